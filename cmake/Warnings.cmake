@@ -1,0 +1,13 @@
+# Flags for the project's own code. Third-party headers come in as system includes.
+function(kw_own_code target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -ffp-contract=off)
+  if(KW_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+if(KW_SANITIZE)
+  # Libraries linked into sanitized executables must agree on the runtime.
+  add_link_options(-fsanitize=address,undefined)
+endif()

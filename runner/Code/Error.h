@@ -1,0 +1,9 @@
+#pragma once
+// The runtime error path: faults report here instead of throwing.
+
+// Reports a fatal runtime error; returns only while errors are suppressed or a game change is pending.
+void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Builds the report (place, message, call stack) and passes it to Error_Show.
+void Error_ReportRuntime(const char* text, bool fatal);
+// Shows a finished report, keeps it as the last error, prints it, and ends the game when it aborts.
+void Error_Show(const char* text, bool abort);

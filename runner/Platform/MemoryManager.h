@@ -1,0 +1,48 @@
+#pragma once
+// The tracked memory manager: every runner allocation names its source file and line.
+// Small sizes come from fixed-size pools, the rest are tracked blocks on the general heap.
+#include <cstddef>
+#include <cstdint>
+
+class CBucketBase;
+
+void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
+void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
+void MemoryManager_Free(void* p);
+// Never moves or shrinks a block that is already large enough; growth is zero-filled.
+void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
+void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const char* file, int line);
+void* MemoryManager_AllocRaw(size_t size, const char* file, int line, bool clear);
+void* MemoryManager_PoolAlloc(size_t size, bool clear);
+CBucketBase* MemoryManager_FindPool(const void* p);
+bool MemoryManager_IsTracked(const void* p);
+// Bytes held in tracked blocks (pool items do not count).
+size_t MemoryManager_TrackedTotal();
+void MemoryManager_DumpTotal();
+void MemoryManager_Init();
+
+// The global runtime lock guarding shared reference counts; separate from the allocator's own.
+void MemoryManager_Lock();
+void MemoryManager_Unlock();
+void MemoryManagerMutex_Create();
+
+[[noreturn]] void OutOfMemory_Fatal(size_t size);
+
+// Receives "Memory allocation failed: ..." reports; installed at early start-up.
+using MemoryManagerFailureHandlerFn = void (*)(const char* text, int kind);
+extern MemoryManagerFailureHandlerFn MemoryManager_FailureHandler;
+
+// Fixed hook points that other modules call; they do nothing else.
+void MemoryManager_MainLoopHook(const char* label);
+void MemoryManager_CountFrame();
+void MemoryManager_PushTag(const char* tag);
+void MemoryManager_PopTag();
+void MemoryManager_NotePageAlloc();
+void MemoryManager_EmptyHook();
+void MemoryManager_SoundInitHook();
+void IORecord_WriteEvent(const char* format, ...);
+
+#define MemAlloc(size) MemoryManager_Alloc((size), __FILE__, __LINE__, false)
+#define MemAllocClear(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)
+#define MemRealloc(p, size) MemoryManager_Realloc((p), (size), __FILE__, __LINE__)
+#define MemFree(p) MemoryManager_Free(p)
