@@ -32,6 +32,22 @@ void MemoryManagerMutex_Create();
 using MemoryManagerFailureHandlerFn = void (*)(const char* text, int kind);
 extern MemoryManagerFailureHandlerFn MemoryManager_FailureHandler;
 
+// For tests: switches the pools on or off and returns the previous state. Builds with
+// KW_POOLS=0 never enable them at start-up so the sanitizers see every block.
+bool MemoryManager_EnablePools(bool on);
+bool MemoryManager_PoolsEnabled();
+
+// Out-of-memory seams. The message box ("Out of Memory!", "Fatal Memory Error") is shown
+// through OutOfMemory_MessageBox when one is installed and the headless query (if any) says
+// the runner has a window; the process then ends through MemoryManager_ExitProcess.
+using OutOfMemoryMessageBoxFn = void (*)(const char* text, const char* caption);
+extern OutOfMemoryMessageBoxFn OutOfMemory_MessageBox;
+extern bool (*OutOfMemory_IsHeadless)();
+// Ends the process at once (default: flush stdout, _Exit). Must not return.
+extern void (*MemoryManager_ExitProcess)(int code);
+// Set by a pool whose free list is found corrupt.
+extern int g_MemoryErrorFlag;
+
 // Fixed hook points that other modules call; they do nothing else.
 void MemoryManager_MainLoopHook(const char* label);
 void MemoryManager_CountFrame();

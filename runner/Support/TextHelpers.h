@@ -1,0 +1,15 @@
+#pragma once
+// Small number and text routines shared by the runner.
+#include <cstdint>
+
+// The smallest power of two not below n; 0 for n = 0, and 0 when no 32-bit power of two is
+// large enough (n above 2^31).
+uint32_t NextPowerOfTwo(uint32_t n);
+
+// First-generation dialog text: rewrites '#' as a line feed in place, and "\#" as '#'.
+// Second-generation text is left as it is. Returns the text's length in characters.
+int Dialog_HashToNewline(char* text, bool secondGeneration);
+
+// Shared do-nothing entries for features this platform lacks.
+bool Stub_ReturnFalse();
+double Stub_ReturnZeroReal();
