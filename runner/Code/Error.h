@@ -7,3 +7,6 @@ void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Error_ReportRuntime(const char* text, bool fatal);
 // Shows a finished report, keeps it as the last error, prints it, and ends the game when it aborts.
 void Error_Show(const char* text, bool abort);
+// VM_Error for a running bytecode frame: always sets error pending, exits with -1. While errors are
+// suppressed it returns and the interpreter stops the frame.
+void VM_FrameError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,24 @@
+#pragma once
+// Argument accessors of built-in functions: convert one argument, reporting a wrong type with the
+// running built-in's name and the 1-based position.
+#include <cstdint>
+
+struct RValue;
+
+bool Arg_GetBool(RValue* args, int index);
+float Arg_GetFloat(RValue* args, int index);
+double Arg_GetReal(RValue* args, int index);
+int32_t Arg_GetInt32(RValue* args, int index);
+uint32_t Arg_GetUInt32(RValue* args, int index);
+int64_t Arg_GetInt64(RValue* args, int index);
+// A pointer argument's pointer, or a number's 32-bit integer.
+intptr_t Arg_GetPtrOrNumber(RValue* args, int index);
+// A string argument's own text lives as long as the argument; other kinds give text in the
+// per-frame scratch arena, valid until the next frame starts.
+const char* Arg_GetString(RValue* args, int index);
+
+// The script object model's ToNumber, used for digit-first strings and objects. Until the object
+// model installs its own, strings follow the standard string-to-number rules and objects give NaN.
+using ArgToNumberFn = double (*)(const RValue* value);
+void Arg_SetToNumber(ArgToNumberFn toNumber);
+double Arg_DefaultToNumber(const RValue* value);

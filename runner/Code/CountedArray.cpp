@@ -1,0 +1,86 @@
+#include "runner/Code/CountedArray.h"
+
+#include <cstring>
+
+#include "runner/Code/RValue.h"
+#include "runner/Code/RValueCopy.h"
+#include "runner/Platform/MemoryManager.h"
+
+CountedArray* CountedArray_Create(RValue* owner) {
+  auto* array = static_cast<CountedArray*>(MemoryManager_Alloc(sizeof(CountedArray), __FILE__, __LINE__, true));
+  array->refCount = 1;
+  array->owner = owner;
+  return array;
+}
+
+void CountedArray_AddRef(CountedArray* array) {
+  MemoryManager_Lock();
+  ++array->refCount;
+  MemoryManager_Unlock();
+}
+
+void CountedArray_GrowRows(CountedArray* array, int32_t rowCount) {
+  if (rowCount <= array->rowCount) return;
+  const size_t oldBytes = sizeof(ArrayRow) * static_cast<size_t>(array->rowCount);
+  const size_t newBytes = sizeof(ArrayRow) * static_cast<size_t>(rowCount);
+  auto* rows = static_cast<ArrayRow*>(MemoryManager_Realloc(array->rows, newBytes, __FILE__, __LINE__));
+  std::memset(reinterpret_cast<char*>(rows) + oldBytes, 0, newBytes - oldBytes);
+  array->rows = rows;
+  array->rowCount = rowCount;
+}
+
+void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
+  if (length <= row->length) return;
+  const size_t oldBytes = sizeof(RValue) * static_cast<size_t>(row->length);
+  const size_t newBytes = sizeof(RValue) * static_cast<size_t>(length);
+  // "Array Set Value": new elements read as the number 0 (all-zero bytes).
+  auto* items = static_cast<RValue*>(MemoryManager_Realloc(row->items, newBytes, __FILE__, __LINE__));
+  std::memset(reinterpret_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
+  row->items = items;
+  row->length = length;
+}
+
+CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner) {
+  auto* copy = CountedArray_Create(newOwner);
+  if (array->rowCount > 0) {
+    copy->rows = static_cast<ArrayRow*>(
+        MemoryManager_Alloc(sizeof(ArrayRow) * static_cast<size_t>(array->rowCount), __FILE__, __LINE__, true));
+    copy->rowCount = array->rowCount;
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+      const ArrayRow& from = array->rows[r];
+      ArrayRow& to = copy->rows[r];
+      if (from.length <= 0) continue;
+      to.items = static_cast<RValue*>(
+          MemoryManager_Alloc(sizeof(RValue) * static_cast<size_t>(from.length), __FILE__, __LINE__, true));
+      to.length = from.length;
+      for (int32_t i = 0; i < from.length; ++i) RValue_CopyInto(&to.items[i], &from.items[i]);
+    }
+  }
+  MemoryManager_Lock();
+  --array->refCount;  // the other holders keep it alive
+  MemoryManager_Unlock();
+  return copy;
+}
+
+bool CountedArray_Release(CountedArray* array, const RValue* holder) {
+  MemoryManager_Lock();
+  --array->refCount;
+  if (array->owner == holder) array->owner = nullptr;
+  const bool last = array->refCount <= 0;
+  if (last) {
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+      ArrayRow& row = array->rows[r];
+      for (int32_t i = 0; i < row.length; ++i) {
+        RValue_Free(&row.items[i]);
+        row.items[i].v64 = 0;
+        row.items[i].flags = 0;
+        row.items[i].kind = VALUE_UNDEFINED;
+      }
+      if (row.items != nullptr) MemoryManager_Free(row.items);
+    }
+    if (array->rows != nullptr) MemoryManager_Free(array->rows);
+    MemoryManager_Free(array);
+  }
+  MemoryManager_Unlock();
+  return last;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Reference-counted script arrays with an owner value that writes in place.
+#include <cstdint>
+
+struct RValue;
+
+struct ArrayRow {
+  int32_t length;
+  RValue* items;  // `length` consecutive values, tracked block
+};
+
+struct CountedArray {
+  int32_t refCount;
+  ArrayRow* rows;
+  RValue* owner;        // the value that may write while the array is shared, or null
+  uint32_t visitStamp;  // cycle guard of the text conversion
+  int32_t rowCount;
+};
+
+// Zeroed record with reference count 1 and the given owner.
+CountedArray* CountedArray_Create(RValue* owner);
+// Private copy for copy-on-write: items copied by the value copy rules; the old record loses one reference.
+CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner);
+// Grows the row table / a row to exactly the given size (never shrinks); new bytes are zero.
+void CountedArray_GrowRows(CountedArray* array, int32_t rowCount);
+void CountedArray_GrowRow(ArrayRow* row, int32_t length);
+// Drops one reference held by `holder`; frees everything at zero. Returns true when freed.
+bool CountedArray_Release(CountedArray* array, const RValue* holder);
+// Raises the count under the global lock.
+void CountedArray_AddRef(CountedArray* array);

@@ -1,0 +1,66 @@
+#include "runner/Code/CountedString.h"
+
+#include <cstring>
+
+#include "runner/Platform/MemoryManager.h"
+
+CountedString* CountedString_Create(char* trackedText, int32_t length) {
+  auto* record = static_cast<CountedString*>(MemoryManager_Alloc(sizeof(CountedString), __FILE__, __LINE__, false));
+  record->text = trackedText;
+  record->refCount = 1;
+  record->length = length;
+  return record;
+}
+
+void CountedString_AddRef(CountedString* record) {
+  MemoryManager_Lock();
+  ++record->refCount;
+  MemoryManager_Unlock();
+}
+
+void CountedString_ReleaseNonNull(CountedString* record) {
+  MemoryManager_Lock();
+  const bool last = --record->refCount <= 0;
+  MemoryManager_Unlock();
+  if (!last) return;
+  if (record->text != nullptr) MemoryManager_Free(record->text);
+  MemoryManager_Free(record);
+}
+
+void CountedString_Release(CountedString* record) {
+  if (record != nullptr) CountedString_ReleaseNonNull(record);
+}
+
+static char* CopyBytes(const char* text, size_t length) {
+  auto* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+char* String_Duplicate(const char* text) {
+  if (text == nullptr) return nullptr;
+  return CopyBytes(text, std::strlen(text));
+}
+
+char* String_DuplicateWithLength(const char* text, int32_t* length) {
+  if (text == nullptr) {
+    *length = 0;
+    return nullptr;
+  }
+  const size_t n = std::strlen(text);
+  *length = static_cast<int32_t>(n);
+  return CopyBytes(text, n);
+}
+
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return String_Duplicate(b);
+  if (b == nullptr) return String_Duplicate(a);
+  const size_t la = std::strlen(a);
+  const size_t lb = std::strlen(b);
+  auto* out = static_cast<char*>(MemoryManager_Alloc(la + lb + 1, __FILE__, __LINE__, false));
+  std::memcpy(out, a, la);
+  std::memcpy(out + la, b, lb);
+  out[la + lb] = '\0';
+  return out;
+}

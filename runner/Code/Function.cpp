@@ -1,0 +1,148 @@
+#include "runner/Code/Function.h"
+
+#include <cstring>
+
+#include "runner/Code/RValue.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+BuiltinFunctionEntry* g_Table = nullptr;
+int g_Count = 0;
+int g_Capacity = 0;
+BuiltinFunctionEntry* g_Current = nullptr;
+FunctionRegistrySeams g_Seams;
+
+constexpr int kStackArgs = 16;
+
+BuiltinFunctionEntry* FindRow(const char* name) {
+  for (int i = 0; i < g_Count; ++i) {
+    if (std::strcmp(g_Table[i].name, name) == 0) return &g_Table[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterBuiltinFunction(const char* name, BuiltinRoutine function, int argCount) {
+  if (g_Count == g_Capacity) {
+    int grown = g_Capacity + kBuiltinGrowth;
+    auto* table = static_cast<BuiltinFunctionEntry*>(
+        MemRealloc(g_Table, static_cast<size_t>(grown) * sizeof(BuiltinFunctionEntry)));
+    if (table == nullptr) return;
+    g_Table = table;
+    g_Capacity = grown;
+  }
+  BuiltinFunctionEntry& row = g_Table[g_Count];
+  std::memset(row.name, 0, sizeof row.name);
+  if (name != nullptr) std::strncpy(row.name, name, kBuiltinNameSize - 1);
+  row.function = function;
+  row.argCount = argCount;
+  row.reserved = -1;
+  ++g_Count;
+}
+
+bool Code_Function_Find(const char* name, int* index) {
+  *index = -1;
+  if (name == nullptr || name[0] == '\0') return false;
+  if (g_Seams.scriptFind != nullptr) {
+    int script = g_Seams.scriptFind(name);
+    if (script >= 0) {
+      *index = kScriptFunctionBase + script;
+      return true;
+    }
+  }
+  if (g_Seams.extensionFind != nullptr) {
+    int extension = g_Seams.extensionFind(name);
+    if (extension >= 0) {
+      *index = kExtensionFunctionBase + extension;
+      return true;
+    }
+  }
+  bool compiled = g_Seams.compiledCodeLinked != nullptr && g_Seams.compiledCodeLinked();
+  if (!compiled && std::strcmp(name, "script_execute") == 0) {
+    *index = kScriptExecuteBytecodeIndex;
+    return true;
+  }
+  for (int i = 0; i < g_Count; ++i) {
+    if (std::strcmp(g_Table[i].name, name) == 0) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Code_Function_GetEntry(int index, BuiltinFunctionEntry** row, BuiltinRoutine* function, int* argCount) {
+  if (index < 0 || index >= g_Count) return;
+  if (row != nullptr) *row = &g_Table[index];
+  if (function != nullptr) *function = g_Table[index].function;
+  if (argCount != nullptr) *argCount = g_Table[index].argCount;
+}
+
+void Code_Function_Replace(const char* name, BuiltinRoutine function) {
+  if (name == nullptr) return;
+  BuiltinFunctionEntry* row = FindRow(name);
+  if (row != nullptr) row->function = function;
+}
+
+void Code_Function_Free() {
+  if (g_Table != nullptr) MemFree(g_Table);
+  g_Table = nullptr;
+  g_Count = 0;
+  g_Capacity = 0;
+  g_Current = nullptr;
+}
+
+int Code_Function_Count() { return g_Count; }
+int Code_Function_Capacity() { return g_Capacity; }
+BuiltinFunctionEntry* Code_Function_Current() { return g_Current; }
+
+RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
+  // Compiled code only uses indices resolved at load; anything else is never called.
+  if (index < 0 || index >= g_Count || g_Table[index].function == nullptr) return result;
+  BuiltinFunctionEntry* row = &g_Table[index];
+  if (argc < 0) argc = 0;
+  // Bit copies: the callee borrows the caller's values and takes no references.
+  RValue local[kStackArgs];
+  RValue* copies = local;
+  if (argc > kStackArgs) {
+    copies = static_cast<RValue*>(MemAlloc(static_cast<size_t>(argc) * sizeof(RValue)));
+    if (copies == nullptr) return result;
+  }
+  for (int i = 0; i < argc; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+  RValue_SetUndefined(result);
+  BuiltinFunctionEntry* saved = g_Current;
+  g_Current = row;
+  row->function(result, self, other, argc, copies);
+  g_Current = saved;
+  if (copies != local) MemFree(copies);
+  return result;
+}
+
+RValue* Extension_CallByIndex(CInstance* /*self*/, CInstance* /*other*/, RValue* result, int argc, int index,
+                              RValue** args) {
+  if (argc < 0) argc = 0;
+  RValue local[kStackArgs];
+  RValue* copies = local;
+  if (argc > kStackArgs) {
+    copies = static_cast<RValue*>(MemAllocClear(static_cast<size_t>(argc) * sizeof(RValue)));
+    if (copies == nullptr) return result;
+  } else {
+    std::memset(local, 0, sizeof local);
+  }
+  for (int i = 0; i < argc; ++i) RValue_CopyConstruct(&copies[i], args[i]);
+  int n = index - kExtensionFunctionBase;
+  int kind = g_Seams.extensionKind != nullptr ? g_Seams.extensionKind(n) : -1;
+  if (kind == 0 && g_Seams.dllCall != nullptr) {
+    int definition = g_Seams.extensionDefinition != nullptr ? g_Seams.extensionDefinition(n) : n;
+    g_Seams.dllCall(definition, argc, copies, result);
+  } else if (kind == 2 && g_Seams.extensionCallFunction != nullptr) {
+    g_Seams.extensionCallFunction(n, argc, copies, result);
+  }
+  for (int i = 0; i < argc; ++i) RValue_SetUndefined(&copies[i]);
+  if (copies != local) MemFree(copies);
+  return result;
+}
+
+FunctionRegistrySeams& Code_Function_Seams() { return g_Seams; }

@@ -1,0 +1,56 @@
+#pragma once
+// The table of built-in functions, name resolution for compiled code, and the call bridges.
+#include <cstdint>
+
+struct RValue;
+struct CInstance;
+
+// A built-in: (result, self, other, argument count, contiguous arguments). The result arrives
+// undefined; the arguments belong to the caller and are never released by the routine.
+using BuiltinRoutine = void (*)(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+constexpr int kBuiltinNameSize = 64;
+constexpr int kBuiltinGrowth = 500;
+constexpr int kScriptFunctionBase = 100000;
+constexpr int kScriptExecuteBytecodeIndex = 499999;
+constexpr int kExtensionFunctionBase = 500000;
+
+struct BuiltinFunctionEntry {
+  char name[kBuiltinNameSize];  // at most 63 bytes of text
+  BuiltinRoutine function;
+  int32_t argCount;  // -1 for any number
+  int32_t reserved;  // always -1
+};
+
+void RegisterBuiltinFunction(const char* name, BuiltinRoutine function, int argCount);
+// A built-in row, 100000 + script, 499999 (script_execute without compiled code) or 500000 + extension.
+bool Code_Function_Find(const char* name, int* index);
+// Leaves the outputs alone for an index outside the table. Any output may be null.
+void Code_Function_GetEntry(int index, BuiltinFunctionEntry** row, BuiltinRoutine* function, int* argCount);
+// Swaps the routine of the first row with this name; no row, no change.
+void Code_Function_Replace(const char* name, BuiltinRoutine function);
+void Code_Function_Free();
+int Code_Function_Count();
+int Code_Function_Capacity();
+
+// The row of the built-in that is running (null outside built-in calls); argument messages name it.
+BuiltinFunctionEntry* Code_Function_Current();
+// Calls by table index; `args` is an array of pointers. Returns `result`.
+RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
+// Calls extension function index - 500000 with copied arguments. Returns `result`.
+RValue* Extension_CallByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
+
+// Lookups of neighbours, used by Code_Function_Find: an index, or -1 when the name is unknown.
+using FunctionNameLookup = int (*)(const char* name);
+struct FunctionRegistrySeams {
+  FunctionNameLookup scriptFind = nullptr;     // Script_Find
+  FunctionNameLookup extensionFind = nullptr;  // Extension_FindFunction
+  bool (*compiledCodeLinked)() = nullptr;      // null: no compiled code linked
+  // Extension calls: the kind of extension function n (0 library, 2 extension code), its library
+  // definition index, and the two call paths.
+  int (*extensionKind)(int n) = nullptr;
+  int (*extensionDefinition)(int n) = nullptr;
+  void (*dllCall)(int definition, int argc, RValue* args, RValue* result) = nullptr;                // DLL_Call
+  void (*extensionCallFunction)(int n, int argc, RValue* args, RValue* result) = nullptr;  // Extension_CallFunctionByIndex
+};
+FunctionRegistrySeams& Code_Function_Seams();

@@ -1,0 +1,173 @@
+#include "runner/Code/ValueText.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/CountedString.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/GCHooks.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TextBuffer.h"
+
+namespace {
+
+// Cycle guard: a record stamped at or after the outermost entry's stamp was seen in this conversion.
+uint32_t g_VisitCounter = 0;
+uint32_t g_VisitBase = 0;
+int g_VisitDepth = 0;
+
+bool AlreadyVisited(uint32_t stamp) { return stamp >= g_VisitBase; }
+
+// Numbers are formatted without regard to the process locale.
+void AppendNumber(char** position, char** start, size_t* capacity, double d) {
+  char text[400];
+  if (std::isnan(d)) {
+    Text_Append(position, start, capacity, "NaN");
+    return;
+  }
+  const int64_t whole = Real_Truncate<int64_t>(d);
+  std::to_chars_result r;
+  if (static_cast<double>(whole) == d)
+    r = std::to_chars(text, text + sizeof text - 1, whole);
+  else
+    r = std::to_chars(text, text + sizeof text - 1, d, std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  Text_Append(position, start, capacity, text);
+}
+
+void AppendInt(char** position, char** start, size_t* capacity, int64_t n) {
+  char text[32];
+  auto r = std::to_chars(text, text + sizeof text - 1, n);
+  *r.ptr = '\0';
+  Text_Append(position, start, capacity, text);
+}
+
+void AppendArray(char** position, char** start, size_t* capacity, const RValue* v) {
+  Text_Append(position, start, capacity, "{ ");
+  CountedArray* array = v->pArray;
+  if (array == nullptr || AlreadyVisited(array->visitStamp)) {
+    Text_Append(position, start, capacity, "undefined");
+  } else {
+    array->visitStamp = g_VisitCounter;
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+      Text_Append(position, start, capacity, "{ ");
+      const ArrayRow& row = array->rows[r];
+      for (int32_t i = 0; i < row.length; ++i) {
+        if (i > 0) Text_Append(position, start, capacity, ",");
+        RValue_ToText(position, start, capacity, &row.items[i]);
+      }
+      Text_Append(position, start, capacity, " }, ");
+    }
+  }
+  Text_Append(position, start, capacity, " }");
+}
+
+void AppendObject(char** position, char** start, size_t* capacity, const RValue* v) {
+  TBObjectBase* object = v->pObject;
+  if (object == nullptr) {
+    Text_Append(position, start, capacity, "null");
+    return;
+  }
+  uint32_t* stamp = GCHook_ObjectStamp != nullptr ? GCHook_ObjectStamp(object) : nullptr;
+  if (stamp != nullptr) {
+    if (AlreadyVisited(*stamp)) return;
+    *stamp = g_VisitCounter;
+  }
+  if (GCHook_ObjectToString == nullptr) return;
+  RValue result;
+  RValue_InitUnset(&result);
+  if (GCHook_ObjectToString(object, &result) && RValue_Kind(&result) == VALUE_STRING) {
+    const char* text = RValue_GetText(&result);
+    if (text != nullptr) Text_Append(position, start, capacity, text);
+  }
+  RValue_Free(&result);
+}
+
+}  // namespace
+
+void Text_Append(char** position, char** start, size_t* capacity, const char* text) {
+  const size_t length = std::strlen(text);
+  const size_t used = *start != nullptr ? static_cast<size_t>(*position - *start) : 0;
+  if (*capacity < used + length + 1) {
+    size_t grown = *capacity * 2;
+    if (grown < used + length + 2) grown = used + length + 2;
+    char* block = static_cast<char*>(MemoryManager_Realloc(*start, grown, __FILE__, __LINE__));
+    *start = block;
+    *position = block + used;
+    *capacity = grown;
+  }
+  std::memcpy(*position, text, length + 1);
+  *position += length;
+}
+
+void RValue_ToText(char** position, char** start, size_t* capacity, const RValue* v) {
+  ++g_VisitCounter;
+  if (g_VisitDepth++ == 0) g_VisitBase = g_VisitCounter;
+  switch (RValue_Kind(v)) {
+    case VALUE_UNSET:
+      VM_Error("STRING argument is unset");
+      break;
+    case VALUE_REAL:
+      AppendNumber(position, start, capacity, v->val);
+      break;
+    case VALUE_STRING:
+      if (v->pString != nullptr && v->pString->text != nullptr) Text_Append(position, start, capacity, v->pString->text);
+      break;
+    case VALUE_ARRAY:
+      AppendArray(position, start, capacity, v);
+      break;
+    case VALUE_PTR: {
+      char text[32];
+      std::snprintf(text, sizeof text, "%p", v->ptr);
+      Text_Append(position, start, capacity, text);
+      break;
+    }
+    case VALUE_UNDEFINED:
+      Text_Append(position, start, capacity, "undefined");
+      break;
+    case VALUE_OBJECT:
+      AppendObject(position, start, capacity, v);
+      break;
+    case VALUE_INT32:
+      AppendInt(position, start, capacity, v->v32);
+      break;
+    case VALUE_INT64:
+      AppendInt(position, start, capacity, v->v64);
+      break;
+    case VALUE_BOOL:
+      Text_Append(position, start, capacity, v->val == 0.0 ? "0" : "1");
+      break;
+    default:
+      break;
+  }
+  --g_VisitDepth;
+}
+
+void TextBuffer_AppendValue(TextBuffer* buffer, const RValue* v) {
+  if (RValue_Kind(v) == VALUE_UNDEFINED) {
+    VM_Error("unable to add undefined to a string");
+    return;
+  }
+  size_t capacity = 256;
+  char* start = static_cast<char*>(MemoryManager_Alloc(capacity, __FILE__, __LINE__, false));
+  start[0] = '\0';
+  char* position = start;
+  RValue_ToText(&position, &start, &capacity, v);
+  const int64_t textLength = position - start;
+  const int64_t needed = textLength + 1;
+  if (static_cast<int64_t>(buffer->capacity) - buffer->length - 1 < needed &&
+      (needed > INT32_MAX || !buffer->Reserve(static_cast<int>(needed)))) {
+    VM_Error("unable to add a text of %lld bytes to a string", static_cast<long long>(textLength));
+    MemoryManager_Free(start);
+    return;
+  }
+  std::memcpy(buffer->data + buffer->length, start, static_cast<size_t>(needed));
+  buffer->length += static_cast<int>(textLength);
+  MemoryManager_Free(start);
+}

@@ -1,0 +1,320 @@
+// Operators of compiled code: result kinds, string cases, integer faults and bad operands.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "ValueTestSupport.h"
+#include "runner/Code/CountedString.h"
+#include "runner/Code/ValueOperators.h"
+
+namespace {
+
+class ValueOperatorsTest : public ::testing::Test {
+ protected:
+  ValueErrorCapture errors;
+};
+
+enum Op { ADD, SUB, MUL, DIV, MOD };
+const char* const kOpText[] = {"+=", "-=", "*=", "/=", "%="};
+
+void Apply(Op op, RValue* l, const RValue* r) {
+  switch (op) {
+    case ADD: RValue_AddAssign(l, r); break;
+    case SUB: RValue_SubAssign(l, r); break;
+    case MUL: RValue_MulAssign(l, r); break;
+    case DIV: RValue_DivAssign(l, r); break;
+    case MOD: RValue_ModAssign(l, r); break;
+  }
+}
+
+}  // namespace
+
+// left kind x right kind x operator -> result kind and value.
+TEST_F(ValueOperatorsTest, ResultKindTable) {
+  struct Case {
+    uint32_t lk;
+    double l;
+    Op op;
+    uint32_t rk;
+    double r;
+    uint32_t kind;
+    double value;
+  } cases[] = {
+      {VALUE_REAL, 1.5, ADD, VALUE_REAL, 2, VALUE_REAL, 3.5},
+      {VALUE_REAL, 1.5, ADD, VALUE_INT32, 2, VALUE_REAL, 3.5},
+      {VALUE_REAL, 1.5, ADD, VALUE_INT64, 2, VALUE_REAL, 3.5},
+      {VALUE_REAL, 1, ADD, VALUE_BOOL, 1, VALUE_REAL, 2},
+      {VALUE_BOOL, 1, ADD, VALUE_REAL, 1, VALUE_BOOL, 2},
+      {VALUE_BOOL, 1, ADD, VALUE_INT32, 1, VALUE_BOOL, 2},
+      {VALUE_INT32, 5, ADD, VALUE_REAL, 2.5, VALUE_REAL, 7.5},
+      {VALUE_INT32, 5, ADD, VALUE_INT32, 3, VALUE_INT32, 8},
+      {VALUE_INT32, 5, ADD, VALUE_INT64, 3, VALUE_INT32, 8},
+      {VALUE_INT32, 5, ADD, VALUE_BOOL, 1, VALUE_INT32, 6},
+      {VALUE_INT64, 5, ADD, VALUE_REAL, 0.5, VALUE_REAL, 5.5},
+      {VALUE_INT64, 5, ADD, VALUE_INT32, 3, VALUE_INT64, 8},
+      {VALUE_INT32, 5, SUB, VALUE_REAL, 0.5, VALUE_REAL, 4.5},
+      {VALUE_INT32, 5, SUB, VALUE_INT32, 7, VALUE_INT32, -2},
+      {VALUE_INT64, 5, SUB, VALUE_INT32, 7, VALUE_INT64, -2},
+      {VALUE_BOOL, 1, SUB, VALUE_REAL, 3, VALUE_BOOL, -2},
+      {VALUE_REAL, 3, MUL, VALUE_INT32, 2, VALUE_REAL, 6},
+      {VALUE_INT32, 3, MUL, VALUE_INT32, 2, VALUE_INT32, 6},
+      {VALUE_INT32, 3, MUL, VALUE_INT64, 2, VALUE_INT64, 6},
+      {VALUE_INT32, 3, MUL, VALUE_REAL, 0.5, VALUE_REAL, 1.5},
+      {VALUE_INT32, 3, MUL, VALUE_BOOL, 1, VALUE_REAL, 3},
+      {VALUE_INT64, 3, MUL, VALUE_INT32, 2, VALUE_INT64, 6},
+      {VALUE_INT64, 3, MUL, VALUE_REAL, 0.5, VALUE_REAL, 1.5},
+      {VALUE_REAL, 5, DIV, VALUE_REAL, 2, VALUE_REAL, 2.5},
+      {VALUE_INT32, 7, DIV, VALUE_INT32, 2, VALUE_INT32, 3},
+      {VALUE_INT32, -7, DIV, VALUE_INT32, 2, VALUE_INT32, -3},
+      {VALUE_INT32, 7, DIV, VALUE_INT64, 2, VALUE_INT64, 3},
+      {VALUE_INT32, 7, DIV, VALUE_REAL, 2, VALUE_REAL, 3.5},
+      {VALUE_INT64, 7, DIV, VALUE_INT32, 2, VALUE_INT64, 3},
+      {VALUE_INT64, 7, DIV, VALUE_REAL, 2, VALUE_REAL, 3.5},
+      {VALUE_BOOL, 1, DIV, VALUE_REAL, 2, VALUE_BOOL, 0.5},
+      {VALUE_REAL, -7, MOD, VALUE_REAL, 2, VALUE_REAL, -1},
+      {VALUE_INT32, -7, MOD, VALUE_INT32, 2, VALUE_INT32, -1},
+      {VALUE_INT32, 7, MOD, VALUE_INT64, 4, VALUE_INT64, 3},
+      {VALUE_INT32, 7, MOD, VALUE_REAL, 2.5, VALUE_REAL, 2},
+      {VALUE_INT64, -7, MOD, VALUE_INT32, 4, VALUE_INT64, -3},
+      {VALUE_INT64, 7, MOD, VALUE_REAL, 4, VALUE_REAL, 3},
+  };
+  for (const Case& c : cases) {
+    TestValue l, r, result;
+    MakeValue(&l.v, c.lk, c.l);
+    MakeValue(&r.v, c.rk, c.r);
+    Apply(c.op, &l.v, &r.v);
+    EXPECT_EQ(RValue_Kind(&l.v), c.kind) << c.lk << kOpText[c.op] << c.rk;
+    const double got = RValue_Kind(&l.v) == VALUE_INT32   ? l.v.v32
+                       : RValue_Kind(&l.v) == VALUE_INT64 ? static_cast<double>(l.v.v64)
+                                                           : l.v.val;
+    EXPECT_EQ(got, c.value) << c.lk << kOpText[c.op] << c.rk;
+  }
+  EXPECT_EQ(errors.Count(), 0);
+}
+
+TEST_F(ValueOperatorsTest, BadOperandsLeaveTheLeftValue) {
+  const uint32_t badLeft[] = {VALUE_UNDEFINED, VALUE_PTR, VALUE_NULL};
+  for (uint32_t lk : badLeft)
+    for (int op = ADD; op <= MOD; ++op) {
+      TestValue l, r;
+      MakeValue(&l.v, lk, 0);
+      MakeValue(&r.v, VALUE_REAL, 1);
+      errors.Clear();
+      Apply(static_cast<Op>(op), &l.v, &r.v);
+      EXPECT_EQ(RValue_Kind(&l.v), lk);
+      EXPECT_TRUE(errors.Saw(std::string("invalid type for ") + kOpText[op])) << lk << kOpText[op];
+    }
+  // A ptr on the right of /= and %= is refused for numbers and integers.
+  for (uint32_t lk : {VALUE_REAL, VALUE_INT64}) {
+    TestValue l, r;
+    MakeValue(&l.v, lk, 4);
+    RValue_SetPtr(&r.v, nullptr);
+    errors.Clear();
+    Apply(DIV, &l.v, &r.v);
+    Apply(MOD, &l.v, &r.v);
+    EXPECT_EQ(errors.Count(), 2);
+  }
+}
+
+TEST_F(ValueOperatorsTest, BadOperandReportText) {
+  TestValue a, one;
+  RValue_SetReal(RValue_ArrayElementForWrite(&a.v, 0), 5);
+  MakeValue(&one.v, VALUE_REAL, 1);
+  RValue_AddAssign(&a.v, &one.v);
+  EXPECT_TRUE(errors.Saw("invalid type for += lhs={ { 5 },  } (type=2), rhs=1 (type=0)")) << errors.Text();
+  TestValue u;
+  MakeValue(&u.v, VALUE_UNDEFINED, 0);
+  errors.Clear();
+  RValue_PostIncrement(&one.v, &u.v);
+  EXPECT_TRUE(errors.Saw("unable to add undefined to a string"));
+  EXPECT_TRUE(errors.Saw("invalid type for ++ lhs= (type=5), rhs= (type=5)"));
+}
+
+TEST_F(ValueOperatorsTest, StringCases) {
+  TestValue l, r;
+  RValue_SetString(&l.v, "ab");
+  RValue_SetString(&r.v, "cd");
+  RValue_AddAssign(&l.v, &r.v);
+  EXPECT_STREQ(RValue_GetText(&l.v), "abcd");
+  EXPECT_EQ(l.v.pString->length, 4);
+
+  MakeValue(&r.v, VALUE_REAL, 1);
+  RValue_AddAssign(&l.v, &r.v);
+  EXPECT_TRUE(errors.Saw("unable to add a number to string"));
+  EXPECT_STREQ(RValue_GetText(&l.v), "abcd");
+
+  RValue_SetString(&l.v, "10");
+  MakeValue(&r.v, VALUE_REAL, 4);
+  RValue_SubAssign(&l.v, &r.v);
+  EXPECT_EQ(RValue_Kind(&l.v), VALUE_REAL);
+  EXPECT_EQ(l.v.val, 6);
+
+  RValue_SetString(&l.v, "9");
+  RValue_DivAssign(&l.v, &r.v);
+  EXPECT_EQ(l.v.val, 2.25);
+  RValue_SetString(&l.v, "9");
+  RValue_ModAssign(&l.v, &r.v);
+  EXPECT_EQ(l.v.val, 1);
+
+  errors.Clear();
+  RValue_SetString(&l.v, "ab");
+  MakeValue(&r.v, VALUE_REAL, 3);
+  RValue_MulAssign(&l.v, &r.v);
+  EXPECT_TRUE(errors.Saw("invalid type for *= lhs=ab (type=1), rhs=3 (type=0)"));
+}
+
+TEST_F(ValueOperatorsTest, Repetition) {
+  struct Case {
+    uint32_t kind;
+    double count;
+    const char* expected;
+  } cases[] = {{VALUE_REAL, 3, "ababab"}, {VALUE_REAL, 0, ""}, {VALUE_REAL, -2, ""},
+               {VALUE_INT32, 2, "abab"},  {VALUE_INT64, 1, "ab"}, {VALUE_BOOL, 1, "ab"}};
+  for (const Case& c : cases) {
+    TestValue l, r;
+    MakeValue(&l.v, c.kind, c.count);
+    RValue_SetString(&r.v, "ab");
+    RValue_MulAssign(&l.v, &r.v);
+    ASSERT_EQ(RValue_Kind(&l.v), VALUE_STRING);
+    EXPECT_STREQ(RValue_GetText(&l.v), c.expected);
+  }
+  TestValue result, l, r;
+  MakeValue(&l.v, VALUE_REAL, 3);
+  RValue_SetString(&r.v, "ab");
+  RValue_Mul(&result.v, &l.v, &r.v);
+  EXPECT_STREQ(RValue_GetText(&result.v), "ababab");
+  EXPECT_EQ(l.v.val, 3);
+  EXPECT_EQ(errors.Count(), 0);
+}
+
+TEST_F(ValueOperatorsTest, ZeroDivisorsAndTheLowestQuotient) {
+  TestValue l, r;
+  MakeValue(&l.v, VALUE_REAL, 5);
+  MakeValue(&r.v, VALUE_REAL, 0);
+  RValue_DivAssign(&l.v, &r.v);
+  EXPECT_TRUE(std::isinf(l.v.val));
+  EXPECT_EQ(errors.Count(), 0);
+  MakeValue(&l.v, VALUE_REAL, 5);
+  RValue_ModAssign(&l.v, &r.v);
+  EXPECT_TRUE(errors.Saw("unable to mod by 0"));
+  EXPECT_TRUE(std::isnan(l.v.val));
+
+  for (uint32_t rk : {VALUE_INT32, VALUE_INT64}) {
+    for (uint32_t lk : {VALUE_INT32, VALUE_INT64}) {
+      MakeValue(&l.v, lk, 7);
+      MakeValue(&r.v, rk, 0);
+      errors.Clear();
+      RValue_DivAssign(&l.v, &r.v);
+      EXPECT_TRUE(errors.Saw("unable to divide by 0"));
+      RValue_ModAssign(&l.v, &r.v);
+      EXPECT_TRUE(errors.Saw("unable to mod by 0"));
+      EXPECT_EQ(RValue_Kind(&l.v), lk);
+      EXPECT_EQ(lk == VALUE_INT32 ? l.v.v32 : l.v.v64, 7);
+    }
+  }
+  MakeValue(&l.v, VALUE_INT32, 0);
+  l.v.v32 = INT32_MIN;
+  MakeValue(&r.v, VALUE_INT32, -1);
+  RValue_DivAssign(&l.v, &r.v);
+  EXPECT_EQ(l.v.v32, INT32_MIN);
+  l.v.v32 = INT32_MIN;
+  RValue_ModAssign(&l.v, &r.v);
+  EXPECT_EQ(l.v.v32, 0);
+  MakeValue(&l.v, VALUE_INT64, 0);
+  l.v.v64 = INT64_MIN;
+  MakeValue(&r.v, VALUE_INT64, -1);
+  RValue_DivAssign(&l.v, &r.v);
+  EXPECT_EQ(l.v.v64, INT64_MIN);
+  // Integer sums wrap.
+  MakeValue(&l.v, VALUE_INT32, INT32_MAX);
+  RValue_AddAssignInt(&l.v, 1);
+  EXPECT_EQ(l.v.v32, INT32_MIN);
+}
+
+TEST_F(ValueOperatorsTest, Immediates) {
+  TestValue l, result;
+  MakeValue(&l.v, VALUE_BOOL, 1);
+  RValue_AddAssignInt(&l.v, 1);
+  EXPECT_EQ(RValue_Kind(&l.v), VALUE_BOOL);
+  EXPECT_EQ(l.v.val, 2);
+
+  MakeValue(&l.v, VALUE_INT32, 5);
+  RValue_AddAssignReal(&l.v, 0.25);
+  EXPECT_EQ(RValue_Kind(&l.v), VALUE_REAL);
+  EXPECT_EQ(l.v.val, 5.25);
+
+  MakeValue(&l.v, VALUE_INT64, 5);
+  RValue_AddAssignInt(&l.v, -6);
+  EXPECT_EQ(RValue_Kind(&l.v), VALUE_INT64);
+  EXPECT_EQ(l.v.v64, -1);
+
+  MakeValue(&l.v, VALUE_REAL, 1);
+  RValue_AddAssignString(&l.v, "2");
+  EXPECT_EQ(l.v.val, 3);
+  RValue_SetString(&l.v, "x");
+  RValue_AddAssignString(&l.v, "y");
+  EXPECT_STREQ(RValue_GetText(&l.v), "xy");
+  RValue_AddAssignInt(&l.v, 1);
+  EXPECT_TRUE(errors.Saw("unable to add a number to string"));
+  MakeValue(&l.v, VALUE_UNDEFINED, 0);
+  RValue_AddAssignString(&l.v, "y");
+  EXPECT_TRUE(errors.Saw("invalid type for += lhs= (type=5), rhs=y (type=1)"));
+  errors.Clear();
+
+  MakeValue(&l.v, VALUE_INT32, 5);
+  RValue_AddInt(&result.v, &l.v, 3);
+  EXPECT_EQ(RValue_Kind(&result.v), VALUE_INT32);
+  EXPECT_EQ(result.v.v32, 8);
+  RValue_Free(&result.v);
+  RValue_SubInt(&result.v, &l.v, 3);  // the immediate becomes a number
+  EXPECT_EQ(RValue_Kind(&result.v), VALUE_REAL);
+  EXPECT_EQ(result.v.val, 2);
+  RValue_Free(&result.v);
+  RValue_IntSub(&result.v, 10, &l.v);
+  EXPECT_EQ(result.v.val, 5);
+  RValue_Free(&result.v);
+  RValue_FloatMul(&result.v, 0.5f, &l.v);
+  EXPECT_EQ(result.v.val, 2.5);
+  RValue_Free(&result.v);
+  RValue_RealDiv(&result.v, 1.0, &l.v);
+  EXPECT_EQ(result.v.val, 0.2);
+  RValue_Free(&result.v);
+  RValue_ModInt(&result.v, &l.v, 3);
+  EXPECT_EQ(result.v.val, 2);
+  EXPECT_EQ(l.v.v32, 5);
+  EXPECT_EQ(errors.Count(), 0);
+}
+
+TEST_F(ValueOperatorsTest, PostIncrement) {
+  TestValue x, result;
+  RValue_SetString(&x.v, "4");
+  RValue_PostIncrement(&result.v, &x.v);
+  EXPECT_STREQ(RValue_GetText(&result.v), "4");
+  EXPECT_EQ(RValue_Kind(&x.v), VALUE_REAL);
+  EXPECT_EQ(x.v.val, 5);
+  RValue_Free(&result.v);
+  MakeValue(&x.v, VALUE_INT32, INT32_MAX);
+  RValue_PostIncrement(&result.v, &x.v);
+  EXPECT_EQ(result.v.v32, INT32_MAX);
+  EXPECT_EQ(x.v.v32, INT32_MIN);
+}
+
+TEST_F(ValueOperatorsTest, TwoOperandFormsLeaveOperands) {
+  TestValue l, r, result;
+  RValue_SetString(&l.v, "ab");
+  RValue_SetString(&r.v, "cd");
+  RValue_Add(&result.v, &l.v, &r.v);
+  EXPECT_STREQ(RValue_GetText(&result.v), "abcd");
+  EXPECT_STREQ(RValue_GetText(&l.v), "ab");
+  RValue_Free(&result.v);
+  MakeValue(&l.v, VALUE_REAL, 6);
+  MakeValue(&r.v, VALUE_REAL, 4);
+  RValue_Sub(&result.v, &l.v, &r.v);
+  EXPECT_EQ(result.v.val, 2);
+  RValue_Div(&result.v, &l.v, &r.v);
+  EXPECT_EQ(result.v.val, 1.5);
+  RValue_Mod(&result.v, &l.v, &r.v);
+  EXPECT_EQ(result.v.val, 2);
+}

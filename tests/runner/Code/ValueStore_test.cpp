@@ -1,0 +1,348 @@
+// Values, strings and arrays: copy, release, copy-on-write, growth and element access.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ValueTestSupport.h"
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/CountedString.h"
+#include "runner/Code/GCHooks.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Code/RValue.h"
+
+namespace {
+
+class ValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ArrayBoundsFailure = {false, 0, 0, 0, -1}; }
+  ValueErrorCapture errors;
+};
+
+double ReadNumber(RValue* array, int32_t index) {
+  RValue* element = RValue_ArrayElementOrNull(array, index);
+  EXPECT_NE(element, nullptr);
+  if (element == nullptr) return -12345.0;
+  EXPECT_EQ(RValue_Kind(element), VALUE_REAL);
+  return element->val;
+}
+
+void WriteNumber(RValue* array, int32_t index, double d) {
+  RValue* element = RValue_ArrayElementForWrite(array, index);
+  ASSERT_NE(element, nullptr);
+  RValue_SetReal(element, d);
+}
+
+}  // namespace
+
+TEST_F(ValueStoreTest, LayoutAndUnset) {
+  static_assert(sizeof(RValue) == 16);
+  TestValue v;
+  EXPECT_EQ(v.v.kind, VALUE_UNSET);
+  EXPECT_EQ(v.v.flags, 0u);
+  EXPECT_EQ(v.v.v64, 0);
+  // A 64-bit pointer is kept whole.
+  void* wide = reinterpret_cast<void*>(uintptr_t{0x123456789ABCDEF0});
+  RValue_SetPtr(&v.v, wide);
+  EXPECT_EQ(v.v.ptr, wide);
+}
+
+TEST_F(ValueStoreTest, CopyCarriesAttributeFlagsButNeverOwnership) {
+  TestValue a, b;
+  RValue_SetReal(&a.v, 4.5);
+  a.v.flags = RVALUE_ATTRIBUTE_MASK | RVALUE_FLAG_OWNED;
+  RValue_CopyConstruct(&b.v, &a.v);
+  EXPECT_EQ(b.v.flags, RVALUE_ATTRIBUTE_MASK);
+  EXPECT_EQ(b.v.val, 4.5);
+  a.v.flags = 0;
+  // The kind word is copied whole, mark bits included.
+  a.v.kind = VALUE_REAL | VALUE_MARK_DS_MAP;
+  RValue_Assign(&b.v, &a.v);
+  EXPECT_EQ(b.v.kind, VALUE_REAL | VALUE_MARK_DS_MAP);
+}
+
+TEST_F(ValueStoreTest, StringsShareOneRecord) {
+  TestValue a, b;
+  RValue_SetString(&a.v, "hello");
+  ASSERT_EQ(RValue_Kind(&a.v), VALUE_STRING);
+  EXPECT_EQ(a.v.pString->length, 5);
+  EXPECT_EQ(a.v.pString->refCount, 1);
+  RValue_Assign(&b.v, &a.v);
+  EXPECT_EQ(b.v.pString, a.v.pString);
+  EXPECT_EQ(a.v.pString->refCount, 2);
+  RValue_SetReal(&b.v, 1.0);
+  EXPECT_EQ(a.v.pString->refCount, 1);
+  // Setting a value to its own text is safe.
+  RValue_SetString(&a.v, RValue_GetText(&a.v));
+  EXPECT_STREQ(RValue_GetText(&a.v), "hello");
+  RValue_SetString(&a.v, nullptr);
+  EXPECT_EQ(RValue_GetText(&a.v), nullptr);
+  EXPECT_EQ(a.v.pString->length, 0);
+}
+
+TEST_F(ValueStoreTest, SetCountedStringAddsOneReference) {
+  TestValue a, b;
+  RValue_SetString(&a.v, "x");
+  RValue_SetCountedString(&b.v, a.v.pString);
+  EXPECT_EQ(a.v.pString->refCount, 2);
+  RValue_SetCountedString(&b.v, nullptr);
+  EXPECT_EQ(RValue_Kind(&b.v), VALUE_STRING);
+  EXPECT_EQ(RValue_GetText(&b.v), nullptr);
+  EXPECT_EQ(a.v.pString->refCount, 1);
+}
+
+TEST_F(ValueStoreTest, StringHelpers) {
+  int32_t length = -1;
+  EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+  EXPECT_EQ(String_DuplicateWithLength(nullptr, &length), nullptr);
+  EXPECT_EQ(length, 0);
+  char* ab = String_Concat("a", "b");
+  char* onlyA = String_Concat("a", nullptr);
+  char* onlyB = String_Concat(nullptr, "b");
+  EXPECT_STREQ(ab, "ab");
+  EXPECT_STREQ(onlyA, "a");
+  EXPECT_STREQ(onlyB, "b");
+  EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+  for (char* p : {ab, onlyA, onlyB}) MemoryManager_Free(p);
+}
+
+TEST_F(ValueStoreTest, AssigningToItselfOrTheSameArrayKeepsCounts) {
+  TestValue a, b;
+  WriteNumber(&a.v, 0, 1.0);
+  RValue_Assign(&a.v, &a.v);
+  EXPECT_EQ(a.v.pArray->refCount, 1);
+  RValue_Assign(&b.v, &a.v);
+  EXPECT_EQ(a.v.pArray->refCount, 2);
+  RValue_Assign(&b.v, &a.v);
+  EXPECT_EQ(a.v.pArray->refCount, 2);
+  EXPECT_EQ(b.v.pArray, a.v.pArray);
+}
+
+TEST_F(ValueStoreTest, WriteThroughCopyLeavesOwnerAlone) {
+  TestValue a, b;
+  WriteNumber(&a.v, 0, 1.0);
+  ASSERT_EQ(a.v.pArray->owner, &a.v);
+  RValue_Assign(&b.v, &a.v);
+  WriteNumber(&b.v, 0, 99.0);
+  EXPECT_NE(b.v.pArray, a.v.pArray);
+  EXPECT_EQ(b.v.pArray->owner, &b.v);
+  EXPECT_EQ(ReadNumber(&a.v, 0), 1.0);
+  EXPECT_EQ(ReadNumber(&b.v, 0), 99.0);
+  EXPECT_EQ(a.v.pArray->refCount, 1);
+  EXPECT_EQ(b.v.pArray->refCount, 1);
+}
+
+TEST_F(ValueStoreTest, WriteThroughOwnerIsSeenByCopies) {
+  TestValue a, b;
+  WriteNumber(&a.v, 0, 1.0);
+  RValue_Assign(&b.v, &a.v);
+  WriteNumber(&a.v, 0, 7.0);
+  EXPECT_EQ(b.v.pArray, a.v.pArray);
+  EXPECT_EQ(ReadNumber(&b.v, 0), 7.0);
+}
+
+TEST_F(ValueStoreTest, DuplicateSharesNestedRecords) {
+  TestValue a, b;
+  RValue* element = RValue_ArrayElementForWrite(&a.v, 1);
+  RValue_SetString(element, "inner");
+  CountedString* inner = element->pString;
+  RValue_Assign(&b.v, &a.v);
+  WriteNumber(&b.v, 0, 3.0);  // b copies
+  EXPECT_EQ(inner->refCount, 2);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&b.v, 1)->pString, inner);
+}
+
+TEST_F(ValueStoreTest, GrowthZeroFills) {
+  TestValue a;
+  WriteNumber(&a.v, 5, 9.0);
+  ASSERT_EQ(a.v.pArray->rowCount, 1);
+  EXPECT_EQ(a.v.pArray->rows[0].length, 6);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(ReadNumber(&a.v, i), 0.0) << i;
+    EXPECT_EQ(RValue_ArrayElementOrNull(&a.v, i)->flags, 0u);
+  }
+  // Growing one row never changes the others.
+  WriteNumber(&a.v, 2 * ARRAY_INDEX_STRIDE + 3, 4.0);
+  EXPECT_EQ(a.v.pArray->rowCount, 3);
+  EXPECT_EQ(a.v.pArray->rows[1].length, 0);
+  EXPECT_EQ(a.v.pArray->rows[2].length, 4);
+  EXPECT_EQ(ReadNumber(&a.v, 5), 9.0);
+}
+
+TEST_F(ValueStoreTest, PackedIndexSplitsWithTruncation) {
+  struct Case {
+    int32_t index, row, column;
+  } cases[] = {{0, 0, 0}, {32000 * 2 + 3, 2, 3}, {-1, 0, -1}, {31999, 0, 31999}, {-32001, -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArrayIndex_Row(c.index), c.row) << c.index;
+    EXPECT_EQ(ArrayIndex_Column(c.index), c.column) << c.index;
+  }
+}
+
+TEST_F(ValueStoreTest, NegativeIndexStoresNothing) {
+  TestValue a, s;
+  WriteNumber(&a.v, 0, 1.0);
+  EXPECT_EQ(RValue_ArrayElementForWrite(&a.v, -1), nullptr);
+  RValue_SetReal(&s.v, 5.0);
+  RValue_SetIndexed(&a.v, &s.v, -1);
+  EXPECT_EQ(a.v.pArray->rows[0].length, 1);
+  EXPECT_TRUE(ArrayBoundsFailure.pending);
+  EXPECT_EQ(ArrayBoundsFailure.row, 0);
+  EXPECT_EQ(ArrayBoundsFailure.column, -1);
+  EXPECT_EQ(ArrayBoundsFailure.rowCount, 1);
+  EXPECT_EQ(ArrayBoundsFailure.rowLength, 1);
+}
+
+TEST_F(ValueStoreTest, ElementRefReportsEachFault) {
+  TestValue a, n;
+  WriteNumber(&a.v, 0, 1.0);
+  WriteNumber(&a.v, ARRAY_INDEX_STRIDE + 2, 1.0);  // row 1 has 3 elements
+  RValue_SetReal(&n.v, 1.0);
+
+  EXPECT_EQ(RValue_ArrayElementRef(&n.v, 0), &n.v);
+  EXPECT_TRUE(errors.Saw("trying to index variable that is not an array"));
+  EXPECT_EQ(RValue_ArrayElementRef(&a.v, 5 * ARRAY_INDEX_STRIDE), nullptr);
+  EXPECT_TRUE(errors.Saw("first index out of bounds request 5 maximum size is 2"));
+  EXPECT_EQ(RValue_ArrayElementRef(&a.v, ARRAY_INDEX_STRIDE + 5), nullptr);
+  EXPECT_TRUE(errors.Saw("second index out of bounds request 1,5 maximum size is 3"));
+  EXPECT_EQ(errors.Count(), 3);
+  EXPECT_NE(RValue_ArrayElementRef(&a.v, ARRAY_INDEX_STRIDE + 2), nullptr);
+  EXPECT_EQ(errors.Count(), 3);
+}
+
+TEST_F(ValueStoreTest, ElementOrNullNeverReportsExceptForUnset) {
+  TestValue a, n, unset;
+  WriteNumber(&a.v, 0, 1.0);
+  RValue_SetReal(&n.v, 1.0);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&a.v, 1), nullptr);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&a.v, -1), nullptr);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&n.v, 0), nullptr);
+  EXPECT_EQ(errors.Count(), 0);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&unset.v, 0), nullptr);
+  EXPECT_TRUE(errors.Saw("ARRAY argument is unset"));
+}
+
+TEST_F(ValueStoreTest, GetIndexed) {
+  TestValue a, out, n;
+  WriteNumber(&a.v, 1, 8.0);
+  EXPECT_TRUE(RValue_GetIndexed(&out.v, &a.v, 1));
+  EXPECT_EQ(out.v.val, 8.0);
+
+  RValue_SetString(&out.v, "old");
+  EXPECT_FALSE(RValue_GetIndexed(&out.v, &a.v, ARRAY_INDEX_STRIDE + 4));
+  EXPECT_EQ(RValue_Kind(&out.v), VALUE_REAL);
+  EXPECT_EQ(out.v.val, 0.0);
+  EXPECT_TRUE(ArrayBoundsFailure.pending);
+  EXPECT_EQ(ArrayBoundsFailure.row, 1);
+  EXPECT_EQ(ArrayBoundsFailure.column, 4);
+  EXPECT_EQ(ArrayBoundsFailure.rowCount, 1);
+  EXPECT_EQ(ArrayBoundsFailure.rowLength, -1);
+  EXPECT_EQ(errors.Count(), 0);
+
+  EXPECT_TRUE(RValue_GetIndexed(&out.v, &a.v, ARRAY_INDEX_NONE));
+  EXPECT_EQ(out.v.pArray, a.v.pArray);
+
+  RValue_SetReal(&n.v, 3.0);
+  EXPECT_TRUE(RValue_GetIndexed(&out.v, &n.v, 0));
+  EXPECT_TRUE(errors.Saw("trying to index a variable which is not an array"));
+  EXPECT_EQ(out.v.val, 3.0);
+}
+
+TEST_F(ValueStoreTest, GetIndexedIntoTheSourceItself) {
+  TestValue a;
+  RValue* inner = RValue_ArrayElementForWrite(&a.v, 0);
+  RValue_SetString(inner, "kept");
+  // a = a[0]: the element outlives the array it came from.
+  EXPECT_TRUE(RValue_GetIndexed(&a.v, &a.v, 0));
+  ASSERT_EQ(RValue_Kind(&a.v), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&a.v), "kept");
+  EXPECT_EQ(a.v.pString->refCount, 1);
+}
+
+TEST_F(ValueStoreTest, SetIndexedCreatesAndCopies) {
+  TestValue a, b, s;
+  RValue_SetString(&s.v, "text");
+  RValue_SetString(&a.v, "was a string");
+  RValue_SetIndexed(&a.v, &s.v, 2);
+  ASSERT_EQ(RValue_Kind(&a.v), VALUE_ARRAY);
+  EXPECT_EQ(a.v.pArray->owner, &a.v);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&a.v, 2)->pString, s.v.pString);
+  EXPECT_EQ(s.v.pString->refCount, 2);
+
+  RValue_Assign(&b.v, &a.v);
+  RValue_SetIndexed(&b.v, &s.v, 0);
+  EXPECT_NE(b.v.pArray, a.v.pArray);
+  EXPECT_EQ(RValue_Kind(RValue_ArrayElementOrNull(&a.v, 0)), VALUE_REAL);
+
+  RValue_SetIndexed(&b.v, &s.v, ARRAY_INDEX_NONE);
+  EXPECT_EQ(RValue_Kind(&b.v), VALUE_STRING);
+}
+
+TEST_F(ValueStoreTest, StoringAnElementOfTheSameArrayWhileItGrows) {
+  TestValue a;
+  RValue_SetString(RValue_ArrayElementForWrite(&a.v, 0), "first");
+  // The source lives in the row that the store reallocates.
+  RValue_SetIndexed(&a.v, RValue_ArrayElementOrNull(&a.v, 0), 500);
+  EXPECT_STREQ(RValue_GetText(RValue_ArrayElementOrNull(&a.v, 500)), "first");
+  EXPECT_EQ(RValue_ArrayElementOrNull(&a.v, 0)->pString->refCount, 2);
+}
+
+TEST_F(ValueStoreTest, ReleasingTheLastHolderReleasesInnerArrays) {
+  TestValue inner, outer;
+  WriteNumber(&inner.v, 0, 1.0);
+  RValue_SetIndexed(&outer.v, &inner.v, 0);
+  RValue_SetIndexed(&outer.v, &inner.v, 1);
+  EXPECT_EQ(inner.v.pArray->refCount, 3);
+  RValue_SetUndefined(&outer.v);
+  EXPECT_EQ(inner.v.pArray->refCount, 1);
+  EXPECT_EQ(inner.v.pArray->owner, &inner.v);
+}
+
+TEST_F(ValueStoreTest, OwnerReleaseClearsOwner) {
+  TestValue a, b;
+  WriteNumber(&a.v, 0, 1.0);
+  RValue_Assign(&b.v, &a.v);
+  CountedArray* shared = a.v.pArray;
+  RValue_SetReal(&a.v, 0.0);
+  EXPECT_EQ(shared->owner, nullptr);
+  EXPECT_EQ(shared->refCount, 1);
+  // The sole holder now writes in place.
+  WriteNumber(&b.v, 0, 2.0);
+  EXPECT_EQ(b.v.pArray, shared);
+}
+
+namespace {
+int g_Deleted = 0;
+struct Tracked : RValueOwned {
+  ~Tracked() override { ++g_Deleted; }
+};
+int g_Barriers = 0;
+void CountBarrier(TBObjectBase*) { ++g_Barriers; }
+}  // namespace
+
+TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
+  g_Deleted = 0;
+  {
+    TestValue owner, copy;
+    RValue_SetOwnedPtr(&owner.v, new Tracked);
+    RValue_CopyConstruct(&copy.v, &owner.v);
+    EXPECT_EQ(copy.v.flags & RVALUE_FLAG_OWNED, 0u);
+    RValue_SetReal(&copy.v, 0.0);
+    EXPECT_EQ(g_Deleted, 0);
+  }
+  EXPECT_EQ(g_Deleted, 1);
+}
+
+TEST_F(ValueStoreTest, ObjectCopiesRunTheWriteBarrier) {
+  g_Barriers = 0;
+  GCHook_WriteBarrier = &CountBarrier;
+  auto* object = reinterpret_cast<TBObjectBase*>(uintptr_t{0x1000});
+  TestValue a, b;
+  RValue_SetObject(&a.v, object);
+  RValue_Assign(&b.v, &a.v);
+  RValue_SetIndexed(&b.v, &a.v, 0);
+  TestValue nothing;
+  RValue_SetObject(&nothing.v, nullptr);
+  RValue_Assign(&a.v, &nothing.v);  // a null object runs no barrier
+  GCHook_WriteBarrier = nullptr;
+  EXPECT_EQ(g_Barriers, 3);
+}

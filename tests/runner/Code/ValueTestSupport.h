@@ -1,0 +1,68 @@
+#pragma once
+// Shared helpers of the value tests: runtime errors that return, and self-releasing values.
+#include <string>
+
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/RValue.h"
+#include "runner/support/ConsoleCapture.h"
+
+// Runtime errors print and return instead of ending the process; their texts are collected.
+class ValueErrorCapture {
+ public:
+  ValueErrorCapture() {
+    Error_ResetAll();
+    g_ErrorState.headless = true;
+    Error_SetSink(ErrorSink{&Continue, nullptr});
+  }
+  ~ValueErrorCapture() { Error_ResetAll(); }
+  ValueErrorCapture(const ValueErrorCapture&) = delete;
+  ValueErrorCapture& operator=(const ValueErrorCapture&) = delete;
+
+  int Count() const {
+    int n = 0;
+    for (size_t at = console_.Main().find(kMarker); at != std::string::npos;
+         at = console_.Main().find(kMarker, at + 1))
+      ++n;
+    return n;
+  }
+  bool Saw(const std::string& message) const { return console_.Main().find(message) != std::string::npos; }
+  const std::string& Text() const { return console_.Main(); }
+  void Clear() { console_.Clear(); }
+
+ private:
+  static constexpr const char* kMarker = "ERROR!!! :: ";
+  static void Continue(int) { g_ErrorState.endingByError = false; }
+  ConsoleCapture console_;
+};
+
+// A value released at scope end.
+struct TestValue {
+  RValue v;
+  TestValue() { RValue_InitUnset(&v); }
+  ~TestValue() { RValue_Free(&v); }
+  TestValue(const TestValue&) = delete;
+  TestValue& operator=(const TestValue&) = delete;
+  RValue* operator->() { return &v; }
+};
+
+inline void MakeValue(RValue* v, uint32_t kind, double number) {
+  RValue_Free(v);
+  v->v64 = 0;
+  v->flags = 0;
+  v->kind = kind;
+  switch (kind) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      v->val = number;
+      break;
+    case VALUE_INT32:
+      v->v32 = static_cast<int32_t>(number);
+      break;
+    case VALUE_INT64:
+      v->v64 = static_cast<int64_t>(number);
+      break;
+    default:
+      break;
+  }
+}
