@@ -1,0 +1,191 @@
+#include "runner/Runner/CommandLine.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Runner/RunnerHooks.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/Timing.h"
+
+CommandLineOptions g_CommandLine;
+
+namespace {
+
+std::vector<std::string>& Parameters() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+char g_Token[kTokenMax + 1];
+
+constexpr const char kLaunchScheme[] = "deverezi:";
+constexpr const char kLaunchSchemeSlashes[] = "deverezi://";
+
+bool Is(const char* token, const char* option) { return std::strcmp(token, option) == 0; }
+
+void SetLaunchArgument(const char* token) {
+  const size_t skip = std::strncmp(token, kLaunchSchemeSlashes, sizeof kLaunchSchemeSlashes - 1) == 0
+                          ? sizeof kLaunchSchemeSlashes - 1
+                          : sizeof kLaunchScheme - 1;
+  std::string argument(token + skip);
+  if (!argument.empty() && argument.back() == '/') argument.pop_back();
+  g_CommandLine.launchArgument = argument;
+}
+
+}  // namespace
+
+size_t ParameterList_Count() { return Parameters().size(); }
+
+const char* ParameterList_Get(size_t index) {
+  return index < Parameters().size() ? Parameters()[index].c_str() : nullptr;
+}
+
+void ParameterList_Clear() { Parameters().clear(); }
+
+const char* Runner_Token() { return g_Token; }
+
+size_t Runner_NextToken(size_t position, const char* text) {
+  g_Token[0] = '\0';
+  if (text == nullptr || text[position] == '\0') return position;
+  while (text[position] != '\0' && static_cast<unsigned char>(text[position]) <= 32) ++position;
+  if (text[position] == '\0') return position;
+  size_t length = 0;
+  bool quoted = false;
+  for (unsigned char c; (c = static_cast<unsigned char>(text[position])) != '\0' && (c > 32 || quoted); ++position) {
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    // Past the limit the rest of the token is read and dropped, so it cannot become a token.
+    if (length < kTokenMax) g_Token[length++] = static_cast<char>(c);
+  }
+  g_Token[length] = '\0';
+  if (Parameters().size() < kParameterListMax) Parameters().emplace_back(g_Token);
+  return position;
+}
+
+int32_t CommandLine_ToInt(const char* text) {
+  if (text == nullptr) return 0;
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  long long value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int32_t>(value);
+}
+
+void Runner_ParseCommandLine(const char* text) {
+  if (text == nullptr) return;
+  CommandLineOptions& o = g_CommandLine;
+  o.debug = false;
+  o.debugFlags = 0;
+  o.extensionCallsOff = false;
+  o.recordInput = false;
+  o.playbackInput = false;
+  o.codeExecutionOn = true;
+  o.noAudio = false;
+  o.inAWindow = false;
+  ParameterList_Clear();
+
+  size_t position = 0;
+  // Reads the option's argument; a missing one reads as the empty text.
+  auto next = [&]() -> std::string {
+    position = Runner_NextToken(position, text);
+    return g_Token;
+  };
+
+  for (;;) {
+    position = Runner_NextToken(position, text);
+    if (g_Token[0] == '\0') {
+      if (text[position] == '\0') break;
+      continue;
+    }
+    const std::string token = g_Token;
+    const char* t = token.c_str();
+    if (Is(t, "-debug")) {
+      if (g_RunnerState.dataFilePath == nullptr) {
+        o.debug = true;
+        o.debugFlags = 2;
+        g_RunnerHooks.InstallPhysicsAssertHandler();
+      }
+    } else if (Is(t, "-trace")) {
+      o.traceExecution = true;
+    } else if (Is(t, "-vmtrace")) {
+      o.vmTrace = true;
+    } else if (Is(t, "-ext")) {
+      o.extensionCallsOff = true;
+    } else if (Is(t, "-noerrors")) {
+      g_ErrorState.dialogsEnabled = false;
+    } else if (Is(t, "-oldexec")) {
+      o.codeExecutionOn = false;
+    } else if (Is(t, "-noaudio")) {
+      o.noAudio = true;
+    } else if (Is(t, "-inawindow")) {
+      o.inAWindow = true;
+    } else if (Is(t, "-game")) {
+      Runner_SetText(&g_RunnerState.dataFilePath, next().c_str());
+    } else if (Is(t, "-exit")) {
+      o.exitGameFile = next();
+    } else if (Is(t, "-dir")) {
+      o.dirPath = next();
+    } else if (Is(t, "-tbdebugpath")) {
+      o.tbDebugPath = next();
+    } else if (Is(t, "-record")) {
+      o.recordInput = true;
+      o.inputFile = next();
+    } else if (Is(t, "-steam")) {
+      o.steam = true;
+    } else if (Is(t, "-software") || Is(t, "-intel") || Is(t, "-vanillaGFX") || Is(t, "-compresstextures")) {
+      // Accepted for compatibility; nothing to change on this platform.
+    } else if (Is(t, "-audiodebug")) {
+      o.debugFlags |= 0x10;
+    } else if (Is(t, "-networkdebug")) {
+      o.networkDebug = true;
+    } else if (Is(t, "-playback")) {
+      o.playbackInput = true;
+      o.inputFile = next();
+    } else if (Is(t, "-output")) {
+      o.outputFile = next();
+      Console_SetOutputFile(o.outputFile.c_str());
+    } else if (Is(t, "-debugoutput")) {
+      o.debugOutputFile = next();
+      Console_SetDebugOutputFile(o.debugOutputFile.c_str());
+    } else if (Is(t, "-headless")) {
+      o.headless = true;
+      g_ErrorState.headless = true;
+    } else if (Is(t, "-profiledump")) {
+      o.profileDumpFile = next();
+      o.profileDumpFrames = CommandLine_ToInt(next().c_str());
+      o.profileDumpArmed = true;
+    } else if (std::strncmp(t, kLaunchScheme, sizeof kLaunchScheme - 1) == 0) {
+      SetLaunchArgument(t);
+    } else if (Is(t, "-sleepmargin")) {
+      o.sleepMargin = CommandLine_ToInt(next().c_str());
+      o.sleepMarginGiven = true;
+      Timing_SleepMargin = o.sleepMargin;
+    } else if (Is(t, "-multivb")) {
+      o.multiVB = true;
+    } else if (Is(t, "-novb")) {
+      o.noVB = true;
+    } else if (Is(t, "-manualvsync")) {
+      o.manualVSync = true;
+    } else if (Is(t, "-nodirectinput")) {
+      o.noDirectInput = true;
+    }
+    // Anything else stays in the parameter list for the scripts.
+  }
+}
+
+void CommandLine_ResetAll() {
+  g_CommandLine = CommandLineOptions{};
+  ParameterList_Clear();
+  g_Token[0] = '\0';
+}

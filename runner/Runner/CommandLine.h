@@ -1,0 +1,65 @@
+#pragma once
+// The command-line parser and the option values it sets.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct CommandLineOptions {
+  // Reset at the start of every parse.
+  bool debug = false;
+  int32_t debugFlags = 0;
+  bool extensionCallsOff = false;
+  bool recordInput = false;
+  bool playbackInput = false;
+  bool codeExecutionOn = true;
+  bool noAudio = false;
+  bool inAWindow = false;
+
+  // Kept from one parse (and one pass) to the next.
+  std::string inputFile;
+  bool traceExecution = false;
+  bool vmTrace = false;
+  std::string exitGameFile;
+  bool headless = false;
+  std::string outputFile;
+  std::string debugOutputFile;
+  std::string profileDumpFile;
+  int32_t profileDumpFrames = 0;
+  bool profileDumpArmed = false;
+  std::string launchArgument;
+  int32_t sleepMargin = 10;
+  bool sleepMarginGiven = false;
+  bool multiVB = false;
+  bool noVB = false;
+  bool manualVSync = false;
+  bool noDirectInput = false;
+  bool steam = false;
+  bool networkDebug = false;
+  std::string dirPath;
+  std::string tbDebugPath;
+};
+extern CommandLineOptions g_CommandLine;
+
+constexpr size_t kParameterListMax = 100;
+constexpr size_t kTokenMax = 4095;
+
+// The tokens of the command line, the executable's path first; at most 100.
+size_t ParameterList_Count();
+// Null outside 0..count-1.
+const char* ParameterList_Get(size_t index);
+void ParameterList_Clear();
+
+// Reads one token from position into the token buffer and appends it to the parameter list.
+// Returns the position after it.
+size_t Runner_NextToken(size_t position, const char* text);
+// The token read last.
+const char* Runner_Token();
+
+// Parses the UTF-8 command line; null does nothing.
+void Runner_ParseCommandLine(const char* text);
+
+// The runtime's string-to-integer reading: leading digits, 0 when none.
+int32_t CommandLine_ToInt(const char* text);
+
+// Puts every option, kept values included, back to the process start-up state.
+void CommandLine_ResetAll();

@@ -1,0 +1,131 @@
+#include "runner/Runner/CrashHandler.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "runner/Code/StackTrace.h"
+#include "runner/Runner/RunnerHooks.h"
+
+namespace {
+
+constexpr size_t kAltStackSize = 64 * 1024;
+alignas(16) char g_AltStack[kAltStackSize];
+bool g_Installed = false;
+
+// Everything below runs inside a signal handler: no allocation, no stdio, no locks.
+size_t Length(const char* text) {
+  size_t n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+void Write(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t done = write(fd, text, length);
+    if (done <= 0) return;
+    text += done;
+    length -= static_cast<size_t>(done);
+  }
+}
+
+void Write(int fd, const char* text) { Write(fd, text, Length(text)); }
+
+// Lower-case hexadecimal, at least minDigits digits.
+size_t FormatHex(char* out, uint64_t value, int minDigits) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789abcdef"[value & 0xf];
+    value >>= 4;
+  } while (value != 0);
+  while (count < minDigits) digits[count++] = '0';
+  size_t n = 0;
+  while (count > 0) out[n++] = digits[--count];
+  return n;
+}
+
+void OnFault(int signal, siginfo_t* info, void*) {
+  Headless_WriteExceptionReport(STDOUT_FILENO, Headless_ExceptionCode(signal),
+                                info != nullptr ? info->si_addr : nullptr);
+  _exit(1);
+}
+
+}  // namespace
+
+uint32_t Headless_ExceptionCode(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+      return 0xc0000005u;  // access violation
+    case SIGFPE:
+      return 0xc0000094u;  // integer divide by zero
+    case SIGILL:
+      return 0xc000001du;  // illegal instruction
+    case SIGABRT:
+      return 0x40000015u;  // fatal application exit
+    default:
+      return 0xe0000000u | static_cast<uint32_t>(signal);
+  }
+}
+
+void Headless_WriteExceptionReport(int fd, uint32_t code, const void* address) {
+  Write(fd, "\n");
+  Write(fd, "Exception detected during headless!\n");
+  Write(fd, "XYL stack frame is!\n");
+  // A corrupt list must not loop forever inside the handler.
+  int depth = 0;
+  for (CompiledStackFrame* frame = StackTrace_Head(); frame != nullptr && depth < 256; frame = frame->previous, ++depth) {
+    if (frame->name == nullptr) continue;
+    Write(fd, frame->name);
+    Write(fd, "\n");
+  }
+  const char* running = g_RunnerHooks.CurrentCodeName != nullptr ? g_RunnerHooks.CurrentCodeName() : nullptr;
+  if (running != nullptr && running[0] != '\0') {
+    Write(fd, "Failing function is\n");
+    Write(fd, running);
+    Write(fd, "\n");
+  }
+  char line[96];
+  size_t n = 0;
+  const char* prefix = "Exception happened code=";
+  for (const char* p = prefix; *p != '\0'; ++p) line[n++] = *p;
+  n += FormatHex(line + n, code, 8);
+  const char* middle = " address=";
+  for (const char* p = middle; *p != '\0'; ++p) line[n++] = *p;
+  if (address == nullptr) {
+    for (const char* p = "(nil)"; *p != '\0'; ++p) line[n++] = *p;
+  } else {
+    line[n++] = '0';
+    line[n++] = 'x';
+    n += FormatHex(line + n, reinterpret_cast<uintptr_t>(address), 1);
+  }
+  line[n++] = '\n';
+  Write(fd, line, n);
+}
+
+void Headless_InstallCrashHandlers() {
+  if (g_Installed) return;
+  g_Installed = true;
+  stack_t stack{};
+  stack.ss_sp = g_AltStack;
+  stack.ss_size = sizeof g_AltStack;
+  stack.ss_flags = 0;
+  sigaltstack(&stack, nullptr);
+
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+}
+
+void Headless_ErrorHandler(int type, const char* file, int line, const char* module) {
+  std::printf("Error type %d at %s line %d in %s", type, file != nullptr ? file : "", line,
+              module != nullptr ? module : "");
+  std::fflush(stdout);
+  _exit(1);
+}

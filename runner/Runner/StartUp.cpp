@@ -1,0 +1,313 @@
+#include "runner/Runner/StartUp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "host/os/Environment.h"
+#include "runner/Code/Console.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/Thread.h"
+#include "runner/Runner/CommandLine.h"
+#include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/RunnerHooks.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/Paths.h"
+#include "runner/Support/Timing.h"
+
+namespace {
+
+constexpr size_t kTempDirectoryMax = 256;
+constexpr size_t kCommandLineMax = 4095;
+constexpr size_t kGameFileDialogBytes = 2048;
+
+std::string g_TempDirectory;
+
+struct FamilyEntry {
+  const char* text;
+  XYLFamily family;
+};
+
+constexpr FamilyEntry kFamilies[] = {
+    {"HighScore..", kXYL_HighScore}, {"Game..", kXYL_Game},           {"Math..", kXYL_Math},
+    {"Graphic..", kXYL_Graphic},     {"Action..", kXYL_Action},       {"File..", kXYL_File},
+    {"Resource..", kXYL_Resource},   {"Interaction..", kXYL_Interaction}, {"3D..", kXYL_3D},
+    {"Particle..", kXYL_Particle},   {"Misc..", kXYL_Misc},           {"DS..", kXYL_DS},
+    {"Sound..", kXYL_Sound},         {"Physics..", kXYL_Physics},     {"Gamepad..", kXYL_Gamepad},
+    {"Buffers..", kXYL_Buffers},     {"Networking..", kXYL_Networking}, {"Shaders..", kXYL_Shaders},
+    {"Tamble..", kXYL_Tamble},
+};
+static_assert(sizeof kFamilies / sizeof kFamilies[0] == kXYL_FamilyCount);
+
+void Announce(const char* text) { SilentConsole->Output("%s", text); }
+
+bool IsHeadless() { return g_CommandLine.headless; }
+
+void OutOfMemoryBox(const char* text, const char* caption) {
+  std::string message = std::string(caption != nullptr ? caption : "") + "\n" + (text != nullptr ? text : "");
+  ShowErrorMessageBox(message.c_str());
+}
+
+// The default place of the data file, named when none could be found.
+std::string DefaultDataFilePath() {
+  std::string path = GetExecutablePath();
+  const size_t slash = path.find_last_of('/');
+  path.resize(slash == std::string::npos ? 0 : slash + 1);
+  return path + "data.win";
+}
+
+bool FileReadable(const char* path) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+bool GameNotFound(const std::string& path) {
+  const std::string message = "Unable to find game!!: " + path;
+  ShowErrorMessageBox(message.c_str());
+  g_RunnerState.exitCode = 1;
+  // After a game change only that game ends; the pass may still return to the game it came from.
+  if (!g_RunnerState.launchedByGameChange) g_RunnerState.endProcess = true;
+  return false;
+}
+
+void InstallErrorReporting() {
+  ErrorSink sink = Error_GetSink();
+  sink.runDialog = &Error_RunDialog;
+  Error_SetSink(sink);
+  ErrorSeams& seams = Error_Seams();
+  seams.eventName = &Error_EventName;
+  if (seams.postQuit == nullptr) seams.postQuit = &Win32_PostQuit;
+}
+
+}  // namespace
+
+void Runner_ErrorCallback(const char* text, int) { Error_ReportRuntime(text, true); }
+
+void Runner_SetTempDirectory() {
+  g_TempDirectory.clear();
+  for (const char* name : {"temp", "tmp"}) {
+    const char* value = host::GetEnvironmentVariable(name);
+    if (value != nullptr && value[0] != '\0' && std::strlen(value) < kTempDirectoryMax) {
+      g_TempDirectory = value;
+      return;
+    }
+  }
+  g_TempDirectory = "/tmp";
+}
+
+const char* Runner_GetTempDirectory() { return g_TempDirectory.c_str(); }
+
+DisplayModeRequest Startup_DisplayModeFromCodes(int sizeCode, int refreshCode, int depthCode) {
+  static constexpr int kWidths[] = {320, 640, 800, 1024, 1280, 1600};
+  static constexpr int kHeights[] = {240, 480, 600, 768, 1024, 1200};
+  static constexpr int kRates[] = {60, 70, 85, 100, 120};
+  DisplayModeRequest mode{-1, -1, -1, -1};
+  if (sizeCode >= 1 && sizeCode <= 6) {
+    mode.width = kWidths[sizeCode - 1];
+    mode.height = kHeights[sizeCode - 1];
+  }
+  if (refreshCode >= 1 && refreshCode <= 5) mode.refresh = kRates[refreshCode - 1];
+  if (depthCode == 1) mode.depth = 16;
+  if (depthCode == 2) mode.depth = 32;
+  return mode;
+}
+
+bool Runner_EarlyInit() {
+  RunnerHooks& h = g_RunnerHooks;
+  MemoryManager_FailureHandler = &Runner_ErrorCallback;
+  OutOfMemory_IsHeadless = &IsHeadless;
+  OutOfMemory_MessageBox = &OutOfMemoryBox;
+  InstallErrorReporting();
+  h.EmbeddedImagesInit();
+  Timing_Init();
+  h.Crc32Init();
+  h.InputSnapshotClear();
+  Runner_SetTempDirectory();
+  h.DrawingDefaults();
+  h.BuiltinConstants();
+  h.WindowDisplayDefaults();
+  h.ParticleInit();
+
+  RunnerGlobals& g = g_RunnerGlobals;
+  Runner_SetText(&g.captionHealth, "Health: ");
+  Runner_SetText(&g.captionScore, nullptr);
+  Runner_SetText(&g.captionLives, nullptr);
+  g_RunnerState.running = false;
+  g.debuggerPaused = false;
+  g_RunnerState.quitRequested = false;
+  g.score = 0.0;
+  g.lives = -1.0;
+  g.health = 100.0;
+  g.showScore = true;
+  g.transitionKind = 0;
+  g.cursorSprite = -1;
+  g.automaticDraw = true;
+  g.stepCounter = 0;
+
+  h.SoundStart();
+  h.BuiltinVariables();
+  h.PathResetNameTable();
+  h.HighScoreInit();
+  h.PendingListsClear();
+  h.CameraInit();
+  Win32_PumpMessages();
+  return true;
+}
+
+bool Runner_LoadGameFile() {
+  std::string path = g_RunnerState.dataFilePath != nullptr ? g_RunnerState.dataFilePath : "";
+  if (path.empty()) {
+    char chosen[kGameFileDialogBytes] = {};
+    if (IsHeadless() || !g_RunnerHooks.AskForGameFile(chosen, sizeof chosen) || chosen[0] == '\0') {
+      return GameNotFound(DefaultDataFilePath());
+    }
+    chosen[sizeof chosen - 1] = '\0';
+    path = chosen;
+    SilentConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
+    Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
+  }
+  if (!FileReadable(path.c_str())) return GameNotFound(path);
+  if (!g_RunnerHooks.RunnerLoadGame(path.c_str())) return GameNotFound(path);
+  return true;
+}
+
+bool Startup_InitGraphics() {
+  RunnerHooks& h = g_RunnerHooks;
+  int size = -1;
+  int refresh = -1;
+  int depth = -1;
+  if (h.FullScreenModeCodes(&size, &refresh, &depth)) {
+    const DisplayModeRequest mode = Startup_DisplayModeFromCodes(size, refresh, depth);
+    h.SetDisplayMode(mode.width, mode.height, mode.refresh, mode.depth);
+  }
+  Announce("GR_D3D_Init()\n");
+  if (!h.GraphicsDeviceInit()) return false;
+  Announce("Background_InitTextures()\n");
+  Announce("Sprite_InitTextures()\n");
+  h.BackgroundInitTextures();
+  h.SpriteInitTextures();
+  h.GraphicsInitExtra();
+  return true;
+}
+
+bool PrepareGame() {
+  RunnerHooks& h = g_RunnerHooks;
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  h.Crc32Init();
+  if (!h.LoadGameData()) {
+    DebugConsole->Output("Failed to load the game\n");
+    return false;
+  }
+  h.VariableGlobalInitFlags();
+  Announce("PrepareGame()\n");
+  if (!h.GamePrepareSteps()) return false;
+  Announce("Run_Start\n");
+  h.RunStart();
+  h.PostAudioSystemAvailable();
+  return true;
+}
+
+void InitXYLFunctions() {
+  for (const FamilyEntry& entry : kFamilies) {
+    Announce(entry.text);
+    g_RunnerHooks.RegisterFamily[entry.family]();
+  }
+  Announce("Fini\n");
+}
+
+bool Runner_StartUp() {
+  RunnerHooks& h = g_RunnerHooks;
+  Announce("Create Error Form\n");
+  Error_CreateForm();
+  h.MemoryManagerStarted();
+  SilentConsole->Output(
+      "\n***************************************\n*     Tamble Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionBuild, kRunnerVersionRevision);
+  MemoryManagerMutex_Create();
+  RunnerTls_InitMainThread();
+  if (!Runner_LoadGameFile()) return false;
+  g_RunnerGlobals.startTimeSeconds = static_cast<int64_t>(std::time(nullptr));
+  Announce("Get Resolution\n");
+  h.ScanGameHeaderChunks();
+  Announce("Create Window\n");
+  h.CreateGameWindow();
+  Announce("Init Graphics\n");
+  if (!Startup_InitGraphics()) return false;
+  Announce("IO Init\n");
+  h.IOInit();
+  Announce("Process Messages\n");
+  Win32_PumpMessages();
+  Announce("Splash!\n");
+  if (!IsHeadless()) h.ShowSplash();
+  Announce("Start Frame\n");
+  h.StartFrame();
+  Announce("Part Create Textures\n");
+  h.ParticleCreateTextures();
+  Announce("Debug Init Remote Interface\n");
+  h.DebugInitRemoteInterface();
+  Announce("VM Init\n");
+  h.VMInit();
+  Announce("Create Score Form\n");
+  Announce("Create Load Form\n");
+  Announce("Do The Work\n");
+  return PrepareGame();
+}
+
+void Runner_ShutDownServices() {
+  RunnerHooks& h = g_RunnerHooks;
+  h.InputShutDown();
+  h.LegacySoundShutDown();
+  if (g_CommandLine.profileDumpArmed) h.ProfilerDump();
+}
+
+void Runner_FreeAll() {
+  for (auto step : g_RunnerHooks.FreeAll) step();
+  Error_DestroyForm();
+}
+
+void Runner_PrepareRestart() {
+  RunnerState& s = g_RunnerState;
+  std::string line;
+  if (g_PendingGameChange.pending) {
+    line = std::string("-game \"") + g_PendingGameChange.dataFile + "\"";
+    if (g_PendingGameChange.returnFile != nullptr) {
+      line += std::string(" -exit \"") + g_PendingGameChange.returnFile + "\"";
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    s.launchedByGameChange = true;
+    Paths_SetSavePrePend(g_PendingGameChange.savePrefix);
+    Runner_ClearPendingGameChange();
+  } else if (!g_CommandLine.exitGameFile.empty()) {
+    line = "-game \"" + g_CommandLine.exitGameFile + "\"";
+    s.launchedByGameChange = false;
+    g_CommandLine.exitGameFile.clear();
+    Paths_SetSavePrePend("");
+    Paths_SetHeaderGameName("");
+  } else {
+    return;
+  }
+  if (line.size() > kCommandLineMax) line.resize(kCommandLineMax);
+  Runner_SetText(&s.commandLine, line.c_str());
+  s.restartRequested = true;
+}
+
+void Runner_FreeGlobals() {
+  RunnerGlobals& g = g_RunnerGlobals;
+  Runner_SetText(&g.captionHealth, nullptr);
+  Runner_SetText(&g.captionScore, nullptr);
+  Runner_SetText(&g.captionLives, nullptr);
+  Runner_SetText(&g_RunnerState.dataFilePath, nullptr);
+  g_TempDirectory.clear();
+  g = RunnerGlobals{};
+  g_RunnerState.running = false;
+  g_RunnerState.quitRequested = false;
+  g_RunnerHooks.ReleaseGlobalObject();
+}

@@ -1,0 +1,84 @@
+// Starts the real executable from an empty folder and checks how a start without a game ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+class StartE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kw_e2e_start_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // A copy of the executable, so that nothing lies beside it either.
+    exe_ = dir_ / "kestrune";
+    fs::copy_file(KW_EXECUTABLE, exe_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  RunResult Run(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.string() + "' && '" + exe_.string() + "' " + arguments + " 2>&1";
+    RunResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+  fs::path dir_;
+  fs::path exe_;
+};
+
+TEST_F(StartE2ETest, HeadlessWithoutAGameExitsWithUnableToFindGame) {
+  const RunResult result = Run("-headless");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("Unable to find game!!: " + (dir_ / "data.win").string() + "\n"), std::string::npos)
+      << result.output;
+}
+
+TEST_F(StartE2ETest, HeadlessWithAMissingGameFileNamesIt) {
+  const RunResult result = Run("-headless -game \"no such game.win\"");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("Unable to find game!!: " + (dir_ / "no such game.win").string() + "\n"),
+            std::string::npos)
+      << result.output;
+}
+
+TEST_F(StartE2ETest, DebugOutputWritesTheStartUpTranscript) {
+  const RunResult result = Run("-headless -debugoutput start.log");
+  EXPECT_EQ(result.exitCode, 1);
+  std::ifstream in(dir_ / "start.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(log.rfind("Create Error Form\n\n***************************************\n"
+                      "*     Tamble Games Runner v1.0(999)[r32908]    *\n",
+                      0),
+            0u)
+      << log;
+}
+
+TEST_F(StartE2ETest, FilesNamedWithAtSignsAreMovedAtStart) {
+  std::ofstream(dir_ / "fonts@main.ttf") << "font";
+  Run("-headless");
+  EXPECT_TRUE(fs::exists(dir_ / "fonts" / "main.ttf"));
+}
+
+}  // namespace

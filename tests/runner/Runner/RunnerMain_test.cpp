@@ -1,0 +1,179 @@
+#include "runner/Runner/Runner_Main.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/Runner/RunnerTestState.h"
+#include "runner/Runner/StartUp.h"
+#include "runner/support/ConsoleCapture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class RunnerMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { RecordCall(std::string("Box ") + text); };
+    dir_ = std::filesystem::temp_directory_path() / ("kw_runner_main_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    for (const char* name : {"one.win", "two.win"}) {
+      FILE* file = std::fopen((dir_ / name).c_str(), "wb");
+      std::fputs("FORM", file);
+      std::fclose(file);
+    }
+    frames_ = 0;
+  }
+  void TearDown() override {
+    Runner_SetText(&g_RunnerState.commandLine, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // A game that loads, starts running and records the pass's hooks.
+  static void InstallRunningGame() {
+    RunnerHooks& h = g_RunnerHooks;
+    h.RunnerLoadGame = [](const char* path) {
+      RecordCall("Load " + std::filesystem::path(path).filename().string());
+      return true;
+    };
+    h.LoadGameData = [] { return true; };
+    h.RunStart = [] {
+      RecordCall("RunStart");
+      g_RunnerState.running = true;
+    };
+    h.FocusGameWindow = [] { RecordCall("Focus"); };
+    h.InputSnapshotCopy = [] { RecordCall("Snapshot"); };
+    h.GameFinish = [] { RecordCall("GameFinish"); };
+    h.InputShutDown = [] { RecordCall("InputShutDown"); };
+    h.FreeAll[kFree_Gestures] = [] { RecordCall("FreeAll"); };
+    h.ReleaseGlobalObject = [] { RecordCall("FreeGlobals"); };
+  }
+
+  void SetCommandLine(const std::string& line) { Runner_SetText(&g_RunnerState.commandLine, line.c_str()); }
+  std::string Game(const char* name) const { return (dir_ / name).string(); }
+
+  static inline int frames_ = 0;
+  RunnerStateGuard guard_;
+  ConsoleCapture console_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(RunnerMainTest, QuitEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {
+  InstallRunningGame();
+  g_RunnerHooks.RunFrame = [] {
+    RecordCall("Frame " + std::to_string(++frames_));
+    if (frames_ == 2) Win32_PostQuit();
+  };
+  SetCommandLine("kestrune -game \"" + Game("one.win") + "\"");
+
+  EXPECT_FALSE(Runner_RunPass());
+  EXPECT_THAT(HookCalls(), ElementsAre("Load one.win", "RunStart", "Focus", "Snapshot", "Frame 1", "Snapshot",
+                                       "Frame 2", "GameFinish", "InputShutDown", "FreeAll", "FreeGlobals"));
+  EXPECT_TRUE(g_RunnerState.quitRequested || !g_RunnerState.running);
+  EXPECT_FALSE(g_RunnerState.firstPass);
+  EXPECT_EQ(g_RunnerState.exitCode, 0);
+  EXPECT_EQ(g_RunnerState.dataFilePath, nullptr);
+}
+
+TEST_F(RunnerMainTest, TheWindowsQuitMessageEndsTheLoop) {
+  InstallRunningGame();
+  g_RunnerHooks.RunFrame = [] { ++frames_; };
+  g_RunnerHooks.DispatchWindowMessages = [] { return frames_ == 3; };
+  SetCommandLine("k -game " + Game("one.win"));
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_EQ(frames_, 3);
+}
+
+TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
+  InstallRunningGame();
+  static std::string next;
+  static std::vector<bool> firstPassSeen;
+  next = Game("two.win");
+  firstPassSeen.clear();
+  g_RunnerHooks.RunFrame = [] {
+    firstPassSeen.push_back(g_RunnerState.firstPass);
+    if (g_RunnerState.firstPass) {
+      Runner_SetPendingGameChange(next.c_str(), nullptr, nullptr);
+    }
+    g_RunnerState.running = false;
+  };
+  SetCommandLine("k -noaudio -game " + Game("one.win"));
+  g_CommandLine.noAudio = false;
+
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_THAT(firstPassSeen, ElementsAre(true, false));
+  EXPECT_TRUE(g_RunnerState.launchedByGameChange);
+  // The second pass parsed the rebuilt line from scratch.
+  EXPECT_FALSE(g_CommandLine.noAudio);
+  std::vector<std::string> loads;
+  for (const std::string& call : HookCalls()) {
+    if (call.rfind("Load ", 0) == 0) loads.push_back(call);
+  }
+  EXPECT_THAT(loads, ElementsAre("Load one.win", "Load two.win"));
+}
+
+TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
+  // The game file exists but the default loader cannot read it.
+  SetCommandLine("k -game " + Game("one.win"));
+  EXPECT_EQ(Runner_RunPasses(), 1);
+  EXPECT_EQ(console_.Debug(), "Failed to load the game\n");
+}
+
+TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
+  InstallRunningGame();
+  static int passes = 0;
+  passes = 0;
+  g_RunnerHooks.EmbeddedImagesInit = [] { ++passes; };
+  SetCommandLine("k -game " + Game("absent.win") + " -exit " + Game("one.win"));
+  EXPECT_EQ(Runner_RunPasses(), 1);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(console_.Main(), "Unable to find game!!: " + Game("absent.win") + "\n");
+}
+
+TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {
+  InstallRunningGame();
+  static std::string seen;
+  g_RunnerHooks.RunnerLoadGame = [](const char* path) {
+    seen = path;
+    return true;
+  };
+  g_RunnerHooks.RunFrame = [] { g_RunnerState.running = false; };
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  SetCommandLine("k -game ./sub/../one.win");
+  Runner_RunPass();
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(seen, Game("one.win"));
+}
+
+TEST_F(RunnerMainTest, PumpingOffTheMainThreadDoesNothing) {
+  g_RunnerState.running = true;
+  Win32_PostQuit();
+  std::thread([] { Win32_PumpMessages(); }).join();
+  EXPECT_TRUE(g_RunnerState.running);
+  Win32_PumpMessages();
+  EXPECT_FALSE(g_RunnerState.running);
+  EXPECT_TRUE(g_RunnerState.quitRequested);
+}
+
+TEST(RunnerMainJoin, ArgumentsAreQuotedWhenTheyHoldBlanks) {
+  char a0[] = "/opt/k";
+  char a1[] = "-game";
+  char a2[] = "my game.win";
+  char a3[] = "";
+  char a4[] = "x";
+  char* argv[] = {a0, a1, a2, a3, a4};
+  char* line = Runner_JoinArguments(5, argv);
+  EXPECT_STREQ(line, "/opt/k -game \"my game.win\" \"\" x");
+  std::free(line);
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+#include "runner/Runner/StartUp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/RunnerTestState.h"
+#include "runner/Support/Paths.h"
+#include "runner/support/ConsoleCapture.h"
+#include "runner/support/ErrorCapture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const char kBanner[] =
+    "\n***************************************\n*     Tamble Games Runner v1.0(999)[r32908]    *\n"
+    "***************************************\t \n";
+
+std::vector<std::string>& ShownBoxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShownBoxes().clear();
+    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
+    dir_ = std::filesystem::temp_directory_path() / ("kw_startup_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    gameFile_ = (dir_ / "game.win").string();
+    FILE* file = std::fopen(gameFile_.c_str(), "wb");
+    std::fputs("FORM", file);
+    std::fclose(file);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Every hook of the start-up records its name; the data file loads and prepares.
+  static void RecordEveryStartUpHook() {
+    RunnerHooks& h = g_RunnerHooks;
+    h.MemoryManagerStarted = [] { RecordCall("MemoryManagerStarted"); };
+    h.RunnerLoadGame = [](const char* path) {
+      RecordCall(std::string("RunnerLoadGame ") + path);
+      return true;
+    };
+    h.ScanGameHeaderChunks = [] {
+      RecordCall("ScanGameHeaderChunks");
+      InitXYLFunctions();
+    };
+    h.CreateGameWindow = [] { RecordCall("CreateGameWindow"); };
+    h.GraphicsDeviceInit = [] {
+      RecordCall("GraphicsDeviceInit");
+      return true;
+    };
+    h.BackgroundInitTextures = [] { RecordCall("BackgroundInitTextures"); };
+    h.SpriteInitTextures = [] { RecordCall("SpriteInitTextures"); };
+    h.GraphicsInitExtra = [] { RecordCall("GraphicsInitExtra"); };
+    h.IOInit = [] { RecordCall("IOInit"); };
+    h.DispatchWindowMessages = [] {
+      RecordCall("Pump");
+      return false;
+    };
+    h.ShowSplash = [] { RecordCall("ShowSplash"); };
+    h.StartFrame = [] { RecordCall("StartFrame"); };
+    h.ParticleCreateTextures = [] { RecordCall("ParticleCreateTextures"); };
+    h.DebugInitRemoteInterface = [] { RecordCall("DebugInitRemoteInterface"); };
+    h.VMInit = [] { RecordCall("VMInit"); };
+    h.Crc32Init = [] { RecordCall("Crc32Init"); };
+    h.LoadGameData = [] {
+      RecordCall("LoadGameData");
+      return true;
+    };
+    h.VariableGlobalInitFlags = [] { RecordCall("VariableGlobalInitFlags"); };
+    h.GamePrepareSteps = [] {
+      RecordCall("GamePrepareSteps");
+      return true;
+    };
+    h.RunStart = [] { RecordCall("RunStart"); };
+    h.PostAudioSystemAvailable = [] { RecordCall("PostAudioSystemAvailable"); };
+  }
+
+  RunnerStateGuard guard_;
+  ConsoleCapture console_;
+  std::filesystem::path dir_;
+  std::string gameFile_;
+};
+
+TEST_F(StartUpTest, AnnouncesEveryStepInOrderAndStartsTheGame) {
+  RecordEveryStartUpHook();
+  Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
+
+  EXPECT_TRUE(Runner_StartUp());
+
+  const std::string expected = std::string("Create Error Form\n") + kBanner +
+                               "Get Resolution\n"
+                               "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
+                               "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Tamble..Fini\n"
+                               "Create Window\n"
+                               "Init Graphics\n"
+                               "GR_D3D_Init()\n"
+                               "Background_InitTextures()\n"
+                               "Sprite_InitTextures()\n"
+                               "IO Init\n"
+                               "Process Messages\n"
+                               "Splash!\n"
+                               "Start Frame\n"
+                               "Part Create Textures\n"
+                               "Debug Init Remote Interface\n"
+                               "VM Init\n"
+                               "Create Score Form\n"
+                               "Create Load Form\n"
+                               "Do The Work\n"
+                               "PrepareGame()\n"
+                               "Run_Start\n";
+  EXPECT_EQ(console_.Silent(), expected);
+  EXPECT_THAT(HookCalls(),
+              ElementsAre("MemoryManagerStarted", "RunnerLoadGame " + gameFile_, "ScanGameHeaderChunks",
+                          "CreateGameWindow", "GraphicsDeviceInit", "BackgroundInitTextures", "SpriteInitTextures",
+                          "GraphicsInitExtra", "IOInit", "Pump", "ShowSplash", "StartFrame",
+                          "ParticleCreateTextures", "DebugInitRemoteInterface", "VMInit", "Crc32Init", "LoadGameData",
+                          "VariableGlobalInitFlags", "GamePrepareSteps", "RunStart", "PostAudioSystemAvailable"));
+  EXPECT_EQ(console_.Debug(), "");
+  EXPECT_EQ(g_RunnerState.exitCode, 0);
+  EXPECT_GT(g_RunnerGlobals.startTimeSeconds, 0);
+}
+
+TEST_F(StartUpTest, HeadlessSkipsTheSplashButStillAnnouncesIt) {
+  RecordEveryStartUpHook();
+  Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
+  g_CommandLine.headless = true;
+  EXPECT_TRUE(Runner_StartUp());
+  EXPECT_THAT(console_.Silent(), ::testing::HasSubstr("Splash!\nStart Frame\n"));
+  for (const std::string& call : HookCalls()) EXPECT_NE(call, "ShowSplash");
+}
+
+TEST_F(StartUpTest, FailedStepsStopTheStartWithoutRunningTheGame) {
+  struct Case {
+    const char* name;
+    void (*breakIt)();
+    const char* lastSilent;
+    const char* debugText;
+  };
+  const Case cases[] = {
+      {"graphics device",
+       [] {
+         g_RunnerHooks.GraphicsDeviceInit = [] { return false; };
+       },
+       "GR_D3D_Init()\n", ""},
+      {"load game data",
+       [] {
+         g_RunnerHooks.LoadGameData = [] { return false; };
+       },
+       "Do The Work\n", "Failed to load the game\n"},
+      {"prepare steps",
+       [] {
+         g_RunnerHooks.GamePrepareSteps = [] { return false; };
+       },
+       "PrepareGame()\n", ""},
+  };
+  for (const Case& c : cases) {
+    ResetRunnerState();
+    console_.Clear();
+    RecordEveryStartUpHook();
+    c.breakIt();
+    Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
+    EXPECT_FALSE(Runner_StartUp()) << c.name;
+    const std::string& silent = console_.Silent();
+    EXPECT_TRUE(silent.size() >= std::string(c.lastSilent).size() &&
+                silent.compare(silent.size() - std::string(c.lastSilent).size(), std::string::npos, c.lastSilent) == 0)
+        << c.name << ": " << silent;
+    EXPECT_EQ(console_.Debug(), c.debugText) << c.name;
+    for (const std::string& call : HookCalls()) EXPECT_NE(call, "RunStart") << c.name;
+  }
+}
+
+TEST_F(StartUpTest, WithoutADataFileTheLoaderDefaultFailsToLoad) {
+  // Nothing but the data file: every other hook keeps its default.
+  Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
+  EXPECT_FALSE(Runner_StartUp());
+  EXPECT_EQ(console_.Debug(), "Failed to load the game\n");
+}
+
+TEST_F(StartUpTest, NoDataFileUnderHeadlessEndsTheProcessWithExitCodeOne) {
+  static int asked = 0;
+  asked = 0;
+  g_RunnerHooks.AskForGameFile = [](char*, size_t) {
+    ++asked;
+    return false;
+  };
+  g_CommandLine.headless = true;
+  g_ErrorState.headless = true;
+  EXPECT_FALSE(Runner_StartUp());
+  std::string beside = GetExecutablePath();
+  beside = beside.substr(0, beside.find_last_of('/') + 1) + "data.win";
+  EXPECT_EQ(console_.Main(), "Unable to find game!!: " + beside + "\n");
+  EXPECT_TRUE(ShownBoxes().empty());
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(g_RunnerState.exitCode, 1);
+  EXPECT_TRUE(g_RunnerState.endProcess);
+}
+
+TEST_F(StartUpTest, NoDataFileAsksTheUserAndUsesTheChosenFile) {
+  static std::string chosen;
+  chosen = gameFile_;
+  g_RunnerHooks.AskForGameFile = [](char* buffer, size_t size) {
+    std::snprintf(buffer, size, "%s", chosen.c_str());
+    return true;
+  };
+  EXPECT_TRUE(Runner_LoadGameFile());
+  EXPECT_STREQ(g_RunnerState.dataFilePath, gameFile_.c_str());
+  EXPECT_EQ(console_.Silent(), "RunnerLoadGame() - " + gameFile_ + "\n");
+}
+
+TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
+  struct Case {
+    const char* name;
+    bool exists;
+    bool loaderReads;
+    bool byGameChange;
+  };
+  const Case cases[] = {
+      {"missing file", false, true, false},
+      {"loader reads no image", true, false, false},
+      {"missing after a game change", false, true, true},
+  };
+  for (const Case& c : cases) {
+    ResetRunnerState();
+    ShownBoxes().clear();
+    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
+    console_.Clear();
+    const std::string path = c.exists ? gameFile_ : (dir_ / "absent.win").string();
+    Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
+    g_RunnerState.launchedByGameChange = c.byGameChange;
+    if (!c.loaderReads) g_RunnerHooks.RunnerLoadGame = [](const char*) { return false; };
+    EXPECT_FALSE(Runner_LoadGameFile()) << c.name;
+    EXPECT_THAT(ShownBoxes(), ElementsAre("Unable to find game!!: " + path)) << c.name;
+    EXPECT_EQ(console_.Main(), "Unable to find game!!: " + path + "\n") << c.name;
+    EXPECT_EQ(g_RunnerState.exitCode, 1) << c.name;
+    EXPECT_EQ(g_RunnerState.endProcess, !c.byGameChange) << c.name;
+  }
+}
+
+TEST_F(StartUpTest, EarlyInitRunsItsStepsInOrderAndSetsTheRunDefaults) {
+  RunnerHooks& h = g_RunnerHooks;
+  h.EmbeddedImagesInit = [] { RecordCall("EmbeddedImagesInit"); };
+  h.Crc32Init = [] { RecordCall("Crc32Init"); };
+  h.InputSnapshotClear = [] { RecordCall("InputSnapshotClear"); };
+  h.DrawingDefaults = [] { RecordCall("DrawingDefaults"); };
+  h.BuiltinConstants = [] { RecordCall("BuiltinConstants"); };
+  h.WindowDisplayDefaults = [] { RecordCall("WindowDisplayDefaults"); };
+  h.ParticleInit = [] { RecordCall("ParticleInit"); };
+  h.SoundStart = [] { RecordCall("SoundStart"); };
+  h.BuiltinVariables = [] { RecordCall("BuiltinVariables"); };
+  h.PathResetNameTable = [] { RecordCall("PathResetNameTable"); };
+  h.HighScoreInit = [] { RecordCall("HighScoreInit"); };
+  h.PendingListsClear = [] { RecordCall("PendingListsClear"); };
+  h.CameraInit = [] { RecordCall("CameraInit"); };
+  h.DispatchWindowMessages = [] {
+    RecordCall("Pump");
+    return false;
+  };
+  g_RunnerState.running = true;
+  g_RunnerState.quitRequested = true;
+  g_RunnerGlobals.score = 12;
+
+  EXPECT_TRUE(Runner_EarlyInit());
+  EXPECT_THAT(HookCalls(), ElementsAre("EmbeddedImagesInit", "Crc32Init", "InputSnapshotClear", "DrawingDefaults",
+                                       "BuiltinConstants", "WindowDisplayDefaults", "ParticleInit", "SoundStart",
+                                       "BuiltinVariables", "PathResetNameTable", "HighScoreInit",
+                                       "PendingListsClear", "CameraInit", "Pump"));
+  EXPECT_STREQ(g_RunnerGlobals.captionHealth, "Health: ");
+  EXPECT_EQ(g_RunnerGlobals.captionScore, nullptr);
+  EXPECT_EQ(g_RunnerGlobals.captionLives, nullptr);
+  EXPECT_FALSE(g_RunnerState.running);
+  EXPECT_FALSE(g_RunnerState.quitRequested);
+  EXPECT_EQ(g_RunnerGlobals.score, 0.0);
+  EXPECT_EQ(g_RunnerGlobals.lives, -1.0);
+  EXPECT_EQ(g_RunnerGlobals.health, 100.0);
+  EXPECT_TRUE(g_RunnerGlobals.showScore);
+  EXPECT_EQ(g_RunnerGlobals.cursorSprite, -1);
+  EXPECT_NE(MemoryManager_FailureHandler, nullptr);
+  EXPECT_EQ(Error_Seams().eventName, &Error_EventName);
+}
+
+TEST_F(StartUpTest, TempDirectoryComesFromTheEnvironment) {
+  const char* savedTemp = getenv("temp");
+  const char* savedTmp = getenv("tmp");
+  const std::string keepTemp = savedTemp ? savedTemp : "";
+  const std::string keepTmp = savedTmp ? savedTmp : "";
+  struct Case {
+    const char* temp;
+    const char* tmp;
+    std::string expected;
+  };
+  const std::string tooLong(300, 'x');
+  const Case cases[] = {
+      {"/t1", "/t2", "/t1"},
+      {nullptr, "/t2", "/t2"},
+      {nullptr, nullptr, "/tmp"},
+      {tooLong.c_str(), "/t2", "/t2"},
+  };
+  for (const Case& c : cases) {
+    c.temp ? setenv("temp", c.temp, 1) : unsetenv("temp");
+    c.tmp ? setenv("tmp", c.tmp, 1) : unsetenv("tmp");
+    Runner_SetTempDirectory();
+    EXPECT_EQ(std::string(Runner_GetTempDirectory()), c.expected);
+  }
+  savedTemp ? setenv("temp", keepTemp.c_str(), 1) : unsetenv("temp");
+  savedTmp ? setenv("tmp", keepTmp.c_str(), 1) : unsetenv("tmp");
+}
+
+TEST(StartUpDisplayMode, CodesMapToModes) {
+  struct Case {
+    int size, refresh, depth;
+    DisplayModeRequest mode;
+  };
+  const Case cases[] = {
+      {1, 1, 1, {320, 240, 60, 16}},     {2, 2, 2, {640, 480, 70, 32}},   {3, 3, 0, {800, 600, 85, -1}},
+      {4, 4, 3, {1024, 768, 100, -1}},   {5, 5, 2, {1280, 1024, 120, 32}}, {6, 6, 1, {1600, 1200, -1, 16}},
+      {0, 0, 0, {-1, -1, -1, -1}},       {7, -1, -1, {-1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    const DisplayModeRequest m = Startup_DisplayModeFromCodes(c.size, c.refresh, c.depth);
+    EXPECT_EQ(m.width, c.mode.width);
+    EXPECT_EQ(m.height, c.mode.height);
+    EXPECT_EQ(m.refresh, c.mode.refresh);
+    EXPECT_EQ(m.depth, c.mode.depth);
+  }
+}
+
+TEST_F(StartUpTest, FullScreenModeIsSetBeforeTheDevice) {
+  g_RunnerHooks.FullScreenModeCodes = [](int* size, int* refresh, int* depth) {
+    *size = 3;
+    *refresh = 1;
+    *depth = 2;
+    return true;
+  };
+  g_RunnerHooks.SetDisplayMode = [](int w, int h, int r, int d) {
+    RecordCall("SetDisplayMode " + std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(r) + "/" +
+               std::to_string(d));
+  };
+  g_RunnerHooks.GraphicsDeviceInit = [] {
+    RecordCall("GraphicsDeviceInit");
+    return true;
+  };
+  EXPECT_TRUE(Startup_InitGraphics());
+  EXPECT_THAT(HookCalls(), ElementsAre("SetDisplayMode 800x600@60/32", "GraphicsDeviceInit"));
+}
+
+TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
+  RunnerHooks& h = g_RunnerHooks;
+  h.InputShutDown = [] { RecordCall("InputShutDown"); };
+  h.LegacySoundShutDown = [] { RecordCall("LegacySoundShutDown"); };
+  h.ProfilerDump = [] { RecordCall("ProfilerDump"); };
+  static int step = 0;
+  step = 0;
+  for (auto& free : h.FreeAll) {
+    free = [] { RecordCall(RunnerHooks_FreeAllNames[step++]); };
+  }
+  Runner_ShutDownServices();
+  EXPECT_THAT(HookCalls(), ElementsAre("InputShutDown", "LegacySoundShutDown"));
+  HookCalls().clear();
+  g_CommandLine.profileDumpArmed = true;
+  Runner_ShutDownServices();
+  EXPECT_THAT(HookCalls(), ElementsAre("InputShutDown", "LegacySoundShutDown", "ProfilerDump"));
+
+  HookCalls().clear();
+  Runner_FreeAll();
+  ASSERT_EQ(HookCalls().size(), static_cast<size_t>(kFree_StepCount));
+  EXPECT_EQ(HookCalls().front(), "Gestures");
+  EXPECT_EQ(HookCalls()[kFree_GameWindow], "GameWindow");
+  EXPECT_EQ(HookCalls().back(), "Buffers");
+}
+
+TEST_F(StartUpTest, FreeGlobalsReleasesTextsAndResetsRunState) {
+  g_RunnerHooks.ReleaseGlobalObject = [] { RecordCall("ReleaseGlobalObject"); };
+  Runner_SetText(&g_RunnerGlobals.captionHealth, "Health: ");
+  Runner_SetText(&g_RunnerState.dataFilePath, "/x/data.win");
+  g_RunnerGlobals.score = 5;
+  g_RunnerState.running = true;
+  Runner_FreeGlobals();
+  EXPECT_EQ(g_RunnerGlobals.captionHealth, nullptr);
+  EXPECT_EQ(g_RunnerState.dataFilePath, nullptr);
+  EXPECT_EQ(g_RunnerGlobals.score, 0.0);
+  EXPECT_FALSE(g_RunnerState.running);
+  EXPECT_THAT(HookCalls(), ElementsAre("ReleaseGlobalObject"));
+}
+
+TEST_F(StartUpTest, PrepareRestartBuildsTheNextCommandLine) {
+  // A game change with a return file.
+  ASSERT_TRUE(Runner_SetPendingGameChange("/games/next.win", "/games/back.win", "/save/next/"));
+  ::testing::internal::CaptureStdout();
+  Runner_PrepareRestart();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "-game \"/games/next.win\" -exit \"/games/back.win\"\n");
+  EXPECT_STREQ(g_RunnerState.commandLine, "-game \"/games/next.win\" -exit \"/games/back.win\"");
+  EXPECT_TRUE(g_RunnerState.restartRequested);
+  EXPECT_TRUE(g_RunnerState.launchedByGameChange);
+  EXPECT_FALSE(g_PendingGameChange.pending);
+  EXPECT_STREQ(GetSavePrePend(), "/save/next/");
+
+  // A game change without one prints nothing.
+  g_RunnerState.restartRequested = false;
+  ASSERT_TRUE(Runner_SetPendingGameChange("/games/other.win", nullptr, nullptr));
+  ::testing::internal::CaptureStdout();
+  Runner_PrepareRestart();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_STREQ(g_RunnerState.commandLine, "-game \"/games/other.win\"");
+
+  // "-exit" returns to its game.
+  g_RunnerState.restartRequested = false;
+  g_CommandLine.exitGameFile = "/games/back.win";
+  Runner_PrepareRestart();
+  EXPECT_STREQ(g_RunnerState.commandLine, "-game \"/games/back.win\"");
+  EXPECT_TRUE(g_RunnerState.restartRequested);
+  EXPECT_FALSE(g_RunnerState.launchedByGameChange);
+  EXPECT_EQ(g_CommandLine.exitGameFile, "");
+  EXPECT_STREQ(GetSavePrePend(), "");
+
+  // Nothing pending: the process ends.
+  g_RunnerState.restartRequested = false;
+  Runner_PrepareRestart();
+  EXPECT_FALSE(g_RunnerState.restartRequested);
+}
+
+TEST_F(StartUpTest, PrepareRestartCutsALongCommandLine) {
+  const std::string longName = "/" + std::string(5000, 'n');
+  ASSERT_TRUE(Runner_SetPendingGameChange(longName.c_str(), nullptr, nullptr));
+  Runner_PrepareRestart();
+  EXPECT_EQ(std::string(g_RunnerState.commandLine).size(), 4095u);
+}
+
+TEST_F(StartUpTest, GameChangeRefusesNamesThatWouldBreakTheQuoting) {
+  EXPECT_FALSE(Runner_SetPendingGameChange("a\" -output \"/tmp/x", nullptr, nullptr));
+  EXPECT_FALSE(Runner_SetPendingGameChange("a.win", "b\".win", nullptr));
+  EXPECT_FALSE(Runner_SetPendingGameChange("", nullptr, nullptr));
+  EXPECT_FALSE(Runner_SetPendingGameChange(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(g_PendingGameChange.pending);
+}
+
+TEST_F(StartUpTest, MemoryFailuresGoToTheRuntimeErrorReport) {
+  ErrorCapture errors;
+  Runner_ErrorCallback("Memory allocation failed: Attempting to allocate 5 bytes\n", 1);
+  EXPECT_TRUE(g_ErrorState.reported);
+}
+
+}  // namespace
