@@ -1,0 +1,396 @@
+#include "runner/Function/Function_Array.h"
+
+#include <cmath>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueCompare.h"
+#include "runner/Code/ValueConvert.h"
+#include "runner/Function/Function_Math.h"
+
+ArrayLiteralWriteTargetFn ArrayLiteral_PushNoWriteTarget = nullptr;
+ArrayLiteralWriteTargetFn ArrayLiteral_PopWriteTarget = nullptr;
+
+namespace {
+
+// Packs row and column the way compiled code does: 32-bit arithmetic that wraps.
+int32_t PackIndex(int32_t row, int32_t column) {
+  return static_cast<int32_t>(static_cast<uint32_t>(row) * static_cast<uint32_t>(ARRAY_INDEX_STRIDE) +
+                              static_cast<uint32_t>(column));
+}
+
+void RecordBounds(const CountedArray* array, int32_t row, int32_t column) {
+  ArrayBoundsFailure.pending = true;
+  ArrayBoundsFailure.row = row;
+  ArrayBoundsFailure.column = column;
+  ArrayBoundsFailure.rowCount = array != nullptr ? array->rowCount : 0;
+  ArrayBoundsFailure.rowLength =
+      (array != nullptr && row >= 0 && row < array->rowCount) ? array->rows[row].length : -1;
+}
+
+// The element at a packed index, or null after filling the bounds record.
+RValue* ElementForRead(const RValue* array, int32_t index) {
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  CountedArray* a = array->pArray;
+  if (a != nullptr && row >= 0 && row < a->rowCount && column >= 0 && column < a->rows[row].length)
+    return &a->rows[row].items[column];
+  RecordBounds(a, row, column);
+  return nullptr;
+}
+
+// Writes a copy of src into the array's own storage, growing it; no copy-on-write, so every value
+// sharing the array sees the change. False (bounds record filled) for a negative row or column.
+bool StoreDirect(RValue* array, const RValue* src, int32_t index) {
+  const int32_t row = ArrayIndex_Row(index);
+  const int32_t column = ArrayIndex_Column(index);
+  CountedArray* a = array->pArray;
+  if (row < 0 || column < 0) {
+    RecordBounds(a, row, column);
+    return false;
+  }
+  // Copy first: the source may be an element of this array, which growth can move.
+  RValue copy;
+  RValue_CopyConstruct(&copy, src);
+  if (row >= a->rowCount) CountedArray_GrowRows(a, row + 1);
+  ArrayRow* r = &a->rows[row];
+  if (column >= r->length) CountedArray_GrowRow(r, column + 1);
+  RValue* element = &r->items[column];
+  RValue_Free(element);
+  *element = copy;
+  return true;
+}
+
+void BoundsError(const char* prefix) {
+  VM_Error("%s :: variable Index [%d,%d] out of range [%d,%d]", prefix, ArrayBoundsFailure.row,
+           ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength);
+}
+
+// The shared checks of the set rows; false after the error.
+bool CheckSetArguments(int argc, int expected, RValue* args, const char* name) {
+  if (argc != expected) {
+    VM_Error("%s :: takes %d arguments", name, expected);
+    return false;
+  }
+  if (args[0].kind != VALUE_ARRAY) {
+    VM_Error("%s :: argument 0 is not an array", name);
+    return false;
+  }
+  if (args[0].pArray == nullptr) {
+    VM_Error("%s :: takes %d arguments", name, expected);
+    return false;
+  }
+  return true;
+}
+
+enum class SetMode { kPlain, kPre, kPost };
+
+void ArraySet(RValue* result, RValue* args, int32_t index, const RValue* value, SetMode mode,
+              const char* boundsPrefix) {
+  if (mode == SetMode::kPost) {
+    // The old element is read first, so a write past the end is refused.
+    RValue* old = ElementForRead(&args[0], index);
+    if (old == nullptr) {
+      BoundsError(boundsPrefix);
+      return;
+    }
+    RValue_Assign(result, old);
+  }
+  if (!StoreDirect(&args[0], value, index)) {
+    BoundsError(boundsPrefix);
+    return;
+  }
+  if (mode == SetMode::kPre) RValue_Assign(result, value);
+}
+
+void KindTest(RValue* result, RValue* args, uint32_t kind) { RValue_SetReal(result, args[0].kind == kind ? 1.0 : 0.0); }
+
+// Reads the argument as a number with runtime errors held back; both error flags are restored.
+double QuietReal(RValue* args) {
+  const bool suppressed = g_ErrorState.suppressed;
+  const bool pending = g_ErrorState.pending;
+  g_ErrorState.suppressed = true;
+  double x = Arg_GetReal(args, 0);
+  g_ErrorState.suppressed = suppressed;
+  g_ErrorState.pending = pending;
+  return x;
+}
+
+}  // namespace
+
+#define BUILTIN(name) \
+  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+// ---- type tests and conversions -------------------------------------------------------
+
+BUILTIN(is_bool) { KindTest(result, args, VALUE_BOOL); }
+BUILTIN(is_real) { KindTest(result, args, VALUE_REAL); }
+BUILTIN(is_string) { KindTest(result, args, VALUE_STRING); }
+BUILTIN(is_array) { KindTest(result, args, VALUE_ARRAY); }
+BUILTIN(is_undefined) { KindTest(result, args, VALUE_UNDEFINED); }
+BUILTIN(is_int32) { KindTest(result, args, VALUE_INT32); }
+BUILTIN(is_int64) { KindTest(result, args, VALUE_INT64); }
+BUILTIN(is_ptr) { KindTest(result, args, VALUE_PTR); }
+BUILTIN(is_vec3) { KindTest(result, args, VALUE_VEC3); }
+BUILTIN(is_vec4) { KindTest(result, args, VALUE_VEC4); }
+BUILTIN(is_matrix) { KindTest(result, args, VALUE_VEC44); }
+
+BUILTIN(is_nan) { RValue_SetReal(result, std::isnan(QuietReal(args)) ? 1.0 : 0.0); }
+BUILTIN(is_infinity) { RValue_SetReal(result, std::isinf(QuietReal(args)) ? 1.0 : 0.0); }
+
+BUILTIN(typeof) { RValue_SetString(result, RValue_KindName(&args[0])); }
+
+BUILTIN(real) {
+  double x = RValue_Kind(&args[0]) == VALUE_REAL ? args[0].val : RValue_ToReal(&args[0]);
+  RValue_SetReal(result, x);
+}
+
+BUILTIN(bool) { RValue_SetBool(result, RValue_ToBool(&args[0])); }
+BUILTIN(int64) { RValue_SetInt64(result, RValue_ToInt64(&args[0])); }
+BUILTIN(ptr) { RValue_SetPtr(result, reinterpret_cast<void*>(RValue_ToPtr(&args[0]))); }
+
+// ---- lengths --------------------------------------------------------------------------
+
+BUILTIN(array_length_1d) {
+  const CountedArray* a = args[0].kind == VALUE_ARRAY ? args[0].pArray : nullptr;
+  RValue_SetReal(result, a != nullptr && a->rowCount > 0 ? a->rows[0].length : 0);
+}
+
+BUILTIN(array_height_2d) {
+  const CountedArray* a = argc == 1 && args[0].kind == VALUE_ARRAY ? args[0].pArray : nullptr;
+  RValue_SetReal(result, a != nullptr ? a->rowCount : 0);
+}
+
+BUILTIN(array_length_2d) {
+  // Without the row argument there is no row to measure.
+  if (argc < 2) {
+    RValue_SetReal(result, 0.0);
+    return;
+  }
+  const CountedArray* a = args[0].kind == VALUE_ARRAY ? args[0].pArray : nullptr;
+  int32_t row = Arg_GetInt32(args, 1);
+  RValue_SetReal(result, a != nullptr && row >= 0 && row < a->rowCount ? a->rows[row].length : 0);
+}
+
+// ---- get and set ----------------------------------------------------------------------
+
+BUILTIN(array_get) {
+  if (argc < 2) {
+    VM_Error("array_get :: takes 2 arguments");
+    return;
+  }
+  if (args[0].kind != VALUE_ARRAY) {
+    VM_Error("array_get :: argument 0 is not an array");
+    return;
+  }
+  if (args[0].pArray == nullptr) {
+    VM_Error("array_get :: takes 2 arguments");
+    return;
+  }
+  RValue* element = ElementForRead(&args[0], Arg_GetInt32(args, 1));
+  if (element == nullptr) {
+    VM_Error("array_get :: Index [%d,%d] out of range [%d,%d]", ArrayBoundsFailure.row, ArrayBoundsFailure.column,
+             ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength);
+    return;
+  }
+  RValue_Assign(result, element);
+}
+
+BUILTIN(array_set) {
+  if (!CheckSetArguments(argc, 3, args, "array_set")) return;
+  ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPlain, "array_set");
+}
+
+BUILTIN(array_set_pre) {
+  if (!CheckSetArguments(argc, 3, args, "array_set")) return;
+  ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPre, "array_set_pre");
+}
+
+BUILTIN(array_set_post) {
+  // The value to write must exist before anything is read.
+  if (argc < 3) {
+    VM_Error("array_set_post :: takes 3 arguments");
+    return;
+  }
+  if (RValue_Kind(&args[0]) != VALUE_ARRAY) {
+    VM_Error("trying to index a variable which is not an array");
+    return;
+  }
+  ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPost, "array_set_post");
+}
+
+BUILTIN(array_get_2D) {
+  if (argc != 3) {
+    VM_Error("array_get_2D :: takes 3 arguments");
+    return;
+  }
+  if (args[0].kind != VALUE_ARRAY) {
+    VM_Error("array_get_2D :: argument 0 is not an array");
+    return;
+  }
+  if (args[0].pArray == nullptr) {
+    VM_Error("array_get_2D :: takes 3 arguments");
+    return;
+  }
+  int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  RValue* element = ElementForRead(&args[0], index);
+  if (element == nullptr) {
+    BoundsError("array_get_2d");
+    return;
+  }
+  RValue_Assign(result, element);
+}
+
+BUILTIN(array_set_2D) {
+  if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
+  int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  ArraySet(result, args, index, &args[3], SetMode::kPlain, "array_set_2d");
+}
+
+BUILTIN(array_set_2D_pre) {
+  if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
+  int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  ArraySet(result, args, index, &args[3], SetMode::kPre, "array_set_2d_pre");
+}
+
+BUILTIN(array_set_2D_post) {
+  if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
+  int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  ArraySet(result, args, index, &args[3], SetMode::kPost, "array_set_2d_post");
+}
+
+// ---- whole arrays ---------------------------------------------------------------------
+
+BUILTIN(array_equals) {
+  if (argc != 2) {
+    VM_Error("array_equals :: takes 2 arguments");
+    return;
+  }
+  if (RValue_Kind(&args[0]) != VALUE_ARRAY) {
+    VM_Error("array_equals :: argument 0 is not an array");
+    return;
+  }
+  if (RValue_Kind(&args[1]) != VALUE_ARRAY) {
+    VM_Error("array_equals :: argument 1 is not an array");
+    return;
+  }
+  // An array value without storage counts as an array of no rows.
+  const CountedArray* a = args[0].pArray;
+  const CountedArray* b = args[1].pArray;
+  const int32_t rowsA = a != nullptr ? a->rowCount : 0;
+  const int32_t rowsB = b != nullptr ? b->rowCount : 0;
+  bool equal = rowsA == rowsB;
+  for (int32_t r = 0; equal && r < rowsA; ++r) {
+    const ArrayRow& ra = a->rows[r];
+    const ArrayRow& rb = b->rows[r];
+    if (ra.length != rb.length) {
+      equal = false;
+      break;
+    }
+    for (int32_t i = 0; i < ra.length; ++i) {
+      if (RValue_Compare(&ra.items[i], &rb.items[i], Math_Epsilon, false) != 0) {
+        equal = false;
+        break;
+      }
+    }
+  }
+  RValue_SetBool(result, equal);
+}
+
+BUILTIN(array_create) {
+  RValue_SetNewArray(result);
+  if (argc < 1) return;
+  int32_t size = Arg_GetInt32(args, 0);
+  if (size <= 0) return;
+  if (argc >= 2) {
+    // Highest index first, so the row grows once.
+    for (int32_t i = size - 1; i >= 0; --i) StoreDirect(result, &args[1], i);
+  } else {
+    RValue zero;
+    zero.val = 0.0;
+    zero.flags = 0;
+    zero.kind = VALUE_REAL;
+    StoreDirect(result, &zero, size - 1);
+  }
+}
+
+BUILTIN(array_copy) {
+  if (argc != 5) {
+    VM_Error("array_copy :: takes 5 arguments");
+    return;
+  }
+  if (RValue_Kind(&args[0]) != VALUE_ARRAY) {
+    VM_Error("array_copy :: argument 0 is not an array");
+    return;
+  }
+  if (RValue_Kind(&args[2]) != VALUE_ARRAY) {
+    VM_Error("array_copy :: argument 2 is not an array");
+    return;
+  }
+  const int64_t destIndex = Arg_GetInt32(args, 1);
+  const int64_t srcIndex = Arg_GetInt32(args, 3);
+  const int32_t length = Arg_GetInt32(args, 4);
+  // Without storage a destination has nowhere to write in place, and a source holds nothing.
+  if (args[0].pArray == nullptr || args[2].pArray == nullptr) return;
+  for (int64_t k = static_cast<int64_t>(length) - 1; k >= 0; --k) {
+    const int64_t from = srcIndex + k;
+    const int64_t to = destIndex + k;
+    if (from < 0 || from > INT32_MAX) continue;
+    RValue* element = RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from));
+    if (element == nullptr) continue;
+    if (to < 0 || to > INT32_MAX) continue;
+    StoreDirect(&args[0], element, static_cast<int32_t>(to));
+  }
+}
+
+// ---- array literal --------------------------------------------------------------------
+
+BUILTIN(NewXYLArray) {
+  RValue_SetNewArray(result);
+  if (ArrayLiteral_PushNoWriteTarget != nullptr) ArrayLiteral_PushNoWriteTarget();
+  for (int i = 0; i < argc; ++i) StoreDirect(result, &args[i], i);
+  if (ArrayLiteral_PopWriteTarget != nullptr) ArrayLiteral_PopWriteTarget();
+}
+
+#undef BUILTIN
+
+void ArrayLiteral_RegisterBuiltin() { RegisterBuiltinFunction("@@NewXYLArray@@", F_NewXYLArray, 0); }
+
+void RValue_InitFromArray(RValue* value, const RValue* source) {
+  if (RValue_Kind(source) == VALUE_ARRAY && source->pArray != nullptr) {
+    RValue_CopyConstruct(value, source);
+    return;
+  }
+  RValue_InitUnset(value);
+}
+
+RValue* Native_array_get(RValue* result, RValue* array, int32_t index) {
+  if (RValue_Kind(array) != VALUE_ARRAY || array->pArray == nullptr) {
+    RValue_SetUndefined(result);
+    return result;
+  }
+  RValue* element = ElementForRead(array, index);
+  if (element == nullptr) {
+    VM_Error("array_get :: Index [%d,%d] out of range [%d,%d]", ArrayBoundsFailure.row, ArrayBoundsFailure.column,
+             ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength);
+    return result;
+  }
+  RValue_Assign(result, element);
+  return result;
+}
+
+void Native_array_set(RValue* array, int32_t index, const RValue* value) {
+  if (array->kind != VALUE_ARRAY) {
+    VM_Error("array_set :: argument 0 is not an array");
+    return;
+  }
+  if (array->pArray == nullptr) {
+    VM_Error("array_set :: takes 3 arguments");
+    return;
+  }
+  if (!StoreDirect(array, value, index)) BoundsError("array_set");
+}

@@ -1,0 +1,334 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "runner/Code/ErrorState.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+
+namespace {
+
+class ArrayBuiltinTest : public BuiltinTest {
+ protected:
+  std::vector<double> Row0(const RValue* array) {
+    std::vector<double> out;
+    if (array->pArray == nullptr || array->pArray->rowCount == 0) return out;
+    for (int i = 0; i < RowLength(array, 0); ++i) out.push_back(Element(array, 0, i));
+    return out;
+  }
+  // A second value sharing the same array record, as another variable would.
+  RValue* Share(RValue* array) {
+    RValue* v = NewValue();
+    RValue_CopyConstruct(v, array);
+    return v;
+  }
+};
+
+TEST_F(ArrayBuiltinTest, KindTestsCompareTheWholeKindWord) {
+  struct Case {
+    const char* name;
+    RValue* value;
+    double expected;
+  };
+  RValue* marked = Real(3);
+  marked->kind |= VALUE_MARK_DS_LIST;
+  const Case cases[] = {
+      {"is_real", Real(5), 1},     {"is_real", Int32(5), 0},         {"is_real", Bool(true), 0},
+      {"is_real", marked, 0},      {"is_bool", Bool(true), 1},       {"is_bool", Real(1), 0},
+      {"is_string", Str("x"), 1},  {"is_array", Numbers({1}), 1},    {"is_array", Real(0), 0},
+      {"is_undefined", Undefined(), 1}, {"is_int32", Int32(1), 1},   {"is_int64", Int64(1), 1},
+      {"is_int64", Int32(1), 0},   {"is_ptr", Real(0), 0},           {"is_vec3", Real(0), 0},
+      {"is_vec4", Real(0), 0},     {"is_matrix", Real(0), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CallReal(c.name, {c.value}), c.expected) << c.name;
+  RValue* p = NewValue();
+  RValue_SetPtr(p, this);
+  EXPECT_EQ(CallReal("is_ptr", {p}), 1);
+}
+
+TEST_F(ArrayBuiltinTest, TypeofNamesTheKind) {
+  EXPECT_EQ(CallText("typeof", {Undefined()}), "undefined");
+  EXPECT_EQ(CallText("typeof", {Real(1)}), "number");
+  EXPECT_EQ(CallText("typeof", {Str("")}), "string");
+  EXPECT_EQ(CallText("typeof", {Numbers({})}), "array");
+  EXPECT_EQ(CallText("typeof", {Bool(false)}), "bool");
+  EXPECT_EQ(CallText("typeof", {Int64(3)}), "int64");
+}
+
+TEST_F(ArrayBuiltinTest, NanAndInfinityTestsNeverFail) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(CallReal("is_nan", {Str("abc")}), 0);
+  EXPECT_EQ(CallReal("is_nan", {Undefined()}), 0);
+  EXPECT_EQ(CallReal("is_nan", {Real(std::nan(""))}), 1);
+  EXPECT_EQ(CallReal("is_nan", {Str("1abc")}), 1);  // digit first, not a number
+  EXPECT_EQ(CallReal("is_infinity", {Real(inf)}), 1);
+  EXPECT_EQ(CallReal("is_infinity", {Real(-inf)}), 1);
+  EXPECT_EQ(CallReal("is_infinity", {Real(1e308)}), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+  EXPECT_FALSE(g_ErrorState.suppressed);
+  EXPECT_FALSE(g_ErrorState.pending);
+  // Flags set by the caller survive the call.
+  g_ErrorState.pending = true;
+  CallReal("is_nan", {Undefined()});
+  EXPECT_TRUE(g_ErrorState.pending);
+  g_ErrorState.pending = false;
+}
+
+TEST_F(ArrayBuiltinTest, Conversions) {
+  EXPECT_EQ(CallReal("real", {Real(2.5)}), 2.5);
+  EXPECT_EQ(CallReal("real", {Str("12.5")}), 12.5);
+  EXPECT_EQ(CallReal("real", {Int32(7)}), 7);
+  RValue* b = Call("bool", {Real(0.6)});
+  EXPECT_EQ(b->kind, VALUE_BOOL);
+  EXPECT_EQ(b->val, 1.0);
+  EXPECT_EQ(Call("bool", {Str("false")})->val, 0.0);
+  RValue* i = Call("int64", {Real(-7.9)});
+  EXPECT_EQ(i->kind, VALUE_INT64);
+  EXPECT_EQ(i->v64, -7);
+  RValue* p = Call("ptr", {Str("ff")});
+  EXPECT_EQ(p->kind, VALUE_PTR);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(p->ptr), 0xff);
+}
+
+TEST_F(ArrayBuiltinTest, CreateFillsWithZerosOrCopies) {
+  RValue* a = Call("array_create", {Real(3)});
+  ASSERT_EQ(a->kind, VALUE_ARRAY);
+  EXPECT_EQ(Row0(a), (std::vector<double>{0, 0, 0}));
+  RValue* texts = Call("array_create", {Real(3), Str("x")});
+  ASSERT_EQ(RowLength(texts, 0), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_STREQ(RValue_GetText(&texts->pArray->rows[0].items[k]), "x");
+  RValue* empty = Call("array_create", {Real(0)});
+  EXPECT_EQ(empty->kind, VALUE_ARRAY);
+  EXPECT_EQ(CallReal("array_length_1d", {empty}), 0);
+  RValue* big = Call("array_create", {Real(40000)});
+  ASSERT_EQ(big->pArray->rowCount, 2);
+  EXPECT_EQ(RowLength(big, 0), 0);
+  EXPECT_EQ(RowLength(big, 1), 8000);
+  EXPECT_EQ(Call("array_create", {})->kind, VALUE_ARRAY);
+}
+
+TEST_F(ArrayBuiltinTest, LengthsAndHeights) {
+  RValue* a = Numbers({1, 2, 3});
+  EXPECT_EQ(CallReal("array_length_1d", {a}), 3);
+  EXPECT_EQ(CallReal("array_length_1d", {Real(4)}), 0);
+  EXPECT_EQ(CallReal("array_height_2d", {a}), 1);
+  EXPECT_EQ(CallReal("array_height_2d", {Real(4)}), 0);
+  EXPECT_EQ(CallReal("array_height_2d", {a, Real(0)}), 0);  // only exactly one argument counts
+  EXPECT_EQ(CallReal("array_length_2d", {a, Real(0)}), 3);
+  EXPECT_EQ(CallReal("array_length_2d", {a, Real(1)}), 0);
+  EXPECT_EQ(CallReal("array_length_2d", {a, Real(-1)}), 0);
+  EXPECT_EQ(CallReal("array_length_2d", {a}), 0);
+}
+
+TEST_F(ArrayBuiltinTest, SetGrowsAndWritesIntoTheSharedArray) {
+  RValue* a = Numbers({1, 2});
+  RValue* alias = Share(a);
+  RValue* r = Call("array_set", {a, Real(5), Real(9)});
+  EXPECT_EQ(r->kind, VALUE_UNDEFINED);
+  EXPECT_EQ(CallReal("array_length_1d", {a}), 6);
+  EXPECT_EQ(Row0(a), (std::vector<double>{1, 2, 0, 0, 0, 9}));
+  EXPECT_EQ(alias->pArray, a->pArray);
+  EXPECT_EQ(CallReal("array_get", {alias, Real(5)}), 9);
+  EXPECT_EQ(CallReal("array_set_pre", {a, Real(0), Real(7)}), 7);
+  EXPECT_EQ(CallReal("array_set_post", {a, Real(0), Real(8)}), 7);
+  EXPECT_EQ(Element(a, 0, 0), 8);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_F(ArrayBuiltinTest, TwoDimensionalAccess) {
+  RValue* a = Numbers({1});
+  Call("array_set_2D", {a, Real(2), Real(3), Real(5)});
+  EXPECT_EQ(CallReal("array_height_2d", {a}), 3);
+  EXPECT_EQ(CallReal("array_length_2d", {a, Real(2)}), 4);
+  EXPECT_EQ(CallReal("array_get_2D", {a, Real(2), Real(3)}), 5);
+  EXPECT_EQ(CallReal("array_set_2D_pre", {a, Real(2), Real(0), Real(6)}), 6);
+  EXPECT_EQ(CallReal("array_set_2D_post", {a, Real(2), Real(0), Real(4)}), 6);
+  EXPECT_EQ(Element(a, 2, 0), 4);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_F(ArrayBuiltinTest, OutOfRangeTextsCarryRowColumnCountAndLength) {
+  RValue* a = Numbers({1, 2});
+  Call("array_get", {a, Real(5)});
+  EXPECT_TRUE(SawError("array_get :: Index [0,5] out of range [1,2]")) << Errors();
+  EXPECT_EQ(Fatals(), 1);
+  ClearErrors();
+  RValue* r = Call("array_set_post", {a, Real(5), Real(1)});
+  EXPECT_TRUE(SawError("array_set_post :: variable Index [0,5] out of range [1,2]")) << Errors();
+  EXPECT_EQ(RowLength(a, 0), 2);  // nothing written
+  EXPECT_EQ(r->kind, VALUE_UNDEFINED);
+  ClearErrors();
+  Call("array_get_2D", {a, Real(3), Real(0)});
+  EXPECT_TRUE(SawError("array_get_2d :: variable Index [3,0] out of range [1,-1]")) << Errors();
+}
+
+struct FatalCase {
+  const char* name;
+  int shape;  // which argument list to build
+  const char* text;
+};
+
+TEST_F(ArrayBuiltinTest, FatalTextsOfTheArrayChecks) {
+  RValue* empty = NewValue();
+  empty->v64 = 0;
+  empty->flags = 0;
+  empty->kind = VALUE_ARRAY;  // an array value without storage
+  auto build = [&](int shape) -> std::vector<RValue*> {
+    RValue* a = Numbers({1, 2});
+    switch (shape) {
+      case 0: return {a, Real(0)};                                  // too few for set
+      case 1: return {Real(1), Real(0), Real(0)};                   // not an array, 3 args
+      case 2: return {empty, Real(0), Real(0)};                     // no storage, 3 args
+      case 3: return {a, Real(-1), Real(0)};                        // negative write
+      case 4: return {Real(1), Real(0)};                            // not an array, 2 args
+      case 5: return {empty, Real(0)};                              // no storage, 2 args
+      case 6: return {a, Real(0)};                                  // 2 args for 2D get
+      case 7: return {Real(1), Real(0), Real(0), Real(0)};          // not an array, 4 args
+      case 8: return {empty, Real(0), Real(0), Real(0)};            // no storage, 4 args
+      case 9: return {a, Real(0), Real(-1), Real(0)};               // negative 2D write
+      case 10: return {a, Real(0), a};                              // 3 args for copy
+      case 11: return {Real(1), Real(0), a, Real(0), Real(1)};      // copy: dest not an array
+      case 12: return {a, Real(0), Real(1), Real(0), Real(1)};      // copy: src not an array
+      case 13: return {a};                                          // 1 arg for equals
+      case 14: return {Real(1), a};                                 // equals: first not an array
+      case 15: return {a, Str("x")};                                // equals: second not an array
+      default: return {};
+    }
+  };
+  const FatalCase cases[] = {
+      {"array_set", 0, "array_set :: takes 3 arguments"},
+      {"array_set", 1, "array_set :: argument 0 is not an array"},
+      {"array_set", 2, "array_set :: takes 3 arguments"},
+      {"array_set", 3, "array_set :: variable Index [0,-1] out of range [1,2]"},
+      {"array_set_pre", 0, "array_set :: takes 3 arguments"},
+      {"array_set_pre", 1, "array_set :: argument 0 is not an array"},
+      {"array_set_pre", 3, "array_set_pre :: variable Index [0,-1] out of range [1,2]"},
+      {"array_set_post", 1, "trying to index a variable which is not an array"},
+      {"array_get", 4, "array_get :: argument 0 is not an array"},
+      {"array_get", 5, "array_get :: takes 2 arguments"},
+      {"array_get_2D", 6, "array_get_2D :: takes 3 arguments"},
+      {"array_get_2D", 1, "array_get_2D :: argument 0 is not an array"},
+      {"array_get_2D", 2, "array_get_2D :: takes 3 arguments"},
+      {"array_set_2D", 1, "array_set_2d :: takes 4 arguments"},
+      {"array_set_2D", 7, "array_set_2d :: argument 0 is not an array"},
+      {"array_set_2D", 8, "array_set_2d :: takes 4 arguments"},
+      {"array_set_2D", 9, "array_set_2d :: variable Index [0,-1] out of range [1,2]"},
+      {"array_set_2D_pre", 9, "array_set_2d_pre :: variable Index [0,-1] out of range [1,2]"},
+      {"array_set_2D_post", 9, "array_set_2d_post :: variable Index [0,-1] out of range [1,2]"},
+      {"array_set_2D_pre", 7, "array_set_2d :: argument 0 is not an array"},
+      {"array_copy", 10, "array_copy :: takes 5 arguments"},
+      {"array_copy", 11, "array_copy :: argument 0 is not an array"},
+      {"array_copy", 12, "array_copy :: argument 2 is not an array"},
+      {"array_equals", 13, "array_equals :: takes 2 arguments"},
+      {"array_equals", 14, "array_equals :: argument 0 is not an array"},
+      {"array_equals", 15, "array_equals :: argument 1 is not an array"},
+  };
+  for (const FatalCase& c : cases) {
+    ClearErrors();
+    Call(c.name, build(c.shape));
+    EXPECT_TRUE(SawError(c.text)) << c.name << " shape " << c.shape << ": " << Errors();
+    EXPECT_EQ(Fatals(), 1) << c.name << " shape " << c.shape;
+  }
+}
+
+TEST_F(ArrayBuiltinTest, CopyOverlapsFollowTheHighestFirstOrder) {
+  RValue* up = Numbers({10, 20, 30, 40});
+  Call("array_copy", {up, Real(1), up, Real(0), Real(3)});
+  EXPECT_EQ(Row0(up), (std::vector<double>{10, 10, 20, 30}));
+  RValue* down = Numbers({10, 20, 30, 40});
+  Call("array_copy", {down, Real(0), down, Real(1), Real(3)});
+  EXPECT_EQ(Row0(down), (std::vector<double>{40, 40, 40, 40}));
+}
+
+TEST_F(ArrayBuiltinTest, CopySkipsMissingSourceElementsAndGrowsTheDestination) {
+  RValue* src = Numbers({1, 2, 3});
+  RValue* dest = Numbers({9});
+  RValue* alias = Share(dest);
+  Call("array_copy", {dest, Real(2), src, Real(1), Real(5)});
+  EXPECT_EQ(Row0(dest), (std::vector<double>{9, 0, 2, 3}));
+  EXPECT_EQ(alias->pArray, dest->pArray);  // written in place
+  Call("array_copy", {dest, Real(-3), src, Real(0), Real(2)});
+  EXPECT_EQ(Row0(dest), (std::vector<double>{9, 0, 2, 3}));
+  Call("array_copy", {dest, Real(0), src, Real(0), Real(0)});
+  Call("array_copy", {dest, Real(0), src, Real(-5), Real(2)});
+  EXPECT_EQ(Row0(dest), (std::vector<double>{9, 0, 2, 3}));
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_F(ArrayBuiltinTest, EqualsUsesTheEpsilonAndIdentityForNestedArrays) {
+  RValue* a = Numbers({0.1 + 0.2, 1});
+  RValue* b = Numbers({0.3, 1});
+  RValue* r = Call("array_equals", {a, b});
+  EXPECT_EQ(r->kind, VALUE_BOOL);
+  EXPECT_EQ(r->val, 1.0);
+  EXPECT_EQ(Call("array_equals", {a, Numbers({0.3})})->val, 0.0);
+  EXPECT_EQ(Call("array_equals", {a, Numbers({0.3, 1.1})})->val, 0.0);
+  RValue* inner1 = Numbers({1});
+  RValue* inner2 = Numbers({1});
+  EXPECT_EQ(Call("array_equals", {Array({inner1}), Array({inner2})})->val, 0.0);
+  EXPECT_EQ(Call("array_equals", {Array({inner1}), Array({inner1})})->val, 1.0);
+  double saved = Math_Epsilon;
+  Math_Epsilon = 0.5;
+  EXPECT_EQ(Call("array_equals", {Numbers({1}), Numbers({1.4})})->val, 1.0);
+  Math_Epsilon = saved;
+}
+
+TEST_F(ArrayBuiltinTest, ArrayLiteralWithZeroToFiveArguments) {
+  RValue* none = Call("@@NewXYLArray@@", {});
+  EXPECT_EQ(none->kind, VALUE_ARRAY);
+  EXPECT_EQ(CallReal("array_length_1d", {none}), 0);
+  EXPECT_EQ(CallReal("is_array", {none}), 1);
+  for (int n = 1; n <= 5; ++n) {
+    std::vector<RValue*> args;
+    for (int i = 0; i < n; ++i) args.push_back(Real(i * 10));
+    RValue* a = Call("@@NewXYLArray@@", args);
+    ASSERT_EQ(CallReal("array_length_1d", {a}), n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Element(a, 0, i), i * 10);
+  }
+  RValue* mixed = Call("@@NewXYLArray@@", {Real(1), Str("a"), Real(2.5)});
+  ASSERT_EQ(RowLength(mixed, 0), 3);
+  EXPECT_EQ(Element(mixed, 0, 0), 1);
+  EXPECT_STREQ(RValue_GetText(&mixed->pArray->rows[0].items[1]), "a");
+  EXPECT_EQ(Element(mixed, 0, 2), 2.5);
+  EXPECT_EQ(mixed->pArray->owner, mixed);
+  BuiltinFunctionEntry* row = nullptr;
+  Code_Function_GetEntry(IndexOf("@@NewXYLArray@@"), &row, nullptr, nullptr);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->argCount, 0);
+}
+
+TEST_F(ArrayBuiltinTest, DirectPathsMatchTheRegisteredRows) {
+  RValue* a = Numbers({1, 2});
+  RValue* result = NewValue();
+  Native_array_get(result, a, 1);
+  EXPECT_EQ(result->val, 2);
+  Native_array_get(result, Real(3), 0);
+  EXPECT_EQ(result->kind, VALUE_UNDEFINED);
+  EXPECT_TRUE(Errors().empty());
+  Native_array_set(a, 3, Real(4));
+  EXPECT_EQ(Row0(a), (std::vector<double>{1, 2, 0, 4}));
+  Native_array_get(result, a, 9);
+  EXPECT_TRUE(SawError("array_get :: Index [0,9] out of range [1,4]")) << Errors();
+  ClearErrors();
+  Native_array_set(Real(1), 0, Real(4));
+  EXPECT_TRUE(SawError("array_set :: argument 0 is not an array")) << Errors();
+  ClearErrors();
+  Native_array_set(a, -1, Real(4));
+  EXPECT_TRUE(SawError("array_set :: variable Index [0,-1] out of range [1,4]")) << Errors();
+}
+
+TEST_F(ArrayBuiltinTest, InitFromArrayCountsOnlyArrays) {
+  RValue* a = Numbers({1});
+  RValue* copy = NewValue();
+  RValue_InitFromArray(copy, a);
+  EXPECT_EQ(copy->pArray, a->pArray);
+  EXPECT_EQ(a->pArray->refCount, 2);
+  RValue* other = NewValue();
+  RValue_InitFromArray(other, Real(1));
+  EXPECT_EQ(other->kind, VALUE_UNSET);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "runner/Base/Random.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct NameCount {
+  const char* name;
+  int argCount;
+};
+
+// The module's names in registration order with their registered argument counts.
+const NameCount kRegistration[] = {
+    {"is_bool", 1}, {"is_real", 1}, {"is_string", 1}, {"is_array", 1}, {"is_undefined", 1}, {"is_int32", 1},
+    {"is_int64", 1}, {"is_ptr", 1}, {"is_vec3", 1}, {"is_vec4", 1}, {"is_matrix", 1}, {"is_nan", 1},
+    {"is_infinity", 1}, {"typeof", 1}, {"array_length_1d", 1}, {"array_length_2d", 2}, {"array_height_2d", 1},
+    {"array_get", 2}, {"array_set", 3}, {"array_set_pre", 3}, {"array_set_post", 3}, {"array_get_2D", 3},
+    {"array_set_2D", 4}, {"array_set_2D_pre", 4}, {"array_set_2D_post", 4}, {"array_equals", 2},
+    {"array_create", -1}, {"array_copy", 5}, {"random", 1}, {"random_range", 2}, {"irandom", 1},
+    {"irandom_range", 2}, {"random_use_old_version", 1}, {"random_set_seed", 1}, {"random_get_seed", 0},
+    {"randomize", 0}, {"randomise", 0}, {"abs", 1}, {"round", 1}, {"floor", 1}, {"ceil", 1}, {"sign", 1},
+    {"frac", 1}, {"sqrt", 1}, {"sqr", 1}, {"exp", 1}, {"ln", 1}, {"log2", 1}, {"log10", 1}, {"sin", 1},
+    {"cos", 1}, {"tan", 1}, {"arcsin", 1}, {"arccos", 1}, {"arctan", 1}, {"arctan2", 2}, {"dsin", 1},
+    {"dcos", 1}, {"dtan", 1}, {"darcsin", 1}, {"darccos", 1}, {"darctan", 1}, {"darctan2", 2},
+    {"degtorad", 1}, {"radtodeg", 1}, {"power", 2}, {"logn", 2}, {"min", -1}, {"max", -1}, {"min3", 3},
+    {"max3", 3}, {"mean", -1}, {"median", -1}, {"choose", -1}, {"clamp", 3}, {"lerp", 3}, {"real", 1},
+    {"bool", 1}, {"string", 1}, {"int64", 1}, {"ptr", 1}, {"string_format", 3}, {"chr", 1}, {"ansi_char", 1},
+    {"ord", 1}, {"string_length", 1}, {"string_pos", 2}, {"string_copy", 3}, {"string_char_at", 2},
+    {"string_ord_at", 2}, {"string_byte_length", 1}, {"string_byte_at", 2}, {"string_set_byte_at", 3},
+    {"string_delete", 3}, {"string_insert", 3}, {"string_lower", 1}, {"string_upper", 1},
+    {"string_repeat", 2}, {"string_letters", 1}, {"string_digits", 1}, {"string_lettersdigits", 1},
+    {"string_replace", 3}, {"string_replace_all", 3}, {"string_count", 2}, {"string_hash_to_newline", 1},
+    {"point_distance", 4}, {"point_direction", 4}, {"lengthdir_x", 2}, {"lengthdir_y", 2},
+    {"point_distance_3d", 6}, {"dot_product", 4}, {"dot_product_normalised", 4},
+    {"dot_product_normalized", 4}, {"dot_product_3d", 6}, {"dot_product_3d_normalised", 6},
+    {"dot_product_3d_normalized", 6}, {"math_set_epsilon", 1}, {"math_get_epsilon", 0},
+    {"angle_difference", 2},
+};
+
+class MathBuiltinTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    savedEpsilon_ = Math_Epsilon;
+  }
+  void TearDown() override {
+    Math_Epsilon = savedEpsilon_;
+    Random_SetVariant(false);
+    BuiltinTest::TearDown();
+  }
+  double One(const char* name, double x) { return CallReal(name, {Real(x)}); }
+  double Two(const char* name, double a, double b) { return CallReal(name, {Real(a), Real(b)}); }
+
+ private:
+  double savedEpsilon_ = 0;
+};
+
+TEST_F(MathBuiltinTest, RegistersEveryNameInOrderWithItsArgumentCount) {
+  ASSERT_EQ(sizeof kRegistration / sizeof kRegistration[0], 119u);
+  const int first = IndexOf("is_bool");
+  for (size_t i = 0; i < 119; ++i) {
+    BuiltinFunctionEntry* row = nullptr;
+    Code_Function_GetEntry(first + static_cast<int>(i), &row, nullptr, nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->name, kRegistration[i].name) << "row " << i;
+    EXPECT_EQ(row->argCount, kRegistration[i].argCount) << kRegistration[i].name;
+  }
+}
+
+TEST_F(MathBuiltinTest, NamePairsShareOneRoutine) {
+  const char* pairs[][2] = {{"randomize", "randomise"},
+                            {"dot_product_normalised", "dot_product_normalized"},
+                            {"dot_product_3d_normalised", "dot_product_3d_normalized"},
+                            {"max", "max3"},
+                            {"min", "min3"}};
+  for (auto& pair : pairs) {
+    BuiltinRoutine a = nullptr, b = nullptr;
+    Code_Function_GetEntry(IndexOf(pair[0]), nullptr, &a, nullptr);
+    Code_Function_GetEntry(IndexOf(pair[1]), nullptr, &b, nullptr);
+    EXPECT_EQ(a, b) << pair[0] << " / " << pair[1];
+  }
+}
+
+struct UnaryCase {
+  const char* name;
+  double x;
+  double expected;
+};
+
+TEST_F(MathBuiltinTest, RoundingTable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const UnaryCase cases[] = {
+      {"round", 2.5, 2},     {"round", 3.5, 4},    {"round", -2.5, -2},   {"round", -0.5, 0},
+      {"round", 0.5, 0},     {"round", 1.4999, 1}, {"round", nan, 0},     {"round", inf, 0},
+      {"round", 1e19, 0},    {"round", -1e19, 0},  {"floor", -1.5, -2},   {"ceil", -1.5, -1},
+      {"frac", -2.25, -0.25}, {"frac", 3.75, 0.75}, {"abs", -3, 3},       {"sign", -0.0, 0},
+      {"sign", nan, -1},     {"sign", -7, -1},     {"sign", 0.1, 1},      {"sqr", -3, 9},
+      {"sqrt", 16, 4},       {"log2", 8, 3},       {"log10", 1000, 3},    {"exp", 0, 1},
+      {"ln", 1, 0},
+  };
+  for (const UnaryCase& c : cases) EXPECT_DOUBLE_EQ(One(c.name, c.x), c.expected) << c.name << "(" << c.x << ")";
+  EXPECT_FALSE(std::signbit(One("round", -0.5)));
+}
+
+TEST_F(MathBuiltinTest, PowerAndLognTakeTheirArgumentsInOrder) {
+  EXPECT_DOUBLE_EQ(Two("power", 2, 10), 1024);
+  EXPECT_DOUBLE_EQ(Two("logn", 2, 1024), 10);
+  EXPECT_DOUBLE_EQ(One("degtorad", 180), static_cast<double>(3.1415927410125732f));
+  EXPECT_DOUBLE_EQ(One("radtodeg", static_cast<double>(3.1415927410125732f)), 180);
+}
+
+TEST_F(MathBuiltinTest, DomainErrorsAreReportedWithoutEndingTheGame) {
+  struct Case {
+    const char* name;
+    double x;
+    const char* text;
+  } cases[] = {{"sqrt", -4, "Cannot apply sqrt to negative number."},
+               {"arcsin", 1.5, "Error in function arcsin()."},
+               {"arccos", -1.01, "Error in function arccos()."},
+               {"darcsin", 2, "Error in function arcsin()."},
+               {"darccos", -3, "Error in function arccos()."}};
+  for (const Case& c : cases) {
+    ClearErrors();
+    EXPECT_EQ(One(c.name, c.x), 0.0) << c.name;
+    EXPECT_TRUE(SawError(c.text)) << c.name << ": " << Errors();
+    EXPECT_THAT(Errors(), ::testing::Not(HasSubstr("FATAL")));
+    EXPECT_EQ(Fatals(), 0);
+  }
+}
+
+TEST_F(MathBuiltinTest, TrigonometrySnapsTinyResultsToZero) {
+  EXPECT_EQ(One("cos", 1.5707963), 0.0);
+  EXPECT_EQ(One("dcos", 90), 0.0);
+  EXPECT_EQ(One("dsin", 180), 0.0);
+  EXPECT_EQ(One("sin", 0), 0.0);
+  EXPECT_NEAR(One("dsin", 30), 0.5, 1e-7);
+  EXPECT_EQ(One("dsin", 30), static_cast<double>(static_cast<float>(One("dsin", 30))));
+  EXPECT_NEAR(One("dtan", 45), 1.0, 1e-6);
+  EXPECT_NEAR(One("darcsin", 1), 90.0, 1e-5);
+  EXPECT_NEAR(One("darccos", 0), 90.0, 1e-5);
+  EXPECT_NEAR(One("darctan", 1), 45.0, 1e-5);
+  EXPECT_NEAR(Two("darctan2", 1, 0), 90.0, 1e-5);
+  EXPECT_NEAR(Two("arctan2", 1, 1), 0.7853981852531433, 1e-12);
+  // The result is the single-precision value widened.
+  EXPECT_EQ(One("sin", 1), static_cast<double>(static_cast<float>(std::sin(1.0))));
+  EXPECT_EQ(One("arcsin", 1), static_cast<double>(static_cast<float>(std::asin(1.0))));
+}
+
+TEST_F(MathBuiltinTest, PointDirectionTable) {
+  struct Case {
+    double x2, y2, expected;
+  } cases[] = {{0, 5, 270}, {0, -5, 90}, {0, 0, 0}, {-1, 0, 180}, {1, 1, 315}, {1, -1, 45}, {5, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CallReal("point_direction", {Real(0), Real(0), Real(c.x2), Real(c.y2)}), c.expected)
+        << c.x2 << "," << c.y2;
+  EXPECT_TRUE(std::signbit(Native_point_direction(0, 0, 5, 0)));
+}
+
+TEST_F(MathBuiltinTest, LengthdirSnapsJustBeyondWholeNumbers) {
+  double x = Two("lengthdir_x", 10, 90);
+  EXPECT_EQ(x, 0.0);
+  EXPECT_TRUE(std::signbit(x));
+  EXPECT_EQ(Two("lengthdir_y", 10, 90), -10.0);
+  EXPECT_EQ(Two("lengthdir_x", 10, 0), 10.0);
+  EXPECT_EQ(Two("lengthdir_y", 10, 270), 10.0);
+  EXPECT_EQ(Two("lengthdir_x", 10, 180), -10.0);
+  EXPECT_NEAR(Two("lengthdir_x", 2, 60), 1.0, 1e-6);
+}
+
+TEST_F(MathBuiltinTest, PointDistances) {
+  EXPECT_EQ(CallReal("point_distance", {Real(1), Real(1), Real(4), Real(5)}), 5.0);
+  EXPECT_EQ(CallReal("point_distance_3d", {Real(0), Real(0), Real(0), Real(2), Real(3), Real(6)}), 7.0);
+  double d = CallReal("point_distance", {Real(0), Real(0), Real(1), Real(1)});
+  EXPECT_EQ(d, static_cast<double>(static_cast<float>(std::sqrt(2.0))));
+}
+
+TEST_F(MathBuiltinTest, AngleDifferenceTable) {
+  struct Case {
+    double a, b, expected;
+  } cases[] = {{10, 350, 20}, {190, 10, -180}, {350, 10, -20}, {0, 0, 0}, {720, 0, 0}, {-90, 90, -180}, {45, 0, 45}};
+  for (const Case& c : cases) EXPECT_EQ(Two("angle_difference", c.a, c.b), c.expected) << c.a << "," << c.b;
+}
+
+TEST_F(MathBuiltinTest, DotProducts) {
+  EXPECT_EQ(CallReal("dot_product", {Real(1), Real(2), Real(3), Real(4)}), 11.0);
+  EXPECT_EQ(CallReal("dot_product_3d", {Real(1), Real(2), Real(3), Real(4), Real(5), Real(6)}), 32.0);
+  EXPECT_NEAR(CallReal("dot_product_normalised", {Real(3), Real(0), Real(0), Real(2)}), 0.0, 0);
+  EXPECT_NEAR(CallReal("dot_product_normalized", {Real(2), Real(0), Real(5), Real(0)}), 1.0, 1e-7);
+  EXPECT_NEAR(CallReal("dot_product_3d_normalised", {Real(0), Real(0), Real(2), Real(0), Real(0), Real(-3)}), -1.0,
+              1e-7);
+  EXPECT_TRUE(std::isnan(CallReal("dot_product_normalised", {Real(0), Real(0), Real(1), Real(1)})));
+}
+
+TEST_F(MathBuiltinTest, MaxAndMinReturnTheArgumentItself) {
+  RValue* r = Call("max", {Real(1), Str("5"), Real(3)});
+  ASSERT_EQ(r->kind, VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(r), "5");
+  RValue* first = Int32(2);
+  r = Call("max", {first, Real(2.0)});
+  EXPECT_EQ(r->kind, VALUE_INT32);  // ties keep the first
+  EXPECT_EQ(CallReal("max", {}), 0.0);
+  EXPECT_EQ(CallReal("min", {}), 0.0);
+  EXPECT_EQ(CallReal("min", {Real(4), Real(-2), Real(7)}), -2.0);
+  EXPECT_EQ(CallReal("max3", {Real(4), Real(9), Real(7)}), 9.0);
+  r = Call("min", {Real(3), Int64(1), Real(1)});
+  EXPECT_EQ(r->kind, VALUE_INT64);
+}
+
+TEST_F(MathBuiltinTest, MeanMedianClampLerp) {
+  EXPECT_EQ(CallReal("mean", {Real(1), Real(2), Real(6)}), 3.0);
+  EXPECT_EQ(CallReal("mean", {}), 0.0);
+  EXPECT_EQ(CallReal("median", {Real(4), Real(1), Real(3), Real(2)}), 3.0);
+  EXPECT_EQ(CallReal("median", {Real(5)}), 5.0);
+  EXPECT_EQ(CallReal("median", {}), 0.0);
+  EXPECT_EQ(CallReal("median", {Real(9), Real(-1), Real(4)}), 4.0);
+  EXPECT_EQ(CallReal("clamp", {Real(5), Real(10), Real(0)}), 0.0);
+  EXPECT_EQ(CallReal("clamp", {Real(5), Real(0), Real(10)}), 5.0);
+  EXPECT_EQ(CallReal("clamp", {Real(-5), Real(0), Real(10)}), 0.0);
+  EXPECT_EQ(CallReal("clamp", {Real(50), Real(0), Real(10)}), 10.0);
+  EXPECT_TRUE(std::isnan(CallReal("clamp", {Real(std::nan("")), Real(0), Real(10)})));
+  EXPECT_EQ(CallReal("lerp", {Real(10), Real(20), Real(0.25)}), 12.5);
+}
+
+TEST_F(MathBuiltinTest, CompareDoublesOrdersBySign) {
+  double a = 1, b = 2;
+  EXPECT_EQ(Math_CompareDoubles(&a, &b), -1);
+  EXPECT_EQ(Math_CompareDoubles(&b, &a), 1);
+  EXPECT_EQ(Math_CompareDoubles(&a, &a), 0);
+}
+
+TEST_F(MathBuiltinTest, EpsilonSetterAcceptsOnlyTheUnitInterval) {
+  EXPECT_EQ(CallReal("math_get_epsilon", {}), 1e-5);
+  EXPECT_EQ(One("math_set_epsilon", 0), 0.0);
+  EXPECT_EQ(CallReal("math_get_epsilon", {}), 1e-11);
+  One("math_set_epsilon", 0.25);
+  EXPECT_EQ(Math_Epsilon, 0.25);
+  One("math_set_epsilon", 1);
+  One("math_set_epsilon", -0.1);
+  EXPECT_EQ(CallReal("math_get_epsilon", {}), 0.25);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(MathBuiltinTest, SeededSequencesReplay) {
+  auto run = [&] {
+    std::vector<double> out;
+    for (int i = 0; i < 8; ++i) {
+      out.push_back(One("random", 100));
+      out.push_back(One("irandom", 50));
+      out.push_back(Two("random_range", 5, -5));
+      out.push_back(Two("irandom_range", 10, 3));
+      out.push_back(CallReal("choose", {Real(1), Real(2), Real(3), Real(4)}));
+    }
+    return out;
+  };
+  One("random_set_seed", 12345);
+  EXPECT_EQ(CallReal("random_get_seed", {}), 12345.0);
+  std::vector<double> first = run();
+  One("random_set_seed", 12345);
+  EXPECT_EQ(run(), first);
+  One("random_set_seed", 4294967295.0);
+  EXPECT_EQ(CallReal("random_get_seed", {}), 4294967295.0);
+}
+
+TEST_F(MathBuiltinTest, RandomRangesHoldTheirBounds) {
+  One("random_set_seed", 7);
+  std::set<double> negative;
+  for (int i = 0; i < 400; ++i) {
+    EXPECT_EQ(One("irandom", 0), 0.0);
+    double n = One("irandom", -3);
+    EXPECT_TRUE(n >= -3 && n <= 0) << n;
+    negative.insert(n);
+    EXPECT_EQ(Two("irandom_range", 5, 5), 5.0);
+    double r = Two("irandom_range", 8, 2);
+    EXPECT_TRUE(r >= 2 && r <= 8) << r;
+    double x = One("random", 10);
+    EXPECT_TRUE(x >= 0 && x < 10) << x;
+    double y = Two("random_range", 3, -1);
+    EXPECT_TRUE(y >= -1 && y < 3) << y;
+  }
+  EXPECT_EQ(negative, (std::set<double>{-3, -2, -1, 0}));
+  // The extremes of the 64-bit range neither overflow nor leave their range.
+  double big = CallReal("irandom_range", {Int64(INT64_MIN), Int64(INT64_MAX)});
+  EXPECT_TRUE(std::isfinite(big));
+  EXPECT_GE(CallReal("irandom", {Int64(INT64_MAX)}), 0.0);
+  EXPECT_LE(CallReal("irandom", {Int64(INT64_MIN)}), 0.0);
+}
+
+TEST_F(MathBuiltinTest, RandomInt64UsesTwoWordsInOrder) {
+  Random_SetSeed(99);
+  uint32_t first = Random_Next();
+  uint32_t second = Random_Next();
+  uint64_t r = (static_cast<uint64_t>(second & 0x7FFFFFFF) << 32) | first;
+  Random_SetSeed(99);
+  EXPECT_EQ(Random_Int64(1000003), static_cast<int64_t>(r % 1000003));
+  Random_SetSeed(99);
+  EXPECT_EQ(Random_Int64(-1000003), -static_cast<int64_t>(r % 1000003));
+  EXPECT_EQ(Random_Int64(0), 0);
+}
+
+TEST_F(MathBuiltinTest, RandomizeSeedsFromTheClock) {
+  MathClockReading saved = Math_RandomizeClock;
+  Math_RandomizeClock = [] { return uint64_t{0x0000000500010002}; };
+  // lo = 0x00010002, hi = 5: (lo + hi) ^ rotl(lo, 16) = 0x00010007 ^ 0x00020001
+  const double expected = static_cast<double>(0x00010007u ^ 0x00020001u);
+  EXPECT_EQ(Math_SeedFromClock(0x0000000500010002), 0x00010007u ^ 0x00020001u);
+  EXPECT_EQ(CallReal("randomize", {}), expected);
+  EXPECT_EQ(CallReal("random_get_seed", {}), expected);
+  EXPECT_EQ(CallReal("randomise", {}), expected);
+  Math_RandomizeClock = saved;
+}
+
+TEST_F(MathBuiltinTest, OldVersionSwitchAnswersZeroAndKeepsSeededSequences) {
+  One("random_set_seed", 1);
+  std::vector<double> modern;
+  for (int i = 0; i < 16; ++i) modern.push_back(One("random", 1));
+  // The two masks differ only in a bit that the shifted word never carries.
+  EXPECT_EQ(One("random_use_old_version", 1), 0.0);
+  One("random_set_seed", 1);
+  std::vector<double> old;
+  for (int i = 0; i < 16; ++i) old.push_back(One("random", 1));
+  EXPECT_EQ(old, modern);
+  EXPECT_EQ(One("random_use_old_version", 0), 0.0);
+}
+
+TEST_F(MathBuiltinTest, WrongArgumentKindIsTheReadersFatalError) {
+  CallReal("sqrt", {Undefined()});
+  EXPECT_TRUE(SawError("sqrt argument 1 incorrect type (undefined) expecting a Number (TBGR)")) << Errors();
+  EXPECT_EQ(Fatals(), 1);
+  ClearErrors();
+  CallReal("sin", {Str("abc")});
+  EXPECT_TRUE(SawError("sin argument 1 incorrect type (string) expecting a Number (TBGF)")) << Errors();
+  // Only a digit-first text is read as a number.
+  ClearErrors();
+  EXPECT_EQ(CallReal("sqr", {Str("3")}), 9.0);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+  CallReal("abs", {Str("-1")});
+  EXPECT_TRUE(SawError("abs argument 1 incorrect type (string) expecting a Number (TBGR)")) << Errors();
+}
+
+TEST_F(MathBuiltinTest, DirectPathsMatchTheirRegisteredTwins) {
+  EXPECT_EQ(Native_abs(-2.5), 2.5);
+  EXPECT_EQ(Native_sign(std::nan("")), -1.0);
+  EXPECT_EQ(Native_degtorad(90), One("degtorad", 90));
+  EXPECT_EQ(Native_cos_snapped(1.5707963267948966), 0.0);
+  EXPECT_EQ(Native_cos_snapped(0.0), 1.0);
+  EXPECT_EQ(static_cast<double>(Native_lengthdir_x(7, 33)), Two("lengthdir_x", 7, 33));
+  EXPECT_EQ(static_cast<double>(Native_lengthdir_y(7, 33)), Two("lengthdir_y", 7, 33));
+  EXPECT_EQ(static_cast<double>(Native_point_direction(3, 4, -2, 9)),
+            CallReal("point_direction", {Real(3), Real(4), Real(-2), Real(9)}));
+
+  One("random_set_seed", 55);
+  double viaRegistry[] = {One("random", 3), Two("random_range", 1, 2), One("irandom", 9),
+                          Two("irandom_range", -4, 4)};
+  One("random_set_seed", 55);
+  EXPECT_EQ(Native_random(3), viaRegistry[0]);
+  EXPECT_EQ(Native_random_range(1, 2), viaRegistry[1]);
+  EXPECT_EQ(static_cast<double>(Native_irandom(9)), viaRegistry[2]);
+  EXPECT_EQ(static_cast<double>(Native_irandom_range(-4, 4)), viaRegistry[3]);
+
+  RValue* a = Real(1);
+  RValue* b = Str("7");
+  RValue* c = Real(3);
+  RValue* values[] = {a, b, c};
+  RValue* result = NewValue();
+  Native_max(result, 3, values);
+  EXPECT_EQ(result->kind, VALUE_STRING);
+  Native_min(result, 3, values);
+  EXPECT_EQ(result->kind, VALUE_REAL);
+  EXPECT_EQ(result->val, 1.0);
+  Native_max(result, 0, values);
+  EXPECT_EQ(result->val, 0.0);
+  One("random_set_seed", 8);
+  double chosen = CallReal("choose", {Real(10), Real(20), Real(30)});
+  One("random_set_seed", 8);
+  RValue* options[] = {Real(10), Real(20), Real(30)};
+  Native_choose(result, 3, options);
+  EXPECT_EQ(result->val, chosen);
+}
+
+}  // namespace

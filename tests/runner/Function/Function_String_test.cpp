@@ -1,0 +1,213 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "runner/Function/Function_String.h"
+#include "runner/Platform/MemoryManager.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+
+namespace {
+
+class StringBuiltinTest : public BuiltinTest {
+ protected:
+  std::string TextOf(RValue* v) { return CallText("string", {v}); }
+};
+
+TEST_F(StringBuiltinTest, TextOfValues) {
+  struct Case {
+    double x;
+    const char* text;
+  } numbers[] = {{10, "10"},     {10.5, "10.50"}, {2.567, "2.57"}, {-0.0, "0"}, {3.0, "3"},
+                 {0.1, "0.10"},  {-7.25, "-7.25"}, {1e20, "100000000000000000000.00"}};
+  for (const Case& c : numbers) EXPECT_EQ(TextOf(Real(c.x)), c.text) << c.x;
+  EXPECT_EQ(TextOf(Real(std::numeric_limits<double>::quiet_NaN())), "NaN");
+  EXPECT_EQ(TextOf(Bool(true)), "1");
+  EXPECT_EQ(TextOf(Bool(false)), "0");
+  EXPECT_EQ(TextOf(Int32(-12)), "-12");
+  EXPECT_EQ(TextOf(Int64(1234567890123LL)), "1234567890123");
+  EXPECT_EQ(TextOf(Undefined()), "undefined");
+  EXPECT_EQ(TextOf(Str("h\xC3\xA9")), "h\xC3\xA9");
+  EXPECT_EQ(TextOf(Numbers({1, 2, 3})), "{ { 1,2,3 },  }");
+}
+
+TEST_F(StringBuiltinTest, NewTextOfAValueIsTrimmedAndOwned) {
+  char* text = RValue_ToNewText(Real(2.5));
+  EXPECT_STREQ(text, "2.50");
+  MemFree(text);
+}
+
+TEST_F(StringBuiltinTest, StringFormat) {
+  EXPECT_EQ(CallText("string_format", {Real(3.14159), Real(4), Real(2)}), "   3.14");
+  EXPECT_EQ(CallText("string_format", {Real(-5), Real(3), Real(0)}), " -5");
+  EXPECT_EQ(CallText("string_format", {Real(1), Real(0), Real(0)}), "1");
+  EXPECT_EQ(CallText("string_format", {Real(1.5), Real(-4), Real(-2)}), "2");
+  EXPECT_EQ(CallText("string_format", {Str("text"), Real(5), Real(2)}), "text");
+  EXPECT_EQ(CallText("string_format", {Real(2), Real(1), Real(3)}), "2.000");
+}
+
+TEST_F(StringBuiltinTest, StringFormatNeverOverrunsOnWideOrHugeOutput) {
+  std::string wide = CallText("string_format", {Real(7), Real(300), Real(0)});
+  EXPECT_EQ(wide.size(), 300u);
+  EXPECT_EQ(wide.back(), '7');
+  std::string huge = CallText("string_format", {Real(1e300), Real(0), Real(2)});
+  EXPECT_EQ(huge.size(), 304u);  // 301 digits, the point and two decimals
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+  // A script-chosen width beyond the field limit is bounded, not trusted.
+  std::string bounded = CallText("string_format", {Real(1), Real(2147483647), Real(0)});
+  EXPECT_EQ(bounded.size(), 1000000u);
+}
+
+TEST_F(StringBuiltinTest, CharacterCodes) {
+  EXPECT_EQ(CallText("chr", {Real(233)}), "\xC3\xA9");
+  EXPECT_EQ(CallText("chr", {Real(65)}), "A");
+  EXPECT_EQ(CallText("chr", {Real(0)}), "");
+  EXPECT_EQ(CallText("chr", {Real(-191)}), "A");  // -191 AND 0x7F
+  EXPECT_EQ(CallText("chr", {Real(0x20AC)}), "\xE2\x82\xAC");
+  EXPECT_EQ(CallText("chr", {Real(0x1F600)}), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(CallText("ansi_char", {Real(233)}), "\xE9");
+  EXPECT_EQ(CallText("ansi_char", {Real(256)}), "");
+  EXPECT_EQ(CallReal("ord", {Str("\xC3\xA9t\xC3\xA9")}), 0xE9);
+  EXPECT_EQ(CallReal("ord", {Str("")}), 0);
+}
+
+TEST_F(StringBuiltinTest, LengthsCountCodePointsOrBytes) {
+  EXPECT_EQ(CallReal("string_length", {Str("h\xC3\xA9llo")}), 5);
+  EXPECT_EQ(CallReal("string_byte_length", {Str("h\xC3\xA9llo")}), 6);
+  EXPECT_EQ(CallReal("string_length", {Real(12.5)}), 5);  // "12.50"
+  EXPECT_EQ(CallReal("string_length", {Str("")}), 0);
+}
+
+struct ThreeArgCase {
+  const char* name;
+  const char* text;
+  double a;
+  double b;
+  const char* expected;
+};
+
+TEST_F(StringBuiltinTest, CopyAndDeleteTable) {
+  const ThreeArgCase cases[] = {
+      {"string_copy", "h\xC3\xA9llo", 2, 3, "\xC3\xA9ll"}, {"string_copy", "abc", 0, 2, "ab"},
+      {"string_copy", "abc", 5, 2, ""},                    {"string_copy", "abc", 2, -1, ""},
+      {"string_copy", "abc", 2, 99, "bc"},                 {"string_delete", "abcdef", 0, 2, "abcdef"},
+      {"string_delete", "abcdef", 2, 99, "a"},             {"string_delete", "abcdef", 3, 2, "abef"},
+      {"string_delete", "h\xC3\xA9llo", 2, 1, "hllo"},
+  };
+  for (const ThreeArgCase& c : cases)
+    EXPECT_EQ(CallText(c.name, {Str(c.text), Real(c.a), Real(c.b)}), c.expected)
+        << c.name << "(" << c.text << ", " << c.a << ", " << c.b << ")";
+}
+
+TEST_F(StringBuiltinTest, CharAndOrdAtClampThePosition) {
+  EXPECT_EQ(CallText("string_char_at", {Str("abc"), Real(0)}), "a");
+  EXPECT_EQ(CallText("string_char_at", {Str("abc"), Real(4)}), "");
+  EXPECT_EQ(CallText("string_char_at", {Str("x\xC3\xA9y"), Real(2)}), "\xC3\xA9");
+  EXPECT_EQ(CallReal("string_ord_at", {Str("abc"), Real(9)}), -1);
+  EXPECT_EQ(CallReal("string_ord_at", {Str("abc"), Real(-3)}), 'a');
+  EXPECT_EQ(CallReal("string_ord_at", {Str("x\xC3\xA9y"), Real(2)}), 0xE9);
+}
+
+TEST_F(StringBuiltinTest, ByteAccess) {
+  EXPECT_EQ(CallReal("string_byte_at", {Str("h\xC3\xA9"), Real(2)}), 0xC3);
+  EXPECT_EQ(CallReal("string_byte_at", {Str("abc"), Real(0)}), 'a');
+  EXPECT_EQ(CallReal("string_byte_at", {Str("abc"), Real(99)}), 'c');
+  // An empty text has no byte to fall back on: 0, and nothing before the text is read.
+  EXPECT_EQ(CallReal("string_byte_at", {Str(""), Real(1)}), 0);
+  EXPECT_EQ(CallText("string_set_byte_at", {Str("abc"), Real(2), Real(0x158)}), "aXc");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(StringBuiltinTest, SetByteOutsideTheTextReportsAndReturnsTheCopy) {
+  for (double pos : {0.0, 4.0, -2.0}) {
+    ClearErrors();
+    EXPECT_EQ(CallText("string_set_byte_at", {Str("abc"), Real(pos), Real(65)}), "abc");
+    EXPECT_TRUE(SawError("string_set_byte_at : index beyond end of string")) << pos;
+    EXPECT_EQ(Fatals(), 0);
+  }
+}
+
+TEST_F(StringBuiltinTest, InsertClampsThePosition) {
+  EXPECT_EQ(CallText("string_insert", {Str("X"), Str("abc"), Real(99)}), "abcX");
+  EXPECT_EQ(CallText("string_insert", {Str("X"), Str("abc"), Real(-5)}), "Xabc");
+  EXPECT_EQ(CallText("string_insert", {Str("X"), Str("a\xC3\xA9" "c"), Real(3)}), "a\xC3\xA9Xc");
+}
+
+TEST_F(StringBuiltinTest, PositionAndCount) {
+  EXPECT_EQ(CallReal("string_pos", {Str(""), Str("abc")}), 0);
+  EXPECT_EQ(CallReal("string_pos", {Str("\xC3\xA9"), Str("caf\xC3\xA9")}), 4);
+  EXPECT_EQ(CallReal("string_pos", {Str("z"), Str("abc")}), 0);
+  EXPECT_EQ(CallReal("string_count", {Str("aa"), Str("aaaa")}), 3);
+  EXPECT_EQ(CallReal("string_count", {Str(""), Str("abc")}), 3);
+  EXPECT_EQ(CallReal("string_count", {Str("b"), Str("abcb")}), 2);
+  EXPECT_EQ(CallReal("string_count", {Str("x"), Str("")}), 0);
+  // Overlapping matches of a multi-byte needle all count.
+  EXPECT_EQ(CallReal("string_count", {Str("\xC3\xA9"), Str("\xC3\xA9t\xC3\xA9")}), 2);
+  EXPECT_EQ(CallReal("string_count", {Str("\xC3\xA9\xC3\xA9"), Str("\xC3\xA9\xC3\xA9\xC3\xA9")}), 2);
+  EXPECT_EQ(CallReal("string_count", {Str(""), Str("\xC3\xA9")}), 2);
+}
+
+TEST_F(StringBuiltinTest, ReplaceTable) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* find;
+    const char* with;
+    const char* expected;
+  } cases[] = {
+      {"string_replace_all", "aaa", "a", "aa", "aaaaaa"},
+      {"string_replace_all", "abc", "", "x", "abc"},
+      {"string_replace_all", "a-b-c", "-", "+", "a+b+c"},
+      {"string_replace_all", "aaaa", "aa", "b", "bb"},
+      {"string_replace", "a-b-c", "-", "+", "a+b-c"},
+      {"string_replace", "", "a", "b", ""},
+      {"string_replace", "caf\xC3\xA9!", "\xC3\xA9", "e", "cafe!"},
+      {"string_replace_all", "xyz", "q", "w", "xyz"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CallText(c.name, {Str(c.text), Str(c.find), Str(c.with)}), c.expected)
+        << c.name << "(" << c.text << ", " << c.find << ", " << c.with << ")";
+}
+
+TEST_F(StringBuiltinTest, CaseMappingFiltersAndRepeat) {
+  EXPECT_EQ(CallText("string_lower", {Str("\xC3\x80" "B")}), "\xC3\xA0" "b");
+  EXPECT_EQ(CallText("string_upper", {Str("\xC3\xA0" "b1")}), "\xC3\x80" "B1");
+  EXPECT_EQ(CallText("string_letters", {Str("a1-B2\xC3\xA9z")}), "aBz");
+  EXPECT_EQ(CallText("string_digits", {Str("a1-B2\xC3\xA9z")}), "12");
+  EXPECT_EQ(CallText("string_lettersdigits", {Str("a1-B2\xC3\xA9z")}), "a1B2z");
+  EXPECT_EQ(CallText("string_repeat", {Str("ab"), Real(3)}), "ababab");
+  EXPECT_EQ(CallText("string_repeat", {Str("ab"), Real(0)}), "");
+  EXPECT_EQ(CallText("string_repeat", {Str("ab"), Real(-2)}), "");
+}
+
+TEST_F(StringBuiltinTest, HashToNewline) {
+  EXPECT_EQ(CallText("string_hash_to_newline", {Str("a#b\\#c")}), "a\r\nb\\#c");
+  EXPECT_EQ(CallText("string_hash_to_newline", {Str("#")}), "\r\n");
+  EXPECT_EQ(CallText("string_hash_to_newline", {Real(5)}), "5");
+}
+
+TEST_F(StringBuiltinTest, MalformedUtf8StaysInsideTheText) {
+  // Texts that end in the middle of a multi-byte sequence.
+  const char* cut = "ab\xE2\x82";
+  EXPECT_EQ(CallReal("string_length", {Str(cut)}), 3);
+  EXPECT_EQ(CallText("string_char_at", {Str(cut), Real(3)}), "\xE2\x82");
+  EXPECT_EQ(CallText("string_char_at", {Str(cut), Real(4)}), "");
+  EXPECT_EQ(CallText("string_copy", {Str(cut), Real(2), Real(10)}), "b\xE2\x82");
+  EXPECT_EQ(CallText("string_upper", {Str(cut)}), "AB\xE2\x82");
+  EXPECT_EQ(CallText("string_hash_to_newline", {Str("#\xF0\x9F")}), "\r\n\xF0\x9F");
+  EXPECT_EQ(CallReal("string_count", {Str("\xC3\xA9"), Str("\xC3")}), 0);
+  EXPECT_EQ(CallText("string_replace_all", {Str("\xC3"), Str("\xC3\xA9"), Str("x")}), "\xC3");
+  EXPECT_EQ(CallText("string_delete", {Str("x\xF0"), Real(2), Real(5)}), "x");
+}
+
+TEST_F(StringBuiltinTest, UnusableArgumentKindsAreFatal) {
+  Call("string_length", {Undefined()});
+  EXPECT_TRUE(SawError("string_length argument 1 incorrect type (undefined) expecting a String (TBGS)"))
+      << Errors();
+  EXPECT_EQ(Fatals(), 1);
+}
+
+}  // namespace
