@@ -1,0 +1,103 @@
+// ds_map insert and lookup of 100,000 string keys, beside std::unordered_map on the same keys.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/Code/RValue.h"
+#include "runner/Support/CDS_Map.h"
+
+namespace {
+
+constexpr int kKeys = 100000;
+
+struct Keys {
+  std::vector<std::string> text;
+  std::vector<RValue> values;
+  Keys() {
+    text.reserve(kKeys);
+    values.resize(kKeys);
+    for (int i = 0; i < kKeys; ++i) {
+      text.push_back("key_" + std::to_string(i * 7919));
+      RValue_InitUnset(&values[i]);
+      RValue_CreateString(&values[i], text.back().c_str());
+      values[i].flags = 0;
+    }
+  }
+};
+
+const Keys& TheKeys() {
+  static const Keys keys;
+  return keys;
+}
+
+RValue Number(double d) {
+  RValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
+void BM_DsMapInsert(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  for (auto _ : state) {
+    auto* map = new CDS_Map;
+    for (int i = 0; i < kKeys; ++i) {
+      const RValue value = Number(i);
+      map->Insert(&keys.values[i], &value, nullptr);
+    }
+    benchmark::DoNotOptimize(map->Size());
+    state.PauseTiming();
+    delete map;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_DsMapInsert)->Unit(benchmark::kMillisecond);
+
+void BM_UnorderedMapInsert(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  for (auto _ : state) {
+    auto* map = new std::unordered_map<std::string, double>;
+    for (int i = 0; i < kKeys; ++i) map->emplace(keys.text[i], i);
+    benchmark::DoNotOptimize(map->size());
+    state.PauseTiming();
+    delete map;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_UnorderedMapInsert)->Unit(benchmark::kMillisecond);
+
+void BM_DsMapLookup(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  CDS_Map map;
+  for (int i = 0; i < kKeys; ++i) {
+    const RValue value = Number(i);
+    map.Insert(&keys.values[i], &value, nullptr);
+  }
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kKeys; ++i) sum += map.Find(&keys.values[i])->value.val;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_DsMapLookup)->Unit(benchmark::kMillisecond);
+
+void BM_UnorderedMapLookup(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  std::unordered_map<std::string, double> map;
+  for (int i = 0; i < kKeys; ++i) map.emplace(keys.text[i], i);
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kKeys; ++i) sum += map.find(keys.text[i])->second;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_UnorderedMapLookup)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,368 @@
+#include <cstring>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueConvert.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+
+namespace {
+
+#define DS_BUILTIN(name)                                                                               \
+  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+                [[maybe_unused]] RValue* args)
+
+#define DS_NEED_ARGS(n) \
+  if (argc < (n)) return
+
+void ReturnPlain(RValue* result, const RValue* value) {
+  RValue_Assign(result, value);
+  result->kind &= ~DS_MARK_BITS;
+}
+
+// The map named by the first argument, or the bad-index report and null. Callers hold DsMutex.
+CDS_Map* MapArg(RValue* args) {
+  CDS_Map* map = DsMap_Lookup(Arg_GetInt32(args, 0));
+  if (map == nullptr) DS_ReportBadIndex();
+  return map;
+}
+
+DS_BUILTIN(ds_map_create) {
+  const int32_t index = argc >= 1 ? DsMap_CreateSized(Arg_GetInt32(args, 0)) : DsMap_Create();
+  RValue_SetReal(result, index);
+}
+
+DS_BUILTIN(ds_map_destroy) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (!DsMap_DestroyIndex(Arg_GetInt32(args, 0))) DS_ReportBadIndex();
+}
+
+DS_BUILTIN(ds_map_clear) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) map->Clear();
+}
+
+DS_BUILTIN(ds_map_copy) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  CDS_Map* destination = DsMap_Lookup(Arg_GetInt32(args, 0));
+  CDS_Map* source = DsMap_Lookup(Arg_GetInt32(args, 1));
+  if (destination == nullptr || source == nullptr) {
+    DS_ReportBadIndex();
+    return;
+  }
+  destination->CopyFrom(source);
+}
+
+DS_BUILTIN(ds_map_size) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Size());
+}
+
+DS_BUILTIN(ds_map_empty) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Empty() ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_add) {
+  RValue_SetReal(result, 0.0);
+  DS_NEED_ARGS(3);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  bool inserted = false;
+  map->Insert(&args[1], &args[2], &inserted);
+  RValue_SetReal(result, inserted ? 1.0 : 0.0);
+}
+
+enum class Nest { List, Map };
+
+// Checks the nested index of the _list / _map forms; reports and returns false when refused.
+// `plainNumber`: the add forms take only a value whose kind word is exactly a number.
+bool NestedIndexOk(Nest nest, int32_t ownIndex, const RValue* value, bool plainNumber) {
+  const char* invalid = nest == Nest::List ? "Invalid list index for value" : "Invalid map index for value";
+  if (plainNumber && value->kind != VALUE_REAL) {
+    Error_ReportRuntime(invalid, false);
+    return false;
+  }
+  const int32_t index = RValue_ToInt32(value);
+  if (nest == Nest::Map && index == ownIndex) {
+    Error_ReportRuntime("Unable to use same map for replace", false);
+    return false;
+  }
+  const bool exists = nest == Nest::List ? DsList_Lookup(index) != nullptr : DsMap_Lookup(index) != nullptr;
+  if (!exists) {
+    Error_ReportRuntime(invalid, false);
+    return false;
+  }
+  return true;
+}
+
+void AddNested(RValue* result, int argc, RValue* args, Nest nest) {
+  RValue_SetReal(result, 0.0);
+  if (argc < 3) return;
+  DsLockGuard lock;
+  const int32_t mapIndex = Arg_GetInt32(args, 0);
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  if (!NestedIndexOk(nest, mapIndex, &args[2], true)) return;
+  RValue marked = args[2];  // a number: no reference to take
+  marked.kind |= nest == Nest::List ? VALUE_MARK_DS_LIST : VALUE_MARK_DS_MAP;
+  bool inserted = false;
+  map->Insert(&args[1], &marked, &inserted);
+  RValue_SetReal(result, inserted ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_add_list) { AddNested(result, argc, args, Nest::List); }
+DS_BUILTIN(ds_map_add_map) { AddNested(result, argc, args, Nest::Map); }
+
+DS_BUILTIN(ds_map_replace) {
+  RValue_SetReal(result, 0.0);
+  DS_NEED_ARGS(3);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  RValue_SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void ReplaceNested(RValue* result, int argc, RValue* args, Nest nest) {
+  RValue_SetReal(result, 0.0);
+  if (argc < 3) return;
+  DsLockGuard lock;
+  const int32_t mapIndex = Arg_GetInt32(args, 0);
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  if (!NestedIndexOk(nest, mapIndex, &args[2], false)) return;
+  RValue marked;
+  RValue_CopyConstruct(&marked, &args[2]);
+  marked.kind |= nest == Nest::List ? VALUE_MARK_DS_LIST : VALUE_MARK_DS_MAP;
+  RValue_SetReal(result, map->Replace(&args[1], &marked) ? 1.0 : 0.0);
+  marked.kind &= ~DS_MARK_BITS;
+  RValue_Free(&marked);
+}
+
+DS_BUILTIN(ds_map_replace_list) { ReplaceNested(result, argc, args, Nest::List); }
+DS_BUILTIN(ds_map_replace_map) { ReplaceNested(result, argc, args, Nest::Map); }
+
+DS_BUILTIN(ds_map_set) {
+  DS_NEED_ARGS(3);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+}
+
+DS_BUILTIN(ds_map_set_post) {
+  DS_NEED_ARGS(3);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  RValue old;
+  RValue_InitUnset(&old);
+  old.kind = VALUE_UNDEFINED;
+  map->Set(&args[1], &args[2], &old);
+  ReturnPlain(result, &old);
+  old.kind &= ~DS_MARK_BITS;
+  RValue_Free(&old);
+}
+
+DS_BUILTIN(ds_map_set_pre) {
+  DS_NEED_ARGS(3);
+  ReturnPlain(result, &args[2]);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+}
+
+DS_BUILTIN(ds_map_delete) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) map->Delete(&args[1]);
+}
+
+DS_BUILTIN(ds_map_exists) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(ds_map_find_value) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  if (const DsMapEntry* entry = map->Find(&args[1])) ReturnPlain(result, &entry->value);
+}
+
+void ReturnKey(RValue* result, const DsMapEntry* entry) {
+  if (entry != nullptr) ReturnPlain(result, &entry->key);
+}
+
+DS_BUILTIN(ds_map_find_first) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->First());
+}
+
+DS_BUILTIN(ds_map_find_last) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->Last());
+}
+
+DS_BUILTIN(ds_map_find_next) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->NextAfter(&args[1]));
+}
+
+DS_BUILTIN(ds_map_find_previous) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->PreviousBefore(&args[1]));
+}
+
+DS_BUILTIN(ds_map_write) {
+  DS_NEED_ARGS(1);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  char* text = map->WriteToString();
+  RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
+}
+
+DS_BUILTIN(ds_map_read) {
+  DS_NEED_ARGS(2);
+  DsLockGuard lock;
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr) return;
+  map->ReadFromString(Arg_GetString(args, 1), false);
+}
+
+// Calls a map built-in with machine arguments.
+void CallMapBuiltin(void (*routine)(RValue*, CInstance*, CInstance*, int, RValue*), int argc, RValue* args) {
+  RValue result;
+  RValue_InitUnset(&result);
+  result.kind = VALUE_UNDEFINED;
+  routine(&result, nullptr, nullptr, argc, args);
+  RValue_Free(&result);
+  for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
+}
+
+void MakeNumber(RValue* v, double d) {
+  v->val = d;
+  v->flags = 0;
+  v->kind = VALUE_REAL;
+}
+
+void MakeText(RValue* v, const char* text) {
+  RValue_InitUnset(v);
+  RValue_CreateString(v, text);
+  v->flags = 0;
+}
+
+void CallAdd(int32_t map, const char* key, RValue* value) {
+  RValue args[3];
+  MakeNumber(&args[0], map);
+  MakeText(&args[1], key);
+  args[2] = *value;
+  CallMapBuiltin(&F_ds_map_add, 3, args);
+}
+
+}  // namespace
+
+DsMapSecureBuiltins& DsMap_SecureBuiltins() {
+  static DsMapSecureBuiltins builtins;
+  return builtins;
+}
+
+void DsMapCall_AddReal(int32_t map, const char* key, double value) {
+  RValue v;
+  MakeNumber(&v, value);
+  CallAdd(map, key, &v);
+}
+
+void DsMapCall_AddInt(int32_t map, const char* key, int32_t value) { DsMapCall_AddReal(map, key, value); }
+
+void DsMapCall_AddInt64(int32_t map, const char* key, int64_t value) {
+  RValue v;
+  v.v64 = value;
+  v.flags = 0;
+  v.kind = VALUE_INT64;
+  CallAdd(map, key, &v);
+}
+
+void DsMapCall_AddString(int32_t map, const char* key, const char* value) {
+  RValue v;
+  MakeText(&v, value);
+  CallAdd(map, key, &v);
+}
+
+void DsMap_AddList(int32_t map, const char* key, int32_t list) {
+  RValue args[3];
+  MakeNumber(&args[0], map);
+  MakeText(&args[1], key);
+  MakeNumber(&args[2], list);
+  CallMapBuiltin(&F_ds_map_add_list, 3, args);
+}
+
+void DsMapCall_Clear(int32_t map) {
+  RValue args[1];
+  MakeNumber(&args[0], map);
+  CallMapBuiltin(&F_ds_map_clear, 1, args);
+}
+
+void DsMap_DestroyByIndex(int32_t map) {
+  RValue args[1];
+  MakeNumber(&args[0], map);
+  CallMapBuiltin(&F_ds_map_destroy, 1, args);
+}
+
+bool DsMap_InsertText(int32_t map, const char* key, const char* value) {
+  DsLockGuard lock;
+  CDS_Map* m = DsMap_Lookup(map);
+  return m != nullptr && m->AddStringKey(key, 0.0, value != nullptr ? value : "");
+}
+
+bool DsMap_InsertReal(int32_t map, const char* key, double value) {
+  DsLockGuard lock;
+  CDS_Map* m = DsMap_Lookup(map);
+  return m != nullptr && m->AddStringKey(key, value, nullptr);
+}
+
+void DS_RegisterMapBuiltins() {
+  RegisterBuiltinFunction("ds_map_create", &F_ds_map_create, 0);
+  RegisterBuiltinFunction("ds_map_destroy", &F_ds_map_destroy, 1);
+  RegisterBuiltinFunction("ds_map_clear", &F_ds_map_clear, 1);
+  RegisterBuiltinFunction("ds_map_copy", &F_ds_map_copy, 2);
+  RegisterBuiltinFunction("ds_map_size", &F_ds_map_size, 1);
+  RegisterBuiltinFunction("ds_map_empty", &F_ds_map_empty, 1);
+  RegisterBuiltinFunction("ds_map_add", &F_ds_map_add, 3);
+  RegisterBuiltinFunction("ds_map_set", &F_ds_map_set, 3);
+  RegisterBuiltinFunction("ds_map_set_pre", &F_ds_map_set_pre, 3);
+  RegisterBuiltinFunction("ds_map_set_post", &F_ds_map_set_post, 3);
+  RegisterBuiltinFunction("ds_map_add_list", &F_ds_map_add_list, 3);
+  RegisterBuiltinFunction("ds_map_add_map", &F_ds_map_add_map, 3);
+  RegisterBuiltinFunction("ds_map_replace", &F_ds_map_replace, 3);
+  RegisterBuiltinFunction("ds_map_replace_list", &F_ds_map_replace_list, 3);
+  RegisterBuiltinFunction("ds_map_replace_map", &F_ds_map_replace_map, 3);
+  RegisterBuiltinFunction("ds_map_delete", &F_ds_map_delete, 2);
+  RegisterBuiltinFunction("ds_map_exists", &F_ds_map_exists, 2);
+  RegisterBuiltinFunction("ds_map_find_value", &F_ds_map_find_value, 2);
+  RegisterBuiltinFunction("ds_map_find_previous", &F_ds_map_find_previous, 2);
+  RegisterBuiltinFunction("ds_map_find_next", &F_ds_map_find_next, 2);
+  RegisterBuiltinFunction("ds_map_find_first", &F_ds_map_find_first, 1);
+  RegisterBuiltinFunction("ds_map_find_last", &F_ds_map_find_last, 1);
+  RegisterBuiltinFunction("ds_map_write", &F_ds_map_write, 1);
+  RegisterBuiltinFunction("ds_map_read", &F_ds_map_read, 2);
+  const DsMapSecureBuiltins& secure = DsMap_SecureBuiltins();
+  if (secure.save != nullptr) RegisterBuiltinFunction("ds_map_secure_save", secure.save, 2);
+  if (secure.load != nullptr) RegisterBuiltinFunction("ds_map_secure_load", secure.load, 1);
+  if (secure.loadBuffer != nullptr) RegisterBuiltinFunction("ds_map_secure_load_buffer", secure.loadBuffer, 1);
+  if (secure.saveBuffer != nullptr) RegisterBuiltinFunction("ds_map_secure_save_buffer", secure.saveBuffer, 2);
+}

@@ -1,0 +1,313 @@
+// Stack, queue and priority built-ins.
+#include <cstring>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueConvert.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Support/CDS_Priority.h"
+#include "runner/Support/CDS_Queue.h"
+#include "runner/Support/CDS_Stack.h"
+#include "runner/Support/DS_Registry.h"
+
+namespace {
+
+#define DS_BUILTIN(name)                                                                               \
+  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+                [[maybe_unused]] RValue* args)
+
+#define DS_NEED_ARGS(n) \
+  if (argc < (n)) return
+
+void ReturnPlain(RValue* result, const RValue* value) {
+  if (value == nullptr) return;
+  RValue_Assign(result, value);
+  result->kind &= ~DS_MARK_BITS;
+}
+
+void ReturnText(RValue* result, char* text) {
+  RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
+}
+
+bool LegacyFlag(int argc, RValue* args) { return argc >= 3 && Arg_GetInt32(args, 2) > 0; }
+
+template <class T>
+T* Get(DsKind kind, RValue* args, int i = 0) {
+  T* container = static_cast<T*>(DS_Lookup(kind, Arg_GetInt32(args, i)));
+  if (container == nullptr) DS_ReportBadIndex();
+  return container;
+}
+
+template <class T>
+int32_t Create(DsKind kind) {
+  const int32_t index = DS_AllocIndex(kind);
+  DS_SetSlot(kind, index, new T);
+  return index;
+}
+
+template <class T>
+void Destroy(DsKind kind, RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  T* container = static_cast<T*>(DS_Lookup(kind, index));
+  if (container == nullptr) {
+    DS_ReportBadIndex();
+    return;
+  }
+  DS_SetSlot(kind, index, nullptr);
+  delete container;
+}
+
+template <class T>
+void Copy(DsKind kind, RValue* args) {
+  T* destination = Get<T>(kind, args, 0);
+  if (destination == nullptr) return;
+  T* source = Get<T>(kind, args, 1);
+  if (source == nullptr) return;
+  destination->CopyFrom(source);
+}
+
+// ---- stack ----
+
+DS_BUILTIN(ds_stack_create) { RValue_SetReal(result, DsStack_Create()); }
+DS_BUILTIN(ds_stack_destroy) {
+  DS_NEED_ARGS(1);
+  Destroy<CDS_Stack>(DS_KIND_STACK, args);
+}
+DS_BUILTIN(ds_stack_clear) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) s->Clear();
+}
+DS_BUILTIN(ds_stack_copy) {
+  DS_NEED_ARGS(2);
+  Copy<CDS_Stack>(DS_KIND_STACK, args);
+}
+DS_BUILTIN(ds_stack_size) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) RValue_SetReal(result, s->Size());
+}
+DS_BUILTIN(ds_stack_empty) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) RValue_SetReal(result, s->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_stack_push) {
+  if (argc < 2) {
+    DS_ReportBadIndex();
+    return;
+  }
+  auto* s = Get<CDS_Stack>(DS_KIND_STACK, args);
+  if (s == nullptr) return;
+  for (int i = 1; i < argc; ++i) s->Push(&args[i]);
+}
+DS_BUILTIN(ds_stack_pop) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnPlain(result, s->Pop());
+}
+DS_BUILTIN(ds_stack_top) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnPlain(result, s->Top());
+}
+DS_BUILTIN(ds_stack_write) {
+  DS_NEED_ARGS(1);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnText(result, s->WriteToString());
+}
+DS_BUILTIN(ds_stack_read) {
+  DS_NEED_ARGS(2);
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) s->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
+}
+
+// ---- queue ----
+
+DS_BUILTIN(ds_queue_create) { RValue_SetReal(result, Create<CDS_Queue>(DS_KIND_QUEUE)); }
+DS_BUILTIN(ds_queue_destroy) {
+  DS_NEED_ARGS(1);
+  Destroy<CDS_Queue>(DS_KIND_QUEUE, args);
+}
+DS_BUILTIN(ds_queue_clear) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) q->Clear();
+}
+DS_BUILTIN(ds_queue_copy) {
+  DS_NEED_ARGS(2);
+  Copy<CDS_Queue>(DS_KIND_QUEUE, args);
+}
+DS_BUILTIN(ds_queue_size) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) RValue_SetReal(result, q->Size());
+}
+DS_BUILTIN(ds_queue_empty) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) RValue_SetReal(result, q->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_queue_enqueue) {
+  if (argc < 2) return;
+  auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args);
+  if (q == nullptr) return;
+  for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);
+}
+DS_BUILTIN(ds_queue_dequeue) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Dequeue());
+}
+DS_BUILTIN(ds_queue_head) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Head());
+}
+DS_BUILTIN(ds_queue_tail) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Tail());
+}
+DS_BUILTIN(ds_queue_write) {
+  DS_NEED_ARGS(1);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnText(result, q->WriteToString());
+}
+DS_BUILTIN(ds_queue_read) {
+  DS_NEED_ARGS(2);
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) q->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
+}
+
+// ---- priority ----
+
+DS_BUILTIN(ds_priority_create) { RValue_SetReal(result, Create<CDS_Priority>(DS_KIND_PRIORITY)); }
+DS_BUILTIN(ds_priority_destroy) {
+  DS_NEED_ARGS(1);
+  Destroy<CDS_Priority>(DS_KIND_PRIORITY, args);
+}
+DS_BUILTIN(ds_priority_clear) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->Clear();
+}
+DS_BUILTIN(ds_priority_copy) {
+  DS_NEED_ARGS(2);
+  Copy<CDS_Priority>(DS_KIND_PRIORITY, args);
+}
+DS_BUILTIN(ds_priority_size) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) RValue_SetReal(result, p->Size());
+}
+DS_BUILTIN(ds_priority_empty) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) RValue_SetReal(result, p->Empty() ? 1.0 : 0.0);
+}
+DS_BUILTIN(ds_priority_add) {
+  DS_NEED_ARGS(3);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->Add(&args[1], &args[2]);
+}
+DS_BUILTIN(ds_priority_change_priority) {
+  DS_NEED_ARGS(3);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->ChangePriority(&args[1], &args[2]);
+}
+DS_BUILTIN(ds_priority_find_priority) {
+  DS_NEED_ARGS(2);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindPriority(&args[1]));
+}
+DS_BUILTIN(ds_priority_delete_value) {
+  DS_NEED_ARGS(2);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->DeleteValue(&args[1]);
+}
+DS_BUILTIN(ds_priority_delete_min) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
+    p->DeleteMin(result);
+    result->kind &= ~DS_MARK_BITS;
+  }
+}
+DS_BUILTIN(ds_priority_find_min) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindMin());
+}
+DS_BUILTIN(ds_priority_delete_max) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
+    p->DeleteMax(result);
+    result->kind &= ~DS_MARK_BITS;
+  }
+}
+DS_BUILTIN(ds_priority_find_max) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindMax());
+}
+DS_BUILTIN(ds_priority_write) {
+  DS_NEED_ARGS(1);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnText(result, p->WriteToString());
+}
+DS_BUILTIN(ds_priority_read) {
+  DS_NEED_ARGS(2);
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
+    p->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
+  }
+}
+
+}  // namespace
+
+void DsQueue_DropHead(int32_t queue, RValue* result) {
+  if (queue < 0) return;
+  RValue args[1];
+  args[0].val = queue;
+  args[0].flags = 0;
+  args[0].kind = VALUE_REAL;
+  F_ds_queue_dequeue(result, nullptr, nullptr, 1, args);
+}
+
+int32_t DsQueue_Count(int32_t queue) {
+  if (queue < 0) return 0;
+  RValue args[1];
+  args[0].val = queue;
+  args[0].flags = 0;
+  args[0].kind = VALUE_REAL;
+  RValue result;
+  RValue_InitUnset(&result);
+  result.kind = VALUE_UNDEFINED;
+  F_ds_queue_size(&result, nullptr, nullptr, 1, args);
+  const int32_t count = RValue_Kind(&result) == VALUE_REAL ? RValue_ToInt32(&result) : 0;
+  RValue_Free(&result);
+  return count;
+}
+
+void DS_RegisterStackBuiltins() {
+  RegisterBuiltinFunction("ds_stack_create", &F_ds_stack_create, 0);
+  RegisterBuiltinFunction("ds_stack_destroy", &F_ds_stack_destroy, 1);
+  RegisterBuiltinFunction("ds_stack_clear", &F_ds_stack_clear, 1);
+  RegisterBuiltinFunction("ds_stack_copy", &F_ds_stack_copy, 2);
+  RegisterBuiltinFunction("ds_stack_size", &F_ds_stack_size, 1);
+  RegisterBuiltinFunction("ds_stack_empty", &F_ds_stack_empty, 1);
+  RegisterBuiltinFunction("ds_stack_push", &F_ds_stack_push, -1);
+  RegisterBuiltinFunction("ds_stack_pop", &F_ds_stack_pop, 1);
+  RegisterBuiltinFunction("ds_stack_top", &F_ds_stack_top, 1);
+  RegisterBuiltinFunction("ds_stack_write", &F_ds_stack_write, 1);
+  RegisterBuiltinFunction("ds_stack_read", &F_ds_stack_read, 2);
+}
+
+void DS_RegisterQueueBuiltins() {
+  RegisterBuiltinFunction("ds_queue_create", &F_ds_queue_create, 0);
+  RegisterBuiltinFunction("ds_queue_destroy", &F_ds_queue_destroy, 1);
+  RegisterBuiltinFunction("ds_queue_clear", &F_ds_queue_clear, 1);
+  RegisterBuiltinFunction("ds_queue_copy", &F_ds_queue_copy, 2);
+  RegisterBuiltinFunction("ds_queue_size", &F_ds_queue_size, 1);
+  RegisterBuiltinFunction("ds_queue_empty", &F_ds_queue_empty, 1);
+  RegisterBuiltinFunction("ds_queue_enqueue", &F_ds_queue_enqueue, -1);
+  RegisterBuiltinFunction("ds_queue_dequeue", &F_ds_queue_dequeue, 1);
+  RegisterBuiltinFunction("ds_queue_head", &F_ds_queue_head, 1);
+  RegisterBuiltinFunction("ds_queue_tail", &F_ds_queue_tail, 1);
+  RegisterBuiltinFunction("ds_queue_write", &F_ds_queue_write, 1);
+  RegisterBuiltinFunction("ds_queue_read", &F_ds_queue_read, 2);
+}
+
+void DS_RegisterPriorityBuiltins() {
+  RegisterBuiltinFunction("ds_priority_create", &F_ds_priority_create, 0);
+  RegisterBuiltinFunction("ds_priority_destroy", &F_ds_priority_destroy, 1);
+  RegisterBuiltinFunction("ds_priority_clear", &F_ds_priority_clear, 1);
+  RegisterBuiltinFunction("ds_priority_copy", &F_ds_priority_copy, 2);
+  RegisterBuiltinFunction("ds_priority_size", &F_ds_priority_size, 1);
+  RegisterBuiltinFunction("ds_priority_empty", &F_ds_priority_empty, 1);
+  RegisterBuiltinFunction("ds_priority_add", &F_ds_priority_add, 3);
+  RegisterBuiltinFunction("ds_priority_change_priority", &F_ds_priority_change_priority, 3);
+  RegisterBuiltinFunction("ds_priority_find_priority", &F_ds_priority_find_priority, 2);
+  RegisterBuiltinFunction("ds_priority_delete_value", &F_ds_priority_delete_value, 2);
+  RegisterBuiltinFunction("ds_priority_delete_min", &F_ds_priority_delete_min, 1);
+  RegisterBuiltinFunction("ds_priority_find_min", &F_ds_priority_find_min, 1);
+  RegisterBuiltinFunction("ds_priority_delete_max", &F_ds_priority_delete_max, 1);
+  RegisterBuiltinFunction("ds_priority_find_max", &F_ds_priority_find_max, 1);
+  RegisterBuiltinFunction("ds_priority_write", &F_ds_priority_write, 1);
+  RegisterBuiltinFunction("ds_priority_read", &F_ds_priority_read, 2);
+}

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Random.h"
+#include "runner/Support/CDS_Grid.h"
+#include "runner/Support/Csv.h"
+#include "runner/Support/DS_TestSupport.h"
+
+namespace {
+
+using DsGridTest = DsTest;
+
+// Cells as numbers, row by row, for grids of numbers.
+std::vector<std::vector<double>> Rows(const Val& g) {
+  CDS_Grid* grid = DsGrid_Lookup(static_cast<int32_t>(g.num()));
+  std::vector<std::vector<double>> rows(grid->height);
+  for (int y = 0; y < grid->height; ++y) {
+    for (int x = 0; x < grid->width; ++x) rows[y].push_back(grid->Cell(x, y)->val);
+  }
+  return rows;
+}
+
+Val Filled(int w, int h) {
+  Val g = Call("ds_grid_create", {w, h});
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) Call("ds_grid_set", {g, x, y, 10 * y + x});
+  }
+  return g;
+}
+
+TEST_F(DsGridTest, CreateGivesZeros) {
+  const Val g = Call("ds_grid_create", {3, 2});
+  EXPECT_EQ(Call("ds_grid_width", {g}).num(), 3);
+  EXPECT_EQ(Call("ds_grid_height", {g}).num(), 2);
+  EXPECT_EQ(Rows(g), (std::vector<std::vector<double>>{{0, 0, 0}, {0, 0, 0}}));
+}
+
+TEST_F(DsGridTest, OutOfBoundsMessages) {
+  const Val g = Call("ds_grid_create", {3, 2});
+  EXPECT_TRUE(Call("ds_grid_get", {g, 3, 0}).undefined());
+  EXPECT_EQ(console.Main(), "Grid 0, index out of bounds writing [3,0] - size is [3,2]\n");
+  console.Clear();
+  Val result(5);
+  DsGrid_Get(result.get(), 0, 3, 0);
+  DsGrid_Get(result.get(), 0, -1, 0);
+  EXPECT_TRUE(result.undefined());
+  EXPECT_EQ(console.Main(),
+            "Grid 0, index out of bounds reading [3,0] - size is [3,2]\n"
+            "Grid 0, index out of bounds reading [-1,0] - size is [3,2]\n");
+  console.Clear();
+  DsGrid_Set(0, 0, 2, Val(1).get());
+  Call("ds_grid_add", {g, 0, 5, 1});
+  EXPECT_EQ(console.Main(),
+            "Grid 0, index out of bounds writing [0,2] - size is [3,2]\n"
+            "Grid 0, index out of bounds writing [0,5] - size is [3,2]\n");
+  console.Clear();
+  Call("ds_grid_get", {7, 0, 0});
+  EXPECT_TRUE(Reported("Data structure with index does not exist."));
+}
+
+TEST_F(DsGridTest, UncheckedAccessorsStayInsideTheGrid) {
+  const Val g = Call("ds_grid_create", {2, 2});
+  DS_SelectGridAccessors(false);
+  Call("ds_grid_set", {g, 1, 1, 9});
+  Call("ds_grid_set", {g, 5, 5, 9});
+  Call("ds_grid_set", {40, 0, 0, 9});
+  EXPECT_EQ(Call("ds_grid_get", {g, 1, 1}).num(), 9);
+  EXPECT_TRUE(Call("ds_grid_get", {g, -1, 0}).undefined());
+  EXPECT_EQ(console.Main(), "");
+  DS_SelectGridAccessors(true);
+  EXPECT_TRUE(AccessorChecks);
+}
+
+TEST_F(DsGridTest, CellOperations) {
+  struct Case {
+    Val cell;
+    const char* op;
+    Val value;
+    Val expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", "ds_grid_add", "b", "ab"},       {"a", "ds_grid_add", 2, 2},
+      {2, "ds_grid_add", "b", "b"},          {2, "ds_grid_add", 3, 5},
+      {"a", "ds_grid_multiply", 3, "a"},     {4, "ds_grid_multiply", 3, 12},
+      {Val::Int32(4), "ds_grid_add", 1, 5},
+  };
+  const Val g = Call("ds_grid_create", {1, 1});
+  for (const Case& c : cases) {
+    Call("ds_grid_set", {g, 0, 0, c.cell});
+    Call(c.op, {g, 0, 0, c.value});
+    const Val got = Call("ds_grid_get", {g, 0, 0});
+    ASSERT_EQ(got.kind(), c.expected.kind()) << c.op;
+    if (got.kind() == VALUE_STRING) {
+      EXPECT_EQ(got.str(), c.expected.str());
+    } else {
+      EXPECT_EQ(got.num(), c.expected.num());
+    }
+  }
+}
+
+TEST_F(DsGridTest, LongConcatenationGrows) {
+  const Val g = Call("ds_grid_create", {1, 1});
+  const std::string a(1000, 'a'), b(1000, 'b');
+  Call("ds_grid_set", {g, 0, 0, a.c_str()});
+  Call("ds_grid_add", {g, 0, 0, b.c_str()});
+  EXPECT_EQ(Call("ds_grid_get", {g, 0, 0}).str(), a + b);
+}
+
+TEST_F(DsGridTest, SetPreAndPost) {
+  const Val g = Call("ds_grid_create", {1, 1});
+  EXPECT_EQ(Call("ds_grid_set_post", {g, 0, 0, 4}).num(), 0);
+  EXPECT_EQ(Call("ds_grid_set_pre", {g, 0, 0, 6}).num(), 6);
+  EXPECT_EQ(Call("ds_grid_set_post", {g, 0, 0, 7}).num(), 6);
+}
+
+TEST_F(DsGridTest, MaxTakesTheFirstExtremeAndWarnsOnMixedRegions) {
+  const Val g = Call("ds_grid_create", {3, 1});
+  Call("ds_grid_set", {g, 0, 0, 5});
+  Call("ds_grid_set", {g, 1, 0, Val::Int32(7)});
+  Call("ds_grid_set", {g, 2, 0, 7});
+  EXPECT_EQ(Call("ds_grid_get_max", {g, 0, 0, 2, 0}).kind(), VALUE_INT32) << "the first of the two 7s";
+  EXPECT_EQ(Call("ds_grid_get_min", {g, 2, 0, 0, 0}).num(), 5);
+  EXPECT_EQ(console.Main(), "");
+  Call("ds_grid_set", {g, 0, 0, "a"});
+  Call("ds_grid_set", {g, 1, 0, 3});
+  EXPECT_FALSE(Call("ds_grid_get_max", {g, 0, 0, 1, 0}).undefined());
+  EXPECT_EQ(console.Main(), "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n");
+  console.Clear();
+  Call("ds_grid_get_disk_min", {g, 0, 0, 1});
+  EXPECT_EQ(console.Main(),
+            "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n");
+  EXPECT_TRUE(Call("ds_grid_get_max", {g, 5, 5, 6, 6}).undefined()) << "empty region";
+}
+
+TEST_F(DsGridTest, MeanAndSums) {
+  const Val g = Call("ds_grid_create", {3, 1});
+  Call("ds_grid_set", {g, 0, 0, 2});
+  Call("ds_grid_set", {g, 1, 0, "x"});
+  Call("ds_grid_set", {g, 2, 0, 4});
+  EXPECT_EQ(Call("ds_grid_get_mean", {g, 0, 0, 2, 0}).num(), 3);
+  EXPECT_EQ(Call("ds_grid_get_disk_sum", {g, 1, 0, 1}).num(), 6);
+  EXPECT_EQ(Call("ds_grid_get_disk_mean", {g, 1, 0, 1}).num(), 3);
+  EXPECT_EQ(Call("ds_grid_get_mean", {g, 5, 5, 5, 5}).num(), 0);
+  Call("ds_grid_set", {g, 1, 0, "10"});
+  EXPECT_EQ(Call("ds_grid_get_sum", {g, 0, 0, 2, 0}).num(), 16) << "digit strings convert";
+  Call("ds_grid_set", {g, 1, 0, "x"});
+  Call("ds_grid_get_sum", {g, 0, 0, 2, 0});
+  EXPECT_TRUE(Reported("ds_grid_get_sum argument 1 incorrect type (string) expecting a Number (TBGR)"))
+      << console.Main();
+  EXPECT_EQ(errors.ExitCodes(), std::vector<int>{1});
+}
+
+TEST_F(DsGridTest, SearchesReturnTheFirstInColumnOrder) {
+  const Val g = Call("ds_grid_create", {4, 6});
+  Call("ds_grid_set", {g, 1, 5, "v"});
+  Call("ds_grid_set", {g, 2, 0, "v"});
+  EXPECT_EQ(Call("ds_grid_value_x", {g, 0, 0, 3, 5, "v"}).num(), 1);
+  EXPECT_EQ(Call("ds_grid_value_y", {g, 3, 5, 0, 0, "v"}).num(), 5);
+  EXPECT_EQ(Call("ds_grid_value_exists", {g, 0, 0, 3, 5, "w"}).num(), 0);
+  EXPECT_EQ(Call("ds_grid_value_x", {g, 0, 0, 3, 5, "w"}).num(), -1);
+  EXPECT_EQ(Call("ds_grid_value_disk_exists", {g, 2, 1, 1, "v"}).num(), 1);
+  EXPECT_EQ(Call("ds_grid_value_disk_y", {g, 1, 4, 1, "v"}).num(), 5);
+}
+
+TEST_F(DsGridTest, DiskMembership) {
+  struct Case {
+    double xm, ym, r;
+    std::vector<std::pair<int, int>> cells;
+  };
+  const std::vector<Case> cases = {
+      {2, 3, 0, {{2, 3}}},
+      {2.5, 2.5, 1, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}},
+      {0, 0, 1, {{0, 0}, {0, 1}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    const Val g = Call("ds_grid_create", {6, 6});
+    Call("ds_grid_set_disk", {g, c.xm, c.ym, c.r, 1});
+    std::vector<std::pair<int, int>> got;
+    for (int x = 0; x < 6; ++x) {
+      for (int y = 0; y < 6; ++y) {
+        if (Call("ds_grid_get", {g, x, y}).num() == 1) got.emplace_back(x, y);
+      }
+    }
+    EXPECT_EQ(got, c.cells) << c.xm << "," << c.ym << "," << c.r;
+    Call("ds_grid_destroy", {g});
+  }
+}
+
+TEST_F(DsGridTest, RegionOperationsClampAndTakeCornersInAnyOrder) {
+  const Val g = Call("ds_grid_create", {3, 3});
+  Call("ds_grid_set_region", {g, 5, 1, -4, 1, 2});
+  Call("ds_grid_add_region", {g, 1, 0, 1, 2, 1});
+  Call("ds_grid_multiply_region", {g, 0, 1, 0, 1, 10});
+  EXPECT_EQ(Rows(g), (std::vector<std::vector<double>>{{0, 1, 0}, {20, 3, 2}, {0, 1, 0}}));
+}
+
+TEST_F(DsGridTest, GridRegionMovesWithinOneGridAndClipsToTheDestination) {
+  const Val g = Filled(4, 4);
+  Call("ds_grid_set_grid_region", {g, g, 0, 0, 2, 2, 1, 1});
+  EXPECT_EQ(Rows(g), (std::vector<std::vector<double>>{
+                         {0, 1, 2, 3}, {10, 0, 1, 2}, {20, 10, 11, 12}, {30, 20, 21, 22}}));
+  // A source taller than the room below the destination: only the rows that fit, at any x.
+  const Val src = Filled(2, 4);
+  for (int x : {-1, 0, 1}) {
+    const Val dst = Call("ds_grid_create", {3, 3});
+    Call("ds_grid_set_grid_region", {dst, src, 0, 0, 1, 3, x, 1});
+    const auto rows = Rows(dst);
+    EXPECT_EQ(rows[0], (std::vector<double>{0, 0, 0})) << x;
+    const int from = x < 0 ? 1 : 0;
+    const int at = x < 0 ? 0 : x;
+    EXPECT_EQ(rows[1][at], from) << x;
+    EXPECT_EQ(rows[2][at], 10 + from) << x;
+  }
+  Call("ds_grid_add_grid_region", {g, g, 0, 0, 0, 0, 3, 3});
+  EXPECT_EQ(Rows(g)[3][3], 22);
+}
+
+TEST_F(DsGridTest, ResizeKeepsTheTopLeftBlock) {
+  const Val g = Filled(3, 3);
+  Call("ds_grid_resize", {g, 2, 4});
+  EXPECT_EQ(Rows(g), (std::vector<std::vector<double>>{{0, 1}, {10, 11}, {20, 21}, {0, 0}}));
+}
+
+TEST_F(DsGridTest, InvalidSizesAreRefused) {
+  const Val g = Call("ds_grid_create", {-1, 5});
+  EXPECT_TRUE(Reported("ds_grid_create: invalid grid size [-1,5]"));
+  EXPECT_EQ(Call("ds_grid_width", {g}).num(), 0);
+  console.Clear();
+  const Val h = Filled(2, 2);
+  for (auto [w, hh] : std::vector<std::pair<int, int>>{{-3, 2}, {2, -3}, {100000, 100000}, {2147483647, 2}}) {
+    Call("ds_grid_resize", {h, w, hh});
+  }
+  EXPECT_TRUE(Reported("ds_grid_resize: invalid grid size [100000,100000]"));
+  EXPECT_EQ(Rows(h), (std::vector<std::vector<double>>{{0, 1}, {10, 11}}));
+  const Val big = Call("ds_grid_create", {65536, 65536});
+  EXPECT_EQ(Call("ds_grid_height", {big}).num(), 0);
+}
+
+TEST_F(DsGridTest, SortMovesWholeRows) {
+  const Val g = Call("ds_grid_create", {2, 3});
+  const std::vector<std::pair<int, const char*>> rows = {{3, "c"}, {1, "a"}, {2, "b"}};
+  for (int y = 0; y < 3; ++y) {
+    Call("ds_grid_set", {g, 0, y, rows[y].first});
+    Call("ds_grid_set", {g, 1, y, rows[y].second});
+  }
+  Call("ds_grid_sort", {g, 0, 1});
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(Call("ds_grid_get", {g, 1, y}).str(), std::string(1, "abc"[y]));
+  Call("ds_grid_sort", {g, 0, 0});
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(Call("ds_grid_get", {g, 1, y}).str(), std::string(1, "cba"[y]));
+  Call("ds_grid_sort", {g, 5, 1});
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(Call("ds_grid_get", {g, 1, y}).str(), std::string(1, "cba"[y]));
+}
+
+TEST_F(DsGridTest, ShuffleFollowsTheSeedAndKeepsTheCells) {
+  auto shuffled = [this] {
+    Random_SetSeed(77);
+    const Val g = Filled(4, 3);
+    Call("ds_grid_shuffle", {g});
+    return Rows(g);
+  };
+  const auto a = shuffled();
+  EXPECT_EQ(a, shuffled());
+  std::vector<double> all;
+  for (const auto& r : a) all.insert(all.end(), r.begin(), r.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<double>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
+}
+
+TEST_F(DsGridTest, CopyTakesTheSourceSize) {
+  const Val a = Filled(3, 2);
+  const Val b = Call("ds_grid_create", {1, 1});
+  Call("ds_grid_copy", {b, a});
+  EXPECT_EQ(Rows(b), Rows(a));
+}
+
+// ---- CSV ----
+
+std::vector<std::vector<std::string>> CsvCells(int32_t index) {
+  CDS_Grid* grid = DsGrid_Lookup(index);
+  std::vector<std::vector<std::string>> rows(grid->height);
+  for (int y = 0; y < grid->height; ++y) {
+    for (int x = 0; x < grid->width; ++x) {
+      const RValue* cell = grid->Cell(x, y);
+      rows[y].push_back(cell->kind == VALUE_STRING ? RValue_GetText(cell) : "<0>");
+    }
+  }
+  return rows;
+}
+
+using Table = std::vector<std::vector<std::string>>;
+
+TEST_F(DsGridTest, CsvFieldsAndQuotes) {
+  struct Case {
+    std::string text;
+    Table cells;
+  };
+  const std::vector<Case> cases = {
+      {"a,\"b,c\",d\n", {{"a", "b,c", "d"}}},
+      {"x,\"say \"\"hi\"\"\",y", {{"x", "say \"hi\"", "y"}}},
+      {"a,b\r\nc,d\re,f\ng,h", {{"a", "b"}, {"c", "d"}, {"e", "f"}, {"g", "h"}}},
+      {"a,b\n\nc,d\n", {{"a", "b"}, {"", "<0>"}, {"c", "d"}}},
+      {"a,b\r\n\r\nc,d\r\n", {{"a", "b"}, {"", "<0>"}, {"c", "d"}}},
+      {"a\nb,c,d\n", {{"a"}, {"b"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const int32_t index = Csv_LoadFromText(c.text.data(), c.text.size());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(CsvCells(index), c.cells) << c.text;
+  }
+}
+
+TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {
+  EXPECT_EQ(Csv_Load("table.csv"), -1) << "no resolver yet";
+  const std::string path = ::testing::TempDir() + "ds_csv_test.csv";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("key,en\nhello,Hello\n", f);
+  std::fclose(f);
+  static std::string g_Path;
+  g_Path = path;
+  Csv_SetResolver([](const char* name, char* out, size_t size) {
+    if (std::string(name) != "table.csv") return false;
+    std::snprintf(out, size, "%s", g_Path.c_str());
+    return true;
+  });
+  const int32_t index = Csv_Load("table.csv");
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(CsvCells(index), (Table{{"key", "en"}, {"hello", "Hello"}}));
+  EXPECT_EQ(Csv_Load("missing.csv"), -1);
+  Csv_SetResolver(nullptr);
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_TestSupport.h"
+
+namespace {
+
+using DsMapTest = DsTest;
+
+TEST_F(DsMapTest, KeyHashesAndBuckets) {
+  struct Case {
+    Val key;
+    uint32_t hash;
+  };
+  const std::vector<Case> cases = {{"abc", 0xCADBBE3Du}, {1.0, 0x3807EC16u}, {"", 0xFFFFFFFFu}};
+  for (const Case& c : cases) EXPECT_EQ(DsMap_HashKey(c.key.get()), c.hash);
+  EXPECT_EQ(DsMap_HashKey(Val("abc").get()) & 255, 61u);
+  EXPECT_EQ(DsMap_HashKey(Val(1.0).get()) & 255, 22u);
+  EXPECT_EQ(DsMap_HashKey(Val("a").get()) & 255, 188u);
+  EXPECT_EQ(DsMap_HashKey(Val("b").get()) & 255, 6u);
+  EXPECT_EQ(DsMap_HashKey(Val().get()), 0u);
+  EXPECT_EQ(DsMap_HashKey(Val::Int32(3).get()), DsMap_HashKey(Val(3).get()));
+  EXPECT_EQ(DsMap_HashKey(Val::Int64(3).get()), DsMap_HashKey(Val(3).get()));
+}
+
+TEST_F(DsMapTest, InsertKeepsTheFirstValueAndSetReplaces) {
+  CDS_Map map;
+  bool inserted = false;
+  map.Insert(Val("a").get(), Val(1).get(), &inserted);
+  EXPECT_TRUE(inserted);
+  map.Insert(Val("a").get(), Val(2).get(), &inserted);
+  EXPECT_FALSE(inserted);
+  EXPECT_EQ(map.Find(Val("a").get())->value.val, 1);
+  Val old;
+  map.Set(Val("a").get(), Val(2).get(), old.get());
+  EXPECT_EQ(old.num(), 1);
+  EXPECT_EQ(map.Find(Val("a").get())->value.val, 2);
+  EXPECT_EQ(map.Size(), 1);
+}
+
+TEST_F(DsMapTest, NumericKindsMeetButStringsDoNot) {
+  CDS_Map map;
+  map.Insert(Val(3).get(), Val("three").get(), nullptr);
+  EXPECT_NE(map.Find(Val::Int32(3).get()), nullptr);
+  EXPECT_NE(map.Find(Val::Int64(3).get()), nullptr);
+  EXPECT_EQ(map.Find(Val("3").get()), nullptr);
+  // 0.1 + 0.2 compares equal to 0.3 but hashes differently: different keys.
+  map.Insert(Val(0.1 + 0.2).get(), Val(1).get(), nullptr);
+  EXPECT_EQ(map.Find(Val(0.3).get()), nullptr);
+}
+
+TEST_F(DsMapTest, IterationVisitsEveryEntryOnceInBucketOrder) {
+  CDS_Map map;
+  for (int i = 0; i < 300; ++i) map.Insert(Val(i).get(), Val(i).get(), nullptr);
+  std::set<double> seen;
+  uint32_t lastBucket = 0;
+  for (DsMapEntry* e = map.First(); e != nullptr; e = map.NextAfter(&e->key)) {
+    const uint32_t bucket = DsMap_HashKey(&e->key) & 255;
+    EXPECT_GE(bucket, lastBucket);
+    lastBucket = bucket;
+    EXPECT_TRUE(seen.insert(e->key.val).second);
+  }
+  EXPECT_EQ(seen.size(), 300u);
+  EXPECT_EQ(map.NextAfter(&map.Last()->key), nullptr);
+  EXPECT_EQ(map.NextAfter(Val("absent").get()), nullptr);
+  EXPECT_EQ(map.PreviousBefore(&map.First()->key), nullptr);
+}
+
+TEST_F(DsMapTest, DeleteLeavesCollidingKeysInPlace) {
+  CDS_Map map(1);  // one bucket: every key collides
+  for (int i = 0; i < 5; ++i) map.Insert(Val(i).get(), Val(i * 10).get(), nullptr);
+  map.Delete(Val(2).get());
+  map.Delete(Val(0).get());
+  map.Delete(Val(4).get());
+  EXPECT_EQ(map.Size(), 2);
+  EXPECT_EQ(map.Find(Val(1).get())->value.val, 10);
+  EXPECT_EQ(map.Find(Val(3).get())->value.val, 30);
+  EXPECT_EQ(map.First()->key.val, 1);
+  EXPECT_EQ(map.Last()->key.val, 3);
+}
+
+TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey) {
+  const DsMapPair pairs[] = {{"status", 1, nullptr}, {"status", 2, nullptr}, {"url", 0, "http://x"}};
+  const int32_t index = DsMap_CreateFromPairs(3, pairs);
+  DsLockGuard lock;
+  CDS_Map* map = DsMap_Get(index);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->Size(), 2);
+  EXPECT_EQ(map->Find(Val("status").get())->value.val, 1);
+  EXPECT_STREQ(RValue_GetText(&map->Find(Val("url").get())->value), "http://x");
+}
+
+TEST_F(DsMapTest, AddByIndexOnADestroyedMapIsFatal) {
+  const int32_t index = DsMap_Create();
+  DsMap_DestroyIndex(index);
+  DsMap_AddByIndex(index, Val("k").get(), Val(1).get());
+  EXPECT_TRUE(Reported("Data structure with index 0, does not exist"));
+  EXPECT_EQ(errors.ExitCodes(), std::vector<int>{1});
+}
+
+TEST_F(DsMapTest, SizedCreateRoundsToAPowerOfTwo) {
+  for (int32_t asked : {-5, 0, 1, 3, 100, 1 << 30}) {
+    const int32_t index = DsMap_CreateSized(asked);
+    DsLockGuard lock;
+    const int32_t buckets = DsMap_Lookup(index)->table->mask + 1;
+    EXPECT_EQ(buckets & (buckets - 1), 0) << asked;
+    EXPECT_GE(buckets, 1);
+    EXPECT_LE(buckets, 65536);
+  }
+}
+
+// ---- built-ins ----
+
+TEST_F(DsMapTest, FindFirstAndNextFollowTheBuckets) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_add", {m, "a", 1});
+  Call("ds_map_add", {m, "b", 2});
+  EXPECT_EQ(Call("ds_map_find_first", {m}).str(), "b");
+  EXPECT_EQ(Call("ds_map_find_next", {m, "b"}).str(), "a");
+  EXPECT_TRUE(Call("ds_map_find_next", {m, "a"}).undefined());
+  EXPECT_EQ(Call("ds_map_find_last", {m}).str(), "a");
+  EXPECT_EQ(Call("ds_map_find_previous", {m, "a"}).str(), "b");
+}
+
+TEST_F(DsMapTest, AddReplaceAndSetResults) {
+  const Val m = Call("ds_map_create", {});
+  EXPECT_EQ(Call("ds_map_add", {m, "k", 1}).num(), 1);
+  EXPECT_EQ(Call("ds_map_add", {m, "k", 2}).num(), 0);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "k"}).num(), 1);
+  EXPECT_EQ(Call("ds_map_replace", {m, "new", 5}).num(), 0);
+  EXPECT_EQ(Call("ds_map_replace", {m, "new", 6}).num(), 1);
+  EXPECT_EQ(Call("ds_map_set_post", {m, "absent", 7}).num(), 7);
+  EXPECT_EQ(Call("ds_map_set_post", {m, "absent", 8}).num(), 7);
+  EXPECT_EQ(Call("ds_map_set_pre", {m, "absent", 9}).num(), 9);
+  EXPECT_EQ(Call("ds_map_set_pre", {99, "x", 4}).num(), 4) << "set before the map is checked";
+  EXPECT_TRUE(Reported("Data structure with index does not exist."));
+}
+
+TEST_F(DsMapTest, SetReplacesTheStoredKeyKind) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_set", {m, 5, "five"});
+  Call("ds_map_set", {m, Val::Int32(5), "FIVE"});
+  EXPECT_EQ(Call("ds_map_find_first", {m}).kind(), VALUE_INT32);
+  EXPECT_EQ(Call("ds_map_find_value", {m, Val::Int32(5)}).str(), "FIVE");
+  EXPECT_EQ(Call("ds_map_exists", {m, "5"}).num(), 0);
+}
+
+TEST_F(DsMapTest, NestedListIsDestroyedByClearButNotByDelete) {
+  const Val m = Call("ds_map_create", {});
+  const Val list = Call("ds_list_create", {});
+  EXPECT_EQ(Call("ds_map_add_list", {m, "l", list}).num(), 1);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "l"}).kind(), VALUE_REAL) << "found values lose their marks";
+  Call("ds_map_delete", {m, "l"});
+  EXPECT_EQ(Call("ds_exists", {list, DS_KIND_LIST}).num(), 1);
+  Call("ds_map_add_list", {m, "l", list});
+  Call("ds_map_clear", {m});
+  EXPECT_EQ(Call("ds_exists", {list, DS_KIND_LIST}).num(), 0);
+}
+
+TEST_F(DsMapTest, NestedIndexRefusals) {
+  const Val m = Call("ds_map_create", {});
+  const Val l1 = Call("ds_list_create", {});
+  const Val l2 = Call("ds_list_create", {});
+  const Val l3 = Call("ds_list_create", {});
+  (void)l1, (void)l2;
+  struct Case {
+    const char* name;
+    Val value;
+    double result;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"ds_map_add_list", Val("3"), 0, "Invalid list index for value"},
+      {"ds_map_add_list", Val(40), 0, "Invalid list index for value"},
+      {"ds_map_add_map", Val(m), 0, "Unable to use same map for replace"},
+      {"ds_map_add_map", Val(7), 0, "Invalid map index for value"},
+      {"ds_map_replace_map", Val(m), 0, "Unable to use same map for replace"},
+      {"ds_map_replace_list", Val::Int32(50), 0, "Invalid list index for value"},
+  };
+  for (const Case& c : cases) {
+    console.Clear();
+    EXPECT_EQ(Call(c.name, {m, "key", c.value}).num(), c.result) << c.name;
+    EXPECT_TRUE(Reported(c.message)) << c.name << " " << console.Main();
+  }
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
+  console.Clear();
+  Call("ds_map_replace_list", {m, "key", Val::Int32(static_cast<int32_t>(l3.num()))});
+  EXPECT_EQ(console.Main(), "");
+  Call("ds_map_destroy", {m});
+  EXPECT_EQ(Call("ds_exists", {l3, DS_KIND_LIST}).num(), 0) << "int32 index kept its kind and gained the mark";
+}
+
+TEST_F(DsMapTest, DestroyOfAnEmptySlotIsSilentBeyondTheTableIsReported) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_destroy", {m});
+  Call("ds_map_destroy", {m});
+  EXPECT_EQ(console.Main(), "");
+  Call("ds_map_destroy", {50});
+  EXPECT_TRUE(Reported("Data structure with index does not exist."));
+}
+
+TEST_F(DsMapTest, CopyOntoItselfAndEntryPoints) {
+  const Val m = Call("ds_map_create", {});
+  DsMapCall_AddReal(static_cast<int32_t>(m.num()), "r", 1.5);
+  DsMapCall_AddInt64(static_cast<int32_t>(m.num()), "i", 1LL << 40);
+  DsMapCall_AddString(static_cast<int32_t>(m.num()), "s", "text");
+  EXPECT_TRUE(DsMap_InsertText(static_cast<int32_t>(m.num()), "t", "v"));
+  EXPECT_FALSE(DsMap_InsertReal(static_cast<int32_t>(m.num()), "t", 2));
+  Call("ds_map_copy", {m, m});
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 4);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "i"}).kind(), VALUE_INT64);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "s"}).str(), "text");
+  const Val copy = Call("ds_map_create", {});
+  Call("ds_map_copy", {copy, m});
+  EXPECT_EQ(Call("ds_map_size", {copy}).num(), 4);
+  DsMapCall_Clear(static_cast<int32_t>(m.num()));
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
+  DsMap_DestroyByIndex(static_cast<int32_t>(m.num()));
+  EXPECT_EQ(Call("ds_exists", {m, DS_KIND_MAP}).num(), 0);
+}
+
+}  // namespace

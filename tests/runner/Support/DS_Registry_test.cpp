@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/DS_TestSupport.h"
+
+namespace {
+
+constexpr int kMap = DS_KIND_MAP;
+constexpr int kList = DS_KIND_LIST;
+
+using DsRegistryTest = DsTest;
+
+TEST_F(DsRegistryTest, LowestFreeIndexIsReusedAndExistsFollowsIt) {
+  EXPECT_EQ(Call("ds_list_create", {}).num(), 0);
+  EXPECT_EQ(Call("ds_list_create", {}).num(), 1);
+  EXPECT_EQ(Call("ds_list_create", {}).num(), 2);
+  Call("ds_list_destroy", {1});
+  EXPECT_EQ(Call("ds_exists", {1, kList}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {2, kList}).num(), 1);
+  EXPECT_EQ(Call("ds_list_create", {}).num(), 1);
+  EXPECT_EQ(Call("ds_exists", {1, kList}).num(), 1);
+  EXPECT_EQ(DsList_CountLive(), 3);
+  // Each kind has its own index space.
+  EXPECT_EQ(Call("ds_map_create", {}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {0, kMap}).num(), 1);
+}
+
+TEST_F(DsRegistryTest, TablePastSixteenSlotsKeepsHandingOutIndices) {
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(Call("ds_stack_create", {}).num(), i);
+  int32_t count = 0;
+  CDS_Stack** slots = DsStack_GetTable(&count);
+  EXPECT_EQ(count, 40);
+  EXPECT_NE(slots[39], nullptr);
+  Call("ds_stack_destroy", {39});
+  EXPECT_EQ(DsStack_CountLive(), 39);
+  DsStack_GetTable(&count);
+  EXPECT_EQ(count, 40) << "destroying never lowers the high-water mark";
+}
+
+TEST_F(DsRegistryTest, ExistsRejectsOtherKindsAndIndicesWithoutError) {
+  Call("ds_list_create", {});
+  for (auto [index, kind] : std::vector<std::pair<int, int>>{{0, 0}, {0, 7}, {-1, kList}, {5, kList}, {0, kMap}}) {
+    EXPECT_EQ(Call("ds_exists", {index, kind}).num(), 0) << index << "," << kind;
+  }
+  EXPECT_FALSE(errors.ExitCodes().size());
+  EXPECT_EQ(console.Main(), "");
+}
+
+TEST_F(DsRegistryTest, DestroyingAListDestroysTheMapItsElementMarks) {
+  const Val list = Call("ds_list_create", {});
+  const Val map = Call("ds_map_create", {});
+  Call("ds_list_add", {list, map});
+  EXPECT_EQ(Call("ds_list_mark_as_map", {list, 0}).num(), map.num());
+  Call("ds_list_destroy", {list});
+  EXPECT_EQ(Call("ds_exists", {map, kMap}).num(), 0);
+}
+
+TEST_F(DsRegistryTest, DeletingAMarkedElementLeavesTheNestedMapAlive) {
+  const Val list = Call("ds_list_create", {});
+  const Val map = Call("ds_map_create", {});
+  Call("ds_list_add", {list, map});
+  Call("ds_list_mark_as_map", {list, 0});
+  Call("ds_list_delete", {list, 0});
+  Call("ds_list_destroy", {list});
+  EXPECT_EQ(Call("ds_exists", {map, kMap}).num(), 1);
+}
+
+TEST_F(DsRegistryTest, CascadeReachesThroughSeveralLevels) {
+  const Val outer = Call("ds_map_create", {});
+  const Val middle = Call("ds_list_create", {});
+  const Val inner = Call("ds_map_create", {});
+  Call("ds_map_add_list", {outer, "items", middle});
+  Call("ds_list_add", {middle, inner});
+  Call("ds_list_mark_as_map", {middle, 0});
+  Call("ds_map_clear", {outer});
+  EXPECT_EQ(Call("ds_exists", {middle, kList}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {inner, kMap}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {outer, kMap}).num(), 1);
+}
+
+TEST_F(DsRegistryTest, MarkNamingADestroyedContainerIsSkippedSilently) {
+  const Val map = Call("ds_map_create", {});
+  const Val list = Call("ds_list_create", {});
+  const Val other = Call("ds_list_create", {});
+  Call("ds_map_add_list", {map, "k", list});
+  Call("ds_list_destroy", {list});
+  Call("ds_map_clear", {map});
+  EXPECT_EQ(Call("ds_exists", {other, kList}).num(), 1);
+  EXPECT_EQ(console.Main(), "");
+}
+
+TEST_F(DsRegistryTest, CycleOfMarksIsDestroyedOnceWithoutFault) {
+  // map -> list -> the same map: destroying either must not come back into the one being cleared.
+  const Val map = Call("ds_map_create", {});
+  const Val list = Call("ds_list_create", {});
+  Call("ds_map_add_list", {map, "l", list});
+  Call("ds_list_add", {list, map});
+  Call("ds_list_mark_as_map", {list, 0});
+  Call("ds_map_destroy", {map});
+  EXPECT_EQ(Call("ds_exists", {map, kMap}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {list, kList}).num(), 0);
+  // A list marking itself.
+  const Val self = Call("ds_list_create", {});
+  Call("ds_list_add", {self, self});
+  Call("ds_list_mark_as_list", {self, 0});
+  Call("ds_list_clear", {self});
+  EXPECT_EQ(Call("ds_exists", {self, kList}).num(), 1);
+}
+
+TEST_F(DsRegistryTest, CopiedMarksShareTheChildren) {
+  const Val a = Call("ds_list_create", {});
+  const Val b = Call("ds_list_create", {});
+  const Val child = Call("ds_map_create", {});
+  Call("ds_list_add", {a, child});
+  Call("ds_list_mark_as_map", {a, 0});
+  Call("ds_list_copy", {b, a});
+  Call("ds_list_clear", {a});
+  EXPECT_EQ(Call("ds_exists", {child, kMap}).num(), 0);
+  Call("ds_list_clear", {b});  // marks a destroyed map: skipped
+  EXPECT_EQ(console.Main(), "");
+}
+
+TEST_F(DsRegistryTest, PrecisionIsTheAbsoluteValue) {
+  Call("ds_set_precision", {-0.5});
+  EXPECT_DOUBLE_EQ(DsPrecision, 0.5);
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_add", {list, 1.0, 2.0});
+  EXPECT_EQ(Call("ds_list_find_index", {list, 2.4}).num(), 1);
+  EXPECT_EQ(Call("ds_list_find_index", {list, 2.6}).num(), -1);
+}
+
+int g_HookRuns = 0;
+
+TEST_F(DsRegistryTest, DestroyAllEmptiesEveryKindAndRunsTheHooks) {
+  DS_AddDestroyAllHook([] { ++g_HookRuns; });
+  Call("ds_list_create", {});
+  Call("ds_map_create", {});
+  Call("ds_stack_create", {});
+  Call("ds_queue_create", {});
+  Call("ds_grid_create", {2, 2});
+  Call("ds_priority_create", {});
+  const int before = g_HookRuns;
+  DS_DestroyAll();
+  EXPECT_EQ(g_HookRuns, before + 1);
+  for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(Call("ds_exists", {0, kind}).num(), 0) << kind;
+  // The tables keep their high-water marks: destroyed slots are reused from 0.
+  EXPECT_EQ(Call("ds_list_create", {}).num(), 0);
+}
+
+TEST_F(DsRegistryTest, DsMutexIsRecursiveAndGuardsMapsAcrossThreads) {
+  DsLock();
+  DsLock();
+  DsUnlock();
+  DsUnlock();
+  const int32_t map = DsMap_Create();
+  std::atomic<bool> go{false};
+  std::thread worker([&] {
+    while (!go) {
+    }
+    for (int i = 0; i < 2000; ++i) DsMap_AddRealByIndex(map, ("w" + std::to_string(i)).c_str(), i);
+  });
+  go = true;
+  for (int i = 0; i < 2000; ++i) DsMap_InsertReal(map, ("m" + std::to_string(i)).c_str(), i);
+  worker.join();
+  DsLockGuard lock;
+  EXPECT_EQ(DsMap_Lookup(map)->Size(), 4000);
+}
+
+TEST_F(DsRegistryTest, CollectorVisitsOnlyObjectAndAccessorValues) {
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_add", {list, 1, "text"});
+  RValue accessor;
+  accessor.v64 = 0;
+  accessor.flags = 0;
+  accessor.kind = VALUE_ACCESSOR;
+  DsList_Lookup(0)->Add(&accessor);
+  int visits = 0;
+  DS_VisitObjectValues([](RValue*, void* n) { ++*static_cast<int*>(n); }, &visits);
+  EXPECT_EQ(visits, 1);
+}
+
+}  // namespace

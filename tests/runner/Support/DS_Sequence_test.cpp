@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "runner/Code/CountedString.h"
+
+#include "runner/Base/Random.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Priority.h"
+#include "runner/Support/CDS_Queue.h"
+#include "runner/Support/CDS_Stack.h"
+#include "runner/Support/DS_TestSupport.h"
+
+namespace {
+
+using DsSequenceTest = DsTest;
+
+std::vector<double> Numbers(const CDS_List& list) {
+  std::vector<double> out;
+  for (int32_t i = 0; i < list.count; ++i) out.push_back(list.items[i].val);
+  return out;
+}
+
+TEST_F(DsSequenceTest, ListAddGrowthSequence) {
+  CDS_List list;
+  std::vector<int32_t> capacities;
+  for (int i = 0; i < 200; ++i) {
+    Val v(i);
+    list.Add(v.get());
+    if (capacities.empty() || capacities.back() != list.capacity) capacities.push_back(list.capacity);
+  }
+  EXPECT_EQ(capacities, (std::vector<int32_t>{16, 32, 48, 64, 80, 96, 112, 128, 144, 162, 182, 204}));
+}
+
+TEST_F(DsSequenceTest, ListInsertAtSizeAppendsAndBeyondIsIgnored) {
+  CDS_List list;
+  Val a(1), b(2), c(3);
+  list.Add(a.get());
+  list.Insert(1, b.get());
+  list.Insert(3, c.get());
+  list.Insert(-1, c.get());
+  list.Insert(0, c.get());
+  EXPECT_EQ(Numbers(list), (std::vector<double>{3, 1, 2}));
+}
+
+TEST_F(DsSequenceTest, ListSetGrowsWithZerosOrWithUndefinedAfterClear) {
+  CDS_List fresh;
+  Val x("x");
+  fresh.Set(5, x.get(), nullptr);
+  ASSERT_EQ(fresh.count, 6);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fresh.items[i].kind, VALUE_REAL) << i;
+
+  CDS_List cleared;
+  for (int i = 0; i < 10; ++i) cleared.Add(x.get());
+  cleared.Clear();
+  cleared.Set(5, x.get(), nullptr);
+  ASSERT_EQ(cleared.count, 6);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(cleared.items[i].kind, VALUE_UNDEFINED) << i;
+}
+
+TEST_F(DsSequenceTest, ListSetNegativeIsFatal) {
+  CDS_List list;
+  Val v(1);
+  list.Set(-3, v.get(), nullptr);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_TRUE(Reported("DS_LIST index is negative (-3)"));
+  EXPECT_EQ(errors.ExitCodes(), std::vector<int>{1});
+}
+
+TEST_F(DsSequenceTest, ListSortOrders) {
+  struct Case {
+    std::vector<double> input;
+    bool ascending;
+    std::vector<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {{2, 1, 1.000000001}, true, {1, 1.000000001, 2}},
+      {{2, 1, 1.000000001}, false, {2, 1.000000001, 1}},
+      {{3, 1, 2}, true, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    CDS_List list;
+    for (double d : c.input) {
+      Val v(d);
+      list.Add(v.get());
+    }
+    list.Sort(c.ascending);
+    EXPECT_EQ(Numbers(list), c.expected);
+  }
+}
+
+TEST_F(DsSequenceTest, ListSortDescendingReversesEqualRuns) {
+  DsPrecision_Set(0.5);  // 2 and 2.1 are equal, so are 1 and 1.1
+  const std::vector<double> input = {2, 1, 2.1, 1.1};
+  CDS_List list;
+  for (double d : input) {
+    Val v(d);
+    list.Add(v.get());
+  }
+  list.Sort(false);
+  EXPECT_EQ(Numbers(list), (std::vector<double>{2.1, 2, 1.1, 1}));
+  list.Sort(true);
+  EXPECT_EQ(Numbers(list), (std::vector<double>{1.1, 1, 2.1, 2})) << "ascending keeps the order of equal elements";
+}
+
+TEST_F(DsSequenceTest, ListSortPutsANonNumericStringBetweenNumbers) {
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_add", {list, 3, "x", 1});
+  Call("ds_list_sort", {list, 1});
+  EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 1);
+  EXPECT_EQ(Call("ds_list_find_value", {list, 1}).str(), "x");
+  EXPECT_EQ(Call("ds_list_find_value", {list, 2}).num(), 3);
+}
+
+TEST_F(DsSequenceTest, ListShuffleFollowsTheSeed) {
+  auto shuffled = [] {
+    Random_SetSeed(1234);
+    CDS_List list;
+    for (int i = 0; i < 20; ++i) {
+      Val v(i);
+      list.Add(v.get());
+    }
+    list.Shuffle();
+    return Numbers(list);
+  };
+  const auto first = shuffled();
+  EXPECT_EQ(first, shuffled());
+  std::vector<double> sorted(first);
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(sorted[i], i);
+}
+
+TEST_F(DsSequenceTest, QueueCompactsOnTheTwentyFirstDequeueOfForty) {
+  CDS_Queue queue;
+  for (int i = 0; i < 40; ++i) {
+    Val v(i);
+    queue.Enqueue(v.get());
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(queue.Dequeue()->val, i);
+  EXPECT_EQ(queue.head, 20);
+  const RValue* twentyFirst = queue.Dequeue();
+  EXPECT_EQ(twentyFirst->val, 20) << "the returned slot survives the compaction";
+  EXPECT_EQ(queue.head, 0);
+  EXPECT_EQ(queue.tail, 19);
+  EXPECT_EQ(queue.Head()->val, 21);
+  for (int i = 0; i < 9; ++i) queue.Dequeue();
+  EXPECT_EQ(queue.head, 9);
+  EXPECT_EQ(queue.tail, 19);
+}
+
+TEST_F(DsSequenceTest, EmptyContainersGiveNone) {
+  CDS_Queue queue;
+  CDS_Stack stack;
+  CDS_Priority priority;
+  EXPECT_EQ(queue.Dequeue(), nullptr);
+  EXPECT_EQ(stack.Pop(), nullptr);
+  EXPECT_EQ(priority.FindMax(), nullptr);
+  Val result("old");
+  priority.DeleteMax(result.get());
+  EXPECT_EQ(result.kind(), VALUE_REAL);
+  EXPECT_EQ(result.num(), 0);
+}
+
+TEST_F(DsSequenceTest, PriorityExtremesTakeTheFirstAndMoveTheLastIntoTheHole) {
+  CDS_Priority p;
+  const std::vector<std::pair<const char*, double>> pairs = {{"a", 1}, {"b", 5}, {"c", 3}, {"d", 5}};
+  for (auto [value, prio] : pairs) {
+    Val v(value), q(prio);
+    p.Add(v.get(), q.get());
+  }
+  Val out;
+  p.DeleteMax(out.get());
+  EXPECT_EQ(out.str(), "b");
+  ASSERT_EQ(p.count, 3);
+  EXPECT_STREQ(RValue_GetText(&p.values[1]), "d");
+  p.DeleteMax(out.get());
+  EXPECT_EQ(out.str(), "d");
+  EXPECT_STREQ(RValue_GetText(p.FindMin()), "a");
+}
+
+TEST_F(DsSequenceTest, PriorityWithinToleranceKeepsTheFirst) {
+  CDS_Priority p;
+  const std::vector<std::pair<double, double>> pairs = {{10, 5}, {20, 5.000000001}, {30, 3}};
+  for (auto [value, prio] : pairs) {
+    Val v(value), q(prio);
+    p.Add(v.get(), q.get());
+  }
+  EXPECT_EQ(p.FindMax()->val, 10);
+}
+
+TEST_F(DsSequenceTest, StackCopyAndClearReleaseEverySlot) {
+  CDS_Stack a, b;
+  Val s("shared text");
+  for (int i = 0; i < 3; ++i) a.Push(s.get());
+  a.Pop();  // the popped slot still holds its reference until overwritten
+  b.CopyFrom(&a);
+  EXPECT_EQ(b.count, 2);
+  EXPECT_STREQ(RValue_GetText(b.Top()), "shared text");
+  a.Clear();
+  b.Clear();
+  EXPECT_EQ(s.get()->pString->refCount, 1);
+}
+
+TEST_F(DsSequenceTest, ListCopyReleasesSlotsPastTheSourceCapacity) {
+  CDS_List big, small;
+  Val s("text");
+  for (int i = 0; i < 100; ++i) big.Add(s.get());
+  small.Add(s.get());
+  big.CopyFrom(&small);
+  EXPECT_EQ(big.count, 1);
+  EXPECT_EQ(s.get()->pString->refCount, 3);
+}
+
+// ---- built-ins ----
+
+TEST_F(DsSequenceTest, StackAndQueueVariadicBuiltins) {
+  const Val stack = Call("ds_stack_create", {});
+  Call("ds_stack_push", {stack, 1, 2, 3});
+  EXPECT_EQ(Call("ds_stack_pop", {stack}).num(), 3);
+  EXPECT_EQ(Call("ds_stack_top", {stack}).num(), 2);
+  EXPECT_EQ(Call("ds_stack_size", {stack}).num(), 2);
+  const Val queue = Call("ds_queue_create", {});
+  Call("ds_queue_enqueue", {queue, 1, 2, 3});
+  EXPECT_EQ(Call("ds_queue_dequeue", {queue}).num(), 1);
+  EXPECT_EQ(Call("ds_queue_tail", {queue}).num(), 3);
+  EXPECT_EQ(Call("ds_queue_head", {queue}).num(), 2);
+  EXPECT_EQ(console.Main(), "");
+
+  Call("ds_queue_enqueue", {queue});
+  EXPECT_EQ(console.Main(), "") << "enqueue without values does nothing";
+  Call("ds_stack_push", {stack});
+  EXPECT_TRUE(Reported("Data structure with index does not exist."));
+}
+
+TEST_F(DsSequenceTest, EmptyPeeksAreUndefinedAndPriorityDeletesGiveZero) {
+  const Val p = Call("ds_priority_create", {});
+  EXPECT_EQ(Call("ds_priority_delete_min", {p}).num(), 0);
+  EXPECT_TRUE(Call("ds_priority_find_min", {p}).undefined());
+  const Val s = Call("ds_stack_create", {});
+  EXPECT_TRUE(Call("ds_stack_pop", {s}).undefined());
+  const Val q = Call("ds_queue_create", {});
+  EXPECT_TRUE(Call("ds_queue_head", {q}).undefined());
+}
+
+TEST_F(DsSequenceTest, PriorityFindPriorityUnderTolerance) {
+  const Val p = Call("ds_priority_create", {});
+  Call("ds_priority_add", {p, 2, 7});
+  EXPECT_TRUE(Call("ds_priority_find_priority", {p, 2.4}).undefined());
+  Call("ds_set_precision", {-0.5});
+  EXPECT_EQ(Call("ds_priority_find_priority", {p, 2.4}).num(), 7);
+  Call("ds_priority_change_priority", {p, 2, 9});
+  EXPECT_EQ(Call("ds_priority_find_max", {p}).num(), 2);
+  EXPECT_EQ(Call("ds_priority_find_priority", {p, 2}).num(), 9);
+}
+
+TEST_F(DsSequenceTest, DestroyedStackQueueAndPriorityAreBadIndices) {
+  for (const char* kind : {"stack", "queue", "priority"}) {
+    console.Clear();
+    const std::string create = std::string("ds_") + kind + "_create";
+    const std::string destroy = std::string("ds_") + kind + "_destroy";
+    const Val index = Call(create.c_str(), {});
+    Call(destroy.c_str(), {index});
+    EXPECT_EQ(console.Main(), "");
+    Call(destroy.c_str(), {index});
+    EXPECT_TRUE(Reported("Data structure with index does not exist.")) << kind;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Support/CDS_Grid.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/CDS_Queue.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "runner/Support/DS_TextForm.h"
+
+namespace {
+
+using DsTextFormTest = DsTest;
+
+std::string Take(char* text) {
+  std::string s(text);
+  MemFree(text);
+  return s;
+}
+
+TEST_F(DsTextFormTest, ExamplesByteForByte) {
+  CDS_List list;
+  list.Add(Val(1).get());
+  list.Add(Val("abc").get());
+  EXPECT_EQ(Take(list.WriteToString()), "2E010000" "02000000" "00000000" "000000000000F03F" "01000000" "03000000" "616263");
+
+  CDS_Grid grid;
+  grid.SetSize(2, 1);
+  grid.SetCell(0, 0, Val(5).get());
+  grid.SetCell(1, 0, Val("x").get());
+  EXPECT_EQ(Take(grid.WriteToString()), "5A020000" "02000000" "01000000" "00000000" "0000000000001440" "01000000" "01000000" "78");
+  grid.FreeCells();
+
+  CDS_List empty;
+  EXPECT_EQ(Take(empty.WriteToString()), "2E01000000000000");
+}
+
+TEST_F(DsTextFormTest, VersionsThatEachKindReads) {
+  struct Case {
+    const char* create;
+    const char* read;
+    const char* write;
+    const char* current;
+    const char* earlier;
+    const char* unknown;
+  };
+  const std::vector<Case> cases = {
+      {"ds_stack_create", "ds_stack_read", "ds_stack_write", "6600000000000000", "6500000000000000", "6700000000000000"},
+      {"ds_queue_create", "ds_queue_read", "ds_queue_write", "CA000000000000000000000000000000",
+       "C9000000000000000000000000000000", "CB000000000000000000000000000000"},
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E01000000000000", "2D01000000000000", "2F01000000000000"},
+      {"ds_priority_create", "ds_priority_read", "ds_priority_write", "F601000000000000", "F501000000000000",
+       "F701000000000000"},
+      {"ds_grid_create", "ds_grid_read", "ds_grid_write", "5A0200000000000000000000", "590200000000000000000000",
+       "5B0200000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    const Val index = std::string(c.create) == "ds_grid_create" ? Call(c.create, {1, 1}) : Call(c.create, {});
+    const std::string before = Call(c.write, {index}).str();
+    Call(c.read, {index, c.unknown});
+    EXPECT_EQ(Call(c.write, {index}).str(), before) << c.read << ": an unknown version leaves it unchanged";
+    Call(c.read, {index, c.earlier});
+    EXPECT_EQ(Call(c.write, {index}).str(), c.current) << c.read;
+    Call(c.read, {index, c.current});
+    EXPECT_EQ(Call(c.write, {index}).str(), c.current) << c.read;
+  }
+  EXPECT_EQ(console.Main(), "");
+}
+
+TEST_F(DsTextFormTest, ListReadReplacesTheElementsAndTakesLowerCaseAndTrailingJunk) {
+  const Val list = Call("ds_list_create", {});
+  for (int i = 0; i < 10; ++i) Call("ds_list_add", {list, i});
+  Call("ds_list_read", {list, "2E01000000000000"});
+  EXPECT_EQ(Call("ds_list_size", {list}).num(), 0);
+  Call("ds_list_read", {list, "2e01000001000000" "00000000" "000000000000f03fZZ9"});
+  EXPECT_EQ(Call("ds_list_size", {list}).num(), 1);
+  EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 1);
+}
+
+TEST_F(DsTextFormTest, MarkedElementIsWrittenAsAPlainNumber) {
+  const Val list = Call("ds_list_create", {});
+  const Val map = Call("ds_map_create", {});
+  Call("ds_list_add", {list, map});
+  Call("ds_list_mark_as_map", {list, 0});
+  const std::string text = Call("ds_list_write", {list}).str();
+  EXPECT_EQ(text.substr(16, 8), "00000000");
+  Call("ds_list_read", {list, text.c_str()});  // the clear destroys the map
+  EXPECT_EQ(Call("ds_exists", {map, DS_KIND_MAP}).num(), 0);
+  const Val map2 = Call("ds_map_create", {});
+  Call("ds_list_destroy", {list});
+  EXPECT_EQ(Call("ds_exists", {map2, DS_KIND_MAP}).num(), 1) << "the element read back carries no mark";
+}
+
+TEST_F(DsTextFormTest, MarkBitsInAnEditedTextAreNotHonoured) {
+  const Val list = Call("ds_list_create", {});
+  const Val map = Call("ds_map_create", {});
+  // One element: kind word 0x80000000 (a map mark on a number 0).
+  Call("ds_list_read", {list, "2E01000001000000000000800000000000000000"});
+  EXPECT_EQ(Call("ds_list_size", {list}).num(), 1);
+  Call("ds_list_destroy", {list});
+  EXPECT_EQ(Call("ds_exists", {map, DS_KIND_MAP}).num(), 1);
+}
+
+TEST_F(DsTextFormTest, GridRoundTripKeepsKindsAndObjectsComeBackUndefined) {
+  const Val g = Call("ds_grid_create", {3, 2});
+  Call("ds_grid_set", {g, 0, 0, "text"});
+  Call("ds_grid_set", {g, 1, 0, Val::Int64(1LL << 40)});
+  Call("ds_grid_set", {g, 2, 1, Val::Int32(-7)});
+  Val array;
+  RValue_SetNewArray(array.get());
+  RValue_ArraySetElement(array.get(), Val(4).get(), 32000 + 2);
+  RValue_ArraySetElement(array.get(), Val("s").get(), 0);
+  Call("ds_grid_set", {g, 0, 1, array});
+  RValue object;
+  object.v64 = 0, object.flags = 0, object.kind = VALUE_OBJECT;
+  DsGrid_Set(static_cast<int32_t>(g.num()), 1, 1, &object);
+  const std::string text = Call("ds_grid_write", {g}).str();
+  EXPECT_TRUE(console.Debug().find("Attempting to WriteValue for unsupported type 6\n") != std::string::npos);
+  const Val h = Call("ds_grid_create", {1, 1});
+  Call("ds_grid_read", {h, text.c_str()});
+  EXPECT_TRUE(console.Debug().find("Attempting to ReadValue for unsupported type 6\n") != std::string::npos);
+  EXPECT_EQ(Call("ds_grid_width", {h}).num(), 3);
+  EXPECT_EQ(Call("ds_grid_height", {h}).num(), 2);
+  EXPECT_EQ(Call("ds_grid_get", {h, 0, 0}).str(), "text");
+  EXPECT_EQ(Call("ds_grid_get", {h, 1, 0}).get()->v64, 1LL << 40);
+  EXPECT_EQ(Call("ds_grid_get", {h, 2, 1}).get()->v32, -7);
+  EXPECT_TRUE(Call("ds_grid_get", {h, 1, 1}).undefined());
+  const Val back = Call("ds_grid_get", {h, 0, 1});
+  ASSERT_EQ(back.kind(), VALUE_ARRAY);
+  ASSERT_EQ(back.get()->pArray->rowCount, 2);
+  EXPECT_EQ(back.get()->pArray->rows[1].length, 3);
+  EXPECT_EQ(back.get()->pArray->rows[1].items[2].val, 4);
+  EXPECT_STREQ(RValue_GetText(&back.get()->pArray->rows[0].items[0]), "s");
+}
+
+TEST_F(DsTextFormTest, QueueKeepsHeadTailAndCapacity) {
+  CDS_Queue q;
+  for (int i = 0; i < 5; ++i) q.Enqueue(Val(i).get());
+  q.Dequeue();
+  q.Dequeue();
+  char* text = q.WriteToString();
+  CDS_Queue r;
+  EXPECT_TRUE(r.ReadFromString(text, false));
+  MemFree(text);
+  EXPECT_EQ(r.head, 2);
+  EXPECT_EQ(r.tail, 5);
+  EXPECT_EQ(r.capacity, 16);
+  EXPECT_EQ(r.Dequeue()->val, 2);
+  EXPECT_EQ(r.items[0].val, 0) << "dequeued slots are part of the record";
+}
+
+TEST_F(DsTextFormTest, MapReadKeepsTheFirstOfARepeatedKeyAndEmptiesOnOtherKinds) {
+  // Two entries, both the key "a" (string), values 1 then 2.
+  const std::string entry1 = "01000000" "01000000" "61" "00000000" "000000000000F03F";
+  const std::string entry2 = "01000000" "01000000" "61" "00000000" "0000000000000040";
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_read", {m, ("92010000" "02000000" + entry1 + entry2).c_str()});
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 1);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "a"}).num(), 1);
+  Call("ds_map_read", {m, "2E01000000000000"});
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
+}
+
+TEST_F(DsTextFormTest, OldestMapText) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_read", {m, "1:616263,3FF0000000000000"});
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 1);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "abc"}).num(), 1);
+  Call("ds_map_read", {m, "0:4000000000000000,4008000000000000,3:78,7979"});
+  EXPECT_EQ(Call("ds_map_find_value", {m, 2}).num(), 3);
+  EXPECT_EQ(Call("ds_map_find_value", {m, "x"}).str(), "yy");
+}
+
+TEST_F(DsTextFormTest, MapRoundTripAndLegacyValues) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_add", {m, "name", "Kes"});
+  Call("ds_map_add", {m, 3, 4.5});
+  const std::string text = Call("ds_map_write", {m}).str();
+  const Val n = Call("ds_map_create", {});
+  Call("ds_map_read", {n, text.c_str()});
+  EXPECT_EQ(Call("ds_map_write", {n}).str(), text);
+  // Legacy values: kind, double, counted text; the value is the text.
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_read", {list, "2E01000001000000" "00000000" "0000000000000000" "02000000" "6869", 1});
+  EXPECT_EQ(Call("ds_list_find_value", {list, 0}).str(), "hi");
+}
+
+TEST_F(DsTextFormTest, EarlierVersionKeepsOtherKindsWithoutPayload) {
+  // 301 list: an int32 (kind 7) has no payload in the earlier record.
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_read", {list, "2D01000002000000" "07000000" "00000000" "000000000000F03F"});
+  ASSERT_EQ(Call("ds_list_size", {list}).num(), 2);
+  const Val first = Call("ds_list_find_value", {list, 0});
+  EXPECT_EQ(first.kind(), VALUE_INT32);
+  EXPECT_EQ(first.get()->v32, 0);
+  EXPECT_EQ(Call("ds_list_find_value", {list, 1}).num(), 1);
+}
+
+// Sizes and counts in an edited or corrupt text never size storage beyond what the text holds.
+TEST_F(DsTextFormTest, CorruptSizesAreRefusedAndLeaveTheContainerAlone) {
+  struct Case {
+    const char* create;
+    const char* read;
+    const char* write;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E010000FFFFFFFF"},           // count -1
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E010000FFFFFF7F"},           // count 2^31-1
+      {"ds_stack_create", "ds_stack_read", "ds_stack_write", "6600000000000010"},        // 2^28 values
+      {"ds_queue_create", "ds_queue_read", "ds_queue_write", "CA000000050000000200000003000000"},  // tail > capacity
+      {"ds_queue_create", "ds_queue_read", "ds_queue_write", "CA000000010000000200000003000000"},  // head > tail
+      {"ds_queue_create", "ds_queue_read", "ds_queue_write", "CA00000000000000FFFFFFFF00000000"},  // head < 0
+      {"ds_priority_create", "ds_priority_read", "ds_priority_write", "F6010000FFFFFF3F"},
+      {"ds_grid_create", "ds_grid_read", "ds_grid_write", "5A020000FFFFFFFF01000000"},  // width -1
+      {"ds_grid_create", "ds_grid_read", "ds_grid_write", "5A0200000000010000000100"},  // 65536 x 65536
+      {"ds_grid_create", "ds_grid_read", "ds_grid_write", "5A020000FFFFFF7F02000000"},  // product overflows 32 bits
+      {"ds_grid_create", "ds_grid_read", "ds_grid_write", "5A020000640000006400000000000000"},  // 10000 cells, 4 bytes
+      // One string value whose byte count is negative; one array with a huge row count.
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E0100000100000001000000FFFFFFFF"},
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E0100000100000002000000FFFFFF7F"},
+      {"ds_list_create", "ds_list_read", "ds_list_write", "2E010000010000000200000001000000FFFFFF7F"},
+  };
+  for (const Case& c : cases) {
+    const Val index = std::string(c.create) == "ds_grid_create" ? Call(c.create, {2, 2}) : Call(c.create, {});
+    const std::string before = Call(c.write, {index}).str();
+    Call(c.read, {index, c.text});
+    EXPECT_EQ(Call(c.write, {index}).str(), before) << c.read << " " << c.text;
+  }
+  // The map is emptied before its text is looked at, and stays empty.
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_add", {m, "k", 1});
+  Call("ds_map_read", {m, "92010000FFFFFF7F"});
+  EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
+}
+
+TEST_F(DsTextFormTest, ShortTextReadsZerosAndTheBytesLeft) {
+  const Val list = Call("ds_list_create", {});
+  // Two values announced, the second a string of 9 bytes with only 2 present.
+  Call("ds_list_read", {list, "2E01000002000000" "00000000" "0000000000000840" "01000000" "09000000" "6869"});
+  ASSERT_EQ(Call("ds_list_size", {list}).num(), 2);
+  EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 3);
+  EXPECT_EQ(Call("ds_list_find_value", {list, 1}).str(), "hi");
+}
+
+TEST_F(DsTextFormTest, DeeplyNestedArraysAreRefused) {
+  std::string text = "2E01000001000000";
+  for (int i = 0; i < 200; ++i) text += "02000000" "01000000" "01000000";
+  text += "0000000000000000";
+  const Val list = Call("ds_list_create", {});
+  Call("ds_list_add", {list, 5});
+  Call("ds_list_read", {list, text.c_str()});
+  EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 5);
+}
+
+}  // namespace
