@@ -1,5 +1,9 @@
 #include "runner/Runner/RunnerHooks.h"
 
+#include "runner/Function/Function_Array.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Math.h"
+
 const char* const RunnerHooks_FreeAllNames[kFree_StepCount] = {
     "Gestures",          "ScriptObjectsAndCollector", "DataStructures", "PlatformFunctions",
     "NetworkSockets",    "Steam",                     "HighScoreSave",  "ConstantsFunctionsCodeVariables",
@@ -15,6 +19,12 @@ const char* const RunnerHooks_FreeAllNames[kFree_StepCount] = {
 namespace {
 
 void Nothing() {}
+// The array literal belongs with the object model's internal built-ins; until those exist it
+// registers with the math family so compiled code can bind it at load.
+void MathAndArrayLiteral() {
+  Math_RegisterBuiltins();
+  ArrayLiteral_RegisterBuiltin();
+}
 bool Yes() { return true; }
 bool No() { return false; }
 bool NoFileChosen(char* buffer, size_t size) {
@@ -71,6 +81,8 @@ RunnerHooks Defaults() {
   h.RunStart = Nothing;
   h.PostAudioSystemAvailable = Nothing;
   for (auto& family : h.RegisterFamily) family = Nothing;
+  h.RegisterFamily[kXYL_Math] = MathAndArrayLiteral;
+  h.RegisterFamily[kXYL_DS] = DS_RegisterBuiltins;
 
   h.FocusGameWindow = Nothing;
   h.InputSnapshotCopy = Nothing;

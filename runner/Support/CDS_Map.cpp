@@ -1,5 +1,7 @@
 #include "runner/Support/CDS_Map.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "runner/Code/Error.h"
@@ -12,23 +14,9 @@ namespace {
 constexpr int32_t kDefaultBuckets = 256;
 constexpr int32_t kMaxBuckets = 65536;
 
-struct CrcTable {
-  uint32_t t[256];
-  CrcTable() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-  }
-};
-const CrcTable g_Crc;
-
+// The CRC-32 register without its final inversion.
 uint32_t HashBytes(const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  uint32_t r = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) r = (r >> 8) ^ g_Crc.t[(r ^ p[i]) & 0xFFu];
-  return r;
+  return ~static_cast<uint32_t>(crc32(0L, static_cast<const Bytef*>(data), static_cast<uInt>(n)));
 }
 
 uint32_t HashDouble(double d) { return HashBytes(&d, sizeof d); }
