@@ -116,6 +116,8 @@ struct ContextCase {
   bool fatal;
   const char* header;
 };
+// Keeps parameter bytes out of test names.
+inline void PrintTo(const ContextCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorContextForms : public ErrorTest, public ::testing::WithParamInterface<ContextCase> {};
 
@@ -303,6 +305,8 @@ struct DialogCase {
   const char* text;
   const char* body;
 };
+// Keeps parameter bytes out of test names.
+inline void PrintTo(const DialogCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 
 class ErrorDialogText : public ErrorTest, public ::testing::WithParamInterface<DialogCase> {};
 

@@ -91,6 +91,8 @@ struct NumberCase {
   uint32_t u32;
   int64_t i64;
 };
+// Keeps parameter bytes out of test names.
+inline void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class FunctionArgsNumbers : public FunctionArgs, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -126,6 +128,8 @@ struct ReportCase {
   std::function<void(RValue*)> call;
   const char* message;
 };
+// Keeps parameter bytes out of test names.
+inline void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class FunctionArgsReports : public FunctionArgs, public ::testing::WithParamInterface<ReportCase> {};
 
