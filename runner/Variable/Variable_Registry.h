@@ -1,0 +1,73 @@
+#pragma once
+// The registry of built-in variables (index = registration order) with its name map, and
+// reading and writing one variable of one instance by variable index.
+#include <cstdint>
+
+struct RValue;
+struct CInstance;
+struct TBObjectBase;
+
+using BuiltinVariableGetter = bool (*)(CInstance* self, int32_t arrayIndex, RValue* result);
+using BuiltinVariableSetter = bool (*)(CInstance* self, int32_t arrayIndex, RValue* value);
+
+struct BuiltinVariableEntry {
+  char* name;
+  BuiltinVariableGetter getter;
+  BuiltinVariableSetter setter;  // null: read-only
+  uint8_t canSet;
+};
+
+constexpr int32_t kBuiltinVariableCapacity = 500;
+constexpr int32_t kBuiltinVariableIndexLimit = 10000;
+constexpr const char* kUnknownBuiltinVariableName = "<unknown built-in variable>";
+
+void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
+void Variable_BuiltIn_RegisterAll();
+int32_t BuiltinVariable_Find(const char* name);
+// Never null.
+const char* BuiltinVariable_GetName(int32_t index);
+int32_t BuiltinVariable_Count();
+const BuiltinVariableEntry* BuiltinVariable_Entry(int32_t index);
+struct NameIndexMap;
+NameIndexMap* BuiltinVariable_NameMap();
+void Variable_BuiltIn_Free();
+
+// CInstance derives from TBObjectBase as its only base, so both name the same address.
+inline TBObjectBase* Variable_InstanceObject(CInstance* instance) {
+  return reinterpret_cast<TBObjectBase*>(instance);
+}
+inline CInstance* Variable_ObjectInstance(TBObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
+
+bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* result);
+bool Variable_SetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* value);
+
+// Targets: -3 all alive instances of the room, 100000+ an instance id, 0..99999 an object index with
+// its descendants; any other negative target reaches nothing.
+constexpr int32_t VARIABLE_TARGET_ALL = -3;
+constexpr int32_t kInstanceIdBase = 100000;
+
+// Set when Variable_GetFromTarget or Target_GetObjectName reached no instance.
+extern uint8_t TargetNotFound;
+
+bool Variable_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result);
+bool Variable_SetOnTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* value);
+bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result);
+bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
+const char* Target_GetObjectName(int32_t target);
+
+// Neighbours of the registry. The target walks belong to the instance and room modules: they
+// receive only targets of -3 or 0 and above (TargetNotFound already cleared for the get).
+struct VariableRegistrySeams {
+  // The registration groups run by Variable_BuiltIn_RegisterAll, in order.
+  void (*registerInstance)() = nullptr;
+  void (*registerGlobal)() = nullptr;
+  void (*registerPlatform)() = nullptr;
+  // ShowErrorMessageBox; null prints the text on the main console.
+  void (*showErrorMessageBox)(const char* text) = nullptr;
+  bool (*getFromTarget)(int32_t target, int32_t index, int32_t arrayIndex, RValue* result) = nullptr;
+  bool (*setOnTarget)(int32_t target, int32_t index, int32_t arrayIndex, RValue* value) = nullptr;
+  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result) = nullptr;
+  bool (*setSlotOnTarget)(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) = nullptr;
+  const char* (*targetObjectName)(int32_t target) = nullptr;
+};
+VariableRegistrySeams& Variable_Registry_Seams();

@@ -1,0 +1,40 @@
+#pragma once
+// Start state for tests of script objects and variables: empty name tables and object table, no
+// collector or object model, and every object made by the test deleted afterwards.
+#include <gtest/gtest.h>
+
+#include "runner/Code/VariableNames.h"
+#include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Variable/Variable_Global.h"
+#include "runner/Variable/Variable_Registry.h"
+
+inline void ScriptObjectTest_DeleteAllObjects() {
+  GlobalObjectTableRecord& t = GlobalObjectTable;
+  for (int32_t i = 0; i < t.capacity; ++i) {
+    if (t.items[i] != nullptr) delete t.items[i];
+  }
+  while (TBObjectBase* object = ScriptObjectFreePool) {
+    ScriptObjectFreePool = object->poolLink;
+    delete object;
+  }
+  GlobalObjectTable_Reset();
+}
+
+class ScriptObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAll(); }
+  void TearDown() override { ResetAll(); }
+
+  static void ResetAll() {
+    ScriptObjectTest_DeleteAllObjects();
+    TBObjectBase_Seams() = ScriptObjectSeams{};
+    Code_Variable_Seams() = CodeVariableSeams{};
+    Variable_Registry_Seams() = VariableRegistrySeams{};
+    Variable_Global_Seams() = VariableGlobalSeams{};
+    Variable_Global_SetInstance(nullptr, 0);
+    Variable_Global_FreeFlags();
+    Variable_BuiltIn_Free();
+    Code_Variable_Init(0, 0);
+  }
+};
