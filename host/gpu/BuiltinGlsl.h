@@ -1,0 +1,21 @@
+#pragma once
+// GLSL 330 versions of the renderer's built-in programs for the GL back end. Constant buffers
+// hold the matrices as the renderer keeps them (row vectors, translation in elements 12-14);
+// block names and registers are listed in each program's ShaderCode.
+#include "host/gpu/Types.h"
+
+namespace host::gpu {
+
+enum class BuiltinProgram {
+  kVertex3DUnlit,
+  kVertex3DLit,
+  kVertexUntextured,
+  kVertexTextured,
+  kPixelTextured,
+  kPixelUntextured,
+  kCount
+};
+
+const ShaderCode& BuiltinGlsl(BuiltinProgram program);
+
+}  // namespace host::gpu

@@ -1,0 +1,908 @@
+// OpenGL 3.3 core back end. Clip control puts the origin at the upper left with a 0..1 depth
+// range, so viewports, scissor rectangles, texture rows and depth are used exactly as the
+// renderer gives them: row 0 of every texture and target is the top row. Everything is drawn
+// into framebuffer objects; presenting is one vertically flipped blit to the window.
+#include <SDL2/SDL.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/gpu/Backend.h"
+#include "host/gpu/Device.h"
+#include "host/gpu/FormatInfo.h"
+#include "host/gpu/GlApi.h"
+#include "host/gpu/PipelineState.h"
+#include "host/gpu/SwapChain.h"
+
+namespace host::gpu {
+
+namespace {
+
+constexpr GLenum kCompressedDxt1 = 0x83F1;
+constexpr GLenum kCompressedDxt3 = 0x83F2;
+constexpr GLenum kCompressedDxt5 = 0x83F3;
+constexpr GLenum kMaxAnisotropy = 0x84FE;
+// Pixel-stage constant buffer slots follow the vertex stage's in GL's shared binding points.
+constexpr GLuint kPixelBlockBase = kConstantBufferSlots;
+
+struct GlFormat {
+  GLenum internal = 0, format = 0, type = 0;
+};
+
+GlFormat ToGl(Format f) {
+  switch (f) {
+    case Format::kR8G8B8A8_UNorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case Format::kB8G8R8A8_UNorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case Format::kR32_Float: return {GL_R32F, GL_RED, GL_FLOAT};
+    case Format::kR16_Float: return {GL_R16F, GL_RED, GL_HALF_FLOAT};
+    case Format::kB5G6R5_UNorm: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case Format::kD24_UNorm_S8_UInt: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case Format::kBC1_UNorm: return {kCompressedDxt1, 0, 0};
+    case Format::kBC2_UNorm: return {kCompressedDxt3, 0, 0};
+    case Format::kBC3_UNorm: return {kCompressedDxt5, 0, 0};
+    default: return {};
+  }
+}
+
+GLenum BlendFactor(Blend b) {
+  switch (b) {
+    case Blend::kZero: return GL_ZERO;
+    case Blend::kOne: return GL_ONE;
+    case Blend::kSrcColor: return GL_SRC_COLOR;
+    case Blend::kInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::kSrcAlpha: return GL_SRC_ALPHA;
+    case Blend::kInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::kDestAlpha: return GL_DST_ALPHA;
+    case Blend::kInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::kDestColor: return GL_DST_COLOR;
+    case Blend::kInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case Blend::kSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case Blend::kBlendFactor: return GL_CONSTANT_COLOR;
+    case Blend::kInvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+  }
+  return GL_ONE;
+}
+
+GLenum BlendEquation(BlendOp op) {
+  switch (op) {
+    case BlendOp::kAdd: return GL_FUNC_ADD;
+    case BlendOp::kSubtract: return GL_FUNC_SUBTRACT;
+    case BlendOp::kRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::kMin: return GL_MIN;
+    case BlendOp::kMax: return GL_MAX;
+  }
+  return GL_FUNC_ADD;
+}
+
+GLenum CompareFunc(Comparison c) {
+  static const GLenum kMap[] = {GL_NEVER, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  const uint32_t i = static_cast<uint32_t>(c);
+  return i <= 8 ? kMap[i] : GL_ALWAYS;
+}
+
+GLenum StencilOperation(StencilOp o) {
+  static const GLenum kMap[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  const uint32_t i = static_cast<uint32_t>(o);
+  return i <= 8 ? kMap[i] : GL_KEEP;
+}
+
+GLenum AddressWrap(AddressMode a) {
+  switch (a) {
+    case AddressMode::kWrap: return GL_REPEAT;
+    case AddressMode::kMirror: return GL_MIRRORED_REPEAT;
+    case AddressMode::kClamp: return GL_CLAMP_TO_EDGE;
+    case AddressMode::kBorder: return GL_CLAMP_TO_BORDER;
+  }
+  return GL_CLAMP_TO_EDGE;
+}
+
+GLenum TextureTarget(const Texture2D& t) {
+  return t.Desc().sampleCount > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+}
+
+GLuint Name(const DeviceChild& c) { return static_cast<GLuint>(c.handle_); }
+
+bool IsSoftwareRenderer(const char* renderer) {
+  return renderer != nullptr &&
+         (std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr ||
+          std::strstr(renderer, "swrast") != nullptr || std::strstr(renderer, "SWR") != nullptr);
+}
+
+struct LinkedProgram {
+  const Shader* vs;
+  const Shader* ps;
+  GLuint program;
+};
+
+class GlBackend final : public Backend {
+ public:
+  GlBackend() = default;
+  ~GlBackend() override;
+  Result Init(DriverType driver);
+
+  FeatureLevel MaxLevel() const override { return level_; }
+  uint32_t QualityLevels(Format format, uint32_t sampleCount) override;
+  bool CpuResources() const override { return false; }
+  Result CreateTexture(Texture2D& texture, const SubresourceData* initial) override;
+  Result CreateBuffer(Buffer& buffer, const SubresourceData* initial) override;
+  Result CreateShader(Shader& shader, const ShaderCode& code) override;
+  Result CreateSampler(SamplerState& sampler) override;
+  void Destroy(DeviceChild& child) override;
+  void ClearTarget(RenderTargetView& view, const float rgba[4]) override;
+  void ClearDepth(DepthStencilView& view, uint32_t flags, float depth, uint8_t stencil) override;
+  Result Map(Resource& resource, uint32_t subresource, MapType type, MappedSubresource* out) override;
+  void Unmap(Resource& resource, uint32_t subresource) override;
+  void Update(Resource& resource, uint32_t subresource, const Box& box, const void* data, uint32_t rowPitch) override;
+  void Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
+            const Box& box) override;
+  void Resolve(Texture2D& dst, Texture2D& src) override;
+  void Draw(const PipelineState& state, uint32_t count, uint32_t start) override;
+  void Flush() override;
+  void GetAdapterDesc(AdapterDesc* out) override;
+  uint32_t OutputCount() override;
+  void GetOutputDesc(uint32_t index, OutputDesc* out) override;
+  Result AttachWindow(void* window) override;
+  void DetachWindow(void* window) override;
+  void WindowClientSize(void* window, uint32_t* width, uint32_t* height) override;
+  Result SetFullscreen(void* window, bool fullscreen) override;
+  Result Present(SwapChain& chain, uint32_t syncInterval) override;
+  const char* ShaderLog() const override { return shaderLog_.c_str(); }
+
+ private:
+  void MakeCurrent();
+  void ClearErrors();
+  Result ErrorResult();
+  void Attach(GLenum attachment, const Texture2D* texture, uint32_t level);
+  void SetUnpack(uint32_t rowPitch, uint32_t bytesPerPixel);
+  void Upload(Texture2D& t, uint32_t level, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const void* data,
+              uint32_t rowPitch);
+  GLuint Program(const Shader* vs, const Shader* ps);
+  bool ApplyTargets(const PipelineState& s);
+  void ApplyFixedState(const PipelineState& s);
+
+  GlApi gl_;
+  SDL_Window* hidden_ = nullptr;
+  SDL_Window* current_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool videoInit_ = false;
+  FeatureLevel level_ = FeatureLevel::k9_3;
+  bool s3tc_ = false;
+  bool anisotropy_ = false;
+  GLint maxColorSamples_ = 1;
+  GLint maxDepthSamples_ = 1;
+  GLuint vao_ = 0;
+  GLuint drawFbo_ = 0;
+  GLuint scratchFbo_ = 0;
+  GLuint scratchFbo2_ = 0;
+  GLuint defaultSampler_ = 0;
+  const Texture2D* attachedColour_[kMaxRenderTargets] = {};
+  const Texture2D* attachedDepth_ = nullptr;
+  uint32_t enabledAttribs_ = 0;
+  int swapInterval_ = -1;
+  std::vector<LinkedProgram> programs_;
+  std::string shaderLog_;
+  char renderer_[128] = {};
+};
+
+GlBackend::~GlBackend() {
+  if (context_ != nullptr) {
+    MakeCurrent();
+    for (const LinkedProgram& p : programs_)
+      if (p.program != 0) gl_.DeleteProgram(p.program);
+    if (vao_ != 0) gl_.DeleteVertexArrays(1, &vao_);
+    const GLuint fbos[] = {drawFbo_, scratchFbo_, scratchFbo2_};
+    gl_.DeleteFramebuffers(3, fbos);
+    if (defaultSampler_ != 0) gl_.DeleteSamplers(1, &defaultSampler_);
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (hidden_ != nullptr) SDL_DestroyWindow(hidden_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Result GlBackend::Init(DriverType driver) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kErrorUnsupported;
+  videoInit_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The context lives on a hidden window of its own until a swap chain names the game window.
+  hidden_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (hidden_ == nullptr) return kErrorUnsupported;
+  context_ = SDL_GL_CreateContext(hidden_);
+  if (context_ == nullptr) return kErrorUnsupported;
+  current_ = hidden_;
+  if (SDL_GL_MakeCurrent(hidden_, context_) != 0 || !gl_.Load()) return kErrorUnsupported;
+  // The GL driver stays loaded for the rest of the process once it has worked: unloading and
+  // reloading it with every device costs time and leaves the driver's own allocations behind.
+  static bool pinned = false;
+  if (!pinned && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    pinned = true;
+    SDL_GL_LoadLibrary(nullptr);
+  }
+  GLint major = 0, minor = 0;
+  gl_.GetIntegerv(GL_MAJOR_VERSION, &major);
+  gl_.GetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major < 3 || (major == 3 && minor < 3)) return kErrorUnsupported;
+  bool clipControl = major > 4 || (major == 4 && minor >= 5);
+  GLint extensions = 0;
+  gl_.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* e = reinterpret_cast<const char*>(gl_.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (e == nullptr) continue;
+    if (std::strcmp(e, "GL_ARB_clip_control") == 0) clipControl = true;
+    if (std::strcmp(e, "GL_EXT_texture_compression_s3tc") == 0) s3tc_ = true;
+    if (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 || std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0)
+      anisotropy_ = true;
+  }
+  if (!clipControl) return kErrorUnsupported;
+  const char* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+  std::snprintf(renderer_, sizeof(renderer_), "%s", renderer != nullptr ? renderer : "OpenGL");
+  // A software rasteriser is what the WARP driver type stands for.
+  if (driver == DriverType::kHardware && IsSoftwareRenderer(renderer)) return kErrorUnsupported;
+
+  gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  GLint maxSize = 0;
+  gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  level_ = maxSize >= 16384 ? FeatureLevel::k11_0 : (maxSize >= 8192 ? FeatureLevel::k10_0 : FeatureLevel::k9_3);
+  gl_.GetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &maxColorSamples_);
+  gl_.GetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &maxDepthSamples_);
+  gl_.GenVertexArrays(1, &vao_);
+  gl_.BindVertexArray(vao_);
+  gl_.GenFramebuffers(1, &drawFbo_);
+  gl_.GenFramebuffers(1, &scratchFbo_);
+  gl_.GenFramebuffers(1, &scratchFbo2_);
+  // The sampler an empty slot samples with: linear, clamped.
+  gl_.GenSamplers(1, &defaultSampler_);
+  gl_.SamplerParameteri(defaultSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl_.SamplerParameteri(defaultSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.SamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.SamplerParameteri(defaultSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  return ErrorResult();
+}
+
+void GlBackend::MakeCurrent() {
+  if (SDL_GL_GetCurrentContext() != context_ || SDL_GL_GetCurrentWindow() != current_)
+    SDL_GL_MakeCurrent(current_, context_);
+}
+
+void GlBackend::ClearErrors() {
+  for (int i = 0; i < 16 && gl_.GetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+Result GlBackend::ErrorResult() {
+  const GLenum e = gl_.GetError();
+  ClearErrors();
+  if (e == GL_NO_ERROR) return kOk;
+  return e == GL_OUT_OF_MEMORY ? kOutOfMemory : kInvalidArg;
+}
+
+uint32_t GlBackend::QualityLevels(Format format, uint32_t sampleCount) {
+  if ((sampleCount & (sampleCount - 1)) != 0) return 0;
+  const FormatInfo f = GetFormatInfo(format);
+  const GLint max = f.depth ? maxDepthSamples_ : maxColorSamples_;
+  return static_cast<GLint>(sampleCount) <= max ? 1u : 0u;
+}
+
+void GlBackend::SetUnpack(uint32_t rowPitch, uint32_t bytesPerPixel) {
+  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / bytesPerPixel));
+}
+
+void GlBackend::Upload(Texture2D& t, uint32_t level, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const void* data,
+                       uint32_t rowPitch) {
+  const FormatInfo f = GetFormatInfo(t.Desc().format);
+  const GlFormat g = ToGl(t.Desc().format);
+  gl_.BindTexture(GL_TEXTURE_2D, Name(t));
+  if (f.compressed) {
+    // Compressed rows go up tightly packed.
+    const uint32_t cols = (w + 3) / 4, rows = (h + 3) / 4, tight = cols * f.bytesPerPixel;
+    std::vector<uint8_t> packed(static_cast<size_t>(tight) * rows);
+    for (uint32_t r = 0; r < rows; ++r)
+      std::memcpy(packed.data() + static_cast<size_t>(r) * tight, static_cast<const uint8_t*>(data) + static_cast<size_t>(r) * rowPitch, tight);
+    gl_.CompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                                static_cast<GLsizei>(w), static_cast<GLsizei>(h), g.internal,
+                                static_cast<GLsizei>(packed.size()), packed.data());
+    return;
+  }
+  if (rowPitch % f.bytesPerPixel != 0) {
+    std::vector<uint8_t> packed(static_cast<size_t>(w) * f.bytesPerPixel * h);
+    for (uint32_t r = 0; r < h; ++r)
+      std::memcpy(packed.data() + static_cast<size_t>(r) * w * f.bytesPerPixel,
+                  static_cast<const uint8_t*>(data) + static_cast<size_t>(r) * rowPitch, w * f.bytesPerPixel);
+    SetUnpack(w * f.bytesPerPixel, f.bytesPerPixel);
+    gl_.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                      static_cast<GLsizei>(w), static_cast<GLsizei>(h), g.format, g.type, packed.data());
+  } else {
+    SetUnpack(h > 1 ? rowPitch : w * f.bytesPerPixel, f.bytesPerPixel);
+    gl_.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                      static_cast<GLsizei>(w), static_cast<GLsizei>(h), g.format, g.type, data);
+  }
+  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+Result GlBackend::CreateTexture(Texture2D& t, const SubresourceData* initial) {
+  MakeCurrent();
+  ClearErrors();
+  const TextureDesc& d = t.Desc();
+  const FormatInfo f = GetFormatInfo(d.format);
+  const GlFormat g = ToGl(d.format);
+  if (g.internal == 0 || (f.compressed && !s3tc_)) return kInvalidArg;
+  GLuint name = 0;
+  gl_.GenTextures(1, &name);
+  t.handle_ = name;
+  if (d.sampleCount > 1) {
+    gl_.BindTexture(GL_TEXTURE_2D_MULTISAMPLE, name);
+    gl_.TexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLsizei>(d.sampleCount), g.internal,
+                              static_cast<GLsizei>(d.width), static_cast<GLsizei>(d.height), GL_TRUE);
+    return ErrorResult();
+  }
+  gl_.BindTexture(GL_TEXTURE_2D, name);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(d.mipLevels - 1));
+  for (uint32_t level = 0; level < d.mipLevels; ++level) {
+    const GLsizei w = static_cast<GLsizei>(t.LevelWidth(level));
+    const GLsizei h = static_cast<GLsizei>(t.LevelHeight(level));
+    if (f.compressed) {
+      const GLsizei size = static_cast<GLsizei>(t.SubresourceRowPitch(level) * t.SubresourceRows(level));
+      std::vector<uint8_t> zero(static_cast<size_t>(size));
+      gl_.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), g.internal, w, h, 0, size, zero.data());
+    } else {
+      gl_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(g.internal), w, h, 0, g.format,
+                     g.type, nullptr);
+    }
+    if (initial != nullptr)
+      Upload(t, level, 0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), initial[level].data,
+             initial[level].rowPitch);
+  }
+  if (d.usage == Usage::kDynamic) {
+    const size_t size = static_cast<size_t>(t.SubresourceRowPitch(0)) * t.SubresourceRows(0);
+    t.handle2_ = reinterpret_cast<uint64_t>(std::calloc(size, 1));
+    if (t.handle2_ == 0) return kOutOfMemory;
+  }
+  return ErrorResult();
+}
+
+Result GlBackend::CreateBuffer(Buffer& b, const SubresourceData* initial) {
+  MakeCurrent();
+  ClearErrors();
+  GLuint name = 0;
+  gl_.GenBuffers(1, &name);
+  b.handle_ = name;
+  gl_.BindBuffer(GL_COPY_WRITE_BUFFER, name);
+  const Usage u = b.Desc().usage;
+  const GLenum usage = u == Usage::kDynamic ? GL_STREAM_DRAW : (u == Usage::kImmutable ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+  gl_.BufferData(GL_COPY_WRITE_BUFFER, b.Desc().byteWidth, initial != nullptr ? initial->data : nullptr, usage);
+  return ErrorResult();
+}
+
+Result GlBackend::CreateShader(Shader& s, const ShaderCode& code) {
+  MakeCurrent();
+  const GLuint name = gl_.CreateShader(s.Kind() == ObjectKind::kVertexShader ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+  if (name == 0) return kFail;
+  const GLchar* text = code.source;
+  const GLint length = static_cast<GLint>(s.sourceSize_);
+  gl_.ShaderSource(name, 1, &text, &length);
+  gl_.CompileShader(name);
+  GLint ok = 0;
+  gl_.GetShaderiv(name, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    GLint logLength = 0;
+    gl_.GetShaderiv(name, GL_INFO_LOG_LENGTH, &logLength);
+    shaderLog_.assign(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
+    gl_.GetShaderInfoLog(name, logLength, nullptr, shaderLog_.data());
+    shaderLog_.resize(std::strlen(shaderLog_.c_str()));
+    gl_.DeleteShader(name);
+    return kFail;
+  }
+  s.handle_ = name;
+  return kOk;
+}
+
+Result GlBackend::CreateSampler(SamplerState& sampler) {
+  MakeCurrent();
+  const SamplerDesc& d = sampler.Desc();
+  GLuint name = 0;
+  gl_.GenSamplers(1, &name);
+  sampler.handle_ = name;
+  const uint32_t f = static_cast<uint32_t>(d.filter);
+  const bool aniso = d.filter == Filter::kAnisotropic;
+  const bool minLinear = aniso || (f & 0x10) != 0;
+  const bool magLinear = aniso || (f & 0x04) != 0;
+  const bool mipLinear = aniso || (f & 0x01) != 0;
+  const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                     : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+  gl_.SamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+  gl_.SamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+  gl_.SamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressWrap(d.addressU)));
+  gl_.SamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressWrap(d.addressV)));
+  gl_.SamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressWrap(d.addressW)));
+  gl_.SamplerParameterf(name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+  gl_.SamplerParameterf(name, GL_TEXTURE_MIN_LOD, d.minLod);
+  gl_.SamplerParameterf(name, GL_TEXTURE_MAX_LOD, d.maxLod);
+  gl_.SamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
+  if (aniso && anisotropy_)
+    gl_.SamplerParameterf(name, kMaxAnisotropy, static_cast<float>(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy));
+  return ErrorResult();
+}
+
+void GlBackend::Destroy(DeviceChild& c) {
+  MakeCurrent();
+  GLuint name = Name(c);
+  switch (c.Kind()) {
+    case ObjectKind::kTexture2D:
+      for (auto& a : attachedColour_)
+        if (a == &c) a = nullptr;
+      if (attachedDepth_ == &c) attachedDepth_ = nullptr;
+      if (name != 0) gl_.DeleteTextures(1, &name);
+      std::free(reinterpret_cast<void*>(c.handle2_));
+      break;
+    case ObjectKind::kBuffer:
+      if (name != 0) gl_.DeleteBuffers(1, &name);
+      break;
+    case ObjectKind::kSamplerState:
+      if (name != 0) gl_.DeleteSamplers(1, &name);
+      break;
+    case ObjectKind::kVertexShader:
+    case ObjectKind::kPixelShader:
+      for (size_t i = 0; i < programs_.size();) {
+        if (programs_[i].vs == &c || programs_[i].ps == &c) {
+          if (programs_[i].program != 0) gl_.DeleteProgram(programs_[i].program);
+          programs_.erase(programs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          ++i;
+        }
+      }
+      if (name != 0) gl_.DeleteShader(name);
+      break;
+    default:
+      break;
+  }
+  c.handle_ = 0;
+  c.handle2_ = 0;
+}
+
+void GlBackend::Attach(GLenum attachment, const Texture2D* t, uint32_t level) {
+  if (t == nullptr) {
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+    return;
+  }
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, TextureTarget(*t), Name(*t), static_cast<GLint>(level));
+}
+
+void GlBackend::ClearTarget(RenderTargetView& view, const float rgba[4]) {
+  MakeCurrent();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_COLOR_ATTACHMENT0, view.GetTexture(), 0);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  const GLenum buffer = GL_COLOR_ATTACHMENT0;
+  gl_.DrawBuffers(1, &buffer);
+  // A clear ignores scissor and write masks.
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.ClearBufferfv(GL_COLOR, 0, rgba);
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+}
+
+void GlBackend::ClearDepth(DepthStencilView& view, uint32_t flags, float depth, uint8_t stencil) {
+  MakeCurrent();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, view.GetTexture(), 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.DepthMask(GL_TRUE);
+  gl_.StencilMask(0xFF);
+  const GLint s = stencil;
+  if ((flags & kClearDepth) != 0 && (flags & kClearStencil) != 0) gl_.ClearBufferfi(GL_DEPTH_STENCIL, 0, depth, s);
+  else if ((flags & kClearDepth) != 0) gl_.ClearBufferfv(GL_DEPTH, 0, &depth);
+  else gl_.ClearBufferiv(GL_STENCIL, 0, &s);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+}
+
+Result GlBackend::Map(Resource& r, uint32_t, MapType type, MappedSubresource* out) {
+  MakeCurrent();
+  if (r.Kind() == ObjectKind::kTexture2D) {
+    Texture2D& t = static_cast<Texture2D&>(r);
+    if (t.handle2_ == 0) return kInvalidArg;
+    out->data = reinterpret_cast<void*>(t.handle2_);
+    out->rowPitch = t.SubresourceRowPitch(0);
+    out->depthPitch = out->rowPitch * t.SubresourceRows(0);
+    return kOk;
+  }
+  Buffer& b = static_cast<Buffer&>(r);
+  gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(b));
+  const GLbitfield access =
+      GL_MAP_WRITE_BIT | (type == MapType::kWriteDiscard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+  void* p = gl_.MapBufferRange(GL_COPY_WRITE_BUFFER, 0, b.Desc().byteWidth, access);
+  if (p == nullptr) return ErrorResult() == kOutOfMemory ? kOutOfMemory : kFail;
+  out->data = p;
+  out->rowPitch = out->depthPitch = b.Desc().byteWidth;
+  return kOk;
+}
+
+void GlBackend::Unmap(Resource& r, uint32_t) {
+  MakeCurrent();
+  if (r.Kind() == ObjectKind::kTexture2D) {
+    Texture2D& t = static_cast<Texture2D&>(r);
+    Upload(t, 0, 0, 0, t.Desc().width, t.Desc().height, reinterpret_cast<void*>(t.handle2_), t.SubresourceRowPitch(0));
+    return;
+  }
+  gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(r));
+  gl_.UnmapBuffer(GL_COPY_WRITE_BUFFER);
+}
+
+void GlBackend::Update(Resource& r, uint32_t subresource, const Box& box, const void* data, uint32_t rowPitch) {
+  MakeCurrent();
+  if (r.Kind() == ObjectKind::kBuffer) {
+    gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(r));
+    gl_.BufferSubData(GL_COPY_WRITE_BUFFER, box.left, box.right - box.left, data);
+    return;
+  }
+  Upload(static_cast<Texture2D&>(r), subresource, box.left, box.top, box.right - box.left, box.bottom - box.top, data,
+         rowPitch);
+}
+
+void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
+                     const Box& box) {
+  MakeCurrent();
+  const FormatInfo f = GetFormatInfo(src.Desc().format);
+  const GlFormat g = ToGl(src.Desc().format);
+  const uint32_t w = box.right - box.left, h = box.bottom - box.top;
+  if (src.bytes_ != nullptr) {
+    // Staging bytes up to a texture.
+    const uint32_t pitch = src.SubresourceRowPitch(srcLevel);
+    const uint32_t div = f.compressed ? 4 : 1;
+    const uint8_t* p = src.bytes_ + src.SubresourceOffset(srcLevel) + static_cast<size_t>(box.top / div) * pitch +
+                       (box.left / div) * f.bytesPerPixel;
+    Upload(dst, dstLevel, x, y, w, h, p, pitch);
+    return;
+  }
+  if (f.compressed) return;  // compressed textures cannot be read back through a framebuffer
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  Attach(GL_COLOR_ATTACHMENT0, &src, srcLevel);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  if (dst.bytes_ != nullptr) {
+    const uint32_t pitch = dst.SubresourceRowPitch(dstLevel);
+    gl_.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / f.bytesPerPixel));
+    gl_.ReadPixels(static_cast<GLint>(box.left), static_cast<GLint>(box.top), static_cast<GLsizei>(w),
+                   static_cast<GLsizei>(h), g.format, g.type,
+                   dst.bytes_ + dst.SubresourceOffset(dstLevel) + static_cast<size_t>(y) * pitch + x * f.bytesPerPixel);
+    gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+  } else {
+    gl_.BindTexture(GL_TEXTURE_2D, Name(dst));
+    gl_.CopyTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(dstLevel), static_cast<GLint>(x), static_cast<GLint>(y),
+                          static_cast<GLint>(box.left), static_cast<GLint>(box.top), static_cast<GLsizei>(w),
+                          static_cast<GLsizei>(h));
+  }
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+}
+
+void GlBackend::Resolve(Texture2D& dst, Texture2D& src) {
+  MakeCurrent();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  Attach(GL_COLOR_ATTACHMENT0, &src, 0);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo2_);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  Attach(GL_COLOR_ATTACHMENT0, &dst, 0);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo2_);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  const GLenum buffer = GL_COLOR_ATTACHMENT0;
+  gl_.DrawBuffers(1, &buffer);
+  gl_.Disable(GL_SCISSOR_TEST);
+  const GLint w = static_cast<GLint>(dst.Desc().width), h = static_cast<GLint>(dst.Desc().height);
+  gl_.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo2_);
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+}
+
+GLuint GlBackend::Program(const Shader* vs, const Shader* ps) {
+  for (const LinkedProgram& p : programs_)
+    if (p.vs == vs && p.ps == ps) return p.program;
+  GLuint program = gl_.CreateProgram();
+  gl_.AttachShader(program, Name(*vs));
+  if (ps != nullptr) gl_.AttachShader(program, Name(*ps));
+  char name[kMaxNameLength + 16];
+  for (uint32_t k = 0; k < vs->inputCount_; ++k) {
+    std::snprintf(name, sizeof(name), "%s%u", vs->inputs_[k].semanticName, vs->inputs_[k].semanticIndex);
+    gl_.BindAttribLocation(program, k, name);
+  }
+  gl_.LinkProgram(program);
+  GLint ok = 0;
+  gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    GLint logLength = 0;
+    gl_.GetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+    shaderLog_.assign(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
+    gl_.GetProgramInfoLog(program, logLength, nullptr, shaderLog_.data());
+    shaderLog_.resize(std::strlen(shaderLog_.c_str()));
+    gl_.DeleteProgram(program);
+    program = 0;
+  } else {
+    gl_.UseProgram(program);
+    const Shader* stages[2] = {vs, ps};
+    for (int stage = 0; stage < 2; ++stage) {
+      const Shader* s = stages[stage];
+      if (s == nullptr) continue;
+      for (uint32_t i = 0; i < s->constantBufferCount_; ++i) {
+        const GLuint index = gl_.GetUniformBlockIndex(program, s->constantBuffers_[i].name);
+        if (index != GL_INVALID_INDEX)
+          gl_.UniformBlockBinding(program, index, s->constantBuffers_[i].slot + (stage == 1 ? kPixelBlockBase : 0));
+      }
+      for (uint32_t i = 0; i < s->samplerCount_; ++i) {
+        const GLint location = gl_.GetUniformLocation(program, s->samplers_[i].name);
+        if (location >= 0) gl_.Uniform1i(location, static_cast<GLint>(s->samplers_[i].slot));
+      }
+    }
+  }
+  programs_.push_back(LinkedProgram{vs, ps, program});
+  return program;
+}
+
+bool GlBackend::ApplyTargets(const PipelineState& s) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  GLenum buffers[kMaxRenderTargets];
+  bool any = false;
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
+    const Texture2D* t = s.renderTargets[i] ? s.renderTargets[i]->GetTexture() : nullptr;
+    if (attachedColour_[i] != t) {
+      Attach(GL_COLOR_ATTACHMENT0 + i, t, 0);
+      attachedColour_[i] = t;
+    }
+    buffers[i] = t != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    any = any || t != nullptr;
+  }
+  const Texture2D* depth = s.depthStencil ? s.depthStencil->GetTexture() : nullptr;
+  if (attachedDepth_ != depth) {
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
+    attachedDepth_ = depth;
+  }
+  gl_.DrawBuffers(kMaxRenderTargets, buffers);
+  return any || depth != nullptr;
+}
+
+void GlBackend::ApplyFixedState(const PipelineState& s) {
+  const Viewport& v = s.viewport;
+  gl_.Viewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+               static_cast<GLsizei>(v.height));
+  gl_.DepthRange(v.minDepth, v.maxDepth);
+
+  const RasterizerDesc r = s.rasterizer ? s.rasterizer->Desc() : RasterizerDesc{};
+  gl_.PolygonMode(GL_FRONT_AND_BACK, r.fillMode == FillMode::kWireframe ? GL_LINE : GL_FILL);
+  if (r.cullMode == CullMode::kNone) {
+    gl_.Disable(GL_CULL_FACE);
+  } else {
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(r.cullMode == CullMode::kFront ? GL_FRONT : GL_BACK);
+  }
+  // With the upper-left origin GL judges winding as seen on screen, like the renderer does.
+  gl_.FrontFace(r.frontCounterClockwise ? GL_CCW : GL_CW);
+  if (r.scissorEnable) {
+    gl_.Enable(GL_SCISSOR_TEST);
+    const GLint left = s.scissor.left < 0 ? 0 : s.scissor.left;
+    const GLint top = s.scissor.top < 0 ? 0 : s.scissor.top;
+    const GLint width = s.scissor.right > left ? s.scissor.right - left : 0;
+    const GLint height = s.scissor.bottom > top ? s.scissor.bottom - top : 0;
+    gl_.Scissor(left, top, width, height);
+  } else {
+    gl_.Disable(GL_SCISSOR_TEST);
+  }
+  if (r.depthClipEnable) gl_.Disable(GL_DEPTH_CLAMP);
+  else gl_.Enable(GL_DEPTH_CLAMP);
+
+  const BlendDesc b = s.blend ? s.blend->Desc() : BlendDesc{};
+  const RenderTargetBlendDesc& t = b.renderTarget;
+  if (t.blendEnable) {
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(BlendFactor(t.srcBlend), BlendFactor(t.destBlend), BlendFactor(t.srcBlendAlpha),
+                          BlendFactor(t.destBlendAlpha));
+    gl_.BlendEquationSeparate(BlendEquation(t.blendOp), BlendEquation(t.blendOpAlpha));
+    gl_.BlendColor(s.blendFactor[0], s.blendFactor[1], s.blendFactor[2], s.blendFactor[3]);
+  } else {
+    gl_.Disable(GL_BLEND);
+  }
+  if (b.alphaToCoverageEnable) gl_.Enable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  else gl_.Disable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  const bool pixels = static_cast<bool>(s.pixelShader);
+  const uint8_t m = pixels ? t.renderTargetWriteMask : 0;
+  gl_.ColorMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+
+  const DepthStencilDesc d = s.depthStencilState ? s.depthStencilState->Desc() : DepthStencilDesc{};
+  if (d.depthEnable) {
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(CompareFunc(d.depthFunc));
+  } else {
+    gl_.Disable(GL_DEPTH_TEST);
+  }
+  gl_.DepthMask(d.depthWriteAll ? GL_TRUE : GL_FALSE);
+  if (d.stencilEnable) {
+    gl_.Enable(GL_STENCIL_TEST);
+    const GLint ref = static_cast<GLint>(s.stencilRef & 0xFF);
+    gl_.StencilFuncSeparate(GL_FRONT, CompareFunc(d.frontFace.func), ref, d.stencilReadMask);
+    gl_.StencilFuncSeparate(GL_BACK, CompareFunc(d.backFace.func), ref, d.stencilReadMask);
+    gl_.StencilOpSeparate(GL_FRONT, StencilOperation(d.frontFace.failOp), StencilOperation(d.frontFace.depthFailOp),
+                          StencilOperation(d.frontFace.passOp));
+    gl_.StencilOpSeparate(GL_BACK, StencilOperation(d.backFace.failOp), StencilOperation(d.backFace.depthFailOp),
+                          StencilOperation(d.backFace.passOp));
+    gl_.StencilMask(d.stencilWriteMask);
+  } else {
+    gl_.Disable(GL_STENCIL_TEST);
+  }
+}
+
+void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
+  GLenum mode;
+  switch (s.topology) {
+    case PrimitiveTopology::kPointList: mode = GL_POINTS; break;
+    case PrimitiveTopology::kLineList: mode = GL_LINES; break;
+    case PrimitiveTopology::kLineStrip: mode = GL_LINE_STRIP; break;
+    case PrimitiveTopology::kTriangleList: mode = GL_TRIANGLES; break;
+    case PrimitiveTopology::kTriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+    default: return;
+  }
+  // Nothing is drawn without a viewport or a target, as on the platform.
+  if (!s.hasViewport) return;
+  MakeCurrent();
+  const VertexShader* vs = s.vertexShader.Get();
+  if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return;
+  const GLuint program = Program(vs, s.pixelShader.Get());
+  if (program == 0) return;
+  if (!ApplyTargets(s)) return;
+  ApplyFixedState(s);
+  gl_.UseProgram(program);
+
+  for (uint32_t i = 0; i < kConstantBufferSlots; ++i) {
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, i, s.vsConstants[i] ? Name(*s.vsConstants[i]) : 0);
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, kPixelBlockBase + i, s.psConstants[i] ? Name(*s.psConstants[i]) : 0);
+  }
+  if (s.pixelShader) {
+    const Shader& ps = *s.pixelShader.Get();
+    for (uint32_t i = 0; i < ps.samplerCount_; ++i) {
+      const uint32_t slot = ps.samplers_[i].slot;
+      gl_.ActiveTexture(GL_TEXTURE0 + slot);
+      const Texture2D* t = s.psResources[slot] ? s.psResources[slot]->GetTexture() : nullptr;
+      gl_.BindTexture(GL_TEXTURE_2D, t != nullptr && t->Desc().sampleCount == 1 ? Name(*t) : 0);
+      gl_.BindSampler(slot, s.psSamplers[slot] ? Name(*s.psSamplers[slot]) : defaultSampler_);
+    }
+    gl_.ActiveTexture(GL_TEXTURE0);
+  }
+
+  gl_.BindVertexArray(vao_);
+  uint32_t enabled = 0;
+  if (s.vertexBuffer) gl_.BindBuffer(GL_ARRAY_BUFFER, Name(*s.vertexBuffer));
+  for (uint32_t k = 0; k < vs->inputCount_; ++k) {
+    const InputLayout& layout = *s.inputLayout.Get();
+    for (uint32_t e = 0; e < layout.count_; ++e) {
+      const StoredElement& el = layout.elements_[e];
+      if (el.semanticIndex != vs->inputs_[k].semanticIndex ||
+          strcasecmp(el.semanticName, vs->inputs_[k].semanticName) != 0)
+        continue;
+      const FormatInfo f = GetFormatInfo(el.format);
+      const bool bytes = el.format == Format::kR8G8B8A8_UNorm || el.format == Format::kR8G8B8A8_UInt;
+      const uintptr_t offset = static_cast<uintptr_t>(s.vertexOffset) + el.byteOffset;
+      gl_.EnableVertexAttribArray(k);
+      gl_.VertexAttribPointer(k, static_cast<GLint>(f.vertexComponents), bytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
+                              el.format == Format::kR8G8B8A8_UNorm ? GL_TRUE : GL_FALSE,
+                              static_cast<GLsizei>(s.vertexStride), reinterpret_cast<const void*>(offset));
+      enabled |= 1u << k;
+      break;
+    }
+  }
+  for (uint32_t k = 0; k < 32; ++k)
+    if ((enabledAttribs_ & ~enabled & (1u << k)) != 0) gl_.DisableVertexAttribArray(k);
+  enabledAttribs_ = enabled;
+  gl_.DrawArrays(mode, static_cast<GLint>(start), static_cast<GLsizei>(count));
+}
+
+void GlBackend::Flush() {
+  MakeCurrent();
+  gl_.Flush();
+}
+
+void GlBackend::GetAdapterDesc(AdapterDesc* out) {
+  std::snprintf(out->description, sizeof(out->description), "%s", renderer_);
+}
+
+uint32_t GlBackend::OutputCount() {
+  const int n = SDL_GetNumVideoDisplays();
+  return n > 0 ? static_cast<uint32_t>(n) : 0u;
+}
+
+void GlBackend::GetOutputDesc(uint32_t index, OutputDesc* out) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayBounds(static_cast<int>(index), &r) == 0) {
+    out->desktopCoordinates = Rect{r.x, r.y, r.x + r.w, r.y + r.h};
+    out->attachedToDesktop = true;
+  }
+  const char* name = SDL_GetDisplayName(static_cast<int>(index));
+  std::snprintf(out->deviceName, sizeof(out->deviceName), "%s", name != nullptr ? name : "");
+}
+
+Result GlBackend::AttachWindow(void* window) {
+  SDL_Window* w = static_cast<SDL_Window*>(window);
+  if ((SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL) == 0) return kInvalidArg;
+  if (SDL_GL_MakeCurrent(w, context_) != 0) {
+    SDL_GL_MakeCurrent(current_, context_);
+    return kFail;
+  }
+  current_ = w;
+  return kOk;
+}
+
+void GlBackend::DetachWindow(void* window) {
+  if (current_ == static_cast<SDL_Window*>(window)) {
+    current_ = hidden_;
+    SDL_GL_MakeCurrent(current_, context_);
+  }
+}
+
+void GlBackend::WindowClientSize(void* window, uint32_t* width, uint32_t* height) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
+  *width = w > 0 ? static_cast<uint32_t>(w) : 0;
+  *height = h > 0 ? static_cast<uint32_t>(h) : 0;
+}
+
+Result GlBackend::SetFullscreen(void* window, bool fullscreen) {
+  if (window == nullptr) return kInvalidArg;
+  const int rc = SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  return rc == 0 ? kOk : kErrorNotCurrentlyAvailable;
+}
+
+Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
+  SwapChainDesc desc;
+  chain.GetDesc(&desc);
+  SDL_Window* w = static_cast<SDL_Window*>(desc.window);
+  if ((SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) != 0) return kStatusOccluded;
+  if (current_ != w) {
+    if (AttachWindow(w) != kOk) return kErrorInvalidCall;
+  }
+  MakeCurrent();
+  const Texture2D* back = chain.BackBuffer();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  Attach(GL_COLOR_ATTACHMENT0, back, 0);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  const GLint bw = static_cast<GLint>(back->Desc().width), bh = static_cast<GLint>(back->Desc().height);
+  // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
+  gl_.BlitFramebuffer(0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, bw == dw && bh == dh ? GL_NEAREST : GL_LINEAR);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  if (swapInterval_ != static_cast<int>(syncInterval)) {
+    SDL_GL_SetSwapInterval(syncInterval > 0 ? 1 : 0);
+    swapInterval_ = static_cast<int>(syncInterval);
+  }
+  SDL_GL_SwapWindow(w);
+  return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
+}
+
+}  // namespace
+
+Backend* CreateGlBackend(DriverType driver, Result* result) {
+  GlBackend* backend = new GlBackend();
+  *result = backend->Init(driver);
+  if (Failed(*result)) {
+    delete backend;
+    return nullptr;
+  }
+  return backend;
+}
+
+}  // namespace host::gpu

@@ -1,0 +1,287 @@
+// Pixel tests on the GL back end (headless, SDL's offscreen driver): what is drawn must land
+// where the platform would put it, read back through staging textures.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/gpu/BuiltinGlsl.h"
+#include "host/gpu/Device.h"
+#include "host/gpu/SwapChain.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+using gputest::Pixel;
+using gputest::Rgba;
+
+constexpr uint32_t kW = 8;
+constexpr uint32_t kH = 8;
+
+struct PosColour {
+  float x, y, z;
+  uint32_t colour;
+};
+
+struct TexColourPos {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+class GpuGlRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
+    if (!why.empty()) GTEST_SKIP() << why;
+    TextureDesc d;
+    d.width = kW;
+    d.height = kH;
+    d.format = Format::kR8G8B8A8_UNorm;
+    d.bindFlags = kBindRenderTarget | kBindShaderResource;
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &target_), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(target_, &rtv_), kOk);
+    constants_.Make(device_);
+    context_->OMSetRenderTargets(1, &rtv_, nullptr);
+    const Viewport vp{0, 0, kW, kH, 0, 1};
+    context_->RSSetViewports(1, &vp);
+    const float black[4] = {0, 0, 0, 1};
+    context_->ClearRenderTargetView(rtv_, black);
+  }
+  void TearDown() override {
+    constants_.Release();
+    for (Object* o : std::vector<Object*>{rtv_, target_, vb_, layout_, vs_, ps_})
+      if (o != nullptr) o->Release();
+    if (context_ != nullptr) context_->Release();
+    if (device_ != nullptr) device_->Release();
+  }
+
+  // Untextured built-in programs fed with position + colour vertices.
+  void UseUntextured(const PosColour* vertices, uint32_t count) {
+    ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexUntextured), &vs_), kOk);
+    ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelUntextured), &ps_), kOk);
+    const InputElementDesc layout[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0},
+                                       {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 12}};
+    ASSERT_EQ(device_->CreateInputLayout(layout, 2, vs_, &layout_), kOk);
+    Upload(vertices, count * sizeof(PosColour), sizeof(PosColour));
+  }
+
+  void Upload(const void* vertices, uint32_t bytes, uint32_t stride) {
+    BufferDesc bd;
+    bd.byteWidth = 4096;
+    bd.usage = Usage::kDynamic;
+    bd.bindFlags = kBindVertexBuffer;
+    bd.cpuAccessFlags = kCpuAccessWrite;
+    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &vb_), kOk);
+    MappedSubresource m;
+    ASSERT_EQ(context_->Map(vb_, 0, MapType::kWriteDiscard, 0, &m), kOk);
+    std::memcpy(m.data, vertices, bytes);
+    context_->Unmap(vb_, 0);
+    const uint32_t offset = 0;
+    context_->IASetVertexBuffers(0, 1, &vb_, &stride, &offset);
+    context_->IASetInputLayout(layout_);
+    context_->VSSetShader(vs_);
+    context_->PSSetShader(ps_);
+    constants_.Bind(context_);
+  }
+
+  void SetRasterizer(CullMode cull, bool scissor) {
+    RasterizerDesc rd;
+    rd.cullMode = cull;
+    rd.scissorEnable = scissor;
+    RasterizerState* rs = nullptr;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs), kOk);
+    context_->RSSetState(rs);
+    rs->Release();
+  }
+
+  std::vector<uint8_t> Read() { return gputest::ReadBack(device_, context_, target_); }
+
+  Device* device_ = nullptr;
+  Context* context_ = nullptr;
+  Texture2D* target_ = nullptr;
+  RenderTargetView* rtv_ = nullptr;
+  Buffer* vb_ = nullptr;
+  InputLayout* layout_ = nullptr;
+  VertexShader* vs_ = nullptr;
+  PixelShader* ps_ = nullptr;
+  gputest::BuiltinConstants constants_;
+};
+
+TEST_F(GpuGlRenderTest, ClearReadsBackExactBytes) {
+  const float colour[4] = {1.0f, 0.5f, 0.25f, 0.0f};
+  context_->ClearRenderTargetView(rtv_, colour);
+  const std::vector<uint8_t> px = Read();
+  ASSERT_EQ(px.size(), kW * kH * 4u);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(Pixel(px, kW, x, y), Rgba(255, 128, 64, 0)) << x << "," << y;
+}
+
+TEST_F(GpuGlRenderTest, TriangleCoversInsideAndLeavesOutside) {
+  // Clockwise on screen: bottom-left, top-middle, bottom-right.
+  const PosColour tri[3] = {{-1, -1, 0, Rgba(255, 0, 0, 255)}, {0, 1, 0, Rgba(255, 0, 0, 255)}, {1, -1, 0, Rgba(255, 0, 0, 255)}};
+  UseUntextured(tri, 3);
+  SetRasterizer(CullMode::kBack, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+  context_->Draw(3, 0);
+  const std::vector<uint8_t> px = Read();
+  EXPECT_EQ(Pixel(px, kW, 4, 6), Rgba(255, 0, 0, 255));  // inside, near the base
+  EXPECT_EQ(Pixel(px, kW, 0, 0), Rgba(0, 0, 0, 255));    // top-left corner is outside
+  EXPECT_EQ(Pixel(px, kW, 7, 0), Rgba(0, 0, 0, 255));
+}
+
+TEST_F(GpuGlRenderTest, ClockwiseIsFrontAndCounterClockwiseIsCulled) {
+  const uint32_t green = Rgba(0, 255, 0, 255);
+  const PosColour both[6] = {
+      {-1, -1, 0, green}, {-1, 1, 0, green}, {0, -1, 0, green},  // left half: clockwise
+      {0, -1, 0, green},  {1, -1, 0, green}, {1, 1, 0, green},   // right half: counter-clockwise
+  };
+  UseUntextured(both, 6);
+  SetRasterizer(CullMode::kBack, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+  context_->Draw(6, 0);
+  std::vector<uint8_t> px = Read();
+  EXPECT_EQ(Pixel(px, kW, 0, 4), green);
+  EXPECT_EQ(Pixel(px, kW, 7, 4), Rgba(0, 0, 0, 255));
+
+  // Culling front faces turns it round.
+  const float black[4] = {0, 0, 0, 1};
+  context_->ClearRenderTargetView(rtv_, black);
+  SetRasterizer(CullMode::kFront, false);
+  context_->Draw(6, 0);
+  px = Read();
+  EXPECT_EQ(Pixel(px, kW, 0, 4), Rgba(0, 0, 0, 255));
+  EXPECT_EQ(Pixel(px, kW, 7, 4), green);
+}
+
+TEST_F(GpuGlRenderTest, UpperHalfOfClipSpaceIsTheTopRows) {
+  const uint32_t blue = Rgba(0, 0, 255, 255);
+  const PosColour quad[4] = {{-1, 0, 0, blue}, {-1, 1, 0, blue}, {1, 0, 0, blue}, {1, 1, 0, blue}};
+  UseUntextured(quad, 4);
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  context_->Draw(4, 0);
+  const std::vector<uint8_t> px = Read();
+  for (uint32_t y = 0; y < kH; ++y)
+    EXPECT_EQ(Pixel(px, kW, 3, y), y < kH / 2 ? blue : Rgba(0, 0, 0, 255)) << "row " << y;
+}
+
+TEST_F(GpuGlRenderTest, ScissorLimitsDrawingToItsRectangle) {
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  const PosColour quad[4] = {{-1, -1, 0, white}, {-1, 1, 0, white}, {1, -1, 0, white}, {1, 1, 0, white}};
+  UseUntextured(quad, 4);
+  SetRasterizer(CullMode::kNone, true);
+  const Rect scissor{2, 1, 5, 3};
+  context_->RSSetScissorRects(1, &scissor);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  context_->Draw(4, 0);
+  const std::vector<uint8_t> px = Read();
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(Pixel(px, kW, x, y), inside ? white : Rgba(0, 0, 0, 255)) << x << "," << y;
+    }
+}
+
+TEST_F(GpuGlRenderTest, UploadedTextureIsSampledWithItsFirstRowAtTheTop) {
+  // 2 x 2 texels: red, green / blue, white.
+  const uint32_t texels[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255), Rgba(255, 255, 255, 255)};
+  TextureDesc td;
+  td.width = 2;
+  td.height = 2;
+  td.format = Format::kR8G8B8A8_UNorm;
+  td.bindFlags = kBindShaderResource;
+  SubresourceData init{texels, 8, 0};
+  Texture2D* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture2D(td, &init, &tex), kOk);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(tex, &srv), kOk);
+  SamplerDesc sd;
+  sd.filter = Filter::kMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
+
+  ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexTextured), &vs_), kOk);
+  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &ps_), kOk);
+  const InputElementDesc layout[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
+                                     {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
+                                     {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
+  ASSERT_EQ(device_->CreateInputLayout(layout, 3, vs_, &layout_), kOk);
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  // The corner order the present uses: (u, v) (0,1) at (-1,-1) ... (1,0) at (1,1).
+  const TexColourPos quad[4] = {
+      {0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
+  Upload(quad, sizeof(quad), sizeof(TexColourPos));
+  context_->PSSetShaderResources(0, 1, &srv);
+  context_->PSSetSamplers(0, 1, &sampler);
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  context_->Draw(4, 0);
+  const std::vector<uint8_t> px = Read();
+  EXPECT_EQ(Pixel(px, kW, 1, 1), texels[0]);
+  EXPECT_EQ(Pixel(px, kW, 6, 1), texels[1]);
+  EXPECT_EQ(Pixel(px, kW, 1, 6), texels[2]);
+  EXPECT_EQ(Pixel(px, kW, 6, 6), texels[3]);
+  sampler->Release();
+  srv->Release();
+  tex->Release();
+}
+
+TEST_F(GpuGlRenderTest, RowZeroOfAnUpdateIsRowZeroOfTheReadBack) {
+  std::vector<uint32_t> rows(kW * kH);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) rows[y * kW + x] = Rgba(y * 30, x * 30, 7, 255);
+  context_->UpdateSubresource(target_, 0, nullptr, rows.data(), kW * 4, 0);
+  std::vector<uint8_t> px = Read();
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(Pixel(px, kW, x, y), rows[y * kW + x]) << x << "," << y;
+
+  // A boxed update and a region copy keep their places too.
+  const uint32_t patch[2] = {Rgba(1, 2, 3, 4), Rgba(5, 6, 7, 8)};
+  const Box box{3, 5, 0, 5, 6, 1};
+  context_->UpdateSubresource(target_, 0, &box, patch, 8, 0);
+  px = Read();
+  EXPECT_EQ(Pixel(px, kW, 3, 5), patch[0]);
+  EXPECT_EQ(Pixel(px, kW, 4, 5), patch[1]);
+  EXPECT_EQ(Pixel(px, kW, 2, 5), rows[5 * kW + 2]);
+}
+
+TEST_F(GpuGlRenderTest, SwapChainPresentsOnAnOffscreenWindow) {
+  SDL_Window* window = SDL_CreateWindow("gpu", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(device_->GetAdapter(&adapter), kOk);
+  AdapterDesc ad;
+  ASSERT_EQ(adapter->GetDesc(&ad), kOk);
+  EXPECT_NE(ad.description[0], '\0');
+  Factory* factory = nullptr;
+  ASSERT_EQ(adapter->GetFactory(&factory), kOk);
+  SwapChainDesc sd;
+  sd.width = 64;
+  sd.height = 48;
+  sd.window = window;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(factory->CreateSwapChain(device_, sd, &chain), kOk);
+  Texture2D* back = nullptr;
+  ASSERT_EQ(chain->GetBuffer(0, &back), kOk);
+  RenderTargetView* view = nullptr;
+  ASSERT_EQ(device_->CreateRenderTargetView(back, &view), kOk);
+  const float red[4] = {1, 0, 0, 1};
+  context_->ClearRenderTargetView(view, red);
+  const std::vector<uint8_t> px = gputest::ReadBack(device_, context_, back);
+  EXPECT_EQ(Pixel(px, 64, 10, 10), 0xFFFF0000u);  // blue, green, red, alpha bytes
+  EXPECT_EQ(chain->Present(0, 0), kOk);
+  EXPECT_EQ(chain->ResizeBuffers(0, 32, 32, Format::kUnknown, 0), kErrorInvalidCall);  // still referenced
+  context_->OMSetRenderTargets(0, nullptr, nullptr);
+  view->Release();
+  back->Release();
+  EXPECT_EQ(chain->ResizeBuffers(0, 32, 32, Format::kUnknown, 0), kOk);
+  EXPECT_EQ(chain->Present(1, 0), kOk);
+  chain->Release();
+  factory->Release();
+  adapter->Release();
+  SDL_DestroyWindow(window);
+}
+
+}  // namespace

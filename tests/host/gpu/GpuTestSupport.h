@@ -1,0 +1,107 @@
+#pragma once
+// Helpers shared by the device-layer tests: devices of either back end, read-back, and the
+// constant buffers of the built-in programs.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/Recorder.h"
+
+namespace gputest {
+
+using namespace host::gpu;
+
+// Creates a device of `kind` (GL: the hardware driver type first, then the software one).
+// Returns an empty string on success, else why none could be made.
+inline std::string MakeDevice(BackendKind kind, Device** device, Context** context) {
+  if (kind == BackendKind::kOpenGL) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const BackendKind old = GetBackend();
+  SetBackend(kind);
+  Result r = CreateDevice(DriverType::kHardware, kCreateBgraSupport, nullptr, 0, device, nullptr, context);
+  if (Failed(r)) r = CreateDevice(DriverType::kWarp, kCreateBgraSupport, nullptr, 0, device, nullptr, context);
+  SetBackend(old);
+  if (Failed(r)) {
+    char text[256];
+    std::snprintf(text, sizeof(text), "no device (0x%x): %s", static_cast<unsigned>(r), SDL_GetError());
+    return text;
+  }
+  return std::string();
+}
+
+inline std::vector<uint8_t> ReadBack(Device* device, Context* context, Texture2D* texture) {
+  TextureDesc d;
+  texture->GetDesc(&d);
+  TextureDesc s = d;
+  s.mipLevels = 1;
+  s.usage = Usage::kStaging;
+  s.bindFlags = 0;
+  s.cpuAccessFlags = kCpuAccessRead;
+  s.sampleCount = 1;
+  Texture2D* staging = nullptr;
+  std::vector<uint8_t> out;
+  if (Failed(device->CreateTexture2D(s, nullptr, &staging))) return out;
+  context->CopySubresourceRegion(staging, 0, 0, 0, 0, texture, 0, nullptr);
+  MappedSubresource m;
+  if (Succeeded(context->Map(staging, 0, MapType::kRead, 0, &m))) {
+    const uint32_t row = d.width * 4;
+    out.resize(static_cast<size_t>(row) * d.height);
+    for (uint32_t y = 0; y < d.height; ++y)
+      std::memcpy(out.data() + static_cast<size_t>(y) * row, static_cast<uint8_t*>(m.data) + static_cast<size_t>(y) * m.rowPitch, row);
+    context->Unmap(staging, 0);
+  }
+  staging->Release();
+  return out;
+}
+
+inline uint32_t Pixel(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t x, uint32_t y) {
+  uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + (static_cast<size_t>(y) * width + x) * 4, 4);
+  return v;
+}
+
+// Little-endian RGBA bytes as one value: red in the low byte.
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+inline Buffer* ConstantBuffer(Device* device, const void* data, uint32_t size) {
+  BufferDesc d;
+  d.byteWidth = size;
+  d.bindFlags = kBindConstantBuffer;
+  SubresourceData init{data, 0, 0};
+  Buffer* b = nullptr;
+  device->CreateBuffer(d, &init, &b);
+  return b;
+}
+
+// Matrices, vertex material and pixel material buffers of the built-in programs with identity
+// transforms and fog, lighting and alpha test off.
+struct BuiltinConstants {
+  Buffer* matrices = nullptr;
+  Buffer* vertexMaterial = nullptr;
+  Buffer* pixelMaterial = nullptr;
+
+  void Make(Device* device) {
+    float m[48] = {};
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 4; ++i) m[k * 16 + i * 5] = 1.0f;
+    matrices = ConstantBuffer(device, m, sizeof(m));
+    const uint32_t zeros[8] = {};
+    vertexMaterial = ConstantBuffer(device, zeros, 16);
+    pixelMaterial = ConstantBuffer(device, zeros, 32);
+  }
+  void Bind(Context* context) {
+    Buffer* vs[2] = {matrices, vertexMaterial};
+    context->VSSetConstantBuffers(0, 2, vs);
+    context->PSSetConstantBuffers(0, 1, &pixelMaterial);
+  }
+  void Release() {
+    for (Buffer* b : {matrices, vertexMaterial, pixelMaterial})
+      if (b != nullptr) b->Release();
+  }
+};
+
+}  // namespace gputest
