@@ -1,4 +1,9 @@
 // Value operations of compiled code against the raw machine operations they stand for.
+//
+// Like with like: every loop, raw or value, hands each result's address to DoNotOptimize as
+// soon as it is made, so each result is stored to memory once per element and no loop is
+// vectorised (the value loops cannot be: each element tests its kinds and may call out). The
+// running total of a `x += y` chain lives in memory in both loops, as a script variable does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,8 +21,10 @@ void BM_RawDoubleAdd(benchmark::State& state) {
   for (int i = 0; i < kBatch; ++i) a[i] = i * 0.5, b[i] = i * 0.25;
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
-    for (int i = 0; i < kBatch; ++i) r[i] = a[i] + b[i];
-    benchmark::DoNotOptimize(r);
+    for (int i = 0; i < kBatch; ++i) {
+      r[i] = a[i] + b[i];
+      benchmark::DoNotOptimize(&r[i]);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -33,21 +40,28 @@ void BM_ValueAdd(benchmark::State& state) {
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
-    for (int i = 0; i < kBatch; ++i) RValue_Add(&r[i], &a[i], &b[i]);
-    benchmark::DoNotOptimize(r);
+    for (int i = 0; i < kBatch; ++i) {
+      RValue_Add(&r[i], &a[i], &b[i]);
+      benchmark::DoNotOptimize(&r[i]);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_ValueAdd);
 
-// x += y chains, as compiled code runs them: strict floating point keeps both scalar.
+// x += y chains, as compiled code runs them: strict floating point keeps both scalar. The
+// total's address is handed out each step, so it is stored and read back like the value's.
 void BM_RawDoubleAccumulate(benchmark::State& state) {
   double b[kBatch];
   for (int i = 0; i < kBatch; ++i) b[i] = i * 0.25;
   for (auto _ : state) {
     double acc = 0.0;
+    double* total = &acc;
     benchmark::DoNotOptimize(b);
-    for (int i = 0; i < kBatch; ++i) acc += b[i];
+    for (int i = 0; i < kBatch; ++i) {
+      acc += b[i];
+      benchmark::DoNotOptimize(total);
+    }
     benchmark::DoNotOptimize(acc);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
@@ -64,8 +78,12 @@ void BM_ValueAccumulate(benchmark::State& state) {
     RValue acc;
     RValue_InitUnset(&acc);
     RValue_SetReal(&acc, 0.0);
+    RValue* total = &acc;
     benchmark::DoNotOptimize(b);
-    for (int i = 0; i < kBatch; ++i) RValue_AddAssign(&acc, &b[i]);
+    for (int i = 0; i < kBatch; ++i) {
+      RValue_AddAssign(&acc, &b[i]);
+      benchmark::DoNotOptimize(total);
+    }
     benchmark::DoNotOptimize(acc);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
@@ -82,8 +100,8 @@ void BM_RawDoubleCompare(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) {
       const double d = a[i] - b[i];
       r[i] = std::fabs(d) <= epsilon ? 0 : (d < 0 ? -1 : 1);
+      benchmark::DoNotOptimize(&r[i]);
     }
-    benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -101,8 +119,10 @@ void BM_ValueCompare(benchmark::State& state) {
   const double epsilon = RValue_CompareEpsilon;
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
-    for (int i = 0; i < kBatch; ++i) r[i] = RValue_Compare(&a[i], &b[i], epsilon, true);
-    benchmark::DoNotOptimize(r);
+    for (int i = 0; i < kBatch; ++i) {
+      r[i] = RValue_Compare(&a[i], &b[i], epsilon, true);
+      benchmark::DoNotOptimize(&r[i]);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
 }

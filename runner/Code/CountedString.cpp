@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/single_threaded.h>
+
 #include "runner/Platform/MemoryManager.h"
 
 CountedString* CountedString_Create(char* trackedText, int32_t length) {
@@ -12,16 +14,29 @@ CountedString* CountedString_Create(char* trackedText, int32_t length) {
   return record;
 }
 
+// The count changes under the global lock because the collector thread releases strings too.
+// While the process has a single thread there is nobody to exclude, so the lock is skipped, as
+// the allocator does: the flag only turns false when this thread starts another, which cannot
+// happen between the test and the count change below.
 void CountedString_AddRef(CountedString* record) {
+  if (__libc_single_threaded) {
+    ++record->refCount;
+    return;
+  }
   MemoryManager_Lock();
   ++record->refCount;
   MemoryManager_Unlock();
 }
 
 void CountedString_ReleaseNonNull(CountedString* record) {
-  MemoryManager_Lock();
-  const bool last = --record->refCount <= 0;
-  MemoryManager_Unlock();
+  bool last;
+  if (__libc_single_threaded) {
+    last = --record->refCount <= 0;
+  } else {
+    MemoryManager_Lock();
+    last = --record->refCount <= 0;
+    MemoryManager_Unlock();
+  }
   if (!last) return;
   if (record->text != nullptr) MemoryManager_Free(record->text);
   MemoryManager_Free(record);

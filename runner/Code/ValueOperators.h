@@ -18,23 +18,38 @@ RValue* RValue_AddAssignString(RValue* left, const char* text);
 inline bool RValue_BothReal(const RValue* a, const RValue* b) {
   return ((a->kind | b->kind) & VALUE_KIND_MASK) == VALUE_REAL;
 }
+
+static_assert(__builtin_offsetof(RValue, flags) == 8 && __builtin_offsetof(RValue, kind) == 12 &&
+                  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the tag word is flags then kind, little-endian");
+// The flags and kind words read or written as one 64-bit word (flags low, kind high), so the
+// fast paths test both kinds and copy the tag with one load and one store each.
+inline uint64_t RValue_TagWord(const RValue* v) {
+  uint64_t w;
+  __builtin_memcpy(&w, reinterpret_cast<const char*>(v) + 8, sizeof w);
+  return w;
+}
+inline void RValue_SetTagWord(RValue* v, uint64_t w) { __builtin_memcpy(reinterpret_cast<char*>(v) + 8, &w, sizeof w); }
+inline bool RValue_TagsBothReal(uint64_t leftTag, uint64_t rightTag) {
+  return (((leftTag | rightTag) >> 32) & VALUE_KIND_MASK) == VALUE_REAL;
+}
 inline RValue* RValue_AddAssign(RValue* left, const RValue* right) {
-  if (!RValue_BothReal(left, right)) return RValue_AddAssignSlow(left, right);
+  if (!RValue_BothReal(left, right)) [[unlikely]] return RValue_AddAssignSlow(left, right);
   left->val += right->val;
   return left;
 }
 inline RValue* RValue_SubAssign(RValue* left, const RValue* right) {
-  if (!RValue_BothReal(left, right)) return RValue_SubAssignSlow(left, right);
+  if (!RValue_BothReal(left, right)) [[unlikely]] return RValue_SubAssignSlow(left, right);
   left->val -= right->val;
   return left;
 }
 inline RValue* RValue_MulAssign(RValue* left, const RValue* right) {
-  if (!RValue_BothReal(left, right)) return RValue_MulAssignSlow(left, right);
+  if (!RValue_BothReal(left, right)) [[unlikely]] return RValue_MulAssignSlow(left, right);
   left->val *= right->val;
   return left;
 }
 inline RValue* RValue_DivAssign(RValue* left, const RValue* right) {
-  if (!RValue_BothReal(left, right)) return RValue_DivAssignSlow(left, right);
+  if (!RValue_BothReal(left, right)) [[unlikely]] return RValue_DivAssignSlow(left, right);
   left->val /= right->val;
   return left;
 }
@@ -46,15 +61,16 @@ void RValue_MulSlow(RValue* result, const RValue* left, const RValue* right);
 void RValue_DivSlow(RValue* result, const RValue* left, const RValue* right);
 void RValue_Mod(RValue* result, const RValue* left, const RValue* right);
 
+// Number with number: the double operation, flags and kind as a copy of the left operand.
 #define KW_RVALUE_BINARY_FAST(name, op)                                           \
   inline void name(RValue* result, const RValue* left, const RValue* right) {     \
-    if (!RValue_BothReal(left, right)) {                                          \
+    const uint64_t leftTag = RValue_TagWord(left);                                \
+    if (!RValue_TagsBothReal(leftTag, RValue_TagWord(right))) [[unlikely]] {      \
       name##Slow(result, left, right);                                            \
       return;                                                                     \
     }                                                                             \
     result->val = left->val op right->val;                                        \
-    result->flags = left->flags & ~RVALUE_FLAG_OWNED;                             \
-    result->kind = left->kind;                                                    \
+    RValue_SetTagWord(result, leftTag & ~uint64_t{RVALUE_FLAG_OWNED});            \
   }
 KW_RVALUE_BINARY_FAST(RValue_Add, +)
 KW_RVALUE_BINARY_FAST(RValue_Sub, -)

@@ -6,6 +6,8 @@
 #include "runner/Platform/MemoryManager.h"
 
 PoolPageTable g_PoolPageTable;
+PoolPageMapEntry* g_PoolPageMap[size_t{1} << (kPoolPageMapAddressBits - kPoolPageMapLeafShift)];
+bool g_PoolPageMapComplete = true;
 
 namespace {
 
@@ -29,6 +31,38 @@ void PoolPageTable_Init() {
   t.count = 0;
 }
 
+namespace {
+
+void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
+  if (!g_PoolPageMapComplete) return;
+  if (first == 0 || last < first || (last >> kPoolPageMapAddressBits) != 0 ||
+      last - first < (uintptr_t{1} << kPoolPageMapChunkShift)) {
+    g_PoolPageMapComplete = false;
+    return;
+  }
+  for (uintptr_t chunk = first >> kPoolPageMapChunkShift; chunk <= last >> kPoolPageMapChunkShift; ++chunk) {
+    const uintptr_t root = chunk >> (kPoolPageMapLeafShift - kPoolPageMapChunkShift);
+    PoolPageMapEntry*& leaf = g_PoolPageMap[root];
+    if (leaf == nullptr) {
+      // Straight from the general heap, like the table; untouched parts stay unbacked.
+      leaf = static_cast<PoolPageMapEntry*>(std::calloc(kPoolPageMapLeafEntries, sizeof(PoolPageMapEntry)));
+      if (leaf == nullptr) {
+        g_PoolPageMapComplete = false;
+        return;
+      }
+    }
+    PoolPageMapEntry& e = leaf[chunk & (kPoolPageMapLeafEntries - 1)];
+    if (chunk == first >> kPoolPageMapChunkShift) {
+      e.startFirst = first;
+    } else {
+      e.coverFirst = first;
+      e.coverLast = last;
+    }
+  }
+}
+
+}  // namespace
+
 void PoolPageTable_Insert(uintptr_t first, uintptr_t last) {
   PoolPageTable& t = g_PoolPageTable;
   if (t.entries == nullptr) PoolPageTable_Init();
@@ -46,6 +80,7 @@ void PoolPageTable_Insert(uintptr_t first, uintptr_t last) {
                static_cast<size_t>(t.count - at) * sizeof(PoolPageEntry));
   t.entries[at] = PoolPageEntry{first, last};
   ++t.count;
+  PoolPageMap_Insert(first, last);
 }
 
 CBucketBase* PoolPageTable_Find(const void* p) {
@@ -107,10 +142,7 @@ bool CBucket<itemSize, pageSize, flag>::Free(void* item) {
   // A pointer that is not an item start would break the free list: refuse it.
   if ((reinterpret_cast<uintptr_t>(item) & (itemSize - 1)) != 0) return false;
   if (flag == 0 && !InOwnPage(item)) return false;
-  SetNext(item, freeHead);
-  freeHead = item;
-  --usedCount;
-  ++freeCount;
+  PutFree(item);
   return true;
 }
 
@@ -135,17 +167,6 @@ void CBucket<itemSize, pageSize, flag>::AllocPage() {
     freeHead = p;
     ++freeCount;
   }
-}
-
-template <size_t itemSize, size_t pageSize, int flag>
-void* CBucket<itemSize, pageSize, flag>::Alloc(bool clear) {
-  if (freeHead == nullptr) AllocPage();
-  void* item = freeHead;
-  freeHead = NextOf(item);
-  --freeCount;
-  ++usedCount;
-  if (clear) std::memset(item, 0, itemSize);
-  return item;
 }
 
 // The manager's size classes.

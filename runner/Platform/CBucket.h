@@ -3,10 +3,11 @@
 // items from a singly linked free list; pages are never given back.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CBucketBase {
  public:
-  constexpr CBucketBase() = default;
+  constexpr CBucketBase(uint32_t itemSize, bool listed) : itemBytes(itemSize), pagesListed(listed) {}
 
   // Clears the page list, the free list and the counts (pages already made are forgotten).
   virtual void Init() = 0;
@@ -16,10 +17,38 @@ class CBucketBase {
   // Takes an item back; false (and nothing changed) when the item is not this pool's.
   virtual bool Free(void* item) = 0;
 
+  // Takes the first free item off the list; the list must not be empty.
+  void* TakeFree() {
+    void* item = freeHead;
+    void* next;
+    std::memcpy(&next, item, sizeof next);
+    freeHead = next;
+    --freeCount;
+    ++usedCount;
+    return item;
+  }
+  // Pushes an item on the free list (no checks).
+  void PutFree(void* item) {
+    std::memcpy(item, &freeHead, sizeof freeHead);
+    freeHead = item;
+    --usedCount;
+    ++freeCount;
+  }
+  // Free() without the virtual call, for a pointer found through the page table: the same
+  // test and push as the flag-1 pools make.
+  bool FreeFound(void* item) {
+    if (!pagesListed) [[unlikely]] return Free(item);
+    if (item == nullptr || (reinterpret_cast<uintptr_t>(item) & (itemBytes - 1)) != 0) return false;
+    PutFree(item);
+    return true;
+  }
+
   void* pageHead = nullptr;  // newest page
   void* freeHead = nullptr;  // first free item; each free item's first word links the next
   int usedCount = 0;
   int freeCount = 0;
+  const uint32_t itemBytes;  // ItemSize() without the virtual call
+  const bool pagesListed;    // flag 1
 
  protected:
   ~CBucketBase() = default;
@@ -35,12 +64,14 @@ class CBucket final : public CBucketBase {
   static_assert(itemSize >= sizeof(void*) && (itemSize & (itemSize - 1)) == 0,
                 "items hold a link and are aligned to their own power-of-two size");
   static_assert(pageSize / itemSize >= 2, "a page holds at least one item");
+  static_assert(flag != 1 || pageSize + itemSize + 2 * sizeof(void*) > (size_t{1} << 17),
+                "the page map needs every listed page block to be larger than its chunk");
 
  public:
   static constexpr size_t kItemsPerPage = pageSize / itemSize - 1;
   static constexpr size_t kPageBlockSize = pageSize + itemSize + kPoolPageHeader;
 
-  constexpr CBucket() = default;
+  constexpr CBucket() : CBucketBase(static_cast<uint32_t>(itemSize), flag == 1) {}
 
   void Init() override;
   bool Validate() override;
@@ -48,7 +79,12 @@ class CBucket final : public CBucketBase {
   bool Free(void* item) override;
 
   // An item from the free list, adding a page first when the list is empty.
-  void* Alloc(bool clear);
+  void* Alloc(bool clear) {
+    if (freeHead == nullptr) [[unlikely]] AllocPage();
+    void* item = TakeFree();
+    if (clear) std::memset(item, 0, itemSize);
+    return item;
+  }
   void AllocPage();
 
  private:
@@ -69,8 +105,50 @@ struct PoolPageTable {
 
 extern PoolPageTable g_PoolPageTable;
 
+// An O(1) index in front of the halving search: for every 128 KiB chunk of the address space,
+// the flag-1 page that covers the chunk's first byte and the one that starts inside the chunk.
+// Every flag-1 page block is larger than a chunk, so no chunk meets more than these two.
+constexpr unsigned kPoolPageMapChunkShift = 17;
+constexpr unsigned kPoolPageMapLeafShift = 32;  // one leaf per 4 GiB
+constexpr size_t kPoolPageMapLeafEntries = size_t{1} << (kPoolPageMapLeafShift - kPoolPageMapChunkShift);
+constexpr unsigned kPoolPageMapAddressBits = 48;
+
+struct PoolPageMapEntry {
+  uintptr_t coverFirst;  // page block covering the chunk's first byte from an earlier start, or 0
+  uintptr_t coverLast;
+  uintptr_t startFirst;  // page block starting inside the chunk, or 0
+  uintptr_t unused;
+};
+
+// Leaves by address >> 32; null until a page lands there.
+extern PoolPageMapEntry* g_PoolPageMap[size_t{1} << (kPoolPageMapAddressBits - kPoolPageMapLeafShift)];
+// False once a page could not be entered (no leaf storage, odd address or size): the halving
+// search answers every lookup from then on.
+extern bool g_PoolPageMapComplete;
+
 // Gives the table its first storage (capacity 16, count 0) when it has none.
 void PoolPageTable_Init();
 void PoolPageTable_Insert(uintptr_t first, uintptr_t last);
-// The pool whose flag-1 page holds p, or null.
+// The pool whose flag-1 page holds p, or null (the halving search).
 CBucketBase* PoolPageTable_Find(const void* p);
+
+// Same answer as PoolPageTable_Find, through the chunk map when it is complete.
+inline CBucketBase* PoolPageMap_Find(const void* p) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  if (!g_PoolPageMapComplete || (a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return PoolPageTable_Find(p);
+  const PoolPageMapEntry* leaf = g_PoolPageMap[a >> kPoolPageMapLeafShift];
+  if (leaf == nullptr) return nullptr;
+  const PoolPageMapEntry& e = leaf[(a >> kPoolPageMapChunkShift) & (kPoolPageMapLeafEntries - 1)];
+  // A page holds the addresses after its first byte up to its last byte.
+  uintptr_t page;
+  if (e.startFirst != 0 && a > e.startFirst) {
+    page = e.startFirst;  // that page runs past the chunk's end
+  } else if (a <= e.coverLast) {
+    page = e.coverFirst;
+  } else {
+    return nullptr;
+  }
+  CBucketBase* pool;
+  std::memcpy(&pool, reinterpret_cast<const void*>(page + sizeof(void*)), sizeof pool);
+  return pool;
+}

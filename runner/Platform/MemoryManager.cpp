@@ -11,7 +11,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Platform/CBucket.h"
-#include "runner/Support/Mutex.h"
+#include "runner/Platform/MemoryManagerLock.h"
 
 #ifndef KW_POOLS
 #define KW_POOLS 1
@@ -144,50 +144,36 @@ bool g_PoolsEnabled = false;
 bool g_PoolsInitialised = false;
 unsigned g_FrameCount = 0;
 
-CBucket<8, 131072, 1> g_Pool8;
-CBucket<16, 262144, 1> g_Pool16;
-CBucket<32, 262144, 1> g_Pool32;
-CBucket<64, 524288, 1> g_Pool64;
-CBucket<128, 524288, 1> g_Pool128;
-CBucket<256, 1048576, 1> g_Pool256;
-CBucket<512, 2097152, 1> g_Pool512;
-CBucket<16384, 262144, 1> g_Pool16384;
+constinit CBucket<8, 131072, 1> g_Pool8;
+constinit CBucket<16, 262144, 1> g_Pool16;
+constinit CBucket<32, 262144, 1> g_Pool32;
+constinit CBucket<64, 524288, 1> g_Pool64;
+constinit CBucket<128, 524288, 1> g_Pool128;
+constinit CBucket<256, 1048576, 1> g_Pool256;
+constinit CBucket<512, 2097152, 1> g_Pool512;
+constinit CBucket<16384, 262144, 1> g_Pool16384;
 
-// Created on first use: allocations may come from other static initialisers before ours.
-Mutex* AllocatorLock() {
-  static Mutex* lock = [] {
-    static Mutex m;
-    Mutex_Init(&m, "MemoryManagerMutex");
-    return &m;
-  }();
-  return lock;
-}
-
-Mutex* GlobalLock() {
-  static Mutex* lock = [] {
-    static Mutex m;
-    Mutex_Init(&m, "MemoryManagerMutex");
-    return &m;
-  }();
-  return lock;
-}
+// Both named "MemoryManagerMutex"; constant-initialised, so they exist before any static
+// initialiser can allocate.
+constinit MemoryManagerLock g_AllocatorLock;
+constinit MemoryManagerLock g_GlobalLock;
 
 // While the process has a single thread nobody can contend, so the lock is skipped (the C
 // library's own allocator does the same). The flag turns false for good before a second
 // thread starts, and the thread starting it is never inside the allocator at that moment.
 class AllocatorGuard {
  public:
-  AllocatorGuard() : lock_(__libc_single_threaded ? nullptr : AllocatorLock()) {
-    if (lock_ != nullptr) Mutex_Lock(lock_);
+  AllocatorGuard() : locked_(__libc_single_threaded == 0) {
+    if (locked_) g_AllocatorLock.Lock();
   }
   ~AllocatorGuard() {
-    if (lock_ != nullptr) Mutex_Unlock(lock_);
+    if (locked_) g_AllocatorLock.Unlock();
   }
   AllocatorGuard(const AllocatorGuard&) = delete;
   AllocatorGuard& operator=(const AllocatorGuard&) = delete;
 
  private:
-  Mutex* lock_;
+  bool locked_;
 };
 
 TrackedBlockHeader* HeaderOf(uintptr_t p) { return reinterpret_cast<TrackedBlockHeader*>(p - kHeaderSize); }
@@ -238,17 +224,30 @@ int PoolIndex(size_t size) {
   return size == 16384 ? 7 : -1;
 }
 
-void* PoolItemAlloc(int index, bool clear) {
+CBucketBase* const g_PoolByIndex[8] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
+                                       &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
+constexpr uint32_t kItemSizeByIndex[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
+
+[[gnu::noinline]] void PoolAddPage(int index) {
   switch (index) {
-    case 0: return g_Pool8.Alloc(clear);
-    case 1: return g_Pool16.Alloc(clear);
-    case 2: return g_Pool32.Alloc(clear);
-    case 3: return g_Pool64.Alloc(clear);
-    case 4: return g_Pool128.Alloc(clear);
-    case 5: return g_Pool256.Alloc(clear);
-    case 6: return g_Pool512.Alloc(clear);
-    default: return g_Pool16384.Alloc(clear);
+    case 0: g_Pool8.AllocPage(); break;
+    case 1: g_Pool16.AllocPage(); break;
+    case 2: g_Pool32.AllocPage(); break;
+    case 3: g_Pool64.AllocPage(); break;
+    case 4: g_Pool128.AllocPage(); break;
+    case 5: g_Pool256.AllocPage(); break;
+    case 6: g_Pool512.AllocPage(); break;
+    default: g_Pool16384.AllocPage(); break;
   }
+}
+
+// The pop of CBucket::Alloc without a branch per size class.
+inline void* PoolItemAlloc(int index, bool clear) {
+  CBucketBase* pool = g_PoolByIndex[index];
+  if (pool->freeHead == nullptr) [[unlikely]] PoolAddPage(index);
+  void* item = pool->TakeFree();
+  if (clear) std::memset(item, 0, kItemSizeByIndex[index]);
+  return item;
 }
 
 void ReportFailure(size_t size) {
@@ -275,21 +274,16 @@ struct StaticInit {
 
 namespace {
 
+[[gnu::noinline]] void PoolsInitialise() {
+  PoolPageTable_Init();
+  for (CBucketBase* pool : g_PoolByIndex) pool->Init();
+  g_PoolsInitialised = true;
+}
+
 // The pool step; the caller holds the allocator lock.
-void* PoolAllocLocked(size_t size, bool clear) {
+inline void* PoolAllocLocked(size_t size, bool clear) {
   if (!g_PoolsEnabled) return nullptr;
-  if (!g_PoolsInitialised) [[unlikely]] {
-    PoolPageTable_Init();
-    g_Pool8.Init();
-    g_Pool16.Init();
-    g_Pool32.Init();
-    g_Pool64.Init();
-    g_Pool128.Init();
-    g_Pool256.Init();
-    g_Pool512.Init();
-    g_Pool16384.Init();
-    g_PoolsInitialised = true;
-  }
+  if (!g_PoolsInitialised) [[unlikely]] PoolsInitialise();
   const int index = PoolIndex(size);
   if (index < 0) return nullptr;
   return PoolItemAlloc(index, clear);
@@ -302,18 +296,30 @@ void* MemoryManager_PoolAlloc(size_t size, bool clear) {
   return PoolAllocLocked(size, clear);
 }
 
-void* MemoryManager_AllocRaw(size_t size, const char* /*file*/, int /*line*/, bool clear) {
-  AllocatorGuard guard;
-  if (void* item = PoolAllocLocked(size, clear)) return item;
+namespace {
+
+[[gnu::noinline]] void* AllocTrackedLocked(size_t size, bool clear) {
   void* p = AllocTracked(size);
   if (p != nullptr && clear) std::memset(p, 0, size);
   return p;
 }
 
-void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
+inline void* AllocRawInline(size_t size, bool clear) {
+  AllocatorGuard guard;
+  if (void* item = PoolAllocLocked(size, clear)) [[likely]] return item;
+  return AllocTrackedLocked(size, clear);
+}
+
+}  // namespace
+
+void* MemoryManager_AllocRaw(size_t size, const char* /*file*/, int /*line*/, bool clear) {
+  return AllocRawInline(size, clear);
+}
+
+void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   if (size == 0) return nullptr;
-  void* p = MemoryManager_AllocRaw(size, file, line, clear);
-  if (p == nullptr) ReportFailure(size);
+  void* p = AllocRawInline(size, clear);
+  if (p == nullptr) [[unlikely]] ReportFailure(size);
   return p;
 }
 
@@ -340,14 +346,9 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*fi
   return reinterpret_cast<void*>(p);
 }
 
-void MemoryManager_Free(void* p) {
-  if (p == nullptr) return;
-  AllocatorGuard guard;
-  if (CBucketBase* pool = PoolPageTable_Find(p)) {
-    // A pointer inside one of our pages is never the general heap's, even when refused.
-    pool->Free(p);
-    return;
-  }
+namespace {
+
+[[gnu::noinline]] void FreeUnpooled(void* p) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(p);
   const uintptr_t block = TrackedBlockOf(a);
   if (block == 0) {
@@ -358,12 +359,25 @@ void MemoryManager_Free(void* p) {
   FreeTracked(block);
 }
 
+}  // namespace
+
+void MemoryManager_Free(void* p) {
+  if (p == nullptr) return;
+  AllocatorGuard guard;
+  if (CBucketBase* pool = PoolPageMap_Find(p)) [[likely]] {
+    // A pointer inside one of our pages is never the general heap's, even when refused.
+    pool->FreeFound(p);
+    return;
+  }
+  FreeUnpooled(p);
+}
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
   if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
   AllocatorGuard guard;
   size_t capacity;
-  if (CBucketBase* pool = PoolPageTable_Find(p)) {
-    capacity = pool->ItemSize();
+  if (CBucketBase* pool = PoolPageMap_Find(p)) {
+    capacity = pool->itemBytes;
   } else {
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     const uintptr_t block = TrackedBlockOf(a);
@@ -390,7 +404,7 @@ void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const ch
 
 CBucketBase* MemoryManager_FindPool(const void* p) {
   AllocatorGuard guard;
-  return PoolPageTable_Find(p);
+  return PoolPageMap_Find(p);
 }
 
 bool MemoryManager_IsTracked(const void* p) {
@@ -413,7 +427,6 @@ void MemoryManager_DumpTotal() {
 }
 
 void MemoryManager_Init() {
-  (void)AllocatorLock();
   AllocatorGuard guard;
   g_PoolsEnabled = KW_POOLS != 0;
 }
@@ -430,11 +443,13 @@ bool MemoryManager_PoolsEnabled() {
   return g_PoolsEnabled;
 }
 
-void MemoryManager_Lock() { Mutex_Lock(GlobalLock()); }
+void MemoryManager_Lock() { g_GlobalLock.Lock(); }
 
-void MemoryManager_Unlock() { Mutex_Unlock(GlobalLock()); }
+void MemoryManager_Unlock() { g_GlobalLock.Unlock(); }
 
-void MemoryManagerMutex_Create() { (void)GlobalLock(); }
+void MemoryManagerMutex_Create() {
+  // The lock is ready from program start; nothing is left to create.
+}
 
 void OutOfMemory_Fatal(size_t size) {
   const bool headless = OutOfMemory_IsHeadless != nullptr && OutOfMemory_IsHeadless();

@@ -203,10 +203,13 @@ TEST_F(MemoryManagerPools, PageIsFilledAndLinked) {
   CBucketBase* owner;
   std::memcpy(&owner, page + sizeof(void*), sizeof owner);
   EXPECT_EQ(owner, pool);
-  // A free item past the link word still shows the fill.
-  const auto* freeItem = static_cast<const unsigned char*>(pool->freeHead);
-  ASSERT_NE(freeItem, nullptr);
-  EXPECT_EQ(freeItem[sizeof(void*)], 0x78);
+  // A fresh page hands out its items from the top down, so its lowest item has never been used
+  // (earlier tests may have zeroed items at the head of the free list) and still shows the fill.
+  const uintptr_t header = reinterpret_cast<uintptr_t>(page) + 2 * sizeof(void*);
+  const uintptr_t lowest = (header + 511) / 512 * 512;
+  const auto* untouched = reinterpret_cast<const unsigned char*>(lowest);
+  EXPECT_EQ(untouched[sizeof(void*)], 0x78);
+  EXPECT_EQ(untouched[511], 0x78);
   MemFree(p);
 }
 
@@ -254,8 +257,10 @@ TEST(MemoryManagerOwnerPool, PageGeometry) {
 }
 
 TEST(MemoryManagerOwnerPool, ServesItsOwnerOutsideThePageTable) {
-  MemberCellPool& pool = TestPool();
-  ASSERT_EQ(pool.pageHead, nullptr) << "the first user of this pool";
+  // A pool of its own, so the order of the other tests does not matter; pages are never
+  // returned, so a repeated run finds it used.
+  static MemberCellPool pool;
+  if (pool.pageHead != nullptr) GTEST_SKIP() << "this pool's first page was made by an earlier repeat";
   void* a = pool.Alloc(true);
   void* b = pool.Alloc(false);
   EXPECT_TRUE(AllZero(a, 16));

@@ -1,0 +1,92 @@
+// The page map in front of the halving search, and the allocator lock under contention.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "runner/Platform/CBucket.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/MemoryTestSupport.h"
+
+namespace {
+
+// Every listed page answers the same through the map as through the halving search, at its
+// edges and just outside them.
+TEST(MemoryManagerPageMap, AgreesWithTheHalvingSearch) {
+  ScopedPools on(true);
+  std::vector<void*> held;
+  // Several pages of the largest class, one at least of every other.
+  for (int i = 0; i < 40; ++i) held.push_back(MemAlloc(16384));
+  for (size_t size : {1u, 16u, 32u, 64u, 128u, 256u, 512u}) held.push_back(MemAlloc(size));
+  ASSERT_TRUE(g_PoolPageMapComplete);
+  ASSERT_GE(g_PoolPageTable.count, 10);
+  for (int i = 0; i < g_PoolPageTable.count; ++i) {
+    const PoolPageEntry e = g_PoolPageTable.entries[i];
+    for (uintptr_t a : {e.first - 1, e.first, e.first + 1, e.first + 16, (e.first + e.last) / 2, e.last - 1, e.last,
+                        e.last + 1, e.last + (uintptr_t{1} << 17)}) {
+      const void* p = reinterpret_cast<const void*>(a);
+      EXPECT_EQ(PoolPageMap_Find(p), PoolPageTable_Find(p)) << std::hex << a << " page " << e.first;
+    }
+    EXPECT_NE(PoolPageMap_Find(reinterpret_cast<const void*>(e.last)), nullptr);
+    EXPECT_EQ(PoolPageMap_Find(reinterpret_cast<const void*>(e.first)), PoolPageTable_Find(reinterpret_cast<const void*>(e.first)));
+  }
+  static char loaded[64];
+  EXPECT_EQ(PoolPageMap_Find(loaded), nullptr);
+  EXPECT_EQ(PoolPageMap_Find(nullptr), nullptr);
+  for (void* p : held) MemFree(p);
+}
+
+// Pool counts are plain fields changed under the allocator lock: with four threads taking and
+// returning items (and growing some in place or onward), every count comes back.
+TEST(MemoryManagerLockContention, PoolCountsStayExactUnderContention) {
+  ScopedPools on(true);
+  void* probe = MemAlloc(48);
+  CBucketBase* pool = MemoryManager_FindPool(probe);
+  ASSERT_NE(pool, nullptr);
+  const int used = pool->usedCount;
+  const int free = pool->freeCount;
+  std::atomic<int> bad{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&bad, t] {
+      std::vector<unsigned char*> held;
+      for (int i = 0; i < 5000; ++i) {
+        auto* p = static_cast<unsigned char*>(MemAlloc(40));
+        p[0] = static_cast<unsigned char>(t);
+        if (i % 7 == 0) p = static_cast<unsigned char*>(MemRealloc(p, (i % 14 == 0) ? 64 : 100));
+        held.push_back(p);
+        if (held.size() > 20) {
+          if (held.front()[0] != t) ++bad;
+          MemFree(held.front());
+          held.erase(held.begin());
+        }
+      }
+      for (auto* p : held) MemFree(p);
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(pool->usedCount, used);
+  EXPECT_EQ(pool->freeCount + pool->usedCount, free + used) << "no item lost or doubled";
+  MemFree(probe);
+}
+
+// A thread that holds the global lock keeps others out however long it holds it.
+TEST(MemoryManagerLockContention, GlobalLockHeldAcrossASleep) {
+  std::atomic<bool> entered{false};
+  MemoryManager_Lock();
+  std::thread other([&entered] {
+    MemoryManager_Lock();
+    entered = true;
+    MemoryManager_Unlock();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(entered.load());
+  MemoryManager_Unlock();
+  other.join();
+  EXPECT_TRUE(entered.load());
+}
+
+}  // namespace
