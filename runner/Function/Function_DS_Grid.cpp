@@ -7,17 +7,12 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_DS_Common.h"
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace {
 
-#define DS_BUILTIN(name)                                                                               \
-  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
-                [[maybe_unused]] RValue* args)
-
-#define DS_NEED_ARGS(n) \
-  if (argc < (n)) return
 
 CDS_Grid* GridArg(RValue* args, int i = 0) {
   CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, i));

@@ -5,23 +5,14 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_DS_Common.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace {
 
-#define DS_BUILTIN(name) \
-  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
-// Fixed-count built-ins called with too few arguments do nothing rather than read past them.
-#define DS_NEED_ARGS(n) \
-  if (argc < (n)) return
 
-// A copy for a script: without the nested marks.
-void ReturnPlain(RValue* result, const RValue* value) {
-  RValue_Assign(result, value);
-  result->kind &= ~DS_MARK_BITS;
-}
 
 CDS_List* ListArg(RValue* args) { return DsList_Get(Arg_GetInt32(args, 0)); }
 
@@ -103,7 +94,7 @@ DS_BUILTIN(ds_list_set_post) {
   RValue_InitUnset(&old);
   old.kind = VALUE_UNDEFINED;
   list->Set(Arg_GetInt32(args, 1), &args[2], &old);
-  ReturnPlain(result, &old);
+  DS_ReturnPlain(result, &old);
   RValue_Free(&old);
 }
 
@@ -112,7 +103,7 @@ DS_BUILTIN(ds_list_set_pre) {
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
   list->Set(Arg_GetInt32(args, 1), &args[2], nullptr);
-  ReturnPlain(result, &args[2]);
+  DS_ReturnPlain(result, &args[2]);
 }
 
 DS_BUILTIN(ds_list_find_index) {
@@ -124,7 +115,7 @@ DS_BUILTIN(ds_list_find_value) {
   DS_NEED_ARGS(2);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
-  if (const RValue* item = list->ItemAt(Arg_GetInt32(args, 1))) ReturnPlain(result, item);
+  if (const RValue* item = list->ItemAt(Arg_GetInt32(args, 1))) DS_ReturnPlain(result, item);
 }
 
 void MarkElement(RValue* result, int argc, RValue* args, uint32_t mark) {
@@ -135,7 +126,7 @@ void MarkElement(RValue* result, int argc, RValue* args, uint32_t mark) {
   RValue* item = list->ItemAt(Arg_GetInt32(args, 1));
   if (item == nullptr) return;
   item->kind |= mark;
-  ReturnPlain(result, item);
+  DS_ReturnPlain(result, item);
 }
 
 DS_BUILTIN(ds_list_mark_as_list) { MarkElement(result, argc, args, VALUE_MARK_DS_LIST); }

@@ -6,23 +6,14 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_DS_Common.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace {
 
-#define DS_BUILTIN(name)                                                                               \
-  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
-                [[maybe_unused]] RValue* args)
 
-#define DS_NEED_ARGS(n) \
-  if (argc < (n)) return
-
-void ReturnPlain(RValue* result, const RValue* value) {
-  RValue_Assign(result, value);
-  result->kind &= ~DS_MARK_BITS;
-}
 
 // The map named by the first argument, or the bad-index report and null. Callers hold DsMutex.
 CDS_Map* MapArg(RValue* args) {
@@ -167,14 +158,14 @@ DS_BUILTIN(ds_map_set_post) {
   RValue_InitUnset(&old);
   old.kind = VALUE_UNDEFINED;
   map->Set(&args[1], &args[2], &old);
-  ReturnPlain(result, &old);
+  DS_ReturnPlain(result, &old);
   old.kind &= ~DS_MARK_BITS;
   RValue_Free(&old);
 }
 
 DS_BUILTIN(ds_map_set_pre) {
   DS_NEED_ARGS(3);
-  ReturnPlain(result, &args[2]);
+  DS_ReturnPlain(result, &args[2]);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
 }
@@ -196,11 +187,11 @@ DS_BUILTIN(ds_map_find_value) {
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
-  if (const DsMapEntry* entry = map->Find(&args[1])) ReturnPlain(result, &entry->value);
+  if (const DsMapEntry* entry = map->Find(&args[1])) DS_ReturnPlain(result, &entry->value);
 }
 
 void ReturnKey(RValue* result, const DsMapEntry* entry) {
-  if (entry != nullptr) ReturnPlain(result, &entry->key);
+  if (entry != nullptr) DS_ReturnPlain(result, &entry->key);
 }
 
 DS_BUILTIN(ds_map_find_first) {

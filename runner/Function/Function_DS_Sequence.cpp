@@ -6,6 +6,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_DS_Common.h"
 #include "runner/Support/CDS_Priority.h"
 #include "runner/Support/CDS_Queue.h"
 #include "runner/Support/CDS_Stack.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-#define DS_BUILTIN(name)                                                                               \
-  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
-                [[maybe_unused]] RValue* args)
 
-#define DS_NEED_ARGS(n) \
-  if (argc < (n)) return
-
-void ReturnPlain(RValue* result, const RValue* value) {
-  if (value == nullptr) return;
-  RValue_Assign(result, value);
-  result->kind &= ~DS_MARK_BITS;
-}
 
 void ReturnText(RValue* result, char* text) {
   RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
@@ -101,11 +91,11 @@ DS_BUILTIN(ds_stack_push) {
 }
 DS_BUILTIN(ds_stack_pop) {
   DS_NEED_ARGS(1);
-  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnPlain(result, s->Pop());
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) DS_ReturnPlain(result, s->Pop());
 }
 DS_BUILTIN(ds_stack_top) {
   DS_NEED_ARGS(1);
-  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnPlain(result, s->Top());
+  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) DS_ReturnPlain(result, s->Top());
 }
 DS_BUILTIN(ds_stack_write) {
   DS_NEED_ARGS(1);
@@ -147,15 +137,15 @@ DS_BUILTIN(ds_queue_enqueue) {
 }
 DS_BUILTIN(ds_queue_dequeue) {
   DS_NEED_ARGS(1);
-  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Dequeue());
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Dequeue());
 }
 DS_BUILTIN(ds_queue_head) {
   DS_NEED_ARGS(1);
-  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Head());
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Head());
 }
 DS_BUILTIN(ds_queue_tail) {
   DS_NEED_ARGS(1);
-  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnPlain(result, q->Tail());
+  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Tail());
 }
 DS_BUILTIN(ds_queue_write) {
   DS_NEED_ARGS(1);
@@ -199,7 +189,7 @@ DS_BUILTIN(ds_priority_change_priority) {
 }
 DS_BUILTIN(ds_priority_find_priority) {
   DS_NEED_ARGS(2);
-  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindPriority(&args[1]));
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindPriority(&args[1]));
 }
 DS_BUILTIN(ds_priority_delete_value) {
   DS_NEED_ARGS(2);
@@ -214,7 +204,7 @@ DS_BUILTIN(ds_priority_delete_min) {
 }
 DS_BUILTIN(ds_priority_find_min) {
   DS_NEED_ARGS(1);
-  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindMin());
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindMin());
 }
 DS_BUILTIN(ds_priority_delete_max) {
   DS_NEED_ARGS(1);
@@ -225,7 +215,7 @@ DS_BUILTIN(ds_priority_delete_max) {
 }
 DS_BUILTIN(ds_priority_find_max) {
   DS_NEED_ARGS(1);
-  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnPlain(result, p->FindMax());
+  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindMax());
 }
 DS_BUILTIN(ds_priority_write) {
   DS_NEED_ARGS(1);
