@@ -2,8 +2,9 @@
 
 namespace {
 CompiledStackFrame* g_RunnerStackTraceHead = nullptr;
-CompiledStackFrame** g_StackTraceHeadAddress = &g_RunnerStackTraceHead;
 }  // namespace
+
+CompiledStackFrame** g_StackTraceHeadAddress = &g_RunnerStackTraceHead;
 
 CompiledStackFrame** StackTrace_HeadAddress() { return g_StackTraceHeadAddress; }
 
@@ -15,8 +16,9 @@ CompiledStackFrame* StackTrace_Head() { return *g_StackTraceHeadAddress; }
 
 void StackTraceRecord_Pop(CompiledStackFrame* record) { *g_StackTraceHeadAddress = record->previous; }
 
-StackTraceScope::StackTraceScope(const char* name) : frame_{*g_StackTraceHeadAddress, name, 0} {
-  *g_StackTraceHeadAddress = &frame_;
+void StackTraceRecord_Push(CompiledStackFrame* record, const char* name) {
+  record->previous = *g_StackTraceHeadAddress;
+  record->name = name;
+  record->line = 0;
+  *g_StackTraceHeadAddress = record;
 }
-
-StackTraceScope::~StackTraceScope() { StackTraceRecord_Pop(&frame_); }

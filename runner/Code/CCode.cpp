@@ -1,0 +1,162 @@
+#include "runner/Code/CCode.h"
+
+#include "runner/Code/CompiledCode.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Script/Script.h"
+
+namespace {
+
+CCode* g_ListHead = nullptr;
+int32_t g_ListCount = 0;
+CCode** g_Table = nullptr;
+int32_t g_TableCount = 0;
+int32_t g_TableCapacity = 0;
+CodeSeams g_Seams;
+
+constexpr int32_t kProfilerCategoryCode = 1;
+
+bool CodeChunkPresent() { return g_Seams.codeChunkPresent != nullptr && g_Seams.codeChunkPresent(); }
+
+void FreeBuffer(VMBuffer*& buffer) {
+  if (buffer != nullptr && g_Seams.freeBuffer != nullptr) g_Seams.freeBuffer(buffer);
+  buffer = nullptr;
+}
+
+}  // namespace
+
+CCode::CCode(int32_t codeIndex, int32_t flag) : index(codeIndex) {
+  kind = flag == 1 ? CCODE_KIND_CODE_ALT : CCODE_KIND_CODE;
+  if (CompiledCode_IsLinked()) {
+    compiled = CompiledCode_Entry(codeIndex);
+    name = compiled != nullptr ? compiled->name : nullptr;
+  } else {
+    CodeUnitData data;
+    if (codeIndex >= 0 && g_Seams.describe != nullptr && g_Seams.describe(codeIndex, &data)) {
+      name = data.name;
+      codeBytes = data.bytecode;
+      codeLength = data.bytecode != nullptr ? data.length : 0;
+      if (data.sourceText != nullptr) text = textCopy = data.sourceText;
+      entryOffset = data.entryOffset;
+      localCount = data.localCount;
+      argCount = data.argCount;
+      flags = data.flags;
+      nestedFunction = data.nestedFunction;
+    }
+  }
+  if (codeIndex >= 0) {
+    next = g_ListHead;
+    g_ListHead = this;
+    ++g_ListCount;
+  }
+}
+
+CCode::~CCode() {
+  if (detach == 0 && index >= 0) {
+    for (CCode** link = &g_ListHead; *link != nullptr; link = &(*link)->next) {
+      if (*link == this) {
+        *link = next;
+        --g_ListCount;
+        break;
+      }
+    }
+  }
+  FreeBuffer(bytecode);
+  FreeBuffer(lineTable);
+  RValue_Free(&value);
+}
+
+CCode* Code_ListHead() { return g_ListHead; }
+int32_t Code_ListCount() { return g_ListCount; }
+
+int32_t Code_AddCode(int32_t index, int32_t flag) {
+  if (g_TableCount == g_TableCapacity) {
+    int32_t grown = g_TableCapacity == 0 && g_Seams.codeCount != nullptr ? g_Seams.codeCount()
+                                                                         : (g_TableCapacity * 3 + 1) / 2;
+    if (grown <= g_TableCount) grown = g_TableCount + 1;
+    auto* table = static_cast<CCode**>(MemRealloc(g_Table, static_cast<size_t>(grown) * sizeof(CCode*)));
+    if (table == nullptr) return -1;
+    g_Table = table;
+    g_TableCapacity = grown;
+  }
+  CCode* unit = nullptr;
+  if ((CompiledCode_IsLinked() || CodeChunkPresent()) && index != -1) unit = new CCode(index, flag);
+  g_Table[g_TableCount] = unit;
+  return g_TableCount++;
+}
+
+CCode* Code_GetByIndex(int32_t index) {
+  if (index < 0 || index >= g_TableCount) return nullptr;
+  return g_Table[index];
+}
+
+int32_t Code_TableCount() { return g_TableCount; }
+
+void Code_Main_Free() {
+  for (int32_t i = 0; i < g_TableCount; ++i) delete g_Table[i];
+  if (g_Table != nullptr) MemFree(g_Table);
+  g_Table = nullptr;
+  g_TableCount = 0;
+  g_TableCapacity = 0;
+}
+
+bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t /*argc*/) {
+  if (g_Seams.gameRunning != nullptr && !g_Seams.gameRunning()) return true;
+  g_ErrorState.pending = false;
+  if (unit == nullptr) return true;
+  switch (unit->kind) {
+    case CCODE_KIND_CODE:
+    case CCODE_KIND_CODE_ALT:
+      if (unit->compiled != nullptr) {
+        const CompiledFunctionEntry* entry = unit->compiled;
+        if (entry->kind == COMPILED_EVENT && entry->event != nullptr) {
+          entry->event(self, other);
+        } else if (entry->kind == COMPILED_SCRIPT && entry->script != nullptr) {
+          // A script unit run as an event still gets its full calling convention.
+          RValue scratch;
+          scratch.v64 = 0;
+          scratch.flags = 0;
+          scratch.kind = VALUE_UNDEFINED;
+          entry->script(self, other, &scratch, 0, nullptr);
+          RValue_Free(&scratch);
+        }
+      } else if (unit->HasBytecode() && g_Seams.execCode != nullptr) {
+        const bool profiled = g_Seams.profilerActive != nullptr && g_Seams.profilerActive();
+        if (profiled && g_Seams.profilerEnter != nullptr) g_Seams.profilerEnter(kProfilerCategoryCode, unit->index);
+        g_Seams.execCode(unit, self, other, result);
+        const bool stillProfiled = g_Seams.profilerActive != nullptr && g_Seams.profilerActive();
+        if (stillProfiled && g_Seams.profilerLeave != nullptr) g_Seams.profilerLeave();
+      }
+      break;
+    case CCODE_KIND_VALUE:
+      if (result != nullptr) RValue_Assign(result, &unit->value);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool Code_ExecuteWithReport(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc) {
+  return Code_Execute(unit, self, other, result, argc);
+}
+
+bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc) {
+  return Code_Execute(unit, self, other, result, argc);
+}
+
+RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,
+                             RValue** args) {
+  CScript* script = Script_Data(index);
+  result->v64 = 0;
+  result->flags = 0;
+  result->kind = VALUE_REAL;
+  if (script == nullptr || script->code < 0) return result;
+  const CompiledFunctionEntry* entry = script->compiled;
+  if (entry != nullptr && entry->kind == COMPILED_SCRIPT && entry->script != nullptr) {
+    entry->script(self, other, result, argc, args);
+  }
+  return result;
+}
+
+CodeSeams& Code_Seams() { return g_Seams; }

@@ -1,0 +1,89 @@
+#pragma once
+// Scripts: the script table read from the SCPT chunk, binding to compiled functions or code
+// units, the global initialisation code, and running a script by index for the runner's callers.
+#include <cstddef>
+#include <cstdint>
+
+struct RValue;
+struct ArrayRow;
+struct CInstance;
+struct CompiledFunctionEntry;
+class CCode;
+class DataView;
+
+class CScript {
+ public:
+  explicit CScript(const char* name);
+  virtual ~CScript();
+  CScript(const CScript&) = delete;
+  CScript& operator=(const CScript&) = delete;
+
+  // Fills the script from its record {name offset, code index or source text offset}; false (with
+  // the view's failure flag set) when the record or its texts lie outside the image.
+  bool LoadFromChunk(DataView& view, uint64_t recordOffset);
+  // Compiled-code mode: the compiled function of entry `code`; with a code chunk: a new code unit.
+  bool Bind();
+
+  void* sourceStream = nullptr;  // owned; never filled by the loader
+  CCode* codeUnit = nullptr;     // owned (bytecode mode)
+  const CompiledFunctionEntry* compiled = nullptr;
+  int32_t code = 0;        // the code index (compiled-code mode or a code chunk present)
+  char* source = nullptr;  // owned tracked copy of the source text (neither)
+  const char* name = nullptr;  // inside the game data image, not owned
+};
+
+void CScript_Delete(CScript* script);
+CCode* CScript_GetCode(CScript* script);
+// The source text of a script loaded with one; otherwise an empty text. The caller frees the
+// result with MemoryManager_Free.
+char* CScript_GetText(CScript* script);
+
+// Reads the SCPT payload (after tag and size). `payload` lies inside the file image
+// [image, imageEnd); file offsets count from `image`. On bad data the table stays empty, `error`
+// (when given) names the fault and the result is false.
+bool Script_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd,
+                 const char** error = nullptr);
+// Reads the GLOB payload: u32 count, then that many u32 code indices, kept for Script_Prepare.
+bool Script_LoadGlobalInit(const uint8_t* payload, size_t size, const char** error = nullptr);
+void Script_SetGlobalInit(const int32_t* codeIndices, int32_t count);
+int32_t Script_GlobalInitCount();
+
+void Script_DeleteAll();
+void Script_Free();
+CScript* Script_Data(int32_t index);
+bool Script_Exists(int32_t index);
+// "<undefined>" outside the table or for an empty slot.
+const char* Script_GetName(int32_t index);
+int32_t Script_GetCount();
+// The highest slot with this name, or -1.
+int32_t Script_Find(const char* name);
+CScript* Script_FindCodeOwner(const char* name);
+bool Script_Prepare();
+bool Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, RValue* result,
+                    ArrayRow* arguments);
+
+// The argument array and count that argument_count and argumentN read. The interpreter may point
+// them at its own globals.
+struct ScriptArgumentState {
+  RValue* items;
+  int32_t count;
+};
+ScriptArgumentState* Script_ArgumentState();
+void Script_SetArgumentStateStorage(ScriptArgumentState* storage);
+
+// Neighbours of the scripts; null members answer "no" / do nothing.
+struct ScriptSeams {
+  bool (*objectReferenceMode)() = nullptr;  // bit 15 of the header's flags word
+  bool (*holdForDebugger)() = nullptr;      // "-debug"
+  // TickDebugger; returns true once the debugger lets the game go on.
+  bool (*tickDebugger)() = nullptr;
+  // Runs a script's code unit into the result (bytecode mode); false when the run failed.
+  bool (*runCode)(CCode* unit, CInstance* self, CInstance* other, RValue* result, bool selfGiven) = nullptr;
+  void (*freeSourceStream)(void* stream) = nullptr;
+  // Replaces the text of the last error (bytecode runs that failed).
+  void (*setLastErrorText)(const char* text) = nullptr;
+};
+ScriptSeams& Script_Seams();
+// Points the built-in function registry's script lookup (and the variable-name tables' code-owner
+// lookup) at the script table.
+void Script_InstallSeams();

@@ -1,0 +1,202 @@
+#include "runner/Code/CCode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/CompiledCode.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/RValue.h"
+#include "runner/Script/Script.h"
+
+namespace {
+
+struct Log {
+  static inline std::vector<std::string> calls;
+  static inline CInstance* self = nullptr;
+  static inline CInstance* other = nullptr;
+};
+
+CInstance* const kSelf = reinterpret_cast<CInstance*>(0x1000);
+CInstance* const kOther = reinterpret_cast<CInstance*>(0x2000);
+
+class CCodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::calls.clear();
+    Code_Seams() = CodeSeams{};
+    CompiledCode_ClearRegistry();
+    CompiledCode_Register("xyl_Object_obj_a_Step_0", [](CInstance* self, CInstance* other) {
+      Log::calls.push_back("step");
+      Log::self = self;
+      Log::other = other;
+    });
+    CompiledCode_Register("xyl_Script_scr_a", [](CInstance*, CInstance*, RValue* r, int, RValue**) {
+      Log::calls.push_back("script");
+      return r;
+    });
+    CompiledCode_Install(&link_);
+    const char* names[] = {"xyl_Object_obj_a_Step_0", "xyl_Script_scr_a", "xyl_Object_obj_gone_Draw_0"};
+    CompiledCode_BindTable(names, 3);
+  }
+  void TearDown() override {
+    Code_Main_Free();
+    Script_Free();
+    CompiledCode_Free();
+    CompiledCode_ClearRegistry();
+    Code_Seams() = CodeSeams{};
+    g_ErrorState = ErrorState{};
+  }
+  CompiledCodeLink link_{nullptr, 0, 0, 0, 3, nullptr, nullptr, nullptr, nullptr};
+};
+
+TEST_F(CCodeTest, UnitsTakeTheirCompiledEntryAndLiveInTheCodeList) {
+  EXPECT_EQ(Code_AddCode(0, 0), 0);
+  EXPECT_EQ(Code_AddCode(1, 1), 1);
+  EXPECT_EQ(Code_AddCode(-1, 0), 2);
+  EXPECT_EQ(Code_TableCount(), 3);
+  CCode* step = Code_GetByIndex(0);
+  ASSERT_NE(step, nullptr);
+  EXPECT_STREQ(step->name, "xyl_Object_obj_a_Step_0");
+  EXPECT_EQ(step->kind, CCODE_KIND_CODE);
+  EXPECT_EQ(Code_GetByIndex(1)->kind, CCODE_KIND_CODE_ALT);
+  EXPECT_STREQ(step->text, "");
+  EXPECT_EQ(step->bytecode, nullptr);
+  EXPECT_EQ(Code_GetByIndex(2), nullptr);
+  EXPECT_EQ(Code_GetByIndex(3), nullptr);
+  EXPECT_EQ(Code_GetByIndex(-1), nullptr);
+  EXPECT_EQ(Code_ListCount(), 2);
+  EXPECT_EQ(Code_ListHead(), Code_GetByIndex(1));
+  {
+    CCode temporary(0, 0);
+    EXPECT_EQ(Code_ListCount(), 3);
+    EXPECT_EQ(Code_ListHead(), &temporary);
+  }
+  EXPECT_EQ(Code_ListCount(), 2);
+  Code_Main_Free();
+  EXPECT_EQ(Code_ListCount(), 0);
+  // A restart numbers its units from position 0 again.
+  EXPECT_EQ(Code_AddCode(0, 0), 0);
+}
+
+TEST_F(CCodeTest, ExecuteRunsEachKindAndClearsThePendingError) {
+  CCode step(0, 0), script(1, 0), unbound(2, 0), nothing(-1, 0);
+  g_ErrorState.pending = true;
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
+  EXPECT_FALSE(g_ErrorState.pending);
+  EXPECT_EQ(Log::self, kSelf);
+  EXPECT_EQ(Log::other, kOther);
+  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOther, nullptr));
+  // A name the executable lacks runs nothing rather than calling through a null entry.
+  EXPECT_TRUE(Code_Execute(&unbound, kSelf, kOther, nullptr));
+  nothing.kind = CCODE_KIND_NONE;
+  EXPECT_TRUE(Code_Execute(&nothing, kSelf, kOther, nullptr));
+  EXPECT_EQ(Log::calls, (std::vector<std::string>{"step", "script"}));
+
+  CCode stored(-1, 0);
+  stored.kind = CCODE_KIND_VALUE;
+  RValue_SetString(&stored.value, "kept");
+  RValue result{};
+  RValue_SetReal(&result, 9);
+  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOther, &result));
+  EXPECT_EQ(RValue_Kind(&result), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&result), "kept");
+  RValue_Free(&result);
+}
+
+TEST_F(CCodeTest, NothingRunsWhileTheGameIsNotRunning) {
+  Code_Seams().gameRunning = [] { return false; };
+  CCode step(0, 0);
+  g_ErrorState.pending = true;
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Log::calls.empty());
+  EXPECT_TRUE(g_ErrorState.pending);
+}
+
+// ---- bytecode units ----------------------------------------------------------------------
+
+const uint8_t kBytecode[8] = {0, 0, 0, 0x9C, 0, 0, 0, 0x9C};
+
+class CCodeBytecodeTest : public CCodeTest {
+ protected:
+  void SetUp() override {
+    CCodeTest::SetUp();
+    CompiledCode_Free();
+    profilerOn_ = true;
+    CodeSeams& s = Code_Seams();
+    s.codeChunkPresent = [] { return true; };
+    s.codeCount = [] { return 2; };
+    s.describe = [](int32_t index, CodeUnitData* out) {
+      if (index < 0 || index > 1) return false;
+      out->name = index == 0 ? "xyl_Script_bc" : "xyl_Script_empty";
+      out->bytecode = kBytecode;
+      out->length = index == 0 ? 8 : 0;
+      out->sourceText = "return 1";
+      out->entryOffset = 4;
+      out->localCount = 2;
+      out->argCount = 3;
+      out->flags = 4;
+      return true;
+    };
+    s.execCode = [](CCode* unit, CInstance*, CInstance*, RValue*) { Log::calls.push_back(unit->name); };
+    s.profilerActive = [] { return profilerOn_; };
+    s.profilerEnter = [](int32_t category, int32_t name) {
+      Log::calls.push_back("enter " + std::to_string(category) + " " + std::to_string(name));
+    };
+    s.profilerLeave = [] { Log::calls.push_back("leave"); };
+  }
+  static inline bool profilerOn_ = true;
+};
+
+TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndRunsThroughTheInterpreterWithProfilerMarks) {
+  CCode unit(0, 0);
+  EXPECT_STREQ(unit.name, "xyl_Script_bc");
+  EXPECT_EQ(unit.compiled, nullptr);
+  EXPECT_STREQ(unit.text, "return 1");
+  EXPECT_EQ(unit.entryOffset, 4);
+  EXPECT_EQ(unit.localCount, 2);
+  EXPECT_EQ(unit.argCount, 3);
+  EXPECT_EQ(unit.flags, 4);
+  EXPECT_TRUE(unit.HasBytecode());
+  Code_Execute(&unit, kSelf, kOther, nullptr);
+  EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "xyl_Script_bc", "leave"}));
+
+  Log::calls.clear();
+  profilerOn_ = false;
+  Code_Execute(&unit, kSelf, kOther, nullptr);
+  EXPECT_EQ(Log::calls, std::vector<std::string>{"xyl_Script_bc"});
+
+  CCode empty(1, 0), outside(5, 0);
+  EXPECT_FALSE(empty.HasBytecode());
+  EXPECT_EQ(outside.name, nullptr);
+  EXPECT_STREQ(outside.text, "");
+  Log::calls.clear();
+  Code_Execute(&empty, kSelf, kOther, nullptr);
+  Code_Execute(&outside, kSelf, kOther, nullptr);
+  EXPECT_TRUE(Log::calls.empty());
+}
+
+TEST_F(CCodeBytecodeTest, TableGrowsFromTheCodeCountThenByHalf) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Code_AddCode(i % 2, 0), i);
+  EXPECT_NE(Code_GetByIndex(3), nullptr);
+  Code_Seams().codeChunkPresent = nullptr;
+  EXPECT_EQ(Code_AddCode(0, 0), 4);
+  EXPECT_EQ(Code_GetByIndex(4), nullptr);
+}
+
+// ---- scripts by index --------------------------------------------------------------------
+
+TEST(ScriptExecuteByIndexTest, UnknownOrCodelessScriptsLeaveTheNumberZero) {
+  Script_Free();
+  RValue result;
+  result.kind = VALUE_UNDEFINED;
+  result.val = 5;
+  for (int32_t index : {-1, 0, 100000}) {
+    ScriptExecuteByIndex(nullptr, nullptr, &result, 0, index, nullptr);
+    EXPECT_EQ(result.kind, VALUE_REAL) << index;
+    EXPECT_EQ(result.val, 0.0) << index;
+  }
+}
+
+}  // namespace

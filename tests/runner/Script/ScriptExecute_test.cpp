@@ -1,0 +1,298 @@
+// Binding scripts, the global initialisation code and running scripts by index.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/RValue.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Script/Script.h"
+#include "runner/Script/ScriptTestSupport.h"
+#include "runner/Variable/Variable_Global.h"
+#include "runner/support/ConsoleCapture.h"
+#include "runner/support/ErrorCapture.h"
+
+namespace {
+
+using datafile::ScriptDef;
+
+struct Seen {
+  static inline std::vector<std::string> calls;
+  static inline CInstance* self = nullptr;
+  static inline CInstance* other = nullptr;
+  static inline int32_t stateCount = -1;
+  static inline std::string thirdArgument;
+  static inline int argc = -1;
+};
+
+CInstance* const kSelf = reinterpret_cast<CInstance*>(0x1000);
+CInstance* const kOther = reinterpret_cast<CInstance*>(0x2000);
+TBObjectBase* const kGlobal = reinterpret_cast<TBObjectBase*>(0x3000);
+
+RValue* ScrMove(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args) {
+  Seen::calls.push_back("scr_move");
+  Seen::self = self;
+  Seen::other = other;
+  Seen::argc = argc;
+  const ScriptArgumentState* state = Script_ArgumentState();
+  Seen::stateCount = state->count;
+  Seen::thirdArgument = argc > 2 && RValue_GetText(args[2]) != nullptr ? RValue_GetText(args[2]) : "";
+  if (state->count > 2 && state->items != nullptr && &state->items[2] != args[2]) Seen::thirdArgument += "!";
+  RValue_SetReal(result, argc);
+  return result;
+}
+
+void GlobalScript0(CInstance* self, CInstance* other) {
+  Seen::calls.push_back("global 0");
+  Seen::self = self;
+  Seen::other = other;
+}
+void GlobalScript1(CInstance*, CInstance*) { Seen::calls.push_back("global 1"); }
+
+class ScriptExecuteTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    Seen::calls.clear();
+    Seen::self = Seen::other = nullptr;
+    CompiledCode_Register("xyl_Script_scr_move", &ScrMove);
+    CompiledCode_Register("xyl_GlobalScript_0", &GlobalScript0);
+    CompiledCode_Register("xyl_GlobalScript_1", &GlobalScript1);
+    Variable_Global_SetInstance(kGlobal, 0);
+  }
+  void TearDown() override {
+    Variable_Global_SetInstance(nullptr, 0);
+    ScriptTest::TearDown();
+  }
+  void LoadMoveScript() {
+    LinkCompiled({"xyl_GlobalScript_0", "xyl_Script_scr_move", "xyl_GlobalScript_1"});
+    image_ = std::make_unique<ScriptImage>(
+        std::vector<std::optional<ScriptDef>>{std::nullopt, ScriptDef{"scr_move", 1, std::nullopt}});
+    ASSERT_TRUE(image_->Load());
+  }
+  CInstance* Global() const { return reinterpret_cast<CInstance*>(kGlobal); }
+  // Script names point into the image: it outlives the table.
+  std::unique_ptr<ScriptImage> image_;
+  ErrorCapture errors_;
+  ConsoleCapture consoles_;
+};
+
+TEST_F(ScriptExecuteTest, PrepareBindsScriptsAndRunsTheGlobalInitCodeOnTheGlobalInstance) {
+  LoadMoveScript();
+  const int32_t init[] = {2, 0};
+  Script_SetGlobalInit(init, 2);
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(Seen::calls, (std::vector<std::string>{"global 1", "global 0"}));
+  EXPECT_EQ(Seen::self, Global());
+  EXPECT_EQ(Seen::other, Global());
+  ASSERT_NE(Script_Data(1)->compiled, nullptr);
+  EXPECT_STREQ(Script_Data(1)->compiled->name, "xyl_Script_scr_move");
+  // The units made for the global code are gone again.
+  EXPECT_EQ(Code_ListCount(), 0);
+  EXPECT_TRUE(errors_.Dialogs().empty());
+}
+
+TEST_F(ScriptExecuteTest, ScriptTheExecutableCannotBindStopsTheStart) {
+  struct Case {
+    const char* label;
+    int32_t code;
+  };
+  for (const Case& c : {Case{"unregistered", 3}, Case{"pastTable", 40}, Case{"negative", -1},
+                        Case{"eventNotScript", 0}}) {
+    Script_Free();
+    Error_ResetAll();
+    ErrorCapture errors;
+    LinkCompiled({"xyl_GlobalScript_0", "xyl_Script_scr_move", "xyl_GlobalScript_1", "xyl_Script_scr_gone"});
+    ScriptImage image({ScriptDef{"scr_move", 1, std::nullopt}, ScriptDef{"scr_gone", c.code, std::nullopt}});
+    ASSERT_TRUE(image.Load());
+    const int32_t init[] = {0};
+    Script_SetGlobalInit(init, 1);
+    EXPECT_FALSE(Script_Prepare()) << c.label;
+    EXPECT_STREQ(Error_GetLast(), "COMPILATION ERROR in Script: scr_gone\n") << c.label;
+    EXPECT_TRUE(g_ErrorState.endingByError) << c.label;
+    // The global code does not run after a failed binding.
+    EXPECT_TRUE(Seen::calls.empty()) << c.label;
+  }
+}
+
+TEST_F(ScriptExecuteTest, ExecuteConsumesTheArgumentsAndRestoresTheArgumentState) {
+  LoadMoveScript();
+  ASSERT_TRUE(Script_Prepare());
+  RValue outer[1]{};
+  *Script_ArgumentState() = ScriptArgumentState{outer, 1};
+
+  RValue values[3]{};
+  RValue_SetString(&values[0], "one");
+  RValue_SetReal(&values[1], 2);
+  RValue_SetString(&values[2], "three");
+  ArrayRow row{3, values};
+  RValue result{};
+  EXPECT_TRUE(Script_Execute(1, kSelf, kOther, 3, &result, &row));
+  EXPECT_EQ(Seen::calls, std::vector<std::string>{"scr_move"});
+  EXPECT_EQ(Seen::self, kSelf);
+  EXPECT_EQ(Seen::other, kOther);
+  EXPECT_EQ(Seen::argc, 3);
+  EXPECT_EQ(Seen::stateCount, 3);
+  EXPECT_EQ(Seen::thirdArgument, "three");
+  EXPECT_EQ(result.val, 3);
+  for (const RValue& v : values) EXPECT_EQ(RValue_Kind(&v), VALUE_UNDEFINED);
+  EXPECT_EQ(Script_ArgumentState()->items, outer);
+  EXPECT_EQ(Script_ArgumentState()->count, 1);
+}
+
+TEST_F(ScriptExecuteTest, ExecuteNeverHandsOutMoreValuesThanTheRowHolds) {
+  LoadMoveScript();
+  ASSERT_TRUE(Script_Prepare());
+  RValue values[2]{};
+  ArrayRow row{2, values};
+  RValue result{};
+  EXPECT_TRUE(Script_Execute(1, kSelf, kOther, 5, &result, &row));
+  EXPECT_EQ(Seen::argc, 2);
+  EXPECT_TRUE(Script_Execute(1, kSelf, kOther, 4, &result, nullptr));
+  EXPECT_EQ(Seen::argc, 0);
+}
+
+TEST_F(ScriptExecuteTest, UnknownIndexIsFalseAndLeavesTheArgumentStateAlone) {
+  LoadMoveScript();
+  ASSERT_TRUE(Script_Prepare());
+  RValue outer[2]{};
+  *Script_ArgumentState() = ScriptArgumentState{outer, 2};
+  RValue value{};
+  RValue_SetString(&value, "kept");
+  ArrayRow row{1, &value};
+  RValue result{};
+  for (int32_t index : {-1, 0, 2}) {
+    EXPECT_FALSE(Script_Execute(index, kSelf, kOther, 1, &result, &row)) << index;
+    EXPECT_STREQ(RValue_GetText(&value), "kept");
+    EXPECT_EQ(Script_ArgumentState()->items, outer);
+  }
+  EXPECT_TRUE(Seen::calls.empty());
+  RValue_Free(&value);
+}
+
+TEST_F(ScriptExecuteTest, ScriptExecuteByIndexCallsTheBoundFunctionWithPointerArguments) {
+  LoadMoveScript();
+  ASSERT_TRUE(Script_Prepare());
+  RValue a{}, b{}, c{};
+  RValue_SetReal(&a, 1);
+  RValue_SetReal(&b, 2);
+  RValue_SetString(&c, "x");
+  RValue* args[] = {&a, &b, &c};
+  RValue result;
+  result.kind = VALUE_UNDEFINED;
+  ScriptExecuteByIndex(kSelf, kOther, &result, 3, 1, args);
+  EXPECT_EQ(result.val, 3);
+  EXPECT_EQ(Seen::thirdArgument, "x");
+  // The caller keeps its arguments.
+  EXPECT_STREQ(RValue_GetText(&c), "x");
+  RValue_Free(&c);
+  // A slot without a script.
+  ScriptExecuteByIndex(kSelf, kOther, &result, 0, 0, nullptr);
+  EXPECT_EQ(result.val, 0);
+}
+
+TEST_F(ScriptExecuteTest, ObjectReferenceModeDoesNotRunCompiledScriptsAtStart) {
+  LoadMoveScript();
+  Script_Seams().objectReferenceMode = [] { return true; };
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_TRUE(Seen::calls.empty());
+}
+
+// ---- bytecode scripts --------------------------------------------------------------------
+
+const uint8_t kCode[4] = {0, 0, 0, 0x9C};
+
+class BytecodeScriptTest : public ScriptExecuteTest {
+ protected:
+  void SetUp() override {
+    ScriptExecuteTest::SetUp();
+    CodeSeams& c = Code_Seams();
+    c.codeChunkPresent = [] { return true; };
+    c.describe = [](int32_t index, CodeUnitData* out) {
+      if (index < 0 || index > 3) return false;
+      static const char* names[] = {"xyl_Script_top", "xyl_Script_inner", "xyl_Script_empty", "xyl_Script_fail"};
+      out->name = names[index];
+      out->bytecode = kCode;
+      out->length = index == 2 ? 0 : 4;
+      return true;
+    };
+    ScriptSeams& s = Script_Seams();
+    s.runCode = [](CCode* unit, CInstance* self, CInstance*, RValue*, bool selfGiven) {
+      Seen::calls.push_back(std::string(unit->name) + (selfGiven ? "" : " (no self)"));
+      Seen::self = self;
+      return std::string(unit->name) != "xyl_Script_fail";
+    };
+    s.setLastErrorText = [](const char* text) { lastError_ = text; };
+    lastError_.clear();
+    image_ = std::make_unique<ScriptImage>(std::vector<std::optional<ScriptDef>>{
+        ScriptDef{"scr_top", 0, std::nullopt}, ScriptDef{"scr_inner", 1, std::nullopt},
+        ScriptDef{"scr_empty", 2, std::nullopt}, ScriptDef{"scr_fail", 3, std::nullopt}});
+    ASSERT_TRUE(image_->Load());
+  }
+  static inline std::string lastError_;
+};
+
+TEST_F(BytecodeScriptTest, BindingMakesCodeUnitsAndEmptyUnitsSucceedWithoutRunning) {
+  ASSERT_TRUE(Script_Prepare());
+  ASSERT_NE(CScript_GetCode(Script_Data(0)), nullptr);
+  EXPECT_STREQ(CScript_GetCode(Script_Data(0))->name, "xyl_Script_top");
+  RValue result{};
+  EXPECT_TRUE(Script_Execute(2, kSelf, kOther, 0, &result, nullptr));
+  EXPECT_TRUE(Seen::calls.empty());
+  EXPECT_TRUE(Script_Execute(0, nullptr, kOther, 0, &result, nullptr));
+  EXPECT_EQ(Seen::calls, std::vector<std::string>{"xyl_Script_top (no self)"});
+}
+
+TEST_F(BytecodeScriptTest, FailedRunWrapsTheLastErrorWithTheScriptName) {
+  ASSERT_TRUE(Script_Prepare());
+  Error_Show("Variable Get 1 (2, 3)", false);
+  RValue values[1]{};
+  RValue_SetString(&values[0], "arg");
+  ArrayRow row{1, values};
+  RValue result{};
+  EXPECT_FALSE(Script_Execute(3, kSelf, kOther, 1, &result, &row));
+  EXPECT_EQ(lastError_, "In script scr_fail:\nVariable Get 1 (2, 3)");
+  EXPECT_EQ(RValue_Kind(&values[0]), VALUE_UNDEFINED);
+}
+
+TEST_F(BytecodeScriptTest, ObjectReferenceModeRunsTopLevelScriptsOnceAfterTheDebuggerLetsGo) {
+  static int ticks = 0;
+  ticks = 0;
+  Script_Seams().objectReferenceMode = [] { return true; };
+  Script_Seams().holdForDebugger = [] { return true; };
+  Script_Seams().tickDebugger = [] {
+    Seen::calls.push_back("tick");
+    return ++ticks == 2;
+  };
+  // The code list marks scr_inner's unit as a function nested in another script.
+  Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
+    if (index < 0 || index > 3) return false;
+    static const char* names[] = {"xyl_Script_top", "xyl_Script_inner", "xyl_Script_empty", "xyl_Script_fail"};
+    out->name = names[index];
+    out->bytecode = kCode;
+    out->length = index == 2 ? 0 : 4;
+    out->nestedFunction = index == 1 ? 1 : 0;
+    return true;
+  };
+  Script_Seams().runCode = [](CCode* unit, CInstance* self, CInstance*, RValue*, bool) {
+    Seen::calls.push_back(unit->name);
+    Seen::self = self;
+    return true;
+  };
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(Seen::calls, (std::vector<std::string>{"tick", "tick", "xyl_Script_top", "xyl_Script_fail"}));
+  EXPECT_EQ(Seen::self, Global());
+}
+
+TEST_F(BytecodeScriptTest, CodeOwnerIsTheTopLevelScriptSharingTheBytes) {
+  ASSERT_TRUE(Script_Prepare());
+  Script_Data(1)->codeUnit->nestedFunction = 1;
+  EXPECT_EQ(Script_FindCodeOwner("scr_inner"), Script_Data(3));
+  EXPECT_EQ(Script_FindCodeOwner("scr_none"), nullptr);
+  EXPECT_EQ(Script_FindCodeOwner("scr_empty"), Script_Data(3));
+}
+
+}  // namespace
