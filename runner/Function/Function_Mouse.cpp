@@ -1,0 +1,46 @@
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Keyboard.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Runner/Runner_Main.h"
+
+namespace {
+
+// Button 1-3 that entry; -1 any of them; 0 none of them; anything else 0.
+double Check(bool (*test)(int, int), int button) {
+  if (button >= 1 && button <= 3) return test(button, 0) ? 1.0 : 0.0;
+  if (button == -1 || button == 0) {
+    const bool any = test(1, 0) || test(2, 0) || test(3, 0);
+    return (button == -1 ? any : !any) ? 1.0 : 0.0;
+  }
+  return 0.0;
+}
+
+void F_MouseCheckButton(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_SetReal(result, Check(&IO_MouseButtonDown, Arg_GetInt32(args, 0)));
+}
+void F_MouseCheckButtonPressed(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_SetReal(result, Check(&IO_MouseButtonPressed, Arg_GetInt32(args, 0)));
+}
+void F_MouseCheckButtonReleased(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_SetReal(result, Check(&IO_MouseButtonReleased, Arg_GetInt32(args, 0)));
+}
+
+void F_MouseWait(RValue*, CInstance*, CInstance*, int, RValue*) {
+  IO_SetMessageLastMouseButton(0);
+  Win32_PumpMessages();
+  while (IO_GetMessageLastMouseButton() == 0 && !g_RunnerState.quitRequested) {
+    InputWait_Sleep(50);
+    Win32_PumpMessages();
+  }
+}
+
+}  // namespace
+
+void Mouse_RegisterBuiltins() {
+  RegisterBuiltinFunction("mouse_check_button", F_MouseCheckButton, 1);
+  RegisterBuiltinFunction("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1);
+  RegisterBuiltinFunction("mouse_check_button_released", F_MouseCheckButtonReleased, 1);
+  RegisterBuiltinFunction("mouse_wait", F_MouseWait, 0);
+}

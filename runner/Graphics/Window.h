@@ -1,0 +1,90 @@
+#pragma once
+// The game window: its state, creation, the window procedure and the key and mouse handlers
+// that feed the input tables.
+#include <cstdint>
+
+#include "host/window/SdlWindow.h"
+
+using WindowHandle = host::window::WindowHandle;
+
+// Header flags read at creation.
+constexpr uint32_t kHeaderFlagFullscreen = 0x1;
+constexpr uint32_t kHeaderFlagKeepAspect = 0x10;
+constexpr uint32_t kHeaderFlagShowCursor = 0x20;
+constexpr uint32_t kHeaderFlagSizeable = 0x40;
+constexpr uint32_t kHeaderFlagBorderless = 0x4000;
+
+struct WindowState {
+  WindowHandle handle = nullptr;
+  bool hasFocus = false;
+  bool fullscreenWanted = false;
+  bool fullscreenApplied = false;
+  bool inSizing = false;
+  bool deviceResizing = false;
+  bool skipNextSize = true;
+  bool sizeChanged = false;
+  int32_t requestedWidth = -1;
+  int32_t requestedHeight = -1;
+  int32_t DisplayResetCountdown = 0;
+  uint32_t windowedStyle = 0;  // host::window::WindowStyle bits
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t outerWidth = 0;
+  int32_t outerHeight = 0;
+  int32_t savedWidth = -1;
+  int32_t savedHeight = -1;
+  int32_t initialWidth = 800;
+  int32_t initialHeight = 480;
+  int32_t minWidth = -1;
+  int32_t maxWidth = -1;
+  int32_t minHeight = -1;
+  int32_t maxHeight = -1;
+  int32_t captureCount = 0;
+  int32_t cursorConstant = 0;
+  int32_t cursorHandle = host::window::kCursorNone;  // index into the cursor table
+  bool pausePending = false;
+};
+extern WindowState g_WindowState;
+
+// What the data file's header and options chunk tell the window; the loader fills it.
+struct WindowGameConfig {
+  int32_t headerWidth = 800;
+  int32_t headerHeight = 480;
+  uint32_t headerFlags = 0;
+  int32_t headerMajorVersion = 1;
+  bool optionShowCursor = true;
+  bool optionAltEnterFullscreen = false;
+  const char* displayName = "";  // owned by the loader
+};
+extern WindowGameConfig g_WindowGameConfig;
+
+// Calls into neighbours that are not linked here; null means absent.
+struct WindowSeams {
+  void (*createPads)() = nullptr;        // DInput_CreatePads
+  void (*inputInit)() = nullptr;         // DInput_Init
+  void (*deviceChange)() = nullptr;      // joystick presence, pad rescans
+  void (*gameEnd)() = nullptr;           // Native_game_end without arguments
+};
+WindowSeams& Window_Seams();
+
+void Window_Create(int width, int height);
+// The start-up hook: Window_Create with the header's window size.
+void Window_CreateFromConfig();
+intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void Window_BringToFront();
+void Window_Destroy(WindowHandle window);
+// The shut-down hook: destroys the game window.
+void Window_DestroyGameWindow();
+// Gives the keyboard focus to the game window.
+void Window_Focus();
+// Pumps the window's messages through Window_Proc; true when the quit message came.
+bool Window_DispatchMessages();
+
+void Window_OnKeyDown(int key, bool repeat);
+void Window_OnKeyUp(int key);
+void Window_OnMouseDown(uint32_t message, intptr_t lParam);
+void Window_OnMouseUp(uint32_t message, intptr_t lParam);
+void Window_OnMouseWheel(int delta);
+
+// Back to the state before creation (tests, restart).
+void Window_ResetState();

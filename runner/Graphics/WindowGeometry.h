@@ -1,0 +1,99 @@
+#pragma once
+// Window position, size, caption, colour and cursor operations, and the mapping between
+// window pixels, the application-surface rectangle and room coordinates seen through views.
+#include <cstdint>
+#include <vector>
+
+constexpr int kWindowPortRecords = 32;
+constexpr int kWindowRoomViews = 8;
+
+struct PortRecord {
+  int32_t active;
+  float viewX, viewY, viewW, viewH;
+  float portX, portY, portW, portH;
+  float angle;
+  int32_t surfaceId;
+  int32_t cameraId;
+};
+
+// Sizes the display layer keeps current.
+struct WindowDisplayInfo {
+  int32_t appW = 0, appH = 0;    // application surface
+  int32_t dispW = 0, dispH = 0;  // drawable client size
+  float scaleX = 1.0f, scaleY = 1.0f;
+  bool appSurfaceInUse = true;
+  bool appSurfaceKeepAspect = true;
+};
+extern WindowDisplayInfo g_WindowDisplay;
+
+// The running room as the mapping sees it.
+struct WindowRoomView {
+  bool visible;
+  int32_t surfaceId;  // -1: the application surface
+};
+struct WindowRoomInfo {
+  int32_t width;
+  int32_t height;
+  WindowRoomView views[kWindowRoomViews];
+};
+
+struct WindowMappingSeams {
+  // The running room; null when none.
+  const WindowRoomInfo* (*currentRoom)() = nullptr;
+  // A camera's view-projection matrix and its inverse (rebuilt first when stale), 16 values
+  // each, row-vector form; false when there is no such camera.
+  bool (*cameraMatrices)(int cameraId, float viewProjection[16], float inverse[16]) = nullptr;
+  // The display device's screen size; null: the desktop size.
+  void (*screenSize)(int* width, int* height) = nullptr;
+};
+WindowMappingSeams& Window_MappingSeams();
+
+bool Window_IsFullscreen();
+void Window_SetFullscreen(bool on);
+// The display reset's work on the window: fullscreen on the desktop mode, or the requested size.
+void Window_ApplyDisplayState();
+int Window_GetClientWidth();
+int Window_GetClientHeight();
+int Window_GetClientX();
+int Window_GetClientY();
+void Window_Centre();
+void Window_SetPosition(int x, int y);
+void Window_SetSize(int width, int height);
+void Window_SetRectangle(int x, int y, int width, int height);
+void Window_SetMinWidth(int value);
+void Window_SetMaxWidth(int value);
+void Window_SetMinHeight(int value);
+void Window_SetMaxHeight(int value);
+void Window_SetCaption(const char* text, bool force);
+const char* Window_GetCaption();
+void Window_SetColour(int32_t colour);
+int32_t Window_GetColour();
+void Window_SetCursor(int constant);
+int Window_GetCursor();
+// The cursor-table index of a script cursor constant; -1 for constants that have none.
+int Window_CursorIndexForConstant(int constant);
+void Window_SetMousePos(int x, int y);
+int Window_GetMouseWindowX();
+int Window_GetMouseWindowY();
+int Window_GetInitialWidth();
+int Window_GetInitialHeight();
+
+void Window_SetPortRecord(int index, float portX, float portY, float portW, float portH, float viewX, float viewY,
+                          float viewW, float viewH, float angle, int surfaceId, int cameraId);
+void Window_ClearPortRecord(int index);
+void Window_ResetPortRecords();
+const PortRecord* Window_GetPortRecord(int index);
+int Window_ActivePortCount();
+
+void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom);
+void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY);
+void Window_FromViewCoords(int port, float x, float y, int* windowX, int* windowY);
+void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY);
+int Window_ViewAtPoint(int x, int y);
+void Window_GetMouseRoomPos(int device, int* x, int* y);
+// Per monitor eight values: the overlap of the rectangle with it (four zeros when none), then
+// its desktop rectangle. Returns the monitor count.
+int Window_EnumOutputs(double x1, double y1, double x2, double y2, std::vector<double>* values);
+
+// Back to start-up values (tests, restart).
+void WindowGeometry_Reset();

@@ -1,0 +1,159 @@
+// SDL events turned into window messages, on SDL's offscreen video driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+
+#include "host/window/EventPump.h"
+#include "host/window/KeyCodes.h"
+#include "host/window/Messages.h"
+#include "host/window/SdlWindow.h"
+
+namespace hw = host::window;
+
+namespace {
+
+std::vector<hw::WindowMessage> Translate(const SDL_Event& e) {
+  std::vector<hw::WindowMessage> out;
+  hw::TranslateEvent(e, nullptr, &out);
+  return out;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, Uint16 mod, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.type = type;
+  e.key.keysym.scancode = code;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+TEST(HostKeyCodes, ScancodeTable) {
+  struct Case {
+    SDL_Scancode code;
+    bool numLock;
+    int vk;
+    bool extended;
+  } cases[] = {
+      {SDL_SCANCODE_A, true, 65, false},       {SDL_SCANCODE_0, true, 48, false},
+      {SDL_SCANCODE_F4, true, 115, false},     {SDL_SCANCODE_LALT, true, 18, false},
+      {SDL_SCANCODE_RALT, true, 18, true},     {SDL_SCANCODE_RCTRL, true, 17, true},
+      {SDL_SCANCODE_RSHIFT, true, 16, false},  {SDL_SCANCODE_KP_ENTER, true, 13, true},
+      {SDL_SCANCODE_UP, true, 38, true},       {SDL_SCANCODE_KP_8, true, 104, false},
+      {SDL_SCANCODE_KP_8, false, 38, false},   {SDL_SCANCODE_SEMICOLON, true, 186, false},
+      {SDL_SCANCODE_F13, true, 124, false},    {SDL_SCANCODE_UNKNOWN, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    const hw::KeyCode k = hw::ScancodeToKeyCode(c.code, c.numLock);
+    EXPECT_EQ(k.vk, c.vk) << c.code;
+    EXPECT_EQ(k.extended, c.extended) << c.code;
+  }
+  EXPECT_EQ(hw::ScancodeToKeyCode(-1, true).vk, 0);
+  EXPECT_EQ(hw::ScancodeToKeyCode(SDL_NUM_SCANCODES, true).vk, 0);
+}
+
+TEST(HostEventTranslation, KeysCharsAndSystemKeys) {
+  auto m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].message, hw::kMsgSysKeyDown);
+  EXPECT_EQ(m[0].wParam, 18u);
+  EXPECT_NE(m[0].lParam & hw::kKeyFlagExtended, 0);
+
+  m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1].message, hw::kMsgSysChar);
+  EXPECT_EQ(m[1].wParam, 13u);
+
+  m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true));
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].message, hw::kMsgKeyDown);
+  EXPECT_NE(m[0].lParam & hw::kKeyFlagWasDown, 0);
+  EXPECT_EQ(m[1].message, hw::kMsgChar);
+  EXPECT_EQ(m[1].wParam, 8u);
+
+  m = Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_B, KMOD_NONE));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].message, hw::kMsgKeyUp);
+  EXPECT_EQ(m[0].wParam, 66u);
+
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::snprintf(t.text.text, sizeof t.text.text, "a\xC3\xA9\xF0\x9F\x98\x80");
+  m = Translate(t);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[1].wParam, 0xE9u);
+  EXPECT_EQ(m[2].wParam, 0x1F600u);
+}
+
+TEST(HostEventTranslation, MouseWindowAndDevices) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = -2;
+  auto m = Translate(e);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(hw::HighSigned16(static_cast<intptr_t>(m[0].wParam)), -240);
+  e.wheel.y = 0;
+  EXPECT_TRUE(Translate(e).empty());
+
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_MIDDLE;
+  e.button.x = -4;
+  e.button.y = 9;
+  m = Translate(e);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].message, hw::kMsgMButtonDown);
+  EXPECT_EQ(hw::LowSigned16(m[0].lParam), -4);
+  EXPECT_EQ(hw::HighSigned16(m[0].lParam), 9);
+
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  m = Translate(e);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[2].message, hw::kMsgActivateApp);
+  EXPECT_EQ(m[2].wParam, 0u);
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  EXPECT_EQ(Translate(e).at(0).message, hw::kMsgClose);
+
+  e = SDL_Event{};
+  e.type = SDL_CONTROLLERDEVICEADDED;
+  EXPECT_EQ(Translate(e).at(0).message, hw::kMsgDeviceChange);
+}
+
+std::vector<hw::WindowMessage> g_seen;
+intptr_t Record(hw::WindowHandle, uint32_t m, uintptr_t w, intptr_t l) {
+  if (m == hw::kMsgClose) hw::PostQuitMessage();
+  g_seen.push_back(hw::WindowMessage{m, w, l});
+  return hw::DefaultWindowProc(nullptr, m, w, l);
+}
+
+TEST(HostEventPump, OffscreenWindowPumpsInjectedEvents) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window = hw::CreateGameWindow("test", 10, 10, 320, 240, hw::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int w = 0, h = 0;
+  EXPECT_TRUE(hw::ClientSize(window, &w, &h));
+  EXPECT_GT(w, 0);
+  hw::RegisterWindowProcedure(&Record);
+  hw::PumpMessages(window);
+  g_seen.clear();
+
+  SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT);
+  e.key.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&e);
+  hw::PostWindowMessage(hw::kMsgDeviceChange, 0, 0);
+  EXPECT_TRUE(hw::PumpMessages(window));  // Alt+F4 closes through the default procedure
+  ASSERT_GE(g_seen.size(), 3u);
+  EXPECT_EQ(g_seen[0].message, hw::kMsgDeviceChange);  // posted messages come first
+  EXPECT_EQ(g_seen[1].message, hw::kMsgSysKeyDown);
+  EXPECT_EQ(g_seen[2].message, hw::kMsgClose);
+
+  hw::RegisterWindowProcedure(nullptr);
+  hw::ClearPostedMessages();
+  hw::DestroyWindow(window);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Application-surface rectangle, window-view-room mapping, sizes and cursors.
+#include <gtest/gtest.h>
+
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/IO_Input.h"
+
+namespace {
+
+class WindowGeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Window_ResetState();
+    WindowGeometry_Reset();
+    g_WindowGameConfig = WindowGameConfig{};
+  }
+  void TearDown() override {
+    WindowGeometry_Reset();
+    Window_ResetState();
+    g_WindowGameConfig = WindowGameConfig{};
+  }
+  static void Display(int appW, int appH, int dispW, int dispH) {
+    g_WindowDisplay.appW = appW;
+    g_WindowDisplay.appH = appH;
+    g_WindowDisplay.dispW = dispW;
+    g_WindowDisplay.dispH = dispH;
+    g_WindowState.width = dispW;
+    g_WindowState.height = dispH;
+  }
+};
+
+TEST_F(WindowGeometryTest, AppSurfaceRectangle) {
+  struct Case {
+    int appW, appH, dispW, dispH;
+    bool inUse, keep;
+    int l, t, r, b;
+  } cases[] = {
+      {1280, 720, 1000, 1000, true, true, 0, 218, 1000, 780},
+      {720, 1280, 1000, 1000, true, true, 218, 0, 780, 1000},
+      {800, 600, 800, 600, true, true, 0, 0, 800, 600},
+      {1280, 720, 1000, 1000, true, false, 0, 0, 1000, 1000},
+      {1280, 720, 1000, 1000, false, true, 0, 0, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    Display(c.appW, c.appH, c.dispW, c.dispH);
+    g_WindowDisplay.appSurfaceInUse = c.inUse;
+    g_WindowDisplay.appSurfaceKeepAspect = c.keep;
+    int l, t, r, b;
+    Window_GetAppSurfaceRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, c.l);
+    EXPECT_EQ(t, c.t);
+    EXPECT_EQ(r, c.r);
+    EXPECT_EQ(b, c.b);
+  }
+}
+
+const WindowRoomInfo* Room() {
+  static WindowRoomInfo room;
+  room.width = 1600;
+  room.height = 1200;
+  for (auto& v : room.views) v = WindowRoomView{false, -1};
+  room.views[0] = WindowRoomView{true, -1};
+  return &room;
+}
+
+TEST_F(WindowGeometryTest, WindowToRoomWithoutViews) {
+  Display(800, 600, 800, 600);
+  int x = 0, y = 0;
+  Window_ToRoomCoords(100, 50, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  Window_MappingSeams().currentRoom = &Room;
+  Window_ToRoomCoords(100, 50, &x, &y);  // no port set: scaled by room over window size
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 100);
+  EXPECT_EQ(Window_ViewAtPoint(100, 50), -1);
+}
+
+TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
+  Display(800, 600, 800, 600);
+  Window_MappingSeams().currentRoom = &Room;
+  Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 0.0f, -1, -1);
+  EXPECT_EQ(Window_ActivePortCount(), 1);
+  int x = 0, y = 0;
+  Window_ToRoomCoords(400, 300, &x, &y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 350);
+  EXPECT_EQ(Window_ViewAtPoint(400, 300), 0);
+  Window_FromViewCoords(0, 300, 350, &x, &y);
+  EXPECT_EQ(x, 400);
+  EXPECT_EQ(y, 300);
+
+  // A tiny angle is unrotated one way (below 0.0001) but not the other (below 0.01 only).
+  Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 0.00005f, -1, -1);
+  Window_ToRoomCoords(400, 300, &x, &y);
+  EXPECT_EQ(x, 300);
+  Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 90.0f, -1, -1);
+  Window_ToViewCoords(0, 400, 0, &x, &y);  // top centre of the port turns to the side
+  EXPECT_EQ(x, 450);
+  EXPECT_EQ(y, 350);
+  EXPECT_EQ(Window_ActivePortCount(), 1);
+  Window_ClearPortRecord(0);
+  EXPECT_EQ(Window_ActivePortCount(), 0);
+}
+
+bool Camera(int id, float vp[16], float inv[16]) {
+  if (id != 7) return false;
+  // Room 0..800 x 0..600 onto clip -1..1 (no y flip, to keep the numbers plain).
+  for (int i = 0; i < 16; ++i) vp[i] = inv[i] = 0.0f;
+  vp[0] = 2.0f / 800.0f;
+  vp[5] = 2.0f / 600.0f;
+  vp[12] = -1.0f;
+  vp[13] = -1.0f;
+  vp[10] = vp[15] = 1.0f;
+  inv[0] = 400.0f;
+  inv[5] = 300.0f;
+  inv[12] = 400.0f;
+  inv[13] = 300.0f;
+  inv[10] = inv[15] = 1.0f;
+  return true;
+}
+
+TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
+  g_WindowGameConfig.headerMajorVersion = 2;
+  Display(800, 600, 800, 600);
+  Window_MappingSeams().currentRoom = &Room;
+  Window_MappingSeams().cameraMatrices = &Camera;
+  Window_SetPortRecord(0, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, 7);
+  int x = 0, y = 0;
+  Window_ToRoomCoords(200, 150, &x, &y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 150);
+  Window_FromViewCoords(0, 200, 150, &x, &y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 150);
+  // An unknown camera leaves the port-relative position.
+  Window_SetPortRecord(1, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, 99);
+  x = y = -1;
+  Window_ToViewCoords(1, 30, 40, &x, &y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+}
+
+TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
+  Display(800, 600, 0, 0);
+  g_WindowDisplay.appW = 0;
+  Window_SetPortRecord(0, 0, 0, 10, 10, 0, 0, 10, 10, 0.0f, -1, -1);
+  int x = 5, y = 5;
+  Window_ToViewCoords(0, 10, 10, &x, &y);
+  Window_ToViewCoords(40, 10, 10, &x, &y);  // outside the table: outputs untouched
+  SUCCEED();
+}
+
+TEST_F(WindowGeometryTest, SetSizeCountdownRules) {
+  g_WindowState.DisplayResetCountdown = 0;
+  Window_SetSize(0, 100);
+  EXPECT_EQ(g_WindowState.requestedWidth, -1);
+  Window_SetSize(640, 480);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 10);
+  g_WindowState.DisplayResetCountdown = 1;
+  Window_SetSize(700, 480);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1);
+  g_WindowState.DisplayResetCountdown = 25;
+  Window_SetSize(700, 480);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 25);
+}
+
+TEST_F(WindowGeometryTest, CursorConstantsColourAndCaption) {
+  Window_SetCursor(5);
+  EXPECT_EQ(Window_GetCursor(), 5);
+  EXPECT_EQ(g_WindowState.cursorHandle, host::window::kCursorNone);
+  struct Case {
+    int constant, index;
+  } cases[] = {{0, 0}, {-2, 0}, {-1, 1}, {-5, 1}, {-3, 2}, {-4, 3}, {-9, 7}, {-12, 10}, {-21, 10},
+               {-13, 11}, {-18, 11}, {-19, 12}, {-20, 13}, {-22, 14}, {-23, -1}, {1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(Window_CursorIndexForConstant(c.constant), c.index) << c.constant;
+  Window_SetCursor(-3);
+  EXPECT_EQ(g_WindowState.cursorHandle, 2);
+  Window_SetColour(0x123456);
+  EXPECT_EQ(Window_GetColour(), 0x123456);
+  Window_SetCaption(nullptr, true);
+  EXPECT_STREQ(Window_GetCaption(), "");
+  Window_SetCaption("K\xC3\xA9strune", false);
+  EXPECT_STREQ(Window_GetCaption(), "K\xC3\xA9strune");
+}
+
+TEST_F(WindowGeometryTest, SetMousePosNeedsFocusAndFullscreenSavesTheSize) {
+  g_WindowState.hasFocus = false;
+  Window_SetMousePos(10, 10);  // no window, no focus: nothing
+  g_WindowState.width = 1024;
+  g_WindowState.height = 768;
+  Window_SetFullscreen(true);
+  EXPECT_EQ(g_WindowState.savedWidth, 1024);
+  EXPECT_TRUE(g_WindowState.fullscreenApplied);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1);
+  g_WindowState.DisplayResetCountdown = 0;
+  Window_SetFullscreen(true);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 0);
+}
+
+TEST_F(WindowGeometryTest, MouseRoomPositionOfADevice) {
+  IO_ResetAll();
+  IO_StepSide.mouseWindowX[0] = 100;
+  IO_StepSide.mouseWindowY[0] = 50;
+  int x = 1, y = 1;
+  Window_GetMouseRoomPos(10, &x, &y);
+  EXPECT_EQ(x, 0);
+  Window_GetMouseRoomPos(0, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  IO_ResetAll();
+}
+
+}  // namespace

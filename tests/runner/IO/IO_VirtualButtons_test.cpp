@@ -1,0 +1,156 @@
+// Virtual buttons: edges from pointer records, the 32-slot mask, options.ini and saved state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runner/Base/IniFile.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/IO/IO_VirtualButtons.h"
+
+namespace {
+
+class VirtualButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IO_ResetAll();
+    IO_AllocVirtualButtons();
+  }
+  void TearDown() override {
+    IO_ResetAll();
+    IO_VirtualButtonSeams() = VirtualButtonSeams{};
+  }
+  static void Place(int slot, int key, int button) {
+    VirtualButton* b = IO_GetVirtualButton(slot);
+    b->x = 10;
+    b->y = 10;
+    b->w = b->h = 20;
+    b->right = 30;
+    b->bottom = 30;
+    b->key = key;
+    b->mouseButton = button;
+    b->flags = kVirtualButtonInUse;
+  }
+  // One step: clear the edges the way the step does, with the pointer down at (x, y) or up.
+  static void Step(bool down, int x = 15, int y = 15) {
+    std::memset(IO_StepSide.keyPressed, 0, sizeof IO_StepSide.keyPressed);
+    std::memset(IO_StepSide.keyReleased, 0, sizeof IO_StepSide.keyReleased);
+    std::memset(IO_StepSide.keyDown, 0, sizeof IO_StepSide.keyDown);
+    std::memset(IO_StepSide.mousePressed, 0, sizeof IO_StepSide.mousePressed);
+    std::memset(IO_StepSide.mouseReleased, 0, sizeof IO_StepSide.mouseReleased);
+    std::memset(IO_StepSide.mouseDown, 0, sizeof IO_StepSide.mouseDown);
+    IO_InputSnapshotPrevious[0] = PointerRecord{down ? 0x80000003u : 0u, x, y, 0, 0};
+    IO_UpdateVirtualButtons();
+  }
+};
+
+TEST_F(VirtualButtonTest, HeldThreeStepsThenLifted) {
+  Place(0, 90, 0);
+  Step(true);
+  EXPECT_TRUE(IO_KeyPressed(90));
+  EXPECT_FALSE(IO_KeyDown(90));
+  EXPECT_EQ(IO_InputSnapshotPrevious[0].flags, 0u);
+  for (int i = 0; i < 2; ++i) {
+    Step(true);
+    EXPECT_FALSE(IO_KeyPressed(90));
+    EXPECT_TRUE(IO_KeyDown(90));
+  }
+  Step(false);
+  EXPECT_TRUE(IO_KeyReleased(90));
+  Step(false);
+  EXPECT_FALSE(IO_KeyReleased(90));
+}
+
+TEST_F(VirtualButtonTest, MouseButtonAndOutsideTouches) {
+  Place(3, 0, 2);
+  Step(true, 30, 15);  // right edge is outside
+  EXPECT_FALSE(IO_StepSide.mousePressed[0][1]);
+  Step(true, 10, 29);
+  EXPECT_TRUE(IO_StepSide.mousePressed[0][1]);
+}
+
+TEST_F(VirtualButtonTest, SlotsPastTheMaskNeverRegister) {
+  for (int slot : {31, 32, 40, 127}) Place(slot, 60 + (slot % 30), 0);
+  Step(true);
+  EXPECT_EQ(IO_VirtualButtonTouchedMask(), 0x80000000u);
+  EXPECT_TRUE(IO_KeyPressed(60 + 1));
+  for (int slot : {32, 40, 127}) EXPECT_FALSE(IO_KeyPressed(60 + (slot % 30))) << slot;
+  Step(false);
+  EXPECT_EQ(IO_VirtualButtonTouchedMask(), 0u);
+}
+
+TEST_F(VirtualButtonTest, GuiTransformIsApplied) {
+  Place(0, 90, 0);
+  static const float kHalf[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  IO_VirtualButtonSeams().windowToGui = [] { return kHalf; };
+  Step(true, 15, 15);  // (7, 7) in GUI space: outside
+  EXPECT_FALSE(IO_KeyPressed(90));
+  Step(true, 40, 40);
+  EXPECT_TRUE(IO_KeyPressed(90));
+}
+
+TEST_F(VirtualButtonTest, LoadFromOptionsIni) {
+  IniFile ini;
+  IniFile_LoadFromString(&ini,
+                         "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=4\nTEXTURE=pad\n"
+                         "[IO_BUTTON_0]\nX=1\nY=2\nW=3\nH=4\nKEY=VK_LEFT\n"
+                         "[IO_BUTTON_1]\nKEY=q\n"
+                         "[IO_BUTTON_2]\nKEY=MB_LEFT\nBUTTON=MB_RIGHT\n"
+                         "[IO_BUTTON_3]\nKEY=VK_NOPE\n");
+  IO_VirtualButtonSeams().constantValue = [](const char* name, double* v) {
+    if (std::strcmp(name, "VK_LEFT") == 0) *v = 37 + 256;
+    else if (std::strcmp(name, "MB_RIGHT") == 0) *v = 2;
+    else return false;
+    return true;
+  };
+  IO_LoadVirtualButtons(&ini);
+  const VirtualButton* b = IO_GetVirtualButton(0);
+  EXPECT_EQ(b->key, 37);
+  EXPECT_EQ(b->right, 4);
+  EXPECT_EQ(b->bottom, 6);
+  EXPECT_EQ(b->flags, kVirtualButtonInUse);
+  EXPECT_EQ(IO_GetVirtualButton(1)->key, 'q');
+  EXPECT_EQ(IO_GetVirtualButton(2)->key, 0);
+  EXPECT_EQ(IO_GetVirtualButton(2)->mouseButton, 2);
+  EXPECT_EQ(IO_GetVirtualButton(3)->key, 0);
+  EXPECT_EQ(IO_FindFreeVirtualButton(), 4);
+}
+
+TEST_F(VirtualButtonTest, SavedStateRoundTripAndRejects) {
+  Place(5, 77, 0);
+  std::vector<uint8_t> bytes;
+  IO_SaveVirtualButtonState(&bytes);
+  ASSERT_EQ(bytes.size(), 8u + 128u * 44u);
+  IO_ClearVirtualButtons();
+  size_t offset = 0;
+  ASSERT_TRUE(IO_LoadVirtualButtonState(bytes.data(), bytes.size(), &offset));
+  EXPECT_EQ(offset, bytes.size());
+  EXPECT_EQ(IO_GetVirtualButton(5)->key, 77);
+  EXPECT_EQ(IO_GetVirtualButton(5)->index, 5);
+
+  offset = 0;
+  EXPECT_FALSE(IO_LoadVirtualButtonState(bytes.data(), bytes.size() - 1, &offset));  // cut short
+  bytes[0] = 0;
+  EXPECT_FALSE(IO_LoadVirtualButtonState(bytes.data(), bytes.size(), &offset));  // wrong tag
+  std::vector<uint8_t> tooMany = {0x54, 0x03, 0, 0, 129, 0, 0, 0};
+  EXPECT_FALSE(IO_LoadVirtualButtonState(tooMany.data(), tooMany.size(), &offset));
+  EXPECT_EQ(offset, 0u);
+}
+
+TEST_F(VirtualButtonTest, DrawsVisibleButtonsInsideTheSurfaceRectangle) {
+  Place(0, 90, 0);
+  IO_GetVirtualButton(0)->flags |= kVirtualButtonVisible;
+  static std::vector<float> drawn;
+  drawn.clear();
+  IO_VirtualButtonSeams().drawRect = [](float x1, float y1, float x2, float y2) {
+    drawn.insert(drawn.end(), {x1, y1, x2, y2});
+  };
+  IO_VirtualButtonSeams().baseSize = [](float* w, float* h) {
+    *w = 100.0f;
+    *h = 100.0f;
+  };
+  IO_DrawVirtualButtons();
+  ASSERT_EQ(drawn.size(), 4u);  // no display size: the rectangle collapses to 0
+  EXPECT_FLOAT_EQ(drawn[0], 0.0f);
+}
+
+}  // namespace
