@@ -1,8 +1,18 @@
 #include "runner/Runner/RunnerHooks.h"
 
+#include "runner/Code/Constants.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Display.h"
+#include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Option/Options.h"
+#include "runner/Runner/LoadGame.h"
+#include "runner/Runner/PrepareGame.h"
 
 const char* const RunnerHooks_FreeAllNames[kFree_StepCount] = {
     "Gestures",          "ScriptObjectsAndCollector", "DataStructures", "PlatformFunctions",
@@ -25,28 +35,24 @@ void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
   ArrayLiteral_RegisterBuiltin();
 }
-bool Yes() { return true; }
-bool No() { return false; }
+[[maybe_unused]] bool Yes() { return true; }
+[[maybe_unused]] bool No() { return false; }
 bool NoFileChosen(char* buffer, size_t size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   return false;
 }
-// Until the data-file loader is linked in there is nothing to read: the file is accepted here
-// and the second chunk pass (LoadGameData) reports the failure.
-bool AcceptGameFile(const char*) { return true; }
-bool NoFullScreenMode(int*, int*, int*) { return false; }
 void KeepDisplayMode(int, int, int, int) {}
 const char* NoCodeName() { return nullptr; }
 const char* UnknownObjectName(int) { return "<undefined>"; }
-const char* NoCaption() { return ""; }
+const char* GameWindowCaption() { return Window_GetCaption(); }
 
 RunnerHooks Defaults() {
   RunnerHooks h{};
   h.EmbeddedImagesInit = Nothing;
   h.Crc32Init = Nothing;
-  h.InputSnapshotClear = Nothing;
+  h.InputSnapshotClear = IO_InputSnapshotClear;
   h.DrawingDefaults = Nothing;
-  h.BuiltinConstants = Nothing;
+  h.BuiltinConstants = Code_Constant_RegisterBuiltins;
   h.WindowDisplayDefaults = Nothing;
   h.ParticleInit = Nothing;
   h.SoundStart = Nothing;
@@ -58,48 +64,53 @@ RunnerHooks Defaults() {
 
   h.MemoryManagerStarted = Nothing;
   h.AskForGameFile = NoFileChosen;
-  h.RunnerLoadGame = AcceptGameFile;
-  h.ScanGameHeaderChunks = Nothing;
-  h.CreateGameWindow = Nothing;
-  h.FullScreenModeCodes = NoFullScreenMode;
+  h.RunnerLoadGame = RunnerLoadGame;
+  h.ScanGameHeaderChunks = ScanGameHeaderChunks;
+  h.CreateGameWindow = Window_CreateFromConfig;
+  h.FullScreenModeCodes = Options_FullScreenModeCodes;
   h.SetDisplayMode = KeepDisplayMode;
-  h.GraphicsDeviceInit = Yes;
+  h.GraphicsDeviceInit = Display_StartUpHook;
   h.BackgroundInitTextures = Nothing;
   h.SpriteInitTextures = Nothing;
   h.GraphicsInitExtra = Nothing;
-  h.IOInit = Nothing;
+  h.IOInit = IO_Init;
   h.ShowSplash = Nothing;
-  h.StartFrame = Nothing;
+  h.StartFrame = Display_StartFrameHook;
   h.ParticleCreateTextures = Nothing;
   h.DebugInitRemoteInterface = Nothing;
   h.VMInit = Nothing;
   h.InstallPhysicsAssertHandler = Nothing;
 
-  h.LoadGameData = No;
+  h.LoadGameData = LoadGameData;
   h.VariableGlobalInitFlags = Nothing;
-  h.GamePrepareSteps = Yes;
+  h.GamePrepareSteps = Game_PrepareSteps;
   h.RunStart = Nothing;
   h.PostAudioSystemAvailable = Nothing;
   for (auto& family : h.RegisterFamily) family = Nothing;
   h.RegisterFamily[kXYL_Math] = MathAndArrayLiteral;
   h.RegisterFamily[kXYL_DS] = DS_RegisterBuiltins;
+  h.RegisterFamily[kXYL_Graphic] = Display_RegisterBuiltins;
+  h.RegisterFamily[kXYL_Interaction] = InputBuiltins_Register;
 
-  h.FocusGameWindow = Nothing;
-  h.InputSnapshotCopy = Nothing;
+  h.FocusGameWindow = Window_Focus;
+  h.InputSnapshotCopy = IO_InputSnapshotCopy;
   h.RunFrame = Nothing;
-  h.DispatchWindowMessages = No;
+  h.DispatchWindowMessages = Window_DispatchMessages;
   h.GameFinish = Nothing;
 
-  h.InputShutDown = Nothing;
+  h.InputShutDown = IO_Shutdown;
   h.LegacySoundShutDown = Nothing;
   h.ProfilerDump = Nothing;
   for (auto& step : h.FreeAll) step = Nothing;
+  h.FreeAll[kFree_DeviceObjects] = GR_FreeDeviceObjects;
+  h.FreeAll[kFree_GameWindow] = Window_DestroyGameWindow;
+  h.FreeAll[kFree_GameData] = GameData_Free;
   h.ReleaseGlobalObject = Nothing;
 
   h.CurrentCodeName = NoCodeName;
   h.ObjectName = UnknownObjectName;
-  h.WindowCaption = NoCaption;
-  h.BeforeModalDialog = Nothing;
+  h.WindowCaption = GameWindowCaption;
+  h.BeforeModalDialog = GR_BeforeModalDialog;
   return h;
 }
 

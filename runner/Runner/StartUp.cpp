@@ -1,4 +1,5 @@
 #include "runner/Runner/StartUp.h"
+#include "runner/Runner/Subsystems.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,7 @@ bool Runner_EarlyInit() {
   OutOfMemory_IsHeadless = &IsHeadless;
   OutOfMemory_MessageBox = &OutOfMemoryBox;
   InstallErrorReporting();
+  Runner_InstallSubsystems();
   h.EmbeddedImagesInit();
   Timing_Init();
   h.Crc32Init();

@@ -121,10 +121,11 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
 }
 
 TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
-  // The game file exists but the default loader cannot read it.
+  // The game file exists but the loader cannot read it. The device is not what is tested here.
+  g_RunnerHooks.GraphicsDeviceInit = [] { return true; };
   SetCommandLine("k -game " + Game("one.win"));
   EXPECT_EQ(Runner_RunPasses(), 1);
-  EXPECT_EQ(console_.Debug(), "Failed to load the game\n");
+  EXPECT_THAT(console_.Debug(), ::testing::EndsWith("Failed to load the game\n"));
 }
 
 TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {

@@ -185,10 +185,12 @@ TEST_F(StartUpTest, FailedStepsStopTheStartWithoutRunningTheGame) {
 }
 
 TEST_F(StartUpTest, WithoutADataFileTheLoaderDefaultFailsToLoad) {
-  // Nothing but the data file: every other hook keeps its default.
+  // Nothing but the data file (and no device, which is not what is tested): every other hook
+  // keeps its default, so the real loader meets a file that is no game.
+  g_RunnerHooks.GraphicsDeviceInit = [] { return true; };
   Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
   EXPECT_FALSE(Runner_StartUp());
-  EXPECT_EQ(console_.Debug(), "Failed to load the game\n");
+  EXPECT_THAT(console_.Debug(), ::testing::EndsWith("Failed to load the game\n"));
 }
 
 TEST_F(StartUpTest, NoDataFileUnderHeadlessEndsTheProcessWithExitCodeOne) {
@@ -219,7 +221,7 @@ TEST_F(StartUpTest, NoDataFileAsksTheUserAndUsesTheChosenFile) {
   };
   EXPECT_TRUE(Runner_LoadGameFile());
   EXPECT_STREQ(g_RunnerState.dataFilePath, gameFile_.c_str());
-  EXPECT_EQ(console_.Silent(), "RunnerLoadGame() - " + gameFile_ + "\n");
+  EXPECT_THAT(console_.Silent(), ::testing::StartsWith("RunnerLoadGame() - " + gameFile_ + "\n"));
 }
 
 TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {

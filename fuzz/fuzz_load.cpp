@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes through both chunk passes of the data-file loader.
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Option/Options.h"
+#include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Runner/LoadGame.h"
+#include "runner/Runner/ErrorReporting.h"
+#include "runner/Script/Script.h"
+#include "runner/Variable/Variable_Global.h"
+
+namespace {
+
+struct Quiet : tagIConsole {
+  void Output(const char*, ...) override {}
+};
+Quiet g_Quiet;
+
+void NoExit(int) {}
+int NoDialog(ErrorDialogRecord*) { return 0; }
+void NoBox(const char*, const char*) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
+  Error_SetSink(ErrorSink{&NoExit, &NoDialog});
+  g_ErrorState.headless = true;
+  Error_DialogSeams().showMessageBox = NoBox;
+  LoadGame_SetImage(data, size);
+  ScanGameHeaderChunks();
+  ProcessGameChunks();
+  LoadGame_FreeAll();
+  Options_Free();
+  Script_Free();
+  Code_Function_Free();
+  Variable_Global_SetInstance(nullptr, 0);
+  // The global object each load makes, and the name tables VARI filled.
+  GlobalObjectTableRecord& table = GlobalObjectTable;
+  for (int32_t i = 0; i < table.capacity; ++i) delete table.items[i];
+  while (TBObjectBase* object = ScriptObjectFreePool) {
+    ScriptObjectFreePool = object->poolLink;
+    delete object;
+  }
+  GlobalObjectTable_Reset();
+  Code_Variable_Init(0, 0);
+  return 0;
+}

@@ -1,0 +1,242 @@
+// The window_* and display_* built-ins: argument conversion around the window and display
+// operations. Compatibility entries that do nothing leave the result at 0.
+#include "runner/Function/Function_Display.h"
+
+#include <SDL2/SDL.h>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Support/Timing.h"
+
+namespace {
+
+#define BUILTIN(name) void name(RValue* result, CInstance*, CInstance*, int argc, RValue* args)
+#define UNUSED_ARGS (void)argc, (void)args
+
+void Real(RValue* result, double value) { RValue_SetReal(result, value); }
+
+BUILTIN(F_WindowSetFullscreen) { UNUSED_ARGS; Real(result, 0); Window_SetFullscreen(Arg_GetBool(args, 0)); }
+BUILTIN(F_WindowGetFullscreen) { UNUSED_ARGS; Real(result, Window_IsFullscreen() ? 1 : 0); }
+BUILTIN(F_WindowSetCaption) { UNUSED_ARGS; Real(result, 0); Window_SetCaption(Arg_GetString(args, 0), false); }
+BUILTIN(F_WindowGetCaption) { UNUSED_ARGS; RValue_SetString(result, Window_GetCaption()); }
+BUILTIN(F_WindowSetCursor) { UNUSED_ARGS; Real(result, 0); Window_SetCursor(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowGetCursor) { UNUSED_ARGS; Real(result, Window_GetCursor()); }
+BUILTIN(F_WindowSetColour) { UNUSED_ARGS; Real(result, 0); Window_SetColour(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowGetColour) { UNUSED_ARGS; Real(result, Window_GetColour() & 0xFFFFFF); }
+BUILTIN(F_WindowSetMinWidth) { UNUSED_ARGS; Real(result, 0); Window_SetMinWidth(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowSetMaxWidth) { UNUSED_ARGS; Real(result, 0); Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowSetMinHeight) { UNUSED_ARGS; Real(result, 0); Window_SetMinHeight(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowSetMaxHeight) { UNUSED_ARGS; Real(result, 0); Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
+BUILTIN(F_WindowSetPosition) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+BUILTIN(F_WindowSetSize) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+BUILTIN(F_WindowSetRectangle) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  Window_SetRectangle(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+BUILTIN(F_WindowCenter) { UNUSED_ARGS; Real(result, 0); Window_Centre(); }
+BUILTIN(F_WindowGetX) { UNUSED_ARGS; Real(result, Window_GetClientX()); }
+BUILTIN(F_WindowGetY) { UNUSED_ARGS; Real(result, Window_GetClientY()); }
+BUILTIN(F_WindowGetWidth) { UNUSED_ARGS; Real(result, Window_GetClientWidth()); }
+BUILTIN(F_WindowGetHeight) { UNUSED_ARGS; Real(result, Window_GetClientHeight()); }
+BUILTIN(F_WindowMouseGetX) { UNUSED_ARGS; Real(result, Window_GetMouseWindowX()); }
+BUILTIN(F_WindowMouseGetY) { UNUSED_ARGS; Real(result, Window_GetMouseWindowY()); }
+BUILTIN(F_WindowMouseSet) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  Window_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+void ViewMouse(RValue* result, RValue* args, bool wantX) {
+  int x = 0, y = 0;
+  Window_ToViewCoords(Arg_GetInt32(args, 0), Window_GetMouseWindowX(), Window_GetMouseWindowY(), &x, &y);
+  Real(result, wantX ? x : y);
+}
+BUILTIN(F_WindowViewMouseGetX) { UNUSED_ARGS; ViewMouse(result, args, true); }
+BUILTIN(F_WindowViewMouseGetY) { UNUSED_ARGS; ViewMouse(result, args, false); }
+BUILTIN(F_WindowViewsMouseGetX) {
+  UNUSED_ARGS;
+  int x = 0, y = 0;
+  Window_GetMouseRoomPos(0, &x, &y);
+  Real(result, x);
+}
+BUILTIN(F_WindowViewsMouseGetY) {
+  UNUSED_ARGS;
+  int x = 0, y = 0;
+  Window_GetMouseRoomPos(0, &x, &y);
+  Real(result, y);
+}
+BUILTIN(F_One) { UNUSED_ARGS; Real(result, 1); }
+BUILTIN(F_Zero) { UNUSED_ARGS; Real(result, 0); }
+
+// Eight numbers a monitor: the part of the rectangle on it (zeros when none), then its bounds.
+BUILTIN(F_WindowGetVisibleRects) {
+  UNUSED_ARGS;
+  const int x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
+  const int x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
+  RValue_SetNewArray(result);
+  const int count = host::window::DisplayCount();
+  int index = 0;
+  for (int m = 0; m < count; ++m) {
+    host::window::Rect r;
+    if (!host::window::DisplayBounds(m, &r)) continue;
+    const bool overlap = x2 > r.left && x1 < r.right && y2 > r.top && y1 < r.bottom;
+    const int values[8] = {overlap ? (x1 > r.left ? x1 : r.left) : 0,   overlap ? (y1 > r.top ? y1 : r.top) : 0,
+                           overlap ? (x2 < r.right ? x2 : r.right) : 0, overlap ? (y2 < r.bottom ? y2 : r.bottom) : 0,
+                           r.left, r.top, r.right, r.bottom};
+    for (int v : values) RValue_SetReal(RValue_ArrayElementForWrite(result, index++), v);
+  }
+}
+
+BUILTIN(F_DisplayGetWidth) { UNUSED_ARGS; Real(result, Display_GetScreenWidth()); }
+BUILTIN(F_DisplayGetHeight) { UNUSED_ARGS; Real(result, Display_GetScreenHeight()); }
+BUILTIN(F_DisplayGetColourDepth) { UNUSED_ARGS; Real(result, Display_GetColourDepth()); }
+BUILTIN(F_DisplayGetFrequency) { UNUSED_ARGS; Real(result, Display_GetFrequency()); }
+BUILTIN(F_DisplayMouseGetX) { UNUSED_ARGS; Real(result, Display_GetMouseX()); }
+BUILTIN(F_DisplayMouseGetY) { UNUSED_ARGS; Real(result, Display_GetMouseY()); }
+BUILTIN(F_DisplayMouseSet) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  Display_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+BUILTIN(F_DisplaySetSize) {
+  UNUSED_ARGS;
+  Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  GR_ResetDevice();
+}
+BUILTIN(F_DisplaySetColourDepth) {
+  UNUSED_ARGS;
+  Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
+  GR_ResetDevice();
+}
+BUILTIN(F_DisplaySetFrequency) {
+  UNUSED_ARGS;
+  Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
+  GR_ResetDevice();
+}
+BUILTIN(F_DisplaySetAll) {
+  UNUSED_ARGS;
+  Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                               Arg_GetInt32(args, 3))
+                   ? 1
+                   : 0);
+  GR_ResetDevice();
+}
+BUILTIN(F_DisplayTestAll) {
+  UNUSED_ARGS;
+  Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                Arg_GetInt32(args, 3))
+                   ? 1
+                   : 0);
+}
+// Registered with one argument but callers pass two; a missing vsync flag keeps the current one.
+BUILTIN(F_DisplayReset) {
+  Real(result, 0);
+  Display_SetMultisample(argc > 0 ? Arg_GetInt32(args, 0) : 0);
+  if (argc > 1) Display_SetVsync(Arg_GetBool(args, 1));
+  g_FramePacing.displayResetCountdown = 1;
+  g_WindowState.DisplayResetCountdown = 1;
+}
+BUILTIN(F_DisplaySetTimingMethod) {
+  UNUSED_ARGS;
+  Real(result, 0);
+  const int32_t method = Arg_GetInt32(args, 0);
+  if (method == 0) g_FramePacing.vsyncCounting = false;
+  if (method == 1) g_FramePacing.vsyncCounting = true;
+}
+BUILTIN(F_DisplayGetTimingMethod) { UNUSED_ARGS; Real(result, g_FramePacing.vsyncCounting ? 1 : 0); }
+BUILTIN(F_DisplaySetSleepMargin) { UNUSED_ARGS; Real(result, 0); Timing_SleepMargin = Arg_GetInt32(args, 0); }
+BUILTIN(F_DisplayGetSleepMargin) { UNUSED_ARGS; Real(result, Timing_SleepMargin); }
+
+struct Entry {
+  const char* name;
+  BuiltinRoutine routine;
+  int args;
+};
+
+const Entry kEntries[] = {
+    {"window_set_fullscreen", F_WindowSetFullscreen, 1},
+    {"window_get_fullscreen", F_WindowGetFullscreen, 0},
+    {"window_set_caption", F_WindowSetCaption, 1},
+    {"window_get_caption", F_WindowGetCaption, 0},
+    {"window_set_cursor", F_WindowSetCursor, 1},
+    {"window_get_cursor", F_WindowGetCursor, 0},
+    {"window_set_colour", F_WindowSetColour, 1},
+    {"window_set_color", F_WindowSetColour, 1},
+    {"window_get_colour", F_WindowGetColour, 0},
+    {"window_get_color", F_WindowGetColour, 0},
+    {"window_set_min_width", F_WindowSetMinWidth, 1},
+    {"window_set_max_width", F_WindowSetMaxWidth, 1},
+    {"window_set_min_height", F_WindowSetMinHeight, 1},
+    {"window_set_max_height", F_WindowSetMaxHeight, 1},
+    {"window_set_position", F_WindowSetPosition, 2},
+    {"window_set_size", F_WindowSetSize, 2},
+    {"window_set_rectangle", F_WindowSetRectangle, 4},
+    {"window_center", F_WindowCenter, 0},
+    {"window_get_x", F_WindowGetX, 0},
+    {"window_get_y", F_WindowGetY, 0},
+    {"window_get_width", F_WindowGetWidth, 0},
+    {"window_get_height", F_WindowGetHeight, 0},
+    {"window_get_visible_rects", F_WindowGetVisibleRects, 4},
+    {"window_mouse_get_x", F_WindowMouseGetX, 0},
+    {"window_mouse_get_y", F_WindowMouseGetY, 0},
+    {"window_mouse_set", F_WindowMouseSet, 2},
+    {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1},
+    {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1},
+    {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0},
+    {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
+    {"window_get_visible", F_One, 0},
+    {"window_get_showborder", F_Zero, 0},
+    {"window_get_showicons", F_Zero, 0},
+    {"window_get_sizeable", F_Zero, 0},
+    {"window_get_stayontop", F_Zero, 0},
+    {"window_set_visible", F_Zero, 1},
+    {"window_set_showborder", F_Zero, 1},
+    {"window_set_showicons", F_Zero, 1},
+    {"window_set_sizeable", F_Zero, 1},
+    {"window_set_stayontop", F_Zero, 1},
+    {"window_view_mouse_set", F_Zero, 3},
+    {"window_views_mouse_set", F_Zero, 2},
+    {"window_default", F_Zero, 0},
+    {"display_get_width", F_DisplayGetWidth, 0},
+    {"display_get_height", F_DisplayGetHeight, 0},
+    {"display_get_colordepth", F_DisplayGetColourDepth, 0},
+    {"display_get_frequency", F_DisplayGetFrequency, 0},
+    {"display_get_orientation", F_Zero, 0},
+    {"display_mouse_get_x", F_DisplayMouseGetX, 0},
+    {"display_mouse_get_y", F_DisplayMouseGetY, 0},
+    {"display_mouse_set", F_DisplayMouseSet, 2},
+    {"display_set_size", F_DisplaySetSize, 2},
+    {"display_set_colordepth", F_DisplaySetColourDepth, 1},
+    {"display_set_frequency", F_DisplaySetFrequency, 1},
+    {"display_set_all", F_DisplaySetAll, 4},
+    {"display_test_all", F_DisplayTestAll, 4},
+    {"display_reset", F_DisplayReset, 1},
+    {"display_set_timing_method", F_DisplaySetTimingMethod, 1},
+    {"display_get_timing_method", F_DisplayGetTimingMethod, 0},
+    {"display_set_sleep_margin", F_DisplaySetSleepMargin, 1},
+    {"display_get_sleep_margin", F_DisplayGetSleepMargin, 0},
+    {"display_set_ui_visibility", F_Zero, 1},
+    {"display_get_windows_vertex_buffer_method", F_Zero, 0},
+    {"display_get_windows_alternate_sync", F_Zero, 0},
+    {"display_set_windows_vertex_buffer_method", F_Zero, 1},
+    {"display_set_windows_alternate_sync", F_Zero, 1},
+};
+
+}  // namespace
+
+void Display_RegisterBuiltins() {
+  for (const Entry& e : kEntries) RegisterBuiltinFunction(e.name, e.routine, e.args);
+}

@@ -1,0 +1,597 @@
+#include "runner/Graphics_API/Display.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/SwapChain.h"
+#include "host/gpu/Types.h"
+#include "host/window/SdlWindow.h"
+#include "runner/Code/Console.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GR_CheckHResult.h"
+#include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/Runner_Main.h"
+
+using namespace host::gpu;
+
+DisplayDevice g_Display;
+DisplayGameWindowFn Display_GameWindow = nullptr;
+
+namespace {
+
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+
+template <class T>
+void SafeRelease(T*& p) {
+  if (p != nullptr) p->Release();
+  p = nullptr;
+}
+
+void Nothing() {}
+int FirstGeneration() { return 1; }
+
+void DefaultSetRenderSize(int32_t width, int32_t height) {
+  g_Display.renderWidth = width;
+  g_Display.renderHeight = height;
+}
+
+// Colours are 0xAARRGGBB here, as the device clear takes them.
+bool DefaultClear(uint32_t colour, float depth, uint32_t) {
+  (void)depth;
+  ScreenTarget& t = g_Display.screenTarget;
+  if (g_Display.context == nullptr || t.view == nullptr) return false;
+  const float rgba[4] = {((colour >> 16) & 255) / 255.0f, ((colour >> 8) & 255) / 255.0f, (colour & 255) / 255.0f,
+                         ((colour >> 24) & 255) / 255.0f};
+  g_Display.context->ClearRenderTargetView(t.view, rgba);
+  return true;
+}
+
+bool DefaultCreateScreenTarget(int32_t width, int32_t height) {
+  ScreenTarget& t = g_Display.screenTarget;
+  SafeRelease(t.resource);
+  SafeRelease(t.view);
+  SafeRelease(t.texture);
+  if (g_Display.device == nullptr || width <= 0 || height <= 0) return false;
+  TextureDesc d;
+  d.width = static_cast<uint32_t>(width);
+  d.height = static_cast<uint32_t>(height);
+  d.format = Format::kR8G8B8A8_UNorm;
+  d.bindFlags = kBindRenderTarget | kBindShaderResource;
+  Result r = g_Display.device->CreateTexture2D(d, nullptr, &t.texture);
+  CHECK_HR(r, "GR_D3D_Device->CreateTexture2D");
+  if (Failed(r)) return false;
+  r = g_Display.device->CreateRenderTargetView(t.texture, &t.view);
+  CHECK_HR(r, "GR_D3D_Device->CreateRenderTargetView");
+  if (Succeeded(r)) {
+    r = g_Display.device->CreateShaderResourceView(t.texture, &t.resource);
+    CHECK_HR(r, "GR_D3D_Device->CreateShaderResourceView");
+  }
+  if (Failed(r)) {
+    SafeRelease(t.view);
+    SafeRelease(t.texture);
+    return false;
+  }
+  t.width = width;
+  t.height = height;
+  return true;
+}
+
+void DefaultReleaseScreenTarget() {
+  ScreenTarget& t = g_Display.screenTarget;
+  SafeRelease(t.resource);
+  SafeRelease(t.view);
+  SafeRelease(t.texture);
+  t.width = t.height = 0;
+}
+
+void DefaultBindScreenTarget() {
+  if (g_Display.context == nullptr || g_Display.screenTarget.view == nullptr) return;
+  g_Display.context->OMSetRenderTargets(1, &g_Display.screenTarget.view, nullptr);
+  const Viewport vp{0, 0, static_cast<float>(g_Display.renderWidth), static_cast<float>(g_Display.renderHeight), 0, 1};
+  g_Display.context->RSSetViewports(1, &vp);
+}
+
+void DefaultUnbindTargets() {
+  if (g_Display.context != nullptr) g_Display.context->OMSetRenderTargets(0, nullptr, nullptr);
+}
+
+void DefaultShowWindow() {}
+void DefaultPump() { Win32_PumpMessages(); }
+
+bool DefaultScreenSize(int32_t* width, int32_t* height) {
+  int w = 0, h = 0;
+  if (!host::window::ScreenSize(&w, &h) || w <= 0 || h <= 0) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+bool DefaultClientSize(int32_t* width, int32_t* height) {
+  int w = 0, h = 0;
+  if (g_Display.window == nullptr || !host::window::ClientSize(g_Display.window, &w, &h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+bool DefaultWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  host::window::Rect r;
+  if (g_Display.window == nullptr || !host::window::WindowRect(g_Display.window, &r)) return false;
+  *left = r.left;
+  *top = r.top;
+  *right = r.right;
+  *bottom = r.bottom;
+  return true;
+}
+
+void DefaultPlaceWindow(bool fullscreenStyle, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (g_Display.window == nullptr) return;
+  if (fullscreenStyle) {
+    host::window::SetFullscreenDesktop(g_Display.window, true);
+    return;
+  }
+  host::window::SetFullscreenDesktop(g_Display.window, false);
+  host::window::SetClientSize(g_Display.window, width, height);
+  const host::window::Rect outer =
+      host::window::AdjustRectForStyle(host::window::Rect{x, y, x + width, y + height}, host::window::kStyleCaption);
+  host::window::MoveWindow(g_Display.window, outer.left, outer.top);
+}
+
+bool DefaultDesktopBits(int32_t* bits) {
+  const int32_t depth = Display_GetColourDepth();
+  if (depth < 0) return false;
+  *bits = depth;
+  return true;
+}
+
+DisplaySeams MakeDefaults() {
+  DisplaySeams s{};
+  s.setRenderSize = DefaultSetRenderSize;
+  s.clear = DefaultClear;
+  s.createScreenTarget = DefaultCreateScreenTarget;
+  s.releaseScreenTarget = DefaultReleaseScreenTarget;
+  s.createDeviceWhiteTexture = Nothing;
+  s.releaseDeviceWhiteTexture = Nothing;
+  s.releaseTextureDeviceCopies = Nothing;
+  s.createWhiteTextureEntry = Nothing;
+  s.freeWhiteTextureEntry = Nothing;
+  s.clearTextureTable = Nothing;
+  s.bindScreenTarget = DefaultBindScreenTarget;
+  s.unbindTargets = DefaultUnbindTargets;
+  s.freeAllSurfaces = Nothing;
+  s.builtinShadersInit = Nothing;
+  s.userShadersCreate = Nothing;
+  s.userShadersRelease = Nothing;
+  s.stateManagerDirtyAll = Nothing;
+  s.stateManagerRelease = Nothing;
+  s.setWorldIdentity = Nothing;
+  s.renderStateInitDefaults = Nothing;
+  s.applyDefaultStates = Nothing;
+  s.renderStateApplyAll = Nothing;
+  s.flushVertexBatch = Nothing;
+  s.batchEndFrame = Nothing;
+  s.releaseVertexResources = Nothing;
+  s.freeFrozenVertexBuffers = Nothing;
+  s.overlayInitDevice = Nothing;
+  s.overlayReleaseDevice = Nothing;
+  s.overlayStartFrame = Nothing;
+  s.overlayEndFrame = Nothing;
+  s.dataGeneration = FirstGeneration;
+  s.showWindow = DefaultShowWindow;
+  s.pumpMessages = DefaultPump;
+  s.screenSize = DefaultScreenSize;
+  s.windowClientSize = DefaultClientSize;
+  s.windowRect = DefaultWindowRect;
+  s.placeWindow = DefaultPlaceWindow;
+  s.setWindowIcons = Nothing;
+  s.desktopBitsPerPixel = DefaultDesktopBits;
+  return s;
+}
+
+DisplaySeams g_Seams = MakeDefaults();
+
+void ScreenSizeOr(int32_t* width, int32_t* height) {
+  int32_t w = 0, h = 0;
+  if (g_Seams.screenSize(&w, &h)) {
+    *width = w;
+    *height = h;
+  } else if (g_Display.outputWidth > 0 && g_Display.outputHeight > 0) {
+    *width = g_Display.outputWidth;
+    *height = g_Display.outputHeight;
+  }
+}
+
+// The device objects that go with a device: white texture, screen target, shaders, state.
+void CreateDeviceObjects() {
+  g_Seams.createDeviceWhiteTexture();
+  g_Seams.createScreenTarget(g_Display.windowWidth, g_Display.windowHeight);
+  Frame_CreatePresentResources();
+  g_Seams.builtinShadersInit();
+  g_Seams.userShadersCreate();
+  g_Seams.stateManagerDirtyAll();
+  g_Display.deviceReady = true;
+}
+
+void ReleaseDeviceObjects() {
+  g_Seams.releaseDeviceWhiteTexture();
+  g_Seams.releaseScreenTarget();
+  Frame_ReleasePresentResources();
+  g_Seams.releaseVertexResources();
+  g_Seams.userShadersRelease();
+  g_Seams.releaseTextureDeviceCopies();
+  g_Seams.stateManagerRelease();
+  g_Display.deviceReady = false;
+}
+
+void ReleaseBackBuffer() {
+  SafeRelease(g_Display.backBufferView);
+  SafeRelease(g_Display.backBuffer);
+}
+
+}  // namespace
+
+DisplaySeams& Display_Seams() { return g_Seams; }
+void Display_ResetSeams() { g_Seams = MakeDefaults(); }
+
+void Display_ResetState() {
+  g_Display = DisplayDevice{};
+  Display_GameWindow = nullptr;
+}
+
+bool Display_CreateDevice() {
+  static const FeatureLevel kLevels[] = {FeatureLevel::k11_1, FeatureLevel::k11_0, FeatureLevel::k10_1,
+                                         FeatureLevel::k10_0, FeatureLevel::k9_3,  FeatureLevel::k9_2,
+                                         FeatureLevel::k9_1};
+  Result r = kFail;
+  DriverType used = DriverType::kHardware;
+  FeatureLevel level = FeatureLevel::k9_1;
+  for (DriverType driver : {DriverType::kHardware, DriverType::kWarp}) {
+    used = driver;
+    r = CreateDevice(driver, kCreateBgraSupport, kLevels, 7, &g_Display.device, &level, &g_Display.context);
+    if (r == kInvalidArg)
+      r = CreateDevice(driver, kCreateBgraSupport, kLevels + 1, 6, &g_Display.device, &level, &g_Display.context);
+    if (Succeeded(r)) break;
+  }
+  CHECK_HR(r, "");
+  if (Failed(r)) {
+    g_Display.device = nullptr;
+    g_Display.context = nullptr;
+    g_Display.featureLevel = 0;
+    return false;
+  }
+  g_Display.featureLevel = static_cast<uint32_t>(level);
+  DebugConsole->Output(used == DriverType::kHardware ? "DirectX11: Using hardware device\n"
+                                                     : "DirectX11: Using warp device\n");
+  return true;
+}
+
+void Display_CreateSwapChain(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+  DisplayDevice& g = g_Display;
+  g.window = window;
+  g.displayFlags = flags;
+  g.clientWidth = width;
+  g.clientHeight = height;
+  if (g.device == nullptr) return;
+  const uint32_t w = static_cast<uint32_t>(width > 0 ? width : 1);
+  const uint32_t h = static_cast<uint32_t>(height > 0 ? height : 1);
+
+  if (g.swapChain != nullptr) {
+    DebugConsole->Output("Resizing swap chain...");
+    g.resizing = true;
+    g_Seams.unbindTargets();
+    ReleaseBackBuffer();
+    Result r = g.swapChain->ResizeBuffers(2, w, h, Format::kB8G8R8A8_UNorm, 0);
+    if (g.fullscreenWanted) {
+      const Result f = g.swapChain->SetFullscreenState(true);
+      if (f == kErrorNotCurrentlyAvailable) {
+        DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+        g.fullscreenApplied = false;
+      } else {
+        g.fullscreenApplied = true;
+      }
+    } else {
+      g.swapChain->SetFullscreenState(false);
+      g.fullscreenApplied = false;
+    }
+    if (Succeeded(r)) r = g.swapChain->ResizeBuffers(2, w, h, Format::kB8G8R8A8_UNorm, 0);
+    g.resizing = false;
+    if (r == kErrorDeviceRemoved) {
+      Display_RecreateDevice();
+      return;
+    }
+    CHECK_HR(r, "g_SwapChain->ResizeBuffers");
+    if (Failed(r)) return;
+  } else {
+    g_Seams.unbindTargets();
+    g.context->Flush();
+    Adapter* adapter = nullptr;
+    Factory* factory = nullptr;
+    Result r = g.device->GetAdapter(&adapter);
+    CHECK_HR(r, "pDXGIDevice->GetAdapter");
+    if (Succeeded(r)) {
+      r = adapter->GetFactory(&factory);
+      CHECK_HR(r, "pDXGIAdapter->GetParent");
+      AdapterDesc desc;
+      const Result d = adapter->GetDesc(&desc);
+      CHECK_HR(d, "pDXGIAdapter->GetDesc");
+      if (Succeeded(d)) std::memcpy(g.adapterDescription, desc.description, sizeof g.adapterDescription);
+      Output* output = nullptr;
+      if (Succeeded(adapter->EnumOutputs(0, &output))) {
+        OutputDesc od;
+        if (Succeeded(output->GetDesc(&od))) {
+          g.outputWidth = od.desktopCoordinates.right;
+          g.outputHeight = od.desktopCoordinates.bottom;
+        }
+        output->Release();
+      }
+    }
+    if (factory != nullptr) {
+      SwapChainDesc sd;
+      sd.width = w;
+      sd.height = h;
+      sd.refreshNumerator = 0;
+      sd.refreshDenominator = 1;
+      sd.format = Format::kB8G8R8A8_UNorm;
+      sd.bufferCount = 1;
+      sd.window = window;
+      sd.windowed = !g.fullscreenWanted;
+      sd.flags = kSwapChainAllowModeSwitch;
+      r = factory->CreateSwapChain(g.device, sd, &g.swapChain);
+      CHECK_HR(r, "pDXGIFactory->CreateSwapChain");
+      if (g.fullscreenWanted) g.fullscreenApplied = r != kStatusOccluded && Succeeded(r);
+      if (r == kStatusOccluded)
+        DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+      factory->MakeWindowAssociation(window, kWindowAssociationNoAltEnter);
+      factory->Release();
+    }
+    SafeRelease(adapter);
+    if (g.swapChain == nullptr) return;
+  }
+
+  Result r = g.swapChain->GetBuffer(0, &g.backBuffer);
+  CHECK_HR(r, "g_SwapChain->GetBuffer");
+  if (Failed(r)) return;
+  r = g.device->CreateRenderTargetView(g.backBuffer, &g.backBufferView);
+  CHECK_HR(r, "GR_D3D_Device->CreateRenderTargetView");
+  if (Failed(r)) return;
+  TextureDesc bd;
+  g.backBuffer->GetDesc(&bd);
+  const Viewport vp{0, 0, static_cast<float>(bd.width), static_cast<float>(bd.height), 0, 1};
+  g.context->RSSetViewports(1, &vp);
+  g.context->OMSetRenderTargets(1, &g.backBufferView, nullptr);
+  const float black[4] = {0, 0, 0, 1};
+  g.context->ClearRenderTargetView(g.backBufferView, black);
+  g.pendingWidth = -1;
+  g.pendingHeight = -1;
+}
+
+bool Display_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+  DisplayDevice& g = g_Display;
+  if ((flags & kDisplayFlagFullscreen) != 0) {
+    g.savedWindowedWidth = width;
+    g.savedWindowedHeight = height;
+    g.fullscreenWanted = true;
+    g.fullscreenApplied = true;
+    ScreenSizeOr(&width, &height);
+  } else {
+    g.fullscreenWanted = false;
+    g.fullscreenApplied = false;
+  }
+  g.multisample = 0;
+  g.vsync = (flags & kDisplayFlagVsync) != 0;
+  if (Display_CreateDevice()) {
+    Display_CreateSwapChain(window, width, height, flags);
+    CreateDeviceObjects();
+  } else {
+    g.window = window;
+    g.displayFlags = flags;
+    g.clientWidth = width;
+    g.clientHeight = height;
+  }
+  g.supportedSampleMask = 0;
+  if (g.device != nullptr) {
+    for (int32_t count : {2, 4, 8, 16}) {
+      uint32_t colourLevels = 0, depthLevels = 0;
+      Result r = g.device->CheckMultisampleQualityLevels(Format::kR8G8B8A8_UNorm, static_cast<uint32_t>(count),
+                                                         &colourLevels);
+      CHECK_HR(r, "GR_D3D_Device->CheckMultisampleQualityLevels");
+      if (Succeeded(r)) {
+        r = g.device->CheckMultisampleQualityLevels(Format::kD24_UNorm_S8_UInt, static_cast<uint32_t>(count),
+                                                    &depthLevels);
+        CHECK_HR(r, "GR_D3D_Device->CheckMultisampleQualityLevels");
+      }
+      if (Succeeded(r) && colourLevels > 0 && depthLevels > 0) g.supportedSampleMask |= count;
+    }
+  }
+  return true;
+}
+
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+  DisplayDevice& g = g_Display;
+  g.window = window;
+  int32_t cw = 0, ch = 0;
+  if (g_Seams.windowClientSize(&cw, &ch)) {
+    if (width > cw) width = cw;
+    if (height > ch) height = ch;
+  }
+  g.windowWidth = width;
+  g.windowHeight = height;
+  g_Seams.setRenderSize(width, height);
+  int32_t bits = 32;
+  if (g_Seams.desktopBitsPerPixel(&bits) && bits != 16 && bits != 32) {
+    ShowErrorMessageBox(
+        "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your display "
+        "properties and run again.");
+    return false;
+  }
+  Display_Init(window, width, height, flags);
+  if (g.device == nullptr) return false;
+  g_Seams.setWorldIdentity();
+  g_Seams.clearTextureTable();
+  g_Seams.renderStateInitDefaults();
+  g_Seams.applyDefaultStates();
+  g_Seams.bindScreenTarget();
+  g_Seams.clear(0xff000000u, 1.0f, 7);
+  g_Seams.flushVertexBatch();
+  const Viewport vp{0, 0, static_cast<float>(g.renderWidth), static_cast<float>(g.renderHeight), 0, 1};
+  g.context->RSSetViewports(1, &vp);
+  const Rect scissor{0, 0, g.renderWidth, g.renderHeight};
+  g.context->RSSetScissorRects(1, &scissor);
+  g_Seams.overlayInitDevice();
+  g_Seams.createWhiteTextureEntry();
+  return true;
+}
+
+bool Display_ApplyWindowMode() {
+  DisplayDevice& g = g_Display;
+  Frame_ClearVsyncFallback();
+  const bool entering = g.fullscreenWanted;
+  if (!entering && g.rememberedWidth != -1) {
+    if (g.pendingWidth == -1) {
+      g.pendingWidth = g.rememberedWidth;
+      g.pendingHeight = g.rememberedHeight;
+    }
+    g.rememberedWidth = -1;
+    g.rememberedHeight = -1;
+  }
+  int32_t width = g.pendingWidth != -1 ? g.pendingWidth : g.clientWidth;
+  int32_t height = g.pendingWidth != -1 ? g.pendingHeight : g.clientHeight;
+  const bool unchanged = width == g.clientWidth && height == g.clientHeight;
+  int32_t screenW = g.outputWidth, screenH = g.outputHeight;
+  ScreenSizeOr(&screenW, &screenH);
+  if (!entering) {
+    if (g.pendingWidth != -1) {
+      g.savedWindowedWidth = g.pendingWidth;
+      g.savedWindowedHeight = g.pendingHeight;
+    }
+    g_Seams.setWindowIcons();
+    g.windowWidth = width;
+    g.windowHeight = height;
+    Display_CreateSwapChain(g.window, width, height, g.displayFlags);
+    if (!unchanged) {
+      DebugConsole->Output("Resizing window...");
+      g_Seams.placeWindow(false, (screenW - width) / 2, (screenH - height) / 2, width, height);
+    }
+  } else {
+    if (g.pendingWidth != -1) {
+      g.savedWindowedWidth = g.pendingWidth;
+      g.savedWindowedHeight = g.pendingHeight;
+    }
+    width = screenW;
+    height = screenH;
+    if (!unchanged) {
+      DebugConsole->Output("Resizing fullscreen window...");
+      g_Seams.placeWindow(true, 0, 0, width, height);
+    }
+    Display_CreateSwapChain(g.window, width, height, g.displayFlags);
+  }
+  g_Seams.createScreenTarget(g.clientWidth, g.clientHeight);
+  g_Seams.setRenderSize(g.clientWidth, g.clientHeight);
+  g_Seams.bindScreenTarget();
+  const bool cleared = g_Seams.clear(0xff000000u, 1.0f, 7);
+  g.pendingWidth = -1;
+  g.pendingHeight = -1;
+  return cleared;
+}
+
+void Display_ApplyPendingWindowSize() {
+  DisplayDevice& g = g_Display;
+  if (g.fullscreenWanted || g.pendingWidth == -1) return;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  if (!g_Seams.windowRect(&left, &top, &right, &bottom)) return;
+  g_Seams.placeWindow(false, left, top, g.pendingWidth, g.pendingHeight);
+  g_Seams.setRenderSize(g.pendingWidth, g.pendingHeight);
+}
+
+void Display_DropDevice() {
+  g_Display.device = nullptr;
+  g_Display.context = nullptr;
+  ReleaseDeviceObjects();
+}
+
+void Display_RecreateDevice() {
+  DisplayDevice& g = g_Display;
+  ReleaseBackBuffer();
+  SafeRelease(g.swapChain);
+  if (g.context != nullptr) {
+    g_Seams.unbindTargets();
+    g.context->Flush();
+  }
+  g_Seams.freeAllSurfaces();
+  ReleaseDeviceObjects();
+  SafeRelease(g.context);
+  SafeRelease(g.device);
+  g.featureLevel = 0;
+  if (!Display_CreateDevice()) return;
+  Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
+  CreateDeviceObjects();
+  // A fresh device reports its own failures again.
+  g.deviceLost = false;
+}
+
+void Display_ReleaseDevice() {
+  DisplayDevice& g = g_Display;
+  g_Seams.releaseDeviceWhiteTexture();
+  g_Seams.releaseScreenTarget();
+  Frame_ReleasePresentResources();
+  g_Seams.releaseVertexResources();
+  g_Seams.stateManagerRelease();
+  g_Seams.overlayReleaseDevice();
+  ReleaseBackBuffer();
+  SafeRelease(g.swapChain);
+  if (g.device != nullptr) {
+    g_Seams.unbindTargets();
+    g.context->Flush();
+    g_Seams.freeAllSurfaces();
+    SafeRelease(g.context);
+    SafeRelease(g.device);
+  }
+  Display_DropDevice();
+  g.featureLevel = 0;
+}
+
+void GR_FreeDeviceObjects() {
+  g_Seams.freeWhiteTextureEntry();
+  g_Seams.freeAllSurfaces();
+  g_Seams.freeFrozenVertexBuffers();
+  Display_ReleaseDevice();
+}
+
+void Display_SetMultisample(int32_t samples) {
+  const bool known = samples == 2 || samples == 4 || samples == 8 || samples == 16;
+  g_Display.multisample = known && (g_Display.supportedSampleMask & samples) != 0 ? samples : 0;
+}
+
+void Display_SetVsync(bool on) { g_Display.vsync = on; }
+
+int32_t Display_MaxTextureSizeForLevel(uint32_t level) {
+  switch (static_cast<FeatureLevel>(level)) {
+    case FeatureLevel::k9_3: return 4096;
+    case FeatureLevel::k10_0:
+    case FeatureLevel::k10_1: return 8192;
+    case FeatureLevel::k11_0:
+    case FeatureLevel::k11_1: return 16384;
+    default: return 2048;
+  }
+}
+
+int32_t Display_MaxTextureSize() { return Display_MaxTextureSizeForLevel(g_Display.featureLevel); }
+
+bool GR_ShadersSupported() { return true; }
+void GR_AfterInitTextures() {}
+void GR_BeforeModalDialog() {}
+void Display_Shutdown() {}
+
+bool Display_StartUpHook() {
+  SDL_Window* window = Display_GameWindow != nullptr ? Display_GameWindow() : g_WindowState.handle;
+  int32_t width = g_WindowState.width > 0 ? g_WindowState.width : g_Display.windowWidth;
+  int32_t height = g_WindowState.height > 0 ? g_WindowState.height : g_Display.windowHeight;
+  int32_t flags = g_Display.displayFlags;
+  if (g_WindowState.fullscreenWanted) flags |= kDisplayFlagFullscreen;
+  g_Display.windowFocus = true;
+  return GR_D3D_Init(window, width, height, flags);
+}
+
+void Display_StartFrameHook() { Start_Frame(); }

@@ -1,0 +1,186 @@
+#pragma once
+// The display device: the graphics device, its immediate context and the swap chain of the game
+// window; start-up, resizing, fullscreen switching, device loss, release; the desktop display
+// modes behind the display_* built-ins.
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace host::gpu {
+class Device;
+class Context;
+class SwapChain;
+class Texture2D;
+class RenderTargetView;
+class ShaderResourceView;
+enum class FeatureLevel : uint32_t;
+}  // namespace host::gpu
+
+// Display flags kept from start-up.
+constexpr int32_t kDisplayFlagFullscreen = 1 << 0;
+constexpr int32_t kDisplayFlagVsync = 1 << 1;
+constexpr int32_t kDisplayFlagInterpolate = 1 << 3;
+constexpr int32_t kDisplayFlagDrawOption = 1 << 4;
+constexpr int32_t kDisplayFlagShowWindowOnce = 1 << 14;
+
+// The render target every frame is drawn into, at the window size.
+struct ScreenTarget {
+  host::gpu::Texture2D* texture = nullptr;
+  host::gpu::RenderTargetView* view = nullptr;
+  host::gpu::ShaderResourceView* resource = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct DisplayDevice {
+  host::gpu::Device* device = nullptr;
+  host::gpu::Context* context = nullptr;
+  uint32_t featureLevel = 0;  // a host::gpu::FeatureLevel value; 0 without a device
+  host::gpu::SwapChain* swapChain = nullptr;
+  host::gpu::Texture2D* backBuffer = nullptr;
+  host::gpu::RenderTargetView* backBufferView = nullptr;
+
+  int32_t displayFlags = 0;
+  int32_t clientWidth = 640;
+  int32_t clientHeight = 480;
+  int32_t windowWidth = 640;
+  int32_t windowHeight = 480;
+  int32_t savedWindowedWidth = 640;
+  int32_t savedWindowedHeight = 480;
+  int32_t outputWidth = 0;
+  int32_t outputHeight = 0;
+  char adapterDescription[128] = {};
+
+  bool vsync = false;
+  int32_t multisample = 0;
+  int32_t supportedSampleMask = 0;
+  float refreshRate = 60.0f;
+  float dwmRefreshRate = 60.0f;
+
+  bool deviceLost = false;
+  bool resizing = false;
+  bool deviceReady = false;
+
+  // Window side, kept with the window state by the window module.
+  SDL_Window* window = nullptr;
+  bool fullscreenWanted = false;
+  bool fullscreenApplied = false;
+  bool windowFocus = true;
+  int32_t pendingWidth = -1;
+  int32_t pendingHeight = -1;
+  int32_t rememberedWidth = -1;  // windowed size on entering fullscreen
+  int32_t rememberedHeight = -1;
+
+  int32_t renderWidth = 640;
+  int32_t renderHeight = 480;
+  ScreenTarget screenTarget;
+};
+
+extern DisplayDevice g_Display;
+
+// Calls into neighbours of the display: texture, surface, shader, state, batch and overlay layers
+// and the window geometry. Defaults do what this layer can do on its own (the screen target, the
+// clear) or nothing; the owning modules point them at their routines.
+struct DisplaySeams {
+  // Render size and clear (viewport, clearing).
+  void (*setRenderSize)(int32_t width, int32_t height);
+  bool (*clear)(uint32_t colour, float depth, uint32_t flags);
+  // Texture layer: the screen target, the device's white texture, device copies of textures.
+  bool (*createScreenTarget)(int32_t width, int32_t height);
+  void (*releaseScreenTarget)();
+  void (*createDeviceWhiteTexture)();
+  void (*releaseDeviceWhiteTexture)();
+  void (*releaseTextureDeviceCopies)();
+  void (*createWhiteTextureEntry)();   // the 1 x 1 white entry of the texture table
+  void (*freeWhiteTextureEntry)();
+  void (*clearTextureTable)();
+  // Target stack: reset and bind the screen target as target 0; save/restore around the present.
+  void (*bindScreenTarget)();
+  void (*unbindTargets)();
+  void (*freeAllSurfaces)();
+  // Shaders, state manager, render state.
+  void (*builtinShadersInit)();
+  void (*userShadersCreate)();
+  void (*userShadersRelease)();
+  void (*stateManagerDirtyAll)();
+  void (*stateManagerRelease)();
+  void (*setWorldIdentity)();
+  void (*renderStateInitDefaults)();
+  void (*applyDefaultStates)();
+  void (*renderStateApplyAll)();
+  // Vertex batch.
+  void (*flushVertexBatch)();
+  void (*batchEndFrame)();
+  void (*releaseVertexResources)();
+  void (*freeFrozenVertexBuffers)();
+  // Debug overlay.
+  void (*overlayInitDevice)();
+  void (*overlayReleaseDevice)();
+  void (*overlayStartFrame)();
+  void (*overlayEndFrame)();
+  // Game data generation: 2 for second-generation data files.
+  int (*dataGeneration)();
+  // Window: show it, pump messages, read geometry, place it.
+  void (*showWindow)();
+  void (*pumpMessages)();
+  bool (*screenSize)(int32_t* width, int32_t* height);
+  bool (*windowClientSize)(int32_t* width, int32_t* height);
+  bool (*windowRect)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+  // Sets the window's style (fullscreen or windowed) and places its client area.
+  void (*placeWindow)(bool fullscreenStyle, int32_t clientX, int32_t clientY, int32_t clientWidth,
+                      int32_t clientHeight);
+  void (*setWindowIcons)();
+  bool (*desktopBitsPerPixel)(int32_t* bits);
+};
+DisplaySeams& Display_Seams();
+void Display_ResetSeams();
+
+// Start-up ("Init Graphics"): false when the desktop mode is unusable or no device opened.
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
+bool Display_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
+bool Display_CreateDevice();
+void Display_CreateSwapChain(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
+bool Display_ApplyWindowMode();
+void Display_ApplyPendingWindowSize();
+void Display_RecreateDevice();
+void Display_DropDevice();
+void Display_ReleaseDevice();
+void GR_FreeDeviceObjects();
+
+void Display_SetMultisample(int32_t samples);
+void Display_SetVsync(bool on);
+
+// The largest texture side the device's feature level allows.
+int32_t Display_MaxTextureSize();
+int32_t Display_MaxTextureSizeForLevel(uint32_t featureLevel);
+
+bool GR_ShadersSupported();
+void GR_AfterInitTextures();
+void GR_BeforeModalDialog();
+void Display_Shutdown();
+
+// Desktop display modes and the system cursor.
+int32_t Display_GetColourDepth();
+int32_t Display_GetFrequency();
+bool Display_SetMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+bool Display_SetSize(int32_t width, int32_t height);
+bool Display_SetFrequency(int32_t hz);
+bool Display_SetColourDepth(int32_t bits);
+bool Display_TestMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+int32_t Display_GetMouseX();
+int32_t Display_GetMouseY();
+void Display_SetMousePos(int32_t x, int32_t y);
+int32_t Display_GetScreenWidth();
+int32_t Display_GetScreenHeight();
+int32_t Display_GetWindowWidth();
+int32_t Display_GetWindowHeight();
+
+// The start-up hook: the game window from the window module, then GR_D3D_Init.
+using DisplayGameWindowFn = SDL_Window* (*)();
+extern DisplayGameWindowFn Display_GameWindow;
+bool Display_StartUpHook();
+// The start-up's "Start Frame" step.
+void Display_StartFrameHook();
+
+// Puts g_Display back to its start values (tests; releases nothing).
+void Display_ResetState();

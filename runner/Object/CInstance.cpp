@@ -1,0 +1,522 @@
+#include "runner/Object/CInstance.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runner/Object/Object.h"
+#include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Platform/IdHashMap.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Variable/Variable_Registry.h"
+
+int32_t LastInstanceId = 100000;
+uint64_t InstancePassCounter = 0;
+InstancePendingList InstanceActivationList;
+InstancePendingList InstanceReRegistrationList;
+InstancePendingList InstanceDepthChangeList;
+bool ActiveListStale = false;
+bool DeactivatedListStale = false;
+
+namespace {
+
+InstanceSeams g_Seams;
+
+int32_t VariableCount() { return g_Seams.instanceVariableCount != nullptr ? g_Seams.instanceVariableCount() : 0; }
+bool SecondGeneration() { return g_Seams.secondGeneration == nullptr || g_Seams.secondGeneration(); }
+bool ObjectReferenceMode() { return g_Seams.objectReferenceMode != nullptr && g_Seams.objectReferenceMode(); }
+CRoomClass* CurrentRoom() { return g_Seams.currentRoom != nullptr ? g_Seams.currentRoom() : nullptr; }
+
+bool SpriteExists(int32_t sprite) { return g_Seams.spriteExists != nullptr && g_Seams.spriteExists(sprite); }
+bool SpriteIsSkeleton(int32_t sprite) {
+  return SpriteExists(sprite) && g_Seams.spriteIsSkeleton != nullptr && g_Seams.spriteIsSkeleton(sprite);
+}
+
+void DestroySkeleton(CSkeletonInstance*& skeleton) {
+  if (skeleton != nullptr && g_Seams.skeletonDestroy != nullptr) g_Seams.skeletonDestroy(skeleton);
+  skeleton = nullptr;
+}
+
+// Sorted for a binary search; the names that stay on the global instance.
+const char* const kGlobalBuiltins[] = {
+    "application_surface", "argument", "argument0", "argument1", "argument10", "argument11", "argument12",
+    "argument13", "argument14", "argument15", "argument2", "argument3", "argument4", "argument5", "argument6",
+    "argument7", "argument8", "argument9", "argument_count", "argument_relative", "async_load",
+    "background_alpha", "background_blend", "background_color", "background_colour", "background_foreground",
+    "background_height", "background_hspeed", "background_htiled", "background_index", "background_showcolor",
+    "background_showcolour", "background_visible", "background_vspeed", "background_vtiled", "background_width",
+    "background_x", "background_xscale", "background_y", "background_yscale", "browser_height", "browser_width",
+    "caption_health", "caption_lives", "caption_score", "current_day", "current_hour", "current_minute",
+    "current_month", "current_second", "current_time", "current_weekday", "current_year", "cursor_sprite",
+    "debug_mode", "delta_time", "display_aa", "error_last", "error_occurred", "event_action", "event_number",
+    "event_object", "event_type", "fps", "fps_real", "game_display_name", "game_id", "game_project_name",
+    "game_save_id", "health", "iap_data", "instance_count", "instance_id", "keyboard_key", "keyboard_lastchar",
+    "keyboard_lastkey", "keyboard_string", "lives", "mouse_button", "mouse_lastbutton", "mouse_x", "mouse_y",
+    "os_browser", "os_device", "os_type", "os_version", "pointer_invalid", "pointer_null", "program_directory",
+    "room", "room_caption", "room_first", "room_height", "room_last", "room_persistent", "room_speed",
+    "room_width", "score", "secure_mode", "show_health", "show_lives", "show_score", "temp_directory",
+    "transition_kind", "transition_steps", "undefined", "view_angle", "view_camera", "view_current",
+    "view_enabled", "view_hborder", "view_hport", "view_hspeed", "view_hview", "view_object", "view_surface_id",
+    "view_vborder", "view_visible", "view_vspeed", "view_wport", "view_wview", "view_xport", "view_xview",
+    "view_yport", "view_yview",
+};
+constexpr int kGlobalBuiltinCount = static_cast<int>(sizeof(kGlobalBuiltins) / sizeof(kGlobalBuiltins[0]));
+
+void AddAccessorMembers(CInstance* instance) {
+  if (g_Seams.addAccessorMember == nullptr) return;
+  const int32_t count = BuiltinVariable_Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(i);
+    if (entry == nullptr || entry->name == nullptr || Instance_IsGlobalBuiltinVariable(entry->name)) continue;
+    g_Seams.addAccessorMember(instance, i);
+  }
+}
+
+}  // namespace
+
+InstanceSeams& Instance_Seams() { return g_Seams; }
+
+bool Instance_IsGlobalBuiltinVariable(const char* name) {
+  int lo = 0;
+  int hi = kGlobalBuiltinCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = std::strcmp(name, kGlobalBuiltins[mid]);
+    if (c == 0) return true;
+    if (c < 0) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return false;
+}
+
+int Instance_GlobalBuiltinVariableCount() { return kGlobalBuiltinCount; }
+
+// ---- construction and destruction ------------------------------------------------------
+
+CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, bool addToObjectLists)
+    : TBObjectBase(VariableCount(), kInstanceDefaultKindUnset) {
+  collisionWorkLink.Reset();
+  collisionTreeLink.Reset();
+  interpreterLink.Reset();
+  creationStamp = InstancePassCounter;
+  for (int32_t& a : alarm) a = -1;
+  SetObjectIndex(objectIndex, addToObjectLists);
+  x = px;
+  y = py;
+  id = newId;
+  xstart = xprevious = px;
+  ystart = yprevious = py;
+  tableIndex = GlobalObjectTable_Add(this);
+  if (ObjectReferenceMode()) {
+    ScriptObjectSeams& gc = TBObjectBase_Seams();
+    generation = 0;
+    if (gc.currentEpoch != nullptr) markEpoch = birthEpoch = gc.currentEpoch();
+    if (gc.noteGeneration0Index != nullptr) gc.noteGeneration0Index(tableIndex);
+    AddAccessorMembers(this);
+  }
+  objectKind = OBJECT_KIND_INSTANCE;
+}
+
+CInstance::~CInstance() {
+  if (InstanceActivationList.count > 0 && InstanceActivationList.Remove(this) &&
+      g_Seams.roomUnlinkInstance != nullptr) {
+    if (CRoomClass* room = CurrentRoom()) g_Seams.roomUnlinkInstance(room, this);
+  }
+  if (InstanceDepthChangeList.count > 0) InstanceDepthChangeList.Remove(this);
+  if (InstanceReRegistrationList.count > 0) InstanceReRegistrationList.Remove(this);
+  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) g_Seams.physicsDestroyBody(this, CurrentRoom());
+  physicsBody = nullptr;
+  if (pathState != nullptr && g_Seams.pathStateFree != nullptr) g_Seams.pathStateFree(pathState);
+  pathState = nullptr;
+  if (g_Seams.collisionTreeRemove != nullptr) g_Seams.collisionTreeRemove(this);
+  if (object != nullptr) object->RemoveInstance(this);
+  object = nullptr;
+  DestroySkeleton(skeleton);
+  if (tableIndex >= 0) GlobalObjectTable_Remove(this);
+}
+
+// ---- object switches -------------------------------------------------------------------
+
+void CInstance::MarkBoundsStale() {
+  instanceFlags |= INSTANCE_BBOX_STALE;
+  if (g_Seams.collisionTreeMarkDirty != nullptr) g_Seams.collisionTreeMarkDirty(this);
+}
+
+// Solid and collision-tree handling, visible and persistent bits and the sprite.
+void CInstance::TakeObjectDefaults(CObjectClass* obj) {
+  if ((obj->flags & OBJECT_SOLID) != 0) {
+    instanceFlags |= INSTANCE_SOLID;
+    MarkBoundsStale();
+  } else {
+    instanceFlags &= ~INSTANCE_SOLID;
+    const bool holdsAll = g_Seams.collisionTreeHoldsAll != nullptr && g_Seams.collisionTreeHoldsAll();
+    if (!holdsAll && (obj->flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) == 0 &&
+        g_Seams.collisionTreeRemove != nullptr) {
+      g_Seams.collisionTreeRemove(this);
+    }
+  }
+  instanceFlags = (instanceFlags & ~(INSTANCE_VISIBLE | INSTANCE_PERSISTENT)) |
+                  ((obj->flags & OBJECT_VISIBLE) != 0 ? INSTANCE_VISIBLE : 0) |
+                  ((obj->flags & OBJECT_PERSISTENT) != 0 ? INSTANCE_PERSISTENT : 0);
+  SetSpriteIndex(obj->sprite);
+}
+
+void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
+  object_index = index == -1 ? 0 : index;
+  if (object != nullptr) {
+    object->RemoveInstance(this);
+    object = nullptr;
+  }
+  CObjectClass* obj = Object_FindByIndex(index);
+  if (obj == nullptr) return;
+  object = obj;
+  if (addToObjectLists) obj->AddInstance(this);
+  mask_index = obj->mask;
+  depth = static_cast<float>(obj->depth);
+  TakeObjectDefaults(obj);
+  MarkBoundsStale();
+}
+
+void CInstance::SetObjectDeferred(int32_t index) {
+  InstanceReRegistrationList.AppendOnce(this);
+  object_index = index;
+  if (previousObject == nullptr) previousObject = object;
+  object = Object_FindByIndex(index);
+  if (object == nullptr) return;
+  mask_index = object->mask;
+  const bool legacy = !SecondGeneration();
+  if (legacy) depth = static_cast<float>(object->depth);
+  TakeObjectDefaults(object);
+  if (legacy) InstanceDepthChangeList.AppendOnce(this);
+  CRoomClass* room = CurrentRoom();
+  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) {
+    g_Seams.physicsDestroyBody(this, room);
+    physicsBody = nullptr;
+  }
+  if (object->usesPhysics != 0 && g_Seams.physicsCreateBody != nullptr) g_Seams.physicsCreateBody(this, room);
+  MarkBoundsStale();
+}
+
+void CInstance::ReRegister() {
+  if (previousObject != nullptr) previousObject->RemoveInstance(this);
+  previousObject = nullptr;
+  if (object != nullptr) object->AddInstance(this);
+  if ((instanceFlags & INSTANCE_DEACTIVATED) != 0 || g_Seams.activeList == nullptr) return;
+  CRoomClass* room = CurrentRoom();
+  if (room == nullptr) return;
+  if (InstanceList* list = g_Seams.activeList(room)) {
+    list->Unlink(this);
+    list->InsertByDepth(this);
+  }
+}
+
+// ---- setters ---------------------------------------------------------------------------
+
+void CInstance::SetPosition(float newX, float newY) {
+  if (skeleton == nullptr) GetSkeletonInstance();
+  if (newX == x && newY == y && skeleton == nullptr) return;
+  x = newX;
+  y = newY;
+  MarkBoundsStale();
+}
+
+void CInstance::UpdateDefaultTransform() {
+  const bool isDefault = image_xscale == 1.0f && image_yscale == 1.0f && image_angle == 0.0f &&
+                         image_blend == 0xFFFFFF && image_alpha == 1.0f;
+  if (isDefault) {
+    instanceFlags |= INSTANCE_DEFAULT_TRANSFORM;
+  } else {
+    instanceFlags &= ~INSTANCE_DEFAULT_TRANSFORM;
+  }
+}
+
+void CInstance::SetImageAngle(float value) {
+  if (value == image_angle) return;
+  image_angle = value;
+  UpdateDefaultTransform();
+  MarkBoundsStale();
+}
+
+void CInstance::SetImageXScale(float value) {
+  if (value == image_xscale) return;
+  image_xscale = value;
+  UpdateDefaultTransform();
+  MarkBoundsStale();
+}
+
+void CInstance::SetImageYScale(float value) {
+  if (value == image_yscale) return;
+  image_yscale = value;
+  UpdateDefaultTransform();
+  MarkBoundsStale();
+}
+
+void CInstance::SetImageAlpha(float value) {
+  image_alpha = value;
+  UpdateDefaultTransform();
+}
+
+void CInstance::SetImageBlend(uint32_t value) {
+  image_blend = value;
+  UpdateDefaultTransform();
+}
+
+void CInstance::SetSpriteIndex(int32_t sprite) {
+  if (sprite == sprite_index) return;
+  framesSeen = -1.0f;
+  sprite_index = sprite;
+  int32_t frames = 0;
+  if (SpriteExists(sprite)) {
+    frames = g_Seams.spriteFrameCount != nullptr ? g_Seams.spriteFrameCount(sprite) : 0;
+    DestroySkeleton(skeleton);
+    GetSkeletonInstance();
+  }
+  if (std::trunc(image_index) >= static_cast<float>(frames)) image_index = 0;
+  MarkBoundsStale();
+}
+
+void CInstance::SetMaskIndex(int32_t sprite) {
+  if (sprite == mask_index) return;
+  mask_index = sprite;
+  MarkBoundsStale();
+}
+
+void CInstance::SetAlarm(int32_t index, int32_t value) {
+  if (index < 0 || index >= kInstanceAlarmCount) return;
+  alarm[index] = value;
+}
+
+int32_t CInstance::GetAlarm(int32_t index) const {
+  if (index < 0 || index >= kInstanceAlarmCount) return -1;
+  return alarm[index];
+}
+
+void CInstance::SetDeactivated(bool deactivated) {
+  const bool was = (instanceFlags & INSTANCE_DEACTIVATED) != 0;
+  const bool treeOn = g_Seams.collisionTreeOn != nullptr && g_Seams.collisionTreeOn();
+  if (treeOn && !deactivated && was && g_Seams.collisionTreeMarkDirty != nullptr) {
+    g_Seams.collisionTreeMarkDirty(this);
+  }
+  if (deactivated) {
+    instanceFlags |= INSTANCE_DEACTIVATED;
+  } else {
+    instanceFlags &= ~INSTANCE_DEACTIVATED;
+  }
+  if (was != deactivated) {
+    ActiveListStale = true;
+    DeactivatedListStale = true;
+  }
+}
+
+float CInstance::GetImageIndex() {
+  if (skeleton == nullptr || !SpriteExists(sprite_index)) return image_index;
+  int32_t count = 0;
+  if (SpriteIsSkeleton(sprite_index)) {
+    count = g_Seams.skeletonFrameCount != nullptr ? g_Seams.skeletonFrameCount(skeleton) : 0;
+  } else if (g_Seams.spriteFrameCount != nullptr) {
+    count = g_Seams.spriteFrameCount(sprite_index);
+  }
+  if (count <= 0) return image_index;
+  const float frames = static_cast<float>(count);
+  if (framesSeen > 0 && framesSeen != frames) {
+    const float factor = frames / framesSeen;
+    image_index *= factor;
+    if (g_Seams.skeletonGetFrame != nullptr && g_Seams.skeletonSetFrame != nullptr) {
+      const float scaled = g_Seams.skeletonGetFrame(skeleton) * factor;
+      g_Seams.skeletonSetFrame(skeleton, static_cast<float>(static_cast<int64_t>(scaled)));
+    }
+    framesSeen = frames;
+  } else if (framesSeen <= 0) {
+    framesSeen = frames;
+  }
+  return image_index;
+}
+
+float CInstance::GetImageNumber() const {
+  if (!SpriteExists(sprite_index)) return 0;
+  if (SpriteIsSkeleton(sprite_index)) {
+    return skeleton != nullptr && g_Seams.skeletonFrameCount != nullptr
+               ? static_cast<float>(g_Seams.skeletonFrameCount(skeleton))
+               : 0;
+  }
+  return g_Seams.spriteFrameCount != nullptr ? static_cast<float>(g_Seams.spriteFrameCount(sprite_index)) : 0;
+}
+
+CSkeletonInstance* CInstance::GetSkeletonInstance() {
+  if (skeleton == nullptr && SpriteIsSkeleton(sprite_index) && g_Seams.skeletonCreate != nullptr) {
+    skeleton = g_Seams.skeletonCreate(sprite_index);
+  }
+  return skeleton;
+}
+
+void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
+  if (object != nullptr) object->RemoveInstance(this);
+  object = nullptr;
+  framesSeen = -1.0f;
+  id = source->id;
+  sprite_index = source->sprite_index;
+  image_index = source->image_index;
+  image_speed = source->image_speed;
+  image_xscale = source->image_xscale;
+  image_yscale = source->image_yscale;
+  image_angle = source->image_angle;
+  image_alpha = source->image_alpha;
+  image_blend = source->image_blend;
+  mask_index = source->mask_index;
+  depth = source->depth;
+  x = source->x;
+  y = source->y;
+  xstart = source->xstart;
+  ystart = source->ystart;
+  xprevious = source->xprevious;
+  yprevious = source->yprevious;
+  direction = source->direction;
+  speed = source->speed;
+  friction = source->friction;
+  gravity_direction = source->gravity_direction;
+  gravity = source->gravity;
+  hspeed = source->hspeed;
+  vspeed = source->vspeed;
+  bbox_left = source->bbox_left;
+  bbox_top = source->bbox_top;
+  bbox_right = source->bbox_right;
+  bbox_bottom = source->bbox_bottom;
+  object_index = source->object_index;
+  object = source->object;
+  if (addToObjectLists && object != nullptr) object->AddInstance(this);
+  for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = source->alarm[i];
+  if (source->memberHash != nullptr) CopyMembersFrom(source);
+  instanceFlags = source->instanceFlags;
+  if (source->pathState != nullptr && g_Seams.pathStateCopy != nullptr) g_Seams.pathStateCopy(&pathState, source->pathState);
+  creationCode = source->creationCode;
+  preCreationCode = source->preCreationCode;
+  if (source->skeleton != nullptr && g_Seams.skeletonClone != nullptr) {
+    DestroySkeleton(skeleton);
+    skeleton = g_Seams.skeletonClone(source->skeleton);
+  }
+  layer = source->layer;
+}
+
+void CInstance::RebuildPhysicsBody(CRoomClass* room) {
+  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) {
+    g_Seams.physicsDestroyBody(this, room);
+    physicsBody = nullptr;
+  }
+  if (object != nullptr && object->usesPhysics != 0 && g_Seams.physicsCreateBody != nullptr) {
+    g_Seams.physicsCreateBody(this, room);
+  }
+}
+
+// ---- room lists --------------------------------------------------------------------------
+
+void InstanceList::InsertByDepth(CInstance* instance) {
+  ++count;
+  instance->sortDepth = instance->depth;
+  if (first == nullptr) {
+    instance->next = instance->previous = nullptr;
+    first = last = instance;
+    return;
+  }
+  CInstance* after = last;
+  while (after != nullptr && after->sortDepth > instance->depth) after = after->previous;
+  if (after == nullptr) {
+    instance->previous = nullptr;
+    instance->next = first;
+    first->previous = instance;
+    first = instance;
+    return;
+  }
+  instance->previous = after;
+  instance->next = after->next;
+  if (after->next != nullptr) {
+    after->next->previous = instance;
+  } else {
+    last = instance;
+  }
+  after->next = instance;
+}
+
+void InstanceList::Unlink(CInstance* instance) {
+  if (instance->previous != nullptr) {
+    instance->previous->next = instance->next;
+  } else if (first == instance) {
+    first = instance->next;
+  } else {
+    return;  // not on this list
+  }
+  if (instance->next != nullptr) {
+    instance->next->previous = instance->previous;
+  } else {
+    last = instance->previous;
+  }
+  instance->next = instance->previous = nullptr;
+  --count;
+}
+
+// ---- pending lists -----------------------------------------------------------------------
+
+bool InstancePendingList::Contains(const CInstance* instance) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (items[i] == instance) return true;
+  return false;
+}
+
+void InstancePendingList::Append(CInstance* instance) {
+  if (count == capacity) {
+    const int32_t grown = capacity == 0 ? 16 : capacity * 2;
+    items = static_cast<CInstance**>(MemRealloc(items, static_cast<size_t>(grown) * sizeof(CInstance*)));
+    capacity = grown;
+  }
+  items[count++] = instance;
+}
+
+void InstancePendingList::AppendOnce(CInstance* instance) {
+  if (!Contains(instance)) Append(instance);
+}
+
+bool InstancePendingList::Remove(const CInstance* instance) {
+  bool removed = false;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (items[i] == instance) {
+      removed = true;
+    } else {
+      items[kept++] = items[i];
+    }
+  }
+  count = kept;
+  return removed;
+}
+
+void InstancePendingList::Clear() { count = 0; }
+
+void InstancePendingList::Free() {
+  if (items != nullptr) MemFree(items);
+  items = nullptr;
+  count = capacity = 0;
+}
+
+// ---- id map ------------------------------------------------------------------------------
+
+int32_t Instance_NewId() { return ++LastInstanceId; }
+
+CInstance* InstanceIdMap_Find(int32_t id) {
+  if (id < 0) return nullptr;
+  return static_cast<CInstance*>(static_cast<TBObjectBase*>(InstanceIdMap.Find(id)));
+}
+
+void InstanceIdMap_Insert(int32_t id, CInstance* instance) { InstanceIdMap.Insert(id, instance); }
+
+bool InstanceIdMap_Remove(int32_t id) { return InstanceIdMap.Remove(id); }
+
+void Instance_ResetGlobals() {
+  LastInstanceId = 100000;
+  InstancePassCounter = 0;
+  InstanceActivationList.Free();
+  InstanceReRegistrationList.Free();
+  InstanceDepthChangeList.Free();
+  ActiveListStale = DeactivatedListStale = false;
+  InstanceIdMap.Destroy();
+}

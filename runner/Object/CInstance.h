@@ -1,0 +1,204 @@
+#pragma once
+// The instance record: one live copy of an object in the running room, its flag word, the id map,
+// the pending lists drained between step phases and the depth-ordered room lists.
+#include <cstdint>
+
+#include "runner/Platform/TBObjectBase.h"
+
+struct CObjectClass;
+class CCode;
+struct CSkeletonInstance;
+struct InstancePathState;
+struct PhysicsBody;
+struct CRoomClass;
+struct InstanceList;
+
+constexpr uint32_t INSTANCE_DEAD = 0x1;
+constexpr uint32_t INSTANCE_DEACTIVATED = 0x2;
+constexpr uint32_t INSTANCE_CREATED = 0x4;
+constexpr uint32_t INSTANCE_BBOX_STALE = 0x8;
+constexpr uint32_t INSTANCE_VISIBLE = 0x10;
+constexpr uint32_t INSTANCE_SOLID = 0x20;
+constexpr uint32_t INSTANCE_PERSISTENT = 0x40;
+constexpr uint32_t INSTANCE_DESTROY_GUARD = 0x80;
+constexpr uint32_t INSTANCE_CARRIED_OVER = 0x100;
+constexpr uint32_t INSTANCE_BBOX_FROM_MASK = 0x200;
+constexpr uint32_t INSTANCE_ON_LAYER = 0x400;
+constexpr uint32_t INSTANCE_TIMELINE_RUNNING = 0x800;
+constexpr uint32_t INSTANCE_TIMELINE_LOOP = 0x1000;
+constexpr uint32_t INSTANCE_OUTSIDE_ROOM = 0x2000;
+constexpr uint32_t INSTANCE_DEFAULT_TRANSFORM = 0x4000;
+constexpr uint32_t INSTANCE_IN_COLLISION_TREE = 0x8000;
+
+constexpr uint32_t kInstanceDefaultKindUnset = 0xFFFFFF;
+constexpr int kInstanceAlarmCount = 12;
+
+// Next, previous and owning list; an unlinked node points to itself and has no owner.
+struct InstanceListLink {
+  InstanceListLink* next;
+  InstanceListLink* previous;
+  void* owner;
+  void Reset() {
+    next = this;
+    previous = this;
+    owner = nullptr;
+  }
+  bool Linked() const { return owner != nullptr; }
+};
+
+struct CInstance : TBObjectBase {
+  CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists);
+  ~CInstance() override;
+
+  bool Alive() const { return (instanceFlags & (INSTANCE_DEAD | INSTANCE_DEACTIVATED)) == 0; }
+  bool HasFlag(uint32_t bit) const { return (instanceFlags & bit) != 0; }
+
+  void SetPosition(float newX, float newY);
+  void SetImageAngle(float value);
+  void SetImageXScale(float value);
+  void SetImageYScale(float value);
+  // image_alpha and image_blend keep the default-transform bit by the same rule.
+  void SetImageAlpha(float value);
+  void SetImageBlend(uint32_t value);
+  void SetSpriteIndex(int32_t sprite);
+  void SetMaskIndex(int32_t sprite);
+  void SetObjectIndex(int32_t index, bool addToObjectLists);
+  void SetObjectDeferred(int32_t index);
+  void ReRegister();
+  void SetAlarm(int32_t index, int32_t value);
+  int32_t GetAlarm(int32_t index) const;
+  void SetDeactivated(bool deactivated);
+  float GetImageIndex();
+  float GetImageNumber() const;
+  CSkeletonInstance* GetSkeletonInstance();
+  void CopyFrom(CInstance* source, bool addToObjectLists);
+  void RebuildPhysicsBody(CRoomClass* room);
+  // Sets the bounding-box-stale bit and tells the collision tree.
+  void MarkBoundsStale();
+
+  uint64_t creationStamp = 0;
+  CObjectClass* object = nullptr;
+  PhysicsBody* physicsBody = nullptr;
+  CSkeletonInstance* skeleton = nullptr;
+  uint32_t instanceFlags = 0;  // the flag word (TBObjectBase::flags is the script object's own)
+  int32_t id = 0;
+  int32_t object_index = 0;
+  int32_t sprite_index = -1;
+  float image_index = 0;
+  float image_speed = 1.0f;
+  float image_xscale = 1.0f;
+  float image_yscale = 1.0f;
+  float image_angle = 0;
+  float image_alpha = 1.0f;
+  uint32_t image_blend = 0xFFFFFF;
+  float x = 0, y = 0;
+  float xstart = 0, ystart = 0;
+  float xprevious = 0, yprevious = 0;
+  float direction = 0;
+  float speed = 0;
+  float friction = 0;
+  float gravity_direction = 270.0f;
+  float gravity = 0;
+  float hspeed = 0, vspeed = 0;
+  int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+  int32_t alarm[kInstanceAlarmCount];
+  InstancePathState* pathState = nullptr;
+  CCode* creationCode = nullptr;
+  CCode* preCreationCode = nullptr;
+  CObjectClass* previousObject = nullptr;
+  int32_t layer = -1;
+  int32_t mask_index = -1;
+  int16_t mouseOverState = 2;
+  CInstance* next = nullptr;
+  CInstance* previous = nullptr;
+  InstanceListLink collisionWorkLink;
+  InstanceListLink collisionTreeLink;
+  InstanceListLink interpreterLink;
+  float depth = 0;
+  float sortDepth = 0;
+  float framesSeen = -1.0f;
+  int32_t collisionPass = -1;
+
+ private:
+  void UpdateDefaultTransform();
+  void TakeObjectDefaults(CObjectClass* obj);
+};
+
+// A room's instances in ascending sort depth; an insert goes behind every instance of equal depth.
+struct InstanceList {
+  CInstance* first = nullptr;
+  CInstance* last = nullptr;
+  int32_t count = 0;
+  void InsertByDepth(CInstance* instance);
+  void Unlink(CInstance* instance);
+};
+
+// Instances waiting for the list update between step phases; doubles when full.
+struct InstancePendingList {
+  CInstance** items = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  bool Contains(const CInstance* instance) const;
+  void Append(CInstance* instance);
+  // Appends unless already present.
+  void AppendOnce(CInstance* instance);
+  bool Remove(const CInstance* instance);
+  void Clear();
+  void Free();
+};
+
+extern int32_t LastInstanceId;
+extern uint64_t InstancePassCounter;
+extern InstancePendingList InstanceActivationList;
+extern InstancePendingList InstanceReRegistrationList;
+extern InstancePendingList InstanceDepthChangeList;
+extern bool ActiveListStale;
+extern bool DeactivatedListStale;
+
+// The id of a new instance: ++LastInstanceId (ids are never handed out twice in a run).
+int32_t Instance_NewId();
+
+// Null for a negative or unknown id.
+CInstance* InstanceIdMap_Find(int32_t id);
+// Appends without looking for an existing pair.
+void InstanceIdMap_Insert(int32_t id, CInstance* instance);
+bool InstanceIdMap_Remove(int32_t id);
+
+// Built-in variables that stay global: they get no accessor member on an instance.
+bool Instance_IsGlobalBuiltinVariable(const char* name);
+int Instance_GlobalBuiltinVariableCount();
+
+// What instances need of their neighbours (sprites, skeletons, collision tree, physics, rooms,
+// paths, the collector's object model). Null members do nothing / answer "none".
+struct InstanceSeams {
+  int32_t (*instanceVariableCount)() = nullptr;
+  bool (*spriteExists)(int32_t sprite) = nullptr;
+  int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
+  bool (*spriteIsSkeleton)(int32_t sprite) = nullptr;
+  CSkeletonInstance* (*skeletonCreate)(int32_t sprite) = nullptr;
+  CSkeletonInstance* (*skeletonClone)(const CSkeletonInstance* source) = nullptr;
+  void (*skeletonDestroy)(CSkeletonInstance* skeleton) = nullptr;
+  int32_t (*skeletonFrameCount)(CSkeletonInstance* skeleton) = nullptr;
+  float (*skeletonGetFrame)(CSkeletonInstance* skeleton) = nullptr;
+  void (*skeletonSetFrame)(CSkeletonInstance* skeleton, float frame) = nullptr;
+  bool (*collisionTreeOn)() = nullptr;
+  bool (*collisionTreeHoldsAll)() = nullptr;
+  void (*collisionTreeMarkDirty)(CInstance* instance) = nullptr;
+  void (*collisionTreeRemove)(CInstance* instance) = nullptr;
+  void (*physicsDestroyBody)(CInstance* instance, CRoomClass* room) = nullptr;
+  void (*physicsCreateBody)(CInstance* instance, CRoomClass* room) = nullptr;
+  CRoomClass* (*currentRoom)() = nullptr;
+  void (*roomUnlinkInstance)(CRoomClass* room, CInstance* instance) = nullptr;
+  // The room's active list (re-registration re-sorts the instance in it).
+  InstanceList* (*activeList)(CRoomClass* room) = nullptr;
+  void (*pathStateFree)(InstancePathState* state) = nullptr;
+  // Copies source into *target (created when null); path_position clamped to 0..1.
+  void (*pathStateCopy)(InstancePathState** target, const InstancePathState* source) = nullptr;
+  bool (*secondGeneration)() = nullptr;  // null: second generation
+  bool (*objectReferenceMode)() = nullptr;
+  void (*addAccessorMember)(CInstance* instance, int32_t builtinIndex) = nullptr;
+};
+InstanceSeams& Instance_Seams();
+
+// Start-up state: ids, counters, pending lists, id map.
+void Instance_ResetGlobals();

@@ -1,0 +1,492 @@
+#include "runner/Runner/LoadGame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+
+#include "runner/Base/IniFile.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Code/Console.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Option/Options.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Runner/CodeChunks.h"
+#include "runner/Runner/GameHeader.h"
+#include "runner/Runner/GameStrings.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Script/Script.h"
+#include "runner/Support/DataView.h"
+#include "runner/Support/Paths.h"
+#include "runner/Variable/Variable_Global.h"
+
+namespace {
+
+// Offsets are 32-bit: a larger file cannot be a valid image.
+constexpr uint64_t kMaxImageBytes = uint64_t{UINT32_MAX};
+
+LoadGameSeams g_Seams;
+std::map<uint32_t, ChunkReader> g_Readers;
+ChunkReader g_LegacySounds = nullptr;
+ChunkReader g_LegacyAudio = nullptr;
+IniFile* g_OptionsFile = nullptr;
+std::string g_GameFileKept;
+
+uint32_t TagValue(const char* tag) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4 && tag[i] != '\0'; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(tag[i])) << (8 * i);
+  return value;
+}
+
+constexpr uint32_t Tag(const char (&t)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+}
+
+// The four tag characters, printable.
+std::string TagText(uint32_t tag) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(tag >> (8 * i));
+    text += (c >= 32 && c < 127) ? c : '?';
+  }
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads a whole file; false when it cannot be read or is too large to be an image.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  bool ok = true;
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (bytes.size() + n > kMaxImageBytes) {
+      ok = false;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  if (std::ferror(file)) ok = false;
+  std::fclose(file);
+  if (ok) *out = std::move(bytes);
+  return ok;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The path with its extension (from the last '.') replaced; appended when there is none.
+std::string WithExtension(const std::string& path, const char* extension) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+bool FormRuleHolds(const uint8_t* image, size_t length) {
+  if (image == nullptr || length < 8) return false;
+  if (std::memcmp(image, "FORM", 4) != 0) return false;
+  const uint32_t size = static_cast<uint32_t>(image[4]) | static_cast<uint32_t>(image[5]) << 8 |
+                        static_cast<uint32_t>(image[6]) << 16 | static_cast<uint32_t>(image[7]) << 24;
+  return uint64_t{size} + 8 == length;
+}
+
+void FreeImage() {
+  delete[] g_GameFile.image;
+  g_GameFile = GameFileState{};
+}
+
+void AdoptImage(std::vector<uint8_t>& bytes) {
+  FreeImage();
+  GameFileState& g = g_GameFile;
+  g.length = bytes.size();
+  g.image = new uint8_t[g.length > 0 ? g.length : 1];
+  if (!bytes.empty()) std::memcpy(g.image, bytes.data(), bytes.size());
+  g.formOk = FormRuleHolds(g.image, g.length);
+}
+
+struct Chunk {
+  uint32_t tag;
+  uint32_t payload;  // file offset
+  uint32_t size;
+};
+
+// Walks the chunks after the FORM header; a chunk that runs past the end marks the image corrupt
+// and ends the walk. `visit` returns false to stop.
+template <typename Visit>
+void WalkChunks(const uint8_t* image, size_t length, uint64_t start, Visit visit) {
+  DataView view(image, image + length);
+  uint64_t at = start;
+  while (at < length) {
+    if (!view.Contains(at, 8)) {
+      GameFile_MarkCorrupt("chunk header at " + std::to_string(at) + " runs past the end of the file");
+      return;
+    }
+    const uint32_t tag = view.U32(at);
+    const uint32_t size = view.U32(at + 4);
+    if (!view.Contains(at + 8, size)) {
+      GameFile_MarkCorrupt("chunk " + TagText(tag) + " at " + std::to_string(at) + " claims " + std::to_string(size) +
+                           " bytes past the end of the file");
+      return;
+    }
+    if (!visit(Chunk{tag, static_cast<uint32_t>(at + 8), size})) return;
+    at += 8 + uint64_t{size};
+  }
+}
+
+bool CallReader(ChunkReader reader, const Chunk& c) {
+  if (reader == nullptr) return true;
+  const uint8_t* image = g_GameFile.image;
+  if (!reader(image + c.payload, c.size, image, image + g_GameFile.length)) {
+    GameFile_MarkCorrupt(TagText(c.tag) + " chunk is damaged");
+    return false;
+  }
+  return true;
+}
+
+// GLOB and GMEN: u32 count, count u32 code indices.
+bool ReadCodeList(const Chunk& c, std::vector<int32_t>* out) {
+  DataView view = GameFile_View();
+  const uint32_t count = view.U32(c.payload);
+  if (c.size < 4 || count > (c.size - 4) / 4) {
+    GameFile_MarkCorrupt(TagText(c.tag) + ": code list runs past its chunk");
+    return false;
+  }
+  out->resize(count);
+  for (uint32_t i = 0; i < count; ++i) (*out)[i] = view.I32(uint64_t{c.payload} + 4 + uint64_t{i} * 4);
+  return true;
+}
+
+bool ScriptChunk(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  const char* error = nullptr;
+  const bool ok = Script_Load(payload, size, image, imageEnd, &error);
+  if (!ok && error != nullptr) DebugConsole->Output("SCPT: %s\n", error);
+  return ok;
+}
+
+// The second pass's handling of one chunk. False for an unknown tag.
+bool ProcessChunk(const Chunk& c) {
+  GameFileState& g = g_GameFile;
+  switch (c.tag) {
+    case Tag("GEN7"):
+    case Tag("GENL"):
+      g.formatGeneration = 700;
+      Gen8_Load(c.payload, c.size);
+      return true;
+    case Tag("GEN8"):
+      Gen8_Load(c.payload, c.size);
+      return true;
+    case Tag("OPTN"): {
+      DataView view = GameFile_View();
+      Options_LoadChunk(view, c.payload, c.size, g.formatVersion, g.secondGeneration);
+      if (view.Failed()) GameFile_MarkCorrupt("OPTN: options lie outside the chunk or the file");
+      return true;
+    }
+    case Tag("SOND"):
+    case Tag("AUDO"):
+      if (!Options_Has(kOption_AudioSystem)) {
+        CallReader(c.tag == Tag("SOND") ? g_LegacySounds : g_LegacyAudio, c);
+        return true;
+      }
+      CallReader(LoadGame_GetChunkReader(TagText(c.tag).c_str()), c);
+      return true;
+    case Tag("AGRP"):
+      if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_GetChunkReader("AGRP"), c);
+      return true;
+    case Tag("SCPT"):
+      CallReader(ScriptChunk, c);
+      return true;
+    case Tag("GLOB"):
+      if (ReadCodeList(c, &g.globalInitScripts))
+        Script_SetGlobalInit(g.globalInitScripts.data(), static_cast<int32_t>(g.globalInitScripts.size()));
+      return true;
+    case Tag("GMEN"):
+      if (ReadCodeList(c, &g.gameEndScripts) && g_Seams.setGameEndScripts != nullptr)
+        g_Seams.setGameEndScripts(g.gameEndScripts.data(), g.gameEndScripts.size());
+      return true;
+    case Tag("TPAG"):
+      g.tpagPayload = c.payload;
+      g.tpagSize = c.size;
+      CallReader(LoadGame_GetChunkReader("TPAG"), c);
+      return true;
+    case Tag("CODE"):
+      Code_LoadChunk(c.payload, c.size);
+      return true;
+    case Tag("FUNC"):
+      if (!Func_LoadChunk(c.payload, c.size) && g.corruption.empty()) GameFile_MarkCorrupt("FUNC: unable to bind function names");
+      return true;
+    case Tag("VARI"):
+    case Tag("STRG"):
+    case Tag("DAFL"):
+    case Tag("HELP"):
+    case Tag("RASP"):
+    case Tag("PSPS"):
+    case Tag("STAT"):
+      return true;
+    case Tag("LANG"):
+    case Tag("EXTN"):
+    case Tag("SPRT"):
+    case Tag("BGND"):
+    case Tag("PATH"):
+    case Tag("SHDR"):
+    case Tag("FONT"):
+    case Tag("TMLN"):
+    case Tag("OBJT"):
+    case Tag("ROOM"):
+    case Tag("TGIN"):
+    case Tag("TXTR"):
+    case Tag("EMBI"):
+      CallReader(LoadGame_GetChunkReader(TagText(c.tag).c_str()), c);
+      return true;
+    default:
+      return false;
+  }
+}
+
+TBObjectBase* DefaultCreateGlobalObject(int32_t slots) {
+  TBObjectBase* global = TBObjectBase_Alloc(slots, VALUE_UNSET, true);
+  Variable_Global_SetInstance(global, slots);
+  return global;
+}
+
+// Step 2 and 3 of the second pass: the compiled game's variable counts and the global object.
+void BindGlobals() {
+  if (Variable_Global_Instance() != nullptr) return;
+  int32_t globals = g_VariableCounts.globals;
+  int32_t instances = g_VariableCounts.instances;
+  if (const CompiledCodeLink* link = CompiledCode_GetLink()) {
+    if (link->globalSlotCount >= 1) globals = link->globalSlotCount;
+    if (link->instanceSlotCount >= 1) instances = link->instanceSlotCount;
+    Code_Variable_Init(globals, instances);
+  }
+  const int32_t slots = globals > instances ? globals : instances;
+  TBObjectBase* global =
+      g_Seams.createGlobalObject != nullptr ? g_Seams.createGlobalObject(slots) : DefaultCreateGlobalObject(slots);
+  if (g_GameFile.objectModel && g_Seams.startCollector != nullptr) g_Seams.startCollector(global);
+  if (g_Seams.globalObjectCreated != nullptr) g_Seams.globalObjectCreated(global);
+}
+
+}  // namespace
+
+LoadGameSeams& LoadGame_Seams() { return g_Seams; }
+
+void LoadGame_SetChunkReader(const char* tag, ChunkReader reader) {
+  if (tag == nullptr) return;
+  if (reader == nullptr) {
+    g_Readers.erase(TagValue(tag));
+  } else {
+    g_Readers[TagValue(tag)] = reader;
+  }
+}
+
+ChunkReader LoadGame_GetChunkReader(const char* tag) {
+  if (tag == nullptr) return nullptr;
+  auto it = g_Readers.find(TagValue(tag));
+  return it != g_Readers.end() ? it->second : nullptr;
+}
+
+void LoadGame_SetLegacySoundReaders(ChunkReader sounds, ChunkReader audio) {
+  g_LegacySounds = sounds;
+  g_LegacyAudio = audio;
+}
+
+void LoadGame_ClearChunkReaders() {
+  g_Readers.clear();
+  g_LegacySounds = nullptr;
+  g_LegacyAudio = nullptr;
+}
+
+void LoadGame_SetImage(const uint8_t* bytes, size_t length) {
+  std::vector<uint8_t> copy(bytes, bytes + length);
+  AdoptImage(copy);
+}
+
+const IniFile* LoadGame_OptionsIni() { return g_OptionsFile; }
+const char* LoadGame_GameFile() { return g_GameFileKept.c_str(); }
+
+bool RunnerLoadGame(const char* path) {
+  const std::string file = path != nullptr ? path : "";
+  SilentConsole->Output("RunnerLoadGame: %s\n", file.c_str());
+  if (g_Seams.createLink != nullptr) {
+    if (const CompiledCodeLink* link = g_Seams.createLink()) CompiledCode_Install(link);
+  }
+  Paths_SetDataFilePath(file.c_str());
+  SilentConsole->Output("TBG Game launching. Game file: %s\n", file.c_str());
+
+  const std::string ini = DirectoryOf(file) + "/options.ini";
+  SilentConsole->Output("Checking if INIFile exists at %s\n", ini.c_str());
+  if (FileExists(ini)) {
+    SilentConsole->Output("INIFile %s Exists, loading....\n", ini.c_str());
+    IniFile* parsed = new IniFile(ini.c_str(), true);
+    if (g_RunnerState.launchedByGameChange && g_OptionsFile != nullptr) {
+      delete parsed;
+    } else {
+      delete g_OptionsFile;
+      g_OptionsFile = parsed;
+    }
+  }
+  if (g_OptionsFile != nullptr && g_Seams.loadVirtualButtons != nullptr) g_Seams.loadVirtualButtons(g_OptionsFile);
+  Options_ReadIni(g_OptionsFile);
+
+  std::vector<uint8_t> debugBytes;
+  const std::string debugPath = WithExtension(file, ".tbdebug");
+  const bool hasDebugData = FileExists(debugPath) && ReadWholeFile(debugPath, &debugBytes);
+
+  SilentConsole->Output("Reading File %s\n", file.c_str());
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file, &bytes)) {
+    MainConsole->Output("FAILED to load File %s\n", file.c_str());
+    return false;
+  }
+  SilentConsole->Output("Loaded File %s(%d)\n", file.c_str(), static_cast<int>(bytes.size()));
+  AdoptImage(bytes);
+  if (hasDebugData) {
+    g_GameFile.debugImage = std::move(debugBytes);
+    DebugData_Scan(g_GameFile.debugImage.data(), g_GameFile.debugImage.size());
+  }
+  if (g_GameFile.length >= 4 &&
+      (std::memcmp(g_GameFile.image, "FORM", 4) == 0 || std::memcmp(g_GameFile.image, "MROF", 4) == 0)) {
+    SilentConsole->Output("IFF wad found\n");
+  }
+  if (g_GameFileKept.empty()) g_GameFileKept = file;
+  return true;
+}
+
+void ScanGameHeaderChunks() {
+  GameFileState& g = g_GameFile;
+  if (!g.formOk) return;
+  WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
+    if (c.size == 0) return true;
+    switch (c.tag) {
+      case Tag("GEN7"):
+      case Tag("GEN8"):
+      case Tag("GENL"):
+        GameHeader_Scan(c.payload, c.size);
+        break;
+      case Tag("CODE"):
+        SilentConsole->Output("Code_Load()\n");
+        g.hasCode = true;
+        break;
+      case Tag("STRG"): {
+        SilentConsole->Output("ID_STRG\n");
+        DataView view = GameFile_View();
+        if (!GameStrings_Load(view, c.payload, c.size)) GameFile_MarkCorrupt("STRG: string table lies outside the file");
+        break;
+      }
+      case Tag("VARI"):
+        SilentConsole->Output("VARI_Load()\n");
+        if (!Vari_LoadChunk(c.payload, c.size)) {
+          if (g.corruption.empty()) GameFile_MarkCorrupt("VARI: unable to bind variable names");
+          return false;
+        }
+        g.variablesStart = c.payload;
+        g.variablesWords = c.size / 4;
+        break;
+      default:
+        break;
+    }
+    return true;
+  });
+}
+
+bool ProcessGameChunks() {
+  GameFileState& g = g_GameFile;
+  SilentConsole->Output("initialise everything!\n");
+  if (g_Seams.resetTables != nullptr) g_Seams.resetTables(g.secondGeneration);
+  Options_SetDefaults();
+  BindGlobals();
+  if (g.image == nullptr) return false;
+  if (!g.formOk) {
+    // A damaged container is a failed load, never an empty game.
+    uint32_t declared = 0;
+    if (g.length >= 8) std::memcpy(&declared, g.image + 4, 4);
+    if (g.length < 8 || std::memcmp(g.image, "FORM", 4) != 0) {
+      MainConsole->Output("Game data file is damaged: no FORM header\n");
+    } else {
+      MainConsole->Output("Game data file is damaged: FORM size %u does not match the file length %u\n", declared,
+                           static_cast<unsigned>(g.length - 8));
+    }
+    return false;
+  }
+  bool unknown = false;
+  if (g.corruption.empty()) {
+    WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
+      const std::string tag = TagText(c.tag);
+      SilentConsole->Output("Process Chunk: %s   %d\n", tag.c_str(), static_cast<int>(c.size));
+      if (c.size == 0) return true;
+      if (!ProcessChunk(c)) {
+        DebugConsole->Output("unknown Chunk %s:%d\n", tag.c_str(), static_cast<int>(c.tag));
+        unknown = true;
+      }
+      return g.corruption.empty();
+    });
+  }
+  if (!g.corruption.empty()) {
+    MainConsole->Output("Game data file is damaged: %s\n", g.corruption.c_str());
+    return false;
+  }
+  if (g.objectModel && g_Seams.collectorAfterLoad != nullptr) g_Seams.collectorAfterLoad();
+  if (CompiledCode_IsLinked()) CompiledCode_BindNames();
+  return !unknown;
+}
+
+bool LoadGameData() {
+  SilentConsole->Output("LoadGameData()\n");
+  return ProcessGameChunks();
+}
+
+bool DebugData_Scan(const uint8_t* image, size_t length) {
+  GameFileState& g = g_GameFile;
+  if (image == nullptr || length < 8) return true;
+  DataView view(image, image + length);
+  if (uint64_t{view.U32(4)} + 8 != length) return true;
+  const std::string saved = g.corruption;
+  WalkChunks(image, length, 8, [&](const Chunk& c) {
+    SilentConsole->Output("Process Chunk: %s   %d\n", TagText(c.tag).c_str(), static_cast<int>(c.size));
+    switch (c.tag) {
+      case Tag("DBGI"):
+        g.debugDbgi = c.payload;
+        g.debugDbgiSize = c.size;
+        break;
+      case Tag("SCPT"):
+        g.debugScpt = c.payload;
+        g.debugScptSize = c.size;
+        break;
+      case Tag("INST"):
+        g.debugInst = c.payload;
+        g.debugInstSize = c.size;
+        g.debugInstCount = c.size >= 4 ? view.U32(c.payload) : 0;
+        break;
+      default:
+        break;
+    }
+    return true;
+  });
+  // Damage in the optional debug data does not stop the game.
+  g.corruption = saved;
+  return true;
+}
+
+void GameData_Free() {
+  if (g_Seams.freeAssetData != nullptr) g_Seams.freeAssetData();
+  CompiledCode_Free();
+  FreeImage();
+  g_VariableCounts = VariableCounts{};
+}
+
+void LoadGame_FreeAll() {
+  GameData_Free();
+  delete g_OptionsFile;
+  g_OptionsFile = nullptr;
+  g_GameFileKept.clear();
+}

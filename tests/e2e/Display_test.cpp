@@ -1,0 +1,49 @@
+// The real executable opens the graphics device under -headless with no X server: SDL's
+// offscreen driver stands in for the screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DisplayE2ETest, HeadlessOpensTheDeviceBeforeTheGameDataIsRead) {
+  const fs::path dir = fs::temp_directory_path() / ("kw_e2e_display_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The device opens once the file is found and before its chunks are read, so any bytes do.
+  std::ofstream(dir / "game.win") << "not a game";
+  const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                              std::string(KW_EXECUTABLE) + "' -headless -game game.win -debugoutput start.log 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+
+  std::ifstream in(dir / "start.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  const size_t init = log.find("GR_D3D_Init()\n");
+  const size_t opened = log.find("DirectX11: Using ");
+  const size_t failed = log.find("Failed to load the game");
+  ASSERT_NE(init, std::string::npos) << log;
+  ASSERT_NE(opened, std::string::npos) << log;
+  ASSERT_NE(failed, std::string::npos) << log;
+  EXPECT_LT(init, opened);
+  EXPECT_LT(opened, failed);
+  EXPECT_EQ(log.find("Win32 function failed"), std::string::npos) << log;
+  EXPECT_EQ(output.find("Win32 function failed"), std::string::npos) << output;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+}  // namespace

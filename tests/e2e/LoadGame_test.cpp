@@ -1,0 +1,101 @@
+// Runs the real executable on data files written by the datafile writer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/datafile/DataFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+class LoadGameE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kw_e2e_load_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  void WriteGame(const std::vector<uint8_t>& bytes) {
+    std::string error;
+    ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), bytes, &error)) << error;
+  }
+  static datafile::DataFile EmptyGame() {
+    datafile::DataFileWriter w;
+    datafile::HeaderDef h;
+    h.gameName = "E2E";
+    h.roomOrder = {};
+    datafile::AddHeaderChunk(w, h);
+    w.AddStringChunk();
+    return w.Finish();
+  }
+  RunResult Run(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.string() + "' && '" KW_EXECUTABLE "' " + arguments + " 2>&1";
+    RunResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+  fs::path dir_;
+};
+
+TEST_F(LoadGameE2ETest, EmptyValidGameReachesItsPrepareSteps) {
+  datafile::DataFile file = EmptyGame();
+  ASSERT_TRUE(file.ok()) << file.error;
+  WriteGame(file.bytes);
+  const RunResult result = Run("-headless -game game.win -debugoutput load.log");
+  std::FILE* log = std::fopen((dir_ / "load.log").c_str(), "rb");
+  std::string text;
+  if (log != nullptr) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, log)) > 0;) text.append(buffer, n);
+    std::fclose(log);
+  }
+  EXPECT_NE(text.find("Get Header Information\n"), std::string::npos) << text << result.output;
+  EXPECT_NE(text.find("Process Chunk: GEN8"), std::string::npos) << text;
+  EXPECT_NE(text.find("Finished PrepareGame() \n"), std::string::npos) << text << result.output;
+  EXPECT_EQ(result.output.find("Failed to load the game"), std::string::npos) << result.output;
+}
+
+TEST_F(LoadGameE2ETest, CorruptFileFailsWithItsMessageAndExitCodeOne) {
+  datafile::DataFile file = EmptyGame();
+  ASSERT_TRUE(file.ok());
+  datafile::TruncateFile(file.bytes, file.bytes.size() - 4);
+  WriteGame(file.bytes);
+  const RunResult result = Run("-headless -game game.win");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("Game data file is damaged: FORM size"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Failed to load the game\n"), std::string::npos) << result.output;
+}
+
+TEST_F(LoadGameE2ETest, UnknownChunkFailsTheLoad) {
+  datafile::DataFileWriter w;
+  datafile::AddHeaderChunk(w, datafile::HeaderDef{});
+  w.AddStringChunk();
+  w.AddRawChunk("QQQQ", {0, 0, 0, 0});
+  datafile::DataFile file = w.Finish();
+  ASSERT_TRUE(file.ok());
+  WriteGame(file.bytes);
+  const RunResult result = Run("-headless -game game.win");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("unknown Chunk QQQQ:"), std::string::npos) << result.output;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// A display on the recording device with scripted window geometry, for the display and frame
+// tests. Restores every global it touches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/FakeVblank.h"
+#include "host/gpu/Recorder.h"
+#include "host/gpu/Vblank.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Runner/ErrorReporting.h"
+#include "runner/support/ConsoleCapture.h"
+
+namespace disptest {
+
+struct Placement {
+  bool fullscreen;
+  int32_t x, y, w, h;
+};
+
+struct Script {
+  int32_t screenW = 1920, screenH = 1080;
+  int32_t clientW = 640, clientH = 480;
+  std::vector<Placement> placements;
+  std::vector<std::string> boxes;
+};
+inline Script* g_script = nullptr;
+
+class RecordingDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_script = &script_;
+    host::gpu::SetBackend(host::gpu::BackendKind::kRecording);
+    savedConfig_ = host::gpu::RecordingDefaults();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    DisplaySeams& s = Display_Seams();
+    s.pumpMessages = [] {};
+    s.screenSize = [](int32_t* w, int32_t* h) {
+      *w = g_script->screenW;
+      *h = g_script->screenH;
+      return true;
+    };
+    s.windowClientSize = [](int32_t* w, int32_t* h) {
+      *w = g_script->clientW;
+      *h = g_script->clientH;
+      return true;
+    };
+    s.windowRect = [](int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
+      *l = 100;
+      *t = 50;
+      *r = 100 + g_script->clientW;
+      *b = 50 + g_script->clientH;
+      return true;
+    };
+    s.placeWindow = [](bool full, int32_t x, int32_t y, int32_t w, int32_t h) {
+      g_script->placements.push_back({full, x, y, w, h});
+    };
+    s.desktopBitsPerPixel = [](int32_t* bits) {
+      *bits = 32;
+      return true;
+    };
+    savedBox_ = Error_DialogSeams().showMessageBox;
+    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { g_script->boxes.push_back(text); };
+    host::gpu::SetVblankSource(&vblank_);
+  }
+  void TearDown() override {
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    host::gpu::SetVblankSource(nullptr);
+    Error_DialogSeams().showMessageBox = savedBox_;
+    host::gpu::RecordingDefaults() = savedConfig_;
+    host::gpu::SetBackend(host::gpu::BackendKind::kOpenGL);
+    g_script = nullptr;
+  }
+
+  bool Init(int32_t flags = 0, int32_t w = 640, int32_t h = 480) {
+    return GR_D3D_Init(Window(), w, h, flags);
+  }
+  SDL_Window* Window() { return reinterpret_cast<SDL_Window*>(&windowToken_); }
+  host::gpu::Recorder& Rec() { return g_Display.device->GetRecorder(); }
+
+  Script script_;
+  ConsoleCapture consoles_;
+  host::gpu::FakeVblankSource vblank_;
+  host::gpu::RecordingConfig savedConfig_;
+  void (*savedBox_)(const char*, const char*) = nullptr;
+  int windowToken_ = 0;
+};
+
+}  // namespace disptest

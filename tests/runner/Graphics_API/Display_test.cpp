@@ -1,0 +1,291 @@
+// The display device on the recording device: creation, the checks of failed calls, device
+// loss, fullscreen switching and multisample levels.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/Recorder.h"
+#include "host/gpu/SwapChain.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/GR_CheckHResult.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+using disptest::RecordingDisplayTest;
+
+using DisplayDeviceTest = RecordingDisplayTest;
+
+TEST_F(DisplayDeviceTest, InitOpensHardwareDeviceSwapChainAndScreenTarget) {
+  ASSERT_TRUE(Init());
+  ASSERT_NE(g_Display.device, nullptr);
+  EXPECT_EQ(g_Display.featureLevel, static_cast<uint32_t>(FeatureLevel::k11_0));
+  EXPECT_NE(g_Display.swapChain, nullptr);
+  EXPECT_NE(g_Display.backBufferView, nullptr);
+  EXPECT_TRUE(g_Display.deviceReady);
+  EXPECT_EQ(g_Display.screenTarget.width, 640);
+  EXPECT_EQ(g_Display.screenTarget.height, 480);
+  EXPECT_EQ(g_Display.outputWidth, 1920);
+  EXPECT_EQ(g_Display.outputHeight, 1080);
+  EXPECT_NE(consoles_.Debug().find("DirectX11: Using hardware device\n"), std::string::npos);
+  SwapChainDesc sd;
+  g_Display.swapChain->GetDesc(&sd);
+  EXPECT_EQ(sd.format, Format::kB8G8R8A8_UNorm);
+  EXPECT_TRUE(sd.windowed);
+  EXPECT_EQ(sd.flags, kSwapChainAllowModeSwitch);
+}
+
+TEST_F(DisplayDeviceTest, SizeIsClampedToTheClientArea) {
+  ASSERT_TRUE(Init(0, 1000, 300));
+  EXPECT_EQ(g_Display.windowWidth, 640);
+  EXPECT_EQ(g_Display.windowHeight, 300);
+  EXPECT_EQ(g_Display.renderWidth, 640);
+  EXPECT_EQ(g_Display.renderHeight, 300);
+}
+
+TEST_F(DisplayDeviceTest, WithoutHardwareTheWarpDeviceIsUsed) {
+  RecordingDefaults().hardwareAvailable = false;
+  ASSERT_TRUE(Init());
+  EXPECT_NE(consoles_.Debug().find("DirectX11: Using warp device\n"), std::string::npos);
+}
+
+TEST_F(DisplayDeviceTest, RuntimeWithoutLevel11_1GetsADeviceFromTheSecondList) {
+  RecordingDefaults().rejectsLevel11_1 = true;
+  RecordingDefaults().maxLevel = FeatureLevel::k11_1;
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(g_Display.featureLevel, static_cast<uint32_t>(FeatureLevel::k11_0));
+  EXPECT_TRUE(script_.boxes.empty());
+}
+
+TEST_F(DisplayDeviceTest, DesktopOfTwentyFourBitsRefusesToStart) {
+  Display_Seams().desktopBitsPerPixel = [](int32_t* bits) {
+    *bits = 24;
+    return true;
+  };
+  EXPECT_FALSE(Init());
+  EXPECT_EQ(g_Display.device, nullptr);
+  ASSERT_EQ(script_.boxes.size(), 1u);
+  EXPECT_EQ(script_.boxes[0],
+            "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your display "
+            "properties and run again.");
+}
+
+TEST(DisplayMaxTextureSizeTest, FollowsTheFeatureLevel) {
+  struct Case {
+    FeatureLevel level;
+    int32_t size;
+  };
+  const Case cases[] = {{FeatureLevel::k9_1, 2048},  {FeatureLevel::k9_2, 2048},  {FeatureLevel::k9_3, 4096},
+                        {FeatureLevel::k10_0, 8192}, {FeatureLevel::k10_1, 8192}, {FeatureLevel::k11_0, 16384},
+                        {FeatureLevel::k11_1, 16384}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Display_MaxTextureSizeForLevel(static_cast<uint32_t>(c.level)), c.size) << std::hex
+                                                                                        << static_cast<uint32_t>(c.level);
+  EXPECT_EQ(Display_MaxTextureSizeForLevel(0), 2048);
+}
+
+TEST_F(DisplayDeviceTest, MaxTextureSizeOfTheOpenedDevice) {
+  RecordingDefaults().maxLevel = FeatureLevel::k10_1;
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(Display_MaxTextureSize(), 8192);
+}
+
+TEST_F(DisplayDeviceTest, FailedCallIsShownWithItsCallTextLineAndFileName) {
+  ASSERT_TRUE(Init());
+  g_Display.device->Faults().FailNth(Call::kGetBuffer, 1, kOutOfMemory);
+  Display_CreateSwapChain(Window(), 640, 480, 0);
+  ASSERT_EQ(script_.boxes.size(), 1u);
+  const std::regex expected(
+      "Win32 function failed: HRESULT: 0x8007000e\n\nCall: g_SwapChain->GetBuffer at line [0-9]+ in file "
+      "\\\\Graphics_DisplayM\\.cpp");
+  EXPECT_TRUE(std::regex_match(script_.boxes[0], expected)) << script_.boxes[0];
+}
+
+TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
+  disptest::Script script;
+  disptest::g_script = &script;
+  ConsoleCapture consoles;
+  auto saved = Error_DialogSeams().showMessageBox;
+  Error_DialogSeams().showMessageBox = [](const char*, const char* text) { disptest::g_script->boxes.push_back(text); };
+  Display_ResetState();
+  GR_CheckHResult(kOk, "a", "x.cpp", 1);
+  GR_CheckHResult(kStatusOccluded, "a", "x.cpp", 1);
+  EXPECT_TRUE(script.boxes.empty());
+  GR_CheckHResult(kFail, "GR_D3D_Device->CreateBuffer", "Files\\Graphics_API\\WinMetro\\VertexBuilderM.cpp", 42);
+  GR_CheckHResult(kInvalidArg, "", "a/b/ShaderM.cpp", 7);
+  ASSERT_EQ(script.boxes.size(), 2u);
+  EXPECT_EQ(script.boxes[0],
+            "Win32 function failed: HRESULT: 0x80004005\n\nCall: GR_D3D_Device->CreateBuffer at line 42 in file "
+            "\\VertexBuilderM.cpp");
+  EXPECT_EQ(script.boxes[1], "Win32 function failed: HRESULT: 0x80070057\n\nCall:  at line 7 in file /ShaderM.cpp");
+  Error_DialogSeams().showMessageBox = saved;
+  disptest::g_script = nullptr;
+}
+
+TEST_F(DisplayDeviceTest, DeviceRemovedIsReportedOnceWithItsReason) {
+  ASSERT_TRUE(Init());
+  g_Display.device->Faults().RemoveDevice(kErrorDeviceHung);
+  GR_CheckHResult(kErrorDeviceRemoved, "GR_D3D_Device->CreateTexture2D", "Graphics_DisplayM.cpp", 10);
+  GR_CheckHResult(kErrorDeviceRemoved, "GR_D3D_Device->CreateTexture2D", "Graphics_DisplayM.cpp", 11);
+  GR_CheckHResult(kFail, "GR_D3D_Context->Map", "Graphics_DisplayM.cpp", 12);
+  ASSERT_EQ(script_.boxes.size(), 1u);
+  EXPECT_EQ(script_.boxes[0],
+            "Win32 function failed: HRESULT: 0x887a0005\n\nCall: GR_D3D_Device->CreateTexture2D at line 10 in file "
+            "Graphics_DisplayM.cpp\nDevice lost - reason: 0x887a0006\n");
+  EXPECT_TRUE(g_Display.deviceLost);
+}
+
+TEST_F(DisplayDeviceTest, RemovedForItsOwnSakeGoesOnlyToTheDebugConsole) {
+  ASSERT_TRUE(Init());
+  g_Display.device->Faults().RemoveDevice(kErrorDeviceRemoved);
+  consoles_.Clear();
+  GR_CheckHResult(kErrorDeviceRemoved, "c", "f.cpp", 3);
+  EXPECT_TRUE(script_.boxes.empty());
+  EXPECT_EQ(consoles_.Debug(),
+            "Win32 function failed: HRESULT: 0x887a0005\n\nCall: c at line 3 in file f.cpp\nDevice lost - reason: "
+            "0x887a0005\n");
+}
+
+TEST_F(DisplayDeviceTest, PresentOnARemovedDeviceRebuildsEverything) {
+  ASSERT_TRUE(Init());
+  Device* old = g_Display.device;
+  old->Faults().RemoveDevice(kErrorDeviceRemoved);
+  g_FramePacing.vsyncCounting = false;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  ASSERT_NE(g_Display.device, nullptr);
+  EXPECT_TRUE(g_Display.deviceReady);
+  EXPECT_NE(g_Display.swapChain, nullptr);
+  EXPECT_NE(g_Display.screenTarget.view, nullptr);
+  EXPECT_EQ(g_Display.device->Faults().Removed(), false);
+  EXPECT_TRUE(script_.boxes.empty());
+  // The rebuilt device presents again.
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(Rec().presents, 1u);
+}
+
+TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
+  script_.clientW = 800;
+  script_.clientH = 600;
+  ASSERT_TRUE(Init(0, 800, 600));
+  // What the window's fullscreen request does: remember the windowed size, want fullscreen.
+  g_Display.rememberedWidth = g_Display.windowWidth;
+  g_Display.rememberedHeight = g_Display.windowHeight;
+  g_Display.fullscreenWanted = true;
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_TRUE(g_Display.fullscreenApplied);
+  EXPECT_TRUE(g_Display.swapChain->GetFullscreenState());
+  EXPECT_EQ(g_Display.clientWidth, 1920);
+  EXPECT_EQ(g_Display.clientHeight, 1080);
+  // The swap chain takes the screen; the window geometry stays for the way back.
+  EXPECT_TRUE(script_.placements.empty());
+
+  g_Display.fullscreenWanted = false;
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_FALSE(g_Display.fullscreenApplied);
+  EXPECT_FALSE(g_Display.swapChain->GetFullscreenState());
+  EXPECT_EQ(g_Display.clientWidth, 800);
+  EXPECT_EQ(g_Display.clientHeight, 600);
+  EXPECT_EQ(g_Display.windowWidth, 800);
+  EXPECT_EQ(g_Display.screenTarget.width, 800);
+  const disptest::Placement last = script_.placements.back();
+  EXPECT_FALSE(last.fullscreen);
+  EXPECT_EQ(last.w, 800);
+  EXPECT_EQ(last.h, 600);
+  EXPECT_EQ(last.x, (1920 - 800) / 2);
+  EXPECT_EQ(last.y, (1080 - 600) / 2);
+  EXPECT_EQ(g_Display.rememberedWidth, -1);
+}
+
+TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWindowedOne) {
+  ASSERT_TRUE(Init(kDisplayFlagFullscreen));
+  EXPECT_TRUE(g_Display.fullscreenWanted);
+  EXPECT_TRUE(g_Display.fullscreenApplied);
+  EXPECT_EQ(g_Display.clientWidth, 1920);
+  EXPECT_EQ(g_Display.savedWindowedWidth, 640);
+  SwapChainDesc sd;
+  g_Display.swapChain->GetDesc(&sd);
+  EXPECT_FALSE(sd.windowed);
+}
+
+TEST_F(DisplayDeviceTest, OccludedFullscreenIsRetriedLater) {
+  ASSERT_TRUE(Init());
+  g_Display.fullscreenWanted = true;
+  g_Display.device->Faults().FailNth(Call::kSetFullscreenState, 1, kErrorNotCurrentlyAvailable);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_FALSE(g_Display.fullscreenApplied);
+  EXPECT_NE(consoles_.Debug().find(
+                "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n"),
+            std::string::npos);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_TRUE(g_Display.fullscreenApplied);
+}
+
+TEST_F(DisplayDeviceTest, SameSizeRequestResizesTheSwapChainButNotTheWindow) {
+  ASSERT_TRUE(Init());
+  g_Display.pendingWidth = 640;
+  g_Display.pendingHeight = 480;
+  Texture2D* oldTarget = g_Display.screenTarget.texture;
+  const uint32_t resizes = Rec().Count(Call::kResizeBuffers);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_TRUE(script_.placements.empty());
+  EXPECT_GT(Rec().Count(Call::kResizeBuffers), resizes);
+  EXPECT_NE(g_Display.screenTarget.texture, nullptr);
+  (void)oldTarget;
+  EXPECT_EQ(consoles_.Debug().find("Resizing window..."), std::string::npos);
+}
+
+TEST_F(DisplayDeviceTest, NewWindowSizeIsAppliedAndCentred) {
+  ASSERT_TRUE(Init());
+  g_Display.pendingWidth = 1024;
+  g_Display.pendingHeight = 768;
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(g_Display.clientWidth, 1024);
+  EXPECT_EQ(g_Display.windowHeight, 768);
+  EXPECT_EQ(g_Display.savedWindowedWidth, 1024);
+  EXPECT_EQ(g_Display.pendingWidth, -1);
+  ASSERT_EQ(script_.placements.size(), 1u);
+  EXPECT_EQ(script_.placements[0].x, (1920 - 1024) / 2);
+  EXPECT_EQ(script_.placements[0].y, (1080 - 768) / 2);
+  EXPECT_NE(consoles_.Debug().find("Resizing window..."), std::string::npos);
+}
+
+TEST_F(DisplayDeviceTest, PendingSizeTickKeepsTheCornerAndSetsTheRenderSize) {
+  ASSERT_TRUE(Init());
+  g_Display.pendingWidth = 320;
+  g_Display.pendingHeight = 200;
+  GR_DisplayTick();
+  ASSERT_EQ(script_.placements.size(), 1u);
+  EXPECT_EQ(script_.placements[0].x, 100);
+  EXPECT_EQ(script_.placements[0].y, 50);
+  EXPECT_EQ(g_Display.renderWidth, 320);
+  EXPECT_EQ(g_Display.renderHeight, 200);
+}
+
+TEST_F(DisplayDeviceTest, MultisampleLevelsTheDeviceCannotDoFallBackToZero) {
+  RecordingDefaults().sampleCountMask = (1u << 2) | (1u << 4);
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(g_Display.supportedSampleMask, 2 | 4);
+  struct Case {
+    int32_t asked, kept;
+  };
+  for (const Case c : {Case{2, 2}, Case{4, 4}, Case{8, 0}, Case{16, 0}, Case{0, 0}, Case{3, 0}, Case{6, 0}}) {
+    Display_SetMultisample(c.asked);
+    EXPECT_EQ(g_Display.multisample, c.kept) << c.asked;
+  }
+}
+
+TEST_F(DisplayDeviceTest, ReleaseLeavesNoDeviceAndFramesDoNothing) {
+  ASSERT_TRUE(Init());
+  GR_FreeDeviceObjects();
+  EXPECT_EQ(g_Display.device, nullptr);
+  EXPECT_EQ(g_Display.swapChain, nullptr);
+  EXPECT_FALSE(g_Display.deviceReady);
+  EXPECT_FALSE(Start_Frame());
+  EXPECT_FALSE(End_Frame(true));
+}
+
+}  // namespace

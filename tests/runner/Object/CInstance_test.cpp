@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "runner/Object/EventRecorder.h"
+#include "runner/Platform/GlobalObjectTable.h"
+
+using CInstanceTest = EventRecorderTest;
+
+namespace {
+int g_Dirty = 0;
+}
+
+TEST_F(CInstanceTest, NewInstanceDefaults) {
+  datafile::ObjectDef d = Obj("o");
+  d.sprite = -1;
+  d.depth = 7;
+  d.mask = 4;
+  d.solid = true;
+  d.visible = true;
+  d.persistent = true;
+  LoadAndBuild({d});
+  CInstance* i = Spawn(0, 7, 10, 20);
+  EXPECT_EQ(i->gravity_direction, 270.0f);
+  EXPECT_EQ(i->image_blend, 0xFFFFFFu);
+  EXPECT_EQ(i->image_xscale, 1.0f);
+  EXPECT_EQ(i->image_yscale, 1.0f);
+  EXPECT_EQ(i->image_alpha, 1.0f);
+  EXPECT_EQ(i->image_speed, 1.0f);
+  for (int a = 0; a < kInstanceAlarmCount; ++a) EXPECT_EQ(i->GetAlarm(a), -1);
+  EXPECT_EQ(i->layer, -1);
+  EXPECT_EQ(i->mask_index, 4);
+  EXPECT_EQ(i->depth, 7.0f);
+  EXPECT_EQ(i->xstart, 10.0f);
+  EXPECT_EQ(i->yprevious, 20.0f);
+  EXPECT_EQ(i->mouseOverState, 2);
+  EXPECT_EQ(i->framesSeen, -1.0f);
+  EXPECT_EQ(i->collisionPass, -1);
+  EXPECT_EQ(i->objectKind, OBJECT_KIND_INSTANCE);
+  EXPECT_GE(i->tableIndex, 0);
+  EXPECT_EQ(GlobalObjectTable.items[i->tableIndex], i);
+  EXPECT_EQ(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM, 0u);
+  EXPECT_EQ(i->instanceFlags & (INSTANCE_SOLID | INSTANCE_VISIBLE | INSTANCE_PERSISTENT | INSTANCE_BBOX_STALE),
+            INSTANCE_SOLID | INSTANCE_VISIBLE | INSTANCE_PERSISTENT | INSTANCE_BBOX_STALE);
+  EXPECT_FALSE(i->collisionTreeLink.Linked());
+  EXPECT_EQ(i->collisionTreeLink.next, &i->collisionTreeLink);
+}
+
+TEST_F(CInstanceTest, MissingObjectLeavesNoRecordAndMinusOneBecomesZero) {
+  LoadAndBuild({Obj("o")});
+  CInstance* none = Spawn(-1);
+  EXPECT_EQ(none->object_index, 0);
+  EXPECT_EQ(none->object, nullptr);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+}
+
+TEST_F(CInstanceTest, AlarmsOutsideTheRange) {
+  LoadAndBuild({Obj("o")});
+  CInstance* i = Spawn(0);
+  i->SetAlarm(12, 5);
+  i->SetAlarm(-1, 5);
+  i->SetAlarm(11, 9);
+  EXPECT_EQ(i->GetAlarm(12), -1);
+  EXPECT_EQ(i->GetAlarm(-1), -1);
+  EXPECT_EQ(i->GetAlarm(11), 9);
+}
+
+TEST_F(CInstanceTest, SpriteChangeResetsImageIndexOnlyBeyondTheNewFrameCount) {
+  Instance_Seams().spriteExists = [](int32_t s) { return s == 1 || s == 2; };
+  Instance_Seams().spriteFrameCount = [](int32_t s) { return s == 1 ? 3 : 10; };
+  LoadAndBuild({Obj("o")});
+  CInstance* i = Spawn(0);
+  i->SetSpriteIndex(2);
+  i->image_index = 5.5f;
+  i->SetSpriteIndex(1);  // 3 frames
+  EXPECT_EQ(i->image_index, 0.0f);
+  i->image_index = 2.9f;
+  i->SetSpriteIndex(2);  // 10 frames
+  EXPECT_EQ(i->image_index, 2.9f);
+  EXPECT_EQ(i->GetImageNumber(), 10.0f);
+  i->SetSpriteIndex(99);  // no such sprite: 0 frames
+  EXPECT_EQ(i->image_index, 0.0f);
+  EXPECT_EQ(i->GetImageNumber(), 0.0f);
+}
+
+TEST_F(CInstanceTest, DefaultTransformBitFollowsTheFiveFields) {
+  LoadAndBuild({Obj("o")});
+  CInstance* i = Spawn(0);
+  i->image_xscale = 2.0f;
+  i->SetImageXScale(1.0f);
+  EXPECT_TRUE(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM);
+  i->SetImageAngle(0.5f);
+  EXPECT_FALSE(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM);
+  i->SetImageAngle(0.0f);
+  EXPECT_TRUE(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM);
+  i->SetImageBlend(0xFF);
+  EXPECT_FALSE(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM);
+  i->SetImageBlend(0xFFFFFF);
+  i->SetImageAlpha(0.5f);
+  EXPECT_FALSE(i->instanceFlags & INSTANCE_DEFAULT_TRANSFORM);
+}
+
+struct SetterCase {
+  const char* name;
+  void (*apply)(CInstance*);
+  bool marks;
+};
+
+class CInstanceSetterTest : public EventRecorderTest, public ::testing::WithParamInterface<SetterCase> {};
+
+TEST_P(CInstanceSetterTest, SettersMarkTheBoundingBoxStaleOnlyOnRealChange) {
+  Instance_Seams().collisionTreeMarkDirty = [](CInstance*) { ++g_Dirty; };
+  LoadAndBuild({Obj("o")});
+  CInstance* i = Spawn(0, 0, 5, 6);
+  i->instanceFlags &= ~INSTANCE_BBOX_STALE;
+  g_Dirty = 0;
+  GetParam().apply(i);
+  EXPECT_EQ((i->instanceFlags & INSTANCE_BBOX_STALE) != 0, GetParam().marks);
+  EXPECT_EQ(g_Dirty, GetParam().marks ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, CInstanceSetterTest,
+    ::testing::Values(SetterCase{"MoveX", [](CInstance* i) { i->SetPosition(7, 6); }, true},
+                      SetterCase{"SamePosition", [](CInstance* i) { i->SetPosition(5, 6); }, false},
+                      SetterCase{"Angle", [](CInstance* i) { i->SetImageAngle(45); }, true},
+                      SetterCase{"SameAngle", [](CInstance* i) { i->SetImageAngle(0); }, false},
+                      SetterCase{"XScale", [](CInstance* i) { i->SetImageXScale(2); }, true},
+                      SetterCase{"SameYScale", [](CInstance* i) { i->SetImageYScale(1); }, false},
+                      SetterCase{"YScale", [](CInstance* i) { i->SetImageYScale(-1); }, true},
+                      SetterCase{"Mask", [](CInstance* i) { i->SetMaskIndex(3); }, true},
+                      SetterCase{"SameMask", [](CInstance* i) { i->SetMaskIndex(-1); }, false},
+                      SetterCase{"Sprite", [](CInstance* i) { i->SetSpriteIndex(4); }, true},
+                      SetterCase{"SameSprite", [](CInstance* i) { i->SetSpriteIndex(-1); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CInstanceTest, DeactivationRaisesStaleFlagsOnlyOnChange) {
+  LoadAndBuild({Obj("o")});
+  CInstance* i = Spawn(0);
+  i->SetDeactivated(true);
+  EXPECT_TRUE(i->instanceFlags & INSTANCE_DEACTIVATED);
+  EXPECT_FALSE(i->Alive());
+  EXPECT_TRUE(ActiveListStale);
+  EXPECT_TRUE(DeactivatedListStale);
+  ActiveListStale = DeactivatedListStale = false;
+  i->SetDeactivated(true);
+  EXPECT_FALSE(ActiveListStale);
+  EXPECT_FALSE(DeactivatedListStale);
+}
+
+TEST_F(CInstanceTest, DepthListKeepsInsertionOrderAtEqualDepth) {
+  LoadAndBuild({Obj("o")});
+  CInstance* a = Spawn(0, 10);
+  CInstance* b = Spawn(0, 10);
+  CInstance* front = Spawn(0, 5);
+  CInstance* back = Spawn(0, 20);
+  CInstance* c = Spawn(0, 10);
+  std::vector<CInstance*> order;
+  for (CInstance* i = room.active.first; i != nullptr; i = i->next) order.push_back(i);
+  EXPECT_EQ(order, (std::vector<CInstance*>{front, a, b, c, back}));
+  EXPECT_EQ(room.active.count, 5);
+  room.active.Unlink(b);
+  room.active.Unlink(back);
+  EXPECT_EQ(room.active.last, c);
+  EXPECT_EQ(room.active.count, 3);
+  EXPECT_EQ(b->next, nullptr);
+}
+
+TEST_F(CInstanceTest, IdsAreNeverReusedAndTheMapIgnoresNegativeIds) {
+  LoadAndBuild({Obj("o")});
+  LastInstanceId = 100010;
+  CInstance* a = Spawn(0);
+  EXPECT_EQ(a->id, 100011);
+  InstanceIdMap_Remove(a->id);
+  EXPECT_EQ(InstanceIdMap_Find(100011), nullptr);
+  CInstance* b = Spawn(0);
+  EXPECT_EQ(b->id, 100012);
+  EXPECT_EQ(InstanceIdMap_Find(100012), b);
+  EXPECT_EQ(InstanceIdMap_Find(-5), nullptr);
+  EXPECT_EQ(InstanceIdMap_Find(100012 + 512), nullptr);
+}
+
+TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
+  datafile::ObjectDef target = Obj("target");
+  target.depth = -3;
+  LoadAndBuild({Obj("from"), target});
+  CInstance* i = Spawn(0);
+  i->SetObjectDeferred(1);
+  EXPECT_EQ(i->object_index, 1);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
+  EXPECT_EQ(InstanceReRegistrationList.count, 1);
+  i->SetObjectDeferred(1);
+  EXPECT_EQ(InstanceReRegistrationList.count, 1);
+  EXPECT_EQ(i->depth, 0.0f);  // second-generation games keep the depth
+  i->ReRegister();
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+  EXPECT_EQ(i->previousObject, nullptr);
+}
+
+TEST_F(CInstanceTest, DestructionLeavesListsTableAndPendingLists) {
+  LoadAndBuild({Obj("o")});
+  auto* i = new CInstance(0, 0, Instance_NewId(), 0, true);
+  const int32_t slot = i->tableIndex;
+  InstanceReRegistrationList.Append(i);
+  InstanceDepthChangeList.Append(i);
+  delete i;
+  EXPECT_EQ(GlobalObjectTable.items[slot], nullptr);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+  EXPECT_EQ(InstanceReRegistrationList.count, 0);
+  EXPECT_EQ(InstanceDepthChangeList.count, 0);
+}
+
+TEST_F(CInstanceTest, CopyTakesFieldsFlagsAndObject) {
+  LoadAndBuild({Obj("a"), Obj("b")});
+  CInstance* src = Spawn(1, 4, 3, 9);
+  src->SetAlarm(2, 30);
+  src->hspeed = 2.5f;
+  src->layer = 77;
+  src->instanceFlags |= INSTANCE_OUTSIDE_ROOM;
+  CInstance* dst = Spawn(0);
+  const int32_t ownId = dst->id;
+  dst->CopyFrom(src, true);
+  EXPECT_EQ(dst->id, src->id);
+  dst->id = ownId;
+  EXPECT_EQ(dst->object_index, 1);
+  EXPECT_EQ(dst->GetAlarm(2), 30);
+  EXPECT_EQ(dst->hspeed, 2.5f);
+  EXPECT_EQ(dst->x, 3.0f);
+  EXPECT_EQ(dst->layer, 77);
+  EXPECT_TRUE(dst->instanceFlags & INSTANCE_OUTSIDE_ROOM);
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 2);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+}
+
+TEST_F(CInstanceTest, GlobalBuiltinNamesGetNoAccessor) {
+  EXPECT_EQ(Instance_GlobalBuiltinVariableCount(), 125);
+  EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("view_camera"));
+  EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("application_surface"));
+  EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("argument_relative"));
+  EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("x"));
+  EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("layer"));
+  EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("view"));
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "runner/Code/ErrorState.h"
+#include "runner/Object/EventRunCode.h"
+#include "runner/Object/ObjectEvent.h"
+#include "runner/Object/EventRecorder.h"
+
+using PerformEventTest = EventRecorderTest;
+
+namespace {
+constexpr int kStep = EVENT_STEP;
+}
+
+TEST_F(PerformEventTest, InheritedStepRunsParentCodeWithParentAsEventObject) {
+  LoadAndBuild({Obj("parent", -1, {Ev(kStep, 0, 1)}), Obj("child", 0)});
+  CInstance* c = Spawn(1);
+  PerformEventForInstance(c, c, kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, c->id, c->id, 0}}));
+  // The globals are restored after the event.
+  EXPECT_EQ(g_EventState.depth, 0);
+  EXPECT_EQ(g_EventState.object, 0);
+}
+
+TEST_F(PerformEventTest, EventInheritedClimbsOneAncestorPerCall) {
+  // grand (0) <- parent (1) <- child (2); every level calls event_inherited.
+  LoadAndBuild({Obj("grand", -1, {Ev(kStep, 0, 0)}), Obj("parent", 0, {Ev(kStep, 0, 1)}),
+                Obj("child", 1, {Ev(kStep, 0, 2)})});
+  actions[1] = [](CInstance* s, CInstance* o) { Event_Inherited(s, o); };
+  actions[2] = [](CInstance* s, CInstance* o) { Event_Inherited(s, o); };
+  actions[0] = [](CInstance* s, CInstance* o) { Event_Inherited(s, o); };  // no ancestor: nothing
+  CInstance* c = Spawn(2);
+  PerformEventForInstance(c, c, kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, c->id, c->id, 2}, {kStep, 0, c->id, c->id, 1},
+                                           {kStep, 0, c->id, c->id, 0}}));
+}
+
+TEST_F(PerformEventTest, EventInheritedFromInheritedEventSkipsToTheOwnersParent) {
+  // child (2) has no own Step: it runs parent's (1) code; event_inherited there reaches grand (0).
+  LoadAndBuild({Obj("grand", -1, {Ev(kStep, 0, 0)}), Obj("parent", 0, {Ev(kStep, 0, 1)}), Obj("child", 1)});
+  actions[1] = [](CInstance* s, CInstance* o) { Event_Inherited(s, o); };
+  CInstance* c = Spawn(2);
+  PerformEventForInstance(c, c, kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, c->id, c->id, 1}, {kStep, 0, c->id, c->id, 0}}));
+}
+
+TEST_F(PerformEventTest, RecursionDeeperThan32ReportsAndDoesNotRunTheInnermost) {
+  LoadAndBuild({Obj("chain", -1, {Ev(EVENT_DESTROY, 0, 3)})});
+  CInstance* a = Spawn(0);
+  actions[3] = [](CInstance* s, CInstance* o) { PerformEvent(s, o, 0, EVENT_DESTROY, 0); };
+  PerformEvent(a, a, 0, EVENT_DESTROY, 0);
+  EXPECT_EQ(log.size(), 32u);
+  EXPECT_EQ(g_EventState.depth, 0);
+  EXPECT_NE(consoles.Main().find("PerformEvent recursion depth failure - check for infinite loops, check objects "
+                                 "for parenting"),
+            std::string::npos)
+      << consoles.Main();
+  EXPECT_TRUE(g_ErrorState.reported);
+}
+
+TEST_F(PerformEventTest, ErrorReportNamesTheRunningEvent) {
+  PerformEvent_InstallErrorSeams();
+  LoadAndBuild({Obj("obj_reporter", -1, {Ev(EVENT_ALARM, 3, 4)})});
+  ErrorReportContext seen;
+  actions[4] = [&seen](CInstance*, CInstance*) { Error_Seams().getContext(&seen); };
+  CInstance* a = Spawn(0);
+  PerformEventForInstance(a, a, EVENT_ALARM, 3);
+  EXPECT_EQ(seen.eventType, EVENT_ALARM);
+  EXPECT_EQ(seen.eventNumber, 3);
+  EXPECT_EQ(seen.eventObject, 0);
+  EXPECT_STREQ(Error_Seams().objectName(0), "obj_reporter");
+}
+
+struct GateCase {
+  const char* name;
+  int type;
+  bool persistentInstance;
+  bool persistentRoom;
+  bool runs;
+};
+
+class PerformEventGateTest : public EventRecorderTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(PerformEventGateTest, PendingRoomChangeFiltersEvents) {
+  const GateCase& g = GetParam();
+  LoadAndBuild({Obj("o", -1, {Ev(g.type, 0, 5)})});
+  CInstance* a = Spawn(0);
+  if (g.persistentInstance) a->instanceFlags |= INSTANCE_PERSISTENT;
+  room.persistent = g.persistentRoom;
+  roomRequest = 3;
+  PerformEventForInstance(a, a, g.type, 0);
+  EXPECT_EQ(log.size(), g.runs ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, PerformEventGateTest,
+    ::testing::Values(GateCase{"StepPlain", EVENT_STEP, false, false, false},
+                      GateCase{"StepPersistentInstance", EVENT_STEP, true, false, false},
+                      GateCase{"CreatePlain", EVENT_CREATE, false, false, false},
+                      GateCase{"CreatePersistentInstance", EVENT_CREATE, true, false, true},
+                      GateCase{"CreatePersistentRoom", EVENT_CREATE, false, true, true},
+                      GateCase{"PreCreatePersistentRoom", EVENT_PRECREATE, false, true, true},
+                      GateCase{"DestroyPersistentInstance", EVENT_DESTROY, true, false, true},
+                      GateCase{"AlarmPersistentRoom", EVENT_ALARM, false, true, true},
+                      GateCase{"OtherPersistentInstance", EVENT_OTHER, true, false, true},
+                      GateCase{"DrawPersistentRoom", EVENT_DRAW, false, true, false},
+                      GateCase{"CleanUpPlain", EVENT_CLEANUP, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PerformEventTest, CleanUpDoesNotRunWhileAnErrorIsPending) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_CLEANUP, 0, 6)})});
+  CInstance* a = Spawn(0);
+  g_ErrorState.pending = true;
+  PerformEventChecked(a, a, 0, EVENT_CLEANUP, 0);
+  EXPECT_TRUE(log.empty());
+  g_ErrorState.pending = false;
+  PerformEventChecked(a, a, 0, EVENT_CLEANUP, 0);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(PerformEventTest, ForAllStopsStepAfterARoomChangeRequest) {
+  LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 7)})});
+  CInstance* a = Spawn(0, 0);
+  CInstance* b = Spawn(0, 1);
+  actions[7] = [](CInstance*, CInstance*) { current->roomRequest = 2; };
+  PerformEventForAll(kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, a->id, a->id, 0}}));
+  (void)b;
+}
+
+TEST_F(PerformEventTest, ForAllDoesNothingWhileARoomChangeIsPendingOrWithoutARoom) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_OTHER, 4, 8)})});
+  Spawn(0);
+  roomRequest = 5;
+  PerformEventForAll(EVENT_OTHER, 4);
+  roomRequest = -1;
+  hasRoom = false;
+  PerformEventForAll(EVENT_OTHER, 4);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PerformEventTest, ForAllVisitsAliveInstancesInDepthOrder) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_OTHER, 10, 9)})});
+  CInstance* deep = Spawn(0, 5);
+  CInstance* dead = Spawn(0, 1);
+  CInstance* front = Spawn(0, -5);
+  dead->instanceFlags |= INSTANCE_DEAD;
+  PerformEventForAll(EVENT_OTHER, 10);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_OTHER, 10, front->id, front->id, 0},
+                                           {EVENT_OTHER, 10, deep->id, deep->id, 0}}));
+}
+
+TEST_F(PerformEventTest, StepPhaseWalksEventListsAndSkipsInstancesCreatedDuringIt) {
+  LoadAndBuild({Obj("parent", -1, {Ev(kStep, 0, 10)}), Obj("child", 0), Obj("idle")});
+  CInstance* p = Spawn(0);
+  CInstance* c = Spawn(1);
+  Spawn(2);
+  CInstance* born = nullptr;
+  actions[10] = [&born](CInstance*, CInstance*) {
+    if (born == nullptr) born = current->Spawn(0);
+  };
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, p->id, p->id, 0}, {kStep, 0, c->id, c->id, 0}}));
+  log.clear();
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log.size(), 3u);  // the newcomer takes part from the next phase on
+}
+
+TEST_F(PerformEventTest, TimeLineMomentRunsScriptOrEventWithMomentGlobals) {
+  LoadAndBuild({Obj("o")});
+  CInstance* a = Spawn(0);
+  static CObjectEvent momentEvent;
+  momentEvent.code = nullptr;
+  static std::vector<std::tuple<int, int, int, int>> scripts;
+  scripts.clear();
+  Dispatch_Seams().timelineMoment = [](int32_t timeline, int32_t moment, uintptr_t* word, int32_t* time) {
+    if (timeline != 4) return false;
+    *time = 30 + moment;
+    *word = moment == 0 ? (7u << 1) | 1u : moment == 1 ? reinterpret_cast<uintptr_t>(&momentEvent) : 0;
+    return true;
+  };
+  Dispatch_Seams().scriptExecute = [](int32_t script, CInstance*, CInstance*) {
+    scripts.emplace_back(script, g_EventState.type, g_EventState.number, g_EventState.object);
+  };
+  TimeLine_RunMoment(a, a, 4, 0);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0], std::make_tuple(7, EVENT_TIMELINE_MOMENT, 30, 4));
+  TimeLine_RunMoment(a, a, 4, 5);  // no such moment
+  TimeLine_RunMoment(a, a, 9, 0);  // no such time line
+  roomRequest = 1;
+  TimeLine_RunMoment(a, a, 4, 0);  // room change pending
+  EXPECT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(g_EventState.type, 0);
+}
+
+TEST_F(PerformEventTest, EventRunCodeClearsTheRelativeFlagForTheCall) {
+  LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 11)})});
+  static uint8_t relative = 1;
+  static int seenInside = -1;
+  EventRunCode_Seams().actionRelativeFlag = &relative;
+  actions[11] = [](CInstance*, CInstance*) { seenInside = relative; };
+  CInstance* a = Spawn(0);
+  PerformEventForInstance(a, a, kStep, 0);
+  EventRunCode_Seams().actionRelativeFlag = nullptr;
+  EXPECT_EQ(seenInside, 0);
+  EXPECT_EQ(relative, 1);
+}
+
+// ---- InstanceIterator ----------------------------------------------------------------------
+
+namespace {
+std::vector<int> Walk(int32_t target, CInstance* self, CInstance* other) {
+  std::vector<int> ids;
+  InstanceIterator it;
+  it.Init(target, self, other, false);
+  for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current()) ids.push_back(i->id);
+  return ids;
+}
+}  // namespace
+
+TEST_F(PerformEventTest, IteratorTargets) {
+  LoadAndBuild({Obj("base"), Obj("derived", 0), Obj("other")});
+  CInstance* b = Spawn(0, 2);
+  CInstance* d = Spawn(1, 1);
+  CInstance* o = Spawn(2, 3);
+  EXPECT_EQ(Walk(-1, b, o), std::vector<int>{b->id});
+  EXPECT_EQ(Walk(-2, b, o), std::vector<int>{o->id});
+  EXPECT_EQ(Walk(-3, b, o), (std::vector<int>{d->id, b->id, o->id}));
+  EXPECT_TRUE(Walk(-4, b, o).empty());
+  EXPECT_EQ(Walk(d->id, b, o), std::vector<int>{d->id});
+  EXPECT_TRUE(Walk(999999, b, o).empty());
+  EXPECT_EQ(Walk(0, b, o), (std::vector<int>{b->id, d->id}));
+  EXPECT_EQ(Walk(1, b, o), std::vector<int>{d->id});
+  EXPECT_TRUE(Walk(77, b, o).empty());
+}
+
+TEST_F(PerformEventTest, IteratorFindsPendingActivatedAndChangedInstancesUnderTheirExactObject) {
+  LoadAndBuild({Obj("base"), Obj("derived", 0), Obj("target")});
+  CInstance* activated = new CInstance(0, 0, Instance_NewId(), 2, false);  // not in the object lists yet
+  InstanceActivationList.Append(activated);
+  CInstance* changed = Spawn(1);
+  changed->SetObjectDeferred(2);
+  EXPECT_EQ(Walk(2, nullptr, nullptr), (std::vector<int>{changed->id, activated->id}));
+  // Still found under its old object (and that object's ancestors) until re-registration.
+  EXPECT_EQ(Walk(0, nullptr, nullptr), std::vector<int>{changed->id});
+  changed->ReRegister();
+  InstanceReRegistrationList.Clear();
+  EXPECT_TRUE(Walk(0, nullptr, nullptr).empty());
+  InstanceActivationList.Clear();
+  delete activated;
+}

@@ -1,0 +1,182 @@
+#include "runner/Option/Options.h"
+
+#include <gmock/gmock.h>
+
+#include "runner/Base/IniFile.h"
+#include "runner/Runner/LoadGameFixture.h"
+
+namespace {
+
+class OptionsTest : public LoadGameFixture {
+ protected:
+  bool LoadWith(const datafile::OptionsDef& o, uint8_t version = 17) {
+    auto w = MinimalWriter(version);
+    datafile::AddOptionsChunk(w, o);
+    return Load(Finish(w).bytes);
+  }
+};
+
+uint32_t g_DrawColour = 0;
+uint32_t g_WindowColour = 0;
+
+TEST_F(OptionsTest, NewLayoutRoundTrip) {
+  Options_Seams().setWindowColour = [](uint32_t c) { g_WindowColour = c; };
+  datafile::OptionsDef o;
+  o.bits = kOption_FullScreen | kOption_SwitchDisplayMode | kOption_FreezeWhileInactive | kOption_ErrorOption |
+           kOption_AudioSystem;
+  o.windowColour = 0x123456;
+  o.colourDepth = 2;
+  o.resolution = 4;
+  o.refresh = 1;
+  o.constants = {{"VersionMajor", "3"}, {"VersionMinor", "14"}, {"LEVEL_CAP", "\"forty\""}};
+  ASSERT_TRUE(LoadWith(o)) << console_.Main();
+  EXPECT_TRUE(g_Options.fullScreen);
+  EXPECT_TRUE(Options_Has(kOption_FreezeWhileInactive));
+  EXPECT_TRUE(Options_Has(kOption_AudioSystem));
+  EXPECT_FALSE(Options_Has(kOption_ShowCursor));
+  EXPECT_TRUE(Options_Has(kOption_CollisionTree | kOption_CollisionOption));  // second generation
+  EXPECT_TRUE(g_ErrorState.abortOnEveryError);
+  EXPECT_EQ(g_WindowColour, 0x123456u);
+  int size = 0, refresh = 0, depth = 0;
+  ASSERT_TRUE(Options_FullScreenModeCodes(&size, &refresh, &depth));
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(refresh, 1);
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(g_Options.versionMajor, 3);
+  EXPECT_EQ(g_Options.versionMinor, 14);
+  ASSERT_EQ(Options_ConstantCount(), 3u);
+  EXPECT_STREQ(Options_ConstantName(2), "LEVEL_CAP");
+  EXPECT_STREQ(Options_ConstantValue(2), "\"forty\"");
+}
+
+TEST_F(OptionsTest, OldLayoutRoundTrip) {
+  datafile::OptionsDef o;
+  o.layout = datafile::OptionsDef::Layout::Old;
+  o.bits = kOption_ShowCursor | kOption_FullScreenKey | kOption_FreezeWhileInactive | (1u << 22) | (1u << 23);
+  o.windowColour = 0xABCDEF;
+  o.resolution = 2;
+  o.constants = {{"A", "1"}};
+  ASSERT_TRUE(LoadWith(o, 17));
+  EXPECT_EQ(g_Options.bits & ~uint32_t{kOption_CollisionTree | kOption_CollisionOption}, o.bits);
+  EXPECT_EQ(g_Options.windowColour, 0xABCDEFu);
+  EXPECT_EQ(g_Options.resolutionCode, 2);
+  EXPECT_EQ(Options_ConstantCount(), 1u);
+}
+
+TEST_F(OptionsTest, BitTwentyThreeIsReadAboveFormatFourOnly) {
+  datafile::OptionsDef o;
+  o.bits = 1u << 23;
+  ASSERT_TRUE(LoadWith(o, 4));
+  EXPECT_FALSE(Options_Has(kOption_Bit23));
+}
+
+TEST_F(OptionsTest, NewLayoutVersionOneIsRefusedAndDefaultsStay) {
+  datafile::OptionsDef o;
+  o.layoutVersion = 1;
+  o.bits = kOption_FullScreen;
+  o.constants = {{"@@SleepMargin", "1"}};
+  ASSERT_TRUE(LoadWith(o));
+  EXPECT_FALSE(g_Options.fullScreen);
+  EXPECT_TRUE(Options_Has(kOption_ShowCursor));
+  EXPECT_EQ(Timing_SleepMargin, 10);
+  EXPECT_EQ(Options_ConstantCount(), 0u);
+}
+
+TEST_F(OptionsTest, InAWindowIgnoresFullScreen) {
+  g_CommandLine.inAWindow = true;
+  datafile::OptionsDef o;
+  o.bits = kOption_FullScreen;
+  ASSERT_TRUE(LoadWith(o));
+  EXPECT_FALSE(g_Options.fullScreen);
+}
+
+TEST_F(OptionsTest, RunnerConstantsAreAppliedAndDropped) {
+  struct Case {
+    const char* drawColour;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{"0xff00ff", 0xff00ffu}, Case{"010", 8u}, Case{"255", 255u}}) {
+    Reset();
+    g_DrawColour = 0;
+    Options_Seams().setDrawColour = [](uint32_t colour) { g_DrawColour = colour; };
+    datafile::OptionsDef o;
+    o.constants = {{"@@SleepMargin", "2"}, {"@@DrawColour", c.drawColour}, {"KEEP", "1"}};
+    ASSERT_TRUE(LoadWith(o));
+    EXPECT_EQ(g_DrawColour, c.expected) << c.drawColour;
+    EXPECT_EQ(Timing_SleepMargin, 2);
+    ASSERT_EQ(Options_ConstantCount(), 1u);
+    EXPECT_STREQ(Options_ConstantName(0), "KEEP");
+  }
+}
+
+TEST_F(OptionsTest, NoErrorsLastsOnlyUntilTheDefaults) {
+  Runner_ParseCommandLine("-noerrors");
+  g_ErrorState.dialogsEnabled = false;
+  auto w = MinimalWriter();
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_TRUE(g_ErrorState.dialogsEnabled);
+}
+
+TEST_F(OptionsTest, DamagedConstantsFailTheLoad) {
+  auto w = MinimalWriter();
+  datafile::OptionsDef o;
+  o.constants = {{"A", "1"}};
+  datafile::AddOptionsChunk(w, o);
+  datafile::DataFile file = Finish(w);
+  datafile::PatchU32(file.bytes, file.layout.Find("OPTN")->payloadOffset + 64, 0xFFFFFFF0u);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file"));
+}
+
+struct IniCase {
+  const char* name;
+  const char* arguments;
+  const char* ini;
+  int sleepMargin;
+  int vertexBufferMethod;
+  bool alternateSync;
+};
+
+class OptionsIniTest : public LoadGameFixture, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(OptionsIniTest, KeysAndTheirCommandLineGuards) {
+  const IniCase& c = GetParam();
+  Runner_ParseCommandLine(c.arguments);
+  IniFile ini;
+  IniFile_LoadFromString(&ini, c.ini);
+  Options_ReadIni(&ini);
+  EXPECT_EQ(Timing_SleepMargin, c.sleepMargin);
+  EXPECT_EQ(g_OptionsIni.vertexBufferMethod, c.vertexBufferMethod);
+  EXPECT_EQ(g_OptionsIni.alternateSyncMethod, c.alternateSync);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsIniTest,
+    ::testing::Values(
+        IniCase{"AllRead", "", "[Windows]\nSleepMargin=5\nVertexBufferMethod=2\nAlternateSyncMethod=1\n", 5, 2, true},
+        IniCase{"NegativeMarginIsZero", "", "[Windows]\nSleepMargin=-4\n", 0, 0, false},
+        IniCase{"MethodOutOfRangeIgnored", "", "[Windows]\nVertexBufferMethod=3\n", 10, 0, false},
+        IniCase{"SleepMarginArgumentWins", "-sleepmargin 3", "[Windows]\nSleepMargin=5\n", 3, 0, false},
+        IniCase{"MultiVbSkipsMethod", "-multivb", "[Windows]\nVertexBufferMethod=1\n", 10, 0, false},
+        IniCase{"NoVbSkipsMethod", "-novb", "[Windows]\nVertexBufferMethod=1\n", 10, 0, false},
+        IniCase{"ManualVsyncSkipsSync", "-manualvsync", "[Windows]\nAlternateSyncMethod=1\n", 10, 0, false},
+        IniCase{"KeysAreCaseSensitive", "", "[windows]\nsleepmargin=5\n", 10, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionsTest, DefaultSectionKeys) {
+  static int orientation[4] = {-1, -1, -1, -1};
+  Options_Seams().setOrientation = [](int which, int32_t value) { orientation[which] = value; };
+  IniFile ini;
+  IniFile_LoadFromString(&ini,
+                         "[DEFAULT]\nOrientLandscape=True\nOrientLandscapeFlipped=False\nOrientPortrait=true\n"
+                         "OrientPortraitFlipped=7\nDebug=1\nTrace=0\n");
+  Options_ReadIni(&ini);
+  EXPECT_EQ(orientation[0], 1);
+  EXPECT_EQ(orientation[1], 0);
+  EXPECT_EQ(orientation[2], 0);
+  EXPECT_EQ(orientation[3], 7);
+  EXPECT_TRUE(g_CommandLine.debug);
+  EXPECT_FALSE(g_CommandLine.traceExecution);
+}
+
+}  // namespace

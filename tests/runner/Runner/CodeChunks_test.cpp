@@ -1,0 +1,176 @@
+#include "runner/Runner/CodeChunks.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "runner/Runner/LoadGameFixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+void NoOp(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
+uint32_t WordAt(const std::vector<uint8_t>& image, uint32_t offset) {
+  uint32_t w;
+  std::memcpy(&w, image.data() + offset, 4);
+  return w;
+}
+uint32_t ImageWord(uint32_t offset) {
+  uint32_t w;
+  std::memcpy(&w, g_GameFile.image + offset, 4);
+  return w;
+}
+
+// Two units of four instruction pairs; the top nibble of every operand word is 0xA.
+std::vector<datafile::CodeDef> Units() {
+  std::vector<uint8_t> code(32, 0);
+  for (size_t i = 4; i < 32; i += 8) code[i + 3] = 0xA0;
+  return {datafile::CodeDef{"gml_Script_a", code}, datafile::CodeDef{"gml_Script_b", code}};
+}
+
+class CodeChunksTest : public LoadGameFixture {};
+
+TEST_F(CodeChunksTest, VariableAndFunctionChainsAreBound) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::VariablesDef vars;
+  vars.globalCount = 4;
+  vars.instanceCount = 3;
+  vars.maxLocals = 1;
+  vars.variables = {{"score", -5, 3, {{0, 0}, {1, 8}, {1, 16}}}, {"hp", -1, 1, {{0, 8}}}};
+  datafile::AddVariableChunk(w, vars);
+  datafile::FunctionsDef funcs;
+  funcs.functions = {{"test_fn", {{0, 16}, {1, 0}}}};
+  funcs.locals = {{std::string("gml_Script_a"), {std::string("i")}}};
+  datafile::AddFunctionChunk(w, funcs);
+  datafile::DataFile file = Finish(w);
+  RegisterBuiltinFunction("test_fn", NoOp, 0);
+  int fn = -1;
+  ASSERT_TRUE(Code_Function_Find("test_fn", &fn));
+
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  const uint32_t a = *file.layout.Name("CODE/0/bytecode");
+  const uint32_t b = *file.layout.Name("CODE/1/bytecode");
+  for (uint32_t at : {a + 4, b + 12, b + 20}) EXPECT_EQ(ImageWord(at), 0xA0000000u | 100003u) << at;
+  EXPECT_EQ(ImageWord(a + 12), 0xA0000000u | 100001u);
+  EXPECT_EQ(ImageWord(a + 20), static_cast<uint32_t>(fn));
+  EXPECT_EQ(ImageWord(b + 4), static_cast<uint32_t>(fn));
+  EXPECT_EQ(g_VariableCounts.globals, 4);
+  EXPECT_EQ(g_VariableCounts.instances, 3);
+  EXPECT_THAT(console_.Silent(), HasSubstr("VARI_Load()\ngot 4 global variables\ngot 3 instance variables\n"
+                                           "got 1 local variables\n"));
+  EXPECT_EQ(g_GameFile.codeNames.size(), 2u);
+  EXPECT_STREQ(g_GameFile.codeNames[1], "gml_Script_b");
+  EXPECT_EQ(LocalNameTable.count, 1);
+  EXPECT_EQ(Variable_Global_SlotCount(), 4);
+}
+
+TEST_F(CodeChunksTest, InstanceCountZeroMeansTwo) {
+  auto w = MinimalWriter();
+  datafile::VariablesDef vars;
+  vars.variables = {{"x1", -1, 0, {}}};
+  datafile::AddVariableChunk(w, vars);
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_EQ(g_VariableCounts.instances, 2);
+}
+
+TEST_F(CodeChunksTest, UnknownFunctionEndsTheProcessWithItsMessage) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::AddFunctionChunk(w, datafile::FunctionsDef{{{"no_such_fn", {{0, 0}}}}, {}});
+  EXPECT_FALSE(Load(Finish(w).bytes));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Error on load\nUnable to find function no_such_fn\n"}));
+  EXPECT_EQ(errors().ExitCodes(), (std::vector<int>{1}));
+  EXPECT_EQ(g_RunnerState.exitCode, 1);
+}
+
+TEST_F(CodeChunksTest, UnknownLookupVariableEndsTheProcessWithItsMessage) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::VariablesDef vars;
+  vars.variables = {{"no_such_var", -6, -6, {{0, 0}}}};
+  datafile::AddVariableChunk(w, vars);
+  EXPECT_FALSE(Load(Finish(w).bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr("Error on load\nUnable to find variable no_such_var\n"));
+  EXPECT_EQ(errors().ExitCodes(), (std::vector<int>{1}));
+}
+
+TEST_F(CodeChunksTest, AfterAGameChangeOnlyTheGameEnds) {
+  static int ended = 0;
+  ended = 0;
+  g_RunnerState.launchedByGameChange = true;
+  Error_Seams().gameEnd = [] { ++ended; };
+  auto w = MinimalWriter();
+  datafile::AddFunctionChunk(w, datafile::FunctionsDef{{{"no_such_fn", {}}}, {}});
+  EXPECT_FALSE(Load(Finish(w).bytes));
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(errors().ExitCodes().empty());
+}
+
+TEST_F(CodeChunksTest, ChainLeavingTheFileIsDamage) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::VariablesDef vars;
+  vars.variables = {{"score", -5, 0, {{0, 0}, {0, 8}}}};
+  datafile::AddVariableChunk(w, vars);
+  datafile::DataFile file = Finish(w);
+  const uint32_t a = *file.layout.Name("CODE/0/bytecode");
+  datafile::PatchU32(file.bytes, a + 4, 0x07FFFFF0u);  // distance far past the end
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr("VARI: occurrence of score lies outside the file"));
+}
+
+TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::DataFile file = Finish(w);
+  datafile::PatchU32(file.bytes, file.layout.Find("CODE")->payloadOffset + 4, 0xFFFFFFF0u);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr("CODE: entry 0 lies outside the file"));
+}
+
+TEST_F(CodeChunksTest, OldOpcodesAreConverted) {
+  struct Case {
+    uint32_t oldOpcode;
+    uint32_t newOpcode;
+    uint32_t comparison;  // bits 8..15 for the comparison opcode
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 5, 0}, {16, 20, 0}, {17, 21, 1}, {22, 21, 6}, {23, 22, 0}, {30, 29, 0}, {31, 31, 0}};
+  for (const Case& c : cases) {
+    const uint32_t word = (0x20u << 24) | (c.oldOpcode << 24) | 0x0000AB00u;
+    uint8_t bytes[4];
+    std::memcpy(bytes, &word, 4);
+    Code_ConvertOldOpcodes(bytes, 4);
+    uint32_t out;
+    std::memcpy(&out, bytes, 4);
+    EXPECT_EQ((out >> 24) & 0x1F, c.newOpcode) << c.oldOpcode;
+    EXPECT_EQ(out & 0x20000000u, 0x20000000u);
+    EXPECT_EQ((out >> 8) & 0xFF, c.newOpcode == 21 ? c.comparison : 0xABu) << c.oldOpcode;
+  }
+}
+
+TEST_F(CodeChunksTest, OperandsAreSkippedByTheirType) {
+  // push.d with an 8-byte operand whose bytes look like opcode 1, then opcode 1.
+  uint32_t words[4] = {(0x40u | 3u) << 24 | (0u << 16), 0x01000000u, 0x01000000u, 0x01000000u};
+  Code_ConvertOldOpcodes(reinterpret_cast<uint8_t*>(words), sizeof words);
+  EXPECT_EQ(words[1], 0x01000000u);
+  EXPECT_EQ(words[2], 0x01000000u);
+  EXPECT_EQ(words[3], 0x05000000u);
+}
+
+TEST_F(CodeChunksTest, OldFormatRoundTrip) {
+  auto w = MinimalWriter(14);
+  datafile::AddCodeChunk(w, Units());
+  datafile::VariablesDef vars;
+  vars.variables = {{"speed_x", -1, 0, {{1, 8}}}};
+  datafile::AddVariableChunk(w, vars);
+  datafile::DataFile file = Finish(w);
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  const uint32_t b = *file.layout.Name("CODE/1/bytecode");
+  EXPECT_EQ(ImageWord(b + 12) & 0x0FFFFFFFu, static_cast<uint32_t>(Code_Variable_FindOrAdd("speed_x")));
+  EXPECT_EQ(WordAt(file.bytes, b + 12) >> 28, ImageWord(b + 12) >> 28);
+}
+
+}  // namespace

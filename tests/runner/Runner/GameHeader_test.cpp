@@ -1,0 +1,118 @@
+#include "runner/Runner/GameHeader.h"
+
+#include <gmock/gmock.h>
+
+#include "runner/Runner/LoadGameFixture.h"
+#include "runner/Support/Paths.h"
+
+namespace {
+
+class GameHeaderTest : public LoadGameFixture {};
+
+datafile::HeaderDef Header(uint8_t version) {
+  datafile::HeaderDef h;
+  h.formatVersion = version;
+  h.fileName = "kestrune";
+  h.gameName = "Kestrune";
+  h.displayName = "Kestrune!";
+  h.windowWidth = 1280;
+  h.windowHeight = 720;
+  h.optionFlags = 0x8001;
+  h.value64 = 77;
+  h.optionMask = 0x4;
+  h.steamAppId = 4242;
+  h.debuggerPort = 7000;
+  h.roomOrder = {3, 1, 2};
+  h.gameSpeed = 30.0f;
+  h.lastInstanceId = 100123;
+  h.lastTileId = 10000456;
+  h.gameId = 99;
+  return h;
+}
+
+TEST_F(GameHeaderTest, EveryVersionReadsItsFields) {
+  static int32_t seededInstance = 0;
+  static std::vector<int32_t> order;
+  static float speed = -1.0f;
+  for (uint8_t v : {6, 7, 8, 9, 10, 11, 12, 13, 14, 17}) {
+    Reset();
+    seededInstance = 0;
+    order.clear();
+    speed = -1.0f;
+    GameHeader_Seams().setLastInstanceId = [](int32_t id) { seededInstance = id; };
+    GameHeader_Seams().loadRoomOrder = [](const int32_t* rooms, size_t n) { order.assign(rooms, rooms + n); };
+    GameHeader_Seams().setGameSpeed = [](float fps) { speed = fps; };
+    datafile::DataFileWriter w;
+    datafile::AddHeaderChunk(w, Header(v));
+    w.AddStringChunk();
+    ASSERT_TRUE(Load(Finish(w).bytes)) << int(v) << console_.Main();
+    const GameHeader& h = g_GameFile.header;
+    SCOPED_TRACE(int(v));
+    EXPECT_EQ(h.formatVersion, v);
+    EXPECT_EQ(h.fileName, "kestrune");
+    EXPECT_EQ(h.gameId, 99);
+    EXPECT_EQ(seededInstance, 100123);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(h.gameName, v >= 8 ? "Kestrune" : "");
+    EXPECT_EQ(h.windowWidth, v >= 8 ? 1280 : 800);
+    EXPECT_EQ(h.windowHeight, v >= 8 ? 720 : 480);
+    EXPECT_EQ(g_GameFile.objectModel, v >= 8);
+    EXPECT_EQ(g_GameFile.secondGeneration, v >= 8);
+    EXPECT_EQ(h.displayName, v >= 10 ? "Kestrune!" : "Made with Loamwright: Studio");
+    EXPECT_EQ(h.value64, v >= 11 ? 77u : 0u);
+    EXPECT_EQ(h.optionMask, v >= 12 ? 0x4u : ~uint64_t{0});
+    EXPECT_EQ(h.steamAppId, v >= 13 ? 4242u : 0u);
+    EXPECT_EQ(h.debuggerPort, v >= 14 ? 7000 : 6502);
+    EXPECT_EQ(h.hasGameSpeed, v >= 14);
+    EXPECT_EQ(speed, v >= 14 ? 30.0f : -1.0f);
+    EXPECT_EQ(g_GameFile.newCodeFormat, v >= 15);
+  }
+}
+
+TEST_F(GameHeaderTest, MajorVersionOneIsFirstGenerationWithoutGameSpeed) {
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h = Header(17);
+  h.majorVersion = 1;
+  datafile::AddHeaderChunk(w, h);
+  w.AddStringChunk();
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_FALSE(g_GameFile.secondGeneration);
+  EXPECT_FALSE(g_GameFile.header.hasGameSpeed);
+}
+
+TEST_F(GameHeaderTest, InAWindowClearsTheFullScreenBit) {
+  g_CommandLine.inAWindow = true;
+  datafile::DataFileWriter w;
+  datafile::AddHeaderChunk(w, Header(17));
+  w.AddStringChunk();
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_EQ(g_GameFile.header.optionFlags, 0x8000u);
+}
+
+TEST_F(GameHeaderTest, SteamFlagTurnsSteamOn) {
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h = Header(17);
+  h.optionFlags = 0x1000;
+  datafile::AddHeaderChunk(w, h);
+  w.AddStringChunk();
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_TRUE(g_CommandLine.steam);
+}
+
+TEST_F(GameHeaderTest, RoomOrderPastTheChunkIsDamage) {
+  datafile::DataFileWriter w;
+  datafile::AddHeaderChunk(w, Header(17));
+  w.AddStringChunk();
+  datafile::DataFile file = Finish(w);
+  datafile::PatchU32(file.bytes, *file.layout.Name("header/roomorder"), 0x40000000u);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), ::testing::HasSubstr("GEN8: room order of 1073741824 rooms lies past its chunk"));
+}
+
+TEST(GameHeaderOffsets, RoomOrderPositionByVersion) {
+  const std::pair<uint32_t, uint32_t> cases[] = {{0, 36},   {7, 36},   {8, 100},  {9, 100},  {10, 104},
+                                                 {11, 112}, {12, 120}, {13, 124}, {14, 128}, {17, 128}};
+  for (auto [v, offset] : cases) EXPECT_EQ(GameHeader_RoomOrderOffset(v), offset) << v;
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "runner/Runner/LoadGame.h"
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runner/Runner/LoadGameFixture.h"
+#include "runner/Runner/StartUp.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class LoadGameTest : public LoadGameFixture {};
+
+std::vector<std::string>& Seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+TEST_F(LoadGameTest, EmptyValidGameLoadsAndLogsEveryChunk) {
+  auto w = MinimalWriter();
+  datafile::DataFile file = Finish(w);
+  EXPECT_TRUE(Load(file.bytes));
+  const auto* gen8 = file.layout.Find("GEN8");
+  const auto* strg = file.layout.Find("STRG");
+  EXPECT_THAT(console_.Silent(), HasSubstr("initialise everything!\n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("Get Header Information\nInitXYLFunctions\n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("ID_STRG\n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("Process Chunk: GEN8   " + std::to_string(gen8->size) + "\n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("Process Chunk: STRG   " + std::to_string(strg->size) + "\n"));
+  EXPECT_EQ(console_.Debug(), "");
+  EXPECT_NE(Variable_Global_Instance(), nullptr);
+}
+
+TEST_F(LoadGameTest, UnknownChunkFailsThePassButTheWalkGoesOn) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("ZZZZ", {1, 2, 3, 4});
+  datafile::AddGlobalInitChunk(w, {4, 7});
+  datafile::DataFile file = Finish(w);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Debug(), "unknown Chunk ZZZZ:" + std::to_string(static_cast<int32_t>(0x5A5A5A5A)) + "\n");
+  EXPECT_EQ(g_GameFile.globalInitScripts, (std::vector<int32_t>{4, 7}));
+}
+
+TEST_F(LoadGameTest, ZeroSizeChunkIsLoggedAndNotRead) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("ZZZZ", {});
+  w.AddRawChunk("GMEN", {});
+  datafile::DataFile file = Finish(w);
+  EXPECT_TRUE(Load(file.bytes));
+  EXPECT_THAT(console_.Silent(), HasSubstr("Process Chunk: ZZZZ   0\n"));
+  EXPECT_EQ(console_.Debug(), "");
+}
+
+TEST_F(LoadGameTest, GlobalInitAndGameEndListsAreKept) {
+  auto w = MinimalWriter();
+  datafile::AddGlobalInitChunk(w, {2});
+  datafile::AddGameEndChunk(w, {5, 6, 9});
+  datafile::DataFile file = Finish(w);
+  static std::vector<int32_t> gameEnd;
+  gameEnd.clear();
+  LoadGame_Seams().setGameEndScripts = [](const int32_t* codes, size_t count) { gameEnd.assign(codes, codes + count); };
+  ASSERT_TRUE(Load(file.bytes));
+  EXPECT_EQ(Script_GlobalInitCount(), 1);
+  EXPECT_EQ(gameEnd, (std::vector<int32_t>{5, 6, 9}));
+}
+
+TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloadsAndMissingOnesArePassedOver) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("OBJT", {9, 0, 0, 0});
+  w.AddRawChunk("ROOM", {1, 0, 0, 0});  // no reader: passed over
+  datafile::DataFile file = Finish(w);
+  Seen().clear();
+  LoadGame_SetChunkReader("OBJT", [](const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* end) {
+    Seen().push_back("OBJT " + std::to_string(size) + " " + std::to_string(payload[0]) + " " +
+                     std::to_string(end - image));
+    return true;
+  });
+  ASSERT_TRUE(Load(file.bytes));
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"OBJT 4 9 " + std::to_string(file.bytes.size())}));
+}
+
+TEST_F(LoadGameTest, ReaderReportingDamageFailsTheLoad) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("SPRT", {0, 0, 0, 0});
+  datafile::DataFile file = Finish(w);
+  LoadGame_SetChunkReader("SPRT", [](const uint8_t*, size_t, const uint8_t*, const uint8_t*) { return false; });
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: SPRT chunk is damaged\n");
+}
+
+struct BrokenCase {
+  const char* name;
+  void (*damage)(datafile::DataFile& file);
+  const char* message;
+};
+
+class LoadGameBrokenTest : public LoadGameFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(LoadGameBrokenTest, FailsWithItsMessage) {
+  auto w = MinimalWriter();
+  datafile::AddGlobalInitChunk(w, {1, 2, 3});
+  datafile::DataFile file = Finish(w);
+  GetParam().damage(file);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadGameBrokenTest,
+    ::testing::Values(
+        BrokenCase{"FormSizeTooLarge",
+                   [](datafile::DataFile& f) { datafile::PatchFormSize(f.bytes, static_cast<uint32_t>(f.bytes.size())); },
+                   "does not match the file length"},
+        BrokenCase{"Truncated", [](datafile::DataFile& f) { datafile::TruncateFile(f.bytes, f.bytes.size() - 3); },
+                   "does not match the file length"},
+        BrokenCase{"NoForm", [](datafile::DataFile& f) { f.bytes[0] = 'X'; }, "no FORM header"},
+        BrokenCase{"ChunkSizePastEnd",
+                   [](datafile::DataFile& f) { datafile::PatchChunkSize(f.bytes, *f.layout.Find("GLOB"), 4000); },
+                   "claims 4000 bytes past the end of the file"},
+        BrokenCase{"GlobCountPastChunk",
+                   [](datafile::DataFile& f) { datafile::PatchU32(f.bytes, f.layout.Find("GLOB")->payloadOffset, 999); },
+                   "GLOB: code list runs past its chunk"},
+        BrokenCase{"HeaderStringOutside",
+                   [](datafile::DataFile& f) {
+                     datafile::PatchU32(f.bytes, f.layout.Find("GEN8")->payloadOffset + 40, 0xFFFFFF00u);
+                   },
+                   "GEN8: header string at 40 lies outside the file"},
+        BrokenCase{"StringTableOutside",
+                   [](datafile::DataFile& f) {
+                     datafile::PatchU32(f.bytes, f.layout.Find("STRG")->payloadOffset + 4, 0x7FFFFFF0u);
+                   },
+                   "STRG: string table lies outside the file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadGameTest, DebugDataKeepsItsParts) {
+  datafile::DataFileWriter w;
+  w.AddRawChunk("DBGI", {1, 2, 3, 4});
+  w.AddRawChunk("INST", {2, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0});
+  w.AddRawChunk("JUNK", {0, 0, 0, 0});
+  datafile::DataFile debug = w.Finish();
+  ASSERT_TRUE(DebugData_Scan(debug.bytes.data(), debug.bytes.size()));
+  EXPECT_EQ(g_GameFile.debugDbgi, debug.layout.Find("DBGI")->payloadOffset);
+  EXPECT_EQ(g_GameFile.debugInstCount, 2u);
+  EXPECT_THAT(console_.Silent(), HasSubstr("Process Chunk: JUNK   4\n"));
+}
+
+class RunnerLoadGameTest : public LoadGameFixture {
+ protected:
+  void SetUp() override {
+    LoadGameFixture::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("kw_loadgame_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "data.win").string();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    LoadGameFixture::TearDown();
+  }
+  void Write(const std::vector<uint8_t>& bytes) {
+    std::string error;
+    ASSERT_TRUE(datafile::WriteFile(path_, bytes, &error)) << error;
+  }
+  void WriteIni(const std::string& text) { std::ofstream(dir_ / "options.ini") << text; }
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+TEST_F(RunnerLoadGameTest, ReadsTheImageAndPrintsItsSteps) {
+  auto w = MinimalWriter();
+  datafile::DataFile file = Finish(w);
+  Write(file.bytes);
+  ASSERT_TRUE(RunnerLoadGame(path_.c_str()));
+  const std::string ini = dir_.string() + "/options.ini";
+  EXPECT_EQ(console_.Silent(), "RunnerLoadGame: " + path_ + "\nTBG Game launching. Game file: " + path_ +
+                                   "\nChecking if INIFile exists at " + ini + "\nReading File " + path_ +
+                                   "\nLoaded File " + path_ + "(" + std::to_string(file.bytes.size()) +
+                                   ")\nIFF wad found\n");
+  EXPECT_EQ(g_GameFile.length, file.bytes.size());
+  EXPECT_STREQ(LoadGame_GameFile(), path_.c_str());
+}
+
+TEST_F(RunnerLoadGameTest, UnreadableFileIsReportedOnTheMainConsole) {
+  EXPECT_FALSE(RunnerLoadGame(dir_.string().c_str()));
+  EXPECT_EQ(console_.Main(), "FAILED to load File " + dir_.string() + "\n");
+}
+
+TEST_F(RunnerLoadGameTest, OptionsIniIsReadBesideTheDataFile) {
+  auto w = MinimalWriter();
+  Write(Finish(w).bytes);
+  WriteIni("[Windows]\nSleepMargin=4\n[DEFAULT]\nDebug=1\nTrace=1\n");
+  ASSERT_TRUE(RunnerLoadGame(path_.c_str()));
+  EXPECT_THAT(console_.Silent(), HasSubstr("INIFile " + dir_.string() + "/options.ini Exists, loading....\n"));
+  EXPECT_NE(LoadGame_OptionsIni(), nullptr);
+  EXPECT_EQ(Timing_SleepMargin, 4);
+  EXPECT_TRUE(g_CommandLine.debug);
+  EXPECT_EQ(g_CommandLine.debugFlags, 2);
+  EXPECT_TRUE(g_CommandLine.traceExecution);
+}
+
+TEST_F(RunnerLoadGameTest, SleepMarginPrecedence) {
+  struct Case {
+    const char* arguments;
+    bool iniHasMargin;
+    bool chunkHasMargin;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", true, false, 4},
+      {"-sleepmargin 3", true, false, 3},
+      {"-sleepmargin 3", true, true, 7},
+      {"", true, true, 7},
+      {"", false, false, 10},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    CommandLine_ResetAll();
+    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { Boxes().emplace_back(text); };
+    Runner_ParseCommandLine(c.arguments);
+    auto w = MinimalWriter();
+    datafile::OptionsDef o;
+    if (c.chunkHasMargin) o.constants = {{"@@SleepMargin", "7"}};
+    datafile::AddOptionsChunk(w, o);
+    Write(Finish(w).bytes);
+    std::filesystem::remove(dir_ / "options.ini");
+    if (c.iniHasMargin) WriteIni("[Windows]\nSleepMargin=4\n");
+    ASSERT_TRUE(RunnerLoadGame(path_.c_str()));
+    ScanGameHeaderChunks();
+    ASSERT_TRUE(ProcessGameChunks());
+    EXPECT_EQ(Timing_SleepMargin, c.expected) << c.arguments << " ini " << c.iniHasMargin;
+  }
+}
+
+TEST_F(RunnerLoadGameTest, StartUpHooksReachTheLoaderAndPrepareSteps) {
+  auto w = MinimalWriter();
+  Write(Finish(w).bytes);
+  EXPECT_TRUE(g_RunnerHooks.RunnerLoadGame(path_.c_str()));
+  g_RunnerHooks.ScanGameHeaderChunks();
+  EXPECT_TRUE(PrepareGame());
+  EXPECT_THAT(console_.Silent(), HasSubstr("LoadGameData()\n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("PrepareGame()\nExtension_Prepare() \n"));
+  EXPECT_THAT(console_.Silent(), HasSubstr("Finished PrepareGame() \nRun_Start\n"));
+}
+
+TEST_F(RunnerLoadGameTest, CorruptFileFailsPrepareGame) {
+  auto w = MinimalWriter();
+  datafile::DataFile file = Finish(w);
+  datafile::PatchFormSize(file.bytes, 3);
+  Write(file.bytes);
+  ASSERT_TRUE(g_RunnerHooks.RunnerLoadGame(path_.c_str()));
+  g_RunnerHooks.ScanGameHeaderChunks();
+  EXPECT_FALSE(PrepareGame());
+  EXPECT_THAT(console_.Debug(), HasSubstr("Failed to load the game\n"));
+  EXPECT_THAT(console_.Silent(), Not(HasSubstr("PrepareGame()\n")));
+}
+
+}  // namespace
