@@ -2,7 +2,6 @@
 // loss, fullscreen switching and multisample levels.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "host/gpu/Device.h"
 #include "host/gpu/Recorder.h"
@@ -97,10 +96,16 @@ TEST_F(DisplayDeviceTest, FailedCallIsShownWithItsCallTextLineAndFileName) {
   g_Display.device->Faults().FailNth(Call::kGetBuffer, 1, kOutOfMemory);
   Display_CreateSwapChain(Window(), 640, 480, 0);
   ASSERT_EQ(script_.boxes.size(), 1u);
-  const std::regex expected(
-      "Win32 function failed: HRESULT: 0x8007000e\n\nCall: g_SwapChain->GetBuffer at line [0-9]+ in file "
-      "\\\\Graphics_DisplayM\\.cpp");
-  EXPECT_TRUE(std::regex_match(script_.boxes[0], expected)) << script_.boxes[0];
+  // "...at line <n> in file \Graphics_DisplayM.cpp", whatever the line number is.
+  const std::string& box = script_.boxes[0];
+  const std::string head = "Win32 function failed: HRESULT: 0x8007000e\n\nCall: g_SwapChain->GetBuffer at line ";
+  const std::string tail = " in file \\Graphics_DisplayM.cpp";
+  ASSERT_GT(box.size(), head.size() + tail.size()) << box;
+  EXPECT_EQ(box.substr(0, head.size()), head) << box;
+  EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << box;
+  const std::string line = box.substr(head.size(), box.size() - head.size() - tail.size());
+  EXPECT_FALSE(line.empty());
+  EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << box;
 }
 
 TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
