@@ -33,7 +33,12 @@ bool InitVideo(bool offscreen) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen == nullptr || *chosen == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
-  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // The GL driver of the game window stays loaded for the rest of the process, as the device's
+  // does: unloading it with the last window leaves the driver's own allocations behind.
+  static bool pinned = false;
+  if (!pinned) pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+  return true;
 }
 
 bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }

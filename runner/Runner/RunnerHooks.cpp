@@ -4,6 +4,7 @@
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
+#include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
 #include "runner/Graphics/Window.h"
@@ -89,6 +90,7 @@ RunnerHooks Defaults() {
   for (auto& family : h.RegisterFamily) family = Nothing;
   h.RegisterFamily[kXYL_Math] = MathAndArrayLiteral;
   h.RegisterFamily[kXYL_DS] = DS_RegisterBuiltins;
+  h.RegisterFamily[kXYL_Game] = Geometry_RegisterBuiltins;
   h.RegisterFamily[kXYL_Graphic] = Display_RegisterBuiltins;
   h.RegisterFamily[kXYL_Interaction] = InputBuiltins_Register;
 

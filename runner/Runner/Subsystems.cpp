@@ -7,6 +7,8 @@
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
 
@@ -35,4 +37,6 @@ void Runner_InstallSubsystems() {
   PerformEvent_InstallErrorSeams();
   LoadGame_SetChunkReader("OBJT", ReadObjects);
   PrepareGame_Steps().objectPrepare = Object_Prepare;
+  Room_Install();
+  RoomLayers_Install();
 }

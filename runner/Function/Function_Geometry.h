@@ -1,0 +1,28 @@
+#pragma once
+// The collision and geometry built-ins: collision_* and their list forms, place_*, position_*,
+// distance_to_*, point_in_* and rectangle_in_*.
+#include <cstdint>
+
+struct CInstance;
+
+// Registers the built-ins above and points the instance and object modules' collision-tree seams
+// at the tree.
+void Geometry_RegisterBuiltins();
+
+// The pure geometry rules, shared with tests.
+bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
+int Geometry_RectangleInRectangle(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
+                                  float dy2);
+int Geometry_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, float x1, float y1, float x2, float y2,
+                                 float x3, float y3);
+int Geometry_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float cx, float cy, float r);
+// Box-to-box distance from b to a, both boxes refreshed.
+float Instance_BoxDistance(CInstance* a, CInstance* b);
+
+// Instance lifecycle neighbours used by position_destroy and position_change; null members do nothing.
+struct GeometrySeams {
+  void (*destroyInstance)(CInstance* instance) = nullptr;
+  // Changes the instance into the object, running the events when perf is set.
+  void (*changeInstance)(CInstance* instance, int32_t object, bool perf) = nullptr;
+};
+GeometrySeams& Geometry_Seams();

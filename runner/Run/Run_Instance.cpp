@@ -1,0 +1,241 @@
+#include "runner/Run/Run_Instance.h"
+
+#include <string>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/Error.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomInstances.h"
+
+namespace {
+
+RunInstanceSeams g_Seams;
+InstanceCache g_ActiveCache;
+InstanceCache g_DeactivatedCache;
+
+void CacheAppend(InstanceCache& cache, CInstance* instance) {
+  if (cache.count == cache.capacity) {
+    const int32_t grown = cache.capacity == 0 ? 32 : cache.capacity * 2;
+    auto* items = static_cast<CInstance**>(MemRealloc(cache.items, sizeof(CInstance*) * static_cast<size_t>(grown)));
+    if (items == nullptr) return;
+    cache.items = items;
+    cache.capacity = grown;
+  }
+  cache.items[cache.count++] = instance;
+}
+
+void CacheFree(InstanceCache& cache) {
+  if (cache.items != nullptr) MemFree(cache.items);
+  cache = InstanceCache{};
+}
+
+bool ObjectMissing(int32_t object, const char* text) {
+  if (Object_Exists(object)) return false;
+  Error_ReportRuntime((std::string(text) + std::to_string(object)).c_str(), false);
+  return true;
+}
+
+CInstance* RunCreationEvents(CInstance* instance) {
+  if (instance == nullptr) return nullptr;
+  PerformEventForInstance(instance, instance, EVENT_PRECREATE, 0);
+  PerformEventForInstance(instance, instance, EVENT_CREATE, 0);
+  instance->instanceFlags |= INSTANCE_CREATED;
+  return instance;
+}
+
+void MarkDead(CInstance* instance) {
+  instance->instanceFlags |= INSTANCE_DEAD;
+  ++PendingRemovalCount;
+}
+
+}  // namespace
+
+RunInstanceSeams& RunInstance_Seams() { return g_Seams; }
+
+void RunInstance_Reset() {
+  PendingRemovalCount = 0;
+  CacheFree(g_ActiveCache);
+  CacheFree(g_DeactivatedCache);
+  ActiveListStale = DeactivatedListStale = true;
+}
+
+// ---- creation ---------------------------------------------------------------------------
+
+CInstance* Instance_Create(int32_t object, float x, float y) {
+  if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
+  return RunCreationEvents(CurrentRoom->CreateInstance(x, y, object));
+}
+
+CInstance* Instance_CreateDepth(int32_t object, float x, float y, int32_t depth) {
+  if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
+  return RunCreationEvents(CurrentRoom->CreateInstanceAtDepth(x, y, static_cast<float>(depth), object));
+}
+
+CInstance* Instance_CreateLayerId(int32_t object, float x, float y, int32_t layerId) {
+  if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
+  CInstance* instance = CurrentRoom->CreateInstanceOnLayer(x, y, layerId, object);
+  if (instance == nullptr) {
+    DebugConsole->Output("Specified layer does not exist\n");
+    return nullptr;
+  }
+  return RunCreationEvents(instance);
+}
+
+CInstance* Instance_CreateLayerName(int32_t object, float x, float y, const char* layerName) {
+  if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
+  int32_t layerId = -1;
+  CInstance* instance = nullptr;
+  if (layerName != nullptr && g_Seams.findLayerByName != nullptr && g_Seams.findLayerByName(layerName, &layerId)) {
+    instance = CurrentRoom->CreateInstanceOnLayer(x, y, layerId, object);
+  }
+  if (instance == nullptr) {
+    VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
+    return nullptr;
+  }
+  return RunCreationEvents(instance);
+}
+
+CInstance* Instance_Copy(CInstance* self, bool runEvents) {
+  if (self == nullptr || CurrentRoom == nullptr) return nullptr;
+  const int32_t id = Instance_NewId();
+  auto* copy = new CInstance(self->x, self->y, id, self->object_index, true);
+  copy->CopyFrom(self, true);
+  copy->instanceFlags &= ~INSTANCE_ON_LAYER;
+  copy->id = id;
+  CurrentRoom->AddInstance(copy);
+  return runEvents ? RunCreationEvents(copy) : copy;
+}
+
+// ---- destruction ------------------------------------------------------------------------
+
+void Instance_Destroy(CInstance* instance) {
+  if (instance == nullptr || instance->HasFlag(INSTANCE_DESTROY_GUARD)) return;
+  instance->instanceFlags |= INSTANCE_DESTROY_GUARD;
+  PerformEventForInstance(instance, instance, EVENT_DESTROY, 0);
+  PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+  MarkDead(instance);
+  if (instance->HasFlag(INSTANCE_DEACTIVATED)) {
+    DeactivatedListStale = true;
+  } else {
+    ActiveListStale = true;
+  }
+}
+
+void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runEvents) {
+  InstanceIterator it;
+  it.Init(target, self, other, false);
+  for (CInstance* instance = it.Current(); instance != nullptr; it.Next(), instance = it.Current()) {
+    if (!instance->Alive()) continue;
+    if (runEvents) {
+      Instance_Destroy(instance);
+    } else {
+      PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+      MarkDead(instance);
+    }
+  }
+}
+
+void Instance_DestroyAtPosition(float x, float y) {
+  if (CurrentRoom == nullptr || g_Seams.containsPoint == nullptr) return;
+  for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
+    if (instance->Alive() && g_Seams.containsPoint(instance, x, y)) Instance_Destroy(instance);
+  }
+}
+
+// ---- object change ----------------------------------------------------------------------
+
+void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) {
+  if (ObjectMissing(object, "Asking to change into non-existing object: ") || instance == nullptr) return;
+  if (instance->object_index == object) return;
+  if (runEvents && !instance->HasFlag(INSTANCE_DESTROY_GUARD)) {
+    PerformEventForInstance(instance, instance, EVENT_DESTROY, 0);
+    PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+  }
+  instance->SetObjectDeferred(object);
+  if (runEvents) {
+    PerformEventForInstance(instance, instance, EVENT_PRECREATE, 0);
+    PerformEventForInstance(instance, instance, EVENT_CREATE, 0);
+  }
+}
+
+void Instance_ChangeAtPosition(float x, float y, int32_t object, bool runEvents) {
+  if (ObjectMissing(object, "Asking to change into non-existing object: ")) return;
+  if (CurrentRoom == nullptr || g_Seams.containsPoint == nullptr) return;
+  for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
+    if (instance->Alive() && g_Seams.containsPoint(instance, x, y)) Instance_ChangeObject(instance, object, runEvents);
+  }
+}
+
+// ---- activation -------------------------------------------------------------------------
+
+void Instance_SetActive(CInstance* instance, bool active) {
+  if (instance == nullptr) return;
+  InstanceActivationList.AppendOnce(instance);
+  instance->SetDeactivated(!active);
+}
+
+const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback, void* context) {
+  if (!ActiveListStale && callback == nullptr) return &g_ActiveCache;
+  g_ActiveCache.count = 0;
+  ActiveListStale = false;
+  if (CurrentRoom == nullptr) return &g_ActiveCache;
+  // The cache is filled on every walk, so a walk made for a callback never leaves an empty
+  // cache marked fresh; a callback that changes activation marks it stale again.
+  auto walk = [&](CInstance* first) {
+    for (CInstance* instance = first; instance != nullptr;) {
+      CInstance* following = instance->next;
+      if (instance->Alive()) {
+        CacheAppend(g_ActiveCache, instance);
+        if (callback != nullptr) callback(instance, context);
+      }
+      instance = following;
+    }
+  };
+  walk(CurrentRoom->active.first);
+  if (InstanceActivationList.count > 0) walk(CurrentRoom->deactivated.first);
+  return &g_ActiveCache;
+}
+
+const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback, void* context) {
+  if (!DeactivatedListStale && callback == nullptr) return &g_DeactivatedCache;
+  g_DeactivatedCache.count = 0;
+  DeactivatedListStale = false;
+  if (CurrentRoom == nullptr) return &g_DeactivatedCache;
+  auto walk = [&](CInstance* first) {
+    for (CInstance* instance = first; instance != nullptr;) {
+      CInstance* following = instance->next;
+      if (!instance->HasFlag(INSTANCE_DEAD) && instance->HasFlag(INSTANCE_DEACTIVATED)) {
+        CacheAppend(g_DeactivatedCache, instance);
+        if (callback != nullptr) callback(instance, context);
+      }
+      instance = following;
+    }
+  };
+  if (InstanceActivationList.count > 0) walk(CurrentRoom->active.first);
+  walk(CurrentRoom->deactivated.first);
+  return &g_DeactivatedCache;
+}
+
+void Instance_UpdateActiveLists() {
+  CRoomClass* room = CurrentRoom;
+  // Activation first: afterwards every instance without the deactivated bit is in the active
+  // list, so the re-sorts below never unlink from the wrong list.
+  if (room != nullptr && InstanceActivationList.count > 0) room->ApplyActivation();
+  InstanceActivationList.Clear();
+  // Object changes: the instance moves between object lists and is re-sorted.
+  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
+  InstanceReRegistrationList.Clear();
+  if (room != nullptr) {
+    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
+      CInstance* instance = InstanceDepthChangeList.items[i];
+      if (instance->HasFlag(INSTANCE_DEACTIVATED) || instance->sortDepth == instance->depth) continue;
+      room->active.Unlink(instance);
+      room->active.InsertByDepth(instance);
+    }
+  }
+  InstanceDepthChangeList.Clear();
+}

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "runner/Function/CollisionFixture.h"
+
+namespace {
+
+struct RoundCase {
+  const char* name;
+  bool tree;
+  bool nearest;
+  float value;
+  int32_t expected;
+};
+
+class BBoxRoundTest : public ::testing::TestWithParam<RoundCase> {
+ protected:
+  void SetUp() override { saved_ = g_Options.bits; }
+  void TearDown() override { g_Options.bits = saved_; }
+  uint32_t saved_ = 0;
+};
+
+TEST_P(BBoxRoundTest, FollowsTheOptionFlags) {
+  const RoundCase& c = GetParam();
+  CollisionTest::SetFlags(c.tree, c.nearest);
+  EXPECT_EQ(Collision_Round(c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, BBoxRoundTest,
+    ::testing::Values(RoundCase{"TruncPositive", true, false, 10.7f, 10}, RoundCase{"TruncNegative", true, false, -10.7f, -10},
+                      RoundCase{"NearestPositive", true, true, 10.7f, 11}, RoundCase{"NearestNegative", true, true, -10.7f, -11},
+                      RoundCase{"HalfToEvenDown", true, true, 10.5f, 10}, RoundCase{"HalfToEvenUp", true, true, 11.5f, 12},
+                      RoundCase{"TreeOffRoundsToNearest", false, false, 10.7f, 11},
+                      RoundCase{"TreeOffHalfToEven", false, false, 10.5f, 10},
+                      RoundCase{"HugeSaturates", false, false, 1e20f, INT32_MAX},
+                      RoundCase{"NaNIsZero", false, false, std::numeric_limits<float>::quiet_NaN(), 0}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+using BBoxTest = CollisionTest;
+
+TEST_F(BBoxTest, UnrotatedBoxFromSpriteBoxOriginAndPosition) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(16, 16, 8, 8, {0, 0, 15, 15});
+  CInstance* a = Make(0, 100, 50, s);
+  Instance_RefreshBoundingBox(a);
+  EXPECT_EQ(a->bbox_left, 92);
+  EXPECT_EQ(a->bbox_top, 42);
+  EXPECT_EQ(a->bbox_right, 107);
+  EXPECT_EQ(a->bbox_bottom, 57);
+  EXPECT_FALSE(a->HasFlag(INSTANCE_BBOX_STALE));
+}
+
+TEST_F(BBoxTest, NegativeScaleSwapsEdgesBeforeTheRightEdgeLosesOne) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(16, 8, 0, 0, {0, 0, 15, 7});
+  CInstance* a = Make(0, 100, 50, s);
+  a->SetImageXScale(-1.0f);
+  a->SetImageYScale(-2.0f);
+  Instance_RefreshBoundingBox(a);
+  // left 100, right 100 - 16 = 84: swapped to 84..100, then 99; top 50, bottom 34: 34..49.
+  EXPECT_EQ(a->bbox_left, 84);
+  EXPECT_EQ(a->bbox_right, 99);
+  EXPECT_EQ(a->bbox_top, 34);
+  EXPECT_EQ(a->bbox_bottom, 49);
+}
+
+TEST_F(BBoxTest, AngleExactlyZeroIsUnrotatedButThreeSixtyTakesTheRotatedFormula) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(16, 16, 8, 8, {0, 0, 15, 15});
+  CInstance* a = Make(0, 100, 100, s);
+  a->SetImageXScale(1.3f);
+  Instance_RefreshBoundingBox(a);
+  // Unrotated: left R(89.6) = 90, right R(20.8 + 90) - 1 = 110.
+  EXPECT_EQ(a->bbox_left, 90);
+  EXPECT_EQ(a->bbox_right, 110);
+  a->SetImageAngle(360.0f);
+  Instance_RefreshBoundingBox(a);
+  // Rotated: right R(100 + 10.4) - 1 = 109.
+  EXPECT_EQ(a->bbox_left, 90);
+  EXPECT_EQ(a->bbox_right, 109);
+}
+
+TEST_F(BBoxTest, QuarterTurnStandsTheBoxUpAboveThePosition) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(16, 8, 0, 0, {0, 0, 15, 7});
+  CInstance* a = Make(0, 100, 100, s);
+  a->SetImageAngle(90.0f);
+  Instance_RefreshBoundingBox(a);
+  EXPECT_EQ(a->bbox_left, 100);
+  EXPECT_EQ(a->bbox_right, 107);
+  EXPECT_EQ(a->bbox_top, 84);
+  EXPECT_EQ(a->bbox_bottom, 99);
+}
+
+TEST_F(BBoxTest, NoCollisionSpriteGivesOnePixelBoxAndNoCollisionEvenWithItself) {
+  LoadAndBuild({Obj("o")});
+  CInstance* a = Make(0, 10.9f, -3.9f);
+  CInstance* b = Make(0, 10.9f, -3.9f);
+  Instance_RefreshBoundingBox(a);
+  EXPECT_EQ(a->bbox_left, 10);
+  EXPECT_EQ(a->bbox_right, 10);
+  EXPECT_EQ(a->bbox_top, -3);
+  EXPECT_EQ(a->bbox_bottom, -3);
+  EXPECT_FALSE(Collision_Instance(a, a, true));
+  EXPECT_FALSE(Collision_Instance(a, b, false));
+}
+
+struct TouchCase {
+  const char* name;
+  float bx;
+  float by;
+  bool collide;
+};
+
+class BBoxTouchTest : public CollisionTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(BBoxTouchTest, EdgesAreInclusive) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);  // box 0..9
+  CInstance* b = Make(0, GetParam().bx, GetParam().by, s);
+  EXPECT_EQ(Collision_Instance(a, b, true), GetParam().collide);
+  EXPECT_EQ(Collision_Instance(b, a, false), GetParam().collide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BBoxTouchTest,
+                         ::testing::Values(TouchCase{"ShareRightEdgePixel", 9, 0, true},
+                                           TouchCase{"OnePixelApartRight", 10, 0, false},
+                                           TouchCase{"ShareBottomEdgePixel", 0, 9, true},
+                                           TouchCase{"OnePixelApartBelow", 0, 10, false},
+                                           TouchCase{"ShareCornerPixel", -9, -9, true},
+                                           TouchCase{"DiagonalApart", -10, -10, false}),
+                         [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BBoxTest, PreciseSwitchWithRectangleSpritesAnswersFromBoxes) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(4, 4);
+  SetMasks(s, {{"#...", "....", "....", "...."}});  // masks are ignored for a rectangle kind
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 3, 3, s);
+  EXPECT_TRUE(Collision_Instance(a, b, true));
+}
+
+TEST_F(BBoxTest, PreciseKindTestsMasksOnlyWhenAskedTo) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(4, 4, kSpriteCollision_Precise);
+  SetMasks(s, {{"#...", "....", "....", "...#"}});
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 2, 2, s);  // overlap 2..3: a's solid (3,3), b's solid (2,2)
+  EXPECT_TRUE(Collision_Instance(a, b, false));
+  EXPECT_FALSE(Collision_Instance(a, b, true));
+  b->SetPosition(3, 3);  // b's (0,0) pixel lands on a's (3,3)
+  EXPECT_TRUE(Collision_Instance(a, b, true));
+}
+
+TEST_F(BBoxTest, DeadInstancesNeverCollide) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(4, 4);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 1, 1, s);
+  b->instanceFlags |= INSTANCE_DEAD;
+  EXPECT_FALSE(Collision_Instance(a, b, false));
+  EXPECT_FALSE(Instance_ContainsPoint(b, 2, 2, false));
+}
+
+TEST_F(BBoxTest, RotatedRectangleKindRejectsBoxOverlapOutsideTheTurnedRectangle) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(40, 2, 20, 1, {0, 0, 39, 1}, kSpriteCollision_RotatedRect);
+  CInstance* a = Make(0, 100, 100, s);
+  a->SetImageAngle(45.0f);
+  Instance_RefreshBoundingBox(a);
+  // The bar runs from the box's bottom-left to its top-right: the top-left corner is box only.
+  const float l = static_cast<float>(a->bbox_left);
+  const float t = static_cast<float>(a->bbox_top);
+  EXPECT_FALSE(Instance_CollideRectangle(a, l, t, l + 2, t + 2, false));
+  EXPECT_FALSE(Instance_ContainsPoint(a, l + 1, t + 1, false));
+  EXPECT_TRUE(Instance_ContainsPoint(a, 100, 100, false));
+  EXPECT_TRUE(Instance_CollideRectangle(a, 98, 98, 102, 102, false));
+}
+
+TEST_F(BBoxTest, PointOnOrientedBoxEdgeIsOutside) {
+  const OrientedBox box = {{0, 10, 10, 0}, {0, 0, 10, 10}};
+  EXPECT_TRUE(OrientedBox_HitsPoint(box, 5, 5));
+  EXPECT_FALSE(OrientedBox_HitsPoint(box, 0, 5));
+  EXPECT_FALSE(OrientedBox_HitsPoint(box, 5, 10));
+  const OrientedBox touching = {{10, 20, 20, 10}, {0, 0, 10, 10}};
+  EXPECT_FALSE(OrientedBox_Overlap(box, touching));
+  const OrientedBox flat = {{0, 0, 0, 0}, {0, 0, 0, 0}};  // a zero scale
+  EXPECT_FALSE(OrientedBox_Overlap(box, flat));
+  EXPECT_TRUE(OrientedBox_HitsSegment(box, -5, 5, 5, 5));
+  EXPECT_FALSE(OrientedBox_HitsSegment(box, -5, 12, 15, 12));
+}
+
+struct EllipsePointCase {
+  const char* name;
+  CollisionRect rect;
+  int32_t px;
+  int32_t py;
+  bool inside;
+};
+
+class BBoxEllipsePointTest : public ::testing::TestWithParam<EllipsePointCase> {};
+
+TEST_P(BBoxEllipsePointTest, NeverDividesByAZeroHalfAxis) {
+  const EllipsePointCase& c = GetParam();
+  EXPECT_EQ(Geom_PointInEllipse(c.rect, c.px, c.py), c.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, BBoxEllipsePointTest,
+    ::testing::Values(EllipsePointCase{"Centre", {0, 0, 10, 10}, 5, 5, true},
+                      EllipsePointCase{"Corner", {0, 0, 10, 10}, 0, 0, false},
+                      EllipsePointCase{"OnAxisEnd", {0, 0, 10, 10}, 10, 5, true},
+                      EllipsePointCase{"OnePixelSpanInside", {4, 0, 5, 10}, 5, 5, true},
+                      EllipsePointCase{"OnePixelSpanOutside", {4, 0, 5, 10}, 6, 5, false},
+                      EllipsePointCase{"ZeroWidthOnColumn", {4, 0, 4, 10}, 4, 9, true},
+                      EllipsePointCase{"ZeroWidthBeyondEnd", {4, 0, 4, 10}, 4, 11, false},
+                      EllipsePointCase{"ZeroBothOnPoint", {4, 4, 4, 4}, 4, 4, true},
+                      EllipsePointCase{"ZeroBothOff", {4, 4, 4, 4}, 5, 4, false},
+                      EllipsePointCase{"ExtremeEdgesNoOverflow", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, true}),
+    [](const ::testing::TestParamInfo<EllipsePointCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BBoxTest, FlatEllipseIsTestedAsItsRectangle) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  // Less than a pixel tall after rounding: the rectangle test answers (the corner rule would not).
+  EXPECT_TRUE(Instance_CollideEllipse(a, -20, 9.2f, 0.5f, 9.4f, false));
+  EXPECT_FALSE(Instance_CollideEllipse(a, -20, 10.2f, 0.5f, 10.4f, false));
+  // A true ellipse whose box reaches the instance box's corner but whose curve does not.
+  EXPECT_FALSE(Instance_CollideEllipse(a, -20, -20, 1, 1, false));
+  EXPECT_TRUE(Instance_CollideEllipse(a, -10, -10, 10, 10, false));
+}
+
+TEST_F(BBoxTest, LineIsClippedToTheBoxBeforeTheYTest) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 10, 10, s);  // box 10..19
+  EXPECT_TRUE(Instance_CollideLine(a, 0, 0, 30, 30, false));
+  EXPECT_TRUE(Instance_CollideLine(a, 30, 30, 0, 0, false));
+  EXPECT_FALSE(Instance_CollideLine(a, 0, 0, 30, 5, false));  // passes above the box
+  EXPECT_FALSE(Instance_CollideLine(a, 0, 25, 30, 40, false));
+  EXPECT_TRUE(Instance_CollideLine(a, 15, 0, 15, 40, false));
+}
+
+TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(4, 4, kSpriteCollision_Precise);
+  SetMasks(s, {{"#...", ".#..", "..#.", "...#"}});
+  CInstance* a = Make(0, 10, 10, s);
+  EXPECT_TRUE(Instance_ContainsPoint(a, 11, 11, true));
+  EXPECT_FALSE(Instance_ContainsPoint(a, 12, 11, true));
+  EXPECT_TRUE(Instance_ContainsPoint(a, 12, 11, false));
+  EXPECT_FALSE(Instance_CollideRectangle(a, 12, 10, 13, 11, true));
+  EXPECT_TRUE(Instance_CollideRectangle(a, 12, 10, 13, 12, true));
+  EXPECT_TRUE(Instance_CollideLine(a, 9, 9, 20, 20, true));
+}
+
+TEST_F(BBoxTest, SkeletonBoxComesFromThePosedSkeleton) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(4, 4);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 50, 50, s);
+  static CInstance* seen = nullptr;
+  static CInstance* current = nullptr;
+  CollisionBBox_Seams().skeletonBoundingBox = [](CSkeletonInstance*, float, float, float, float, float, float,
+                                                 CollisionRect* out) {
+    seen = current;
+    *out = {48, 48, 60, 60};
+    return true;
+  };
+  CollisionBBox_Seams().skeletonSwapCurrent = [](CInstance* i) {
+    CInstance* previous = current;
+    current = i;
+    return previous;
+  };
+  a->skeleton = reinterpret_cast<CSkeletonInstance*>(a);  // any non-null handle; never dereferenced
+  EXPECT_TRUE(Collision_Instance(a, b, false));
+  EXPECT_EQ(seen, a);
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(a->bbox_left, 48);
+  EXPECT_TRUE(a->HasFlag(INSTANCE_BBOX_FROM_MASK));
+  a->skeleton = nullptr;
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "runner/Function/CollisionFixture.h"
+
+namespace {
+
+// Distinct handles for the pure tree tests; the tree never dereferences them.
+CInstance* Handle(int i) { return reinterpret_cast<CInstance*>(static_cast<uintptr_t>(0x1000 + 16 * i)); }
+
+bool Collect(CInstance* instance, void* user) {
+  static_cast<std::vector<CInstance*>*>(user)->push_back(instance);
+  return true;
+}
+
+std::vector<CInstance*> Find(const RTree& tree, CollisionRect r) {
+  std::vector<CInstance*> out;
+  tree.Search(r, &Collect, &out);
+  return out;
+}
+
+}  // namespace
+
+TEST(CollisionTreeRTreeTest, SeventhEntrySplitsIntoNodesOfAtLeastTwo) {
+  RTree tree;
+  for (int i = 0; i < 6; ++i) tree.Insert({i * 10, 0, i * 10 + 5, 5}, Handle(i));
+  EXPECT_EQ(tree.Root()->level, 0);
+  EXPECT_EQ(tree.Root()->count, 6);
+  tree.Insert({60, 0, 65, 5}, Handle(6));
+  ASSERT_EQ(tree.Root()->level, 1);
+  ASSERT_EQ(tree.Root()->count, 2);
+  const int a = tree.Root()->branch[0].child->count;
+  const int b = tree.Root()->branch[1].child->count;
+  EXPECT_EQ(a + b, 7);
+  EXPECT_GE(a, 2);
+  EXPECT_GE(b, 2);
+  for (int i = 0; i < 2; ++i) {
+    const CollisionRect cover = RTree::NodeCover(tree.Root()->branch[i].child);
+    const CollisionRect stored = tree.Root()->branch[i].rect;
+    EXPECT_EQ(cover.left, stored.left);
+    EXPECT_EQ(cover.right, stored.right);
+  }
+}
+
+TEST(CollisionTreeRTreeTest, UnderfullNodeIsReinsertedReleasedAndRootCollapses) {
+  RTree tree;
+  for (int i = 0; i < 7; ++i) tree.Insert({i * 10, 0, i * 10 + 5, 5}, Handle(i));
+  ASSERT_EQ(tree.Root()->level, 1);
+  const int freeBefore = tree.Pool().FreeCount();
+  // Remove until a leaf holds one entry: that entry moves to the other leaf and the leaf is freed.
+  RTreeNode* small = tree.Root()->branch[0].child->count <= tree.Root()->branch[1].child->count
+                         ? tree.Root()->branch[0].child
+                         : tree.Root()->branch[1].child;
+  std::vector<CInstance*> inSmall;
+  for (int i = 0; i < small->count; ++i) inSmall.push_back(small->branch[i].instance);
+  for (size_t i = 0; i + 1 < inSmall.size(); ++i) EXPECT_FALSE(tree.Remove({-100, -100, 100, 100}, inSmall[i]));
+  EXPECT_EQ(tree.Root()->level, 0) << "a root left with one child hands over to it";
+  EXPECT_EQ(tree.Pool().FreeCount(), freeBefore + 2);  // the underfull leaf and the old root
+  EXPECT_EQ(Find(tree, {-100, -100, 100, 100}).size(), 7u - (inSmall.size() - 1));
+  EXPECT_TRUE(tree.Remove({-100, -100, 100, 100}, Handle(99))) << "unknown entries report not found";
+}
+
+TEST(CollisionTreeRTreeTest, OnePixelSearchFindsEntriesThatOnlyTouch) {
+  RTree tree;
+  tree.Insert({0, 0, 9, 9}, Handle(0));
+  tree.Insert({10, 10, 19, 19}, Handle(1));
+  EXPECT_EQ(Find(tree, {9, 9, 9, 9}), std::vector<CInstance*>{Handle(0)});
+  EXPECT_EQ(Find(tree, {10, 5, 10, 5}).size(), 0u);
+  EXPECT_EQ(Find(tree, {9, 10, 9, 10}).size(), 0u);
+  // A zero-area entry is still found.
+  tree.Insert({30, 30, 30, 30}, Handle(2));
+  EXPECT_EQ(Find(tree, {30, 30, 30, 30}), std::vector<CInstance*>{Handle(2)});
+}
+
+TEST(CollisionTreeRTreeTest, SegmentAlongTheRightEdgeIsFollowedOnePastIsNot) {
+  RTree tree;
+  tree.Insert({0, 0, 9, 9}, Handle(0));
+  std::vector<CInstance*> out;
+  EXPECT_EQ(tree.SearchSegment(9, -5, 9, 20, &Collect, &out), 1);
+  EXPECT_EQ(tree.SearchSegment(10, -5, 10, 20, &Collect, &out), 0);
+  EXPECT_EQ(tree.SearchSegment(20, 20, -20, -20, &Collect, &out), 1);  // given right to left
+  EXPECT_EQ(tree.SearchSegment(-5, 11, 30, 12, &Collect, &out), 0);
+}
+
+TEST(CollisionTreeRTreeTest, VisitorFalseEndsTheWholeSearch) {
+  RTree tree;
+  for (int i = 0; i < 30; ++i) tree.Insert({i, i, i + 1, i + 1}, Handle(i));
+  int visits = 0;
+  const int32_t counted = tree.Search(
+      {0, 0, 100, 100},
+      [](CInstance*, void* user) {
+        ++*static_cast<int*>(user);
+        return false;
+      },
+      &visits);
+  EXPECT_EQ(visits, 1);
+  EXPECT_EQ(counted, 1);
+}
+
+TEST(CollisionTreeRTreeTest, RandomInsertsAndRemovesAgreeWithBruteForce) {
+  std::mt19937 rng(1234);
+  std::uniform_int_distribution<int> pos(0, 500);
+  std::uniform_int_distribution<int> size(0, 30);
+  RTree tree;
+  std::vector<std::pair<CollisionRect, CInstance*>> live;
+  for (int step = 0; step < 3000; ++step) {
+    if (live.empty() || rng() % 3 != 0) {
+      const int x = pos(rng), y = pos(rng);
+      const CollisionRect r = {x, y, x + size(rng), y + size(rng)};
+      live.push_back({r, Handle(step)});
+      tree.Insert(r, Handle(step));
+    } else {
+      const size_t k = rng() % live.size();
+      ASSERT_FALSE(tree.Remove(live[k].first, live[k].second));
+      live.erase(live.begin() + static_cast<long>(k));
+    }
+    if (step % 100 == 0) {
+      const int x = pos(rng), y = pos(rng);
+      const CollisionRect q = {x, y, x + 60, y + 60};
+      std::set<CInstance*> expected;
+      for (const auto& e : live) {
+        if (e.first.right >= q.left && q.right >= e.first.left && e.first.bottom >= q.top && q.bottom >= e.first.top)
+          expected.insert(e.second);
+      }
+      const std::vector<CInstance*> got = Find(tree, q);
+      EXPECT_EQ(std::set<CInstance*>(got.begin(), got.end()), expected) << "step " << step;
+      EXPECT_EQ(got.size(), expected.size());
+    }
+  }
+}
+
+// ---- bookkeeping --------------------------------------------------------------------------------
+
+using CollisionTreeTest = CollisionTest;
+
+TEST_F(CollisionTreeTest, SolidInstanceIsInTheTreeNonSolidOnlyAfterAQueryNamesItsObject) {
+  SetFlags(true, false);
+  datafile::ObjectDef solid = Obj("solid");
+  solid.solid = true;
+  LoadAndBuild({solid, Obj("plain"), Obj("other")});
+  const int32_t s = AddBlock(8, 8);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(1, 0, 0, s);
+  EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_FALSE(b->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  CObjectClass* object = nullptr;
+  EXPECT_EQ(CollisionTree_PrepareQuery(1, &object), 1);
+  EXPECT_EQ(object, Object_FindByIndex(1));
+  EXPECT_TRUE(b->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_TRUE((Object_FindByIndex(1)->flags & OBJECT_IN_COLLISION_TREE) != 0);
+}
+
+TEST_F(CollisionTreeTest, QueryAboutAllFillsTheTreeWithEveryInstanceThatHasASprite) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("a"), Obj("b")});
+  const int32_t s = AddBlock(8, 8);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* noSprite = Make(1, 0, 0);
+  EXPECT_EQ(CollisionTree_PrepareQuery(-3, nullptr), 1);
+  EXPECT_TRUE(CollisionTreeHoldsAll);
+  EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_FALSE(noSprite->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_EQ(CollisionTree_PrepareQuery(-3, nullptr), 1);
+}
+
+struct PrepareCase {
+  const char* name;
+  bool tree;
+  int32_t target;
+  int32_t expected;
+  int32_t entries;  // entries in the tree afterwards
+};
+
+class CollisionTreePrepareTest : public CollisionTest, public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(CollisionTreePrepareTest, AnswersPerTarget) {
+  const PrepareCase& c = GetParam();
+  SetFlags(c.tree, false);
+  LoadAndBuild({Obj("has"), Obj("none")});
+  Make(0, 0, 0, AddBlock(4, 4));
+  EXPECT_EQ(CollisionTree_PrepareQuery(c.target, nullptr), c.expected);
+  const int32_t entries = CollisionTree != nullptr ? CollisionTree->Root()->count : 0;
+  EXPECT_EQ(entries, c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CollisionTreePrepareTest,
+    ::testing::Values(PrepareCase{"TreeOffAnyTarget", false, 0, 2, 0},
+                      PrepareCase{"InstanceIdGoesBruteForce", true, 100001, 2, 0},
+                      PrepareCase{"ObjectWithoutInstancesTouchesNothing", true, 1, -1, 0},
+                      PrepareCase{"MissingObject", true, 57, -1, 0}, PrepareCase{"Noone", true, -4, -1, 0},
+                      PrepareCase{"ObjectWithInstances", true, 0, 1, 1}),
+    [](const ::testing::TestParamInfo<PrepareCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CollisionTreeTest, MovedInstanceHasItsEntryReplacedUnmovedKeepsIt) {
+  SetFlags(true, false);
+  datafile::ObjectDef solid = Obj("solid");
+  solid.solid = true;
+  LoadAndBuild({solid});
+  CInstance* a = Make(0, 0, 0, AddBlock(8, 8));
+  const auto found = [](CollisionRect r) {
+    std::vector<CInstance*> out;
+    CollisionTree->Search(r, &Collect, &out);
+    return out.size();
+  };
+  EXPECT_EQ(found({7, 7, 7, 7}), 1u);
+  a->SetPosition(1, 0);
+  EXPECT_TRUE(CollisionDirtyList_Contains(a));
+  CollisionTree_FlushDirty();
+  EXPECT_FALSE(CollisionDirtyList_Contains(a));
+  EXPECT_EQ(found({0, 0, 0, 0}), 0u);
+  EXPECT_EQ(found({8, 7, 8, 7}), 1u);
+  RTreeNode* rootBefore = CollisionTree->Root();
+  const CollisionRect entryBefore = rootBefore->branch[0].rect;
+  Compute_BoundingBox(a, true);  // same box: the entry stays as it was
+  EXPECT_EQ(CollisionTree->Root(), rootBefore);
+  EXPECT_EQ(CollisionTree->Root()->branch[0].rect.left, entryBefore.left);
+  EXPECT_EQ(CollisionTree->Root()->count, 1);
+}
+
+TEST_F(CollisionTreeTest, RemovalUnlinksFromBothListsAndRebuildRefills) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  const int32_t s = AddBlock(8, 8);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 4, 4, s);
+  EXPECT_TRUE(CollisionEventList_Contains(a));
+  a->SetPosition(2, 2);
+  EXPECT_TRUE(CollisionDirtyList_Contains(a));
+  CollisionTree_Remove(a);
+  EXPECT_FALSE(CollisionDirtyList_Contains(a));
+  EXPECT_FALSE(CollisionEventList_Contains(a));
+  EXPECT_FALSE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  CollisionTree_Rebuild(true);
+  EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_TRUE(b->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  std::vector<CInstance*> out;
+  CollisionTree->Search({0, 0, 20, 20}, &Collect, &out);
+  EXPECT_EQ(out.size(), 2u);
+}
+
+TEST_F(CollisionTreeTest, RebuildClearsObjectFlagsOnlyWhenAsked) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("plain")});
+  CInstance* a = Make(0, 0, 0, AddBlock(8, 8));
+  ASSERT_EQ(CollisionTree_PrepareQuery(0, nullptr), 1);
+  CollisionTree_Rebuild(false);
+  EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  CollisionTree_Rebuild(true);
+  EXPECT_FALSE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_EQ(Object_FindByIndex(0)->flags & OBJECT_IN_COLLISION_TREE, 0u);
+}
+
+TEST_F(CollisionTreeTest, EverythingButTheTreeRoutinesIsIdleWithTheTreeOff) {
+  datafile::ObjectDef solid = Obj("solid", -1, {Ev(EVENT_COLLISION, 0, 1)});
+  solid.solid = true;
+  LoadAndBuild({solid});
+  CInstance* a = Make(0, 0, 0, AddBlock(8, 8));
+  a->SetPosition(3, 3);
+  EXPECT_EQ(CollisionTree, nullptr);
+  EXPECT_FALSE(CollisionDirtyList_Contains(a));
+  EXPECT_FALSE(CollisionEventList_Contains(a));
+}

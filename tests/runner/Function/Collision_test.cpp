@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runner/Function/CollisionFixture.h"
+
+using CollisionQueryTest = CollisionTest;
+
+namespace {
+
+struct Mode {
+  const char* name;
+  bool tree;
+};
+const Mode kModes[] = {{"BruteForce", false}, {"Tree", true}};
+std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
+
+}  // namespace
+
+class CollisionPhaseTest : public CollisionTest, public ::testing::WithParamInterface<Mode> {
+ protected:
+  // obj_a (0) and obj_b (1) have collision events toward each other (codes 1 and 2).
+  void TwoObjects(bool aSolid = false) {
+    SetFlags(GetParam().tree, false);
+    datafile::ObjectDef a = Obj("obj_a", -1, {Ev(EVENT_COLLISION, 1, 1)});
+    a.solid = aSolid;
+    LoadAndBuild({a, Obj("obj_b", -1, {Ev(EVENT_COLLISION, 0, 2)})});
+    block = AddBlock(10, 10);
+  }
+  int32_t block = -1;
+};
+
+TEST_P(CollisionPhaseTest, EachEventRunsOncePerOverlappingPair) {
+  TwoObjects();
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* b = Make(1, 20, 0, block);
+  a->SetPosition(3, 0);
+  b->SetPosition(8, 0);
+  HandleCollision();
+  // Which of the two runs first follows the tree's event list; each runs exactly once.
+  std::sort(log.begin(), log.end(), [](const EventRecord& x, const EventRecord& y) { return x.self < y.self; });
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 1, a->id, b->id, 0},
+                                           {EVENT_COLLISION, 0, b->id, a->id, 1}}));
+  log.clear();
+  b->SetPosition(50, 0);
+  HandleCollision();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_P(CollisionPhaseTest, SolidPairMovesBackBeforeTheEventsAndStaysBackWhenStillOverlapping) {
+  TwoObjects(true);
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* b = Make(1, 12, 0, block);
+  a->SetPosition(5, 0);  // moved this step from (0, 0) into b
+  a->xprevious = 0;
+  a->hspeed = 5;
+  b->xprevious = 12;
+  float seenAX = -1;
+  actions[1] = [&seenAX](CInstance* self, CInstance*) { seenAX = self->x; };
+  HandleCollision();
+  EXPECT_EQ(seenAX, 0.0f) << "moved back before the event";
+  EXPECT_EQ(a->x, 0.0f) << "moving on by its speed still overlaps, so it stays back";
+  EXPECT_EQ(b->x, 12.0f);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_P(CollisionPhaseTest, SolidPairMovesOnWhenTheMoveByItsSpeedIsClear) {
+  TwoObjects(true);
+  CInstance* a = Make(0, 0, 0, block);
+  Make(1, 12, 0, block);
+  a->SetPosition(5, 0);
+  a->xprevious = 0;
+  a->hspeed = -5;
+  HandleCollision();
+  EXPECT_EQ(a->x, -5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionPhaseTest, ::testing::ValuesIn(kModes), ModeName);
+
+TEST_F(CollisionQueryTest, InstanceCreatedInsideACollisionEventIsNotTestedInTheBruteForcePhase) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("obj_b")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  Make(1, 5, 0, s);
+  actions[1] = [this, s](CInstance*, CInstance*) {
+    if (log.size() == 1) Make(1, 2, 0, s);
+  };
+  HandleCollision();
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].self, a->id);
+}
+
+TEST_F(CollisionQueryTest, AnimatedPreciseMaskStaysOnTheEventList) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("obj_b")});
+  const int32_t animated = AddSprite(4, 4, 0, 0, {0, 0, 3, 3}, kSpriteCollision_Precise, 2);
+  const int32_t still = AddSprite(4, 4, 0, 0, {0, 0, 3, 3}, kSpriteCollision_Precise, 1);
+  CInstance* a = Make(0, 0, 0, animated);
+  CInstance* b = Make(0, 50, 0, still);
+  HandleCollision();
+  EXPECT_TRUE(CollisionEventList_Contains(a));
+  EXPECT_FALSE(CollisionEventList_Contains(b));
+}
+
+class CollisionListTest : public CollisionTest, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(CollisionListTest, ListQueriesAppendEveryHit) {
+  SetFlags(GetParam().tree, false);
+  LoadAndBuild({Obj("o"), Obj("p")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  Make(0, 5, 5, s);
+  Make(1, 8, 8, s);
+  Make(0, 100, 100, s);
+  CollisionList all;
+  EXPECT_EQ(Collision_QueryRectangle(a, 0, 0, 12, 12, -3, false, false, &all), nullptr);
+  EXPECT_EQ(all.count, 3);
+  CollisionList objects;
+  Collision_QueryRectangle(a, 0, 0, 12, 12, 0, false, true, &objects);
+  EXPECT_EQ(objects.count, 1) << "notme skips the caller";
+  CollisionList line;
+  Collision_QueryLine(nullptr, -5, -5, 200, 200, -3, false, false, &line);
+  EXPECT_EQ(line.count, 4);
+  EXPECT_NE(Collision_QueryPoint(nullptr, 9, 9, 1, false, false, nullptr), nullptr);
+  EXPECT_EQ(Collision_QueryEllipse(nullptr, 30, 30, 60, 60, -3, false, false, nullptr), nullptr);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 12, 12, -4, false, false, nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionListTest, ::testing::ValuesIn(kModes), ModeName);
+
+TEST_F(CollisionQueryTest, RectangleSearchTruncatesButTestsTheExactRectangle) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(11, 11);
+  CInstance* near = Make(0, 0, 0, s);  // box 0..10: the search (10..20) touches it, 10.9 < 11 keeps it
+  Make(0, 21, 21, s);                  // box 21..31: outside the search and the rectangle
+  CollisionList found;
+  Collision_QueryRectangle(nullptr, 10.9f, 10.9f, 20.9f, 20.9f, 0, false, false, &found);
+  ASSERT_EQ(found.count, 1);
+  EXPECT_EQ(found.items[0], near);
+}
+
+class CollisionPlaceTest : public CollisionTest, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(CollisionPlaceTest, PlacedQueriesMoveTestAndMoveBack) {
+  SetFlags(GetParam().tree, false);
+  datafile::ObjectDef wall = Obj("wall");
+  wall.solid = true;
+  LoadAndBuild({Obj("player"), wall, Obj("coin")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* p = Make(0, 0, 0, s);
+  CInstance* w = Make(1, 30, 0, s);
+  CInstance* c = Make(2, 0, 30, s);
+  EXPECT_EQ(Collision_QueryPlace(p, 25, 0, 1, nullptr), w);
+  EXPECT_EQ(p->x, 0.0f);
+  Instance_RefreshBoundingBox(p);
+  EXPECT_EQ(p->bbox_left, 0);
+  EXPECT_EQ(Collision_QueryPlace(p, 0, 0, p->id, nullptr), nullptr) << "never meets itself";
+  EXPECT_EQ(Collision_QueryPlace(p, 0, 25, w->id, nullptr), nullptr);
+  EXPECT_EQ(Collision_QueryPlace(p, 0, 25, c->id, nullptr), c);
+  EXPECT_TRUE(Instance_PlaceMeeting(p, -3, 0, 25));
+  EXPECT_FALSE(Instance_PlaceFree(p, 25, 0));
+  EXPECT_TRUE(Instance_PlaceFree(p, 0, 25)) << "the coin is not solid";
+  EXPECT_FALSE(Instance_PlaceEmpty(p, 0, 25, -3));
+  EXPECT_TRUE(Instance_PlaceEmpty(p, 0, 25, 1));
+  EXPECT_TRUE(Instance_PlaceEmpty(p, 60, 60, -3));
+  EXPECT_EQ(Collision_QueryPosition(35, 5, -3, nullptr), w);
+  EXPECT_EQ(Collision_QueryPosition(35, 5, 2, nullptr), nullptr);
+  EXPECT_EQ(p->x, 0.0f);
+  EXPECT_EQ(p->y, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionPlaceTest, ::testing::ValuesIn(kModes), ModeName);

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/CollisionFixture.h"
+#include "runner/Function/Function_Geometry.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/DS_Registry.h"
+
+namespace {
+
+struct Arg {
+  Arg(double d) : real(d), undefined(false) {}  // NOLINT: numbers read naturally in tables
+  static Arg Undefined() {
+    Arg a(0);
+    a.undefined = true;
+    return a;
+  }
+  double real;
+  bool undefined;
+};
+
+}  // namespace
+
+class GeometryTest : public CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    Geometry_RegisterBuiltins();
+  }
+  void TearDown() override {
+    Code_Function_Free();
+    CollisionTest::TearDown();
+  }
+
+ public:
+  RValue Call(const char* name, CInstance* self, std::vector<Arg> args, CInstance* other = nullptr) {
+    int index = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+    std::vector<RValue> values(args.size());
+    std::vector<RValue*> pointers;
+    for (size_t i = 0; i < args.size(); ++i) {
+      RValue_InitUnset(&values[i]);
+      if (args[i].undefined) {
+        values[i].kind = VALUE_UNDEFINED;
+      } else {
+        RValue_SetReal(&values[i], args[i].real);
+      }
+      pointers.push_back(&values[i]);
+    }
+    RValue result;
+    RValue_InitUnset(&result);
+    result.kind = VALUE_UNDEFINED;
+    CallBuiltinByIndex(self, other, &result, static_cast<int>(args.size()), index, pointers.data());
+    return result;
+  }
+  double Real(const char* name, CInstance* self, std::vector<Arg> args) {
+    RValue r = Call(name, self, std::move(args));
+    EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << name;
+    return r.val;
+  }
+};
+
+struct PureCase {
+  const char* name;
+  const char* builtin;
+  std::vector<double> args;
+  double expected;
+};
+
+class GeometryPureTest : public GeometryTest, public ::testing::WithParamInterface<PureCase> {};
+
+TEST_P(GeometryPureTest, Answers) {
+  const PureCase& c = GetParam();
+  std::vector<Arg> args(c.args.begin(), c.args.end());
+  EXPECT_EQ(Real(c.builtin, nullptr, args), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, GeometryPureTest,
+    ::testing::Values(
+        PureCase{"RectInside", "point_in_rectangle", {5, 5, 0, 0, 10, 10}, 1},
+        PureCase{"RectOnEdge", "point_in_rectangle", {10, 10, 0, 0, 10, 10}, 1},
+        PureCase{"RectCornersNotReordered", "point_in_rectangle", {5, 5, 10, 0, 0, 10}, 0},
+        PureCase{"TriangleAtP1", "point_in_triangle", {0, 0, 0, 0, 10, 0, 0, 10}, 1},
+        PureCase{"TriangleAtP2", "point_in_triangle", {10, 0, 0, 0, 10, 0, 0, 10}, 0},
+        PureCase{"TriangleAtP3", "point_in_triangle", {0, 10, 0, 0, 10, 0, 0, 10}, 0},
+        PureCase{"TriangleOnFarEdge", "point_in_triangle", {5, 5, 0, 0, 10, 0, 0, 10}, 0},
+        PureCase{"TriangleOnNearEdge", "point_in_triangle", {5, 0, 0, 0, 10, 0, 0, 10}, 1},
+        PureCase{"TriangleDegenerate", "point_in_triangle", {1, 1, 0, 0, 2, 2, 4, 4}, 0},
+        PureCase{"CircleBoundary", "point_in_circle", {3, 4, 0, 0, 5}, 1},
+        PureCase{"CircleOutside", "point_in_circle", {3, 4.1, 0, 0, 5}, 0},
+        PureCase{"RectRectIdentical", "rectangle_in_rectangle", {0, 0, 10, 10, 0, 0, 10, 10}, 1},
+        PureCase{"RectRectTouchingEdge", "rectangle_in_rectangle", {10, 0, 20, 10, 0, 0, 10, 10}, 2},
+        PureCase{"RectRectApart", "rectangle_in_rectangle", {11, 0, 20, 10, 0, 0, 10, 10}, 0},
+        PureCase{"RectRectUnordered", "rectangle_in_rectangle", {8, 8, 2, 2, 10, 10, 0, 0}, 1},
+        PureCase{"RectTriInside", "rectangle_in_triangle", {1, 1, 2, 2, 0, 0, 10, 0, 0, 10}, 1},
+        PureCase{"RectTriPartly", "rectangle_in_triangle", {4, 4, 8, 8, 0, 0, 10, 0, 0, 10}, 2},
+        PureCase{"RectTriSpanning", "rectangle_in_triangle", {-5, 2, 20, 3, 0, 0, 10, 0, 0, 10}, 2},
+        PureCase{"RectTriApart", "rectangle_in_triangle", {8, 8, 9, 9, 0, 0, 10, 0, 0, 10}, 0},
+        PureCase{"RectCircleInside", "rectangle_in_circle", {-1, -1, 1, 1, 0, 0, 5}, 1},
+        PureCase{"RectCirclePartly", "rectangle_in_circle", {0, 0, 10, 10, 0, 0, 5}, 2},
+        PureCase{"RectCircleApart", "rectangle_in_circle", {6, 6, 10, 10, 0, 0, 5}, 0}),
+    [](const ::testing::TestParamInfo<PureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GeometryTest, CollisionBuiltinsReturnIdOrNoone) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  CInstance* b = Make(0, 20, 0, s);
+  EXPECT_EQ(Real("collision_point", a, {25, 5, 0, 0, 1}), b->id);
+  EXPECT_EQ(Real("collision_point", a, {5, 5, 0, 0, 1}), -4) << "notme";
+  EXPECT_EQ(Real("collision_rectangle", nullptr, {21, 1, 22, 2, -3, 0, 0}), b->id);
+  EXPECT_EQ(Real("collision_circle", nullptr, {25, 5, 0, 0, 0, 0}), b->id) << "r = 0 degenerates to a rectangle";
+  EXPECT_EQ(Real("collision_ellipse", nullptr, {40, 40, 60, 60, 0, 0, 0}), -4);
+  EXPECT_EQ(Real("collision_line", nullptr, {-5, 5, 50, 5, static_cast<double>(b->id), 0, 0}), b->id);
+}
+
+TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* far = Make(0, 40, 0, s);
+  CInstance* near = Make(0, 10, 0, s);
+  const int32_t list = DsList_Create();
+  EXPECT_EQ(Real("collision_line_list", nullptr, {0, 5, 60, 5, 0, 0, 0, static_cast<double>(list), 1}), 2);
+  EXPECT_EQ(Real("collision_line_list", nullptr, {0, 5, 60, 5, 0, 0, 0, static_cast<double>(list), 1}), 2);
+  CDS_List* l = DsList_Lookup(list);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->Size(), 4);
+  EXPECT_EQ(l->ItemAt(0)->val, near->id);
+  EXPECT_EQ(l->ItemAt(1)->val, far->id);
+  EXPECT_EQ(l->ItemAt(2)->val, near->id);
+  EXPECT_EQ(Real("collision_point_list", nullptr, {15, 5, 0, 0, 0, 9999, 0}), 0) << "no such list: nothing";
+  DsList_DestroyIndex(list);
+}
+
+TEST_F(GeometryTest, PlaceBuiltins) {
+  datafile::ObjectDef wall = Obj("wall");
+  wall.solid = true;
+  LoadAndBuild({Obj("player"), wall});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* p = Make(0, 0, 0, s);
+  CInstance* w = Make(1, 30, 0, s);
+  EXPECT_EQ(Real("place_meeting", p, {0, 0, -1}), 0) << "an instance never meets itself";
+  EXPECT_EQ(Call("place_meeting", p, {25, 0, -2}, w).val, 1) << "other becomes its id";
+  EXPECT_EQ(Real("place_meeting", p, {25, 0, -4}), 0);
+  EXPECT_EQ(Real("place_meeting", p, {25, 0, 1}), 1);
+  EXPECT_EQ(Real("place_free", p, {25, 0}), 0);
+  EXPECT_EQ(Real("place_empty", p, {25, 0}), 0) << "two arguments: all instances";
+  EXPECT_EQ(Real("place_empty", p, {25, 0, 0}), 1) << "three: only that target";
+  p->SetPosition(32, 16);
+  EXPECT_EQ(Real("place_snapped", p, {16, 16}), 1);
+  EXPECT_EQ(Real("place_snapped", p, {0, 5}), 0);
+  EXPECT_EQ(Real("place_snapped", p, {-1, 0}), 1);
+}
+
+TEST_F(GeometryTest, PositionBuiltins) {
+  LoadAndBuild({Obj("a"), Obj("b")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  EXPECT_EQ(Real("position_empty", nullptr, {5, 5}), 0);
+  EXPECT_EQ(Real("position_empty", nullptr, {50, 5}), 1);
+  for (bool tree : {false, true}) {
+    SetFlags(tree, false);
+    RValue meeting = Call("position_meeting", nullptr, {5, 5, 0});
+    EXPECT_EQ(RValue_Kind(&meeting), VALUE_BOOL);
+    EXPECT_EQ(meeting.val, 1.0) << "tree " << tree;
+    RValue missing = Call("position_meeting", nullptr, {5, 5, 1});
+    EXPECT_EQ(RValue_Kind(&missing), VALUE_BOOL);
+    EXPECT_EQ(missing.val, 0.0);
+    EXPECT_EQ(Call("position_meeting", a, {5, 5, -1}).val, 1.0);
+  }
+  static std::vector<CInstance*> destroyed;
+  destroyed.clear();
+  Geometry_Seams().destroyInstance = [](CInstance* i) { destroyed.push_back(i); };
+  Call("position_destroy", nullptr, {5, 5});
+  EXPECT_EQ(destroyed, std::vector<CInstance*>{a});
+  Geometry_Seams() = GeometrySeams{};
+}
+
+TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
+  LoadAndBuild({Obj("a")});
+  Make(0, 0, 0, AddBlock(10, 10));
+  static int changes = 0;
+  changes = 0;
+  Geometry_Seams().changeInstance = [](CInstance*, int32_t, bool) { ++changes; };
+  Call("position_change", nullptr, {5, 5, 7, 1});
+  EXPECT_NE(consoles.Main().find("Asking to change into non-existing object: 7"), std::string::npos) << consoles.Main();
+  EXPECT_EQ(changes, 0);
+  Call("position_change", nullptr, {5, 5, 0, 0});
+  EXPECT_EQ(changes, 1);
+  Geometry_Seams() = GeometrySeams{};
+}
+
+TEST_F(GeometryTest, DistanceBuiltins) {
+  LoadAndBuild({Obj("a"), Obj("b")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);  // box 0..9
+  Make(1, 12, 13, s);               // box 12..21, 13..22: dx 3, dy 4
+  EXPECT_EQ(Real("distance_to_object", a, {1}), 5);
+  EXPECT_EQ(Real("distance_to_object", a, {-4}), 1000000);
+  Make(1, 5, 5, s);
+  EXPECT_EQ(Real("distance_to_object", a, {1}), 0);
+  EXPECT_EQ(Real("distance_to_point", a, {12, 13}), 5);
+  EXPECT_EQ(Real("distance_to_point", a, {5, 5}), 0);
+}
+
+TEST_F(GeometryTest, WrongArgumentTypeNamesTheBuiltinAndPosition) {
+  LoadAndBuild({Obj("a")});
+  Call("collision_point", nullptr, {Arg::Undefined(), 0, 0, 0, 0});
+  EXPECT_NE(consoles.Main().find("collision_point argument 1 incorrect type (undefined) expecting a Number"),
+            std::string::npos)
+      << consoles.Main();
+}
+
+TEST_F(GeometryTest, TooFewArgumentsReadNothingPastTheEnd) {
+  LoadAndBuild({Obj("a")});
+  RValue r = Call("collision_line", nullptr, {1, 2, 3});
+  EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
+}

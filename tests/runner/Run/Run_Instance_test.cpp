@@ -1,0 +1,270 @@
+#include <string>
+
+#include "runner/Code/ErrorState.h"
+#include "runner/Room/RoomWorld.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+// Event codes: 0 Create, 1 Destroy, 2 Clean Up, 3 Pre-Create, 4..7 the same for obj_other.
+std::vector<datafile::EventDef> Lifecycle(int base) {
+  return {Ev(EVENT_CREATE, 0, base), Ev(EVENT_DESTROY, 0, base + 1), Ev(EVENT_CLEANUP, 0, base + 2),
+          Ev(EVENT_PRECREATE, 0, base + 3)};
+}
+}  // namespace
+
+class RunInstanceTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    LoadAndBuild({Obj("obj_thing", -1, Lifecycle(0)), Obj("obj_other", -1, Lifecycle(4)), Obj("obj_child", 0)});
+  }
+  std::vector<std::pair<int, int>> Events() const {
+    std::vector<std::pair<int, int>> out;
+    for (const EventRecord& r : log) out.push_back({r.type, r.object});
+    return out;
+  }
+};
+
+TEST_F(RunInstanceTest, CreateRunsPreCreateThenCreate) {
+  LastInstanceId = 100300;
+  CInstance* i = Instance_Create(0, 5, 6);
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->id, 100301);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_PRECREATE, 0}, {EVENT_CREATE, 0}}));
+  EXPECT_TRUE(i->HasFlag(INSTANCE_CREATED));
+  CInstance* d = Instance_CreateDepth(1, 0, 0, -20);
+  EXPECT_EQ(d->depth, -20.0f);
+  EXPECT_EQ(room->active.first, d);
+}
+
+TEST_F(RunInstanceTest, CreatingAMissingObjectReportsAndMakesNothing) {
+  LastInstanceId = 100300;
+  EXPECT_EQ(Instance_Create(42, 0, 0), nullptr);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Creating instance for non-existing object: 42"));
+  EXPECT_EQ(LastInstanceId, 100300);
+  EXPECT_EQ(room->active.count, 0);
+}
+
+TEST_F(RunInstanceTest, CreatingOnAMissingLayerId) {
+  EXPECT_EQ(Instance_CreateLayerId(0, 0, 0, 99), nullptr);
+  EXPECT_EQ(consoles.Debug(), "Specified layer does not exist\n");
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RunInstanceTest, CreatingOnAMissingLayerName) {
+  EXPECT_EQ(Instance_CreateLayerName(0, 0, 0, "Walls"), nullptr);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("instance_create_layer :: specified layer \"Walls\" does not exist"));
+}
+
+TEST_F(RunInstanceTest, ObjectCheckComesBeforeTheLayerCheck) {
+  EXPECT_EQ(Instance_CreateLayerId(-7, 0, 0, 99), nullptr);
+  EXPECT_EQ(consoles.Debug(), "");
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Creating instance for non-existing object: -7"));
+}
+
+TEST_F(RunInstanceTest, CopyGetsANewIdAndTheCreationEvents) {
+  CInstance* i = Instance_Create(0, 3, 4);
+  i->image_angle = 45;
+  i->instanceFlags |= INSTANCE_ON_LAYER;
+  log.clear();
+  CInstance* c = Instance_Copy(i, true);
+  ASSERT_NE(c, i);
+  EXPECT_EQ(c->id, i->id + 1);
+  EXPECT_EQ(c->image_angle, 45.0f);
+  EXPECT_FALSE(c->HasFlag(INSTANCE_ON_LAYER));
+  EXPECT_EQ(InstanceIdMap_Find(c->id), c);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(room->active.count, 2);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 2);
+}
+
+TEST_F(RunInstanceTest, DestroyRunsItsEventsOnceAndDefersRemoval) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  log.clear();
+  Instance_Destroy(i);
+  Instance_Destroy(i);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}));
+  EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(PendingRemovalCount, 1);
+  EXPECT_EQ(room->active.count, 1);
+  room->RemoveDeadInstances();
+  EXPECT_EQ(room->active.count, 0);
+}
+
+TEST_F(RunInstanceTest, DestroyFromItsOwnDestroyEventDoesNotRecurse) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  actions[1] = [](CInstance* self, CInstance*) { Instance_Destroy(self); };
+  log.clear();
+  Instance_DestroyTargets(i, i, -1, true);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(RunInstanceTest, DestroyTargetsSkipsDeactivatedAndCanSkipEvents) {
+  CInstance* a = Instance_Create(0, 0, 0);
+  CInstance* b = Instance_Create(2, 0, 0);
+  CInstance* c = Instance_Create(0, 0, 0);
+  Instance_SetActive(c, false);
+  log.clear();
+  Instance_DestroyTargets(nullptr, nullptr, c->id, true);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(c->HasFlag(INSTANCE_DEAD));
+  // Without events only Clean Up runs, and the guard bit stays clear.
+  Instance_DestroyTargets(nullptr, nullptr, 0, false);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_CLEANUP, 0}, {EVENT_CLEANUP, 0}}));
+  EXPECT_TRUE(a->HasFlag(INSTANCE_DEAD));
+  EXPECT_TRUE(b->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(a->HasFlag(INSTANCE_DESTROY_GUARD));
+  EXPECT_EQ(PendingRemovalCount, 2);
+}
+
+TEST_F(RunInstanceTest, DestroyAtPositionUsesTheShapeTest) {
+  RunInstance_Seams().containsPoint = [](CInstance* i, float x, float) { return i->x == x; };
+  CInstance* a = Instance_Create(0, 10, 0);
+  CInstance* b = Instance_Create(0, 20, 0);
+  Instance_DestroyAtPosition(20, 0);
+  EXPECT_FALSE(a->HasFlag(INSTANCE_DEAD));
+  EXPECT_TRUE(b->HasFlag(INSTANCE_DEAD));
+}
+
+TEST_F(RunInstanceTest, ChangeRunsOldEndEventsThenNewStartEvents) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  log.clear();
+  int preCreateObjectIndex = -1;
+  actions[7] = [&](CInstance* self, CInstance*) { preCreateObjectIndex = self->object_index; };
+  Instance_ChangeObject(i, 1, true);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{
+                          {EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}));
+  EXPECT_EQ(preCreateObjectIndex, 1);
+  // The object lists move at the next list update.
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+}
+
+TEST_F(RunInstanceTest, ChangeIntoItsOwnObjectDoesNothing) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  log.clear();
+  Instance_ChangeObject(i, 0, true);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(InstanceReRegistrationList.count, 0);
+}
+
+TEST_F(RunInstanceTest, ChangeWithTheGuardSetSkipsTheOldEndEvents) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  i->instanceFlags |= INSTANCE_DESTROY_GUARD;
+  log.clear();
+  Instance_ChangeObject(i, 1, true);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}));
+}
+
+TEST_F(RunInstanceTest, ChangeIntoAMissingObjectReports) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  Instance_ChangeObject(i, 77, true);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Asking to change into non-existing object: 77"));
+  EXPECT_EQ(i->object_index, 0);
+}
+
+TEST_F(RunInstanceTest, ChangeAtPositionChecksTheObjectFirst) {
+  RunInstance_Seams().containsPoint = [](CInstance*, float, float) { return true; };
+  CInstance* a = Instance_Create(0, 0, 0);
+  Instance_ChangeAtPosition(0, 0, 2, false);
+  EXPECT_EQ(a->object_index, 2);
+  Instance_ChangeAtPosition(0, 0, 55, false);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Asking to change into non-existing object: 55"));
+}
+
+TEST_F(RunInstanceTest, DeactivateAndReactivateInOneStepChangesNothing) {
+  CInstance* a = Instance_Create(0, 0, 0);
+  CInstance* b = Instance_Create(0, 0, 0);
+  Instance_SetActive(a, false);
+  EXPECT_FALSE(a->Alive());
+  Instance_SetActive(a, true);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{a->id, b->id}));
+  EXPECT_EQ(room->deactivated.count, 0);
+  EXPECT_EQ(InstanceActivationList.count, 0);
+}
+
+TEST_F(RunInstanceTest, DeactivationMovesAtTheListUpdateAndBackInDepthOrder) {
+  CInstance* a = Instance_CreateDepth(0, 0, 0, 10);
+  CInstance* b = Instance_CreateDepth(0, 0, 0, 20);
+  CInstance* c = Instance_CreateDepth(0, 0, 0, 30);
+  Instance_SetActive(c, false);
+  Instance_SetActive(a, false);
+  EXPECT_EQ(room->active.count, 3);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Ids(room->deactivated), (std::vector<int32_t>{a->id, c->id}));
+  Instance_SetActive(a, true);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{a->id, b->id}));
+  EXPECT_EQ(Ids(room->deactivated), (std::vector<int32_t>{c->id}));
+}
+
+TEST_F(RunInstanceTest, CachesFollowTheLists) {
+  CInstance* a = Instance_Create(0, 0, 0);
+  CInstance* b = Instance_Create(0, 0, 0);
+  const InstanceCache* active = ActiveInstanceCache_Get();
+  ASSERT_EQ(active->count, 2);
+  Instance_SetActive(b, false);
+  active = ActiveInstanceCache_Get();
+  ASSERT_EQ(active->count, 1);
+  EXPECT_EQ(active->items[0], a);
+  const InstanceCache* off = DeactivatedInstanceCache_Get();
+  ASSERT_EQ(off->count, 1);
+  EXPECT_EQ(off->items[0], b);
+  Instance_UpdateActiveLists();
+  Instance_Destroy(a);
+  EXPECT_EQ(ActiveInstanceCache_Get()->count, 0);
+}
+
+TEST_F(RunInstanceTest, ActiveCacheIsNotLeftEmptyAfterARegionWalk) {
+  Instance_Create(0, 0, 0);
+  Instance_Create(0, 0, 0);
+  int visited = 0;
+  // A region test that deactivates nothing.
+  ActiveInstanceCache_Get([](CInstance*, void* n) { ++*static_cast<int*>(n); }, &visited);
+  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(ActiveInstanceCache_Get()->count, 2);
+}
+
+TEST_F(RunInstanceTest, RegionDeactivationMarksTheCacheStale) {
+  CInstance* a = Instance_Create(0, 0, 0);
+  Instance_Create(0, 0, 0);
+  ActiveInstanceCache_Get(
+      [](CInstance* i, void* target) {
+        if (i == target) Instance_SetActive(i, false);
+      },
+      a);
+  EXPECT_EQ(ActiveInstanceCache_Get()->count, 1);
+  // Reactivated this step but still in the deactivated list after the update: still found.
+  Instance_UpdateActiveLists();
+  Instance_SetActive(a, true);
+  EXPECT_EQ(ActiveInstanceCache_Get()->count, 2);
+}
+
+TEST_F(RunInstanceTest, DepthChangesResortAtTheListUpdate) {
+  CInstance* a = Instance_CreateDepth(0, 0, 0, 10);
+  CInstance* b = Instance_CreateDepth(0, 0, 0, 20);
+  a->depth = 30;
+  InstanceDepthChangeList.AppendOnce(a);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{b->id, a->id}));
+  EXPECT_EQ(InstanceDepthChangeList.count, 0);
+}
+
+TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
+  CInstance* a = Instance_Create(0, 0, 0);
+  ASSERT_EQ(ActiveInstanceCache_Get()->count, 1);
+  CInstance* b = Instance_Create(0, 0, 0);
+  const InstanceCache* cache = ActiveInstanceCache_Get();
+  ASSERT_EQ(cache->count, 2);
+  EXPECT_EQ(cache->items[1], b);
+  // Destroyed without events and then removed: the cache is rebuilt without it.
+  Instance_DestroyTargets(nullptr, nullptr, a->id, false);
+  room->RemoveDeadInstances();
+  cache = ActiveInstanceCache_Get();
+  ASSERT_EQ(cache->count, 1);
+  EXPECT_EQ(cache->items[0], b);
+}
