@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -25,23 +26,6 @@ struct SilentCapture : tagIConsole {
   std::vector<std::string> lines;
 };
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PathsExecutableTest, FullPathOfTheRunningProgram) {
   const std::string path = GetExecutablePath();
