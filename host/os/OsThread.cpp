@@ -18,6 +18,7 @@ struct ThreadHandle {
   pthread_t thread{};
   ThreadProc proc = nullptr;
   void* parameter = nullptr;
+  char name[16] = {};  // the system keeps 15 characters
   // One reference for the owner's handle, one for the running thread.
   std::atomic<int> references{2};
   bool joined = false;  // owner side only
@@ -56,6 +57,8 @@ void* Trampoline(void* parameter) {
     handle->started = true;
     if (handle->hasPendingNice) ApplyNice(handle->tid, handle->pendingNice);
   }
+  // Named from inside, so the routine never runs under the creator's name.
+  if (handle->name[0] != '\0') pthread_setname_np(pthread_self(), handle->name);
   const uint32_t code = handle->proc(handle->parameter);
   {
     std::lock_guard<std::mutex> guard(handle->lock);
@@ -71,17 +74,12 @@ ThreadHandle* CreateThread(ThreadProc proc, void* parameter, const char* name) {
   auto* handle = new ThreadHandle;
   handle->proc = proc;
   handle->parameter = parameter;
+  if (name != nullptr) std::strncpy(handle->name, name, sizeof handle->name - 1);
   const int error = pthread_create(&handle->thread, nullptr, Trampoline, handle);
   if (error != 0) {
     delete handle;
     SetLastError(static_cast<uint32_t>(error));
     return nullptr;
-  }
-  if (name != nullptr) {
-    char shortName[16];
-    std::strncpy(shortName, name, sizeof shortName - 1);
-    shortName[sizeof shortName - 1] = '\0';
-    pthread_setname_np(handle->thread, shortName);
   }
   return handle;
 }
