@@ -273,6 +273,12 @@ const char* Error_GetLast() { return g_LastError != nullptr ? OrEmpty(g_LastErro
 
 CountedString* Error_GetLastString() { return g_LastError; }
 
+void Error_SetLastString(CountedString* record) {
+  if (record != nullptr) CountedString_AddRef(record);
+  CountedString_Release(g_LastError);
+  g_LastError = record;
+}
+
 void Error_ResetAll() {
   g_ErrorState = ErrorState{};
   CountedString_Release(g_LastError);

@@ -74,6 +74,8 @@ struct CountedString;
 CountedString* Error_GetLastString();
 // Its text; the empty text before any.
 const char* Error_GetLast();
+// Replaces it (error_last): the record (may be null) gains a reference, the old one loses its own.
+void Error_SetLastString(CountedString* record);
 // Builds the dialog text into g_ErrorDialogRecord and shows it; true when abort was chosen.
 bool Error_ShowDialog(const char* text, bool allowChoice);
 

@@ -7,13 +7,18 @@
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Option/Options.h"
 #include "runner/Runner/LoadGame.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/PrepareGame.h"
+#include "runner/Variable/Variable_BuiltIn.h"
 
 const char* const RunnerHooks_FreeAllNames[kFree_StepCount] = {
     "Gestures",          "ScriptObjectsAndCollector", "DataStructures", "PlatformFunctions",
@@ -46,10 +51,11 @@ void KeepDisplayMode(int, int, int, int) {}
 const char* NoCodeName() { return nullptr; }
 const char* UnknownObjectName(int) { return "<undefined>"; }
 const char* GameWindowCaption() { return Window_GetCaption(); }
+void RunOneFrame() { FrameLoop_Frame(); }
 
 RunnerHooks Defaults() {
   RunnerHooks h{};
-  h.EmbeddedImagesInit = Nothing;
+  h.EmbeddedImagesInit = EmbeddedImages_InitBuiltin;
   h.Crc32Init = Nothing;
   h.InputSnapshotClear = IO_InputSnapshotClear;
   h.DrawingDefaults = Nothing;
@@ -57,7 +63,7 @@ RunnerHooks Defaults() {
   h.WindowDisplayDefaults = Nothing;
   h.ParticleInit = Nothing;
   h.SoundStart = Nothing;
-  h.BuiltinVariables = Nothing;
+  h.BuiltinVariables = BuiltinVariables_RegisterAll;
   h.PathResetNameTable = Nothing;
   h.HighScoreInit = Nothing;
   h.PendingListsClear = Nothing;
@@ -75,7 +81,7 @@ RunnerHooks Defaults() {
   h.SpriteInitTextures = Nothing;
   h.GraphicsInitExtra = Nothing;
   h.IOInit = IO_Init;
-  h.ShowSplash = Nothing;
+  h.ShowSplash = Runner_ShowSplash;
   h.StartFrame = Display_StartFrameHook;
   h.ParticleCreateTextures = Nothing;
   h.DebugInitRemoteInterface = Nothing;
@@ -85,7 +91,7 @@ RunnerHooks Defaults() {
   h.LoadGameData = LoadGameData;
   h.VariableGlobalInitFlags = Nothing;
   h.GamePrepareSteps = Game_PrepareSteps;
-  h.RunStart = Nothing;
+  h.RunStart = Run_Start;
   h.PostAudioSystemAvailable = Nothing;
   for (auto& family : h.RegisterFamily) family = Nothing;
   h.RegisterFamily[kXYL_Math] = MathAndArrayLiteral;
@@ -96,9 +102,9 @@ RunnerHooks Defaults() {
 
   h.FocusGameWindow = Window_Focus;
   h.InputSnapshotCopy = IO_InputSnapshotCopy;
-  h.RunFrame = Nothing;
+  h.RunFrame = RunOneFrame;
   h.DispatchWindowMessages = Window_DispatchMessages;
-  h.GameFinish = Nothing;
+  h.GameFinish = Game_Finish;
 
   h.InputShutDown = IO_Shutdown;
   h.LegacySoundShutDown = Nothing;
@@ -107,6 +113,7 @@ RunnerHooks Defaults() {
   h.FreeAll[kFree_DeviceObjects] = GR_FreeDeviceObjects;
   h.FreeAll[kFree_GameWindow] = Window_DestroyGameWindow;
   h.FreeAll[kFree_GameData] = GameData_Free;
+  h.FreeAll[kFree_Instances] = RunRoom_FreeAll;
   h.ReleaseGlobalObject = Nothing;
 
   h.CurrentCodeName = NoCodeName;

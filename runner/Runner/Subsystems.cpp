@@ -9,6 +9,7 @@
 #include "runner/Runner/PrepareGame.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Run/Run_Room.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
 
@@ -39,4 +40,5 @@ void Runner_InstallSubsystems() {
   PrepareGame_Steps().objectPrepare = Object_Prepare;
   Room_Install();
   RoomLayers_Install();
+  RunRoom_Install();
 }

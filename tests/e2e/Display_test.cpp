@@ -1,6 +1,8 @@
 // The real executable opens the graphics device under -headless with no X server: SDL's
 // offscreen driver stands in for the screen.
 #include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,16 +21,10 @@ TEST(DisplayE2ETest, HeadlessOpensTheDeviceBeforeTheGameDataIsRead) {
   fs::create_directories(dir);
   // The device opens once the file is found and before its chunks are read, so any bytes do.
   std::ofstream(dir / "game.win") << "not a game";
-  const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                              std::string(KW_EXECUTABLE) + "' -headless -game game.win -debugoutput start.log 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  const e2e::RunResult run =
+      e2e::RunIn(dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(KW_EXECUTABLE) +
+                          "' -headless -game game.win -debugoutput start.log");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
 
   std::ifstream in(dir / "start.log");
   const std::string log((std::istreambuf_iterator<char>(in)), {});
@@ -41,7 +37,7 @@ TEST(DisplayE2ETest, HeadlessOpensTheDeviceBeforeTheGameDataIsRead) {
   EXPECT_LT(init, opened);
   EXPECT_LT(opened, failed);
   EXPECT_EQ(log.find("Win32 function failed"), std::string::npos) << log;
-  EXPECT_EQ(output.find("Win32 function failed"), std::string::npos) << output;
+  EXPECT_EQ(run.output.find("Win32 function failed"), std::string::npos) << run.output;
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }

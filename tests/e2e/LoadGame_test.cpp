@@ -1,5 +1,7 @@
 // Runs the real executable on data files written by the datafile writer.
 #include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using e2e::RunResult;
 
 class LoadGameE2ETest : public ::testing::Test {
  protected:
@@ -42,17 +41,7 @@ class LoadGameE2ETest : public ::testing::Test {
     w.AddStringChunk();
     return w.Finish();
   }
-  RunResult Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" KW_EXECUTABLE "' " + arguments + " 2>&1";
-    RunResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
+  RunResult Run(const std::string& arguments) { return e2e::RunIn(dir_, "'" KW_EXECUTABLE "' " + arguments); }
   fs::path dir_;
 };
 

@@ -1,5 +1,7 @@
 // Starts the real executable from an empty folder and checks how a start without a game ends.
 #include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using e2e::RunResult;
 
 class StartE2ETest : public ::testing::Test {
  protected:
@@ -32,17 +31,7 @@ class StartE2ETest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  RunResult Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" + exe_.string() + "' " + arguments + " 2>&1";
-    RunResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
+  RunResult Run(const std::string& arguments) { return e2e::RunIn(dir_, "'" + exe_.string() + "' " + arguments); }
 
   fs::path dir_;
   fs::path exe_;

@@ -1,0 +1,258 @@
+#include "runner/Runner/FrameLoop.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/ScratchArena.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Runner/GameHeader.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Runner/Step.h"
+#include "runner/Support/Timing.h"
+
+FrameTimer g_FrameTimer;
+GameClock g_GameClock;
+
+namespace {
+
+FrameLoopSeams g_Seams;
+
+constexpr int32_t kDefaultRate = 60;
+constexpr int64_t kMaxWait = 1000000;
+
+int64_t Now() {
+  return g_Seams.now != nullptr ? g_Seams.now() : static_cast<int64_t>(Timing_GetMicroseconds());
+}
+
+void Sleep(int64_t us) {
+  if (g_Seams.sleep != nullptr) {
+    g_Seams.sleep(us);
+  } else {
+    Timing_SleepMicroseconds(us);
+  }
+}
+
+float RefreshRate() { return g_Seams.refreshRate != nullptr ? g_Seams.refreshRate() : g_Display.refreshRate; }
+
+// The running room's speed, corrected to at least 1 in the room itself; 60 without a room.
+int32_t RoomRate() {
+  CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return kDefaultRate;
+  if (room->speed <= 0) room->speed = 1;
+  return room->speed;
+}
+
+// A clock speed below 1 would cut to a rate of 0 and divide by it: such a game runs at 1.
+int32_t ClockRate() {
+  const double speed = g_GameClock.GetSpeed();
+  const int32_t r = speed >= 1.0 ? (speed < 2147483647.0 ? static_cast<int32_t>(speed) : 2147483647) : 1;
+  return r;
+}
+
+int32_t NextRate() {
+  if (g_GameFile.secondGeneration) return ClockRate();
+  return RoomRate();
+}
+
+// Whole refreshes per frame: vertical-blank pacing replaces the sleep when the refresh rate is
+// within 0.1 of a multiple (below 5) of the rate.
+void ChooseSwapInterval(int32_t rate) {
+  FrameTimer& t = g_FrameTimer;
+  t.swapInterval = t.vsyncOn ? 1 : 0;
+  const float q = RefreshRate() / static_cast<float>(rate);
+  float n = std::floor(q);
+  float frac = q - n;
+  if (frac > 1.0f - frac) {
+    n = std::ceil(q);
+    frac = 1.0f - frac;
+  }
+  if (frac < 0.1f && n < 5.0f) {
+    t.waitTime = 0;
+    const int32_t whole = static_cast<int32_t>(n);
+    const int32_t least = t.vsyncOn ? 1 : 0;
+    t.swapInterval = whole > least ? whole : least;
+  }
+}
+
+}  // namespace
+
+FrameLoopSeams& FrameLoop_Seams() { return g_Seams; }
+
+void GameClock::Tick() {
+  int64_t stamp;
+  if (speed > 0) {
+    stamp = lastStamp + static_cast<int64_t>(1000000.0 / speed);
+  } else {
+    stamp = Now();
+  }
+  delta = stamp - lastStamp;
+  if (!paused) elapsed += delta;
+  lastStamp = stamp;
+}
+
+double GameClock::GetSpeed() const {
+  if (speed > 0) return speed;
+  if (delta > 0) return 1000000.0 / static_cast<double>(delta);
+  return 30.0;
+}
+
+void GameClock::Reset() {
+  elapsed = 0;
+  lastStamp = speed > 0 ? Now() : 0;
+  delta = 0;
+  paused = false;
+}
+
+void GameClock::SetSpeed(double framesPerSecond) {
+  speed = framesPerSecond;
+  Reset();
+}
+
+void FrameLoop_Reset() {
+  g_FrameTimer = FrameTimer{};
+  g_GameClock = GameClock{};
+}
+
+void MainLoop_Enter() {
+  FrameTimer& t = g_FrameTimer;
+  t.lastFrameTime = t.fpsSecondStart = Now();
+  t.fps = 0;
+  t.framesThisSecond = 0;
+  Win32_PumpMessages();
+  MainConsole->Output("**********************************.\n");
+  MainConsole->Output("Entering main loop.\n");
+  MainConsole->Output("**********************************.\n");
+  if (g_Seams.memoryHook != nullptr) g_Seams.memoryHook("Current Memory Stats");
+  Step_SetStartTime(Now());
+}
+
+bool FrameLoop_ApplyRoomRequest() {
+  const int32_t code = NewRoomRequest;
+  switch (code) {
+    case ROOM_REQUEST_NONE:
+      return true;
+    case ROOM_REQUEST_END_GAME:
+    case ROOM_REQUEST_QUIT:
+      Game_PublishExitCode();
+      g_RunnerState.running = false;
+      return false;
+    case ROOM_REQUEST_RESTART_GAME:
+      Game_Finish();
+      if (g_Seams.announceGamepads != nullptr) g_Seams.announceGamepads();
+      if (g_Seams.reapplyBreakpoints != nullptr) g_Seams.reapplyBreakpoints();
+      Game_Start();
+      return true;
+    case ROOM_REQUEST_LOAD_GAME:
+      Game_LoadPending();
+      return true;
+    default:
+      break;
+  }
+  // Only rooms that exist are entered; any other code is dropped rather than indexing past the
+  // room table.
+  if (code >= 0 && Room_Get(code) != nullptr) {
+    Room_Switch(code);
+  } else {
+    DebugConsole->Output("Ignoring room change code %d\n", code);
+    NewRoomRequest = ROOM_REQUEST_NONE;
+  }
+  return true;
+}
+
+int32_t FrameLoop_Frame() {
+  FrameTimer& t = g_FrameTimer;
+  if (g_Seams.resetScratch != nullptr) {
+    g_Seams.resetScratch();
+  } else {
+    ScratchArena_Reset();
+  }
+
+  t.frameStart = Now();
+  if (t.frameStart < t.lastFrameTime) t.lastFrameTime = t.frameStart;
+
+  int32_t rate = kDefaultRate;
+  bool known = true;
+  const bool second = g_GameFile.secondGeneration;
+  if (second) {
+    g_GameClock.Tick();
+    if (g_GameClock.speed > 0) {
+      rate = ClockRate();
+    } else {
+      known = false;
+    }
+  } else {
+    rate = RoomRate();
+  }
+  t.currentRate = rate;
+  g_FramePacing.currentRate = rate;
+
+  t.wallClockSeconds = g_Seams.wallClockSeconds != nullptr ? g_Seams.wallClockSeconds()
+                                                           : static_cast<int64_t>(std::time(nullptr));
+  t.elapsed = t.frameStart - t.lastFrameTime;
+  if (g_Seams.profilerOwnTime != nullptr) t.elapsed -= g_Seams.profilerOwnTime();
+
+  if (second && g_GameClock.speed <= 0) {
+    t.waitTime = 0;
+  } else {
+    float w = 1000000.0f / static_cast<float>(rate) - static_cast<float>(t.elapsed);
+    if (w < 0) w = 0;
+    int64_t wait = static_cast<int64_t>(w);
+    if (wait > kMaxWait) wait = kMaxWait;
+    t.waitTime = wait;
+  }
+
+  if (t.pacingOn) {
+    const bool presentPaces = g_Seams.presentTimingActive != nullptr && g_Seams.presentTimingActive();
+    if (!presentPaces && known) ChooseSwapInterval(rate);
+    g_FramePacing.swapInterval = t.swapInterval;
+    Sleep(t.waitTime);
+  }
+
+  if (!g_RunnerState.running) return kDefaultRate;
+
+  t.lastFrameTime = Now();
+  if (t.lastFrameTime < t.fpsSecondStart) t.fpsSecondStart = t.lastFrameTime;
+  if (t.lastFrameTime / 1000000 > t.fpsSecondStart / 1000000) {
+    t.fps = t.framesThisSecond;
+    t.fpsSecondStart = t.lastFrameTime;
+    t.framesThisSecond = 0;
+  }
+  ++t.framesThisSecond;
+
+  if (g_Seams.soundTick != nullptr) g_Seams.soundTick();
+
+  if (!g_RunnerGlobals.debuggerPaused) {
+    if (g_Seams.displayResetStep != nullptr) {
+      g_Seams.displayResetStep();
+    } else {
+      Frame_DisplayResetStep();
+    }
+    if (g_Seams.startFrame != nullptr) {
+      g_Seams.startFrame();
+    } else {
+      Start_Frame();
+    }
+    if (g_Seams.step != nullptr) {
+      g_Seams.step();
+    } else {
+      DoAStep();
+    }
+    if (g_Seams.drawVirtualButtons != nullptr) g_Seams.drawVirtualButtons();
+    const bool present = NewRoomRequest < 0 && g_RunnerGlobals.automaticDraw;
+    if (g_Seams.endFrame != nullptr) {
+      g_Seams.endFrame(present);
+    } else {
+      End_Frame(present);
+    }
+    if (g_PendingGameChange.pending) NewRoomRequest = ROOM_REQUEST_QUIT;
+    if (!FrameLoop_ApplyRoomRequest()) return kDefaultRate;
+  }
+
+  if (g_Seams.tickDebugger != nullptr) g_Seams.tickDebugger();
+  return NextRate();
+}

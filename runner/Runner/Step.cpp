@@ -1,0 +1,526 @@
+#include "runner/Runner/Step.h"
+
+#include <cmath>
+
+#include "runner/Function/Function_BBox.h"
+#include "runner/Function/Function_Collision.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/LayerUpdate.h"
+#include "runner/Room/RoomInstances.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Runner/FrameLoop.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/Timing.h"
+
+bool MouseEventsEnabled = true;
+
+namespace {
+
+StepSeams g_Seams;
+int64_t g_StepStart = 0;
+int64_t g_DeltaTime = 0;
+float g_MouseX = 0, g_MouseY = 0;
+
+constexpr int32_t kOtherOutsideRoom = 0;
+constexpr int32_t kOtherBoundary = 1;
+constexpr int32_t kOtherAnimationEnd = 7;
+constexpr int32_t kOtherEndOfPath = 8;
+constexpr int32_t kOtherOutsideView = 40;
+constexpr int32_t kOtherViewBoundary = 50;
+
+int64_t Now() {
+  return g_Seams.now != nullptr ? g_Seams.now() : static_cast<int64_t>(Timing_GetMicroseconds());
+}
+
+// "check": the list update, then whether a phase asked for a room change.
+bool Check() {
+  UpdateActiveLists();
+  return NewRoomRequest != ROOM_REQUEST_NONE;
+}
+
+bool HasShape(const CInstance* instance) {
+  const InstanceSeams& s = Instance_Seams();
+  auto exists = [&](int32_t sprite) { return sprite >= 0 && s.spriteExists != nullptr && s.spriteExists(sprite); };
+  return exists(instance->sprite_index) || exists(instance->mask_index);
+}
+
+void FreshBox(CInstance* instance) {
+  if (instance->HasFlag(INSTANCE_BBOX_STALE)) Compute_BoundingBox(instance, false);
+}
+
+// Runs an event for every eligible instance of the objects that have it; `want` picks instances.
+template <typename Want>
+void PerformFiltered(int32_t type, int32_t subtype, Want want) {
+  const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
+  const uint64_t stamp = InstancePassCounter++;
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < list->count; ++i) {
+    CObjectClass* object = Object_FindByIndex(list->objects[i]);
+    if (object == nullptr) continue;
+    for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
+      CInstance* instance = node->instance;
+      if (!instance->Alive() || instance->creationStamp > stamp || !want(instance)) continue;
+      PerformEventForInstance(instance, instance, type, subtype);
+    }
+  }
+}
+
+bool ContainsMouse(CInstance* instance) {
+  if (g_Seams.containsPoint != nullptr) return g_Seams.containsPoint(instance, g_MouseX, g_MouseY);
+  if (!HasShape(instance)) return false;
+  FreshBox(instance);
+  return g_MouseX >= static_cast<float>(instance->bbox_left) && g_MouseX <= static_cast<float>(instance->bbox_right) &&
+         g_MouseY >= static_cast<float>(instance->bbox_top) && g_MouseY <= static_cast<float>(instance->bbox_bottom);
+}
+
+void MouseInstanceEvent(int32_t subtype) { PerformFiltered(EVENT_MOUSE, subtype, ContainsMouse); }
+
+// A view's area for the outside-view tests.
+struct ViewArea {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  float corner[4][2] = {};
+  bool rotated = false;
+};
+
+bool OuterSide(const ViewArea& a, int edge, float qx, float qy, bool strict) {
+  const float* v = a.corner[edge];
+  const float* w = a.corner[(edge + 1) % 4];
+  const float dx = w[0] - v[0];
+  const float dy = w[1] - v[1];
+  const float cross = dx * (qy - v[1]) - dy * (qx - v[0]);
+  return strict ? cross > 0 : cross >= 0;
+}
+
+bool WorkOutView(const CRoomClass* room, int32_t k, ViewArea* area) {
+  const RoomView& view = room->views[k];
+  if (Room_SecondGeneration()) {
+    float corners[8];
+    int32_t rect[4];
+    if (g_Seams.cameraArea == nullptr || !g_Seams.cameraArea(k, corners, rect)) {
+      *area = ViewArea{};
+      return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+      area->corner[i][0] = corners[2 * i];
+      area->corner[i][1] = corners[2 * i + 1];
+    }
+    area->left = rect[0];
+    area->top = rect[1];
+    area->right = rect[2];
+    area->bottom = rect[3];
+    area->rotated = true;
+    return true;
+  }
+  if (std::fabs(view.angle) <= 0.0001f) {
+    area->left = static_cast<int32_t>(std::lround(view.x));
+    area->top = static_cast<int32_t>(std::lround(view.y));
+    area->right = static_cast<int32_t>(std::lround(view.x + view.width));
+    area->bottom = static_cast<int32_t>(std::lround(view.y + view.height));
+    area->rotated = false;
+    return true;
+  }
+  const float hw = view.width / 2, hh = view.height / 2;
+  const float cx = view.x + hw, cy = view.y + hh;
+  const float a = -view.angle * 3.14159265358979f / 180.0f;
+  const float s = std::sin(a), c = std::cos(a);
+  const float pts[4][2] = {{cx - hw * c + hh * s, cy + hw * s + hh * c},
+                           {cx + hw * c + hh * s, cy - hw * s + hh * c},
+                           {cx + hw * c - hh * s, cy - hw * s - hh * c},
+                           {cx - hw * c - hh * s, cy + hw * s - hh * c}};
+  float minX = pts[0][0], maxX = pts[0][0], minY = pts[0][1], maxY = pts[0][1];
+  for (int i = 0; i < 4; ++i) {
+    area->corner[i][0] = pts[i][0];
+    area->corner[i][1] = pts[i][1];
+    minX = std::fmin(minX, pts[i][0]);
+    maxX = std::fmax(maxX, pts[i][0]);
+    minY = std::fmin(minY, pts[i][1]);
+    maxY = std::fmax(maxY, pts[i][1]);
+  }
+  area->left = static_cast<int32_t>(minX);
+  area->right = static_cast<int32_t>(maxX);
+  area->top = static_cast<int32_t>(minY);
+  area->bottom = static_cast<int32_t>(maxY);
+  area->rotated = true;
+  return true;
+}
+
+void BoxCorners(const CInstance* i, float out[4][2]) {
+  const float l = static_cast<float>(i->bbox_left), t = static_cast<float>(i->bbox_top);
+  const float r = static_cast<float>(i->bbox_right), b = static_cast<float>(i->bbox_bottom);
+  const float c[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  for (int k = 0; k < 4; ++k) {
+    out[k][0] = c[k][0];
+    out[k][1] = c[k][1];
+  }
+}
+
+bool AllCornersOutsideOneEdge(const ViewArea& a, const float box[4][2]) {
+  for (int e = 0; e < 4; ++e) {
+    bool all = true;
+    for (int k = 0; k < 4 && all; ++k) all = OuterSide(a, e, box[k][0], box[k][1], false);
+    if (all) return true;
+  }
+  return false;
+}
+
+bool OutsideView(CInstance* i, const ViewArea& a) {
+  if (HasShape(i)) {
+    FreshBox(i);
+    if (i->bbox_right < a.left || i->bbox_left > a.right || i->bbox_bottom < a.top || i->bbox_top > a.bottom) return true;
+    if (!a.rotated) return false;
+    float box[4][2];
+    BoxCorners(i, box);
+    return AllCornersOutsideOneEdge(a, box);
+  }
+  if (i->x < static_cast<float>(a.left) || i->x > static_cast<float>(a.right) || i->y < static_cast<float>(a.top) ||
+      i->y > static_cast<float>(a.bottom)) {
+    return true;
+  }
+  if (!a.rotated) return false;
+  for (int e = 0; e < 4; ++e) {
+    if (OuterSide(a, e, i->x, i->y, false)) return true;
+  }
+  return false;
+}
+
+bool OnViewBoundary(CInstance* i, const ViewArea& a) {
+  if (!HasShape(i)) return false;
+  FreshBox(i);
+  if (i->bbox_right < a.left || i->bbox_left > a.right || i->bbox_bottom < a.top || i->bbox_top > a.bottom) return false;
+  if (!a.rotated) {
+    return i->bbox_right >= a.right || i->bbox_left <= a.left || i->bbox_bottom >= a.bottom || i->bbox_top <= a.top;
+  }
+  float box[4][2];
+  BoxCorners(i, box);
+  if (AllCornersOutsideOneEdge(a, box)) return false;
+  for (int e = 0; e < 4; ++e) {
+    for (int k = 0; k < 4; ++k) {
+      if (OuterSide(a, e, box[k][0], box[k][1], true)) return true;
+    }
+  }
+  return false;
+}
+
+bool InsideRoom(CInstance* i, const CRoomClass* room) {
+  const float w = static_cast<float>(room->width), h = static_cast<float>(room->height);
+  if (HasShape(i)) {
+    FreshBox(i);
+    return i->bbox_right >= 0 && static_cast<float>(i->bbox_left) <= w && i->bbox_bottom >= 0 &&
+           static_cast<float>(i->bbox_top) <= h;
+  }
+  return i->x >= 0 && i->x <= w && i->y >= 0 && i->y <= h;
+}
+
+bool CrossesRoomEdge(CInstance* i, const CRoomClass* room) {
+  const float w = static_cast<float>(room->width), h = static_cast<float>(room->height);
+  if (HasShape(i)) {
+    FreshBox(i);
+    return i->bbox_left < 0 || static_cast<float>(i->bbox_right) > w || i->bbox_top < 0 ||
+           static_cast<float>(i->bbox_bottom) > h;
+  }
+  return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+}
+
+double GameSpeed() { return g_Seams.gameSpeed != nullptr ? g_Seams.gameSpeed() : g_GameClock.GetSpeed(); }
+
+}  // namespace
+
+StepSeams& Step_Seams() { return g_Seams; }
+
+void Step_Reset() {
+  g_StepStart = 0;
+  g_DeltaTime = 0;
+  g_MouseX = g_MouseY = 0;
+  MouseEventsEnabled = true;
+}
+
+int64_t Step_DeltaTime() { return g_DeltaTime; }
+void Step_SetStartTime(int64_t microseconds) { g_StepStart = microseconds; }
+
+void Instance_UpdateAnimation(CInstance* instance) {
+  float speed = 0;
+  int32_t speedType = 1;
+  const bool hasSprite = instance->sprite_index >= 0 && g_Seams.spriteSpeed != nullptr &&
+                         g_Seams.spriteSpeed(instance->sprite_index, &speed, &speedType);
+  if (!Room_SecondGeneration() || !hasSprite) {
+    instance->image_index += instance->image_speed;
+  } else if (speedType == 1) {
+    instance->image_index += speed * instance->image_speed;
+  } else {
+    const double game = GameSpeed();
+    if (game != 0) instance->image_index += static_cast<float>(speed / game) * instance->image_speed;
+  }
+  const float number = instance->GetImageNumber();
+  if (instance->image_index >= number) {
+    instance->image_index -= number;
+    PerformEventForInstance(instance, instance, EVENT_OTHER, kOtherAnimationEnd);
+  } else if (instance->image_index < 0) {
+    instance->image_index += number;
+    PerformEventForInstance(instance, instance, EVENT_OTHER, kOtherAnimationEnd);
+  }
+}
+
+void HandleStep(int32_t kind) { PerformEventForEventList(EVENT_STEP, kind); }
+
+void HandleAlarm() {
+  const uint64_t stamp = InstancePassCounter++;
+  for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
+    const ObjectEventList* list = ObjectEventLists_Get(EVENT_ALARM, a);
+    if (list == nullptr) continue;
+    for (int32_t i = 0; i < list->count; ++i) {
+      CObjectClass* object = Object_FindByIndex(list->objects[i]);
+      if (object == nullptr) continue;
+      for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
+        CInstance* instance = node->instance;
+        if (!instance->Alive() || instance->creationStamp > stamp) continue;
+        if (instance->alarm[a] < 0) continue;
+        --instance->alarm[a];
+        if (instance->alarm[a] == 0) PerformEventForInstance(instance, instance, EVENT_ALARM, a);
+      }
+    }
+  }
+}
+
+void Keyboard_PerformKeyEvent(int32_t key) { PerformEventForEventList(EVENT_KEYBOARD, key); }
+void Keyboard_PerformKeyPress(int32_t key) { PerformEventForEventList(EVENT_KEYPRESS, key); }
+void Keyboard_PerformKeyRelease(int32_t key) { PerformEventForEventList(EVENT_KEYRELEASE, key); }
+void Mouse_PerformGlobalEvent(int32_t subtype) { PerformEventForEventList(EVENT_MOUSE, subtype); }
+
+void Async_PerformOtherEvent(int32_t subtype) {
+  const bool allowed = (subtype >= 60 && subtype <= 64) || subtype == 66 || subtype == 67 || (subtype >= 69 && subtype <= 75);
+  if (!allowed) return;
+  PerformEventForEventList(EVENT_OTHER, subtype);
+}
+
+void HandleKeyboard() {
+  bool held = false, pressed = false, released = false;
+  for (int32_t k = 8; k < kIO_Keys; ++k) {
+    const bool down = IO_KeyDown(k);
+    const bool press = IO_KeyPressed(k);
+    if (down || press) {
+      Keyboard_PerformKeyEvent(k);
+      held = true;
+    }
+    if (press) {
+      Keyboard_PerformKeyPress(k);
+      pressed = true;
+    }
+    if (IO_KeyReleased(k)) {
+      Keyboard_PerformKeyRelease(k);
+      released = true;
+    }
+  }
+  Keyboard_PerformKeyEvent(held ? 1 : 0);
+  Keyboard_PerformKeyPress(pressed ? 1 : 0);
+  Keyboard_PerformKeyRelease(released ? 1 : 0);
+}
+
+void HandleMouse() {
+  if (!MouseEventsEnabled) return;
+  if (g_Seams.gestureStep != nullptr) g_Seams.gestureStep();
+  if (g_Seams.mouseRoomPosition != nullptr) {
+    g_Seams.mouseRoomPosition(&g_MouseX, &g_MouseY);
+  } else {
+    int rx = 0, ry = 0;
+    Window_ToRoomCoords(IO_GetMouseWindowX(0), IO_GetMouseWindowY(0), &rx, &ry);
+    g_MouseX = static_cast<float>(rx);
+    g_MouseY = static_cast<float>(ry);
+  }
+  auto heldPhase = [] {
+    bool any = false;
+    for (int32_t b = 1; b <= 3; ++b) {
+      if (!IO_MouseButtonDown(b, 0) && !IO_MouseButtonPressed(b, 0)) continue;
+      any = true;
+      MouseInstanceEvent(b - 1);
+      Mouse_PerformGlobalEvent(49 + b);
+    }
+    if (!any) MouseInstanceEvent(3);
+  };
+  const bool second = Room_SecondGeneration();
+  if (!second) heldPhase();
+  for (int32_t b = 1; b <= 3; ++b) {
+    if (!IO_MouseButtonPressed(b, 0)) continue;
+    MouseInstanceEvent(b + 3);
+    Mouse_PerformGlobalEvent(12);
+    Mouse_PerformGlobalEvent(52 + b);
+  }
+  if (second) heldPhase();
+  for (int32_t b = 1; b <= 3; ++b) {
+    if (!IO_MouseButtonReleased(b, 0)) continue;
+    MouseInstanceEvent(b + 6);
+    Mouse_PerformGlobalEvent(13);
+    Mouse_PerformGlobalEvent(55 + b);
+  }
+  // Enter and leave: mouseOverState remembers whether the point was inside at the last step
+  // (2 before the first look).
+  PerformFiltered(EVENT_MOUSE, 10, [](CInstance* i) {
+    const bool inside = ContainsMouse(i);
+    return inside && i->mouseOverState == 0;
+  });
+  PerformFiltered(EVENT_MOUSE, 11, [](CInstance* i) {
+    const bool inside = ContainsMouse(i);
+    return !inside && i->mouseOverState == 1;
+  });
+  if (CurrentRoom != nullptr) {
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) {
+      if (i->Alive()) i->mouseOverState = ContainsMouse(i) ? 1 : 0;
+    }
+  }
+  if (IO_WheelUp(0)) Mouse_PerformGlobalEvent(60);
+  if (IO_WheelDown(0)) Mouse_PerformGlobalEvent(61);
+}
+
+void HandleTimeLines() {
+  CRoomClass* room = CurrentRoom;
+  if (room == nullptr || g_Seams.runTimeLine == nullptr) return;
+  const uint64_t stamp = InstancePassCounter++;
+  for (CInstance* i = room->active.first; i != nullptr;) {
+    CInstance* following = i->next;
+    if (i->Alive() && i->creationStamp <= stamp && i->HasFlag(INSTANCE_TIMELINE_RUNNING)) g_Seams.runTimeLine(i);
+    i = following;
+  }
+}
+
+bool HandleInstanceMovement(bool anyPath) {
+  CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return false;
+  if (room->physicsWorld != nullptr && g_Seams.physicsUpdate != nullptr) {
+    g_Seams.physicsUpdate(room);
+    return true;
+  }
+  const uint64_t stamp = InstancePassCounter++;
+  for (CInstance* i = room->active.first; i != nullptr;) {
+    CInstance* following = i->next;
+    if (i->Alive()) {
+      if (g_Seams.applyFrictionGravity != nullptr) g_Seams.applyFrictionGravity(i);
+      if (anyPath && g_Seams.advancePath != nullptr && g_Seams.advancePath(i) && i->creationStamp <= stamp) {
+        PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
+      }
+      if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+    }
+    i = following;
+  }
+  return false;
+}
+
+void HandleOther() {
+  CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return;
+  PerformFiltered(EVENT_OTHER, kOtherOutsideRoom, [room](CInstance* i) {
+    if (InsideRoom(i, room)) {
+      i->instanceFlags &= ~INSTANCE_OUTSIDE_ROOM;
+      return false;
+    }
+    const bool wasInside = !i->HasFlag(INSTANCE_OUTSIDE_ROOM);
+    i->instanceFlags |= INSTANCE_OUTSIDE_ROOM;
+    return wasInside;
+  });
+  PerformFiltered(EVENT_OTHER, kOtherBoundary, [room](CInstance* i) { return CrossesRoomEdge(i, room); });
+  if (!room->viewsEnabled) return;
+  for (int32_t k = 0; k < kRoomViewCount; ++k) {
+    if (!room->views[k].visible) continue;
+    ViewArea area;
+    if (!WorkOutView(room, k, &area)) continue;
+    PerformFiltered(EVENT_OTHER, kOtherOutsideView + k, [&area](CInstance* i) { return OutsideView(i, area); });
+    PerformFiltered(EVENT_OTHER, kOtherViewBoundary + k, [&area](CInstance* i) { return OnViewBoundary(i, area); });
+  }
+}
+
+void DoAStep() {
+  const int64_t now = Now();
+  g_DeltaTime = now - g_StepStart;
+  g_StepStart = now;
+  if (g_Seams.collectorStep != nullptr) g_Seams.collectorStep();
+  if (g_Seams.renderStateReapply != nullptr) g_Seams.renderStateReapply();
+  if (g_Seams.loadPendingSave != nullptr) g_Seams.loadPendingSave();
+  if (g_Seams.inputUpdate != nullptr) {
+    g_Seams.inputUpdate();
+  } else {
+    IO_UpdateStep();
+  }
+  if (g_Seams.platformStep != nullptr) g_Seams.platformStep();
+  if (g_Seams.freezeWhileInactive != nullptr && g_Seams.freezeWhileInactive()) return;
+
+  CRoomClass* room = CurrentRoom;
+  bool anyTimeLine = false, anyPath = false;
+  if (room != nullptr) {
+    for (CInstance* i = room->active.first; i != nullptr;) {
+      CInstance* following = i->next;
+      i->xprevious = i->x;
+      i->yprevious = i->y;
+      if (g_Seams.savePathPosition != nullptr) g_Seams.savePathPosition(i);
+      Instance_UpdateAnimation(i);
+      if (i->HasFlag(INSTANCE_TIMELINE_RUNNING)) anyTimeLine = true;
+      if (g_Seams.followsPath != nullptr && g_Seams.followsPath(i)) anyPath = true;
+      i = following;
+    }
+    if (Room_SecondGeneration()) {
+      if (g_Seams.updateLayers != nullptr) {
+        g_Seams.updateLayers(room);
+      } else {
+        RoomLayers_UpdateLayers(room);
+      }
+    }
+  }
+
+  HandleStep(1);
+  if (Check()) return;
+  if (g_Seams.networkPoll != nullptr) g_Seams.networkPoll();
+  if (g_Seams.steamCallbacks != nullptr) g_Seams.steamCallbacks();
+  if (Check()) return;
+  if (anyTimeLine) {
+    HandleTimeLines();
+    if (Check()) return;
+  }
+  HandleAlarm();
+  if (Check()) return;
+  HandleKeyboard();
+  if (Check()) return;
+  if (g_Seams.joystickEvents != nullptr) g_Seams.joystickEvents();
+  if (Check()) return;
+  HandleMouse();
+  if (Check()) return;
+  HandleStep(0);
+  if (Check()) return;
+  const bool moved = HandleInstanceMovement(anyPath);
+  if (Check()) return;
+  HandleOther();
+  if (Check()) return;
+  if (g_Seams.asyncResults != nullptr) g_Seams.asyncResults();
+  if (Check()) return;
+  if (!moved) {
+    if (g_Seams.collisions != nullptr) {
+      g_Seams.collisions();
+    } else {
+      HandleCollision();
+    }
+    if (Check()) return;
+  }
+  HandleStep(2);
+  if (Check()) return;
+  if (g_Seams.particles != nullptr) g_Seams.particles();
+
+  room = CurrentRoom;
+  if (room != nullptr) room->RemoveDeadInstances();
+  if (g_RunnerGlobals.automaticDraw) {
+    if (g_Seams.drawRoom != nullptr) g_Seams.drawRoom();
+    UpdateActiveLists();
+  }
+  room = CurrentRoom;
+  if (room != nullptr) {
+    if (g_Seams.scrollBackgrounds != nullptr) {
+      g_Seams.scrollBackgrounds(room);
+    } else {
+      Room_ScrollBackgrounds(room);
+    }
+  }
+  UpdateActiveLists();
+  ++RoomStepCount;
+  ++g_RunnerGlobals.stepCounter;
+}

@@ -1,0 +1,106 @@
+// The input built-in variables: mouse position and buttons of mouse device 0, the keyboard's
+// keys, last character and typed string, and the cursor sprite.
+#include "runner/Code/RValue.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Runner/Runner_Main.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+
+namespace {
+
+BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
+
+bool Number(RValue* r, double d) {
+  RValue_SetReal(r, d);
+  return true;
+}
+
+bool Get_mouse_x(CInstance*, int32_t, RValue* r) {
+  if (Seams().mouseRoomX != nullptr) return Number(r, Seams().mouseRoomX(0));
+  int x = 0, y = 0;
+  Window_GetMouseRoomPos(0, &x, &y);
+  return Number(r, x);
+}
+bool Get_mouse_y(CInstance*, int32_t, RValue* r) {
+  if (Seams().mouseRoomY != nullptr) return Number(r, Seams().mouseRoomY(0));
+  int x = 0, y = 0;
+  Window_GetMouseRoomPos(0, &x, &y);
+  return Number(r, y);
+}
+
+bool ValidButton(int32_t b) { return b >= 1 && b <= 3; }
+
+bool Get_mouse_button(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetMouseButton(0)); }
+bool Set_mouse_button(CInstance*, int32_t, RValue* v) {
+  const int32_t b = BuiltinVar_Integer(v);
+  if (ValidButton(b)) IO_SetMouseButton(b, 0);
+  return true;
+}
+bool Get_mouse_lastbutton(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetLastMouseButton(0)); }
+bool Set_mouse_lastbutton(CInstance*, int32_t, RValue* v) {
+  const int32_t b = BuiltinVar_Integer(v);
+  if (ValidButton(b)) IO_SetLastMouseButton(b, 0);
+  return true;
+}
+
+bool Get_keyboard_key(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetKey()); }
+bool Set_keyboard_key(CInstance*, int32_t, RValue* v) {
+  const int32_t key = BuiltinVar_Integer(v);
+  if (static_cast<uint32_t>(key) <= 255u) IO_SetKey(key);
+  return true;
+}
+bool Get_keyboard_lastkey(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetLastKey()); }
+bool Set_keyboard_lastkey(CInstance*, int32_t, RValue* v) {
+  IO_SetLastKey(BuiltinVar_Integer(v));
+  return true;
+}
+
+// The last character is kept as a signed byte; a negative one stands for its unsigned byte value.
+bool Get_keyboard_lastchar(CInstance*, int32_t, RValue* r) {
+  const uint32_t c = static_cast<uint32_t>(IO_GetLastChar()) & 0xFFu;
+  char text[3] = {0, 0, 0};
+  if (c < 0x80) {
+    text[0] = static_cast<char>(c);
+  } else {
+    text[0] = static_cast<char>(0xC0 | (c >> 6));
+    text[1] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  RValue_SetString(r, text);
+  return true;
+}
+bool Set_keyboard_lastchar(CInstance*, int32_t, RValue* v) {
+  const char* text = RValue_Kind(v) == VALUE_STRING ? RValue_GetText(v) : nullptr;
+  if (text != nullptr && text[0] != '\0') IO_SetLastChar(static_cast<int8_t>(text[0]));
+  return true;
+}
+
+bool Get_keyboard_string(CInstance*, int32_t, RValue* r) {
+  RValue_SetString(r, IO_GetKeyboardString());
+  return true;
+}
+bool Set_keyboard_string(CInstance*, int32_t, RValue* v) {
+  const char* text = RValue_Kind(v) == VALUE_STRING ? RValue_GetText(v) : nullptr;
+  IO_SetKeyboardString(text != nullptr && text[0] != '\0' ? text : nullptr);
+  return true;
+}
+
+bool Get_cursor_sprite(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.cursorSprite); }
+bool Set_cursor_sprite(CInstance*, int32_t, RValue* v) {
+  g_RunnerGlobals.cursorSprite = BuiltinVar_Integer(v);
+  return true;
+}
+
+#define RW(name) {#name, &Get_##name, &Set_##name}
+#define RO(name) {#name, &Get_##name, nullptr}
+const BuiltinVariableDef kDefs[] = {
+    RO(mouse_x), RO(mouse_y), RW(mouse_button), RW(mouse_lastbutton), RW(keyboard_key), RW(keyboard_lastkey),
+    RW(keyboard_lastchar), RW(keyboard_string), RW(cursor_sprite),
+};
+#undef RO
+#undef RW
+
+}  // namespace
+
+BuiltinVariableDefList BuiltinVariables_InputDefs() {
+  return {kDefs, static_cast<int32_t>(sizeof kDefs / sizeof kDefs[0])};
+}

@@ -1,0 +1,246 @@
+// Room start and end order, the game start, persistent rooms and instances, and room switches.
+#include "runner/Run/Run_Room.h"
+
+#include <string>
+#include <vector>
+
+#include "runner/Room/RoomWorld.h"
+#include "runner/Runner/Runner_Main.h"
+#include "tools/datafile/DataFileWriter.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Code indices.
+enum {
+  kPreCreate = 0, kCreate, kGameStart, kRoomStart, kRoomEnd, kGameEnd, kCleanUp,
+  kInstPre = 10, kInstCreate = 11, kRoomCode = 12,
+};
+
+datafile::InstanceDef Inst(int32_t object, int32_t id, int32_t creation = -1, int32_t preCreation = -1) {
+  datafile::InstanceDef d;
+  d.object = object;
+  d.id = id;
+  d.creationCode = creation;
+  d.preCreationCode = preCreation;
+  return d;
+}
+
+datafile::RoomDef RoomDef(const std::string& name, std::vector<datafile::InstanceDef> instances, int32_t code = -1,
+                          bool persistent = false) {
+  datafile::RoomDef r;
+  r.name = name;
+  r.formatLevel = 0;
+  r.creationCode = code;
+  r.persistent = persistent;
+  r.instances = std::move(instances);
+  return r;
+}
+
+datafile::EventDef E(int type, int subtype, int code) { return {type, subtype, {code}}; }
+
+}  // namespace
+
+class RunRoomTest : public RoomWorldTest {
+ public:
+  std::vector<std::string> seq;
+  std::vector<std::string> notes;
+  std::vector<int32_t> exits;
+  static inline RunRoomTest* self = nullptr;
+
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    self = this;
+    RunRoom_Reset();
+    RunRoom_Seams() = RunRoomSeams{};
+    RunRoom_Seams().clearInput = [] {};
+    RunRoom_Seams().inputRecordNote = [](const char* text) { self->notes.push_back(text); };
+    RunRoom_Seams().headless = [] { return false; };
+    Room_SetCurrent(-1, nullptr);
+    for (int code : {kPreCreate, kCreate, kGameStart, kRoomStart, kRoomEnd, kGameEnd, kCleanUp, kInstPre, kInstCreate,
+                     kRoomCode}) {
+      actions[code] = [this, code](CInstance* s, CInstance*) {
+        static const char* names[] = {"PreCreate", "Create", "GameStart", "RoomStart", "RoomEnd", "GameEnd", "CleanUp"};
+        const std::string what = code < 7 ? names[code] : code == kInstPre ? "PreCode" : code == kInstCreate ? "CreateCode" : "RoomCode";
+        seq.push_back(what + ":" + std::to_string(s != nullptr ? s->id : -1));
+      };
+    }
+  }
+  void TearDown() override {
+    RunRoom_FreeAll();
+    RunRoom_Seams() = RunRoomSeams{};
+    RunRoom_Reset();
+    self = nullptr;
+    Room_SetCurrent(0, room);
+    RoomWorldTest::TearDown();
+  }
+  // Objects: 0 obj_a (all logged events), 1 obj_p (persistent, logged Create), 2 obj_plain.
+  void LoadGame(std::vector<std::optional<datafile::RoomDef>> rooms) {
+    datafile::ObjectDef a = Obj("obj_a", -1,
+                                {E(14, 0, kPreCreate), E(0, 0, kCreate), E(7, 2, kGameStart), E(7, 4, kRoomStart),
+                                 E(7, 5, kRoomEnd), E(7, 3, kGameEnd), E(12, 0, kCleanUp)});
+    datafile::ObjectDef p = Obj("obj_p", -1, {E(0, 0, kCreate), E(12, 0, kCleanUp)});
+    p.persistent = true;
+    LoadAndBuild({a, p, Obj("obj_plain")});
+    datafile::DataFileWriter w;
+    w.SetFormatVersion(17);
+    w.AddStringChunk();
+    const size_t count = rooms.size();
+    datafile::AddRoomChunk(w, std::move(rooms));
+    file_ = w.Finish();
+    ASSERT_TRUE(file_.ok()) << file_.error;
+    const datafile::ChunkInfo* chunk = file_.layout.Find("ROOM");
+    ASSERT_TRUE(Room_LoadChunk(file_.bytes.data() + chunk->payloadOffset, chunk->size, file_.bytes.data(),
+                               file_.bytes.data() + file_.bytes.size()))
+        << Room_LoadError();
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < count; ++i) order.push_back(static_cast<int32_t>(i));
+    Room_LoadOrder(order.data(), order.size());
+    Room_SetLastInstanceId(200000);
+  }
+  datafile::DataFile file_;
+};
+
+TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001, kInstCreate, kInstPre), Inst(0, 100002)}, kRoomCode),
+            RoomDef("rm_1", {Inst(0, 100003)})});
+  Game_Start();
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_TRUE(Room_Started());
+  EXPECT_THAT(seq, ElementsAre("PreCreate:100001", "PreCode:100001", "Create:100001", "CreateCode:100001",
+                               "PreCreate:100002", "Create:100002", "GameStart:100001", "GameStart:100002",
+                               "RoomCode:0", "RoomStart:100001", "RoomStart:100002"));
+  EXPECT_TRUE(notes.empty()) << "no switch at start";
+  // The room creation code runs outside any event.
+  bool sawRoomCode = false;
+  for (const EventRecord& r : log) {
+    if (r.self == 0) {
+      sawRoomCode = true;
+      EXPECT_EQ(r.type, -1);
+      EXPECT_EQ(r.number, -2);
+      EXPECT_EQ(r.object, -1);
+    }
+  }
+  EXPECT_TRUE(sawRoomCode);
+  for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) EXPECT_TRUE(i->HasFlag(INSTANCE_CREATED));
+
+  seq.clear();
+  Room_Switch(1);
+  EXPECT_THAT(notes, ElementsAre("SwitchRoom to rm_1"));
+  EXPECT_EQ(CurrentRoomIndex, 1);
+  // Game Start belongs to the first room only.
+  EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "RoomEnd:100002", "PreCreate:100003", "Create:100003",
+                               "RoomStart:100003"));
+  EXPECT_EQ(InstanceIdMap_Find(100001), nullptr);
+  EXPECT_EQ(Room_GetRunning(0), nullptr) << "a room that is not persistent is deleted";
+}
+
+TEST_F(RunRoomTest, HeadlessEndsAfterTheFirstRoomCreationCode) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, kRoomCode)});
+  RunRoom_Seams().headless = [] { return true; };
+  RunRoom_Seams().processExit = [](int32_t code) {
+    self->exits.push_back(code);
+    self->seq.push_back("exit");
+  };
+  GameExitCode = 4;
+  Game_Start();
+  EXPECT_THAT(exits, ElementsAre(4));
+  ASSERT_GE(seq.size(), 2u);
+  EXPECT_EQ(seq[seq.size() - 2], "exit");
+  EXPECT_EQ(seq[seq.size() - 3], "RoomCode:0");
+  g_RunnerState.exitCode = 0;
+}
+
+TEST_F(RunRoomTest, StartEventsAskingForAnotherRoomSwitchInsideGameStart) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}), RoomDef("rm_1", {Inst(2, 100002)})});
+  actions[kCreate] = [](CInstance*, CInstance*) { NewRoomRequest = 1; };
+  Game_Start();
+  EXPECT_EQ(CurrentRoomIndex, 1);
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_THAT(notes, ElementsAre("SwitchRoom to rm_1"));
+  EXPECT_NE(InstanceIdMap_Find(100002), nullptr);
+}
+
+TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
+  LoadGame({RoomDef("rm_0", {Inst(1, 100001), Inst(2, 100002)}), RoomDef("rm_1", {Inst(2, 100003)})});
+  Game_Start();
+  CInstance* p = InstanceIdMap_Find(100001);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->HasFlag(INSTANCE_PERSISTENT));
+  p->x = 77;
+  seq.clear();
+  Room_Switch(1);
+  CInstance* carried = InstanceIdMap_Find(100001);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_FLOAT_EQ(carried->x, 77);
+  EXPECT_TRUE(carried->HasFlag(INSTANCE_CARRIED_OVER));
+  EXPECT_TRUE(seq.empty()) << "no Create for a carried instance";
+  EXPECT_THAT(Ids(CurrentRoom->active), ::testing::UnorderedElementsAre(100001, 100003));
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+  EXPECT_EQ(PersistentCopies_Count(), 0);
+}
+
+TEST_F(RunRoomTest, PersistentRoomKeepsItsInstancesBetweenVisits) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, -1, true), RoomDef("rm_1", {Inst(2, 100002)})});
+  Game_Start();
+  CInstance* a = InstanceIdMap_Find(100001);
+  a->x = 33;
+  Room_Switch(1);
+  EXPECT_NE(Room_GetRunning(0), nullptr);
+  EXPECT_EQ(InstanceIdMap_Find(100001), nullptr) << "parked instances leave the id map";
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+  seq.clear();
+  Room_Switch(0);
+  EXPECT_EQ(InstanceIdMap_Find(100001), a);
+  EXPECT_FLOAT_EQ(a->x, 33);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+  EXPECT_THAT(seq, ElementsAre("RoomStart:100001")) << "no Create on a second visit";
+}
+
+TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(0, 100002)}), RoomDef("rm_1", {})});
+  Game_Start();
+  int32_t requestSeen = 99;
+  actions[kRoomEnd] = [&](CInstance* s, CInstance*) {
+    self->seq.push_back("RoomEnd:" + std::to_string(s->id));
+    requestSeen = NewRoomRequest;
+  };
+  seq.clear();
+  NewRoomRequest = 1;
+  Room_End(false);
+  // A pending request does not stop the Room End events, which see none; it stands afterwards.
+  EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "RoomEnd:100002"));
+  EXPECT_EQ(requestSeen, ROOM_REQUEST_NONE);
+  EXPECT_EQ(NewRoomRequest, 1);
+  EXPECT_EQ(CurrentRoom, nullptr);
+  Room_End(false);  // no current room: nothing
+  Room_Start(1, false);
+}
+
+TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(1, 100002)})});
+  Game_Start();
+  seq.clear();
+  Game_Finish();
+  EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "CleanUp:100002", "GameEnd:100001"));
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(Room_GetRunning(0), nullptr);
+  // A restart enters the first room again with Game Start.
+  seq.clear();
+  Game_Start();
+  EXPECT_THAT(seq, ElementsAre("PreCreate:100001", "Create:100001", "Create:100002", "GameStart:100001",
+                               "RoomStart:100001"));
+}
+
+TEST_F(RunRoomTest, HeadlessGameWithoutRoomsEndsInsteadOfRunningForever) {
+  LoadGame({});
+  RunRoom_Seams().headless = [] { return true; };
+  Game_Start();
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
+  RunRoom_Seams().headless = [] { return false; };
+  Game_Start();
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
+}

@@ -1,0 +1,259 @@
+// The order of one step, proven with the event recorder on a real running room.
+#include "runner/Runner/Step.h"
+
+#include <cstring>
+
+#include "runner/IO/IO_Input.h"
+#include "runner/Room/RoomWorld.h"
+#include "runner/Run/Run_Instance.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Runner/Runner_Main.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Marks of the phases that are seams rather than events, in the recorder's log.
+constexpr int kMark = -1;
+constexpr int kCollisions = 1;
+constexpr int kDraw = 2;
+
+
+}  // namespace
+
+class StepTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    Step_Reset();
+    std::memset(&IO_StepSide, 0, sizeof IO_StepSide);
+    StepSeams& s = Step_Seams();
+    s = StepSeams{};
+    s.now = [] { return int64_t{1000}; };
+    s.inputUpdate = [] {};
+    s.mouseRoomPosition = [](float* x, float* y) { *x = *y = 5; };
+    s.containsPoint = [](CInstance*, float, float) { return true; };
+    s.collisions = [] { current->log.push_back({kMark, kCollisions, -1, -1, -1}); };
+    s.drawRoom = [] { current->log.push_back({kMark, kDraw, -1, -1, -1}); };
+    g_RunnerGlobals.automaticDraw = true;
+    room->width = 100;
+    room->height = 100;
+  }
+  void TearDown() override {
+    Step_Seams() = StepSeams{};
+    Step_Reset();
+    std::memset(&IO_StepSide, 0, sizeof IO_StepSide);
+    RoomWorldTest::TearDown();
+  }
+  // The recorded events without the seam marks and without Animation End (Other 7), which runs
+  // for every instance without a sprite in every step.
+  std::vector<EventRecord> Phases() const {
+    std::vector<EventRecord> out;
+    for (const EventRecord& r : log) {
+      if (r.type != kMark && !(r.type == EVENT_OTHER && r.number == 7)) out.push_back(r);
+    }
+    return out;
+  }
+  bool Drawn() const {
+    for (const EventRecord& r : log) {
+      if (r.type == kMark && r.number == kDraw) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(StepTest, PhasesRunInTheirFixedOrder) {
+  LoadAndBuild({Obj("obj_a", -1,
+                    {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1), Ev(EVENT_KEYBOARD, 0, 2), Ev(EVENT_KEYPRESS, 0, 3),
+                     Ev(EVENT_KEYRELEASE, 0, 4), Ev(EVENT_MOUSE, 3, 5), Ev(EVENT_STEP, 0, 6), Ev(EVENT_STEP, 2, 7),
+                     Ev(EVENT_OTHER, 7, 8)})});
+  CInstance* a = Make(0, 0, 10, 10);
+  a->alarm[0] = 1;
+  a->hspeed = 3;
+  const int64_t steps = RoomStepCount;
+  float xInEndStep = 0;
+  actions[7] = [&](CInstance* self, CInstance*) { xInEndStep = self->x; };
+  DoAStep();
+  const int id = a->id;
+  EXPECT_THAT(log, ElementsAre(EventRecord{7, 7, id, id, 0},  // Animation End: no sprite, image number 0
+                               EventRecord{3, 1, id, id, 0}, EventRecord{2, 0, id, id, 0},
+                               EventRecord{5, 0, id, id, 0}, EventRecord{9, 0, id, id, 0},
+                               EventRecord{10, 0, id, id, 0}, EventRecord{6, 3, id, id, 0},
+                               EventRecord{3, 0, id, id, 0}, EventRecord{kMark, kCollisions, -1, -1, -1},
+                               EventRecord{3, 2, id, id, 0}, EventRecord{kMark, kDraw, -1, -1, -1}));
+  EXPECT_FLOAT_EQ(xInEndStep, 13.0f) << "movement runs between Step and End Step";
+  EXPECT_FLOAT_EQ(a->xprevious, 10.0f);
+  EXPECT_EQ(RoomStepCount, steps + 1);
+}
+
+TEST_F(StepTest, RoomChangeInBeginStepEndsTheStep) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1), Ev(EVENT_STEP, 0, 2)})});
+  CInstance* a = Make(0);
+  a->alarm[0] = 1;
+  actions[0] = [](CInstance*, CInstance*) { NewRoomRequest = 3; };
+  const int64_t steps = RoomStepCount;
+  DoAStep();
+  EXPECT_THAT(Phases(), ElementsAre(EventRecord{3, 1, a->id, a->id, 0}));
+  EXPECT_EQ(a->alarm[0], 1) << "no alarms ran";
+  EXPECT_FALSE(Drawn());
+  EXPECT_EQ(RoomStepCount, steps);
+}
+
+TEST_F(StepTest, InstanceCreatedInStepGetsEndStepButNotThatStep) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 0, 0), Ev(EVENT_STEP, 2, 1)})});
+  CInstance* a = Make(0);
+  int made = -1;
+  actions[0] = [&](CInstance*, CInstance*) {
+    if (made < 0) made = Instance_Create(0, 1, 1)->id;
+  };
+  DoAStep();
+  EXPECT_THAT(Phases(), ElementsAre(EventRecord{3, 0, a->id, a->id, 0}, EventRecord{3, 2, a->id, a->id, 0},
+                                    EventRecord{3, 2, made, made, 0}));
+}
+
+TEST_F(StepTest, AlarmsCountDownAndFireAtZero) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_ALARM, 0, 0), Ev(EVENT_ALARM, 1, 1)})});
+  CInstance* a = Make(0);
+  a->alarm[0] = 0;  // becomes -1 without firing
+  a->alarm[1] = 2;  // fires in the second step
+  DoAStep();
+  EXPECT_TRUE(Phases().empty());
+  EXPECT_EQ(a->alarm[0], -1);
+  EXPECT_EQ(a->alarm[1], 1);
+  DoAStep();
+  EXPECT_THAT(Phases(), ElementsAre(EventRecord{2, 1, a->id, a->id, 0}));
+  EXPECT_EQ(a->alarm[1], 0);
+  log.clear();
+  DoAStep();
+  EXPECT_TRUE(Phases().empty()) << "an alarm at 0 stays quiet";
+  EXPECT_EQ(a->alarm[1], -1);
+}
+
+TEST_F(StepTest, KeyboardEventsForHeldPressedAndReleasedKeys) {
+  struct Case {
+    const char* name;
+    int down, pressed, released;  // key 65 states
+    std::vector<EventRecord> (*expected)(int id);
+  };
+  const Case cases[] = {
+      {"no key: the no-key events", 0, 0, 0,
+       [](int id) { return std::vector<EventRecord>{{5, 0, id, id, 0}, {9, 0, id, id, 0}, {10, 0, id, id, 0}}; }},
+      {"held: the key and any key", 1, 0, 0,
+       [](int id) {
+         return std::vector<EventRecord>{{5, 65, id, id, 0}, {5, 1, id, id, 0}, {9, 0, id, id, 0}, {10, 0, id, id, 0}};
+       }},
+      {"pressed", 1, 1, 0,
+       [](int id) {
+         return std::vector<EventRecord>{{5, 65, id, id, 0}, {9, 65, id, id, 0}, {5, 1, id, id, 0}, {9, 1, id, id, 0},
+                                         {10, 0, id, id, 0}};
+       }},
+      {"released", 0, 0, 1,
+       [](int id) {
+         return std::vector<EventRecord>{{10, 65, id, id, 0}, {5, 0, id, id, 0}, {9, 0, id, id, 0}, {10, 1, id, id, 0}};
+       }},
+  };
+  LoadAndBuild({Obj("obj_a", -1,
+                    {Ev(5, 0, 0), Ev(5, 1, 1), Ev(5, 65, 2), Ev(9, 0, 3), Ev(9, 1, 4), Ev(9, 65, 5), Ev(10, 0, 6),
+                     Ev(10, 1, 7), Ev(10, 65, 8)})});
+  CInstance* a = Make(0);
+  for (const Case& c : cases) {
+    log.clear();
+    IO_StepSide.keyDown[65] = static_cast<uint8_t>(c.down);
+    IO_StepSide.keyPressed[65] = static_cast<uint8_t>(c.pressed);
+    IO_StepSide.keyReleased[65] = static_cast<uint8_t>(c.released);
+    HandleKeyboard();
+    EXPECT_EQ(log, c.expected(a->id)) << c.name;
+  }
+}
+
+TEST_F(StepTest, PendingListsAreDrainedAfterEachPhase) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1)})});
+  CInstance* a = Make(0, 10);
+  CInstance* b = Make(0, 20);
+  a->alarm[0] = 1;
+  std::vector<int32_t> orderInAlarm;
+  int pendingInAlarm = -1;
+  actions[0] = [&](CInstance* self, CInstance*) {
+    if (self == b) {
+      b->depth = 5;
+      InstanceDepthChangeList.AppendOnce(b);
+    }
+  };
+  actions[1] = [&](CInstance*, CInstance*) {
+    pendingInAlarm = InstanceDepthChangeList.count;
+    orderInAlarm = Ids(room->active);
+  };
+  DoAStep();
+  EXPECT_EQ(pendingInAlarm, 0);
+  EXPECT_THAT(orderInAlarm, ElementsAre(b->id, a->id));
+}
+
+TEST_F(StepTest, OutsideRoomFiresOnceOnLeaving) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 0, 0), Ev(EVENT_OTHER, 1, 1)})});
+  CInstance* a = Make(0, 0, 50, 50);
+  a->hspeed = 40;
+  std::vector<int> outside, boundary;
+  for (int i = 0; i < 5; ++i) {
+    log.clear();
+    DoAStep();
+    int o = 0, bnd = 0;
+    for (const EventRecord& r : Phases()) {
+      o += r.type == EVENT_OTHER && r.number == 0;
+      bnd += r.type == EVENT_OTHER && r.number == 1;
+    }
+    outside.push_back(o);
+    boundary.push_back(bnd);
+    if (i == 2) {
+      a->hspeed = 0;
+      a->x = 50;  // back inside
+    }
+    if (i == 3) a->x = 150;
+  }
+  // x after each step: 90, 130 (leaves), 170, back to 50 then 50, set to 150 then 150.
+  EXPECT_THAT(outside, ElementsAre(0, 1, 0, 0, 1));
+  EXPECT_THAT(boundary, ElementsAre(0, 1, 1, 0, 1));
+}
+
+TEST_F(StepTest, WithoutAutomaticDrawingTheRoomIsNotDrawn) {
+  LoadAndBuild({Obj("obj_a")});
+  g_RunnerGlobals.automaticDraw = false;
+  DoAStep();
+  g_RunnerGlobals.automaticDraw = true;
+  EXPECT_FALSE(Drawn());
+  log.clear();
+  DoAStep();
+  EXPECT_TRUE(Drawn());
+}
+
+TEST_F(StepTest, MouseButtonsReachInstancesAndGlobalEvents) {
+  LoadAndBuild({Obj("obj_a", -1,
+                    {Ev(6, 0, 0), Ev(6, 3, 1), Ev(6, 4, 2), Ev(6, 12, 3), Ev(6, 50, 4), Ev(6, 53, 5), Ev(6, 7, 6),
+                     Ev(6, 13, 7), Ev(6, 56, 8), Ev(6, 60, 9)})});
+  CInstance* a = Make(0);
+  const int id = a->id;
+  IO_StepSide.mouseDown[0][0] = 1;
+  IO_StepSide.mousePressed[0][0] = 1;
+  IO_StepSide.wheelUp[0] = 1;
+  HandleMouse();
+  // First-generation order: held before pressed.
+  EXPECT_EQ(log, (std::vector<EventRecord>{{6, 0, id, id, 0}, {6, 50, id, id, 0}, {6, 4, id, id, 0},
+                                           {6, 12, id, id, 0}, {6, 53, id, id, 0}, {6, 60, id, id, 0}}));
+  log.clear();
+  std::memset(&IO_StepSide, 0, sizeof IO_StepSide);
+  IO_StepSide.mouseReleased[0][0] = 1;
+  HandleMouse();
+  EXPECT_EQ(log, (std::vector<EventRecord>{{6, 3, id, id, 0}, {6, 7, id, id, 0}, {6, 13, id, id, 0},
+                                           {6, 56, id, id, 0}}));
+  log.clear();
+  MouseEventsEnabled = false;
+  HandleMouse();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(StepTest, AsyncOtherEventsOnlyForTheirSubtypes) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(7, 62, 0), Ev(7, 65, 1)})});
+  CInstance* a = Make(0);
+  Async_PerformOtherEvent(65);
+  Async_PerformOtherEvent(62);
+  EXPECT_THAT(log, ElementsAre(EventRecord{7, 62, a->id, a->id, 0}));
+}
