@@ -1,5 +1,7 @@
 #include "runner/IO/IO_Record.h"
 
+#include <cstring>
+
 #include "runner/IO/IO_Input.h"
 
 namespace {
@@ -11,7 +13,8 @@ struct Writer {
     for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(u >> (8 * i));
   }
   void Bytes(const uint8_t* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) *p++ = b[i];
+    std::memcpy(p, b, n);
+    p += n;
   }
 };
 
@@ -23,7 +26,8 @@ struct Reader {
     return static_cast<int32_t>(u);
   }
   void Bytes(uint8_t* b, size_t n) {
-    for (size_t i = 0; i < n; ++i) b[i] = *p++;
+    std::memcpy(b, p, n);
+    p += n;
   }
 };
 
