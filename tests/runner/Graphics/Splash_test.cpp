@@ -432,24 +432,9 @@ class SplashGlTest : public ::testing::Test {
  protected:
   static constexpr int kW = 32, kH = 16;
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    window_ = SDL_CreateWindow("splash", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << SDL_GetError();
-    SetBackend(BackendKind::kOpenGL);
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    Display_Seams().pumpMessages = [] {};
-    Display_Seams().windowClientSize = [](int32_t* w, int32_t* h) {
-      *w = kW;
-      *h = kH;
-      return true;
-    };
-    Display_Seams().desktopBitsPerPixel = [](int32_t* bits) {
-      *bits = 32;
-      return true;
-    };
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kW, kH, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
     ASSERT_TRUE(GR_D3D_Init(window_, kW, kH, 0));
     g_Display.windowWidth = kW;
     g_Display.windowHeight = kH;

@@ -10,6 +10,7 @@
 #include "host/gpu/BuiltinGlsl.h"
 #include "host/gpu/Device.h"
 #include "runner/Graphics_API/Display.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 #include "runner/Graphics_API/Frame.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
@@ -31,24 +32,9 @@ constexpr uint32_t Bgra(uint32_t r, uint32_t g, uint32_t b) { return b | (g << 8
 class DisplayGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    window_ = SDL_CreateWindow("display", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) GTEST_SKIP() << SDL_GetError();
-    SetBackend(BackendKind::kOpenGL);
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    Display_Seams().pumpMessages = [] {};
-    Display_Seams().windowClientSize = [](int32_t* w, int32_t* h) {
-      *w = kSize;
-      *h = kSize;
-      return true;
-    };
-    Display_Seams().desktopBitsPerPixel = [](int32_t* bits) {
-      *bits = 32;
-      return true;
-    };
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
     device_ = g_Display.device;

@@ -1,7 +1,10 @@
 #pragma once
 // A display on the recording device with scripted window geometry, for the display and frame
 // tests. Restores every global it touches.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -16,6 +19,39 @@
 #include "runner/support/ConsoleCapture.h"
 
 namespace disptest {
+
+// Opens the display device on the GL back end over a hidden offscreen window of w x h.
+// Null (with the reason in *why) when this machine cannot make a GL window; the caller skips.
+inline SDL_Window* OpenGlDisplay(int w, int h, std::string* why) {
+  static int width = 0, height = 0;
+  width = w;
+  height = h;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow("display", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  host::gpu::SetBackend(host::gpu::BackendKind::kOpenGL);
+  Display_ResetState();
+  Display_ResetSeams();
+  Frame_ResetState();
+  Display_Seams().pumpMessages = [] {};
+  Display_Seams().windowClientSize = [](int32_t* cw, int32_t* ch) {
+    *cw = width;
+    *ch = height;
+    return true;
+  };
+  Display_Seams().desktopBitsPerPixel = [](int32_t* bits) {
+    *bits = 32;
+    return true;
+  };
+  return window;
+}
 
 struct Placement {
   bool fullscreen;
