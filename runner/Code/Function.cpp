@@ -42,6 +42,10 @@ void RegisterBuiltinFunction(const char* name, BuiltinRoutine function, int argC
   ++g_Count;
 }
 
+void RegisterBuiltinRows(const BuiltinRow* rows, int count) {
+  for (int i = 0; i < count; ++i) RegisterBuiltinFunction(rows[i].name, rows[i].function, rows[i].argCount);
+}
+
 bool Code_Function_Find(const char* name, int* index) {
   *index = -1;
   if (name == nullptr || name[0] == '\0') return false;

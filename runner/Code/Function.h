@@ -23,6 +23,28 @@ struct BuiltinFunctionEntry {
 };
 
 void RegisterBuiltinFunction(const char* name, BuiltinRoutine function, int argCount);
+
+// The one form of a built-in's definition: KW_BUILTIN(F_abs) { ... }.
+#define KW_BUILTIN(name)                                                                              \
+  void name([[maybe_unused]] RValue* result, [[maybe_unused]] CInstance* self,                        \
+            [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+// Fixed-count built-ins called with too few arguments do nothing rather than read past them.
+#define KW_NEED_ARGS(n) \
+  if (argc < (n)) return
+
+// One row of a family's table: its name, routine and argument count (-1 for any number).
+struct BuiltinRow {
+  const char* name;
+  BuiltinRoutine function;
+  int argCount;
+};
+// Registers a family's rows in table order.
+void RegisterBuiltinRows(const BuiltinRow* rows, int count);
+template <int N>
+void RegisterBuiltinRows(const BuiltinRow (&rows)[N]) {
+  RegisterBuiltinRows(rows, N);
+}
 // A built-in row, 100000 + script, 499999 (script_execute without compiled code) or 500000 + extension.
 bool Code_Function_Find(const char* name, int* index);
 // Leaves the outputs alone for an index outside the table. Any output may be null.

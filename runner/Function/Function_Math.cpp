@@ -433,12 +433,6 @@ BUILTIN(randomize) {
 
 #undef BUILTIN
 
-struct BuiltinRow {
-  const char* name;
-  BuiltinRoutine function;
-  int argCount;
-};
-
 const BuiltinRow kRows[] = {
     {"is_bool", F_is_bool, 1},
     {"is_real", F_is_real, 1},
@@ -566,7 +560,7 @@ const BuiltinRow kRows[] = {
 MathClockReading Math_RandomizeClock = &DefaultRandomizeClock;
 
 void Math_RegisterBuiltins() {
-  for (const BuiltinRow& row : kRows) RegisterBuiltinFunction(row.name, row.function, row.argCount);
+  RegisterBuiltinRows(kRows);
 }
 
 int64_t Random_Int64(int64_t m) {
