@@ -26,6 +26,8 @@ DsHashTable* NewTable(int32_t buckets) {
   table->buckets = static_cast<DsHashBucket*>(MemAllocClear(sizeof(DsHashBucket) * static_cast<size_t>(buckets)));
   table->mask = buckets - 1;
   table->count = 0;
+  table->index = nullptr;
+  table->indexMask = -1;
   return table;
 }
 
@@ -82,12 +84,56 @@ CDS_Map::~CDS_Map() {
   if (table != nullptr) Destroy();
 }
 
+// Equal hashes probe in insertion order (backward-shift deletion keeps it), so the index finds the
+// same node as a walk of the bucket would: the first one linked.
 DsHashNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
-  for (DsHashNode* node = table->buckets[hash & static_cast<uint32_t>(table->mask)].first; node != nullptr;
-       node = node->next) {
+  if (table->index == nullptr) return nullptr;
+  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    DsHashNode* node = table->index[i];
+    if (node == nullptr) return nullptr;
     if (node->hash == hash && DsCompare(&node->entry.key, key) == 0) return node;
   }
-  return nullptr;
+}
+
+void CDS_Map::IndexAdd(DsHashNode* node) {
+  if (table->index == nullptr || 2 * (table->count + 1) > table->indexMask + 1) IndexGrow();
+  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
+  uint32_t i = node->hash & mask;
+  while (table->index[i] != nullptr) i = (i + 1) & mask;
+  table->index[i] = node;
+}
+
+void CDS_Map::IndexGrow() {
+  const int32_t slots = table->index == nullptr ? 16 : 2 * (table->indexMask + 1);
+  MemFree(table->index);
+  table->index = static_cast<DsHashNode**>(MemAllocClear(sizeof(DsHashNode*) * static_cast<size_t>(slots)));
+  table->indexMask = slots - 1;
+  // Rebuilt from the chains, which hold equal hashes in insertion order.
+  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
+  for (int32_t b = 0; b <= table->mask; ++b) {
+    for (DsHashNode* node = table->buckets[b].first; node != nullptr; node = node->next) {
+      uint32_t i = node->hash & mask;
+      while (table->index[i] != nullptr) i = (i + 1) & mask;
+      table->index[i] = node;
+    }
+  }
+}
+
+void CDS_Map::IndexRemove(DsHashNode* node) {
+  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
+  uint32_t hole = node->hash & mask;
+  while (table->index[hole] != node) hole = (hole + 1) & mask;
+  // Backward-shift deletion: pull later members of the cluster into the hole when their home slot
+  // does not lie cyclically between the hole and their own slot.
+  for (uint32_t i = (hole + 1) & mask; table->index[i] != nullptr; i = (i + 1) & mask) {
+    const uint32_t home = table->index[i]->hash & mask;
+    const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+    if (stays) continue;
+    table->index[hole] = table->index[i];
+    hole = i;
+  }
+  table->index[hole] = nullptr;
 }
 
 DsMapEntry* CDS_Map::Find(const RValue* key) const {
@@ -100,6 +146,7 @@ void CDS_Map::LinkNew(const RValue* key, const RValue* value, uint32_t hash) {
   node->hash = hash;
   RValue_CopyConstruct(&node->entry.key, key);
   RValue_CopyConstruct(&node->entry.value, value);
+  IndexAdd(node);
   DsHashBucket& bucket = table->buckets[hash & static_cast<uint32_t>(table->mask)];
   node->next = nullptr;
   node->previous = bucket.last;
@@ -148,6 +195,7 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
 }
 
 void CDS_Map::Unlink(DsHashNode* node) {
+  IndexRemove(node);
   DsHashBucket& bucket = table->buckets[node->hash & static_cast<uint32_t>(table->mask)];
   if (node->previous != nullptr) {
     node->previous->next = node->next;
@@ -239,6 +287,9 @@ void CDS_Map::FreeEntries(bool cascade) {
     table->buckets[b].last = nullptr;
   }
   table->count = 0;
+  MemFree(table->index);
+  table->index = nullptr;
+  table->indexMask = -1;
 }
 
 void CDS_Map::CopyFrom(const CDS_Map* source) {
@@ -263,6 +314,7 @@ void CDS_Map::Clear() {
 void CDS_Map::Destroy() {
   if (table == nullptr) return;
   Clear();
+  MemFree(table->index);
   MemFree(table->buckets);
   MemFree(table);
   table = nullptr;

@@ -26,6 +26,10 @@ struct DsHashTable {
   DsHashBucket* buckets;
   int32_t mask;
   int32_t count;
+  // Lookup index over the same nodes: open addressing by full hash, linear probing, at most half
+  // full. The buckets keep the order scripts and files see; the index only makes lookups short.
+  DsHashNode** index;
+  int32_t indexMask;  // slots - 1; -1 while there is no index
 };
 
 // Hash of a key: the complement of the CRC-32 of its bytes (number: its double; string: its text;
@@ -77,6 +81,9 @@ struct CDS_Map {
 
  private:
   DsHashNode* FindNode(const RValue* key, uint32_t hash) const;
+  void IndexAdd(DsHashNode* node);
+  void IndexRemove(DsHashNode* node);
+  void IndexGrow();
   void Unlink(DsHashNode* node);
   void FreeEntries(bool cascade);
   DsHashNode* NodeMatching(const RValue* key) const;

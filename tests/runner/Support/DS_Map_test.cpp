@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -223,3 +224,53 @@ TEST_F(DsMapTest, CopyOntoItselfAndEntryPoints) {
 }
 
 }  // namespace
+
+// Many keys in few buckets: lookups, replacements and deletions must agree with a plain model while
+// the lookup index grows and shifts entries, and iteration keeps every entry exactly once.
+TEST_F(DsMapTest, LookupsMatchAModelThroughGrowthAndDeletion) {
+  CDS_Map map(4);
+  std::map<std::string, double> model;
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u; };
+  for (int step = 0; step < 20000; ++step) {
+    const std::string key = "k" + std::to_string((next() >> 8) % 3000);
+    const int action = static_cast<int>((next() >> 8) % 4);
+    if (action == 0) {
+      map.Delete(Val(key.c_str()).get());
+      model.erase(key);
+    } else {
+      map.Replace(Val(key.c_str()).get(), Val(step).get());
+      model[key] = step;
+    }
+  }
+  ASSERT_EQ(map.Size(), static_cast<int32_t>(model.size()));
+  for (int k = 0; k < 3000; ++k) {
+    const std::string key = "k" + std::to_string(k);
+    const DsMapEntry* found = map.Find(Val(key.c_str()).get());
+    auto it = model.find(key);
+    ASSERT_EQ(found != nullptr, it != model.end()) << key;
+    if (found != nullptr) {
+      EXPECT_EQ(found->value.val, it->second) << key;
+    }
+  }
+  std::set<std::string> seen;
+  for (const DsMapEntry* e = map.First(); e != nullptr; e = map.NextAfter(&e->key)) {
+    EXPECT_TRUE(seen.insert(RValue_GetText(&e->key)).second);
+  }
+  EXPECT_EQ(seen.size(), model.size());
+}
+
+// Entries linked without a duplicate check (as a text form may hold) are found first-linked first,
+// and the second appears once the first is deleted.
+TEST_F(DsMapTest, RepeatedKeysAreFoundInLinkOrder) {
+  CDS_Map map;
+  const uint32_t hash = DsMap_HashKey(Val("twice").get());
+  map.LinkNew(Val("twice").get(), Val(1).get(), hash);
+  map.LinkNew(Val("twice").get(), Val(2).get(), hash);
+  EXPECT_EQ(map.Find(Val("twice").get())->value.val, 1);
+  map.Delete(Val("twice").get());
+  EXPECT_EQ(map.Find(Val("twice").get())->value.val, 2);
+  map.Delete(Val("twice").get());
+  EXPECT_EQ(map.Find(Val("twice").get()), nullptr);
+  EXPECT_EQ(map.Size(), 0);
+}
