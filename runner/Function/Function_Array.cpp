@@ -122,50 +122,47 @@ double QuietReal(RValue* args) {
 
 }  // namespace
 
-#define BUILTIN(name) \
-  void F_##name([[maybe_unused]] RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
 // ---- type tests and conversions -------------------------------------------------------
 
-BUILTIN(is_bool) { KindTest(result, args, VALUE_BOOL); }
-BUILTIN(is_real) { KindTest(result, args, VALUE_REAL); }
-BUILTIN(is_string) { KindTest(result, args, VALUE_STRING); }
-BUILTIN(is_array) { KindTest(result, args, VALUE_ARRAY); }
-BUILTIN(is_undefined) { KindTest(result, args, VALUE_UNDEFINED); }
-BUILTIN(is_int32) { KindTest(result, args, VALUE_INT32); }
-BUILTIN(is_int64) { KindTest(result, args, VALUE_INT64); }
-BUILTIN(is_ptr) { KindTest(result, args, VALUE_PTR); }
-BUILTIN(is_vec3) { KindTest(result, args, VALUE_VEC3); }
-BUILTIN(is_vec4) { KindTest(result, args, VALUE_VEC4); }
-BUILTIN(is_matrix) { KindTest(result, args, VALUE_VEC44); }
+KW_BUILTIN(F_is_bool) { KindTest(result, args, VALUE_BOOL); }
+KW_BUILTIN(F_is_real) { KindTest(result, args, VALUE_REAL); }
+KW_BUILTIN(F_is_string) { KindTest(result, args, VALUE_STRING); }
+KW_BUILTIN(F_is_array) { KindTest(result, args, VALUE_ARRAY); }
+KW_BUILTIN(F_is_undefined) { KindTest(result, args, VALUE_UNDEFINED); }
+KW_BUILTIN(F_is_int32) { KindTest(result, args, VALUE_INT32); }
+KW_BUILTIN(F_is_int64) { KindTest(result, args, VALUE_INT64); }
+KW_BUILTIN(F_is_ptr) { KindTest(result, args, VALUE_PTR); }
+KW_BUILTIN(F_is_vec3) { KindTest(result, args, VALUE_VEC3); }
+KW_BUILTIN(F_is_vec4) { KindTest(result, args, VALUE_VEC4); }
+KW_BUILTIN(F_is_matrix) { KindTest(result, args, VALUE_VEC44); }
 
-BUILTIN(is_nan) { RValue_SetReal(result, std::isnan(QuietReal(args)) ? 1.0 : 0.0); }
-BUILTIN(is_infinity) { RValue_SetReal(result, std::isinf(QuietReal(args)) ? 1.0 : 0.0); }
+KW_BUILTIN(F_is_nan) { RValue_SetReal(result, std::isnan(QuietReal(args)) ? 1.0 : 0.0); }
+KW_BUILTIN(F_is_infinity) { RValue_SetReal(result, std::isinf(QuietReal(args)) ? 1.0 : 0.0); }
 
-BUILTIN(typeof) { RValue_SetString(result, RValue_KindName(&args[0])); }
+KW_BUILTIN(F_typeof) { RValue_SetString(result, RValue_KindName(&args[0])); }
 
-BUILTIN(real) {
+KW_BUILTIN(F_real) {
   double x = RValue_Kind(&args[0]) == VALUE_REAL ? args[0].val : RValue_ToReal(&args[0]);
   RValue_SetReal(result, x);
 }
 
-BUILTIN(bool) { RValue_SetBool(result, RValue_ToBool(&args[0])); }
-BUILTIN(int64) { RValue_SetInt64(result, RValue_ToInt64(&args[0])); }
-BUILTIN(ptr) { RValue_SetPtr(result, reinterpret_cast<void*>(RValue_ToPtr(&args[0]))); }
+KW_BUILTIN(F_bool) { RValue_SetBool(result, RValue_ToBool(&args[0])); }
+KW_BUILTIN(F_int64) { RValue_SetInt64(result, RValue_ToInt64(&args[0])); }
+KW_BUILTIN(F_ptr) { RValue_SetPtr(result, reinterpret_cast<void*>(RValue_ToPtr(&args[0]))); }
 
 // ---- lengths --------------------------------------------------------------------------
 
-BUILTIN(array_length_1d) {
+KW_BUILTIN(F_array_length_1d) {
   const CountedArray* a = args[0].kind == VALUE_ARRAY ? args[0].pArray : nullptr;
   RValue_SetReal(result, a != nullptr && a->rowCount > 0 ? a->rows[0].length : 0);
 }
 
-BUILTIN(array_height_2d) {
+KW_BUILTIN(F_array_height_2d) {
   const CountedArray* a = argc == 1 && args[0].kind == VALUE_ARRAY ? args[0].pArray : nullptr;
   RValue_SetReal(result, a != nullptr ? a->rowCount : 0);
 }
 
-BUILTIN(array_length_2d) {
+KW_BUILTIN(F_array_length_2d) {
   // Without the row argument there is no row to measure.
   if (argc < 2) {
     RValue_SetReal(result, 0.0);
@@ -178,7 +175,7 @@ BUILTIN(array_length_2d) {
 
 // ---- get and set ----------------------------------------------------------------------
 
-BUILTIN(array_get) {
+KW_BUILTIN(F_array_get) {
   if (argc < 2) {
     VM_Error("array_get :: takes 2 arguments");
     return;
@@ -200,17 +197,17 @@ BUILTIN(array_get) {
   RValue_Assign(result, element);
 }
 
-BUILTIN(array_set) {
+KW_BUILTIN(F_array_set) {
   if (!CheckSetArguments(argc, 3, args, "array_set")) return;
   ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPlain, "array_set");
 }
 
-BUILTIN(array_set_pre) {
+KW_BUILTIN(F_array_set_pre) {
   if (!CheckSetArguments(argc, 3, args, "array_set")) return;
   ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPre, "array_set_pre");
 }
 
-BUILTIN(array_set_post) {
+KW_BUILTIN(F_array_set_post) {
   // The value to write must exist before anything is read.
   if (argc < 3) {
     VM_Error("array_set_post :: takes 3 arguments");
@@ -223,7 +220,7 @@ BUILTIN(array_set_post) {
   ArraySet(result, args, Arg_GetInt32(args, 1), &args[2], SetMode::kPost, "array_set_post");
 }
 
-BUILTIN(array_get_2D) {
+KW_BUILTIN(F_array_get_2D) {
   if (argc != 3) {
     VM_Error("array_get_2D :: takes 3 arguments");
     return;
@@ -245,19 +242,19 @@ BUILTIN(array_get_2D) {
   RValue_Assign(result, element);
 }
 
-BUILTIN(array_set_2D) {
+KW_BUILTIN(F_array_set_2D) {
   if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
   int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
   ArraySet(result, args, index, &args[3], SetMode::kPlain, "array_set_2d");
 }
 
-BUILTIN(array_set_2D_pre) {
+KW_BUILTIN(F_array_set_2D_pre) {
   if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
   int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
   ArraySet(result, args, index, &args[3], SetMode::kPre, "array_set_2d_pre");
 }
 
-BUILTIN(array_set_2D_post) {
+KW_BUILTIN(F_array_set_2D_post) {
   if (!CheckSetArguments(argc, 4, args, "array_set_2d")) return;
   int32_t index = PackIndex(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
   ArraySet(result, args, index, &args[3], SetMode::kPost, "array_set_2d_post");
@@ -265,7 +262,7 @@ BUILTIN(array_set_2D_post) {
 
 // ---- whole arrays ---------------------------------------------------------------------
 
-BUILTIN(array_equals) {
+KW_BUILTIN(F_array_equals) {
   if (argc != 2) {
     VM_Error("array_equals :: takes 2 arguments");
     return;
@@ -301,7 +298,7 @@ BUILTIN(array_equals) {
   RValue_SetBool(result, equal);
 }
 
-BUILTIN(array_create) {
+KW_BUILTIN(F_array_create) {
   RValue_SetNewArray(result);
   if (argc < 1) return;
   int32_t size = Arg_GetInt32(args, 0);
@@ -318,7 +315,7 @@ BUILTIN(array_create) {
   }
 }
 
-BUILTIN(array_copy) {
+KW_BUILTIN(F_array_copy) {
   if (argc != 5) {
     VM_Error("array_copy :: takes 5 arguments");
     return;
@@ -349,16 +346,24 @@ BUILTIN(array_copy) {
 
 // ---- array literal --------------------------------------------------------------------
 
-BUILTIN(NewXYLArray) {
+KW_BUILTIN(F_NewXYLArray) {
   RValue_SetNewArray(result);
   if (ArrayLiteral_PushNoWriteTarget != nullptr) ArrayLiteral_PushNoWriteTarget();
   for (int i = 0; i < argc; ++i) StoreDirect(result, &args[i], i);
   if (ArrayLiteral_PopWriteTarget != nullptr) ArrayLiteral_PopWriteTarget();
 }
 
-#undef BUILTIN
+namespace {
 
-void ArrayLiteral_RegisterBuiltin() { RegisterBuiltinFunction("@@NewXYLArray@@", F_NewXYLArray, 0); }
+const BuiltinRow kLiteralRows[] = {
+    {"@@NewXYLArray@@", F_NewXYLArray, 0},
+};
+
+}  // namespace
+
+void ArrayLiteral_RegisterBuiltin() {
+  RegisterBuiltinRows(kLiteralRows);
+}
 
 void RValue_InitFromArray(RValue* value, const RValue* source) {
   if (RValue_Kind(source) == VALUE_ARRAY && source->pArray != nullptr) {

@@ -3,6 +3,8 @@
 // Math_RegisterBuiltins), the direct array paths of compiled code, and the array literal.
 #include <cstdint>
 
+#include "runner/Code/Function.h"
+
 struct RValue;
 struct CInstance;
 
@@ -21,38 +23,36 @@ using ArrayLiteralWriteTargetFn = void (*)();
 extern ArrayLiteralWriteTargetFn ArrayLiteral_PushNoWriteTarget;
 extern ArrayLiteralWriteTargetFn ArrayLiteral_PopWriteTarget;
 
-#define KW_ARRAY_BUILTIN(name) void F_##name(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args)
-KW_ARRAY_BUILTIN(is_bool);
-KW_ARRAY_BUILTIN(is_real);
-KW_ARRAY_BUILTIN(is_string);
-KW_ARRAY_BUILTIN(is_array);
-KW_ARRAY_BUILTIN(is_undefined);
-KW_ARRAY_BUILTIN(is_int32);
-KW_ARRAY_BUILTIN(is_int64);
-KW_ARRAY_BUILTIN(is_ptr);
-KW_ARRAY_BUILTIN(is_vec3);
-KW_ARRAY_BUILTIN(is_vec4);
-KW_ARRAY_BUILTIN(is_matrix);
-KW_ARRAY_BUILTIN(is_nan);
-KW_ARRAY_BUILTIN(is_infinity);
-KW_ARRAY_BUILTIN(typeof);
-KW_ARRAY_BUILTIN(array_length_1d);
-KW_ARRAY_BUILTIN(array_length_2d);
-KW_ARRAY_BUILTIN(array_height_2d);
-KW_ARRAY_BUILTIN(array_get);
-KW_ARRAY_BUILTIN(array_set);
-KW_ARRAY_BUILTIN(array_set_pre);
-KW_ARRAY_BUILTIN(array_set_post);
-KW_ARRAY_BUILTIN(array_get_2D);
-KW_ARRAY_BUILTIN(array_set_2D);
-KW_ARRAY_BUILTIN(array_set_2D_pre);
-KW_ARRAY_BUILTIN(array_set_2D_post);
-KW_ARRAY_BUILTIN(array_equals);
-KW_ARRAY_BUILTIN(array_create);
-KW_ARRAY_BUILTIN(array_copy);
-KW_ARRAY_BUILTIN(real);
-KW_ARRAY_BUILTIN(bool);
-KW_ARRAY_BUILTIN(int64);
-KW_ARRAY_BUILTIN(ptr);
-KW_ARRAY_BUILTIN(NewXYLArray);
-#undef KW_ARRAY_BUILTIN
+KW_BUILTIN(F_is_bool);
+KW_BUILTIN(F_is_real);
+KW_BUILTIN(F_is_string);
+KW_BUILTIN(F_is_array);
+KW_BUILTIN(F_is_undefined);
+KW_BUILTIN(F_is_int32);
+KW_BUILTIN(F_is_int64);
+KW_BUILTIN(F_is_ptr);
+KW_BUILTIN(F_is_vec3);
+KW_BUILTIN(F_is_vec4);
+KW_BUILTIN(F_is_matrix);
+KW_BUILTIN(F_is_nan);
+KW_BUILTIN(F_is_infinity);
+KW_BUILTIN(F_typeof);
+KW_BUILTIN(F_array_length_1d);
+KW_BUILTIN(F_array_length_2d);
+KW_BUILTIN(F_array_height_2d);
+KW_BUILTIN(F_array_get);
+KW_BUILTIN(F_array_set);
+KW_BUILTIN(F_array_set_pre);
+KW_BUILTIN(F_array_set_post);
+KW_BUILTIN(F_array_get_2D);
+KW_BUILTIN(F_array_set_2D);
+KW_BUILTIN(F_array_set_2D_pre);
+KW_BUILTIN(F_array_set_2D_post);
+KW_BUILTIN(F_array_equals);
+KW_BUILTIN(F_array_create);
+KW_BUILTIN(F_array_copy);
+KW_BUILTIN(F_real);
+KW_BUILTIN(F_bool);
+KW_BUILTIN(F_int64);
+KW_BUILTIN(F_ptr);
+KW_BUILTIN(F_NewXYLArray);

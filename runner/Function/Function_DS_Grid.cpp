@@ -38,21 +38,21 @@ RValue* CellArg(CDS_Grid* grid, RValue* args) {
   return grid->Cell(x, y);
 }
 
-DS_BUILTIN(ds_grid_create) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_grid_create) {
+  KW_NEED_ARGS(2);
   const int32_t width = Arg_GetInt32(args, 0);
   const int32_t height = Arg_GetInt32(args, 1);
   if (!CDS_Grid::SizeIsValid(width, height)) ReportBadSize("ds_grid_create", width, height);
   RValue_SetReal(result, DsGrid_Create(width, height));
 }
 
-DS_BUILTIN(ds_grid_destroy) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_grid_destroy) {
+  KW_NEED_ARGS(1);
   if (!DsGrid_DestroyIndex(Arg_GetInt32(args, 0))) DS_ReportBadIndex();
 }
 
-DS_BUILTIN(ds_grid_copy) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_grid_copy) {
+  KW_NEED_ARGS(2);
   CDS_Grid* destination = GridArg(args, 0);
   if (destination == nullptr) return;
   CDS_Grid* source = GridArg(args, 1);
@@ -60,8 +60,8 @@ DS_BUILTIN(ds_grid_copy) {
   destination->CopyFrom(source);
 }
 
-DS_BUILTIN(ds_grid_resize) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_grid_resize) {
+  KW_NEED_ARGS(3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   const int32_t width = Arg_GetInt32(args, 1);
@@ -73,56 +73,56 @@ DS_BUILTIN(ds_grid_resize) {
   grid->Resize(width, height);
 }
 
-DS_BUILTIN(ds_grid_width) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_grid_width) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, 0.0);
   if (CDS_Grid* grid = GridArg(args)) RValue_SetReal(result, grid->width);
 }
 
-DS_BUILTIN(ds_grid_height) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_grid_height) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, 0.0);
   if (CDS_Grid* grid = GridArg(args)) RValue_SetReal(result, grid->height);
 }
 
-DS_BUILTIN(ds_grid_clear) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_grid_clear) {
+  KW_NEED_ARGS(2);
   if (CDS_Grid* grid = GridArg(args)) grid->Clear(&args[1]);
 }
 
-DS_BUILTIN(ds_grid_set) {
-  DS_NEED_ARGS(4);
+KW_BUILTIN(F_ds_grid_set) {
+  KW_NEED_ARGS(4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   if (RValue* cell = CellArg(grid, args)) RValue_Assign(cell, &args[3]);
 }
 
-DS_BUILTIN(ds_grid_get) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_grid_get) {
+  KW_NEED_ARGS(3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   if (RValue* cell = CellArg(grid, args)) RValue_Assign(result, cell);
 }
 
 // The forms selected with the checks off: no messages, but still no access outside the grid.
-DS_BUILTIN(ds_grid_set_unchecked) {
-  DS_NEED_ARGS(4);
+KW_BUILTIN(F_ds_grid_set_unchecked) {
+  KW_NEED_ARGS(4);
   CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
   if (grid != nullptr && grid->Contains(x, y)) RValue_Assign(grid->Cell(x, y), &args[3]);
 }
 
-DS_BUILTIN(ds_grid_get_unchecked) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_grid_get_unchecked) {
+  KW_NEED_ARGS(3);
   CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
   if (grid != nullptr && grid->Contains(x, y)) RValue_Assign(result, grid->Cell(x, y));
 }
 
-DS_BUILTIN(ds_grid_set_pre) {
-  DS_NEED_ARGS(4);
+KW_BUILTIN(F_ds_grid_set_pre) {
+  KW_NEED_ARGS(4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   if (RValue* cell = CellArg(grid, args)) {
@@ -131,8 +131,8 @@ DS_BUILTIN(ds_grid_set_pre) {
   }
 }
 
-DS_BUILTIN(ds_grid_set_post) {
-  DS_NEED_ARGS(4);
+KW_BUILTIN(F_ds_grid_set_post) {
+  KW_NEED_ARGS(4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   if (RValue* cell = CellArg(grid, args)) {
@@ -148,8 +148,8 @@ void CellOp(GridOp op, int argc, RValue* args) {
   if (RValue* cell = CellArg(grid, args)) GridCellOp(op, cell, &args[3]);
 }
 
-DS_BUILTIN(ds_grid_add) { CellOp(GRID_OP_ADD, argc, args); }
-DS_BUILTIN(ds_grid_multiply) { CellOp(GRID_OP_MULTIPLY, argc, args); }
+KW_BUILTIN(F_ds_grid_add) { CellOp(GRID_OP_ADD, argc, args); }
+KW_BUILTIN(F_ds_grid_multiply) { CellOp(GRID_OP_MULTIPLY, argc, args); }
 
 void RegionOp(GridOp op, int argc, RValue* args) {
   if (argc < 6) return;
@@ -159,9 +159,9 @@ void RegionOp(GridOp op, int argc, RValue* args) {
                &args[5]);
 }
 
-DS_BUILTIN(ds_grid_set_region) { RegionOp(GRID_OP_SET, argc, args); }
-DS_BUILTIN(ds_grid_add_region) { RegionOp(GRID_OP_ADD, argc, args); }
-DS_BUILTIN(ds_grid_multiply_region) { RegionOp(GRID_OP_MULTIPLY, argc, args); }
+KW_BUILTIN(F_ds_grid_set_region) { RegionOp(GRID_OP_SET, argc, args); }
+KW_BUILTIN(F_ds_grid_add_region) { RegionOp(GRID_OP_ADD, argc, args); }
+KW_BUILTIN(F_ds_grid_multiply_region) { RegionOp(GRID_OP_MULTIPLY, argc, args); }
 
 void DiskOp(GridOp op, int argc, RValue* args) {
   if (argc < 5) return;
@@ -170,9 +170,9 @@ void DiskOp(GridOp op, int argc, RValue* args) {
   grid->Disk(op, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
 }
 
-DS_BUILTIN(ds_grid_set_disk) { DiskOp(GRID_OP_SET, argc, args); }
-DS_BUILTIN(ds_grid_add_disk) { DiskOp(GRID_OP_ADD, argc, args); }
-DS_BUILTIN(ds_grid_multiply_disk) { DiskOp(GRID_OP_MULTIPLY, argc, args); }
+KW_BUILTIN(F_ds_grid_set_disk) { DiskOp(GRID_OP_SET, argc, args); }
+KW_BUILTIN(F_ds_grid_add_disk) { DiskOp(GRID_OP_ADD, argc, args); }
+KW_BUILTIN(F_ds_grid_multiply_disk) { DiskOp(GRID_OP_MULTIPLY, argc, args); }
 
 void GridRegionOp(GridOp op, int argc, RValue* args) {
   if (argc < 8) return;
@@ -184,9 +184,9 @@ void GridRegionOp(GridOp op, int argc, RValue* args) {
                    Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
 
-DS_BUILTIN(ds_grid_set_grid_region) { GridRegionOp(GRID_OP_SET, argc, args); }
-DS_BUILTIN(ds_grid_add_grid_region) { GridRegionOp(GRID_OP_ADD, argc, args); }
-DS_BUILTIN(ds_grid_multiply_grid_region) { GridRegionOp(GRID_OP_MULTIPLY, argc, args); }
+KW_BUILTIN(F_ds_grid_set_grid_region) { GridRegionOp(GRID_OP_SET, argc, args); }
+KW_BUILTIN(F_ds_grid_add_grid_region) { GridRegionOp(GRID_OP_ADD, argc, args); }
+KW_BUILTIN(F_ds_grid_multiply_grid_region) { GridRegionOp(GRID_OP_MULTIPLY, argc, args); }
 
 void RegionStat(GridStat stat, const char* name, RValue* result, int argc, RValue* args) {
   if (argc < 5) return;
@@ -196,10 +196,10 @@ void RegionStat(GridStat stat, const char* name, RValue* result, int argc, RValu
                    result, name);
 }
 
-DS_BUILTIN(ds_grid_get_sum) { RegionStat(GRID_STAT_SUM, "ds_grid_get_sum", result, argc, args); }
-DS_BUILTIN(ds_grid_get_max) { RegionStat(GRID_STAT_MAX, "ds_grid_get_max", result, argc, args); }
-DS_BUILTIN(ds_grid_get_min) { RegionStat(GRID_STAT_MIN, "ds_grid_get_min", result, argc, args); }
-DS_BUILTIN(ds_grid_get_mean) { RegionStat(GRID_STAT_MEAN, "ds_grid_get_mean", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_sum) { RegionStat(GRID_STAT_SUM, "ds_grid_get_sum", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_max) { RegionStat(GRID_STAT_MAX, "ds_grid_get_max", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_min) { RegionStat(GRID_STAT_MIN, "ds_grid_get_min", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_mean) { RegionStat(GRID_STAT_MEAN, "ds_grid_get_mean", result, argc, args); }
 
 void DiskStat(GridStat stat, const char* name, RValue* result, int argc, RValue* args) {
   if (argc < 4) return;
@@ -208,10 +208,10 @@ void DiskStat(GridStat stat, const char* name, RValue* result, int argc, RValue*
   grid->DiskStat(stat, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), result, name);
 }
 
-DS_BUILTIN(ds_grid_get_disk_sum) { DiskStat(GRID_STAT_SUM, "ds_grid_get_disk_sum", result, argc, args); }
-DS_BUILTIN(ds_grid_get_disk_max) { DiskStat(GRID_STAT_MAX, "ds_grid_get_disk_max", result, argc, args); }
-DS_BUILTIN(ds_grid_get_disk_min) { DiskStat(GRID_STAT_MIN, "ds_grid_get_disk_min", result, argc, args); }
-DS_BUILTIN(ds_grid_get_disk_mean) { DiskStat(GRID_STAT_MEAN, "ds_grid_get_disk_mean", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_disk_sum) { DiskStat(GRID_STAT_SUM, "ds_grid_get_disk_sum", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_disk_max) { DiskStat(GRID_STAT_MAX, "ds_grid_get_disk_max", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_disk_min) { DiskStat(GRID_STAT_MIN, "ds_grid_get_disk_min", result, argc, args); }
+KW_BUILTIN(F_ds_grid_get_disk_mean) { DiskStat(GRID_STAT_MEAN, "ds_grid_get_disk_mean", result, argc, args); }
 
 enum class Answer { Exists, X, Y };
 
@@ -233,9 +233,9 @@ void RegionSearch(Answer answer, RValue* result, int argc, RValue* args) {
   Report(answer, found, x, y, result);
 }
 
-DS_BUILTIN(ds_grid_value_exists) { RegionSearch(Answer::Exists, result, argc, args); }
-DS_BUILTIN(ds_grid_value_x) { RegionSearch(Answer::X, result, argc, args); }
-DS_BUILTIN(ds_grid_value_y) { RegionSearch(Answer::Y, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_exists) { RegionSearch(Answer::Exists, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_x) { RegionSearch(Answer::X, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_y) { RegionSearch(Answer::Y, result, argc, args); }
 
 void DiskSearch(Answer answer, RValue* result, int argc, RValue* args) {
   if (argc < 5) return;
@@ -247,33 +247,33 @@ void DiskSearch(Answer answer, RValue* result, int argc, RValue* args) {
   Report(answer, found, x, y, result);
 }
 
-DS_BUILTIN(ds_grid_value_disk_exists) { DiskSearch(Answer::Exists, result, argc, args); }
-DS_BUILTIN(ds_grid_value_disk_x) { DiskSearch(Answer::X, result, argc, args); }
-DS_BUILTIN(ds_grid_value_disk_y) { DiskSearch(Answer::Y, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_disk_exists) { DiskSearch(Answer::Exists, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_disk_x) { DiskSearch(Answer::X, result, argc, args); }
+KW_BUILTIN(F_ds_grid_value_disk_y) { DiskSearch(Answer::Y, result, argc, args); }
 
-DS_BUILTIN(ds_grid_shuffle) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_grid_shuffle) {
+  KW_NEED_ARGS(1);
   if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
 }
 
-DS_BUILTIN(ds_grid_write) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_grid_write) {
+  KW_NEED_ARGS(1);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   char* text = grid->WriteToString();
   RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
 }
 
-DS_BUILTIN(ds_grid_read) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_grid_read) {
+  KW_NEED_ARGS(2);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   const bool legacy = argc >= 3 && Arg_GetInt32(args, 2) > 0;
   grid->ReadFromString(Arg_GetString(args, 1), legacy);
 }
 
-DS_BUILTIN(ds_grid_sort) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_grid_sort) {
+  KW_NEED_ARGS(3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   grid->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2));
@@ -287,45 +287,53 @@ void DS_SelectGridAccessors(bool checked) {
   Code_Function_Replace("ds_grid_get", checked ? &F_ds_grid_get : &F_ds_grid_get_unchecked);
 }
 
+namespace {
+
+const BuiltinRow kRows[] = {
+    {"ds_grid_create", F_ds_grid_create, 2},
+    {"ds_grid_destroy", F_ds_grid_destroy, 1},
+    {"ds_grid_copy", F_ds_grid_copy, 2},
+    {"ds_grid_resize", F_ds_grid_resize, 3},
+    {"ds_grid_width", F_ds_grid_width, 1},
+    {"ds_grid_height", F_ds_grid_height, 1},
+    {"ds_grid_clear", F_ds_grid_clear, 2},
+    {"ds_grid_set", F_ds_grid_set, 4},
+    {"ds_grid_set_pre", F_ds_grid_set_pre, 4},
+    {"ds_grid_set_post", F_ds_grid_set_post, 4},
+    {"ds_grid_add", F_ds_grid_add, 4},
+    {"ds_grid_multiply", F_ds_grid_multiply, 4},
+    {"ds_grid_set_region", F_ds_grid_set_region, 6},
+    {"ds_grid_add_region", F_ds_grid_add_region, 6},
+    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6},
+    {"ds_grid_set_disk", F_ds_grid_set_disk, 5},
+    {"ds_grid_add_disk", F_ds_grid_add_disk, 5},
+    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5},
+    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8},
+    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8},
+    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8},
+    {"ds_grid_get", F_ds_grid_get, 3},
+    {"ds_grid_get_sum", F_ds_grid_get_sum, 5},
+    {"ds_grid_get_max", F_ds_grid_get_max, 5},
+    {"ds_grid_get_min", F_ds_grid_get_min, 5},
+    {"ds_grid_get_mean", F_ds_grid_get_mean, 5},
+    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4},
+    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4},
+    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4},
+    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4},
+    {"ds_grid_value_exists", F_ds_grid_value_exists, 6},
+    {"ds_grid_value_x", F_ds_grid_value_x, 6},
+    {"ds_grid_value_y", F_ds_grid_value_y, 6},
+    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5},
+    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5},
+    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5},
+    {"ds_grid_shuffle", F_ds_grid_shuffle, 1},
+    {"ds_grid_write", F_ds_grid_write, 1},
+    {"ds_grid_read", F_ds_grid_read, 2},
+    {"ds_grid_sort", F_ds_grid_sort, 3},
+};
+
+}  // namespace
+
 void DS_RegisterGridBuiltins() {
-  RegisterBuiltinFunction("ds_grid_create", &F_ds_grid_create, 2);
-  RegisterBuiltinFunction("ds_grid_destroy", &F_ds_grid_destroy, 1);
-  RegisterBuiltinFunction("ds_grid_copy", &F_ds_grid_copy, 2);
-  RegisterBuiltinFunction("ds_grid_resize", &F_ds_grid_resize, 3);
-  RegisterBuiltinFunction("ds_grid_width", &F_ds_grid_width, 1);
-  RegisterBuiltinFunction("ds_grid_height", &F_ds_grid_height, 1);
-  RegisterBuiltinFunction("ds_grid_clear", &F_ds_grid_clear, 2);
-  RegisterBuiltinFunction("ds_grid_set", &F_ds_grid_set, 4);
-  RegisterBuiltinFunction("ds_grid_set_pre", &F_ds_grid_set_pre, 4);
-  RegisterBuiltinFunction("ds_grid_set_post", &F_ds_grid_set_post, 4);
-  RegisterBuiltinFunction("ds_grid_add", &F_ds_grid_add, 4);
-  RegisterBuiltinFunction("ds_grid_multiply", &F_ds_grid_multiply, 4);
-  RegisterBuiltinFunction("ds_grid_set_region", &F_ds_grid_set_region, 6);
-  RegisterBuiltinFunction("ds_grid_add_region", &F_ds_grid_add_region, 6);
-  RegisterBuiltinFunction("ds_grid_multiply_region", &F_ds_grid_multiply_region, 6);
-  RegisterBuiltinFunction("ds_grid_set_disk", &F_ds_grid_set_disk, 5);
-  RegisterBuiltinFunction("ds_grid_add_disk", &F_ds_grid_add_disk, 5);
-  RegisterBuiltinFunction("ds_grid_multiply_disk", &F_ds_grid_multiply_disk, 5);
-  RegisterBuiltinFunction("ds_grid_set_grid_region", &F_ds_grid_set_grid_region, 8);
-  RegisterBuiltinFunction("ds_grid_add_grid_region", &F_ds_grid_add_grid_region, 8);
-  RegisterBuiltinFunction("ds_grid_multiply_grid_region", &F_ds_grid_multiply_grid_region, 8);
-  RegisterBuiltinFunction("ds_grid_get", &F_ds_grid_get, 3);
-  RegisterBuiltinFunction("ds_grid_get_sum", &F_ds_grid_get_sum, 5);
-  RegisterBuiltinFunction("ds_grid_get_max", &F_ds_grid_get_max, 5);
-  RegisterBuiltinFunction("ds_grid_get_min", &F_ds_grid_get_min, 5);
-  RegisterBuiltinFunction("ds_grid_get_mean", &F_ds_grid_get_mean, 5);
-  RegisterBuiltinFunction("ds_grid_get_disk_sum", &F_ds_grid_get_disk_sum, 4);
-  RegisterBuiltinFunction("ds_grid_get_disk_max", &F_ds_grid_get_disk_max, 4);
-  RegisterBuiltinFunction("ds_grid_get_disk_min", &F_ds_grid_get_disk_min, 4);
-  RegisterBuiltinFunction("ds_grid_get_disk_mean", &F_ds_grid_get_disk_mean, 4);
-  RegisterBuiltinFunction("ds_grid_value_exists", &F_ds_grid_value_exists, 6);
-  RegisterBuiltinFunction("ds_grid_value_x", &F_ds_grid_value_x, 6);
-  RegisterBuiltinFunction("ds_grid_value_y", &F_ds_grid_value_y, 6);
-  RegisterBuiltinFunction("ds_grid_value_disk_exists", &F_ds_grid_value_disk_exists, 5);
-  RegisterBuiltinFunction("ds_grid_value_disk_x", &F_ds_grid_value_disk_x, 5);
-  RegisterBuiltinFunction("ds_grid_value_disk_y", &F_ds_grid_value_disk_y, 5);
-  RegisterBuiltinFunction("ds_grid_shuffle", &F_ds_grid_shuffle, 1);
-  RegisterBuiltinFunction("ds_grid_write", &F_ds_grid_write, 1);
-  RegisterBuiltinFunction("ds_grid_read", &F_ds_grid_read, 2);
-  RegisterBuiltinFunction("ds_grid_sort", &F_ds_grid_sort, 3);
+  RegisterBuiltinRows(kRows);
 }

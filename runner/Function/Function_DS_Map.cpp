@@ -22,25 +22,25 @@ CDS_Map* MapArg(RValue* args) {
   return map;
 }
 
-DS_BUILTIN(ds_map_create) {
+KW_BUILTIN(F_ds_map_create) {
   const int32_t index = argc >= 1 ? DsMap_CreateSized(Arg_GetInt32(args, 0)) : DsMap_Create();
   RValue_SetReal(result, index);
 }
 
-DS_BUILTIN(ds_map_destroy) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_destroy) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (!DsMap_DestroyIndex(Arg_GetInt32(args, 0))) DS_ReportBadIndex();
 }
 
-DS_BUILTIN(ds_map_clear) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_clear) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) map->Clear();
 }
 
-DS_BUILTIN(ds_map_copy) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_copy) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   CDS_Map* destination = DsMap_Lookup(Arg_GetInt32(args, 0));
   CDS_Map* source = DsMap_Lookup(Arg_GetInt32(args, 1));
@@ -51,21 +51,21 @@ DS_BUILTIN(ds_map_copy) {
   destination->CopyFrom(source);
 }
 
-DS_BUILTIN(ds_map_size) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_size) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Size());
 }
 
-DS_BUILTIN(ds_map_empty) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_empty) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Empty() ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(ds_map_add) {
+KW_BUILTIN(F_ds_map_add) {
   RValue_SetReal(result, 0.0);
-  DS_NEED_ARGS(3);
+  KW_NEED_ARGS(3);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -112,12 +112,12 @@ void AddNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_SetReal(result, inserted ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(ds_map_add_list) { AddNested(result, argc, args, Nest::List); }
-DS_BUILTIN(ds_map_add_map) { AddNested(result, argc, args, Nest::Map); }
+KW_BUILTIN(F_ds_map_add_list) { AddNested(result, argc, args, Nest::List); }
+KW_BUILTIN(F_ds_map_add_map) { AddNested(result, argc, args, Nest::Map); }
 
-DS_BUILTIN(ds_map_replace) {
+KW_BUILTIN(F_ds_map_replace) {
   RValue_SetReal(result, 0.0);
-  DS_NEED_ARGS(3);
+  KW_NEED_ARGS(3);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -140,17 +140,17 @@ void ReplaceNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_Free(&marked);
 }
 
-DS_BUILTIN(ds_map_replace_list) { ReplaceNested(result, argc, args, Nest::List); }
-DS_BUILTIN(ds_map_replace_map) { ReplaceNested(result, argc, args, Nest::Map); }
+KW_BUILTIN(F_ds_map_replace_list) { ReplaceNested(result, argc, args, Nest::List); }
+KW_BUILTIN(F_ds_map_replace_map) { ReplaceNested(result, argc, args, Nest::Map); }
 
-DS_BUILTIN(ds_map_set) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_map_set) {
+  KW_NEED_ARGS(3);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
 }
 
-DS_BUILTIN(ds_map_set_post) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_map_set_post) {
+  KW_NEED_ARGS(3);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -163,27 +163,27 @@ DS_BUILTIN(ds_map_set_post) {
   RValue_Free(&old);
 }
 
-DS_BUILTIN(ds_map_set_pre) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_map_set_pre) {
+  KW_NEED_ARGS(3);
   DS_ReturnPlain(result, &args[2]);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
 }
 
-DS_BUILTIN(ds_map_delete) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_delete) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) map->Delete(&args[1]);
 }
 
-DS_BUILTIN(ds_map_exists) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_exists) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(ds_map_find_value) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_find_value) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -194,32 +194,32 @@ void ReturnKey(RValue* result, const DsMapEntry* entry) {
   if (entry != nullptr) DS_ReturnPlain(result, &entry->key);
 }
 
-DS_BUILTIN(ds_map_find_first) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_find_first) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->First());
 }
 
-DS_BUILTIN(ds_map_find_last) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_find_last) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->Last());
 }
 
-DS_BUILTIN(ds_map_find_next) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_find_next) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->NextAfter(&args[1]));
 }
 
-DS_BUILTIN(ds_map_find_previous) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_find_previous) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->PreviousBefore(&args[1]));
 }
 
-DS_BUILTIN(ds_map_write) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_map_write) {
+  KW_NEED_ARGS(1);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -227,8 +227,8 @@ DS_BUILTIN(ds_map_write) {
   RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
 }
 
-DS_BUILTIN(ds_map_read) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_map_read) {
+  KW_NEED_ARGS(2);
   DsLockGuard lock;
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
@@ -236,7 +236,7 @@ DS_BUILTIN(ds_map_read) {
 }
 
 // Calls a map built-in with machine arguments.
-void CallMapBuiltin(void (*routine)(RValue*, CInstance*, CInstance*, int, RValue*), int argc, RValue* args) {
+void CallMapBuiltin(BuiltinRoutine routine, int argc, RValue* args) {
   RValue result;
   RValue_InitUnset(&result);
   result.kind = VALUE_UNDEFINED;
@@ -326,34 +326,48 @@ bool DsMap_InsertReal(int32_t map, const char* key, double value) {
   return m != nullptr && m->AddStringKey(key, value, nullptr);
 }
 
+namespace {
+
+const BuiltinRow kRows[] = {
+    {"ds_map_create", F_ds_map_create, 0},
+    {"ds_map_destroy", F_ds_map_destroy, 1},
+    {"ds_map_clear", F_ds_map_clear, 1},
+    {"ds_map_copy", F_ds_map_copy, 2},
+    {"ds_map_size", F_ds_map_size, 1},
+    {"ds_map_empty", F_ds_map_empty, 1},
+    {"ds_map_add", F_ds_map_add, 3},
+    {"ds_map_set", F_ds_map_set, 3},
+    {"ds_map_set_pre", F_ds_map_set_pre, 3},
+    {"ds_map_set_post", F_ds_map_set_post, 3},
+    {"ds_map_add_list", F_ds_map_add_list, 3},
+    {"ds_map_add_map", F_ds_map_add_map, 3},
+    {"ds_map_replace", F_ds_map_replace, 3},
+    {"ds_map_replace_list", F_ds_map_replace_list, 3},
+    {"ds_map_replace_map", F_ds_map_replace_map, 3},
+    {"ds_map_delete", F_ds_map_delete, 2},
+    {"ds_map_exists", F_ds_map_exists, 2},
+    {"ds_map_find_value", F_ds_map_find_value, 2},
+    {"ds_map_find_previous", F_ds_map_find_previous, 2},
+    {"ds_map_find_next", F_ds_map_find_next, 2},
+    {"ds_map_find_first", F_ds_map_find_first, 1},
+    {"ds_map_find_last", F_ds_map_find_last, 1},
+    {"ds_map_write", F_ds_map_write, 1},
+    {"ds_map_read", F_ds_map_read, 2},
+};
+
+}  // namespace
+
 void DS_RegisterMapBuiltins() {
-  RegisterBuiltinFunction("ds_map_create", &F_ds_map_create, 0);
-  RegisterBuiltinFunction("ds_map_destroy", &F_ds_map_destroy, 1);
-  RegisterBuiltinFunction("ds_map_clear", &F_ds_map_clear, 1);
-  RegisterBuiltinFunction("ds_map_copy", &F_ds_map_copy, 2);
-  RegisterBuiltinFunction("ds_map_size", &F_ds_map_size, 1);
-  RegisterBuiltinFunction("ds_map_empty", &F_ds_map_empty, 1);
-  RegisterBuiltinFunction("ds_map_add", &F_ds_map_add, 3);
-  RegisterBuiltinFunction("ds_map_set", &F_ds_map_set, 3);
-  RegisterBuiltinFunction("ds_map_set_pre", &F_ds_map_set_pre, 3);
-  RegisterBuiltinFunction("ds_map_set_post", &F_ds_map_set_post, 3);
-  RegisterBuiltinFunction("ds_map_add_list", &F_ds_map_add_list, 3);
-  RegisterBuiltinFunction("ds_map_add_map", &F_ds_map_add_map, 3);
-  RegisterBuiltinFunction("ds_map_replace", &F_ds_map_replace, 3);
-  RegisterBuiltinFunction("ds_map_replace_list", &F_ds_map_replace_list, 3);
-  RegisterBuiltinFunction("ds_map_replace_map", &F_ds_map_replace_map, 3);
-  RegisterBuiltinFunction("ds_map_delete", &F_ds_map_delete, 2);
-  RegisterBuiltinFunction("ds_map_exists", &F_ds_map_exists, 2);
-  RegisterBuiltinFunction("ds_map_find_value", &F_ds_map_find_value, 2);
-  RegisterBuiltinFunction("ds_map_find_previous", &F_ds_map_find_previous, 2);
-  RegisterBuiltinFunction("ds_map_find_next", &F_ds_map_find_next, 2);
-  RegisterBuiltinFunction("ds_map_find_first", &F_ds_map_find_first, 1);
-  RegisterBuiltinFunction("ds_map_find_last", &F_ds_map_find_last, 1);
-  RegisterBuiltinFunction("ds_map_write", &F_ds_map_write, 1);
-  RegisterBuiltinFunction("ds_map_read", &F_ds_map_read, 2);
+  RegisterBuiltinRows(kRows);
+  // The secured rows follow in this order; the ones the file sandbox did not fill are skipped.
   const DsMapSecureBuiltins& secure = DsMap_SecureBuiltins();
-  if (secure.save != nullptr) RegisterBuiltinFunction("ds_map_secure_save", secure.save, 2);
-  if (secure.load != nullptr) RegisterBuiltinFunction("ds_map_secure_load", secure.load, 1);
-  if (secure.loadBuffer != nullptr) RegisterBuiltinFunction("ds_map_secure_load_buffer", secure.loadBuffer, 1);
-  if (secure.saveBuffer != nullptr) RegisterBuiltinFunction("ds_map_secure_save_buffer", secure.saveBuffer, 2);
+  const BuiltinRow secureRows[] = {
+      {"ds_map_secure_save", secure.save, 2},
+      {"ds_map_secure_load", secure.load, 1},
+      {"ds_map_secure_load_buffer", secure.loadBuffer, 1},
+      {"ds_map_secure_save_buffer", secure.saveBuffer, 2},
+  };
+  for (const BuiltinRow& row : secureRows) {
+    if (row.function != nullptr) RegisterBuiltinRows(&row, 1);
+  }
 }

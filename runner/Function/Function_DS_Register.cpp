@@ -7,12 +7,13 @@
 
 namespace {
 
-void F_ds_set_precision(RValue*, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc >= 1) DsPrecision_Set(Arg_GetReal(args, 0));
+KW_BUILTIN(F_ds_set_precision) {
+  KW_NEED_ARGS(1);
+  DsPrecision_Set(Arg_GetReal(args, 0));
 }
 
-void F_ds_exists(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 2) return;
+KW_BUILTIN(F_ds_exists) {
+  KW_NEED_ARGS(2);
   const int32_t index = Arg_GetInt32(args, 0);
   const int32_t kind = Arg_GetInt32(args, 1);
   DsLockGuard lock;
@@ -21,11 +22,15 @@ void F_ds_exists(RValue* result, CInstance*, CInstance*, int argc, RValue* args)
   RValue_SetReal(result, exists ? 1.0 : 0.0);
 }
 
+const BuiltinRow kRows[] = {
+    {"ds_set_precision", F_ds_set_precision, 1},
+    {"ds_exists", F_ds_exists, 2},
+};
+
 }  // namespace
 
 void DS_RegisterBuiltins() {
-  RegisterBuiltinFunction("ds_set_precision", &F_ds_set_precision, 1);
-  RegisterBuiltinFunction("ds_exists", &F_ds_exists, 2);
+  RegisterBuiltinRows(kRows);
   DS_RegisterStackBuiltins();
   DS_RegisterQueueBuiltins();
   DS_RegisterListBuiltins();

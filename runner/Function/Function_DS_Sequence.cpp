@@ -59,28 +59,28 @@ void Copy(DsKind kind, RValue* args) {
 
 // ---- stack ----
 
-DS_BUILTIN(ds_stack_create) { RValue_SetReal(result, DsStack_Create()); }
-DS_BUILTIN(ds_stack_destroy) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_create) { RValue_SetReal(result, DsStack_Create()); }
+KW_BUILTIN(F_ds_stack_destroy) {
+  KW_NEED_ARGS(1);
   Destroy<CDS_Stack>(DS_KIND_STACK, args);
 }
-DS_BUILTIN(ds_stack_clear) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_clear) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) s->Clear();
 }
-DS_BUILTIN(ds_stack_copy) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_stack_copy) {
+  KW_NEED_ARGS(2);
   Copy<CDS_Stack>(DS_KIND_STACK, args);
 }
-DS_BUILTIN(ds_stack_size) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_size) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) RValue_SetReal(result, s->Size());
 }
-DS_BUILTIN(ds_stack_empty) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_empty) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) RValue_SetReal(result, s->Empty() ? 1.0 : 0.0);
 }
-DS_BUILTIN(ds_stack_push) {
+KW_BUILTIN(F_ds_stack_push) {
   if (argc < 2) {
     DS_ReportBadIndex();
     return;
@@ -89,140 +89,140 @@ DS_BUILTIN(ds_stack_push) {
   if (s == nullptr) return;
   for (int i = 1; i < argc; ++i) s->Push(&args[i]);
 }
-DS_BUILTIN(ds_stack_pop) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_pop) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) DS_ReturnPlain(result, s->Pop());
 }
-DS_BUILTIN(ds_stack_top) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_top) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) DS_ReturnPlain(result, s->Top());
 }
-DS_BUILTIN(ds_stack_write) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_stack_write) {
+  KW_NEED_ARGS(1);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) ReturnText(result, s->WriteToString());
 }
-DS_BUILTIN(ds_stack_read) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_stack_read) {
+  KW_NEED_ARGS(2);
   if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) s->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
 }
 
 // ---- queue ----
 
-DS_BUILTIN(ds_queue_create) { RValue_SetReal(result, Create<CDS_Queue>(DS_KIND_QUEUE)); }
-DS_BUILTIN(ds_queue_destroy) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_create) { RValue_SetReal(result, Create<CDS_Queue>(DS_KIND_QUEUE)); }
+KW_BUILTIN(F_ds_queue_destroy) {
+  KW_NEED_ARGS(1);
   Destroy<CDS_Queue>(DS_KIND_QUEUE, args);
 }
-DS_BUILTIN(ds_queue_clear) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_clear) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) q->Clear();
 }
-DS_BUILTIN(ds_queue_copy) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_queue_copy) {
+  KW_NEED_ARGS(2);
   Copy<CDS_Queue>(DS_KIND_QUEUE, args);
 }
-DS_BUILTIN(ds_queue_size) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_size) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) RValue_SetReal(result, q->Size());
 }
-DS_BUILTIN(ds_queue_empty) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_empty) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) RValue_SetReal(result, q->Empty() ? 1.0 : 0.0);
 }
-DS_BUILTIN(ds_queue_enqueue) {
+KW_BUILTIN(F_ds_queue_enqueue) {
   if (argc < 2) return;
   auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args);
   if (q == nullptr) return;
   for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
-DS_BUILTIN(ds_queue_dequeue) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_dequeue) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Dequeue());
 }
-DS_BUILTIN(ds_queue_head) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_head) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Head());
 }
-DS_BUILTIN(ds_queue_tail) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_tail) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) DS_ReturnPlain(result, q->Tail());
 }
-DS_BUILTIN(ds_queue_write) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_queue_write) {
+  KW_NEED_ARGS(1);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) ReturnText(result, q->WriteToString());
 }
-DS_BUILTIN(ds_queue_read) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_queue_read) {
+  KW_NEED_ARGS(2);
   if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) q->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
 }
 
 // ---- priority ----
 
-DS_BUILTIN(ds_priority_create) { RValue_SetReal(result, Create<CDS_Priority>(DS_KIND_PRIORITY)); }
-DS_BUILTIN(ds_priority_destroy) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_create) { RValue_SetReal(result, Create<CDS_Priority>(DS_KIND_PRIORITY)); }
+KW_BUILTIN(F_ds_priority_destroy) {
+  KW_NEED_ARGS(1);
   Destroy<CDS_Priority>(DS_KIND_PRIORITY, args);
 }
-DS_BUILTIN(ds_priority_clear) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_clear) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->Clear();
 }
-DS_BUILTIN(ds_priority_copy) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_priority_copy) {
+  KW_NEED_ARGS(2);
   Copy<CDS_Priority>(DS_KIND_PRIORITY, args);
 }
-DS_BUILTIN(ds_priority_size) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_size) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) RValue_SetReal(result, p->Size());
 }
-DS_BUILTIN(ds_priority_empty) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_empty) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) RValue_SetReal(result, p->Empty() ? 1.0 : 0.0);
 }
-DS_BUILTIN(ds_priority_add) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_priority_add) {
+  KW_NEED_ARGS(3);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->Add(&args[1], &args[2]);
 }
-DS_BUILTIN(ds_priority_change_priority) {
-  DS_NEED_ARGS(3);
+KW_BUILTIN(F_ds_priority_change_priority) {
+  KW_NEED_ARGS(3);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->ChangePriority(&args[1], &args[2]);
 }
-DS_BUILTIN(ds_priority_find_priority) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_priority_find_priority) {
+  KW_NEED_ARGS(2);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindPriority(&args[1]));
 }
-DS_BUILTIN(ds_priority_delete_value) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_priority_delete_value) {
+  KW_NEED_ARGS(2);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) p->DeleteValue(&args[1]);
 }
-DS_BUILTIN(ds_priority_delete_min) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_delete_min) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
     p->DeleteMin(result);
     result->kind &= ~DS_MARK_BITS;
   }
 }
-DS_BUILTIN(ds_priority_find_min) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_find_min) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindMin());
 }
-DS_BUILTIN(ds_priority_delete_max) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_delete_max) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
     p->DeleteMax(result);
     result->kind &= ~DS_MARK_BITS;
   }
 }
-DS_BUILTIN(ds_priority_find_max) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_find_max) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) DS_ReturnPlain(result, p->FindMax());
 }
-DS_BUILTIN(ds_priority_write) {
-  DS_NEED_ARGS(1);
+KW_BUILTIN(F_ds_priority_write) {
+  KW_NEED_ARGS(1);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) ReturnText(result, p->WriteToString());
 }
-DS_BUILTIN(ds_priority_read) {
-  DS_NEED_ARGS(2);
+KW_BUILTIN(F_ds_priority_read) {
+  KW_NEED_ARGS(2);
   if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
     p->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
   }
@@ -254,50 +254,74 @@ int32_t DsQueue_Count(int32_t queue) {
   return count;
 }
 
+namespace {
+
+const BuiltinRow kStackRows[] = {
+    {"ds_stack_create", F_ds_stack_create, 0},
+    {"ds_stack_destroy", F_ds_stack_destroy, 1},
+    {"ds_stack_clear", F_ds_stack_clear, 1},
+    {"ds_stack_copy", F_ds_stack_copy, 2},
+    {"ds_stack_size", F_ds_stack_size, 1},
+    {"ds_stack_empty", F_ds_stack_empty, 1},
+    {"ds_stack_push", F_ds_stack_push, -1},
+    {"ds_stack_pop", F_ds_stack_pop, 1},
+    {"ds_stack_top", F_ds_stack_top, 1},
+    {"ds_stack_write", F_ds_stack_write, 1},
+    {"ds_stack_read", F_ds_stack_read, 2},
+};
+
+}  // namespace
+
 void DS_RegisterStackBuiltins() {
-  RegisterBuiltinFunction("ds_stack_create", &F_ds_stack_create, 0);
-  RegisterBuiltinFunction("ds_stack_destroy", &F_ds_stack_destroy, 1);
-  RegisterBuiltinFunction("ds_stack_clear", &F_ds_stack_clear, 1);
-  RegisterBuiltinFunction("ds_stack_copy", &F_ds_stack_copy, 2);
-  RegisterBuiltinFunction("ds_stack_size", &F_ds_stack_size, 1);
-  RegisterBuiltinFunction("ds_stack_empty", &F_ds_stack_empty, 1);
-  RegisterBuiltinFunction("ds_stack_push", &F_ds_stack_push, -1);
-  RegisterBuiltinFunction("ds_stack_pop", &F_ds_stack_pop, 1);
-  RegisterBuiltinFunction("ds_stack_top", &F_ds_stack_top, 1);
-  RegisterBuiltinFunction("ds_stack_write", &F_ds_stack_write, 1);
-  RegisterBuiltinFunction("ds_stack_read", &F_ds_stack_read, 2);
+  RegisterBuiltinRows(kStackRows);
 }
+
+namespace {
+
+const BuiltinRow kQueueRows[] = {
+    {"ds_queue_create", F_ds_queue_create, 0},
+    {"ds_queue_destroy", F_ds_queue_destroy, 1},
+    {"ds_queue_clear", F_ds_queue_clear, 1},
+    {"ds_queue_copy", F_ds_queue_copy, 2},
+    {"ds_queue_size", F_ds_queue_size, 1},
+    {"ds_queue_empty", F_ds_queue_empty, 1},
+    {"ds_queue_enqueue", F_ds_queue_enqueue, -1},
+    {"ds_queue_dequeue", F_ds_queue_dequeue, 1},
+    {"ds_queue_head", F_ds_queue_head, 1},
+    {"ds_queue_tail", F_ds_queue_tail, 1},
+    {"ds_queue_write", F_ds_queue_write, 1},
+    {"ds_queue_read", F_ds_queue_read, 2},
+};
+
+}  // namespace
 
 void DS_RegisterQueueBuiltins() {
-  RegisterBuiltinFunction("ds_queue_create", &F_ds_queue_create, 0);
-  RegisterBuiltinFunction("ds_queue_destroy", &F_ds_queue_destroy, 1);
-  RegisterBuiltinFunction("ds_queue_clear", &F_ds_queue_clear, 1);
-  RegisterBuiltinFunction("ds_queue_copy", &F_ds_queue_copy, 2);
-  RegisterBuiltinFunction("ds_queue_size", &F_ds_queue_size, 1);
-  RegisterBuiltinFunction("ds_queue_empty", &F_ds_queue_empty, 1);
-  RegisterBuiltinFunction("ds_queue_enqueue", &F_ds_queue_enqueue, -1);
-  RegisterBuiltinFunction("ds_queue_dequeue", &F_ds_queue_dequeue, 1);
-  RegisterBuiltinFunction("ds_queue_head", &F_ds_queue_head, 1);
-  RegisterBuiltinFunction("ds_queue_tail", &F_ds_queue_tail, 1);
-  RegisterBuiltinFunction("ds_queue_write", &F_ds_queue_write, 1);
-  RegisterBuiltinFunction("ds_queue_read", &F_ds_queue_read, 2);
+  RegisterBuiltinRows(kQueueRows);
 }
 
+namespace {
+
+const BuiltinRow kPriorityRows[] = {
+    {"ds_priority_create", F_ds_priority_create, 0},
+    {"ds_priority_destroy", F_ds_priority_destroy, 1},
+    {"ds_priority_clear", F_ds_priority_clear, 1},
+    {"ds_priority_copy", F_ds_priority_copy, 2},
+    {"ds_priority_size", F_ds_priority_size, 1},
+    {"ds_priority_empty", F_ds_priority_empty, 1},
+    {"ds_priority_add", F_ds_priority_add, 3},
+    {"ds_priority_change_priority", F_ds_priority_change_priority, 3},
+    {"ds_priority_find_priority", F_ds_priority_find_priority, 2},
+    {"ds_priority_delete_value", F_ds_priority_delete_value, 2},
+    {"ds_priority_delete_min", F_ds_priority_delete_min, 1},
+    {"ds_priority_find_min", F_ds_priority_find_min, 1},
+    {"ds_priority_delete_max", F_ds_priority_delete_max, 1},
+    {"ds_priority_find_max", F_ds_priority_find_max, 1},
+    {"ds_priority_write", F_ds_priority_write, 1},
+    {"ds_priority_read", F_ds_priority_read, 2},
+};
+
+}  // namespace
+
 void DS_RegisterPriorityBuiltins() {
-  RegisterBuiltinFunction("ds_priority_create", &F_ds_priority_create, 0);
-  RegisterBuiltinFunction("ds_priority_destroy", &F_ds_priority_destroy, 1);
-  RegisterBuiltinFunction("ds_priority_clear", &F_ds_priority_clear, 1);
-  RegisterBuiltinFunction("ds_priority_copy", &F_ds_priority_copy, 2);
-  RegisterBuiltinFunction("ds_priority_size", &F_ds_priority_size, 1);
-  RegisterBuiltinFunction("ds_priority_empty", &F_ds_priority_empty, 1);
-  RegisterBuiltinFunction("ds_priority_add", &F_ds_priority_add, 3);
-  RegisterBuiltinFunction("ds_priority_change_priority", &F_ds_priority_change_priority, 3);
-  RegisterBuiltinFunction("ds_priority_find_priority", &F_ds_priority_find_priority, 2);
-  RegisterBuiltinFunction("ds_priority_delete_value", &F_ds_priority_delete_value, 2);
-  RegisterBuiltinFunction("ds_priority_delete_min", &F_ds_priority_delete_min, 1);
-  RegisterBuiltinFunction("ds_priority_find_min", &F_ds_priority_find_min, 1);
-  RegisterBuiltinFunction("ds_priority_delete_max", &F_ds_priority_delete_max, 1);
-  RegisterBuiltinFunction("ds_priority_find_max", &F_ds_priority_find_max, 1);
-  RegisterBuiltinFunction("ds_priority_write", &F_ds_priority_write, 1);
-  RegisterBuiltinFunction("ds_priority_read", &F_ds_priority_read, 2);
+  RegisterBuiltinRows(kPriorityRows);
 }

@@ -15,47 +15,40 @@
 
 namespace {
 
-#define BUILTIN(name) void name(RValue* result, CInstance*, CInstance*, int argc, RValue* args)
-#define UNUSED_ARGS (void)argc, (void)args
-
 void Real(RValue* result, double value) { RValue_SetReal(result, value); }
 
-BUILTIN(F_WindowSetFullscreen) { UNUSED_ARGS; Real(result, 0); Window_SetFullscreen(Arg_GetBool(args, 0)); }
-BUILTIN(F_WindowGetFullscreen) { UNUSED_ARGS; Real(result, Window_IsFullscreen() ? 1 : 0); }
-BUILTIN(F_WindowSetCaption) { UNUSED_ARGS; Real(result, 0); Window_SetCaption(Arg_GetString(args, 0), false); }
-BUILTIN(F_WindowGetCaption) { UNUSED_ARGS; RValue_SetString(result, Window_GetCaption()); }
-BUILTIN(F_WindowSetCursor) { UNUSED_ARGS; Real(result, 0); Window_SetCursor(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowGetCursor) { UNUSED_ARGS; Real(result, Window_GetCursor()); }
-BUILTIN(F_WindowSetColour) { UNUSED_ARGS; Real(result, 0); Window_SetColour(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowGetColour) { UNUSED_ARGS; Real(result, Window_GetColour() & 0xFFFFFF); }
-BUILTIN(F_WindowSetMinWidth) { UNUSED_ARGS; Real(result, 0); Window_SetMinWidth(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowSetMaxWidth) { UNUSED_ARGS; Real(result, 0); Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowSetMinHeight) { UNUSED_ARGS; Real(result, 0); Window_SetMinHeight(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowSetMaxHeight) { UNUSED_ARGS; Real(result, 0); Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
-BUILTIN(F_WindowSetPosition) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowSetFullscreen) { Real(result, 0); Window_SetFullscreen(Arg_GetBool(args, 0)); }
+KW_BUILTIN(F_WindowGetFullscreen) { Real(result, Window_IsFullscreen() ? 1 : 0); }
+KW_BUILTIN(F_WindowSetCaption) { Real(result, 0); Window_SetCaption(Arg_GetString(args, 0), false); }
+KW_BUILTIN(F_WindowGetCaption) { RValue_SetString(result, Window_GetCaption()); }
+KW_BUILTIN(F_WindowSetCursor) { Real(result, 0); Window_SetCursor(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowGetCursor) { Real(result, Window_GetCursor()); }
+KW_BUILTIN(F_WindowSetColour) { Real(result, 0); Window_SetColour(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowGetColour) { Real(result, Window_GetColour() & 0xFFFFFF); }
+KW_BUILTIN(F_WindowSetMinWidth) { Real(result, 0); Window_SetMinWidth(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetMaxWidth) { Real(result, 0); Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetMinHeight) { Real(result, 0); Window_SetMinHeight(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetMaxHeight) { Real(result, 0); Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetPosition) {
   Real(result, 0);
   Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-BUILTIN(F_WindowSetSize) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowSetSize) {
   Real(result, 0);
   Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-BUILTIN(F_WindowSetRectangle) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowSetRectangle) {
   Real(result, 0);
   Window_SetRectangle(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
-BUILTIN(F_WindowCenter) { UNUSED_ARGS; Real(result, 0); Window_Centre(); }
-BUILTIN(F_WindowGetX) { UNUSED_ARGS; Real(result, Window_GetClientX()); }
-BUILTIN(F_WindowGetY) { UNUSED_ARGS; Real(result, Window_GetClientY()); }
-BUILTIN(F_WindowGetWidth) { UNUSED_ARGS; Real(result, Window_GetClientWidth()); }
-BUILTIN(F_WindowGetHeight) { UNUSED_ARGS; Real(result, Window_GetClientHeight()); }
-BUILTIN(F_WindowMouseGetX) { UNUSED_ARGS; Real(result, Window_GetMouseWindowX()); }
-BUILTIN(F_WindowMouseGetY) { UNUSED_ARGS; Real(result, Window_GetMouseWindowY()); }
-BUILTIN(F_WindowMouseSet) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowCenter) { Real(result, 0); Window_Centre(); }
+KW_BUILTIN(F_WindowGetX) { Real(result, Window_GetClientX()); }
+KW_BUILTIN(F_WindowGetY) { Real(result, Window_GetClientY()); }
+KW_BUILTIN(F_WindowGetWidth) { Real(result, Window_GetClientWidth()); }
+KW_BUILTIN(F_WindowGetHeight) { Real(result, Window_GetClientHeight()); }
+KW_BUILTIN(F_WindowMouseGetX) { Real(result, Window_GetMouseWindowX()); }
+KW_BUILTIN(F_WindowMouseGetY) { Real(result, Window_GetMouseWindowY()); }
+KW_BUILTIN(F_WindowMouseSet) {
   Real(result, 0);
   Window_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
@@ -64,26 +57,23 @@ void ViewMouse(RValue* result, RValue* args, bool wantX) {
   Window_ToViewCoords(Arg_GetInt32(args, 0), Window_GetMouseWindowX(), Window_GetMouseWindowY(), &x, &y);
   Real(result, wantX ? x : y);
 }
-BUILTIN(F_WindowViewMouseGetX) { UNUSED_ARGS; ViewMouse(result, args, true); }
-BUILTIN(F_WindowViewMouseGetY) { UNUSED_ARGS; ViewMouse(result, args, false); }
-BUILTIN(F_WindowViewsMouseGetX) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowViewMouseGetX) { ViewMouse(result, args, true); }
+KW_BUILTIN(F_WindowViewMouseGetY) { ViewMouse(result, args, false); }
+KW_BUILTIN(F_WindowViewsMouseGetX) {
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
   Real(result, x);
 }
-BUILTIN(F_WindowViewsMouseGetY) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowViewsMouseGetY) {
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
   Real(result, y);
 }
-BUILTIN(F_One) { UNUSED_ARGS; Real(result, 1); }
-BUILTIN(F_Zero) { UNUSED_ARGS; Real(result, 0); }
+KW_BUILTIN(F_One) { Real(result, 1); }
+KW_BUILTIN(F_Zero) { Real(result, 0); }
 
 // Eight numbers a monitor: the part of the rectangle on it (zeros when none), then its bounds.
-BUILTIN(F_WindowGetVisibleRects) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_WindowGetVisibleRects) {
   const int x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
   const int x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
   RValue_SetNewArray(result);
@@ -100,73 +90,60 @@ BUILTIN(F_WindowGetVisibleRects) {
   }
 }
 
-BUILTIN(F_DisplayGetWidth) { UNUSED_ARGS; Real(result, Display_GetScreenWidth()); }
-BUILTIN(F_DisplayGetHeight) { UNUSED_ARGS; Real(result, Display_GetScreenHeight()); }
-BUILTIN(F_DisplayGetColourDepth) { UNUSED_ARGS; Real(result, Display_GetColourDepth()); }
-BUILTIN(F_DisplayGetFrequency) { UNUSED_ARGS; Real(result, Display_GetFrequency()); }
-BUILTIN(F_DisplayMouseGetX) { UNUSED_ARGS; Real(result, Display_GetMouseX()); }
-BUILTIN(F_DisplayMouseGetY) { UNUSED_ARGS; Real(result, Display_GetMouseY()); }
-BUILTIN(F_DisplayMouseSet) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplayGetWidth) { Real(result, Display_GetScreenWidth()); }
+KW_BUILTIN(F_DisplayGetHeight) { Real(result, Display_GetScreenHeight()); }
+KW_BUILTIN(F_DisplayGetColourDepth) { Real(result, Display_GetColourDepth()); }
+KW_BUILTIN(F_DisplayGetFrequency) { Real(result, Display_GetFrequency()); }
+KW_BUILTIN(F_DisplayMouseGetX) { Real(result, Display_GetMouseX()); }
+KW_BUILTIN(F_DisplayMouseGetY) { Real(result, Display_GetMouseY()); }
+KW_BUILTIN(F_DisplayMouseSet) {
   Real(result, 0);
   Display_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-BUILTIN(F_DisplaySetSize) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplaySetSize) {
   Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
   GR_ResetDevice();
 }
-BUILTIN(F_DisplaySetColourDepth) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplaySetColourDepth) {
   Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
   GR_ResetDevice();
 }
-BUILTIN(F_DisplaySetFrequency) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplaySetFrequency) {
   Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
   GR_ResetDevice();
 }
-BUILTIN(F_DisplaySetAll) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplaySetAll) {
   Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                Arg_GetInt32(args, 3))
                    ? 1
                    : 0);
   GR_ResetDevice();
 }
-BUILTIN(F_DisplayTestAll) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplayTestAll) {
   Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                 Arg_GetInt32(args, 3))
                    ? 1
                    : 0);
 }
 // Registered with one argument but callers pass two; a missing vsync flag keeps the current one.
-BUILTIN(F_DisplayReset) {
+KW_BUILTIN(F_DisplayReset) {
   Real(result, 0);
   Display_SetMultisample(argc > 0 ? Arg_GetInt32(args, 0) : 0);
   if (argc > 1) Display_SetVsync(Arg_GetBool(args, 1));
   g_FramePacing.displayResetCountdown = 1;
   g_WindowState.DisplayResetCountdown = 1;
 }
-BUILTIN(F_DisplaySetTimingMethod) {
-  UNUSED_ARGS;
+KW_BUILTIN(F_DisplaySetTimingMethod) {
   Real(result, 0);
   const int32_t method = Arg_GetInt32(args, 0);
   if (method == 0) g_FramePacing.vsyncCounting = false;
   if (method == 1) g_FramePacing.vsyncCounting = true;
 }
-BUILTIN(F_DisplayGetTimingMethod) { UNUSED_ARGS; Real(result, g_FramePacing.vsyncCounting ? 1 : 0); }
-BUILTIN(F_DisplaySetSleepMargin) { UNUSED_ARGS; Real(result, 0); Timing_SleepMargin = Arg_GetInt32(args, 0); }
-BUILTIN(F_DisplayGetSleepMargin) { UNUSED_ARGS; Real(result, Timing_SleepMargin); }
+KW_BUILTIN(F_DisplayGetTimingMethod) { Real(result, g_FramePacing.vsyncCounting ? 1 : 0); }
+KW_BUILTIN(F_DisplaySetSleepMargin) { Real(result, 0); Timing_SleepMargin = Arg_GetInt32(args, 0); }
+KW_BUILTIN(F_DisplayGetSleepMargin) { Real(result, Timing_SleepMargin); }
 
-struct Entry {
-  const char* name;
-  BuiltinRoutine routine;
-  int args;
-};
-
-const Entry kEntries[] = {
+const BuiltinRow kRows[] = {
     {"window_set_fullscreen", F_WindowSetFullscreen, 1},
     {"window_get_fullscreen", F_WindowGetFullscreen, 0},
     {"window_set_caption", F_WindowSetCaption, 1},
@@ -238,5 +215,5 @@ const Entry kEntries[] = {
 }  // namespace
 
 void Display_RegisterBuiltins() {
-  for (const Entry& e : kEntries) RegisterBuiltinFunction(e.name, e.routine, e.args);
+  RegisterBuiltinRows(kRows);
 }

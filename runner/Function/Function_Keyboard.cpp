@@ -65,17 +65,25 @@ void F_KeyboardWait(RValue*, CInstance*, CInstance*, int, RValue*) {
 
 InputWaitSleepFn InputWait_Sleep = &SleepMs;
 
+namespace {
+
+const BuiltinRow kRows[] = {
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
+    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
+    {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
+    {"keyboard_virtual_show", F_Nothing, 4},
+    {"keyboard_virtual_hide", F_Nothing, 0},
+    {"keyboard_virtual_status", F_Nothing, 0},
+    {"keyboard_virtual_height", F_Nothing, 0},
+    {"keyboard_wait", F_KeyboardWait, 0},
+};
+
+}  // namespace
+
 void Keyboard_RegisterBuiltins() {
-  RegisterBuiltinFunction("keyboard_check_direct", F_KeyboardCheckDirect, 1);
-  RegisterBuiltinFunction("keyboard_key_press", F_KeyboardKeyPress, 1);
-  RegisterBuiltinFunction("keyboard_key_release", F_KeyboardKeyRelease, 1);
-  RegisterBuiltinFunction("keyboard_get_numlock", F_KeyboardGetNumlock, 0);
-  RegisterBuiltinFunction("keyboard_set_numlock", F_KeyboardSetNumlock, 1);
-  RegisterBuiltinFunction("keyboard_virtual_show", F_Nothing, 4);
-  RegisterBuiltinFunction("keyboard_virtual_hide", F_Nothing, 0);
-  RegisterBuiltinFunction("keyboard_virtual_status", F_Nothing, 0);
-  RegisterBuiltinFunction("keyboard_virtual_height", F_Nothing, 0);
-  RegisterBuiltinFunction("keyboard_wait", F_KeyboardWait, 0);
+  RegisterBuiltinRows(kRows);
 }
 
 void InputBuiltins_Register() {

@@ -25,8 +25,6 @@ constexpr float kTrigSnap = 1e-5f;
 constexpr float kLengthSnap = 1e-4f;
 constexpr double kTrigSnapWide = static_cast<double>(kTrigSnap);
 
-#define BUILTIN(name) void F_##name(RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
 double SnapTrig(float f) {
   if (std::fabs(f) < kTrigSnap) f = 0.0f;
   return static_cast<double>(f);
@@ -73,9 +71,9 @@ int ChooseIndex(int argc) {
 
 // ---- rounding, powers, logarithms -----------------------------------------------------
 
-BUILTIN(abs) { RValue_SetReal(result, std::fabs(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_abs) { RValue_SetReal(result, std::fabs(Arg_GetReal(args, 0))); }
 
-BUILTIN(round) {
+KW_BUILTIN(F_round) {
   double x = Arg_GetReal(args, 0);
   // Halves go to the even neighbour; outside the 64-bit range nothing sensible rounds.
   if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) {
@@ -85,17 +83,17 @@ BUILTIN(round) {
   RValue_SetReal(result, static_cast<double>(static_cast<int64_t>(std::nearbyint(x))));
 }
 
-BUILTIN(floor) { RValue_SetReal(result, std::floor(Arg_GetReal(args, 0))); }
-BUILTIN(ceil) { RValue_SetReal(result, std::ceil(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_floor) { RValue_SetReal(result, std::floor(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_ceil) { RValue_SetReal(result, std::ceil(Arg_GetReal(args, 0))); }
 
-BUILTIN(frac) {
+KW_BUILTIN(F_frac) {
   double x = Arg_GetReal(args, 0);
   RValue_SetReal(result, x - std::trunc(x));
 }
 
-BUILTIN(sign) { RValue_SetReal(result, Native_sign(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_sign) { RValue_SetReal(result, Native_sign(Arg_GetReal(args, 0))); }
 
-BUILTIN(sqrt) {
+KW_BUILTIN(F_sqrt) {
   double x = Arg_GetReal(args, 0);
   if (x < 0.0) {
     ReportNonFatal("Cannot apply sqrt to negative number.");
@@ -105,44 +103,44 @@ BUILTIN(sqrt) {
   RValue_SetReal(result, std::sqrt(x));
 }
 
-BUILTIN(sqr) {
+KW_BUILTIN(F_sqr) {
   double x = Arg_GetReal(args, 0);
   RValue_SetReal(result, x * x);
 }
 
-BUILTIN(exp) { RValue_SetReal(result, std::exp(Arg_GetReal(args, 0))); }
-BUILTIN(ln) { RValue_SetReal(result, std::log(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_exp) { RValue_SetReal(result, std::exp(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_ln) { RValue_SetReal(result, std::log(Arg_GetReal(args, 0))); }
 
-BUILTIN(log2) {
+KW_BUILTIN(F_log2) {
   volatile double two = 2.0;
   RValue_SetReal(result, std::log(Arg_GetReal(args, 0)) / std::log(two));
 }
 
-BUILTIN(log10) { RValue_SetReal(result, std::log10(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_log10) { RValue_SetReal(result, std::log10(Arg_GetReal(args, 0))); }
 
-BUILTIN(logn) {
+KW_BUILTIN(F_logn) {
   double n = Arg_GetReal(args, 0);
   double x = Arg_GetReal(args, 1);
   RValue_SetReal(result, std::log(x) / std::log(n));
 }
 
-BUILTIN(power) {
+KW_BUILTIN(F_power) {
   double x = Arg_GetReal(args, 0);
   double n = Arg_GetReal(args, 1);
   RValue_SetReal(result, std::pow(x, n));
 }
 
-BUILTIN(degtorad) { RValue_SetReal(result, Native_degtorad(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_degtorad) { RValue_SetReal(result, Native_degtorad(Arg_GetReal(args, 0))); }
 
-BUILTIN(radtodeg) {
+KW_BUILTIN(F_radtodeg) {
   RValue_SetReal(result, Arg_GetReal(args, 0) * 180.0 / static_cast<double>(kPiF));
 }
 
 // ---- trigonometry ---------------------------------------------------------------------
 
-BUILTIN(sin) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::sin(double(Arg_GetFloat(args, 0)))))); }
-BUILTIN(cos) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::cos(double(Arg_GetFloat(args, 0)))))); }
-BUILTIN(tan) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::tan(double(Arg_GetFloat(args, 0)))))); }
+KW_BUILTIN(F_sin) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::sin(double(Arg_GetFloat(args, 0)))))); }
+KW_BUILTIN(F_cos) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::cos(double(Arg_GetFloat(args, 0)))))); }
+KW_BUILTIN(F_tan) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::tan(double(Arg_GetFloat(args, 0)))))); }
 
 // asin / acos of x rounded to single, or nothing (after the report) outside [-1, 1].
 bool ArcInRange(float x, const char* text) {
@@ -153,7 +151,7 @@ bool ArcInRange(float x, const char* text) {
   return true;
 }
 
-BUILTIN(arcsin) {
+KW_BUILTIN(F_arcsin) {
   float x = Arg_GetFloat(args, 0);
   if (!ArcInRange(x, "Error in function arcsin().")) {
     RValue_SetReal(result, 0.0);
@@ -162,7 +160,7 @@ BUILTIN(arcsin) {
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::asin(double(x)))));
 }
 
-BUILTIN(arccos) {
+KW_BUILTIN(F_arccos) {
   float x = Arg_GetFloat(args, 0);
   if (!ArcInRange(x, "Error in function arccos().")) {
     RValue_SetReal(result, 0.0);
@@ -171,9 +169,9 @@ BUILTIN(arccos) {
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::acos(double(x)))));
 }
 
-BUILTIN(arctan) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::atan(double(Arg_GetFloat(args, 0)))))); }
+KW_BUILTIN(F_arctan) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::atan(double(Arg_GetFloat(args, 0)))))); }
 
-BUILTIN(arctan2) {
+KW_BUILTIN(F_arctan2) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::atan2(double(y), double(x)))));
@@ -182,22 +180,22 @@ BUILTIN(arctan2) {
 float DegreesToRadiansF(float degrees) { return degrees * kPiF / 180.0f; }
 float RadiansToDegreesF(float radians) { return radians * 180.0f / kPiF; }
 
-BUILTIN(dsin) {
+KW_BUILTIN(F_dsin) {
   float a = DegreesToRadiansF(Arg_GetFloat(args, 0));
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::sin(double(a)))));
 }
 
-BUILTIN(dcos) {
+KW_BUILTIN(F_dcos) {
   float a = DegreesToRadiansF(Arg_GetFloat(args, 0));
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::cos(double(a)))));
 }
 
-BUILTIN(dtan) {
+KW_BUILTIN(F_dtan) {
   float a = DegreesToRadiansF(Arg_GetFloat(args, 0));
   RValue_SetReal(result, SnapTrig(RoundedToFloat(std::tan(double(a)))));
 }
 
-BUILTIN(darcsin) {
+KW_BUILTIN(F_darcsin) {
   float x = Arg_GetFloat(args, 0);
   if (!ArcInRange(x, "Error in function arcsin().")) {
     RValue_SetReal(result, 0.0);
@@ -206,7 +204,7 @@ BUILTIN(darcsin) {
   RValue_SetReal(result, SnapTrig(RadiansToDegreesF(RoundedToFloat(std::asin(double(x))))));
 }
 
-BUILTIN(darccos) {
+KW_BUILTIN(F_darccos) {
   float x = Arg_GetFloat(args, 0);
   if (!ArcInRange(x, "Error in function arccos().")) {
     RValue_SetReal(result, 0.0);
@@ -215,12 +213,12 @@ BUILTIN(darccos) {
   RValue_SetReal(result, SnapTrig(RadiansToDegreesF(RoundedToFloat(std::acos(double(x))))));
 }
 
-BUILTIN(darctan) {
+KW_BUILTIN(F_darctan) {
   float x = Arg_GetFloat(args, 0);
   RValue_SetReal(result, SnapTrig(RadiansToDegreesF(RoundedToFloat(std::atan(double(x))))));
 }
 
-BUILTIN(darctan2) {
+KW_BUILTIN(F_darctan2) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
   RValue_SetReal(result, SnapTrig(RadiansToDegreesF(RoundedToFloat(std::atan2(double(y), double(x))))));
@@ -228,14 +226,14 @@ BUILTIN(darctan2) {
 
 // ---- points, angles and vectors -------------------------------------------------------
 
-BUILTIN(point_distance) {
+KW_BUILTIN(F_point_distance) {
   float dx = Arg_GetFloat(args, 2) - Arg_GetFloat(args, 0);
   float dy = Arg_GetFloat(args, 3) - Arg_GetFloat(args, 1);
   float sum = dx * dx + dy * dy;
   RValue_SetReal(result, double(RoundedToFloat(std::sqrt(double(sum)))));
 }
 
-BUILTIN(point_distance_3d) {
+KW_BUILTIN(F_point_distance_3d) {
   float dx = Arg_GetFloat(args, 3) - Arg_GetFloat(args, 0);
   float dy = Arg_GetFloat(args, 4) - Arg_GetFloat(args, 1);
   float dz = Arg_GetFloat(args, 5) - Arg_GetFloat(args, 2);
@@ -243,25 +241,25 @@ BUILTIN(point_distance_3d) {
   RValue_SetReal(result, double(RoundedToFloat(std::sqrt(double(sum)))));
 }
 
-BUILTIN(point_direction) {
+KW_BUILTIN(F_point_direction) {
   float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
   float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
   RValue_SetReal(result, double(Native_point_direction(x1, y1, x2, y2)));
 }
 
-BUILTIN(lengthdir_x) {
+KW_BUILTIN(F_lengthdir_x) {
   float length = Arg_GetFloat(args, 0);
   float direction = Arg_GetFloat(args, 1);
   RValue_SetReal(result, double(Native_lengthdir_x(length, direction)));
 }
 
-BUILTIN(lengthdir_y) {
+KW_BUILTIN(F_lengthdir_y) {
   float length = Arg_GetFloat(args, 0);
   float direction = Arg_GetFloat(args, 1);
   RValue_SetReal(result, double(Native_lengthdir_y(length, direction)));
 }
 
-BUILTIN(angle_difference) {
+KW_BUILTIN(F_angle_difference) {
   float a = Arg_GetFloat(args, 0);
   float b = Arg_GetFloat(args, 1);
   float d = a - b;
@@ -271,19 +269,19 @@ BUILTIN(angle_difference) {
   RValue_SetReal(result, double(r - 180.0f));
 }
 
-BUILTIN(dot_product) {
+KW_BUILTIN(F_dot_product) {
   double x1 = Arg_GetReal(args, 0), y1 = Arg_GetReal(args, 1);
   double x2 = Arg_GetReal(args, 2), y2 = Arg_GetReal(args, 3);
   RValue_SetReal(result, x1 * x2 + y1 * y2);
 }
 
-BUILTIN(dot_product_3d) {
+KW_BUILTIN(F_dot_product_3d) {
   double x1 = Arg_GetReal(args, 0), y1 = Arg_GetReal(args, 1), z1 = Arg_GetReal(args, 2);
   double x2 = Arg_GetReal(args, 3), y2 = Arg_GetReal(args, 4), z2 = Arg_GetReal(args, 5);
   RValue_SetReal(result, x1 * x2 + y1 * y2 + z1 * z2);
 }
 
-BUILTIN(dot_product_normalised) {
+KW_BUILTIN(F_dot_product_normalised) {
   float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
   float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
   float dot = x1 * x2 + y1 * y2;
@@ -292,7 +290,7 @@ BUILTIN(dot_product_normalised) {
   RValue_SetReal(result, double(dot / (l1 * l2)));
 }
 
-BUILTIN(dot_product_3d_normalised) {
+KW_BUILTIN(F_dot_product_3d_normalised) {
   float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), z1 = Arg_GetFloat(args, 2);
   float x2 = Arg_GetFloat(args, 3), y2 = Arg_GetFloat(args, 4), z2 = Arg_GetFloat(args, 5);
   float dot = x1 * x2 + y1 * y2 + z1 * z2;
@@ -336,10 +334,10 @@ void Extreme(RValue* result, int argc, RValue* args) {
   RValue_Assign(result, &args[best]);
 }
 
-BUILTIN(max) { Extreme<true>(result, argc, args); }
-BUILTIN(min) { Extreme<false>(result, argc, args); }
+KW_BUILTIN(F_max) { Extreme<true>(result, argc, args); }
+KW_BUILTIN(F_min) { Extreme<false>(result, argc, args); }
 
-BUILTIN(mean) {
+KW_BUILTIN(F_mean) {
   if (argc <= 0) {
     RValue_SetReal(result, 0.0);
     return;
@@ -349,7 +347,7 @@ BUILTIN(mean) {
   RValue_SetReal(result, sum / argc);
 }
 
-BUILTIN(median) {
+KW_BUILTIN(F_median) {
   if (argc <= 0) {
     RValue_SetReal(result, 0.0);
     return;
@@ -362,7 +360,7 @@ BUILTIN(median) {
   RValue_SetReal(result, middle);
 }
 
-BUILTIN(choose) {
+KW_BUILTIN(F_choose) {
   if (argc <= 0) {
     RValue_SetReal(result, 0.0);
     return;
@@ -370,7 +368,7 @@ BUILTIN(choose) {
   RValue_Assign(result, &args[ChooseIndex(argc)]);
 }
 
-BUILTIN(clamp) {
+KW_BUILTIN(F_clamp) {
   double v = Arg_GetReal(args, 0);
   double lo = Arg_GetReal(args, 1);
   double hi = Arg_GetReal(args, 2);
@@ -378,7 +376,7 @@ BUILTIN(clamp) {
   RValue_SetReal(result, hi < t ? hi : t);
 }
 
-BUILTIN(lerp) {
+KW_BUILTIN(F_lerp) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   double t = Arg_GetReal(args, 2);
@@ -387,9 +385,9 @@ BUILTIN(lerp) {
 
 // ---- epsilon --------------------------------------------------------------------------
 
-BUILTIN(math_get_epsilon) { RValue_SetReal(result, Math_Epsilon); }
+KW_BUILTIN(F_math_get_epsilon) { RValue_SetReal(result, Math_Epsilon); }
 
-BUILTIN(math_set_epsilon) {
+KW_BUILTIN(F_math_set_epsilon) {
   double e = Arg_GetReal(args, 0);
   if (e >= 0.0 && e < 1.0) Math_Epsilon = e == 0.0 ? 1e-11 : e;
   RValue_SetReal(result, 0.0);
@@ -397,41 +395,39 @@ BUILTIN(math_set_epsilon) {
 
 // ---- random numbers -------------------------------------------------------------------
 
-BUILTIN(random) { RValue_SetReal(result, Native_random(Arg_GetReal(args, 0))); }
+KW_BUILTIN(F_random) { RValue_SetReal(result, Native_random(Arg_GetReal(args, 0))); }
 
-BUILTIN(random_range) {
+KW_BUILTIN(F_random_range) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   RValue_SetReal(result, Native_random_range(a, b));
 }
 
-BUILTIN(irandom) { RValue_SetReal(result, double(Random_Int64(IrandomBound(Arg_GetInt64(args, 0))))); }
+KW_BUILTIN(F_irandom) { RValue_SetReal(result, double(Random_Int64(IrandomBound(Arg_GetInt64(args, 0))))); }
 
-BUILTIN(irandom_range) {
+KW_BUILTIN(F_irandom_range) {
   int64_t a = Arg_GetInt64(args, 0);
   int64_t b = Arg_GetInt64(args, 1);
   RValue_SetReal(result, double(IrandomRange(a, b)));
 }
 
-BUILTIN(random_set_seed) {
+KW_BUILTIN(F_random_set_seed) {
   Random_SetSeed(static_cast<int32_t>(Arg_GetUInt32(args, 0)));
   RValue_SetReal(result, 0.0);
 }
 
-BUILTIN(random_get_seed) { RValue_SetReal(result, double(static_cast<uint32_t>(Random_GetSeed()))); }
+KW_BUILTIN(F_random_get_seed) { RValue_SetReal(result, double(static_cast<uint32_t>(Random_GetSeed()))); }
 
-BUILTIN(random_use_old_version) {
+KW_BUILTIN(F_random_use_old_version) {
   Random_SetVariant(Arg_GetInt32(args, 0) > 0);
   RValue_SetReal(result, 0.0);
 }
 
-BUILTIN(randomize) {
+KW_BUILTIN(F_randomize) {
   uint32_t seed = Math_SeedFromClock(Math_RandomizeClock());
   Random_SetSeed(static_cast<int32_t>(seed));
   RValue_SetReal(result, double(seed));
 }
-
-#undef BUILTIN
 
 const BuiltinRow kRows[] = {
     {"is_bool", F_is_bool, 1},

@@ -17,17 +17,17 @@ double Check(bool (*test)(int, int), int button) {
   return 0.0;
 }
 
-void F_MouseCheckButton(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_MouseCheckButton) {
   RValue_SetReal(result, Check(&IO_MouseButtonDown, Arg_GetInt32(args, 0)));
 }
-void F_MouseCheckButtonPressed(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_MouseCheckButtonPressed) {
   RValue_SetReal(result, Check(&IO_MouseButtonPressed, Arg_GetInt32(args, 0)));
 }
-void F_MouseCheckButtonReleased(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_MouseCheckButtonReleased) {
   RValue_SetReal(result, Check(&IO_MouseButtonReleased, Arg_GetInt32(args, 0)));
 }
 
-void F_MouseWait(RValue*, CInstance*, CInstance*, int, RValue*) {
+KW_BUILTIN(F_MouseWait) {
   IO_SetMessageLastMouseButton(0);
   Win32_PumpMessages();
   while (IO_GetMessageLastMouseButton() == 0 && !g_RunnerState.quitRequested) {
@@ -36,11 +36,15 @@ void F_MouseWait(RValue*, CInstance*, CInstance*, int, RValue*) {
   }
 }
 
+const BuiltinRow kRows[] = {
+    {"mouse_check_button", F_MouseCheckButton, 1},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
+    {"mouse_wait", F_MouseWait, 0},
+};
+
 }  // namespace
 
 void Mouse_RegisterBuiltins() {
-  RegisterBuiltinFunction("mouse_check_button", F_MouseCheckButton, 1);
-  RegisterBuiltinFunction("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1);
-  RegisterBuiltinFunction("mouse_check_button_released", F_MouseCheckButtonReleased, 1);
-  RegisterBuiltinFunction("mouse_wait", F_MouseWait, 0);
+  RegisterBuiltinRows(kRows);
 }

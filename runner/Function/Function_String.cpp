@@ -161,12 +161,9 @@ char* RValue_ToNewText(const RValue* value) {
   return trimmed;
 }
 
-#define BUILTIN(name) \
-  void F_##name(RValue* result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+KW_BUILTIN(F_string) { SetResultOwned(result, RValue_ToNewText(&args[0])); }
 
-BUILTIN(string) { SetResultOwned(result, RValue_ToNewText(&args[0])); }
-
-BUILTIN(string_format) {
+KW_BUILTIN(F_string_format) {
   if (args[0].kind == VALUE_STRING) {
     RValue_Assign(result, &args[0]);
     return;
@@ -189,7 +186,7 @@ BUILTIN(string_format) {
   SetResultOwned(result, text);
 }
 
-BUILTIN(chr) {
+KW_BUILTIN(F_chr) {
   int n = Arg_GetInt32(args, 0);
   char bytes[8];
   char* out = bytes;
@@ -202,24 +199,24 @@ BUILTIN(chr) {
   SetResultBytes(result, bytes, static_cast<size_t>(out - bytes));
 }
 
-BUILTIN(ansi_char) {
+KW_BUILTIN(F_ansi_char) {
   char b = static_cast<char>(Arg_GetInt32(args, 0) & 0xFF);
   SetResultBytes(result, &b, b != 0 ? 1 : 0);
 }
 
-BUILTIN(ord) { RValue_SetReal(result, Utf8_FirstChar(TextArg(args, 0))); }
+KW_BUILTIN(F_ord) { RValue_SetReal(result, Utf8_FirstChar(TextArg(args, 0))); }
 
-BUILTIN(string_length) { RValue_SetReal(result, Utf8_Length(TextArg(args, 0))); }
+KW_BUILTIN(F_string_length) { RValue_SetReal(result, Utf8_Length(TextArg(args, 0))); }
 
-BUILTIN(string_byte_length) { RValue_SetReal(result, static_cast<double>(strlen(TextArg(args, 0)))); }
+KW_BUILTIN(F_string_byte_length) { RValue_SetReal(result, static_cast<double>(strlen(TextArg(args, 0)))); }
 
-BUILTIN(string_pos) {
+KW_BUILTIN(F_string_pos) {
   const char* needle = TextArg(args, 0);
   const char* text = TextArg(args, 1);
   RValue_SetReal(result, Utf8_IndexOf(needle, text) + 1);
 }
 
-BUILTIN(string_copy) {
+KW_BUILTIN(F_string_copy) {
   const char* text = TextArg(args, 0);
   int index = Arg_GetInt32(args, 1);
   int count = Arg_GetInt32(args, 2);
@@ -230,7 +227,7 @@ BUILTIN(string_copy) {
   SetResultOwned(result, copy);
 }
 
-BUILTIN(string_char_at) {
+KW_BUILTIN(F_string_char_at) {
   const char* text = TextArg(args, 0);
   int pos = Arg_GetInt32(args, 1);
   if (pos < 1) pos = 1;
@@ -240,7 +237,7 @@ BUILTIN(string_char_at) {
   SetResultBytes(result, at, static_cast<size_t>(end - at));
 }
 
-BUILTIN(string_ord_at) {
+KW_BUILTIN(F_string_ord_at) {
   const char* text = TextArg(args, 0);
   int pos = Arg_GetInt32(args, 1);
   if (pos < 1) pos = 1;
@@ -248,7 +245,7 @@ BUILTIN(string_ord_at) {
   RValue_SetReal(result, *at != 0 ? Utf8_GetChar(&at) : -1);
 }
 
-BUILTIN(string_byte_at) {
+KW_BUILTIN(F_string_byte_at) {
   const char* text = TextArg(args, 0);
   int pos = Arg_GetInt32(args, 1);
   int64_t length = static_cast<int64_t>(strlen(text));
@@ -262,7 +259,7 @@ BUILTIN(string_byte_at) {
   RValue_SetReal(result, static_cast<unsigned char>(text[p]));
 }
 
-BUILTIN(string_set_byte_at) {
+KW_BUILTIN(F_string_set_byte_at) {
   const char* text = TextArg(args, 0);
   int pos = Arg_GetInt32(args, 1);
   int byte = Arg_GetInt32(args, 2);
@@ -277,7 +274,7 @@ BUILTIN(string_set_byte_at) {
   SetResultOwned(result, copy);
 }
 
-BUILTIN(string_delete) {
+KW_BUILTIN(F_string_delete) {
   const char* text = TextArg(args, 0);
   int index = Arg_GetInt32(args, 1);
   int count = Arg_GetInt32(args, 2);
@@ -288,7 +285,7 @@ BUILTIN(string_delete) {
   SetResultOwned(result, copy);
 }
 
-BUILTIN(string_insert) {
+KW_BUILTIN(F_string_insert) {
   const char* insert = TextArg(args, 0);
   const char* text = TextArg(args, 1);
   int index = Arg_GetInt32(args, 2);
@@ -303,10 +300,10 @@ BUILTIN(string_insert) {
   SetResultBuilder(result, &out);
 }
 
-BUILTIN(string_lower) { ChangeCase<true>(result, args); }
-BUILTIN(string_upper) { ChangeCase<false>(result, args); }
+KW_BUILTIN(F_string_lower) { ChangeCase<true>(result, args); }
+KW_BUILTIN(F_string_upper) { ChangeCase<false>(result, args); }
 
-BUILTIN(string_repeat) {
+KW_BUILTIN(F_string_repeat) {
   const char* text = TextArg(args, 0);
   int n = Arg_GetInt32(args, 1);
   size_t length = strlen(text);
@@ -322,16 +319,16 @@ BUILTIN(string_repeat) {
   SetResultOwned(result, out);
 }
 
-BUILTIN(string_letters) { FilterBytes(result, args, IsAsciiLetter); }
-BUILTIN(string_digits) { FilterBytes(result, args, IsAsciiDigit); }
-BUILTIN(string_lettersdigits) {
+KW_BUILTIN(F_string_letters) { FilterBytes(result, args, IsAsciiLetter); }
+KW_BUILTIN(F_string_digits) { FilterBytes(result, args, IsAsciiDigit); }
+KW_BUILTIN(F_string_lettersdigits) {
   FilterBytes(result, args, [](unsigned char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); });
 }
 
-BUILTIN(string_replace) { ReplaceWorker(result, args, false); }
-BUILTIN(string_replace_all) { ReplaceWorker(result, args, true); }
+KW_BUILTIN(F_string_replace) { ReplaceWorker(result, args, false); }
+KW_BUILTIN(F_string_replace_all) { ReplaceWorker(result, args, true); }
 
-BUILTIN(string_count) {
+KW_BUILTIN(F_string_count) {
   const char* needle = TextArg(args, 0);
   const char* text = TextArg(args, 1);
   int needleLength = Utf8_Length(needle);
@@ -355,7 +352,7 @@ BUILTIN(string_count) {
   RValue_SetReal(result, count);
 }
 
-BUILTIN(string_hash_to_newline) {
+KW_BUILTIN(F_string_hash_to_newline) {
   char* converted = nullptr;
   const char* text;
   if (RValue_Kind(&args[0]) == VALUE_STRING) {
@@ -381,5 +378,3 @@ BUILTIN(string_hash_to_newline) {
   if (converted != nullptr) MemFree(converted);
   SetResultBuilder(result, &out);
 }
-
-#undef BUILTIN

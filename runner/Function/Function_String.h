@@ -3,39 +3,39 @@
 // value as `string` makes it. Positions seen by scripts are 1-based code points.
 #include <cstdint>
 
+#include "runner/Code/Function.h"
+
 struct RValue;
 struct CInstance;
 
 // The text of a value as `string` makes it, in a new tracked block the caller frees.
 char* RValue_ToNewText(const RValue* value);
 
-#define KW_STRING_BUILTIN(name) void F_##name(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args)
-KW_STRING_BUILTIN(string);
-KW_STRING_BUILTIN(string_format);
-KW_STRING_BUILTIN(chr);
-KW_STRING_BUILTIN(ansi_char);
-KW_STRING_BUILTIN(ord);
-KW_STRING_BUILTIN(string_length);
-KW_STRING_BUILTIN(string_pos);
-KW_STRING_BUILTIN(string_copy);
-KW_STRING_BUILTIN(string_char_at);
-KW_STRING_BUILTIN(string_ord_at);
-KW_STRING_BUILTIN(string_byte_length);
-KW_STRING_BUILTIN(string_byte_at);
-KW_STRING_BUILTIN(string_set_byte_at);
-KW_STRING_BUILTIN(string_delete);
-KW_STRING_BUILTIN(string_insert);
-KW_STRING_BUILTIN(string_lower);
-KW_STRING_BUILTIN(string_upper);
-KW_STRING_BUILTIN(string_repeat);
-KW_STRING_BUILTIN(string_letters);
-KW_STRING_BUILTIN(string_digits);
-KW_STRING_BUILTIN(string_lettersdigits);
-KW_STRING_BUILTIN(string_replace);
-KW_STRING_BUILTIN(string_replace_all);
-KW_STRING_BUILTIN(string_count);
-KW_STRING_BUILTIN(string_hash_to_newline);
-#undef KW_STRING_BUILTIN
+KW_BUILTIN(F_string);
+KW_BUILTIN(F_string_format);
+KW_BUILTIN(F_chr);
+KW_BUILTIN(F_ansi_char);
+KW_BUILTIN(F_ord);
+KW_BUILTIN(F_string_length);
+KW_BUILTIN(F_string_pos);
+KW_BUILTIN(F_string_copy);
+KW_BUILTIN(F_string_char_at);
+KW_BUILTIN(F_string_ord_at);
+KW_BUILTIN(F_string_byte_length);
+KW_BUILTIN(F_string_byte_at);
+KW_BUILTIN(F_string_set_byte_at);
+KW_BUILTIN(F_string_delete);
+KW_BUILTIN(F_string_insert);
+KW_BUILTIN(F_string_lower);
+KW_BUILTIN(F_string_upper);
+KW_BUILTIN(F_string_repeat);
+KW_BUILTIN(F_string_letters);
+KW_BUILTIN(F_string_digits);
+KW_BUILTIN(F_string_lettersdigits);
+KW_BUILTIN(F_string_replace);
+KW_BUILTIN(F_string_replace_all);
+KW_BUILTIN(F_string_count);
+KW_BUILTIN(F_string_hash_to_newline);
 
 // The drawing module's value-to-text routine used by string_hash_to_newline for non-strings;
 // null falls back to the `string` text.

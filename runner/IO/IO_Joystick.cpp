@@ -1,8 +1,6 @@
 // The two legacy joysticks. No multimedia joystick interface exists on this platform, so every
 // joystick answers as absent with the documented defaults; the pads are served by the gamepad
 // built-ins instead.
-#include <initializer_list>
-
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -12,41 +10,47 @@ namespace {
 
 constexpr double kKeypadCentre = 101.0;
 
-void F_Zero(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_Zero) {
   Arg_GetInt32(args, 0);
   RValue_SetReal(result, 0.0);
 }
-void F_CheckButton(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_CheckButton) {
   Arg_GetInt32(args, 0);
   Arg_GetInt32(args, 1);
   RValue_SetReal(result, 0.0);
 }
-void F_Name(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_Name) {
   Arg_GetInt32(args, 0);
   RValue_SetString(result, "");
 }
-void F_Pov(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_Pov) {
   Arg_GetInt32(args, 0);
   RValue_SetReal(result, -1.0);
 }
-void F_Direction(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_Direction) {
   Arg_GetInt32(args, 0);
   RValue_SetReal(result, kKeypadCentre);
 }
 
+const BuiltinRow kRows[] = {
+    {"joystick_exists", F_Zero, 1},
+    {"joystick_name", F_Name, 1},
+    {"joystick_axes", F_Zero, 1},
+    {"joystick_buttons", F_Zero, 1},
+    {"joystick_has_pov", F_Zero, 1},
+    {"joystick_direction", F_Direction, 1},
+    {"joystick_check_button", F_CheckButton, 2},
+    {"joystick_xpos", F_Zero, 1},
+    {"joystick_ypos", F_Zero, 1},
+    {"joystick_zpos", F_Zero, 1},
+    {"joystick_rpos", F_Zero, 1},
+    {"joystick_upos", F_Zero, 1},
+    {"joystick_vpos", F_Zero, 1},
+    {"joystick_pov", F_Pov, 1},
+};
+
 }  // namespace
 
 void Joystick_RegisterBuiltins() {
-  RegisterBuiltinFunction("joystick_exists", F_Zero, 1);
-  RegisterBuiltinFunction("joystick_name", F_Name, 1);
-  RegisterBuiltinFunction("joystick_axes", F_Zero, 1);
-  RegisterBuiltinFunction("joystick_buttons", F_Zero, 1);
-  RegisterBuiltinFunction("joystick_has_pov", F_Zero, 1);
-  RegisterBuiltinFunction("joystick_direction", F_Direction, 1);
-  RegisterBuiltinFunction("joystick_check_button", F_CheckButton, 2);
-  for (const char* name : {"joystick_xpos", "joystick_ypos", "joystick_zpos", "joystick_rpos", "joystick_upos",
-                           "joystick_vpos"}) {
-    RegisterBuiltinFunction(name, F_Zero, 1);
-  }
-  RegisterBuiltinFunction("joystick_pov", F_Pov, 1);
+  RegisterBuiltinRows(kRows);
 }
