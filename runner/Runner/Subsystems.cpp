@@ -12,6 +12,8 @@
 #include "runner/Run/Run_Room.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 
@@ -41,4 +43,8 @@ void Runner_InstallSubsystems() {
   Room_Install();
   RoomLayers_Install();
   RunRoom_Install();
+  VariableRegistrySeams& variables = Variable_Registry_Seams();
+  variables.registerInstance = Variable_BuiltIn_RegisterInstance;
+  variables.registerGlobal = Variable_BuiltIn_RegisterGlobal;
+  variables.registerPlatform = Variable_BuiltIn_RegisterPlatform;
 }

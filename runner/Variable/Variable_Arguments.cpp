@@ -2,6 +2,7 @@
 // argument_relative, over the argument array of the running script.
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Function/Function_Action.h"
 #include "runner/Script/Script.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -72,8 +73,7 @@ bool Get_argument_count(CInstance*, int32_t, RValue* result) {
 }
 
 bool Get_argument_relative(CInstance*, int32_t, RValue* result) {
-  const BuiltinVariableSeams& s = BuiltinVariable_Seams();
-  RValue_SetReal(result, s.actionRelative != nullptr && s.actionRelative() ? 1.0 : 0.0);
+  RValue_SetReal(result, Action_GetRelative() ? 1.0 : 0.0);
   return true;
 }
 

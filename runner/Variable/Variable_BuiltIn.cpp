@@ -9,13 +9,12 @@
 #include "runner/Code/ValueConvert.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Runner/GameClock.h"
 #include "runner/Runner/Runner_Main.h"
 
 BuiltinVariableState g_BuiltinVariableState;
 
 namespace {
-
-BuiltinVariableSeams g_Seams;
 
 // The index of a variable is its place in these lists; the loader binds compiled code by it.
 const char* const kInstanceOrder[] = {
@@ -102,8 +101,6 @@ void RegisterInOrder(const char* const* names, int32_t count) {
 
 }  // namespace
 
-BuiltinVariableSeams& BuiltinVariable_Seams() { return g_Seams; }
-
 void Variable_BuiltIn_RegisterInstance() { RegisterInOrder(kInstanceOrder, Count(kInstanceOrder)); }
 void Variable_BuiltIn_RegisterGlobal() { RegisterInOrder(kGlobalOrder, Count(kGlobalOrder)); }
 void Variable_BuiltIn_RegisterPlatform() { RegisterInOrder(kPlatformOrder, Count(kPlatformOrder)); }
@@ -112,10 +109,6 @@ int32_t Variable_BuiltIn_GlobalGroupSize() { return Count(kGlobalOrder); }
 int32_t Variable_BuiltIn_PlatformGroupSize() { return Count(kPlatformOrder); }
 
 void BuiltinVariables_RegisterAll() {
-  VariableRegistrySeams& s = Variable_Registry_Seams();
-  s.registerInstance = &Variable_BuiltIn_RegisterInstance;
-  s.registerGlobal = &Variable_BuiltIn_RegisterGlobal;
-  s.registerPlatform = &Variable_BuiltIn_RegisterPlatform;
   BuiltinVariables_ResetState();
   Variable_BuiltIn_RegisterAll();
 }
@@ -174,7 +167,7 @@ void BuiltinVariables_ResetState() {
 
 void Variable_MakeWorkingDirectory() {
   if (g_BuiltinVariableState.workingDirectory != nullptr) return;
-  const char* path = g_Seams.gameFilePath != nullptr ? g_Seams.gameFilePath() : g_RunnerState.dataFilePath;
+  const char* path = g_RunnerState.dataFilePath;
   if (path == nullptr) return;
   const char* cut = std::strrchr(path, '/');
   if (cut == nullptr) cut = std::strrchr(path, '\\');
@@ -199,8 +192,6 @@ void Variable_FreeWorkingDirectory() {
 }
 
 double BuiltinVar_GameSpeed() {
-  if (g_Seams.gameSpeedMode != nullptr && g_Seams.gameSpeedMode()) {
-    return g_Seams.gameClockGetSpeed != nullptr ? g_Seams.gameClockGetSpeed() : 30.0;
-  }
+  if (GameClock_InGameSpeedMode()) return GameClock_GetGameSpeed();
   return CurrentRoom != nullptr ? static_cast<double>(CurrentRoom->speed) : 30.0;
 }

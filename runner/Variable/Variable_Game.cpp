@@ -7,13 +7,17 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/GameClock.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/SystemInfo.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -21,8 +25,6 @@ namespace {
 
 constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherNoMoreHealth = 9;
-
-BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
 
 bool Number(RValue* r, double d) {
   RValue_SetReal(r, d);
@@ -159,22 +161,22 @@ bool Get_program_directory(CInstance*, int32_t, RValue* r) {
   return true;
 }
 
-bool Get_fps(CInstance*, int32_t, RValue* r) { return Number(r, Seams().fps != nullptr ? Seams().fps() : 0); }
-bool Get_fps_real(CInstance*, int32_t, RValue* r) {
-  return Number(r, Seams().fpsReal != nullptr ? Seams().fpsReal() : 0.0f);
-}
+bool Get_fps(CInstance*, int32_t, RValue* r) { return Number(r, GameClock_GetFps()); }
+bool Get_fps_real(CInstance*, int32_t, RValue* r) { return Number(r, GameClock_GetFpsReal()); }
 bool Get_current_time(CInstance*, int32_t, RValue* r) {
-  const uint64_t us = Seams().microseconds != nullptr ? Seams().microseconds() : Timing_GetMicroseconds();
-  return Number(r, static_cast<double>(us / 1000));
+  return Number(r, static_cast<double>(Timing_GetMicroseconds() / 1000));
 }
 
-BuiltinCalendar Now() {
-  BuiltinCalendar c{};
-  if (Seams().calendarNow != nullptr && Seams().calendarNow(&c)) return c;
+struct Calendar {
+  int32_t year, month, day, weekday, hour, minute, second;  // year as given, month 1-12, Sunday 0
+};
+// Local time; all zero when it cannot be had.
+Calendar Now() {
+  Calendar c{};
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr) return c;
-  return BuiltinCalendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return Calendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 #define CALENDAR(name, field) \
   bool Get_##name(CInstance*, int32_t, RValue* r) { return Number(r, Now().field); }
@@ -187,18 +189,14 @@ CALENDAR(current_minute, minute)
 CALENDAR(current_second, second)
 #undef CALENDAR
 
-bool Get_application_surface(CInstance*, int32_t, RValue* r) {
-  return Number(r, Seams().applicationSurface != nullptr ? Seams().applicationSurface() : -1);
-}
+bool Get_application_surface(CInstance*, int32_t, RValue* r) { return Number(r, Surface_GetApplicationSurface()); }
 
 // ---- events and errors ---------------------------------------------------------------------
 
 bool Get_event_type(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.type); }
 bool Get_event_number(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.number); }
 bool Get_event_object(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.object); }
-bool Get_event_action(CInstance*, int32_t, RValue* r) {
-  return Number(r, Seams().eventAction != nullptr ? Seams().eventAction() : 0);
-}
+bool Get_event_action(CInstance*, int32_t, RValue* r) { return Number(r, Action_GetEventAction()); }
 bool Get_error_occurred(CInstance*, int32_t, RValue* r) { return Number(r, g_ErrorState.shown ? 1 : 0); }
 bool Set_error_occurred(CInstance*, int32_t, RValue* v) {
   g_ErrorState.shown = BuiltinVar_Number(v) >= 0.5;
@@ -223,13 +221,12 @@ bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
 
 // ---- platform group ----------------------------------------------------------------------------
 
-double Platform(double (*hook)()) { return hook != nullptr ? hook() : 0.0; }
 bool Get_os_type(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
-bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, Platform(Seams().osDevice)); }
-bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, Platform(Seams().osVersion)); }
+bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetDevice()); }
+bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetVersion()); }
 bool Get_os_browser(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
-bool Get_browser_width(CInstance*, int32_t, RValue* r) { return Number(r, Platform(Seams().browserWidth)); }
-bool Get_browser_height(CInstance*, int32_t, RValue* r) { return Number(r, Platform(Seams().browserHeight)); }
+bool Get_browser_width(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetWidth()); }
+bool Get_browser_height(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetHeight()); }
 
 #define RW(name) {#name, &Get_##name, &Set_##name}
 #define RO(name) {#name, &Get_##name, nullptr}

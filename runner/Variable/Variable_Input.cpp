@@ -8,21 +8,17 @@
 
 namespace {
 
-BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
-
 bool Number(RValue* r, double d) {
   RValue_SetReal(r, d);
   return true;
 }
 
 bool Get_mouse_x(CInstance*, int32_t, RValue* r) {
-  if (Seams().mouseRoomX != nullptr) return Number(r, Seams().mouseRoomX(0));
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
   return Number(r, x);
 }
 bool Get_mouse_y(CInstance*, int32_t, RValue* r) {
-  if (Seams().mouseRoomY != nullptr) return Number(r, Seams().mouseRoomY(0));
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
   return Number(r, y);

@@ -5,73 +5,25 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
+#include "runner/Function/CollisionTree.h"
 #include "runner/Function/Function_BBox.h"
+#include "runner/Graphics_API/DisplayAA.h"
+#include "runner/Motion/Motion.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Path/Path.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Run/AsyncEventMaps.h"
+#include "runner/Runner/GameClock.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
 
-BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
-
 bool Number(RValue* result, double d) {
   RValue_SetReal(result, d);
   return true;
-}
-
-// ---- default motion relations -------------------------------------------------------------
-
-constexpr float kPi = 3.1415927f;
-
-float Snap(float v) {
-  const float whole = std::round(v);
-  return std::fabs(v - whole) < 0.0001f ? whole : v;
-}
-
-void ComputeSpeedDirection(CInstance* s) {
-  if (s->hspeed == 0.0f) {
-    s->direction = s->vspeed > 0 ? 270.0f : (s->vspeed < 0 ? 90.0f : 0.0f);
-  } else {
-    const float d = static_cast<float>(std::atan2(static_cast<double>(s->vspeed), static_cast<double>(s->hspeed))) *
-                    180.0f / kPi;
-    s->direction = d <= 0 ? -d : 360.0f - d;
-  }
-  s->direction = static_cast<float>(std::fmod(static_cast<double>(Snap(s->direction)), 360.0));
-  s->speed = Snap(static_cast<float>(std::sqrt(static_cast<double>(s->hspeed * s->hspeed + s->vspeed * s->vspeed))));
-  s->MarkBoundsStale();
-}
-
-void ComputeHVSpeed(CInstance* s) {
-  const float r = s->direction * kPi / 180.0f;
-  s->hspeed = Snap(static_cast<float>(std::cos(static_cast<double>(r))) * s->speed);
-  s->vspeed = Snap(-(static_cast<float>(std::sin(static_cast<double>(r))) * s->speed));
-  s->MarkBoundsStale();
-}
-
-void SetHspeed(CInstance* s, float v) {
-  if (Seams().setHspeed != nullptr) return Seams().setHspeed(s, v);
-  if (v == s->hspeed) return;
-  s->hspeed = v;
-  ComputeSpeedDirection(s);
-}
-void SetVspeed(CInstance* s, float v) {
-  if (Seams().setVspeed != nullptr) return Seams().setVspeed(s, v);
-  if (v == s->vspeed) return;
-  s->vspeed = v;
-  ComputeSpeedDirection(s);
-}
-void SetSpeed(CInstance* s, float v) {
-  if (Seams().setSpeed != nullptr) return Seams().setSpeed(s, v);
-  if (v == s->speed) return;
-  s->speed = v;
-  ComputeHVSpeed(s);
-}
-void SetDirection(CInstance* s, float v) {
-  if (Seams().setDirection != nullptr) return Seams().setDirection(s, v);
-  s->direction = static_cast<float>(std::fmod(static_cast<double>(v), 360.0));
-  ComputeHVSpeed(s);
 }
 
 // ---- position and motion -----------------------------------------------------------------
@@ -109,10 +61,10 @@ STORED_SINGLE(image_speed, image_speed)
     setter(s, BuiltinVar_Single(v));                                               \
     return true;                                                                   \
   }
-MOTION(hspeed, SetHspeed)
-MOTION(vspeed, SetVspeed)
-MOTION(speed, SetSpeed)
-MOTION(direction, SetDirection)
+MOTION(hspeed, Motion_SetHspeed)
+MOTION(vspeed, Motion_SetVspeed)
+MOTION(speed, Motion_SetSpeed)
+MOTION(direction, Motion_SetDirection)
 #undef MOTION
 
 // ---- identity and state ------------------------------------------------------------------
@@ -144,11 +96,9 @@ bool Set_solid(CInstance* s, int32_t, RValue* v) {
     return true;
   }
   s->instanceFlags &= ~INSTANCE_SOLID;
-  const InstanceSeams& is = Instance_Seams();
-  const bool holdsAll = is.collisionTreeHoldsAll != nullptr && is.collisionTreeHoldsAll();
   const bool objectCollides =
       s->object != nullptr && (s->object->flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) != 0;
-  if (!holdsAll && !objectCollides && is.collisionTreeRemove != nullptr) is.collisionTreeRemove(s);
+  if (!CollisionTreeHoldsAll && !objectCollides) CollisionTree_Remove(s);
   return true;
 }
 
@@ -259,9 +209,7 @@ bool Set_mask_index(CInstance* s, int32_t, RValue* v) {
 // Width/height (0/1) or origin (2/3) of the sprite, times the scale.
 double SpriteMeasure(CInstance* s, int part) {
   int32_t m[4] = {0, 0, 0, 0};
-  if (Seams().spriteGeometry == nullptr || !Seams().spriteGeometry(s->sprite_index, &m[0], &m[1], &m[2], &m[3])) {
-    return 0;
-  }
+  if (!Sprite_GetGeometry(s->sprite_index, &m[0], &m[1], &m[2], &m[3])) return 0;
   const float scale = (part % 2 == 0) ? s->image_xscale : s->image_yscale;
   return static_cast<float>(m[part]) * scale;
 }
@@ -272,39 +220,21 @@ bool Get_sprite_yoffset(CInstance* s, int32_t, RValue* r) { return Number(r, Spr
 
 // ---- path and time line ------------------------------------------------------------------
 
-double PathStartValue(BuiltinPathField field) {
-  switch (field) {
-    case kPathField_Index:
-    case kPathField_TimelineIndex:
-      return -1;
-    case kPathField_TimelineSpeed:
-      return 1;
-    default:
-      return 0;
+#define PATH_READ(name, field)                                                  \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) {                           \
+    return Number(r, Path_GetInstanceField(s->pathState, field));               \
   }
-}
-
-double PathRead(CInstance* s, BuiltinPathField field) {
-  if (s->pathState == nullptr || Seams().pathRead == nullptr) return PathStartValue(field);
-  return Seams().pathRead(s->pathState, field);
-}
-void PathWrite(CInstance* s, BuiltinPathField field, double value) {
-  if (Seams().pathWrite != nullptr) Seams().pathWrite(s, field, value);
-}
-
-#define PATH_READ(name, field) \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, PathRead(s, field)); }
-#define PATH_SINGLE(name, field)                      \
-  PATH_READ(name, field)                              \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) { \
-    PathWrite(s, field, BuiltinVar_Single(v));        \
-    return true;                                      \
+#define PATH_SINGLE(name, field)                                                \
+  PATH_READ(name, field)                                                        \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                           \
+    Path_SetInstanceField(s, field, BuiltinVar_Single(v));                      \
+    return true;                                                                \
   }
-#define PATH_SINGLE_INTEGER(name, field)               \
-  PATH_READ(name, field)                               \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {  \
-    PathWrite(s, field, BuiltinVar_SingleInteger(v));  \
-    return true;                                       \
+#define PATH_SINGLE_INTEGER(name, field)                                        \
+  PATH_READ(name, field)                                                        \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                           \
+    Path_SetInstanceField(s, field, BuiltinVar_SingleInteger(v));               \
+    return true;                                                                \
   }
 PATH_READ(path_index, kPathField_Index)
 PATH_SINGLE(path_position, kPathField_Position)
@@ -336,15 +266,12 @@ TIMELINE_BIT(timeline_loop, INSTANCE_TIMELINE_LOOP)
 
 // ---- event maps and display ----------------------------------------------------------------
 
-int32_t MapIndex(int32_t (*hook)()) { return hook != nullptr ? hook() : -1; }
-bool Get_async_load(CInstance*, int32_t, RValue* r) { return Number(r, MapIndex(Seams().asyncLoad)); }
-bool Get_event_data(CInstance*, int32_t, RValue* r) { return Number(r, MapIndex(Seams().eventData)); }
-bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Number(r, MapIndex(Seams().iapData)); }
-bool Get_display_aa(CInstance*, int32_t, RValue* r) {
-  return Number(r, Seams().displayAA != nullptr ? Seams().displayAA() : 0);
-}
+bool Get_async_load(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetLoadMap()); }
+bool Get_event_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetEventDataMap()); }
+bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetIAPDataMap()); }
+bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Number(r, GR_GetDisplayAA()); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) {
-  return Number(r, static_cast<double>(Seams().deltaTime != nullptr ? Seams().deltaTime() : 0));
+  return Number(r, static_cast<double>(GameClock_GetDeltaTime()));
 }
 bool Get_webgl_enabled(CInstance*, int32_t, RValue* r) { return Number(r, 1); }
 

@@ -1,4 +1,4 @@
-// The physics built-in variables: the instance's body read and written through the physics hooks,
+// The physics built-in variables: the instance's body read and written through the physics module,
 // positions and speeds scaled by the room world's pixel-to-metre factor.
 #include <cmath>
 
@@ -6,18 +6,13 @@
 #include "runner/Code/RValue.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Physics/PhysicsBody.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
-
-bool ReadBody(CInstance* s, BuiltinPhysicsBody* body) {
-  return Seams().physicsRead != nullptr && Seams().physicsRead(s, body);
-}
 
 // The room world's scale; false when the room has no world.
 bool WorldScale(float* k) {
@@ -36,14 +31,14 @@ bool Undefined(RValue* r) {
 }
 
 // Reads the body (and the world scale when needed); undefined when either is missing.
-#define BODY_GETTER(name, needsWorld, expr)           \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { \
-    BuiltinPhysicsBody b;                             \
-    float k = 1.0f;                                   \
-    if (!ReadBody(s, &b)) return Undefined(r);        \
-    if ((needsWorld) && !WorldScale(&k)) return Undefined(r); \
-    (void)k;                                          \
-    return Number(r, (expr));                         \
+#define BODY_GETTER(name, needsWorld, expr)                    \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) {          \
+    PhysicsBodyState b;                                        \
+    float k = 1.0f;                                            \
+    if (!Physics_GetBodyState(s, &b)) return Undefined(r);     \
+    if ((needsWorld) && !WorldScale(&k)) return Undefined(r);  \
+    (void)k;                                                   \
+    return Number(r, (expr));                                  \
   }
 
 float SpeedScaled(float metres, float k) { return static_cast<float>(metres / k / BuiltinVar_GameSpeed()); }
@@ -74,18 +69,17 @@ BODY_GETTER(phy_kinematic, false, b.type == 1 ? 1.0 : 0.0)
 BODY_GETTER(phy_sleeping, false, b.awake ? 0.0 : 1.0)
 BODY_GETTER(phy_position_xprevious, true, b.previousX / k)
 BODY_GETTER(phy_position_yprevious, true, b.previousY / k)
-BODY_GETTER(phy_collision_points,
-            true, Seams().physicsContactCount != nullptr ? Seams().physicsContactCount(s) : 0)
+BODY_GETTER(phy_collision_points, true, Physics_GetContactCount(s))
 #undef BODY_GETTER
 
 // Contact point or normal i; a failed query leaves the result unset.
 bool Contact(CInstance* s, int32_t i, RValue* r, bool normal, bool wantY) {
-  BuiltinPhysicsBody b;
+  PhysicsBodyState b;
   float k = 1.0f;
-  if (!ReadBody(s, &b) || !WorldScale(&k)) return Undefined(r);
-  auto query = normal ? Seams().physicsContactNormal : Seams().physicsContactPoint;
+  if (!Physics_GetBodyState(s, &b) || !WorldScale(&k)) return Undefined(r);
   float x = 0, y = 0;
-  if (query == nullptr || !query(s, i, &x, &y)) return true;
+  const bool found = normal ? Physics_GetContactNormal(s, i, &x, &y) : Physics_GetContactPoint(s, i, &x, &y);
+  if (!found) return true;
   return Number(r, wantY ? y : x);
 }
 bool Get_phy_collision_x(CInstance* s, int32_t i, RValue* r) { return Contact(s, i, r, false, false); }
@@ -95,8 +89,8 @@ bool Get_phy_col_normal_y(CInstance* s, int32_t i, RValue* r) { return Contact(s
 
 // ---- setters --------------------------------------------------------------------------------
 
-bool RequireBody(CInstance* s, BuiltinPhysicsBody* b) {
-  if (ReadBody(s, b)) return true;
+bool RequireBody(CInstance* s, PhysicsBodyState* b) {
+  if (Physics_GetBodyState(s, b)) return true;
   VM_Error("Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
            Object_GetName(s->object_index));
   return false;
@@ -109,7 +103,7 @@ bool RequireWorld(float* k) {
 
 template <typename Apply>
 bool SetOnBody(CInstance* s, Apply apply) {
-  BuiltinPhysicsBody b;
+  PhysicsBodyState b;
   if (!RequireBody(s, &b)) return false;
   apply(b);
   return true;
@@ -118,74 +112,69 @@ template <typename Apply>
 bool SetInWorld(CInstance* s, Apply apply) {
   float k = 1.0f;
   if (!RequireWorld(&k)) return false;
-  BuiltinPhysicsBody b;
+  PhysicsBodyState b;
   if (!RequireBody(s, &b)) return false;
   apply(b, k);
   return true;
 }
 
-template <typename Fn, typename... A>
-void Call(Fn hook, A... args) {
-  if (hook != nullptr) hook(args...);
-}
-
 bool Set_phy_rotation(CInstance* s, int32_t, RValue* v) {
   const float deg = BuiltinVar_Single(v);
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetRotation, s, deg); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetRotation(s, deg); });
 }
 bool Set_phy_angular_velocity(CInstance* s, int32_t, RValue* v) {
   const float deg = BuiltinVar_Single(v);
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetAngularVelocity, s, deg); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetAngularVelocity(s, deg); });
 }
 bool Set_phy_position_x(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetInWorld(s, [&](const BuiltinPhysicsBody& b, float k) { Call(Seams().physicsSetPosition, s, n * k, b.y); });
+  return SetInWorld(s, [&](const PhysicsBodyState& b, float k) { Physics_SetPosition(s, n * k, b.y); });
 }
 bool Set_phy_position_y(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetInWorld(s, [&](const BuiltinPhysicsBody& b, float k) { Call(Seams().physicsSetPosition, s, b.x, n * k); });
+  return SetInWorld(s, [&](const PhysicsBodyState& b, float k) { Physics_SetPosition(s, b.x, n * k); });
 }
 bool Set_phy_linear_velocity_x(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
   return SetInWorld(
-      s, [&](const BuiltinPhysicsBody& b, float k) { Call(Seams().physicsSetLinearVelocity, s, n * k, b.vy); });
+      s, [&](const PhysicsBodyState& b, float k) { Physics_SetLinearVelocity(s, n * k, b.vy); });
 }
 bool Set_phy_linear_velocity_y(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
   return SetInWorld(
-      s, [&](const BuiltinPhysicsBody& b, float k) { Call(Seams().physicsSetLinearVelocity, s, b.vx, n * k); });
+      s, [&](const PhysicsBodyState& b, float k) { Physics_SetLinearVelocity(s, b.vx, n * k); });
 }
 bool Set_phy_speed_x(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetInWorld(s, [&](const BuiltinPhysicsBody& b, float k) {
-    Call(Seams().physicsSetLinearVelocity, s, static_cast<float>(n * k * BuiltinVar_GameSpeed()), b.vy);
+  return SetInWorld(s, [&](const PhysicsBodyState& b, float k) {
+    Physics_SetLinearVelocity(s, static_cast<float>(n * k * BuiltinVar_GameSpeed()), b.vy);
   });
 }
 bool Set_phy_speed_y(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetInWorld(s, [&](const BuiltinPhysicsBody& b, float k) {
-    Call(Seams().physicsSetLinearVelocity, s, b.vx, static_cast<float>(n * k * BuiltinVar_GameSpeed()));
+  return SetInWorld(s, [&](const PhysicsBodyState& b, float k) {
+    Physics_SetLinearVelocity(s, b.vx, static_cast<float>(n * k * BuiltinVar_GameSpeed()));
   });
 }
 bool Set_phy_angular_damping(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetAngularDamping, s, n); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetAngularDamping(s, n); });
 }
 bool Set_phy_linear_damping(CInstance* s, int32_t, RValue* v) {
   const float n = BuiltinVar_Single(v);
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetLinearDamping, s, n); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetLinearDamping(s, n); });
 }
 bool Set_phy_bullet(CInstance* s, int32_t, RValue* v) {
   const bool on = BuiltinVar_Number(v) > 0.5;
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetBullet, s, on); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetBullet(s, on); });
 }
 bool Set_phy_fixed_rotation(CInstance* s, int32_t, RValue* v) {
   const bool on = BuiltinVar_Number(v) > 0.5;
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetFixedRotation, s, on); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetFixedRotation(s, on); });
 }
 bool Set_phy_active(CInstance* s, int32_t, RValue* v) {
   const bool on = BuiltinVar_Number(v) > 0.5;
-  return SetOnBody(s, [&](const BuiltinPhysicsBody&) { Call(Seams().physicsSetActive, s, on); });
+  return SetOnBody(s, [&](const PhysicsBodyState&) { Physics_SetActive(s, on); });
 }
 
 #define RW(name) {#name, &Get_##name, &Set_##name}

@@ -2,6 +2,7 @@
 // persistence, transitions, the active instances, and the room's legacy backgrounds.
 #include <cmath>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
@@ -9,13 +10,12 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
+#include "runner/Runner/GameClock.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
 
 constexpr int32_t kNoInstance = -4;
-
-BuiltinVariableSeams& Seams() { return BuiltinVariable_Seams(); }
 
 bool Number(RValue* r, double d) {
   RValue_SetReal(r, d);
@@ -74,10 +74,8 @@ bool Set_room_caption(CInstance*, int32_t, RValue* v) {
   return true;
 }
 
-bool GameSpeedMode() { return Seams().gameSpeedMode != nullptr && Seams().gameSpeedMode(); }
-
 bool Get_room_speed(CInstance*, int32_t, RValue* r) {
-  if (GameSpeedMode()) return Number(r, BuiltinVar_GameSpeed());
+  if (GameClock_InGameSpeedMode()) return Number(r, BuiltinVar_GameSpeed());
   return CurrentRoom != nullptr ? Number(r, CurrentRoom->speed) : Undefined(r);
 }
 bool Set_room_speed(CInstance*, int32_t, RValue* v) {
@@ -86,8 +84,8 @@ bool Set_room_speed(CInstance*, int32_t, RValue* v) {
     Error_ReportRuntime("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
-  if (GameSpeedMode()) {
-    if (Seams().gameClockSetSpeed != nullptr) Seams().gameClockSetSpeed(n);
+  if (GameClock_InGameSpeedMode()) {
+    GameClock_SetGameSpeed(n);
     return true;
   }
   if (CurrentRoom == nullptr) return false;
@@ -176,9 +174,7 @@ BG_FIELD(background_alpha, alpha, BuiltinVar_Single, float)
 double BackgroundSize(int32_t i, bool width) {
   RoomBackground* b = Background(i);
   int32_t w = 0, h = 0;
-  if (b == nullptr || Room_Seams().backgroundSize == nullptr || !Room_Seams().backgroundSize(b->index, &w, &h)) {
-    return 0;
-  }
+  if (b == nullptr || !Background_GetSize(b->index, &w, &h)) return 0;
   return width ? w : h;
 }
 bool Get_background_width(CInstance*, int32_t i, RValue* r) { return Number(r, BackgroundSize(i, true)); }

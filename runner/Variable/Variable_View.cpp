@@ -1,6 +1,7 @@
 // The view built-in variables: the current room's eight views, the views-enabled flag and the
 // view being drawn. Writes to a view's area or port make the culling bounds stale.
 #include "runner/Code/RValue.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -13,11 +14,6 @@ bool Number(RValue* r, double d) {
 bool Undefined(RValue* r) {
   RValue_SetUndefined(r);
   return true;
-}
-
-void InvalidateCullBounds() {
-  const BuiltinVariableSeams& s = BuiltinVariable_Seams();
-  if (s.invalidateCullBounds != nullptr) s.invalidateCullBounds();
 }
 
 RoomView* View(int32_t i) {
@@ -44,7 +40,7 @@ bool Get_view_current(CInstance*, int32_t, RValue* r) { return Number(r, g_Built
     RoomView* view = View(i);                                 \
     if (view == nullptr) return false;                        \
     view->field = static_cast<type>(convert(v));              \
-    if (cull) InvalidateCullBounds();                         \
+    if (cull) GR_InvalidateCullBounds();                      \
     return true;                                              \
   }
 VIEW_FIELD(view_visible, visible, BuiltinVar_Flag, bool, false)

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Function/CollisionTree.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Runner/GameClock.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
@@ -36,7 +39,11 @@ class BuiltinVariablesTest : public RoomWorldTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    BuiltinVariable_Seams() = BuiltinVariableSeams{};
+    // The registry runs the groups the start-up wiring points it at.
+    VariableRegistrySeams& registry = Variable_Registry_Seams();
+    registry.registerInstance = Variable_BuiltIn_RegisterInstance;
+    registry.registerGlobal = Variable_BuiltIn_RegisterGlobal;
+    registry.registerPlatform = Variable_BuiltIn_RegisterPlatform;
     BuiltinVariables_RegisterAll();
     Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
     g_RunnerGlobals = RunnerGlobals{};
@@ -46,7 +53,6 @@ class BuiltinVariablesTest : public RoomWorldTest {
   void TearDown() override {
     Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
     g_RunnerGlobals = RunnerGlobals{};
-    BuiltinVariable_Seams() = BuiltinVariableSeams{};
     BuiltinVariables_ResetState();
     Variable_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
@@ -278,6 +284,24 @@ TEST_F(BuiltinVariablesTest, StateBitsUseTheNonzeroFlag) {
   EXPECT_FALSE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
 }
 
+// Clearing solid takes the instance out of the collision tree unless the tree holds every instance.
+TEST_F(BuiltinVariablesTest, SolidOffLeavesTheCollisionTree) {
+  const bool savedHoldsAll = CollisionTreeHoldsAll;
+  self->instanceFlags |= INSTANCE_SOLID | INSTANCE_IN_COLLISION_TREE;
+  CollisionEventList_PushFront(self);
+  CollisionTreeHoldsAll = true;
+  Set("solid", 0);
+  EXPECT_FALSE(self->HasFlag(INSTANCE_SOLID));
+  EXPECT_EQ(Num("in_collision_tree"), 1);
+  EXPECT_TRUE(CollisionEventList_Contains(self));
+  CollisionTreeHoldsAll = false;
+  Set("solid", 0);
+  EXPECT_EQ(Num("in_collision_tree"), 0);
+  EXPECT_FALSE(CollisionEventList_Contains(self));
+  CollisionTree_Remove(self);  // never left on a list, whatever failed above
+  CollisionTreeHoldsAll = savedHoldsAll;
+}
+
 TEST_F(BuiltinVariablesTest, ImageSingleSwitchesAnimation) {
   self->image_index = 2;
   Set("image_single", -1);
@@ -337,14 +361,17 @@ TEST_F(BuiltinVariablesTest, PathAndTimelineReadTheirStartValuesWithoutABlock) {
   EXPECT_EQ(Num("path_position"), 0);
   EXPECT_EQ(Num("timeline_index"), -1);
   EXPECT_EQ(Num("timeline_speed"), 1);
-  static std::vector<std::pair<int, double>> writes;
-  writes.clear();
-  BuiltinVariable_Seams().pathWrite = [](CInstance*, BuiltinPathField f, double v) { writes.push_back({f, v}); };
-  Set("path_endaction", 2.5);
-  Set("timeline_position", 1.25);
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[0], std::make_pair(static_cast<int>(kPathField_EndAction), 2.0));
-  EXPECT_EQ(writes[1], std::make_pair(static_cast<int>(kPathField_TimelinePosition), 1.25));
+}
+
+// Paths are not built: a write is accepted and keeps nothing, so reads stay at the start values.
+TEST_F(BuiltinVariablesTest, PathAndTimelineWritesKeepNothingWithoutPaths) {
+  EXPECT_TRUE(Set("path_endaction", 2.5));
+  EXPECT_TRUE(Set("timeline_position", 1.25));
+  EXPECT_TRUE(Set("timeline_index", 3));
+  EXPECT_EQ(Num("path_endaction"), 0);
+  EXPECT_EQ(Num("timeline_position"), 0);
+  EXPECT_EQ(Num("timeline_index"), -1);
+  EXPECT_EQ(self->pathState, nullptr);
 }
 
 TEST_F(BuiltinVariablesTest, LayerReadsOnlyLayersThatAreNotAutomatic) {
@@ -389,16 +416,14 @@ TEST_F(BuiltinVariablesTest, RoomSpeedRefusesSpeedsBelowOne) {
   EXPECT_FALSE(g_ErrorState.endingByError);  // not fatal
 }
 
-TEST_F(BuiltinVariablesTest, GameSpeedModeGoesToTheClock) {
-  static double clock = 0;
-  BuiltinVariable_Seams().gameSpeedMode = [] { return true; };
-  BuiltinVariable_Seams().gameClockGetSpeed = [] { return clock; };
-  BuiltinVariable_Seams().gameClockSetSpeed = [](double s) { clock = s; };
+// The game clock is not readable yet: games stay in room-speed mode, so the room keeps the speed.
+TEST_F(BuiltinVariablesTest, RoomSpeedStaysWithTheRoomOutsideGameSpeedMode) {
+  EXPECT_FALSE(GameClock_InGameSpeedMode());
   room->speed = 30;
   EXPECT_TRUE(Set("room_speed", 59.94));
-  EXPECT_EQ(clock, 59.94);
-  EXPECT_EQ(room->speed, 30);
-  EXPECT_EQ(Num("room_speed"), 59.94);
+  EXPECT_EQ(room->speed, 59);
+  EXPECT_EQ(Num("room_speed"), 59);
+  EXPECT_DOUBLE_EQ(BuiltinVar_GameSpeed(), 59.0);
 }
 
 TEST_F(BuiltinVariablesTest, LivesAndHealthRunTheirEventsWhenTheyRunOut) {
@@ -466,16 +491,12 @@ TEST_F(BuiltinVariablesTest, ViewsAndBackgroundsFoldTheirIndex) {
   EXPECT_FALSE(room->views[0].visible);
   Set("view_visible", 0.6, 9);
   EXPECT_TRUE(room->views[0].visible);
-  static int invalidations = 0;
-  invalidations = 0;
-  BuiltinVariable_Seams().invalidateCullBounds = [] { ++invalidations; };
-  Set("view_xview", 12.25, 3);
-  Set("view_wport", 320.5, 3);
-  Set("view_hborder", 7, 3);
+  EXPECT_TRUE(Set("view_xview", 12.25, 3));
+  EXPECT_TRUE(Set("view_wport", 320.5, 3));
+  EXPECT_TRUE(Set("view_hborder", 7, 3));
   EXPECT_EQ(room->views[3].x, 12.25f);
   EXPECT_EQ(room->views[3].portWidth, 320);
   EXPECT_EQ(room->views[3].hborder, 7);
-  EXPECT_EQ(invalidations, 2);
   Set("background_alpha", 0.25, 7);
   Set("background_index", 2.5, 8);
   EXPECT_EQ(room->backgrounds[7].alpha, 0.25f);
@@ -559,27 +580,73 @@ TEST_F(BuiltinVariablesTest, ConstantsHaveTheirKinds) {
   EXPECT_EQ(Num("font_texture_page_size"), 1024);
 }
 
+// Subsystems that are not built yet give their absent answers: no sprite, no event map, no
+// measured rate, no anti-aliasing, no running action, nothing known about the machine.
+TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
+  self->sprite_index = 0;
+  for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"}) {
+    EXPECT_EQ(Num(name), 0) << name;
+  }
+  EXPECT_EQ(Num("event_data"), -1);
+  EXPECT_EQ(Num("iap_data"), -1);
+  EXPECT_EQ(Num("display_aa"), 0);
+  EXPECT_EQ(Num("delta_time"), 0);
+  EXPECT_EQ(Num("fps"), 0);
+  EXPECT_EQ(Num("fps_real"), 0);
+  EXPECT_EQ(Num("argument_relative"), 0);
+  EXPECT_EQ(Num("event_action"), 0);
+  for (const char* name : {"os_device", "os_version", "browser_width", "browser_height"}) {
+    EXPECT_EQ(Num(name), 0) << name;
+  }
+  room->backgrounds[0].index = 0;
+  EXPECT_EQ(Num("background_width", 0), 0);
+  EXPECT_EQ(Num("background_height", 0), 0);
+}
+
+// The fields are the local time's, with the full year and months counted from one.
 TEST_F(BuiltinVariablesTest, CalendarFieldsCountFromOne) {
-  BuiltinVariable_Seams().calendarNow = [](BuiltinCalendar* c) {
-    *c = BuiltinCalendar{2024, 1, 31, 3, 23, 59, 58};
-    return true;
-  };
-  EXPECT_EQ(Num("current_year"), 2024);
-  EXPECT_EQ(Num("current_month"), 1);
-  EXPECT_EQ(Num("current_day"), 31);
-  EXPECT_EQ(Num("current_weekday"), 3);
-  EXPECT_EQ(Num("current_second"), 58);
-  BuiltinVariable_Seams().microseconds = [] { return uint64_t{123456789}; };
-  EXPECT_EQ(Num("current_time"), 123456);
+  // A second boundary between the reads and the reference would mix two times: try again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const double year = Num("current_year"), month = Num("current_month"), day = Num("current_day");
+    const double weekday = Num("current_weekday"), hour = Num("current_hour"), minute = Num("current_minute");
+    const double second = Num("current_second");
+    if (std::time(nullptr) != before) continue;
+    std::tm tm{};
+    ASSERT_NE(localtime_r(&before, &tm), nullptr);
+    EXPECT_EQ(year, tm.tm_year + 1900);
+    EXPECT_EQ(month, tm.tm_mon + 1);
+    EXPECT_EQ(day, tm.tm_mday);
+    EXPECT_EQ(weekday, tm.tm_wday);
+    EXPECT_EQ(hour, tm.tm_hour);
+    EXPECT_EQ(minute, tm.tm_min);
+    EXPECT_EQ(second, tm.tm_sec);
+    return;
+  }
+  FAIL() << "the clock kept crossing second boundaries";
+}
+
+// current_time is the runner's microsecond clock in whole milliseconds.
+TEST_F(BuiltinVariablesTest, CurrentTimeIsTheClockInMilliseconds) {
+  const uint64_t before = Timing_GetMicroseconds();
+  const double now = Num("current_time");
+  const uint64_t after = Timing_GetMicroseconds();
+  EXPECT_GE(now, static_cast<double>(before / 1000));
+  EXPECT_LE(now, static_cast<double>(after / 1000));
+  EXPECT_EQ(now, std::floor(now));
 }
 
 TEST_F(BuiltinVariablesTest, WorkingDirectoryIsBuiltOnceFromTheGameFile) {
-  BuiltinVariable_Seams().gameFilePath = [] { return "/games/kestrune/data.win"; };
+  char* const saved = g_RunnerState.dataFilePath;
+  char first[] = "/games/kestrune/data.win";
+  char second[] = "/elsewhere/data.win";
+  g_RunnerState.dataFilePath = first;
   EXPECT_EQ(Text("working_directory"), "/games/kestrune/");
   const std::string hashes(70, '#');
   EXPECT_EQ(consoles.Silent(), hashes + "\n####!!!!$$$$$$ pwd - /games/kestrune/\n" + hashes + "\n");
-  BuiltinVariable_Seams().gameFilePath = [] { return "/elsewhere/data.win"; };
+  g_RunnerState.dataFilePath = second;
   EXPECT_EQ(Text("working_directory"), "/games/kestrune/");
+  g_RunnerState.dataFilePath = saved;
   const std::string save = Text("game_save_id");
   ASSERT_FALSE(save.empty());
   EXPECT_EQ(save.back(), '/');
@@ -657,46 +724,27 @@ TEST_F(BuiltinVariablesTest, PhysicsSettersReportMissingBodyOrWorld) {
             std::string::npos);
 }
 
-struct FakeBody {
-  static inline BuiltinPhysicsBody body;
-  static inline std::vector<std::string> calls;
-};
-
-TEST_F(BuiltinVariablesTest, PhysicsReadsAndWritesTheBodyInMetres) {
-  FakeBody::body = BuiltinPhysicsBody{};
-  FakeBody::body.angle = 3.14159265f / 2;
-  FakeBody::body.x = 2.0f;
-  FakeBody::body.y = 3.0f;
-  FakeBody::body.vx = 0.5f;
-  FakeBody::body.type = 2;
-  FakeBody::calls.clear();
-  BuiltinVariable_Seams().physicsRead = [](CInstance*, BuiltinPhysicsBody* out) {
-    *out = FakeBody::body;
-    return true;
-  };
-  BuiltinVariable_Seams().physicsSetPosition = [](CInstance*, float x, float y) {
-    FakeBody::calls.push_back("pos " + std::to_string(x) + " " + std::to_string(y));
-  };
-  BuiltinVariable_Seams().physicsSetLinearVelocity = [](CInstance*, float x, float y) {
-    FakeBody::calls.push_back("vel " + std::to_string(x) + " " + std::to_string(y));
-  };
-  EXPECT_EQ(Num("phy_rotation"), 90);
-  EXPECT_EQ(Num("phy_dynamic"), 1);
-  EXPECT_EQ(Num("phy_sleeping"), 1);
-  RValue noWorld = Get("phy_position_x");
-  EXPECT_EQ(RValue_Kind(&noWorld), VALUE_UNDEFINED);
-
+// Physics is not built: no instance has a body, so even in a room with a world every reading is
+// undefined and every write reports the missing body.
+TEST_F(BuiltinVariablesTest, PhysicsFindsNoBodyEvenInARoomWithAWorld) {
   room->physicsWorld = reinterpret_cast<PhysicsWorld*>(this);  // only its presence is looked at
   room->pixelsToMetres = 0.1f;
   room->speed = 50;
-  EXPECT_FLOAT_EQ(Num("phy_position_x"), 20.0f);
-  EXPECT_FLOAT_EQ(Num("phy_speed_x"), 0.1f);
-  EXPECT_TRUE(Set("phy_position_y", 40));
-  EXPECT_TRUE(Set("phy_speed_x", 1));
+  for (int32_t i = Index("phy_rotation"); i <= Index("phy_col_normal_y"); ++i) {
+    RValue r;
+    RValue_InitUnset(&r);
+    EXPECT_TRUE(Variable_GetValue(self, i, 0, &r));
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << BuiltinVariable_GetName(i);
+  }
+  for (const char* name : {"phy_rotation", "phy_position_y", "phy_speed_x", "phy_active"}) {
+    ClearError();
+    EXPECT_FALSE(Set(name, 1)) << name;
+    EXPECT_NE(ErrorText().find("Can not set the physics property for object \"obj_a\", as physics have not been "
+                               "enabled for this object."),
+              std::string::npos)
+        << name;
+  }
   room->physicsWorld = nullptr;
-  ASSERT_EQ(FakeBody::calls.size(), 2u);
-  EXPECT_EQ(FakeBody::calls[0], "pos 2.000000 4.000000");
-  EXPECT_EQ(FakeBody::calls[1], "vel 5.000000 0.000000");
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// Rooms are not drawn yet, so there is no culling rectangle to refresh.
+#include "runner/Graphics/CullBounds.h"
+
+void GR_InvalidateCullBounds() {}

@@ -1,0 +1,6 @@
+#pragma once
+// Drawing surfaces: the ones the runner itself owns.
+#include <cstdint>
+
+// The surface the room is drawn to before it reaches the window; -1 when there is none.
+int32_t Surface_GetApplicationSurface();
