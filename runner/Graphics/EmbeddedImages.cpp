@@ -88,6 +88,16 @@ bool GR_EmbeddedImages_Contains(const void* pointer) {
 
 void GR_EmbeddedImages_SetTextureFactory(EmbeddedImageTextureFn create) { g_CreateTexture = create; }
 
+extern "C" const uint8_t kw_embedded_images_block[];
+extern "C" const uint8_t kw_embedded_images_block_end[];
+
+const uint8_t* EmbeddedImages_BuiltinBlock(size_t* blockSize) {
+  if (blockSize != nullptr) {
+    *blockSize = static_cast<size_t>(kw_embedded_images_block_end - kw_embedded_images_block);
+  }
+  return kw_embedded_images_block;
+}
+
 void EmbeddedImages_InitBuiltin() {
   size_t size = 0;
   const uint8_t* block = EmbeddedImages_BuiltinBlock(&size);

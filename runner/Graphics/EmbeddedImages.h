@@ -30,7 +30,7 @@ bool GR_EmbeddedImages_Contains(const void* pointer);
 using EmbeddedImageTextureFn = GPUTexture* (*)(const uint8_t* data, int32_t size, int32_t flag);
 void GR_EmbeddedImages_SetTextureFactory(EmbeddedImageTextureFn create);
 
-// The program's own block, generated once per process on first use and kept until exit.
+// The program's own block, drawn at build time and linked into the program.
 const uint8_t* EmbeddedImages_BuiltinBlock(size_t* blockSize);
 // The early-initialisation step: registers the program's own block.
 void EmbeddedImages_InitBuiltin();

@@ -127,11 +127,8 @@ bool ImageEncode_PNG(const uint32_t* pixels, int32_t width, int32_t height, std:
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA;
   image.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t bytes = 0;
-  if (png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels, 0, nullptr) == 0 || bytes == 0) {
-    png_image_free(&image);
-    return false;
-  }
+  // One encoding pass into a buffer of the largest size this image can take.
+  png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
   out->resize(bytes);
   if (png_image_write_to_memory(&image, out->data(), &bytes, 0, pixels, 0, nullptr) == 0) {
     png_image_free(&image);

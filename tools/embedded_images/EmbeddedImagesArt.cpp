@@ -1,12 +1,12 @@
-// The program's own embedded-image block: placeholder art drawn in code once per process, laid
-// out as the table describes (images at offsets that are multiples of 128).
+// Build step: draws the program's own embedded-image block (placeholder art) and writes it to the
+// file named on the command line, laid out as the table describes (images at offsets that are
+// multiples of 128). The runner links the bytes in as they are.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
+#include <cstdio>
 #include <vector>
 
-#include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics_API/ImageDecode.h"
 
 namespace {
@@ -196,10 +196,21 @@ std::vector<uint8_t> BuildBlock() {
 
 }  // namespace
 
-const uint8_t* EmbeddedImages_BuiltinBlock(size_t* blockSize) {
-  static std::once_flag once;
-  static std::vector<uint8_t> block;
-  std::call_once(once, [] { block = BuildBlock(); });
-  if (blockSize != nullptr) *blockSize = block.size();
-  return block.data();
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+    return 2;
+  }
+  const std::vector<uint8_t> block = BuildBlock();
+  FILE* out = std::fopen(argv[1], "wb");
+  if (out == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const bool written = std::fwrite(block.data(), 1, block.size(), out) == block.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  return 0;
 }
