@@ -1,6 +1,6 @@
 #include "host/gpu/GlApi.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 namespace host::gpu {
 

@@ -2,7 +2,7 @@
 // range, so viewports, scissor rectangles, texture rows and depth are used exactly as the
 // renderer gives them: row 0 of every texture and target is the top row. Everything is drawn
 // into framebuffer objects; presenting is one vertically flipped blit to the window.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <strings.h>
 
 #include <cstdio>

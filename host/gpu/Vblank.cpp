@@ -1,6 +1,6 @@
 #include "host/gpu/Vblank.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <errno.h>
 #include <time.h>
 

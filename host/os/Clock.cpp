@@ -53,4 +53,10 @@ uint32_t GetTickCount() {
   return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000LL);
 }
 
+uint64_t MonotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+}
+
 }  // namespace host

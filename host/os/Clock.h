@@ -10,5 +10,7 @@ bool QueryPerformanceFrequency(int64_t* frequency);
 bool QueryPerformanceCounter(int64_t* counter);
 // Milliseconds since an arbitrary start; wraps like the platform's 32-bit tick count.
 uint32_t GetTickCount();
+// Microseconds of the monotonic clock since an arbitrary start. Never faked: for seeds, not timing.
+uint64_t MonotonicMicroseconds();
 
 }  // namespace host

@@ -116,4 +116,6 @@ void CloseThreadHandle(ThreadHandle* thread) {
   Release(thread);
 }
 
+uint64_t CurrentThreadId() { return static_cast<uint64_t>(pthread_self()); }
+
 }  // namespace host

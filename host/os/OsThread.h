@@ -21,4 +21,7 @@ void WaitForThread(ThreadHandle* thread);
 // Releases the handle; a thread still running carries on and cleans up after itself.
 void CloseThreadHandle(ThreadHandle* thread);
 
+// An id of the calling thread, distinct from every other live thread's.
+uint64_t CurrentThreadId();
+
 }  // namespace host

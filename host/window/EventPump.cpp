@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "host/window/KeyCodes.h"
+#include "host/window/SdlEvents.h"
+#include "host/window/SdlWindow.h"
 
 namespace host::window {
 

@@ -1,13 +1,11 @@
 #pragma once
-// The window's message queue over SDL's event queue: SDL events become the window messages
+// The window's message queue over the system's event queue: events become the window messages
 // of Messages.h and go to the registered window procedure, after any posted messages.
 #include <cstdint>
 #include <vector>
 
 #include "host/window/Messages.h"
-#include "host/window/SdlWindow.h"
-
-union SDL_Event;
+#include "host/window/WindowHandle.h"
 
 namespace host::window {
 
@@ -16,9 +14,6 @@ using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uint
 // The procedure that pumped and sent messages reach (null: they are dropped).
 void RegisterWindowProcedure(WindowProcedure procedure);
 WindowProcedure RegisteredWindowProcedure();
-
-// Turns one SDL event into the messages for `window` (events of other windows give none).
-void TranslateEvent(const SDL_Event& event, WindowHandle window, std::vector<WindowMessage>* out);
 
 // Queues a message; posted messages are handled before input at the next pump.
 void PostWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -4,11 +4,9 @@
 // Every call on a null handle does nothing (or reports failure).
 #include <cstdint>
 
-struct SDL_Window;
+#include "host/window/WindowHandle.h"
 
 namespace host::window {
-
-using WindowHandle = SDL_Window*;
 
 // Starts SDL's video and event systems once. With `offscreen` SDL's offscreen driver is
 // chosen (no display needed) unless SDL_VIDEODRIVER names another. False when no video.

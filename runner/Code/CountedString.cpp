@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include <sys/single_threaded.h>
-
+#include "host/os/SingleThreaded.h"
 #include "runner/Platform/MemoryManager.h"
 
 CountedString* CountedString_Create(char* trackedText, int32_t length) {
@@ -19,7 +18,7 @@ CountedString* CountedString_Create(char* trackedText, int32_t length) {
 // the allocator does: the flag only turns false when this thread starts another, which cannot
 // happen between the test and the count change below.
 void CountedString_AddRef(CountedString* record) {
-  if (__libc_single_threaded) {
+  if (host::ProcessIsSingleThreaded()) {
     ++record->refCount;
     return;
   }
@@ -30,7 +29,7 @@ void CountedString_AddRef(CountedString* record) {
 
 void CountedString_ReleaseNonNull(CountedString* record) {
   bool last;
-  if (__libc_single_threaded) {
+  if (host::ProcessIsSingleThreaded()) {
     last = --record->refCount <= 0;
   } else {
     MemoryManager_Lock();

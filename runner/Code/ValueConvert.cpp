@@ -1,13 +1,12 @@
 #include "runner/Code/ValueConvert.h"
 
-#include <locale.h>
-
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "host/os/Locale.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/GCHooks.h"
@@ -16,10 +15,14 @@
 
 namespace {
 
-// Script text is parsed the same way on every machine: always the C locale.
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
+// Compares like strcasecmp: byte by byte, letters folded by the process's classification.
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = std::tolower(static_cast<unsigned char>(*a));
+    const int cb = std::tolower(static_cast<unsigned char>(*b));
+    if (ca != cb) return false;
+    if (ca == 0) return true;
+  }
 }
 
 const char* TextOf(const RValue* v) { return v->pString != nullptr ? v->pString->text : nullptr; }
@@ -30,19 +33,19 @@ const char* TextOf(const RValue* v) { return v->pString != nullptr ? v->pString-
 
 bool String_ParseReal(const char* text, double* out) {
   char* end = nullptr;
-  *out = strtod_l(text, &end, CLocale());
+  *out = host::ParseDoubleC(text, &end);
   return end != text;
 }
 
 bool String_ParseInt64(const char* text, int64_t* out) {
   char* end = nullptr;
-  *out = strtoll_l(text, &end, 10, CLocale());
+  *out = host::ParseInt64C(text, &end, 10);
   return end != text;
 }
 
 bool String_ParseInt32(const char* text, int32_t* out) {
   char* end = nullptr;
-  const long long n = strtoll_l(text, &end, 10, CLocale());
+  const long long n = host::ParseInt64C(text, &end, 10);
   // Saturate like a 32-bit strtol instead of wrapping.
   *out = n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : static_cast<int32_t>(n));
   return end != text;
@@ -54,17 +57,17 @@ bool String_ParseBool(const char* text, bool* out) {
     *out = d > 0.5;
     return true;
   }
-  if (strcasecmp(text, "true") == 0) {
+  if (EqualsIgnoringCase(text, "true")) {
     *out = true;
     return true;
   }
   *out = false;
-  return strcasecmp(text, "false") == 0;
+  return EqualsIgnoringCase(text, "false");
 }
 
 intptr_t String_ParsePtr(const char* text) {
   if (text == nullptr) return 0;
-  return static_cast<intptr_t>(strtoll_l(text, nullptr, 16, CLocale()));
+  return static_cast<intptr_t>(host::ParseInt64C(text, nullptr, 16));
 }
 
 double String_ParseRealOrReport(const char* text, bool report, bool* failed) {

@@ -2,8 +2,6 @@
 // operations. Compatibility entries that do nothing leave the result at 0.
 #include "runner/Function/Function_Display.h"
 
-#include <SDL2/SDL.h>
-
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"

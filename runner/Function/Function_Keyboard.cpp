@@ -1,7 +1,6 @@
 #include "runner/Function/Function_Keyboard.h"
 
-#include <time.h>
-
+#include "host/os/WaitableTimer.h"
 #include "host/window/EventPump.h"
 #include "host/window/KeyCodes.h"
 #include "runner/Code/Arguments.h"
@@ -14,10 +13,7 @@ namespace hw = host::window;
 
 namespace {
 
-void SleepMs(int ms) {
-  timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  nanosleep(&t, nullptr);
-}
+void SleepMs(int ms) { host::Sleep(ms > 0 ? static_cast<uint32_t>(ms) : 0); }
 
 // A key made by the program: the live state and the window's key message, as a real press.
 void Synthesize(int key, bool down) {

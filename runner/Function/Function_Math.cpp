@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
+#include "host/os/Clock.h"
 #include "runner/Base/Random.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
@@ -57,11 +57,7 @@ int64_t IrandomRange(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(lo) + static_cast<uint64_t>(Random_Int64(m)));
 }
 
-uint64_t DefaultRandomizeClock() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
-}
+uint64_t DefaultRandomizeClock() { return host::MonotonicMicroseconds(); }
 
 int ChooseIndex(int argc) {
   float drawn = static_cast<float>(Random_IntBelow(argc));

@@ -1,13 +1,10 @@
 #include "runner/Function/Function_String.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
-#include <locale.h>
-#include <wctype.h>
 
+#include "host/os/Locale.h"
 #include "runner/Base/Utf8.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
@@ -63,27 +60,9 @@ void AppendRange(StringBuilder* builder, const char* from, const char* to) {
   StringBuilder_Append(builder, from, static_cast<int>(to - from));
 }
 
-// The user's default character classification, without touching the process locale.
-locale_t UserCtypeLocale() {
-  static locale_t cached = [] {
-    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    // The plain C classification knows no letters beyond ASCII; prefer the UTF-8 one then.
-    if (user == static_cast<locale_t>(nullptr) || towlower_l(0xC0, user) == 0xC0) {
-      locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-      if (utf8 != static_cast<locale_t>(nullptr)) {
-        if (user != static_cast<locale_t>(nullptr)) freelocale(user);
-        user = utf8;
-      }
-    }
-    return user;
-  }();
-  return cached;
-}
-
 template <bool kToLower>
 void ChangeCase(RValue* result, RValue* args) {
   const char* text = TextArg(args, 0);
-  locale_t locale = UserCtypeLocale();
   StringBuilder out;
   StringBuilder_Reserve(&out, static_cast<int>(strlen(text)));
   while (*text != 0) {
@@ -91,10 +70,9 @@ void ChangeCase(RValue* result, RValue* args) {
     int c = Utf8_GetChar(&text);
     int mapped = c;
     // Case mapping covers the 16-bit range only.
-    if (c < 0x10000 && locale != static_cast<locale_t>(nullptr)) {
-      wint_t w = static_cast<wint_t>(c);
-      if (kToLower && iswupper_l(w, locale)) mapped = static_cast<int>(towlower_l(w, locale) & 0xFFFF);
-      if (!kToLower && iswlower_l(w, locale)) mapped = static_cast<int>(towupper_l(w, locale) & 0xFFFF);
+    if (c < 0x10000) {
+      const int other = kToLower ? host::UserLowerCase(c) : host::UserUpperCase(c);
+      if (other != c) mapped = other & 0xFFFF;
     }
     // Unchanged code points keep their own bytes, malformed ones included.
     if (mapped == c)

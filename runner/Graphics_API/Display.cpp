@@ -267,7 +267,7 @@ bool Display_CreateDevice() {
   return true;
 }
 
-void Display_CreateSwapChain(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags) {
   DisplayDevice& g = g_Display;
   g.window = window;
   g.displayFlags = flags;
@@ -367,7 +367,7 @@ void Display_CreateSwapChain(SDL_Window* window, int32_t width, int32_t height, 
   g.pendingHeight = -1;
 }
 
-bool Display_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags) {
   DisplayDevice& g = g_Display;
   if ((flags & kDisplayFlagFullscreen) != 0) {
     g.savedWindowedWidth = width;
@@ -408,7 +408,7 @@ bool Display_Init(SDL_Window* window, int32_t width, int32_t height, int32_t fla
   return true;
 }
 
-bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags) {
+bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags) {
   DisplayDevice& g = g_Display;
   g.window = window;
   int32_t cw = 0, ch = 0;
@@ -585,7 +585,7 @@ void GR_BeforeModalDialog() {}
 void Display_Shutdown() {}
 
 bool Display_StartUpHook() {
-  SDL_Window* window = Display_GameWindow != nullptr ? Display_GameWindow() : g_WindowState.handle;
+  host::window::WindowHandle window = Display_GameWindow != nullptr ? Display_GameWindow() : g_WindowState.handle;
   int32_t width = g_WindowState.width > 0 ? g_WindowState.width : g_Display.windowWidth;
   int32_t height = g_WindowState.height > 0 ? g_WindowState.height : g_Display.windowHeight;
   int32_t flags = g_Display.displayFlags;

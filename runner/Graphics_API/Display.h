@@ -4,7 +4,7 @@
 // modes behind the display_* built-ins.
 #include <cstdint>
 
-struct SDL_Window;
+#include "host/window/WindowHandle.h"
 
 namespace host::gpu {
 class Device;
@@ -62,7 +62,7 @@ struct DisplayDevice {
   bool deviceReady = false;
 
   // Window side, kept with the window state by the window module.
-  SDL_Window* window = nullptr;
+  host::window::WindowHandle window = nullptr;
   bool fullscreenWanted = false;
   bool fullscreenApplied = false;
   bool windowFocus = true;
@@ -136,10 +136,10 @@ DisplaySeams& Display_Seams();
 void Display_ResetSeams();
 
 // Start-up ("Init Graphics"): false when the desktop mode is unusable or no device opened.
-bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
-bool Display_Init(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
+bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags);
+bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags);
 bool Display_CreateDevice();
-void Display_CreateSwapChain(SDL_Window* window, int32_t width, int32_t height, int32_t flags);
+void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags);
 bool Display_ApplyWindowMode();
 void Display_ApplyPendingWindowSize();
 void Display_RecreateDevice();
@@ -176,7 +176,7 @@ int32_t Display_GetWindowWidth();
 int32_t Display_GetWindowHeight();
 
 // The start-up hook: the game window from the window module, then GR_D3D_Init.
-using DisplayGameWindowFn = SDL_Window* (*)();
+using DisplayGameWindowFn = host::window::WindowHandle (*)();
 extern DisplayGameWindowFn Display_GameWindow;
 bool Display_StartUpHook();
 // The start-up's "Start Frame" step.

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include <sys/single_threaded.h>
-
+#include "host/os/SingleThreaded.h"
 #include "runner/Code/Console.h"
 #include "runner/Platform/CBucket.h"
 #include "runner/Platform/MemoryManagerLock.h"
@@ -163,7 +162,7 @@ constinit MemoryManagerLock g_GlobalLock;
 // thread starts, and the thread starting it is never inside the allocator at that moment.
 class AllocatorGuard {
  public:
-  AllocatorGuard() : locked_(__libc_single_threaded == 0) {
+  AllocatorGuard() : locked_(!host::ProcessIsSingleThreaded()) {
     if (locked_) g_AllocatorLock.Lock();
   }
   ~AllocatorGuard() {

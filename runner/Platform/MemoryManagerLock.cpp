@@ -1,14 +1,8 @@
 #include "runner/Platform/MemoryManagerLock.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
+#include "host/os/Futex.h"
 
 namespace {
-
-// The futex word is the atomic's own storage (lock-free int, same size and address).
-int* FutexWord(std::atomic<int>* a) { return reinterpret_cast<int*>(a); }
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -17,8 +11,6 @@ void CpuRelax() {
 }
 
 }  // namespace
-
-static_assert(std::atomic<int>::is_always_lock_free && sizeof(std::atomic<int>) == sizeof(int));
 
 void MemoryManagerLock::LockContended() {
   // Holders stay for a few dozen instructions: spin a little before sleeping.
@@ -36,12 +28,11 @@ void MemoryManagerLock::LockContended() {
     if (state_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) break;
     // Leaving is a plain store followed by a look at the sleeper count, so a wake can be
     // missed when the two cross; the bounded sleep turns that into a short delay, never a hang.
-    const timespec bound{0, 200 * 1000};
-    syscall(SYS_futex, FutexWord(&state_), FUTEX_WAIT_PRIVATE, 1, &bound, nullptr, 0);
+    host::FutexWait(&state_, 1, 200 * 1000);
   }
   sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void MemoryManagerLock::WakeOne() {
-  syscall(SYS_futex, FutexWord(&state_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  host::FutexWakeOne(&state_);
 }

@@ -1,19 +1,15 @@
 #include "runner/Runner/CrashHandler.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
+#include "host/os/Faults.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Runner/RunnerHooks.h"
 
 namespace {
 
-constexpr size_t kAltStackSize = 64 * 1024;
-alignas(16) char g_AltStack[kAltStackSize];
 bool g_Installed = false;
 
 // Everything below runs inside a signal handler: no allocation, no stdio, no locks.
@@ -23,14 +19,7 @@ size_t Length(const char* text) {
   return n;
 }
 
-void Write(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t done = write(fd, text, length);
-    if (done <= 0) return;
-    text += done;
-    length -= static_cast<size_t>(done);
-  }
-}
+void Write(int fd, const char* text, size_t length) { host::WriteRaw(fd, text, length); }
 
 void Write(int fd, const char* text) { Write(fd, text, Length(text)); }
 
@@ -48,28 +37,27 @@ size_t FormatHex(char* out, uint64_t value, int minDigits) {
   return n;
 }
 
-void OnFault(int signal, siginfo_t* info, void*) {
-  Headless_WriteExceptionReport(STDOUT_FILENO, Headless_ExceptionCode(signal),
-                                info != nullptr ? info->si_addr : nullptr);
-  _exit(1);
+void OnFault(int signal, const void* address) {
+  Headless_WriteExceptionReport(host::kStandardOutput, Headless_ExceptionCode(signal), address);
+  std::_Exit(1);
 }
 
 }  // namespace
 
 uint32_t Headless_ExceptionCode(int signal) {
-  switch (signal) {
-    case SIGSEGV:
-    case SIGBUS:
+  switch (host::FaultKindOf(signal)) {
+    case host::FaultKind::kBadAccess:
       return 0xc0000005u;  // access violation
-    case SIGFPE:
+    case host::FaultKind::kArithmetic:
       return 0xc0000094u;  // integer divide by zero
-    case SIGILL:
+    case host::FaultKind::kIllegalInstruction:
       return 0xc000001du;  // illegal instruction
-    case SIGABRT:
+    case host::FaultKind::kAbort:
       return 0x40000015u;  // fatal application exit
-    default:
-      return 0xe0000000u | static_cast<uint32_t>(signal);
+    case host::FaultKind::kOther:
+      break;
   }
+  return 0xe0000000u | static_cast<uint32_t>(signal);
 }
 
 void Headless_WriteExceptionReport(int fd, uint32_t code, const void* address) {
@@ -110,22 +98,12 @@ void Headless_WriteExceptionReport(int fd, uint32_t code, const void* address) {
 void Headless_InstallCrashHandlers() {
   if (g_Installed) return;
   g_Installed = true;
-  stack_t stack{};
-  stack.ss_sp = g_AltStack;
-  stack.ss_size = sizeof g_AltStack;
-  stack.ss_flags = 0;
-  sigaltstack(&stack, nullptr);
-
-  struct sigaction action {};
-  action.sa_sigaction = OnFault;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+  host::InstallFaultHandler(OnFault);
 }
 
 void Headless_ErrorHandler(int type, const char* file, int line, const char* module) {
   std::printf("Error type %d at %s line %d in %s", type, file != nullptr ? file : "", line,
               module != nullptr ? module : "");
   std::fflush(stdout);
-  _exit(1);
+  std::_Exit(1);
 }

@@ -1,13 +1,11 @@
 #include "runner/Runner/ErrorReporting.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "host/dialogs/MessageBox.h"
+#include "host/os/Debugger.h"
+#include "host/os/WaitableTimer.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
@@ -28,11 +26,7 @@ int ShowDialogBox(const char* text, bool canIgnore) {
   return host::ShowMessageBox("Code Error", text, host::MessageBoxIcon::kError, buttons, count);
 }
 
-void SleepMilliseconds(int ms) {
-  timespec wait{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&wait, &wait) != 0) {
-  }
-}
+void SleepMilliseconds(int ms) { host::Sleep(ms > 0 ? static_cast<uint32_t>(ms) : 0); }
 
 void ShowOkBox(const char* caption, const char* text) {
   const host::MessageBoxButton ok{1, "OK", true, true};
@@ -44,18 +38,6 @@ ErrorDialogSeams Defaults() {
 }
 
 ErrorDialogSeams g_Seams = Defaults();
-
-bool DebuggerAttached() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return false;
-  char line[256];
-  int tracer = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "TracerPid: %d", &tracer) == 1) break;
-  }
-  std::fclose(status);
-  return tracer != 0;
-}
 
 char g_EventName[512];
 char g_KeyName[64];
@@ -70,7 +52,7 @@ void Error_ResetDialogSeams() { g_Seams = Defaults(); }
 int Error_RunDialog(ErrorDialogRecord* record) {
   if (record == nullptr || g_ErrorState.headless || !g_ErrorState.dialogsEnabled) return -1;
   // Without a debugger the trap would end the process instead of stopping in it.
-  if (g_Error_BreakOnError && DebuggerAttached()) raise(SIGTRAP);
+  if (g_Error_BreakOnError && host::DebuggerAttached()) host::BreakIntoDebugger();
   g_Seams.sleepMilliseconds(100);
   g_Seams.pumpMessages();
   g_Seams.sleepMilliseconds(100);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 
+#include "host/fs/Files.h"
 #include "runner/Base/IniFile.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Console.h"
@@ -55,10 +55,7 @@ std::string TagText(uint32_t tag) {
   return text;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileExists(const std::string& path) { return host::fs::IsRegularFile(path.c_str()); }
 
 // Reads a whole file; false when it cannot be read or is too large to be an image.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {

@@ -1,8 +1,5 @@
 #include "runner/Runner/Runner_Main.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/os/OsThread.h"
 #include "runner/Runner/AtFileMoves.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/CrashHandler.h"
@@ -24,8 +22,6 @@ PendingGameChange g_PendingGameChange;
 namespace {
 
 std::atomic<bool> g_QuitPosted{false};
-
-uint64_t CurrentThreadId() { return static_cast<uint64_t>(pthread_self()); }
 
 // "data.win" beside the executable, when it opens for reading.
 void UseDefaultDataFile() {
@@ -84,9 +80,9 @@ void Runner_ClearPendingGameChange() {
   g_PendingGameChange.pending = false;
 }
 
-void Runner_RecordMainThread() { g_RunnerState.mainThreadId = CurrentThreadId(); }
+void Runner_RecordMainThread() { g_RunnerState.mainThreadId = host::CurrentThreadId(); }
 
-bool Runner_IsMainThread() { return g_RunnerState.mainThreadId == CurrentThreadId(); }
+bool Runner_IsMainThread() { return g_RunnerState.mainThreadId == host::CurrentThreadId(); }
 
 void Win32_PumpMessages() {
   if (!Runner_IsMainThread()) return;

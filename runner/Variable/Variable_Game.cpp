@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/os/LocalTime.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
@@ -175,7 +176,7 @@ Calendar Now() {
   Calendar c{};
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
-  if (localtime_r(&t, &tm) == nullptr) return c;
+  if (!host::LocalTime(t, &tm)) return c;
   return Calendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 #define CALENDAR(name, field) \

@@ -7,6 +7,7 @@
 #include "host/window/EventPump.h"
 #include "host/window/KeyCodes.h"
 #include "host/window/Messages.h"
+#include "host/window/SdlEvents.h"
 #include "host/window/SdlWindow.h"
 
 namespace hw = host::window;

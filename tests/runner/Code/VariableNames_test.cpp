@@ -31,11 +31,20 @@ struct Bytes {
   std::vector<uint8_t> data;
   uint32_t Text(const char* text) {
     const auto at = static_cast<uint32_t>(data.size());
-    data.insert(data.end(), text, text + std::strlen(text) + 1);
+    Append(text, std::strlen(text) + 1);
     return at;
   }
   void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    const uint8_t le[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                           static_cast<uint8_t>(v >> 24)};
+    Append(le, sizeof le);
+  }
+  // Grow, then copy: inlined into a test body, the growth paths of insert and push_back draw a
+  // false buffer-overflow warning from the optimiser.
+  void Append(const void* bytes, size_t count) {
+    const size_t at = data.size();
+    data.resize(at + count);
+    std::memcpy(data.data() + at, bytes, count);
   }
 };
 

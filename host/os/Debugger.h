@@ -1,0 +1,11 @@
+#pragma once
+// Whether a debugger watches the process, and stopping in it.
+
+namespace host {
+
+// True when a debugger (any tracer) is attached to the process.
+bool DebuggerAttached();
+// Stops in the attached debugger. Without one the process would end: ask DebuggerAttached first.
+void BreakIntoDebugger();
+
+}  // namespace host
