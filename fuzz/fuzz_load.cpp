@@ -6,13 +6,13 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Script/Script.h"
-#include "runner/Variable/Variable_Global.h"
 
 namespace {
 

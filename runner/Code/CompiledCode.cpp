@@ -11,8 +11,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "runner/Code/CountedString.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 NameList Code_Variable_GlobalNames;
 NameList Code_Variable_InstanceNames;

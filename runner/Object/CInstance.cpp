@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Object/Object.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Variable/Variable_Registry.h"
 
 int32_t LastInstanceId = 100000;
 uint64_t InstancePassCounter = 0;

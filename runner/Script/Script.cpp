@@ -11,10 +11,10 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the runner state only they own, and the hooks into subsystems that are linked in later.
 #include <cstdint>
 
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Code/Variable_Registry.h"
 
 struct RValue;
 struct CInstance;

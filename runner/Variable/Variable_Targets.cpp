@@ -2,11 +2,11 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
-#include "runner/Variable/Variable_Registry.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 inline void ScriptObjectTest_DeleteAllObjects() {
   GlobalObjectTableRecord& t = GlobalObjectTable;

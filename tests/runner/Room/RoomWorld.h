@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Code/CCode.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Room/CRoom.h"
@@ -17,7 +18,6 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Variable/Variable_Registry.h"
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/RoomChunk.h"
 

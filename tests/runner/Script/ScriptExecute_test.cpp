@@ -8,10 +8,10 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
 #include "runner/Script/ScriptTestSupport.h"
-#include "runner/Variable/Variable_Global.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
 

@@ -1,4 +1,4 @@
-#include "runner/Variable/Variable_Global.h"
+#include "runner/Code/Variable_Global.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Code/Variable_Registry.h"
 
 #include <cstring>
 
@@ -6,10 +6,10 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
 
 uint8_t TargetNotFound = 0;
 
