@@ -29,7 +29,7 @@ void NoBox(const char*, const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DebugConsole = MainConsole = SilentConsole = &g_Quiet;
-  Error_SetSink(ErrorSink{&NoExit, &NoDialog});
+  ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
   g_ErrorState.headless = true;
   Error_DialogSeams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);

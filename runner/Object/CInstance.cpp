@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/GC.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Object/Object.h"
 #include "runner/Platform/GlobalObjectTable.h"
@@ -110,10 +111,9 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
   ystart = yprevious = py;
   tableIndex = GlobalObjectTable_Add(this);
   if (ObjectReferenceMode()) {
-    ScriptObjectSeams& gc = TBObjectBase_Seams();
     generation = 0;
-    if (gc.currentEpoch != nullptr) markEpoch = birthEpoch = gc.currentEpoch();
-    if (gc.noteGeneration0Index != nullptr) gc.noteGeneration0Index(tableIndex);
+    markEpoch = birthEpoch = GC_CurrentEpoch();
+    GC_NoteGeneration0Index(tableIndex);
     AddAccessorMembers(this);
   }
   objectKind = OBJECT_KIND_INSTANCE;

@@ -50,7 +50,6 @@ class BuiltinVariablesTest : public RoomWorldTest {
     BuiltinVariables_ResetState();
     Variable_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
-    Variable_Registry_Seams() = VariableRegistrySeams{};
     RoomWorldTest::TearDown();
   }
 
