@@ -51,6 +51,9 @@ constexpr int32_t kInstanceIdBase = 100000;
 // Set when Variable_GetFromTarget or Target_GetObjectName reached no instance.
 extern uint8_t TargetNotFound;
 
+// The walks over the instances belong to the instance module; these reach it through
+// Code_Seams() with targets of -3 or 0 and above only (TargetNotFound already cleared for the get).
+
 bool Variable_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result);
 bool Variable_SetOnTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* value);
 bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result);
