@@ -43,7 +43,7 @@ void NoExtensionCall(int, int, RValue*, RValue*) {}
 
 int32_t NoAsset(const char*) { return -1; }
 
-void NoDebuggerText(const char*) {}
+void IgnoreText(const char*) {}
 void NoProfilerEnter(int32_t, int32_t) {}
 
 constexpr CodeSeams Defaults() {
@@ -86,7 +86,9 @@ constexpr CodeSeams Defaults() {
   s.extensionCallFunction = NoExtensionCall;
   for (auto& find : s.findAsset) find = NoAsset;
   s.debuggerConnected = No;
-  s.debuggerShowError = NoDebuggerText;
+  s.debuggerShowError = IgnoreText;
+  s.debuggerText = IgnoreText;
+  s.systemDebugText = IgnoreText;
   s.profilerActive = No;
   s.profilerEnter = NoProfilerEnter;
   s.profilerLeave = Nothing;

@@ -91,6 +91,10 @@ struct CodeSeams {
   bool (*debuggerConnected)();
   // Hands the error text over and waits while the game is paused.
   void (*debuggerShowError)(const char* text);
+  // Every console text, for the debugger link and for the system debug output (the latter only
+  // while debug_event "OutputDebugOn" holds).
+  void (*debuggerText)(const char* text);
+  void (*systemDebugText)(const char* text);
   bool (*profilerActive)();
   void (*profilerEnter)(int32_t category, int32_t name);
   void (*profilerLeave)();

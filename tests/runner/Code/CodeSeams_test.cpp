@@ -95,6 +95,8 @@ TEST_F(CodeSeamsTest, DevicesExtensionsAssetsAndDebuggerAnswerAbsent) {
   for (auto* find : s.findAsset) EXPECT_EQ(find("spr_player"), -1);
   EXPECT_FALSE(s.debuggerConnected());
   s.debuggerShowError("text");
+  s.debuggerText("text");
+  s.systemDebugText("text");
   EXPECT_FALSE(s.profilerActive());
   s.profilerEnter(1, 0);
   s.profilerLeave();
