@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 

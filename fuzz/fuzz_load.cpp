@@ -6,13 +6,13 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Script/Script.h"
-#include "runner/Variable/Variable_Global.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void NoBox(const char*, const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DebugConsole = MainConsole = SilentConsole = &g_Quiet;
-  Error_SetSink(ErrorSink{&NoExit, &NoDialog});
+  ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
   g_ErrorState.headless = true;
   Error_DialogSeams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);

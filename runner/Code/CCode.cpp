@@ -1,7 +1,9 @@
 #include "runner/Code/CCode.h"
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/VM.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Script/Script.h"
 
@@ -12,14 +14,13 @@ int32_t g_ListCount = 0;
 CCode** g_Table = nullptr;
 int32_t g_TableCount = 0;
 int32_t g_TableCapacity = 0;
-CodeSeams g_Seams;
 
 constexpr int32_t kProfilerCategoryCode = 1;
 
-bool CodeChunkPresent() { return g_Seams.codeChunkPresent != nullptr && g_Seams.codeChunkPresent(); }
+bool CodeChunkPresent() { return Code_Seams().codeChunkPresent(); }
 
 void FreeBuffer(VMBuffer*& buffer) {
-  if (buffer != nullptr && g_Seams.freeBuffer != nullptr) g_Seams.freeBuffer(buffer);
+  if (buffer != nullptr) VMBuffer_Free(buffer);
   buffer = nullptr;
 }
 
@@ -32,7 +33,7 @@ CCode::CCode(int32_t codeIndex, int32_t flag) : index(codeIndex) {
     name = compiled != nullptr ? compiled->name : nullptr;
   } else {
     CodeUnitData data;
-    if (codeIndex >= 0 && g_Seams.describe != nullptr && g_Seams.describe(codeIndex, &data)) {
+    if (codeIndex >= 0 && Code_Seams().describe(codeIndex, &data)) {
       name = data.name;
       codeBytes = data.bytecode;
       codeLength = data.bytecode != nullptr ? data.length : 0;
@@ -71,8 +72,7 @@ int32_t Code_ListCount() { return g_ListCount; }
 
 int32_t Code_AddCode(int32_t index, int32_t flag) {
   if (g_TableCount == g_TableCapacity) {
-    int32_t grown = g_TableCapacity == 0 && g_Seams.codeCount != nullptr ? g_Seams.codeCount()
-                                                                         : (g_TableCapacity * 3 + 1) / 2;
+    int32_t grown = g_TableCapacity == 0 ? Code_Seams().codeCount() : (g_TableCapacity * 3 + 1) / 2;
     if (grown <= g_TableCount) grown = g_TableCount + 1;
     auto* table = static_cast<CCode**>(MemRealloc(g_Table, static_cast<size_t>(grown) * sizeof(CCode*)));
     if (table == nullptr) return -1;
@@ -101,7 +101,8 @@ void Code_Main_Free() {
 }
 
 bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t /*argc*/) {
-  if (g_Seams.gameRunning != nullptr && !g_Seams.gameRunning()) return true;
+  const CodeSeams& seams = Code_Seams();
+  if (!seams.gameRunning()) return true;
   g_ErrorState.pending = false;
   if (unit == nullptr) return true;
   switch (unit->kind) {
@@ -120,12 +121,10 @@ bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result
           entry->script(self, other, &scratch, 0, nullptr);
           RValue_Free(&scratch);
         }
-      } else if (unit->HasBytecode() && g_Seams.execCode != nullptr) {
-        const bool profiled = g_Seams.profilerActive != nullptr && g_Seams.profilerActive();
-        if (profiled && g_Seams.profilerEnter != nullptr) g_Seams.profilerEnter(kProfilerCategoryCode, unit->index);
-        g_Seams.execCode(unit, self, other, result);
-        const bool stillProfiled = g_Seams.profilerActive != nullptr && g_Seams.profilerActive();
-        if (stillProfiled && g_Seams.profilerLeave != nullptr) g_Seams.profilerLeave();
+      } else if (unit->HasBytecode()) {
+        if (seams.profilerActive()) seams.profilerEnter(kProfilerCategoryCode, unit->index);
+        VM_ExecCode(unit, self, other, result);
+        if (seams.profilerActive()) seams.profilerLeave();
       }
       break;
     case CCODE_KIND_VALUE:
@@ -159,4 +158,3 @@ RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, 
   return result;
 }
 
-CodeSeams& Code_Seams() { return g_Seams; }

@@ -81,20 +81,3 @@ struct CodeUnitData {
   int32_t flags = 0;
   int32_t nestedFunction = 0;
 };
-
-// Neighbours of the code units; null members answer "none".
-struct CodeSeams {
-  bool (*gameRunning)() = nullptr;  // null: running
-  bool (*codeChunkPresent)() = nullptr;
-  int32_t (*codeCount)() = nullptr;  // entries of the data file's code list
-  // The code-chunk reader: fills the record of code index i; false when i is outside the list.
-  bool (*describe)(int32_t index, CodeUnitData* out) = nullptr;
-  // The interpreter: VM_ExecCode for a unit without a compiled entry, and release of its buffers.
-  void (*execCode)(CCode* unit, CInstance* self, CInstance* other, RValue* result) = nullptr;
-  void (*freeBuffer)(VMBuffer* buffer) = nullptr;
-  // The profiler.
-  bool (*profilerActive)() = nullptr;
-  void (*profilerEnter)(int32_t category, int32_t name) = nullptr;
-  void (*profilerLeave)() = nullptr;
-};
-CodeSeams& Code_Seams();

@@ -4,15 +4,16 @@
 #include <string>
 #include <unordered_map>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
-#include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/StackTrace.h"
+#include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ const CompiledCodeLink* g_Link = nullptr;
 CompiledFunctionEntry* g_Table = nullptr;  // owned unless it is the link's own table
 bool g_TableOwned = false;
 int g_TableCount = 0;
-CompiledCodeSeams g_Seams;
 
 // Where the slot records of a variable list end; remembered per list because binding overwrites
 // the -1 that marks the built-in records.
@@ -94,7 +94,6 @@ void CompiledCode_Install(const CompiledCodeLink* link) {
     g_Table = link->functionTable;
     g_TableCount = CountTable(link->functionTable);
   }
-  Code_Function_Seams().compiledCodeLinked = link != nullptr ? &CompiledCode_IsLinked : nullptr;
 }
 
 const CompiledCodeLink* CompiledCode_GetLink() { return g_Link; }
@@ -178,7 +177,6 @@ void CompiledCode_Free() {
   g_SlotListSeen = nullptr;
   g_SlotRecordCount = 0;
   StackTrace_SetHeadAddress(nullptr);
-  Code_Function_Seams().compiledCodeLinked = nullptr;
 }
 
 void CompiledScript_ResetResult(RValue* result) {
@@ -199,14 +197,13 @@ bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arr
              ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength, target, variable,
              variable, arrayIndex);
   } else if (TargetNotFound != 0) {
-    const char* (*objectName)(int) = Error_Seams().objectName;
-    const char* name = objectName != nullptr ? objectName(target) : nullptr;
+    const char* name = Code_Seams().objectName(target);
     VM_Error("Unable to find any instance for object index '%d' name '%s'", target,
              name != nullptr ? name : "<undefined>");
   } else {
     int32_t shown = target;
     int32_t object = 0;
-    if (target == -1 && g_Seams.runningFrameSelfObject != nullptr && g_Seams.runningFrameSelfObject(&object)) {
+    if (target == -1 && VM_RunningFrameSelfObject(&object)) {
       shown = object;
     }
     VM_Error("Variable Get %d (%d, %d)", shown, variable, arrayIndex);
@@ -214,4 +211,3 @@ bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arr
   return false;
 }
 
-CompiledCodeSeams& CompiledCode_Seams() { return g_Seams; }

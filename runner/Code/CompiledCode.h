@@ -90,9 +90,3 @@ void CompiledScript_ResetResult(RValue* result);
 const char* CallStack_Text();
 // Reads a variable of another instance; on failure reports through VM_Error and returns false.
 bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arrayIndex, RValue* result);
-
-struct CompiledCodeSeams {
-  // The object index of the running interpreter frame's self; false when no frame runs.
-  bool (*runningFrameSelfObject)(int32_t* objectIndex) = nullptr;
-};
-CompiledCodeSeams& CompiledCode_Seams();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runner/Code/CodeSeams.h"
+
 namespace {
 
 constexpr size_t kConsoleBufferSize = 4096;
@@ -13,8 +15,6 @@ struct ConsoleRouting {
   std::string debugOutputFile;
   int headerMajorVersion = 0;
   bool outputDebugOn = false;
-  ConsoleTextSink debugger = nullptr;
-  ConsoleTextSink systemDebug = nullptr;
 };
 
 ConsoleRouting& Routing() {
@@ -59,8 +59,9 @@ void ConsoleWrite(bool debug, const char* format, va_list args) {
   int written = std::vsnprintf(buffer, sizeof buffer, format, args);
   if (written < 0) buffer[0] = '\0';
   size_t length = written < 0 ? 0 : (static_cast<size_t>(written) < sizeof buffer ? static_cast<size_t>(written) : sizeof buffer - 1);
-  if (routing.debugger != nullptr) routing.debugger(buffer);
-  if (routing.outputDebugOn && routing.systemDebug != nullptr) routing.systemDebug(buffer);
+  const CodeSeams& seams = Code_Seams();
+  seams.debuggerText(buffer);
+  if (routing.outputDebugOn) seams.systemDebugText(buffer);
   AppendToFile(debug ? routing.debugOutputFile : routing.outputFile, buffer, length);
   if (routing.headerMajorVersion >= 2) PrintCollapsed(buffer);
   std::fflush(stdout);
@@ -96,8 +97,6 @@ void Console_SetDebugOutputFile(const char* path) {
 
 void Console_SetHeaderMajorVersion(int major) { Routing().headerMajorVersion = major; }
 void Console_SetOutputDebugOn(bool on) { Routing().outputDebugOn = on; }
-void Console_SetDebuggerSink(ConsoleTextSink sink) { Routing().debugger = sink; }
-void Console_SetSystemDebugSink(ConsoleTextSink sink) { Routing().systemDebug = sink; }
 
 void Console_ResetRouting() {
   Routing() = ConsoleRouting{};

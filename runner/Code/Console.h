@@ -38,10 +38,8 @@ void Console_SetHeaderMajorVersion(int major);
 // debug_event "OutputDebugOn" / "OutputDebugOff".
 void Console_SetOutputDebugOn(bool on);
 
-// Seams towards the debugger link and the system debug output; null means not connected.
-using ConsoleTextSink = void (*)(const char* text);
-void Console_SetDebuggerSink(ConsoleTextSink sink);
-void Console_SetSystemDebugSink(ConsoleTextSink sink);
+// Every text also goes to the debugger link, and to the system debug output while it is switched
+// on: both through Code_Seams() (runner/Code/CodeSeams.h).
 
 // Restores the routing above to its start-up state (no files, silent console silent).
 void Console_ResetRouting();

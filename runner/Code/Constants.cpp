@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/ErrorReporting.h"
 #include "runner/Support/TextTrim.h"
 
@@ -18,18 +19,14 @@ RValue* g_Values = nullptr;
 int32_t g_Count = 0;
 int32_t g_Capacity = 0;
 
-ConstantSeams g_Seams{};
-
 // Copies into the table are not stores into any object: the collector sees no write target.
 class NoWriteTargetScope {
  public:
-  NoWriteTargetScope() {
-    const ScriptObjectSeams& s = TBObjectBase_Seams();
-    pushed_ = ScriptObject_CollectorOn() && s.pushWriteTarget != nullptr && s.popWriteTarget != nullptr;
-    if (pushed_) s.pushWriteTarget(nullptr);
+  NoWriteTargetScope() : pushed_(GC_IsEnabled()) {
+    if (pushed_) GC_PushWriteTarget(nullptr);
   }
   ~NoWriteTargetScope() {
-    if (pushed_) TBObjectBase_Seams().popWriteTarget();
+    if (pushed_) GC_PopWriteTarget();
   }
   NoWriteTargetScope(const NoWriteTargetScope&) = delete;
   NoWriteTargetScope& operator=(const NoWriteTargetScope&) = delete;
@@ -112,8 +109,9 @@ void DeclaredValue(const char* valueText, RValue* out) {
 }
 
 void RegisterEntries(const BuiltinConstantEntry* entries, int32_t count) {
-  const int32_t format = g_Seams.headerFormat != nullptr ? g_Seams.headerFormat() : 0;
-  const bool secondGeneration = g_Seams.secondGeneration != nullptr && g_Seams.secondGeneration();
+  const CodeSeams& seams = Code_Seams();
+  const int32_t format = seams.headerFormat();
+  const bool secondGeneration = seams.secondGeneration();
   for (int32_t i = 0; i < count; ++i) {
     const BuiltinConstantEntry& e = entries[i];
     switch (e.condition) {
@@ -222,8 +220,7 @@ const RValue* Code_Constant_Find(const char* name) {
 bool Code_Constant_ResolveAssetName(const char* name, RValue* out) {
   RValue_SetReal(out, -1.0);
   if (name == nullptr) return false;
-  for (auto* find : g_Seams.findAsset) {
-    if (find == nullptr) continue;
+  for (auto* find : Code_Seams().findAsset) {
     const int32_t index = find(name);
     if (index >= 0) {
       RValue_SetReal(out, static_cast<double>(index));
@@ -272,7 +269,3 @@ const char* Code_Constant_NameAt(int32_t index) {
 const RValue* Code_Constant_ValueAt(int32_t index) {
   return (index >= 0 && index < g_Count) ? &g_Values[index] : nullptr;
 }
-
-ConstantSeams& Code_Constant_Seams() { return g_Seams; }
-
-void Code_Constant_ResetSeams() { g_Seams = ConstantSeams{}; }

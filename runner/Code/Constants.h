@@ -70,19 +70,6 @@ int32_t Code_Constant_Count();
 const char* Code_Constant_NameAt(int32_t index);
 const RValue* Code_Constant_ValueAt(int32_t index);
 
-// ---- what the table needs from modules that come later ---------------------------------
-struct ConstantSeams {
-  // The header chunk's format value (32-bit value at offset 44); 2 or more adds the gesture
-  // event constants. 0 while no data file has been read.
-  int32_t (*headerFormat)();
-  // True for second-generation game data (header major version 2 or later).
-  bool (*secondGeneration)();
-  // Exact-name asset lookups giving an index or -1; a null entry is a kind without assets.
-  int32_t (*findAsset[kConstantAsset_KindCount])(const char* name);
-};
-ConstantSeams& Code_Constant_Seams();
-void Code_Constant_ResetSeams();
-
 // ---- the data of the built-in and platform constants -----------------------------------
 enum BuiltinConstantCondition : uint8_t {
   kConstantAlways,

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/TErrStreamConsole.h"
+#include "runner/Code/VM.h"
 #include "runner/Platform/MemoryManager.h"
 
 ErrorState g_ErrorState;
@@ -33,8 +35,8 @@ constexpr const char* kUnderscoreLine = "_______________________________________
 
 int DefaultRunDialog(ErrorDialogRecord*) { return 1; }
 
-ErrorSink g_Sink{&DefaultExit, &DefaultRunDialog};
-ErrorSeams g_Seams;
+constexpr ErrorSink kDefaultSink{&DefaultExit, &DefaultRunDialog};
+ErrorSink g_Sink = kDefaultSink;
 CountedString* g_LastError = nullptr;
 
 char g_Header[kHeaderSize];
@@ -42,10 +44,7 @@ char g_HeaderScratch[kHeaderSize];
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-const char* NameOr(const char* (*lookup)(int), int index) {
-  const char* name = lookup != nullptr ? lookup(index) : nullptr;
-  return name != nullptr ? name : "<undefined>";
-}
+const char* NameOr(const char* name) { return name != nullptr ? name : "<undefined>"; }
 
 // Formats into the header with the header so far available as the first argument.
 void HeaderFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -99,8 +98,9 @@ void RaiseFatal(int exitCode, bool frameError, const char* format, va_list args)
   std::vsnprintf(message, sizeof message, OrEmpty(format), args);
   if (g_ErrorState.suppressed) return;
   Error_ReportRuntime(message, true);
-  if (g_Seams.gameChangePending != nullptr && g_Seams.gameChangePending()) {
-    if (g_Seams.gameEnd != nullptr) g_Seams.gameEnd();
+  const CodeSeams& seams = Code_Seams();
+  if (seams.gameChangePending()) {
+    seams.gameEnd();
     return;
   }
   g_Sink.exitProcess(exitCode);
@@ -123,15 +123,22 @@ void VM_FrameError(const char* format, ...) {
 }
 
 void Error_ReportRuntime(const char* text, bool fatal) {
+  ErrorFrameInfo frame;
+  const bool hasFrame = VM_GetRunningFrame(&frame);
+  Error_ReportRuntimeInFrame(text, fatal, hasFrame ? &frame : nullptr);
+}
+
+void Error_ReportRuntimeInFrame(const char* text, bool fatal, const ErrorFrameInfo* runningFrame) {
   text = OrEmpty(text);
+  const CodeSeams& seams = Code_Seams();
   g_ErrorState.reported = true;
   std::memset(g_Header, 0, kHeaderSize);
   if (fatal) std::strcpy(g_Header, "FATAL ");
 
   ErrorReportContext context;
-  if (g_Seams.getContext != nullptr) g_Seams.getContext(&context);
-  ErrorFrameInfo frame;
-  bool hasFrame = g_Seams.getFrame != nullptr && g_Seams.getFrame(&frame);
+  seams.getContext(&context);
+  const bool hasFrame = runningFrame != nullptr;
+  const ErrorFrameInfo frame = hasFrame ? *runningFrame : ErrorFrameInfo{};
 
   int action = context.eventAction + 1;
   if (hasFrame && frame.hasLineTable && frame.scriptName != nullptr &&
@@ -152,7 +159,7 @@ void Error_ReportRuntime(const char* text, bool fatal) {
   switch (context.eventType) {
     case -2:
       HeaderFormat("%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", g_Header,
-                   NameOr(g_Seams.roomName, context.room), text);
+                   NameOr(seams.roomName(context.room)), text);
       break;
     case -1:
       std::strcpy(g_Header, context.fragmentShader
@@ -162,14 +169,13 @@ void Error_ReportRuntime(const char* text, bool fatal) {
       break;
     case 100000:
       HeaderFormat("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", g_Header, action,
-                   context.eventNumber, NameOr(g_Seams.timelineName, context.eventObject), text);
+                   context.eventNumber, NameOr(seams.timelineName(context.eventObject)), text);
       break;
     default: {
-      const char* eventName = g_Seams.eventName != nullptr ? g_Seams.eventName(context.eventType, context.eventNumber)
-                                                           : nullptr;
+      const char* eventName = seams.eventName(context.eventType, context.eventNumber);
       HeaderFormat("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", g_Header, action,
                    eventName != nullptr ? eventName : "<Unknown Event>",
-                   NameOr(g_Seams.objectName, context.eventObject), text);
+                   NameOr(seams.objectName(context.eventObject)), text);
       break;
     }
   }
@@ -195,8 +201,9 @@ void Error_Show(const char* text, bool abort) {
   if (g_ErrorState.endingByError) return;
   text = OrEmpty(text);
   if (g_ErrorState.abortOnEveryError) abort = true;
+  const CodeSeams& seams = Code_Seams();
   if (!g_ErrorState.headless) {
-    if (g_Seams.beforeModalDialog != nullptr) g_Seams.beforeModalDialog();
+    seams.beforeModalDialog();
     if (g_ErrorState.dialogsEnabled) {
       if (abort) {
         Error_ShowDialog(text, false);
@@ -205,7 +212,7 @@ void Error_Show(const char* text, bool abort) {
       }
     }
   }
-  if (g_Seams.ioClear != nullptr) g_Seams.ioClear();
+  seams.ioClear();
   CountedString_Release(g_LastError);
   int32_t length = 0;
   char* copy = String_DuplicateWithLength(text, &length);
@@ -214,8 +221,8 @@ void Error_Show(const char* text, bool abort) {
   g_ErrorState.shown = true;
   if (abort) {
     g_ErrorState.endingByError = true;
-    if (g_Seams.setRoomRequest != nullptr) g_Seams.setRoomRequest(-400);
-    if (g_Seams.postQuit != nullptr) g_Seams.postQuit();
+    seams.setRoomRequest(-400);
+    seams.postQuit();
   }
 }
 
@@ -251,23 +258,21 @@ bool Error_ShowDialog(const char* text, bool allowChoice) {
   g_ErrorDialogRecord.text = dialog;
   g_ErrorDialogRecord.canIgnore = allowChoice;
 
-  if (g_Seams.debuggerConnected != nullptr && g_Seams.debuggerConnected()) {
-    if (g_Seams.debuggerShowError != nullptr) g_Seams.debuggerShowError(OrEmpty(g_ErrorDialogRecord.text));
+  const CodeSeams& seams = Code_Seams();
+  if (seams.debuggerConnected()) {
+    seams.debuggerShowError(OrEmpty(g_ErrorDialogRecord.text));
     return false;
   }
   return g_Sink.runDialog(&g_ErrorDialogRecord) == 1;
 }
 
-ErrorSink Error_DefaultSink() { return ErrorSink{&DefaultExit, &DefaultRunDialog}; }
+ErrorSink& ErrorSink_Seams() { return g_Sink; }
 
-void Error_SetSink(const ErrorSink& sink) {
-  g_Sink.exitProcess = sink.exitProcess != nullptr ? sink.exitProcess : &DefaultExit;
-  g_Sink.runDialog = sink.runDialog != nullptr ? sink.runDialog : &DefaultRunDialog;
-}
+void ErrorSink_ResetSeams() { g_Sink = kDefaultSink; }
 
-const ErrorSink& Error_GetSink() { return g_Sink; }
+void Error_ExitProcess(int code) { g_Sink.exitProcess(code); }
 
-ErrorSeams& Error_Seams() { return g_Seams; }
+void Error_EndGame() { Code_Seams().gameEnd(); }
 
 const char* Error_GetLast() { return g_LastError != nullptr ? OrEmpty(g_LastError->text) : ""; }
 
@@ -285,6 +290,6 @@ void Error_ResetAll() {
   g_LastError = nullptr;
   FreeText(g_ErrorDialogRecord.text);
   g_ErrorDialogRecord.canIgnore = false;
-  g_Sink = Error_DefaultSink();
-  g_Seams = ErrorSeams{};
+  ErrorSink_ResetSeams();
+  Code_ResetSeams();
 }

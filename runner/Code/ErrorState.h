@@ -1,5 +1,5 @@
 #pragma once
-// State, seams and the injectable sink of the runtime error path.
+// State and the injectable sink of the runtime error path.
 
 struct ErrorState {
   bool suppressed = false;          // is_nan/is_infinity conversions, debugger evaluations
@@ -13,7 +13,7 @@ struct ErrorState {
 };
 extern ErrorState g_ErrorState;
 
-// Where the report was raised; event dispatch and the runner fill it through the context seam.
+// Where the report was raised; event dispatch fills it (Code_Seams().getContext).
 struct ErrorReportContext {
   int eventType = 0;
   int eventNumber = 0;
@@ -40,34 +40,15 @@ struct ErrorDialogRecord {
 };
 extern ErrorDialogRecord g_ErrorDialogRecord;
 
-// The one place where the error path leaves the runtime: ending the process and running the dialog.
+// The one place where the error path leaves the runtime: ending the process and running the
+// dialog. Tests replace it to keep the process alive and to answer the dialogs.
 struct ErrorSink {
   void (*exitProcess)(int code);
   int (*runDialog)(ErrorDialogRecord* record);  // 1 = abort, anything else = go on
 };
-// Production: exit the process; without a dialog layer no dialog is shown and the answer is abort.
-ErrorSink Error_DefaultSink();
-void Error_SetSink(const ErrorSink& sink);
-const ErrorSink& Error_GetSink();
-
-// Neighbours read or driven by the error path. Null members fall back to the start-up defaults.
-struct ErrorSeams {
-  void (*getContext)(ErrorReportContext* out) = nullptr;
-  bool (*getFrame)(ErrorFrameInfo* out) = nullptr;
-  const char* (*objectName)(int object) = nullptr;      // Object_GetName
-  const char* (*roomName)(int room) = nullptr;
-  const char* (*timelineName)(int timeline) = nullptr;
-  const char* (*eventName)(int type, int number) = nullptr;  // Error_EventName
-  bool (*gameChangePending)() = nullptr;                 // GameChangePending
-  void (*gameEnd)() = nullptr;                           // Native_game_end
-  void (*ioClear)() = nullptr;                           // IO_Clear
-  void (*beforeModalDialog)() = nullptr;                 // GR_BeforeModalDialog
-  void (*postQuit)() = nullptr;                          // Win32_PostQuit
-  void (*setRoomRequest)(int request) = nullptr;         // NewRoomRequest
-  bool (*debuggerConnected)() = nullptr;
-  void (*debuggerShowError)(const char* text) = nullptr;  // hands over and waits while paused
-};
-ErrorSeams& Error_Seams();
+// Default: exit the process; without a dialog layer no dialog is shown and the answer is abort.
+ErrorSink& ErrorSink_Seams();
+void ErrorSink_ResetSeams();
 
 struct CountedString;
 // The last shown error as held for error_last (null before any); the record stays owned here.
@@ -79,5 +60,5 @@ void Error_SetLastString(CountedString* record);
 // Builds the dialog text into g_ErrorDialogRecord and shows it; true when abort was chosen.
 bool Error_ShowDialog(const char* text, bool allowChoice);
 
-// Start-up state of flags, last error, dialog record, sink and seams (runner restart, tests).
+// Start-up state of flags, last error, dialog record, the sink and the Code module's seams (tests).
 void Error_ResetAll();

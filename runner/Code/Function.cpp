@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Script/Script.h"
 
 namespace {
 
@@ -11,7 +14,6 @@ BuiltinFunctionEntry* g_Table = nullptr;
 int g_Count = 0;
 int g_Capacity = 0;
 BuiltinFunctionEntry* g_Current = nullptr;
-FunctionRegistrySeams g_Seams;
 
 constexpr int kStackArgs = 16;
 
@@ -49,22 +51,17 @@ void RegisterBuiltinRows(const BuiltinRow* rows, int count) {
 bool Code_Function_Find(const char* name, int* index) {
   *index = -1;
   if (name == nullptr || name[0] == '\0') return false;
-  if (g_Seams.scriptFind != nullptr) {
-    int script = g_Seams.scriptFind(name);
-    if (script >= 0) {
-      *index = kScriptFunctionBase + script;
-      return true;
-    }
+  const int script = Script_Find(name);
+  if (script >= 0) {
+    *index = kScriptFunctionBase + script;
+    return true;
   }
-  if (g_Seams.extensionFind != nullptr) {
-    int extension = g_Seams.extensionFind(name);
-    if (extension >= 0) {
-      *index = kExtensionFunctionBase + extension;
-      return true;
-    }
+  const int extension = Code_Seams().extensionFind(name);
+  if (extension >= 0) {
+    *index = kExtensionFunctionBase + extension;
+    return true;
   }
-  bool compiled = g_Seams.compiledCodeLinked != nullptr && g_Seams.compiledCodeLinked();
-  if (!compiled && std::strcmp(name, "script_execute") == 0) {
+  if (!CompiledCode_IsLinked() && std::strcmp(name, "script_execute") == 0) {
     *index = kScriptExecuteBytecodeIndex;
     return true;
   }
@@ -137,16 +134,15 @@ RValue* Extension_CallByIndex(CInstance* /*self*/, CInstance* /*other*/, RValue*
   }
   for (int i = 0; i < argc; ++i) RValue_CopyConstruct(&copies[i], args[i]);
   int n = index - kExtensionFunctionBase;
-  int kind = g_Seams.extensionKind != nullptr ? g_Seams.extensionKind(n) : -1;
-  if (kind == 0 && g_Seams.dllCall != nullptr) {
-    int definition = g_Seams.extensionDefinition != nullptr ? g_Seams.extensionDefinition(n) : n;
-    g_Seams.dllCall(definition, argc, copies, result);
-  } else if (kind == 2 && g_Seams.extensionCallFunction != nullptr) {
-    g_Seams.extensionCallFunction(n, argc, copies, result);
+  const CodeSeams& seams = Code_Seams();
+  const int kind = seams.extensionKind(n);
+  if (kind == 0) {
+    seams.dllCall(seams.extensionDefinition(n), argc, copies, result);
+  } else if (kind == 2) {
+    seams.extensionCallFunction(n, argc, copies, result);
   }
   for (int i = 0; i < argc; ++i) RValue_SetUndefined(&copies[i]);
   if (copies != local) MemFree(copies);
   return result;
 }
 
-FunctionRegistrySeams& Code_Function_Seams() { return g_Seams; }

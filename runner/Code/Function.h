@@ -61,18 +61,3 @@ BuiltinFunctionEntry* Code_Function_Current();
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
 // Calls extension function index - 500000 with copied arguments. Returns `result`.
 RValue* Extension_CallByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
-
-// Lookups of neighbours, used by Code_Function_Find: an index, or -1 when the name is unknown.
-using FunctionNameLookup = int (*)(const char* name);
-struct FunctionRegistrySeams {
-  FunctionNameLookup scriptFind = nullptr;     // Script_Find
-  FunctionNameLookup extensionFind = nullptr;  // Extension_FindFunction
-  bool (*compiledCodeLinked)() = nullptr;      // null: no compiled code linked
-  // Extension calls: the kind of extension function n (0 library, 2 extension code), its library
-  // definition index, and the two call paths.
-  int (*extensionKind)(int n) = nullptr;
-  int (*extensionDefinition)(int n) = nullptr;
-  void (*dllCall)(int definition, int argc, RValue* args, RValue* result) = nullptr;                // DLL_Call
-  void (*extensionCallFunction)(int n, int argc, RValue* args, RValue* result) = nullptr;  // Extension_CallFunctionByIndex
-};
-FunctionRegistrySeams& Code_Function_Seams();

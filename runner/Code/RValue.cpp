@@ -5,7 +5,7 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
-#include "runner/Code/GCHooks.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValueCopy.h"
 #include "runner/Platform/MemoryManager.h"
 
@@ -68,7 +68,7 @@ void RValue_CopyIntoPreRef(RValue* dest, const RValue* snapshot, const RValue* o
       break;
     case VALUE_OBJECT:
       dest->pObject = snapshot->pObject;
-      GC_ValueWriteBarrier(dest->pObject);
+      if (dest->pObject != nullptr) GC_ValueWriteBarrier(dest->pObject);
       break;
     default:
       dest->v64 = 0;  // kinds without payload
@@ -113,7 +113,7 @@ void RValue_SetObject(RValue* v, TBObjectBase* object) {
   v->pObject = object;
   v->flags = 0;
   v->kind = VALUE_OBJECT;
-  GC_ValueWriteBarrier(object);
+  if (object != nullptr) GC_ValueWriteBarrier(object);
 }
 
 // ---- strings --------------------------------------------------------------------------

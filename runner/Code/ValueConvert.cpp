@@ -9,9 +9,9 @@
 #include "host/os/Locale.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
-#include "runner/Code/GCHooks.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
+#include "runner/Javascript/Javascript.h"
 
 namespace {
 
@@ -273,8 +273,7 @@ const char* RValue_KindName(const RValue* v) {
   static const char* const names[] = {"number", "string", "array",  "ptr",  "vec3",     "undefined", "object",  "int32",
                                       "vec4",   "vec44",  "int64",  "accessor", "null", "bool",      "iterator"};
   const uint32_t kind = RValue_Kind(v);
-  if (kind == VALUE_OBJECT && v->pObject != nullptr && GCHook_IsFunctionObject != nullptr &&
-      GCHook_IsFunctionObject(v->pObject))
+  if (kind == VALUE_OBJECT && v->pObject != nullptr && JS_IsFunctionObject(v->pObject))
     return "method";
   if (kind < sizeof(names) / sizeof(names[0])) return names[kind];
   return "unknown";

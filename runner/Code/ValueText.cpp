@@ -9,9 +9,9 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
-#include "runner/Code/GCHooks.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
 
@@ -74,15 +74,14 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
     Text_Append(position, start, capacity, "null");
     return;
   }
-  uint32_t* stamp = GCHook_ObjectStamp != nullptr ? GCHook_ObjectStamp(object) : nullptr;
+  uint32_t* stamp = JS_ObjectVisitStamp(object);
   if (stamp != nullptr) {
     if (AlreadyVisited(*stamp)) return;
     *stamp = g_VisitCounter;
   }
-  if (GCHook_ObjectToString == nullptr) return;
   RValue result;
   RValue_InitUnset(&result);
-  if (GCHook_ObjectToString(object, &result) && RValue_Kind(&result) == VALUE_STRING) {
+  if (JS_ObjectToString(object, &result) && RValue_Kind(&result) == VALUE_STRING) {
     const char* text = RValue_GetText(&result);
     if (text != nullptr) Text_Append(position, start, capacity, text);
   }

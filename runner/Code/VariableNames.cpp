@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
+#include "runner/Code/GC.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Script/Script.h"
 
 NameList Code_Variable_GlobalNames;
 NameList Code_Variable_InstanceNames;
@@ -47,9 +51,7 @@ TextArray g_CodeNames;
 // Copies the instance map keys on; they outlive any change of the instance list.
 TextArray g_MapKeys;
 NameIndexMap* g_InstanceMap = nullptr;
-CodeVariableSeams g_Seams;
-
-bool CollectorOn() { return ScriptObject_CollectorOn(); }
+bool CollectorOn() { return GC_IsEnabled(); }
 
 bool IsGlobalHolder(TBObjectBase* holder) {
   return holder != nullptr && holder == Variable_Global_Instance() && !CollectorOn();
@@ -135,7 +137,6 @@ const char* OrUnknown(const char* name) { return name != nullptr ? name : kUnkno
 
 }  // namespace
 
-CodeVariableSeams& Code_Variable_Seams() { return g_Seams; }
 NameIndexMap* Code_Variable_InstanceMap() { return g_InstanceMap; }
 int32_t Code_Variable_CodeNameCount() { return g_CodeNames.count; }
 
@@ -259,8 +260,8 @@ int32_t Code_Variable_ResolveName(const char* name, int32_t kind) {
     const int32_t slot = Code_Variable_FindGlobal(name);
     if (slot >= 0) return kVariableSlotBase + slot;
   }
-  if ((kind == VARIABLE_KIND_LOCAL || kind == VARIABLE_KIND_ANY) && g_Seams.runningCodeName != nullptr) {
-    if (const LocalNameEntry* e = FindLocals(g_Seams.runningCodeName())) {
+  if (kind == VARIABLE_KIND_LOCAL || kind == VARIABLE_KIND_ANY) {
+    if (const LocalNameEntry* e = FindLocals(VM_RunningCodeName())) {
       for (int32_t j = 0; j < e->localCount; ++j) {
         if (e->names[j] != nullptr && std::strcmp(e->names[j], name) == 0) return kVariableSlotBase + j;
       }
@@ -272,7 +273,7 @@ int32_t Code_Variable_ResolveName(const char* name, int32_t kind) {
 const char* Code_Variable_GetName(const char* codeName, int32_t scope, int32_t index) {
   if (index < kVariableSlotBase) return BuiltinVariable_GetName(index);
   const int32_t n = index - kVariableSlotBase;
-  if (g_Seams.olderCodeListFormat != nullptr && g_Seams.olderCodeListFormat()) {
+  if (Code_Seams().olderCodeListFormat()) {
     if (n < g_CodeNames.count) return OrUnknown(g_CodeNames.items[n]);
     return kUnknownVariableName;
   }
@@ -282,10 +283,11 @@ const char* Code_Variable_GetName(const char* codeName, int32_t scope, int32_t i
   }
   if (scope == VARIABLE_SCOPE_LOCAL || scope == VARIABLE_SCOPE_LOCAL_ALT) {
     const LocalNameEntry* e = FindLocals(codeName);
-    if (e == nullptr && CollectorOn() && g_Seams.scriptFindCodeOwner != nullptr && codeName != nullptr) {
-      if (const char* script = g_Seams.scriptFindCodeOwner(codeName)) {
+    if (e == nullptr && CollectorOn() && codeName != nullptr) {
+      const CScript* owner = Script_FindCodeOwner(codeName);
+      if (owner != nullptr && owner->name != nullptr) {
         char scriptCode[256];
-        std::snprintf(scriptCode, sizeof scriptCode, "xyl_Script_%s", script);
+        std::snprintf(scriptCode, sizeof scriptCode, "xyl_Script_%s", owner->name);
         e = FindLocals(scriptCode);
       }
     }

@@ -68,14 +68,3 @@ void NameList_Resize(NameList* list, int32_t capacity);
 
 NameIndexMap* Code_Variable_InstanceMap();
 int32_t Code_Variable_CodeNameCount();
-
-// What the tables ask of the interpreter and the scripts; null members answer "none".
-struct CodeVariableSeams {
-  // The code unit the running interpreter frame executes; null when no frame runs.
-  const char* (*runningCodeName)() = nullptr;
-  // The older code-list format of compiled code: indices name positions of the code names list.
-  bool (*olderCodeListFormat)() = nullptr;
-  // Script_FindCodeOwner: the name of the script whose code the code name is, or null.
-  const char* (*scriptFindCodeOwner)(const char* codeName) = nullptr;
-};
-CodeVariableSeams& Code_Variable_Seams();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Platform/MemoryManager.h"
 
 namespace {
@@ -10,11 +11,9 @@ constexpr uint32_t kInstanceDead = 0x1;
 constexpr uint32_t kInstanceDeactivated = 0x2;
 constexpr int32_t kInstanceIdBase = 100000;
 
-WithInstanceSource g_Source;
-
 bool Alive(CInstance* instance) {
   if (instance == nullptr) return false;
-  const uint32_t flags = g_Source.flags != nullptr ? g_Source.flags(instance) : 0;
+  const uint32_t flags = Code_Seams().instanceFlags(instance);
   return (flags & (kInstanceDead | kInstanceDeactivated)) == 0;
 }
 
@@ -38,7 +37,7 @@ struct Collector {
 
   void Add(CInstance* instance) {
     if (!Alive(instance)) return;
-    if (object >= 0 && (g_Source.objectIndex == nullptr || g_Source.objectIndex(instance) != object)) return;
+    if (object >= 0 && Code_Seams().instanceObjectIndex(instance) != object) return;
     if (unique) {
       for (size_t i = 0; i < count; ++i) {
         if (items[i] == instance) return;
@@ -93,26 +92,27 @@ int32_t WithIterator_New(WithIterator* it, CInstance** self, CInstance** other, 
   if (target == -4 || target == -5 || target == -7) return -1;
   if (target == -3) {
     Collector c;
-    if (g_Source.visitRoomActive != nullptr) g_Source.visitRoomActive(&Collector::Visit, &c);
+    Code_Seams().visitRoomActive(&Collector::Visit, &c);
     const int32_t n = StartOver(it, self, other, c);
     c.Free();
     return n;
   }
   if (target < 0) return 0;
   if (target >= kInstanceIdBase) {
-    CInstance* instance = g_Source.findById != nullptr ? g_Source.findById(target) : nullptr;
+    CInstance* instance = Code_Seams().findInstanceById(target);
     if (!Alive(instance)) return 0;
     SingleRun(it);
     *self = instance;
     *other = it->savedSelf;
     return 1;
   }
+  const CodeSeams& seams = Code_Seams();
   Collector c;
-  if (g_Source.visitObjectInstances != nullptr) g_Source.visitObjectInstances(target, &Collector::Visit, &c);
+  seams.visitObjectInstances(target, &Collector::Visit, &c);
   c.object = target;
   c.unique = true;
-  if (g_Source.visitReRegistrations != nullptr) g_Source.visitReRegistrations(&Collector::Visit, &c);
-  if (g_Source.visitActivationChanges != nullptr) g_Source.visitActivationChanges(&Collector::Visit, &c);
+  seams.visitReRegistrations(&Collector::Visit, &c);
+  seams.visitActivationChanges(&Collector::Visit, &c);
   const int32_t n = StartOver(it, self, other, c);
   c.Free();
   return n;
@@ -134,5 +134,3 @@ void WithIterator_Delete(WithIterator* it, CInstance** self, CInstance** other) 
   *self = it->savedSelf;
   *other = it->savedOther;
 }
-
-WithInstanceSource& WithIterator_Source() { return g_Source; }

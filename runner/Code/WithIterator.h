@@ -19,17 +19,6 @@ bool WithIterator_Next(WithIterator* iterator, CInstance** self);
 // Frees the list and restores self and other.
 void WithIterator_Delete(WithIterator* iterator, CInstance** self, CInstance** other);
 
-// The instances the iteration reads, owned by the instance and room modules.
+// The instances the iteration reads belong to the instance and room modules: it reaches them
+// through Code_Seams() (runner/Code/CodeSeams.h), which hands each one to a visitor.
 using WithVisitor = void (*)(CInstance* instance, void* context);
-struct WithInstanceSource {
-  uint32_t (*flags)(CInstance* instance) = nullptr;  // the instance flags word
-  int32_t (*objectIndex)(CInstance* instance) = nullptr;
-  CInstance* (*findById)(int32_t id) = nullptr;
-  // The current room's active list, in list order.
-  void (*visitRoomActive)(WithVisitor visit, void* context) = nullptr;
-  // An object's instance list, then the re-registration and activation-change lists.
-  void (*visitObjectInstances)(int32_t object, WithVisitor visit, void* context) = nullptr;
-  void (*visitReRegistrations)(WithVisitor visit, void* context) = nullptr;
-  void (*visitActivationChanges)(WithVisitor visit, void* context) = nullptr;
-};
-WithInstanceSource& WithIterator_Source();

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/GC.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Object/Object.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Variable/Variable_Registry.h"
 
 int32_t LastInstanceId = 100000;
 uint64_t InstancePassCounter = 0;
@@ -110,10 +111,9 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
   ystart = yprevious = py;
   tableIndex = GlobalObjectTable_Add(this);
   if (ObjectReferenceMode()) {
-    ScriptObjectSeams& gc = TBObjectBase_Seams();
     generation = 0;
-    if (gc.currentEpoch != nullptr) markEpoch = birthEpoch = gc.currentEpoch();
-    if (gc.noteGeneration0Index != nullptr) gc.noteGeneration0Index(tableIndex);
+    markEpoch = birthEpoch = GC_CurrentEpoch();
+    GC_NoteGeneration0Index(tableIndex);
     AddAccessorMembers(this);
   }
   objectKind = OBJECT_KIND_INSTANCE;

@@ -6,7 +6,6 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/ObjectEvent.h"
-#include "runner/Runner/ErrorReporting.h"
 
 EventDispatchState g_EventState;
 
@@ -39,8 +38,6 @@ bool GateAllows(const CInstance* instance, int32_t type) {
   return type == EVENT_CREATE || type == EVENT_PRECREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
          type == EVENT_OTHER;
 }
-
-void GetContext(ErrorReportContext* out) { PerformEvent_GetErrorContext(out); }
 
 }  // namespace
 
@@ -146,13 +143,6 @@ void PerformEvent_GetErrorContext(ErrorReportContext* out) {
   out->eventNumber = g_EventState.number;
   out->eventObject = g_EventState.object;
   out->eventAction = 0;
-}
-
-void PerformEvent_InstallErrorSeams() {
-  ErrorSeams& seams = Error_Seams();
-  if (seams.getContext == nullptr) seams.getContext = GetContext;
-  if (seams.objectName == nullptr) seams.objectName = Object_GetName;
-  if (seams.eventName == nullptr) seams.eventName = Error_EventName;
 }
 
 // ---- InstanceIterator --------------------------------------------------------------------

@@ -37,8 +37,6 @@ void F_event_inherited(RValue* result, CInstance* self, CInstance* other, int ar
 
 // Fills the event fields of an error report from the running event.
 void PerformEvent_GetErrorContext(ErrorReportContext* out);
-// Installs the error report's context, object-name and event-name seams where none is set.
-void PerformEvent_InstallErrorSeams();
 
 // Walk over the instances of a target: -1 self, -2 other, -3 the room's active list, 100000+ an
 // id, else an object with its descendants (then the pending re-registration and activation lists

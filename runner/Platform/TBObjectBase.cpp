@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "runner/Code/CountedString.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/CBucket.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/MemoryManager.h"
@@ -21,10 +23,6 @@ constexpr int32_t kMaxDirectSlots = 1 << 20;
 
 CBucket<16, 1048576, 0> g_MemberCellPool;
 bool g_MemberCellPoolReady = false;
-
-ScriptObjectSeams g_Seams;
-
-uint32_t CurrentEpoch() { return g_Seams.currentEpoch != nullptr ? g_Seams.currentEpoch() : 0; }
 
 RValue* CellLink(RValue* cell) {
   RValue* next;
@@ -54,9 +52,6 @@ void FreeMemberHash(MemberHash* hash) {
 }
 
 }  // namespace
-
-ScriptObjectSeams& TBObjectBase_Seams() { return g_Seams; }
-bool ScriptObject_CollectorOn() { return g_Seams.collectorOn != nullptr && g_Seams.collectorOn(); }
 
 RValue* MemberCell_Take() {
   if (MemberCellFreeList != nullptr) {
@@ -88,7 +83,7 @@ TBObjectBase::TBObjectBase(int32_t count, uint32_t kind)
     MemberCellFreeList = nullptr;
     g_MemberCellPoolReady = true;
   }
-  markEpoch = CurrentEpoch();
+  markEpoch = GC_CurrentEpoch();
   birthEpoch = markEpoch;
 }
 
@@ -187,9 +182,9 @@ void TBObjectBase::AddStringMember(const char* name, const char* text, uint32_t 
 void TBObjectBase::AddValueMember(const char* name, const RValue* value, uint32_t memberFlags) {
   RValue* cell = PrepareMemberCell(name);
   if (cell == nullptr) return;
-  if (ScriptObject_CollectorOn() && g_Seams.pushWriteTarget != nullptr) g_Seams.pushWriteTarget(this);
+  if (GC_IsEnabled()) GC_PushWriteTarget(this);
   RValue_CopyConstruct(cell, value);
-  if (ScriptObject_CollectorOn() && g_Seams.popWriteTarget != nullptr) g_Seams.popWriteTarget();
+  if (GC_IsEnabled()) GC_PopWriteTarget();
   cell->flags = memberFlags;
 }
 
@@ -214,7 +209,7 @@ void TBObjectBase::AddObjectMember(const char* name, TBObjectBase* object, uint3
   if (cell == nullptr) return;
   cell->pObject = object;
   cell->kind = VALUE_OBJECT;
-  if (g_Seams.writeBarrier != nullptr && object != nullptr) g_Seams.writeBarrier(this, object);
+  if (object != nullptr) GC_WriteBarrier(this, object);
   cell->flags = memberFlags;
 }
 
@@ -294,12 +289,12 @@ void TBObjectBase::ReleaseMembers(TBObjectBase* object, bool keepHash, RValue** 
 void TBObjectBase::FindDisposeMethod(TBObjectBase* object, RValue* result) {
   RValue_InitUnset(result);
   if (object == nullptr || object->objectKind != OBJECT_KIND_PLAIN || object->slots != nullptr ||
-      (object->flags & OBJECT_FLAG_DISPOSE_CALLED) != 0 || g_Seams.getProperty == nullptr) {
+      (object->flags & OBJECT_FLAG_DISPOSE_CALLED) != 0) {
     return;
   }
-  g_Seams.getProperty(object, result, "dispose");
+  JS_GetProperty(object, result, "dispose");
   if (RValue_Kind(result) == VALUE_UNSET) return;
-  if (g_Seams.isCallable == nullptr || !g_Seams.isCallable(result)) RValue_SetUnset(result);
+  if (!JS_IsCallable(result)) RValue_SetUnset(result);
 }
 
 TBObjectBase* TBObjectBase_Alloc(int32_t n, uint32_t kind, bool withSlots) {
@@ -337,9 +332,7 @@ TBObjectBase* TBObjectBase_Alloc(int32_t n, uint32_t kind, bool withSlots) {
   }
   object->tableIndex = GlobalObjectTable_Add(object);
   object->generation = 0;
-  object->birthEpoch = CurrentEpoch();
-  if (ScriptObject_CollectorOn() && g_Seams.noteGeneration0Index != nullptr) {
-    g_Seams.noteGeneration0Index(object->tableIndex);
-  }
+  object->birthEpoch = GC_CurrentEpoch();
+  if (GC_IsEnabled()) GC_NoteGeneration0Index(object->tableIndex);
   return object;
 }

@@ -111,21 +111,3 @@ extern RValue* MemberCellFreeList;
 RValue* MemberCell_Take();
 // Links a cell (already released) at the front of the MemberCellFreeList.
 void MemberCell_Give(RValue* cell);
-
-// What objects need of the collector and of the script object model; null members do nothing
-// (collector off, epoch 0, no object model).
-struct ScriptObjectSeams {
-  bool (*collectorOn)() = nullptr;
-  uint32_t (*currentEpoch)() = nullptr;
-  // GCGeneration::NoteIndex on generation 0 for a newly registered object.
-  void (*noteGeneration0Index)(int32_t index) = nullptr;
-  void (*writeBarrier)(TBObjectBase* container, TBObjectBase* value) = nullptr;
-  void (*pushWriteTarget)(TBObjectBase* object) = nullptr;
-  void (*popWriteTarget)() = nullptr;
-  // JS_GetProperty: a named property along the prototype chain (out stays unset when absent).
-  void (*getProperty)(TBObjectBase* object, RValue* out, const char* name) = nullptr;
-  // JS_IsCallable.
-  bool (*isCallable)(const RValue* value) = nullptr;
-};
-ScriptObjectSeams& TBObjectBase_Seams();
-bool ScriptObject_CollectorOn();

@@ -257,5 +257,5 @@ RoomSeams& Room_Seams();
 bool Room_SecondGeneration();
 
 // Wires the room module into its neighbours: the ROOM chunk reader, the header's counters and
-// room order, the instance module's room lookups, the with-iterator source and the target walks.
+// room order, and the instance module's room lookups.
 void Room_Install();

@@ -1,11 +1,9 @@
-#include "runner/Code/ErrorState.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Variable/Variable_Targets.h"
 
 namespace {
 
@@ -16,8 +14,6 @@ void UnlinkFrom(CRoomClass* room, CInstance* instance) {
 }
 int32_t Request() { return NewRoomRequest; }
 bool Persistent(CRoomClass* room) { return room != nullptr && room->persistent; }
-void SetRequest(int request) { NewRoomRequest = request; }
-const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 
 }  // namespace
 
@@ -34,8 +30,4 @@ void Room_Install() {
   DispatchSeams& dispatch = Dispatch_Seams();
   dispatch.roomRequest = Request;
   dispatch.roomPersistent = Persistent;
-  ErrorSeams& errors = Error_Seams();
-  if (errors.setRoomRequest == nullptr) errors.setRoomRequest = SetRequest;
-  if (errors.roomName == nullptr) errors.roomName = RoomName;
-  VariableTargets_Install();
 }

@@ -6,10 +6,10 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/GameHeader.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 int32_t NewRoomRequest = ROOM_REQUEST_NONE;
 int32_t TransitionKind = 0;

@@ -9,6 +9,8 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/CollisionTree.h"
 #include "runner/Function/Function_Collision.h"
 #include "runner/IO/IO_Input.h"
@@ -24,8 +26,6 @@
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/Runner_Main.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 

@@ -47,10 +47,10 @@ void BindFailure(const char* format, const char* name, bool runtimeReport) {
   }
   g_RunnerState.exitCode = 1;
   if (g_RunnerState.launchedByGameChange) {
-    if (Error_Seams().gameEnd != nullptr) Error_Seams().gameEnd();
+    Error_EndGame();
     return;
   }
-  Error_GetSink().exitProcess(1);
+  Error_ExitProcess(1);
 }
 
 // Walks an occurrence chain from `first`, writing `index` into each occurrence's next word: the

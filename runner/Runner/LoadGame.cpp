@@ -11,6 +11,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/CodeChunks.h"
@@ -20,7 +21,6 @@
 #include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/Paths.h"
-#include "runner/Variable/Variable_Global.h"
 
 namespace {
 

@@ -77,15 +77,6 @@ bool GameNotFound(const std::string& path) {
   return false;
 }
 
-void InstallErrorReporting() {
-  ErrorSink sink = Error_GetSink();
-  sink.runDialog = &Error_RunDialog;
-  Error_SetSink(sink);
-  ErrorSeams& seams = Error_Seams();
-  seams.eventName = &Error_EventName;
-  if (seams.postQuit == nullptr) seams.postQuit = &Win32_PostQuit;
-}
-
 }  // namespace
 
 void Runner_ErrorCallback(const char* text, int) { Error_ReportRuntime(text, true); }
@@ -124,7 +115,6 @@ bool Runner_EarlyInit() {
   MemoryManager_FailureHandler = &Runner_ErrorCallback;
   OutOfMemory_IsHeadless = &IsHeadless;
   OutOfMemory_MessageBox = &OutOfMemoryBox;
-  InstallErrorReporting();
   Runner_InstallSubsystems();
   h.EmbeddedImagesInit();
   Timing_Init();

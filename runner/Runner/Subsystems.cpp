@@ -2,18 +2,23 @@
 
 #include <cstdint>
 
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Extension/Extension.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Runner/ErrorReporting.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
+#include "runner/Runner/Runner_Main.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
-#include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
-#include "runner/Variable/Variable_BuiltIn.h"
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Variable/Variable_Targets.h"
 
 namespace {
 
@@ -33,18 +38,45 @@ bool ReadObjects(const uint8_t* payload, size_t size, const uint8_t* image, cons
   return false;
 }
 
+const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
+void SetRoomRequest(int request) { NewRoomRequest = request; }
+
 }  // namespace
 
+void Runner_InstallWorldIntoCode() {
+  CodeSeams& code = Code_Seams();
+  code.getContext = PerformEvent_GetErrorContext;
+  code.objectName = Object_GetName;
+  code.roomName = RoomName;
+  code.setRoomRequest = SetRoomRequest;
+  code.getFromTarget = VariableTargets_GetFromTarget;
+  code.setOnTarget = VariableTargets_SetOnTarget;
+  code.getSlotFromTarget = VariableTargets_GetSlotFromTarget;
+  code.setSlotOnTarget = VariableTargets_SetSlotOnTarget;
+  code.targetObjectName = VariableTargets_ObjectName;
+  code.instanceFlags = VariableTargets_InstanceFlags;
+  code.instanceObjectIndex = VariableTargets_ObjectIndex;
+  code.findInstanceById = InstanceIdMap_Find;
+  code.visitRoomActive = VariableTargets_VisitRoomActive;
+  code.visitObjectInstances = VariableTargets_VisitObjectInstances;
+  code.visitReRegistrations = VariableTargets_VisitReRegistrations;
+  code.visitActivationChanges = VariableTargets_VisitActivationChanges;
+}
+
 void Runner_InstallSubsystems() {
-  Script_InstallSeams();
-  PerformEvent_InstallErrorSeams();
+  ErrorSink_Seams().runDialog = Error_RunDialog;
+  CodeSeams& code = Code_Seams();
+  code.eventName = Error_EventName;
+  code.postQuit = Win32_PostQuit;
+  code.extensionFind = Extension_FindFunction;
+  code.extensionKind = Extension_FunctionKind;
+  code.extensionDefinition = Extension_FunctionDefinition;
+  code.dllCall = DLL_Call;
+  code.extensionCallFunction = Extension_CallFunctionByIndex;
+  Runner_InstallWorldIntoCode();
   LoadGame_SetChunkReader("OBJT", ReadObjects);
   PrepareGame_Steps().objectPrepare = Object_Prepare;
   Room_Install();
   RoomLayers_Install();
   RunRoom_Install();
-  VariableRegistrySeams& variables = Variable_Registry_Seams();
-  variables.registerInstance = Variable_BuiltIn_RegisterInstance;
-  variables.registerGlobal = Variable_BuiltIn_RegisterGlobal;
-  variables.registerPlatform = Variable_BuiltIn_RegisterPlatform;
 }

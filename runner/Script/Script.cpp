@@ -4,17 +4,19 @@
 #include <cstring>
 
 #include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
-#include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
-#include "runner/Code/VariableNames.h"
+#include "runner/Code/SourceStream.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 
@@ -26,7 +28,11 @@ int32_t* g_GlobalInit = nullptr;
 int32_t g_GlobalInitCount = 0;
 ScriptArgumentState g_OwnArguments{nullptr, 0};
 ScriptArgumentState* g_Arguments = &g_OwnArguments;
-ScriptSeams g_Seams;
+
+bool No() { return false; }
+bool LetGo() { return true; }
+constexpr ScriptSeams kDefaultSeams{No, No, LetGo};
+ScriptSeams g_Seams = kDefaultSeams;
 
 constexpr const char* kUndefinedName = "<undefined>";
 constexpr int kStackArguments = 16;
@@ -34,10 +40,7 @@ constexpr size_t kLastErrorLimit = 1023;
 
 bool CompiledMode() { return CompiledCode_IsLinked(); }
 
-bool CodeChunkPresent() {
-  const CodeSeams& seams = Code_Seams();
-  return seams.codeChunkPresent != nullptr && seams.codeChunkPresent();
-}
+bool CodeChunkPresent() { return Code_Seams().codeChunkPresent(); }
 
 char* CopyText(const char* text) {
   const size_t length = std::strlen(text);
@@ -61,11 +64,6 @@ CInstance* GlobalInstance() {
   return global != nullptr ? Variable_ObjectInstance(global) : nullptr;
 }
 
-const char* ScriptCodeOwnerName(const char* codeName) {
-  CScript* owner = Script_FindCodeOwner(codeName);
-  return owner != nullptr ? owner->name : nullptr;
-}
-
 }  // namespace
 
 // ---- CScript ----------------------------------------------------------------------------
@@ -73,7 +71,7 @@ const char* ScriptCodeOwnerName(const char* codeName) {
 CScript::CScript(const char* scriptName) : name(scriptName) {}
 
 CScript::~CScript() {
-  if (sourceStream != nullptr && g_Seams.freeSourceStream != nullptr) g_Seams.freeSourceStream(sourceStream);
+  if (sourceStream != nullptr) SourceStream_Free(sourceStream);
   sourceStream = nullptr;
   delete codeUnit;
   codeUnit = nullptr;
@@ -98,7 +96,7 @@ bool CScript::LoadFromChunk(DataView& view, uint64_t recordOffset) {
     if (text == nullptr) return false;
   }
   name = recordName;
-  if (sourceStream != nullptr && g_Seams.freeSourceStream != nullptr) g_Seams.freeSourceStream(sourceStream);
+  if (sourceStream != nullptr) SourceStream_Free(sourceStream);
   sourceStream = nullptr;
   delete codeUnit;
   codeUnit = nullptr;
@@ -296,8 +294,8 @@ bool Script_Prepare() {
     RValue_Free(&result);
   }
 
-  if (g_Seams.objectReferenceMode != nullptr && g_Seams.objectReferenceMode()) {
-    if (g_Seams.holdForDebugger != nullptr && g_Seams.holdForDebugger() && g_Seams.tickDebugger != nullptr) {
+  if (g_Seams.objectReferenceMode()) {
+    if (g_Seams.holdForDebugger()) {
       while (!g_Seams.tickDebugger()) {
       }
     }
@@ -348,12 +346,16 @@ bool Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
       }
     }
   } else {
-    ok = g_Seams.runCode != nullptr && g_Seams.runCode(unit, self, other, result, self != nullptr);
+    ok = VM_RunScriptCode(unit, self, other, result, self != nullptr);
     if (!ok) {
       char text[kLastErrorLimit + 1];
       std::snprintf(text, sizeof text, "In script %s:\n%s", script->name != nullptr ? script->name : "",
                     Error_GetLast());
-      if (g_Seams.setLastErrorText != nullptr) g_Seams.setLastErrorText(text);
+      int32_t length = 0;
+      char* copy = String_DuplicateWithLength(text, &length);
+      CountedString* record = CountedString_Create(copy, length);
+      Error_SetLastString(record);
+      CountedString_Release(record);
     }
   }
 
@@ -370,7 +372,4 @@ void Script_SetArgumentStateStorage(ScriptArgumentState* storage) {
 
 ScriptSeams& Script_Seams() { return g_Seams; }
 
-void Script_InstallSeams() {
-  Code_Function_Seams().scriptFind = &Script_Find;
-  Code_Variable_Seams().scriptFindCodeOwner = &ScriptCodeOwnerName;
-}
+void Script_ResetSeams() { g_Seams = kDefaultSeams; }

@@ -8,6 +8,7 @@ struct RValue;
 struct ArrayRow;
 struct CInstance;
 struct CompiledFunctionEntry;
+struct SourceStream;
 class CCode;
 class DataView;
 
@@ -24,7 +25,7 @@ class CScript {
   // Compiled-code mode: the compiled function of entry `code`; with a code chunk: a new code unit.
   bool Bind();
 
-  void* sourceStream = nullptr;  // owned; never filled by the loader
+  SourceStream* sourceStream = nullptr;  // owned; never filled by the loader
   CCode* codeUnit = nullptr;     // owned (bytecode mode)
   const CompiledFunctionEntry* compiled = nullptr;
   int32_t code = 0;        // the code index (compiled-code mode or a code chunk present)
@@ -71,19 +72,16 @@ struct ScriptArgumentState {
 ScriptArgumentState* Script_ArgumentState();
 void Script_SetArgumentStateStorage(ScriptArgumentState* storage);
 
-// Neighbours of the scripts; null members answer "no" / do nothing.
+// What the scripts ask of the shell and the debugger. Every entry holds a working default from the
+// start; runner/Runner/Subsystems.cpp points them at the real modules.
 struct ScriptSeams {
-  bool (*objectReferenceMode)() = nullptr;  // bit 15 of the header's flags word
-  bool (*holdForDebugger)() = nullptr;      // "-debug"
-  // TickDebugger; returns true once the debugger lets the game go on.
-  bool (*tickDebugger)() = nullptr;
-  // Runs a script's code unit into the result (bytecode mode); false when the run failed.
-  bool (*runCode)(CCode* unit, CInstance* self, CInstance* other, RValue* result, bool selfGiven) = nullptr;
-  void (*freeSourceStream)(void* stream) = nullptr;
-  // Replaces the text of the last error (bytecode runs that failed).
-  void (*setLastErrorText)(const char* text) = nullptr;
+  // Bit 15 of the header's flags word. Default: false.
+  bool (*objectReferenceMode)();
+  // "-debug": the start waits for the debugger. Default: false.
+  bool (*holdForDebugger)();
+  // TickDebugger; true once the debugger lets the game go on. Default: true.
+  bool (*tickDebugger)();
 };
 ScriptSeams& Script_Seams();
-// Points the built-in function registry's script lookup (and the variable-name tables' code-owner
-// lookup) at the script table.
-void Script_InstallSeams();
+// Every entry back to its default.
+void Script_ResetSeams();

@@ -108,9 +108,19 @@ int32_t Variable_BuiltIn_InstanceGroupSize() { return Count(kInstanceOrder); }
 int32_t Variable_BuiltIn_GlobalGroupSize() { return Count(kGlobalOrder); }
 int32_t Variable_BuiltIn_PlatformGroupSize() { return Count(kPlatformOrder); }
 
+namespace {
+
+void RegisterGroups() {
+  Variable_BuiltIn_RegisterInstance();
+  Variable_BuiltIn_RegisterGlobal();
+  Variable_BuiltIn_RegisterPlatform();
+}
+
+}  // namespace
+
 void BuiltinVariables_RegisterAll() {
   BuiltinVariables_ResetState();
-  Variable_BuiltIn_RegisterAll();
+  Variable_BuiltIn_RegisterAll(RegisterGroups);
 }
 
 // ---- conversions ------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // and the runner state only they own.
 #include <cstdint>
 
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Code/Variable_Registry.h"
 
 struct RValue;
 struct CInstance;

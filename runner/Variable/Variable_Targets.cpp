@@ -2,11 +2,11 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Variable/Variable_Registry.h"
 
 namespace {
 
@@ -62,13 +62,18 @@ RValue* SlotOf(CInstance* instance, int32_t slot) {
   return object->slots != nullptr ? object->GetSlot(slot) : object->GetOrCreateVarDirect(slot);
 }
 
-// WithIterator's source.
-uint32_t Flags(CInstance* instance) { return instance->instanceFlags; }
-int32_t ObjectIndexOf(CInstance* instance) { return instance->object_index; }
-void VisitRoomActive(WithVisitor visit, void* context) {
+void VisitPending(const InstancePendingList& list, WithVisitor visit, void* context) {
+  for (int32_t k = 0; k < list.count; ++k) visit(list.items[k], context);
+}
+
+}  // namespace
+
+uint32_t VariableTargets_InstanceFlags(CInstance* instance) { return instance->instanceFlags; }
+int32_t VariableTargets_ObjectIndex(CInstance* instance) { return instance->object_index; }
+void VariableTargets_VisitRoomActive(WithVisitor visit, void* context) {
   for (CInstance* i = FirstActive(); i != nullptr; i = i->next) visit(i, context);
 }
-void VisitObjectInstances(int32_t target, WithVisitor visit, void* context) {
+void VariableTargets_VisitObjectInstances(int32_t target, WithVisitor visit, void* context) {
   CObjectClass* object = Object_FindByIndex(target);
   if (object == nullptr) return;
   for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr && node->instance != nullptr;
@@ -76,13 +81,12 @@ void VisitObjectInstances(int32_t target, WithVisitor visit, void* context) {
     visit(node->instance, context);
   }
 }
-void VisitPending(const InstancePendingList& list, WithVisitor visit, void* context) {
-  for (int32_t k = 0; k < list.count; ++k) visit(list.items[k], context);
+void VariableTargets_VisitReRegistrations(WithVisitor visit, void* context) {
+  VisitPending(InstanceReRegistrationList, visit, context);
 }
-void VisitReRegistrations(WithVisitor visit, void* context) { VisitPending(InstanceReRegistrationList, visit, context); }
-void VisitActivationChanges(WithVisitor visit, void* context) { VisitPending(InstanceActivationList, visit, context); }
-
-}  // namespace
+void VariableTargets_VisitActivationChanges(WithVisitor visit, void* context) {
+  VisitPending(InstanceActivationList, visit, context);
+}
 
 bool VariableTargets_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result) {
   TargetNotFound = 0;
@@ -155,21 +159,4 @@ const char* VariableTargets_ObjectName(int32_t target) {
     if (instance != nullptr && !instance->HasFlag(INSTANCE_DEAD)) return Object_GetName(instance->object_index);
   }
   return "<unknown_object>";
-}
-
-void VariableTargets_Install() {
-  VariableRegistrySeams& seams = Variable_Registry_Seams();
-  seams.getFromTarget = VariableTargets_GetFromTarget;
-  seams.setOnTarget = VariableTargets_SetOnTarget;
-  seams.getSlotFromTarget = VariableTargets_GetSlotFromTarget;
-  seams.setSlotOnTarget = VariableTargets_SetSlotOnTarget;
-  seams.targetObjectName = VariableTargets_ObjectName;
-  WithInstanceSource& source = WithIterator_Source();
-  source.flags = Flags;
-  source.objectIndex = ObjectIndexOf;
-  source.findById = InstanceIdMap_Find;
-  source.visitRoomActive = VisitRoomActive;
-  source.visitObjectInstances = VisitObjectInstances;
-  source.visitReRegistrations = VisitReRegistrations;
-  source.visitActivationChanges = VisitActivationChanges;
 }

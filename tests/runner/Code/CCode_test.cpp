@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
@@ -25,7 +26,7 @@ class CCodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::calls.clear();
-    Code_Seams() = CodeSeams{};
+    Code_ResetSeams();
     CompiledCode_ClearRegistry();
     CompiledCode_Register("xyl_Object_obj_a_Step_0", [](CInstance* self, CInstance* other) {
       Log::calls.push_back("step");
@@ -45,7 +46,7 @@ class CCodeTest : public ::testing::Test {
     Script_Free();
     CompiledCode_Free();
     CompiledCode_ClearRegistry();
-    Code_Seams() = CodeSeams{};
+    Code_ResetSeams();
     g_ErrorState = ErrorState{};
   }
   CompiledCodeLink link_{nullptr, 0, 0, 0, 3, nullptr, nullptr, nullptr, nullptr};
@@ -139,7 +140,6 @@ class CCodeBytecodeTest : public CCodeTest {
       out->flags = 4;
       return true;
     };
-    s.execCode = [](CCode* unit, CInstance*, CInstance*, RValue*) { Log::calls.push_back(unit->name); };
     s.profilerActive = [] { return profilerOn_; };
     s.profilerEnter = [](int32_t category, int32_t name) {
       Log::calls.push_back("enter " + std::to_string(category) + " " + std::to_string(name));
@@ -149,7 +149,8 @@ class CCodeBytecodeTest : public CCodeTest {
   static inline bool profilerOn_ = true;
 };
 
-TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndRunsThroughTheInterpreterWithProfilerMarks) {
+// The runtime has no interpreter yet: a bytecode unit's run does nothing between the profiler marks.
+TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForTheProfiler) {
   CCode unit(0, 0);
   EXPECT_STREQ(unit.name, "xyl_Script_bc");
   EXPECT_EQ(unit.compiled, nullptr);
@@ -160,12 +161,12 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndRunsThroughTheInterpreterWithProf
   EXPECT_EQ(unit.flags, 4);
   EXPECT_TRUE(unit.HasBytecode());
   Code_Execute(&unit, kSelf, kOther, nullptr);
-  EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "xyl_Script_bc", "leave"}));
+  EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "leave"}));
 
   Log::calls.clear();
   profilerOn_ = false;
   Code_Execute(&unit, kSelf, kOther, nullptr);
-  EXPECT_EQ(Log::calls, std::vector<std::string>{"xyl_Script_bc"});
+  EXPECT_TRUE(Log::calls.empty());
 
   CCode empty(1, 0), outside(5, 0);
   EXPECT_FALSE(empty.HasBytecode());
@@ -180,7 +181,7 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndRunsThroughTheInterpreterWithProf
 TEST_F(CCodeBytecodeTest, TableGrowsFromTheCodeCountThenByHalf) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Code_AddCode(i % 2, 0), i);
   EXPECT_NE(Code_GetByIndex(3), nullptr);
-  Code_Seams().codeChunkPresent = nullptr;
+  Code_Seams().codeChunkPresent = [] { return false; };
   EXPECT_EQ(Code_AddCode(0, 0), 4);
   EXPECT_EQ(Code_GetByIndex(4), nullptr);
 }

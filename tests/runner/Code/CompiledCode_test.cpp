@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
-#include "runner/Variable/Variable_Registry.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
 
@@ -40,8 +41,7 @@ class CompiledCodeTest : public ScriptObjectTest {
     Code_Function_Free();
     CompiledCode_Free();
     CompiledCode_ClearRegistry();
-    Variable_Registry_Seams().registerInstance = &RegisterVariables;
-    Variable_BuiltIn_RegisterAll();
+    Variable_BuiltIn_RegisterAll(&RegisterVariables);
     Code_Variable_Init(8, 8);
   }
   void TearDown() override {
@@ -141,12 +141,15 @@ TEST_F(CompiledCodeTest, InstallingTheLinkSwitchesToTheGamesStackHeadAndModeFlag
   CompiledCodeLink link{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, &head};
   CompiledCode_Install(&link);
   EXPECT_EQ(StackTrace_HeadAddress(), &head);
-  ASSERT_NE(Code_Function_Seams().compiledCodeLinked, nullptr);
-  EXPECT_TRUE(Code_Function_Seams().compiledCodeLinked());
+  // The function registry sees the mode: script_execute has no bytecode form with compiled code.
+  EXPECT_TRUE(CompiledCode_IsLinked());
+  int index = 0;
+  EXPECT_FALSE(Code_Function_Find("script_execute", &index));
   CompiledCode_Free();
   EXPECT_FALSE(CompiledCode_IsLinked());
   EXPECT_NE(StackTrace_HeadAddress(), &head);
-  EXPECT_EQ(Code_Function_Seams().compiledCodeLinked, nullptr);
+  EXPECT_TRUE(Code_Function_Find("script_execute", &index));
+  EXPECT_EQ(index, kScriptExecuteBytecodeIndex);
 }
 
 TEST(CompiledScriptTest, ResetResultReleasesAndGivesTheNumberZero) {
@@ -186,13 +189,13 @@ bool FakeGetFromTarget(int32_t, int32_t, int32_t, RValue*) {
 class CrossInstanceReadTest : public ::testing::TestWithParam<ReadCase> {
  protected:
   void SetUp() override {
-    Variable_Registry_Seams() = VariableRegistrySeams{};
-    Variable_Registry_Seams().getFromTarget = &FakeGetFromTarget;
-    Error_Seams().objectName = [](int object) -> const char* { return object == 7 ? "obj_enemy" : nullptr; };
+    Code_ResetSeams();
+    Code_Seams().getFromTarget = &FakeGetFromTarget;
+    Code_Seams().objectName = [](int object) -> const char* { return object == 7 ? "obj_enemy" : nullptr; };
     ArrayBoundsFailure = ArrayBoundsFailureRecord{};
   }
   void TearDown() override {
-    Variable_Registry_Seams() = VariableRegistrySeams{};
+    Code_ResetSeams();
     ArrayBoundsFailure = ArrayBoundsFailureRecord{};
   }
   ErrorCapture errors_;
@@ -223,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CrossInstanceReadSuccess, SuccessfulReadReportsNothing) {
   ErrorCapture errors;
-  Variable_Registry_Seams().getFromTarget = [](int32_t, int32_t, int32_t, RValue* r) {
+  Code_Seams().getFromTarget = [](int32_t, int32_t, int32_t, RValue* r) {
     RValue_SetReal(r, 3);
     return true;
   };
@@ -231,7 +234,7 @@ TEST(CrossInstanceReadSuccess, SuccessfulReadReportsNothing) {
   EXPECT_TRUE(Variable_GetFromTargetOrError(100001, 100000, ARRAY_INDEX_NONE, &result));
   EXPECT_EQ(result.val, 3);
   EXPECT_TRUE(errors.ExitCodes().empty());
-  Variable_Registry_Seams() = VariableRegistrySeams{};
+  Code_ResetSeams();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/TErrStreamConsole.h"
 #include "runner/support/ConsoleCapture.h"
@@ -26,6 +27,7 @@ class ConsoleRoutingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Console_ResetRouting();
+    Code_ResetSeams();
     g_DebuggerTexts.clear();
     g_SystemDebugTexts.clear();
     base_ = ::testing::TempDir() + "console_" + std::to_string(reinterpret_cast<uintptr_t>(this));
@@ -36,6 +38,7 @@ class ConsoleRoutingTest : public ::testing::Test {
   }
   void TearDown() override {
     Console_ResetRouting();
+    Code_ResetSeams();
     std::remove(outputPath_.c_str());
     std::remove(debugPath_.c_str());
   }
@@ -61,7 +64,7 @@ TEST_F(ConsoleRoutingTest, FirstGenerationPrintsRawOnce) {
 
 TEST_F(ConsoleRoutingTest, TextIsCutAt4096BytesExceptTheRawPrint) {
   Console_SetOutputFile(outputPath_.c_str());
-  Console_SetDebuggerSink([](const char* t) { g_DebuggerTexts.emplace_back(t); });
+  Code_Seams().debuggerText = [](const char* t) { g_DebuggerTexts.emplace_back(t); };
   std::string longText(5000, 'q');
   Console_SetHeaderMajorVersion(2);
   EXPECT_EQ(Stdout([&] { MainConsole->Output("%s", longText.c_str()); }), std::string(4095, 'q'));
@@ -97,7 +100,7 @@ TEST_F(ConsoleRoutingTest, SilentConsoleDiscardsUntilDebugOutputIsGiven) {
 
 TEST_F(ConsoleRoutingTest, SystemDebugOutputOnlyWhileSwitchedOn) {
   Console_SetHeaderMajorVersion(2);
-  Console_SetSystemDebugSink([](const char* t) { g_SystemDebugTexts.emplace_back(t); });
+  Code_Seams().systemDebugText = [](const char* t) { g_SystemDebugTexts.emplace_back(t); };
   Stdout([] {
     MainConsole->Output("off\n");
     Console_SetOutputDebugOn(true);
@@ -110,7 +113,7 @@ TEST_F(ConsoleRoutingTest, SystemDebugOutputOnlyWhileSwitchedOn) {
 
 TEST_F(ConsoleRoutingTest, NullFormatWritesNothing) {
   Console_SetOutputFile(outputPath_.c_str());
-  Console_SetDebuggerSink([](const char* t) { g_DebuggerTexts.emplace_back(t); });
+  Code_Seams().debuggerText = [](const char* t) { g_DebuggerTexts.emplace_back(t); };
   const char* none = nullptr;
   EXPECT_EQ(Stdout([&] { static_cast<TConsole*>(MainConsole)->TConsole::Output(none); }), "");
   EXPECT_TRUE(g_DebuggerTexts.empty());

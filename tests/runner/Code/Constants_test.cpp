@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/ErrorReporting.h"
 #include "runner/Runner/RunnerHooks.h"
 #include "runner/support/ConsoleCapture.h"
@@ -41,7 +42,7 @@ int32_t FindFake(const char* name) {
 
 template <size_t... I>
 void InstallFakeFinders(std::index_sequence<I...>) {
-  ((Code_Constant_Seams().findAsset[I] = &FindFake<static_cast<ConstantAssetKind>(I)>), ...);
+  ((Code_Seams().findAsset[I] = &FindFake<static_cast<ConstantAssetKind>(I)>), ...);
 }
 
 std::vector<std::string> g_Boxes;
@@ -50,20 +51,20 @@ class ConstantsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Code_Constant_Free();
-    Code_Constant_ResetSeams();
+    Error_ResetAll();
+    Code_ResetSeams();
     g_Header = HeaderState{};
     g_Assets.clear();
     g_Boxes.clear();
-    Code_Constant_Seams().headerFormat = [] { return g_Header.format; };
-    Code_Constant_Seams().secondGeneration = [] { return g_Header.secondGeneration; };
+    Code_Seams().headerFormat = [] { return g_Header.format; };
+    Code_Seams().secondGeneration = [] { return g_Header.secondGeneration; };
     InstallFakeFinders(std::make_index_sequence<kConstantAsset_KindCount>());
-    Error_ResetAll();
     Error_ResetDialogSeams();
     Error_DialogSeams().showMessageBox = [](const char*, const char* text) { g_Boxes.emplace_back(text); };
   }
   void TearDown() override {
     Code_Constant_Free();
-    Code_Constant_ResetSeams();
+    Code_ResetSeams();
     Error_ResetDialogSeams();
     Error_ResetAll();
   }
@@ -420,27 +421,17 @@ TEST_F(ConstantsTest, DefineKeepsItsOwnCopies) {
   EXPECT_EQ(Code_Constant_Count(), 152);
 }
 
-struct WriteTargetLog {
-  static inline std::vector<TBObjectBase*> pushed;
-  static inline int popped = 0;
-};
-
-TEST_F(ConstantsTest, CopiesRunWithNoWriteTargetWhileTheCollectorIsOn) {
-  ScriptObjectSeams saved = TBObjectBase_Seams();
-  TBObjectBase_Seams().collectorOn = [] { return true; };
-  TBObjectBase_Seams().pushWriteTarget = [](TBObjectBase* o) { WriteTargetLog::pushed.push_back(o); };
-  TBObjectBase_Seams().popWriteTarget = [] { ++WriteTargetLog::popped; };
-  WriteTargetLog::pushed.clear();
-  WriteTargetLog::popped = 0;
+// The runtime has no collector yet, so copies out of the table need no write target.
+TEST_F(ConstantsTest, CopiesOutOfTheTableNeedNoCollector) {
+  ASSERT_FALSE(GC_IsEnabled());
   Code_Constant_AddReal("one", 1);
   RValue out;
   RValue_InitUnset(&out);
   EXPECT_TRUE(Code_Constant_ResolveAssetName("one", &out));
-  TBObjectBase_Seams() = saved;
-  ASSERT_EQ(WriteTargetLog::pushed.size(), 2u);
-  EXPECT_EQ(WriteTargetLog::pushed[0], nullptr);
-  EXPECT_EQ(WriteTargetLog::pushed[1], nullptr);
-  EXPECT_EQ(WriteTargetLog::popped, 2);
+  EXPECT_EQ(RValue_Kind(&out), VALUE_REAL);
+  EXPECT_EQ(out.val, 1.0);
+  EXPECT_TRUE(Code_Constant_ResolveAssetName("one", &out));
+  EXPECT_EQ(out.val, 1.0);
 }
 
 TEST_F(ConstantsTest, FreeAndReRegistrationLeaveNothingBehind) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
@@ -18,7 +19,6 @@ const std::string kHyphens(92, '-');
 // What the neighbours report, set per test.
 struct World {
   ErrorReportContext context;
-  bool hasFrame = false;
   ErrorFrameInfo frame;
   bool gameChangePending = false;
   bool debuggerConnected = false;
@@ -35,13 +35,8 @@ class ErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_World = &world_;
-    ErrorSeams& seams = Error_Seams();
+    CodeSeams& seams = Code_Seams();
     seams.getContext = [](ErrorReportContext* out) { *out = g_World->context; };
-    seams.getFrame = [](ErrorFrameInfo* out) {
-      if (!g_World->hasFrame) return false;
-      *out = g_World->frame;
-      return true;
-    };
     seams.objectName = [](int object) -> const char* { return object == 5 ? "obj_player" : nullptr; };
     seams.roomName = [](int room) -> const char* { return room == 3 ? "rm_test" : nullptr; };
     seams.timelineName = [](int) -> const char* { return "tl_intro"; };
@@ -156,23 +151,21 @@ TEST_F(ErrorTest, UnknownObjectIsNamedUndefined) {
 }
 
 TEST_F(ErrorTest, InterpreterFrameWithLineTableGivesItsPlaceAndActionNumber) {
-  world_.hasFrame = true;
   world_.frame.codeName = "gml_Object_obj_player_Step_0";
   world_.frame.hasLineTable = true;
   world_.frame.scriptName = "xyl_Object_obj_player_Step_4";
   world_.frame.line = 17;
   world_.frame.lineText = "x = y + 1;";
-  Error_ReportRuntime("m", true);
+  Error_ReportRuntimeInFrame("m", true, &world_.frame);
   EXPECT_EQ(Error_GetLast(),
             Report("FATAL ERROR in\naction number 4\nof  Step Event0\nfor object obj_player:\n\n\nm", "",
                    " at xyl_Object_obj_player_Step_4 (line 17) - x = y + 1;\n"));
 }
 
 TEST_F(ErrorTest, InterpreterFrameWithoutLineTableGivesTheCodeName) {
-  world_.hasFrame = true;
   world_.frame.codeName = "gml_Script_scr_a";
   world_.frame.scriptName = "xyl_Object_obj_player_Step_4";  // not consulted without a line table
-  Error_ReportRuntime("m", false);
+  Error_ReportRuntimeInFrame("m", false, &world_.frame);
   EXPECT_EQ(Error_GetLast(),
             Report("ERROR in\naction number 1\nof  Step Event0\nfor object obj_player:\n\n\nm", "",
                    "at gml_Script_scr_a\n"));
@@ -296,9 +289,9 @@ TEST_F(ErrorTest, ConnectedDebuggerTakesTheDialogText) {
 }
 
 TEST_F(ErrorTest, DefaultSinkWithoutDialogLayerAnswersAbort) {
-  ErrorSink sink = Error_DefaultSink();
+  ErrorSink_ResetSeams();
   ErrorDialogRecord record;
-  EXPECT_EQ(sink.runDialog(&record), 1);
+  EXPECT_EQ(ErrorSink_Seams().runDialog(&record), 1);
 }
 
 struct DialogCase {

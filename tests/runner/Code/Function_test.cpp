@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "runner/Code/Arguments.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Script/Script.h"
+#include "runner/Script/ScriptTestSupport.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
 
@@ -21,11 +25,13 @@ class FunctionRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
     Code_Function_Free();
-    Code_Function_Seams() = FunctionRegistrySeams{};
+    Code_ResetSeams();
   }
   void TearDown() override {
     Code_Function_Free();
-    Code_Function_Seams() = FunctionRegistrySeams{};
+    Script_Free();
+    CompiledCode_Free();
+    Code_ResetSeams();
   }
   ErrorCapture errors_;
   ConsoleCapture consoles_;
@@ -100,7 +106,6 @@ struct LookupCase {
 };
 
 class FunctionLookup : public FunctionRegistry, public ::testing::WithParamInterface<LookupCase> {};
-bool g_Compiled = false;
 
 TEST_P(FunctionLookup, ScriptThenExtensionThenScriptExecuteThenBuiltin) {
   const LookupCase& c = GetParam();
@@ -108,13 +113,17 @@ TEST_P(FunctionLookup, ScriptThenExtensionThenScriptExecuteThenBuiltin) {
   RegisterBuiltinFunction("scr_both", &NoOp, 1);
   RegisterBuiltinFunction("ext_both", &NoOp, 1);
   RegisterBuiltinFunction("script_execute", &NoOp, -1);
-  FunctionRegistrySeams& seams = Code_Function_Seams();
-  seams.scriptFind = [](const char* n) { return std::strcmp(n, "scr_both") == 0 ? 7 : -1; };
-  seams.extensionFind = [](const char* n) {
+  // scr_both is script 7 of a real script table.
+  static CompiledCodeLink link{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+  CompiledCode_Install(&link);
+  std::vector<std::optional<datafile::ScriptDef>> scripts(7);
+  scripts.push_back(datafile::ScriptDef{"scr_both", 0, std::nullopt});
+  ScriptImage image(scripts);
+  ASSERT_TRUE(image.Load());
+  if (!c.compiled) CompiledCode_Free();
+  Code_Seams().extensionFind = [](const char* n) {
     return std::strcmp(n, "ext_both") == 0 || std::strcmp(n, "scr_both") == 0 ? 3 : -1;
   };
-  g_Compiled = c.compiled;
-  seams.compiledCodeLinked = [] { return g_Compiled; };
   int index = 12345;
   EXPECT_EQ(Code_Function_Find(c.name, &index), c.found);
   EXPECT_EQ(index, c.index);
@@ -259,7 +268,7 @@ ExtensionLog* g_Ext = nullptr;
 TEST_F(FunctionCall, ExtensionCallsCopyArgumentsAndPickThePathByKind) {
   ExtensionLog ext;
   g_Ext = &ext;
-  FunctionRegistrySeams& seams = Code_Function_Seams();
+  CodeSeams& seams = Code_Seams();
   seams.extensionKind = [](int) { return g_Ext->kind; };
   seams.extensionDefinition = [](int n) { return n + 40; };
   seams.dllCall = [](int definition, int argc, RValue* args, RValue* result) {

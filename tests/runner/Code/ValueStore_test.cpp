@@ -6,7 +6,7 @@
 #include "ValueTestSupport.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
-#include "runner/Code/GCHooks.h"
+#include "runner/Code/GC.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
 
@@ -315,8 +315,6 @@ int g_Deleted = 0;
 struct Tracked : RValueOwned {
   ~Tracked() override { ++g_Deleted; }
 };
-int g_Barriers = 0;
-void CountBarrier(TBObjectBase*) { ++g_Barriers; }
 }  // namespace
 
 TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
@@ -332,17 +330,18 @@ TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
   EXPECT_EQ(g_Deleted, 1);
 }
 
-TEST_F(ValueStoreTest, ObjectCopiesRunTheWriteBarrier) {
-  g_Barriers = 0;
-  GCHook_WriteBarrier = &CountBarrier;
+// The runtime has no collector yet: object copies need no write barrier and share the object.
+TEST_F(ValueStoreTest, ObjectCopiesShareTheObjectWithoutACollector) {
+  ASSERT_FALSE(GC_IsEnabled());
   auto* object = reinterpret_cast<TBObjectBase*>(uintptr_t{0x1000});
   TestValue a, b;
   RValue_SetObject(&a.v, object);
   RValue_Assign(&b.v, &a.v);
-  RValue_SetIndexed(&b.v, &a.v, 0);
+  EXPECT_EQ(RValue_Kind(&b.v), VALUE_OBJECT);
+  EXPECT_EQ(b.v.pObject, object);
   TestValue nothing;
   RValue_SetObject(&nothing.v, nullptr);
-  RValue_Assign(&a.v, &nothing.v);  // a null object runs no barrier
-  GCHook_WriteBarrier = nullptr;
-  EXPECT_EQ(g_Barriers, 3);
+  RValue_Assign(&a.v, &nothing.v);
+  EXPECT_EQ(RValue_Kind(&a.v), VALUE_OBJECT);
+  EXPECT_EQ(a.v.pObject, nullptr);
 }

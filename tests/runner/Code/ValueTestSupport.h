@@ -13,7 +13,7 @@ class ValueErrorCapture {
   ValueErrorCapture() {
     Error_ResetAll();
     g_ErrorState.headless = true;
-    Error_SetSink(ErrorSink{&Continue, nullptr});
+    ErrorSink_Seams().exitProcess = &Continue;
   }
   ~ValueErrorCapture() { Error_ResetAll(); }
   ValueErrorCapture(const ValueErrorCapture&) = delete;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/Base/MurmurHash3.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Platform/RobinHoodMap.h"
@@ -111,7 +113,8 @@ TEST_F(VariableNamesTest, LookupScopeRegistersNothing) {
   EXPECT_EQ(Code_Variable_FindInstanceSlot("nothing"), -1);
 }
 
-TEST_F(VariableNamesTest, FindOrAddSlotOnTheGlobalInstanceFollowsTheCollector) {
+// The runtime has no collector yet: the global instance's new names stay among the globals.
+TEST_F(VariableNamesTest, FindOrAddSlotOnTheGlobalInstanceWithoutACollector) {
   TBObjectBase* global = TBObjectBase_Alloc(4, VALUE_UNSET, true);
   Variable_Global_SetInstance(global, 4);
   Code_Variable_Register("taken", VARIABLE_SCOPE_GLOBAL, 0);
@@ -122,13 +125,12 @@ TEST_F(VariableNamesTest, FindOrAddSlotOnTheGlobalInstanceFollowsTheCollector) {
   EXPECT_EQ(Code_Variable_FindInstanceSlot("fresh"), -1);
   EXPECT_EQ(Code_Variable_FindSlot(global, "fresh"), 1);
 
-  TBObjectBase_Seams().collectorOn = &On;
+  ASSERT_FALSE(GC_IsEnabled());
   EXPECT_EQ(Code_Variable_FindSlot(global, "other"), -1);
   const int32_t slot = Code_Variable_FindOrAddSlot(global, "other");
-  EXPECT_EQ(slot, 0);
-  EXPECT_EQ(Code_Variable_FindInstanceSlot("other"), slot);
-  EXPECT_STREQ(NameList_Get(&Code_Variable_InstanceNames, slot), "other");
-  EXPECT_EQ(Code_Variable_FindGlobal("other"), -1);
+  EXPECT_EQ(slot, 2);
+  EXPECT_EQ(Code_Variable_FindGlobal("other"), slot);
+  EXPECT_EQ(Code_Variable_FindInstanceSlot("other"), -1);
 }
 
 TEST_F(VariableNamesTest, InstanceListGrowsForNewNames) {
@@ -176,7 +178,7 @@ TEST_F(VariableNamesTest, BuiltinAndUnknownNames) {
   EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_SELF, -1), "<unknown built-in variable>");
   EXPECT_STREQ(Code_Variable_GetName(nullptr, -8, 100000), "<unknown variable>");
   const int32_t coded = Code_Variable_FindOrAdd("coded");
-  Code_Variable_Seams().olderCodeListFormat = &On;
+  Code_Seams().olderCodeListFormat = &On;
   EXPECT_STREQ(Code_Variable_GetName(nullptr, -8, coded), "coded");
   EXPECT_STREQ(Code_Variable_GetName(nullptr, -8, 100000 + Code_Variable_CodeNameCount()), "<unknown variable>");
 }
@@ -208,17 +210,13 @@ TEST_F(VariableNamesTest, LocalNamesFromTheLocalsChunk) {
   EXPECT_STREQ(Code_Variable_GetName("xyl_Object_obj_a_Step_0", VARIABLE_SCOPE_LOCAL, 100000), "<unknown variable>");
   EXPECT_STREQ(Code_Variable_GetName("missing", VARIABLE_SCOPE_LOCAL, 100000), "<unknown variable>");
 
-  // With the collector on, a script's own code name leads to its entry.
-  TBObjectBase_Seams().collectorOn = &On;
-  Code_Variable_Seams().scriptFindCodeOwner = [](const char* name) -> const char* {
-    return std::strcmp(name, "gml_scr_move") == 0 ? "scr_move" : nullptr;
-  };
-  EXPECT_STREQ(Code_Variable_GetName("gml_scr_move", VARIABLE_SCOPE_LOCAL, 100001), "dir");
+  // Without a collector (the runtime has none yet) a code name outside the table names no locals.
+  ASSERT_FALSE(GC_IsEnabled());
+  EXPECT_STREQ(Code_Variable_GetName("gml_scr_move", VARIABLE_SCOPE_LOCAL, 100001), "<unknown variable>");
 
-  // Locals resolve by the running code unit.
+  // Locals resolve by the running code unit; without an interpreter no unit is running.
   EXPECT_EQ(Code_Variable_ResolveName("dir", VARIABLE_KIND_LOCAL), -1);
-  Code_Variable_Seams().runningCodeName = [] { return "xyl_Script_scr_move"; };
-  EXPECT_EQ(Code_Variable_ResolveName("dir", VARIABLE_KIND_LOCAL), 100001);
+  EXPECT_EQ(Code_Variable_ResolveName("dir", VARIABLE_KIND_ANY), -1);
   EXPECT_EQ(Code_Variable_ResolveName("dir", VARIABLE_KIND_INSTANCE), -1);
   Code_Variable_LoadLocals(nullptr, 0, nullptr, 0, nullptr);  // empties the table
   EXPECT_EQ(LocalNameTable.count, 0);

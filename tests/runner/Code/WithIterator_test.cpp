@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
+
 namespace {
 
 // A fake world: instances are plain records addressed as CInstance pointers.
@@ -33,10 +35,10 @@ class WithIteratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_World = &world_;
-    WithInstanceSource& s = WithIterator_Source();
-    s.flags = [](CInstance* i) { return AsFake(i)->flags; };
-    s.objectIndex = [](CInstance* i) { return AsFake(i)->object; };
-    s.findById = [](int32_t id) -> CInstance* {
+    CodeSeams& s = Code_Seams();
+    s.instanceFlags = [](CInstance* i) { return AsFake(i)->flags; };
+    s.instanceObjectIndex = [](CInstance* i) { return AsFake(i)->object; };
+    s.findInstanceById = [](int32_t id) -> CInstance* {
       for (FakeInstance* f : g_World->room) {
         if (f->id == id) return AsInstance(f);
       }
@@ -55,7 +57,7 @@ class WithIteratorTest : public ::testing::Test {
     world_.room = {&a_, &b_, &c_};
   }
   void TearDown() override {
-    WithIterator_Source() = WithInstanceSource{};
+    Code_ResetSeams();
     g_World = nullptr;
   }
 

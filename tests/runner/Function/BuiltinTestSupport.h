@@ -26,7 +26,7 @@ class BuiltinTest : public ::testing::Test {
     if (!Code_Function_Find("@@NewXYLArray@@", &index)) ArrayLiteral_RegisterBuiltin();
     Error_ResetAll();
     g_ErrorState.headless = true;
-    Error_SetSink(ErrorSink{&OnExit, nullptr});
+    ErrorSink_Seams().exitProcess = &OnExit;
     exits_ = 0;
   }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/EventRecorder.h"
+#include "runner/Runner/Subsystems.h"
 
 using PerformEventTest = EventRecorderTest;
 
@@ -58,16 +60,17 @@ TEST_F(PerformEventTest, RecursionDeeperThan32ReportsAndDoesNotRunTheInnermost) 
 }
 
 TEST_F(PerformEventTest, ErrorReportNamesTheRunningEvent) {
-  PerformEvent_InstallErrorSeams();
+  Runner_InstallWorldIntoCode();
   LoadAndBuild({Obj("obj_reporter", -1, {Ev(EVENT_ALARM, 3, 4)})});
   ErrorReportContext seen;
-  actions[4] = [&seen](CInstance*, CInstance*) { Error_Seams().getContext(&seen); };
+  actions[4] = [&seen](CInstance*, CInstance*) { Code_Seams().getContext(&seen); };
   CInstance* a = Spawn(0);
   PerformEventForInstance(a, a, EVENT_ALARM, 3);
   EXPECT_EQ(seen.eventType, EVENT_ALARM);
   EXPECT_EQ(seen.eventNumber, 3);
   EXPECT_EQ(seen.eventObject, 0);
-  EXPECT_STREQ(Error_Seams().objectName(0), "obj_reporter");
+  EXPECT_STREQ(Code_Seams().objectName(0), "obj_reporter");
+  Code_ResetSeams();
 }
 
 struct GateCase {

@@ -1,13 +1,14 @@
 #pragma once
-// Start state for tests of script objects and variables: empty name tables and object table, no
-// collector or object model, and every object made by the test deleted afterwards.
+// Start state for tests of script objects and variables: empty name tables and object table, the
+// Code module's seams at their defaults, and every object made by the test deleted afterwards.
 #include <gtest/gtest.h>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
-#include "runner/Variable/Variable_Registry.h"
 
 inline void ScriptObjectTest_DeleteAllObjects() {
   GlobalObjectTableRecord& t = GlobalObjectTable;
@@ -28,10 +29,7 @@ class ScriptObjectTest : public ::testing::Test {
 
   static void ResetAll() {
     ScriptObjectTest_DeleteAllObjects();
-    TBObjectBase_Seams() = ScriptObjectSeams{};
-    Code_Variable_Seams() = CodeVariableSeams{};
-    Variable_Registry_Seams() = VariableRegistrySeams{};
-    Variable_Global_Seams() = VariableGlobalSeams{};
+    Code_ResetSeams();
     Variable_Global_SetInstance(nullptr, 0);
     Variable_Global_FreeFlags();
     Variable_BuiltIn_Free();

@@ -6,6 +6,7 @@
 
 #include "ScriptObjectTestSupport.h"
 #include "runner/Code/CountedString.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
@@ -13,51 +14,27 @@
 
 namespace {
 
-struct Recorder {
-  static inline std::vector<std::pair<TBObjectBase*, TBObjectBase*>> barriers;
-  static inline std::vector<TBObjectBase*> targets;
-  static inline int pops = 0;
-  static inline std::vector<int32_t> noted;
-  static void Reset() {
-    barriers.clear();
-    targets.clear();
-    pops = 0;
-    noted.clear();
-  }
-};
-
-bool CollectorOn() { return true; }
-uint32_t Epoch() { return 41; }
-
+// The runtime has no collector and no script object model yet: epochs stay 0, nothing is noted
+// for a generation, stores run no barrier and no object has a callable "dispose".
 class TBObjectBaseTest : public ScriptObjectTest {
  protected:
   void SetUp() override {
     ScriptObjectTest::SetUp();
-    Recorder::Reset();
-  }
-  void InstallCollector() {
-    ScriptObjectSeams& s = TBObjectBase_Seams();
-    s.collectorOn = &CollectorOn;
-    s.currentEpoch = &Epoch;
-    s.noteGeneration0Index = [](int32_t index) { Recorder::noted.push_back(index); };
-    s.writeBarrier = [](TBObjectBase* c, TBObjectBase* v) { Recorder::barriers.emplace_back(c, v); };
-    s.pushWriteTarget = [](TBObjectBase* o) { Recorder::targets.push_back(o); };
-    s.popWriteTarget = [] { ++Recorder::pops; };
+    ASSERT_FALSE(GC_IsEnabled());
   }
 };
 
 }  // namespace
 
 TEST_F(TBObjectBaseTest, ConstructionGivesAnUnregisteredExtensibleObject) {
-  InstallCollector();
   auto* object = new TBObjectBase(3, VALUE_UNSET);
   EXPECT_EQ(object->slots, nullptr);
   EXPECT_EQ(object->memberHash, nullptr);
   EXPECT_EQ(object->flags, OBJECT_FLAG_EXTENSIBLE);
   EXPECT_EQ(object->slotCount, 3);
   EXPECT_EQ(object->slotCapacity, 3);
-  EXPECT_EQ(object->markEpoch, 41u);
-  EXPECT_EQ(object->birthEpoch, 41u);
+  EXPECT_EQ(object->markEpoch, 0u);
+  EXPECT_EQ(object->birthEpoch, 0u);
   EXPECT_EQ(object->generation, 0);
   EXPECT_EQ(object->tableIndex, -1);
   EXPECT_EQ(object->objectKind, OBJECT_KIND_PLAIN);
@@ -66,15 +43,14 @@ TEST_F(TBObjectBaseTest, ConstructionGivesAnUnregisteredExtensibleObject) {
 }
 
 TEST_F(TBObjectBaseTest, AllocRegistersTheObject) {
-  InstallCollector();
   TBObjectBase* a = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   TBObjectBase* b = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   EXPECT_EQ(a->tableIndex, 0);
   EXPECT_EQ(b->tableIndex, 1);
   EXPECT_EQ(GlobalObjectTable.items[1], b);
   EXPECT_EQ(GlobalObjectTable.count, 2);
-  EXPECT_EQ(b->birthEpoch, 41u);
-  EXPECT_EQ(Recorder::noted, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(b->birthEpoch, 0u);
+  EXPECT_EQ(b->generation, 0);
 }
 
 TEST_F(TBObjectBaseTest, AllocWithSlotsAppliesTheDefaultKind) {
@@ -163,8 +139,7 @@ TEST_F(TBObjectBaseTest, NonExtensibleObjectIgnoresAdds) {
   EXPECT_FALSE(object->HasMember("fresh"));
 }
 
-TEST_F(TBObjectBaseTest, AddValueMemberSharesStringsUnderTheWriteTarget) {
-  InstallCollector();
+TEST_F(TBObjectBaseTest, AddValueMemberSharesStrings) {
   TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   RValue text;
   RValue_InitUnset(&text);
@@ -174,13 +149,10 @@ TEST_F(TBObjectBaseTest, AddValueMemberSharesStringsUnderTheWriteTarget) {
   EXPECT_EQ(cell->pString, text.pString);
   EXPECT_EQ(text.pString->refCount, 2);
   EXPECT_EQ(cell->flags, 5u);
-  EXPECT_EQ(Recorder::targets, std::vector<TBObjectBase*>{object});
-  EXPECT_EQ(Recorder::pops, 1);
   RValue_Free(&text);
 }
 
-TEST_F(TBObjectBaseTest, AddObjectMemberRunsTheWriteBarrier) {
-  InstallCollector();
+TEST_F(TBObjectBaseTest, AddObjectMemberStoresTheObject) {
   TBObjectBase* older = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   TBObjectBase* younger = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   older->generation = 3;
@@ -188,9 +160,7 @@ TEST_F(TBObjectBaseTest, AddObjectMemberRunsTheWriteBarrier) {
   RValue* cell = older->FindMember("child");
   EXPECT_EQ(cell->kind, VALUE_OBJECT);
   EXPECT_EQ(cell->pObject, younger);
-  ASSERT_EQ(Recorder::barriers.size(), 1u);
-  EXPECT_EQ(Recorder::barriers[0].first, older);
-  EXPECT_EQ(Recorder::barriers[0].second, younger);
+  EXPECT_EQ(cell->flags, 7u);
 }
 
 TEST_F(TBObjectBaseTest, MemberQueries) {
@@ -323,16 +293,11 @@ TEST_F(TBObjectBaseTest, DeletingARegisteredObjectFreesItsTableSlot) {
   EXPECT_EQ(GlobalObjectTable.count, 0);
 }
 
-TEST_F(TBObjectBaseTest, FindDisposeMethod) {
-  ScriptObjectSeams& s = TBObjectBase_Seams();
-  s.getProperty = [](TBObjectBase*, RValue* out, const char* name) {
-    if (std::strcmp(name, "dispose") == 0) RValue_SetReal(out, 1.0);
-  };
-  s.isCallable = [](const RValue* v) { return v->val == 1.0; };
+TEST_F(TBObjectBaseTest, FindDisposeMethodFindsNoneWithoutAnObjectModel) {
   TBObjectBase* plain = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   RValue result;
   TBObjectBase::FindDisposeMethod(plain, &result);
-  EXPECT_EQ(result.kind, VALUE_REAL);
+  EXPECT_EQ(result.kind, VALUE_UNSET);
 
   struct Case {
     const char* what;
@@ -349,9 +314,6 @@ TEST_F(TBObjectBaseTest, FindDisposeMethod) {
     TBObjectBase::FindDisposeMethod(object, &result);
     EXPECT_EQ(result.kind, VALUE_UNSET) << c.what;
   }
-  s.isCallable = [](const RValue*) { return false; };
-  TBObjectBase::FindDisposeMethod(plain, &result);
-  EXPECT_EQ(result.kind, VALUE_UNSET);
 }
 
 TEST_F(TBObjectBaseTest, ObjectTableFillsFromTheHintAndGrowsByHalf) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Room/CRoom.h"
@@ -17,7 +19,7 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Runner/Subsystems.h"
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
@@ -44,6 +46,7 @@ class RoomWorldTest : public EventRecorderTest {
     RunInstance_Reset();
     RunRequests_Reset();
     Room_Install();
+    Runner_InstallWorldIntoCode();
     Room_Seams() = RoomSeams{};
     Room_Seams().secondGeneration = [] { return world->secondGeneration; };
     Room_Seams().formatVersion = [] { return world->versionByte; };
@@ -73,12 +76,7 @@ class RoomWorldTest : public EventRecorderTest {
     RunRequests_Seams() = RunRequestSeams{};
     GameHeader_Seams() = GameHeaderSeams{};
     LoadGame_SetChunkReader("ROOM", nullptr);
-    Variable_Registry_Seams().getFromTarget = nullptr;
-    Variable_Registry_Seams().setOnTarget = nullptr;
-    Variable_Registry_Seams().getSlotFromTarget = nullptr;
-    Variable_Registry_Seams().setSlotOnTarget = nullptr;
-    Variable_Registry_Seams().targetObjectName = nullptr;
-    WithIterator_Source() = WithInstanceSource{};
+    Code_ResetSeams();
     Code_Main_Free();
     world = nullptr;
     EventRecorderTest::TearDown();

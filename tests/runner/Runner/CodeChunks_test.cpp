@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Runner/LoadGameFixture.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(CodeChunksTest, AfterAGameChangeOnlyTheGameEnds) {
   static int ended = 0;
   ended = 0;
   g_RunnerState.launchedByGameChange = true;
-  Error_Seams().gameEnd = [] { ++ended; };
+  Code_Seams().gameEnd = [] { ++ended; };
   auto w = MinimalWriter();
   datafile::AddFunctionChunk(w, datafile::FunctionsDef{{{"no_such_fn", {}}}, {}});
   EXPECT_FALSE(Load(Finish(w).bytes));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/Paths.h"
@@ -292,7 +293,7 @@ TEST_F(StartUpTest, EarlyInitRunsItsStepsInOrderAndSetsTheRunDefaults) {
   EXPECT_TRUE(g_RunnerGlobals.showScore);
   EXPECT_EQ(g_RunnerGlobals.cursorSprite, -1);
   EXPECT_NE(MemoryManager_FailureHandler, nullptr);
-  EXPECT_EQ(Error_Seams().eventName, &Error_EventName);
+  EXPECT_EQ(Code_Seams().eventName, &Error_EventName);
 }
 
 TEST_F(StartUpTest, TempDirectoryComesFromTheEnvironment) {

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
 #include "runner/Script/ScriptTestSupport.h"
-#include "runner/Variable/Variable_Global.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
 
@@ -219,21 +221,15 @@ class BytecodeScriptTest : public ScriptExecuteTest {
       out->length = index == 2 ? 0 : 4;
       return true;
     };
-    ScriptSeams& s = Script_Seams();
-    s.runCode = [](CCode* unit, CInstance* self, CInstance*, RValue*, bool selfGiven) {
-      Seen::calls.push_back(std::string(unit->name) + (selfGiven ? "" : " (no self)"));
-      Seen::self = self;
-      return std::string(unit->name) != "xyl_Script_fail";
-    };
-    s.setLastErrorText = [](const char* text) { lastError_ = text; };
-    lastError_.clear();
     image_ = std::make_unique<ScriptImage>(std::vector<std::optional<ScriptDef>>{
         ScriptDef{"scr_top", 0, std::nullopt}, ScriptDef{"scr_inner", 1, std::nullopt},
         ScriptDef{"scr_empty", 2, std::nullopt}, ScriptDef{"scr_fail", 3, std::nullopt}});
     ASSERT_TRUE(image_->Load());
   }
-  static inline std::string lastError_;
 };
+
+// The runtime has no bytecode interpreter yet: every run of a script's bytecode fails, and the
+// last error then names the script.
 
 TEST_F(BytecodeScriptTest, BindingMakesCodeUnitsAndEmptyUnitsSucceedWithoutRunning) {
   ASSERT_TRUE(Script_Prepare());
@@ -242,8 +238,8 @@ TEST_F(BytecodeScriptTest, BindingMakesCodeUnitsAndEmptyUnitsSucceedWithoutRunni
   RValue result{};
   EXPECT_TRUE(Script_Execute(2, kSelf, kOther, 0, &result, nullptr));
   EXPECT_TRUE(Seen::calls.empty());
-  EXPECT_TRUE(Script_Execute(0, nullptr, kOther, 0, &result, nullptr));
-  EXPECT_EQ(Seen::calls, std::vector<std::string>{"xyl_Script_top (no self)"});
+  EXPECT_FALSE(Script_Execute(0, nullptr, kOther, 0, &result, nullptr));
+  EXPECT_STREQ(Error_GetLast(), "In script scr_top:\n");
 }
 
 TEST_F(BytecodeScriptTest, FailedRunWrapsTheLastErrorWithTheScriptName) {
@@ -254,7 +250,7 @@ TEST_F(BytecodeScriptTest, FailedRunWrapsTheLastErrorWithTheScriptName) {
   ArrayRow row{1, values};
   RValue result{};
   EXPECT_FALSE(Script_Execute(3, kSelf, kOther, 1, &result, &row));
-  EXPECT_EQ(lastError_, "In script scr_fail:\nVariable Get 1 (2, 3)");
+  EXPECT_STREQ(Error_GetLast(), "In script scr_fail:\nVariable Get 1 (2, 3)");
   EXPECT_EQ(RValue_Kind(&values[0]), VALUE_UNDEFINED);
 }
 
@@ -277,14 +273,10 @@ TEST_F(BytecodeScriptTest, ObjectReferenceModeRunsTopLevelScriptsOnceAfterTheDeb
     out->nestedFunction = index == 1 ? 1 : 0;
     return true;
   };
-  Script_Seams().runCode = [](CCode* unit, CInstance* self, CInstance*, RValue*, bool) {
-    Seen::calls.push_back(unit->name);
-    Seen::self = self;
-    return true;
-  };
   ASSERT_TRUE(Script_Prepare());
-  EXPECT_EQ(Seen::calls, (std::vector<std::string>{"tick", "tick", "xyl_Script_top", "xyl_Script_fail"}));
-  EXPECT_EQ(Seen::self, Global());
+  EXPECT_EQ(Seen::calls, (std::vector<std::string>{"tick", "tick"}));
+  // The top-level scripts ran in order (each failed run names its script in the last error).
+  EXPECT_STREQ(Error_GetLast(), "In script scr_fail:\nIn script scr_top:\n");
 }
 
 TEST_F(BytecodeScriptTest, CodeOwnerIsTheTopLevelScriptSharingTheBytes) {

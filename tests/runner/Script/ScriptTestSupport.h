@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Script/Script.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -45,8 +46,8 @@ class ScriptTest : public ::testing::Test {
     Code_Main_Free();
     CompiledCode_Free();
     CompiledCode_ClearRegistry();
-    Code_Seams() = CodeSeams{};
-    Script_Seams() = ScriptSeams{};
+    Code_ResetSeams();
+    Script_ResetSeams();
     Script_SetArgumentStateStorage(nullptr);
     *Script_ArgumentState() = ScriptArgumentState{nullptr, 0};
   }

@@ -64,17 +64,12 @@ TEST_F(ScriptTableTest, FindGivesTheHighestSlotOfAName) {
 TEST_F(ScriptTableTest, FunctionRegistryFindsScriptsThroughTheTable) {
   ScriptImage image({ScriptDef{"scr_move", 0, std::nullopt}, ScriptDef{"scr_jump", 1, std::nullopt}});
   ASSERT_TRUE(image.Load());
-  Script_InstallSeams();
   int index = 0;
   EXPECT_TRUE(Code_Function_Find("scr_jump", &index));
   EXPECT_EQ(index, 100001);
   EXPECT_FALSE(Code_Function_Find("scr_fly", &index));
-  EXPECT_EQ(Code_Function_Seams().scriptFind, &Script_Find);
-  ASSERT_NE(Code_Variable_Seams().scriptFindCodeOwner, nullptr);
   // Compiled scripts have no code unit to share.
-  EXPECT_EQ(Code_Variable_Seams().scriptFindCodeOwner("scr_move"), nullptr);
-  Code_Function_Seams().scriptFind = nullptr;
-  Code_Variable_Seams().scriptFindCodeOwner = nullptr;
+  EXPECT_EQ(Script_FindCodeOwner("scr_move"), nullptr);
 }
 
 TEST_F(ScriptTableTest, LoadingAgainReplacesTheTable) {

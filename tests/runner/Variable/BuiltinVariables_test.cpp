@@ -39,11 +39,6 @@ class BuiltinVariablesTest : public RoomWorldTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    // The registry runs the groups the start-up wiring points it at.
-    VariableRegistrySeams& registry = Variable_Registry_Seams();
-    registry.registerInstance = Variable_BuiltIn_RegisterInstance;
-    registry.registerGlobal = Variable_BuiltIn_RegisterGlobal;
-    registry.registerPlatform = Variable_BuiltIn_RegisterPlatform;
     BuiltinVariables_RegisterAll();
     Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
     g_RunnerGlobals = RunnerGlobals{};
@@ -56,7 +51,6 @@ class BuiltinVariablesTest : public RoomWorldTest {
     BuiltinVariables_ResetState();
     Variable_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
-    Variable_Registry_Seams() = VariableRegistrySeams{};
     RoomWorldTest::TearDown();
   }
 

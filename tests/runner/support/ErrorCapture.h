@@ -11,7 +11,7 @@ class ErrorCapture {
   ErrorCapture() {
     Error_ResetAll();
     current_ = this;
-    Error_SetSink(ErrorSink{&RecordExit, &RecordDialog});
+    ErrorSink_Seams() = ErrorSink{&RecordExit, &RecordDialog};
   }
   ~ErrorCapture() {
     Error_ResetAll();

@@ -22,7 +22,9 @@ constexpr int32_t kBuiltinVariableIndexLimit = 10000;
 constexpr const char* kUnknownBuiltinVariableName = "<unknown built-in variable>";
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
-void Variable_BuiltIn_RegisterAll();
+// Empties the registry, then runs `registerGroups`, which registers every built-in variable in
+// index order (the variable module's groups: instance, global, platform).
+void Variable_BuiltIn_RegisterAll(void (*registerGroups)());
 int32_t BuiltinVariable_Find(const char* name);
 // Never null.
 const char* BuiltinVariable_GetName(int32_t index);
@@ -49,25 +51,11 @@ constexpr int32_t kInstanceIdBase = 100000;
 // Set when Variable_GetFromTarget or Target_GetObjectName reached no instance.
 extern uint8_t TargetNotFound;
 
+// The walks over the instances belong to the instance module; these reach it through
+// Code_Seams() with targets of -3 or 0 and above only (TargetNotFound already cleared for the get).
+
 bool Variable_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result);
 bool Variable_SetOnTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* value);
 bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result);
 bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
 const char* Target_GetObjectName(int32_t target);
-
-// Neighbours of the registry. The target walks belong to the instance and room modules: they
-// receive only targets of -3 or 0 and above (TargetNotFound already cleared for the get).
-struct VariableRegistrySeams {
-  // The registration groups run by Variable_BuiltIn_RegisterAll, in order.
-  void (*registerInstance)() = nullptr;
-  void (*registerGlobal)() = nullptr;
-  void (*registerPlatform)() = nullptr;
-  // ShowErrorMessageBox; null prints the text on the main console.
-  void (*showErrorMessageBox)(const char* text) = nullptr;
-  bool (*getFromTarget)(int32_t target, int32_t index, int32_t arrayIndex, RValue* result) = nullptr;
-  bool (*setOnTarget)(int32_t target, int32_t index, int32_t arrayIndex, RValue* value) = nullptr;
-  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result) = nullptr;
-  bool (*setSlotOnTarget)(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) = nullptr;
-  const char* (*targetObjectName)(int32_t target) = nullptr;
-};
-VariableRegistrySeams& Variable_Registry_Seams();

@@ -1,15 +1,15 @@
-#include "runner/Variable/Variable_Registry.h"
+#include "runner/Code/Variable_Registry.h"
 
 #include <cstring>
 
-#include "runner/Code/Console.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Variable/Variable_Global.h"
 
 uint8_t TargetNotFound = 0;
 
@@ -20,7 +20,6 @@ constexpr int32_t kNameMapCapacity = 128;
 BuiltinVariableEntry g_Entries[kBuiltinVariableCapacity];
 int32_t g_Count = 0;
 NameIndexMap* g_NameMap = nullptr;
-VariableRegistrySeams g_Seams;
 
 void FreeNameMap() {
   if (g_NameMap == nullptr) return;
@@ -29,21 +28,11 @@ void FreeNameMap() {
   g_NameMap = nullptr;
 }
 
-void ShowMessage(const char* text) {
-  if (g_Seams.showErrorMessageBox != nullptr) {
-    g_Seams.showErrorMessageBox(text);
-  } else if (MainConsole != nullptr) {
-    MainConsole->Output("%s\n", text);
-  }
-}
-
 }  // namespace
-
-VariableRegistrySeams& Variable_Registry_Seams() { return g_Seams; }
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
   if (g_Count >= kBuiltinVariableCapacity) {
-    ShowMessage("INTERNAL ERROR: Adding too many variables");
+    Code_Seams().showErrorMessageBox("INTERNAL ERROR: Adding too many variables");
     return;
   }
   if (g_NameMap == nullptr) {
@@ -61,7 +50,7 @@ void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, Bui
   ++g_Count;
 }
 
-void Variable_BuiltIn_RegisterAll() {
+void Variable_BuiltIn_RegisterAll(void (*registerGroups)()) {
   // The map of an earlier start pass is freed rather than dropped.
   FreeNameMap();
   g_NameMap = static_cast<NameIndexMap*>(MemoryManager_Alloc(sizeof(NameIndexMap), __FILE__, __LINE__, true));
@@ -71,9 +60,7 @@ void Variable_BuiltIn_RegisterAll() {
   }
   std::memset(g_Entries, 0, sizeof g_Entries);
   g_Count = 0;
-  if (g_Seams.registerInstance != nullptr) g_Seams.registerInstance();
-  if (g_Seams.registerGlobal != nullptr) g_Seams.registerGlobal();
-  if (g_Seams.registerPlatform != nullptr) g_Seams.registerPlatform();
+  registerGroups();
 }
 
 int32_t BuiltinVariable_Find(const char* name) {
@@ -144,32 +131,29 @@ bool Variable_SetValue(CInstance* instance, int32_t index, int32_t arrayIndex, R
 
 bool Variable_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result) {
   TargetNotFound = 0;
-  if ((target < 0 && target != VARIABLE_TARGET_ALL) || g_Seams.getFromTarget == nullptr) {
+  if (target < 0 && target != VARIABLE_TARGET_ALL) {
     TargetNotFound = 1;
     return false;
   }
-  return g_Seams.getFromTarget(target, index, arrayIndex, result);
+  return Code_Seams().getFromTarget(target, index, arrayIndex, result);
 }
 
 bool Variable_SetOnTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* value) {
-  if ((target < 0 && target != VARIABLE_TARGET_ALL) || g_Seams.setOnTarget == nullptr) return false;
-  return g_Seams.setOnTarget(target, index, arrayIndex, value);
+  if (target < 0 && target != VARIABLE_TARGET_ALL) return false;
+  return Code_Seams().setOnTarget(target, index, arrayIndex, value);
 }
 
 bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result) {
-  if ((target < 0 && target != VARIABLE_TARGET_ALL) || g_Seams.getSlotFromTarget == nullptr) return false;
-  return g_Seams.getSlotFromTarget(target, slot, arrayIndex, result);
+  if (target < 0 && target != VARIABLE_TARGET_ALL) return false;
+  return Code_Seams().getSlotFromTarget(target, slot, arrayIndex, result);
 }
 
 bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) {
-  if ((target < 0 && target != VARIABLE_TARGET_ALL) || g_Seams.setSlotOnTarget == nullptr) return false;
-  return g_Seams.setSlotOnTarget(target, slot, arrayIndex, value);
+  if (target < 0 && target != VARIABLE_TARGET_ALL) return false;
+  return Code_Seams().setSlotOnTarget(target, slot, arrayIndex, value);
 }
 
 const char* Target_GetObjectName(int32_t target) {
-  if ((target < 0 && target != VARIABLE_TARGET_ALL) || g_Seams.targetObjectName == nullptr) {
-    if (target == VARIABLE_TARGET_ALL) TargetNotFound = 1;
-    return "<unknown_object>";
-  }
-  return g_Seams.targetObjectName(target);
+  if (target < 0 && target != VARIABLE_TARGET_ALL) return "<unknown_object>";
+  return Code_Seams().targetObjectName(target);
 }

@@ -1,13 +1,15 @@
-#include "runner/Variable/Variable_Global.h"
+#include "runner/Code/Variable_Global.h"
 
 #include <cstring>
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 
@@ -20,18 +22,15 @@ constexpr uint32_t kNewGlobalFlags = 7;  // enumerable, configurable, writable
 
 TBObjectBase* g_GlobalInstance = nullptr;
 int32_t g_GlobalSlotCount = 0;
-VariableGlobalSeams g_Seams;
 
 // Holds the object as the collector's write target for the life of the scope.
 class WriteTargetScope {
  public:
-  explicit WriteTargetScope(TBObjectBase* object) {
-    const ScriptObjectSeams& s = TBObjectBase_Seams();
-    pushed_ = ScriptObject_CollectorOn() && s.pushWriteTarget != nullptr && s.popWriteTarget != nullptr;
-    if (pushed_) s.pushWriteTarget(object);
+  explicit WriteTargetScope(TBObjectBase* object) : pushed_(GC_IsEnabled()) {
+    if (pushed_) GC_PushWriteTarget(object);
   }
   ~WriteTargetScope() {
-    if (pushed_) TBObjectBase_Seams().popWriteTarget();
+    if (pushed_) GC_PopWriteTarget();
   }
   WriteTargetScope(const WriteTargetScope&) = delete;
   WriteTargetScope& operator=(const WriteTargetScope&) = delete;
@@ -71,8 +70,6 @@ void SetFlagsTable(int32_t length) {
 
 }  // namespace
 
-VariableGlobalSeams& Variable_Global_Seams() { return g_Seams; }
-
 void Variable_Global_SetInstance(TBObjectBase* instance, int32_t slotCount) {
   g_GlobalInstance = instance;
   g_GlobalSlotCount = slotCount < 0 ? 0 : slotCount;
@@ -89,9 +86,8 @@ bool Variable_Global_GetValue(int32_t index, int32_t arrayIndex, RValue* result)
   if (RValue_Kind(result) == VALUE_UNSET) {
     const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, index);
     int function = -1;
-    if (g_Seams.newBuiltinMethod != nullptr && Code_Function_Find(name, &function) && function >= 0 &&
-        function < kScriptFunctionBase) {
-      g_Seams.newBuiltinMethod(result, function);
+    if (Code_Function_Find(name, &function) && function >= 0 && function < kScriptFunctionBase &&
+        RValue_NewScriptRef(result, function)) {
       return true;
     }
   }
@@ -124,10 +120,10 @@ bool GlobalScope_GetValue(int32_t index, int32_t arrayIndex, RValue* result) {
     if (slot == nullptr) continue;
     RValue_GetIndexed(result, slot, arrayIndex);
     if (RValue_Kind(result) == VALUE_UNSET) continue;
-    if (IsAccessorValue(result) && g_Seams.callGetter != nullptr) {
+    if (IsAccessorValue(result)) {
       RValue accessor;
       RValue_CopyConstruct(&accessor, result);
-      g_Seams.callGetter(object, result, &accessor);
+      JS_CallGetter(object, result, &accessor);
       RValue_Free(&accessor);
     }
     return true;
@@ -154,10 +150,7 @@ void GlobalScope_SetValue(int32_t index, int32_t arrayIndex, RValue* value) {
     target = owner->GetSlot(n);
     if (target == nullptr) return;
   }
-  if (IsAccessorValue(target) && g_Seams.callSetter != nullptr) {
-    g_Seams.callSetter(owner, value, target);
-    return;
-  }
+  if (IsAccessorValue(target) && JS_CallSetter(owner, value, target)) return;
   StoreKeepingFlags(owner, target, value, arrayIndex);
 }
 

@@ -32,13 +32,3 @@ bool Variable_Global_Load(IValueStream* buffer);
 bool GlobalScope_GetValue(int32_t index, int32_t arrayIndex, RValue* result);
 void GlobalScope_SetValue(int32_t index, int32_t arrayIndex, RValue* value);
 bool GlobalScope_Delete(int32_t index, int32_t arrayIndex);
-
-// Neighbours of the global operations; null members do nothing.
-struct VariableGlobalSeams {
-  // RValue_NewScriptRef: a method value bound to built-in function `function`.
-  void (*newBuiltinMethod)(RValue* result, int32_t function) = nullptr;
-  // JS_CallGetter(owner, result, accessor value) and JS_CallSetter(owner, value, accessor slot).
-  void (*callGetter)(TBObjectBase* owner, RValue* result, RValue* accessor) = nullptr;
-  void (*callSetter)(TBObjectBase* owner, RValue* value, RValue* accessorSlot) = nullptr;
-};
-VariableGlobalSeams& Variable_Global_Seams();

@@ -6,6 +6,7 @@
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Code/ValueTestSupport.h"
@@ -70,21 +71,15 @@ TEST_F(VariableGlobalTest, WithoutAGlobalInstanceNothingHappens) {
   EXPECT_EQ(global->slots[0].kind, VALUE_UNSET);
 }
 
-TEST_F(VariableGlobalTest, UnsetGlobalNamedLikeABuiltinReadsAsAMethod) {
-  static int32_t bound = -1;
-  bound = -1;
-  Variable_Global_Seams().newBuiltinMethod = [](RValue* out, int32_t function) {
-    bound = function;
-    RValue_SetReal(out, 77);
-  };
+// The runtime has no script object model yet, so no method value can be made: an unset global
+// named like a built-in reads as unset, as any other unset global does.
+TEST_F(VariableGlobalTest, UnsetGlobalNamedLikeABuiltinStaysUnsetWithoutAnObjectModel) {
   RegisterBuiltinFunction("first_fn", &NoOp, 0);
   RegisterBuiltinFunction("show_it", &NoOp, 1);
   Code_Variable_Register("show_it", VARIABLE_SCOPE_GLOBAL, 3);
   Code_Variable_Register("plain", VARIABLE_SCOPE_GLOBAL, 4);
   EXPECT_TRUE(Variable_Global_GetValue(100003, ARRAY_INDEX_NONE, &result));
-  EXPECT_EQ(bound, 1);
-  EXPECT_EQ(result.val, 77.0);
-  RValue_SetUnset(&result);
+  EXPECT_EQ(result.kind, VALUE_UNSET);
   EXPECT_TRUE(Variable_Global_GetValue(100004, ARRAY_INDEX_NONE, &result));
   EXPECT_EQ(result.kind, VALUE_UNSET);
 }
@@ -231,43 +226,29 @@ TEST_F(VariableGlobalTest, GlobalScopeWalksThePrototypeChain) {
   EXPECT_TRUE(GlobalScope_Delete(100005, ARRAY_INDEX_NONE));  // nobody holds it
 }
 
-TEST_F(VariableGlobalTest, GlobalScopeAccessorsCallTheObjectModel) {
-  static TBObjectBase* owner = nullptr;
-  static double written = 0;
-  Variable_Global_Seams().callGetter = [](TBObjectBase* o, RValue* out, RValue* accessor) {
-    owner = o;
-    EXPECT_EQ(RValue_Kind(accessor), VALUE_OBJECT);
-    RValue_SetReal(out, 99);
-  };
-  Variable_Global_Seams().callSetter = [](TBObjectBase* o, RValue* v, RValue*) {
-    owner = o;
-    written = v->val;
-  };
+// The runtime has no script object model yet: no getter or setter runs, a read gives the accessor
+// itself and a write replaces it.
+TEST_F(VariableGlobalTest, GlobalScopeAccessorsWithoutAnObjectModel) {
   TBObjectBase* accessor = TBObjectBase_Alloc(0, VALUE_UNSET, false);
   accessor->objectKind = OBJECT_KIND_ACCESSOR;
   global->slots[1].pObject = accessor;
   global->slots[1].kind = VALUE_OBJECT;
 
   EXPECT_TRUE(GlobalScope_GetValue(100001, ARRAY_INDEX_NONE, &result));
-  EXPECT_EQ(result.val, 99.0);
-  EXPECT_EQ(owner, global);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_OBJECT);
+  EXPECT_EQ(result.pObject, accessor);
   RValue_SetReal(&value, 3);
   GlobalScope_SetValue(100001, ARRAY_INDEX_NONE, &value);
-  EXPECT_EQ(written, 3.0);
-  EXPECT_EQ(global->slots[1].pObject, accessor);
+  EXPECT_EQ(RValue_Kind(&global->slots[1]), VALUE_REAL);
+  EXPECT_EQ(global->slots[1].val, 3.0);
 }
 
-TEST_F(VariableGlobalTest, WritesHoldTheGlobalAsWriteTarget) {
-  static std::vector<TBObjectBase*> pushed;
-  static int pops = 0;
-  pushed.clear();
-  pops = 0;
-  ScriptObjectSeams& s = TBObjectBase_Seams();
-  s.collectorOn = [] { return true; };
-  s.pushWriteTarget = [](TBObjectBase* o) { pushed.push_back(o); };
-  s.popWriteTarget = [] { ++pops; };
+// The runtime has no collector yet, so writes into the global need no write target.
+TEST_F(VariableGlobalTest, WritesNeedNoWriteTargetWithoutACollector) {
+  ASSERT_FALSE(GC_IsEnabled());
   SetGlobal(0, 1);
   GlobalScope_SetValue(100001, ARRAY_INDEX_NONE, &value);
-  EXPECT_EQ(pushed, (std::vector<TBObjectBase*>{global, global}));
-  EXPECT_EQ(pops, 2);
+  EXPECT_EQ(global->slots[0].val, 1.0);
+  EXPECT_EQ(global->slots[1].val, 1.0);
+  EXPECT_EQ(global->slots[1].flags, 7u);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/RobinHoodMap.h"
@@ -51,6 +52,11 @@ void RegisterGlobalGroup() {
 void RegisterPlatformGroup() {
   for (int i = 209; i < 215; ++i) RegisterBuiltinVariable(g_Names[i].c_str(), &ReadId, nullptr);
 }
+void RegisterGroups() {
+  RegisterInstanceGroup();
+  RegisterGlobalGroup();
+  RegisterPlatformGroup();
+}
 
 class VariableRegistryTest : public ScriptObjectTest {
  protected:
@@ -59,11 +65,7 @@ class VariableRegistryTest : public ScriptObjectTest {
     Calls::log.clear();
     g_Names.clear();
     for (int i = 0; i < 215; ++i) g_Names.push_back("builtin_" + std::to_string(i));
-    VariableRegistrySeams& s = Variable_Registry_Seams();
-    s.registerInstance = &RegisterInstanceGroup;
-    s.registerGlobal = &RegisterGlobalGroup;
-    s.registerPlatform = &RegisterPlatformGroup;
-    Variable_BuiltIn_RegisterAll();
+    Variable_BuiltIn_RegisterAll(&RegisterGroups);
   }
   static CInstance* AsInstance(TBObjectBase* object) { return Variable_ObjectInstance(object); }
 };
@@ -93,7 +95,7 @@ TEST_F(VariableRegistryTest, UnknownIndicesHaveNoName) {
 }
 
 TEST_F(VariableRegistryTest, RegisteringAgainStartsFromScratch) {
-  Variable_BuiltIn_RegisterAll();
+  Variable_BuiltIn_RegisterAll(&RegisterGroups);
   EXPECT_EQ(BuiltinVariable_Count(), 215);
   EXPECT_EQ(BuiltinVariable_Find("builtin_100"), 100);
   Variable_Global_InitFlags();
@@ -119,7 +121,7 @@ TEST_F(VariableRegistryTest, The501stVariableIsRefused) {
 
   static std::string shown;
   shown.clear();
-  Variable_Registry_Seams().showErrorMessageBox = [](const char* text) { shown = text; };
+  Code_Seams().showErrorMessageBox = [](const char* text) { shown = text; };
   RegisterBuiltinVariable(more[286].c_str(), &ReadId, nullptr);
   EXPECT_EQ(shown, "INTERNAL ERROR: Adding too many variables");
 }
@@ -219,7 +221,7 @@ TEST_F(VariableRegistryTest, TargetFormsWithoutTheInstanceModule) {
 TEST_F(VariableRegistryTest, TargetFormsReachTheInstanceModule) {
   static std::vector<int32_t> reached;
   reached.clear();
-  VariableRegistrySeams& s = Variable_Registry_Seams();
+  CodeSeams& s = Code_Seams();
   s.getFromTarget = [](int32_t target, int32_t, int32_t, RValue* result) {
     reached.push_back(target);
     RValue_SetReal(result, 1);

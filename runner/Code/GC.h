@@ -1,0 +1,19 @@
+#pragma once
+// The collector of script objects: whether it runs, its epochs and generations, the write target
+// of stores into an object, and the barrier that keeps an older object's references to younger
+// ones visible to it.
+#include <cstdint>
+
+struct TBObjectBase;
+
+bool GC_IsEnabled();
+uint32_t GC_CurrentEpoch();
+// Puts a newly registered object (its object-table index) into generation 0.
+void GC_NoteGeneration0Index(int32_t index);
+// A reference to `value` was stored into `container`.
+void GC_WriteBarrier(TBObjectBase* container, TBObjectBase* value);
+// A reference to `object` (not null) was stored into the current write target.
+void GC_ValueWriteBarrier(TBObjectBase* object);
+// The object the following stores go into (null: none), until the matching pop.
+void GC_PushWriteTarget(TBObjectBase* object);
+void GC_PopWriteTarget();
