@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionQuery.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Option/Options.h"

@@ -5,7 +5,7 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Variable/Variable_Targets.h"
+#include "runner/Run/Run_Targets.h"
 
 namespace {
 

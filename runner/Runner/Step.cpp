@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionQuery.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"

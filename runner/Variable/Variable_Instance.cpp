@@ -5,7 +5,7 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
-#include "runner/Function/Function_BBox.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionQuery.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Option/Options.h"
 #include "runner/Sprite/SpriteMask.h"

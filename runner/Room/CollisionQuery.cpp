@@ -1,11 +1,11 @@
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionQuery.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runner/Code/Console.h"
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"

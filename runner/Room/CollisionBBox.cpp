@@ -1,9 +1,9 @@
-#include "runner/Function/Function_BBox.h"
+#include "runner/Room/CollisionBBox.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Function/CollisionTree.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Option/Options.h"
 #include "runner/Sprite/SpriteMask.h"

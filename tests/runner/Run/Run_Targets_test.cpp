@@ -3,7 +3,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Room/RoomWorld.h"
-#include "runner/Variable/Variable_Targets.h"
+#include "runner/Run/Run_Targets.h"
 
 using ::testing::HasSubstr;
 

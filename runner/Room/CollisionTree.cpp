@@ -1,9 +1,9 @@
-#include "runner/Function/CollisionTree.h"
+#include "runner/Room/CollisionTree.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "runner/Function/Function_BBox.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Platform/MemoryManager.h"
