@@ -157,14 +157,8 @@ const char* VariableTargets_ObjectName(int32_t target) {
   return "<unknown_object>";
 }
 
-void VariableTargets_Install() {
-  VariableRegistrySeams& seams = Variable_Registry_Seams();
-  seams.getFromTarget = VariableTargets_GetFromTarget;
-  seams.setOnTarget = VariableTargets_SetOnTarget;
-  seams.getSlotFromTarget = VariableTargets_GetSlotFromTarget;
-  seams.setSlotOnTarget = VariableTargets_SetSlotOnTarget;
-  seams.targetObjectName = VariableTargets_ObjectName;
-  WithInstanceSource& source = WithIterator_Source();
+WithInstanceSource VariableTargets_WithSource() {
+  WithInstanceSource source;
   source.flags = Flags;
   source.objectIndex = ObjectIndexOf;
   source.findById = InstanceIdMap_Find;
@@ -172,4 +166,5 @@ void VariableTargets_Install() {
   source.visitObjectInstances = VisitObjectInstances;
   source.visitReRegistrations = VisitReRegistrations;
   source.visitActivationChanges = VisitActivationChanges;
+  return source;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct RValue;
+struct WithInstanceSource;
 
 bool VariableTargets_GetFromTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* result);
 bool VariableTargets_SetOnTarget(int32_t target, int32_t index, int32_t arrayIndex, RValue* value);
@@ -12,5 +13,6 @@ bool VariableTargets_GetSlotFromTarget(int32_t target, int32_t slot, int32_t arr
 bool VariableTargets_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
 const char* VariableTargets_ObjectName(int32_t target);
 
-// Fills the target seams of the variable registry and the instance source of with-blocks.
-void VariableTargets_Install();
+// The instance walks with-blocks make: the room's active list, an object's instances and the
+// pending lists (runner/Runner/Subsystems.cpp gives them to the with-iterator).
+WithInstanceSource VariableTargets_WithSource();

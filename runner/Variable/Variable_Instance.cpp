@@ -6,6 +6,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
@@ -144,11 +145,9 @@ bool Set_solid(CInstance* s, int32_t, RValue* v) {
     return true;
   }
   s->instanceFlags &= ~INSTANCE_SOLID;
-  const InstanceSeams& is = Instance_Seams();
-  const bool holdsAll = is.collisionTreeHoldsAll != nullptr && is.collisionTreeHoldsAll();
   const bool objectCollides =
       s->object != nullptr && (s->object->flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) != 0;
-  if (!holdsAll && !objectCollides && is.collisionTreeRemove != nullptr) is.collisionTreeRemove(s);
+  if (!CollisionTreeHoldsAll && !objectCollides) CollisionTree_Remove(s);
   return true;
 }
 

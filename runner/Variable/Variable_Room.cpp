@@ -2,6 +2,7 @@
 // persistence, transitions, the active instances, and the room's legacy backgrounds.
 #include <cmath>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
@@ -176,9 +177,7 @@ BG_FIELD(background_alpha, alpha, BuiltinVar_Single, float)
 double BackgroundSize(int32_t i, bool width) {
   RoomBackground* b = Background(i);
   int32_t w = 0, h = 0;
-  if (b == nullptr || Room_Seams().backgroundSize == nullptr || !Room_Seams().backgroundSize(b->index, &w, &h)) {
-    return 0;
-  }
+  if (b == nullptr || !Background_GetSize(b->index, &w, &h)) return 0;
   return width ? w : h;
 }
 bool Get_background_width(CInstance*, int32_t i, RValue* r) { return Number(r, BackgroundSize(i, true)); }

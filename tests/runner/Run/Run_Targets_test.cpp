@@ -22,7 +22,7 @@ class VariableTargetsTest : public RoomWorldTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    Instance_Seams().instanceVariableCount = [] { return 4; };
+    Object_Seams().instanceVariableCount = [] { return int32_t{4}; };
     // obj_base <- obj_mid <- obj_leaf; obj_other apart.
     LoadAndBuild({Obj("obj_base"), Obj("obj_mid", 0), Obj("obj_leaf", 1), Obj("obj_other")});
   }
