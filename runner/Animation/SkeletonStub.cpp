@@ -8,7 +8,9 @@ int32_t Skeleton_FrameCount(CSkeletonInstance*) { return 0; }
 float Skeleton_GetFrame(CSkeletonInstance*) { return 0.0f; }
 void Skeleton_SetFrame(CSkeletonInstance*, float) {}
 
-bool Skeleton_BoundingBox(CSkeletonInstance*, float, float, float, float, float, float, CollisionRect*) { return false; }
+bool Skeleton_BoundingBox(CSkeletonInstance*, float, float, float, float, float, float, CollisionRect*) {
+  return false;
+}
 CInstance* Skeleton_SwapCurrentInstance(CInstance*) { return nullptr; }
 bool Skeleton_CollidePoint(CSkeletonInstance*, float, float) { return false; }
 bool Skeleton_CollideRect(CSkeletonInstance*, float, float, float, float) { return false; }

@@ -318,7 +318,9 @@ float CInstance::GetImageIndex() {
 
 float CInstance::GetImageNumber() const {
   if (!Sprite_Exists(sprite_index)) return 0;
-  if (SpriteIsSkeleton(sprite_index)) return skeleton != nullptr ? static_cast<float>(Skeleton_FrameCount(skeleton)) : 0;
+  if (SpriteIsSkeleton(sprite_index)) {
+    return skeleton != nullptr ? static_cast<float>(Skeleton_FrameCount(skeleton)) : 0;
+  }
   return static_cast<float>(Sprite_GetFrameCount(sprite_index));
 }
 

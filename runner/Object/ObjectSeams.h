@@ -1,6 +1,7 @@
 #pragma once
-// What the object module needs from modules above it. Every entry has a working default, so
-// callers never test for null; runner/Runner/Subsystems.cpp points entries at their providers.
+// What the object module needs from modules above it. Every entry has a working default (what the
+// runner does while no provider is linked), so callers never test for null; providers are wired
+// from runner/Runner/Subsystems.cpp.
 #include <cstdint>
 
 struct CInstance;

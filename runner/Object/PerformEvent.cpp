@@ -2,6 +2,7 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/EventRunCode.h"
@@ -134,7 +135,7 @@ void Event_Inherited(CInstance* self, CInstance* other) {
   PerformEventChecked(self, other, owner->parentIndex, g_EventState.type, g_EventState.number);
 }
 
-void F_event_inherited(RValue*, CInstance* self, CInstance* other, int, RValue*) { Event_Inherited(self, other); }
+KW_BUILTIN(F_event_inherited) { Event_Inherited(self, other); }
 
 void PerformEvent_GetErrorContext(ErrorReportContext* out) {
   out->eventType = g_EventState.type;
