@@ -6,12 +6,13 @@
 #include <random>
 #include <vector>
 
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Option/Options.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionQuery.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Sprite/SpriteMask.h"
 
 namespace {
@@ -21,14 +22,13 @@ constexpr int32_t kPlayer = 1;
 constexpr int kPositions = 4096;
 
 SpriteCollisionData g_Block;
-InstanceList g_Active;
 
 SpriteCollisionData* Lookup(int32_t index) { return index == 0 ? &g_Block : nullptr; }
-InstanceList* Active() { return &g_Active; }
 
 // Walls of 16 × 16 on a 32-pixel grid, filling a square room; one player; query points spread over
 // the room.
 struct World {
+  CRoomClass* room = nullptr;
   std::vector<CInstance*> instances;
   CInstance* player = nullptr;
   std::vector<float> px, py;
@@ -40,8 +40,8 @@ struct World {
     g_Block.bbox = {0, 0, 15, 15};
     g_Block.frameCount = 1;
     Sprite_SetCollisionLookup(&Lookup);
-    CollisionRoom_Seams().activeList = &Active;
-    CollisionTree_InstallSeams();
+    room = new CRoomClass();
+    Room_SetCurrent(0, room);
     Object_FreeAll();
     Object_Insert(new CObjectClass(kWall));
     Object_Insert(new CObjectClass(kPlayer));
@@ -52,12 +52,12 @@ struct World {
     int32_t id = 100001;
     for (int i = 0; i < count; ++i) {
       auto* wall = new CInstance(static_cast<float>((i % side) * 32), static_cast<float>((i / side) * 32), id++, kWall, true);
-      g_Active.InsertByDepth(wall);
+      room->active.InsertByDepth(wall);
       CollisionTree_Insert(wall);
       instances.push_back(wall);
     }
     player = new CInstance(-100, -100, id++, kPlayer, true);
-    g_Active.InsertByDepth(player);
+    room->active.InsertByDepth(player);
     instances.push_back(player);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> where(0.0f, static_cast<float>(side * 32));
@@ -71,13 +71,14 @@ struct World {
   }
   ~World() {
     for (CInstance* instance : instances) {
-      g_Active.Unlink(instance);
+      room->active.Unlink(instance);
       delete instance;
     }
+    Room_SetCurrent(-1, nullptr);
+    delete room;
     CollisionTree_Delete();
     Object_FreeAll();
     Sprite_SetCollisionLookup(nullptr);
-    CollisionRoom_Seams() = CollisionRoomSeams{};
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;

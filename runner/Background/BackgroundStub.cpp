@@ -1,4 +1,5 @@
-// No background assets are loaded yet: no background exists.
+// No background table yet: no background exists.
 #include "runner/Background/Background.h"
 
 bool Background_GetSize(int32_t, int32_t*, int32_t*) { return false; }
+bool Background_GetTileset(int32_t, TilesetInfo*) { return false; }

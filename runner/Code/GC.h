@@ -17,3 +17,5 @@ void GC_ValueWriteBarrier(TBObjectBase* object);
 // The object the following stores go into (null: none), until the matching pop.
 void GC_PushWriteTarget(TBObjectBase* object);
 void GC_PopWriteTarget();
+// A full collection (game end).
+void GC_CollectAll();

@@ -14,3 +14,5 @@ void GC_ValueWriteBarrier(TBObjectBase*) {}
 void GC_PushWriteTarget(TBObjectBase*) {}
 
 void GC_PopWriteTarget() {}
+
+void GC_CollectAll() {}

@@ -1,6 +1,8 @@
 #pragma once
-// Extensions: the functions that extension packages and native libraries add to the game.
-// Extension function n has the script-visible index 500000 + n.
+// Extensions: the functions that extension packages and native libraries add to the game, and
+// their init and final functions at game start and end. Extension function n has the
+// script-visible index 500000 + n. Not built yet; ExtensionStub.cpp answers as a game without
+// extensions.
 
 struct RValue;
 
@@ -14,3 +16,8 @@ int Extension_FunctionDefinition(int n);
 void DLL_Call(int definition, int argc, RValue* args, RValue* result);
 // Runs the extension code of function n with the arguments into `result`.
 void Extension_CallFunctionByIndex(int n, int argc, RValue* args, RValue* result);
+
+// False when an extension's init function failed (the game does not start its rooms).
+bool Extension_Initialise();
+// False when an extension's final function failed.
+bool Extension_Finalise();

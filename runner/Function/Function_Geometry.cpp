@@ -7,29 +7,20 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionQuery.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace {
 
-GeometrySeams g_Seams;
-
 constexpr int32_t kNoone = -4;
-
-#define GEOMETRY_BUILTIN(name)                                                                              \
-  void F_##name([[maybe_unused]] RValue* result, [[maybe_unused]] CInstance* self,                          \
-                [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
-// Fixed-count built-ins called with too few arguments do nothing rather than read past them.
-#define NEED_ARGS(n) \
-  if (argc < (n)) return
 
 void ReturnInstance(RValue* result, const CInstance* found) {
   RValue_SetReal(result, found != nullptr ? static_cast<double>(found->id) : static_cast<double>(kNoone));
@@ -157,34 +148,34 @@ void CollisionListQuery(QueryKind kind, RValue* result, CInstance* self, int arg
   RValue_SetReal(result, static_cast<double>(found.count));
 }
 
-GEOMETRY_BUILTIN(collision_point) { CollisionQuery(kPoint, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_rectangle) { CollisionQuery(kRectangle, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_circle) { CollisionQuery(kCircle, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_ellipse) { CollisionQuery(kEllipse, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_line) { CollisionQuery(kLine, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_point_list) { CollisionListQuery(kPoint, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_rectangle_list) { CollisionListQuery(kRectangle, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_circle_list) { CollisionListQuery(kCircle, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_ellipse_list) { CollisionListQuery(kEllipse, result, self, argc, args); }
-GEOMETRY_BUILTIN(collision_line_list) { CollisionListQuery(kLine, result, self, argc, args); }
+KW_BUILTIN(F_collision_point) { CollisionQuery(kPoint, result, self, argc, args); }
+KW_BUILTIN(F_collision_rectangle) { CollisionQuery(kRectangle, result, self, argc, args); }
+KW_BUILTIN(F_collision_circle) { CollisionQuery(kCircle, result, self, argc, args); }
+KW_BUILTIN(F_collision_ellipse) { CollisionQuery(kEllipse, result, self, argc, args); }
+KW_BUILTIN(F_collision_line) { CollisionQuery(kLine, result, self, argc, args); }
+KW_BUILTIN(F_collision_point_list) { CollisionListQuery(kPoint, result, self, argc, args); }
+KW_BUILTIN(F_collision_rectangle_list) { CollisionListQuery(kRectangle, result, self, argc, args); }
+KW_BUILTIN(F_collision_circle_list) { CollisionListQuery(kCircle, result, self, argc, args); }
+KW_BUILTIN(F_collision_ellipse_list) { CollisionListQuery(kEllipse, result, self, argc, args); }
+KW_BUILTIN(F_collision_line_list) { CollisionListQuery(kLine, result, self, argc, args); }
 
-GEOMETRY_BUILTIN(place_free) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_place_free) {
+  KW_NEED_ARGS(2);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   RValue_SetReal(result, self != nullptr && Instance_PlaceFree(self, x, y) ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(place_empty) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_place_empty) {
+  KW_NEED_ARGS(2);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = argc >= 3 ? Arg_GetInt32(args, 2) : -3;
   RValue_SetReal(result, self != nullptr && Instance_PlaceEmpty(self, x, y, obj) ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(place_meeting) {
-  NEED_ARGS(3);
+KW_BUILTIN(F_place_meeting) {
+  KW_NEED_ARGS(3);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
@@ -201,8 +192,8 @@ bool OnGrid(double value, double snap) {
   return std::fabs(value - k * snap) < 0.001;
 }
 
-GEOMETRY_BUILTIN(place_snapped) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_place_snapped) {
+  KW_NEED_ARGS(2);
   const double hsnap = Arg_GetReal(args, 0);
   const double vsnap = Arg_GetReal(args, 1);
   if (self == nullptr) {
@@ -212,8 +203,8 @@ GEOMETRY_BUILTIN(place_snapped) {
   RValue_SetReal(result, OnGrid(self->x, hsnap) && OnGrid(self->y, vsnap) ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(position_empty) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_position_empty) {
+  KW_NEED_ARGS(2);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   RValue_SetReal(result, Collision_QueryPosition(x, y, -3, nullptr) == nullptr ? 1.0 : 0.0);
@@ -226,8 +217,8 @@ struct PositionSearch {
   bool found;
 };
 
-GEOMETRY_BUILTIN(position_meeting) {
-  NEED_ARGS(3);
+KW_BUILTIN(F_position_meeting) {
+  KW_NEED_ARGS(3);
   RValue_SetBool(result, false);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
@@ -265,18 +256,17 @@ GEOMETRY_BUILTIN(position_meeting) {
   }
 }
 
-GEOMETRY_BUILTIN(position_destroy) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_position_destroy) {
+  KW_NEED_ARGS(2);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   CollisionList found;
   Collision_QueryPosition(x, y, -3, &found);
-  if (g_Seams.destroyInstance == nullptr) return;
-  for (int32_t i = 0; i < found.count; ++i) g_Seams.destroyInstance(found.items[i]);
+  for (int32_t i = 0; i < found.count; ++i) Instance_Destroy(found.items[i]);
 }
 
-GEOMETRY_BUILTIN(position_change) {
-  NEED_ARGS(4);
+KW_BUILTIN(F_position_change) {
+  KW_NEED_ARGS(4);
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = Arg_GetInt32(args, 2);
@@ -287,12 +277,11 @@ GEOMETRY_BUILTIN(position_change) {
   }
   CollisionList found;
   Collision_QueryPosition(x, y, -3, &found);
-  if (g_Seams.changeInstance == nullptr) return;
-  for (int32_t i = 0; i < found.count; ++i) g_Seams.changeInstance(found.items[i], obj, perf);
+  for (int32_t i = 0; i < found.count; ++i) Instance_ChangeObject(found.items[i], obj, perf);
 }
 
-GEOMETRY_BUILTIN(distance_to_point) {
-  NEED_ARGS(2);
+KW_BUILTIN(F_distance_to_point) {
+  KW_NEED_ARGS(2);
   const double x = Arg_GetReal(args, 0);
   const double y = Arg_GetReal(args, 1);
   if (self == nullptr) {
@@ -309,8 +298,8 @@ GEOMETRY_BUILTIN(distance_to_point) {
   RValue_SetReal(result, std::sqrt(dx * dx + dy * dy));
 }
 
-GEOMETRY_BUILTIN(distance_to_object) {
-  NEED_ARGS(1);
+KW_BUILTIN(F_distance_to_object) {
+  KW_NEED_ARGS(1);
   const int32_t obj = Arg_GetInt32(args, 0);
   float best = 1000000.0f;
   if (self != nullptr) {
@@ -324,8 +313,8 @@ GEOMETRY_BUILTIN(distance_to_object) {
   RValue_SetReal(result, static_cast<double>(best));
 }
 
-GEOMETRY_BUILTIN(point_in_rectangle) {
-  NEED_ARGS(6);
+KW_BUILTIN(F_point_in_rectangle) {
+  KW_NEED_ARGS(6);
   const float px = Arg_GetFloat(args, 0);
   const float py = Arg_GetFloat(args, 1);
   const float x1 = Arg_GetFloat(args, 2);
@@ -335,15 +324,15 @@ GEOMETRY_BUILTIN(point_in_rectangle) {
   RValue_SetReal(result, x1 <= px && px <= x2 && y1 <= py && py <= y2 ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(point_in_triangle) {
-  NEED_ARGS(8);
+KW_BUILTIN(F_point_in_triangle) {
+  KW_NEED_ARGS(8);
   float v[8];
   for (int i = 0; i < 8; ++i) v[i] = Arg_GetFloat(args, i);
   RValue_SetReal(result, Geometry_PointInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(point_in_circle) {
-  NEED_ARGS(5);
+KW_BUILTIN(F_point_in_circle) {
+  KW_NEED_ARGS(5);
   const float px = Arg_GetFloat(args, 0);
   const float py = Arg_GetFloat(args, 1);
   const float cx = Arg_GetFloat(args, 2);
@@ -354,34 +343,28 @@ GEOMETRY_BUILTIN(point_in_circle) {
   RValue_SetReal(result, std::sqrt(dx * dx + dy * dy) <= r ? 1.0 : 0.0);
 }
 
-GEOMETRY_BUILTIN(rectangle_in_rectangle) {
-  NEED_ARGS(8);
+KW_BUILTIN(F_rectangle_in_rectangle) {
+  KW_NEED_ARGS(8);
   float v[8];
   for (int i = 0; i < 8; ++i) v[i] = Arg_GetFloat(args, i);
   RValue_SetReal(result, Geometry_RectangleInRectangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 }
 
-GEOMETRY_BUILTIN(rectangle_in_triangle) {
-  NEED_ARGS(10);
+KW_BUILTIN(F_rectangle_in_triangle) {
+  KW_NEED_ARGS(10);
   float v[10];
   for (int i = 0; i < 10; ++i) v[i] = Arg_GetFloat(args, i);
   RValue_SetReal(result, Geometry_RectangleInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]));
 }
 
-GEOMETRY_BUILTIN(rectangle_in_circle) {
-  NEED_ARGS(7);
+KW_BUILTIN(F_rectangle_in_circle) {
+  KW_NEED_ARGS(7);
   float v[7];
   for (int i = 0; i < 7; ++i) v[i] = Arg_GetFloat(args, i);
   RValue_SetReal(result, Geometry_RectangleInCircle(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
 }
 
-struct Row {
-  const char* name;
-  BuiltinRoutine function;
-  int argCount;
-};
-
-const Row kRows[] = {
+const BuiltinRow kRows[] = {
     {"collision_point", F_collision_point, 5},
     {"collision_rectangle", F_collision_rectangle, 7},
     {"collision_circle", F_collision_circle, 6},
@@ -436,12 +419,7 @@ bool SeparatedOn(Vec axis, const Vec* a, int na, const Vec* b, int nb) {
 
 }  // namespace
 
-GeometrySeams& Geometry_Seams() { return g_Seams; }
-
-void Geometry_RegisterBuiltins() {
-  CollisionTree_InstallSeams();
-  for (const Row& row : kRows) RegisterBuiltinFunction(row.name, row.function, row.argCount);
-}
+void Geometry_RegisterBuiltins() { RegisterBuiltinRows(kRows); }
 
 bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3) {
   const Vec a = {x2 - x1, y2 - y1};

@@ -5,8 +5,7 @@
 
 struct CInstance;
 
-// Registers the built-ins above and points the instance and object modules' collision-tree seams
-// at the tree.
+// Registers the built-ins above.
 void Geometry_RegisterBuiltins();
 
 // The pure geometry rules, shared with tests.
@@ -18,11 +17,3 @@ int Geometry_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, flo
 int Geometry_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float cx, float cy, float r);
 // Box-to-box distance from b to a, both boxes refreshed.
 float Instance_BoxDistance(CInstance* a, CInstance* b);
-
-// Instance lifecycle neighbours used by position_destroy and position_change; null members do nothing.
-struct GeometrySeams {
-  void (*destroyInstance)(CInstance* instance) = nullptr;
-  // Changes the instance into the object, running the events when perf is set.
-  void (*changeInstance)(CInstance* instance, int32_t object, bool perf) = nullptr;
-};
-GeometrySeams& Geometry_Seams();

@@ -3,12 +3,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Object/Object.h"
+#include "runner/Object/ObjectSeams.h"
+#include "runner/Path/Path.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Runner/GameHeader.h"
+#include "runner/Sprite/Sprite.h"
 
 int32_t LastInstanceId = 100000;
 uint64_t InstancePassCounter = 0;
@@ -20,20 +29,10 @@ bool DeactivatedListStale = false;
 
 namespace {
 
-InstanceSeams g_Seams;
-
-int32_t VariableCount() { return g_Seams.instanceVariableCount != nullptr ? g_Seams.instanceVariableCount() : 0; }
-bool SecondGeneration() { return g_Seams.secondGeneration == nullptr || g_Seams.secondGeneration(); }
-bool ObjectReferenceMode() { return g_Seams.objectReferenceMode != nullptr && g_Seams.objectReferenceMode(); }
-CRoomClass* CurrentRoom() { return g_Seams.currentRoom != nullptr ? g_Seams.currentRoom() : nullptr; }
-
-bool SpriteExists(int32_t sprite) { return g_Seams.spriteExists != nullptr && g_Seams.spriteExists(sprite); }
-bool SpriteIsSkeleton(int32_t sprite) {
-  return SpriteExists(sprite) && g_Seams.spriteIsSkeleton != nullptr && g_Seams.spriteIsSkeleton(sprite);
-}
+bool SpriteIsSkeleton(int32_t sprite) { return Sprite_Exists(sprite) && Sprite_IsSkeleton(sprite); }
 
 void DestroySkeleton(CSkeletonInstance*& skeleton) {
-  if (skeleton != nullptr && g_Seams.skeletonDestroy != nullptr) g_Seams.skeletonDestroy(skeleton);
+  if (skeleton != nullptr) Skeleton_Destroy(skeleton);
   skeleton = nullptr;
 }
 
@@ -63,18 +62,15 @@ const char* const kGlobalBuiltins[] = {
 constexpr int kGlobalBuiltinCount = static_cast<int>(sizeof(kGlobalBuiltins) / sizeof(kGlobalBuiltins[0]));
 
 void AddAccessorMembers(CInstance* instance) {
-  if (g_Seams.addAccessorMember == nullptr) return;
   const int32_t count = BuiltinVariable_Count();
   for (int32_t i = 0; i < count; ++i) {
     const BuiltinVariableEntry* entry = BuiltinVariable_Entry(i);
     if (entry == nullptr || entry->name == nullptr || Instance_IsGlobalBuiltinVariable(entry->name)) continue;
-    g_Seams.addAccessorMember(instance, i);
+    Object_Seams().addAccessorMember(instance, i);
   }
 }
 
 }  // namespace
-
-InstanceSeams& Instance_Seams() { return g_Seams; }
 
 bool Instance_IsGlobalBuiltinVariable(const char* name) {
   int lo = 0;
@@ -97,7 +93,7 @@ int Instance_GlobalBuiltinVariableCount() { return kGlobalBuiltinCount; }
 // ---- construction and destruction ------------------------------------------------------
 
 CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, bool addToObjectLists)
-    : TBObjectBase(VariableCount(), kInstanceDefaultKindUnset) {
+    : TBObjectBase(Object_Seams().instanceVariableCount(), kInstanceDefaultKindUnset) {
   collisionWorkLink.Reset();
   collisionTreeLink.Reset();
   interpreterLink.Reset();
@@ -110,7 +106,7 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
   xstart = xprevious = px;
   ystart = yprevious = py;
   tableIndex = GlobalObjectTable_Add(this);
-  if (ObjectReferenceMode()) {
+  if (g_GameFile.objectModel) {
     generation = 0;
     markEpoch = birthEpoch = GC_CurrentEpoch();
     GC_NoteGeneration0Index(tableIndex);
@@ -120,17 +116,16 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
 }
 
 CInstance::~CInstance() {
-  if (InstanceActivationList.count > 0 && InstanceActivationList.Remove(this) &&
-      g_Seams.roomUnlinkInstance != nullptr) {
-    if (CRoomClass* room = CurrentRoom()) g_Seams.roomUnlinkInstance(room, this);
+  if (InstanceActivationList.count > 0 && InstanceActivationList.Remove(this)) {
+    if (CRoomClass* room = CurrentRoom) room->UnlinkInstance(this);
   }
   if (InstanceDepthChangeList.count > 0) InstanceDepthChangeList.Remove(this);
   if (InstanceReRegistrationList.count > 0) InstanceReRegistrationList.Remove(this);
-  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) g_Seams.physicsDestroyBody(this, CurrentRoom());
+  if (physicsBody != nullptr) Physics_DestroyBody(this, CurrentRoom);
   physicsBody = nullptr;
-  if (pathState != nullptr && g_Seams.pathStateFree != nullptr) g_Seams.pathStateFree(pathState);
+  if (pathState != nullptr) Path_FreeState(pathState);
   pathState = nullptr;
-  if (g_Seams.collisionTreeRemove != nullptr) g_Seams.collisionTreeRemove(this);
+  CollisionTree_Remove(this);
   if (object != nullptr) object->RemoveInstance(this);
   object = nullptr;
   DestroySkeleton(skeleton);
@@ -141,7 +136,7 @@ CInstance::~CInstance() {
 
 void CInstance::MarkBoundsStale() {
   instanceFlags |= INSTANCE_BBOX_STALE;
-  if (g_Seams.collisionTreeMarkDirty != nullptr) g_Seams.collisionTreeMarkDirty(this);
+  CollisionTree_MarkDirty(this);
 }
 
 // Solid and collision-tree handling, visible and persistent bits and the sprite.
@@ -151,10 +146,8 @@ void CInstance::TakeObjectDefaults(CObjectClass* obj) {
     MarkBoundsStale();
   } else {
     instanceFlags &= ~INSTANCE_SOLID;
-    const bool holdsAll = g_Seams.collisionTreeHoldsAll != nullptr && g_Seams.collisionTreeHoldsAll();
-    if (!holdsAll && (obj->flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) == 0 &&
-        g_Seams.collisionTreeRemove != nullptr) {
-      g_Seams.collisionTreeRemove(this);
+    if (!CollisionTreeHoldsAll && (obj->flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) == 0) {
+      CollisionTree_Remove(this);
     }
   }
   instanceFlags = (instanceFlags & ~(INSTANCE_VISIBLE | INSTANCE_PERSISTENT)) |
@@ -186,16 +179,16 @@ void CInstance::SetObjectDeferred(int32_t index) {
   object = Object_FindByIndex(index);
   if (object == nullptr) return;
   mask_index = object->mask;
-  const bool legacy = !SecondGeneration();
+  const bool legacy = !g_GameFile.secondGeneration;
   if (legacy) depth = static_cast<float>(object->depth);
   TakeObjectDefaults(object);
   if (legacy) InstanceDepthChangeList.AppendOnce(this);
-  CRoomClass* room = CurrentRoom();
-  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) {
-    g_Seams.physicsDestroyBody(this, room);
+  CRoomClass* room = CurrentRoom;
+  if (physicsBody != nullptr) {
+    Physics_DestroyBody(this, room);
     physicsBody = nullptr;
   }
-  if (object->usesPhysics != 0 && g_Seams.physicsCreateBody != nullptr) g_Seams.physicsCreateBody(this, room);
+  if (object->usesPhysics != 0) Physics_CreateBody(this, room);
   MarkBoundsStale();
 }
 
@@ -203,13 +196,11 @@ void CInstance::ReRegister() {
   if (previousObject != nullptr) previousObject->RemoveInstance(this);
   previousObject = nullptr;
   if (object != nullptr) object->AddInstance(this);
-  if ((instanceFlags & INSTANCE_DEACTIVATED) != 0 || g_Seams.activeList == nullptr) return;
-  CRoomClass* room = CurrentRoom();
+  if ((instanceFlags & INSTANCE_DEACTIVATED) != 0) return;
+  CRoomClass* room = CurrentRoom;
   if (room == nullptr) return;
-  if (InstanceList* list = g_Seams.activeList(room)) {
-    list->Unlink(this);
-    list->InsertByDepth(this);
-  }
+  room->active.Unlink(this);
+  room->active.InsertByDepth(this);
 }
 
 // ---- setters ---------------------------------------------------------------------------
@@ -268,8 +259,8 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   framesSeen = -1.0f;
   sprite_index = sprite;
   int32_t frames = 0;
-  if (SpriteExists(sprite)) {
-    frames = g_Seams.spriteFrameCount != nullptr ? g_Seams.spriteFrameCount(sprite) : 0;
+  if (Sprite_Exists(sprite)) {
+    frames = Sprite_GetFrameCount(sprite);
     DestroySkeleton(skeleton);
     GetSkeletonInstance();
   }
@@ -295,10 +286,7 @@ int32_t CInstance::GetAlarm(int32_t index) const {
 
 void CInstance::SetDeactivated(bool deactivated) {
   const bool was = (instanceFlags & INSTANCE_DEACTIVATED) != 0;
-  const bool treeOn = g_Seams.collisionTreeOn != nullptr && g_Seams.collisionTreeOn();
-  if (treeOn && !deactivated && was && g_Seams.collisionTreeMarkDirty != nullptr) {
-    g_Seams.collisionTreeMarkDirty(this);
-  }
+  if (CollisionTreeOn() && !deactivated && was) CollisionTree_MarkDirty(this);
   if (deactivated) {
     instanceFlags |= INSTANCE_DEACTIVATED;
   } else {
@@ -311,22 +299,16 @@ void CInstance::SetDeactivated(bool deactivated) {
 }
 
 float CInstance::GetImageIndex() {
-  if (skeleton == nullptr || !SpriteExists(sprite_index)) return image_index;
-  int32_t count = 0;
-  if (SpriteIsSkeleton(sprite_index)) {
-    count = g_Seams.skeletonFrameCount != nullptr ? g_Seams.skeletonFrameCount(skeleton) : 0;
-  } else if (g_Seams.spriteFrameCount != nullptr) {
-    count = g_Seams.spriteFrameCount(sprite_index);
-  }
+  if (skeleton == nullptr || !Sprite_Exists(sprite_index)) return image_index;
+  const int32_t count =
+      SpriteIsSkeleton(sprite_index) ? Skeleton_FrameCount(skeleton) : Sprite_GetFrameCount(sprite_index);
   if (count <= 0) return image_index;
   const float frames = static_cast<float>(count);
   if (framesSeen > 0 && framesSeen != frames) {
     const float factor = frames / framesSeen;
     image_index *= factor;
-    if (g_Seams.skeletonGetFrame != nullptr && g_Seams.skeletonSetFrame != nullptr) {
-      const float scaled = g_Seams.skeletonGetFrame(skeleton) * factor;
-      g_Seams.skeletonSetFrame(skeleton, static_cast<float>(static_cast<int64_t>(scaled)));
-    }
+    const float scaled = Skeleton_GetFrame(skeleton) * factor;
+    Skeleton_SetFrame(skeleton, static_cast<float>(static_cast<int64_t>(scaled)));
     framesSeen = frames;
   } else if (framesSeen <= 0) {
     framesSeen = frames;
@@ -335,19 +317,15 @@ float CInstance::GetImageIndex() {
 }
 
 float CInstance::GetImageNumber() const {
-  if (!SpriteExists(sprite_index)) return 0;
+  if (!Sprite_Exists(sprite_index)) return 0;
   if (SpriteIsSkeleton(sprite_index)) {
-    return skeleton != nullptr && g_Seams.skeletonFrameCount != nullptr
-               ? static_cast<float>(g_Seams.skeletonFrameCount(skeleton))
-               : 0;
+    return skeleton != nullptr ? static_cast<float>(Skeleton_FrameCount(skeleton)) : 0;
   }
-  return g_Seams.spriteFrameCount != nullptr ? static_cast<float>(g_Seams.spriteFrameCount(sprite_index)) : 0;
+  return static_cast<float>(Sprite_GetFrameCount(sprite_index));
 }
 
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
-  if (skeleton == nullptr && SpriteIsSkeleton(sprite_index) && g_Seams.skeletonCreate != nullptr) {
-    skeleton = g_Seams.skeletonCreate(sprite_index);
-  }
+  if (skeleton == nullptr && SpriteIsSkeleton(sprite_index)) skeleton = Skeleton_CreateInstance(sprite_index);
   return skeleton;
 }
 
@@ -389,24 +367,22 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
   for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = source->alarm[i];
   if (source->memberHash != nullptr) CopyMembersFrom(source);
   instanceFlags = source->instanceFlags;
-  if (source->pathState != nullptr && g_Seams.pathStateCopy != nullptr) g_Seams.pathStateCopy(&pathState, source->pathState);
+  if (source->pathState != nullptr) Path_CopyState(&pathState, source->pathState);
   creationCode = source->creationCode;
   preCreationCode = source->preCreationCode;
-  if (source->skeleton != nullptr && g_Seams.skeletonClone != nullptr) {
+  if (source->skeleton != nullptr) {
     DestroySkeleton(skeleton);
-    skeleton = g_Seams.skeletonClone(source->skeleton);
+    skeleton = Skeleton_Clone(source->skeleton);
   }
   layer = source->layer;
 }
 
 void CInstance::RebuildPhysicsBody(CRoomClass* room) {
-  if (physicsBody != nullptr && g_Seams.physicsDestroyBody != nullptr) {
-    g_Seams.physicsDestroyBody(this, room);
+  if (physicsBody != nullptr) {
+    Physics_DestroyBody(this, room);
     physicsBody = nullptr;
   }
-  if (object != nullptr && object->usesPhysics != 0 && g_Seams.physicsCreateBody != nullptr) {
-    g_Seams.physicsCreateBody(this, room);
-  }
+  if (object != nullptr && object->usesPhysics != 0) Physics_CreateBody(this, room);
 }
 
 // ---- room lists --------------------------------------------------------------------------

@@ -11,7 +11,6 @@ struct CSkeletonInstance;
 struct InstancePathState;
 struct PhysicsBody;
 struct CRoomClass;
-struct InstanceList;
 
 constexpr uint32_t INSTANCE_DEAD = 0x1;
 constexpr uint32_t INSTANCE_DEACTIVATED = 0x2;
@@ -167,38 +166,6 @@ bool InstanceIdMap_Remove(int32_t id);
 // Built-in variables that stay global: they get no accessor member on an instance.
 bool Instance_IsGlobalBuiltinVariable(const char* name);
 int Instance_GlobalBuiltinVariableCount();
-
-// What instances need of their neighbours (sprites, skeletons, collision tree, physics, rooms,
-// paths, the collector's object model). Null members do nothing / answer "none".
-struct InstanceSeams {
-  int32_t (*instanceVariableCount)() = nullptr;
-  bool (*spriteExists)(int32_t sprite) = nullptr;
-  int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
-  bool (*spriteIsSkeleton)(int32_t sprite) = nullptr;
-  CSkeletonInstance* (*skeletonCreate)(int32_t sprite) = nullptr;
-  CSkeletonInstance* (*skeletonClone)(const CSkeletonInstance* source) = nullptr;
-  void (*skeletonDestroy)(CSkeletonInstance* skeleton) = nullptr;
-  int32_t (*skeletonFrameCount)(CSkeletonInstance* skeleton) = nullptr;
-  float (*skeletonGetFrame)(CSkeletonInstance* skeleton) = nullptr;
-  void (*skeletonSetFrame)(CSkeletonInstance* skeleton, float frame) = nullptr;
-  bool (*collisionTreeOn)() = nullptr;
-  bool (*collisionTreeHoldsAll)() = nullptr;
-  void (*collisionTreeMarkDirty)(CInstance* instance) = nullptr;
-  void (*collisionTreeRemove)(CInstance* instance) = nullptr;
-  void (*physicsDestroyBody)(CInstance* instance, CRoomClass* room) = nullptr;
-  void (*physicsCreateBody)(CInstance* instance, CRoomClass* room) = nullptr;
-  CRoomClass* (*currentRoom)() = nullptr;
-  void (*roomUnlinkInstance)(CRoomClass* room, CInstance* instance) = nullptr;
-  // The room's active list (re-registration re-sorts the instance in it).
-  InstanceList* (*activeList)(CRoomClass* room) = nullptr;
-  void (*pathStateFree)(InstancePathState* state) = nullptr;
-  // Copies source into *target (created when null); path_position clamped to 0..1.
-  void (*pathStateCopy)(InstancePathState** target, const InstancePathState* source) = nullptr;
-  bool (*secondGeneration)() = nullptr;  // null: second generation
-  bool (*objectReferenceMode)() = nullptr;
-  void (*addAccessorMember)(CInstance* instance, int32_t builtinIndex) = nullptr;
-};
-InstanceSeams& Instance_Seams();
 
 // Start-up state: ids, counters, pending lists, id map.
 void Instance_ResetGlobals();

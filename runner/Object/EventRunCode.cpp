@@ -4,22 +4,17 @@
 #include "runner/Code/RValue.h"
 #include "runner/Object/ObjectEvent.h"
 
-namespace {
-EventRunCodeSeams g_Seams;
-}
-
-EventRunCodeSeams& EventRunCode_Seams() { return g_Seams; }
+uint8_t ActionRelativeFlag = 0;
 
 void Event_RunCode(CObjectEvent* event, CInstance* self, CInstance* other) {
   if (event == nullptr) return;
-  uint8_t* relative = g_Seams.actionRelativeFlag;
-  const uint8_t saved = relative != nullptr ? *relative : 0;
-  if (relative != nullptr) *relative = 0;
+  const uint8_t saved = ActionRelativeFlag;
+  ActionRelativeFlag = 0;
   RValue scratch;
   scratch.v64 = 0;
   scratch.flags = 0;
   scratch.kind = VALUE_UNDEFINED;
   Code_ExecuteWithReport(event->code, self, other, &scratch, 1);
   RValue_Free(&scratch);
-  if (relative != nullptr) *relative = saved;
+  ActionRelativeFlag = saved;
 }

@@ -9,6 +9,9 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Runner/GameHeader.h"
+#include "runner/Support/Timing.h"
 
 namespace {
 
@@ -33,7 +36,6 @@ ObjectEventList g_EventLists[EVENT_TYPE_COUNT][EVENT_SUBTYPE_COUNT];
 CollisionPair* g_Pairs = nullptr;
 int32_t g_PairCount = 0;
 int32_t g_PairCapacity = 0;
-ObjectSeams g_Seams;
 
 ObjectTableBucket& BucketOf(int32_t index) { return g_Buckets[static_cast<uint32_t>(index) & (kObjectTableBuckets - 1)]; }
 
@@ -92,8 +94,6 @@ void BuildRow(int32_t type, int32_t subtype) {
 }
 
 }  // namespace
-
-ObjectSeams& Object_Seams() { return g_Seams; }
 
 // ---- instance lists -----------------------------------------------------------------------
 
@@ -382,10 +382,10 @@ void Object_LinkParents() {
     object->parent = parent;
     parent->children.Insert(object->index, object);
   });
-  const int64_t start = g_Seams.microseconds != nullptr ? g_Seams.microseconds() : 0;
+  const uint64_t start = Timing_GetMicroseconds();
   ForEachObject([](CObjectClass* object) { Object_InheritEvents(object); });
   ForEachObject([](CObjectClass* object) { Object_SpreadCollisionEvents(object); });
-  const int64_t elapsed = g_Seams.microseconds != nullptr ? g_Seams.microseconds() - start : 0;
+  const uint64_t elapsed = Timing_GetMicroseconds() - start;
   MainConsole->Output("Collision Event time(microsecs)=%ld\n", static_cast<long>(elapsed));
 }
 
@@ -473,9 +473,10 @@ void Object_BuildEventLists() {
 
   bool anyPhysics = false;
   ForEachObject([&anyPhysics](CObjectClass* object) { anyPhysics = anyPhysics || object->usesPhysics != 0; });
-  const uint64_t features = g_Seams.featureWord != nullptr ? g_Seams.featureWord() : ~uint64_t{0};
-  const bool treeOn = g_Seams.collisionTreeOn != nullptr && g_Seams.collisionTreeOn();
-  const bool flagOnly = (features & (uint64_t{1} << 57)) == 0 && !anyPhysics && treeOn;
+  // The header's feature word (all ones before format 12): without bit 57 and without physics the
+  // tree alone finds the pairs, so objects are only flagged.
+  const uint64_t features = g_GameFile.header.optionMask;
+  const bool flagOnly = (features & (uint64_t{1} << 57)) == 0 && !anyPhysics && CollisionTreeOn();
   for (int32_t i = 0; i < g_ObjectCount; ++i) {
     CObjectClass* a = Object_FindByIndex(i);
     if (a == nullptr) continue;

@@ -166,11 +166,3 @@ struct CollisionPair {
 };
 int32_t CollisionPairs_Count();
 const CollisionPair* CollisionPairs_Get(int32_t i);
-
-struct ObjectSeams {
-  // The header's 64-bit feature word (all ones before format 12); null: all ones.
-  uint64_t (*featureWord)() = nullptr;
-  bool (*collisionTreeOn)() = nullptr;
-  int64_t (*microseconds)() = nullptr;  // Timing_GetMicroseconds
-};
-ObjectSeams& Object_Seams();

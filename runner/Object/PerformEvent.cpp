@@ -2,46 +2,45 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/ObjectEvent.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Script/Script.h"
+#include "runner/Timeline/Timeline.h"
 
 EventDispatchState g_EventState;
 
 namespace {
 
-DispatchSeams g_Seams;
-
 enum IteratorMode { kDone = 0, kSingle = 1, kRoomList = 2, kObject = 3 };
 
-bool RoomChangePending() { return g_Seams.roomRequest != nullptr && g_Seams.roomRequest() != -1; }
+bool RoomChangePending() { return NewRoomRequest != ROOM_REQUEST_NONE; }
 
-CRoomClass* CurrentRoom() {
-  auto* current = Instance_Seams().currentRoom;
-  return current != nullptr ? current() : nullptr;
-}
-
-InstanceList* ActiveList(CRoomClass* room) {
-  auto* list = Instance_Seams().activeList;
-  return room != nullptr && list != nullptr ? list(room) : nullptr;
-}
+InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->active : nullptr; }
 
 // Which events may still run for an instance.
 bool GateAllows(const CInstance* instance, int32_t type) {
   if (type == EVENT_CLEANUP) return !g_ErrorState.pending;
   if (!RoomChangePending()) return true;
   const bool persistentInstance = instance != nullptr && (instance->instanceFlags & INSTANCE_PERSISTENT) != 0;
-  CRoomClass* room = CurrentRoom();
-  const bool persistentRoom = room != nullptr && g_Seams.roomPersistent != nullptr && g_Seams.roomPersistent(room);
+  const bool persistentRoom = CurrentRoom != nullptr && CurrentRoom->persistent;
   if (!persistentInstance && !persistentRoom) return false;
   return type == EVENT_CREATE || type == EVENT_PRECREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||
          type == EVENT_OTHER;
 }
 
-}  // namespace
+void ExecuteScript(int32_t script, CInstance* self, CInstance* other) {
+  RValue result{};
+  Script_Execute(script, self, other, 0, &result, nullptr);
+  RValue_Free(&result);
+}
 
-DispatchSeams& Dispatch_Seams() { return g_Seams; }
+}  // namespace
 
 void PerformEvent_ResetState() { g_EventState = EventDispatchState{}; }
 
@@ -81,7 +80,7 @@ void PerformEventForInstance(CInstance* instance, CInstance* other, int32_t type
 
 void PerformEventForAll(int32_t type, int32_t subtype) {
   if (RoomChangePending()) return;
-  InstanceList* list = ActiveList(CurrentRoom());
+  InstanceList* list = ActiveList(CurrentRoom);
   if (list == nullptr) return;
   for (CInstance* instance = list->first; instance != nullptr;) {
     CInstance* following = instance->next;
@@ -110,10 +109,10 @@ void PerformEventForEventList(int32_t type, int32_t subtype) {
 }
 
 void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
-  if (RoomChangePending() || g_Seams.timelineMoment == nullptr) return;
+  if (RoomChangePending()) return;
   uintptr_t word = 0;
   int32_t time = 0;
-  if (!g_Seams.timelineMoment(timeline, moment, &word, &time) || word == 0) return;
+  if (!TimeLine_GetMoment(timeline, moment, &word, &time) || word == 0) return;
   const int32_t savedObject = g_EventState.object;
   const int32_t savedType = g_EventState.type;
   const int32_t savedNumber = g_EventState.number;
@@ -121,7 +120,7 @@ void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int
   g_EventState.type = EVENT_TIMELINE_MOMENT;
   g_EventState.number = time;
   if ((word & 1u) != 0) {
-    if (g_Seams.scriptExecute != nullptr) g_Seams.scriptExecute(static_cast<int32_t>(word >> 1), self, other);
+    ExecuteScript(static_cast<int32_t>(word >> 1), self, other);
   } else {
     Event_RunCode(reinterpret_cast<CObjectEvent*>(word), self, other);
   }
@@ -136,7 +135,7 @@ void Event_Inherited(CInstance* self, CInstance* other) {
   PerformEventChecked(self, other, owner->parentIndex, g_EventState.type, g_EventState.number);
 }
 
-void F_event_inherited(RValue*, CInstance* self, CInstance* other, int, RValue*) { Event_Inherited(self, other); }
+KW_BUILTIN(F_event_inherited) { Event_Inherited(self, other); }
 
 void PerformEvent_GetErrorContext(ErrorReportContext* out) {
   out->eventType = g_EventState.type;
@@ -162,7 +161,7 @@ void InstanceIterator::Init(int32_t targetValue, CInstance* selfInstance, CInsta
     single = target == -1 ? self : other;
     mode = kSingle;
   } else if (target == -3) {
-    InstanceList* list = ActiveList(CurrentRoom());
+    InstanceList* list = ActiveList(CurrentRoom);
     roomInstance = list != nullptr ? list->first : nullptr;
     mode = kRoomList;
   } else if (target >= 100000) {

@@ -58,14 +58,4 @@ struct InstanceIterator {
   int32_t mode = 0;  // 0 done, 1 single, 2 room list, 3 object
 };
 
-struct CRoomClass;
-struct DispatchSeams {
-  // NewRoomRequest; null: -1 (no change pending).
-  int32_t (*roomRequest)() = nullptr;
-  bool (*roomPersistent)(CRoomClass* room) = nullptr;
-  // The time line's moment: false when there is no such time line; word 0 when no such moment.
-  bool (*timelineMoment)(int32_t timeline, int32_t moment, uintptr_t* word, int32_t* time) = nullptr;
-  void (*scriptExecute)(int32_t script, CInstance* self, CInstance* other) = nullptr;
-};
-DispatchSeams& Dispatch_Seams();
 void PerformEvent_ResetState();

@@ -1,5 +1,7 @@
 #pragma once
-// Paths as instances follow them: the fields of an instance's path and time-line block.
+// Paths: the path an instance follows, its position on it, and the fields of an instance's path
+// and time-line block. Paths are not built yet; PathStub.cpp answers as a game in which no
+// instance follows a path.
 #include <cstdint>
 
 struct CInstance;
@@ -24,3 +26,12 @@ double Path_GetInstanceField(const InstancePathState* state, PathField field);
 // Writes a field of the instance's block, creating the block first; the value is clamped as the
 // field requires.
 void Path_SetInstanceField(CInstance* self, PathField field, double value);
+
+// Frees an instance's path state.
+void Path_FreeState(InstancePathState* state);
+// Copies source into *target (made when null); path_position clamped to 0..1.
+void Path_CopyState(InstancePathState** target, const InstancePathState* source);
+// Puts the path position back to the previous one when the instance follows a path.
+void Path_RestorePosition(CInstance* instance);
+// Moves the instance one step along its path; true when the path ended in this step.
+bool Path_Advance(CInstance* instance);

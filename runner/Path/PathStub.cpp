@@ -1,4 +1,5 @@
-// Paths are not built yet: no block ever holds more than its start values, and writes keep nothing.
+// No paths yet: no instance has a path state, so a block only ever holds its start values, writes
+// keep nothing, and there is nothing to free, copy, restore or advance.
 #include "runner/Path/Path.h"
 
 double Path_GetInstanceField(const InstancePathState*, PathField field) {
@@ -14,3 +15,7 @@ double Path_GetInstanceField(const InstancePathState*, PathField field) {
 }
 
 void Path_SetInstanceField(CInstance*, PathField, double) {}
+void Path_FreeState(InstancePathState*) {}
+void Path_CopyState(InstancePathState**, const InstancePathState*) {}
+void Path_RestorePosition(CInstance*) {}
+bool Path_Advance(CInstance*) { return false; }

@@ -5,12 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/CountedString.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/Drawing.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Support/DataView.h"
 
@@ -21,7 +27,6 @@ int64_t RoomStepCount = 0;
 
 namespace {
 
-RoomSeams g_Seams;
 std::vector<CRoomClass*> g_Rooms;
 std::vector<char*> g_Names;
 std::vector<int32_t> g_Order;
@@ -42,13 +47,8 @@ void FreeText(char*& text) {
   text = nullptr;
 }
 
-bool GameHasCode() {
-  if (g_Seams.gameHasCode != nullptr) return g_Seams.gameHasCode();
-  return CompiledCode_IsLinked() || g_GameFile.hasCode;
-}
-uint8_t FormatVersion() {
-  return g_Seams.formatVersion != nullptr ? g_Seams.formatVersion() : static_cast<uint8_t>(g_GameFile.formatVersion);
-}
+bool GameHasCode() { return CompiledCode_IsLinked() || g_GameFile.hasCode; }
+uint8_t FormatVersion() { return static_cast<uint8_t>(g_GameFile.formatVersion); }
 
 float FloatOfBits(uint32_t bits) {
   float f;
@@ -90,11 +90,7 @@ void DeleteRoom(CRoomClass* room) {
 
 }  // namespace
 
-RoomSeams& Room_Seams() { return g_Seams; }
-
-bool Room_SecondGeneration() {
-  return g_Seams.secondGeneration != nullptr ? g_Seams.secondGeneration() : g_GameFile.secondGeneration;
-}
+bool Room_SecondGeneration() { return g_GameFile.secondGeneration; }
 
 // ---- CRoomClass ------------------------------------------------------------------------
 
@@ -113,7 +109,7 @@ CRoomClass::~CRoomClass() {
   FreeText(name);
   if (tiles != nullptr) MemFree(tiles);
   tiles = nullptr;
-  if (physicsWorld != nullptr && g_Seams.physicsDestroy != nullptr) g_Seams.physicsDestroy(physicsWorld);
+  if (physicsWorld != nullptr) Physics_DestroyWorld(physicsWorld);
   physicsWorld = nullptr;
 }
 
@@ -146,10 +142,11 @@ void CRoomClass::Reset() {
   createdIds.shrink_to_fit();
   TileArray_SetLength(0);
   tileCache = -1;
-  if (g_Seams.layersClear != nullptr) g_Seams.layersClear(this);
-  if (g_Seams.collisionTreeDelete != nullptr) g_Seams.collisionTreeDelete();
-  if (g_Seams.collisionTreeRebuild != nullptr) g_Seams.collisionTreeRebuild(true);
-  if (g_Seams.collisionTreeClearHoldAll != nullptr) g_Seams.collisionTreeClearHoldAll();
+  RoomLayers_ClearRoom(this);
+  // The tree is made again over the running room; afterwards it holds only instances that take part.
+  CollisionTree_Delete();
+  CollisionTree_Rebuild(false);
+  CollisionTreeHoldsAll = false;
 }
 
 void CRoomClass::SetName(const char* text) {
@@ -224,12 +221,12 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
     gravityX = TruncateToInt(FloatOfBits(word(0x4C)));
     gravityY = TruncateToInt(FloatOfBits(word(0x50)));
     pixelsToMetres = FloatOfBits(word(0x54));
-    if (physicsWorldEnabled && g_Seams.physicsCreate != nullptr) {
+    if (physicsWorldEnabled) {
       int32_t updateSpeed = speed;
-      if (Room_SecondGeneration() && g_Seams.gameSpeed != nullptr) updateSpeed = TruncateToInt(g_Seams.gameSpeed());
-      physicsWorld = g_Seams.physicsCreate(pixelsToMetres, updateSpeed);
-      if (physicsWorld != nullptr && g_Seams.physicsSetGravity != nullptr) {
-        g_Seams.physicsSetGravity(physicsWorld, static_cast<float>(gravityX), static_cast<float>(gravityY));
+      if (Room_SecondGeneration()) updateSpeed = TruncateToInt(g_GameFile.header.gameSpeed);
+      physicsWorld = Physics_CreateWorld(pixelsToMetres, updateSpeed);
+      if (physicsWorld != nullptr) {
+        Physics_SetGravity(physicsWorld, static_cast<float>(gravityX), static_cast<float>(gravityY));
       }
     }
   }
@@ -253,7 +250,7 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
     b.blend = 0xFFFFFF;
     b.alpha = 1.0f;
     int32_t bw = 0, bh = 0;
-    if (view.U32(at + 0x24) != 0 && g_Seams.backgroundSize != nullptr && g_Seams.backgroundSize(b.index, &bw, &bh)) {
+    if (view.U32(at + 0x24) != 0 && Background_GetSize(b.index, &bw, &bh)) {
       if (bw > 0) b.xscale = static_cast<float>(width) / static_cast<float>(bw);
       if (bh > 0) b.yscale = static_cast<float>(height) / static_cast<float>(bh);
     }
@@ -280,7 +277,7 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
     v.hspeed = view.I32(at + 0x2C);
     v.vspeed = view.I32(at + 0x30);
     v.object = view.I32(at + 0x34);
-    if (second && g_Seams.cameraFromView != nullptr) v.camera = g_Seams.cameraFromView(&v);
+    if (second) v.camera = Camera_CreateFromView(&v);
   }
 
   if (!ReadList(view, word(0x30), kInstanceRecordSize, &entries)) return fail("instance list lies outside the file");
@@ -334,7 +331,7 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
     record.layerListOffset = word(0x58);
     // The layer reader parses the records; the list itself must at least lie inside the file.
     if (!ReadList(view, record.layerListOffset, 4, &entries)) return fail("layer list lies outside the file");
-    if (g_Seams.layersLoad != nullptr && !g_Seams.layersLoad(this, view, record.layerListOffset)) {
+    if (!RoomLayers_LoadFromChunk(this, view, record.layerListOffset)) {
       return fail("layer records are damaged");
     }
   }
@@ -408,15 +405,13 @@ void CRoomClass::CopyFrom(CRoomClass* source, bool resetFirst, bool withInstance
     const int32_t surface = views[k].surface;
     views[k] = source->views[k];
     views[k].surface = surface;
-    if (second) {
-      views[k].camera = g_Seams.cameraClone != nullptr ? g_Seams.cameraClone(source->views[k].camera) : -1;
-    }
+    if (second) views[k].camera = Camera_Clone(source->views[k].camera);
   }
-  if (source->physicsWorld != nullptr && g_Seams.physicsCopy != nullptr) {
-    if (physicsWorld != nullptr && g_Seams.physicsDestroy != nullptr) g_Seams.physicsDestroy(physicsWorld);
-    physicsWorld = g_Seams.physicsCopy(source->physicsWorld);
+  if (source->physicsWorld != nullptr) {
+    if (physicsWorld != nullptr) Physics_DestroyWorld(physicsWorld);
+    physicsWorld = Physics_CopyWorld(source->physicsWorld);
   }
-  if (g_Seams.layersCopy != nullptr) g_Seams.layersCopy(this, source);
+  RoomLayers_CopyRoom(this, source);
 
   if (duplicate) {
     record = RoomRecordInfo{};
@@ -447,10 +442,10 @@ void CRoomClass::CopyFrom(CRoomClass* source, bool resetFirst, bool withInstance
       instance->SetImageAngle(r.rotation);
       g_EventState.object = instance->object_index;
       if (physicsWorld != nullptr) instance->RebuildPhysicsBody(this);
-      if (second && g_Seams.layerAddRecordInstance != nullptr) g_Seams.layerAddRecordInstance(this, instance);
+      if (second) RoomLayers_AddRecordInstance(this, instance);
       active.InsertByDepth(instance);
       InstanceIdMap_Insert(instance->id, instance);
-      if (g_Seams.collisionTreeInsert != nullptr) g_Seams.collisionTreeInsert(instance);
+      CollisionTree_Insert(instance);
       createdIds.push_back(r.id);
     }
     TileArray_SetLength(static_cast<int32_t>(source->tileRecords.size()));
@@ -515,7 +510,7 @@ void CRoomClass::Clear() {
   FreeText(caption);
   FreeText(creationCodeLabel);
   Reset();
-  if (physicsWorld != nullptr && g_Seams.physicsDestroy != nullptr) g_Seams.physicsDestroy(physicsWorld);
+  if (physicsWorld != nullptr) Physics_DestroyWorld(physicsWorld);
   physicsWorld = nullptr;
   CurrentRoom = saved;
 }
@@ -525,7 +520,7 @@ void CRoomClass::Clear() {
 void Room_ResetGlobals() {
   Room_FreeAll();
   g_LoadError.clear();
-  if (g_Seams.resetGuiDisplay != nullptr) g_Seams.resetGuiDisplay();
+  Drawing_ResetGuiDisplay();
 }
 
 bool Room_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
@@ -561,7 +556,7 @@ bool Room_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* image, c
     g_Rooms[i] = room;
     g_Names[i] = Duplicate(room->name);
   }
-  if (g_Seams.camerasMakePermanent != nullptr) g_Seams.camerasMakePermanent();
+  Camera_MakeAllPermanent();
   return true;
 }
 

@@ -211,51 +211,5 @@ void Room_SetRunning(int32_t room, CRoomClass* copy);
 void Room_FreeAll();
 void Room_ShutDown();
 
-// Neighbours of rooms: cameras, physics worlds, the collision tree, layers and events. Null
-// members do nothing / answer "none".
-struct RoomSeams {
-  // Puts the GUI layer's size, scaling and maximising back to their start values.
-  void (*resetGuiDisplay)() = nullptr;
-  bool (*gameHasCode)() = nullptr;       // null: compiled code linked or a code chunk read
-  bool (*secondGeneration)() = nullptr;  // null: the loaded header's
-  uint8_t (*formatVersion)() = nullptr;  // null: the loaded header's version byte
-  float (*gameSpeed)() = nullptr;        // the header's game speed
-  // Background sizes, for stretched backgrounds; false when the background does not exist.
-  bool (*backgroundSize)(int32_t background, int32_t* w, int32_t* h) = nullptr;
-  // Cameras.
-  int32_t (*cameraFromView)(const RoomView* view) = nullptr;  // id, -1 when none
-  int32_t (*cameraClone)(int32_t camera) = nullptr;           // -1 when the camera does not exist
-  void (*camerasMakePermanent)() = nullptr;
-  // Physics worlds.
-  PhysicsWorld* (*physicsCreate)(float pixelsToMetres, int32_t updateSpeed) = nullptr;
-  void (*physicsSetGravity)(PhysicsWorld* world, float gx, float gy) = nullptr;
-  PhysicsWorld* (*physicsCopy)(PhysicsWorld* source) = nullptr;
-  void (*physicsDestroy)(PhysicsWorld* world) = nullptr;
-  void (*physicsCreateBody)(CInstance* instance, CRoomClass* room) = nullptr;
-  // The collision tree.
-  bool (*collisionTreeEnabled)() = nullptr;
-  void (*collisionTreeInsert)(CInstance* instance) = nullptr;
-  void (*collisionTreeDelete)() = nullptr;
-  // Rebuild; holdAll set also makes it hold every instance (room reset).
-  void (*collisionTreeRebuild)(bool holdAll) = nullptr;
-  void (*collisionTreeClearHoldAll)() = nullptr;
-  // Layers: reading, copying and freeing a room's layers, and instances on layers.
-  bool (*layersLoad)(CRoomClass* room, DataView& view, uint32_t listOffset) = nullptr;
-  void (*layersCopy)(CRoomClass* destination, CRoomClass* source) = nullptr;
-  void (*layersClear)(CRoomClass* room) = nullptr;
-  void (*layerPlaceInstance)(CRoomClass* room, CInstance* instance) = nullptr;
-  // The layer whose instance element holds this id: adds the instance to it.
-  void (*layerAddRecordInstance)(CRoomClass* room, CInstance* instance) = nullptr;
-  // False when the layer does not exist; otherwise gives its depth.
-  bool (*layerDepth)(CRoomClass* room, int32_t layerId, float* depth) = nullptr;
-  void (*layerAddInstance)(CRoomClass* room, int32_t layerId, CInstance* instance) = nullptr;
-  void (*layerRemoveInstance)(CRoomClass* room, CInstance* instance) = nullptr;
-  // Moves the instance's element to the front (true) or the end of its layer.
-  void (*layerRepositionInstance)(CRoomClass* room, CInstance* instance, bool front) = nullptr;
-};
-RoomSeams& Room_Seams();
+// The loaded game is second generation (layers, cameras, the game clock).
 bool Room_SecondGeneration();
-
-// Wires the room module into its neighbours: the ROOM chunk reader, the header's counters and
-// room order, and the instance module's room lookups.
-void Room_Install();

@@ -3,45 +3,43 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomSeams.h"
 #include "runner/Room/Tilemap.h"
+#include "runner/Sprite/Sprite.h"
 
 namespace {
 
-LayerUpdateSeams g_Seams;
-
-double GameSpeed() { return g_Seams.gameSpeed != nullptr ? g_Seams.gameSpeed() : 30.0; }
-
+// Frames a sprite animates through: 1 for a skeleton sprite, 0 when it does not exist.
 int32_t SpriteFrames(int32_t sprite) {
-  if (g_Seams.spriteFrames != nullptr) return g_Seams.spriteFrames(sprite);
-  const InstanceSeams& s = Instance_Seams();
-  if (s.spriteExists == nullptr || !s.spriteExists(sprite)) return 0;
-  if (s.spriteIsSkeleton != nullptr && s.spriteIsSkeleton(sprite)) return 1;
-  return s.spriteFrameCount != nullptr ? s.spriteFrameCount(sprite) : 0;
+  if (!Sprite_Exists(sprite)) return 0;
+  if (Sprite_IsSkeleton(sprite)) return 1;
+  return Sprite_GetFrameCount(sprite);
 }
 
-// One correction only: a speed above the frame count can leave the index outside 0..n.
 void Animate(float& imageIndex, float imageSpeed, int32_t speedType, int32_t sprite, double f) {
-  if (speedType == 1) {
-    imageIndex += imageSpeed;
-  } else if (f != 0.0) {
-    imageIndex += imageSpeed / static_cast<float>(f);
-  }
-  const float n = static_cast<float>(SpriteFrames(sprite));
-  if (imageIndex >= n) {
-    imageIndex -= n;
-  } else if (imageIndex < 0.0f) {
-    imageIndex += n;
-  }
+  LayerUpdate_AnimateIndex(&imageIndex, imageSpeed, speedType, SpriteFrames(sprite), f);
 }
 
 }  // namespace
 
-LayerUpdateSeams& LayerUpdate_Seams() { return g_Seams; }
+void LayerUpdate_AnimateIndex(float* imageIndex, float imageSpeed, int32_t speedType, int32_t frames, double f) {
+  if (speedType == 1) {
+    *imageIndex += imageSpeed;
+  } else if (f != 0.0) {
+    *imageIndex += imageSpeed / static_cast<float>(f);
+  }
+  const float n = static_cast<float>(frames);
+  if (*imageIndex >= n) {
+    *imageIndex -= n;
+  } else if (*imageIndex < 0.0f) {
+    *imageIndex += n;
+  }
+}
 
 void RoomLayers_UpdateLayers(CRoomClass* room) {
   if (room == nullptr || room->layers == nullptr || !Room_SecondGeneration()) return;
   for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
-    const double f = GameSpeed();
+    const double f = Room_Seams().gameSpeed();
     layer->x += layer->hspeed;
     layer->y += layer->vspeed;
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {

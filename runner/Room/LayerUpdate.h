@@ -6,14 +6,10 @@
 
 struct CRoomClass;
 
-struct LayerUpdateSeams {
-  // Steps per second of the game clock (never 0); null: 30.
-  double (*gameSpeed)() = nullptr;
-  // Frames a sprite animates through: 1 for a skeleton sprite, 0 when it does not exist. Null:
-  // asked of the instance module's sprite seams.
-  int32_t (*spriteFrames)(int32_t sprite) = nullptr;
-};
-LayerUpdateSeams& LayerUpdate_Seams();
+// One step of an element's image index over `frames` frames: speedType 1 counts frames per game
+// step, anything else frames per second at the game speed f. One correction only: a speed above
+// the frame count can leave the index outside 0..frames.
+void LayerUpdate_AnimateIndex(float* imageIndex, float imageSpeed, int32_t speedType, int32_t frames, double f);
 
 // Once per step on the running room of a second-generation game.
 void RoomLayers_UpdateLayers(CRoomClass* room);

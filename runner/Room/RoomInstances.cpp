@@ -4,6 +4,9 @@
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/RoomLayers.h"
 
 int32_t PendingRemovalCount = 0;
 
@@ -48,27 +51,18 @@ void ListsChanged() {
   DeactivatedListStale = true;
 }
 
-void TreeInsert(CInstance* instance) {
-  if (Room_Seams().collisionTreeInsert != nullptr) Room_Seams().collisionTreeInsert(instance);
-}
-
-void LayerRemove(CRoomClass* room, CInstance* instance) {
-  if (Room_Seams().layerRemoveInstance != nullptr) Room_Seams().layerRemoveInstance(room, instance);
-}
-
 }  // namespace
 
 // Steps 2 to 7 of creation, after the instance exists; onLayer: already given to its layer.
 static void EnterNewInstance(CRoomClass* room, CInstance* instance, bool onLayer) {
-  const RoomSeams& seams = Room_Seams();
   if (room->physicsWorld != nullptr && instance->object != nullptr && instance->object->usesPhysics != 0) {
     instance->RebuildPhysicsBody(room);
   }
   room->active.InsertByDepth(instance);
   InstanceIdMap_Insert(instance->id, instance);
-  if (!onLayer && Room_SecondGeneration() && seams.layerPlaceInstance != nullptr) seams.layerPlaceInstance(room, instance);
+  if (!onLayer && Room_SecondGeneration()) RoomLayers_PlaceInstance(room, instance);
   MarkObjectForTree(instance);
-  TreeInsert(instance);
+  CollisionTree_Insert(instance);
   ListsChanged();
 }
 
@@ -86,12 +80,11 @@ CInstance* CRoomClass::CreateInstanceAtDepth(float px, float py, float instanceD
 }
 
 CInstance* CRoomClass::CreateInstanceOnLayer(float px, float py, int32_t layerId, int32_t objectIndex) {
-  const RoomSeams& seams = Room_Seams();
   float layerDepth = 0;
-  if (seams.layerDepth == nullptr || !seams.layerDepth(this, layerId, &layerDepth)) return nullptr;
+  if (!RoomLayers_LayerDepth(this, layerId, &layerDepth)) return nullptr;
   auto* instance = new CInstance(px, py, Instance_NewId(), objectIndex, true);
   instance->depth = layerDepth;
-  if (seams.layerAddInstance != nullptr) seams.layerAddInstance(this, layerId, instance);
+  RoomLayers_AddInstanceToLayer(this, RoomLayers_FindLayerById(this, layerId), instance);
   EnterNewInstance(this, instance, true);
   return instance;
 }
@@ -100,15 +93,15 @@ void CRoomClass::AddInstance(CInstance* instance) {
   if (instance == nullptr) return;
   active.InsertByDepth(instance);
   InstanceIdMap_Insert(instance->id, instance);
-  if (Room_SecondGeneration() && Room_Seams().layerPlaceInstance != nullptr) Room_Seams().layerPlaceInstance(this, instance);
+  if (Room_SecondGeneration()) RoomLayers_PlaceInstance(this, instance);
   MarkObjectForTree(instance);
-  TreeInsert(instance);
+  CollisionTree_Insert(instance);
   ListsChanged();
 }
 
 void CRoomClass::DeleteInstance(CInstance* instance) {
   if (instance == nullptr) return;
-  LayerRemove(this, instance);
+  RoomLayers_RemoveInstance(this, instance);
   InstanceIdMap_Remove(instance->id);
   // The deactivated bit changes before the lists do: unlink from the list that really holds it.
   if (instance->HasFlag(INSTANCE_DEACTIVATED) && ListHolds(deactivated, instance)) {
@@ -134,7 +127,7 @@ void CRoomClass::UnlinkInstance(CInstance* instance) {
 void CRoomClass::DeleteActiveInstances() {
   if (active.first != nullptr) ListsChanged();
   while (CInstance* instance = active.first) {
-    LayerRemove(this, instance);
+    RoomLayers_RemoveInstance(this, instance);
     InstanceIdMap_Remove(instance->id);
     active.Unlink(instance);
     InstanceDepthChangeList.Remove(instance);
@@ -147,7 +140,7 @@ void CRoomClass::DeleteActiveInstances() {
 void CRoomClass::DeleteDeactivatedInstances() {
   if (deactivated.first != nullptr) ListsChanged();
   while (CInstance* instance = deactivated.first) {
-    LayerRemove(this, instance);
+    RoomLayers_RemoveInstance(this, instance);
     InstanceIdMap_Remove(instance->id);
     deactivated.Unlink(instance);
     InstanceActivationList.Remove(instance);
@@ -156,16 +149,15 @@ void CRoomClass::DeleteDeactivatedInstances() {
 }
 
 void CRoomClass::RemoveDeadInstances() {
-  const RoomSeams& seams = Room_Seams();
-  const bool treeOn = seams.collisionTreeEnabled != nullptr && seams.collisionTreeEnabled();
+  const bool treeOn = CollisionTreeOn();
   const bool many = PendingRemovalCount > kRoomTreeRebuildThreshold;
-  if (treeOn && many && seams.collisionTreeDelete != nullptr) seams.collisionTreeDelete();
+  if (treeOn && many) CollisionTree_Delete();
   if (PendingRemovalCount > 0) {
     for (CInstance* instance = active.first; instance != nullptr;) {
       CInstance* following = instance->next;
       if (instance->HasFlag(INSTANCE_DEAD)) {
         InstanceDepthChangeList.Remove(instance);
-        LayerRemove(this, instance);
+        RoomLayers_RemoveInstance(this, instance);
         InstanceIdMap_Remove(instance->id);
         active.Unlink(instance);
         delete instance;
@@ -174,21 +166,18 @@ void CRoomClass::RemoveDeadInstances() {
       instance = following;
     }
   }
-  if (treeOn && many && seams.collisionTreeRebuild != nullptr) seams.collisionTreeRebuild(false);
+  if (treeOn && many) CollisionTree_Rebuild(false);
   PendingRemovalCount = 0;
 }
 
 void CRoomClass::ApplyActivation() {
-  const RoomSeams& seams = Room_Seams();
   for (CInstance* instance = deactivated.first; instance != nullptr;) {
     CInstance* following = instance->next;
     if (!instance->HasFlag(INSTANCE_DEACTIVATED)) {
       deactivated.Unlink(instance);
       active.InsertByDepth(instance);
       if (instance->object != nullptr) instance->object->AddInstance(instance);
-      if (seams.layerRepositionInstance != nullptr && CurrentRoom != nullptr) {
-        seams.layerRepositionInstance(CurrentRoom, instance, true);
-      }
+      if (CurrentRoom != nullptr) RoomLayers_RepositionInstanceElement(CurrentRoom, instance);
     }
     instance = following;
   }
@@ -198,9 +187,7 @@ void CRoomClass::ApplyActivation() {
       active.Unlink(instance);
       AppendToList(deactivated, instance);
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);
-      if (seams.layerRepositionInstance != nullptr && CurrentRoom != nullptr) {
-        seams.layerRepositionInstance(CurrentRoom, instance, false);
-      }
+      if (CurrentRoom != nullptr) RoomLayers_RepositionInstanceElement(CurrentRoom, instance);
     }
     instance = following;
   }

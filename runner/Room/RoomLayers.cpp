@@ -1167,11 +1167,9 @@ void RoomLayers_DestroyLayer(CRoomClass* room, int32_t layerId, bool destroyInst
   GiveLayer(layer);
 }
 
-// ---- wiring ------------------------------------------------------------------------------------
+// ---- instances of room records ---------------------------------------------------------------
 
-namespace {
-
-void AddRecordInstance(CRoomClass* room, CInstance* instance) {
+void RoomLayers_AddRecordInstance(CRoomClass* room, CInstance* instance) {
   if (room == nullptr || room->layers == nullptr || instance == nullptr) return;
   auto* entry = room->layers->instanceElementMap.FindEntry(instance->id);
   if (entry != nullptr && entry->value->layer != nullptr) {
@@ -1179,38 +1177,9 @@ void AddRecordInstance(CRoomClass* room, CInstance* instance) {
   }
 }
 
-bool LayerDepth(CRoomClass* room, int32_t layerId, float* depth) {
+bool RoomLayers_LayerDepth(CRoomClass* room, int32_t layerId, float* depth) {
   CLayer* layer = RoomLayers_FindLayerById(room, layerId);
   if (layer == nullptr) return false;
   if (depth != nullptr) *depth = static_cast<float>(layer->depth);
   return true;
-}
-
-void AddInstanceById(CRoomClass* room, int32_t layerId, CInstance* instance) {
-  RoomLayers_AddInstanceToLayer(room, RoomLayers_FindLayerById(room, layerId), instance);
-}
-
-void Reposition(CRoomClass* room, CInstance* instance, bool) { RoomLayers_RepositionInstanceElement(room, instance); }
-
-bool FindCurrentLayerByName(const char* name, int32_t* layerId) {
-  CLayer* layer = RoomLayers_FindLayerByName(CurrentRoom, name);
-  if (layer == nullptr) return false;
-  if (layerId != nullptr) *layerId = layer->id;
-  return true;
-}
-
-}  // namespace
-
-void RoomLayers_Install() {
-  RoomSeams& seams = Room_Seams();
-  seams.layersLoad = RoomLayers_LoadFromChunk;
-  seams.layersCopy = RoomLayers_CopyRoom;
-  seams.layersClear = RoomLayers_ClearRoom;
-  seams.layerPlaceInstance = RoomLayers_PlaceInstance;
-  seams.layerAddRecordInstance = AddRecordInstance;
-  seams.layerDepth = LayerDepth;
-  seams.layerAddInstance = AddInstanceById;
-  seams.layerRemoveInstance = RoomLayers_RemoveInstance;
-  seams.layerRepositionInstance = Reposition;
-  RunInstance_Seams().findLayerByName = FindCurrentLayerByName;
 }

@@ -209,7 +209,7 @@ void RoomLayers_MoveElement(CRoomClass* room, CLayerElementBase* element, CLayer
 void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase* element, bool destroyInstance);
 void RoomLayers_DestroyElement(CRoomClass* room, int32_t elementId, bool flag);
 void RoomLayers_DestroyLayer(CRoomClass* room, int32_t layerId, bool destroyInstances);
-
-// Wires the layer operations into the room module's seams and the layer-name lookup of
-// instance creation.
-void RoomLayers_Install();
+// The layer whose instance element holds the instance's id (a room record's instance) takes it.
+void RoomLayers_AddRecordInstance(CRoomClass* room, CInstance* instance);
+// False when the layer does not exist; otherwise gives its depth.
+bool RoomLayers_LayerDepth(CRoomClass* room, int32_t layerId, float* depth);

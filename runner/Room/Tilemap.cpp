@@ -12,8 +12,6 @@ uint32_t TilemapGlobalMask = 0x7FFFFFFFu;
 
 namespace {
 
-TilemapSeams g_Seams;
-
 uint32_t SetBit(uint32_t tile, uint32_t bit, float flag) { return flag > 0.5f ? (tile | bit) : (tile & ~bit); }
 
 }  // namespace
@@ -33,14 +31,12 @@ uint32_t TileWord_Rotate(uint32_t tile) { return (tile & kTileRotateBit) != 0 ? 
 
 // ---- tile sets --------------------------------------------------------------------------------
 
-TilemapSeams& Tilemap_Seams() { return g_Seams; }
-
 bool Tilemap_FindTileset(int32_t index, TilesetInfo* out) {
   TilesetInfo scratch;
   if (out == nullptr) out = &scratch;
   *out = TilesetInfo{};
-  if (index < 0 || g_Seams.tileset == nullptr) return false;
-  return g_Seams.tileset(index, out);
+  if (index < 0) return false;
+  return Background_GetTileset(index, out);
 }
 
 // ---- the grid ---------------------------------------------------------------------------------
@@ -89,9 +85,20 @@ int32_t Clamp(int32_t v, int32_t high) {
   return v > high ? high : v;
 }
 
+// The element's tile set, looked up into *storage; null when there is none.
+const TilesetInfo* TilesetOf(const CLayerTilemapElement* element, TilesetInfo* storage) {
+  return element != nullptr && Tilemap_FindTileset(element->tileset, storage) ? storage : nullptr;
+}
+
 }  // namespace
 
 bool Tilemap_Set(CLayerTilemapElement* element, uint32_t word, int32_t cx, int32_t cy) {
+  TilesetInfo storage;
+  return Tilemap_SetWithTileset(element, TilesetOf(element, &storage), word, cx, cy);
+}
+
+bool Tilemap_SetWithTileset(CLayerTilemapElement* element, const TilesetInfo* tileset, uint32_t word, int32_t cx,
+                            int32_t cy) {
   if (element == nullptr) {
     DebugConsole->Output("tilemap_set() - couldn't find specified tilemap\n");
     return false;
@@ -101,8 +108,7 @@ bool Tilemap_Set(CLayerTilemapElement* element, uint32_t word, int32_t cx, int32
     return false;
   }
   if (cx < 0 || cx >= element->width || cy < 0 || cy >= element->height) return false;
-  TilesetInfo tileset;
-  if (Tilemap_FindTileset(element->tileset, &tileset) && !Tilemap_IndexFits(element, word, tileset.tileCount)) {
+  if (tileset != nullptr && !Tilemap_IndexFits(element, word, tileset->tileCount)) {
     DebugConsole->Output("tilemap_set() - tile index outside tile set size\n");
     return false;
   }
@@ -111,6 +117,12 @@ bool Tilemap_Set(CLayerTilemapElement* element, uint32_t word, int32_t cx, int32
 }
 
 bool Tilemap_SetAtPixel(const CLayer* layer, CLayerTilemapElement* element, uint32_t word, float x, float y) {
+  TilesetInfo storage;
+  return Tilemap_SetAtPixelWithTileset(layer, element, TilesetOf(element, &storage), word, x, y);
+}
+
+bool Tilemap_SetAtPixelWithTileset(const CLayer* layer, CLayerTilemapElement* element, const TilesetInfo* tileset,
+                                   uint32_t word, float x, float y) {
   if (element == nullptr || layer == nullptr) {
     DebugConsole->Output("tilemap_set_at_pixel() - couldn't find specified tilemap\n");
     return false;
@@ -119,14 +131,13 @@ bool Tilemap_SetAtPixel(const CLayer* layer, CLayerTilemapElement* element, uint
     Error_Show("tilemap_set_at_pixel() - tilemap element corrupted\n", false);
     return false;
   }
-  TilesetInfo tileset;
-  if (!Tilemap_FindTileset(element->tileset, &tileset)) {
+  if (tileset == nullptr) {
     Error_Show("tilemap_set_at_pixel() - could not find tileset for this map", false);
     return false;
   }
   int32_t cx = 0, cy = 0;
-  if (!Tilemap_PixelToCell(layer, element, tileset.tileWidth, tileset.tileHeight, x, y, &cx, &cy)) return false;
-  if (!Tilemap_IndexFits(element, word, tileset.tileCount)) {
+  if (!Tilemap_PixelToCell(layer, element, tileset->tileWidth, tileset->tileHeight, x, y, &cx, &cy)) return false;
+  if (!Tilemap_IndexFits(element, word, tileset->tileCount)) {
     DebugConsole->Output("tilemap_set_at_pixel() - tile index outside tile set count\n");
     return false;
   }
@@ -135,6 +146,12 @@ bool Tilemap_SetAtPixel(const CLayer* layer, CLayerTilemapElement* element, uint
 }
 
 bool Tilemap_GetAtPixel(const CLayer* layer, const CLayerTilemapElement* element, float x, float y, uint32_t* word) {
+  TilesetInfo storage;
+  return Tilemap_GetAtPixelWithTileset(layer, element, TilesetOf(element, &storage), x, y, word);
+}
+
+bool Tilemap_GetAtPixelWithTileset(const CLayer* layer, const CLayerTilemapElement* element,
+                                   const TilesetInfo* tileset, float x, float y, uint32_t* word) {
   if (element == nullptr || layer == nullptr) {
     DebugConsole->Output("tilemap_get_at_pixel() - couldn't find specified tilemap\n");
     return false;
@@ -143,13 +160,12 @@ bool Tilemap_GetAtPixel(const CLayer* layer, const CLayerTilemapElement* element
     Error_Show("tilemap_get_at_pixel() - tilemap element corrupted", false);
     return false;
   }
-  TilesetInfo tileset;
-  if (!Tilemap_FindTileset(element->tileset, &tileset)) {
+  if (tileset == nullptr) {
     Error_Show("tilemap_get_at_pixel() - could not find tileset for this map", false);
     return false;
   }
   int32_t cx = 0, cy = 0;
-  if (!Tilemap_PixelToCell(layer, element, tileset.tileWidth, tileset.tileHeight, x, y, &cx, &cy)) return false;
+  if (!Tilemap_PixelToCell(layer, element, tileset->tileWidth, tileset->tileHeight, x, y, &cx, &cy)) return false;
   return Tilemap_GetCell(element, Clamp(cx, element->width - 1), Clamp(cy, element->height - 1), word);
 }
 
@@ -187,12 +203,15 @@ void TilemapElement_Resize(CLayerTilemapElement* element, int32_t width, int32_t
 }
 
 void Tilemap_AdvanceFrame(CLayerTilemapElement* element, double gameSpeed) {
-  if (element == nullptr) return;
-  TilesetInfo tileset;
-  if (!Tilemap_FindTileset(element->tileset, &tileset)) return;
+  TilesetInfo storage;
+  Tilemap_AdvanceFrameWithTileset(element, TilesetOf(element, &storage), gameSpeed);
+}
+
+void Tilemap_AdvanceFrameWithTileset(CLayerTilemapElement* element, const TilesetInfo* tileset, double gameSpeed) {
+  if (element == nullptr || tileset == nullptr) return;
   // A tile set without frames or duration has no clock to run; dividing by it would leave NaN.
-  if (tileset.frameDuration <= 0 || tileset.frameCount <= 0 || gameSpeed == 0.0) return;
-  const double step = 1000000.0 / static_cast<double>(tileset.frameDuration) / gameSpeed;
+  if (tileset->frameDuration <= 0 || tileset->frameCount <= 0 || gameSpeed == 0.0) return;
+  const double step = 1000000.0 / static_cast<double>(tileset->frameDuration) / gameSpeed;
   const float advanced = static_cast<float>(static_cast<double>(element->frameTime) + step);
-  element->frameTime = std::fmod(advanced, static_cast<float>(tileset.frameCount));
+  element->frameTime = std::fmod(advanced, static_cast<float>(tileset->frameCount));
 }

@@ -4,6 +4,8 @@
 // and the animation clock of the tile set.
 #include <cstdint>
 
+#include "runner/Background/Background.h"
+
 struct CLayer;
 struct CLayerTilemapElement;
 
@@ -30,18 +32,7 @@ uint32_t TileWord_Mirror(uint32_t tile);
 uint32_t TileWord_Rotate(uint32_t tile);
 
 // ---- tile sets --------------------------------------------------------------------------------
-struct TilesetInfo {
-  int32_t tileWidth = 0;
-  int32_t tileHeight = 0;
-  int32_t tileCount = 0;
-  int32_t frameCount = 0;
-  int64_t frameDuration = 0;  // microseconds
-};
-struct TilemapSeams {
-  // The tile set (a background resource); false when it does not exist.
-  bool (*tileset)(int32_t index, TilesetInfo* out) = nullptr;
-};
-TilemapSeams& Tilemap_Seams();
+// The tile set (a background resource); false when it does not exist.
 bool Tilemap_FindTileset(int32_t index, TilesetInfo* out);
 
 // ---- the grid ---------------------------------------------------------------------------------
@@ -66,6 +57,13 @@ bool Tilemap_SetAtPixel(const CLayer* layer, CLayerTilemapElement* element, uint
 // tilemap_get_at_pixel: the word under the point, or false (outside, corrupted, no tile set).
 bool Tilemap_GetAtPixel(const CLayer* layer, const CLayerTilemapElement* element, float x, float y,
                         uint32_t* word);
+// The same three with the element's tile set given (null: there is no such tile set).
+bool Tilemap_SetWithTileset(CLayerTilemapElement* element, const TilesetInfo* tileset, uint32_t word, int32_t cx,
+                            int32_t cy);
+bool Tilemap_SetAtPixelWithTileset(const CLayer* layer, CLayerTilemapElement* element, const TilesetInfo* tileset,
+                                   uint32_t word, float x, float y);
+bool Tilemap_GetAtPixelWithTileset(const CLayer* layer, const CLayerTilemapElement* element,
+                                   const TilesetInfo* tileset, float x, float y, uint32_t* word);
 // tilemap_clear: every cell takes the word as given.
 void Tilemap_Clear(CLayerTilemapElement* element, uint32_t word);
 
@@ -74,3 +72,5 @@ void TilemapElement_Resize(CLayerTilemapElement* element, int32_t width, int32_t
 
 // One step of the tile set's animation clock at the given game speed.
 void Tilemap_AdvanceFrame(CLayerTilemapElement* element, double gameSpeed);
+// The same with the element's tile set given (null: there is no such tile set).
+void Tilemap_AdvanceFrameWithTileset(CLayerTilemapElement* element, const TilesetInfo* tileset, double gameSpeed);

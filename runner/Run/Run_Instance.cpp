@@ -9,11 +9,12 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Room/RoomInstances.h"
+#include "runner/Room/RoomLayers.h"
 
 namespace {
 
-RunInstanceSeams g_Seams;
 InstanceCache g_ActiveCache;
 InstanceCache g_DeactivatedCache;
 
@@ -54,8 +55,6 @@ void MarkDead(CInstance* instance) {
 
 }  // namespace
 
-RunInstanceSeams& RunInstance_Seams() { return g_Seams; }
-
 void RunInstance_Reset() {
   PendingRemovalCount = 0;
   CacheFree(g_ActiveCache);
@@ -87,10 +86,11 @@ CInstance* Instance_CreateLayerId(int32_t object, float x, float y, int32_t laye
 
 CInstance* Instance_CreateLayerName(int32_t object, float x, float y, const char* layerName) {
   if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
-  int32_t layerId = -1;
   CInstance* instance = nullptr;
-  if (layerName != nullptr && g_Seams.findLayerByName != nullptr && g_Seams.findLayerByName(layerName, &layerId)) {
-    instance = CurrentRoom->CreateInstanceOnLayer(x, y, layerId, object);
+  if (layerName != nullptr) {
+    if (CLayer* layer = RoomLayers_FindLayerByName(CurrentRoom, layerName)) {
+      instance = CurrentRoom->CreateInstanceOnLayer(x, y, layer->id, object);
+    }
   }
   if (instance == nullptr) {
     VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
@@ -140,9 +140,9 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
 }
 
 void Instance_DestroyAtPosition(float x, float y) {
-  if (CurrentRoom == nullptr || g_Seams.containsPoint == nullptr) return;
+  if (CurrentRoom == nullptr) return;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && g_Seams.containsPoint(instance, x, y)) Instance_Destroy(instance);
+    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) Instance_Destroy(instance);
   }
 }
 
@@ -164,9 +164,11 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
 
 void Instance_ChangeAtPosition(float x, float y, int32_t object, bool runEvents) {
   if (ObjectMissing(object, "Asking to change into non-existing object: ")) return;
-  if (CurrentRoom == nullptr || g_Seams.containsPoint == nullptr) return;
+  if (CurrentRoom == nullptr) return;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && g_Seams.containsPoint(instance, x, y)) Instance_ChangeObject(instance, object, runEvents);
+    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) {
+      Instance_ChangeObject(instance, object, runEvents);
+    }
   }
 }
 

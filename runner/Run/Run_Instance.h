@@ -34,14 +34,5 @@ const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback
 // changes are carried out on the current room.
 void Instance_UpdateActiveLists();
 
-// Neighbours; null members answer "none".
-struct RunInstanceSeams {
-  // The instance's shape contains the point (precise checking).
-  bool (*containsPoint)(CInstance* instance, float x, float y) = nullptr;
-  // The layer with this name in the current room: its id, or false when there is none.
-  bool (*findLayerByName)(const char* name, int32_t* layerId) = nullptr;
-};
-RunInstanceSeams& RunInstance_Seams();
-
 // Start-up state: pending removals, caches.
 void RunInstance_Reset();

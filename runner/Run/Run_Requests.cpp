@@ -9,6 +9,7 @@
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Run/RunSeams.h"
 #include "runner/Runner/GameHeader.h"
 
 int32_t NewRoomRequest = ROOM_REQUEST_NONE;
@@ -18,14 +19,11 @@ bool GameEndRunning = false;
 
 namespace {
 
-RunRequestSeams g_Seams;
 std::vector<int32_t> g_EndScripts;
 int32_t g_EndScriptCount = 0;
 
-bool RestartNotifiesDebugger() {
-  if (g_Seams.restartNotifiesDebugger != nullptr) return g_Seams.restartNotifiesDebugger();
-  return Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0;
-}
+// Second-generation data whose header's first byte is 0.
+bool RestartNotifiesDebugger() { return Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0; }
 
 void Request(int32_t value) {
   NewRoomRequest = value;
@@ -33,8 +31,6 @@ void Request(int32_t value) {
 }
 
 }  // namespace
-
-RunRequestSeams& RunRequests_Seams() { return g_Seams; }
 
 void RunRequests_Reset() {
   NewRoomRequest = ROOM_REQUEST_NONE;
@@ -53,7 +49,7 @@ void Game_SetEndScripts(const int32_t* codes, size_t count) {
 int32_t Game_EndScriptCount() { return g_EndScriptCount; }
 
 void Game_End() {
-  if (g_Seams.debuggerRestartInProgress != nullptr && g_Seams.debuggerRestartInProgress()) return;
+  if (Run_Seams().debuggerRestartInProgress()) return;
   GameEndRunning = true;
   CInstance* global = Variable_ObjectInstance(Variable_Global_Instance());
   for (int32_t i = 0; i < g_EndScriptCount && static_cast<size_t>(i) < g_EndScripts.size(); ++i) {
@@ -75,7 +71,7 @@ void Game_EndWithCode(bool hasCode, int32_t exitCode) {
 
 void Game_RequestRestart() {
   Request(ROOM_REQUEST_RESTART_GAME);
-  if (RestartNotifiesDebugger() && g_Seams.debugQueueMessage != nullptr) g_Seams.debugQueueMessage("Game restarted", 2);
+  if (RestartNotifiesDebugger()) Run_Seams().debugQueueMessage("Game restarted", 2);
 }
 
 void Room_RequestGoto(int32_t room) {

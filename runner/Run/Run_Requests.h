@@ -33,14 +33,5 @@ void Room_RequestRestart();
 void Room_GotoNext();
 void Room_GotoPrevious();
 
-// Neighbours; null members answer "no" / do nothing.
-struct RunRequestSeams {
-  bool (*debuggerRestartInProgress)() = nullptr;
-  void (*debugQueueMessage)(const char* text, int32_t kind) = nullptr;
-  // Second-generation data whose header's first byte is 0; null: read from the loaded header.
-  bool (*restartNotifiesDebugger)() = nullptr;
-};
-RunRequestSeams& RunRequests_Seams();
-
 // Start-up state.
 void RunRequests_Reset();

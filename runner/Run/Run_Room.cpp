@@ -1,35 +1,38 @@
 #include "runner/Run/Run_Room.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runner/Base/Random.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Extension/Extension.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/Drawing.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/IO/IO_Room.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Room/LayerUpdate.h"
+#include "runner/Room/CollisionPhase.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/CommandLine.h"
-#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/Runner_Main.h"
 
 namespace {
 
-RunRoomSeams g_Seams;
 bool g_RoomStarted = false;
 
 // Copies of the persistent instances of the room being left, with their layers' names.
@@ -47,19 +50,6 @@ struct CarryOver {
   }
 };
 CarryOver g_Carry;
-
-bool Headless() { return g_Seams.headless != nullptr ? g_Seams.headless() : g_CommandLine.headless; }
-
-void ExitProcess(int32_t code) {
-  if (g_Seams.processExit != nullptr) {
-    g_Seams.processExit(code);
-    return;
-  }
-  // The process ends in the middle of a room start: nothing is unwound or freed, and the
-  // output written so far is all that must survive.
-  std::fflush(nullptr);
-  std::_Exit(code);
-}
 
 void RemoveDead(CRoomClass* room) {
   if (room != nullptr) room->RemoveDeadInstances();
@@ -79,14 +69,12 @@ void DeleteRunningRoom(CRoomClass* room) {
 }
 
 void NoteSwitch(int32_t from, int32_t to) {
-  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0 && g_Seams.debugQueueMessage != nullptr) {
+  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) {
     const std::string text = std::string("Room switch from ") + Room_GetName(from) + " to " + Room_GetName(to);
-    g_Seams.debugQueueMessage(text.c_str());
+    Run_Seams().debugNoteRoomSwitch(text.c_str());
   }
-  if (g_Seams.inputRecordNote != nullptr) {
-    const std::string text = std::string("SwitchRoom to ") + Room_GetName(to);
-    g_Seams.inputRecordNote(text.c_str());
-  }
+  const std::string note = std::string("SwitchRoom to ") + Room_GetName(to);
+  IO_RecordNote(note.c_str());
 }
 
 // The layer of a carried instance in the room being entered: found by name, else a new one at
@@ -195,9 +183,10 @@ void RunRoomCreationCode(CRoomClass* room) {
     RunCode(room->creationCode, temporary);
     delete temporary;
   }
-  if (Headless()) {
+  if (g_CommandLine.headless) {
+    // The process ends in the middle of a room start.
     Game_PublishExitCode();
-    ExitProcess(g_RunnerState.exitCode);
+    Run_Seams().processExit(g_RunnerState.exitCode);
   }
   g_EventState.type = saved.type;
   g_EventState.number = saved.number;
@@ -231,22 +220,7 @@ void ParkPersistentRoom(CRoomClass* room) {
   CollisionTree_Reset();
 }
 
-// Game clock and rooms' collision-tree seams.
-void SetGameSpeed(float speed) { g_GameClock.SetSpeed(speed); }
-bool TreeEnabled() { return Instance_Seams().collisionTreeOn != nullptr && Instance_Seams().collisionTreeOn(); }
-void TreeRebuild(bool holdAll) {
-  CollisionTree_Rebuild(false);
-  if (holdAll) CollisionTreeHoldsAll = true;
-}
-void TreeClearHoldAll() { CollisionTreeHoldsAll = false; }
-double ClockSpeed() {
-  const double speed = g_GameClock.GetSpeed();
-  return speed > 0 ? speed : 30.0;
-}
-
 }  // namespace
-
-RunRoomSeams& RunRoom_Seams() { return g_Seams; }
 
 void RunRoom_Reset() {
   PersistentCopies_Free();
@@ -281,16 +255,16 @@ void Run_Start() {
   }
   g_RunnerState.running = true;
   g_RunnerGlobals.debuggerPaused = false;
-  MainLoop_Enter();
-  if (g_Seams.debuggerWaits != nullptr && g_Seams.debuggerWaits()) {
+  Run_Seams().mainLoopEnter();
+  if (Run_Seams().debuggerWaits()) {
     g_RunnerGlobals.debuggerPaused = true;
     MainConsole->Output("...Waiting for debugger to connect...\n");
   }
 }
 
 void Game_Start() {
-  if (Room_SecondGeneration()) g_GameClock.SetSpeed(g_GameFile.header.gameSpeed);
-  if (g_Seams.applyStartOptions != nullptr) g_Seams.applyStartOptions();
+  if (Room_SecondGeneration()) Run_Seams().setGameSpeed(g_GameFile.header.gameSpeed);
+  Run_Seams().applyStartOptions();
   Random_SetSeed(0);
   Object_BuildEventLists();
   g_RunnerGlobals.score = 0;
@@ -300,7 +274,7 @@ void Game_Start() {
   RoomStepCount = 0;
   g_RunnerGlobals.transitionKind = 0;
   TransitionKind = 0;
-  if (g_Seams.extensionsInit != nullptr && !g_Seams.extensionsInit()) return;
+  if (!Extension_Initialise()) return;
 
   const int32_t count = Room_Count();
   for (int32_t i = 0; i < count; ++i) {
@@ -311,7 +285,7 @@ void Game_Start() {
   PersistentCopies_Free();
   g_Carry.Reset();
 
-  if (g_Seams.debuggerWaits == nullptr || !g_Seams.debuggerWaits()) {
+  if (!Run_Seams().debuggerWaits()) {
     const int32_t first = Room_First();
     NewRoomRequest = first;
     if (first >= 0 && Room_Get(first) != nullptr) {
@@ -322,14 +296,14 @@ void Game_Start() {
         Room_End(false);
         Room_Start(next, false);
       }
-    } else if (Headless()) {
+    } else if (g_CommandLine.headless) {
       // Without a room nothing could ever end a headless game: end it after the first frame.
       NewRoomRequest = ROOM_REQUEST_END_GAME;
     } else {
       NewRoomRequest = ROOM_REQUEST_NONE;
     }
   }
-  if (g_Seams.memoryTotals != nullptr) g_Seams.memoryTotals();
+  MemoryManager_DumpTotal();
 }
 
 void Room_Switch(int32_t index) {
@@ -341,7 +315,7 @@ void Room_Switch(int32_t index) {
 void Room_End(bool gameEnd) {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return;
-  if (g_Seams.camerasRoomEnd != nullptr) g_Seams.camerasRoomEnd(room);
+  Camera_RoomEnd(room);
 
   RemoveDead(room);
   const int32_t request = NewRoomRequest;
@@ -355,8 +329,8 @@ void Room_End(bool gameEnd) {
   }
   NewRoomRequest = request;
 
-  if (g_Seams.particlesRoomEnd != nullptr) g_Seams.particlesRoomEnd();
-  if (g_Seams.inputRoomEnd != nullptr) g_Seams.inputRoomEnd();
+  Particle_RoomEnd();
+  IO_RoomEnd();
 
   CarryPersistentInstances(room);
   RemoveDead(room);
@@ -376,14 +350,8 @@ void Room_End(bool gameEnd) {
 
 void Room_Start(int32_t index, bool gameStart) {
   NewRoomRequest = ROOM_REQUEST_NONE;
-  if (gameStart) {
-    if (g_Seams.clearInput != nullptr) {
-      g_Seams.clearInput();
-    } else {
-      IO_Clear();
-    }
-  }
-  if (g_Seams.clearEffectParticles != nullptr) g_Seams.clearEffectParticles();
+  if (gameStart) IO_Clear();
+  Particle_ClearEffects();
 
   CRoomClass* room = Room_GetRunning(index);
   const bool resumed = room != nullptr;
@@ -399,10 +367,10 @@ void Room_Start(int32_t index, bool gameStart) {
   if (room->speed <= 0) room->speed = 1;
 
   if (CollisionTree == nullptr) CollisionTree_Rebuild(false);
-  if (Room_SecondGeneration() && g_Seams.cameraPrepareRoom != nullptr) g_Seams.cameraPrepareRoom(room);
+  if (Room_SecondGeneration()) Camera_PrepareRoom(room);
   RoomLayers_BuildRoom(room);
-  if (g_Seams.particlesRoomStart != nullptr) g_Seams.particlesRoomStart();
-  if (g_Seams.drawingRoomStart != nullptr) g_Seams.drawingRoomStart();
+  Particle_RoomStart();
+  Drawing_RoomStart();
 
   BringCarriedInstances(room);
   if (!resumed) RunCreationOrder(room);
@@ -427,20 +395,16 @@ void Game_Finish() {
     DeleteRunningRoom(running);
   }
   Room_SetCurrent(-1, nullptr);
-  if (g_Seams.extensionsFinal != nullptr && !g_Seams.extensionsFinal()) return;
-  if (g_Seams.restoreDefaults != nullptr) g_Seams.restoreDefaults();
+  if (!Extension_Finalise()) return;
+  Run_Seams().restoreDefaults();
   CollisionTree_Reset();
-  if (g_Seams.collectAll != nullptr) g_Seams.collectAll();
+  GC_CollectAll();
 }
 
 void Game_LoadPending() {
   NewRoomRequest = ROOM_REQUEST_NONE;
-  if (g_Seams.clearInput != nullptr) {
-    g_Seams.clearInput();
-  } else {
-    IO_Clear();
-  }
-  if (g_Seams.loadSavedGame != nullptr) g_Seams.loadSavedGame();
+  IO_Clear();
+  Run_Seams().loadSavedGame();
 }
 
 void UpdateActiveLists() {
@@ -462,22 +426,11 @@ void UpdateActiveLists() {
     }
   }
   InstanceDepthChangeList.Clear();
-  if (g_Seams.moveParticleSystems != nullptr) g_Seams.moveParticleSystems();
+  Particle_MoveSystems();
 }
 
 void PendingLists_RemoveInstance(CInstance* instance) {
   InstanceActivationList.Remove(instance);
   InstanceDepthChangeList.Remove(instance);
   InstanceReRegistrationList.Remove(instance);
-}
-
-void RunRoom_Install() {
-  GameHeader_Seams().setGameSpeed = SetGameSpeed;
-  RoomSeams& rooms = Room_Seams();
-  rooms.collisionTreeEnabled = TreeEnabled;
-  rooms.collisionTreeInsert = CollisionTree_Insert;
-  rooms.collisionTreeDelete = CollisionTree_Delete;
-  rooms.collisionTreeRebuild = TreeRebuild;
-  rooms.collisionTreeClearHoldAll = TreeClearHoldAll;
-  if (LayerUpdate_Seams().gameSpeed == nullptr) LayerUpdate_Seams().gameSpeed = ClockSpeed;
 }

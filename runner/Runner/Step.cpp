@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionPhase.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
@@ -14,6 +14,7 @@
 #include "runner/Room/RoomInstances.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Support/Timing.h"
@@ -45,8 +46,7 @@ bool Check() {
 }
 
 bool HasShape(const CInstance* instance) {
-  const InstanceSeams& s = Instance_Seams();
-  auto exists = [&](int32_t sprite) { return sprite >= 0 && s.spriteExists != nullptr && s.spriteExists(sprite); };
+  auto exists = [](int32_t sprite) { return sprite >= 0 && Sprite_Exists(sprite); };
   return exists(instance->sprite_index) || exists(instance->mask_index);
 }
 

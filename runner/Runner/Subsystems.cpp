@@ -8,17 +8,21 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomSeams.h"
+#include "runner/Run/RunSeams.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Run/Run_Targets.h"
 #include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
 #include "runner/Runner/Runner_Main.h"
-#include "runner/Room/CRoom.h"
-#include "runner/Room/RoomLayers.h"
-#include "runner/Run/Run_Requests.h"
-#include "runner/Run/Run_Room.h"
+#include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
-#include "runner/Variable/Variable_Targets.h"
 
 namespace {
 
@@ -40,6 +44,23 @@ bool ReadObjects(const uint8_t* payload, size_t size, const uint8_t* image, cons
 
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
+
+// The game clock of the frame loop, as the world and the header reader set and read it.
+void SetClockSpeed(double framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
+void SetClockSpeedFromHeader(float framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
+double ClockSpeed() {
+  const double speed = g_GameClock.GetSpeed();
+  return speed > 0 ? speed : 30.0;
+}
+
+// The header's counters, room order and game speed go to the rooms and the clock.
+void InstallHeaderSeams() {
+  GameHeaderSeams& header = GameHeader_Seams();
+  header.setLastInstanceId = Room_SetLastInstanceId;
+  header.setLastTileId = Room_SetLastTileId;
+  header.loadRoomOrder = Room_LoadOrder;
+  header.setGameSpeed = SetClockSpeedFromHeader;
+}
 
 }  // namespace
 
@@ -75,8 +96,11 @@ void Runner_InstallSubsystems() {
   code.extensionCallFunction = Extension_CallFunctionByIndex;
   Runner_InstallWorldIntoCode();
   LoadGame_SetChunkReader("OBJT", ReadObjects);
+  LoadGame_SetChunkReader("ROOM", Room_LoadChunk);
   PrepareGame_Steps().objectPrepare = Object_Prepare;
-  Room_Install();
-  RoomLayers_Install();
-  RunRoom_Install();
+  InstallHeaderSeams();
+  Room_Seams().gameSpeed = ClockSpeed;
+  RunSeams& run = Run_Seams();
+  run.mainLoopEnter = MainLoop_Enter;
+  run.setGameSpeed = SetClockSpeed;
 }

@@ -1,6 +1,13 @@
 #pragma once
-// The sprite assets: what the rest of the runner asks of a sprite by its index.
+// The sprite table as the rest of the runner sees it: which sprites exist, their geometry and
+// frame counts, and whether a sprite is a skeleton. Sprites are not built yet; SpriteStub.cpp
+// answers as a game without sprites.
 #include <cstdint>
 
+bool Sprite_Exists(int32_t sprite);
 // Width, height and origin of the sprite; false (outputs untouched) when it does not exist.
 bool Sprite_GetGeometry(int32_t sprite, int32_t* width, int32_t* height, int32_t* xOrigin, int32_t* yOrigin);
+// 0 for a sprite that does not exist.
+int32_t Sprite_GetFrameCount(int32_t sprite);
+// The sprite animates a skeleton rather than frames.
+bool Sprite_IsSkeleton(int32_t sprite);

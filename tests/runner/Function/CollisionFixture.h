@@ -1,12 +1,13 @@
 #pragma once
-// Fixture for the collision tests: objects and events from the dispatch fixture, plus a sprite
-// table, the two collision option bits and the collision seams; the tree is deleted afterwards.
+// Fixture for the collision tests: objects, events and the running room from the dispatch
+// fixture, plus a sprite table and the two collision option bits; the tree is deleted afterwards.
 #include <memory>
 #include <vector>
 
-#include "runner/Function/CollisionTree.h"
-#include "runner/Function/Function_BBox.h"
-#include "runner/Function/Function_Collision.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionPhase.h"
+#include "runner/Room/CollisionQuery.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Option/Options.h"
 #include "runner/Sprite/SpriteMask.h"
@@ -22,10 +23,6 @@ class CollisionTest : public EventRecorderTest {
       if (owner_ == nullptr || i < 0 || i >= static_cast<int32_t>(owner_->sprites_.size())) return nullptr;
       return owner_->sprites_[static_cast<size_t>(i)].get();
     });
-    CollisionTree_InstallSeams();
-    CollisionRoom_Seams() = CollisionRoomSeams{};
-    CollisionBBox_Seams() = CollisionBBoxSeams{};
-    CollisionPhase_Seams() = CollisionPhaseSeams{};
     CollisionTreeHoldsAll = false;
     CollisionTree_Delete();
   }
@@ -82,7 +79,7 @@ class CollisionTest : public EventRecorderTest {
     s->SetMasks(pointers.data(), static_cast<int32_t>(pointers.size()));
   }
 
-  // An instance in the fake room, entered in the tree as a room does for a new instance.
+  // An instance in the running room, entered in the tree as a room does for a new instance.
   CInstance* Make(int32_t object, float x, float y, int32_t sprite = -2) {
     CInstance* instance = Spawn(object, 0, x, y);
     if (sprite != -2) instance->SetSpriteIndex(sprite);

@@ -157,7 +157,7 @@ TEST_F(GeometryTest, PlaceBuiltins) {
 }
 
 TEST_F(GeometryTest, PositionBuiltins) {
-  LoadAndBuild({Obj("a"), Obj("b")});
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_DESTROY, 0, 0)}), Obj("b")});
   const int32_t s = AddBlock(10, 10);
   CInstance* a = Make(0, 0, 0, s);
   EXPECT_EQ(Real("position_empty", nullptr, {5, 5}), 0);
@@ -172,26 +172,20 @@ TEST_F(GeometryTest, PositionBuiltins) {
     EXPECT_EQ(missing.val, 0.0);
     EXPECT_EQ(Call("position_meeting", a, {5, 5, -1}).val, 1.0);
   }
-  static std::vector<CInstance*> destroyed;
-  destroyed.clear();
-  Geometry_Seams().destroyInstance = [](CInstance* i) { destroyed.push_back(i); };
+  log.clear();
   Call("position_destroy", nullptr, {5, 5});
-  EXPECT_EQ(destroyed, std::vector<CInstance*>{a});
-  Geometry_Seams() = GeometrySeams{};
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_DESTROY, 0, a->id, a->id, 0}})) << "a alone is destroyed";
+  EXPECT_TRUE(a->HasFlag(INSTANCE_DEAD));
 }
 
 TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
-  LoadAndBuild({Obj("a")});
-  Make(0, 0, 0, AddBlock(10, 10));
-  static int changes = 0;
-  changes = 0;
-  Geometry_Seams().changeInstance = [](CInstance*, int32_t, bool) { ++changes; };
+  LoadAndBuild({Obj("a"), Obj("b")});
+  CInstance* i = Make(0, 0, 0, AddBlock(10, 10));
   Call("position_change", nullptr, {5, 5, 7, 1});
   EXPECT_NE(consoles.Main().find("Asking to change into non-existing object: 7"), std::string::npos) << consoles.Main();
-  EXPECT_EQ(changes, 0);
-  Call("position_change", nullptr, {5, 5, 0, 0});
-  EXPECT_EQ(changes, 1);
-  Geometry_Seams() = GeometrySeams{};
+  EXPECT_EQ(i->object_index, 0) << "no change";
+  Call("position_change", nullptr, {5, 5, 1, 0});
+  EXPECT_EQ(i->object_index, 1) << "one change";
 }
 
 TEST_F(GeometryTest, DistanceBuiltins) {

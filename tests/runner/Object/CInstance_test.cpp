@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "runner/Function/CollisionFixture.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Runner/GameHeader.h"
 
 using CInstanceTest = EventRecorderTest;
-
-namespace {
-int g_Dirty = 0;
-}
 
 TEST_F(CInstanceTest, NewInstanceDefaults) {
   datafile::ObjectDef d = Obj("o");
@@ -63,22 +61,20 @@ TEST_F(CInstanceTest, AlarmsOutsideTheRange) {
   EXPECT_EQ(i->GetAlarm(11), 9);
 }
 
-TEST_F(CInstanceTest, SpriteChangeResetsImageIndexOnlyBeyondTheNewFrameCount) {
-  Instance_Seams().spriteExists = [](int32_t s) { return s == 1 || s == 2; };
-  Instance_Seams().spriteFrameCount = [](int32_t s) { return s == 1 ? 3 : 10; };
+TEST_F(CInstanceTest, WithoutSpritesEverySpriteChangeResetsTheImageIndex) {
   LoadAndBuild({Obj("o")});
   CInstance* i = Spawn(0);
   i->SetSpriteIndex(2);
   i->image_index = 5.5f;
-  i->SetSpriteIndex(1);  // 3 frames
+  i->SetSpriteIndex(1);  // no such sprite: 0 frames
   EXPECT_EQ(i->image_index, 0.0f);
   i->image_index = 2.9f;
-  i->SetSpriteIndex(2);  // 10 frames
-  EXPECT_EQ(i->image_index, 2.9f);
-  EXPECT_EQ(i->GetImageNumber(), 10.0f);
-  i->SetSpriteIndex(99);  // no such sprite: 0 frames
+  i->SetSpriteIndex(2);
   EXPECT_EQ(i->image_index, 0.0f);
   EXPECT_EQ(i->GetImageNumber(), 0.0f);
+  i->image_index = 2.9f;
+  i->SetSpriteIndex(2);  // the same sprite: nothing happens
+  EXPECT_EQ(i->image_index, 2.9f);
 }
 
 TEST_F(CInstanceTest, DefaultTransformBitFollowsTheFiveFields) {
@@ -104,17 +100,20 @@ struct SetterCase {
   bool marks;
 };
 
-class CInstanceSetterTest : public EventRecorderTest, public ::testing::WithParamInterface<SetterCase> {};
+class CInstanceSetterTest : public CollisionTest, public ::testing::WithParamInterface<SetterCase> {};
 
 TEST_P(CInstanceSetterTest, SettersMarkTheBoundingBoxStaleOnlyOnRealChange) {
-  Instance_Seams().collisionTreeMarkDirty = [](CInstance*) { ++g_Dirty; };
-  LoadAndBuild({Obj("o")});
+  SetFlags(true, false);  // the tree is on and a solid instance takes part in it
+  datafile::ObjectDef solid = Obj("o");
+  solid.solid = true;
+  LoadAndBuild({solid});
   CInstance* i = Spawn(0, 0, 5, 6);
+  CollisionTree_Remove(i);
   i->instanceFlags &= ~INSTANCE_BBOX_STALE;
-  g_Dirty = 0;
+  ASSERT_FALSE(CollisionDirtyList_Contains(i));
   GetParam().apply(i);
   EXPECT_EQ((i->instanceFlags & INSTANCE_BBOX_STALE) != 0, GetParam().marks);
-  EXPECT_EQ(g_Dirty, GetParam().marks ? 1 : 0);
+  EXPECT_EQ(CollisionDirtyList_Contains(i), GetParam().marks) << "the tree is told";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,13 +153,13 @@ TEST_F(CInstanceTest, DepthListKeepsInsertionOrderAtEqualDepth) {
   CInstance* back = Spawn(0, 20);
   CInstance* c = Spawn(0, 10);
   std::vector<CInstance*> order;
-  for (CInstance* i = room.active.first; i != nullptr; i = i->next) order.push_back(i);
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) order.push_back(i);
   EXPECT_EQ(order, (std::vector<CInstance*>{front, a, b, c, back}));
-  EXPECT_EQ(room.active.count, 5);
-  room.active.Unlink(b);
-  room.active.Unlink(back);
-  EXPECT_EQ(room.active.last, c);
-  EXPECT_EQ(room.active.count, 3);
+  EXPECT_EQ(room->active.count, 5);
+  room->active.Unlink(b);
+  room->active.Unlink(back);
+  EXPECT_EQ(room->active.last, c);
+  EXPECT_EQ(room->active.count, 3);
   EXPECT_EQ(b->next, nullptr);
 }
 
@@ -179,6 +178,11 @@ TEST_F(CInstanceTest, IdsAreNeverReusedAndTheMapIgnoresNegativeIds) {
 }
 
 TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
+  struct Restore {
+    bool secondGeneration = g_GameFile.secondGeneration;
+    ~Restore() { g_GameFile.secondGeneration = secondGeneration; }
+  } restore;
+  g_GameFile.secondGeneration = true;
   datafile::ObjectDef target = Obj("target");
   target.depth = -3;
   LoadAndBuild({Obj("from"), target});

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture for object and dispatch tests: loads objects through a written OBJT chunk, binds code
 // indices 0..63 to compiled functions that log (event, sub-event, self, other, event object) and
-// then run an optional per-code action, and keeps a fake room with an active list.
+// then run an optional per-code action, and keeps a running room (the current room) whose active
+// list holds the instances it spawns.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +14,10 @@
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Object/ObjectSeams.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Support/DataView.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
@@ -32,11 +36,6 @@ inline std::ostream& operator<<(std::ostream& os, const EventRecord& r) {
   return os << "{" << r.type << "," << r.number << "," << r.self << "," << r.other << "," << r.object << "}";
 }
 
-struct FakeRoom {
-  InstanceList active;
-  bool persistent = false;
-};
-
 class EventRecorderTest : public ::testing::Test {
  public:
   static constexpr int kCodes = 64;
@@ -44,9 +43,7 @@ class EventRecorderTest : public ::testing::Test {
 
   std::vector<EventRecord> log;
   std::function<void(CInstance*, CInstance*)> actions[kCodes];
-  FakeRoom room;
-  bool hasRoom = true;
-  int32_t roomRequest = -1;
+  CRoomClass* room = nullptr;
   ConsoleCapture consoles;
   ErrorCapture errors;
   std::string loadError;
@@ -76,26 +73,36 @@ class EventRecorderTest : public ::testing::Test {
     CompiledCode_BindTable(namePointers_.data(), kCodes);
     Instance_ResetGlobals();
     PerformEvent_ResetState();
-    Instance_Seams() = InstanceSeams{};
-    Instance_Seams().currentRoom = [] { return current->hasRoom ? reinterpret_cast<CRoomClass*>(&current->room) : nullptr; };
-    Instance_Seams().activeList = [](CRoomClass* r) { return &reinterpret_cast<FakeRoom*>(r)->active; };
-    Dispatch_Seams() = DispatchSeams{};
-    Dispatch_Seams().roomRequest = [] { return current->roomRequest; };
-    Dispatch_Seams().roomPersistent = [](CRoomClass* r) { return reinterpret_cast<FakeRoom*>(r)->persistent; };
-    Object_Seams() = ObjectSeams{};
+    RunRequests_Reset();
+    Object_ResetSeams();
+    Room_SetCurrent(-1, nullptr);
+    room = new CRoomClass();
+    Room_SetCurrent(0, room);
   }
   void TearDown() override {
-    for (CInstance* instance : instances_) delete instance;
-    instances_.clear();
+    ReleaseRoom();
     Object_FreeAll();
     CompiledCode_Free();
     CompiledCode_ClearRegistry();
     Instance_ResetGlobals();
     PerformEvent_ResetState();
-    Instance_Seams() = InstanceSeams{};
-    Dispatch_Seams() = DispatchSeams{};
-    Object_Seams() = ObjectSeams{};
+    RunRequests_Reset();
+    Object_ResetSeams();
     current = nullptr;
+  }
+  // Deletes the fixture's instances, then the running room with the instances it still holds.
+  void ReleaseRoom() {
+    for (CInstance* instance : instances_) {
+      if (room != nullptr) room->UnlinkInstance(instance);
+      delete instance;
+    }
+    instances_.clear();
+    Room_SetCurrent(-1, nullptr);
+    if (room != nullptr) {
+      room->Clear();
+      delete room;
+      room = nullptr;
+    }
   }
 
  public:
@@ -122,12 +129,12 @@ class EventRecorderTest : public ::testing::Test {
     Object_BuildEventLists();
   }
 
-  // A new instance in the fake room (id map and active list), owned by the fixture.
+  // A new instance in the running room (id map and active list), owned by the fixture.
   CInstance* Spawn(int32_t object, float depth = 0, float x = 0, float y = 0) {
     auto* instance = new CInstance(x, y, Instance_NewId(), object, true);
     instance->depth = depth;
     InstanceIdMap_Insert(instance->id, instance);
-    room.active.InsertByDepth(instance);
+    room->active.InsertByDepth(instance);
     instances_.push_back(instance);
     return instance;
   }

@@ -4,6 +4,8 @@
 
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/EventRecorder.h"
+#include "runner/Option/Options.h"
+#include "runner/Runner/GameHeader.h"
 
 using ObjectTest = EventRecorderTest;
 
@@ -183,8 +185,17 @@ TEST_F(ObjectTest, CollisionEventsSpreadToDescendantsOfTheOtherObject) {
 }
 
 TEST_F(ObjectTest, WithCollisionTreeAndNoPairFeatureOnlyFlagsAreSet) {
-  Object_Seams().featureWord = [] { return uint64_t{0}; };
-  Object_Seams().collisionTreeOn = [] { return true; };
+  // A header whose feature word lacks the pair bit, and the options' collision tree on.
+  struct Restore {
+    uint64_t optionMask = g_GameFile.header.optionMask;
+    uint32_t bits = g_Options.bits;
+    ~Restore() {
+      g_GameFile.header.optionMask = optionMask;
+      g_Options.bits = bits;
+    }
+  } restore;
+  g_GameFile.header.optionMask = 0;
+  g_Options.bits |= kOption_CollisionTree;
   LoadAndBuild({Obj("A", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("B"), Obj("C")});
   EXPECT_EQ(CollisionPairs_Count(), 0);
   EXPECT_TRUE(Object_FindByIndex(1)->flags & OBJECT_IN_COLLISION_PAIR);

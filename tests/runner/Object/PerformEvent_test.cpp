@@ -88,8 +88,8 @@ TEST_P(PerformEventGateTest, PendingRoomChangeFiltersEvents) {
   LoadAndBuild({Obj("o", -1, {Ev(g.type, 0, 5)})});
   CInstance* a = Spawn(0);
   if (g.persistentInstance) a->instanceFlags |= INSTANCE_PERSISTENT;
-  room.persistent = g.persistentRoom;
-  roomRequest = 3;
+  room->persistent = g.persistentRoom;
+  NewRoomRequest = 3;
   PerformEventForInstance(a, a, g.type, 0);
   EXPECT_EQ(log.size(), g.runs ? 1u : 0u);
 }
@@ -124,7 +124,7 @@ TEST_F(PerformEventTest, ForAllStopsStepAfterARoomChangeRequest) {
   LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 7)})});
   CInstance* a = Spawn(0, 0);
   CInstance* b = Spawn(0, 1);
-  actions[7] = [](CInstance*, CInstance*) { current->roomRequest = 2; };
+  actions[7] = [](CInstance*, CInstance*) { NewRoomRequest = 2; };
   PerformEventForAll(kStep, 0);
   EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, a->id, a->id, 0}}));
   (void)b;
@@ -133,10 +133,10 @@ TEST_F(PerformEventTest, ForAllStopsStepAfterARoomChangeRequest) {
 TEST_F(PerformEventTest, ForAllDoesNothingWhileARoomChangeIsPendingOrWithoutARoom) {
   LoadAndBuild({Obj("o", -1, {Ev(EVENT_OTHER, 4, 8)})});
   Spawn(0);
-  roomRequest = 5;
+  NewRoomRequest = 5;
   PerformEventForAll(EVENT_OTHER, 4);
-  roomRequest = -1;
-  hasRoom = false;
+  NewRoomRequest = -1;
+  Room_SetCurrent(-1, nullptr);  // no room running
   PerformEventForAll(EVENT_OTHER, 4);
   EXPECT_TRUE(log.empty());
 }
@@ -168,44 +168,27 @@ TEST_F(PerformEventTest, StepPhaseWalksEventListsAndSkipsInstancesCreatedDuringI
   EXPECT_EQ(log.size(), 3u);  // the newcomer takes part from the next phase on
 }
 
-TEST_F(PerformEventTest, TimeLineMomentRunsScriptOrEventWithMomentGlobals) {
-  LoadAndBuild({Obj("o")});
+TEST_F(PerformEventTest, WithoutTimeLinesAMomentRunsNothing) {
+  LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 12)})});
   CInstance* a = Spawn(0);
-  static CObjectEvent momentEvent;
-  momentEvent.code = nullptr;
-  static std::vector<std::tuple<int, int, int, int>> scripts;
-  scripts.clear();
-  Dispatch_Seams().timelineMoment = [](int32_t timeline, int32_t moment, uintptr_t* word, int32_t* time) {
-    if (timeline != 4) return false;
-    *time = 30 + moment;
-    *word = moment == 0 ? (7u << 1) | 1u : moment == 1 ? reinterpret_cast<uintptr_t>(&momentEvent) : 0;
-    return true;
-  };
-  Dispatch_Seams().scriptExecute = [](int32_t script, CInstance*, CInstance*) {
-    scripts.emplace_back(script, g_EventState.type, g_EventState.number, g_EventState.object);
-  };
+  g_EventState.type = kStep;
   TimeLine_RunMoment(a, a, 4, 0);
-  ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_EQ(scripts[0], std::make_tuple(7, EVENT_TIMELINE_MOMENT, 30, 4));
-  TimeLine_RunMoment(a, a, 4, 5);  // no such moment
-  TimeLine_RunMoment(a, a, 9, 0);  // no such time line
-  roomRequest = 1;
-  TimeLine_RunMoment(a, a, 4, 0);  // room change pending
-  EXPECT_EQ(scripts.size(), 1u);
-  EXPECT_EQ(g_EventState.type, 0);
+  TimeLine_RunMoment(a, a, 0, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(g_EventState.type, kStep) << "the event globals stay";
 }
 
 TEST_F(PerformEventTest, EventRunCodeClearsTheRelativeFlagForTheCall) {
   LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 11)})});
-  static uint8_t relative = 1;
   static int seenInside = -1;
-  EventRunCode_Seams().actionRelativeFlag = &relative;
-  actions[11] = [](CInstance*, CInstance*) { seenInside = relative; };
+  ActionRelativeFlag = 1;
+  actions[11] = [](CInstance*, CInstance*) { seenInside = ActionRelativeFlag; };
   CInstance* a = Spawn(0);
   PerformEventForInstance(a, a, kStep, 0);
-  EventRunCode_Seams().actionRelativeFlag = nullptr;
+  const uint8_t after = ActionRelativeFlag;
+  ActionRelativeFlag = 0;
   EXPECT_EQ(seenInside, 0);
-  EXPECT_EQ(relative, 1);
+  EXPECT_EQ(after, 1);
 }
 
 // ---- InstanceIterator ----------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Fixture for layer tests: a second-generation running room with the layer seams wired in,
-// instances in the id map that the fixture owns, captured consoles, and fresh pools and counters.
+// Fixture for layer tests: a second-generation game with a running room, instances in the id map
+// that the fixture owns, captured consoles, and fresh pools and counters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,18 +10,17 @@
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
-#include "runner/Run/Run_Instance.h"
+#include "runner/Runner/GameHeader.h"
 #include "runner/support/ConsoleCapture.h"
 
 class LayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Instance_ResetGlobals();
-    Instance_Seams() = InstanceSeams{};
-    Room_Seams() = RoomSeams{};
-    Room_Seams().secondGeneration = [] { return true; };
+    savedSecondGeneration_ = g_GameFile.secondGeneration;
+    g_GameFile.secondGeneration = true;
     RoomLayers_ShutDown();
-    RoomLayers_Install();
+    Room_SetCurrent(-1, nullptr);
     room_ = NewRoom();
   }
   void TearDown() override {
@@ -36,8 +35,7 @@ class LayerTest : public ::testing::Test {
     }
     instances_.clear();
     RoomLayers_ShutDown();
-    Room_Seams() = RoomSeams{};
-    RunInstance_Seams() = RunInstanceSeams{};
+    g_GameFile.secondGeneration = savedSecondGeneration_;
     Instance_ResetGlobals();
   }
 
@@ -83,6 +81,7 @@ class LayerTest : public ::testing::Test {
   CRoomClass* room_ = nullptr;
 
  private:
+  bool savedSecondGeneration_ = false;
   std::vector<CRoomClass*> rooms_;
   std::vector<CInstance*> instances_;
 };

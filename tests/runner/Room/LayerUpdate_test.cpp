@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/Room/LayerTestSupport.h"
+#include "runner/Room/RoomSeams.h"
 #include "runner/Room/Tilemap.h"
 
 namespace {
@@ -14,14 +15,11 @@ class LayerUpdateTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     g_Speed = 60.0;
-    LayerUpdate_Seams().gameSpeed = [] { return g_Speed; };
-    // Sprite 1 has 4 frames, 2 is a skeleton sprite (1 frame), others do not exist.
-    LayerUpdate_Seams().spriteFrames = [](int32_t sprite) { return sprite == 1 ? 4 : sprite == 2 ? 1 : 0; };
+    Room_Seams().gameSpeed = [] { return g_Speed; };
     layer_ = RoomLayers_CreateLayer(room_, 0, "Assets");
   }
   void TearDown() override {
-    LayerUpdate_Seams() = LayerUpdateSeams{};
-    Tilemap_Seams() = TilemapSeams{};
+    Room_ResetSeams();
     LayerTest::TearDown();
   }
   CLayerSpriteElement* AddSprite(int32_t sprite, float index, float speed, int32_t speedType) {
@@ -36,9 +34,10 @@ class LayerUpdateTest : public LayerTest {
   CLayer* layer_ = nullptr;
 };
 
+// A sprite of 4 frames, a skeleton sprite (1 frame) and a missing sprite (no frames).
 struct AnimationCase {
   const char* name;
-  int32_t sprite;
+  int32_t frames;
   float index;
   float speed;
   int32_t speedType;
@@ -49,20 +48,30 @@ class SpriteAnimationTest : public LayerUpdateTest, public ::testing::WithParamI
 
 TEST_P(SpriteAnimationTest, OneStep) {
   const AnimationCase& c = GetParam();
-  CLayerSpriteElement* e = AddSprite(c.sprite, c.index, c.speed, c.speedType);
-  RoomLayers_UpdateLayers(room_);
-  EXPECT_FLOAT_EQ(e->imageIndex, c.expected);
+  float index = c.index;
+  LayerUpdate_AnimateIndex(&index, c.speed, c.speedType, c.frames, g_Speed);
+  EXPECT_FLOAT_EQ(index, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteAnimationTest,
-    ::testing::Values(AnimationCase{"FramesPerStepWraps", 1, 3.5f, 1, 1, 0.5f},
-                      AnimationCase{"FramesPerSecond", 1, 0, 15, 0, 0.25f},
-                      AnimationCase{"OneCorrectionOnly", 1, 0, 10, 1, 6.0f},
-                      AnimationCase{"NegativeWrapsOnce", 1, 0.5f, -1, 1, 3.5f},
-                      AnimationCase{"SkeletonHasOneFrame", 2, 0.5f, 1, 1, 0.5f},
-                      AnimationCase{"MissingSpriteHasNoFrames", 9, 0, 1, 1, 1.0f}),
+    ::testing::Values(AnimationCase{"FramesPerStepWraps", 4, 3.5f, 1, 1, 0.5f},
+                      AnimationCase{"FramesPerSecond", 4, 0, 15, 0, 0.25f},
+                      AnimationCase{"OneCorrectionOnly", 4, 0, 10, 1, 6.0f},
+                      AnimationCase{"NegativeWrapsOnce", 4, 0.5f, -1, 1, 3.5f},
+                      AnimationCase{"SkeletonHasOneFrame", 1, 0.5f, 1, 1, 0.5f},
+                      AnimationCase{"MissingSpriteHasNoFrames", 0, 0, 1, 1, 1.0f}),
     [](const ::testing::TestParamInfo<AnimationCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LayerUpdateTest, WithoutSpritesSpriteElementsNeverWrap) {
+  CLayerSpriteElement* steps = AddSprite(1, 3.5f, 1, 1);
+  CLayerSpriteElement* seconds = AddSprite(1, 0, 15, 0);
+  CLayerSpriteElement* back = AddSprite(1, 0.5f, -1, 1);
+  RoomLayers_UpdateLayers(room_);
+  EXPECT_FLOAT_EQ(steps->imageIndex, 4.5f);
+  EXPECT_FLOAT_EQ(seconds->imageIndex, 0.25f);
+  EXPECT_FLOAT_EQ(back->imageIndex, -0.5f);
+}
 
 TEST_F(LayerUpdateTest, LayersScrollEvenWhenInvisible) {
   layer_->visible = false;
@@ -75,7 +84,7 @@ TEST_F(LayerUpdateTest, LayersScrollEvenWhenInvisible) {
 }
 
 TEST_F(LayerUpdateTest, FirstGenerationGamesDoNotUpdateLayers) {
-  Room_Seams().secondGeneration = [] { return false; };
+  g_GameFile.secondGeneration = false;
   layer_->hspeed = 2;
   RoomLayers_UpdateLayers(room_);
   EXPECT_EQ(layer_->x, 0.0f);
@@ -92,17 +101,12 @@ TEST_F(LayerUpdateTest, BackgroundPropertiesAnimate) {
   EXPECT_FLOAT_EQ(e->properties->imageIndex, 0.5f);
 }
 
-TEST_F(LayerUpdateTest, TilemapFrameTimeAdvances) {
-  Tilemap_Seams().tileset = [](int32_t, TilesetInfo* out) {
-    out->frameCount = 4;
-    out->frameDuration = 100000;
-    return true;
-  };
+TEST_F(LayerUpdateTest, WithoutTileSetsTilemapFrameTimeStays) {
   auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
   map->tileset = 0;
   RoomLayers_AddElement(room_, layer_, map, true);
   for (int i = 0; i < 30; ++i) RoomLayers_UpdateLayers(room_);
-  EXPECT_NEAR(map->frameTime, 1.0f, 1e-4);
+  EXPECT_EQ(map->frameTime, 0.0f);
 }
 
 TEST_F(LayerUpdateTest, ElementsAfterADeactivatedInstanceAreNotAnimated) {

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <optional>
 
+#include "runner/Object/Object.h"
 #include "runner/Room/LayerTestSupport.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Support/DataView.h"
+#include "runner/support/ErrorCapture.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/RoomChunk.h"
 
@@ -112,13 +115,18 @@ TEST_F(RoomLayersTest, LayerNamesMatchIgnoringLetterCase) {
   EXPECT_EQ(RoomLayers_FindLayerByName(nullptr, "Controllers"), nullptr);
 
   // Instance creation by layer name goes through the same lookup in the current room.
+  Object_Insert(new CObjectClass(0));
   Room_SetCurrent(0, room_);
-  int32_t id = -1;
-  ASSERT_NE(RunInstance_Seams().findLayerByName, nullptr);
-  EXPECT_TRUE(RunInstance_Seams().findLayerByName("controllers", &id));
-  EXPECT_EQ(id, controllers->id);
-  EXPECT_FALSE(RunInstance_Seams().findLayerByName("Instances", &id));
+  CInstance* made = Instance_CreateLayerName(0, 0, 0, "controllers");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(RoomLayers_LayerIdOfInstance(room_, made->id), controllers->id);
+  {
+    ErrorCapture errors;
+    EXPECT_EQ(Instance_CreateLayerName(0, 0, 0, "Instances"), nullptr);
+  }
+  room_->DeleteInstance(made);
   Room_SetCurrent(-1, nullptr);
+  Object_FreeAll();
 }
 
 TEST_F(RoomLayersTest, ElementNamesMatchIgnoringLetterCase) {
@@ -169,7 +177,7 @@ TEST_F(RoomLayersTest, PlacingUsesTheInstanceLayerIdWhenThatLayerExists) {
 }
 
 TEST_F(RoomLayersTest, FirstGenerationGamesPlaceNothing) {
-  Room_Seams().secondGeneration = [] { return false; };
+  g_GameFile.secondGeneration = false;
   CInstance* i = Spawn(100001, 3);
   RoomLayers_PlaceInstance(room_, i);
   EXPECT_FALSE(i->HasFlag(INSTANCE_ON_LAYER));
@@ -631,8 +639,16 @@ TEST_F(RoomLayersReadTest, TilemapCellsAreUsedInPlaceAndBackgroundsFilled) {
 
 TEST_F(RoomLayersReadTest, ReadsThroughTheRoomChunkReader) {
   Write({TilesLayer(3)});
-  Room_Seams().formatVersion = [] { return uint8_t{17}; };
-  Room_Seams().gameHasCode = [] { return false; };
+  struct Restore {
+    uint32_t formatVersion = g_GameFile.formatVersion;
+    bool hasCode = g_GameFile.hasCode;
+    ~Restore() {
+      g_GameFile.formatVersion = formatVersion;
+      g_GameFile.hasCode = hasCode;
+    }
+  } restore;
+  g_GameFile.formatVersion = 17;
+  g_GameFile.hasCode = false;
   const datafile::ChunkInfo* chunk = file_.layout.Find("ROOM");
   ASSERT_TRUE(Room_LoadChunk(file_.bytes.data() + chunk->payloadOffset, chunk->size, file_.bytes.data(),
                              file_.bytes.data() + file_.bytes.size()))

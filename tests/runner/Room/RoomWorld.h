@@ -1,7 +1,7 @@
 #pragma once
 // Fixture for room, lifecycle and target tests: the objects and logging event code of the event
-// recorder, with a real running room installed as the current room and the room module wired
-// into its neighbours. Collision-tree and layer seams count their calls.
+// recorder, with its running room as the current room, the header seams and the variable targets
+// wired as the runner wires them, and the game file's generation and version set by the test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,71 +15,58 @@
 #include "runner/Object/EventRecorder.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomInstances.h"
+#include "runner/Room/RoomSeams.h"
+#include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Requests.h"
+#include "runner/Run/Run_Targets.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/Subsystems.h"
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
-struct TreeLog {
-  int deletes = 0;
-  int rebuilds = 0;
-  int inserts = 0;
-  bool enabled = true;
-};
-
 class RoomWorldTest : public EventRecorderTest {
  public:
   static inline RoomWorldTest* world = nullptr;
-  CRoomClass* room = nullptr;
-  TreeLog tree;
-  bool secondGeneration = false;
-  uint8_t versionByte = 17;
 
  protected:
   void SetUp() override {
+    savedGameFile_.secondGeneration = g_GameFile.secondGeneration;
+    savedGameFile_.formatVersion = g_GameFile.formatVersion;
+    g_GameFile.secondGeneration = false;
+    g_GameFile.formatVersion = 17;
     EventRecorderTest::SetUp();
     world = this;
     Room_ResetGlobals();
     RunInstance_Reset();
     RunRequests_Reset();
-    Room_Install();
+    // As the runner wires them at start-up.
+    LoadGame_SetChunkReader("ROOM", Room_LoadChunk);
+    GameHeader_Seams().setLastInstanceId = Room_SetLastInstanceId;
+    GameHeader_Seams().setLastTileId = Room_SetLastTileId;
+    GameHeader_Seams().loadRoomOrder = Room_LoadOrder;
     Runner_InstallWorldIntoCode();
-    Room_Seams() = RoomSeams{};
-    Room_Seams().secondGeneration = [] { return world->secondGeneration; };
-    Room_Seams().formatVersion = [] { return world->versionByte; };
-    Room_Seams().collisionTreeEnabled = [] { return world->tree.enabled; };
-    Room_Seams().collisionTreeDelete = [] { ++world->tree.deletes; };
-    Room_Seams().collisionTreeRebuild = [](bool) { ++world->tree.rebuilds; };
-    Room_Seams().collisionTreeInsert = [](CInstance*) { ++world->tree.inserts; };
-    room = new CRoomClass();
-    tree = TreeLog{};
     Room_SetCurrent(0, room);
   }
   void TearDown() override {
-    Room_SetCurrent(-1, nullptr);
-    if (room != nullptr) {
-      room->Clear();
-      delete room;
-    }
-    room = nullptr;
+    ReleaseRoom();
     Room_ResetGlobals();
     RunInstance_Reset();
     RunRequests_Reset();
     InstanceActivationList.Free();
     InstanceReRegistrationList.Free();
     InstanceDepthChangeList.Free();
-    Room_Seams() = RoomSeams{};
-    RunInstance_Seams() = RunInstanceSeams{};
-    RunRequests_Seams() = RunRequestSeams{};
     GameHeader_Seams() = GameHeaderSeams{};
+    Room_ResetSeams();
+    Run_ResetSeams();
     LoadGame_SetChunkReader("ROOM", nullptr);
     Code_ResetSeams();
     Code_Main_Free();
     world = nullptr;
     EventRecorderTest::TearDown();
+    g_GameFile.secondGeneration = savedGameFile_.secondGeneration;
+    g_GameFile.formatVersion = savedGameFile_.formatVersion;
   }
 
  public:
@@ -93,5 +80,11 @@ class RoomWorldTest : public EventRecorderTest {
     for (CInstance* i = list.first; i != nullptr; i = i->next) ids.push_back(i->id);
     return ids;
   }
+
+ private:
+  struct {
+    bool secondGeneration = false;
+    uint32_t formatVersion = 0;
+  } savedGameFile_;
 };
 

@@ -1,7 +1,9 @@
 #include <cstring>
 #include <optional>
 
+#include "runner/Option/Options.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "tools/datafile/DataFileWriter.h"
 
 using ::testing::HasSubstr;
@@ -66,7 +68,7 @@ class RoomRecordVersionTest : public RoomTableTest, public ::testing::WithParamI
 
 TEST_P(RoomRecordVersionTest, ReadsTheFieldsOfItsFormat) {
   const RoomVersionCase& c = GetParam();
-  versionByte = c.versionByte;
+  g_GameFile.formatVersion = c.versionByte;
   datafile::RoomDef d = RoomNamed("rm_cave");
   d.caption = "Cave";
   d.width = 1024;
@@ -138,20 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, RoomRecordVersionTest,
                          ::testing::Values(RoomVersionCase{5, 0, false}, RoomVersionCase{6, 0, true},
                                            RoomVersionCase{17, 0, true}, RoomVersionCase{17, 2, true}));
 
-TEST_F(RoomTableTest, PhysicsWorldIsCreatedWithTheRoomSpeedInFirstGenerationGames) {
-  static float scale = 0;
-  static int32_t speed = 0;
-  static float gravity[2] = {0, 0};
-  Room_Seams().physicsCreate = [](float s, int32_t u) {
-    scale = s;
-    speed = u;
-    return reinterpret_cast<PhysicsWorld*>(&scale);
-  };
-  Room_Seams().physicsSetGravity = [](PhysicsWorld*, float gx, float gy) {
-    gravity[0] = gx;
-    gravity[1] = gy;
-  };
-  Room_Seams().physicsDestroy = [](PhysicsWorld*) {};
+TEST_F(RoomTableTest, WithoutPhysicsAPhysicsRoomKeepsItsSettingsButGetsNoWorld) {
   datafile::RoomDef d = RoomNamed("rm_phys");
   d.speed = 45;
   d.physicsEnabled = true;
@@ -159,19 +148,14 @@ TEST_F(RoomTableTest, PhysicsWorldIsCreatedWithTheRoomSpeedInFirstGenerationGame
   d.gravityY = 9.9f;
   d.pixelsToMetres = 0.5f;
   ASSERT_TRUE(LoadRooms({d}));
-  EXPECT_EQ(scale, 0.5f);
-  EXPECT_EQ(speed, 45);
-  EXPECT_EQ(gravity[0], -1.0f);
-  EXPECT_EQ(gravity[1], 9.0f);
-  EXPECT_NE(Room_Get(0)->physicsWorld, nullptr);
+  EXPECT_TRUE(Room_Get(0)->physicsWorldEnabled);
+  EXPECT_EQ(Room_Get(0)->pixelsToMetres, 0.5f);
+  EXPECT_EQ(Room_Get(0)->gravityX, -1);
+  EXPECT_EQ(Room_Get(0)->gravityY, 9);
+  EXPECT_EQ(Room_Get(0)->physicsWorld, nullptr);
 }
 
-TEST_F(RoomTableTest, StretchedBackgroundScalesToTheRoom) {
-  Room_Seams().backgroundSize = [](int32_t, int32_t* w, int32_t* h) {
-    *w = 256;
-    *h = 0;
-    return true;
-  };
+TEST_F(RoomTableTest, WithoutBackgroundsAStretchedBackgroundKeepsItsScale) {
   datafile::RoomDef d = RoomNamed("rm_wide");
   d.width = 1024;
   datafile::RoomBackgroundDef b;
@@ -179,24 +163,18 @@ TEST_F(RoomTableTest, StretchedBackgroundScalesToTheRoom) {
   b.stretch = true;
   d.backgrounds = {b};
   ASSERT_TRUE(LoadRooms({d}));
-  EXPECT_EQ(Room_Get(0)->backgrounds[0].xscale, 4.0f);
-  EXPECT_EQ(Room_Get(0)->backgrounds[0].yscale, 1.0f);  // a zero height leaves the scale alone
+  EXPECT_EQ(Room_Get(0)->backgrounds[0].xscale, 1.0f);
+  EXPECT_EQ(Room_Get(0)->backgrounds[0].yscale, 1.0f);
 }
 
-TEST_F(RoomTableTest, SecondGenerationViewsGetCamerasAndTheyAreMadePermanent) {
-  secondGeneration = true;
-  static int cameras = 0;
-  static int permanent = 0;
-  cameras = permanent = 0;
-  Room_Seams().cameraFromView = [](const RoomView*) { return 100 + cameras++; };
-  Room_Seams().camerasMakePermanent = [] { ++permanent; };
+TEST_F(RoomTableTest, WithoutCamerasSecondGenerationViewsHaveNone) {
+  g_GameFile.secondGeneration = true;
   datafile::RoomDef d = RoomNamed("rm_a");
   d.views = {datafile::ViewDef{}, datafile::ViewDef{}};
   ASSERT_TRUE(LoadRooms({d, d}));
-  EXPECT_EQ(Room_Get(0)->views[0].camera, 100);
-  EXPECT_EQ(Room_Get(1)->views[1].camera, 103);
+  EXPECT_EQ(Room_Get(0)->views[0].camera, -1);
+  EXPECT_EQ(Room_Get(1)->views[1].camera, -1);
   EXPECT_EQ(Room_Get(0)->views[2].camera, -1);
-  EXPECT_EQ(permanent, 1);
 }
 
 TEST_F(RoomTableTest, EmptySlotsAndNameLookups) {
@@ -226,6 +204,23 @@ TEST_F(RoomTableTest, RoomStartCreatesRecordInstancesInRecordOrderWithTheirIds) 
   styled.rotation = 90;
   d.instances = {Inst(0, 100040), styled, Inst(-1, 100060), Inst(2, 100030, 5, 6)};
   ASSERT_TRUE(LoadRooms({d}));
+  // The tree on, and objects with a sprite that take part in it: every instance made is entered.
+  static SpriteCollisionData block;
+  block.bbox = {0, 0, 3, 3};
+  block.frameCount = 1;
+  struct Restore {
+    uint32_t bits = g_Options.bits;
+    ~Restore() {
+      g_Options.bits = bits;
+      Sprite_SetCollisionLookup(nullptr);
+    }
+  } restore;
+  g_Options.bits |= kOption_CollisionTree;
+  Sprite_SetCollisionLookup([](int32_t i) { return i == 0 ? &block : nullptr; });
+  for (int32_t o = 0; o < 3; ++o) {
+    Object_FindByIndex(o)->flags |= OBJECT_IN_COLLISION_TREE;
+    Object_FindByIndex(o)->sprite = 0;
+  }
   room->CopyFrom(Room_Get(0), true, true);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{100040, 100050, 100030}));
   EXPECT_EQ(room->createdIds, (std::vector<int32_t>{100040, 100050, 100030}));
@@ -248,7 +243,9 @@ TEST_F(RoomTableTest, RoomStartCreatesRecordInstancesInRecordOrderWithTheirIds) 
   CInstance* plain = InstanceIdMap_Find(100040);
   EXPECT_TRUE(plain->HasFlag(INSTANCE_DEFAULT_TRANSFORM));
   EXPECT_EQ(plain->creationCode, nullptr);
-  EXPECT_EQ(tree.inserts, 3);
+  int32_t inTree = 0;
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) inTree += i->HasFlag(INSTANCE_IN_COLLISION_TREE);
+  EXPECT_EQ(inTree, 3);
   // The instances are in their object lists (obj_b's instance is obj_a's descendant).
   EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, 2);
 }
@@ -525,7 +522,7 @@ TEST_F(RoomTableTest, ResetRestoresDefaultsAndDeletesInstances) {
 }
 
 TEST_F(RoomWorldTest, ClearRunsCleanUpForPlainActiveInstancesInSecondGenerationGames) {
-  secondGeneration = true;
+  g_GameFile.secondGeneration = true;
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_CLEANUP, 0, 1)})});
   CInstance* plain = Make(0);
   CInstance* dead = Make(0);

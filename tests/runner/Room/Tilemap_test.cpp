@@ -40,19 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- tilemaps ------------------------------------------------------------------------------------
 
+// Tile sets are background resources, which the runner does not have yet: the tests give the
+// map's tile set to the forms that take it, and the forms that look it up find none.
 class TilemapTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    Tilemap_Seams().tileset = [](int32_t index, TilesetInfo* out) {
-      if (index != 1) return false;
-      out->tileWidth = 16;
-      out->tileHeight = 16;
-      out->tileCount = 10;
-      out->frameCount = 4;
-      out->frameDuration = 100000;
-      return true;
-    };
+    tiles_.tileWidth = 16;
+    tiles_.tileHeight = 16;
+    tiles_.tileCount = 10;
+    tiles_.frameCount = 4;
+    tiles_.frameDuration = 100000;
     layer_ = RoomLayers_CreateLayer(room_, 0, "Tiles");
     map_ = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
     map_->tileset = 1;
@@ -60,7 +58,6 @@ class TilemapTest : public LayerTest {
     TilemapElement_Resize(map_, 10, 10);
   }
   void TearDown() override {
-    Tilemap_Seams() = TilemapSeams{};
     TilemapGlobalMask = 0x7FFFFFFFu;
     LayerTest::TearDown();
   }
@@ -69,21 +66,22 @@ class TilemapTest : public LayerTest {
     EXPECT_TRUE(Tilemap_GetCell(map_, cx, cy, &w));
     return w;
   }
+  TilesetInfo tiles_;  // tile set 1, the map's
   CLayer* layer_ = nullptr;
   CLayerTilemapElement* map_ = nullptr;
 };
 
 TEST_F(TilemapTest, SetRefusesAnIndexAtTheTileCountUnlessTheMasksHideIt) {
-  EXPECT_FALSE(Tilemap_Set(map_, 10, 2, 3));
+  EXPECT_FALSE(Tilemap_SetWithTileset(map_, &tiles_, 10, 2, 3));
   EXPECT_EQ(consoles_.Debug(), "tilemap_set() - tile index outside tile set size\n");
   EXPECT_EQ(Cell(2, 3), 0u);
 
   TilemapGlobalMask = 0;
-  EXPECT_TRUE(Tilemap_Set(map_, 10, 2, 3));
+  EXPECT_TRUE(Tilemap_SetWithTileset(map_, &tiles_, 10, 2, 3));
   EXPECT_EQ(Cell(2, 3), 10u);  // stored unmasked
   TilemapGlobalMask = 0x7FFFFFFFu;
   map_->mask = 0x3;
-  EXPECT_TRUE(Tilemap_Set(map_, 0x80000000u | 12, 0, 0));  // 12 & 3 = 0
+  EXPECT_TRUE(Tilemap_SetWithTileset(map_, &tiles_, 0x80000000u | 12, 0, 0));  // 12 & 3 = 0
   EXPECT_EQ(Cell(0, 0), 0x8000000Cu);
 }
 
@@ -134,15 +132,15 @@ TEST_F(TilemapTest, PixelToCellBoundaries) {
 
 TEST_F(TilemapTest, SetAndGetAtPixel) {
   layer_->x = 32;
-  EXPECT_TRUE(Tilemap_SetAtPixel(layer_, map_, kTileMirrorBit | 3, 50.0f, 20.0f));
+  EXPECT_TRUE(Tilemap_SetAtPixelWithTileset(layer_, map_, &tiles_, kTileMirrorBit | 3, 50.0f, 20.0f));
   EXPECT_EQ(Cell(1, 1), kTileMirrorBit | 3);
   uint32_t w = 0;
-  EXPECT_TRUE(Tilemap_GetAtPixel(layer_, map_, 63.0f, 31.0f, &w));
+  EXPECT_TRUE(Tilemap_GetAtPixelWithTileset(layer_, map_, &tiles_, 63.0f, 31.0f, &w));
   EXPECT_EQ(w, kTileMirrorBit | 3);
-  EXPECT_FALSE(Tilemap_GetAtPixel(layer_, map_, 0.0f, 0.0f, &w));
-  EXPECT_FALSE(Tilemap_SetAtPixel(layer_, map_, 1, 500.0f, 0.0f));
+  EXPECT_FALSE(Tilemap_GetAtPixelWithTileset(layer_, map_, &tiles_, 0.0f, 0.0f, &w));
+  EXPECT_FALSE(Tilemap_SetAtPixelWithTileset(layer_, map_, &tiles_, 1, 500.0f, 0.0f));
   EXPECT_EQ(consoles_.Debug(), "");
-  EXPECT_FALSE(Tilemap_SetAtPixel(layer_, map_, 11, 50.0f, 20.0f));
+  EXPECT_FALSE(Tilemap_SetAtPixelWithTileset(layer_, map_, &tiles_, 11, 50.0f, 20.0f));
   EXPECT_EQ(consoles_.Debug(), "tilemap_set_at_pixel() - tile index outside tile set count\n");
   EXPECT_FALSE(Tilemap_SetAtPixel(layer_, nullptr, 1, 50.0f, 20.0f));
   EXPECT_EQ(consoles_.DebugConsoleCapture().Outputs().back(), "tilemap_set_at_pixel() - couldn't find specified tilemap\n");
@@ -213,20 +211,27 @@ TEST_F(TilemapTest, ResizingBorrowedCellsCopiesThem) {
 }
 
 TEST_F(TilemapTest, FrameTimeAdvancesBySpeedAndWraps) {
-  Tilemap_AdvanceFrame(map_, 60.0);
+  Tilemap_AdvanceFrameWithTileset(map_, &tiles_, 60.0);
   EXPECT_FLOAT_EQ(map_->frameTime, 1.0f / 6.0f);
   map_->frameTime = 3.9f;
-  Tilemap_AdvanceFrame(map_, 60.0);
+  Tilemap_AdvanceFrameWithTileset(map_, &tiles_, 60.0);
   EXPECT_LT(map_->frameTime, 4.0f);
   EXPECT_NEAR(map_->frameTime, 0.0667f, 1e-3);
 }
 
 TEST_F(TilemapTest, FrameTimeStaysWithoutAUsableClock) {
-  Tilemap_Seams().tileset = [](int32_t, TilesetInfo* out) {
-    out->frameCount = 4;
-    out->frameDuration = 0;
-    return true;
-  };
+  TilesetInfo still;
+  still.frameCount = 4;
+  still.frameDuration = 0;
+  map_->frameTime = 1.5f;
+  Tilemap_AdvanceFrameWithTileset(map_, &still, 60.0);
+  EXPECT_EQ(map_->frameTime, 1.5f);
+}
+
+TEST_F(TilemapTest, WithoutBackgroundsNoTileSetIsFound) {
+  EXPECT_FALSE(Tilemap_FindTileset(1, nullptr));
+  EXPECT_TRUE(Tilemap_Set(map_, 10, 2, 3)) << "no tile set to check the index against";
+  EXPECT_EQ(Cell(2, 3), 10u);
   map_->frameTime = 1.5f;
   Tilemap_AdvanceFrame(map_, 60.0);
   EXPECT_EQ(map_->frameTime, 1.5f);

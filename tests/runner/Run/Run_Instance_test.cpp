@@ -2,6 +2,7 @@
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Sprite/SpriteMask.h"
 
 using ::testing::HasSubstr;
 
@@ -18,6 +19,18 @@ class RunInstanceTest : public RoomWorldTest {
   void SetUp() override {
     RoomWorldTest::SetUp();
     LoadAndBuild({Obj("obj_thing", -1, Lifecycle(0)), Obj("obj_other", -1, Lifecycle(4)), Obj("obj_child", 0)});
+  }
+  void TearDown() override {
+    RoomWorldTest::TearDown();
+    Sprite_SetCollisionLookup(nullptr);
+  }
+  // Every object drawn with a 4 × 4 sprite whose origin is its top left corner.
+  static void GiveSprites() {
+    static SpriteCollisionData block;
+    block.bbox = {0, 0, 3, 3};
+    block.frameCount = 1;
+    Sprite_SetCollisionLookup([](int32_t i) { return i == 0 ? &block : nullptr; });
+    for (int32_t o = 0; o < 3; ++o) Object_FindByIndex(o)->sprite = 0;
   }
   std::vector<std::pair<int, int>> Events() const {
     std::vector<std::pair<int, int>> out;
@@ -119,7 +132,7 @@ TEST_F(RunInstanceTest, DestroyTargetsSkipsDeactivatedAndCanSkipEvents) {
 }
 
 TEST_F(RunInstanceTest, DestroyAtPositionUsesTheShapeTest) {
-  RunInstance_Seams().containsPoint = [](CInstance* i, float x, float) { return i->x == x; };
+  GiveSprites();
   CInstance* a = Instance_Create(0, 10, 0);
   CInstance* b = Instance_Create(0, 20, 0);
   Instance_DestroyAtPosition(20, 0);
@@ -167,7 +180,7 @@ TEST_F(RunInstanceTest, ChangeIntoAMissingObjectReports) {
 }
 
 TEST_F(RunInstanceTest, ChangeAtPositionChecksTheObjectFirst) {
-  RunInstance_Seams().containsPoint = [](CInstance*, float, float) { return true; };
+  GiveSprites();
   CInstance* a = Instance_Create(0, 0, 0);
   Instance_ChangeAtPosition(0, 0, 2, false);
   EXPECT_EQ(a->object_index, 2);

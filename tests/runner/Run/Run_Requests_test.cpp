@@ -2,6 +2,7 @@
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Run/RunSeams.h"
 
 using ::testing::HasSubstr;
 
@@ -77,7 +78,7 @@ TEST_F(RunRequestsTest, GameEndRunsTheEndCodeOnce) {
 }
 
 TEST_F(RunRequestsTest, GameEndWaitsForADebuggerRestart) {
-  RunRequests_Seams().debuggerRestartInProgress = [] { return true; };
+  Run_Seams().debuggerRestartInProgress = [] { return true; };
   Game_End();
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
 }
@@ -86,18 +87,24 @@ TEST_F(RunRequestsTest, RestartRequestsAndTellsTheDebugger) {
   static std::string message;
   static int kind = 0;
   message.clear();
-  RunRequests_Seams().debugQueueMessage = [](const char* text, int32_t k) {
+  Run_Seams().debugQueueMessage = [](const char* text, int32_t k) {
     message = text;
     kind = k;
   };
-  RunRequests_Seams().restartNotifiesDebugger = [] { return true; };
+  // Second-generation data whose header lets the debugger in.
+  struct Restore {
+    uint8_t debuggerDisabled = g_GameFile.header.debuggerDisabled;
+    ~Restore() { g_GameFile.header.debuggerDisabled = debuggerDisabled; }
+  } restore;
+  g_GameFile.secondGeneration = true;
+  g_GameFile.header.debuggerDisabled = 0;
   Game_RequestRestart();
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_RESTART_GAME);
   EXPECT_EQ(TransitionKind, 0);
   EXPECT_EQ(message, "Game restarted");
   EXPECT_EQ(kind, 2);
   message.clear();
-  RunRequests_Seams().restartNotifiesDebugger = [] { return false; };
+  g_GameFile.header.debuggerDisabled = 1;
   Game_RequestRestart();
   EXPECT_EQ(message, "");
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "runner/Room/RoomWorld.h"
+#include "runner/Run/RunSeams.h"
+#include "runner/Runner/CommandLine.h"
 #include "runner/Runner/Runner_Main.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -45,7 +47,6 @@ datafile::EventDef E(int type, int subtype, int code) { return {type, subtype, {
 class RunRoomTest : public RoomWorldTest {
  public:
   std::vector<std::string> seq;
-  std::vector<std::string> notes;
   std::vector<int32_t> exits;
   static inline RunRoomTest* self = nullptr;
 
@@ -54,10 +55,9 @@ class RunRoomTest : public RoomWorldTest {
     RoomWorldTest::SetUp();
     self = this;
     RunRoom_Reset();
-    RunRoom_Seams() = RunRoomSeams{};
-    RunRoom_Seams().clearInput = [] {};
-    RunRoom_Seams().inputRecordNote = [](const char* text) { self->notes.push_back(text); };
-    RunRoom_Seams().headless = [] { return false; };
+    Run_ResetSeams();
+    savedHeadless_ = g_CommandLine.headless;
+    g_CommandLine.headless = false;
     Room_SetCurrent(-1, nullptr);
     for (int code : {kPreCreate, kCreate, kGameStart, kRoomStart, kRoomEnd, kGameEnd, kCleanUp, kInstPre, kInstCreate,
                      kRoomCode}) {
@@ -70,7 +70,8 @@ class RunRoomTest : public RoomWorldTest {
   }
   void TearDown() override {
     RunRoom_FreeAll();
-    RunRoom_Seams() = RunRoomSeams{};
+    Run_ResetSeams();
+    g_CommandLine.headless = savedHeadless_;
     RunRoom_Reset();
     self = nullptr;
     Room_SetCurrent(0, room);
@@ -101,6 +102,9 @@ class RunRoomTest : public RoomWorldTest {
     Room_SetLastInstanceId(200000);
   }
   datafile::DataFile file_;
+
+ private:
+  bool savedHeadless_ = false;
 };
 
 TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
@@ -112,7 +116,6 @@ TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
   EXPECT_THAT(seq, ElementsAre("PreCreate:100001", "PreCode:100001", "Create:100001", "CreateCode:100001",
                                "PreCreate:100002", "Create:100002", "GameStart:100001", "GameStart:100002",
                                "RoomCode:0", "RoomStart:100001", "RoomStart:100002"));
-  EXPECT_TRUE(notes.empty()) << "no switch at start";
   // The room creation code runs outside any event.
   bool sawRoomCode = false;
   for (const EventRecord& r : log) {
@@ -128,7 +131,6 @@ TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
 
   seq.clear();
   Room_Switch(1);
-  EXPECT_THAT(notes, ElementsAre("SwitchRoom to rm_1"));
   EXPECT_EQ(CurrentRoomIndex, 1);
   // Game Start belongs to the first room only.
   EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "RoomEnd:100002", "PreCreate:100003", "Create:100003",
@@ -139,8 +141,8 @@ TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
 
 TEST_F(RunRoomTest, HeadlessEndsAfterTheFirstRoomCreationCode) {
   LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, kRoomCode)});
-  RunRoom_Seams().headless = [] { return true; };
-  RunRoom_Seams().processExit = [](int32_t code) {
+  g_CommandLine.headless = true;
+  Run_Seams().processExit = [](int32_t code) {
     self->exits.push_back(code);
     self->seq.push_back("exit");
   };
@@ -159,7 +161,6 @@ TEST_F(RunRoomTest, StartEventsAskingForAnotherRoomSwitchInsideGameStart) {
   Game_Start();
   EXPECT_EQ(CurrentRoomIndex, 1);
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
-  EXPECT_THAT(notes, ElementsAre("SwitchRoom to rm_1"));
   EXPECT_NE(InstanceIdMap_Find(100002), nullptr);
 }
 
@@ -236,11 +237,11 @@ TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
 
 TEST_F(RunRoomTest, HeadlessGameWithoutRoomsEndsInsteadOfRunningForever) {
   LoadGame({});
-  RunRoom_Seams().headless = [] { return true; };
+  g_CommandLine.headless = true;
   Game_Start();
   EXPECT_EQ(CurrentRoom, nullptr);
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
-  RunRoom_Seams().headless = [] { return false; };
+  g_CommandLine.headless = false;
   Game_Start();
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
 }

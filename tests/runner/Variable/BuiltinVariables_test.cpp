@@ -10,7 +10,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
-#include "runner/Function/CollisionTree.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"

@@ -122,15 +122,5 @@ bool CollisionDirtyList_Contains(const CInstance* instance);
 int32_t CollisionEventList_Count();
 int32_t CollisionDirtyList_Count();
 
-// The running room, as the tree and the queries see it. Null members: activeList falls back to the
-// instance module's current room seam; no deactivated list.
-struct CollisionRoomSeams {
-  InstanceList* (*activeList)() = nullptr;
-  InstanceList* (*deactivatedList)() = nullptr;
-};
-CollisionRoomSeams& CollisionRoom_Seams();
-// Null when no room is running.
+// The running room's active list as the tree and the queries see it; null when no room is running.
 InstanceList* CollisionRoom_ActiveList();
-
-// Points the instance and object modules' collision-tree seams at the routines above.
-void CollisionTree_InstallSeams();

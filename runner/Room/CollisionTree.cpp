@@ -1,12 +1,13 @@
-#include "runner/Function/CollisionTree.h"
+#include "runner/Room/CollisionTree.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "runner/Function/Function_BBox.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
 
 // ---- node pool -----------------------------------------------------------------------------------
 
@@ -387,7 +388,6 @@ struct CollisionInstanceList {
 namespace {
 CollisionInstanceList g_DirtyList(offsetof(CInstance, collisionTreeLink));
 CollisionInstanceList g_EventList(offsetof(CInstance, collisionWorkLink));
-CollisionRoomSeams g_RoomSeams;
 }  // namespace
 #pragma GCC diagnostic pop
 
@@ -415,15 +415,7 @@ void RemoveEntry(CInstance* instance, const CollisionRect& rect) {
 
 }  // namespace
 
-CollisionRoomSeams& CollisionRoom_Seams() { return g_RoomSeams; }
-
-InstanceList* CollisionRoom_ActiveList() {
-  if (g_RoomSeams.activeList != nullptr) return g_RoomSeams.activeList();
-  InstanceSeams& seams = Instance_Seams();
-  if (seams.currentRoom == nullptr || seams.activeList == nullptr) return nullptr;
-  CRoomClass* room = seams.currentRoom();
-  return room != nullptr ? seams.activeList(room) : nullptr;
-}
+InstanceList* CollisionRoom_ActiveList() { return CurrentRoom != nullptr ? &CurrentRoom->active : nullptr; }
 
 RTree* CollisionTree_Get() {
   if (CollisionTree == nullptr) CollisionTree = new RTree();
@@ -527,12 +519,9 @@ void CollisionTree_Rebuild(bool clearObjectFlags) {
       Compute_BoundingBox(instance, true);
     }
   }
-  if (g_RoomSeams.deactivatedList != nullptr) {
-    if (InstanceList* deactivated = g_RoomSeams.deactivatedList()) {
-      for (CInstance* instance = deactivated->first; instance != nullptr; instance = instance->next) {
-        instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
-      }
-    }
+  // Deactivated instances are not in the new tree.
+  for (CInstance* instance = CurrentRoom->deactivated.first; instance != nullptr; instance = instance->next) {
+    instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
   }
 }
 
@@ -581,16 +570,3 @@ bool CollisionDirtyList_Contains(const CInstance* instance) {
 }
 int32_t CollisionEventList_Count() { return g_EventList.count; }
 int32_t CollisionDirtyList_Count() { return g_DirtyList.count; }
-
-namespace {
-bool HoldsAll() { return CollisionTreeHoldsAll; }
-}  // namespace
-
-void CollisionTree_InstallSeams() {
-  InstanceSeams& seams = Instance_Seams();
-  seams.collisionTreeOn = CollisionTreeOn;
-  seams.collisionTreeHoldsAll = HoldsAll;
-  seams.collisionTreeMarkDirty = CollisionTree_MarkDirty;
-  seams.collisionTreeRemove = CollisionTree_Remove;
-  Object_Seams().collisionTreeOn = CollisionTreeOn;
-}

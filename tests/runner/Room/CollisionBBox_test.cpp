@@ -261,29 +261,15 @@ TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
   EXPECT_TRUE(Instance_CollideLine(a, 9, 9, 20, 20, true));
 }
 
-TEST_F(BBoxTest, SkeletonBoxComesFromThePosedSkeleton) {
+TEST_F(BBoxTest, WithoutSkeletalAnimationASkeletonGivesNoBox) {
   LoadAndBuild({Obj("o")});
   const int32_t s = AddBlock(4, 4);
   CInstance* a = Make(0, 0, 0, s);
   CInstance* b = Make(0, 50, 50, s);
-  static CInstance* seen = nullptr;
-  static CInstance* current = nullptr;
-  CollisionBBox_Seams().skeletonBoundingBox = [](CSkeletonInstance*, float, float, float, float, float, float,
-                                                 CollisionRect* out) {
-    seen = current;
-    *out = {48, 48, 60, 60};
-    return true;
-  };
-  CollisionBBox_Seams().skeletonSwapCurrent = [](CInstance* i) {
-    CInstance* previous = current;
-    current = i;
-    return previous;
-  };
   a->skeleton = reinterpret_cast<CSkeletonInstance*>(a);  // any non-null handle; never dereferenced
-  EXPECT_TRUE(Collision_Instance(a, b, false));
-  EXPECT_EQ(seen, a);
-  EXPECT_EQ(current, nullptr);
-  EXPECT_EQ(a->bbox_left, 48);
-  EXPECT_TRUE(a->HasFlag(INSTANCE_BBOX_FROM_MASK));
+  EXPECT_FALSE(Instance_BoxFromSkeleton(a));
+  EXPECT_FALSE(Collision_Instance(a, b, false)) << "the sprite boxes are apart";
+  EXPECT_EQ(a->bbox_left, 0) << "the sprite box stays";
+  EXPECT_FALSE(a->HasFlag(INSTANCE_BBOX_FROM_MASK));
   a->skeleton = nullptr;
 }

@@ -1,16 +1,16 @@
-#include "runner/Function/Function_BBox.h"
+#include "runner/Room/CollisionBBox.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Function/CollisionTree.h"
+#include "runner/Animation/Skeleton.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Option/Options.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Room/RoomSeams.h"
 #include "runner/Sprite/SpriteMask.h"
 
 namespace {
-
-CollisionBBoxSeams g_Seams;
 
 constexpr float kPi = 3.1415927f;
 constexpr int kProfilerCategoryRunner = 6;
@@ -60,13 +60,12 @@ int32_t FrameOf(const CInstance* instance) { return Collision_Truncate(instance-
 }  // namespace
 
 bool Instance_BoxFromSkeleton(CInstance* instance) {
-  if (instance->skeleton == nullptr || g_Seams.skeletonBoundingBox == nullptr) return false;
-  CInstance* previous = g_Seams.skeletonSwapCurrent != nullptr ? g_Seams.skeletonSwapCurrent(instance) : nullptr;
+  if (instance->skeleton == nullptr) return false;
+  CInstance* previous = Skeleton_SwapCurrentInstance(instance);
   CollisionRect box{};
-  const bool ok = g_Seams.skeletonBoundingBox(instance->skeleton, instance->image_index, instance->x, instance->y,
-                                              instance->image_xscale, instance->image_yscale, instance->image_angle,
-                                              &box);
-  if (g_Seams.skeletonSwapCurrent != nullptr) g_Seams.skeletonSwapCurrent(previous);
+  const bool ok = Skeleton_BoundingBox(instance->skeleton, instance->image_index, instance->x, instance->y,
+                                       instance->image_xscale, instance->image_yscale, instance->image_angle, &box);
+  Skeleton_SwapCurrentInstance(previous);
   if (!ok) return false;
   SetBox(instance, box);
   instance->instanceFlags &= ~INSTANCE_BBOX_STALE;
@@ -93,11 +92,10 @@ bool SkeletonPair(CInstance* a, CInstance* b, bool precise) {
   const bool aPrecise = sa != nullptr && sa->IsPrecise();
   if (!precise || (!aPrecise && !sb->IsPrecise())) return true;
   if (b->skeleton != nullptr) {
-    return g_Seams.skeletonCollideSkeleton != nullptr && g_Seams.skeletonCollideSkeleton(a->skeleton, b->skeleton);
+    return Skeleton_CollideSkeleton(a->skeleton, b->skeleton);
   }
-  return g_Seams.skeletonCollideSprite != nullptr &&
-         g_Seams.skeletonCollideSprite(a->skeleton, sb, b->image_index, BoxOf(b), b->x, b->y, b->image_xscale,
-                                       b->image_yscale, b->image_angle);
+  return Skeleton_CollideSprite(a->skeleton, sb, b->image_index, BoxOf(b), b->x, b->y, b->image_xscale,
+                                b->image_yscale, b->image_angle);
 }
 
 // The shape tests read a box posed from the skeleton, else the (refreshed) sprite box.
@@ -156,18 +154,12 @@ bool SeparatedOn(const OrientedBox& p, const OrientedBox& q, double nx, double n
 
 }  // namespace
 
-CollisionBBoxSeams& CollisionBBox_Seams() { return g_Seams; }
-
 CollisionProfileScope::CollisionProfileScope(int nameIndex) {
-  if (g_Seams.profilerActive != nullptr && g_Seams.profilerActive() && g_Seams.profilerEnter != nullptr) {
-    g_Seams.profilerEnter(kProfilerCategoryRunner, nameIndex);
-  }
+  if (Room_Seams().profilerActive()) Room_Seams().profilerEnter(kProfilerCategoryRunner, nameIndex);
 }
 
 CollisionProfileScope::~CollisionProfileScope() {
-  if (g_Seams.profilerActive != nullptr && g_Seams.profilerActive() && g_Seams.profilerLeave != nullptr) {
-    g_Seams.profilerLeave();
-  }
+  if (Room_Seams().profilerActive()) Room_Seams().profilerLeave();
 }
 
 bool CollisionTreeOn() { return Options_Has(kOption_CollisionTree); }
@@ -291,7 +283,7 @@ bool Instance_ContainsPoint(CInstance* instance, float px, float py, bool precis
   }
   if (!precise || !sprite->IsPrecise()) return true;
   if (instance->skeleton != nullptr) {
-    return g_Seams.skeletonCollidePoint != nullptr && g_Seams.skeletonCollidePoint(instance->skeleton, px, py);
+    return Skeleton_CollidePoint(instance->skeleton, px, py);
   }
   return sprite->CollidePoint(FrameOf(instance), Collision_RoundNearest(instance->x),
                               Collision_RoundNearest(instance->y), instance->image_xscale, instance->image_yscale,
@@ -311,7 +303,7 @@ bool Instance_CollideRectangle(CInstance* instance, float x1, float y1, float x2
   }
   if (!precise || (instance->instanceFlags & INSTANCE_BBOX_FROM_MASK) == 0) return true;
   if (instance->skeleton != nullptr) {
-    return g_Seams.skeletonCollideRect != nullptr && g_Seams.skeletonCollideRect(instance->skeleton, x1, y1, x2, y2);
+    return Skeleton_CollideRect(instance->skeleton, x1, y1, x2, y2);
   }
   return sprite->CollideRect(FrameOf(instance), BoxOf(instance), Collision_RoundNearest(instance->x),
                              Collision_RoundNearest(instance->y), instance->image_xscale, instance->image_yscale,
@@ -347,8 +339,7 @@ bool Instance_CollideLine(CInstance* instance, float x1, float y1, float x2, flo
   }
   if (!precise || (instance->instanceFlags & INSTANCE_BBOX_FROM_MASK) == 0) return true;
   if (instance->skeleton != nullptr) {
-    return g_Seams.skeletonCollideSegment != nullptr &&
-           g_Seams.skeletonCollideSegment(instance->skeleton, x1, y1, x2, y2);
+    return Skeleton_CollideSegment(instance->skeleton, x1, y1, x2, y2);
   }
   return sprite->CollideLine(FrameOf(instance), BoxOf(instance), Collision_RoundNearest(instance->x),
                              Collision_RoundNearest(instance->y), instance->image_xscale, instance->image_yscale,
@@ -391,7 +382,7 @@ bool Instance_CollideEllipse(CInstance* instance, float x1, float y1, float x2, 
   }
   if (!precise || (instance->instanceFlags & INSTANCE_BBOX_FROM_MASK) == 0) return true;
   if (instance->skeleton != nullptr) {
-    return g_Seams.skeletonCollideBBox != nullptr && g_Seams.skeletonCollideBBox(instance->skeleton, ellipse);
+    return Skeleton_CollideBBox(instance->skeleton, ellipse);
   }
   return sprite->CollideEllipse(FrameOf(instance), BoxOf(instance), Collision_RoundNearest(instance->x),
                                 Collision_RoundNearest(instance->y), instance->image_xscale, instance->image_yscale,

@@ -1,4 +1,4 @@
-#include "runner/Variable/Variable_Targets.h"
+#include "runner/Run/Run_Targets.h"
 
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"

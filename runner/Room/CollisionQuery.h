@@ -1,6 +1,6 @@
 #pragma once
 // Which instances of a target meet a shape (through the collision tree or by walking the instance
-// lists), the placed-instance tests, and the collision event phase of every step.
+// lists) and the placed-instance tests.
 #include <cstdint>
 
 struct CInstance;
@@ -35,32 +35,3 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t target, CollisionLi
 bool Instance_PlaceEmpty(CInstance* instance, float x, float y, int32_t target);
 bool Instance_PlaceFree(CInstance* instance, float x, float y);
 bool Instance_PlaceMeeting(CInstance* instance, int32_t target, float x, float y);
-
-// The collision event phase.
-void HandleCollision();
-
-// (instance, instance) pairs recorded by the tree-based phase.
-struct CollisionPairArray {
-  struct Pair {
-    CInstance* a;
-    CInstance* b;
-  };
-  Pair* items = nullptr;
-  int32_t count = 0;
-  int32_t capacity = 0;
-  void Append(CInstance* a, CInstance* b);
-  void Free();
-};
-extern CollisionPairArray CollisionPairs;
-
-// Path neighbours of the solid rule; null members do nothing.
-struct CollisionPhaseSeams {
-  // Sets the path position back to the previous path position when the instance follows a path.
-  void (*restorePathPosition)(CInstance* instance) = nullptr;
-  // CInstance::AdvancePath by one step.
-  void (*advancePath)(CInstance* instance) = nullptr;
-};
-CollisionPhaseSeams& CollisionPhase_Seams();
-
-// Room end: the pairs and the stamp go back to their start.
-void Collision_ResetPhaseState();

@@ -3,7 +3,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Room/RoomWorld.h"
-#include "runner/Variable/Variable_Targets.h"
+#include "runner/Run/Run_Targets.h"
 
 using ::testing::HasSubstr;
 
@@ -22,7 +22,7 @@ class VariableTargetsTest : public RoomWorldTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    Instance_Seams().instanceVariableCount = [] { return 4; };
+    Object_Seams().instanceVariableCount = [] { return int32_t{4}; };
     // obj_base <- obj_mid <- obj_leaf; obj_other apart.
     LoadAndBuild({Obj("obj_base"), Obj("obj_mid", 0), Obj("obj_leaf", 1), Obj("obj_other")});
   }

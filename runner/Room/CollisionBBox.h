@@ -5,7 +5,6 @@
 #include <cstdint>
 
 struct CInstance;
-struct CSkeletonInstance;
 struct CollisionRect;
 struct SpriteCollisionData;
 
@@ -65,27 +64,6 @@ bool OrientedBox_Overlap(const OrientedBox& p, const OrientedBox& q);
 bool OrientedBox_HitsPoint(const OrientedBox& box, double px, double py);
 bool OrientedBox_HitsSegment(const OrientedBox& box, double x1, double y1, double x2, double y2);
 bool OrientedBox_HitsEllipse(const OrientedBox& box, double x1, double y1, double x2, double y2);
-
-// Neighbours: the skeleton runtime and the profiler. Null members mean "not available".
-struct CollisionBBoxSeams {
-  // The posed skeleton's box; false when the skeleton has no bounds.
-  bool (*skeletonBoundingBox)(CSkeletonInstance* skeleton, float frame, float x, float y, float xscale, float yscale,
-                              float angle, CollisionRect* out) = nullptr;
-  // Records the instance being posed; returns the previous one.
-  CInstance* (*skeletonSwapCurrent)(CInstance* instance) = nullptr;
-  bool (*skeletonCollidePoint)(CSkeletonInstance* skeleton, float px, float py) = nullptr;
-  bool (*skeletonCollideRect)(CSkeletonInstance* skeleton, float x1, float y1, float x2, float y2) = nullptr;
-  bool (*skeletonCollideSegment)(CSkeletonInstance* skeleton, float x1, float y1, float x2, float y2) = nullptr;
-  bool (*skeletonCollideBBox)(CSkeletonInstance* skeleton, const CollisionRect& rect) = nullptr;
-  bool (*skeletonCollideSkeleton)(CSkeletonInstance* a, CSkeletonInstance* b) = nullptr;
-  bool (*skeletonCollideSprite)(CSkeletonInstance* skeleton, SpriteCollisionData* sprite, float frame,
-                                const CollisionRect& box, float x, float y, float xscale, float yscale,
-                                float angle) = nullptr;
-  bool (*profilerActive)() = nullptr;
-  void (*profilerEnter)(int category, int nameIndex) = nullptr;
-  void (*profilerLeave)() = nullptr;
-};
-CollisionBBoxSeams& CollisionBBox_Seams();
 
 // Opens a runner-phase profiler scope when the profiler is on; closes it when it still is.
 class CollisionProfileScope {

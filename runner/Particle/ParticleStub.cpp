@@ -1,0 +1,7 @@
+// No particle systems yet: nothing to clear, start, end or move.
+#include "runner/Particle/Particle.h"
+
+void Particle_ClearEffects() {}
+void Particle_RoomStart() {}
+void Particle_RoomEnd() {}
+void Particle_MoveSystems() {}

@@ -1,0 +1,4 @@
+// No time lines yet: no time line exists.
+#include "runner/Timeline/Timeline.h"
+
+bool TimeLine_GetMoment(int32_t, int32_t, uintptr_t*, int32_t*) { return false; }
