@@ -16,7 +16,7 @@ namespace {
 struct NamedKey {
   int code;
   const char* name;
-  const char* aliases[5];  // in write order, then null
+  const char* aliases[6];  // in write order, then null
 };
 
 // Named keys, first group.

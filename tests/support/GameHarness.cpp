@@ -22,6 +22,7 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
@@ -267,6 +268,8 @@ void GameHarness::Reset() {
   ResetRunnerState();
   objects_.clear();
   rooms_.clear();
+  scripts_.clear();
+  globalScripts_.clear();
   answers_.clear();
   calls_.clear();
   osType = 0;
@@ -277,13 +280,11 @@ void GameHarness::Reset() {
 
 void GameHarness::AddObject(const ObjectSpec& object) { objects_.push_back(object); }
 void GameHarness::AddRoom(const RoomSpec& room) { rooms_.push_back(room); }
+void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
+void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
 
 bool GameHarness::Load() {
-  if (rooms_.empty()) {
-    RoomSpec room;
-    room.name = "rm_test";
-    AddRoom(room);
-  }
+  if (rooms_.empty()) AddRoom(RoomSpec("rm_test"));
   datafile::DataFileWriter w;
   datafile::HeaderDef header;
   header.gameName = "KestruneGameTest";
@@ -305,6 +306,24 @@ bool GameHarness::Load() {
     units.push_back(unit);
   }
   datafile::AddCodeChunk(w, std::move(units));
+  auto codeOf = [&names](const std::string& name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) {
+      ADD_FAILURE() << "no compiled entry named " << name;
+      return -1;
+    }
+    return static_cast<int32_t>(found - names.begin());
+  };
+  if (!scripts_.empty()) {
+    std::vector<std::optional<datafile::ScriptDef>> scripts;
+    for (const std::string& name : scripts_) scripts.emplace_back(datafile::ScriptDef{name, codeOf("xyl_Script_" + name), {}});
+    datafile::AddScriptChunk(w, std::move(scripts));
+  }
+  if (!globalScripts_.empty()) {
+    std::vector<int32_t> codes;
+    for (const std::string& name : globalScripts_) codes.push_back(codeOf(name));
+    datafile::AddGlobalInitChunk(w, std::move(codes));
+  }
 
   std::vector<std::optional<datafile::ObjectDef>> objects;
   for (const ObjectSpec& spec : objects_) {
@@ -328,6 +347,7 @@ bool GameHarness::Load() {
     datafile::RoomDef def;
     def.name = spec.name;
     def.speed = spec.speed;
+    if (!spec.creationCode.empty()) def.creationCode = codeOf(spec.creationCode);
     for (size_t k = 0; k < spec.layers.size(); ++k) {
       datafile::LayerDef layer;
       layer.name = spec.layers[k];
@@ -341,6 +361,7 @@ bool GameHarness::Load() {
       instance.x = static_cast<int32_t>(placed.x);
       instance.y = static_cast<int32_t>(placed.y);
       instance.id = nextId++;
+      if (!placed.creationCode.empty()) instance.creationCode = codeOf(placed.creationCode);
       def.instances.push_back(instance);
       for (datafile::LayerDef& layer : def.layers) {
         if (layer.name && *layer.name == placed.layer) layer.instances.push_back(instance.id);
@@ -520,6 +541,12 @@ std::vector<Value> GameHarness::ListItems(const Value& list) {
   const int size = Call("ds_list_size", {list}).int32();
   for (int i = 0; i < size; ++i) items.push_back(Call("ds_list_find_value", {list, i}));
   return items;
+}
+
+std::string GameHarness::LayerOf(CInstance* instance) const {
+  if (instance == nullptr || CurrentRoom == nullptr) return "";
+  CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, instance->layer);
+  return layer != nullptr && layer->name != nullptr ? layer->name : "";
 }
 
 std::string GameHarness::LastError() const { return Error_GetLast(); }

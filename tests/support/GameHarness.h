@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/framework/Value.h"
@@ -36,23 +37,32 @@ struct CInstance;
 namespace xyl::test {
 
 struct ObjectSpec {
+  ObjectSpec(std::string objectName, std::string parentName = "", bool isPersistent = false)
+      : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent) {}
   std::string name;
   std::string parent;  // empty: none
-  bool persistent = false;
+  bool persistent;
 };
 
 struct PlacedInstance {
+  PlacedInstance(std::string objectName, float px = 0, float py = 0, std::string layerName = "Instances")
+      : object(std::move(objectName)), x(px), y(py), layer(std::move(layerName)) {}
   std::string object;
-  float x = 0;
-  float y = 0;
-  std::string layer = "Instances";
+  float x;
+  float y;
+  std::string layer;
+  std::string creationCode;  // the compiled name of its creation code (empty: none)
 };
 
 struct RoomSpec {
+  explicit RoomSpec(std::string roomName, std::vector<PlacedInstance> placed = {},
+                    std::vector<std::string> layerNames = {"Instances", "Controllers"})
+      : name(std::move(roomName)), layers(std::move(layerNames)), instances(std::move(placed)) {}
   std::string name;
-  std::vector<std::string> layers = {"Instances", "Controllers"};
+  std::vector<std::string> layers;
   std::vector<PlacedInstance> instances;
   int speed = 60;
+  std::string creationCode;  // the compiled name of the room's own creation code (empty: none)
 };
 
 struct StandInCall {
@@ -73,6 +83,10 @@ class GameHarness {
   void AddObject(const ObjectSpec& object);
   // Rooms form the room order in the order they are added; without any, Load adds "rm_test".
   void AddRoom(const RoomSpec& room);
+  // Scripts take their index in the order they are added; each is bound to xyl_Script_<name>.
+  void AddScript(const std::string& name);
+  // Global initialisation code the prepare step runs, in the order added (a compiled name).
+  void AddGlobalScript(const std::string& compiledName);
   // Writes the data file, loads it through both chunk passes and runs the prepare steps.
   bool Load();
   // Enters the first room: its placed instances run Pre-Create and Create.
@@ -101,6 +115,8 @@ class GameHarness {
   // The live instances of an object (children included), in the object's list order.
   std::vector<CInstance*> Instances(const std::string& object) const;
   int ObjectIndex(const std::string& name) const;
+  // The name of the layer of the current room that holds the instance ("" when none).
+  std::string LayerOf(CInstance* instance) const;
   // Map and list contents through the runtime's own built-ins.
   Value MapGet(const Value& map, const Value& key);
   int MapSize(const Value& map);
@@ -116,6 +132,8 @@ class GameHarness {
   // place of a registered built-in of that name for this test.
   void StandIn(const std::string& name, StandInAnswer answer = {});
   std::vector<StandInCall> Calls(const std::string& name) const;
+  // Every stand-in call of the test, in order.
+  const std::vector<StandInCall>& Calls() const { return calls_; }
   // What the read-only `os_type` gives for the rest of the test (0 is the desktop).
   void SetOsType(int platform);
 
@@ -133,6 +151,8 @@ class GameHarness {
   std::unique_ptr<ErrorCapture> errors_;
   std::vector<ObjectSpec> objects_;
   std::vector<RoomSpec> rooms_;
+  std::vector<std::string> scripts_;
+  std::vector<std::string> globalScripts_;
   std::map<std::string, StandInAnswer> answers_;
   std::vector<StandInCall> calls_;
   std::string dir_;
