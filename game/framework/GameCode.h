@@ -60,9 +60,13 @@
 #define KW_OBJECTS(...) namespace { KW_FOR_EACH_(KW_DECLARE_OBJECT_, __VA_ARGS__) } static_assert(true)
 #define KW_ROOMS(...) namespace { KW_FOR_EACH_(KW_DECLARE_ROOM_, __VA_ARGS__) } static_assert(true)
 #define KW_CONSTANTS(...) namespace { KW_FOR_EACH_(KW_DECLARE_CONSTANT_, __VA_ARGS__) } static_assert(true)
-// A built-in whose name is a C++ keyword gets another name in game code: KW_FUNCTION_AS(bool_, bool).
+// A name that is a C++ keyword gets another name in game code: KW_FUNCTION_AS(bool_, bool).
 #define KW_FUNCTION_AS(cppName, name) \
   namespace { [[maybe_unused]] ::xyl::BuiltinFunction cppName{#name}; } static_assert(true)
+#define KW_GLOBAL_AS(cppName, name) \
+  namespace { namespace global { [[maybe_unused]] ::xyl::GlobalVariable cppName{#name}; } } static_assert(true)
+#define KW_INSTANCE_VAR_AS(cppName, name) \
+  namespace { [[maybe_unused]] ::xyl::InstanceVariable cppName{#name}; } static_assert(true)
 
 // The script language's with block. Game code only: this header is included by game files alone.
 #define with(target) for ([[maybe_unused]] CInstance * xyl_with_instance_ : ::xyl::With(target))

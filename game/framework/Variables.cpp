@@ -124,14 +124,13 @@ Value ElementRef::get() const {
 void ElementRef::set(const Value& v) const {
   const int32_t slot = Variable_SlotOf(variable_);
   if (slot < 0) return;
-  RValue* cell = nullptr;
   if (holder_ == Holder::Global) {
-    TBObjectBase* global = Variable_Global_Instance();
-    cell = global != nullptr ? global->GetSlot(slot) : nullptr;
-  } else if (CInstance* self = Self()) {
-    cell = Variable_InstanceObject(self)->GetSlot(slot);
+    Variable_Global_SetValue(kVariableSlotBase + slot, index_, const_cast<RValue*>(v.raw()));
+    return;
   }
-  if (cell != nullptr) RValue_SetIndexed(cell, v.raw(), index_);
+  CInstance* self = Self();
+  if (self == nullptr) return;
+  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index_);
 }
 
 // ---- variables of other instances ---------------------------------------------------------

@@ -26,6 +26,9 @@ KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not
 KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
+KW_FUNCTION_AS(bool_, bool);
+KW_INSTANCE_VAR_AS(default_, default);
+KW_GLOBAL_AS(class_, class);
 
 namespace {
 // The body the runner object's user event 0 runs, set by each test.
@@ -198,7 +201,32 @@ TEST_F(GameCodeTest, ArrayElementsOfGlobals) {
   EXPECT_THAT(game.LastError(), HasSubstr("out of bounds"));
 }
 
+TEST_F(GameCodeTest, NamesThatAreCppKeywordsTakeAnotherNameInCode) {
+  LoadGame();
+  Value truth;
+  Run([&] {
+    default_ = 4;
+    global::class_ = "c";
+    truth = bool_(2);
+  });
+  EXPECT_EQ(game.Get(runner_, "default").real(), 4);
+  EXPECT_STREQ(game.Global("class").text(), "c");
+  EXPECT_TRUE(static_cast<bool>(truth));
+}
+
 // ---- instance variables ---------------------------------------------------------------------------
+
+TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
+  LoadGame();
+  Value read;
+  Run([&] {
+    fw_value[1] = 8;
+    fw_value[1] += 1;
+    read = fw_value[1];
+  });
+  EXPECT_EQ(read.real(), 9);
+  EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
+}
 
 TEST_F(GameCodeTest, InstanceVariablesBelongToSelf) {
   LoadGame();
