@@ -103,7 +103,7 @@ void persist_key_name_tables() {
     Value name = chr(code);
     write_key(code, name, {string_lower(name)});
   }
-  // Digit row: "/" and the digits themselves are written again by the keypad below, which wins.
+  // Digit row: the bare digits are written again by the keypad digits below, which win.
   for (int n = 0; n <= 9; ++n) {
     Value digit = string(n);
     write_key(48 + n, "D" + digit, {"d" + digit, "dig" + digit, "digit" + digit, digit});

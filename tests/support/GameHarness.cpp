@@ -278,13 +278,13 @@ void GameHarness::Reset() {
 
 // ---- the game data ------------------------------------------------------------------------------
 
-void GameHarness::AddObject(const ObjectSpec& object) { objects_.push_back(object); }
-void GameHarness::AddRoom(const RoomSpec& room) { rooms_.push_back(room); }
+void GameHarness::AddObject(const TestObject& object) { objects_.push_back(object); }
+void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
 void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
 void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
 
 bool GameHarness::Load() {
-  if (rooms_.empty()) AddRoom(RoomSpec("rm_test"));
+  if (rooms_.empty()) AddRoom(TestRoom("rm_test"));
   datafile::DataFileWriter w;
   datafile::HeaderDef header;
   header.gameName = "KestruneGameTest";
@@ -326,12 +326,12 @@ bool GameHarness::Load() {
   }
 
   std::vector<std::optional<datafile::ObjectDef>> objects;
-  for (const ObjectSpec& spec : objects_) {
+  for (const TestObject& object : objects_) {
     datafile::ObjectDef def;
-    def.name = spec.name;
-    def.persistent = spec.persistent;
-    if (!spec.parent.empty()) def.parent = ObjectIndex(spec.parent);
-    const std::string prefix = "xyl_Object_" + spec.name + "_";
+    def.name = object.name;
+    def.persistent = object.persistent;
+    if (!object.parent.empty()) def.parent = ObjectIndex(object.parent);
+    const std::string prefix = "xyl_Object_" + object.name + "_";
     for (size_t code = 0; code < names.size(); ++code) {
       if (names[code].rfind(prefix, 0) != 0) continue;
       if (auto event = ParseEvent(names[code].substr(prefix.size()), static_cast<int>(code))) def.events.push_back(*event);
@@ -343,19 +343,19 @@ bool GameHarness::Load() {
   std::vector<std::optional<datafile::RoomDef>> rooms;
   int32_t nextId = 100001;
   int32_t nextLayerId = 1;
-  for (const RoomSpec& spec : rooms_) {
+  for (const TestRoom& room : rooms_) {
     datafile::RoomDef def;
-    def.name = spec.name;
-    def.speed = spec.speed;
-    if (!spec.creationCode.empty()) def.creationCode = codeOf(spec.creationCode);
-    for (size_t k = 0; k < spec.layers.size(); ++k) {
+    def.name = room.name;
+    def.speed = room.speed;
+    if (!room.creationCode.empty()) def.creationCode = codeOf(room.creationCode);
+    for (size_t k = 0; k < room.layers.size(); ++k) {
       datafile::LayerDef layer;
-      layer.name = spec.layers[k];
+      layer.name = room.layers[k];
       layer.id = nextLayerId++;
       layer.depth = -100 * static_cast<int32_t>(k);
       def.layers.push_back(layer);
     }
-    for (const PlacedInstance& placed : spec.instances) {
+    for (const PlacedInstance& placed : room.instances) {
       datafile::InstanceDef instance;
       instance.object = ObjectIndex(placed.object);
       instance.x = static_cast<int32_t>(placed.x);

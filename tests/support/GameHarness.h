@@ -17,8 +17,9 @@
 // Objects get the event handlers that the game code registered under their name
 // (xyl_Object_<name>_<Event>_<n>). Runtime built-ins that are not built yet can be stood in for:
 // StandIn("font_exists", answer) records each call and answers with `answer`. A few services
-// every game issue needs (variable_global_exists, instance_exists, instance_create_layer,
-// instance_destroy) are stood in for, after their Parts, whenever the runtime lacks them.
+// that most game code needs (variable_global_exists, instance_exists, instance_create_layer,
+// instance_destroy) have stand-ins that behave as those built-ins will, used whenever the
+// runtime lacks them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,8 +37,8 @@ struct CInstance;
 
 namespace xyl::test {
 
-struct ObjectSpec {
-  ObjectSpec(std::string objectName, std::string parentName = "", bool isPersistent = false)
+struct TestObject {
+  TestObject(std::string objectName, std::string parentName = "", bool isPersistent = false)
       : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent) {}
   std::string name;
   std::string parent;  // empty: none
@@ -54,8 +55,8 @@ struct PlacedInstance {
   std::string creationCode;  // the compiled name of its creation code (empty: none)
 };
 
-struct RoomSpec {
-  explicit RoomSpec(std::string roomName, std::vector<PlacedInstance> placed = {},
+struct TestRoom {
+  explicit TestRoom(std::string roomName, std::vector<PlacedInstance> placed = {},
                     std::vector<std::string> layerNames = {"Instances", "Controllers"})
       : name(std::move(roomName)), layers(std::move(layerNames)), instances(std::move(placed)) {}
   std::string name;
@@ -80,9 +81,9 @@ class GameHarness {
 
   // ---- the game data -------------------------------------------------------------------------
   // Objects take their index in the order they are added.
-  void AddObject(const ObjectSpec& object);
+  void AddObject(const TestObject& object);
   // Rooms form the room order in the order they are added; without any, Load adds "rm_test".
-  void AddRoom(const RoomSpec& room);
+  void AddRoom(const TestRoom& room);
   // Scripts take their index in the order they are added; each is bound to xyl_Script_<name>.
   void AddScript(const std::string& name);
   // Global initialisation code the prepare step runs, in the order added (a compiled name).
@@ -149,8 +150,8 @@ class GameHarness {
   static inline GameHarness* current_ = nullptr;
   ConsoleCapture console_;
   std::unique_ptr<ErrorCapture> errors_;
-  std::vector<ObjectSpec> objects_;
-  std::vector<RoomSpec> rooms_;
+  std::vector<TestObject> objects_;
+  std::vector<TestRoom> rooms_;
   std::vector<std::string> scripts_;
   std::vector<std::string> globalScripts_;
   std::map<std::string, StandInAnswer> answers_;

@@ -66,7 +66,7 @@ class GameCodeTest : public GameTest {
     game.AddObject({"obj_fw_parent"});
     game.AddObject({"obj_fw_child", "obj_fw_parent"});
     game.AddObject({"obj_fw_runner"});
-    game.AddRoom(RoomSpec("rm_fw", std::move(placed)));
+    game.AddRoom(TestRoom("rm_fw", std::move(placed)));
     ASSERT_TRUE(game.Load());
     game.SetGlobal("fw_order", "");
     game.Start();

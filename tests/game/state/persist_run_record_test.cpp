@@ -32,7 +32,7 @@ class RunRecordTest : public GameTest {
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_language_menu", "obj_menu_parent"});
     game.AddObject({"obj_pause_menu", "obj_menu_parent"});
-    game.AddRoom(RoomSpec("rm_persist", std::move(placed)));
+    game.AddRoom(TestRoom("rm_persist", std::move(placed)));
     ASSERT_TRUE(game.Load());
     game.Start();
   }
