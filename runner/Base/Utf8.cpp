@@ -193,6 +193,8 @@ char* StringBuilder_Reserve(StringBuilder* builder, int n) {
     }
     builder->data = data;
     builder->capacity = static_cast<int>(capacity);
+    // A builder that is reserved but then given nothing still holds a terminated text.
+    builder->data[builder->length] = 0;
   }
   return builder->data + builder->length;
 }

@@ -29,6 +29,8 @@ std::unordered_map<std::string, RegisteredFunction>& Registry() {
 }
 
 const CompiledCodeLink* g_Link = nullptr;
+// Constant-initialised: the game registers it from a static initialiser.
+constinit CompiledCodeLinkSource g_LinkSource = nullptr;
 CompiledFunctionEntry* g_Table = nullptr;  // owned unless it is the link's own table
 bool g_TableOwned = false;
 int g_TableCount = 0;
@@ -85,6 +87,10 @@ const CompiledFunctionEntry* CompiledCode_Find(const char* name) {
 int CompiledCode_RegisteredCount() { return static_cast<int>(Registry().size()); }
 
 void CompiledCode_ClearRegistry() { Registry().clear(); }
+
+void CompiledCode_RegisterLinkSource(CompiledCodeLinkSource source) { g_LinkSource = source; }
+
+CompiledCodeLinkSource CompiledCode_RegisteredLinkSource() { return g_LinkSource; }
 
 void CompiledCode_Install(const CompiledCodeLink* link) {
   FreeOwnedTable();

@@ -62,6 +62,12 @@ int CompiledCode_RegisteredCount();
 void CompiledCode_ClearRegistry();
 
 // ---- link and function table ------------------------------------------------------------
+// Where the compiled game's link record comes from: the game code registers its source while the
+// executable starts; the loader asks it at each load unless a test has set its own.
+using CompiledCodeLinkSource = const CompiledCodeLink* (*)();
+void CompiledCode_RegisterLinkSource(CompiledCodeLinkSource source);
+// The registered source, or null when the executable holds no compiled game.
+CompiledCodeLinkSource CompiledCode_RegisteredLinkSource();
 // Takes the compiled game's link record (RunnerLoadGame): keeps the stack-trace head it names and
 // switches compiled-code mode on. Null switches it off again.
 void CompiledCode_Install(const CompiledCodeLink* link);

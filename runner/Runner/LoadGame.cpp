@@ -314,8 +314,10 @@ const char* LoadGame_GameFile() { return g_GameFileKept.c_str(); }
 bool RunnerLoadGame(const char* path) {
   const std::string file = path != nullptr ? path : "";
   SilentConsole->Output("RunnerLoadGame: %s\n", file.c_str());
-  if (g_Seams.createLink != nullptr) {
-    if (const CompiledCodeLink* link = g_Seams.createLink()) CompiledCode_Install(link);
+  const CompiledCodeLinkSource linkSource =
+      g_Seams.createLink != nullptr ? g_Seams.createLink : CompiledCode_RegisteredLinkSource();
+  if (linkSource != nullptr) {
+    if (const CompiledCodeLink* link = linkSource()) CompiledCode_Install(link);
   }
   Paths_SetDataFilePath(file.c_str());
   SilentConsole->Output("TBG Game launching. Game file: %s\n", file.c_str());

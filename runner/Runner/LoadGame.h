@@ -22,7 +22,7 @@ void LoadGame_ClearChunkReaders();
 
 // Neighbours of the loader; null members do nothing.
 struct LoadGameSeams {
-  // The compiled game's link record (null: no compiled code).
+  // The compiled game's link record (null: the source the game code registered, if any).
   const CompiledCodeLink* (*createLink)() = nullptr;
   // Reads the virtual buttons from "options.ini".
   void (*loadVirtualButtons)(const IniFile* file) = nullptr;

@@ -183,6 +183,15 @@ TEST_F(StringBuiltinTest, CaseMappingFiltersAndRepeat) {
   EXPECT_EQ(CallText("string_repeat", {Str("ab"), Real(-2)}), "");
 }
 
+TEST_F(StringBuiltinTest, CaseMappingOfTheEmptyTextIsTheEmptyText) {
+  for (const char* name : {"string_lower", "string_upper"}) {
+    RValue* r = Call(name, {Str("")});
+    ASSERT_EQ(r->kind, VALUE_STRING) << name;
+    ASSERT_NE(RValue_GetText(r), nullptr) << name;
+    EXPECT_EQ(std::strlen(RValue_GetText(r)), 0u) << name;
+  }
+}
+
 TEST_F(StringBuiltinTest, HashToNewline) {
   EXPECT_EQ(CallText("string_hash_to_newline", {Str("a#b\\#c")}), "a\r\nb\\#c");
   EXPECT_EQ(CallText("string_hash_to_newline", {Str("#")}), "\r\n");

@@ -1,0 +1,26 @@
+#include "game/framework/Registration.h"
+
+namespace xyl {
+
+namespace {
+
+// Constant-initialised, so entries of any file may join it during static initialisation.
+constinit Registration* g_Entries = nullptr;
+
+}  // namespace
+
+Registration::Registration(const char* name, CompiledEventFunction function)
+    : name_(name), kind_(COMPILED_EVENT), next_(g_Entries) {
+  CompiledCode_Register(name, function);
+  g_Entries = this;
+}
+
+Registration::Registration(const char* name, CompiledScriptFunction function)
+    : name_(name), kind_(COMPILED_SCRIPT), next_(g_Entries) {
+  CompiledCode_Register(name, function);
+  g_Entries = this;
+}
+
+const Registration* GameCode_Entries() { return g_Entries; }
+
+}  // namespace xyl

@@ -1,0 +1,168 @@
+#pragma once
+// Variables as game code names them. A declared variable reads as a value and is written by
+// assignment; `global::name` is a global, a bare name an instance variable of self, and a runtime
+// variable (x, alarm, os_type) goes through the runtime's getter and setter:
+//
+//   global::player_grid = -1;
+//   stored_language_index = 0;
+//   alarm[0] = 3;
+//   if (zoom.of(obj_display_manager) > 1) ...
+//
+// Reading a variable that was never set reports the runtime's "not set before reading it" error.
+#include <cstdint>
+
+#include "game/framework/Names.h"
+#include "game/framework/Value.h"
+
+namespace xyl {
+
+// What every variable form offers on top of its own get and set.
+template <typename Self>
+class VariableOps {
+ public:
+  operator Value() const { return Me().get(); }
+  explicit operator bool() const { return static_cast<bool>(Me().get()); }
+  Self& operator+=(const Value& v) { return Store(Me().get() + v); }
+  Self& operator-=(const Value& v) { return Store(Me().get() - v); }
+  Self& operator*=(const Value& v) { return Store(Me().get() * v); }
+  Self& operator/=(const Value& v) { return Store(Me().get() / v); }
+  Self& operator++() { return Store(Me().get() + Value(1.0)); }
+  Self& operator--() { return Store(Me().get() - Value(1.0)); }
+
+ private:
+  const Self& Me() const { return static_cast<const Self&>(*this); }
+  Self& Store(const Value& v) {
+    Self& me = static_cast<Self&>(*this);
+    me.set(v);
+    return me;
+  }
+};
+
+// Where an element reference finds its variable.
+enum class Holder : uint8_t { Global, Self };
+
+// One element of an array variable: `global::list[3] = 1`.
+class ElementRef : public VariableOps<ElementRef> {
+ public:
+  ElementRef(Holder holder, const NameUse* variable, int32_t index) : holder_(holder), variable_(variable), index_(index) {}
+  Value get() const;
+  void set(const Value& v) const;
+  ElementRef& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  ElementRef& operator=(const ElementRef& other) {
+    set(other.get());
+    return *this;
+  }
+
+ private:
+  Holder holder_;
+  const NameUse* variable_;
+  int32_t index_;
+};
+
+class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
+ public:
+  explicit GlobalVariable(const char* name) : NameUse(name, NameKind::Variable) {}
+  Value get() const;
+  void set(const Value& v) const;
+  GlobalVariable& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  GlobalVariable& operator=(const GlobalVariable& other) {
+    set(other.get());
+    return *this;
+  }
+  ElementRef operator[](const Value& index) { return ElementRef(Holder::Global, this, index.int32()); }
+  // The slot, or -1 before the first load.
+  int32_t slot() const;
+};
+
+// A variable of the instances that a target names (an object with its children, or an instance
+// id): reading takes the first live one and reports when there is none, writing stores into each
+// of them and skips a target without instances.
+class TargetVariable : public VariableOps<TargetVariable> {
+ public:
+  TargetVariable(const NameUse* variable, bool builtin, int32_t target)
+      : variable_(variable), builtin_(builtin), target_(target) {}
+  Value get() const;
+  void set(const Value& v) const;
+  TargetVariable& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  TargetVariable& operator=(const TargetVariable& other) {
+    set(other.get());
+    return *this;
+  }
+
+ private:
+  const NameUse* variable_;
+  bool builtin_;
+  int32_t target_;
+};
+
+class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {
+ public:
+  explicit InstanceVariable(const char* name) : NameUse(name, NameKind::Variable) {}
+  Value get() const;
+  void set(const Value& v) const;
+  InstanceVariable& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  InstanceVariable& operator=(const InstanceVariable& other) {
+    set(other.get());
+    return *this;
+  }
+  ElementRef operator[](const Value& index) { return ElementRef(Holder::Self, this, index.int32()); }
+  TargetVariable of(const Value& target) const { return TargetVariable(this, false, target.int32()); }
+  int32_t slot() const;
+};
+
+// One element of a runtime array variable: `alarm[0] = 3`.
+class BuiltinElementRef : public VariableOps<BuiltinElementRef> {
+ public:
+  BuiltinElementRef(const NameUse* variable, int32_t index) : variable_(variable), index_(index) {}
+  Value get() const;
+  void set(const Value& v) const;
+  BuiltinElementRef& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  BuiltinElementRef& operator=(const BuiltinElementRef& other) {
+    set(other.get());
+    return *this;
+  }
+
+ private:
+  const NameUse* variable_;
+  int32_t index_;
+};
+
+class BuiltinVariable : public NameUse, public VariableOps<BuiltinVariable> {
+ public:
+  explicit BuiltinVariable(const char* name) : NameUse(name, NameKind::BuiltinVariable) {}
+  Value get() const;
+  void set(const Value& v) const;
+  BuiltinVariable& operator=(const Value& v) {
+    set(v);
+    return *this;
+  }
+  BuiltinVariable& operator=(const BuiltinVariable& other) {
+    set(other.get());
+    return *this;
+  }
+  BuiltinElementRef operator[](const Value& index) { return BuiltinElementRef(this, index.int32()); }
+  TargetVariable of(const Value& target) const { return TargetVariable(this, true, target.int32()); }
+  // The runtime's index, or -1 while unbound or unknown.
+  int32_t index() const;
+};
+
+// The slot and runtime-index lookups behind the classes above (also used by the test harness).
+int32_t Variable_SlotOf(const NameUse* variable);
+int32_t Variable_BuiltinIndexOf(const NameUse* variable);
+
+}  // namespace xyl

@@ -1,0 +1,22 @@
+#pragma once
+// The sections of the persistent controller's Create event, in the order the event runs them. Each
+// runs inside that event (self is the controller); the event holds the create-once guards that
+// span whole sections, a section holds the guards inside it.
+
+namespace xyl {
+
+void persist_input_and_platform_globals();  // 2
+void persist_debug_switches();              // 3
+void persist_achievements();                // 5
+void persist_enemy_totals();                // 6
+void persist_run_record();                  // 8: run record, cursor, defaults and pop-up texts
+void persist_key_name_tables();             // 9
+void persist_settings_at_start();           // 10
+void persist_objective_grids();             // 11
+void persist_menu_and_controller_globals(); // 12
+void persist_audio_channels();              // 13
+void persist_character_statistics();        // 14
+void persist_level_state_handles();         // 15
+void persist_closing_steps();               // 16
+
+}  // namespace xyl

@@ -1,0 +1,90 @@
+// The real executable with Kestrune's game code: a data file that places the persistent controller
+// binds its handlers by name, and the controller's Create runs in the first room.
+#include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/CodeChunks.h"
+#include "tools/datafile/DataFile.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/HeaderChunk.h"
+#include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/RoomChunk.h"
+
+namespace {
+
+enum Code { kPersistPreCreate, kPersistCreate, kRoomCreation, kCodeCount };
+const char* const kCodeNames[kCodeCount] = {"xyl_Object_obj_persist_PreCreate_0", "xyl_Object_obj_persist_Create_0",
+                                            "xyl_RoomCC_rm_e2e_Create"};
+
+// One room holding the controller; its creation code ends a headless run once the room has started.
+std::vector<uint8_t> Game() {
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h;
+  h.gameName = "GameCodeE2E";
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  std::vector<datafile::CodeDef> units;
+  for (const char* name : kCodeNames) {
+    datafile::CodeDef c;
+    c.name = name;
+    c.bytecode = {0, 0, 0, 0};
+    units.push_back(c);
+  }
+  datafile::AddCodeChunk(w, std::move(units));
+  datafile::ObjectDef persist;
+  persist.name = "obj_persist";
+  persist.persistent = true;
+  persist.events = {{14, 0, {kPersistPreCreate}}, {0, 0, {kPersistCreate}}};
+  datafile::ObjectDef particles;
+  particles.name = "obj_Particle_Controller";
+  datafile::AddObjectChunk(w, {persist, particles});
+  datafile::RoomDef room;
+  room.name = "rm_e2e";
+  room.speed = 60;
+  room.creationCode = kRoomCreation;
+  datafile::InstanceDef placed;
+  placed.object = 0;
+  placed.id = 100001;
+  room.instances = {placed};
+  datafile::LayerDef instances;
+  instances.name = "Instances";
+  instances.id = 1;
+  instances.instances = {100001};
+  datafile::LayerDef controllers;
+  controllers.name = "Controllers";
+  controllers.id = 2;
+  controllers.depth = -100;
+  room.layers = {instances, controllers};
+  datafile::AddRoomChunk(w, {room});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  EXPECT_TRUE(file.ok()) << file.error;
+  return file.bytes;
+}
+
+TEST(GameCodeE2ETest, ThePersistentControllerRunsInTheRealExecutable) {
+  e2e::ScratchDir dir("game_code");
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), Game(), &error)) << error;
+  const e2e::RunResult run = e2e::RunIn(dir.path(), "'" KW_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
+  const std::string log = e2e::ReadText(dir.path() / "debug.log");
+  EXPECT_EQ(run.exitCode, 0) << run.output << log;
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  // Bound by name: the controller's handlers are there, the room's creation code is not.
+  EXPECT_EQ(log.find("Compiled code not found for xyl_Object_obj_persist"), std::string::npos) << log;
+  EXPECT_NE(log.find("Compiled code not found for xyl_RoomCC_rm_e2e_Create\n"), std::string::npos) << log;
+  // What the game code names but no one has built yet is reported at load.
+  EXPECT_NE(log.find("Compiled code not found for xyl_Script_surface_safe_ini\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
+  // The Create event ran: its closing steps looked for the menus, which this game has none of.
+  EXPECT_NE(log.find("Object not found: obj_menu_parent\n"), std::string::npos) << log;
+}
+
+}  // namespace

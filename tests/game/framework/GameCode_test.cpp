@@ -1,0 +1,434 @@
+// The form of game code, run inside the real runner: handlers registered under their compiled
+// names, names bound at load, variables of every kind, built-in and script calls, with blocks,
+// event_inherited, assets and constants, and the reports for what is missing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CCode.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "support/GameHarness.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(fw_counter, fw_text, fw_list, fw_unset, fw_array, fw_seen_by, fw_order);
+KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
+KW_BUILTIN_VARS(x, y, alarm, id);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin);
+KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
+KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
+KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
+KW_FUNCTION_AS(bool_, bool);
+KW_INSTANCE_VAR_AS(default_, default);
+KW_GLOBAL_AS(class_, class);
+
+namespace {
+// The body the runner object's user event 0 runs, set by each test.
+std::function<void()> g_Body;
+}  // namespace
+
+KW_EVENT(obj_fw_runner, Other_10) { g_Body(); }
+
+KW_EVENT(obj_fw_parent, Create_0) {
+  fw_value = 10;
+  global::fw_order = global::fw_order + "parent;";
+}
+KW_EVENT(obj_fw_child, Create_0) {
+  global::fw_order = global::fw_order + "child;";
+  event_inherited();
+  fw_value += 5;
+}
+KW_EVENT(obj_fw_parent, Alarm_0) { fw_visits += 1; }
+
+KW_SCRIPT(fw_add) { return argument[0] + argument[1]; }
+KW_SCRIPT(fw_read_unset) { return global::fw_unset; }
+KW_SCRIPT(fw_count_arguments) { return argument.count() * 100 + (argument[5].is_undefined() ? 1 : 0); }
+
+KW_ROOM_CREATE(rm_fw, 0) { fw_value = 77; }
+KW_GLOBAL_SCRIPT(990) { global::fw_counter = 990; }
+
+namespace test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class GameCodeTest : public GameTest {
+ protected:
+  void LoadGame(std::vector<PlacedInstance> placed = {}) {
+    game.AddObject({"obj_fw_parent"});
+    game.AddObject({"obj_fw_child", "obj_fw_parent"});
+    game.AddObject({"obj_fw_runner"});
+    game.AddRoom(TestRoom("rm_fw", std::move(placed)));
+    ASSERT_TRUE(game.Load());
+    game.SetGlobal("fw_order", "");
+    game.Start();
+    runner_ = game.Create("obj_fw_runner", 3, 4);
+    ASSERT_NE(runner_, nullptr);
+  }
+  // Runs the body as the runner's user event 0: inside a registered handler, with its self.
+  void Run(std::function<void()> body) {
+    g_Body = std::move(body);
+    game.RunEvent(runner_, EVENT_OTHER, 10);
+    g_Body = nullptr;
+  }
+  CInstance* runner_ = nullptr;
+};
+
+// ---- registration and binding -------------------------------------------------------------------
+
+TEST_F(GameCodeTest, EntriesRegisterUnderTheirCompiledNames) {
+  struct Case {
+    const char* name;
+    CompiledFunctionKind kind;
+  };
+  for (const Case& c : {Case{"xyl_Object_obj_fw_runner_Other_10", COMPILED_EVENT},
+                        Case{"xyl_Object_obj_fw_child_Create_0", COMPILED_EVENT},
+                        Case{"xyl_Script_fw_add", COMPILED_SCRIPT},
+                        Case{"xyl_RoomCC_rm_fw_0_Create", COMPILED_EVENT},
+                        Case{"xyl_GlobalScript_990", COMPILED_EVENT},
+                        Case{"xyl_Object_obj_persist_Create_0", COMPILED_EVENT}}) {
+    const CompiledFunctionEntry* entry = CompiledCode_Find(c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(entry->kind, c.kind) << c.name;
+    bool listed = false;
+    for (const Registration* e = GameCode_Entries(); e != nullptr; e = e->next()) {
+      listed = listed || std::strcmp(e->name(), c.name) == 0;
+    }
+    EXPECT_TRUE(listed) << c.name;
+  }
+}
+
+TEST_F(GameCodeTest, VariableNamesTakeOneSlotEachSortedByName) {
+  const CompiledCodeLink* link = GameCode_Link();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->globalSlotCount, link->instanceSlotCount);
+  EXPECT_EQ(link->globalSlotCount, GameCode_SlotCount());
+  int slots = 0;
+  const char* previous = "";
+  for (CompiledVariableRecord** r = link->variables; *r != nullptr && (*r)->id >= 0; ++r, ++slots) {
+    EXPECT_EQ((*r)->id, slots);
+    EXPECT_LT(std::strcmp(previous, (*r)->name), 0) << previous << " then " << (*r)->name;
+    previous = (*r)->name;
+  }
+  EXPECT_EQ(slots, link->globalSlotCount);
+  // Two files that declare one name share its slot; a global and an instance variable of the
+  // same name would too.
+  EXPECT_GE(global::fw_counter.slot(), 0);
+  EXPECT_LT(global::fw_counter.slot(), slots);
+}
+
+TEST_F(GameCodeTest, MissingBuiltinsAndScriptsAreReportedAtLoad) {
+  LoadGame();
+  EXPECT_THAT(game.console().Debug(), HasSubstr("Built-in function not found: fw_not_a_builtin\n"));
+  EXPECT_THAT(game.console().Debug(), HasSubstr("Compiled code not found for xyl_Script_fw_missing_script\n"));
+  EXPECT_EQ(game.console().Debug().find("xyl_Script_fw_add"), std::string::npos);
+  EXPECT_EQ(game.console().Debug().find("Built-in function not found: ds_list_add"), std::string::npos);
+}
+
+TEST_F(GameCodeTest, CallingAMissingBuiltinOrScriptDoesNothing) {
+  LoadGame();
+  Value fromBuiltin = 1;
+  Value fromScript = 1;
+  Run([&] {
+    fromBuiltin = fw_not_a_builtin(1, 2);
+    fromScript = fw_missing_script("x");
+  });
+  EXPECT_TRUE(fromBuiltin.is_undefined());
+  EXPECT_TRUE(fromScript == 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// ---- globals --------------------------------------------------------------------------------------
+
+TEST_F(GameCodeTest, GlobalsAreWrittenAndReadBySlot) {
+  LoadGame();
+  Run([] {
+    global::fw_counter = 1;
+    global::fw_counter += 2;
+    ++global::fw_counter;
+    global::fw_text = "a";
+    global::fw_text += "b";
+    global::fw_seen_by = global::fw_counter * 10;
+  });
+  EXPECT_EQ(game.Global("fw_counter").real(), 4);
+  EXPECT_STREQ(game.Global("fw_text").text(), "ab");
+  EXPECT_EQ(game.Global("fw_seen_by").real(), 40);
+  EXPECT_TRUE(game.GlobalExists("fw_counter"));
+  EXPECT_FALSE(game.GlobalExists("fw_unset"));
+}
+
+TEST_F(GameCodeTest, ReadingAGlobalNeverSetReportsIt) {
+  LoadGame();
+  Run([&] { Value v = global::fw_unset; });
+  EXPECT_THAT(game.LastError(), HasSubstr("global variable name 'fw_unset' index (" +
+                                          std::to_string(100000 + global::fw_unset.slot()) +
+                                          ") not set before reading it."));
+  EXPECT_THAT(game.LastError(), HasSubstr("for object obj_fw_runner:"));
+}
+
+TEST_F(GameCodeTest, ErrorReportsListTheCompiledEntriesWithTheLinesOfTheirCalls) {
+  LoadGame();
+  int line = 0;
+  Run([&] {
+    line = __LINE__ + 1;
+    fw_read_unset();
+  });
+  EXPECT_THAT(game.LastError(), HasSubstr("not set before reading it."));
+  EXPECT_THAT(game.LastError(), HasSubstr("called from - xyl_Script_fw_read_unset (line 0)\n"
+                                          "called from - xyl_Object_obj_fw_runner_Other_10 (line " +
+                                          std::to_string(line) + ")\n"));
+}
+
+TEST_F(GameCodeTest, ArrayElementsOfGlobals) {
+  LoadGame();
+  Value second;
+  Run([&] {
+    global::fw_array[0] = 1;
+    global::fw_array[2] = "c";
+    second = global::fw_array[2];
+  });
+  EXPECT_STREQ(second.text(), "c");
+  EXPECT_EQ(game.Global("fw_array").kind(), VALUE_ARRAY);
+  Run([] { Value v = global::fw_array[5]; });
+  EXPECT_THAT(game.LastError(), HasSubstr("out of bounds"));
+}
+
+TEST_F(GameCodeTest, NamesThatAreCppKeywordsTakeAnotherNameInCode) {
+  LoadGame();
+  Value truth;
+  Run([&] {
+    default_ = 4;
+    global::class_ = "c";
+    truth = bool_(2);
+  });
+  EXPECT_EQ(game.Get(runner_, "default").real(), 4);
+  EXPECT_STREQ(game.Global("class").text(), "c");
+  EXPECT_TRUE(static_cast<bool>(truth));
+}
+
+// ---- instance variables ---------------------------------------------------------------------------
+
+TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
+  LoadGame();
+  Value read;
+  Run([&] {
+    fw_value[1] = 8;
+    fw_value[1] += 1;
+    read = fw_value[1];
+  });
+  EXPECT_EQ(read.real(), 9);
+  EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
+}
+
+TEST_F(GameCodeTest, InstanceVariablesBelongToSelf) {
+  LoadGame();
+  CInstance* second = game.Create("obj_fw_runner");
+  Run([] { fw_value = 5; });
+  EXPECT_EQ(game.Get(runner_, "fw_value").real(), 5);
+  EXPECT_TRUE(game.Get(second, "fw_value").is_undefined());
+}
+
+TEST_F(GameCodeTest, ReadingAnInstanceVariableNeverSetReportsIt) {
+  LoadGame();
+  Run([] { Value v = fw_unset_here; });
+  EXPECT_THAT(game.LastError(), HasSubstr("Variable obj_fw_runner.fw_unset_here(" +
+                                          std::to_string(100000 + fw_unset_here.slot()) +
+                                          ", -2147483648) not set before reading it."));
+}
+
+TEST_F(GameCodeTest, RuntimeVariablesGoThroughTheirGetterAndSetter) {
+  LoadGame();
+  Value position;
+  Run([&] {
+    position = x + y;
+    x = 30;
+    alarm[0] = 3.7;
+    alarm[1] = -1;
+  });
+  EXPECT_EQ(position.real(), 7);
+  EXPECT_EQ(runner_->x, 30);
+  EXPECT_EQ(runner_->alarm[0], 3) << "the whole part is stored";
+  EXPECT_EQ(runner_->alarm[1], -1);
+}
+
+// ---- with and the variables of other instances ----------------------------------------------------
+
+TEST_F(GameCodeTest, WithVisitsAnObjectAndItsChildrenAsSelfWithTheCallerAsOther) {
+  LoadGame({PlacedInstance("obj_fw_parent"), PlacedInstance("obj_fw_child")});
+  std::vector<int> visited;
+  std::vector<int> others;
+  CInstance* selfAfter = nullptr;
+  Run([&] {
+    with (obj_fw_parent) {
+      visited.push_back(id.get().int32());
+      others.push_back(Other()->id);
+      fw_visits = 1;
+    }
+    selfAfter = Self();
+  });
+  EXPECT_THAT(visited, ::testing::UnorderedElementsAre(100001, 100002));
+  EXPECT_THAT(others, ::testing::Each(runner_->id));
+  EXPECT_EQ(selfAfter, runner_);
+  for (CInstance* i : game.Instances("obj_fw_parent")) EXPECT_EQ(game.Get(i, "fw_visits").real(), 1);
+}
+
+TEST_F(GameCodeTest, WithoutInstancesTheBodyDoesNotRunAndBreakLeavesTheBlock) {
+  LoadGame({PlacedInstance("obj_fw_parent"), PlacedInstance("obj_fw_parent")});
+  int runs = 0;
+  CInstance* selfAfter = nullptr;
+  Run([&] {
+    with (obj_fw_child) ++runs;
+    with (noone) ++runs;
+    with (obj_fw_absent) ++runs;
+    with (obj_fw_parent) {
+      ++runs;
+      break;
+    }
+    selfAfter = Self();
+  });
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(selfAfter, runner_);
+}
+
+TEST_F(GameCodeTest, VariablesOfAnObjectAreReadFromItsFirstInstanceAndWrittenToAll) {
+  LoadGame({PlacedInstance("obj_fw_parent"), PlacedInstance("obj_fw_child")});
+  Value first;
+  Value childX;
+  Run([&] {
+    fw_value.of(obj_fw_parent) = 3;
+    first = fw_value.of(obj_fw_parent);
+    x.of(obj_fw_child) = 12;
+    childX = x.of(obj_fw_child);
+  });
+  EXPECT_EQ(first.real(), 3);
+  EXPECT_EQ(childX.real(), 12);
+  for (CInstance* i : game.Instances("obj_fw_parent")) EXPECT_EQ(game.Get(i, "fw_value").real(), 3);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(GameCodeTest, WritingToAnObjectWithoutInstancesIsSkippedAndReadingReports) {
+  LoadGame();
+  Run([] { fw_value.of(obj_fw_child) = 3; });
+  EXPECT_EQ(game.LastError(), "");
+  Run([] { Value v = fw_value.of(obj_fw_child); });
+  EXPECT_THAT(game.LastError(),
+              HasSubstr("Unable to find any instance for object index '" +
+                        std::to_string(game.ObjectIndex("obj_fw_child")) + "' name 'obj_fw_child'"));
+}
+
+// ---- calls ---------------------------------------------------------------------------------------
+
+TEST_F(GameCodeTest, BuiltinsAreCalledByTheirIndexWithManyArguments) {
+  LoadGame();
+  Value size;
+  Value largest;
+  Value text;
+  Run([&] {
+    global::fw_list = ds_list_create();
+    ds_list_add(global::fw_list, 100, 19, 28, 30, 30, 15, 37, 32, 23, 48, 45, 42, 46, 64, 78, 78, 123, "x", 1, 2, 3,
+                4, 5);
+    size = ds_list_size(global::fw_list);
+    largest = max(3, abs(-9), 4);
+    text = string(24);
+  });
+  EXPECT_EQ(size.real(), 23);
+  EXPECT_EQ(largest.real(), 9);
+  EXPECT_STREQ(text.text(), "24");
+}
+
+TEST_F(GameCodeTest, ScriptsTakeArgumentsAndGiveTheirResult) {
+  LoadGame();
+  Value sum;
+  Value counted;
+  Run([&] {
+    sum = fw_add(2, 3);
+    counted = fw_count_arguments(1, 2, 3);
+  });
+  EXPECT_EQ(sum.real(), 5);
+  EXPECT_EQ(counted.real(), 301) << "three arguments; the sixth is undefined";
+  EXPECT_EQ(game.RunScript("fw_add", {"a", "b"}).text(), std::string("ab"));
+}
+
+TEST_F(GameCodeTest, ScriptsRunByIndexThroughTheScriptTable) {
+  game.AddScript("fw_add");
+  LoadGame();
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  Value a = 4;
+  Value b = 6;
+  RValue* arguments[] = {a.raw(), b.raw()};
+  ScriptExecuteByIndex(runner_, runner_, &result, 2, 0, arguments);
+  EXPECT_EQ(Value::Adopt(result).real(), 10);
+}
+
+TEST_F(GameCodeTest, EventInheritedRunsTheParentHandlerForTheSameSelf) {
+  LoadGame({PlacedInstance("obj_fw_child")});
+  EXPECT_STREQ(game.Global("fw_order").text(), "child;parent;");
+  CInstance* child = game.Instances("obj_fw_child").at(0);
+  EXPECT_EQ(game.Get(child, "fw_value").real(), 15);
+}
+
+TEST_F(GameCodeTest, AssetsAndConstantsResolveByName) {
+  LoadGame();
+  Value child;
+  Value absent;
+  Value escape;
+  Value face;
+  Value unknown = 1;
+  Run([&] {
+    child = obj_fw_child;
+    absent = obj_fw_absent;
+    escape = vk_escape;
+    face = gp_face1;
+    unknown = fw_no_such_constant;
+  });
+  EXPECT_EQ(child.real(), game.ObjectIndex("obj_fw_child"));
+  EXPECT_EQ(absent.real(), noone);
+  EXPECT_EQ(escape.real(), 27);
+  EXPECT_EQ(face.real(), 32769);
+  EXPECT_TRUE(unknown.is_undefined());
+  const std::string debug = game.console().Debug();
+  EXPECT_THAT(debug, HasSubstr("Object not found: obj_fw_absent\n"));
+  EXPECT_THAT(debug, HasSubstr("Constant not found: fw_no_such_constant\n"));
+  Run([&] { absent = obj_fw_absent; });
+  EXPECT_EQ(game.console().Debug(), debug) << "reported once per load";
+}
+
+// ---- creation code, global scripts and steps ------------------------------------------------------
+
+TEST_F(GameCodeTest, InstanceCreationCodeAndGlobalScriptsRun) {
+  game.AddGlobalScript("xyl_GlobalScript_990");
+  PlacedInstance placed("obj_fw_parent");
+  placed.creationCode = "xyl_RoomCC_rm_fw_0_Create";
+  LoadGame({placed});
+  EXPECT_EQ(game.Global("fw_counter").real(), 990) << "run by the prepare step";
+  CInstance* parent = game.Instances("obj_fw_parent").at(0);
+  EXPECT_EQ(game.Get(parent, "fw_value").real(), 77) << "after its Create";
+}
+
+TEST_F(GameCodeTest, AlarmsCountDownInStepsAndRunTheirEvent) {
+  LoadGame({PlacedInstance("obj_fw_parent")});
+  CInstance* parent = game.Instances("obj_fw_parent").at(0);
+  game.Set(parent, "fw_visits", 0);
+  parent->SetAlarm(0, 2);
+  game.Step();
+  EXPECT_EQ(game.Get(parent, "fw_visits").real(), 0);
+  game.Step();
+  EXPECT_EQ(game.Get(parent, "fw_visits").real(), 1);
+  game.Step(3);
+  EXPECT_EQ(game.Get(parent, "fw_visits").real(), 1);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace xyl

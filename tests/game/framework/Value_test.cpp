@@ -1,0 +1,109 @@
+// Values in game code: the runtime's operators, its comparison within the epsilon, truth above 0.5,
+// and ownership without any release written by the caller.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/framework/Value.h"
+#include "runner/Code/CountedString.h"
+#include "runner/support/ErrorCapture.h"
+
+namespace xyl {
+namespace {
+
+std::string Text(const Value& v) { return v.text() != nullptr ? v.text() : "<no text>"; }
+
+TEST(ValueTest, NumbersUseTheRuntimeOperators) {
+  EXPECT_EQ((Value(7) + 5).real(), 12);
+  EXPECT_EQ((Value(7) - 5).real(), 2);
+  EXPECT_EQ((Value(7) * 5).real(), 35);
+  EXPECT_EQ((Value(7) / 2).real(), 3.5);
+  EXPECT_EQ((Value(7) % 5).real(), 2);
+  EXPECT_EQ((-Value(7)).real(), -7);
+  Value v = 1;
+  v += 2;
+  v *= 4;
+  v -= 1;
+  v /= 2;
+  EXPECT_EQ(v.real(), 5.5);
+  ++v;
+  --v;
+  --v;
+  EXPECT_EQ(v.real(), 4.5);
+}
+
+TEST(ValueTest, TextsJoinWithPlus) {
+  Value joined = "MB" + Value("27");
+  EXPECT_EQ(Text(joined), "MB27");
+  Value grown = "a";
+  grown += "b";
+  EXPECT_EQ(Text(grown), "ab");
+}
+
+TEST(ValueTest, EqualityIsWithinTheEpsilon) {
+  struct Case {
+    double a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {0.1 + 0.2, 0.3, true}, {1, 1.000009, true}, {1, 0.99999, true}, {1, 1.00002, false}, {1, 1.0001, false}, {-4, -4, true}, {0, -0.0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value(c.a) == Value(c.b), c.equal) << c.a << " " << c.b;
+    EXPECT_EQ(Value(c.a) != Value(c.b), !c.equal) << c.a << " " << c.b;
+  }
+  EXPECT_TRUE(Value(1) < Value(2));
+  EXPECT_FALSE(Value(1) < Value(1.000001));
+  EXPECT_TRUE(Value(1) <= Value(1.000001));
+  EXPECT_TRUE(Value(3) > 2);
+  EXPECT_TRUE(Value(3) >= 3);
+}
+
+TEST(ValueTest, TextsCompareByBytesAndAgainstNumbersAsNumbers) {
+  ErrorCapture errors;
+  EXPECT_TRUE(Value("abc") == Value("abc"));
+  EXPECT_FALSE(Value("abc") == Value("abd"));
+  EXPECT_TRUE(Value("5") == 5);
+  EXPECT_FALSE(Value("five") == 5);
+  EXPECT_TRUE(Value("five") != 5);
+  EXPECT_TRUE(errors.ExitCodes().empty()) << "a text that is no number is only unequal";
+}
+
+TEST(ValueTest, TruthIsAboveOneHalf) {
+  EXPECT_FALSE(static_cast<bool>(Value(0.5)));
+  EXPECT_TRUE(static_cast<bool>(Value(0.500001)));
+  EXPECT_FALSE(static_cast<bool>(Value(-1)));
+  EXPECT_TRUE(static_cast<bool>(Value(true)));
+  EXPECT_FALSE(static_cast<bool>(Value(false)));
+  EXPECT_FALSE(static_cast<bool>(Value()));
+  EXPECT_TRUE(!Value(0));
+}
+
+TEST(ValueTest, UndefinedIsTheDefaultAndComparesWithItself) {
+  Value v;
+  EXPECT_TRUE(v.is_undefined());
+  EXPECT_TRUE(v == Value::Undefined());
+  EXPECT_FALSE(v == 0);
+}
+
+TEST(ValueTest, CopiesShareOneTextRecordAndReleaseItThemselves) {
+  Value a = "shared";
+  const CountedString* record = a.raw()->pString;
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->refCount, 1);
+  {
+    Value b = a;
+    Value c;
+    c = b;
+    EXPECT_EQ(record->refCount, 3);
+    Value d = std::move(c);
+    EXPECT_EQ(record->refCount, 3);
+    EXPECT_TRUE(c.is_undefined());
+  }
+  EXPECT_EQ(record->refCount, 1);
+  a = 4;
+  EXPECT_EQ(a.real(), 4);
+}
+
+}  // namespace
+}  // namespace xyl

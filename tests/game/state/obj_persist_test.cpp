@@ -1,0 +1,213 @@
+// The persistent controller: its Create event's order and create-once guards, the particle
+// controller check, Game End and Clean Up.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "support/GameHarness.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(persist_test_parent_ran);
+
+// A parent for the controller whose Pre-Create leaves a mark.
+KW_EVENT(obj_persist_test_parent, PreCreate_0) { global::persist_test_parent_ran = 1; }
+
+namespace test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr const char* kFamilies[3] = {"simp", "trad", "jp"};
+constexpr const char* kSizes[9] = {"16", "18", "20", "22", "24", "30", "34", "60", "80"};
+
+std::vector<double> Numbers(const std::vector<StandInCall>& calls) {
+  std::vector<double> numbers;
+  for (const StandInCall& call : calls) numbers.push_back(call.arguments.empty() ? -999 : call.arguments[0].real());
+  return numbers;
+}
+
+class PersistTest : public GameTest {
+ protected:
+  // The controller and the objects its Create event looks for, with any instances placed.
+  void LoadGame(std::vector<PlacedInstance> placed = {}, const std::string& parent = "") {
+    if (!parent.empty()) game.AddObject({parent});
+    game.AddObject({"obj_persist", parent});
+    game.AddObject({"obj_Particle_Controller"});
+    game.AddObject({"obj_menu_parent"});
+    game.AddObject({"obj_language_menu", "obj_menu_parent"});
+    game.AddObject({"obj_pause_menu", "obj_menu_parent"});
+    game.AddRoom(TestRoom("rm_persist", std::move(placed)));
+    ASSERT_TRUE(game.Load());
+    game.Start();
+  }
+  CInstance* CreatePersist() {
+    CInstance* persist = game.Create("obj_persist", 40, 50, "Instances");
+    EXPECT_NE(persist, nullptr);
+    return persist;
+  }
+  void RunCreateAgain(CInstance* persist) { game.RunEvent(persist, EVENT_CREATE, 0); }
+  // What the display manager does at its creation: every font handle of the language sets is -1.
+  void NoLanguageFonts() {
+    for (const char* family : kFamilies) {
+      for (const char* size : kSizes) game.SetGlobal(std::string("fnt_") + size + "_" + family, -1);
+    }
+  }
+};
+
+TEST_F(PersistTest, PreCreateRunsTheParentsPreCreate) {
+  LoadGame({}, "obj_persist_test_parent");
+  game.SetGlobal("persist_test_parent_ran", 0);
+  CreatePersist();
+  EXPECT_EQ(game.Global("persist_test_parent_ran").real(), 1);
+}
+
+TEST_F(PersistTest, CreateBuildsTheGlobalsWithoutErrors) {
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
+  EXPECT_EQ(game.Get(persist, "create_map").real(), 0);
+  for (const char* made : {"player_grid", "god_mode", "achievements", "total_enemies", "lore_count",
+                           "keyboard_key_to_name", "keyboard_name_to_key", "checkpoint", "key_list"}) {
+    EXPECT_TRUE(game.GlobalExists(made)) << made;
+  }
+  // The services that are not built yet were named at load.
+  EXPECT_THAT(game.console().Debug(), HasSubstr("Compiled code not found for xyl_Script_surface_safe_ini\n"));
+}
+
+TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
+  game.StandIn("draw_set_circle_precision");
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  const Value achievements = game.Global("achievements");
+  const Value totals = game.Global("total_enemies");
+  const Value keyNames = game.Global("keyboard_key_to_name");
+  game.SetGlobal("player_grid", 12);
+  game.SetGlobal("floor_grid", 13);
+  game.Set(persist, "stored_language_index", 4);
+  game.Set(persist, "create_map", 1);
+  game.SetGlobal("lore_count", 5);
+  game.SetGlobal("god_mode", 1);
+  game.SetGlobal("plus_text", "Plus !");
+
+  RunCreateAgain(persist);
+
+  EXPECT_TRUE(game.Global("achievements") == achievements);
+  EXPECT_TRUE(game.Global("total_enemies") == totals);
+  EXPECT_TRUE(game.Global("keyboard_key_to_name") == keyNames);
+  EXPECT_EQ(game.MapSize(achievements), 21);
+  EXPECT_EQ(game.ListItems(totals).size(), 17u);
+  EXPECT_EQ(game.Global("lore_count").real(), 5);
+  EXPECT_EQ(game.Global("god_mode").real(), 1);
+  EXPECT_STREQ(game.Global("plus_text").text(), "Plus !");
+  EXPECT_EQ(game.Global("player_grid").real(), -1);
+  EXPECT_EQ(game.Global("floor_grid").real(), -1);
+  EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
+  EXPECT_EQ(game.Get(persist, "create_map").real(), 0);
+  EXPECT_THAT(Numbers(game.Calls("draw_set_circle_precision")), ElementsAre(32, 32)) << "every run";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(PersistTest, WithoutAParticleControllerExactlyOneIsMadeOnControllersAtTheControllersPlace) {
+  LoadGame();
+  CreatePersist();
+  const std::vector<CInstance*> made = game.Instances("obj_Particle_Controller");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->x, 40);
+  EXPECT_EQ(made[0]->y, 50);
+  EXPECT_EQ(game.LayerOf(made[0]), "Controllers");
+}
+
+TEST_F(PersistTest, WithAParticleControllerPresentNoSecondOneIsMade) {
+  LoadGame({PlacedInstance("obj_Particle_Controller", 7, 8, "Controllers")});
+  CInstance* persist = CreatePersist();
+  RunCreateAgain(persist);
+  const std::vector<CInstance*> controllers = game.Instances("obj_Particle_Controller");
+  ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_EQ(controllers[0]->x, 7);
+}
+
+TEST_F(PersistTest, AControllerMadeByTheFirstCreateServesTheSecond) {
+  LoadGame();
+  RunCreateAgain(CreatePersist());
+  EXPECT_EQ(game.Instances("obj_Particle_Controller").size(), 1u);
+}
+
+TEST_F(PersistTest, GameEndFreesExactlyTheSoundAndMusicEmitters) {
+  game.StandIn("audio_emitter_free");
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  game.SetGlobal("sound_em", 3);
+  game.SetGlobal("music_em", 4);
+  game.RunEvent(persist, EVENT_OTHER, 3);
+  EXPECT_THAT(Numbers(game.Calls("audio_emitter_free")), ElementsAre(3, 4));
+}
+
+// Clean Up, by which font families were added: the families' handles, and the deletions expected.
+struct CleanUpCase {
+  const char* what;
+  std::vector<const char*> added;
+};
+
+class PersistCleanUpTest : public PersistTest, public ::testing::WithParamInterface<CleanUpCase> {};
+
+TEST_P(PersistCleanUpTest, DeletesTheFontsOfEachAddedFamilyOnly) {
+  game.StandIn("font_exists", [](const std::vector<Value>& a) { return Value(!a.empty() && a[0].real() >= 0); });
+  game.StandIn("font_delete");
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  NoLanguageFonts();
+  // Added fonts take increasing indices from 10, family by family, in the order of the sizes.
+  std::vector<double> expected;
+  int next = 10;
+  for (const char* family : kFamilies) {
+    bool added = false;
+    for (const char* a : GetParam().added) added = added || std::string(a) == family;
+    if (!added) continue;
+    for (const char* size : kSizes) {
+      game.SetGlobal(std::string("fnt_") + size + "_" + family, next);
+      expected.push_back(next++);
+    }
+  }
+  game.RunEvent(persist, EVENT_CLEANUP, 0);
+  EXPECT_EQ(Numbers(game.Calls("font_delete")), expected) << GetParam().what;
+  EXPECT_EQ(game.Calls("font_exists").size(), 3u) << "one test per family";
+  // The handles keep their values.
+  if (!expected.empty()) {
+    EXPECT_EQ(game.Global("fnt_16_" + std::string(GetParam().added[0])).real(), expected[0]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PersistCleanUpTest,
+                         ::testing::Values(CleanUpCase{"none added", {}}, CleanUpCase{"Japanese only", {"jp"}},
+                                           CleanUpCase{"Traditional Chinese only", {"trad"}},
+                                           CleanUpCase{"all three", {"simp", "trad", "jp"}}));
+
+TEST_F(PersistTest, AtTheEndOfTheGameGameEndRunsBeforeCleanUp) {
+  game.StandIn("audio_emitter_free");
+  game.StandIn("font_exists", [](const std::vector<Value>&) { return Value(false); });
+  LoadGame();
+  CreatePersist();
+  NoLanguageFonts();
+  game.SetGlobal("sound_em", 1);
+  game.SetGlobal("music_em", 2);
+  game.EndGame();
+  std::vector<std::string> order;
+  for (const StandInCall& call : game.Calls()) order.push_back(call.name);
+  EXPECT_THAT(order, ElementsAre("audio_emitter_free", "audio_emitter_free", "font_exists", "font_exists",
+                                 "font_exists"));
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace xyl

@@ -1,0 +1,584 @@
+#include "support/GameHarness.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "game/framework/Context.h"
+#include "game/framework/Registration.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/CCode.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Code/Constants.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/ValueConvert.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Room/CollisionTree.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Run/Run_Instance.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Run/Run_Room.h"
+#include "runner/Runner/ErrorReporting.h"
+#include "runner/Runner/FrameLoop.h"
+#include "runner/Runner/LoadGame.h"
+#include "runner/Runner/PrepareGame.h"
+#include "runner/Runner/RunnerTestState.h"
+#include "runner/Runner/StartUp.h"
+#include "runner/Runner/Step.h"
+#include "runner/Runner/Subsystems.h"
+#include "runner/Script/Script.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/Variable_Registry.h"
+#include "tools/datafile/DataFile.h"
+
+namespace xyl::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the game's event names in compiled names -------------------------------------------------
+
+struct EventName {
+  const char* name;
+  int type;
+};
+constexpr EventName kEventNames[] = {
+    {"PreCreate", EVENT_PRECREATE}, {"Create", EVENT_CREATE},         {"Destroy", EVENT_DESTROY},
+    {"Alarm", EVENT_ALARM},         {"Step", EVENT_STEP},             {"Keyboard", EVENT_KEYBOARD},
+    {"Mouse", EVENT_MOUSE},         {"Other", EVENT_OTHER},           {"Draw", EVENT_DRAW},
+    {"KeyPress", EVENT_KEYPRESS},   {"KeyRelease", EVENT_KEYRELEASE}, {"Trigger", EVENT_TRIGGER},
+    {"CleanUp", EVENT_CLEANUP},     {"Gesture", EVENT_GESTURE},
+};
+
+// "<Event>_<n>" after an object's prefix; collision events (named by the other object's GUID) are
+// left to the tests that need them.
+std::optional<datafile::EventDef> ParseEvent(const std::string& suffix, int code) {
+  for (const EventName& e : kEventNames) {
+    const std::string head = std::string(e.name) + "_";
+    if (suffix.rfind(head, 0) != 0) continue;
+    const std::string number = suffix.substr(head.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return datafile::EventDef{e.type, std::stoi(number), {code}};
+  }
+  return std::nullopt;
+}
+
+// ---- stand-ins --------------------------------------------------------------------------------
+
+void SetResult(RValue* result, const Value& value) { RValue_Assign(result, value.raw()); }
+
+KW_BUILTIN(StandInRoutine) {
+  GameHarness* harness = GameHarness::Current();
+  BuiltinFunctionEntry* row = Code_Function_Current();
+  if (harness == nullptr || row == nullptr) return;
+  std::vector<Value> arguments;
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(args[i]);
+  SetResult(result, harness->Answer(row->name, arguments));
+}
+
+// variable_global_exists (name): a global that holds a value that was set.
+KW_BUILTIN(StandIn_variable_global_exists) {
+  KW_NEED_ARGS(1);
+  const char* name = RValue_GetText(&args[0]);
+  bool exists = false;
+  if (name != nullptr) {
+    const int32_t slot = Code_Variable_FindGlobal(name);
+    RValue value;
+    value.v64 = 0;
+    value.flags = 0;
+    value.kind = VALUE_UNSET;
+    if (slot >= 0 && Variable_Global_GetValue(kVariableSlotBase + slot, ARRAY_INDEX_NONE, &value)) {
+      exists = RValue_Kind(&value) != VALUE_UNSET;
+    }
+    RValue_Free(&value);
+  }
+  RValue_SetBool(result, exists);
+}
+
+bool AnyAlive(CObjectClass* object) {
+  for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr; node = node->next) {
+    if (node->instance != nullptr && node->instance->Alive()) return true;
+  }
+  return false;
+}
+
+// instance_exists (object or instance id).
+KW_BUILTIN(StandIn_instance_exists) {
+  KW_NEED_ARGS(1);
+  const int32_t target = RValue_ToInt32(&args[0]);
+  bool exists = false;
+  if (target >= kInstanceIdBase) {
+    CInstance* instance = InstanceIdMap_Find(target);
+    exists = instance != nullptr && instance->Alive();
+  } else if (target == -1) {
+    exists = self != nullptr && self->Alive();
+  } else if (target >= 0) {
+    CObjectClass* object = Object_FindByIndex(target);
+    exists = object != nullptr && AnyAlive(object);
+  }
+  RValue_SetBool(result, exists);
+}
+
+// instance_create_layer (x, y, layer name, object): the new id, or -4.
+KW_BUILTIN(StandIn_instance_create_layer) {
+  KW_NEED_ARGS(4);
+  const char* layer = RValue_GetText(&args[2]);
+  CInstance* made = Instance_CreateLayerName(RValue_ToInt32(&args[3]), static_cast<float>(RValue_ToReal(&args[0])),
+                                             static_cast<float>(RValue_ToReal(&args[1])), layer != nullptr ? layer : "");
+  RValue_SetReal(result, made != nullptr ? made->id : -4);
+}
+
+// instance_destroy ([target]).
+KW_BUILTIN(StandIn_instance_destroy) {
+  const int32_t target = argc >= 1 ? RValue_ToInt32(&args[0]) : -1;
+  Instance_DestroyTargets(self, other, target, true);
+}
+
+bool OsTypeGetter(CInstance*, int32_t, RValue* result) {
+  GameHarness* harness = GameHarness::Current();
+  RValue_SetReal(result, harness != nullptr ? harness->osType : 0);
+  return true;
+}
+
+void StandInWhenMissing(const char* name, BuiltinRoutine routine, int argCount) {
+  int index = -1;
+  if (!Code_Function_Find(name, &index)) RegisterBuiltinFunction(name, routine, argCount);
+}
+
+int NextHarnessNumber() {
+  static int n = 0;
+  return ++n;
+}
+
+}  // namespace
+
+// ---- set-up and teardown ------------------------------------------------------------------------
+
+GameHarness::GameHarness() {
+  current_ = this;
+  Reset();
+  errors_ = std::make_unique<ErrorCapture>();
+  g_ErrorState.headless = true;
+  Error_DialogSeams().showMessageBox = [](const char*, const char*) {};
+  Runner_InstallSubsystems();
+  Code_Constant_RegisterBuiltins();
+  BuiltinVariables_RegisterAll();
+  InitXYLFunctions();
+  StandInWhenMissing("variable_global_exists", StandIn_variable_global_exists, 1);
+  StandInWhenMissing("instance_exists", StandIn_instance_exists, 1);
+  StandInWhenMissing("instance_create_layer", StandIn_instance_create_layer, 4);
+  StandInWhenMissing("instance_destroy", StandIn_instance_destroy, -1);
+  dir_ = (fs::temp_directory_path() /
+          ("kw_game_" + std::to_string(getpid()) + "_" + std::to_string(NextHarnessNumber())))
+             .string();
+  fs::create_directories(dir_);
+}
+
+GameHarness::~GameHarness() {
+  Reset();
+  errors_.reset();
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+  current_ = nullptr;
+}
+
+void GameHarness::FreeDataStructures() {
+  struct Kind {
+    const char* destroy;
+    void** (*table)(int32_t*);
+  };
+  const Kind kinds[] = {
+      {"ds_map_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsMap_GetTable(n)); }},
+      {"ds_list_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsList_GetTable(n)); }},
+      {"ds_grid_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsGrid_GetTable(n)); }},
+      {"ds_stack_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsStack_GetTable(n)); }},
+      {"ds_queue_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsQueue_GetTable(n)); }},
+      {"ds_priority_destroy", [](int32_t* n) { return reinterpret_cast<void**>(DsPriority_GetTable(n)); }},
+  };
+  for (const Kind& kind : kinds) {
+    int index = -1;
+    if (!Code_Function_Find(kind.destroy, &index)) continue;
+    int32_t count = 0;
+    void** table = kind.table(&count);
+    for (int32_t i = 0; i < count; ++i) {
+      if (table == nullptr || table[i] == nullptr) continue;
+      RValue argument;
+      argument.val = i;
+      argument.flags = 0;
+      argument.kind = VALUE_REAL;
+      RValue* pointer = &argument;
+      RValue result;
+      result.v64 = 0;
+      result.flags = 0;
+      result.kind = VALUE_UNDEFINED;
+      CallBuiltinByIndex(nullptr, nullptr, &result, 1, index, &pointer);
+      RValue_Free(&result);
+      table = kind.table(&count);
+    }
+  }
+}
+
+void GameHarness::Reset() {
+  g_Run = RunContext{};
+  RunRoom_FreeAll();
+  RunRoom_Reset();
+  RunInstance_Reset();
+  RunRequests_Reset();
+  Room_ResetGlobals();
+  Instance_ResetGlobals();
+  InstanceActivationList.Free();
+  InstanceReRegistrationList.Free();
+  InstanceDepthChangeList.Free();
+  PerformEvent_ResetState();
+  Step_Reset();
+  FrameLoop_Reset();
+  CollisionTree_Reset();
+  Object_FreeAll();
+  FreeDataStructures();
+  Code_Main_Free();
+  Script_Free();
+  LoadGame_FreeAll();
+  LoadGame_ClearChunkReaders();
+  LoadGame_Seams() = LoadGameSeams{};
+  PrepareGame_ResetSteps();
+  Code_Function_Free();
+  Code_Constant_Free();
+  ScriptObjectTest_DeleteAllObjects();
+  Code_ResetSeams();
+  Variable_Global_SetInstance(nullptr, 0);
+  Variable_Global_FreeFlags();
+  Variable_BuiltIn_Free();
+  Code_Variable_Init(0, 0);
+  ResetRunnerState();
+  objects_.clear();
+  rooms_.clear();
+  scripts_.clear();
+  globalScripts_.clear();
+  answers_.clear();
+  calls_.clear();
+  osType = 0;
+  loaded_ = false;
+}
+
+// ---- the game data ------------------------------------------------------------------------------
+
+void GameHarness::AddObject(const TestObject& object) { objects_.push_back(object); }
+void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
+void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
+void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
+
+bool GameHarness::Load() {
+  if (rooms_.empty()) AddRoom(TestRoom("rm_test"));
+  datafile::DataFileWriter w;
+  datafile::HeaderDef header;
+  header.gameName = "KestruneGameTest";
+  header.majorVersion = 2;
+  header.gameSpeed = 60.0f;
+  header.lastInstanceId = 200000;
+  for (size_t i = 0; i < rooms_.size(); ++i) header.roomOrder.push_back(static_cast<int32_t>(i));
+  datafile::AddHeaderChunk(w, header);
+
+  // The code list: every entry of the game code, by name.
+  std::vector<std::string> names;
+  for (const Registration* e = GameCode_Entries(); e != nullptr; e = e->next()) names.emplace_back(e->name());
+  std::sort(names.begin(), names.end());
+  std::vector<datafile::CodeDef> units;
+  for (const std::string& name : names) {
+    datafile::CodeDef unit;
+    unit.name = name;
+    unit.bytecode = {0, 0, 0, 0};
+    units.push_back(unit);
+  }
+  datafile::AddCodeChunk(w, std::move(units));
+  auto codeOf = [&names](const std::string& name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) {
+      ADD_FAILURE() << "no compiled entry named " << name;
+      return -1;
+    }
+    return static_cast<int32_t>(found - names.begin());
+  };
+  if (!scripts_.empty()) {
+    std::vector<std::optional<datafile::ScriptDef>> scripts;
+    for (const std::string& name : scripts_) scripts.emplace_back(datafile::ScriptDef{name, codeOf("xyl_Script_" + name), {}});
+    datafile::AddScriptChunk(w, std::move(scripts));
+  }
+  if (!globalScripts_.empty()) {
+    std::vector<int32_t> codes;
+    for (const std::string& name : globalScripts_) codes.push_back(codeOf(name));
+    datafile::AddGlobalInitChunk(w, std::move(codes));
+  }
+
+  std::vector<std::optional<datafile::ObjectDef>> objects;
+  for (const TestObject& object : objects_) {
+    datafile::ObjectDef def;
+    def.name = object.name;
+    def.persistent = object.persistent;
+    if (!object.parent.empty()) def.parent = ObjectIndex(object.parent);
+    const std::string prefix = "xyl_Object_" + object.name + "_";
+    for (size_t code = 0; code < names.size(); ++code) {
+      if (names[code].rfind(prefix, 0) != 0) continue;
+      if (auto event = ParseEvent(names[code].substr(prefix.size()), static_cast<int>(code))) def.events.push_back(*event);
+    }
+    objects.emplace_back(def);
+  }
+  datafile::AddObjectChunk(w, std::move(objects));
+
+  std::vector<std::optional<datafile::RoomDef>> rooms;
+  int32_t nextId = 100001;
+  int32_t nextLayerId = 1;
+  for (const TestRoom& room : rooms_) {
+    datafile::RoomDef def;
+    def.name = room.name;
+    def.speed = room.speed;
+    if (!room.creationCode.empty()) def.creationCode = codeOf(room.creationCode);
+    for (size_t k = 0; k < room.layers.size(); ++k) {
+      datafile::LayerDef layer;
+      layer.name = room.layers[k];
+      layer.id = nextLayerId++;
+      layer.depth = -100 * static_cast<int32_t>(k);
+      def.layers.push_back(layer);
+    }
+    for (const PlacedInstance& placed : room.instances) {
+      datafile::InstanceDef instance;
+      instance.object = ObjectIndex(placed.object);
+      instance.x = static_cast<int32_t>(placed.x);
+      instance.y = static_cast<int32_t>(placed.y);
+      instance.id = nextId++;
+      if (!placed.creationCode.empty()) instance.creationCode = codeOf(placed.creationCode);
+      def.instances.push_back(instance);
+      for (datafile::LayerDef& layer : def.layers) {
+        if (layer.name && *layer.name == placed.layer) layer.instances.push_back(instance.id);
+      }
+    }
+    rooms.emplace_back(def);
+  }
+  datafile::AddRoomChunk(w, std::move(rooms));
+  w.AddStringChunk();
+
+  datafile::DataFile file = w.Finish();
+  if (!file.ok()) {
+    ADD_FAILURE() << "the test game could not be written: " << file.error;
+    return false;
+  }
+  const std::string path = (fs::path(dir_) / "game.win").string();
+  std::string error;
+  if (!datafile::WriteFile(path, file.bytes, &error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  if (!RunnerLoadGame(path.c_str())) return false;
+  ScanGameHeaderChunks();
+  if (!LoadGameData()) return false;
+  if (!Game_PrepareSteps()) return false;
+  loaded_ = true;
+  return true;
+}
+
+void GameHarness::Start() {
+  g_RunnerState.running = true;
+  Game_Start();
+}
+
+// ---- running ------------------------------------------------------------------------------------
+
+CInstance* GameHarness::Create(const std::string& object, float x, float y, const std::string& layer) {
+  return Instance_CreateLayerName(ObjectIndex(object), x, y, layer.c_str());
+}
+
+void GameHarness::RunEvent(CInstance* instance, int type, int subtype) {
+  if (instance == nullptr) return;
+  PerformEventForInstance(instance, instance, type, subtype);
+}
+
+Value GameHarness::RunScript(const std::string& name, const std::vector<Value>& arguments, CInstance* self) {
+  const CompiledFunctionEntry* entry = CompiledCode_Find(("xyl_Script_" + name).c_str());
+  if (entry == nullptr || entry->kind != COMPILED_SCRIPT) {
+    ADD_FAILURE() << "no script " << name;
+    return Value();
+  }
+  std::vector<RValue*> pointers;
+  for (const Value& a : arguments) pointers.push_back(const_cast<RValue*>(a.raw()));
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  entry->script(self, self, &result, static_cast<int>(pointers.size()), pointers.data());
+  return Value::Adopt(result);
+}
+
+Value GameHarness::Call(const std::string& builtin, const std::vector<Value>& arguments) {
+  int index = -1;
+  if (!Code_Function_Find(builtin.c_str(), &index)) {
+    ADD_FAILURE() << "no built-in " << builtin;
+    return Value();
+  }
+  std::vector<RValue*> pointers;
+  for (const Value& a : arguments) pointers.push_back(const_cast<RValue*>(a.raw()));
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(pointers.size()), index, pointers.data());
+  return Value::Adopt(result);
+}
+
+void GameHarness::Step(int count) {
+  for (int i = 0; i < count; ++i) {
+    DoAStep();
+    FrameLoop_ApplyRoomRequest();
+  }
+}
+
+void GameHarness::EndGame() {
+  Game_Finish();
+  g_RunnerState.running = false;
+}
+
+// ---- inspecting ---------------------------------------------------------------------------------
+
+bool GameHarness::GlobalExists(const std::string& name) const {
+  const int32_t slot = Code_Variable_FindGlobal(name.c_str());
+  if (slot < 0) return false;
+  const int32_t id = kVariableSlotBase + slot;
+  RValue value;
+  value.v64 = 0;
+  value.flags = 0;
+  value.kind = VALUE_UNSET;
+  const bool found = Variable_Global_GetValue(id, ARRAY_INDEX_NONE, &value) && RValue_Kind(&value) != VALUE_UNSET;
+  RValue_Free(&value);
+  return found;
+}
+
+Value GameHarness::Global(const std::string& name) const {
+  const int32_t slot = Code_Variable_FindGlobal(name.c_str());
+  if (slot < 0) {
+    ADD_FAILURE() << "no global variable named " << name;
+    return Value();
+  }
+  const int32_t id = kVariableSlotBase + slot;
+  RValue value;
+  value.v64 = 0;
+  value.flags = 0;
+  value.kind = VALUE_UNSET;
+  if (!Variable_Global_GetValue(id, ARRAY_INDEX_NONE, &value) || RValue_Kind(&value) == VALUE_UNSET) {
+    RValue_Free(&value);
+    return Value();
+  }
+  return Value::Adopt(value);
+}
+
+void GameHarness::SetGlobal(const std::string& name, const Value& value) {
+  const int32_t slot = Code_Variable_FindGlobal(name.c_str());
+  if (slot < 0) {
+    ADD_FAILURE() << "no global variable named " << name;
+    return;
+  }
+  const int32_t id = kVariableSlotBase + slot;
+  Variable_Global_SetValue(id, ARRAY_INDEX_NONE, const_cast<RValue*>(value.raw()));
+}
+
+Value GameHarness::Get(CInstance* instance, const std::string& name) const {
+  const int32_t slot = Code_Variable_FindInstanceSlot(name.c_str());
+  if (instance == nullptr || slot < 0) {
+    ADD_FAILURE() << "no instance or no instance variable named " << name;
+    return Value();
+  }
+  TBObjectBase* object = Variable_InstanceObject(instance);
+  const RValue* cell = object->slots != nullptr ? (slot < object->slotCount ? &object->slots[slot] : nullptr)
+                                                : object->FindVar(slot);
+  if (cell == nullptr || RValue_Kind(cell) == VALUE_UNSET) return Value();
+  return Value(*cell);
+}
+
+void GameHarness::Set(CInstance* instance, const std::string& name, const Value& value) {
+  const int32_t slot = Code_Variable_FindInstanceSlot(name.c_str());
+  if (instance == nullptr || slot < 0) {
+    ADD_FAILURE() << "no instance or no instance variable named " << name;
+    return;
+  }
+  if (RValue* cell = Variable_InstanceObject(instance)->GetSlot(slot)) RValue_Assign(cell, value.raw());
+}
+
+std::vector<CInstance*> GameHarness::Instances(const std::string& object) const {
+  std::vector<CInstance*> found;
+  CObjectClass* o = Object_FindByIndex(ObjectIndex(object));
+  if (o == nullptr) return found;
+  for (ObjectInstanceNode* node = o->allInstances.first; node != nullptr; node = node->next) {
+    if (node->instance != nullptr && node->instance->Alive()) found.push_back(node->instance);
+  }
+  return found;
+}
+
+int GameHarness::ObjectIndex(const std::string& name) const {
+  if (loaded_) return Object_FindByName(name.c_str());
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Value GameHarness::MapGet(const Value& map, const Value& key) { return Call("ds_map_find_value", {map, key}); }
+int GameHarness::MapSize(const Value& map) { return Call("ds_map_size", {map}).int32(); }
+std::vector<Value> GameHarness::ListItems(const Value& list) {
+  std::vector<Value> items;
+  const int size = Call("ds_list_size", {list}).int32();
+  for (int i = 0; i < size; ++i) items.push_back(Call("ds_list_find_value", {list, i}));
+  return items;
+}
+
+std::string GameHarness::LayerOf(CInstance* instance) const {
+  if (instance == nullptr || CurrentRoom == nullptr) return "";
+  CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, instance->layer);
+  return layer != nullptr && layer->name != nullptr ? layer->name : "";
+}
+
+std::string GameHarness::LastError() const { return Error_GetLast(); }
+
+// ---- stand-ins ----------------------------------------------------------------------------------
+
+void GameHarness::StandIn(const std::string& name, StandInAnswer answer) {
+  answers_[name] = std::move(answer);
+  int index = -1;
+  if (Code_Function_Find(name.c_str(), &index) && index >= 0 && index < kScriptFunctionBase) {
+    Code_Function_Replace(name.c_str(), StandInRoutine);
+  } else {
+    RegisterBuiltinFunction(name.c_str(), StandInRoutine, -1);
+  }
+  // Names bound at an earlier load find the stand-in too.
+  if (loaded_) CompiledCode_BindNames();
+}
+
+std::vector<StandInCall> GameHarness::Calls(const std::string& name) const {
+  std::vector<StandInCall> found;
+  for (const StandInCall& call : calls_) {
+    if (call.name == name) found.push_back(call);
+  }
+  return found;
+}
+
+Value GameHarness::Answer(const std::string& name, const std::vector<Value>& arguments) {
+  calls_.push_back(StandInCall{name, arguments});
+  auto it = answers_.find(name);
+  return it != answers_.end() && it->second ? it->second(arguments) : Value();
+}
+
+void GameHarness::SetOsType(int platform) {
+  osType = platform;
+  const int32_t index = BuiltinVariable_Find("os_type");
+  if (auto* entry = const_cast<BuiltinVariableEntry*>(BuiltinVariable_Entry(index))) entry->getter = OsTypeGetter;
+}
+
+}  // namespace xyl::test
