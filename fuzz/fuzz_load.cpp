@@ -10,7 +10,7 @@
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Script/Script.h"
 #include "runner/Variable/Variable_Global.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DebugConsole = MainConsole = SilentConsole = &g_Quiet;
   Error_SetSink(ErrorSink{&NoExit, &NoDialog});
   g_ErrorState.headless = true;
-  Error_DialogSeams().showMessageBox = NoBox;
+  ErrorDialog_Seams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);
   ScanGameHeaderChunks();
   ProcessGameChunks();

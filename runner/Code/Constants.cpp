@@ -8,7 +8,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Support/TextTrim.h"
 
 namespace {

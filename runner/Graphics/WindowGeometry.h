@@ -37,16 +37,13 @@ struct WindowRoomInfo {
   WindowRoomView views[kWindowRoomViews];
 };
 
+// The rooms sit above the window: the mapping asks for the running room through this table.
+// Default: no running room (the mapping then uses the whole application surface).
 struct WindowMappingSeams {
-  // The running room; null when none.
-  const WindowRoomInfo* (*currentRoom)() = nullptr;
-  // A camera's view-projection matrix and its inverse (rebuilt first when stale), 16 values
-  // each, row-vector form; false when there is no such camera.
-  bool (*cameraMatrices)(int cameraId, float viewProjection[16], float inverse[16]) = nullptr;
-  // The display device's screen size; null: the desktop size.
-  void (*screenSize)(int* width, int* height) = nullptr;
+  const WindowRoomInfo* (*currentRoom)();
 };
-WindowMappingSeams& Window_MappingSeams();
+WindowMappingSeams& WindowMapping_Seams();
+void WindowMapping_ResetSeams();
 
 bool Window_IsFullscreen();
 void Window_SetFullscreen(bool on);
@@ -95,5 +92,5 @@ void Window_GetMouseRoomPos(int device, int* x, int* y);
 // its desktop rectangle. Returns the monitor count.
 int Window_EnumOutputs(double x1, double y1, double x2, double y2, std::vector<double>* values);
 
-// Back to start-up values (tests, restart).
+// Back to start-up values (tests, restart); the mapping's seams stay as they are.
 void WindowGeometry_Reset();

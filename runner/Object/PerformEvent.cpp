@@ -6,7 +6,7 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/ObjectEvent.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 
 EventDispatchState g_EventState;
 

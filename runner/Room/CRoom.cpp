@@ -11,8 +11,8 @@
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/GameHeader.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 CRoomClass* CurrentRoom = nullptr;
 int32_t CurrentRoomIndex = -1;

@@ -3,8 +3,6 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/LoadGame.h"
 #include "runner/Variable/Variable_Targets.h"
 
 namespace {
@@ -22,11 +20,6 @@ const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) :
 }  // namespace
 
 void Room_Install() {
-  LoadGame_SetChunkReader("ROOM", Room_LoadChunk);
-  GameHeaderSeams& header = GameHeader_Seams();
-  header.setLastInstanceId = Room_SetLastInstanceId;
-  header.setLastTileId = Room_SetLastTileId;
-  header.loadRoomOrder = Room_LoadOrder;
   InstanceSeams& instances = Instance_Seams();
   instances.currentRoom = Current;
   instances.activeList = ActiveOf;

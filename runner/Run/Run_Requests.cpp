@@ -7,7 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Runner/GameHeader.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Variable/Variable_Global.h"
 #include "runner/Variable/Variable_Registry.h"
 

@@ -20,10 +20,9 @@
 #include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Run/Run_Requests.h"
-#include "runner/Runner/CommandLine.h"
 #include "runner/Runner/FrameLoop.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 #include "runner/Variable/Variable_Global.h"
 #include "runner/Variable/Variable_Registry.h"
 
@@ -232,7 +231,6 @@ void ParkPersistentRoom(CRoomClass* room) {
 }
 
 // Game clock and rooms' collision-tree seams.
-void SetGameSpeed(float speed) { g_GameClock.SetSpeed(speed); }
 bool TreeEnabled() { return Instance_Seams().collisionTreeOn != nullptr && Instance_Seams().collisionTreeOn(); }
 void TreeRebuild(bool holdAll) {
   CollisionTree_Rebuild(false);
@@ -472,7 +470,6 @@ void PendingLists_RemoveInstance(CInstance* instance) {
 }
 
 void RunRoom_Install() {
-  GameHeader_Seams().setGameSpeed = SetGameSpeed;
   RoomSeams& rooms = Room_Seams();
   rooms.collisionTreeEnabled = TreeEnabled;
   rooms.collisionTreeInsert = CollisionTree_Insert;

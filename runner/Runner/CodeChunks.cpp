@@ -10,7 +10,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/GameStrings.h"
 #include "runner/Runner/Runner_Main.h"

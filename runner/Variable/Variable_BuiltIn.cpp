@@ -9,7 +9,7 @@
 #include "runner/Code/ValueConvert.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 
 BuiltinVariableState g_BuiltinVariableState;
 

@@ -10,10 +10,10 @@
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 

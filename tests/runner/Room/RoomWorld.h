@@ -71,8 +71,6 @@ class RoomWorldTest : public EventRecorderTest {
     Room_Seams() = RoomSeams{};
     RunInstance_Seams() = RunInstanceSeams{};
     RunRequests_Seams() = RunRequestSeams{};
-    GameHeader_Seams() = GameHeaderSeams{};
-    LoadGame_SetChunkReader("ROOM", nullptr);
     Variable_Registry_Seams().getFromTarget = nullptr;
     Variable_Registry_Seams().setOnTarget = nullptr;
     Variable_Registry_Seams().getSlotFromTarget = nullptr;

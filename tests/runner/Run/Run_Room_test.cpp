@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/Room/RoomWorld.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 #include "tools/datafile/DataFileWriter.h"
 
 using ::testing::ElementsAre;

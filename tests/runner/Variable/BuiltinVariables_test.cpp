@@ -13,8 +13,8 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
-#include "runner/Runner/Runner_Main.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/RunState.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
