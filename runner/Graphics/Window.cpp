@@ -19,8 +19,9 @@ WindowGameConfig g_WindowGameConfig;
 namespace {
 
 void NoGameEnd() {}
+const WindowRoomInfo* NoRunningRoom() { return nullptr; }
 
-WindowSeams g_seams{&NoGameEnd};
+WindowSeams g_seams{&NoGameEnd, &NoRunningRoom};
 
 constexpr int kKeyAlt = hw::vk::kMenu;
 constexpr int kKeyCtrl = hw::vk::kControl;
@@ -90,7 +91,7 @@ void OnExitSizeMove(WindowHandle window) {
 }  // namespace
 
 WindowSeams& Window_Seams() { return g_seams; }
-void Window_ResetSeams() { g_seams = WindowSeams{&NoGameEnd}; }
+void Window_ResetSeams() { g_seams = WindowSeams{&NoGameEnd, &NoRunningRoom}; }
 
 void Window_Create(int w, int h) {
   WindowState& s = g_WindowState;

@@ -58,10 +58,17 @@ struct WindowGameConfig {
 };
 extern WindowGameConfig g_WindowGameConfig;
 
-// What the window asks of the built-in families above it: Alt+F4 after a game change ends the
-// game as game_end does. Default: nothing (no game_end built-in yet).
+struct WindowRoomInfo;
+
+// What the window asks of the modules above it; every entry starts with a working default and
+// runner/Runner/Subsystems.cpp wires what is built.
 struct WindowSeams {
+  // Alt+F4 after a game change ends the game as game_end does. Default: nothing (no game_end
+  // built-in yet).
   void (*gameEnd)();
+  // The running room as the window mapping sees it. Default: none (the mapping then uses the
+  // whole application surface).
+  const WindowRoomInfo* (*currentRoom)();
 };
 WindowSeams& Window_Seams();
 void Window_ResetSeams();

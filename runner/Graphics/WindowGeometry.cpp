@@ -19,9 +19,6 @@ namespace {
 
 PortRecord g_ports[kWindowPortRecords];
 int g_activePorts = 0;
-const WindowRoomInfo* NoRunningRoom() { return nullptr; }
-
-WindowMappingSeams g_seams{&NoRunningRoom};
 std::string g_caption;
 int32_t g_colour = static_cast<int32_t>(0xFF000000u);
 constexpr double kPi = 3.14159265358979323846;
@@ -61,7 +58,8 @@ void RefreshSizeLimits() {
                     client(info.maxTrackWidth, bw), client(info.maxTrackHeight, bh));
 }
 
-const WindowRoomInfo* CurrentRoom() { return g_seams.currentRoom(); }
+// The rooms sit above the window: the running room comes through the window's seams.
+const WindowRoomInfo* CurrentRoom() { return Window_Seams().currentRoom(); }
 
 bool PortCounts(const WindowRoomInfo* room, int i) {
   const PortRecord& p = g_ports[i];
@@ -89,9 +87,6 @@ bool PortHolds(int i, int x, int y, int* rx, int* ry) {
 }
 
 }  // namespace
-
-WindowMappingSeams& WindowMapping_Seams() { return g_seams; }
-void WindowMapping_ResetSeams() { g_seams = WindowMappingSeams{&NoRunningRoom}; }
 
 bool Window_IsFullscreen() { return g_WindowState.fullscreenWanted; }
 

@@ -37,13 +37,6 @@ struct WindowRoomInfo {
   WindowRoomView views[kWindowRoomViews];
 };
 
-// The rooms sit above the window: the mapping asks for the running room through this table.
-// Default: no running room (the mapping then uses the whole application surface).
-struct WindowMappingSeams {
-  const WindowRoomInfo* (*currentRoom)();
-};
-WindowMappingSeams& WindowMapping_Seams();
-void WindowMapping_ResetSeams();
 
 bool Window_IsFullscreen();
 void Window_SetFullscreen(bool on);
@@ -92,5 +85,5 @@ void Window_GetMouseRoomPos(int device, int* x, int* y);
 // its desktop rectangle. Returns the monitor count.
 int Window_EnumOutputs(double x1, double y1, double x2, double y2, std::vector<double>* values);
 
-// Back to start-up values (tests, restart); the mapping's seams stay as they are.
+// Back to start-up values (tests, restart).
 void WindowGeometry_Reset();

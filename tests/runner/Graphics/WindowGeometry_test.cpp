@@ -15,7 +15,7 @@ class WindowGeometryTest : public ::testing::Test {
     g_WindowGameConfig = WindowGameConfig{};
   }
   void TearDown() override {
-    WindowMapping_ResetSeams();
+    Window_ResetSeams();
     WindowGeometry_Reset();
     Window_ResetState();
     g_WindowGameConfig = WindowGameConfig{};
@@ -70,7 +70,7 @@ TEST_F(WindowGeometryTest, WindowToRoomWithoutViews) {
   Window_ToRoomCoords(100, 50, &x, &y);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
-  WindowMapping_Seams().currentRoom = &Room;
+  Window_Seams().currentRoom = &Room;
   Window_ToRoomCoords(100, 50, &x, &y);  // no port set: scaled by room over window size
   EXPECT_EQ(x, 200);
   EXPECT_EQ(y, 100);
@@ -79,7 +79,7 @@ TEST_F(WindowGeometryTest, WindowToRoomWithoutViews) {
 
 TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   Display(800, 600, 800, 600);
-  WindowMapping_Seams().currentRoom = &Room;
+  Window_Seams().currentRoom = &Room;
   Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 0.0f, -1, -1);
   EXPECT_EQ(Window_ActivePortCount(), 1);
   int x = 0, y = 0;
@@ -109,7 +109,7 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   // position, which for this port is the room position too.
   g_WindowGameConfig.headerMajorVersion = 2;
   Display(800, 600, 800, 600);
-  WindowMapping_Seams().currentRoom = &Room;
+  Window_Seams().currentRoom = &Room;
   Window_SetPortRecord(0, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, 7);
   int x = 0, y = 0;
   Window_ToRoomCoords(200, 150, &x, &y);

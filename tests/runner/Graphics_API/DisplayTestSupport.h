@@ -13,9 +13,9 @@
 #include "host/gpu/FakeVblank.h"
 #include "host/gpu/Recorder.h"
 #include "host/gpu/Vblank.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
-#include "runner/Code/ErrorReporting.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace disptest {
