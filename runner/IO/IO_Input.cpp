@@ -36,7 +36,9 @@ char g_keyboardStringUtf8[kIO_KeyboardStringMax * 4 + 1];
 bool DefaultCursorScreen(int* x, int* y) { return host::window::GlobalMousePosition(x, y); }
 void NoAnyKeyFlags() {}
 
-constexpr InputSeams DefaultSeams() { return InputSeams{&host::window::IsKeyHeld, &DefaultCursorScreen, &NoAnyKeyFlags}; }
+constexpr InputSeams DefaultSeams() {
+  return InputSeams{&host::window::IsKeyHeld, &DefaultCursorScreen, &NoAnyKeyFlags};
+}
 
 constinit InputSeams g_seams = DefaultSeams();
 
