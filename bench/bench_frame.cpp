@@ -51,7 +51,6 @@ void Run(benchmark::State& state, BackendKind kind) {
   Display_ResetState();
   Display_ResetSeams();
   Frame_ResetState();
-  Display_Seams().pumpMessages = [] {};
   Display_Seams().windowClientSize = ClientSize;
   Display_Seams().desktopBitsPerPixel = Bits32;
   if (!GR_D3D_Init(handle, kWidth, kHeight, 0)) {
@@ -64,7 +63,7 @@ void Run(benchmark::State& state, BackendKind kind) {
     for (auto _ : state) {
       colour ^= 0x00010101u;
       Start_Frame();
-      Display_Seams().clear(colour, 1.0f, 7);
+      Display_Clear(colour, 1.0f, 7);
       End_Frame(true);
     }
     g_Display.context->Flush();

@@ -10,8 +10,8 @@
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
-#include "runner/Runner/ErrorReporting.h"
 #include "runner/Runner/LoadGame.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Script/Script.h"
 
 namespace {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DebugConsole = MainConsole = SilentConsole = &g_Quiet;
   ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
   g_ErrorState.headless = true;
-  Error_DialogSeams().showMessageBox = NoBox;
+  ErrorDialog_Seams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);
   ScanGameHeaderChunks();
   ProcessGameChunks();

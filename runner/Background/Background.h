@@ -17,3 +17,8 @@ struct TilesetInfo {
 bool Background_GetSize(int32_t background, int32_t* width, int32_t* height);
 // False when the tile set does not exist.
 bool Background_GetTileset(int32_t background, TilesetInfo* out);
+
+// Start-up: the textures of the backgrounds.
+void Background_InitTextures();
+// Shut-down.
+void Background_FreeAll();

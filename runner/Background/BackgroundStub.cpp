@@ -3,3 +3,6 @@
 
 bool Background_GetSize(int32_t, int32_t*, int32_t*) { return false; }
 bool Background_GetTileset(int32_t, TilesetInfo*) { return false; }
+
+void Background_InitTextures() {}
+void Background_FreeAll() {}

@@ -9,7 +9,8 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/TextTrim.h"
 
 namespace {

@@ -19,3 +19,11 @@ void GC_PushWriteTarget(TBObjectBase* object);
 void GC_PopWriteTarget();
 // A full collection (game end).
 void GC_CollectAll();
+// One step of collection, at the start of a game step.
+void GC_Step();
+// With the object model: registers the global object and starts collecting.
+void GC_Start(TBObjectBase* global);
+// After the data file was read, with the object model.
+void GC_AfterLoad();
+// Shut-down: the script objects and the collector.
+void GC_FreeAll();

@@ -16,3 +16,7 @@ void GC_PushWriteTarget(TBObjectBase*) {}
 void GC_PopWriteTarget() {}
 
 void GC_CollectAll() {}
+void GC_Step() {}
+void GC_Start(TBObjectBase*) {}
+void GC_AfterLoad() {}
+void GC_FreeAll() {}

@@ -23,3 +23,10 @@ bool VM_GetRunningFrame(ErrorFrameInfo* out);
 const char* VM_RunningCodeName();
 // The object index of the running frame's self; false when no frame runs.
 bool VM_RunningFrameSelfObject(int32_t* objectIndex);
+
+// The start-up step "VM Init".
+void VM_Init();
+// The code being run, null when none. Read inside a signal handler: it only reads memory.
+const char* VM_CurrentCodeName();
+// Shut-down.
+void VM_Free();

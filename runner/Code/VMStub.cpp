@@ -13,3 +13,7 @@ bool VM_GetRunningFrame(ErrorFrameInfo*) { return false; }
 const char* VM_RunningCodeName() { return nullptr; }
 
 bool VM_RunningFrameSelfObject(int32_t*) { return false; }
+
+void VM_Init() {}
+const char* VM_CurrentCodeName() { return nullptr; }
+void VM_Free() {}

@@ -21,3 +21,6 @@ void Extension_CallFunctionByIndex(int n, int argc, RValue* args, RValue* result
 bool Extension_Initialise();
 // False when an extension's final function failed.
 bool Extension_Finalise();
+
+// The prepare step; false when a package cannot be prepared.
+bool Extension_Prepare();

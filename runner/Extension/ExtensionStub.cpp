@@ -9,3 +9,5 @@ void DLL_Call(int, int, RValue*, RValue*) {}
 void Extension_CallFunctionByIndex(int, int, RValue*, RValue*) {}
 bool Extension_Initialise() { return true; }
 bool Extension_Finalise() { return true; }
+
+bool Extension_Prepare() { return true; }

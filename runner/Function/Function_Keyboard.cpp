@@ -6,8 +6,10 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/IO/IO_Joystick.h"
+#include "runner/Support/RunState.h"
 
 namespace hw = host::window;
 

@@ -3,7 +3,6 @@
 
 void Keyboard_RegisterBuiltins();
 void Mouse_RegisterBuiltins();
-void Joystick_RegisterBuiltins();
 // All three, in that order.
 void InputBuiltins_Register();
 

@@ -2,8 +2,9 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Keyboard.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 

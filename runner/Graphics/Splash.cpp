@@ -8,14 +8,15 @@
 #include "host/gpu/Device.h"
 #include "runner/Code/Console.h"
 #include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/ImageDecode.h"
-#include "runner/Runner/CommandLine.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
 using namespace host::gpu;
@@ -38,15 +39,15 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
-// ---- Default texture: decoded pixels kept, device objects made for the current device. ----
+// ---- Textures: decoded pixels kept, device objects made for the current device. ----
 
-struct DefaultTexture {
+struct DeviceTexture {
   DecodedImage image;
   Texture2D* texture = nullptr;
   ShaderResourceView* view = nullptr;
 };
 
-bool MakeResident(DefaultTexture& t) {
+bool MakeResident(DeviceTexture& t) {
   Device* device = g_Display.device;
   if (device == nullptr) return false;
   if (t.view != nullptr && t.view->GetDevice() == device) return true;
@@ -73,7 +74,7 @@ bool MakeResident(DefaultTexture& t) {
 }
 
 bool TextureFromImage(DecodedImage&& image, SplashTexture* out) {
-  auto* t = new DefaultTexture;
+  auto* t = new DeviceTexture;
   t->image = std::move(image);
   out->object = t;
   out->width = t->image.width;
@@ -82,7 +83,7 @@ bool TextureFromImage(DecodedImage&& image, SplashTexture* out) {
 }
 
 // As the texture layer reads data: "RAW " or PNG, anything else gives no texture.
-bool DefaultCreateFromData(const uint8_t* data, size_t size, SplashTexture* out) {
+bool CreateTextureFromData(const uint8_t* data, size_t size, SplashTexture* out) {
   if (ImageDecode_IsPNG(data, size)) {
     if (!ImageDecode_ReadPNGHeader(data, size, nullptr, nullptr)) {
       DebugConsole->Output("%s", "an error occured");
@@ -101,15 +102,15 @@ bool DefaultCreateFromData(const uint8_t* data, size_t size, SplashTexture* out)
   return false;
 }
 
-bool DefaultCreateBuiltin(SplashTexture* out) {
+bool CreateBuiltinTexture(SplashTexture* out) {
   const uint8_t* data = nullptr;
   int32_t size = 0;
   if (!GR_EmbeddedImage_Get(kEmbeddedImageSplash, &data, &size)) return false;
-  return DefaultCreateFromData(data, static_cast<size_t>(size), out);
+  return CreateTextureFromData(data, static_cast<size_t>(size), out);
 }
 
-void DefaultRelease(SplashTexture* texture) {
-  auto* t = static_cast<DefaultTexture*>(texture->object);
+void ReleaseTexture(SplashTexture* texture) {
+  auto* t = static_cast<DeviceTexture*>(texture->object);
   if (t != nullptr) {
     SafeRelease(t->view);
     SafeRelease(t->texture);
@@ -118,7 +119,7 @@ void DefaultRelease(SplashTexture* texture) {
   *texture = SplashTexture{};
 }
 
-// ---- Default drawing: the textured programs straight on the device. ----
+// ---- Drawing: the textured programs straight on the device. ----
 
 struct DrawResources {
   VertexShader* vs = nullptr;
@@ -133,7 +134,7 @@ struct DrawResources {
   DepthStencilState* depth = nullptr;
 };
 DrawResources g_Draw;
-bool g_Linear = false;  // the default stand-in for the render state's interpolation
+bool g_Linear = false;  // stands in for the render state's interpolation
 
 void ReleaseDrawResources() {
   DrawResources& d = g_Draw;
@@ -200,11 +201,13 @@ bool DrawResourcesReady(Device* device) {
          d.blend != nullptr && d.depth != nullptr;
 }
 
-void DefaultDrawTriangles(const SplashTexture& texture, const SplashVertex* vertices, int count,
+// Draws a triangle list with the texture, an identity world and view, and this projection
+// (row vectors, translation in elements 12-14).
+void DrawTriangles(const SplashTexture& texture, const SplashVertex* vertices, int count,
                           const float projection[16]) {
   Device* device = g_Display.device;
   Context* c = g_Display.context;
-  auto* t = static_cast<DefaultTexture*>(texture.object);
+  auto* t = static_cast<DeviceTexture*>(texture.object);
   if (device == nullptr || c == nullptr || t == nullptr || count <= 0 || !MakeResident(*t) ||
       !DrawResourcesReady(device))
     return;
@@ -234,16 +237,13 @@ void DefaultDrawTriangles(const SplashTexture& texture, const SplashVertex* vert
     c->Draw(static_cast<uint32_t>(count), 0);
     ShaderResourceView* none = nullptr;
     c->PSSetShaderResources(0, 1, &none);
-    Display_Seams().stateManagerDirtyAll();  // the state manager's picture of the device is stale
+    StateManager_DirtyAll();  // the state manager's picture of the device is stale
   }
   SafeRelease(constants);
   SafeRelease(vb);
 }
 
-// ---- Default header, bundle and pacing. ----
-
-bool DefaultHeadless() { return g_CommandLine.headless; }
-uint32_t DefaultOptionFlags() { return g_GameFile.header.optionFlags; }
+// ---- The bundle. ----
 
 // The bundle is the game directory, then the working directory.
 FILE* OpenInBundle(const char* name) {
@@ -252,14 +252,15 @@ FILE* OpenInBundle(const char* name) {
   return f != nullptr ? f : std::fopen(name, "rb");
 }
 
-bool DefaultBundleExists(const char* name) {
+bool BundleFileExists(const char* name) {
   FILE* f = OpenInBundle(name);
   if (f == nullptr) return false;
   std::fclose(f);
   return true;
 }
 
-uint8_t* DefaultReadBundleFile(const char* name, size_t* size) {
+// The whole file from the bundle in a new block (std::free it); null when missing or unreadable.
+uint8_t* ReadBundleFile(const char* name, size_t* size) {
   *size = 0;
   FILE* f = OpenInBundle(name);
   if (f == nullptr) return nullptr;
@@ -278,30 +279,6 @@ uint8_t* DefaultReadBundleFile(const char* name, size_t* size) {
   return bytes;
 }
 
-bool DefaultGetInterpolation() { return g_Linear; }
-void DefaultSetInterpolation(bool linear) { g_Linear = linear; }
-bool DefaultClear(uint32_t colour) { return Display_Seams().clear(colour, 1.0f, 7); }
-void DefaultSleep(int64_t microseconds) { Timing_Sleep(microseconds); }
-
-SplashSeams MakeDefaults() {
-  SplashSeams s{};
-  s.headless = DefaultHeadless;
-  s.optionFlags = DefaultOptionFlags;
-  s.bundleFileExists = DefaultBundleExists;
-  s.readBundleFile = DefaultReadBundleFile;
-  s.createBuiltinTexture = DefaultCreateBuiltin;
-  s.createTextureFromData = DefaultCreateFromData;
-  s.releaseTexture = DefaultRelease;
-  s.drawTriangles = DefaultDrawTriangles;
-  s.getInterpolation = DefaultGetInterpolation;
-  s.setInterpolation = DefaultSetInterpolation;
-  s.clear = DefaultClear;
-  s.pumpMessages = Win32_PumpMessages;
-  s.sleepMicroseconds = DefaultSleep;
-  return s;
-}
-SplashSeams g_Seams = MakeDefaults();
-
 // ---- The splash's own state. ----
 
 struct SplashState {
@@ -316,24 +293,24 @@ struct SplashState {
 };
 SplashState g_Splash;
 
-bool UsesBuiltin() { return (g_Seams.optionFlags() & kHeader_Splash) != 0; }
+bool UsesBuiltin() { return (g_GameFile.header.optionFlags & kHeader_Splash) != 0; }
 
 const SplashTexture* CurrentTexture() {
   if (UsesBuiltin()) {
-    if (!g_Splash.builtinMade) g_Splash.builtinMade = g_Seams.createBuiltinTexture(&g_Splash.builtin);
+    if (!g_Splash.builtinMade) g_Splash.builtinMade = CreateBuiltinTexture(&g_Splash.builtin);
     return g_Splash.builtinMade ? &g_Splash.builtin : nullptr;
   }
   if (!g_Splash.fileMade && !g_Splash.attempted) {
     g_Splash.attempted = true;
-    g_Splash.fileBytes = g_Seams.readBundleFile(kSplashFileName, &g_Splash.fileSize);
+    g_Splash.fileBytes = ReadBundleFile(kSplashFileName, &g_Splash.fileSize);
     if (g_Splash.fileBytes != nullptr)
-      g_Splash.fileMade = g_Seams.createTextureFromData(g_Splash.fileBytes, g_Splash.fileSize, &g_Splash.file);
+      g_Splash.fileMade = CreateTextureFromData(g_Splash.fileBytes, g_Splash.fileSize, &g_Splash.file);
   }
   return g_Splash.fileMade ? &g_Splash.file : nullptr;
 }
 
 void ReleaseFileSplash() {
-  if (g_Splash.fileMade) g_Seams.releaseTexture(&g_Splash.file);
+  if (g_Splash.fileMade) ReleaseTexture(&g_Splash.file);
   g_Splash.fileMade = false;
   std::free(g_Splash.fileBytes);
   g_Splash.fileBytes = nullptr;
@@ -354,23 +331,23 @@ void Ortho(float w, float h, float out[16]) {
 
 }  // namespace
 
-SplashSeams& Splash_Seams() { return g_Seams; }
-void Splash_ResetSeams() { g_Seams = MakeDefaults(); }
+bool Splash_GetInterpolation() { return g_Linear; }
+void Splash_SetInterpolation(bool linear) { g_Linear = linear; }
 
-bool Splash_IsAvailable() { return UsesBuiltin() || g_Seams.bundleFileExists(kSplashFileName); }
+bool Splash_IsAvailable() { return UsesBuiltin() || BundleFileExists(kSplashFileName); }
 
 void Runner_ShowSplash() {
-  if (g_Seams.headless() || !Splash_IsAvailable()) return;
-  const bool interpolation = g_Seams.getInterpolation();
-  g_Seams.setInterpolation(true);
+  if (g_CommandLine.headless || !Splash_IsAvailable()) return;
+  const bool interpolation = Splash_GetInterpolation();
+  Splash_SetInterpolation(true);
   for (int i = 0; i < kSplashFrames; ++i) {
     Start_Frame();
-    g_Seams.clear(kSplashClearColour);
+    Display_Clear(kSplashClearColour, 1.0f, 7);
     Splash_DrawFrame(i);
     End_Frame(true);
-    g_Seams.pumpMessages();
+    Win32_PumpMessages();
   }
-  g_Seams.setInterpolation(interpolation);
+  Splash_SetInterpolation(interpolation);
   Splash_DrawFrame(-1);
 }
 
@@ -406,16 +383,16 @@ void Splash_DrawFrame(int frame) {
   };
   float projection[16];
   Ortho(w, -h, projection);
-  g_Seams.drawTriangles(*texture, quad, 6, projection);
+  DrawTriangles(*texture, quad, 6, projection);
 
-  if (g_Splash.drawCount++ > 0) g_Seams.sleepMicroseconds(kSplashPauseMicroseconds);
+  if (g_Splash.drawCount++ > 0) Timing_Sleep(kSplashPauseMicroseconds);
 }
 
 int32_t Splash_DrawCount() { return g_Splash.drawCount; }
 
 void Splash_ResetState() {
   ReleaseFileSplash();
-  if (g_Splash.builtinMade) g_Seams.releaseTexture(&g_Splash.builtin);
+  if (g_Splash.builtinMade) ReleaseTexture(&g_Splash.builtin);
   ReleaseDrawResources();
   g_Splash = SplashState{};
   g_Linear = false;

@@ -9,7 +9,7 @@ constexpr int64_t kSplashPauseMicroseconds = 500000;
 constexpr uint32_t kSplashClearColour = 0xff000000u;
 extern const char* const kSplashFileName;  // "splash.png"
 
-// A texture the splash draws; `object` belongs to whoever made it.
+// A texture the splash draws; `object` is the splash's own.
 struct SplashTexture {
   void* object = nullptr;
   int32_t width = 0;
@@ -23,31 +23,12 @@ struct SplashVertex {
   float x, y, z;
 };
 
-// The splash's neighbours: header, bundle files, textures, the vertex batch and render state,
-// the clear, the message pump and the sleep. The defaults work on the display device directly;
-// the texture, batch and render-state layers repoint them when they take over.
-struct SplashSeams {
-  bool (*headless)();
-  uint32_t (*optionFlags)();  // the header's option flags
-  bool (*bundleFileExists)(const char* name);
-  // The whole file from the bundle in a new block (std::free it); null when missing or unreadable.
-  uint8_t* (*readBundleFile)(const char* name, size_t* size);
-  // False when no texture could be made.
-  bool (*createBuiltinTexture)(SplashTexture* out);
-  bool (*createTextureFromData)(const uint8_t* data, size_t size, SplashTexture* out);
-  void (*releaseTexture)(SplashTexture* texture);
-  // Draws a triangle list with the texture, an identity world and view, and this projection
-  // (row vectors, translation in elements 12-14).
-  void (*drawTriangles)(const SplashTexture& texture, const SplashVertex* vertices, int count,
-                        const float projection[16]);
-  bool (*getInterpolation)();             // texture interpolation of stage 0
-  void (*setInterpolation)(bool linear);  // for every stage
-  bool (*clear)(uint32_t colour);
-  void (*pumpMessages)();
-  void (*sleepMicroseconds)(int64_t microseconds);
-};
-SplashSeams& Splash_Seams();
-void Splash_ResetSeams();
+// The splash draws on the display device itself: its textures are made from the decoded picture
+// and drawn with the textured programs, until the texture, batch and render-state layers exist.
+
+// Texture interpolation of the splash's drawing (the render state's, while it does not exist).
+bool Splash_GetInterpolation();
+void Splash_SetInterpolation(bool linear);
 
 // The built-in image when the header asks for it, or "splash.png" in the bundle.
 bool Splash_IsAvailable();

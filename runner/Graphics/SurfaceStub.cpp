@@ -2,3 +2,5 @@
 #include "runner/Graphics/Surface.h"
 
 int32_t Surface_GetApplicationSurface() { return -1; }
+
+void Surface_FreeAll() {}

@@ -4,10 +4,11 @@
 #include "host/window/KeyCodes.h"
 #include "host/window/Messages.h"
 #include "runner/Code/Console.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/CommandLine.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
 namespace hw = host::window;
@@ -17,7 +18,10 @@ WindowGameConfig g_WindowGameConfig;
 
 namespace {
 
-WindowSeams g_seams;
+void NoGameEnd() {}
+const WindowRoomInfo* NoRunningRoom() { return nullptr; }
+
+WindowSeams g_seams{&NoGameEnd, &NoRunningRoom};
 
 constexpr int kKeyAlt = hw::vk::kMenu;
 constexpr int kKeyCtrl = hw::vk::kControl;
@@ -87,11 +91,12 @@ void OnExitSizeMove(WindowHandle window) {
 }  // namespace
 
 WindowSeams& Window_Seams() { return g_seams; }
+void Window_ResetSeams() { g_seams = WindowSeams{&NoGameEnd, &NoRunningRoom}; }
 
 void Window_Create(int w, int h) {
   WindowState& s = g_WindowState;
   const WindowGameConfig& cfg = g_WindowGameConfig;
-  if (g_seams.createPads != nullptr) g_seams.createPads();
+  Gamepad_CreatePads();
   hw::RegisterWindowProcedure(&Window_Proc);
   Timing_MessagePump = &Win32_PumpMessages;
   const bool video = hw::InitVideo(g_CommandLine.headless);
@@ -156,7 +161,7 @@ void Window_Create(int w, int h) {
     s.cursorConstant = -1;
   }
   hw::ShowCursor(s.cursorHandle);
-  if (g_seams.inputInit != nullptr) g_seams.inputInit();
+  Gamepad_Init();
 }
 
 void Window_CreateFromConfig() { Window_Create(g_WindowGameConfig.headerWidth, g_WindowGameConfig.headerHeight); }
@@ -221,7 +226,7 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       const bool repeat = (lParam & hw::kKeyFlagWasDown) != 0;
       if (message == hw::kMsgSysKeyDown && key == hw::vk::kF4) {
         if (!g_RunnerState.launchedByGameChange) return hw::DefaultWindowProc(window, message, wParam, lParam);
-        if (g_seams.gameEnd != nullptr) g_seams.gameEnd();
+        g_seams.gameEnd();
         Window_OnKeyDown(key, repeat);
         return 0;
       }
@@ -269,7 +274,7 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       OnExitSizeMove(window);
       return 0;
     case hw::kMsgDeviceChange:
-      if (g_seams.deviceChange != nullptr) g_seams.deviceChange();
+      Gamepad_DeviceChange();
       break;
     default:
       break;
@@ -289,6 +294,8 @@ void Window_DestroyGameWindow() {
   Window_Destroy(g_WindowState.handle);
   hw::FreeCursors();
 }
+
+void Window_Show() {}
 
 void Window_Focus() { hw::TakeKeyboardFocus(g_WindowState.handle); }
 

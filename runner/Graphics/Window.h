@@ -58,14 +58,20 @@ struct WindowGameConfig {
 };
 extern WindowGameConfig g_WindowGameConfig;
 
-// Calls into neighbours that are not linked here; null means absent.
+struct WindowRoomInfo;
+
+// What the window asks of the modules above it; every entry starts with a working default and
+// runner/Runner/Subsystems.cpp wires what is built.
 struct WindowSeams {
-  void (*createPads)() = nullptr;        // DInput_CreatePads
-  void (*inputInit)() = nullptr;         // DInput_Init
-  void (*deviceChange)() = nullptr;      // joystick presence, pad rescans
-  void (*gameEnd)() = nullptr;           // Native_game_end without arguments
+  // Alt+F4 after a game change ends the game as game_end does. Default: nothing (no game_end
+  // built-in yet).
+  void (*gameEnd)();
+  // The running room as the window mapping sees it. Default: none (the mapping then uses the
+  // whole application surface).
+  const WindowRoomInfo* (*currentRoom)();
 };
 WindowSeams& Window_Seams();
+void Window_ResetSeams();
 
 void Window_Create(int width, int height);
 // The start-up hook: Window_Create with the header's window size.
@@ -75,6 +81,8 @@ void Window_BringToFront();
 void Window_Destroy(WindowHandle window);
 // The shut-down hook: destroys the game window.
 void Window_DestroyGameWindow();
+// Shows the game window; it already shows from its creation on this platform.
+void Window_Show();
 // Gives the keyboard focus to the game window.
 void Window_Focus();
 // Pumps the window's messages through Window_Proc; true when the quit message came.

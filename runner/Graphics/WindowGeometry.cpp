@@ -7,6 +7,7 @@
 #include "host/window/EventPump.h"
 #include "host/window/Messages.h"
 #include "runner/Code/Console.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/IO/IO_Input.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 PortRecord g_ports[kWindowPortRecords];
 int g_activePorts = 0;
-WindowMappingSeams g_seams;
 std::string g_caption;
 int32_t g_colour = static_cast<int32_t>(0xFF000000u);
 constexpr double kPi = 3.14159265358979323846;
@@ -42,14 +42,6 @@ int RoundEven(double v) {
 
 bool CameraForm() { return g_WindowGameConfig.headerMajorVersion >= 2; }
 
-void ScreenSize(int* w, int* h) {
-  if (g_seams.screenSize != nullptr) {
-    g_seams.screenSize(w, h);
-  } else {
-    hw::ScreenSize(w, h);
-  }
-}
-
 void RefreshSizeLimits() {
   WindowHandle window = g_WindowState.handle;
   if (window == nullptr) return;
@@ -66,7 +58,8 @@ void RefreshSizeLimits() {
                     client(info.maxTrackWidth, bw), client(info.maxTrackHeight, bh));
 }
 
-const WindowRoomInfo* CurrentRoom() { return g_seams.currentRoom != nullptr ? g_seams.currentRoom() : nullptr; }
+// The rooms sit above the window: the running room comes through the window's seams.
+const WindowRoomInfo* CurrentRoom() { return Window_Seams().currentRoom(); }
 
 bool PortCounts(const WindowRoomInfo* room, int i) {
   const PortRecord& p = g_ports[i];
@@ -94,8 +87,6 @@ bool PortHolds(int i, int x, int y, int* rx, int* ry) {
 }
 
 }  // namespace
-
-WindowMappingSeams& Window_MappingSeams() { return g_seams; }
 
 bool Window_IsFullscreen() { return g_WindowState.fullscreenWanted; }
 
@@ -166,7 +157,7 @@ void Window_Centre() {
   hw::Rect r;
   hw::WindowRect(w.handle, &r);
   int sw = 0, sh = 0;
-  ScreenSize(&sw, &sh);
+  hw::ScreenSize(&sw, &sh);
   hw::MoveWindow(w.handle, (r.left + sw - r.right) / 2, (r.top + sh - r.bottom) / 2);
 }
 
@@ -334,7 +325,7 @@ void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY) {
   *roomY = py;
   if (CameraForm()) {
     float vp[16], inv[16];
-    if (g_seams.cameraMatrices == nullptr || !g_seams.cameraMatrices(p.cameraId, vp, inv)) return;
+    if (!Camera_GetMatrices(p.cameraId, vp, inv)) return;
     const float nx = static_cast<float>(px) / p.portW * 2.0f - 1.0f;
     const float ny = static_cast<float>(py) / p.portH * 2.0f - 1.0f;
     *roomX = Trunc(inv[0] * nx + inv[4] * ny + inv[12] + 0.5f);
@@ -364,7 +355,7 @@ void Window_FromViewCoords(int port, float x, float y, int* windowX, int* window
   if (p.active == 0 || p.viewW == 0.0f || p.viewH == 0.0f) return;
   if (CameraForm()) {
     float vp[16], inv[16];
-    if (g_seams.cameraMatrices == nullptr || !g_seams.cameraMatrices(p.cameraId, vp, inv)) return;
+    if (!Camera_GetMatrices(p.cameraId, vp, inv)) return;
     const float cx = vp[0] * x + vp[4] * y + vp[12];
     const float cy = vp[1] * x + vp[5] * y + vp[13];
     const float cw = vp[3] * x + vp[7] * y + vp[15];
@@ -464,7 +455,6 @@ int Window_EnumOutputs(double x1, double y1, double x2, double y2, std::vector<d
 void WindowGeometry_Reset() {
   Window_ResetPortRecords();
   g_WindowDisplay = WindowDisplayInfo{};
-  g_seams = WindowMappingSeams{};
   g_caption.clear();
   g_colour = static_cast<int32_t>(0xFF000000u);
 }

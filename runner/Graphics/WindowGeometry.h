@@ -37,16 +37,6 @@ struct WindowRoomInfo {
   WindowRoomView views[kWindowRoomViews];
 };
 
-struct WindowMappingSeams {
-  // The running room; null when none.
-  const WindowRoomInfo* (*currentRoom)() = nullptr;
-  // A camera's view-projection matrix and its inverse (rebuilt first when stale), 16 values
-  // each, row-vector form; false when there is no such camera.
-  bool (*cameraMatrices)(int cameraId, float viewProjection[16], float inverse[16]) = nullptr;
-  // The display device's screen size; null: the desktop size.
-  void (*screenSize)(int* width, int* height) = nullptr;
-};
-WindowMappingSeams& Window_MappingSeams();
 
 bool Window_IsFullscreen();
 void Window_SetFullscreen(bool on);

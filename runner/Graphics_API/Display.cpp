@@ -8,16 +8,21 @@
 #include "host/gpu/Types.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/ErrorReporting.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowIcon.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
-#include "runner/Runner/ErrorReporting.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/VertexBatch.h"
 
 using namespace host::gpu;
 
 DisplayDevice g_Display;
-DisplayGameWindowFn Display_GameWindow = nullptr;
 
 namespace {
 
@@ -29,16 +34,14 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
-void Nothing() {}
-int FirstGeneration() { return 1; }
-
-void DefaultSetRenderSize(int32_t width, int32_t height) {
+void SetRenderSize(int32_t width, int32_t height) {
   g_Display.renderWidth = width;
   g_Display.renderHeight = height;
 }
 
-// Colours are 0xAARRGGBB here, as the device clear takes them.
-bool DefaultClear(uint32_t colour, float depth, uint32_t) {
+}  // namespace
+
+bool Display_Clear(uint32_t colour, float depth, uint32_t) {
   (void)depth;
   ScreenTarget& t = g_Display.screenTarget;
   if (g_Display.context == nullptr || t.view == nullptr) return false;
@@ -48,7 +51,7 @@ bool DefaultClear(uint32_t colour, float depth, uint32_t) {
   return true;
 }
 
-bool DefaultCreateScreenTarget(int32_t width, int32_t height) {
+bool Display_CreateScreenTarget(int32_t width, int32_t height) {
   ScreenTarget& t = g_Display.screenTarget;
   SafeRelease(t.resource);
   SafeRelease(t.view);
@@ -78,7 +81,7 @@ bool DefaultCreateScreenTarget(int32_t width, int32_t height) {
   return true;
 }
 
-void DefaultReleaseScreenTarget() {
+void Display_ReleaseScreenTarget() {
   ScreenTarget& t = g_Display.screenTarget;
   SafeRelease(t.resource);
   SafeRelease(t.view);
@@ -86,19 +89,18 @@ void DefaultReleaseScreenTarget() {
   t.width = t.height = 0;
 }
 
-void DefaultBindScreenTarget() {
+void Display_BindScreenTarget() {
   if (g_Display.context == nullptr || g_Display.screenTarget.view == nullptr) return;
   g_Display.context->OMSetRenderTargets(1, &g_Display.screenTarget.view, nullptr);
   const Viewport vp{0, 0, static_cast<float>(g_Display.renderWidth), static_cast<float>(g_Display.renderHeight), 0, 1};
   g_Display.context->RSSetViewports(1, &vp);
 }
 
-void DefaultUnbindTargets() {
+namespace {
+
+void UnbindTargets() {
   if (g_Display.context != nullptr) g_Display.context->OMSetRenderTargets(0, nullptr, nullptr);
 }
-
-void DefaultShowWindow() {}
-void DefaultPump() { Win32_PumpMessages(); }
 
 bool DefaultScreenSize(int32_t* width, int32_t* height) {
   int w = 0, h = 0;
@@ -148,44 +150,10 @@ bool DefaultDesktopBits(int32_t* bits) {
 
 DisplaySeams MakeDefaults() {
   DisplaySeams s{};
-  s.setRenderSize = DefaultSetRenderSize;
-  s.clear = DefaultClear;
-  s.createScreenTarget = DefaultCreateScreenTarget;
-  s.releaseScreenTarget = DefaultReleaseScreenTarget;
-  s.createDeviceWhiteTexture = Nothing;
-  s.releaseDeviceWhiteTexture = Nothing;
-  s.releaseTextureDeviceCopies = Nothing;
-  s.createWhiteTextureEntry = Nothing;
-  s.freeWhiteTextureEntry = Nothing;
-  s.clearTextureTable = Nothing;
-  s.bindScreenTarget = DefaultBindScreenTarget;
-  s.unbindTargets = DefaultUnbindTargets;
-  s.freeAllSurfaces = Nothing;
-  s.builtinShadersInit = Nothing;
-  s.userShadersCreate = Nothing;
-  s.userShadersRelease = Nothing;
-  s.stateManagerDirtyAll = Nothing;
-  s.stateManagerRelease = Nothing;
-  s.setWorldIdentity = Nothing;
-  s.renderStateInitDefaults = Nothing;
-  s.applyDefaultStates = Nothing;
-  s.renderStateApplyAll = Nothing;
-  s.flushVertexBatch = Nothing;
-  s.batchEndFrame = Nothing;
-  s.releaseVertexResources = Nothing;
-  s.freeFrozenVertexBuffers = Nothing;
-  s.overlayInitDevice = Nothing;
-  s.overlayReleaseDevice = Nothing;
-  s.overlayStartFrame = Nothing;
-  s.overlayEndFrame = Nothing;
-  s.dataGeneration = FirstGeneration;
-  s.showWindow = DefaultShowWindow;
-  s.pumpMessages = DefaultPump;
   s.screenSize = DefaultScreenSize;
   s.windowClientSize = DefaultClientSize;
   s.windowRect = DefaultWindowRect;
   s.placeWindow = DefaultPlaceWindow;
-  s.setWindowIcons = Nothing;
   s.desktopBitsPerPixel = DefaultDesktopBits;
   return s;
 }
@@ -205,23 +173,23 @@ void ScreenSizeOr(int32_t* width, int32_t* height) {
 
 // The device objects that go with a device: white texture, screen target, shaders, state.
 void CreateDeviceObjects() {
-  g_Seams.createDeviceWhiteTexture();
-  g_Seams.createScreenTarget(g_Display.windowWidth, g_Display.windowHeight);
+  Texture_CreateDeviceWhite();
+  Display_CreateScreenTarget(g_Display.windowWidth, g_Display.windowHeight);
   Frame_CreatePresentResources();
-  g_Seams.builtinShadersInit();
-  g_Seams.userShadersCreate();
-  g_Seams.stateManagerDirtyAll();
+  Shader_InitBuiltins();
+  Shader_CreateUserShaders();
+  StateManager_DirtyAll();
   g_Display.deviceReady = true;
 }
 
 void ReleaseDeviceObjects() {
-  g_Seams.releaseDeviceWhiteTexture();
-  g_Seams.releaseScreenTarget();
+  Texture_ReleaseDeviceWhite();
+  Display_ReleaseScreenTarget();
   Frame_ReleasePresentResources();
-  g_Seams.releaseVertexResources();
-  g_Seams.userShadersRelease();
-  g_Seams.releaseTextureDeviceCopies();
-  g_Seams.stateManagerRelease();
+  Batch_ReleaseResources();
+  Shader_ReleaseUserShaders();
+  Texture_ReleaseDeviceCopies();
+  StateManager_Release();
   g_Display.deviceReady = false;
 }
 
@@ -235,10 +203,7 @@ void ReleaseBackBuffer() {
 DisplaySeams& Display_Seams() { return g_Seams; }
 void Display_ResetSeams() { g_Seams = MakeDefaults(); }
 
-void Display_ResetState() {
-  g_Display = DisplayDevice{};
-  Display_GameWindow = nullptr;
-}
+void Display_ResetState() { g_Display = DisplayDevice{}; }
 
 bool Display_CreateDevice() {
   static const FeatureLevel kLevels[] = {FeatureLevel::k11_1, FeatureLevel::k11_0, FeatureLevel::k10_1,
@@ -280,7 +245,7 @@ void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, i
   if (g.swapChain != nullptr) {
     DebugConsole->Output("Resizing swap chain...");
     g.resizing = true;
-    g_Seams.unbindTargets();
+    UnbindTargets();
     ReleaseBackBuffer();
     Result r = g.swapChain->ResizeBuffers(2, w, h, Format::kB8G8R8A8_UNorm, 0);
     if (g.fullscreenWanted) {
@@ -304,7 +269,7 @@ void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, i
     CHECK_HR(r, "g_SwapChain->ResizeBuffers");
     if (Failed(r)) return;
   } else {
-    g_Seams.unbindTargets();
+    UnbindTargets();
     g.context->Flush();
     Adapter* adapter = nullptr;
     Factory* factory = nullptr;
@@ -418,7 +383,7 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   }
   g.windowWidth = width;
   g.windowHeight = height;
-  g_Seams.setRenderSize(width, height);
+  SetRenderSize(width, height);
   int32_t bits = 32;
   if (g_Seams.desktopBitsPerPixel(&bits) && bits != 16 && bits != 32) {
     ShowErrorMessageBox(
@@ -428,19 +393,19 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   }
   Display_Init(window, width, height, flags);
   if (g.device == nullptr) return false;
-  g_Seams.setWorldIdentity();
-  g_Seams.clearTextureTable();
-  g_Seams.renderStateInitDefaults();
-  g_Seams.applyDefaultStates();
-  g_Seams.bindScreenTarget();
-  g_Seams.clear(0xff000000u, 1.0f, 7);
-  g_Seams.flushVertexBatch();
+  RenderState_SetWorldIdentity();
+  Texture_ClearTable();
+  RenderState_InitDefaults();
+  RenderState_ApplyDefaults();
+  Display_BindScreenTarget();
+  Display_Clear(0xff000000u, 1.0f, 7);
+  Batch_Flush();
   const Viewport vp{0, 0, static_cast<float>(g.renderWidth), static_cast<float>(g.renderHeight), 0, 1};
   g.context->RSSetViewports(1, &vp);
   const Rect scissor{0, 0, g.renderWidth, g.renderHeight};
   g.context->RSSetScissorRects(1, &scissor);
-  g_Seams.overlayInitDevice();
-  g_Seams.createWhiteTextureEntry();
+  Overlay_InitDevice();
+  Texture_CreateWhiteEntry();
   return true;
 }
 
@@ -466,7 +431,7 @@ bool Display_ApplyWindowMode() {
       g.savedWindowedWidth = g.pendingWidth;
       g.savedWindowedHeight = g.pendingHeight;
     }
-    g_Seams.setWindowIcons();
+    Window_SetIcons();
     g.windowWidth = width;
     g.windowHeight = height;
     Display_CreateSwapChain(g.window, width, height, g.displayFlags);
@@ -487,10 +452,10 @@ bool Display_ApplyWindowMode() {
     }
     Display_CreateSwapChain(g.window, width, height, g.displayFlags);
   }
-  g_Seams.createScreenTarget(g.clientWidth, g.clientHeight);
-  g_Seams.setRenderSize(g.clientWidth, g.clientHeight);
-  g_Seams.bindScreenTarget();
-  const bool cleared = g_Seams.clear(0xff000000u, 1.0f, 7);
+  Display_CreateScreenTarget(g.clientWidth, g.clientHeight);
+  SetRenderSize(g.clientWidth, g.clientHeight);
+  Display_BindScreenTarget();
+  const bool cleared = Display_Clear(0xff000000u, 1.0f, 7);
   g.pendingWidth = -1;
   g.pendingHeight = -1;
   return cleared;
@@ -502,7 +467,7 @@ void Display_ApplyPendingWindowSize() {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   if (!g_Seams.windowRect(&left, &top, &right, &bottom)) return;
   g_Seams.placeWindow(false, left, top, g.pendingWidth, g.pendingHeight);
-  g_Seams.setRenderSize(g.pendingWidth, g.pendingHeight);
+  SetRenderSize(g.pendingWidth, g.pendingHeight);
 }
 
 void Display_DropDevice() {
@@ -516,10 +481,10 @@ void Display_RecreateDevice() {
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.context != nullptr) {
-    g_Seams.unbindTargets();
+    UnbindTargets();
     g.context->Flush();
   }
-  g_Seams.freeAllSurfaces();
+  Surface_FreeAll();
   ReleaseDeviceObjects();
   SafeRelease(g.context);
   SafeRelease(g.device);
@@ -533,18 +498,18 @@ void Display_RecreateDevice() {
 
 void Display_ReleaseDevice() {
   DisplayDevice& g = g_Display;
-  g_Seams.releaseDeviceWhiteTexture();
-  g_Seams.releaseScreenTarget();
+  Texture_ReleaseDeviceWhite();
+  Display_ReleaseScreenTarget();
   Frame_ReleasePresentResources();
-  g_Seams.releaseVertexResources();
-  g_Seams.stateManagerRelease();
-  g_Seams.overlayReleaseDevice();
+  Batch_ReleaseResources();
+  StateManager_Release();
+  Overlay_ReleaseDevice();
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.device != nullptr) {
-    g_Seams.unbindTargets();
+    UnbindTargets();
     g.context->Flush();
-    g_Seams.freeAllSurfaces();
+    Surface_FreeAll();
     SafeRelease(g.context);
     SafeRelease(g.device);
   }
@@ -553,9 +518,9 @@ void Display_ReleaseDevice() {
 }
 
 void GR_FreeDeviceObjects() {
-  g_Seams.freeWhiteTextureEntry();
-  g_Seams.freeAllSurfaces();
-  g_Seams.freeFrozenVertexBuffers();
+  Texture_FreeWhiteEntry();
+  Surface_FreeAll();
+  Batch_FreeFrozenBuffers();
   Display_ReleaseDevice();
 }
 
@@ -585,7 +550,7 @@ void GR_BeforeModalDialog() {}
 void Display_Shutdown() {}
 
 bool Display_StartUpHook() {
-  host::window::WindowHandle window = Display_GameWindow != nullptr ? Display_GameWindow() : g_WindowState.handle;
+  host::window::WindowHandle window = g_WindowState.handle;
   int32_t width = g_WindowState.width > 0 ? g_WindowState.width : g_Display.windowWidth;
   int32_t height = g_WindowState.height > 0 ? g_WindowState.height : g_Display.windowHeight;
   int32_t flags = g_Display.displayFlags;

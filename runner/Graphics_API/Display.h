@@ -78,62 +78,26 @@ struct DisplayDevice {
 
 extern DisplayDevice g_Display;
 
-// Calls into neighbours of the display: texture, surface, shader, state, batch and overlay layers
-// and the window geometry. Defaults do what this layer can do on its own (the screen target, the
-// clear) or nothing; the owning modules point them at their routines.
+// The desktop and the game window as the display reads and places them. Tests that run without
+// a window answer for it; the defaults ask the window layer.
 struct DisplaySeams {
-  // Render size and clear (viewport, clearing).
-  void (*setRenderSize)(int32_t width, int32_t height);
-  bool (*clear)(uint32_t colour, float depth, uint32_t flags);
-  // Texture layer: the screen target, the device's white texture, device copies of textures.
-  bool (*createScreenTarget)(int32_t width, int32_t height);
-  void (*releaseScreenTarget)();
-  void (*createDeviceWhiteTexture)();
-  void (*releaseDeviceWhiteTexture)();
-  void (*releaseTextureDeviceCopies)();
-  void (*createWhiteTextureEntry)();   // the 1 x 1 white entry of the texture table
-  void (*freeWhiteTextureEntry)();
-  void (*clearTextureTable)();
-  // Target stack: reset and bind the screen target as target 0; save/restore around the present.
-  void (*bindScreenTarget)();
-  void (*unbindTargets)();
-  void (*freeAllSurfaces)();
-  // Shaders, state manager, render state.
-  void (*builtinShadersInit)();
-  void (*userShadersCreate)();
-  void (*userShadersRelease)();
-  void (*stateManagerDirtyAll)();
-  void (*stateManagerRelease)();
-  void (*setWorldIdentity)();
-  void (*renderStateInitDefaults)();
-  void (*applyDefaultStates)();
-  void (*renderStateApplyAll)();
-  // Vertex batch.
-  void (*flushVertexBatch)();
-  void (*batchEndFrame)();
-  void (*releaseVertexResources)();
-  void (*freeFrozenVertexBuffers)();
-  // Debug overlay.
-  void (*overlayInitDevice)();
-  void (*overlayReleaseDevice)();
-  void (*overlayStartFrame)();
-  void (*overlayEndFrame)();
-  // Game data generation: 2 for second-generation data files.
-  int (*dataGeneration)();
-  // Window: show it, pump messages, read geometry, place it.
-  void (*showWindow)();
-  void (*pumpMessages)();
   bool (*screenSize)(int32_t* width, int32_t* height);
   bool (*windowClientSize)(int32_t* width, int32_t* height);
   bool (*windowRect)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
   // Sets the window's style (fullscreen or windowed) and places its client area.
   void (*placeWindow)(bool fullscreenStyle, int32_t clientX, int32_t clientY, int32_t clientWidth,
                       int32_t clientHeight);
-  void (*setWindowIcons)();
   bool (*desktopBitsPerPixel)(int32_t* bits);
 };
 DisplaySeams& Display_Seams();
 void Display_ResetSeams();
+
+// The screen target every frame is drawn into: made at the window size, bound as target 0.
+bool Display_CreateScreenTarget(int32_t width, int32_t height);
+void Display_ReleaseScreenTarget();
+void Display_BindScreenTarget();
+// Clears the screen target; colours are 0xAARRGGBB. False without a device or target.
+bool Display_Clear(uint32_t colour, float depth, uint32_t flags);
 
 // Start-up ("Init Graphics"): false when the desktop mode is unusable or no device opened.
 bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags);
@@ -175,9 +139,7 @@ int32_t Display_GetScreenHeight();
 int32_t Display_GetWindowWidth();
 int32_t Display_GetWindowHeight();
 
-// The start-up hook: the game window from the window module, then GR_D3D_Init.
-using DisplayGameWindowFn = host::window::WindowHandle (*)();
-extern DisplayGameWindowFn Display_GameWindow;
+// The start-up step: GR_D3D_Init on the game window at its size.
 bool Display_StartUpHook();
 // The start-up's "Start Frame" step.
 void Display_StartFrameHook();

@@ -6,8 +6,15 @@
 #include "host/gpu/Device.h"
 #include "host/gpu/SwapChain.h"
 #include "host/gpu/Vblank.h"
+#include "runner/Graphics/MessagePump.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
 using namespace host::gpu;
@@ -141,19 +148,17 @@ bool Start_Frame() {
 void GR_BeginScene() {
   g_FrameState.presented = false;
   if (g_FrameState.sceneOpen != 0 || g_Display.device == nullptr) return;
-  DisplaySeams& s = Display_Seams();
-  s.bindScreenTarget();
+  Display_BindScreenTarget();
   g_FrameState.sceneOpen = 1;
-  s.overlayStartFrame();
+  Overlay_StartFrame();
 }
 
 void GR_EndScene() {
   if (g_FrameState.sceneOpen == 0) return;
-  DisplaySeams& s = Display_Seams();
-  s.overlayEndFrame();
+  Overlay_EndFrame();
   if (g_Display.device != nullptr) {
-    s.flushVertexBatch();
-    s.batchEndFrame();
+    Batch_Flush();
+    Batch_EndFrame();
   }
   g_FrameState.sceneOpen = 0;
 }
@@ -173,13 +178,12 @@ bool End_Frame(bool present) {
 }
 
 void Display_Present() {
-  DisplaySeams& s = Display_Seams();
   g_FrameState.presented = true;
   const int shows = (g_Display.displayFlags & kDisplayFlagShowWindowOnce) != 0 ? 1 : kWindowShowsDefault;
   if (g_FrameState.windowShows < shows) {
     ++g_FrameState.windowShows;
-    s.showWindow();
-    s.pumpMessages();
+    Window_Show();
+    Win32_PumpMessages();
   }
   GR_DrawScreenTarget();
   Display_SwapPresent();
@@ -243,9 +247,9 @@ void GR_DrawScreenTarget() {
     c->PSSetShaderResources(0, 1, &none);
   }
   // Back to the frame's own target and state.
-  Display_Seams().stateManagerDirtyAll();
+  StateManager_DirtyAll();
   const Viewport wv{0, 0, static_cast<float>(g.windowWidth), static_cast<float>(g.windowHeight), 0, 1};
-  Display_Seams().bindScreenTarget();
+  Display_BindScreenTarget();
   c->RSSetViewports(1, &wv);
 }
 
@@ -268,8 +272,8 @@ void Display_SwapPresent() {
   } else if (r == kErrorInvalidCall) {
     if (g.windowFocus) {
       Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
-      Display_Seams().createScreenTarget(g.windowWidth, g.windowHeight);
-      Frame_Sleep(1000000);
+      Display_CreateScreenTarget(g.windowWidth, g.windowHeight);
+      Frame_Seams().sleep(1000000);
     }
   } else if (Failed(r)) {
     CHECK_HR(r, "");
@@ -279,14 +283,13 @@ void Display_SwapPresent() {
 void GR_DisplayTick() { Display_ApplyPendingWindowSize(); }
 
 bool GR_ResetDevice() {
-  DisplaySeams& s = Display_Seams();
-  s.freeAllSurfaces();
+  Surface_FreeAll();
   if (!Display_ApplyWindowMode()) return false;
-  s.clear(0xff000000u, 1.0f, 7);
-  if (s.dataGeneration() >= 2)
-    s.renderStateApplyAll();
+  Display_Clear(0xff000000u, 1.0f, 7);
+  if (g_GameFile.secondGeneration)
+    RenderState_ApplyAll();
   else
-    s.applyDefaultStates();
+    RenderState_ApplyDefaults();
   return true;
 }
 

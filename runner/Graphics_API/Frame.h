@@ -37,9 +37,12 @@ struct FrameState {
 };
 extern FrameState g_FrameState;
 
-// The sleep of the pacing; tests point it at a recorder. Default: the runner's precise sleep.
-using FrameSleepFn = void (*)(int64_t microseconds);
-extern FrameSleepFn Frame_Sleep;
+// The sleep of the pacing; tests record it. Default: the runner's precise sleep.
+struct FrameSeams {
+  void (*sleep)(int64_t microseconds);
+};
+FrameSeams& Frame_Seams();
+void Frame_ResetSeams();
 
 bool Start_Frame();
 bool End_Frame(bool present);

@@ -57,7 +57,7 @@ bool WaitForBlank(int64_t now, float refreshPeriod, int64_t framePeriod) {
                  static_cast<double>(v.drift);
   if (sleep < 0) sleep = 0;
   if (sleep > kMaxPacingSleep) sleep = kMaxPacingSleep;
-  if (sleep > 0) Frame_Sleep(static_cast<int64_t>(sleep));
+  if (sleep > 0) Frame_Seams().sleep(static_cast<int64_t>(sleep));
 
   Device* device = g_Display.device;
   SwapChain* chain = g_Display.swapChain;
@@ -82,7 +82,12 @@ bool WaitForBlank(int64_t now, float refreshPeriod, int64_t framePeriod) {
 
 }  // namespace
 
-FrameSleepFn Frame_Sleep = DefaultSleep;
+FrameSeams& Frame_Seams() {
+  static FrameSeams seams{&DefaultSleep};
+  return seams;
+}
+
+void Frame_ResetSeams() { Frame_Seams() = FrameSeams{&DefaultSleep}; }
 
 void Frame_ClearVsyncFallback() {
   g_VsyncTiming.fallback = false;

@@ -7,8 +7,8 @@
 #include "host/gpu/Device.h"
 #include "host/gpu/Result.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
-#include "runner/Runner/ErrorReporting.h"
 
 const char* const kGraphicsDisplaySource = "Files\\Graphics_API\\WinMetro\\Graphics_DisplayM.cpp";
 

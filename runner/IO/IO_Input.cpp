@@ -6,9 +6,10 @@
 #include "host/window/KeyCodes.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Base/Utf8.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_VirtualButtons.h"
-#include "runner/Runner/CommandLine.h"
+#include "runner/Support/RunState.h"
 
 InputTables IO_MessageSide{};
 InputTables IO_StepSide{};
@@ -32,16 +33,14 @@ FILE* g_recordFile = nullptr;
 // Room for 1024 characters of up to four bytes and the terminator.
 char g_keyboardStringUtf8[kIO_KeyboardStringMax * 4 + 1];
 
-InputSeams g_seams;
-
 bool DefaultCursorScreen(int* x, int* y) { return host::window::GlobalMousePosition(x, y); }
+void NoAnyKeyFlags() {}
 
-InputSeams DefaultSeams() {
-  InputSeams s;
-  s.keyHeld = &host::window::IsKeyHeld;
-  s.cursorScreen = &DefaultCursorScreen;
-  return s;
+constexpr InputSeams DefaultSeams() {
+  return InputSeams{&host::window::IsKeyHeld, &DefaultCursorScreen, &NoAnyKeyFlags};
 }
+
+constinit InputSeams g_seams = DefaultSeams();
 
 bool ValidKey(int key) { return key >= 0 && key < kIO_Keys; }
 bool ValidButton(int button) { return button >= 1 && button <= kIO_MouseButtons; }
@@ -87,7 +86,7 @@ void OpenRecordFile() {
 
 // Left and right Shift are seen only by polling the live key state once per step.
 void PollShift(int key) {
-  const bool held = g_seams.keyHeld != nullptr && g_seams.keyHeld(key);
+  const bool held = g_seams.keyHeld(key);
   InputTables& m = IO_MessageSide;
   if (held) {
     m.keyDown[key] = 1;
@@ -112,21 +111,13 @@ void CopyDeviceZero(const InputTables& from, InputTables* to) {
 
 }  // namespace
 
-InputSeams& IO_Seams() {
-  static bool ready = false;
-  if (!ready) {
-    g_seams = DefaultSeams();
-    ready = true;
-  }
-  return g_seams;
-}
+InputSeams& IO_Seams() { return g_seams; }
 
-void IO_ResetSeams() { IO_Seams() = DefaultSeams(); }
+void IO_ResetSeams() { g_seams = DefaultSeams(); }
 
 // ---- life cycle -------------------------------------------------------------------------
 
 void IO_Init() {
-  IO_Seams();
   std::memset(IO_InputSnapshotPrevious, 0, sizeof IO_InputSnapshotPrevious);
   IO_Clear();
   IO_ResetKeyMap();
@@ -135,7 +126,6 @@ void IO_Init() {
 }
 
 void IO_UpdateStep() {
-  IO_Seams();
   InputTables& s = IO_StepSide;
   std::memset(s.keyPressed, 0, sizeof s.keyPressed);
   std::memset(s.keyReleased, 0, sizeof s.keyReleased);
@@ -159,7 +149,7 @@ void IO_UpdateStep() {
     }
   } else {
     IO_CopyMessageState();
-    if (g_seams.gamepadPoll != nullptr) g_seams.gamepadPoll();
+    Gamepad_PollAll();
     IO_UpdateVirtualButtons();
   }
   if (g_recording && g_recordFile != nullptr) {
@@ -185,7 +175,7 @@ void IO_CopyMessageState() {
     m.mouseY = s.mouseY;
   }
   int sx = 0, sy = 0;
-  if (g_seams.cursorScreen != nullptr && g_seams.cursorScreen(&sx, &sy)) {
+  if (g_seams.cursorScreen(&sx, &sy)) {
     s.cursorScreen[0] = sx;
     s.cursorScreen[1] = sy;
   }
@@ -227,7 +217,7 @@ void IO_CopyMessageState() {
 }
 
 void IO_Shutdown() {
-  if (IO_Seams().gamepadShutdown != nullptr) g_seams.gamepadShutdown();
+  Gamepad_ShutdownAll();
   CloseRecordFile();
   g_recording = false;
   g_playingBack = false;
@@ -422,7 +412,7 @@ void IO_ClearKeys() {
     t->lastChar = 0;
     ClearKeyTables(t);
   }
-  if (IO_Seams().clearAnyKeyFlags != nullptr) g_seams.clearAnyKeyFlags();
+  g_seams.clearAnyKeyFlags();
 }
 
 void IO_ClearMouseButton(int button, int device) {

@@ -49,15 +49,13 @@ extern PointerRecord IO_InputSnapshot[kIO_PointerRecords];
 extern PointerRecord IO_InputSnapshotPrevious[kIO_PointerRecords];
 constexpr uint32_t kIO_PointerDown = 0x80000000u;
 
-// Seams towards neighbours not linked here; null means absent.
+// The live key state and cursor of the platform, which tests answer for, and the keyboard event
+// phase above the input tables. Every entry has a working default.
 struct InputSeams {
-  bool (*keyHeld)(int key) = nullptr;                   // live key state (left/right Shift polling)
-  bool (*cursorScreen)(int* x, int* y) = nullptr;       // cursor in screen coordinates
-  void (*gamepadPoll)() = nullptr;                      // Gamepad_PollAll
-  void (*gamepadShutdown)() = nullptr;                  // Gamepad_ShutdownAll
-  void (*clearAnyKeyFlags)() = nullptr;                 // the keyboard event phase's any-key flags
+  bool (*keyHeld)(int key);              // live key state (left/right Shift polling); default: the window layer's
+  bool (*cursorScreen)(int* x, int* y);  // cursor in screen coordinates; default: the window layer's
+  void (*clearAnyKeyFlags)();            // the keyboard event phase's any-key flags; default: nothing
 };
-// Defaults: the window layer's key state and cursor; no gamepads.
 InputSeams& IO_Seams();
 void IO_ResetSeams();
 

@@ -1,10 +1,13 @@
 // The two legacy joysticks. No multimedia joystick interface exists on this platform, so every
 // joystick answers as absent with the documented defaults; the pads are served by the gamepad
 // built-ins instead.
+#include "runner/IO/IO_Joystick.h"
+
+#include <initializer_list>
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
-#include "runner/Function/Function_Keyboard.h"
 
 namespace {
 

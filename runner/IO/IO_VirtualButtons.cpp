@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "runner/Base/IniFile.h"
+#include "runner/Code/Constants.h"
+#include "runner/Code/RValue.h"
+#include "runner/Graphics/Draw.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 
@@ -13,7 +17,6 @@ namespace {
 VirtualButton* g_slots = nullptr;
 int g_slotCount = 0;
 uint32_t g_previousMask = 0;
-VirtualButtonSeams g_seams;
 char g_textureName[256];
 
 bool ValidKey(int key) { return key >= 0 && key < kIO_Keys; }
@@ -47,9 +50,9 @@ struct Reader {
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 int ConstantLow(const char* name, bool lowByte) {
-  double value = 0.0;
-  if (g_seams.constantValue == nullptr || !g_seams.constantValue(name, &value)) return 0;
-  const int v = static_cast<int>(value);
+  const RValue* value = Code_Constant_Find(name);
+  if (value == nullptr || RValue_Kind(value) != VALUE_REAL) return 0;
+  const int v = static_cast<int>(value->val);
   return lowByte ? (v & 0xFF) : v;
 }
 
@@ -60,8 +63,6 @@ int KeyFromText(const char* text) {
 }
 
 }  // namespace
-
-VirtualButtonSeams& IO_VirtualButtonSeams() { return g_seams; }
 
 void IO_AllocVirtualButtons() {
   IO_FreeVirtualButtons();
@@ -105,11 +106,12 @@ void IO_ClearVirtualButtons() {
 
 uint32_t IO_VirtualButtonTouchedMask() { return g_previousMask; }
 
-void IO_UpdateVirtualButtons() {
+void IO_UpdateVirtualButtons() { IO_UpdateVirtualButtonsThrough(Display_WindowToGuiMatrix()); }
+
+void IO_UpdateVirtualButtonsThrough(const float* windowToGui) {
   if (g_slots == nullptr) return;
   static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const float* m = g_seams.windowToGui != nullptr ? g_seams.windowToGui() : nullptr;
-  if (m == nullptr) m = kIdentity;
+  const float* m = windowToGui != nullptr ? windowToGui : kIdentity;
   // Slots past the mask's width are never looked at, so no bit is ever shifted out of range.
   const int maskSlots = g_slotCount < kIO_VirtualButtonMaskBits ? g_slotCount : kIO_VirtualButtonMaskBits;
   uint32_t touched = 0;
@@ -175,30 +177,34 @@ void IO_LoadVirtualButtons(const IniFile* ini) {
   }
 }
 
+void IO_VirtualButtonWindowRect(const VirtualButton& button, float baseWidth, float baseHeight, float rect[4]) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
+  const float spanW = static_cast<float>(g_WindowDisplay.dispW) - 2.0f * static_cast<float>(left);
+  const float spanH = static_cast<float>(g_WindowDisplay.dispH) - 2.0f * static_cast<float>(top);
+  rect[0] = static_cast<float>(button.x) / baseWidth * spanW + static_cast<float>(left);
+  rect[1] = static_cast<float>(button.y) / baseHeight * spanH + static_cast<float>(top);
+  rect[2] = static_cast<float>(button.right) / baseWidth * spanW + static_cast<float>(left);
+  rect[3] = static_cast<float>(button.bottom) / baseHeight * spanH + static_cast<float>(top);
+}
+
 void IO_DrawVirtualButtons() {
   bool any = false;
   for (int i = 0; i < g_slotCount; ++i) any = any || (g_slots[i].flags & kVirtualButtonVisible) != 0;
-  if (!any || g_seams.drawRect == nullptr) return;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-  const float dispW = static_cast<float>(g_WindowDisplay.dispW);
-  const float dispH = static_cast<float>(g_WindowDisplay.dispH);
-  float baseW = dispW, baseH = dispH;
-  if (g_seams.baseSize != nullptr) g_seams.baseSize(&baseW, &baseH);
+  if (!any) return;
+  // The GUI size when one is set, else the display size.
+  float baseW = static_cast<float>(g_WindowDisplay.dispW), baseH = static_cast<float>(g_WindowDisplay.dispH);
+  Display_GuiSize(&baseW, &baseH);
   if (baseW == 0.0f || baseH == 0.0f) return;
-  const float spanW = dispW - 2.0f * static_cast<float>(left);
-  const float spanH = dispH - 2.0f * static_cast<float>(top);
-  if (g_seams.beginDraw != nullptr) g_seams.beginDraw();
+  Draw_WindowRectanglesBegin();
   for (int i = 0; i < g_slotCount; ++i) {
     const VirtualButton& b = g_slots[i];
     if ((b.flags & kVirtualButtonVisible) == 0) continue;
-    const float x1 = static_cast<float>(b.x) / baseW * spanW + static_cast<float>(left);
-    const float y1 = static_cast<float>(b.y) / baseH * spanH + static_cast<float>(top);
-    const float x2 = static_cast<float>(b.right) / baseW * spanW + static_cast<float>(left);
-    const float y2 = static_cast<float>(b.bottom) / baseH * spanH + static_cast<float>(top);
-    g_seams.drawRect(x1, y1, x2, y2);
+    float rect[4];
+    IO_VirtualButtonWindowRect(b, baseW, baseH, rect);
+    Draw_WindowRectangle(rect[0], rect[1], rect[2], rect[3]);
   }
-  if (g_seams.endDraw != nullptr) g_seams.endDraw();
+  Draw_WindowRectanglesEnd();
 }
 
 void IO_SaveVirtualButtonState(std::vector<uint8_t>* out) {

@@ -23,21 +23,6 @@ struct VirtualButton {
   int32_t mouseButton;  // 1-3
 };
 
-struct VirtualButtonSeams {
-  // The display layer's window-to-GUI transform (16 values); null: identity.
-  const float* (*windowToGui)() = nullptr;
-  // Built-in constant value by name (case-insensitive); false when unknown.
-  bool (*constantValue)(const char* name, double* value) = nullptr;
-  // The base size the buttons are laid out in: the GUI size, or the display size while no GUI
-  // size is set.
-  void (*baseSize)(float* width, float* height) = nullptr;
-  // Draws one opaque white rectangle in window pixels; begin/end bracket the drawing.
-  void (*beginDraw)() = nullptr;
-  void (*drawRect)(float x1, float y1, float x2, float y2) = nullptr;
-  void (*endDraw)() = nullptr;
-};
-VirtualButtonSeams& IO_VirtualButtonSeams();
-
 void IO_AllocVirtualButtons();
 void IO_FreeVirtualButtons();
 bool IO_VirtualButtonsAllocated();
@@ -52,9 +37,18 @@ bool IO_DeleteVirtualButton(int index);
 void IO_ClearVirtualButtons();
 uint32_t IO_VirtualButtonTouchedMask();
 
+// The step's update: the pointers of the last frame pressed, held and released the buttons
+// under them, seen through the display's window-to-GUI transform.
 void IO_UpdateVirtualButtons();
+// The same through the given window-to-GUI transform (16 values, row-vector form; null: identity).
+void IO_UpdateVirtualButtonsThrough(const float* windowToGui);
+// Reads the buttons of "options.ini"; key and button names are built-in constants.
 void IO_LoadVirtualButtons(const IniFile* ini);
+// Draws the visible buttons as opaque white rectangles over the application surface.
 void IO_DrawVirtualButtons();
+// Where a button lies in window pixels (x1, y1, x2, y2) when the buttons are laid out in
+// baseWidth x baseHeight over the application surface.
+void IO_VirtualButtonWindowRect(const VirtualButton& button, float baseWidth, float baseHeight, float rect[4]);
 
 // Saved games: appended to / read from a byte buffer at *offset (moved past what was read).
 void IO_SaveVirtualButtonState(std::vector<uint8_t>* out);

@@ -12,6 +12,7 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Script/Script.h"
 #include "runner/Timeline/Timeline.h"
+#include "runner/Code/ErrorReporting.h"
 
 EventDispatchState g_EventState;
 

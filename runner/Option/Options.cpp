@@ -9,9 +9,12 @@
 
 #include "runner/Base/IniFile.h"
 #include "runner/Code/ErrorState.h"
-#include "runner/Runner/CommandLine.h"
+#include "runner/Graphics/Draw.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/DisplayOrientation.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Runner/GameStrings.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/Timing.h"
 
@@ -20,7 +23,6 @@ OptionsIniValues g_OptionsIni;
 
 namespace {
 
-OptionsSeams g_Seams;
 std::vector<std::pair<std::string, std::string>> g_Constants;
 
 constexpr uint32_t kDefaultBits = kOption_ShowCursor | kOption_FullScreenKey | (1u << 10) | (1u << 11) |
@@ -42,9 +44,7 @@ uint32_t UnsignedOf(const char* text) {
   return static_cast<uint32_t>(std::strtoul(text != nullptr ? text : "", nullptr, 0));
 }
 
-void ApplyWindowColour() {
-  if (g_Seams.setWindowColour != nullptr) g_Seams.setWindowColour(g_Options.windowColour);
-}
+void ApplyWindowColour() { Window_SetColour(static_cast<int32_t>(g_Options.windowColour)); }
 
 // "True" 1, "False" 0 (exact case), else the number.
 int32_t OrientationValue(const char* text) {
@@ -54,8 +54,6 @@ int32_t OrientationValue(const char* text) {
 }
 
 }  // namespace
-
-OptionsSeams& Options_Seams() { return g_Seams; }
 
 size_t Options_ConstantCount() { return g_Constants.size(); }
 const char* Options_ConstantName(size_t index) {
@@ -163,7 +161,11 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
   g_ErrorState.abortOnEveryError = Options_Has(kOption_ErrorOption);
   ApplyWindowColour();
   Timing_SleepMargin = sleepMargin;
-  if (drawColourGiven && g_Seams.setDrawColour != nullptr) g_Seams.setDrawColour(drawColour);
+  if (drawColourGiven) {
+    g_Options.drawColourGiven = true;
+    g_Options.drawColour = drawColour;
+    Draw_SetColour(drawColour);
+  }
   g_Constants = std::move(kept);
   return true;
 }
@@ -194,12 +196,12 @@ void Options_ReadIni(const IniFile* file) {
     const IniKey* key = IniFile_FindKey(file, "DEFAULT", kOrientations[i]);
     if (key == nullptr) continue;
     g_OptionsIni.orientation[i] = OrientationValue(key->value.c_str());
-    if (g_Seams.setOrientation != nullptr) g_Seams.setOrientation(i, g_OptionsIni.orientation[i]);
+    Display_SetOrientationAllowed(i, g_OptionsIni.orientation[i]);
   }
   if (IniFile_ReadNumber(file, "DEFAULT", "Debug", 0) != 0) {
     g_CommandLine.debug = true;
     g_CommandLine.debugFlags = 2;
-    g_RunnerHooks.InstallPhysicsAssertHandler();
+    Physics_InstallAssertHandler();
   }
   if (IniFile_ReadNumber(file, "DEFAULT", "Trace", 0) != 0) g_CommandLine.traceExecution = true;
 }

@@ -25,6 +25,9 @@ struct OptionsRecord {
   bool showErrorDialogs = true;
   int32_t versionMajor = 0;
   int32_t versionMinor = 0;
+  // "@@DrawColour" as the chunk gave it (handed to the draw state when read).
+  bool drawColourGiven = false;
+  uint32_t drawColour = 0;
 };
 extern OptionsRecord g_Options;
 
@@ -64,15 +67,6 @@ struct OptionsIniValues {
 };
 extern OptionsIniValues g_OptionsIni;
 
-// Neighbours the options hand values to; null members do nothing.
-struct OptionsSeams {
-  void (*setWindowColour)(uint32_t colour) = nullptr;
-  // Sets the default and the current draw colour.
-  void (*setDrawColour)(uint32_t colour) = nullptr;
-  void (*setOrientation)(int which, int32_t value) = nullptr;
-};
-OptionsSeams& Options_Seams();
-
 void Options_SetDefaults();
 // Reads the chunk's payload; false (the defaults kept) when the new layout's version is not 2
 // or the payload is too short. formatVersion gates bit 23; secondGeneration forces bits 26, 27.
@@ -81,7 +75,7 @@ bool Options_LoadChunk(DataView& image, size_t payload, size_t size, uint32_t fo
 // The "options.ini" keys; null does nothing.
 void Options_ReadIni(const IniFile* file);
 void Options_ReadWindowsSection(const IniFile* file);
-// The options chunk's full-screen display mode codes (RunnerHooks.FullScreenModeCodes).
+// The options chunk's full-screen display mode codes (the start-up sets that display mode).
 bool Options_FullScreenModeCodes(int* size, int* refresh, int* depth);
 // Frees the constants and puts the record back to its start-up state.
 void Options_Free();

@@ -8,3 +8,12 @@ void Particle_RoomStart();
 void Particle_RoomEnd();
 // Systems whose layer changed move with it (the list update between step phases).
 void Particle_MoveSystems();
+
+// Start-up.
+void Particle_Init();
+// The start-up step "Part Create Textures".
+void Particle_CreateTextures();
+// Moves the particle systems that update themselves, once per step.
+void Particle_UpdateAll();
+// Shut-down.
+void Particle_FreeAll();

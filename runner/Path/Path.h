@@ -35,3 +35,12 @@ void Path_CopyState(InstancePathState** target, const InstancePathState* source)
 void Path_RestorePosition(CInstance* instance);
 // Moves the instance one step along its path; true when the path ended in this step.
 bool Path_Advance(CInstance* instance);
+
+// Early start-up.
+void Path_ResetNameTable();
+// True while the instance follows a path.
+bool Path_IsFollowing(CInstance* instance);
+// Keeps the instance's path position as the previous one, at the start of a step.
+void Path_SavePosition(CInstance* instance);
+// Frees the paths read from the data file.
+void Path_FreeAll();

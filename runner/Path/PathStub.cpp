@@ -19,3 +19,11 @@ void Path_FreeState(InstancePathState*) {}
 void Path_CopyState(InstancePathState**, const InstancePathState*) {}
 void Path_RestorePosition(CInstance*) {}
 bool Path_Advance(CInstance*) { return false; }
+
+void Path_ResetNameTable() {}
+bool Path_IsFollowing(CInstance* instance) {
+  (void)instance;
+  return false;
+}
+void Path_SavePosition(CInstance* instance) { (void)instance; }
+void Path_FreeAll() {}

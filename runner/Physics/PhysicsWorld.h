@@ -15,3 +15,9 @@ void Physics_DestroyWorld(PhysicsWorld* world);
 // The body of an instance of a physics object, in the room's world.
 void Physics_CreateBody(CInstance* instance, CRoomClass* room);
 void Physics_DestroyBody(CInstance* instance, CRoomClass* room);
+
+// Steps the room's physics world and moves its instances; false when the room has no world
+// that moved them (the step then moves the instances itself).
+bool Physics_UpdateRoom(CRoomClass* room);
+// With "-debug": failed checks of the physics world are reported instead of ignored.
+void Physics_InstallAssertHandler();

@@ -7,3 +7,9 @@ PhysicsWorld* Physics_CopyWorld(PhysicsWorld*) { return nullptr; }
 void Physics_DestroyWorld(PhysicsWorld*) {}
 void Physics_CreateBody(CInstance*, CRoomClass*) {}
 void Physics_DestroyBody(CInstance*, CRoomClass*) {}
+
+bool Physics_UpdateRoom(CRoomClass* room) {
+  (void)room;
+  return false;
+}
+void Physics_InstallAssertHandler() {}

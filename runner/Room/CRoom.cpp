@@ -17,8 +17,8 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomLayers.h"
-#include "runner/Runner/GameHeader.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 CRoomClass* CurrentRoom = nullptr;
 int32_t CurrentRoomIndex = -1;

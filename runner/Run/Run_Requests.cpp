@@ -10,7 +10,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/RunSeams.h"
-#include "runner/Runner/GameHeader.h"
+#include "runner/Support/GameFile.h"
 
 int32_t NewRoomRequest = ROOM_REQUEST_NONE;
 int32_t TransitionKind = 0;

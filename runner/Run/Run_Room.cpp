@@ -27,9 +27,8 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
-#include "runner/Runner/CommandLine.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 

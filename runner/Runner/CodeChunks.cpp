@@ -7,14 +7,14 @@
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
-#include "runner/Runner/ErrorReporting.h"
-#include "runner/Runner/GameHeader.h"
 #include "runner/Runner/GameStrings.h"
-#include "runner/Runner/Runner_Main.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 VariableCounts g_VariableCounts;
 

@@ -6,11 +6,9 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Support/Timing.h"
-
-CommandLineOptions g_CommandLine;
 
 namespace {
 
@@ -114,7 +112,7 @@ void Runner_ParseCommandLine(const char* text) {
       if (g_RunnerState.dataFilePath == nullptr) {
         o.debug = true;
         o.debugFlags = 2;
-        g_RunnerHooks.InstallPhysicsAssertHandler();
+        Physics_InstallAssertHandler();
       }
     } else if (Is(t, "-trace")) {
       o.traceExecution = true;

@@ -1,44 +1,10 @@
 #pragma once
-// The command-line parser and the option values it sets.
+// The command-line parser; the option values it sets live in runner/Support/RunState.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-struct CommandLineOptions {
-  // Reset at the start of every parse.
-  bool debug = false;
-  int32_t debugFlags = 0;
-  bool extensionCallsOff = false;
-  bool recordInput = false;
-  bool playbackInput = false;
-  bool codeExecutionOn = true;
-  bool noAudio = false;
-  bool inAWindow = false;
-
-  // Kept from one parse (and one pass) to the next.
-  std::string inputFile;
-  bool traceExecution = false;
-  bool vmTrace = false;
-  std::string exitGameFile;
-  bool headless = false;
-  std::string outputFile;
-  std::string debugOutputFile;
-  std::string profileDumpFile;
-  int32_t profileDumpFrames = 0;
-  bool profileDumpArmed = false;
-  std::string launchArgument;
-  int32_t sleepMargin = 10;
-  bool sleepMarginGiven = false;
-  bool multiVB = false;
-  bool noVB = false;
-  bool manualVSync = false;
-  bool noDirectInput = false;
-  bool steam = false;
-  bool networkDebug = false;
-  std::string dirPath;
-  std::string tbDebugPath;
-};
-extern CommandLineOptions g_CommandLine;
+#include "runner/Support/RunState.h"
 
 constexpr size_t kParameterListMax = 100;
 constexpr size_t kTokenMax = 4095;

@@ -6,7 +6,7 @@
 
 #include "host/os/Faults.h"
 #include "runner/Code/StackTrace.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Code/VM.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void Headless_WriteExceptionReport(int fd, uint32_t code, const void* address) {
     Write(fd, frame->name);
     Write(fd, "\n");
   }
-  const char* running = g_RunnerHooks.CurrentCodeName != nullptr ? g_RunnerHooks.CurrentCodeName() : nullptr;
+  const char* running = VM_CurrentCodeName();
   if (running != nullptr && running[0] != '\0') {
     Write(fd, "Failing function is\n");
     Write(fd, running);

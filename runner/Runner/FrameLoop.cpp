@@ -5,14 +5,21 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Code/ScratchArena.h"
+#include "runner/Debug/Debugger.h"
+#include "runner/Debug/Profiler.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/PresentTiming.h"
+#include "runner/IO/Gamepad.h"
+#include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
-#include "runner/Runner/GameHeader.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/Step.h"
+#include "runner/Sound/Sound.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
 FrameTimer g_FrameTimer;
@@ -20,24 +27,17 @@ GameClock g_GameClock;
 
 namespace {
 
-FrameLoopSeams g_Seams;
+int64_t RealNow() { return static_cast<int64_t>(Timing_GetMicroseconds()); }
+void RealSleep(int64_t us) { Timing_SleepMicroseconds(us); }
+int64_t RealWallClock() { return static_cast<int64_t>(std::time(nullptr)); }
+
+FrameLoopSeams DefaultSeams() { return FrameLoopSeams{&RealNow, &RealSleep, &RealWallClock}; }
+FrameLoopSeams g_Seams = DefaultSeams();
 
 constexpr int32_t kDefaultRate = 60;
 constexpr int64_t kMaxWait = 1000000;
 
-int64_t Now() {
-  return g_Seams.now != nullptr ? g_Seams.now() : static_cast<int64_t>(Timing_GetMicroseconds());
-}
-
-void Sleep(int64_t us) {
-  if (g_Seams.sleep != nullptr) {
-    g_Seams.sleep(us);
-  } else {
-    Timing_SleepMicroseconds(us);
-  }
-}
-
-float RefreshRate() { return g_Seams.refreshRate != nullptr ? g_Seams.refreshRate() : g_Display.refreshRate; }
+int64_t Now() { return g_Seams.now(); }
 
 // The running room's speed, corrected to at least 1 in the room itself; 60 without a room.
 int32_t RoomRate() {
@@ -64,7 +64,7 @@ int32_t NextRate() {
 void ChooseSwapInterval(int32_t rate) {
   FrameTimer& t = g_FrameTimer;
   t.swapInterval = t.vsyncOn ? 1 : 0;
-  const float q = RefreshRate() / static_cast<float>(rate);
+  const float q = g_Display.refreshRate / static_cast<float>(rate);
   float n = std::floor(q);
   float frac = q - n;
   if (frac > 1.0f - frac) {
@@ -82,6 +82,7 @@ void ChooseSwapInterval(int32_t rate) {
 }  // namespace
 
 FrameLoopSeams& FrameLoop_Seams() { return g_Seams; }
+void FrameLoop_ResetSeams() { g_Seams = DefaultSeams(); }
 
 void GameClock::Tick() {
   int64_t stamp;
@@ -127,7 +128,7 @@ void MainLoop_Enter() {
   MainConsole->Output("**********************************.\n");
   MainConsole->Output("Entering main loop.\n");
   MainConsole->Output("**********************************.\n");
-  if (g_Seams.memoryHook != nullptr) g_Seams.memoryHook("Current Memory Stats");
+  Profiler_MemoryReport("Current Memory Stats");
   Step_SetStartTime(Now());
 }
 
@@ -143,8 +144,8 @@ bool FrameLoop_ApplyRoomRequest() {
       return false;
     case ROOM_REQUEST_RESTART_GAME:
       Game_Finish();
-      if (g_Seams.announceGamepads != nullptr) g_Seams.announceGamepads();
-      if (g_Seams.reapplyBreakpoints != nullptr) g_Seams.reapplyBreakpoints();
+      Gamepad_AnnounceAll();
+      Debugger_ReapplyBreakpoints();
       Game_Start();
       return true;
     case ROOM_REQUEST_LOAD_GAME:
@@ -166,11 +167,7 @@ bool FrameLoop_ApplyRoomRequest() {
 
 int32_t FrameLoop_Frame() {
   FrameTimer& t = g_FrameTimer;
-  if (g_Seams.resetScratch != nullptr) {
-    g_Seams.resetScratch();
-  } else {
-    ScratchArena_Reset();
-  }
+  ScratchArena_Reset();
 
   t.frameStart = Now();
   if (t.frameStart < t.lastFrameTime) t.lastFrameTime = t.frameStart;
@@ -191,10 +188,8 @@ int32_t FrameLoop_Frame() {
   t.currentRate = rate;
   g_FramePacing.currentRate = rate;
 
-  t.wallClockSeconds = g_Seams.wallClockSeconds != nullptr ? g_Seams.wallClockSeconds()
-                                                           : static_cast<int64_t>(std::time(nullptr));
-  t.elapsed = t.frameStart - t.lastFrameTime;
-  if (g_Seams.profilerOwnTime != nullptr) t.elapsed -= g_Seams.profilerOwnTime();
+  t.wallClockSeconds = g_Seams.wallClockSeconds();
+  t.elapsed = t.frameStart - t.lastFrameTime - Profiler_OwnTime();
 
   if (second && g_GameClock.speed <= 0) {
     t.waitTime = 0;
@@ -207,10 +202,9 @@ int32_t FrameLoop_Frame() {
   }
 
   if (t.pacingOn) {
-    const bool presentPaces = g_Seams.presentTimingActive != nullptr && g_Seams.presentTimingActive();
-    if (!presentPaces && known) ChooseSwapInterval(rate);
+    if (!Present_PacesItself() && known) ChooseSwapInterval(rate);
     g_FramePacing.swapInterval = t.swapInterval;
-    Sleep(t.waitTime);
+    g_Seams.sleep(t.waitTime);
   }
 
   if (!g_RunnerState.running) return kDefaultRate;
@@ -224,35 +218,19 @@ int32_t FrameLoop_Frame() {
   }
   ++t.framesThisSecond;
 
-  if (g_Seams.soundTick != nullptr) g_Seams.soundTick();
+  Sound_Tick();
 
   if (!g_RunnerGlobals.debuggerPaused) {
-    if (g_Seams.displayResetStep != nullptr) {
-      g_Seams.displayResetStep();
-    } else {
-      Frame_DisplayResetStep();
-    }
-    if (g_Seams.startFrame != nullptr) {
-      g_Seams.startFrame();
-    } else {
-      Start_Frame();
-    }
-    if (g_Seams.step != nullptr) {
-      g_Seams.step();
-    } else {
-      DoAStep();
-    }
-    if (g_Seams.drawVirtualButtons != nullptr) g_Seams.drawVirtualButtons();
+    Frame_DisplayResetStep();
+    Start_Frame();
+    DoAStep();
+    IO_DrawVirtualButtons();
     const bool present = NewRoomRequest < 0 && g_RunnerGlobals.automaticDraw;
-    if (g_Seams.endFrame != nullptr) {
-      g_Seams.endFrame(present);
-    } else {
-      End_Frame(present);
-    }
+    End_Frame(present);
     if (g_PendingGameChange.pending) NewRoomRequest = ROOM_REQUEST_QUIT;
     if (!FrameLoop_ApplyRoomRequest()) return kDefaultRate;
   }
 
-  if (g_Seams.tickDebugger != nullptr) g_Seams.tickDebugger();
+  Debugger_Tick();
   return NextRate();
 }

@@ -40,27 +40,14 @@ int32_t FrameLoop_Frame();
 // Carries out NewRoomRequest; false when the game ends (-100, -400).
 bool FrameLoop_ApplyRoomRequest();
 
-// Neighbours of the frame; null members take the runner's own routine or do nothing.
+// The clock the frame paces by; tests run the pacing on a fake one.
 struct FrameLoopSeams {
-  int64_t (*now)() = nullptr;                   // null: Timing_GetMicroseconds
-  void (*sleep)(int64_t microseconds) = nullptr;  // null: Timing_SleepMicroseconds
-  int64_t (*wallClockSeconds)() = nullptr;      // null: time()
-  float (*refreshRate)() = nullptr;             // null: the display's measured rate
-  bool (*presentTimingActive)() = nullptr;      // the present layer paces on its own
-  int64_t (*profilerOwnTime)() = nullptr;
-  void (*soundTick)() = nullptr;
-  bool (*startFrame)() = nullptr;               // null: Start_Frame
-  bool (*endFrame)(bool present) = nullptr;     // null: End_Frame
-  void (*displayResetStep)() = nullptr;         // null: Frame_DisplayResetStep
-  void (*step)() = nullptr;                     // null: DoAStep
-  void (*drawVirtualButtons)() = nullptr;
-  void (*announceGamepads)() = nullptr;
-  void (*reapplyBreakpoints)() = nullptr;
-  void (*tickDebugger)() = nullptr;
-  void (*resetScratch)() = nullptr;             // null: the per-frame scratch arena
-  void (*memoryHook)(const char* label) = nullptr;
+  int64_t (*now)();                      // microseconds; default Timing_GetMicroseconds
+  void (*sleep)(int64_t microseconds);   // default Timing_SleepMicroseconds
+  int64_t (*wallClockSeconds)();         // default time()
 };
 FrameLoopSeams& FrameLoop_Seams();
+void FrameLoop_ResetSeams();
 
 // Start values of the timer and clock (process start, tests).
 void FrameLoop_Reset();

@@ -3,17 +3,16 @@
 #include <cstring>
 
 #include "runner/Code/Console.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Runner/CommandLine.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameStrings.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Steam/Steam.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/Paths.h"
 
-GameFileState g_GameFile;
-
 namespace {
-
-GameHeaderSeams g_Seams;
 
 // Reads inside the header payload only; a field past its end is damage, not a default.
 struct HeaderReader {
@@ -51,19 +50,6 @@ struct HeaderReader {
 };
 
 }  // namespace
-
-GameHeaderSeams& GameHeader_Seams() { return g_Seams; }
-
-DataView GameFile_View() { return DataView(g_GameFile.image, g_GameFile.image + g_GameFile.length); }
-
-bool GameData_Contains(const void* pointer) {
-  const uint8_t* p = static_cast<const uint8_t*>(pointer);
-  return g_GameFile.image != nullptr && p >= g_GameFile.image && p < g_GameFile.image + g_GameFile.length;
-}
-
-void GameFile_MarkCorrupt(const std::string& what) {
-  if (g_GameFile.corruption.empty()) g_GameFile.corruption = what;
-}
 
 uint32_t GameHeader_RoomOrderOffset(uint32_t v) {
   if (v < 8) return 36;
@@ -153,7 +139,7 @@ void GameHeader_Scan(uint32_t payload, uint32_t size) {
   g.newCodeFormat = g.formatVersion >= 15;
   g.objectModel = (g.header.optionFlags & kHeader_ObjectModel) != 0;
   if ((g.header.optionFlags & kHeader_Steam) != 0) g_CommandLine.steam = true;
-  if (g_Seams.setSteamAppId != nullptr) g_Seams.setSteamAppId(g.header.steamAppId);
+  Steam_SetAppId(g.header.steamAppId);
   Paths_SetHeaderGameName(g.header.gameName.c_str());
   Paths_SetHeaderOptionFlags(g.header.optionFlags);
   Console_SetHeaderMajorVersion(g.header.majorVersion);
@@ -177,17 +163,17 @@ bool Gen8_Load(uint32_t payload, uint32_t size) {
   std::memcpy(g.header.guid, header.guid, sizeof header.guid);
   g.header.lastInstanceId = header.lastInstanceId;
   g.header.lastTileId = header.lastTileId;
-  if (g_Seams.setLastInstanceId != nullptr) g_Seams.setLastInstanceId(header.lastInstanceId);
-  if (g_Seams.setLastTileId != nullptr) g_Seams.setLastTileId(header.lastTileId);
+  Room_SetLastInstanceId(header.lastInstanceId);
+  Room_SetLastTileId(header.lastTileId);
   if (header.formatVersion >= 8) {
     g.header.windowWidth = header.windowWidth;
     g.header.windowHeight = header.windowHeight;
     g.header.optionFlags = header.optionFlags;
   }
   g.header.roomOrder = header.roomOrder;
-  if (g_Seams.loadRoomOrder != nullptr) g_Seams.loadRoomOrder(g.header.roomOrder.data(), g.header.roomOrder.size());
+  Room_LoadOrder(g.header.roomOrder.data(), g.header.roomOrder.size());
   g.header.hasGameSpeed = g.secondGeneration && header.hasGameSpeed;
   g.header.gameSpeed = g.header.hasGameSpeed ? header.gameSpeed : 0.0f;
-  if (g.header.hasGameSpeed && g_Seams.setGameSpeed != nullptr) g_Seams.setGameSpeed(g.header.gameSpeed);
+  if (g.header.hasGameSpeed) g_GameClock.SetSpeed(g.header.gameSpeed);
   return true;
 }

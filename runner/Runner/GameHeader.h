@@ -1,83 +1,13 @@
 #pragma once
-// The loaded game data file (GameFileState) and its header chunk (GEN8; GEN7 and GENL share it).
+// The header chunk of the game data file (GEN8; GEN7 and GENL share it): its reader and the two
+// passes' handling of it. The loaded file's record lives in runner/Support/GameFile.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "runner/Support/GameFile.h"
 
 class DataView;
-
-struct GameHeader {
-  uint8_t debuggerDisabled = 1;
-  uint8_t formatVersion = 0;
-  std::string fileName;
-  std::string configName;
-  int32_t lastInstanceId = 0;
-  int32_t lastTileId = 0;
-  int32_t gameId = 0;
-  uint8_t guid[16] = {};
-  std::string gameName;
-  int32_t majorVersion = 1;
-  int32_t windowWidth = 800;
-  int32_t windowHeight = 480;
-  uint32_t optionFlags = 0;
-  std::string displayName = "Made with Loamwright: Studio";
-  uint64_t value64 = 0;
-  uint64_t optionMask = ~uint64_t{0};
-  uint32_t steamAppId = 0;
-  int32_t debuggerPort = 6502;
-  std::vector<int32_t> roomOrder;
-  bool hasGameSpeed = false;
-  float gameSpeed = 0.0f;
-};
-
-enum HeaderOptionFlag : uint32_t {
-  kHeader_FullScreen = 0x1,
-  kHeader_Steam = 0x1000,
-  kHeader_RoamingSaveArea = 0x2000,
-  kHeader_ObjectModel = 0x8000,
-  kHeader_Splash = 0x10000,
-};
-
-struct GameFileState {
-  uint8_t* image = nullptr;  // owned; every file offset counts from here
-  size_t length = 0;
-  bool formOk = false;       // "FORM" and its size match the length
-  uint32_t headerPayload = 0;  // file offset of the header payload, 0 before the header pass
-  uint32_t headerSize = 0;
-  GameHeader header;
-  uint32_t formatVersion = 0;
-  int32_t formatGeneration = 0;  // 700 or 800 once a header was read
-  bool secondGeneration = false;
-  bool newCodeFormat = false;
-  bool objectModel = false;
-  bool hasCode = false;
-  std::vector<uint32_t> codeOffsets;    // CODE entries
-  std::vector<const char*> codeNames;   // names of the CODE entries (into the image)
-  std::vector<uint32_t> stringOffsets;  // STRG records' text offsets
-  uint32_t variablesStart = 0;          // VARI payload
-  uint32_t variablesWords = 0;
-  std::vector<int32_t> globalInitScripts;  // GLOB
-  std::vector<int32_t> gameEndScripts;     // GMEN
-  uint32_t tpagPayload = 0;
-  uint32_t tpagSize = 0;
-  // Debug-data file (".tbdebug"), owned, and its kept parts.
-  std::vector<uint8_t> debugImage;
-  uint32_t debugDbgi = 0, debugDbgiSize = 0;
-  uint32_t debugScpt = 0, debugScptSize = 0;
-  uint32_t debugInst = 0, debugInstSize = 0;
-  uint32_t debugInstCount = 0;
-  // Set when a pass met damaged data; the load then fails with this text.
-  std::string corruption;
-};
-extern GameFileState g_GameFile;
-
-// The view over the loaded image.
-DataView GameFile_View();
-// True when the pointer lies inside the loaded image.
-bool GameData_Contains(const void* pointer);
-// Records the first damage found (later ones keep the first text).
-void GameFile_MarkCorrupt(const std::string& what);
 
 // Payload offset of the room order's count for a format version.
 uint32_t GameHeader_RoomOrderOffset(uint32_t formatVersion);
@@ -91,13 +21,3 @@ bool GameHeader_Read(DataView& view, uint32_t payload, uint32_t size, bool inAWi
 void GameHeader_Scan(uint32_t payload, uint32_t size);
 // Gen8_Load, the second pass: id counters, window size, room order and game speed. True.
 bool Gen8_Load(uint32_t payload, uint32_t size);
-
-// Neighbours that take header values; null members do nothing.
-struct GameHeaderSeams {
-  void (*setLastInstanceId)(int32_t id) = nullptr;  // Room_SetLastInstanceId
-  void (*setLastTileId)(int32_t id) = nullptr;      // Room_SetLastTileId
-  void (*loadRoomOrder)(const int32_t* rooms, size_t count) = nullptr;  // Room_LoadOrder
-  void (*setGameSpeed)(float framesPerSecond) = nullptr;  // the game clock
-  void (*setSteamAppId)(uint32_t id) = nullptr;
-};
-GameHeaderSeams& GameHeader_Seams();

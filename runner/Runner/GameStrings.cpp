@@ -1,7 +1,7 @@
 #include "runner/Runner/GameStrings.h"
 
-#include "runner/Runner/GameHeader.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 const char* GameStrings_Ref(DataView& view, uint32_t offset) {
   if (offset == 0) return nullptr;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "host/fs/Files.h"
@@ -12,8 +11,12 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
+#include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Option/Options.h"
+#include "runner/Path/Path.h"
+#include "runner/Code/GC.h"
 #include "runner/Platform/TBObjectBase.h"
+#include "runner/Runner/AssetTables.h"
 #include "runner/Runner/CodeChunks.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/GameStrings.h"
@@ -21,24 +24,15 @@
 #include "runner/Script/Script.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/Paths.h"
+#include "runner/Timeline/Timeline.h"
 
 namespace {
 
 // Offsets are 32-bit: a larger file cannot be a valid image.
 constexpr uint64_t kMaxImageBytes = uint64_t{UINT32_MAX};
 
-LoadGameSeams g_Seams;
-std::map<uint32_t, ChunkReader> g_Readers;
-ChunkReader g_LegacySounds = nullptr;
-ChunkReader g_LegacyAudio = nullptr;
 IniFile* g_OptionsFile = nullptr;
 std::string g_GameFileKept;
-
-uint32_t TagValue(const char* tag) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4 && tag[i] != '\0'; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(tag[i])) << (8 * i);
-  return value;
-}
 
 constexpr uint32_t Tag(const char (&t)[5]) {
   return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
@@ -191,14 +185,11 @@ bool ProcessChunk(const Chunk& c) {
     }
     case Tag("SOND"):
     case Tag("AUDO"):
-      if (!Options_Has(kOption_AudioSystem)) {
-        CallReader(c.tag == Tag("SOND") ? g_LegacySounds : g_LegacyAudio, c);
-        return true;
-      }
-      CallReader(LoadGame_GetChunkReader(TagText(c.tag).c_str()), c);
+      // Without the audio system the legacy sound layer would read them; it is not built.
+      if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_FindChunkReader(TagText(c.tag).c_str()), c);
       return true;
     case Tag("AGRP"):
-      if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_GetChunkReader("AGRP"), c);
+      if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_FindChunkReader("AGRP"), c);
       return true;
     case Tag("SCPT"):
       CallReader(ScriptChunk, c);
@@ -208,13 +199,12 @@ bool ProcessChunk(const Chunk& c) {
         Script_SetGlobalInit(g.globalInitScripts.data(), static_cast<int32_t>(g.globalInitScripts.size()));
       return true;
     case Tag("GMEN"):
-      if (ReadCodeList(c, &g.gameEndScripts) && g_Seams.setGameEndScripts != nullptr)
-        g_Seams.setGameEndScripts(g.gameEndScripts.data(), g.gameEndScripts.size());
+      ReadCodeList(c, &g.gameEndScripts);
       return true;
     case Tag("TPAG"):
       g.tpagPayload = c.payload;
       g.tpagSize = c.size;
-      CallReader(LoadGame_GetChunkReader("TPAG"), c);
+      CallReader(LoadGame_FindChunkReader("TPAG"), c);
       return true;
     case Tag("CODE"):
       Code_LoadChunk(c.payload, c.size);
@@ -243,14 +233,14 @@ bool ProcessChunk(const Chunk& c) {
     case Tag("TGIN"):
     case Tag("TXTR"):
     case Tag("EMBI"):
-      CallReader(LoadGame_GetChunkReader(TagText(c.tag).c_str()), c);
+      CallReader(LoadGame_FindChunkReader(TagText(c.tag).c_str()), c);
       return true;
     default:
       return false;
   }
 }
 
-TBObjectBase* DefaultCreateGlobalObject(int32_t slots) {
+TBObjectBase* CreateGlobalObject(int32_t slots) {
   TBObjectBase* global = TBObjectBase_Alloc(slots, VALUE_UNSET, true);
   Variable_Global_SetInstance(global, slots);
   return global;
@@ -267,40 +257,19 @@ void BindGlobals() {
     Code_Variable_Init(globals, instances);
   }
   const int32_t slots = globals > instances ? globals : instances;
-  TBObjectBase* global =
-      g_Seams.createGlobalObject != nullptr ? g_Seams.createGlobalObject(slots) : DefaultCreateGlobalObject(slots);
-  if (g_GameFile.objectModel && g_Seams.startCollector != nullptr) g_Seams.startCollector(global);
-  if (g_Seams.globalObjectCreated != nullptr) g_Seams.globalObjectCreated(global);
+  TBObjectBase* global = CreateGlobalObject(slots);
+  if (g_GameFile.objectModel) GC_Start(global);
 }
 
 }  // namespace
 
-LoadGameSeams& LoadGame_Seams() { return g_Seams; }
 
-void LoadGame_SetChunkReader(const char* tag, ChunkReader reader) {
-  if (tag == nullptr) return;
-  if (reader == nullptr) {
-    g_Readers.erase(TagValue(tag));
-  } else {
-    g_Readers[TagValue(tag)] = reader;
-  }
-}
-
-ChunkReader LoadGame_GetChunkReader(const char* tag) {
+ChunkReader LoadGame_FindChunkReader(const char* tag) {
   if (tag == nullptr) return nullptr;
-  auto it = g_Readers.find(TagValue(tag));
-  return it != g_Readers.end() ? it->second : nullptr;
-}
-
-void LoadGame_SetLegacySoundReaders(ChunkReader sounds, ChunkReader audio) {
-  g_LegacySounds = sounds;
-  g_LegacyAudio = audio;
-}
-
-void LoadGame_ClearChunkReaders() {
-  g_Readers.clear();
-  g_LegacySounds = nullptr;
-  g_LegacyAudio = nullptr;
+  for (size_t i = 0; i < kChunkReaderCount; ++i) {
+    if (std::strncmp(kChunkReaders[i].tag, tag, 4) == 0) return kChunkReaders[i].reader;
+  }
+  return nullptr;
 }
 
 void LoadGame_SetImage(const uint8_t* bytes, size_t length) {
@@ -314,9 +283,8 @@ const char* LoadGame_GameFile() { return g_GameFileKept.c_str(); }
 bool RunnerLoadGame(const char* path) {
   const std::string file = path != nullptr ? path : "";
   SilentConsole->Output("RunnerLoadGame: %s\n", file.c_str());
-  const CompiledCodeLinkSource linkSource =
-      g_Seams.createLink != nullptr ? g_Seams.createLink : CompiledCode_RegisteredLinkSource();
-  if (linkSource != nullptr) {
+  // The compiled game, which sits above the runner, registered where its link record comes from.
+  if (const CompiledCodeLinkSource linkSource = CompiledCode_RegisteredLinkSource()) {
     if (const CompiledCodeLink* link = linkSource()) CompiledCode_Install(link);
   }
   Paths_SetDataFilePath(file.c_str());
@@ -334,7 +302,7 @@ bool RunnerLoadGame(const char* path) {
       g_OptionsFile = parsed;
     }
   }
-  if (g_OptionsFile != nullptr && g_Seams.loadVirtualButtons != nullptr) g_Seams.loadVirtualButtons(g_OptionsFile);
+  if (g_OptionsFile != nullptr) IO_LoadVirtualButtons(g_OptionsFile);
   Options_ReadIni(g_OptionsFile);
 
   std::vector<uint8_t> debugBytes;
@@ -401,7 +369,7 @@ void ScanGameHeaderChunks() {
 bool ProcessGameChunks() {
   GameFileState& g = g_GameFile;
   SilentConsole->Output("initialise everything!\n");
-  if (g_Seams.resetTables != nullptr) g_Seams.resetTables(g.secondGeneration);
+  Assets_ResetTables(g.secondGeneration);
   Options_SetDefaults();
   BindGlobals();
   if (g.image == nullptr) return false;
@@ -434,7 +402,7 @@ bool ProcessGameChunks() {
     MainConsole->Output("Game data file is damaged: %s\n", g.corruption.c_str());
     return false;
   }
-  if (g.objectModel && g_Seams.collectorAfterLoad != nullptr) g_Seams.collectorAfterLoad();
+  if (g.objectModel) GC_AfterLoad();
   if (CompiledCode_IsLinked()) CompiledCode_BindNames();
   return !unknown;
 }
@@ -477,7 +445,8 @@ bool DebugData_Scan(const uint8_t* image, size_t length) {
 }
 
 void GameData_Free() {
-  if (g_Seams.freeAssetData != nullptr) g_Seams.freeAssetData();
+  Path_FreeAll();
+  TimeLine_FreeAll();
   CompiledCode_Free();
   FreeImage();
   g_VariableCounts = VariableCounts{};

@@ -5,45 +5,21 @@
 #include <cstdint>
 
 class IniFile;
-struct CompiledCodeLink;
-struct TBObjectBase;
 
 // A subsystem's chunk reader: the payload, its size, and the image [image, imageEnd) that file
 // offsets count from. False when the payload is damaged: the load then fails.
 using ChunkReader = bool (*)(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
 
-// Readers of the subsystems that own a tag (SPRT, ROOM, OBJT, ...). A known tag without a reader
-// is passed over. Tags are four characters.
-void LoadGame_SetChunkReader(const char* tag, ChunkReader reader);
-ChunkReader LoadGame_GetChunkReader(const char* tag);
-// The legacy sound layer's readers of SOND and AUDO, used while the audio system option is off.
-void LoadGame_SetLegacySoundReaders(ChunkReader sounds, ChunkReader audio);
-void LoadGame_ClearChunkReaders();
-
-// Neighbours of the loader; null members do nothing.
-struct LoadGameSeams {
-  // The compiled game's link record (null: the source the game code registered, if any).
-  const CompiledCodeLink* (*createLink)() = nullptr;
-  // Reads the virtual buttons from "options.ini".
-  void (*loadVirtualButtons)(const IniFile* file) = nullptr;
-  // Resets the asset tables at the start of the second pass; cameras and room drawing too for
-  // second-generation data.
-  void (*resetTables)(bool secondGeneration) = nullptr;
-  // Creates the global object with that many slots and makes it the global instance. Null: the
-  // loader allocates it itself.
-  TBObjectBase* (*createGlobalObject)(int32_t slots) = nullptr;
-  // Called with the new global object.
-  void (*globalObjectCreated)(TBObjectBase* global) = nullptr;
-  // With the object-model flag: registers the global object with the collector and starts it;
-  // the collector's post-load step.
-  void (*startCollector)(TBObjectBase* global) = nullptr;
-  void (*collectorAfterLoad)() = nullptr;
-  // GMEN: the game-end scripts.
-  void (*setGameEndScripts)(const int32_t* codes, size_t count) = nullptr;
-  // Paths and time lines at GameData_Free.
-  void (*freeAssetData)() = nullptr;
+// The subsystems' readers, one row per tag they own (SPRT, ROOM, OBJT, ...): the one table in
+// runner/Runner/Subsystems.cpp. A known tag without a row is passed over. Tags are four characters.
+struct ChunkReaderRow {
+  char tag[5];
+  ChunkReader reader;
 };
-LoadGameSeams& LoadGame_Seams();
+extern const ChunkReaderRow kChunkReaders[];
+extern const size_t kChunkReaderCount;
+// The reader of a tag; null when no built subsystem reads it.
+ChunkReader LoadGame_FindChunkReader(const char* tag);
 
 // RunnerLoadGame on a file that exists: options.ini, the debug-data file and the image. False
 // when the file cannot be read.

@@ -1,27 +1,22 @@
 #include "runner/Runner/Runner_Main.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "host/os/OsThread.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Runner/AtFileMoves.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/CrashHandler.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Support/Paths.h"
 
-RunnerState g_RunnerState;
-RunnerGlobals g_RunnerGlobals;
 PendingGameChange g_PendingGameChange;
 
 namespace {
-
-std::atomic<bool> g_QuitPosted{false};
 
 // "data.win" beside the executable, when it opens for reading.
 void UseDefaultDataFile() {
@@ -54,11 +49,6 @@ bool NeedsQuotes(const char* text) {
 
 }  // namespace
 
-void Runner_SetText(char** slot, const char* text) {
-  std::free(*slot);
-  *slot = text != nullptr ? strdup(text) : nullptr;
-}
-
 bool Runner_SetPendingGameChange(const char* dataFile, const char* returnFile, const char* savePrefix) {
   // The names travel inside double quotes on the rebuilt command line; a quote in a name
   // would end the quoting early and let the rest be read as options.
@@ -79,24 +69,6 @@ void Runner_ClearPendingGameChange() {
   Runner_SetText(&g_PendingGameChange.savePrefix, nullptr);
   g_PendingGameChange.pending = false;
 }
-
-void Runner_RecordMainThread() { g_RunnerState.mainThreadId = host::CurrentThreadId(); }
-
-bool Runner_IsMainThread() { return g_RunnerState.mainThreadId == host::CurrentThreadId(); }
-
-void Win32_PumpMessages() {
-  if (!Runner_IsMainThread()) return;
-  bool quit = g_RunnerHooks.DispatchWindowMessages();
-  if (g_QuitPosted.exchange(false)) quit = true;
-  if (quit) {
-    g_RunnerState.running = false;
-    g_RunnerState.quitRequested = true;
-  }
-}
-
-void Win32_PostQuit() { g_QuitPosted.store(true); }
-
-void Win32_ClearPostedQuit() { g_QuitPosted.store(false); }
 
 char* Runner_JoinArguments(int argc, char** argv) {
   std::string line;
@@ -131,14 +103,9 @@ bool Runner_RunPass() {
     return false;
   }
   if (!Runner_StartUp() && s.exitCode == 0) s.exitCode = 1;
-  g_RunnerHooks.FocusGameWindow();
-
-  while (s.running) {
-    g_RunnerHooks.InputSnapshotCopy();
-    g_RunnerHooks.RunFrame();
-    Win32_PumpMessages();
-  }
-  g_RunnerHooks.GameFinish();
+  Runner_RunPhase(RunnerPhase::kFramesBegin);
+  while (s.running) Runner_RunPhase(RunnerPhase::kFrame);
+  Runner_RunPhase(RunnerPhase::kFramesEnd);
 
   Runner_ShutDownServices();
   Win32_PostQuit();

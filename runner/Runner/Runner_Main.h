@@ -4,38 +4,7 @@
 // runs again in the same process.
 #include <cstdint>
 
-struct RunnerState {
-  uint64_t mainThreadId = 0;
-  char* commandLine = nullptr;          // owned; replaced by the rebuilt one before a restart
-  char* dataFilePath = nullptr;         // owned; absolute after normalisation
-  bool running = false;
-  bool quitRequested = false;
-  bool restartRequested = false;
-  bool firstPass = true;
-  int32_t exitCode = 0;
-  bool launchedByGameChange = false;
-  // The pass failed in a way that ends the process even when "-exit" named a return game.
-  bool endProcess = false;
-};
-extern RunnerState g_RunnerState;
-
-// Values the start-up sets and the built-in variables read.
-struct RunnerGlobals {
-  char* captionHealth = nullptr;        // owned
-  char* captionScore = nullptr;
-  char* captionLives = nullptr;
-  double score = 0.0;
-  double lives = -1.0;
-  double health = 100.0;
-  bool showScore = true;
-  int32_t transitionKind = 0;
-  int32_t cursorSprite = -1;
-  bool automaticDraw = true;
-  int64_t stepCounter = 0;
-  bool debuggerPaused = false;
-  int64_t startTimeSeconds = 0;         // wall clock when the data file was read
-};
-extern RunnerGlobals g_RunnerGlobals;
+#include "runner/Support/RunState.h"
 
 // Set by tbg_player_run; taken by Runner_PrepareRestart.
 struct PendingGameChange {
@@ -49,9 +18,6 @@ extern PendingGameChange g_PendingGameChange;
 bool Runner_SetPendingGameChange(const char* dataFile, const char* returnFile, const char* savePrefix);
 void Runner_ClearPendingGameChange();
 
-// Replaces an owned text with a copy of text (null clears it).
-void Runner_SetText(char** slot, const char* text);
-
 // Process entry: records the main thread, builds the command line from argv, moves the files
 // named with at signs and runs the restart loop. Returns the process exit code.
 int Runner_Main(int argc, char** argv);
@@ -61,13 +27,3 @@ char* Runner_JoinArguments(int argc, char** argv);
 int Runner_RunPasses();
 // One pass; true when another pass was requested.
 bool Runner_RunPass();
-
-void Runner_RecordMainThread();
-bool Runner_IsMainThread();
-
-// Win32_PumpMessages: main thread only; a quit message ends the loop after this frame.
-void Win32_PumpMessages();
-// Win32_PostQuit: queues the quit message for the next pump (any thread).
-void Win32_PostQuit();
-// Drops a quit message that was posted but not yet pumped.
-void Win32_ClearPostedQuit();

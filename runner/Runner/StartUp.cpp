@@ -1,5 +1,4 @@
 #include "runner/Runner/StartUp.h"
-#include "runner/Runner/Subsystems.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +9,16 @@
 #include "host/os/Environment.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Option/Options.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/Thread.h"
 #include "runner/Runner/CommandLine.h"
-#include "runner/Runner/ErrorReporting.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/Runner_Main.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Support/Paths.h"
-#include "runner/Support/Timing.h"
 
 namespace {
 
@@ -28,21 +28,13 @@ constexpr size_t kGameFileDialogBytes = 2048;
 
 std::string g_TempDirectory;
 
-struct FamilyEntry {
-  const char* text;
-  XYLFamily family;
-};
+bool NoFileChosen(char* buffer, size_t size) {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  return false;
+}
 
-constexpr FamilyEntry kFamilies[] = {
-    {"HighScore..", kXYL_HighScore}, {"Game..", kXYL_Game},           {"Math..", kXYL_Math},
-    {"Graphic..", kXYL_Graphic},     {"Action..", kXYL_Action},       {"File..", kXYL_File},
-    {"Resource..", kXYL_Resource},   {"Interaction..", kXYL_Interaction}, {"3D..", kXYL_3D},
-    {"Particle..", kXYL_Particle},   {"Misc..", kXYL_Misc},           {"DS..", kXYL_DS},
-    {"Sound..", kXYL_Sound},         {"Physics..", kXYL_Physics},     {"Gamepad..", kXYL_Gamepad},
-    {"Buffers..", kXYL_Buffers},     {"Networking..", kXYL_Networking}, {"Shaders..", kXYL_Shaders},
-    {"Tamble..", kXYL_Tamble},
-};
-static_assert(sizeof kFamilies / sizeof kFamilies[0] == kXYL_FamilyCount);
+StartUpSeams DefaultSeams() { return StartUpSeams{&NoFileChosen}; }
+StartUpSeams g_Seams = DefaultSeams();
 
 void Announce(const char* text) { SilentConsole->Output("%s", text); }
 
@@ -79,6 +71,9 @@ bool GameNotFound(const std::string& path) {
 
 }  // namespace
 
+StartUpSeams& StartUp_Seams() { return g_Seams; }
+void StartUp_ResetSeams() { g_Seams = DefaultSeams(); }
+
 void Runner_ErrorCallback(const char* text, int) { Error_ReportRuntime(text, true); }
 
 void Runner_SetTempDirectory() {
@@ -110,22 +105,27 @@ DisplayModeRequest Startup_DisplayModeFromCodes(int sizeCode, int refreshCode, i
   return mode;
 }
 
+bool Runner_RunPhase(RunnerPhase phase) {
+  for (const RunnerStep& step : Runner_Phase(phase)) {
+    if (*step.announce != '\0') Announce(step.announce);
+    if (!step.wanted()) continue;
+    if (step.run()) continue;
+    if (*step.failure != '\0') ShowErrorMessageBox(step.failure);
+    return false;
+  }
+  return true;
+}
+
 bool Runner_EarlyInit() {
-  RunnerHooks& h = g_RunnerHooks;
   MemoryManager_FailureHandler = &Runner_ErrorCallback;
   OutOfMemory_IsHeadless = &IsHeadless;
   OutOfMemory_MessageBox = &OutOfMemoryBox;
   Runner_InstallSubsystems();
-  h.EmbeddedImagesInit();
-  Timing_Init();
-  h.Crc32Init();
-  h.InputSnapshotClear();
-  Runner_SetTempDirectory();
-  h.DrawingDefaults();
-  h.BuiltinConstants();
-  h.WindowDisplayDefaults();
-  h.ParticleInit();
+  Runner_RunPhase(RunnerPhase::kEarlyInit);
+  return true;
+}
 
+void Runner_SetRunDefaults() {
   RunnerGlobals& g = g_RunnerGlobals;
   Runner_SetText(&g.captionHealth, "Health: ");
   Runner_SetText(&g.captionScore, nullptr);
@@ -141,22 +141,22 @@ bool Runner_EarlyInit() {
   g.cursorSprite = -1;
   g.automaticDraw = true;
   g.stepCounter = 0;
-
-  h.SoundStart();
-  h.BuiltinVariables();
-  h.PathResetNameTable();
-  h.HighScoreInit();
-  h.PendingListsClear();
-  h.CameraInit();
-  Win32_PumpMessages();
-  return true;
 }
+
+void Runner_ShowBanner() {
+  SilentConsole->Output(
+      "\n***************************************\n*     Tamble Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionBuild, kRunnerVersionRevision);
+}
+
+void Runner_RecordStartTime() { g_RunnerGlobals.startTimeSeconds = static_cast<int64_t>(std::time(nullptr)); }
 
 bool Runner_LoadGameFile() {
   std::string path = g_RunnerState.dataFilePath != nullptr ? g_RunnerState.dataFilePath : "";
   if (path.empty()) {
     char chosen[kGameFileDialogBytes] = {};
-    if (IsHeadless() || !g_RunnerHooks.AskForGameFile(chosen, sizeof chosen) || chosen[0] == '\0') {
+    if (IsHeadless() || !g_Seams.askForGameFile(chosen, sizeof chosen) || chosen[0] == '\0') {
       return GameNotFound(DefaultDataFilePath());
     }
     chosen[sizeof chosen - 1] = '\0';
@@ -165,102 +165,41 @@ bool Runner_LoadGameFile() {
     Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
   }
   if (!FileReadable(path.c_str())) return GameNotFound(path);
-  if (!g_RunnerHooks.RunnerLoadGame(path.c_str())) return GameNotFound(path);
+  if (!RunnerLoadGame(path.c_str())) return GameNotFound(path);
   return true;
 }
 
 bool Startup_InitGraphics() {
-  RunnerHooks& h = g_RunnerHooks;
   int size = -1;
   int refresh = -1;
   int depth = -1;
-  if (h.FullScreenModeCodes(&size, &refresh, &depth)) {
+  if (Options_FullScreenModeCodes(&size, &refresh, &depth)) {
     const DisplayModeRequest mode = Startup_DisplayModeFromCodes(size, refresh, depth);
-    h.SetDisplayMode(mode.width, mode.height, mode.refresh, mode.depth);
+    Display_SetMode(mode.width, mode.height, mode.refresh, mode.depth);
   }
-  Announce("GR_D3D_Init()\n");
-  if (!h.GraphicsDeviceInit()) return false;
-  Announce("Background_InitTextures()\n");
-  Announce("Sprite_InitTextures()\n");
-  h.BackgroundInitTextures();
-  h.SpriteInitTextures();
-  h.GraphicsInitExtra();
-  return true;
+  return Runner_RunPhase(RunnerPhase::kGraphics);
 }
 
 bool PrepareGame() {
-  RunnerHooks& h = g_RunnerHooks;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  h.Crc32Init();
-  if (!h.LoadGameData()) {
+  if (!Runner_RunPhase(RunnerPhase::kLoadGame)) {
     DebugConsole->Output("Failed to load the game\n");
     return false;
   }
-  h.VariableGlobalInitFlags();
-  Announce("PrepareGame()\n");
-  if (!h.GamePrepareSteps()) return false;
-  Announce("Run_Start\n");
-  h.RunStart();
-  h.PostAudioSystemAvailable();
-  return true;
+  return Runner_RunPhase(RunnerPhase::kPrepareGame);
 }
 
 void InitXYLFunctions() {
-  for (const FamilyEntry& entry : kFamilies) {
-    Announce(entry.text);
-    g_RunnerHooks.RegisterFamily[entry.family]();
-  }
+  Runner_RunPhase(RunnerPhase::kBuiltinFamilies);
   Announce("Fini\n");
 }
 
-bool Runner_StartUp() {
-  RunnerHooks& h = g_RunnerHooks;
-  Announce("Create Error Form\n");
-  Error_CreateForm();
-  h.MemoryManagerStarted();
-  SilentConsole->Output(
-      "\n***************************************\n*     Tamble Games Runner v%d.%d(%d)[r%d]    *\n"
-      "***************************************\t \n",
-      kRunnerVersionMajor, kRunnerVersionMinor, kRunnerVersionBuild, kRunnerVersionRevision);
-  MemoryManagerMutex_Create();
-  RunnerTls_InitMainThread();
-  if (!Runner_LoadGameFile()) return false;
-  g_RunnerGlobals.startTimeSeconds = static_cast<int64_t>(std::time(nullptr));
-  Announce("Get Resolution\n");
-  h.ScanGameHeaderChunks();
-  Announce("Create Window\n");
-  h.CreateGameWindow();
-  Announce("Init Graphics\n");
-  if (!Startup_InitGraphics()) return false;
-  Announce("IO Init\n");
-  h.IOInit();
-  Announce("Process Messages\n");
-  Win32_PumpMessages();
-  Announce("Splash!\n");
-  if (!IsHeadless()) h.ShowSplash();
-  Announce("Start Frame\n");
-  h.StartFrame();
-  Announce("Part Create Textures\n");
-  h.ParticleCreateTextures();
-  Announce("Debug Init Remote Interface\n");
-  h.DebugInitRemoteInterface();
-  Announce("VM Init\n");
-  h.VMInit();
-  Announce("Create Score Form\n");
-  Announce("Create Load Form\n");
-  Announce("Do The Work\n");
-  return PrepareGame();
-}
+bool Runner_StartUp() { return Runner_RunPhase(RunnerPhase::kStartUp); }
 
-void Runner_ShutDownServices() {
-  RunnerHooks& h = g_RunnerHooks;
-  h.InputShutDown();
-  h.LegacySoundShutDown();
-  if (g_CommandLine.profileDumpArmed) h.ProfilerDump();
-}
+void Runner_ShutDownServices() { Runner_RunPhase(RunnerPhase::kShutDown); }
 
 void Runner_FreeAll() {
-  for (auto step : g_RunnerHooks.FreeAll) step();
+  Runner_RunPhase(RunnerPhase::kFreeAll);
   Error_DestroyForm();
 }
 
@@ -301,5 +240,5 @@ void Runner_FreeGlobals() {
   g = RunnerGlobals{};
   g_RunnerState.running = false;
   g_RunnerState.quitRequested = false;
-  g_RunnerHooks.ReleaseGlobalObject();
+  Runner_RunPhase(RunnerPhase::kFreeGlobals);
 }

@@ -4,26 +4,41 @@
 
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionPhase.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/Draw.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/IO/Gamepad.h"
+#include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Motion/MotionStep.h"
+#include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Path/Path.h"
+#include "runner/Physics/PhysicsWorld.h"
+#include "runner/Code/GC.h"
+#include "runner/Platform/PlatformStep.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/LayerUpdate.h"
 #include "runner/Room/RoomInstances.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
-#include "runner/Sprite/Sprite.h"
+#include "runner/Run/SaveGame.h"
+#include "runner/Runner/AsyncResults.h"
 #include "runner/Runner/FrameLoop.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Sprite/Sprite.h"
+#include "runner/Steam/Steam.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
+#include "runner/Timeline/Timeline.h"
 
 bool MouseEventsEnabled = true;
 
 namespace {
 
-StepSeams g_Seams;
 int64_t g_StepStart = 0;
 int64_t g_DeltaTime = 0;
 float g_MouseX = 0, g_MouseY = 0;
@@ -35,9 +50,10 @@ constexpr int32_t kOtherEndOfPath = 8;
 constexpr int32_t kOtherOutsideView = 40;
 constexpr int32_t kOtherViewBoundary = 50;
 
-int64_t Now() {
-  return g_Seams.now != nullptr ? g_Seams.now() : static_cast<int64_t>(Timing_GetMicroseconds());
-}
+int64_t Now() { return static_cast<int64_t>(Timing_GetMicroseconds()); }
+
+// The "freeze while inactive" option is not applied yet: the step always runs.
+bool FrozenWhileInactive() { return false; }
 
 // "check": the list update, then whether a phase asked for a room change.
 bool Check() {
@@ -71,8 +87,8 @@ void PerformFiltered(int32_t type, int32_t subtype, Want want) {
   }
 }
 
+// The mouse point in the instance's bounding box.
 bool ContainsMouse(CInstance* instance) {
-  if (g_Seams.containsPoint != nullptr) return g_Seams.containsPoint(instance, g_MouseX, g_MouseY);
   if (!HasShape(instance)) return false;
   FreshBox(instance);
   return g_MouseX >= static_cast<float>(instance->bbox_left) && g_MouseX <= static_cast<float>(instance->bbox_right) &&
@@ -102,7 +118,7 @@ bool WorkOutView(const CRoomClass* room, int32_t k, ViewArea* area) {
   if (Room_SecondGeneration()) {
     float corners[8];
     int32_t rect[4];
-    if (g_Seams.cameraArea == nullptr || !g_Seams.cameraArea(k, corners, rect)) {
+    if (!Camera_ViewArea(k, corners, rect)) {
       *area = ViewArea{};
       return true;
     }
@@ -227,11 +243,8 @@ bool CrossesRoomEdge(CInstance* i, const CRoomClass* room) {
   return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
 }
 
-double GameSpeed() { return g_Seams.gameSpeed != nullptr ? g_Seams.gameSpeed() : g_GameClock.GetSpeed(); }
 
 }  // namespace
-
-StepSeams& Step_Seams() { return g_Seams; }
 
 void Step_Reset() {
   g_StepStart = 0;
@@ -246,14 +259,13 @@ void Step_SetStartTime(int64_t microseconds) { g_StepStart = microseconds; }
 void Instance_UpdateAnimation(CInstance* instance) {
   float speed = 0;
   int32_t speedType = 1;
-  const bool hasSprite = instance->sprite_index >= 0 && g_Seams.spriteSpeed != nullptr &&
-                         g_Seams.spriteSpeed(instance->sprite_index, &speed, &speedType);
+  const bool hasSprite = instance->sprite_index >= 0 && Sprite_GetSpeed(instance->sprite_index, &speed, &speedType);
   if (!Room_SecondGeneration() || !hasSprite) {
     instance->image_index += instance->image_speed;
   } else if (speedType == 1) {
     instance->image_index += speed * instance->image_speed;
   } else {
-    const double game = GameSpeed();
+    const double game = g_GameClock.GetSpeed();
     if (game != 0) instance->image_index += static_cast<float>(speed / game) * instance->image_speed;
   }
   const float number = instance->GetImageNumber();
@@ -323,15 +335,11 @@ void HandleKeyboard() {
 
 void HandleMouse() {
   if (!MouseEventsEnabled) return;
-  if (g_Seams.gestureStep != nullptr) g_Seams.gestureStep();
-  if (g_Seams.mouseRoomPosition != nullptr) {
-    g_Seams.mouseRoomPosition(&g_MouseX, &g_MouseY);
-  } else {
-    int rx = 0, ry = 0;
-    Window_ToRoomCoords(IO_GetMouseWindowX(0), IO_GetMouseWindowY(0), &rx, &ry);
-    g_MouseX = static_cast<float>(rx);
-    g_MouseY = static_cast<float>(ry);
-  }
+  Gesture_Step();
+  int rx = 0, ry = 0;
+  Window_ToRoomCoords(IO_GetMouseWindowX(0), IO_GetMouseWindowY(0), &rx, &ry);
+  g_MouseX = static_cast<float>(rx);
+  g_MouseY = static_cast<float>(ry);
   auto heldPhase = [] {
     bool any = false;
     for (int32_t b = 1; b <= 3; ++b) {
@@ -378,11 +386,11 @@ void HandleMouse() {
 
 void HandleTimeLines() {
   CRoomClass* room = CurrentRoom;
-  if (room == nullptr || g_Seams.runTimeLine == nullptr) return;
+  if (room == nullptr) return;
   const uint64_t stamp = InstancePassCounter++;
   for (CInstance* i = room->active.first; i != nullptr;) {
     CInstance* following = i->next;
-    if (i->Alive() && i->creationStamp <= stamp && i->HasFlag(INSTANCE_TIMELINE_RUNNING)) g_Seams.runTimeLine(i);
+    if (i->Alive() && i->creationStamp <= stamp && i->HasFlag(INSTANCE_TIMELINE_RUNNING)) TimeLine_Run(i);
     i = following;
   }
 }
@@ -390,16 +398,13 @@ void HandleTimeLines() {
 bool HandleInstanceMovement(bool anyPath) {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return false;
-  if (room->physicsWorld != nullptr && g_Seams.physicsUpdate != nullptr) {
-    g_Seams.physicsUpdate(room);
-    return true;
-  }
+  if (room->physicsWorld != nullptr && Physics_UpdateRoom(room)) return true;
   const uint64_t stamp = InstancePassCounter++;
   for (CInstance* i = room->active.first; i != nullptr;) {
     CInstance* following = i->next;
     if (i->Alive()) {
-      if (g_Seams.applyFrictionGravity != nullptr) g_Seams.applyFrictionGravity(i);
-      if (anyPath && g_Seams.advancePath != nullptr && g_Seams.advancePath(i) && i->creationStamp <= stamp) {
+      Motion_ApplyFrictionGravity(i);
+      if (anyPath && Path_Advance(i) && i->creationStamp <= stamp) {
         PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
       }
       if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
@@ -436,16 +441,12 @@ void DoAStep() {
   const int64_t now = Now();
   g_DeltaTime = now - g_StepStart;
   g_StepStart = now;
-  if (g_Seams.collectorStep != nullptr) g_Seams.collectorStep();
-  if (g_Seams.renderStateReapply != nullptr) g_Seams.renderStateReapply();
-  if (g_Seams.loadPendingSave != nullptr) g_Seams.loadPendingSave();
-  if (g_Seams.inputUpdate != nullptr) {
-    g_Seams.inputUpdate();
-  } else {
-    IO_UpdateStep();
-  }
-  if (g_Seams.platformStep != nullptr) g_Seams.platformStep();
-  if (g_Seams.freezeWhileInactive != nullptr && g_Seams.freezeWhileInactive()) return;
+  GC_Step();
+  RenderState_Reapply();
+  SaveGame_LoadPending();
+  IO_UpdateStep();
+  Platform_Step();
+  if (FrozenWhileInactive()) return;
 
   CRoomClass* room = CurrentRoom;
   bool anyTimeLine = false, anyPath = false;
@@ -454,25 +455,19 @@ void DoAStep() {
       CInstance* following = i->next;
       i->xprevious = i->x;
       i->yprevious = i->y;
-      if (g_Seams.savePathPosition != nullptr) g_Seams.savePathPosition(i);
+      Path_SavePosition(i);
       Instance_UpdateAnimation(i);
       if (i->HasFlag(INSTANCE_TIMELINE_RUNNING)) anyTimeLine = true;
-      if (g_Seams.followsPath != nullptr && g_Seams.followsPath(i)) anyPath = true;
+      if (Path_IsFollowing(i)) anyPath = true;
       i = following;
     }
-    if (Room_SecondGeneration()) {
-      if (g_Seams.updateLayers != nullptr) {
-        g_Seams.updateLayers(room);
-      } else {
-        RoomLayers_UpdateLayers(room);
-      }
-    }
+    if (Room_SecondGeneration()) RoomLayers_UpdateLayers(room);
   }
 
   HandleStep(1);
   if (Check()) return;
-  if (g_Seams.networkPoll != nullptr) g_Seams.networkPoll();
-  if (g_Seams.steamCallbacks != nullptr) g_Seams.steamCallbacks();
+  Network_Poll();
+  Steam_RunCallbacks();
   if (Check()) return;
   if (anyTimeLine) {
     HandleTimeLines();
@@ -482,7 +477,7 @@ void DoAStep() {
   if (Check()) return;
   HandleKeyboard();
   if (Check()) return;
-  if (g_Seams.joystickEvents != nullptr) g_Seams.joystickEvents();
+  Gamepad_DispatchEvents();
   if (Check()) return;
   HandleMouse();
   if (Check()) return;
@@ -492,33 +487,25 @@ void DoAStep() {
   if (Check()) return;
   HandleOther();
   if (Check()) return;
-  if (g_Seams.asyncResults != nullptr) g_Seams.asyncResults();
+  Async_DispatchResults();
   if (Check()) return;
   if (!moved) {
-    if (g_Seams.collisions != nullptr) {
-      g_Seams.collisions();
-    } else {
-      HandleCollision();
-    }
+    HandleCollision();
     if (Check()) return;
   }
   HandleStep(2);
   if (Check()) return;
-  if (g_Seams.particles != nullptr) g_Seams.particles();
+  Particle_UpdateAll();
 
   room = CurrentRoom;
   if (room != nullptr) room->RemoveDeadInstances();
   if (g_RunnerGlobals.automaticDraw) {
-    if (g_Seams.drawRoom != nullptr) g_Seams.drawRoom();
+    Draw_Room();
     UpdateActiveLists();
   }
   room = CurrentRoom;
   if (room != nullptr) {
-    if (g_Seams.scrollBackgrounds != nullptr) {
-      g_Seams.scrollBackgrounds(room);
-    } else {
-      Room_ScrollBackgrounds(room);
-    }
+    Room_ScrollBackgrounds(room);
   }
   UpdateActiveLists();
   ++RoomStepCount;

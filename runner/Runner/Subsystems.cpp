@@ -1,13 +1,52 @@
 #include "runner/Runner/Subsystems.h"
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 
+#include "runner/Background/Background.h"
+#include "runner/Base/Crc32.h"
+#include "runner/Buffer/Buffer.h"
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/Constants.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/GC.h"
+#include "runner/Code/VM.h"
+#include "runner/Debug/Debugger.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
+#include "runner/Font/Font.h"
+#include "runner/Function/Function_Array.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Display.h"
+#include "runner/Function/Function_Geometry.h"
+#include "runner/Function/Function_Keyboard.h"
+#include "runner/Function/Function_Math.h"
+#include "runner/Function/HighScore.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/Draw.h"
+#include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/MessagePump.h"
+#include "runner/Graphics/Splash.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/IO/Gesture.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Motion/MotionStep.h"
+#include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Path/Path.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomSeams.h"
@@ -15,16 +54,259 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/Run_Targets.h"
-#include "runner/Runner/ErrorReporting.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Runner/StartUp.h"
 #include "runner/Script/Script.h"
+#include "runner/Sound/Sound.h"
+#include "runner/Sprite/Sprite.h"
+#include "runner/Steam/Steam.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+#include "runner/Support/Timing.h"
+#include "runner/Timeline/Timeline.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+
+bool RunnerStep_Always() { return true; }
 
 namespace {
+
+// A routine that cannot fail, as a step.
+template <void (*Routine)()>
+bool Do() {
+  Routine();
+  return true;
+}
+
+// The steps whose routine is not there yet although their module is: the runner has never called
+// one (a built-in family with no routines linked, a release the shut-down has not made so far);
+// the step keeps its place in the order.
+bool NothingYet() { return true; }
+
+bool NotHeadless() { return !g_CommandLine.headless; }
+bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
+
+// The array literal belongs with the object model's internal built-ins; until those exist it
+// registers with the math family so compiled code can bind it at load.
+void MathAndArrayLiteral() {
+  Math_RegisterBuiltins();
+  ArrayLiteral_RegisterBuiltin();
+}
+
+bool RunOneFrame() {
+  FrameLoop_Frame();
+  return true;
+}
+
+// ---- the phases, in order ------------------------------------------------------------------
+
+const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
+    {.name = "EmbeddedImagesInit", .run = Do<EmbeddedImages_InitBuiltin>},
+    {.name = "TimingInit", .run = Do<Timing_Init>},
+    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "InputSnapshotClear", .run = Do<IO_InputSnapshotClear>},
+    {.name = "TempDirectory", .run = Do<Runner_SetTempDirectory>},
+    {.name = "DrawingDefaults", .run = Do<Draw_InitDefaults>},
+    {.name = "BuiltinConstants", .run = Do<Code_Constant_RegisterBuiltins>},
+    {.name = "WindowDisplayDefaults", .run = Do<Display_InitGuiDefaults>},
+    {.name = "ParticleInit", .run = Do<Particle_Init>},
+    {.name = "RunDefaults", .run = Do<Runner_SetRunDefaults>},
+    {.name = "SoundStart", .run = Do<Sound_Start>},
+    {.name = "BuiltinVariables", .run = Do<BuiltinVariables_RegisterAll>},
+    {.name = "PathResetNameTable", .run = Do<Path_ResetNameTable>},
+    {.name = "HighScoreInit", .run = Do<HighScore_Init>},
+    // The instance lists' pending changes; the run module has no clearing of its own yet.
+    {.name = "PendingListsClear", .run = NothingYet},
+    {.name = "CameraInit", .run = Do<Camera_Init>},
+    {.name = "PumpMessages", .run = Do<Win32_PumpMessages>},
+});
+auto g_EarlyInit = kDefaultEarlyInit;
+
+const auto kDefaultStartUp = std::to_array<RunnerStep>({
+    {.name = "CreateErrorForm", .run = Do<Error_CreateForm>, .announce = "Create Error Form\n"},
+    // The memory manager gives no notice of its start on this platform.
+    {.name = "MemoryManagerStarted", .run = NothingYet},
+    {.name = "Banner", .run = Do<Runner_ShowBanner>},
+    {.name = "MemoryManagerMutex", .run = Do<MemoryManagerMutex_Create>},
+    {.name = "MainThreadStorage", .run = Do<RunnerTls_InitMainThread>},
+    {.name = "LoadGameFile", .run = Runner_LoadGameFile},
+    {.name = "StartTime", .run = Do<Runner_RecordStartTime>},
+    {.name = "ScanGameHeaderChunks", .run = Do<ScanGameHeaderChunks>, .announce = "Get Resolution\n"},
+    {.name = "CreateGameWindow", .run = Do<Window_CreateFromConfig>, .announce = "Create Window\n"},
+    {.name = "InitGraphics", .run = Startup_InitGraphics, .announce = "Init Graphics\n"},
+    {.name = "IOInit", .run = Do<IO_Init>, .announce = "IO Init\n"},
+    {.name = "PumpMessages", .run = Do<Win32_PumpMessages>, .announce = "Process Messages\n"},
+    {.name = "ShowSplash", .run = Do<Runner_ShowSplash>, .announce = "Splash!\n", .wanted = NotHeadless},
+    {.name = "StartFrame", .run = Do<Display_StartFrameHook>, .announce = "Start Frame\n"},
+    {.name = "ParticleCreateTextures", .run = Do<Particle_CreateTextures>, .announce = "Part Create Textures\n"},
+    {.name = "DebugInitRemoteInterface",
+     .run = Do<Debugger_InitRemoteInterface>,
+     .announce = "Debug Init Remote Interface\n"},
+    {.name = "VMInit", .run = Do<VM_Init>, .announce = "VM Init\n"},
+    {.name = "PrepareGame", .run = PrepareGame, .announce = "Create Score Form\nCreate Load Form\nDo The Work\n"},
+});
+auto g_StartUp = kDefaultStartUp;
+
+const auto kDefaultGraphics = std::to_array<RunnerStep>({
+    {.name = "GraphicsDeviceInit", .run = Display_StartUpHook, .announce = "GR_D3D_Init()\n"},
+    {.name = "BackgroundInitTextures",
+     .run = Do<Background_InitTextures>,
+     .announce = "Background_InitTextures()\nSprite_InitTextures()\n"},
+    {.name = "SpriteInitTextures", .run = Do<Sprite_InitTextures>},
+    {.name = "GraphicsInitExtra", .run = Do<GR_AfterInitTextures>},
+});
+auto g_Graphics = kDefaultGraphics;
+
+// InitXYLFunctions: the registration order decides the built-ins' indices.
+const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
+    {.name = "HighScore", .run = NothingYet, .announce = "HighScore.."},
+    {.name = "Game", .run = Do<Geometry_RegisterBuiltins>, .announce = "Game.."},
+    {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
+    {.name = "Graphic", .run = Do<Display_RegisterBuiltins>, .announce = "Graphic.."},
+    {.name = "Action", .run = NothingYet, .announce = "Action.."},
+    {.name = "File", .run = NothingYet, .announce = "File.."},
+    {.name = "Resource", .run = NothingYet, .announce = "Resource.."},
+    {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
+    {.name = "3D", .run = NothingYet, .announce = "3D.."},
+    {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
+    {.name = "Misc", .run = NothingYet, .announce = "Misc.."},
+    {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
+    {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
+    {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
+    {.name = "Gamepad", .run = NothingYet, .announce = "Gamepad.."},
+    {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
+    {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
+    {.name = "Shaders", .run = NothingYet, .announce = "Shaders.."},
+    {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+});
+auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
+
+const auto kDefaultLoadGame = std::to_array<RunnerStep>({
+    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "LoadGameData", .run = LoadGameData},
+});
+auto g_LoadGame = kDefaultLoadGame;
+
+const auto kDefaultPrepareGame = std::to_array<RunnerStep>({
+    // The global variables' flag table; never made by the start-up so far.
+    {.name = "VariableGlobalInitFlags", .run = NothingYet},
+    {.name = "GamePrepareSteps", .run = Game_PrepareSteps, .announce = "PrepareGame()\n"},
+    {.name = "RunStart", .run = Do<Run_Start>, .announce = "Run_Start\n"},
+    {.name = "PostAudioSystemAvailable", .run = Do<Sound_PostAudioSystemAvailable>},
+});
+auto g_PrepareGame = kDefaultPrepareGame;
+
+// Room_Prepare's answer is not checked.
+bool PrepareRooms() {
+  Room_Prepare();
+  return true;
+}
+
+const auto kDefaultPrepareSteps = std::to_array<RunnerStep>({
+    {.name = "Extension_Prepare",
+     .run = Extension_Prepare,
+     .announce = "Extension_Prepare() \n",
+     .failure = "Failed to prepare extension packages."},
+    {.name = "Code_Constant_Prepare",
+     .run = PrepareGame_Constants,
+     .announce = "Code_Constant_Prepare() \n",
+     .failure = "Failed to define the constants."},
+    {.name = "Script_Prepare",
+     .run = Script_Prepare,
+     .announce = "Script_Prepare() \n",
+     .failure = "Failed to compile the scripts."},
+    {.name = "TimeLine_Prepare",
+     .run = TimeLine_Prepare,
+     .announce = "TimeLine_Prepare() \n",
+     .failure = "Failed to compile the actions in the time lines."},
+    {.name = "Object_Prepare",
+     .run = Object_Prepare,
+     .announce = "Object_Prepare() \n",
+     .failure = "Failed to compile the actions in the objects."},
+    {.name = "Room_Prepare", .run = PrepareRooms, .announce = "Room_Prepare() \n"},
+    {.name = "Sound_LegacyStart", .run = Do<Sound_LegacyStart>, .announce = "Sound_Prepare() \n"},
+    {.name = "Sound_Prepare", .run = Sound_Prepare, .failure = "Failed to prepare the sounds."},
+    {.name = "Sound_ReleaseAssetData", .run = Do<Sound_ReleaseAssetData>},
+});
+auto g_PrepareSteps = kDefaultPrepareSteps;
+
+const auto kDefaultFramesBegin = std::to_array<RunnerStep>({
+    {.name = "FocusGameWindow", .run = Do<Window_Focus>},
+});
+auto g_FramesBegin = kDefaultFramesBegin;
+
+const auto kDefaultFrame = std::to_array<RunnerStep>({
+    {.name = "InputSnapshotCopy", .run = Do<IO_InputSnapshotCopy>},
+    {.name = "RunFrame", .run = RunOneFrame},
+    {.name = "PumpMessages", .run = Do<Win32_PumpMessages>},
+});
+auto g_Frame = kDefaultFrame;
+
+const auto kDefaultFramesEnd = std::to_array<RunnerStep>({
+    {.name = "GameFinish", .run = Do<Game_Finish>},
+});
+auto g_FramesEnd = kDefaultFramesEnd;
+
+const auto kDefaultShutDown = std::to_array<RunnerStep>({
+    {.name = "InputShutDown", .run = Do<IO_Shutdown>},
+    {.name = "LegacySoundShutDown", .run = Do<Sound_LegacyShutDown>},
+    {.name = "ProfilerDump", .run = Do<Profiler_Dump>, .wanted = ProfileDumpArmed},
+});
+auto g_ShutDown = kDefaultShutDown;
+
+// Runner_FreeAll, in this order. NothingYet marks a release the shut-down has never made: the
+// routine exists (or its module keeps nothing to release on this platform), and calling it is a
+// change of behaviour of its own.
+const auto kDefaultFreeAll = std::to_array<RunnerStep>({
+    {.name = "Gestures", .run = Do<Gesture_Free>},
+    {.name = "ScriptObjectsAndCollector", .run = Do<GC_FreeAll>},
+    {.name = "DataStructures", .run = NothingYet},
+    {.name = "PlatformFunctions", .run = NothingYet},
+    {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
+    {.name = "Steam", .run = Do<Steam_Shutdown>},
+    {.name = "HighScoreSave", .run = Do<HighScore_Save>},
+    {.name = "ConstantsFunctionsCodeVariables", .run = NothingYet},
+    {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
+    {.name = "ScriptRunState", .run = NothingYet},
+    {.name = "Instances", .run = Do<RunRoom_FreeAll>},
+    {.name = "PersistentInstances", .run = Do<PersistentCopies_Free>},
+    {.name = "Objects", .run = NothingYet},
+    {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
+    {.name = "Sprites", .run = Do<Sprite_FreeAll>},
+    {.name = "VertexFormats", .run = Do<VertexFormat_FreeAll>},
+    {.name = "Display", .run = Do<Display_Shutdown>},
+    {.name = "Backgrounds", .run = Do<Background_FreeAll>},
+    {.name = "TexturePages", .run = Do<TexturePage_FreeAll>},
+    {.name = "Scripts", .run = NothingYet},
+    {.name = "BuiltinVariables", .run = NothingYet},
+    {.name = "FontTextures", .run = Do<Font_FreeTextures>},
+    {.name = "TextDrawing", .run = Do<Font_FreeTextDrawing>},
+    {.name = "PushNotifications", .run = NothingYet},
+    {.name = "OpenFiles", .run = NothingYet},
+    {.name = "TimeLines", .run = Do<TimeLine_FreeAll>},
+    {.name = "GameData", .run = Do<GameData_Free>},
+    {.name = "Sounds", .run = Do<Sound_FreeAll>},
+    {.name = "Profiler", .run = Do<Profiler_Free>},
+    {.name = "DeviceObjects", .run = Do<GR_FreeDeviceObjects>},
+    {.name = "GameWindow", .run = Do<Window_DestroyGameWindow>},
+    {.name = "GdiShutDown", .run = NothingYet},
+    {.name = "Interpreter", .run = Do<VM_Free>},
+    {.name = "Buffers", .run = Do<Buffer_FreeAll>},
+});
+auto g_FreeAll = kDefaultFreeAll;
+
+const auto kDefaultFreeGlobals = std::to_array<RunnerStep>({
+    // The global object; the runner has never released it so far.
+    {.name = "ReleaseGlobalObject", .run = NothingYet},
+});
+auto g_FreeGlobals = kDefaultFreeGlobals;
+
+RunnerSteps StepsOf(RunnerStep* rows, size_t count) { return RunnerSteps{rows, count}; }
+
+// ---- the chunk readers ------------------------------------------------------------------------
 
 bool ReadObjects(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
   DataView view(image, imageEnd);
@@ -45,21 +327,23 @@ bool ReadObjects(const uint8_t* payload, size_t size, const uint8_t* image, cons
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
-// The game clock of the frame loop, as the world and the header reader set and read it.
+// The game clock of the frame loop, as the world sets and reads it.
 void SetClockSpeed(double framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
-void SetClockSpeedFromHeader(float framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
 double ClockSpeed() {
   const double speed = g_GameClock.GetSpeed();
   return speed > 0 ? speed : 30.0;
 }
 
-// The header's counters, room order and game speed go to the rooms and the clock.
-void InstallHeaderSeams() {
-  GameHeaderSeams& header = GameHeader_Seams();
-  header.setLastInstanceId = Room_SetLastInstanceId;
-  header.setLastTileId = Room_SetLastTileId;
-  header.loadRoomOrder = Room_LoadOrder;
-  header.setGameSpeed = SetClockSpeedFromHeader;
+// The error report's dialog and the calls it makes up into the shell.
+void InstallErrorReporting() {
+  ErrorSink_Seams().runDialog = Error_RunDialog;
+  CodeSeams& code = Code_Seams();
+  code.eventName = Error_EventName;
+  code.postQuit = Win32_PostQuit;
+  ErrorDialogSeams& dialog = ErrorDialog_Seams();
+  dialog.pumpMessages = &Win32_PumpMessages;
+  dialog.windowCaption = &Window_GetCaption;
+  dialog.beforeModalDialog = &GR_BeforeModalDialog;
 }
 
 }  // namespace
@@ -84,21 +368,58 @@ void Runner_InstallWorldIntoCode() {
   code.visitActivationChanges = VariableTargets_VisitActivationChanges;
 }
 
+// The tags a built subsystem reads; a known tag without a row is passed over by the loader.
+const ChunkReaderRow kChunkReaders[] = {
+    {"OBJT", ReadObjects},
+    {"ROOM", Room_LoadChunk},
+};
+const size_t kChunkReaderCount = std::size(kChunkReaders);
+
+RunnerSteps Runner_Phase(RunnerPhase phase) {
+  switch (phase) {
+    case RunnerPhase::kEarlyInit: return StepsOf(g_EarlyInit.data(), g_EarlyInit.size());
+    case RunnerPhase::kStartUp: return StepsOf(g_StartUp.data(), g_StartUp.size());
+    case RunnerPhase::kGraphics: return StepsOf(g_Graphics.data(), g_Graphics.size());
+    case RunnerPhase::kBuiltinFamilies: return StepsOf(g_BuiltinFamilies.data(), g_BuiltinFamilies.size());
+    case RunnerPhase::kLoadGame: return StepsOf(g_LoadGame.data(), g_LoadGame.size());
+    case RunnerPhase::kPrepareGame: return StepsOf(g_PrepareGame.data(), g_PrepareGame.size());
+    case RunnerPhase::kPrepareSteps: return StepsOf(g_PrepareSteps.data(), g_PrepareSteps.size());
+    case RunnerPhase::kFramesBegin: return StepsOf(g_FramesBegin.data(), g_FramesBegin.size());
+    case RunnerPhase::kFrame: return StepsOf(g_Frame.data(), g_Frame.size());
+    case RunnerPhase::kFramesEnd: return StepsOf(g_FramesEnd.data(), g_FramesEnd.size());
+    case RunnerPhase::kShutDown: return StepsOf(g_ShutDown.data(), g_ShutDown.size());
+    case RunnerPhase::kFreeAll: return StepsOf(g_FreeAll.data(), g_FreeAll.size());
+    case RunnerPhase::kFreeGlobals: return StepsOf(g_FreeGlobals.data(), g_FreeGlobals.size());
+    case RunnerPhase::kCount: break;
+  }
+  return StepsOf(nullptr, 0);
+}
+
+void Runner_ResetPhases() {
+  g_EarlyInit = kDefaultEarlyInit;
+  g_StartUp = kDefaultStartUp;
+  g_Graphics = kDefaultGraphics;
+  g_BuiltinFamilies = kDefaultBuiltinFamilies;
+  g_LoadGame = kDefaultLoadGame;
+  g_PrepareGame = kDefaultPrepareGame;
+  g_PrepareSteps = kDefaultPrepareSteps;
+  g_FramesBegin = kDefaultFramesBegin;
+  g_Frame = kDefaultFrame;
+  g_FramesEnd = kDefaultFramesEnd;
+  g_ShutDown = kDefaultShutDown;
+  g_FreeAll = kDefaultFreeAll;
+  g_FreeGlobals = kDefaultFreeGlobals;
+}
+
 void Runner_InstallSubsystems() {
-  ErrorSink_Seams().runDialog = Error_RunDialog;
+  InstallErrorReporting();
   CodeSeams& code = Code_Seams();
-  code.eventName = Error_EventName;
-  code.postQuit = Win32_PostQuit;
   code.extensionFind = Extension_FindFunction;
   code.extensionKind = Extension_FunctionKind;
   code.extensionDefinition = Extension_FunctionDefinition;
   code.dllCall = DLL_Call;
   code.extensionCallFunction = Extension_CallFunctionByIndex;
   Runner_InstallWorldIntoCode();
-  LoadGame_SetChunkReader("OBJT", ReadObjects);
-  LoadGame_SetChunkReader("ROOM", Room_LoadChunk);
-  PrepareGame_Steps().objectPrepare = Object_Prepare;
-  InstallHeaderSeams();
   Room_Seams().gameSpeed = ClockSpeed;
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;

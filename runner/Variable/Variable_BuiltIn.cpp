@@ -10,7 +10,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/GameClock.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 
 BuiltinVariableState g_BuiltinVariableState;
 

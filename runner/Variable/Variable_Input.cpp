@@ -3,7 +3,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
@@ -171,7 +171,7 @@ GameHarness::GameHarness() {
   Reset();
   errors_ = std::make_unique<ErrorCapture>();
   g_ErrorState.headless = true;
-  Error_DialogSeams().showMessageBox = [](const char*, const char*) {};
+  ErrorDialog_Seams().showMessageBox = [](const char*, const char*) {};
   Runner_InstallSubsystems();
   Code_Constant_RegisterBuiltins();
   BuiltinVariables_RegisterAll();
@@ -250,9 +250,6 @@ void GameHarness::Reset() {
   Code_Main_Free();
   Script_Free();
   LoadGame_FreeAll();
-  LoadGame_ClearChunkReaders();
-  LoadGame_Seams() = LoadGameSeams{};
-  PrepareGame_ResetSteps();
   Code_Function_Free();
   Code_Constant_Free();
   ScriptObjectTest_DeleteAllObjects();

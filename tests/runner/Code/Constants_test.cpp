@@ -12,8 +12,9 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/ErrorReporting.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Code/ErrorReporting.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace {
@@ -59,13 +60,13 @@ class ConstantsTest : public ::testing::Test {
     Code_Seams().headerFormat = [] { return g_Header.format; };
     Code_Seams().secondGeneration = [] { return g_Header.secondGeneration; };
     InstallFakeFinders(std::make_index_sequence<kConstantAsset_KindCount>());
-    Error_ResetDialogSeams();
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { g_Boxes.emplace_back(text); };
+    ErrorDialog_ResetSeams();
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { g_Boxes.emplace_back(text); };
   }
   void TearDown() override {
     Code_Constant_Free();
     Code_ResetSeams();
-    Error_ResetDialogSeams();
+    ErrorDialog_ResetSeams();
     Error_ResetAll();
   }
 
@@ -463,8 +464,16 @@ TEST_F(ConstantsTest, FreeAndReRegistrationLeaveNothingBehind) {
 }
 
 TEST_F(ConstantsTest, StartUpRegistersTheConstants) {
-  RunnerHooks_Reset();
-  EXPECT_EQ(g_RunnerHooks.BuiltinConstants, &Code_Constant_RegisterBuiltins);
+  Runner_ResetPhases();
+  Code_Constant_Free();
+  const RunnerStep* registration = nullptr;
+  for (const RunnerStep& step : Runner_Phase(RunnerPhase::kEarlyInit)) {
+    if (std::string(step.name) == "BuiltinConstants") registration = &step;
+  }
+  ASSERT_NE(registration, nullptr);
+  EXPECT_TRUE(registration->run());
+  EXPECT_EQ(Number("c_red"), 255);
+  Code_Constant_Free();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/Graphics_API/ImageDecode.h"
-#include "runner/Runner/RunnerHooks.h"
+#include "runner/Runner/Subsystems.h"
 
 namespace {
 
@@ -177,11 +177,14 @@ class EmbeddedImagesBuiltinTest : public EmbeddedImagesTest {
  protected:
   void SetUp() override {
     EmbeddedImagesTest::SetUp();
-    RunnerHooks_Reset();
-    g_RunnerHooks.EmbeddedImagesInit();
+    // The early phase's own step makes the registration.
+    Runner_ResetPhases();
+    for (const RunnerStep& step : Runner_Phase(RunnerPhase::kEarlyInit)) {
+      if (std::string(step.name) == "EmbeddedImagesInit") step.run();
+    }
   }
   void TearDown() override {
-    RunnerHooks_Reset();
+    Runner_ResetPhases();
     EmbeddedImagesTest::TearDown();
   }
   DecodedImage Decode(int32_t index) {

@@ -19,9 +19,9 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/ImageDecode.h"
-#include "runner/Runner/CommandLine.h"
-#include "runner/Runner/GameHeader.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -47,90 +47,80 @@ std::vector<uint8_t> QuadrantPng() {
   return file;
 }
 
-// What the splash's seams saw; the defaults still do the work unless a test replaces them.
-struct Observed {
-  bool headless = false;
-  uint32_t flags = 0;
-  bool fileExists = false;
-  bool fileReadable = true;
-  std::vector<uint8_t> file;
-  std::vector<uint32_t> clears;
-  std::vector<uint64_t> pumps;   // clock at each pump, one per frame
-  std::vector<int64_t> sleeps;
-  int builtinCreates = 0;
-  int releases = 0;
-  std::vector<std::vector<SplashVertex>> draws;
-  std::vector<std::vector<float>> projections;
-  // What the device bound for each splash draw, read while it was alive (recording device).
-  struct Bound {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> bytes;
-    Filter filter = Filter::kMinMagMipPoint;
-  };
-  std::vector<Bound> bound;
-};
-Observed* g_seen = nullptr;
-SplashSeams g_defaults;
-
-void InstallObservingSeams() {
-  g_defaults = Splash_Seams();
-  SplashSeams& s = Splash_Seams();
-  s.headless = [] { return g_seen->headless; };
-  s.optionFlags = [] { return g_seen->flags; };
-  s.bundleFileExists = [](const char* name) { return std::string(name) == "splash.png" && g_seen->fileExists; };
-  s.readBundleFile = [](const char* name, size_t* size) -> uint8_t* {
-    *size = 0;
-    if (std::string(name) != "splash.png" || !g_seen->fileExists || !g_seen->fileReadable) return nullptr;
-    auto* bytes = static_cast<uint8_t*>(std::malloc(g_seen->file.size() + 1));
-    if (!g_seen->file.empty()) std::memcpy(bytes, g_seen->file.data(), g_seen->file.size());
-    *size = g_seen->file.size();
-    return bytes;
-  };
-  s.createBuiltinTexture = [](SplashTexture* out) {
-    ++g_seen->builtinCreates;
-    return g_defaults.createBuiltinTexture(out);
-  };
-  s.releaseTexture = [](SplashTexture* t) {
-    ++g_seen->releases;
-    g_defaults.releaseTexture(t);
-  };
-  s.drawTriangles = [](const SplashTexture& t, const SplashVertex* v, int n, const float* projection) {
-    g_seen->draws.emplace_back(v, v + n);
-    g_seen->projections.emplace_back(projection, projection + 16);
-    g_defaults.drawTriangles(t, v, n, projection);
-    if (g_Display.device == nullptr || g_Display.device->GetRecorder().draws.empty()) return;
-    const DrawRecord& d = g_Display.device->GetRecorder().draws.back();
-    Observed::Bound b;
-    if (const auto* tex = static_cast<const Texture2D*>(d.textures[0])) {
-      b.width = tex->Desc().width;
-      b.height = tex->Desc().height;
-      if (tex->bytes_ != nullptr) b.bytes.assign(tex->bytes_, tex->bytes_ + tex->byteSize_);
-    }
-    if (d.samplers[0] != nullptr) b.filter = static_cast<const SamplerState*>(d.samplers[0])->Desc().filter;
-    g_seen->bound.push_back(b);
-  };
-  s.clear = [](uint32_t colour) {
-    g_seen->clears.push_back(colour);
-    return g_defaults.clear(colour);
-  };
-  s.pumpMessages = [] { g_seen->pumps.push_back(Timing_GetMicroseconds()); };
-  s.sleepMicroseconds = [](int64_t us) {
-    g_seen->sleeps.push_back(us);
-    g_defaults.sleepMicroseconds(us);
-  };
+// A "RAW " picture of w x h in 16-bit pixels, all black: cheap to write at any size.
+std::vector<uint8_t> RawPicture(int32_t w, int32_t h) {
+  std::vector<uint8_t> file(kRawImageHeaderSize + static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
+  const int32_t header[4] = {0, w, h, 1};
+  std::memcpy(file.data(), "RAW ", 4);
+  std::memcpy(file.data() + 4, &header[1], 12);
+  return file;
 }
 
+// What a splash draw bound on the recording device, read while the texture is alive.
+struct Bound {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+  Filter filter = Filter::kMinMagMipPoint;
+};
+
+Bound BoundBy(const DrawRecord& d) {
+  Bound b;
+  if (const auto* tex = static_cast<const Texture2D*>(d.textures[0])) {
+    b.width = tex->Desc().width;
+    b.height = tex->Desc().height;
+    if (tex->bytes_ != nullptr) b.bytes.assign(tex->bytes_, tex->bytes_ + tex->byteSize_);
+  }
+  if (d.samplers[0] != nullptr) b.filter = static_cast<const SamplerState*>(d.samplers[0])->Desc().filter;
+  return b;
+}
+
+// The display timing, which the present asks once per frame: the clock at each present, and
+// what the frame's splash draw bound (its texture is still alive then).
+class PresentClock : public host::gpu::FakeVblankSource {
+ public:
+  bool CompositionRate(uint32_t* numerator, uint32_t* denominator) override {
+    presents.push_back(Timing_GetMicroseconds());
+    if (g_Display.device != lastDevice) seenDraws = 0;  // a new device keeps a new log
+    lastDevice = g_Display.device;
+    if (g_Display.device != nullptr) {
+      const std::vector<DrawRecord>& draws = g_Display.device->GetRecorder().draws;
+      size_t splashDraws = 0;
+      const DrawRecord* last = nullptr;
+      for (const DrawRecord& d : draws) {
+        if (d.vertexCount != 6) continue;
+        ++splashDraws;
+        last = &d;
+      }
+      if (last != nullptr && splashDraws > seenDraws) bound.push_back(BoundBy(*last));
+      seenDraws = splashDraws;
+    }
+    return FakeVblankSource::CompositionRate(numerator, denominator);
+  }
+  std::vector<uint64_t> presents;
+  std::vector<Bound> bound;
+  size_t seenDraws = 0;
+  const void* lastDevice = nullptr;
+};
+
+// The splash runs on its real neighbours: the header record, "splash.png" beside the data file
+// (in a folder of the test's own), the recording device and the fake clock.
 class SplashTest : public disptest::RecordingDisplayTest {
  protected:
   void SetUp() override {
     RecordingDisplayTest::SetUp();
+    host::gpu::SetVblankSource(&presentClock_);
     clock_.advancePerRead = 50;
     host::FakeClock_Install(&clock_);
     Timing_Init();
-    g_seen = &seen_;
+    dir_ = std::filesystem::temp_directory_path() / ("kw_splash_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Paths_SetDataFilePath((dir_ / "data.win").string().c_str());
+    savedFlags_ = g_GameFile.header.optionFlags;
+    savedHeadless_ = g_CommandLine.headless;
+    g_GameFile.header.optionFlags = 0;
+    g_CommandLine.headless = false;
     Splash_ResetState();
-    Splash_ResetSeams();
-    InstallObservingSeams();
     EmbeddedImages_InitBuiltin();
     ASSERT_TRUE(Init(0, 640, 480));
     g_Display.windowWidth = 640;
@@ -139,12 +129,29 @@ class SplashTest : public disptest::RecordingDisplayTest {
   }
   void TearDown() override {
     Splash_ResetState();
-    Splash_ResetSeams();
     GR_EmbeddedImages_Init(nullptr, 0);
     host::FakeClock_Install(nullptr);
     Timing_Init();
-    g_seen = nullptr;
+    g_GameFile.header.optionFlags = savedFlags_;
+    g_CommandLine.headless = savedHeadless_;
+    Paths_SetDataFilePath(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
     RecordingDisplayTest::TearDown();
+  }
+
+  // "splash.png" beside the data file holds these bytes.
+  void WriteSplash(const std::vector<uint8_t>& bytes) {
+    std::filesystem::remove_all(dir_ / "splash.png");
+    FILE* f = std::fopen((dir_ / "splash.png").string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // A "splash.png" that exists but cannot be read: a folder.
+  void WriteUnreadableSplash() {
+    std::filesystem::remove_all(dir_ / "splash.png");
+    std::filesystem::create_directories(dir_ / "splash.png");
   }
 
   uint32_t Presents() { return Rec().presents - presentsBefore_; }
@@ -155,21 +162,58 @@ class SplashTest : public disptest::RecordingDisplayTest {
       if (d.vertexCount == 6) out.push_back(d);
     return out;
   }
+  // The splash's vertices of a draw.
+  static std::vector<SplashVertex> Vertices(const DrawRecord& d) {
+    std::vector<SplashVertex> v(d.vertices.size() / sizeof(SplashVertex));
+    if (!v.empty()) std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(SplashVertex));
+    return v;
+  }
+  // The draw's world-view-projection: the projection, as world and view are identities.
+  static std::vector<float> Projection(const DrawRecord& d) {
+    std::vector<float> p(16);
+    std::memcpy(p.data(), d.vsConstants[0].data() + 32 * sizeof(float), 16 * sizeof(float));
+    return p;
+  }
+  // Clears of the screen target made since `from` calls into the log.
+  uint32_t ClearsSince(size_t from) {
+    uint32_t n = 0;
+    for (size_t i = from; i < Rec().calls.size(); ++i) {
+      const CallRecord& c = Rec().calls[i];
+      n += c.call == Call::kClearRenderTargetView && c.object == g_Display.screenTarget.view;
+    }
+    return n;
+  }
+  // The screen target's first pixel (R, G, B, A bytes).
+  static std::vector<uint8_t> ScreenPixel() {
+    const Texture2D* t = g_Display.screenTarget.texture;
+    if (t == nullptr || t->bytes_ == nullptr) return {};
+    return std::vector<uint8_t>(t->bytes_, t->bytes_ + 4);
+  }
+  // Textures of w x h the device made.
+  uint32_t TexturesMade(uint32_t w, uint32_t h) {
+    uint32_t n = 0;
+    for (const CallRecord& c : Rec().calls)
+      n += c.call == Call::kCreateTexture2D && c.result == kOk && c.args[0] == w && c.args[1] == h;
+    return n;
+  }
 
   host::FakeClock clock_;
-  Observed seen_;
+  PresentClock presentClock_;
+  std::filesystem::path dir_;
+  uint32_t savedFlags_ = 0;
+  bool savedHeadless_ = false;
   uint32_t presentsBefore_ = 0;
 };
 
 TEST_F(SplashTest, FileSplashShowsFiveClearedDrawnAndPresentedFrames) {
-  seen_.fileExists = true;
-  seen_.file = QuadrantPng();
-  Splash_Seams().setInterpolation(false);
+  WriteSplash(QuadrantPng());
+  Splash_SetInterpolation(false);
+  const size_t callsBefore = Rec().calls.size();
   Runner_ShowSplash();
 
   EXPECT_EQ(Presents(), 5u);
-  EXPECT_EQ(seen_.pumps.size(), 5u);
-  EXPECT_EQ(seen_.clears, std::vector<uint32_t>(5, 0xff000000u));
+  EXPECT_EQ(presentClock_.presents.size(), 5u);
+  EXPECT_EQ(ClearsSince(callsBefore), 5u);  // one clear a frame
   const std::vector<DrawRecord> draws = SplashDraws();
   ASSERT_EQ(draws.size(), 5u);
   const void* texture = draws[0].textures[0];
@@ -182,9 +226,9 @@ TEST_F(SplashTest, FileSplashShowsFiveClearedDrawnAndPresentedFrames) {
     ASSERT_GE(d.vsConstants[0].size(), 48 * sizeof(float));
   }
   // The texture holds the decoded file; the splash samples it with linear filtering.
-  ASSERT_EQ(seen_.bound.size(), 5u);
   const std::vector<uint32_t> expected = QuadrantPixels();
-  for (const Observed::Bound& b : seen_.bound) {
+  ASSERT_EQ(presentClock_.bound.size(), 5u);
+  for (const Bound& b : presentClock_.bound) {
     EXPECT_EQ(b.width, 8u);
     EXPECT_EQ(b.height, 8u);
     ASSERT_EQ(b.bytes.size(), 64u * 4);
@@ -211,64 +255,68 @@ TEST_F(SplashTest, FileSplashShowsFiveClearedDrawnAndPresentedFrames) {
   EXPECT_FLOAT_EQ(wvp[10], 1.0f / 31999);
   EXPECT_FLOAT_EQ(wvp[14], -1.0f / 31999);
   EXPECT_FLOAT_EQ(wvp[15], 1.0f);
-  // The end: interpolation back as it was, the file's texture released.
-  EXPECT_FALSE(Splash_Seams().getInterpolation());
-  EXPECT_EQ(seen_.releases, 1);
+  // The end: interpolation back as it was, the file's texture released (the next splash reads
+  // the file and makes its texture again).
+  EXPECT_FALSE(Splash_GetInterpolation());
+  EXPECT_EQ(TexturesMade(8, 8), 1u);
+  Runner_ShowSplash();
+  EXPECT_EQ(TexturesMade(8, 8), 2u);
 }
 
 TEST_F(SplashTest, FramesAfterTheFirstPauseHalfASecondAndARestartPausesAllFive) {
-  seen_.fileExists = true;
-  seen_.file = QuadrantPng();
+  WriteSplash(QuadrantPng());
   const uint64_t start = Timing_GetMicroseconds();
   Runner_ShowSplash();
-  ASSERT_EQ(seen_.pumps.size(), 5u);
-  EXPECT_EQ(seen_.sleeps, std::vector<int64_t>(4, 500000));
-  EXPECT_LT(seen_.pumps[0] - start, 500000u);  // frame 1 does not wait
+  const std::vector<uint64_t>& presents = presentClock_.presents;
+  ASSERT_EQ(presents.size(), 5u);
+  EXPECT_EQ(clock_.timerWaits, 4);  // one pause for each frame after the first
+  EXPECT_LT(presents[0] - start, 500000u);  // frame 1 does not wait
   for (int i = 1; i < 5; ++i) {
-    const uint64_t gap = seen_.pumps[i] - seen_.pumps[i - 1];
+    const uint64_t gap = presents[i] - presents[i - 1];
     EXPECT_GE(gap, 500000u) << i;
     EXPECT_LT(gap, 520000u) << i;
   }
-  EXPECT_GE(seen_.pumps[4] - start, 2000000u);
+  EXPECT_GE(presents[4] - start, 2000000u);
   EXPECT_EQ(Splash_DrawCount(), 5);
 
   // The next pass of the restart loop: the count was not reset.
-  seen_.pumps.clear();
-  seen_.sleeps.clear();
+  presentClock_.presents.clear();
+  clock_.timerWaits = 0;
   const uint64_t again = Timing_GetMicroseconds();
   Runner_ShowSplash();
-  EXPECT_EQ(seen_.sleeps, std::vector<int64_t>(5, 500000));
-  ASSERT_EQ(seen_.pumps.size(), 5u);
-  EXPECT_GE(seen_.pumps[0] - again, 500000u);
-  EXPECT_GE(seen_.pumps[4] - again, 2500000u);
+  EXPECT_EQ(clock_.timerWaits, 5);
+  ASSERT_EQ(presents.size(), 5u);
+  EXPECT_GE(presents[0] - again, 500000u);
+  EXPECT_GE(presents[4] - again, 2500000u);
   EXPECT_EQ(Splash_DrawCount(), 10);
   EXPECT_EQ(Presents(), 10u);
 }
 
 TEST_F(SplashTest, BuiltinImageIsUsedWhenTheHeaderAsksAndKeptForTheNextSplash) {
-  seen_.flags = kHeader_Splash;
-  seen_.fileExists = true;  // the header flag wins over a file
-  seen_.file = QuadrantPng();
+  g_GameFile.header.optionFlags = kHeader_Splash;
+  WriteSplash(QuadrantPng());  // the header flag wins over a file
   Runner_ShowSplash();
   const std::vector<DrawRecord> draws = SplashDraws();
   ASSERT_EQ(draws.size(), 5u);
-  ASSERT_EQ(seen_.bound.size(), 5u);
-  EXPECT_EQ(seen_.bound[0].width, 1920u);
-  EXPECT_EQ(seen_.bound[0].height, 1080u);
+  ASSERT_EQ(presentClock_.bound.size(), 5u);
+  const Bound& first = presentClock_.bound[0];
+  EXPECT_EQ(first.width, 1920u);
+  EXPECT_EQ(first.height, 1080u);
   // 16:9 in a 4:3 window: 60 pixels off the top and the bottom.
-  ASSERT_EQ(seen_.draws.size(), 5u);
-  EXPECT_FLOAT_EQ(seen_.draws[0][0].x, -320);
-  EXPECT_FLOAT_EQ(seen_.draws[0][0].y, -180);
-  EXPECT_FLOAT_EQ(seen_.draws[0][2].x, 320);
-  EXPECT_FLOAT_EQ(seen_.draws[0][2].y, 180);
-  EXPECT_EQ(seen_.releases, 0);
+  const std::vector<SplashVertex> v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0].x, -320);
+  EXPECT_FLOAT_EQ(v[0].y, -180);
+  EXPECT_FLOAT_EQ(v[2].x, 320);
+  EXPECT_FLOAT_EQ(v[2].y, 180);
+  // Kept: the next splash makes no new texture for it.
   Runner_ShowSplash();
-  EXPECT_EQ(seen_.builtinCreates, 1);
+  EXPECT_EQ(TexturesMade(1920, 1080), 1u);
   EXPECT_EQ(SplashDraws().size(), 10u);
 }
 
 TEST_F(SplashTest, BuiltinImageIsRemadeOnTheDeviceOfTheNextPass) {
-  seen_.flags = kHeader_Splash;
+  g_GameFile.header.optionFlags = kHeader_Splash;
   Runner_ShowSplash();
   GR_FreeDeviceObjects();  // the pass ends; the next one makes a new device
   ASSERT_TRUE(Init(0, 640, 480));
@@ -277,9 +325,9 @@ TEST_F(SplashTest, BuiltinImageIsRemadeOnTheDeviceOfTheNextPass) {
   Runner_ShowSplash();
   const std::vector<DrawRecord> draws = SplashDraws();
   ASSERT_EQ(draws.size(), 5u);  // the new device's log
-  ASSERT_EQ(seen_.bound.size(), 10u);
-  EXPECT_EQ(seen_.bound[9].width, 1920u);
-  EXPECT_EQ(seen_.builtinCreates, 1);
+  ASSERT_EQ(presentClock_.bound.size(), 10u);
+  EXPECT_EQ(presentClock_.bound[9].width, 1920u);
+  EXPECT_EQ(TexturesMade(1920, 1080), 1u);  // once on the new device
 }
 
 TEST_F(SplashTest, NothingIsShownWithoutASplashOrUnderHeadless) {
@@ -294,28 +342,24 @@ TEST_F(SplashTest, NothingIsShownWithoutASplashOrUnderHeadless) {
                         {"headless with a file", true, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    seen_.headless = c.headless;
-    seen_.flags = c.flags;
-    seen_.fileExists = c.file;
-    seen_.file = QuadrantPng();
+    g_CommandLine.headless = c.headless;
+    g_GameFile.header.optionFlags = c.flags;
+    std::filesystem::remove_all(dir_ / "splash.png");
+    if (c.file) WriteSplash(QuadrantPng());
     Runner_ShowSplash();
     EXPECT_EQ(Presents(), 0u);
-    EXPECT_TRUE(seen_.pumps.empty());
-    EXPECT_TRUE(seen_.draws.empty());
+    EXPECT_TRUE(presentClock_.presents.empty());
     EXPECT_TRUE(SplashDraws().empty());
     EXPECT_EQ(Splash_DrawCount(), 0);
   }
 }
 
 TEST_F(SplashTest, HeadlessCommandLineSkipsItThroughTheDefaultCheck) {
-  Splash_Seams().headless = g_defaults.headless;
-  seen_.flags = kHeader_Splash;
-  const bool saved = g_CommandLine.headless;
+  g_GameFile.header.optionFlags = kHeader_Splash;
   g_CommandLine.headless = true;
   Runner_ShowSplash();
-  g_CommandLine.headless = saved;
   EXPECT_EQ(Presents(), 0u);
-  EXPECT_TRUE(seen_.draws.empty());
+  EXPECT_TRUE(SplashDraws().empty());
 }
 
 TEST_F(SplashTest, MissingOrDamagedFilesShowBlackFramesWithoutAPause) {
@@ -340,36 +384,29 @@ TEST_F(SplashTest, MissingOrDamagedFilesShowBlackFramesWithoutAPause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Splash_ResetState();
-    seen_ = Observed{};
+    presentClock_.presents.clear();
+    clock_.timerWaits = 0;
     consoles_.Clear();
-    seen_.fileExists = true;
-    seen_.fileReadable = c.readable;
-    seen_.file = c.bytes;
+    if (c.readable) {
+      WriteSplash(c.bytes);
+    } else {
+      WriteUnreadableSplash();
+    }
     const uint32_t before = Rec().presents;
+    const size_t drawsBefore = SplashDraws().size();
+    const size_t callsBefore = Rec().calls.size();
     Runner_ShowSplash();
     EXPECT_EQ(Rec().presents - before, 5u);
-    EXPECT_EQ(seen_.clears.size(), 5u);
-    EXPECT_TRUE(seen_.draws.empty());
-    EXPECT_TRUE(seen_.sleeps.empty());
+    EXPECT_EQ(ClearsSince(callsBefore), 5u);
+    EXPECT_EQ(ScreenPixel(), (std::vector<uint8_t>{0, 0, 0, 255}));  // cleared to opaque black
+    EXPECT_EQ(SplashDraws().size(), drawsBefore);
+    EXPECT_EQ(clock_.timerWaits, 0);
     EXPECT_EQ(consoles_.Debug(), c.debugText);
   }
 }
 
-// The fit of the picture, drawn through a seam that only records.
+// The fit of the picture: pictures of every shape in windows of every shape.
 TEST_F(SplashTest, PictureIsFittedIntoTheWindowKeepingItsAspect) {
-  Splash_Seams().drawTriangles = [](const SplashTexture&, const SplashVertex* v, int n, const float* p) {
-    g_seen->draws.emplace_back(v, v + n);
-    g_seen->projections.emplace_back(p, p + 16);
-  };
-  Splash_Seams().createTextureFromData = [](const uint8_t* data, size_t, SplashTexture* out) {
-    int32_t size[2];
-    std::memcpy(size, data, sizeof size);
-    out->object = nullptr;
-    out->width = size[0];
-    out->height = size[1];
-    return true;
-  };
-  Splash_Seams().releaseTexture = [](SplashTexture* t) { *t = SplashTexture{}; };
   struct Case {
     int32_t windowW, windowH, imageW, imageH;
     float left, top, right, bottom;  // window pixels
@@ -384,47 +421,34 @@ TEST_F(SplashTest, PictureIsFittedIntoTheWindowKeepingItsAspect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.windowW << "x" << c.windowH << " " << c.imageW << "x" << c.imageH);
     Splash_ResetState();
-    seen_.draws.clear();
-    seen_.projections.clear();
-    seen_.fileExists = true;
-    seen_.file.assign(8, 0);
-    std::memcpy(seen_.file.data(), &c.imageW, 4);
-    std::memcpy(seen_.file.data() + 4, &c.imageH, 4);
+    WriteSplash(RawPicture(c.imageW, c.imageH));
     g_Display.windowWidth = c.windowW;
     g_Display.windowHeight = c.windowH;
+    const size_t drawsBefore = SplashDraws().size();
     Splash_DrawFrame(0);
     Splash_DrawFrame(-1);
-    ASSERT_EQ(seen_.draws.size(), 1u);
-    const std::vector<SplashVertex>& v = seen_.draws[0];
+    const std::vector<DrawRecord> draws = SplashDraws();
+    ASSERT_EQ(draws.size(), drawsBefore + 1);
+    const std::vector<SplashVertex> v = Vertices(draws.back());
+    ASSERT_EQ(v.size(), 6u);
+    const std::vector<float> projection = Projection(draws.back());
     const float hw = c.windowW / 2.0f, hh = c.windowH / 2.0f;
     EXPECT_FLOAT_EQ(v[0].x, c.left - hw);
     EXPECT_FLOAT_EQ(v[0].y, c.top - hh);
     EXPECT_FLOAT_EQ(v[2].x, c.right - hw);
     EXPECT_FLOAT_EQ(v[2].y, c.bottom - hh);
-    EXPECT_FLOAT_EQ(seen_.projections[0][0], 2.0f / c.windowW);
-    EXPECT_FLOAT_EQ(seen_.projections[0][5], -2.0f / c.windowH);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / c.windowW);
+    EXPECT_FLOAT_EQ(projection[5], -2.0f / c.windowH);
   }
 }
 
-// The default bundle reader: "splash.png" beside the data file.
+// The bundle reader: "splash.png" beside the data file.
 TEST_F(SplashTest, DefaultReaderFindsSplashPngBesideTheDataFile) {
-  Splash_Seams().bundleFileExists = g_defaults.bundleFileExists;
-  Splash_Seams().readBundleFile = g_defaults.readBundleFile;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kw_splash_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  Paths_SetDataFilePath((dir / "data.win").string().c_str());
   EXPECT_FALSE(Splash_IsAvailable());
-  const std::vector<uint8_t> png = QuadrantPng();
-  FILE* f = std::fopen((dir / "splash.png").string().c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(png.data(), 1, png.size(), f);
-  std::fclose(f);
+  WriteSplash(QuadrantPng());
   EXPECT_TRUE(Splash_IsAvailable());
   Runner_ShowSplash();
   EXPECT_EQ(SplashDraws().size(), 5u);
-  Paths_SetDataFilePath(nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 // Pixels on the GL back end, offscreen: the picture reaches the back buffer, letterboxed.
@@ -439,16 +463,25 @@ class SplashGlTest : public ::testing::Test {
     g_Display.windowWidth = kW;
     g_Display.windowHeight = kH;
     g_FramePacing.vsyncCounting = false;
-    g_seen = &seen_;
+    // The pauses between frames pass on a fake clock.
+    clock_.advancePerRead = 50;
+    host::FakeClock_Install(&clock_);
+    Timing_Init();
+    dir_ = std::filesystem::temp_directory_path() / ("kw_splash_gl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    Paths_SetDataFilePath((dir_ / "data.win").string().c_str());
+    savedFlags_ = g_GameFile.header.optionFlags;
+    g_GameFile.header.optionFlags = 0;
     Splash_ResetState();
-    Splash_ResetSeams();
-    InstallObservingSeams();
-    Splash_Seams().sleepMicroseconds = [](int64_t) {};
   }
   void TearDown() override {
     Splash_ResetState();
-    Splash_ResetSeams();
-    g_seen = nullptr;
+    host::FakeClock_Install(nullptr);
+    Timing_Init();
+    g_GameFile.header.optionFlags = savedFlags_;
+    Paths_SetDataFilePath(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
     GR_FreeDeviceObjects();
     Display_ResetState();
     Display_ResetSeams();
@@ -456,14 +489,19 @@ class SplashGlTest : public ::testing::Test {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
   }
   SDL_Window* window_ = nullptr;
-  Observed seen_;
+  host::FakeClock clock_;
+  std::filesystem::path dir_;
+  uint32_t savedFlags_ = 0;
 };
 
 TEST_F(SplashGlTest, SplashPictureReachesTheBackBuffer) {
-  seen_.fileExists = true;
-  seen_.file = QuadrantPng();
+  const std::vector<uint8_t> png = QuadrantPng();
+  FILE* f = std::fopen((dir_ / "splash.png").string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
   Runner_ShowSplash();
-  EXPECT_EQ(seen_.draws.size(), 5u);
+  EXPECT_EQ(Splash_DrawCount(), 5);
   const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.backBuffer);
   ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
   // Back-buffer bytes are blue, green, red, alpha. The square picture spans x 8..23.

@@ -15,6 +15,7 @@ class WindowGeometryTest : public ::testing::Test {
     g_WindowGameConfig = WindowGameConfig{};
   }
   void TearDown() override {
+    Window_ResetSeams();
     WindowGeometry_Reset();
     Window_ResetState();
     g_WindowGameConfig = WindowGameConfig{};
@@ -69,7 +70,7 @@ TEST_F(WindowGeometryTest, WindowToRoomWithoutViews) {
   Window_ToRoomCoords(100, 50, &x, &y);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
-  Window_MappingSeams().currentRoom = &Room;
+  Window_Seams().currentRoom = &Room;
   Window_ToRoomCoords(100, 50, &x, &y);  // no port set: scaled by room over window size
   EXPECT_EQ(x, 200);
   EXPECT_EQ(y, 100);
@@ -78,7 +79,7 @@ TEST_F(WindowGeometryTest, WindowToRoomWithoutViews) {
 
 TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   Display(800, 600, 800, 600);
-  Window_MappingSeams().currentRoom = &Room;
+  Window_Seams().currentRoom = &Room;
   Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 0.0f, -1, -1);
   EXPECT_EQ(Window_ActivePortCount(), 1);
   int x = 0, y = 0;
@@ -103,28 +104,12 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   EXPECT_EQ(Window_ActivePortCount(), 0);
 }
 
-bool Camera(int id, float vp[16], float inv[16]) {
-  if (id != 7) return false;
-  // Room 0..800 x 0..600 onto clip -1..1 (no y flip, to keep the numbers plain).
-  for (int i = 0; i < 16; ++i) vp[i] = inv[i] = 0.0f;
-  vp[0] = 2.0f / 800.0f;
-  vp[5] = 2.0f / 600.0f;
-  vp[12] = -1.0f;
-  vp[13] = -1.0f;
-  vp[10] = vp[15] = 1.0f;
-  inv[0] = 400.0f;
-  inv[5] = 300.0f;
-  inv[12] = 400.0f;
-  inv[13] = 300.0f;
-  inv[10] = inv[15] = 1.0f;
-  return true;
-}
-
 TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
+  // Cameras are not built: every camera is unknown, so the camera form keeps the port-relative
+  // position, which for this port is the room position too.
   g_WindowGameConfig.headerMajorVersion = 2;
   Display(800, 600, 800, 600);
-  Window_MappingSeams().currentRoom = &Room;
-  Window_MappingSeams().cameraMatrices = &Camera;
+  Window_Seams().currentRoom = &Room;
   Window_SetPortRecord(0, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, 7);
   int x = 0, y = 0;
   Window_ToRoomCoords(200, 150, &x, &y);

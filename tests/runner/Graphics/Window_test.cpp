@@ -10,7 +10,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace hw = host::window;
@@ -199,7 +199,7 @@ TEST_F(WindowProcTest, AltF4ClosesUnlessTheGameCameFromAGameChange) {
   EXPECT_EQ(ended, 1);
   IO_UpdateStep();
   EXPECT_TRUE(IO_KeyPressed(115));
-  Window_Seams() = WindowSeams{};
+  Window_ResetSeams();
 }
 
 TEST_F(WindowProcTest, AltEnterTogglesFullscreenOnlyWhenAllowed) {

@@ -102,7 +102,7 @@ class DisplayGlTest : public ::testing::Test {
 
 TEST_F(DisplayGlTest, ClearAndTriangleReachTheBackBufferExactly) {
   ASSERT_TRUE(Start_Frame());
-  ASSERT_TRUE(Display_Seams().clear(0xFF0080FFu, 1.0f, 7));  // opaque, red 0, green 128, blue 255
+  ASSERT_TRUE(Display_Clear(0xFF0080FFu, 1.0f, 7));  // opaque, red 0, green 128, blue 255
   const uint32_t red = gputest::Rgba(255, 0, 0, 255);
   const PosColour tri[3] = {{-1, -1, 0, red}, {0, 1, 0, red}, {1, -1, 0, red}};  // clockwise on screen
   Draw(tri, 3, CullMode::kBack);
@@ -118,7 +118,7 @@ TEST_F(DisplayGlTest, ClearAndTriangleReachTheBackBufferExactly) {
 
 TEST_F(DisplayGlTest, ClockwiseIsFrontCounterClockwiseIsCulled) {
   ASSERT_TRUE(Start_Frame());
-  ASSERT_TRUE(Display_Seams().clear(0xFF000000u, 1.0f, 7));
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
   const uint32_t green = gputest::Rgba(0, 255, 0, 255);
   const PosColour both[6] = {
       {-1, -1, 0, green}, {-1, 1, 0, green}, {0, -1, 0, green},  // left half: clockwise

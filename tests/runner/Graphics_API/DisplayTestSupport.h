@@ -13,9 +13,9 @@
 #include "host/gpu/FakeVblank.h"
 #include "host/gpu/Recorder.h"
 #include "host/gpu/Vblank.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
-#include "runner/Runner/ErrorReporting.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace disptest {
@@ -40,7 +40,6 @@ inline SDL_Window* OpenGlDisplay(int w, int h, std::string* why) {
   Display_ResetState();
   Display_ResetSeams();
   Frame_ResetState();
-  Display_Seams().pumpMessages = [] {};
   Display_Seams().windowClientSize = [](int32_t* cw, int32_t* ch) {
     *cw = width;
     *ch = height;
@@ -66,9 +65,11 @@ struct Script {
 };
 inline Script* g_script = nullptr;
 
-class RecordingDisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The recording device with scripted window geometry, for any fixture: Start before the code
+// under test runs, Stop afterwards.
+class RecordingDisplay {
+ public:
+  void Start() {
     g_script = &script_;
     host::gpu::SetBackend(host::gpu::BackendKind::kRecording);
     savedConfig_ = host::gpu::RecordingDefaults();
@@ -76,7 +77,6 @@ class RecordingDisplayTest : public ::testing::Test {
     Display_ResetSeams();
     Frame_ResetState();
     DisplaySeams& s = Display_Seams();
-    s.pumpMessages = [] {};
     s.screenSize = [](int32_t* w, int32_t* h) {
       *w = g_script->screenW;
       *h = g_script->screenH;
@@ -101,17 +101,17 @@ class RecordingDisplayTest : public ::testing::Test {
       *bits = 32;
       return true;
     };
-    savedBox_ = Error_DialogSeams().showMessageBox;
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { g_script->boxes.push_back(text); };
+    savedBox_ = ErrorDialog_Seams().showMessageBox;
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { g_script->boxes.push_back(text); };
     host::gpu::SetVblankSource(&vblank_);
   }
-  void TearDown() override {
+  void Stop() {
     GR_FreeDeviceObjects();
     Display_ResetState();
     Display_ResetSeams();
     Frame_ResetState();
     host::gpu::SetVblankSource(nullptr);
-    Error_DialogSeams().showMessageBox = savedBox_;
+    ErrorDialog_Seams().showMessageBox = savedBox_;
     host::gpu::RecordingDefaults() = savedConfig_;
     host::gpu::SetBackend(host::gpu::BackendKind::kOpenGL);
     g_script = nullptr;
@@ -124,11 +124,25 @@ class RecordingDisplayTest : public ::testing::Test {
   host::gpu::Recorder& Rec() { return g_Display.device->GetRecorder(); }
 
   Script script_;
-  ConsoleCapture consoles_;
   host::gpu::FakeVblankSource vblank_;
   host::gpu::RecordingConfig savedConfig_;
   void (*savedBox_)(const char*, const char*) = nullptr;
   int windowToken_ = 0;
+};
+
+class RecordingDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { display_.Start(); }
+  void TearDown() override { display_.Stop(); }
+
+  bool Init(int32_t flags = 0, int32_t w = 640, int32_t h = 480) { return display_.Init(flags, w, h); }
+  SDL_Window* Window() { return display_.Window(); }
+  host::gpu::Recorder& Rec() { return display_.Rec(); }
+
+  RecordingDisplay display_;
+  Script& script_ = display_.script_;
+  host::gpu::FakeVblankSource& vblank_ = display_.vblank_;
+  ConsoleCapture consoles_;
 };
 
 }  // namespace disptest

@@ -112,8 +112,8 @@ TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
   disptest::Script script;
   disptest::g_script = &script;
   ConsoleCapture consoles;
-  auto saved = Error_DialogSeams().showMessageBox;
-  Error_DialogSeams().showMessageBox = [](const char*, const char* text) { disptest::g_script->boxes.push_back(text); };
+  auto saved = ErrorDialog_Seams().showMessageBox;
+  ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { disptest::g_script->boxes.push_back(text); };
   Display_ResetState();
   GR_CheckHResult(kOk, "a", "x.cpp", 1);
   GR_CheckHResult(kStatusOccluded, "a", "x.cpp", 1);
@@ -125,7 +125,7 @@ TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
             "Win32 function failed: HRESULT: 0x80004005\n\nCall: GR_D3D_Device->CreateBuffer at line 42 in file "
             "\\VertexBuilderM.cpp");
   EXPECT_EQ(script.boxes[1], "Win32 function failed: HRESULT: 0x80070057\n\nCall:  at line 7 in file /ShaderM.cpp");
-  Error_DialogSeams().showMessageBox = saved;
+  ErrorDialog_Seams().showMessageBox = saved;
   disptest::g_script = nullptr;
 }
 

@@ -34,15 +34,14 @@ class FramePacingTest : public disptest::RecordingDisplayTest {
     Timing_Init();
     g_clock = &clock_;
     g_sleeps = &sleeps_;
-    savedSleep_ = Frame_Sleep;
-    Frame_Sleep = RecordSleep;
+    Frame_Seams().sleep = RecordSleep;
     vblank_.clock = &clock_;
     ASSERT_TRUE(Init());
     g_FramePacing.swapInterval = 1;
     consoles_.Clear();
   }
   void TearDown() override {
-    Frame_Sleep = savedSleep_;
+    Frame_ResetSeams();
     host::FakeClock_Install(nullptr);
     Timing_Init();
     g_sleeps = nullptr;
@@ -53,7 +52,6 @@ class FramePacingTest : public disptest::RecordingDisplayTest {
 
   host::FakeClock clock_;
   std::vector<int64_t> sleeps_;
-  FrameSleepFn savedSleep_ = nullptr;
 };
 
 TEST_F(FramePacingTest, OnTimeFrameSleepsToJustBeforeTheDeadlineThenWaits) {
@@ -225,33 +223,24 @@ TEST_F(FramePacingTest, RefreshRateFollowsTheCompositorAndTheMonitorMode) {
 }
 
 TEST_F(FramePacingTest, WindowIsShownByTheFirstTenPresentsOrOnceWithTheFlag) {
-  static int shows = 0;
-  shows = 0;
-  Display_Seams().showWindow = [] { ++shows; };
   g_FramePacing.vsyncCounting = false;
   for (int i = 0; i < 12; ++i) Display_Present();
-  EXPECT_EQ(shows, 10);
+  EXPECT_EQ(g_FrameState.windowShows, 10);
   Frame_ResetState();
-  shows = 0;
   g_Display.displayFlags |= kDisplayFlagShowWindowOnce;
   g_FramePacing.vsyncCounting = false;
   for (int i = 0; i < 3; ++i) Display_Present();
-  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(g_FrameState.windowShows, 1);
 }
 
-TEST_F(FramePacingTest, ScenesDoNotNestAndTheBatchIsFlushedOnEnd) {
-  static int flushes = 0, ends = 0;
-  flushes = ends = 0;
-  Display_Seams().flushVertexBatch = [] { ++flushes; };
-  Display_Seams().batchEndFrame = [] { ++ends; };
+TEST_F(FramePacingTest, ScenesDoNotNest) {
+  // The vertex batch is not built: ending a scene has no batch to flush.
   GR_BeginScene();
   GR_BeginScene();
   EXPECT_EQ(g_FrameState.sceneOpen, 1);
   GR_EndScene();
   GR_EndScene();
   EXPECT_EQ(g_FrameState.sceneOpen, 0);
-  EXPECT_EQ(flushes, 1);
-  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASecond) {

@@ -7,7 +7,7 @@
 
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_Record.h"
-#include "runner/Runner/CommandLine.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Base/IniFile.h"
+#include "runner/Code/Constants.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_VirtualButtons.h"
 
@@ -17,7 +18,7 @@ class VirtualButtonTest : public ::testing::Test {
   }
   void TearDown() override {
     IO_ResetAll();
-    IO_VirtualButtonSeams() = VirtualButtonSeams{};
+    Code_Constant_Free();
   }
   static void Place(int slot, int key, int button) {
     VirtualButton* b = IO_GetVirtualButton(slot);
@@ -31,7 +32,7 @@ class VirtualButtonTest : public ::testing::Test {
     b->flags = kVirtualButtonInUse;
   }
   // One step: clear the edges the way the step does, with the pointer down at (x, y) or up.
-  static void Step(bool down, int x = 15, int y = 15) {
+  static void Step(bool down, int x = 15, int y = 15, const float* windowToGui = nullptr) {
     std::memset(IO_StepSide.keyPressed, 0, sizeof IO_StepSide.keyPressed);
     std::memset(IO_StepSide.keyReleased, 0, sizeof IO_StepSide.keyReleased);
     std::memset(IO_StepSide.keyDown, 0, sizeof IO_StepSide.keyDown);
@@ -39,7 +40,11 @@ class VirtualButtonTest : public ::testing::Test {
     std::memset(IO_StepSide.mouseReleased, 0, sizeof IO_StepSide.mouseReleased);
     std::memset(IO_StepSide.mouseDown, 0, sizeof IO_StepSide.mouseDown);
     IO_InputSnapshotPrevious[0] = PointerRecord{down ? 0x80000003u : 0u, x, y, 0, 0};
-    IO_UpdateVirtualButtons();
+    if (windowToGui != nullptr) {
+      IO_UpdateVirtualButtonsThrough(windowToGui);
+    } else {
+      IO_UpdateVirtualButtons();
+    }
   }
 };
 
@@ -81,10 +86,9 @@ TEST_F(VirtualButtonTest, SlotsPastTheMaskNeverRegister) {
 TEST_F(VirtualButtonTest, GuiTransformIsApplied) {
   Place(0, 90, 0);
   static const float kHalf[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  IO_VirtualButtonSeams().windowToGui = [] { return kHalf; };
-  Step(true, 15, 15);  // (7, 7) in GUI space: outside
+  Step(true, 15, 15, kHalf);  // (7, 7) in GUI space: outside
   EXPECT_FALSE(IO_KeyPressed(90));
-  Step(true, 40, 40);
+  Step(true, 40, 40, kHalf);
   EXPECT_TRUE(IO_KeyPressed(90));
 }
 
@@ -96,12 +100,8 @@ TEST_F(VirtualButtonTest, LoadFromOptionsIni) {
                          "[IO_BUTTON_1]\nKEY=q\n"
                          "[IO_BUTTON_2]\nKEY=MB_LEFT\nBUTTON=MB_RIGHT\n"
                          "[IO_BUTTON_3]\nKEY=VK_NOPE\n");
-  IO_VirtualButtonSeams().constantValue = [](const char* name, double* v) {
-    if (std::strcmp(name, "VK_LEFT") == 0) *v = 37 + 256;
-    else if (std::strcmp(name, "MB_RIGHT") == 0) *v = 2;
-    else return false;
-    return true;
-  };
+  // Key and button names are the built-in constants (vk_left 37, mb_right 2; no vk_nope).
+  Code_Constant_RegisterBuiltins();
   IO_LoadVirtualButtons(&ini);
   const VirtualButton* b = IO_GetVirtualButton(0);
   EXPECT_EQ(b->key, 37);
@@ -139,18 +139,13 @@ TEST_F(VirtualButtonTest, SavedStateRoundTripAndRejects) {
 TEST_F(VirtualButtonTest, DrawsVisibleButtonsInsideTheSurfaceRectangle) {
   Place(0, 90, 0);
   IO_GetVirtualButton(0)->flags |= kVirtualButtonVisible;
-  static std::vector<float> drawn;
-  drawn.clear();
-  IO_VirtualButtonSeams().drawRect = [](float x1, float y1, float x2, float y2) {
-    drawn.insert(drawn.end(), {x1, y1, x2, y2});
-  };
-  IO_VirtualButtonSeams().baseSize = [](float* w, float* h) {
-    *w = 100.0f;
-    *h = 100.0f;
-  };
+  // Laid out in 100 x 100: with no display size the rectangle collapses to 0.
+  float rect[4] = {-1, -1, -1, -1};
+  IO_VirtualButtonWindowRect(*IO_GetVirtualButton(0), 100.0f, 100.0f, rect);
+  EXPECT_FLOAT_EQ(rect[0], 0.0f);
+  // Drawing is not built: the buttons draw nothing and the call leaves them as they were.
   IO_DrawVirtualButtons();
-  ASSERT_EQ(drawn.size(), 4u);  // no display size: the rectangle collapses to 0
-  EXPECT_FLOAT_EQ(drawn[0], 0.0f);
+  EXPECT_EQ(IO_GetVirtualButton(0)->flags, kVirtualButtonInUse | kVirtualButtonVisible);
 }
 
 }  // namespace

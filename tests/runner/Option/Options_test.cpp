@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "runner/Base/IniFile.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Runner/LoadGameFixture.h"
 
 namespace {
@@ -16,11 +17,8 @@ class OptionsTest : public LoadGameFixture {
   }
 };
 
-uint32_t g_DrawColour = 0;
-uint32_t g_WindowColour = 0;
 
 TEST_F(OptionsTest, NewLayoutRoundTrip) {
-  Options_Seams().setWindowColour = [](uint32_t c) { g_WindowColour = c; };
   datafile::OptionsDef o;
   o.bits = kOption_FullScreen | kOption_SwitchDisplayMode | kOption_FreezeWhileInactive | kOption_ErrorOption |
            kOption_AudioSystem;
@@ -36,7 +34,7 @@ TEST_F(OptionsTest, NewLayoutRoundTrip) {
   EXPECT_FALSE(Options_Has(kOption_ShowCursor));
   EXPECT_TRUE(Options_Has(kOption_CollisionTree | kOption_CollisionOption));  // second generation
   EXPECT_TRUE(g_ErrorState.abortOnEveryError);
-  EXPECT_EQ(g_WindowColour, 0x123456u);
+  EXPECT_EQ(Window_GetColour(), 0x123456);
   int size = 0, refresh = 0, depth = 0;
   ASSERT_TRUE(Options_FullScreenModeCodes(&size, &refresh, &depth));
   EXPECT_EQ(size, 4);
@@ -97,12 +95,11 @@ TEST_F(OptionsTest, RunnerConstantsAreAppliedAndDropped) {
   };
   for (const Case& c : {Case{"0xff00ff", 0xff00ffu}, Case{"010", 8u}, Case{"255", 255u}}) {
     Reset();
-    g_DrawColour = 0;
-    Options_Seams().setDrawColour = [](uint32_t colour) { g_DrawColour = colour; };
     datafile::OptionsDef o;
     o.constants = {{"@@SleepMargin", "2"}, {"@@DrawColour", c.drawColour}, {"KEEP", "1"}};
     ASSERT_TRUE(LoadWith(o));
-    EXPECT_EQ(g_DrawColour, c.expected) << c.drawColour;
+    EXPECT_TRUE(g_Options.drawColourGiven) << c.drawColour;
+    EXPECT_EQ(g_Options.drawColour, c.expected) << c.drawColour;
     EXPECT_EQ(Timing_SleepMargin, 2);
     ASSERT_EQ(Options_ConstantCount(), 1u);
     EXPECT_STREQ(Options_ConstantName(0), "KEEP");
@@ -164,17 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, DefaultSectionKeys) {
-  static int orientation[4] = {-1, -1, -1, -1};
-  Options_Seams().setOrientation = [](int which, int32_t value) { orientation[which] = value; };
   IniFile ini;
   IniFile_LoadFromString(&ini,
                          "[DEFAULT]\nOrientLandscape=True\nOrientLandscapeFlipped=False\nOrientPortrait=true\n"
                          "OrientPortraitFlipped=7\nDebug=1\nTrace=0\n");
   Options_ReadIni(&ini);
-  EXPECT_EQ(orientation[0], 1);
-  EXPECT_EQ(orientation[1], 0);
-  EXPECT_EQ(orientation[2], 0);
-  EXPECT_EQ(orientation[3], 7);
+  EXPECT_EQ(g_OptionsIni.orientation[0], 1);
+  EXPECT_EQ(g_OptionsIni.orientation[1], 0);
+  EXPECT_EQ(g_OptionsIni.orientation[2], 0);
+  EXPECT_EQ(g_OptionsIni.orientation[3], 7);
   EXPECT_TRUE(g_CommandLine.debug);
   EXPECT_FALSE(g_CommandLine.traceExecution);
 }

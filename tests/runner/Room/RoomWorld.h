@@ -42,10 +42,6 @@ class RoomWorldTest : public EventRecorderTest {
     RunInstance_Reset();
     RunRequests_Reset();
     // As the runner wires them at start-up.
-    LoadGame_SetChunkReader("ROOM", Room_LoadChunk);
-    GameHeader_Seams().setLastInstanceId = Room_SetLastInstanceId;
-    GameHeader_Seams().setLastTileId = Room_SetLastTileId;
-    GameHeader_Seams().loadRoomOrder = Room_LoadOrder;
     Runner_InstallWorldIntoCode();
     Room_SetCurrent(0, room);
   }
@@ -57,10 +53,8 @@ class RoomWorldTest : public EventRecorderTest {
     InstanceActivationList.Free();
     InstanceReRegistrationList.Free();
     InstanceDepthChangeList.Free();
-    GameHeader_Seams() = GameHeaderSeams{};
     Room_ResetSeams();
     Run_ResetSeams();
-    LoadGame_SetChunkReader("ROOM", nullptr);
     Code_ResetSeams();
     Code_Main_Free();
     world = nullptr;

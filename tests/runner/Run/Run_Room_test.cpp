@@ -6,8 +6,7 @@
 
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/RunSeams.h"
-#include "runner/Runner/CommandLine.h"
-#include "runner/Runner/Runner_Main.h"
+#include "runner/Support/RunState.h"
 #include "tools/datafile/DataFileWriter.h"
 
 using ::testing::ElementsAre;

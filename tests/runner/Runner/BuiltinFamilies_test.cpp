@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "runner/Code/Function.h"
-#include "runner/Runner/RunnerHooks.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/support/ConsoleCapture.h"
 
 TEST(BuiltinFamilies, DefaultRegistrationFindsEveryLinkedFamily) {
   ConsoleCapture consoles;
-  RunnerHooks_Reset();
+  Runner_ResetPhases();
   Code_Function_Free();
   InitXYLFunctions();
   for (const char* name : {"sqrt", "string_length", "array_length_1d", "ds_list_create", "ds_grid_get",

@@ -91,19 +91,14 @@ TEST_F(CommandLineTest, OptionsAreExactAndCaseSensitive) {
 }
 
 TEST_F(CommandLineTest, DebugCountsOnlyBeforeADataFileIsKnown) {
-  static int installs = 0;
-  installs = 0;
-  g_RunnerHooks.InstallPhysicsAssertHandler = [] { ++installs; };
   Runner_ParseCommandLine("k -debug -game a.win");
   EXPECT_TRUE(g_CommandLine.debug);
   EXPECT_EQ(g_CommandLine.debugFlags, 2);
-  EXPECT_EQ(installs, 1);
 
   Runner_SetText(&g_RunnerState.dataFilePath, nullptr);
   Runner_ParseCommandLine("k -game a.win -debug");
   EXPECT_FALSE(g_CommandLine.debug);
   EXPECT_EQ(g_CommandLine.debugFlags, 0);
-  EXPECT_EQ(installs, 1);
 }
 
 TEST_F(CommandLineTest, ResetValuesGoBackOnEveryParseWhileKeptValuesStay) {

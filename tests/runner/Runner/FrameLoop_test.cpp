@@ -1,4 +1,5 @@
-// Frame pacing on a fake clock, the fps count, the game clock and the room-change codes.
+// Frame pacing on a fake clock, the fps count, the game clock and the room-change codes, with the
+// frame's real begin, step and present on the recording device.
 #include "runner/Runner/FrameLoop.h"
 
 #include <gmock/gmock.h>
@@ -8,11 +9,14 @@
 #include <vector>
 
 #include "runner/Graphics_API/Frame.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Requests.h"
-#include "runner/Runner/GameHeader.h"
-#include "runner/Runner/RunnerHooks.h"
 #include "runner/Runner/Runner_Main.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace {
 
@@ -20,71 +24,87 @@ using ::testing::ElementsAre;
 
 struct FakeWorld {
   int64_t now = 5000000;
-  int64_t stepCost = 0;  // microseconds each step takes
   std::vector<int64_t> sleeps;
   std::vector<std::string> calls;
-  float refresh = 60.0f;
   int32_t requestAfterStep = ROOM_REQUEST_NONE;
+  uint32_t presents = 0;
 };
 FakeWorld* g_World = nullptr;
 
-class FrameLoopTest : public ::testing::Test {
+// The frame's three parts as the step sees them: the scene was begun before it (Start_Frame) and
+// not yet presented; the present (or its absence) is read after the frame.
+class FrameLoopTest : public RoomWorldTest {
  protected:
   void SetUp() override {
+    RoomWorldTest::SetUp();
     g_World = &world;
     FrameLoop_Reset();
-    RunRequests_Reset();
     FrameLoopSeams& s = FrameLoop_Seams();
-    s = FrameLoopSeams{};
     s.now = [] { return g_World->now; };
     s.sleep = [](int64_t us) {
       g_World->sleeps.push_back(us);
       g_World->now += us;
     };
     s.wallClockSeconds = [] { return int64_t{0}; };
-    s.refreshRate = [] { return g_World->refresh; };
-    s.resetScratch = [] {};
-    s.displayResetStep = [] {};
-    s.startFrame = [] {
-      g_World->calls.push_back("Start_Frame");
-      return true;
-    };
-    s.step = [] {
-      g_World->calls.push_back("DoAStep");
-      g_World->now += g_World->stepCost;
+    display_.Start();
+    ASSERT_TRUE(display_.Init());
+    // Presents are not paced by vertical blanks here, and the pacing's own sleeps take no time.
+    g_FramePacing.vsyncCounting = false;
+    Frame_Seams().sleep = [](int64_t) {};
+    IO_ResetAll();
+    IO_Seams().keyHeld = [](int) { return false; };
+    IO_Seams().cursorScreen = [](int*, int*) { return false; };
+    // The object whose Step event marks where the step falls in the frame.
+    LoadAndBuild({Obj("obj_frame", -1, {Ev(EVENT_STEP, 0, 0)})});
+    actions[0] = [](CInstance*, CInstance*) {
+      g_World->calls.push_back(g_FrameState.sceneOpen == 1 ? "Start_Frame" : "no scene");
+      g_World->calls.push_back(g_World->presents == g_Display.device->GetRecorder().presents ? "DoAStep"
+                                                                                               : "DoAStep after a present");
       NewRoomRequest = g_World->requestAfterStep;
     };
-    s.endFrame = [](bool present) {
-      g_World->calls.push_back(present ? "End_Frame(true)" : "End_Frame(false)");
-      return true;
-    };
+    Make(0);
     savedSecond_ = g_GameFile.secondGeneration;
     g_GameFile.secondGeneration = false;
     g_RunnerState.running = true;
+    // The test thread pumps no window messages.
+    g_RunnerState.mainThreadId = 0;
     g_RunnerGlobals.automaticDraw = true;
     g_RunnerGlobals.debuggerPaused = false;
-    room.speed = 60;
-    Room_SetCurrent(0, &room);
+    g_Display.refreshRate = 60.0f;
+    room->speed = 60;
   }
   void TearDown() override {
-    Room_SetCurrent(-1, nullptr);
-    FrameLoop_Seams() = FrameLoopSeams{};
+    FrameLoop_ResetSeams();
+    Frame_ResetSeams();
     FrameLoop_Reset();
-    RunRequests_Reset();
+    IO_ResetAll();
+    IO_ResetSeams();
+    display_.Stop();
     g_GameFile.secondGeneration = savedSecond_;
     g_RunnerState.running = false;
     g_RunnerState.exitCode = 0;
     g_World = nullptr;
+    RoomWorldTest::TearDown();
   }
   // Runs one frame that starts `elapsed` microseconds after the last one ended.
   void FrameAfter(int64_t elapsed) {
     g_FrameTimer.lastFrameTime = world.now;
     world.now += elapsed;
     world.sleeps.clear();
+    Frame();
+  }
+  // One frame, its step seen by the Step event and its present counted after it.
+  void Frame() {
+    world.presents = display_.Rec().presents;
+    NewRoomRequest = ROOM_REQUEST_NONE;
+    const size_t before = world.calls.size();
     FrameLoop_Frame();
+    if (world.calls.size() > before) {
+      world.calls.push_back(display_.Rec().presents > world.presents ? "End_Frame(true)" : "End_Frame(false)");
+    }
   }
   FakeWorld world;
-  CRoomClass room;
+  disptest::RecordingDisplay display_;
   bool savedSecond_ = false;
 };
 
@@ -111,7 +131,7 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
   };
   for (const Case& c : cases) {
     g_GameFile.secondGeneration = c.second;
-    room.speed = c.roomSpeed;
+    room->speed = c.roomSpeed;
     g_GameClock.SetSpeed(c.gameSpeed);
     g_FrameTimer.vsyncOn = c.vsync;
     FrameAfter(c.elapsed);
@@ -121,7 +141,7 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
     ASSERT_EQ(world.sleeps.size(), 1u) << c.name;
     EXPECT_EQ(world.sleeps[0], c.wait) << c.name;
   }
-  EXPECT_EQ(room.speed, 1) << "the room itself is corrected";
+  EXPECT_EQ(room->speed, 1) << "the room itself is corrected";
 }
 
 TEST_F(FrameLoopTest, GameSpeedZeroIsNotPacedAndReportsTheMeasuredRate) {
@@ -147,13 +167,11 @@ TEST_F(FrameLoopTest, GameSpeedBelowOneRunsAtOneFrameASecondInsteadOfDividingByZ
 
 TEST_F(FrameLoopTest, FpsChangesOncePerWholeSecond) {
   world.now = 10000000;
-  g_RunnerHooks.DispatchWindowMessages = [] { return false; };
   MainLoop_Enter();
-  RunnerHooks_Reset();
   std::vector<int32_t> seen;
   for (int i = 0; i < 130; ++i) {
     world.now += 16000;  // each frame 16 ms of work, no sleep needed past the due time
-    FrameLoop_Frame();
+    Frame();
     seen.push_back(g_FrameTimer.fps);
   }
   // Frame k ends at 10 s + k x 16 ms: frame 63 is the first in second 11 and frame 125 the
@@ -167,7 +185,7 @@ TEST_F(FrameLoopTest, FpsChangesOncePerWholeSecond) {
 
 TEST_F(FrameLoopTest, ClockGoingBackwardsDoesNotWaitForever) {
   g_FrameTimer.lastFrameTime = world.now + 50000000;
-  FrameLoop_Frame();
+  Frame();
   EXPECT_EQ(g_FrameTimer.elapsed, 0);
   EXPECT_LE(g_FrameTimer.waitTime, 1000000 / 60 + 1);
 }
@@ -214,7 +232,7 @@ TEST_F(FrameLoopTest, UnknownRoomCodesAreDropped) {
     NewRoomRequest = code;
     EXPECT_TRUE(FrameLoop_ApplyRoomRequest()) << code;
     EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE) << code;
-    EXPECT_EQ(CurrentRoom, &room) << code;
+    EXPECT_EQ(CurrentRoom, room) << code;
   }
 }
 
@@ -222,6 +240,7 @@ TEST_F(FrameLoopTest, StoppedLoopSkipsTheStep) {
   g_RunnerState.running = false;
   EXPECT_EQ(FrameLoop_Frame(), 60);
   EXPECT_TRUE(world.calls.empty());
+  EXPECT_EQ(display_.Rec().presents, world.presents);
 }
 
 TEST_F(FrameLoopTest, GameClockTicksByItsSpeedWhateverTheRealTime) {

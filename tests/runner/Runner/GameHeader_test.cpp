@@ -2,12 +2,29 @@
 
 #include <gmock/gmock.h>
 
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Support/Paths.h"
 
 namespace {
 
-class GameHeaderTest : public LoadGameFixture {};
+class GameHeaderTest : public LoadGameFixture {
+ protected:
+  void TearDown() override {
+    Room_ResetGlobals();
+    Room_LoadOrder(nullptr, 0);
+    LastInstanceId = 0;
+    FrameLoop_Reset();
+    LoadGameFixture::TearDown();
+  }
+  static std::vector<int32_t> RoomOrder() {
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < Room_OrderCount(); ++i) order.push_back(Room_OrderAt(i));
+    return order;
+  }
+};
 
 datafile::HeaderDef Header(uint8_t version) {
   datafile::HeaderDef h;
@@ -31,17 +48,11 @@ datafile::HeaderDef Header(uint8_t version) {
 }
 
 TEST_F(GameHeaderTest, EveryVersionReadsItsFields) {
-  static int32_t seededInstance = 0;
-  static std::vector<int32_t> order;
-  static float speed = -1.0f;
   for (uint8_t v : {6, 7, 8, 9, 10, 11, 12, 13, 14, 17}) {
     Reset();
-    seededInstance = 0;
-    order.clear();
-    speed = -1.0f;
-    GameHeader_Seams().setLastInstanceId = [](int32_t id) { seededInstance = id; };
-    GameHeader_Seams().loadRoomOrder = [](const int32_t* rooms, size_t n) { order.assign(rooms, rooms + n); };
-    GameHeader_Seams().setGameSpeed = [](float fps) { speed = fps; };
+    LastInstanceId = 0;
+    Room_LoadOrder(nullptr, 0);
+    g_GameClock.speed = -1.0;
     datafile::DataFileWriter w;
     datafile::AddHeaderChunk(w, Header(v));
     w.AddStringChunk();
@@ -51,8 +62,8 @@ TEST_F(GameHeaderTest, EveryVersionReadsItsFields) {
     EXPECT_EQ(h.formatVersion, v);
     EXPECT_EQ(h.fileName, "kestrune");
     EXPECT_EQ(h.gameId, 99);
-    EXPECT_EQ(seededInstance, 100123);
-    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(LastInstanceId, 100123);
+    EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{3, 1, 2}));
     EXPECT_EQ(h.gameName, v >= 8 ? "Kestrune" : "");
     EXPECT_EQ(h.windowWidth, v >= 8 ? 1280 : 800);
     EXPECT_EQ(h.windowHeight, v >= 8 ? 720 : 480);
@@ -64,7 +75,7 @@ TEST_F(GameHeaderTest, EveryVersionReadsItsFields) {
     EXPECT_EQ(h.steamAppId, v >= 13 ? 4242u : 0u);
     EXPECT_EQ(h.debuggerPort, v >= 14 ? 7000 : 6502);
     EXPECT_EQ(h.hasGameSpeed, v >= 14);
-    EXPECT_EQ(speed, v >= 14 ? 30.0f : -1.0f);
+    EXPECT_EQ(g_GameClock.speed, v >= 14 ? 30.0 : -1.0);
     EXPECT_EQ(g_GameFile.newCodeFormat, v >= 15);
   }
 }

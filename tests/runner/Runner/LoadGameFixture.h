@@ -28,7 +28,7 @@ class LoadGameFixture : public ScriptObjectTest {
     ResetRunnerState();
     Reset();
     errorCapture_ = std::make_unique<ErrorCapture>();
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { Boxes().emplace_back(text); };
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { Boxes().emplace_back(text); };
   }
   void TearDown() override {
     errorCapture_.reset();
@@ -38,11 +38,8 @@ class LoadGameFixture : public ScriptObjectTest {
   }
   static void Reset() {
     LoadGame_FreeAll();
-    LoadGame_ClearChunkReaders();
-    LoadGame_Seams() = LoadGameSeams{};
-    GameHeader_Seams() = GameHeaderSeams{};
+    CompiledCode_RegisterLinkSource(nullptr);
     Options_Free();
-    Options_Seams() = OptionsSeams{};
     Script_Free();
     Code_Function_Free();
     Timing_SleepMargin = 10;

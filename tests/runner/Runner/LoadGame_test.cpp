@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Runner/Subsystems.h"
+#include "tools/datafile/ObjectChunk.h"
 #include "runner/Runner/StartUp.h"
 
 namespace {
@@ -15,11 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 class LoadGameTest : public LoadGameFixture {};
-
-std::vector<std::string>& Seen() {
-  static std::vector<std::string> seen;
-  return seen;
-}
 
 TEST_F(LoadGameTest, EmptyValidGameLoadsAndLogsEveryChunk) {
   auto w = MinimalWriter();
@@ -61,36 +60,31 @@ TEST_F(LoadGameTest, GlobalInitAndGameEndListsAreKept) {
   datafile::AddGlobalInitChunk(w, {2});
   datafile::AddGameEndChunk(w, {5, 6, 9});
   datafile::DataFile file = Finish(w);
-  static std::vector<int32_t> gameEnd;
-  gameEnd.clear();
-  LoadGame_Seams().setGameEndScripts = [](const int32_t* codes, size_t count) { gameEnd.assign(codes, codes + count); };
   ASSERT_TRUE(Load(file.bytes));
   EXPECT_EQ(Script_GlobalInitCount(), 1);
-  EXPECT_EQ(gameEnd, (std::vector<int32_t>{5, 6, 9}));
+  EXPECT_EQ(g_GameFile.gameEndScripts, (std::vector<int32_t>{5, 6, 9}));
 }
 
 TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloadsAndMissingOnesArePassedOver) {
   auto w = MinimalWriter();
-  w.AddRawChunk("OBJT", {9, 0, 0, 0});
-  w.AddRawChunk("ROOM", {1, 0, 0, 0});  // no reader: passed over
+  datafile::ObjectDef seen;
+  seen.name = "obj_seen";
+  datafile::AddObjectChunk(w, {seen});
+  w.AddRawChunk("SPRT", {1, 0, 0, 0});  // no built reader: passed over
   datafile::DataFile file = Finish(w);
-  Seen().clear();
-  LoadGame_SetChunkReader("OBJT", [](const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* end) {
-    Seen().push_back("OBJT " + std::to_string(size) + " " + std::to_string(payload[0]) + " " +
-                     std::to_string(end - image));
-    return true;
-  });
-  ASSERT_TRUE(Load(file.bytes));
-  EXPECT_EQ(Seen(), (std::vector<std::string>{"OBJT 4 9 " + std::to_string(file.bytes.size())}));
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  EXPECT_EQ(Object_Count(), 1);
+  EXPECT_EQ(Object_FindByName("obj_seen"), 0);
+  Object_FreeAll();
 }
 
 TEST_F(LoadGameTest, ReaderReportingDamageFailsTheLoad) {
   auto w = MinimalWriter();
-  w.AddRawChunk("SPRT", {0, 0, 0, 0});
+  w.AddRawChunk("ROOM", {5, 0, 0, 0});
   datafile::DataFile file = Finish(w);
-  LoadGame_SetChunkReader("SPRT", [](const uint8_t*, size_t, const uint8_t*, const uint8_t*) { return false; });
   EXPECT_FALSE(Load(file.bytes));
-  EXPECT_EQ(console_.Main(), "Game data file is damaged: SPRT chunk is damaged\n");
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: ROOM: room list of 5 rooms runs past its chunk\n");
+  Room_FreeAll();
 }
 
 struct BrokenCase {
@@ -219,7 +213,7 @@ TEST_F(RunnerLoadGameTest, SleepMarginPrecedence) {
   for (const Case& c : cases) {
     Reset();
     CommandLine_ResetAll();
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { Boxes().emplace_back(text); };
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { Boxes().emplace_back(text); };
     Runner_ParseCommandLine(c.arguments);
     auto w = MinimalWriter();
     datafile::OptionsDef o;
@@ -238,8 +232,8 @@ TEST_F(RunnerLoadGameTest, SleepMarginPrecedence) {
 TEST_F(RunnerLoadGameTest, StartUpHooksReachTheLoaderAndPrepareSteps) {
   auto w = MinimalWriter();
   Write(Finish(w).bytes);
-  EXPECT_TRUE(g_RunnerHooks.RunnerLoadGame(path_.c_str()));
-  g_RunnerHooks.ScanGameHeaderChunks();
+  EXPECT_TRUE(RunnerLoadGame(path_.c_str()));
+  EXPECT_TRUE(FindStep(RunnerPhase::kStartUp, "ScanGameHeaderChunks")->run());
   EXPECT_TRUE(PrepareGame());
   EXPECT_THAT(console_.Silent(), HasSubstr("LoadGameData()\n"));
   EXPECT_THAT(console_.Silent(), HasSubstr("PrepareGame()\nExtension_Prepare() \n"));
@@ -251,8 +245,8 @@ TEST_F(RunnerLoadGameTest, CorruptFileFailsPrepareGame) {
   datafile::DataFile file = Finish(w);
   datafile::PatchFormSize(file.bytes, 3);
   Write(file.bytes);
-  ASSERT_TRUE(g_RunnerHooks.RunnerLoadGame(path_.c_str()));
-  g_RunnerHooks.ScanGameHeaderChunks();
+  ASSERT_TRUE(RunnerLoadGame(path_.c_str()));
+  EXPECT_TRUE(FindStep(RunnerPhase::kStartUp, "ScanGameHeaderChunks")->run());
   EXPECT_FALSE(PrepareGame());
   EXPECT_THAT(console_.Debug(), HasSubstr("Failed to load the game\n"));
   EXPECT_THAT(console_.Silent(), Not(HasSubstr("PrepareGame()\n")));

@@ -3,13 +3,14 @@
 #include <gmock/gmock.h>
 
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Runner/Subsystems.h"
 
 namespace {
 
 class PrepareGameTest : public LoadGameFixture {
  protected:
   void TearDown() override {
-    PrepareGame_ResetSteps();
+    Runner_ResetPhases();
     LoadGameFixture::TearDown();
   }
 };
@@ -22,7 +23,7 @@ constexpr const char kAllTexts[] =
     "Object_Prepare() \nRoom_Prepare() \nSound_Prepare() \nInitGraphics() \nFinished PrepareGame() \n";
 
 TEST_F(PrepareGameTest, AllStepsRunInOrder) {
-  PrepareGame_Steps().roomPrepare = Fail;  // its result is not checked
+  ReplaceStep(RunnerPhase::kPrepareSteps, "Object_Prepare", Pass);  // no objects to report on
   EXPECT_TRUE(Game_PrepareSteps());
   EXPECT_EQ(console_.Silent(), kAllTexts);
   EXPECT_TRUE(Boxes().empty());
@@ -30,7 +31,7 @@ TEST_F(PrepareGameTest, AllStepsRunInOrder) {
 
 struct FailCase {
   const char* name;
-  bool (*PrepareGameSteps::*step)();
+  const char* step;
   const char* lastText;
   const char* message;
 };
@@ -39,8 +40,8 @@ class PrepareGameFailTest : public PrepareGameTest, public ::testing::WithParamI
 
 TEST_P(PrepareGameFailTest, StopsWithItsMessage) {
   const FailCase& c = GetParam();
-  PrepareGame_Steps().scriptPrepare = Pass;
-  PrepareGame_Steps().*(c.step) = Fail;
+  ReplaceStep(RunnerPhase::kPrepareSteps, "Script_Prepare", Pass);
+  ReplaceStep(RunnerPhase::kPrepareSteps, c.step, Fail);
   EXPECT_FALSE(Game_PrepareSteps());
   EXPECT_EQ(Boxes(), (std::vector<std::string>{c.message}));
   const std::string silent = console_.Silent();
@@ -50,16 +51,16 @@ TEST_P(PrepareGameFailTest, StopsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, PrepareGameFailTest,
     ::testing::Values(
-        FailCase{"Extension", &PrepareGameSteps::extensionPrepare, "Extension_Prepare() \n",
+        FailCase{"Extension", "Extension_Prepare", "Extension_Prepare() \n",
                  "Failed to prepare extension packages."},
-        FailCase{"Constants", &PrepareGameSteps::constantPrepare, "Code_Constant_Prepare() \n",
+        FailCase{"Constants", "Code_Constant_Prepare", "Code_Constant_Prepare() \n",
                  "Failed to define the constants."},
-        FailCase{"Scripts", &PrepareGameSteps::scriptPrepare, "Script_Prepare() \n", "Failed to compile the scripts."},
-        FailCase{"TimeLines", &PrepareGameSteps::timeLinePrepare, "TimeLine_Prepare() \n",
+        FailCase{"Scripts", "Script_Prepare", "Script_Prepare() \n", "Failed to compile the scripts."},
+        FailCase{"TimeLines", "TimeLine_Prepare", "TimeLine_Prepare() \n",
                  "Failed to compile the actions in the time lines."},
-        FailCase{"Objects", &PrepareGameSteps::objectPrepare, "Object_Prepare() \n",
+        FailCase{"Objects", "Object_Prepare", "Object_Prepare() \n",
                  "Failed to compile the actions in the objects."},
-        FailCase{"Sounds", &PrepareGameSteps::soundPrepare, "Sound_Prepare() \n", "Failed to prepare the sounds."}),
+        FailCase{"Sounds", "Sound_Prepare", "Sound_Prepare() \n", "Failed to prepare the sounds."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrepareGameTest, AnInvalidOptionConstantFailsTheConstantStep) {

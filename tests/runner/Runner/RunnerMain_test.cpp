@@ -10,8 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/window/EventPump.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Support/Paths.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace {
@@ -21,7 +24,7 @@ using ::testing::ElementsAre;
 class RunnerMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { RecordCall(std::string("Box ") + text); };
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { RecordCall(std::string("Box ") + text); };
     dir_ = std::filesystem::temp_directory_path() / ("kw_runner_main_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     for (const char* name : {"one.win", "two.win"}) {
@@ -30,31 +33,41 @@ class RunnerMainTest : public ::testing::Test {
       std::fclose(file);
     }
     frames_ = 0;
+    LoadedPaths().clear();
   }
   void TearDown() override {
+    LoadGame_FreeAll();
+    Paths_SetDataFilePath(nullptr);
     Runner_SetText(&g_RunnerState.commandLine, nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  // A game that loads, starts running and records the pass's hooks.
+  // A game that loads, starts running and records the pass's steps. The data file is read by the
+  // runner's own loader (a file that holds "FORM" reads as an image); the game data pass succeeds.
   static void InstallRunningGame() {
-    RunnerHooks& h = g_RunnerHooks;
-    h.RunnerLoadGame = [](const char* path) {
+    ReplaceStep(RunnerPhase::kStartUp, "LoadGameFile", [] {
+      const char* path = g_RunnerState.dataFilePath != nullptr ? g_RunnerState.dataFilePath : "";
+      LoadedPaths().emplace_back(path);
       RecordCall("Load " + std::filesystem::path(path).filename().string());
-      return true;
-    };
-    h.LoadGameData = [] { return true; };
-    h.RunStart = [] {
+      return Runner_LoadGameFile();
+    });
+    ReplaceStep(RunnerPhase::kLoadGame, "LoadGameData", [] { return true; });
+    ReplaceStep(RunnerPhase::kPrepareGame, "RunStart", [] {
       RecordCall("RunStart");
       g_RunnerState.running = true;
-    };
-    h.FocusGameWindow = [] { RecordCall("Focus"); };
-    h.InputSnapshotCopy = [] { RecordCall("Snapshot"); };
-    h.GameFinish = [] { RecordCall("GameFinish"); };
-    h.InputShutDown = [] { RecordCall("InputShutDown"); };
-    h.FreeAll[kFree_Gestures] = [] { RecordCall("FreeAll"); };
-    h.ReleaseGlobalObject = [] { RecordCall("FreeGlobals"); };
+      return true;
+    });
+    RecordStep(RunnerPhase::kFramesBegin, "FocusGameWindow", "Focus");
+    RecordStep(RunnerPhase::kFrame, "InputSnapshotCopy", "Snapshot");
+    RecordStep(RunnerPhase::kFramesEnd, "GameFinish");
+    RecordStep(RunnerPhase::kShutDown, "InputShutDown");
+    RecordStep(RunnerPhase::kFreeAll, "Gestures", "FreeAll");
+    RecordStep(RunnerPhase::kFreeGlobals, "ReleaseGlobalObject", "FreeGlobals");
+  }
+  static std::vector<std::string>& LoadedPaths() {
+    static std::vector<std::string> paths;
+    return paths;
   }
 
   void SetCommandLine(const std::string& line) { Runner_SetText(&g_RunnerState.commandLine, line.c_str()); }
@@ -68,10 +81,11 @@ class RunnerMainTest : public ::testing::Test {
 
 TEST_F(RunnerMainTest, QuitEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {
   InstallRunningGame();
-  g_RunnerHooks.RunFrame = [] {
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
     RecordCall("Frame " + std::to_string(++frames_));
     if (frames_ == 2) Win32_PostQuit();
-  };
+    return true;
+  });
   SetCommandLine("kestrune -game \"" + Game("one.win") + "\"");
 
   EXPECT_FALSE(Runner_RunPass());
@@ -85,8 +99,11 @@ TEST_F(RunnerMainTest, QuitEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {
 
 TEST_F(RunnerMainTest, TheWindowsQuitMessageEndsTheLoop) {
   InstallRunningGame();
-  g_RunnerHooks.RunFrame = [] { ++frames_; };
-  g_RunnerHooks.DispatchWindowMessages = [] { return frames_ == 3; };
+  // The third frame's pump finds the window's quit message.
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    if (++frames_ == 3) host::window::PostQuitMessage();
+    return true;
+  });
   SetCommandLine("k -game " + Game("one.win"));
   EXPECT_EQ(Runner_RunPasses(), 0);
   EXPECT_EQ(frames_, 3);
@@ -98,13 +115,14 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
   static std::vector<bool> firstPassSeen;
   next = Game("two.win");
   firstPassSeen.clear();
-  g_RunnerHooks.RunFrame = [] {
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
     firstPassSeen.push_back(g_RunnerState.firstPass);
     if (g_RunnerState.firstPass) {
       Runner_SetPendingGameChange(next.c_str(), nullptr, nullptr);
     }
     g_RunnerState.running = false;
-  };
+    return true;
+  });
   SetCommandLine("k -noaudio -game " + Game("one.win"));
   g_CommandLine.noAudio = false;
 
@@ -122,7 +140,7 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
 
 TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
   // The game file exists but the loader cannot read it. The device is not what is tested here.
-  g_RunnerHooks.GraphicsDeviceInit = [] { return true; };
+  ReplaceStep(RunnerPhase::kGraphics, "GraphicsDeviceInit", [] { return true; });
   SetCommandLine("k -game " + Game("one.win"));
   EXPECT_EQ(Runner_RunPasses(), 1);
   EXPECT_THAT(console_.Debug(), ::testing::EndsWith("Failed to load the game\n"));
@@ -132,7 +150,10 @@ TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
   InstallRunningGame();
   static int passes = 0;
   passes = 0;
-  g_RunnerHooks.EmbeddedImagesInit = [] { ++passes; };
+  ReplaceStep(RunnerPhase::kEarlyInit, "EmbeddedImagesInit", [] {
+    ++passes;
+    return true;
+  });
   SetCommandLine("k -game " + Game("absent.win") + " -exit " + Game("one.win"));
   EXPECT_EQ(Runner_RunPasses(), 1);
   EXPECT_EQ(passes, 1);
@@ -141,18 +162,17 @@ TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
 
 TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {
   InstallRunningGame();
-  static std::string seen;
-  g_RunnerHooks.RunnerLoadGame = [](const char* path) {
-    seen = path;
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    g_RunnerState.running = false;
     return true;
-  };
-  g_RunnerHooks.RunFrame = [] { g_RunnerState.running = false; };
+  });
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
   SetCommandLine("k -game ./sub/../one.win");
   Runner_RunPass();
   std::filesystem::current_path(saved);
-  EXPECT_EQ(seen, Game("one.win"));
+  ASSERT_EQ(LoadedPaths().size(), 1u);
+  EXPECT_EQ(LoadedPaths()[0], Game("one.win"));
 }
 
 TEST_F(RunnerMainTest, PumpingOffTheMainThreadDoesNothing) {

@@ -1,15 +1,22 @@
 #pragma once
 // Puts the runner's process-wide start-up state back before and after each test, and records
-// the calls that hooks receive.
+// the steps of the runner's phases that a test replaces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Runner/CommandLine.h"
-#include "runner/Runner/ErrorReporting.h"
-#include "runner/Runner/RunnerHooks.h"
 #include "runner/Runner/Runner_Main.h"
+#include "runner/Runner/StartUp.h"
+#include "runner/Runner/Subsystems.h"
 
 inline std::vector<std::string>& HookCalls() {
   static std::vector<std::string> calls;
@@ -17,11 +24,57 @@ inline std::vector<std::string>& HookCalls() {
 }
 inline void RecordCall(const std::string& name) { HookCalls().push_back(name); }
 
+// The step of a phase with that name; null when the phase has none.
+inline RunnerStep* FindStep(RunnerPhase phase, const char* name) {
+  for (RunnerStep& step : Runner_Phase(phase)) {
+    if (std::strcmp(step.name, name) == 0) return &step;
+  }
+  return nullptr;
+}
+
+// Replaces the routine of a phase's step (ResetRunnerState puts every phase back).
+inline void ReplaceStep(RunnerPhase phase, const char* name, bool (*run)()) {
+  RunnerStep* step = FindStep(phase, name);
+  ASSERT_NE(step, nullptr) << name;
+  step->run = run;
+}
+
+namespace runner_test {
+
+inline std::vector<std::string>& StepLabels() {
+  static std::vector<std::string> labels;
+  return labels;
+}
+
+template <size_t I>
+bool RecordLabel() {
+  RecordCall(StepLabels()[I]);
+  return true;
+}
+
+template <size_t... I>
+constexpr auto Recorders(std::index_sequence<I...>) {
+  return std::array<bool (*)(), sizeof...(I)>{&RecordLabel<I>...};
+}
+
+}  // namespace runner_test
+
+// Replaces a phase's step by one that records `label` (the step's name by default) and succeeds.
+inline void RecordStep(RunnerPhase phase, const char* name, const char* label = nullptr) {
+  static constexpr auto kRecorders = runner_test::Recorders(std::make_index_sequence<64>());
+  std::vector<std::string>& labels = runner_test::StepLabels();
+  ASSERT_LT(labels.size(), kRecorders.size());
+  labels.emplace_back(label != nullptr ? label : name);
+  ReplaceStep(phase, name, kRecorders[labels.size() - 1]);
+}
+
 inline void ResetRunnerState() {
-  RunnerHooks_Reset();
+  Runner_ResetPhases();
+  runner_test::StepLabels().clear();
+  StartUp_ResetSeams();
   CommandLine_ResetAll();
   Error_ResetAll();
-  Error_ResetDialogSeams();
+  ErrorDialog_ResetSeams();
   Console_ResetRouting();
   Runner_SetText(&g_RunnerState.commandLine, nullptr);
   Runner_SetText(&g_RunnerState.dataFilePath, nullptr);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "runner/Code/CodeSeams.h"
+#include "runner/Option/Options.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/Paths.h"
 #include "runner/support/ConsoleCapture.h"
@@ -34,7 +36,7 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ShownBoxes().clear();
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
     dir_ = std::filesystem::temp_directory_path() / ("kw_startup_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     gameFile_ = (dir_ / "game.win").string();
@@ -43,52 +45,44 @@ class StartUpTest : public ::testing::Test {
     std::fclose(file);
   }
   void TearDown() override {
+    LoadGame_FreeAll();
+    Paths_SetDataFilePath(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  // Every hook of the start-up records its name; the data file loads and prepares.
+  // Every step of the start-up that calls a subsystem records its name, the data file's step the
+  // file it would load; the runner's own steps (the banner, the start time) run as they are.
   static void RecordEveryStartUpHook() {
-    RunnerHooks& h = g_RunnerHooks;
-    h.MemoryManagerStarted = [] { RecordCall("MemoryManagerStarted"); };
-    h.RunnerLoadGame = [](const char* path) {
-      RecordCall(std::string("RunnerLoadGame ") + path);
+    RecordStep(RunnerPhase::kStartUp, "MemoryManagerStarted");
+    ReplaceStep(RunnerPhase::kStartUp, "LoadGameFile", [] {
+      RecordCall(std::string("RunnerLoadGame ") + g_RunnerState.dataFilePath);
       return true;
-    };
-    h.ScanGameHeaderChunks = [] {
+    });
+    RecordStep(RunnerPhase::kStartUp, "ScanGameHeaderChunks");
+    FindStep(RunnerPhase::kStartUp, "ScanGameHeaderChunks")->run = [] {
       RecordCall("ScanGameHeaderChunks");
       InitXYLFunctions();
-    };
-    h.CreateGameWindow = [] { RecordCall("CreateGameWindow"); };
-    h.GraphicsDeviceInit = [] {
-      RecordCall("GraphicsDeviceInit");
       return true;
     };
-    h.BackgroundInitTextures = [] { RecordCall("BackgroundInitTextures"); };
-    h.SpriteInitTextures = [] { RecordCall("SpriteInitTextures"); };
-    h.GraphicsInitExtra = [] { RecordCall("GraphicsInitExtra"); };
-    h.IOInit = [] { RecordCall("IOInit"); };
-    h.DispatchWindowMessages = [] {
-      RecordCall("Pump");
-      return false;
-    };
-    h.ShowSplash = [] { RecordCall("ShowSplash"); };
-    h.StartFrame = [] { RecordCall("StartFrame"); };
-    h.ParticleCreateTextures = [] { RecordCall("ParticleCreateTextures"); };
-    h.DebugInitRemoteInterface = [] { RecordCall("DebugInitRemoteInterface"); };
-    h.VMInit = [] { RecordCall("VMInit"); };
-    h.Crc32Init = [] { RecordCall("Crc32Init"); };
-    h.LoadGameData = [] {
-      RecordCall("LoadGameData");
-      return true;
-    };
-    h.VariableGlobalInitFlags = [] { RecordCall("VariableGlobalInitFlags"); };
-    h.GamePrepareSteps = [] {
-      RecordCall("GamePrepareSteps");
-      return true;
-    };
-    h.RunStart = [] { RecordCall("RunStart"); };
-    h.PostAudioSystemAvailable = [] { RecordCall("PostAudioSystemAvailable"); };
+    RecordStep(RunnerPhase::kStartUp, "CreateGameWindow");
+    RecordStep(RunnerPhase::kGraphics, "GraphicsDeviceInit");
+    RecordStep(RunnerPhase::kGraphics, "BackgroundInitTextures");
+    RecordStep(RunnerPhase::kGraphics, "SpriteInitTextures");
+    RecordStep(RunnerPhase::kGraphics, "GraphicsInitExtra");
+    RecordStep(RunnerPhase::kStartUp, "IOInit");
+    RecordStep(RunnerPhase::kStartUp, "PumpMessages", "Pump");
+    RecordStep(RunnerPhase::kStartUp, "ShowSplash");
+    RecordStep(RunnerPhase::kStartUp, "StartFrame");
+    RecordStep(RunnerPhase::kStartUp, "ParticleCreateTextures");
+    RecordStep(RunnerPhase::kStartUp, "DebugInitRemoteInterface");
+    RecordStep(RunnerPhase::kStartUp, "VMInit");
+    RecordStep(RunnerPhase::kLoadGame, "Crc32Init");
+    RecordStep(RunnerPhase::kLoadGame, "LoadGameData");
+    RecordStep(RunnerPhase::kPrepareGame, "VariableGlobalInitFlags");
+    RecordStep(RunnerPhase::kPrepareGame, "GamePrepareSteps");
+    RecordStep(RunnerPhase::kPrepareGame, "RunStart");
+    RecordStep(RunnerPhase::kPrepareGame, "PostAudioSystemAvailable");
   }
 
   RunnerStateGuard guard_;
@@ -154,19 +148,13 @@ TEST_F(StartUpTest, FailedStepsStopTheStartWithoutRunningTheGame) {
   };
   const Case cases[] = {
       {"graphics device",
-       [] {
-         g_RunnerHooks.GraphicsDeviceInit = [] { return false; };
-       },
+       [] { ReplaceStep(RunnerPhase::kGraphics, "GraphicsDeviceInit", [] { return false; }); },
        "GR_D3D_Init()\n", ""},
       {"load game data",
-       [] {
-         g_RunnerHooks.LoadGameData = [] { return false; };
-       },
+       [] { ReplaceStep(RunnerPhase::kLoadGame, "LoadGameData", [] { return false; }); },
        "Do The Work\n", "Failed to load the game\n"},
       {"prepare steps",
-       [] {
-         g_RunnerHooks.GamePrepareSteps = [] { return false; };
-       },
+       [] { ReplaceStep(RunnerPhase::kPrepareGame, "GamePrepareSteps", [] { return false; }); },
        "PrepareGame()\n", ""},
   };
   for (const Case& c : cases) {
@@ -188,7 +176,7 @@ TEST_F(StartUpTest, FailedStepsStopTheStartWithoutRunningTheGame) {
 TEST_F(StartUpTest, WithoutADataFileTheLoaderDefaultFailsToLoad) {
   // Nothing but the data file (and no device, which is not what is tested): every other hook
   // keeps its default, so the real loader meets a file that is no game.
-  g_RunnerHooks.GraphicsDeviceInit = [] { return true; };
+  ReplaceStep(RunnerPhase::kGraphics, "GraphicsDeviceInit", [] { return true; });
   Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
   EXPECT_FALSE(Runner_StartUp());
   EXPECT_THAT(console_.Debug(), ::testing::EndsWith("Failed to load the game\n"));
@@ -197,7 +185,7 @@ TEST_F(StartUpTest, WithoutADataFileTheLoaderDefaultFailsToLoad) {
 TEST_F(StartUpTest, NoDataFileUnderHeadlessEndsTheProcessWithExitCodeOne) {
   static int asked = 0;
   asked = 0;
-  g_RunnerHooks.AskForGameFile = [](char*, size_t) {
+  StartUp_Seams().askForGameFile = [](char*, size_t) {
     ++asked;
     return false;
   };
@@ -216,7 +204,7 @@ TEST_F(StartUpTest, NoDataFileUnderHeadlessEndsTheProcessWithExitCodeOne) {
 TEST_F(StartUpTest, NoDataFileAsksTheUserAndUsesTheChosenFile) {
   static std::string chosen;
   chosen = gameFile_;
-  g_RunnerHooks.AskForGameFile = [](char* buffer, size_t size) {
+  StartUp_Seams().askForGameFile = [](char* buffer, size_t size) {
     std::snprintf(buffer, size, "%s", chosen.c_str());
     return true;
   };
@@ -240,39 +228,32 @@ TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
   for (const Case& c : cases) {
     ResetRunnerState();
     ShownBoxes().clear();
-    Error_DialogSeams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
     console_.Clear();
-    const std::string path = c.exists ? gameFile_ : (dir_ / "absent.win").string();
+    // A directory opens for reading but cannot be read: the loader reads no image from it.
+    const std::string unreadable = (dir_ / "folder.win").string();
+    if (!c.loaderReads) std::filesystem::create_directories(unreadable);
+    const std::string path = c.exists ? (c.loaderReads ? gameFile_ : unreadable) : (dir_ / "absent.win").string();
     Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
     g_RunnerState.launchedByGameChange = c.byGameChange;
-    if (!c.loaderReads) g_RunnerHooks.RunnerLoadGame = [](const char*) { return false; };
     EXPECT_FALSE(Runner_LoadGameFile()) << c.name;
     EXPECT_THAT(ShownBoxes(), ElementsAre("Unable to find game!!: " + path)) << c.name;
-    EXPECT_EQ(console_.Main(), "Unable to find game!!: " + path + "\n") << c.name;
+    // The loader itself reports a file it cannot read.
+    const std::string loaderLine = c.loaderReads ? "" : "FAILED to load File " + path + "\n";
+    EXPECT_EQ(console_.Main(), loaderLine + "Unable to find game!!: " + path + "\n") << c.name;
     EXPECT_EQ(g_RunnerState.exitCode, 1) << c.name;
     EXPECT_EQ(g_RunnerState.endProcess, !c.byGameChange) << c.name;
   }
 }
 
 TEST_F(StartUpTest, EarlyInitRunsItsStepsInOrderAndSetsTheRunDefaults) {
-  RunnerHooks& h = g_RunnerHooks;
-  h.EmbeddedImagesInit = [] { RecordCall("EmbeddedImagesInit"); };
-  h.Crc32Init = [] { RecordCall("Crc32Init"); };
-  h.InputSnapshotClear = [] { RecordCall("InputSnapshotClear"); };
-  h.DrawingDefaults = [] { RecordCall("DrawingDefaults"); };
-  h.BuiltinConstants = [] { RecordCall("BuiltinConstants"); };
-  h.WindowDisplayDefaults = [] { RecordCall("WindowDisplayDefaults"); };
-  h.ParticleInit = [] { RecordCall("ParticleInit"); };
-  h.SoundStart = [] { RecordCall("SoundStart"); };
-  h.BuiltinVariables = [] { RecordCall("BuiltinVariables"); };
-  h.PathResetNameTable = [] { RecordCall("PathResetNameTable"); };
-  h.HighScoreInit = [] { RecordCall("HighScoreInit"); };
-  h.PendingListsClear = [] { RecordCall("PendingListsClear"); };
-  h.CameraInit = [] { RecordCall("CameraInit"); };
-  h.DispatchWindowMessages = [] {
-    RecordCall("Pump");
-    return false;
-  };
+  for (const char* step : {"EmbeddedImagesInit", "Crc32Init", "InputSnapshotClear", "DrawingDefaults",
+                           "BuiltinConstants", "WindowDisplayDefaults", "ParticleInit", "SoundStart",
+                           "BuiltinVariables", "PathResetNameTable", "HighScoreInit", "PendingListsClear",
+                           "CameraInit"}) {
+    RecordStep(RunnerPhase::kEarlyInit, step);
+  }
+  RecordStep(RunnerPhase::kEarlyInit, "PumpMessages", "Pump");
   g_RunnerState.running = true;
   g_RunnerState.quitRequested = true;
   g_RunnerGlobals.score = 12;
@@ -342,35 +323,28 @@ TEST(StartUpDisplayMode, CodesMapToModes) {
   }
 }
 
-TEST_F(StartUpTest, FullScreenModeIsSetBeforeTheDevice) {
-  g_RunnerHooks.FullScreenModeCodes = [](int* size, int* refresh, int* depth) {
-    *size = 3;
-    *refresh = 1;
-    *depth = 2;
-    return true;
-  };
-  g_RunnerHooks.SetDisplayMode = [](int w, int h, int r, int d) {
-    RecordCall("SetDisplayMode " + std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(r) + "/" +
-               std::to_string(d));
-  };
-  g_RunnerHooks.GraphicsDeviceInit = [] {
-    RecordCall("GraphicsDeviceInit");
-    return true;
-  };
+TEST_F(StartUpTest, FullScreenModeIsAskedForBeforeTheDevice) {
+  // The options ask for 800 x 600 at 60 Hz in 32 bits; the desktop mode cannot change on this
+  // platform, so what is seen is that the graphics steps still run in their order.
+  g_Options.bits |= kOption_SwitchDisplayMode;
+  g_Options.resolutionCode = 3;
+  g_Options.refreshCode = 1;
+  g_Options.colourDepthCode = 2;
+  for (const char* step : {"GraphicsDeviceInit", "BackgroundInitTextures", "SpriteInitTextures", "GraphicsInitExtra"}) {
+    RecordStep(RunnerPhase::kGraphics, step);
+  }
   EXPECT_TRUE(Startup_InitGraphics());
-  EXPECT_THAT(HookCalls(), ElementsAre("SetDisplayMode 800x600@60/32", "GraphicsDeviceInit"));
+  Options_Free();
+  EXPECT_THAT(HookCalls(),
+              ElementsAre("GraphicsDeviceInit", "BackgroundInitTextures", "SpriteInitTextures", "GraphicsInitExtra"));
+  EXPECT_EQ(console_.Silent(), "GR_D3D_Init()\nBackground_InitTextures()\nSprite_InitTextures()\n");
 }
 
 TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
-  RunnerHooks& h = g_RunnerHooks;
-  h.InputShutDown = [] { RecordCall("InputShutDown"); };
-  h.LegacySoundShutDown = [] { RecordCall("LegacySoundShutDown"); };
-  h.ProfilerDump = [] { RecordCall("ProfilerDump"); };
-  static int step = 0;
-  step = 0;
-  for (auto& free : h.FreeAll) {
-    free = [] { RecordCall(RunnerHooks_FreeAllNames[step++]); };
+  for (const char* step : {"InputShutDown", "LegacySoundShutDown", "ProfilerDump"}) {
+    RecordStep(RunnerPhase::kShutDown, step);
   }
+  for (const RunnerStep& free : Runner_Phase(RunnerPhase::kFreeAll)) RecordStep(RunnerPhase::kFreeAll, free.name);
   Runner_ShutDownServices();
   EXPECT_THAT(HookCalls(), ElementsAre("InputShutDown", "LegacySoundShutDown"));
   HookCalls().clear();
@@ -380,14 +354,14 @@ TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
 
   HookCalls().clear();
   Runner_FreeAll();
-  ASSERT_EQ(HookCalls().size(), static_cast<size_t>(kFree_StepCount));
+  ASSERT_EQ(HookCalls().size(), 34u);
   EXPECT_EQ(HookCalls().front(), "Gestures");
-  EXPECT_EQ(HookCalls()[kFree_GameWindow], "GameWindow");
+  EXPECT_EQ(HookCalls()[30], "GameWindow");
   EXPECT_EQ(HookCalls().back(), "Buffers");
 }
 
 TEST_F(StartUpTest, FreeGlobalsReleasesTextsAndResetsRunState) {
-  g_RunnerHooks.ReleaseGlobalObject = [] { RecordCall("ReleaseGlobalObject"); };
+  RecordStep(RunnerPhase::kFreeGlobals, "ReleaseGlobalObject");
   Runner_SetText(&g_RunnerGlobals.captionHealth, "Health: ");
   Runner_SetText(&g_RunnerState.dataFilePath, "/x/data.win");
   g_RunnerGlobals.score = 5;

@@ -15,8 +15,8 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/GameClock.h"
-#include "runner/Runner/Runner_Main.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 

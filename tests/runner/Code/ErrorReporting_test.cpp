@@ -1,4 +1,4 @@
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,13 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Console.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/RunnerTestState.h"
 #include "runner/support/ConsoleCapture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+
+// The error state and the dialog's seams at their start values before and after a test.
+class ErrorReportingGuard {
+ public:
+  ErrorReportingGuard() { Reset(); }
+  ~ErrorReportingGuard() { Reset(); }
+  ErrorReportingGuard(const ErrorReportingGuard&) = delete;
+  ErrorReportingGuard& operator=(const ErrorReportingGuard&) = delete;
+
+ private:
+  static void Reset() {
+    Error_ResetAll();
+    ErrorDialog_ResetSeams();
+    Console_ResetRouting();
+    g_Error_BreakOnError = false;
+  }
+};
 
 TEST(ErrorNames, KeyNames) {
   struct Case {
@@ -69,8 +87,8 @@ TEST(ErrorNames, OtherAndAsyncEventNames) {
 }
 
 TEST(ErrorNames, EventNames) {
-  RunnerStateGuard guard;
-  g_RunnerHooks.ObjectName = [](int object) { return object == 54 ? "obj_dodor" : "<undefined>"; };
+  ErrorReportingGuard guard;
+  ErrorDialog_Seams().objectName = [](int object) { return object == 54 ? "obj_dodor" : "<undefined>"; };
   struct Case {
     int type, sub;
     const char* name;
@@ -110,7 +128,7 @@ class ErrorDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_Script = &script_;
-    ErrorDialogSeams& s = Error_DialogSeams();
+    ErrorDialogSeams& s = ErrorDialog_Seams();
     s.showBox = [](const char* text, bool canIgnore) {
       g_Script->shownTexts.emplace_back(text);
       g_Script->ignoreOffered.push_back(canIgnore);
@@ -131,7 +149,7 @@ class ErrorDialogTest : public ::testing::Test {
     std::strcpy(record_.text, text);
   }
 
-  RunnerStateGuard guard_;
+  ErrorReportingGuard guard_;
   DialogScript script_;
   ErrorDialogRecord record_;
 };
@@ -198,14 +216,14 @@ TEST_F(ErrorDialogTest, NeverShownUnderHeadlessOrNoErrors) {
 std::vector<std::string>* g_Boxes = nullptr;
 
 TEST(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
-  RunnerStateGuard guard;
+  ErrorReportingGuard guard;
   ConsoleCapture console;
   std::vector<std::string> boxes;
   g_Boxes = &boxes;
-  Error_DialogSeams().showMessageBox = [](const char* caption, const char* text) {
+  ErrorDialog_Seams().showMessageBox = [](const char* caption, const char* text) {
     g_Boxes->push_back(std::string(caption) + "|" + text);
   };
-  g_RunnerHooks.WindowCaption = [] { return "Kestrune"; };
+  ErrorDialog_Seams().windowCaption = [] { return "Kestrune"; };
   EXPECT_EQ(ShowErrorMessageBox("Unable to find game!!: x.win"), 1);
   EXPECT_THAT(boxes, ElementsAre("Kestrune|Unable to find game!!: x.win"));
   EXPECT_EQ(console.Main(), "Unable to find game!!: x.win\n");

@@ -1,4 +1,4 @@
-#include "runner/Runner/ErrorReporting.h"
+#include "runner/Code/ErrorReporting.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,8 +9,6 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Runner/RunnerHooks.h"
-#include "runner/Runner/Runner_Main.h"
 
 bool g_Error_BreakOnError = false;
 
@@ -33,8 +31,14 @@ void ShowOkBox(const char* caption, const char* text) {
   host::ShowMessageBox(caption, text, host::MessageBoxIcon::kError, &ok, 1);
 }
 
+void NoPump() {}
+const char* NoCaption() { return ""; }
+void NothingBeforeDialog() {}
+const char* UnknownObjectName(int) { return "<undefined>"; }
+
 ErrorDialogSeams Defaults() {
-  return {&ShowDialogBox, &host::SetClipboardText, &SleepMilliseconds, &Win32_PumpMessages, &ShowOkBox};
+  return {&ShowDialogBox, &host::SetClipboardText, &SleepMilliseconds, &ShowOkBox,
+          &NoPump,        &NoCaption,              &NothingBeforeDialog, &UnknownObjectName};
 }
 
 ErrorDialogSeams g_Seams = Defaults();
@@ -46,8 +50,8 @@ char g_OtherName[64];
 
 }  // namespace
 
-ErrorDialogSeams& Error_DialogSeams() { return g_Seams; }
-void Error_ResetDialogSeams() { g_Seams = Defaults(); }
+ErrorDialogSeams& ErrorDialog_Seams() { return g_Seams; }
+void ErrorDialog_ResetSeams() { g_Seams = Defaults(); }
 
 int Error_RunDialog(ErrorDialogRecord* record) {
   if (record == nullptr || g_ErrorState.headless || !g_ErrorState.dialogsEnabled) return -1;
@@ -83,10 +87,10 @@ int Error_RunDialog(ErrorDialogRecord* record) {
 
 int ShowErrorMessageBox(const char* text) {
   if (text == nullptr) text = "";
-  g_RunnerHooks.BeforeModalDialog();
+  g_Seams.beforeModalDialog();
   MainConsole->Output("%s\n", text);
   if (g_ErrorState.headless) return 1;
-  g_Seams.showMessageBox(g_RunnerHooks.WindowCaption(), text);
+  g_Seams.showMessageBox(g_Seams.windowCaption(), text);
   return 1;
 }
 
@@ -212,7 +216,7 @@ const char* Error_EventName(int type, int subType) {
       std::snprintf(g_EventName, sizeof g_EventName, " Step Event%d", subType);
       break;
     case 4: {
-      const char* name = g_RunnerHooks.ObjectName(subType);
+      const char* name = g_Seams.objectName(subType);
       std::snprintf(g_EventName, sizeof g_EventName, " Step Event%s", name != nullptr ? name : "<undefined>");
       break;
     }

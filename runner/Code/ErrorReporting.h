@@ -13,19 +13,29 @@ constexpr int kErrorButtonClear = 1064;
 // Set by debug_event "BreakOnError": the dialog first traps into an attached debugger.
 extern bool g_Error_BreakOnError;
 
-// What the dialog needs from the platform; tests replace it.
+// What the error dialog and the message box need from the platform and from the modules above
+// the code (the window, the display, the object table). Every entry starts with a working
+// default; tests replace the platform ones, runner/Runner/Subsystems.cpp points the others at
+// their modules.
 struct ErrorDialogSeams {
   // Shows the box with the record's text; Ignore only when canIgnore. Returns a button id, or
   // -1 when no box could be shown.
   int (*showBox)(const char* text, bool canIgnore);
   bool (*setClipboard)(const char* text);
   void (*sleepMilliseconds)(int ms);
-  void (*pumpMessages)();
   // The plain box of ShowErrorMessageBox: caption, text, one OK button.
   void (*showMessageBox)(const char* caption, const char* text);
+  // The window's message pump. Default: nothing.
+  void (*pumpMessages)();
+  // The caption of the message box: the game window's caption. Default: "".
+  const char* (*windowCaption)();
+  // Called before any modal box is shown. Default: nothing.
+  void (*beforeModalDialog)();
+  // The name of an object for the event names. Default: "<undefined>".
+  const char* (*objectName)(int object);
 };
-ErrorDialogSeams& Error_DialogSeams();
-void Error_ResetDialogSeams();
+ErrorDialogSeams& ErrorDialog_Seams();
+void ErrorDialog_ResetSeams();
 
 // Error_RunDialog: 1 for Abort, 0 for Ignore, -1 when no dialog could be shown (counts as go on).
 // Never shows anything under "-headless" or "-noerrors".

@@ -1,0 +1,5 @@
+// Stand-in while the module is not built: what the runner sees when it is absent.
+#include "runner/Font/Font.h"
+
+void Font_FreeTextures() {}
+void Font_FreeTextDrawing() {}

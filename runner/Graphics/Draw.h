@@ -1,0 +1,15 @@
+#pragma once
+// Drawing: the draw state and its defaults, the room, and plain rectangles in window pixels.
+// Not built yet: DrawStub.cpp answers as if it were absent.
+#include <cstdint>
+
+// Start values of the draw state (colour, alpha, font, ...).
+void Draw_InitDefaults();
+// Sets the default and the current draw colour.
+void Draw_SetColour(uint32_t colour);
+// Draws the current room and its views.
+void Draw_Room();
+// Opaque white rectangles in window pixels, between a begin and an end.
+void Draw_WindowRectanglesBegin();
+void Draw_WindowRectangle(float x1, float y1, float x2, float y2);
+void Draw_WindowRectanglesEnd();

@@ -1,0 +1,20 @@
+#pragma once
+// Sound and the audio system.
+// Not built yet: SoundStub.cpp answers as if it were absent.
+
+// Early start-up.
+void Sound_Start();
+// The legacy sound layer, while the audio system option is off.
+void Sound_LegacyStart();
+// The prepare step; false when the sounds cannot be prepared.
+bool Sound_Prepare();
+// The audio system frees the data it no longer needs after the prepare step.
+void Sound_ReleaseAssetData();
+// After the game started.
+void Sound_PostAudioSystemAvailable();
+// Once per frame.
+void Sound_Tick();
+// Shut-down of the legacy sound layer.
+void Sound_LegacyShutDown();
+// Shut-down.
+void Sound_FreeAll();
