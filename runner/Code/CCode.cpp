@@ -6,6 +6,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int32_t g_TableCapacity = 0;
 
 constexpr int32_t kProfilerCategoryCode = 1;
 
-bool CodeChunkPresent() { return Code_Seams().codeChunkPresent(); }
+bool CodeChunkPresent() { return g_GameFile.hasCode; }
 
 void FreeBuffer(VMBuffer*& buffer) {
   if (buffer != nullptr) VMBuffer_Free(buffer);

@@ -71,12 +71,10 @@ constexpr CodeSeams Defaults() {
   s.gameEnd = Nothing;
   s.postQuit = Nothing;
   s.showErrorMessageBox = PrintOnMainConsole;
-  s.codeChunkPresent = No;
   s.codeCount = Zero;
   s.describe = NoCodeUnit;
   s.olderCodeListFormat = No;
   s.headerFormat = Zero;
-  s.secondGeneration = No;
   s.ioClear = Nothing;
   s.beforeModalDialog = Nothing;
   s.extensionFind = NoExtension;

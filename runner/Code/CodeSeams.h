@@ -57,16 +57,14 @@ struct CodeSeams {
   void (*postQuit)();
   // ShowErrorMessageBox. Default: the text on the main console.
   void (*showErrorMessageBox)(const char* text);
-  // The data file's code list: whether there is one, its entry count, and the record of entry
-  // `index` (false outside the list). Default: no code list.
-  bool (*codeChunkPresent)();
+  // The data file's code list: its entry count, and the record of entry `index` (false outside
+  // the list). Default: no code list.
   int32_t (*codeCount)();
   bool (*describe)(int32_t index, CodeUnitData* out);
   // The data file's header: compiled code indexing into the code names list; the format value
-  // (2 or more adds the gesture constants); second-generation data. Default: false, 0, false.
+  // (2 or more adds the gesture constants). Default: false, 0.
   bool (*olderCodeListFormat)();
   int32_t (*headerFormat)();
-  bool (*secondGeneration)();
 
   // ---- devices ------------------------------------------------------------------------
   // IO_Clear and GR_BeforeModalDialog. Default: nothing.

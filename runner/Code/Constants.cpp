@@ -12,6 +12,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/TextTrim.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void DeclaredValue(const char* valueText, RValue* out) {
 void RegisterEntries(const BuiltinConstantEntry* entries, int32_t count) {
   const CodeSeams& seams = Code_Seams();
   const int32_t format = seams.headerFormat();
-  const bool secondGeneration = seams.secondGeneration();
+  const bool secondGeneration = g_GameFile.secondGeneration;
   for (int32_t i = 0; i < count; ++i) {
     const BuiltinConstantEntry& e = entries[i];
     switch (e.condition) {

@@ -16,7 +16,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
-#include "runner/Runner/GameHeader.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Sprite/Sprite.h"
 
 int32_t LastInstanceId = 100000;

@@ -10,7 +10,7 @@
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CollisionBBox.h"
-#include "runner/Runner/GameHeader.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
 namespace {

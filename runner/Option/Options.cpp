@@ -18,7 +18,6 @@
 #include "runner/Support/DataView.h"
 #include "runner/Support/Timing.h"
 
-OptionsRecord g_Options;
 OptionsIniValues g_OptionsIni;
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Object/CInstance.h"
-#include "runner/Option/Options.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomSeams.h"
 #include "runner/Sprite/SpriteMask.h"

@@ -17,6 +17,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr size_t kLastErrorLimit = 1023;
 
 bool CompiledMode() { return CompiledCode_IsLinked(); }
 
-bool CodeChunkPresent() { return Code_Seams().codeChunkPresent(); }
+bool CodeChunkPresent() { return g_GameFile.hasCode; }
 
 char* CopyText(const char* text) {
   const size_t length = std::strlen(text);

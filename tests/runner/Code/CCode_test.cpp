@@ -10,6 +10,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class CCodeTest : public ::testing::Test {
     CompiledCode_BindTable(names, 3);
   }
   void TearDown() override {
+    g_GameFile.hasCode = false;
     Code_Main_Free();
     Script_Free();
     CompiledCode_Free();
@@ -126,7 +128,7 @@ class CCodeBytecodeTest : public CCodeTest {
     CompiledCode_Free();
     profilerOn_ = true;
     CodeSeams& s = Code_Seams();
-    s.codeChunkPresent = [] { return true; };
+    g_GameFile.hasCode = true;
     s.codeCount = [] { return 2; };
     s.describe = [](int32_t index, CodeUnitData* out) {
       if (index < 0 || index > 1) return false;
@@ -181,7 +183,7 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForThePr
 TEST_F(CCodeBytecodeTest, TableGrowsFromTheCodeCountThenByHalf) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Code_AddCode(i % 2, 0), i);
   EXPECT_NE(Code_GetByIndex(3), nullptr);
-  Code_Seams().codeChunkPresent = [] { return false; };
+  g_GameFile.hasCode = false;
   EXPECT_EQ(Code_AddCode(0, 0), 4);
   EXPECT_EQ(Code_GetByIndex(4), nullptr);
 }

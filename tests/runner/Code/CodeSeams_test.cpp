@@ -64,14 +64,12 @@ TEST_F(CodeSeamsTest, TheShellEntriesAnswerARunningGameWithoutGameData) {
   EXPECT_FALSE(s.gameChangePending());
   s.gameEnd();
   s.postQuit();
-  EXPECT_FALSE(s.codeChunkPresent());
   EXPECT_EQ(s.codeCount(), 0);
   CodeUnitData data;
   EXPECT_FALSE(s.describe(0, &data));
   EXPECT_EQ(data.name, nullptr);
   EXPECT_FALSE(s.olderCodeListFormat());
   EXPECT_EQ(s.headerFormat(), 0);
-  EXPECT_FALSE(s.secondGeneration());
 }
 
 TEST_F(CodeSeamsTest, WithoutAMessageBoxTheTextGoesToTheMainConsole) {

@@ -16,6 +16,7 @@
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/support/ConsoleCapture.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ class ConstantsTest : public ::testing::Test {
     g_Assets.clear();
     g_Boxes.clear();
     Code_Seams().headerFormat = [] { return g_Header.format; };
-    Code_Seams().secondGeneration = [] { return g_Header.secondGeneration; };
     InstallFakeFinders(std::make_index_sequence<kConstantAsset_KindCount>());
     ErrorDialog_ResetSeams();
     ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { g_Boxes.emplace_back(text); };
   }
   void TearDown() override {
+    g_GameFile.secondGeneration = false;
     Code_Constant_Free();
     Code_ResetSeams();
     ErrorDialog_ResetSeams();
@@ -73,6 +74,7 @@ class ConstantsTest : public ::testing::Test {
   void Register(int32_t format, bool secondGeneration = false) {
     g_Header.format = format;
     g_Header.secondGeneration = secondGeneration;
+    g_GameFile.secondGeneration = secondGeneration;
     Code_Constant_RegisterBuiltins();
   }
 

@@ -16,6 +16,7 @@
 #include "runner/Script/ScriptTestSupport.h"
 #include "runner/support/ConsoleCapture.h"
 #include "runner/support/ErrorCapture.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class ScriptExecuteTest : public ScriptTest {
     Variable_Global_SetInstance(kGlobal, 0);
   }
   void TearDown() override {
+    g_GameFile.hasCode = false;
     Variable_Global_SetInstance(nullptr, 0);
     ScriptTest::TearDown();
   }
@@ -212,7 +214,7 @@ class BytecodeScriptTest : public ScriptExecuteTest {
   void SetUp() override {
     ScriptExecuteTest::SetUp();
     CodeSeams& c = Code_Seams();
-    c.codeChunkPresent = [] { return true; };
+    g_GameFile.hasCode = true;
     c.describe = [](int32_t index, CodeUnitData* out) {
       if (index < 0 || index > 3) return false;
       static const char* names[] = {"xyl_Script_top", "xyl_Script_inner", "xyl_Script_empty", "xyl_Script_fail"};

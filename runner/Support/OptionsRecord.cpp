@@ -1,0 +1,3 @@
+#include "runner/Support/OptionsRecord.h"
+
+OptionsRecord g_Options;
