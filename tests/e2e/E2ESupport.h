@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "testkit/ScratchDir.h"
+
 namespace e2e {
 
 struct RunResult {
@@ -35,24 +37,6 @@ inline std::string ReadText(const std::filesystem::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// A fresh folder under the temporary directory, removed again at the end of the scope.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& tag)
-      : path_(std::filesystem::temp_directory_path() / ("kw_e2e_" + tag + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = testkit::ScratchDir;
 
 }  // namespace e2e

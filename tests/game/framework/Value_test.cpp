@@ -6,7 +6,7 @@
 
 #include "game/framework/Value.h"
 #include "runner/Code/CountedString.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ErrorCapture.h"
 
 namespace xyl {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
-#include "support/GameHarness.h"
+#include "testkit/GameHarness.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 

@@ -9,7 +9,7 @@
 
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
-#include "support/GameHarness.h"
+#include "testkit/GameHarness.h"
 
 namespace xyl::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Runner/Runner_Main.h"
-#include "support/GameHarness.h"
+#include "testkit/GameHarness.h"
 
 namespace xyl::test {
 namespace {

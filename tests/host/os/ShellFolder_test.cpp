@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/os/ModulePath.h"
-#include "support/ScopedEnv.h"
+#include "testkit/ScopedEnv.h"
 
 namespace {
 

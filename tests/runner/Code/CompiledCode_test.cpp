@@ -12,8 +12,8 @@
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 namespace {
 

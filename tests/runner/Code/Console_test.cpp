@@ -9,7 +9,7 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/TErrStreamConsole.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 

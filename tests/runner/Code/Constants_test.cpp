@@ -15,7 +15,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/Subsystems.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 #include "runner/Support/GameFile.h"
 
 namespace {

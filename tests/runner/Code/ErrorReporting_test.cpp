@@ -10,7 +10,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 

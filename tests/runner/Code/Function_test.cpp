@@ -13,8 +13,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Script/Script.h"
 #include "runner/Script/ScriptTestSupport.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 // Runtime errors print and return instead of ending the process; their texts are collected.
 class ValueErrorCapture {

@@ -9,7 +9,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 

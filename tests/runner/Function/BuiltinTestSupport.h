@@ -16,7 +16,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Math.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 class BuiltinTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace disptest {
 

@@ -19,8 +19,8 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Support/DataView.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/ObjectChunk.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 #include "runner/Platform/MemoryManager.h"
 
 // Switches the pools on or off for one scope and restores the earlier state.

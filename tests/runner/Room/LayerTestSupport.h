@@ -11,7 +11,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Runner/GameHeader.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 class LayerTest : public ::testing::Test {
  protected:

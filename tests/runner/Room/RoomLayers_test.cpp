@@ -9,7 +9,7 @@
 #include "runner/Room/LayerTestSupport.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Support/DataView.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/RoomChunk.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Room/LayerTestSupport.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ErrorCapture.h"
 
 // ---- the tile word -------------------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 

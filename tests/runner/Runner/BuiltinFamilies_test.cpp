@@ -5,7 +5,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Subsystems.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 TEST(BuiltinFamilies, DefaultRegistrationFindsEveryLinkedFamily) {
   ConsoleCapture consoles;

@@ -17,8 +17,8 @@
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/Timing.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "tools/datafile/DataFile.h"
 
 class LoadGameFixture : public ScriptObjectTest {

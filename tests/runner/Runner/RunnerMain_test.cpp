@@ -15,7 +15,7 @@
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Support/Paths.h"
-#include "runner/support/ConsoleCapture.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/Paths.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 namespace {
 

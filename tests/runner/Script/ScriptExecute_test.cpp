@@ -14,8 +14,8 @@
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
 #include "runner/Script/ScriptTestSupport.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "runner/Support/GameFile.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "runner/Function/Function_DS.h"
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/DS_Registry.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 // An owned script value.
 class Val {

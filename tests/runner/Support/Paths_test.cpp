@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
-#include "support/ScopedEnv.h"
+#include "testkit/ScopedEnv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/GameHarness.h"
+#include "testkit/GameHarness.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Swaps the three runner consoles for capturing ones for the life of the object and restores them.
-// Header-only so every test area can include it ("runner/support/ConsoleCapture.h").
+// Header-only so every test area can include it ("testkit/ConsoleCapture.h").
 #include <cstdarg>
 #include <cstdio>
 #include <string>

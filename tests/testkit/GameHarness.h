@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "game/framework/Value.h"
-#include "runner/support/ConsoleCapture.h"
-#include "runner/support/ErrorCapture.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 struct CInstance;
 
