@@ -1,7 +1,6 @@
 #pragma once
-// The state of the action built-ins that event code runs: whether the running action applies
-// relative to the instance, and the action's place in its event.
+// The state of the action built-ins that event code runs: the action's place in its event.
+// (Whether the running action is relative is the event's ActionRelativeFlag.)
 #include <cstdint>
 
-bool Action_GetRelative();
 int32_t Action_GetEventAction();

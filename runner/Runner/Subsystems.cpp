@@ -340,6 +340,8 @@ void InstallErrorReporting() {
   CodeSeams& code = Code_Seams();
   code.eventName = Error_EventName;
   code.postQuit = Win32_PostQuit;
+  code.ioClear = IO_Clear;
+  code.beforeModalDialog = GR_BeforeModalDialog;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
   dialog.pumpMessages = &Win32_PumpMessages;
   dialog.windowCaption = &Window_GetCaption;

@@ -2,7 +2,7 @@
 // argument_relative, over the argument array of the running script.
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
-#include "runner/Function/Function_Action.h"
+#include "runner/Object/EventRunCode.h"
 #include "runner/Script/Script.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -73,7 +73,7 @@ bool Get_argument_count(CInstance*, int32_t, RValue* result) {
 }
 
 bool Get_argument_relative(CInstance*, int32_t, RValue* result) {
-  RValue_SetReal(result, Action_GetRelative() ? 1.0 : 0.0);
+  RValue_SetReal(result, ActionRelativeFlag != 0 ? 1.0 : 0.0);
   return true;
 }
 

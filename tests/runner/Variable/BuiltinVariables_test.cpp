@@ -14,7 +14,9 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameClock.h"
+#include "runner/Runner/Step.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
@@ -411,13 +413,33 @@ TEST_F(BuiltinVariablesTest, RoomSpeedRefusesSpeedsBelowOne) {
 }
 
 // The game clock is not readable yet: games stay in room-speed mode, so the room keeps the speed.
-TEST_F(BuiltinVariablesTest, RoomSpeedStaysWithTheRoomOutsideGameSpeedMode) {
+// Second-generation games run in game-speed mode: room_speed is the game clock's; older games
+// keep the speed in the room.
+TEST_F(BuiltinVariablesTest, RoomSpeedGoesToTheClockInGameSpeedModeAndToTheRoomOtherwise) {
   EXPECT_FALSE(GameClock_InGameSpeedMode());
   room->speed = 30;
   EXPECT_TRUE(Set("room_speed", 59.94));
   EXPECT_EQ(room->speed, 59);
   EXPECT_EQ(Num("room_speed"), 59);
   EXPECT_DOUBLE_EQ(BuiltinVar_GameSpeed(), 59.0);
+
+  g_GameFile.secondGeneration = true;
+  g_GameClock = GameClock{};
+  EXPECT_TRUE(GameClock_InGameSpeedMode());
+  EXPECT_TRUE(Set("room_speed", 59.94));
+  EXPECT_EQ(g_GameClock.GetSpeed(), 59.94);
+  EXPECT_EQ(room->speed, 59);
+  EXPECT_EQ(Num("room_speed"), 59.94);
+  g_GameFile.secondGeneration = false;
+  g_GameClock = GameClock{};
+}
+
+TEST_F(BuiltinVariablesTest, FrameRateAndStepTimeComeFromTheFrameLoop) {
+  g_FrameTimer.fps = 57;
+  EXPECT_EQ(Num("fps"), 57);
+  g_FrameTimer.fps = 0;
+  EXPECT_EQ(Num("fps"), 0);
+  EXPECT_EQ(Num("delta_time"), static_cast<double>(Step_DeltaTime()));
 }
 
 TEST_F(BuiltinVariablesTest, LivesAndHealthRunTheirEventsWhenTheyRunOut) {
@@ -584,8 +606,6 @@ TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
   EXPECT_EQ(Num("event_data"), -1);
   EXPECT_EQ(Num("iap_data"), -1);
   EXPECT_EQ(Num("display_aa"), 0);
-  EXPECT_EQ(Num("delta_time"), 0);
-  EXPECT_EQ(Num("fps"), 0);
   EXPECT_EQ(Num("fps_real"), 0);
   EXPECT_EQ(Num("argument_relative"), 0);
   EXPECT_EQ(Num("event_action"), 0);

@@ -1,0 +1,29 @@
+#include "runner/Runner/Subsystems.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/IO/IO_Input.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
+
+namespace {
+
+// The wiring connects the error report to the input: a shown error drops the keys held, so a key
+// that raised the error does not keep firing after the report.
+TEST(SubsystemsTest, AShownErrorClearsTheInput) {
+  ConsoleCapture console;
+  ErrorCapture errors;
+  Runner_InstallSubsystems();
+  g_ErrorState.headless = true;
+  IO_PostKeyDown(65, false);
+  ASSERT_NE(IO_MessageSide.keyDown[65], 0);
+  Error_Show("something went wrong", false);
+  EXPECT_EQ(IO_MessageSide.keyDown[65], 0);
+  IO_ResetAll();
+  Code_ResetSeams();
+}
+
+}  // namespace
