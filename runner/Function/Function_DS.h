@@ -3,9 +3,6 @@
 #include <cstdint>
 
 struct RValue;
-struct CInstance;
-
-using DsBuiltinRoutine = void (*)(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // Registers every ds built-in in its fixed order: precision and ds_exists, then stack, queue, list,
 // map, priority and grid.
@@ -17,15 +14,9 @@ void DS_RegisterMapBuiltins();
 void DS_RegisterPriorityBuiltins();
 void DS_RegisterGridBuiltins();
 
-// The secured map save and load belong to the file sandbox; it fills these before registration so
-// that they keep their place in the table. Null routines are not registered.
-struct DsMapSecureBuiltins {
-  DsBuiltinRoutine save = nullptr;         // ds_map_secure_save
-  DsBuiltinRoutine load = nullptr;         // ds_map_secure_load
-  DsBuiltinRoutine loadBuffer = nullptr;   // ds_map_secure_load_buffer
-  DsBuiltinRoutine saveBuffer = nullptr;   // ds_map_secure_save_buffer
-};
-DsMapSecureBuiltins& DsMap_SecureBuiltins();
+// The secured map save and load (ds_map_secure_save, _load, _load_buffer, _save_buffer, in that
+// order) belong to the file sandbox; the map family registers them right after its own rows.
+void DS_RegisterSecureMapBuiltins();
 
 // Re-registers ds_grid_get / ds_grid_set in their checking (true) or non-checking form and stores
 // the flag in AccessorChecks.

@@ -267,11 +267,6 @@ void CallAdd(int32_t map, const char* key, RValue* value) {
 
 }  // namespace
 
-DsMapSecureBuiltins& DsMap_SecureBuiltins() {
-  static DsMapSecureBuiltins builtins;
-  return builtins;
-}
-
 void DsMapCall_AddReal(int32_t map, const char* key, double value) {
   RValue v;
   MakeNumber(&v, value);
@@ -359,15 +354,5 @@ const BuiltinRow kRows[] = {
 
 void DS_RegisterMapBuiltins() {
   RegisterBuiltinRows(kRows);
-  // The secured rows follow in this order; the ones the file sandbox did not fill are skipped.
-  const DsMapSecureBuiltins& secure = DsMap_SecureBuiltins();
-  const BuiltinRow secureRows[] = {
-      {"ds_map_secure_save", secure.save, 2},
-      {"ds_map_secure_load", secure.load, 1},
-      {"ds_map_secure_load_buffer", secure.loadBuffer, 1},
-      {"ds_map_secure_save_buffer", secure.saveBuffer, 2},
-  };
-  for (const BuiltinRow& row : secureRows) {
-    if (row.function != nullptr) RegisterBuiltinRows(&row, 1);
-  }
+  DS_RegisterSecureMapBuiltins();
 }
