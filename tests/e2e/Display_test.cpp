@@ -4,7 +4,6 @@
 
 #include "e2e/E2ESupport.h"
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DisplayE2ETest, HeadlessOpensTheDeviceBeforeTheGameDataIsRead) {
-  const fs::path dir = fs::temp_directory_path() / ("kw_e2e_display_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testkit::ScratchDir scratch("e2e_display");
+  const fs::path& dir = scratch.path();
   // The device opens once the file is found and before its chunks are read, so any bytes do.
   std::ofstream(dir / "game.win") << "not a game";
   const e2e::RunResult run =
@@ -38,8 +36,6 @@ TEST(DisplayE2ETest, HeadlessOpensTheDeviceBeforeTheGameDataIsRead) {
   EXPECT_LT(opened, failed);
   EXPECT_EQ(log.find("Win32 function failed"), std::string::npos) << log;
   EXPECT_EQ(run.output.find("Win32 function failed"), std::string::npos) << run.output;
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

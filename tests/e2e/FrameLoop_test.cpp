@@ -6,7 +6,6 @@
 
 #include "e2e/E2ESupport.h"
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -126,15 +125,6 @@ std::vector<std::string> Events(const std::string& output) {
 
 class FrameLoopE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_e2e_loop_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   RunResult Run(const std::vector<uint8_t>& bytes) {
     std::string error;
     EXPECT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), bytes, &error)) << error;
@@ -148,7 +138,8 @@ class FrameLoopE2ETest : public ::testing::Test {
     }
     return result;
   }
-  fs::path dir_;
+  testkit::ScratchDir scratch_{"e2e_loop"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FrameLoopE2ETest, RoomStartStepOrderRoomChangeAndGameEndWithExitCode) {

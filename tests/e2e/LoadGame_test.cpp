@@ -3,7 +3,6 @@
 
 #include "e2e/E2ESupport.h"
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,15 +18,6 @@ using e2e::RunResult;
 
 class LoadGameE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_e2e_load_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   void WriteGame(const std::vector<uint8_t>& bytes) {
     std::string error;
     ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), bytes, &error)) << error;
@@ -42,7 +32,8 @@ class LoadGameE2ETest : public ::testing::Test {
     return w.Finish();
   }
   RunResult Run(const std::string& arguments) { return e2e::RunIn(dir_, "'" KW_EXECUTABLE "' " + arguments); }
-  fs::path dir_;
+  testkit::ScratchDir scratch_{"e2e_load"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(LoadGameE2ETest, EmptyValidGameReachesItsPrepareSteps) {

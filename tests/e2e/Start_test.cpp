@@ -3,7 +3,6 @@
 
 #include "e2e/E2ESupport.h"
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,21 +18,14 @@ using e2e::RunResult;
 class StartE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_e2e_start_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // A copy of the executable, so that nothing lies beside it either.
     exe_ = dir_ / "kestrune";
     fs::copy_file(KW_EXECUTABLE, exe_);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   RunResult Run(const std::string& arguments) { return e2e::RunIn(dir_, "'" + exe_.string() + "' " + arguments); }
 
-  fs::path dir_;
+  testkit::ScratchDir scratch_{"e2e_start"};
+  const fs::path& dir_ = scratch_.path();
   fs::path exe_;
 };
 

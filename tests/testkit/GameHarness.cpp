@@ -1,10 +1,7 @@
 #include "testkit/GameHarness.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "game/framework/Context.h"
@@ -45,8 +42,6 @@
 namespace xyl::test {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---- the game's event names in compiled names -------------------------------------------------
 
@@ -157,11 +152,6 @@ void StandInWhenMissing(const char* name, BuiltinRoutine routine, int argCount) 
   if (!Code_Function_Find(name, &index)) RegisterBuiltinFunction(name, routine, argCount);
 }
 
-int NextHarnessNumber() {
-  static int n = 0;
-  return ++n;
-}
-
 }  // namespace
 
 // ---- set-up and teardown ------------------------------------------------------------------------
@@ -180,17 +170,11 @@ GameHarness::GameHarness() {
   StandInWhenMissing("instance_exists", StandIn_instance_exists, 1);
   StandInWhenMissing("instance_create_layer", StandIn_instance_create_layer, 4);
   StandInWhenMissing("instance_destroy", StandIn_instance_destroy, -1);
-  dir_ = (fs::temp_directory_path() /
-          ("kw_game_" + std::to_string(getpid()) + "_" + std::to_string(NextHarnessNumber())))
-             .string();
-  fs::create_directories(dir_);
 }
 
 GameHarness::~GameHarness() {
   Reset();
   errors_.reset();
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
   current_ = nullptr;
 }
 
@@ -370,7 +354,7 @@ bool GameHarness::Load() {
     ADD_FAILURE() << "the test game could not be written: " << file.error;
     return false;
   }
-  const std::string path = (fs::path(dir_) / "game.win").string();
+  const std::string path = scratch_.File("game.win");
   std::string error;
   if (!datafile::WriteFile(path, file.bytes, &error)) {
     ADD_FAILURE() << error;

@@ -32,6 +32,7 @@
 #include "game/framework/Value.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
+#include "testkit/ScratchDir.h"
 
 struct CInstance;
 
@@ -156,7 +157,7 @@ class GameHarness {
   std::vector<std::string> globalScripts_;
   std::map<std::string, StandInAnswer> answers_;
   std::vector<StandInCall> calls_;
-  std::string dir_;
+  testkit::ScratchDir scratch_{"game"};
   bool loaded_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "host/fs/Files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,21 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "testkit/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class HostFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kw_host_files_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
+  // The read-only file gets its permissions back before the scratch folder is removed with it.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root_ / "ro.txt", fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
   void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
   std::string Read(const fs::path& path) {
@@ -32,7 +28,8 @@ class HostFilesTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path root_;
+  testkit::ScratchDir scratch_{"host_files"};
+  const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(HostFilesTest, PlainFilesAreRegularFoldersAndMissingOnesAreNot) {

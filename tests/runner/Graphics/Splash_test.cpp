@@ -23,6 +23,7 @@
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
+#include "testkit/ScratchDir.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
@@ -112,9 +113,6 @@ class SplashTest : public disptest::RecordingDisplayTest {
     clock_.advancePerRead = 50;
     host::FakeClock_Install(&clock_);
     Timing_Init();
-    dir_ = std::filesystem::temp_directory_path() / ("kw_splash_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     Paths_SetDataFilePath((dir_ / "data.win").string().c_str());
     savedFlags_ = g_GameFile.header.optionFlags;
     savedHeadless_ = g_CommandLine.headless;
@@ -135,8 +133,6 @@ class SplashTest : public disptest::RecordingDisplayTest {
     g_GameFile.header.optionFlags = savedFlags_;
     g_CommandLine.headless = savedHeadless_;
     Paths_SetDataFilePath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
     RecordingDisplayTest::TearDown();
   }
 
@@ -199,7 +195,8 @@ class SplashTest : public disptest::RecordingDisplayTest {
 
   host::FakeClock clock_;
   PresentClock presentClock_;
-  std::filesystem::path dir_;
+  testkit::ScratchDir scratch_{"splash"};
+  const std::filesystem::path& dir_ = scratch_.path();
   uint32_t savedFlags_ = 0;
   bool savedHeadless_ = false;
   uint32_t presentsBefore_ = 0;
@@ -467,8 +464,6 @@ class SplashGlTest : public ::testing::Test {
     clock_.advancePerRead = 50;
     host::FakeClock_Install(&clock_);
     Timing_Init();
-    dir_ = std::filesystem::temp_directory_path() / ("kw_splash_gl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
     Paths_SetDataFilePath((dir_ / "data.win").string().c_str());
     savedFlags_ = g_GameFile.header.optionFlags;
     g_GameFile.header.optionFlags = 0;
@@ -480,8 +475,6 @@ class SplashGlTest : public ::testing::Test {
     Timing_Init();
     g_GameFile.header.optionFlags = savedFlags_;
     Paths_SetDataFilePath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
     GR_FreeDeviceObjects();
     Display_ResetState();
     Display_ResetSeams();
@@ -490,7 +483,8 @@ class SplashGlTest : public ::testing::Test {
   }
   SDL_Window* window_ = nullptr;
   host::FakeClock clock_;
-  std::filesystem::path dir_;
+  testkit::ScratchDir scratch_{"splash_gl"};
+  const std::filesystem::path& dir_ = scratch_.path();
   uint32_t savedFlags_ = 0;
 };
 

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -18,15 +18,13 @@ namespace fs = std::filesystem;
 class AtFileMovesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kw_atfiles_" + std::to_string(getpid()));
-    fs::remove_all(root_);
     work_ = root_ / "work";
     fs::create_directories(work_);
   }
+  // The read-only file gets its permissions back before the scratch folder is removed with it.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(work_ / "ro@file.txt", fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
   void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
   std::string Read(const fs::path& path) {
@@ -35,7 +33,8 @@ class AtFileMovesTest : public ::testing::Test {
   }
 
   ConsoleCapture console_;
-  fs::path root_;
+  testkit::ScratchDir scratch_{"atfiles"};
+  const fs::path& root_ = scratch_.path();
   fs::path work_;
 };
 

@@ -1,7 +1,6 @@
 #include "runner/Runner/LoadGame.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "runner/Runner/Subsystems.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "runner/Runner/StartUp.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -147,20 +147,15 @@ class RunnerLoadGameTest : public LoadGameFixture {
  protected:
   void SetUp() override {
     LoadGameFixture::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("kw_loadgame_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     path_ = (dir_ / "data.win").string();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    LoadGameFixture::TearDown();
   }
   void Write(const std::vector<uint8_t>& bytes) {
     std::string error;
     ASSERT_TRUE(datafile::WriteFile(path_, bytes, &error)) << error;
   }
   void WriteIni(const std::string& text) { std::ofstream(dir_ / "options.ini") << text; }
-  std::filesystem::path dir_;
+  testkit::ScratchDir scratch_{"loadgame"};
+  const std::filesystem::path& dir_ = scratch_.path();
   std::string path_;
 };
 

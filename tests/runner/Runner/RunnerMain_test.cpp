@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "runner/Runner/StartUp.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -25,8 +25,6 @@ class RunnerMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { RecordCall(std::string("Box ") + text); };
-    dir_ = std::filesystem::temp_directory_path() / ("kw_runner_main_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     for (const char* name : {"one.win", "two.win"}) {
       FILE* file = std::fopen((dir_ / name).c_str(), "wb");
       std::fputs("FORM", file);
@@ -39,8 +37,6 @@ class RunnerMainTest : public ::testing::Test {
     LoadGame_FreeAll();
     Paths_SetDataFilePath(nullptr);
     Runner_SetText(&g_RunnerState.commandLine, nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // A game that loads, starts running and records the pass's steps. The data file is read by the
@@ -76,7 +72,8 @@ class RunnerMainTest : public ::testing::Test {
   static inline int frames_ = 0;
   RunnerStateGuard guard_;
   ConsoleCapture console_;
-  std::filesystem::path dir_;
+  testkit::ScratchDir scratch_{"runner_main"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(RunnerMainTest, QuitEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {

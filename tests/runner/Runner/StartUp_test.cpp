@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ class StartUpTest : public ::testing::Test {
   void SetUp() override {
     ShownBoxes().clear();
     ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
-    dir_ = std::filesystem::temp_directory_path() / ("kw_startup_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
     gameFile_ = (dir_ / "game.win").string();
     FILE* file = std::fopen(gameFile_.c_str(), "wb");
     std::fputs("FORM", file);
@@ -47,8 +45,6 @@ class StartUpTest : public ::testing::Test {
   void TearDown() override {
     LoadGame_FreeAll();
     Paths_SetDataFilePath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // Every step of the start-up that calls a subsystem records its name, the data file's step the
@@ -87,7 +83,8 @@ class StartUpTest : public ::testing::Test {
 
   RunnerStateGuard guard_;
   ConsoleCapture console_;
-  std::filesystem::path dir_;
+  testkit::ScratchDir scratch_{"startup"};
+  const std::filesystem::path& dir_ = scratch_.path();
   std::string gameFile_;
 };
 
