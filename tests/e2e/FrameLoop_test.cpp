@@ -92,14 +92,7 @@ std::vector<uint8_t> Game(std::vector<std::optional<datafile::RoomDef>> rooms, u
   h.lastInstanceId = 100010;
   for (size_t i = 0; i < rooms.size(); ++i) h.roomOrder.push_back(static_cast<int32_t>(i));
   datafile::AddHeaderChunk(w, h);
-  std::vector<datafile::CodeDef> units;
-  for (const char* name : kCodeNames) {
-    datafile::CodeDef c;
-    c.name = name;
-    c.bytecode = {0, 0, 0, 0};
-    units.push_back(c);
-  }
-  datafile::AddCodeChunk(w, std::move(units));
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
   datafile::AddObjectChunk(w, Objects());
   datafile::AddRoomChunk(w, std::move(rooms));
   w.AddStringChunk();

@@ -30,14 +30,7 @@ std::vector<uint8_t> Game() {
   h.lastInstanceId = 100010;
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);
-  std::vector<datafile::CodeDef> units;
-  for (const char* name : kCodeNames) {
-    datafile::CodeDef c;
-    c.name = name;
-    c.bytecode = {0, 0, 0, 0};
-    units.push_back(c);
-  }
-  datafile::AddCodeChunk(w, std::move(units));
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
   datafile::ObjectDef persist;
   persist.name = "obj_persist";
   persist.persistent = true;

@@ -26,14 +26,7 @@ std::vector<uint8_t> KeysGame() {
   h.lastInstanceId = 100010;
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);
-  std::vector<datafile::CodeDef> units;
-  for (const char* name : {"xyl_Object_obj_keys_KeyPress_65", "xyl_Object_obj_keys_Step_0"}) {
-    datafile::CodeDef c;
-    c.name = name;
-    c.bytecode = {0, 0, 0, 0};
-    units.push_back(c);
-  }
-  datafile::AddCodeChunk(w, std::move(units));
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({"xyl_Object_obj_keys_KeyPress_65", "xyl_Object_obj_keys_Step_0"}));
   datafile::ObjectDef keys;
   keys.name = "obj_keys";
   keys.events = {{9, 65, {0}}, {3, 0, {1}}};

@@ -275,14 +275,7 @@ bool GameHarness::Load() {
   std::vector<std::string> names;
   for (const Registration* e = GameCode_Entries(); e != nullptr; e = e->next()) names.emplace_back(e->name());
   std::sort(names.begin(), names.end());
-  std::vector<datafile::CodeDef> units;
-  for (const std::string& name : names) {
-    datafile::CodeDef unit;
-    unit.name = name;
-    unit.bytecode = {0, 0, 0, 0};
-    units.push_back(unit);
-  }
-  datafile::AddCodeChunk(w, std::move(units));
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(names));
   auto codeOf = [&names](const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end()) {

@@ -107,6 +107,17 @@ void WriteOccurrences(ChunkWriter& c, const std::vector<CodeRef>& occ, uint32_t 
 
 }  // namespace
 
+std::vector<CodeDef> CompiledCodeUnits(const std::vector<std::string>& names) {
+  std::vector<CodeDef> units;
+  for (const std::string& name : names) {
+    CodeDef unit;
+    unit.name = name;
+    unit.bytecode = {0, 0, 0, 0};
+    units.push_back(std::move(unit));
+  }
+  return units;
+}
+
 uint32_t AddCodeChunk(DataFileWriter& w, std::vector<CodeDef> units) {
   return w.AddChunk("CODE", [units = std::move(units)](ChunkWriter& c) {
     if (c.FormatVersion() >= kNewCodeFormat)

@@ -77,6 +77,9 @@ struct FunctionsDef {
 };
 
 uint32_t AddCodeChunk(DataFileWriter& w, std::vector<CodeDef> units);
+// One placeholder unit per name, for games whose code is compiled into the executable and bound
+// by these names.
+std::vector<CodeDef> CompiledCodeUnits(const std::vector<std::string>& names);
 uint32_t AddVariableChunk(DataFileWriter& w, VariablesDef def);
 uint32_t AddFunctionChunk(DataFileWriter& w, FunctionsDef def);
 
