@@ -144,6 +144,25 @@ bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue
   return Code_Execute(unit, self, other, result, argc);
 }
 
+void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other) {
+  // Most events are compiled event functions, run once per instance per step: skip the result
+  // and the general switch for them.
+  const CompiledFunctionEntry* entry = unit != nullptr ? unit->compiled : nullptr;
+  if (entry != nullptr && entry->kind == COMPILED_EVENT && entry->event != nullptr &&
+      (unit->kind == CCODE_KIND_CODE || unit->kind == CCODE_KIND_CODE_ALT)) {
+    if (!Code_Seams().gameRunning()) return;
+    g_ErrorState.pending = false;
+    entry->event(self, other);
+    return;
+  }
+  RValue scratch;
+  scratch.v64 = 0;
+  scratch.flags = 0;
+  scratch.kind = VALUE_UNDEFINED;
+  Code_ExecuteWithReport(unit, self, other, &scratch, 1);
+  RValue_Free(&scratch);
+}
+
 RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,
                              RValue** args) {
   CScript* script = Script_Data(index);

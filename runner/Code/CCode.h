@@ -64,6 +64,9 @@ void Code_Main_Free();
 bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
 bool Code_ExecuteWithReport(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
 bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
+// Runs a unit as an event, where no result is wanted: the same as Code_ExecuteWithReport with a
+// scratch result, but a compiled event function is called straight away.
+void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other);
 
 // Calls script `index` directly; the result is set to the number 0 first without being released.
 RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,
