@@ -1,5 +1,7 @@
 // Step dispatch through the per-event object lists to 10,000 instances of 20 objects (half of
 // them inheriting their Step event), beside a plain indirect-call loop over the same instances.
+// Compare the two within one run; on a shared machine --benchmark_repetitions with
+// --benchmark_enable_random_interleaving keeps load changes from favouring either.
 #include <benchmark/benchmark.h>
 
 #include <vector>

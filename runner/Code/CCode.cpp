@@ -145,6 +145,32 @@ bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue
   return Code_Execute(unit, self, other, result, argc);
 }
 
+CompiledEventFunction Code_EventFunction(const CCode* unit) {
+  if (unit == nullptr || (unit->kind != CCODE_KIND_CODE && unit->kind != CCODE_KIND_CODE_ALT)) return nullptr;
+  const CompiledFunctionEntry* entry = unit->compiled;
+  return entry != nullptr && entry->kind == COMPILED_EVENT ? entry->event : nullptr;
+}
+
+void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other) {
+  if (!Code_Seams().gameRunning()) return;
+  g_ErrorState.pending = false;
+  function(self, other);
+}
+
+void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other) {
+  // Most events are compiled event functions: they skip the result and the general switch.
+  if (CompiledEventFunction function = Code_EventFunction(unit)) {
+    Code_RunEventFunction(function, self, other);
+    return;
+  }
+  RValue scratch;
+  scratch.v64 = 0;
+  scratch.flags = 0;
+  scratch.kind = VALUE_UNDEFINED;
+  Code_ExecuteWithReport(unit, self, other, &scratch, 1);
+  RValue_Free(&scratch);
+}
+
 RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,
                              RValue** args) {
   CScript* script = Script_Data(index);

@@ -3,6 +3,7 @@
 // function or to bytecode of the game data file, kept in one list and in the code table.
 #include <cstdint>
 
+#include "runner/Code/CompiledCode.h"
 #include "runner/Code/RValue.h"
 
 struct CInstance;
@@ -64,6 +65,15 @@ void Code_Main_Free();
 bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
 bool Code_ExecuteWithReport(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
 bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t argc = 0);
+// Runs a unit as an event, where no result is wanted: the same as Code_ExecuteWithReport with a
+// scratch result, but a compiled event function is called straight away.
+void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other);
+// For running one unit as an event for many instances, looked up once: the compiled event
+// function the unit comes down to, or null when it needs Code_ExecuteEvent (bytecode, a script,
+// a value, a name without a function).
+CompiledEventFunction Code_EventFunction(const CCode* unit);
+// Runs such a function as Code_ExecuteEvent runs its unit: nothing while the game is not running.
+void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other);
 
 // Calls script `index` directly; the result is set to the number 0 first without being released.
 RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,

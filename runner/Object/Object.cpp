@@ -13,6 +13,8 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
+uint32_t ObjectEventTablesVersion = 0;
+
 namespace {
 
 constexpr int32_t kObjectTableBuckets = 512;
@@ -80,6 +82,7 @@ void AddEventForDescendants(CObjectClass* object, CObjectEvent* event, CObjectCl
     const uint64_t key = ObjectEvent_Key(EVENT_COLLISION, child->index);
     if (object->events.FindSlot(key) != nullptr) continue;
     object->events.Insert(key, event);
+    ++ObjectEventTablesVersion;
     AddEventForDescendants(object, event, child);
   }
 }
@@ -166,6 +169,7 @@ void CObjectClass::Reset() {
     auto** owned = static_cast<CObjectEvent**>(MemAlloc(static_cast<size_t>(events.count) * sizeof(CObjectEvent*)));
     int32_t ownedCount = 0;
     int32_t cursor = 0;
+    ++ObjectEventTablesVersion;
     while (ObjectEventMap::Entry* e = events.TakeNextEntry(&cursor)) {
       if (e->value != nullptr && e->value->owner == index) owned[ownedCount++] = e->value;
     }
@@ -221,6 +225,7 @@ void CObjectClass::RemoveInheritedEvents() {
   while (ObjectEventMap::Entry* e = events.NextEntry(&cursor)) {
     if (e->value == nullptr || e->value->owner != index) {
       events.Remove(e->key);
+      ++ObjectEventTablesVersion;
       cursor = 0;  // removal shifts entries back
     }
   }
@@ -233,6 +238,7 @@ void CObjectClass::AddOwnEvent(int32_t type, int32_t subtype, CObjectEvent* even
   }
   event->owner = index;
   events.Insert(key, event);
+  ++ObjectEventTablesVersion;
 }
 
 void CObjectClass::AddInstance(CInstance* instance) {
@@ -348,6 +354,7 @@ bool Object_Delete(int32_t index) {
     while (ObjectEventMap::Entry* e = other->events.NextEntry(&cursor)) {
       if (e->value != nullptr && e->value->owner == object->index) {
         other->events.Remove(e->key);
+        ++ObjectEventTablesVersion;
         cursor = 0;
       }
     }
@@ -394,7 +401,10 @@ void Object_InheritEvents(CObjectClass* object) {
   for (int32_t steps = 0; ancestor != nullptr && steps <= g_ObjectCount; ++steps) {
     int32_t cursor = 0;
     while (ObjectEventMap::Entry* e = const_cast<CObjectClass*>(ancestor)->events.NextEntry(&cursor)) {
-      if (object->events.FindSlot(e->key) == nullptr) object->events.Insert(e->key, e->value);
+      if (object->events.FindSlot(e->key) == nullptr) {
+        object->events.Insert(e->key, e->value);
+        ++ObjectEventTablesVersion;
+      }
     }
     ancestor = ParentByIndex(ancestor);
   }
@@ -431,7 +441,10 @@ void Object_SpreadCollisionEvents(CObjectClass* object) {
     while (ObjectEventMap::Entry* e = parent->events.NextEntry(&cursor)) {
       if (ObjectEvent_KeyType(e->key) != EVENT_COLLISION) continue;
       if (!Object_Exists(ObjectEvent_KeySubtype(e->key))) continue;
-      if (object->events.FindSlot(e->key) == nullptr) object->events.Insert(e->key, e->value);
+      if (object->events.FindSlot(e->key) == nullptr) {
+        object->events.Insert(e->key, e->value);
+        ++ObjectEventTablesVersion;
+      }
     }
   }
   object->flags |= OBJECT_COLLISIONS_SPREAD;

@@ -120,6 +120,10 @@ struct CObjectClass {
   int32_t index;
 };
 
+// Changes whenever an entry of any object's event table is added, replaced or removed, so a walk
+// that looked an event up once can tell when to look again.
+extern uint32_t ObjectEventTablesVersion;
+
 // ---- object table -----------------------------------------------------------------------
 void Object_Init();
 // Reads the OBJT payload (payload is the file offset after the chunk header, size its length).

@@ -1,5 +1,7 @@
 #include "runner/Object/PerformEvent.h"
 
+#include "runner/Code/CCode.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
@@ -25,7 +27,7 @@ bool RoomChangePending() { return NewRoomRequest != ROOM_REQUEST_NONE; }
 InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->active : nullptr; }
 
 // Which events may still run for an instance.
-bool GateAllows(const CInstance* instance, int32_t type) {
+[[gnu::always_inline]] inline bool GateAllows(const CInstance* instance, int32_t type) {
   if (type == EVENT_CLEANUP) return !g_ErrorState.pending;
   if (!RoomChangePending()) return true;
   const bool persistentInstance = instance != nullptr && (instance->instanceFlags & INSTANCE_PERSISTENT) != 0;
@@ -41,6 +43,110 @@ void ExecuteScript(int32_t script, CInstance* self, CInstance* other) {
   RValue_Free(&result);
 }
 
+// Runs an event already found for self: the nesting limit, then the unit with the event globals
+// set to it and restored afterwards. A null event runs nothing.
+[[gnu::always_inline]] inline void RunFoundEvent(CObjectEvent* event, CInstance* self, CInstance* other, int32_t type,
+                                                 int32_t subtype) {
+  if (event == nullptr) return;
+  // The globals go as one record, read and written whole: cheaper per event than field by field.
+  const EventDispatchState saved = g_EventState;
+  if (saved.depth + 1 > kPerformEventDepthLimit) {
+    ++g_EventState.depth;
+    Error_ReportRuntime("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                        true);
+    --g_EventState.depth;
+    return;
+  }
+  g_EventState = EventDispatchState{type, subtype, event->owner, saved.depth + 1};
+  Event_RunCode(event, self, other);
+  g_EventState = saved;
+}
+
+// An object's event in a step phase, looked up once for all its instances.
+struct PhaseEvent {
+  EventDispatchState inside;  // the event globals while its units run
+  CObjectEvent* event;
+  // The unit's compiled event function; null when each instance takes the general run (no
+  // event, another kind of unit, or past the nesting limit, which the general run reports).
+  CompiledEventFunction function;
+  uint32_t version;  // ObjectEventTablesVersion when looked up
+};
+
+// Out of line: the record stays in memory and the loop copies `inside` as one piece.
+[[gnu::noinline]] void LookUpPhaseEvent(PhaseEvent& found, const CObjectClass* object, int32_t type, int32_t subtype,
+                                        int32_t outerDepth) {
+  found.event = object->FindEvent(type, subtype);
+  found.inside = EventDispatchState{type, subtype, found.event != nullptr ? found.event->owner : -1, outerDepth + 1};
+  found.function = found.event != nullptr && outerDepth + 1 <= kPerformEventDepthLimit
+                       ? Code_EventFunction(found.event->code)
+                       : nullptr;
+  found.version = ObjectEventTablesVersion;
+}
+
+// One object's instances in a step phase (those `want` picks). While the units of a compiled
+// event function run one after another, the event globals and the action relative flag keep the
+// event's values between them, and go back to their outer values before anything else runs (a
+// filter, an instance's general run, the next object): each unit leaves them as it found them.
+template <bool kFiltered, typename Want>
+void PerformForObject(const CObjectClass* object, int32_t objectIndex, int32_t type, int32_t subtype, uint64_t stamp,
+                      Want& want) {
+  const EventDispatchState outer = g_EventState;
+  const uint8_t outerFlag = ActionRelativeFlag;
+  bool entered = false;
+  auto leave = [&] {
+    if (!entered) return;
+    g_EventState = outer;
+    ActionRelativeFlag = outerFlag;
+    entered = false;
+  };
+  PhaseEvent found;
+  LookUpPhaseEvent(found, object, type, subtype, outer.depth);
+  // Lists are not changed while a phase runs (moves wait for the list update), so the node
+  // after the current one is still valid once its event has run.
+  for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
+    CInstance* instance = node->instance;
+    // The next instance's record is far away in memory: ask for it while this one runs.
+    if (ObjectInstanceNode* ahead = node->next) __builtin_prefetch(&ahead->instance->instanceFlags);
+    if (!instance->Alive() || instance->creationStamp > stamp) continue;
+    if constexpr (kFiltered) {
+      leave();
+      if (!want(instance)) continue;
+    }
+    if (instance->object_index != objectIndex) {
+      // Changed object during the phase: it still sits here until the list update, and runs
+      // the event of its new object.
+      leave();
+      PerformEventForInstance(instance, instance, type, subtype);
+      continue;
+    }
+    if (!GateAllows(instance, type)) continue;
+    if (found.version != ObjectEventTablesVersion) LookUpPhaseEvent(found, object, type, subtype, outer.depth);
+    if (found.function == nullptr) {
+      leave();
+      RunFoundEvent(found.event, instance, instance, type, subtype);
+      continue;
+    }
+    g_EventState = found.inside;
+    ActionRelativeFlag = 0;
+    entered = true;
+    Code_RunEventFunction(found.function, instance, instance);
+  }
+  leave();
+}
+
+// A step phase over the (type, subtype) event list, for the instances `want` picks.
+template <bool kFiltered, typename Want>
+void PerformPhase(int32_t type, int32_t subtype, Want want) {
+  const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
+  const uint64_t stamp = InstancePassCounter++;
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < list->count; ++i) {
+    const int32_t objectIndex = list->objects[i];
+    const CObjectClass* object = Object_FindByIndex(objectIndex);
+    if (object != nullptr) PerformForObject<kFiltered>(object, objectIndex, type, subtype, stamp, want);
+  }
+}
+
 }  // namespace
 
 void PerformEvent_ResetState() { g_EventState = EventDispatchState{}; }
@@ -48,25 +154,7 @@ void PerformEvent_ResetState() { g_EventState = EventDispatchState{}; }
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   CObjectClass* object = Object_FindByIndex(objectIndex);
   if (object == nullptr) return;
-  CObjectEvent* event = object->FindEvent(type, subtype);
-  if (event == nullptr) return;
-  if (++g_EventState.depth > kPerformEventDepthLimit) {
-    Error_ReportRuntime("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
-                        true);
-    --g_EventState.depth;
-    return;
-  }
-  const int32_t savedObject = g_EventState.object;
-  const int32_t savedType = g_EventState.type;
-  const int32_t savedNumber = g_EventState.number;
-  g_EventState.type = type;
-  g_EventState.object = event->owner;
-  g_EventState.number = subtype;
-  Event_RunCode(event, self, other);
-  --g_EventState.depth;
-  g_EventState.object = savedObject;
-  g_EventState.type = savedType;
-  g_EventState.number = savedNumber;
+  RunFoundEvent(object->FindEvent(type, subtype), self, other, type, subtype);
 }
 
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
@@ -93,20 +181,12 @@ void PerformEventForAll(int32_t type, int32_t subtype) {
 }
 
 void PerformEventForEventList(int32_t type, int32_t subtype) {
-  const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
-  const uint64_t stamp = InstancePassCounter++;
-  if (list == nullptr) return;
-  for (int32_t i = 0; i < list->count; ++i) {
-    CObjectClass* object = Object_FindByIndex(list->objects[i]);
-    if (object == nullptr) continue;
-    // Lists are not changed while a phase runs (moves wait for the list update), so the node
-    // after the current one is still valid once its event has run.
-    for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
-      CInstance* instance = node->instance;
-      if (!instance->Alive() || instance->creationStamp > stamp) continue;
-      PerformEventForInstance(instance, instance, type, subtype);
-    }
-  }
+  PerformPhase<false>(type, subtype, [](CInstance*) { return true; });
+}
+
+void PerformEventForEventList(int32_t type, int32_t subtype, bool (*want)(CInstance* instance, void* context),
+                              void* context) {
+  PerformPhase<true>(type, subtype, [want, context](CInstance* instance) { return want(instance, context); });
 }
 
 void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {

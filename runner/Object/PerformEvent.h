@@ -29,6 +29,9 @@ void PerformEventForAll(int32_t type, int32_t subtype);
 // A step phase: advances InstancePassCounter, then for each object of the (type, subtype) event list
 // runs the event for its own alive instances created before the phase.
 void PerformEventForEventList(int32_t type, int32_t subtype);
+// The same phase for the instances `want` picks (asked after the alive and creation checks).
+void PerformEventForEventList(int32_t type, int32_t subtype, bool (*want)(CInstance* instance, void* context),
+                              void* context);
 void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // The parent object's version of the running event.
 void Event_Inherited(CInstance* self, CInstance* other);

@@ -117,6 +117,66 @@ TEST_F(CCodeTest, NothingRunsWhileTheGameIsNotRunning) {
   EXPECT_TRUE(g_ErrorState.pending);
 }
 
+TEST_F(CCodeTest, EventFunctionIsTheCompiledEventFunctionOfACodeUnitOnly) {
+  CCode step(0, 0), stepAlt(0, 1), script(1, 0), unbound(2, 0), nothing(-1, 0), stored(-1, 0);
+  nothing.kind = CCODE_KIND_NONE;
+  stored.kind = CCODE_KIND_VALUE;
+  const CompiledEventFunction function = Code_EventFunction(&step);
+  ASSERT_NE(function, nullptr);
+  function(kSelf, kOther);
+  EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
+  EXPECT_EQ(Code_EventFunction(&stepAlt), function);
+  EXPECT_EQ(Code_EventFunction(&script), nullptr);
+  EXPECT_EQ(Code_EventFunction(&unbound), nullptr);
+  EXPECT_EQ(Code_EventFunction(&nothing), nullptr);
+  EXPECT_EQ(Code_EventFunction(&stored), nullptr);
+  EXPECT_EQ(Code_EventFunction(nullptr), nullptr);
+  // A value unit keeps its compiled entry but is never run as a function.
+  stored.compiled = step.compiled;
+  EXPECT_EQ(Code_EventFunction(&stored), nullptr);
+}
+
+TEST_F(CCodeTest, RunEventFunctionClearsThePendingErrorAndCallsOnlyWhileTheGameRuns) {
+  CCode step(0, 0);
+  g_ErrorState.pending = true;
+  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOther);
+  EXPECT_FALSE(g_ErrorState.pending);
+  EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
+  EXPECT_EQ(Log::self, kSelf);
+  EXPECT_EQ(Log::other, kOther);
+  Code_Seams().gameRunning = [] { return false; };
+  g_ErrorState.pending = true;
+  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOther);
+  EXPECT_EQ(Log::calls.size(), 1u);
+  EXPECT_TRUE(g_ErrorState.pending);
+}
+
+TEST_F(CCodeTest, ExecuteEventRunsEachKindAsExecuteDoes) {
+  CCode step(0, 0), script(1, 0), unbound(2, 0), stored(-1, 0);
+  stored.kind = CCODE_KIND_VALUE;
+  RValue_SetString(&stored.value, "kept");
+  g_ErrorState.pending = true;
+  Code_ExecuteEvent(&step, kSelf, kOther);
+  EXPECT_FALSE(g_ErrorState.pending);
+  EXPECT_EQ(Log::self, kSelf);
+  EXPECT_EQ(Log::other, kOther);
+  Code_ExecuteEvent(&script, kSelf, kOther);
+  g_ErrorState.pending = true;
+  Code_ExecuteEvent(&unbound, kSelf, kOther);
+  EXPECT_FALSE(g_ErrorState.pending) << "a unit without a function still clears it";
+  Code_ExecuteEvent(&stored, kSelf, kOther);  // its value goes to a scratch result and is freed
+  Code_ExecuteEvent(nullptr, kSelf, kOther);
+  EXPECT_EQ(Log::calls, (std::vector<std::string>{"step", "script"}));
+  EXPECT_STREQ(RValue_GetText(&stored.value), "kept");
+
+  Code_Seams().gameRunning = [] { return false; };
+  g_ErrorState.pending = true;
+  Code_ExecuteEvent(&step, kSelf, kOther);
+  Code_ExecuteEvent(&script, kSelf, kOther);
+  EXPECT_EQ(Log::calls.size(), 2u);
+  EXPECT_TRUE(g_ErrorState.pending);
+}
+
 // ---- bytecode units ----------------------------------------------------------------------
 
 const uint8_t kBytecode[8] = {0, 0, 0, 0x9C, 0, 0, 0, 0x9C};

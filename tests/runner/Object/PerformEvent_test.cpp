@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/ObjectEvent.h"
@@ -189,6 +195,190 @@ TEST_F(PerformEventTest, EventRunCodeClearsTheRelativeFlagForTheCall) {
   ActionRelativeFlag = 0;
   EXPECT_EQ(seenInside, 0);
   EXPECT_EQ(after, 1);
+}
+
+// ---- step phases ---------------------------------------------------------------------------
+
+namespace {
+// What a unit saw of the globals while it ran.
+struct SeenGlobals {
+  int type;
+  int number;
+  int object;
+  int depth;
+  int relative;
+  bool operator==(const SeenGlobals&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const SeenGlobals& g) {
+  return os << "{" << g.type << "," << g.number << "," << g.object << "," << g.depth << "," << g.relative << "}";
+}
+SeenGlobals Now() {
+  return {g_EventState.type, g_EventState.number, g_EventState.object, g_EventState.depth, ActionRelativeFlag};
+}
+}  // namespace
+
+TEST_F(PerformEventTest, StepPhaseRunsEachUnitWithTheEventGlobalsAndPutsTheOuterOnesBack) {
+  LoadAndBuild({Obj("parent", -1, {Ev(kStep, 2, 20)}), Obj("child", 0), Obj("own", -1, {Ev(kStep, 2, 21)})});
+  static std::vector<SeenGlobals> seen;
+  seen.clear();
+  // Each unit leaves the relative flag set: the next one still starts with it cleared.
+  auto unit = [](CInstance*, CInstance*) {
+    seen.push_back(Now());
+    ActionRelativeFlag = 1;
+  };
+  actions[20] = unit;
+  actions[21] = unit;
+  Spawn(0);
+  Spawn(1);
+  Spawn(1);
+  Spawn(2);
+  const EventDispatchState outer{EVENT_OTHER, 9, 2, 4};
+  g_EventState = outer;
+  ActionRelativeFlag = 1;
+  PerformEventForEventList(kStep, 2);
+  EXPECT_EQ(seen, (std::vector<SeenGlobals>{{kStep, 2, 0, 5, 0}, {kStep, 2, 0, 5, 0}, {kStep, 2, 0, 5, 0},
+                                            {kStep, 2, 2, 5, 0}}));
+  EXPECT_EQ(Now(), (SeenGlobals{EVENT_OTHER, 9, 2, 4, 1}));
+  ActionRelativeFlag = 0;
+}
+
+TEST_F(PerformEventTest, StepPhaseRunsTheNewObjectsEventForAnInstanceThatChangedObjectDuringIt) {
+  LoadAndBuild({Obj("first", -1, {Ev(kStep, 0, 22)}), Obj("second", -1, {Ev(kStep, 0, 23)})});
+  CInstance* a = Spawn(0);
+  CInstance* b = Spawn(0);
+  actions[22] = [b](CInstance* self, CInstance*) {
+    if (self != b) b->SetObjectDeferred(1);
+  };
+  PerformEventForEventList(kStep, 0);
+  // b still sits in the first object's list until the list update, and runs the second's event
+  // there, once.
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, a->id, a->id, 0}, {kStep, 0, b->id, b->id, 1}}));
+  b->ReRegister();
+  InstanceReRegistrationList.Clear();
+}
+
+TEST_F(PerformEventTest, StepPhaseStopsRunningOnceAUnitAsksForAnotherRoom) {
+  LoadAndBuild({Obj("first", -1, {Ev(kStep, 1, 24)}), Obj("second", -1, {Ev(kStep, 1, 25)})});
+  CInstance* a = Spawn(0);
+  Spawn(0)->instanceFlags |= INSTANCE_PERSISTENT;
+  Spawn(1);
+  actions[24] = [](CInstance*, CInstance*) { NewRoomRequest = 4; };
+  PerformEventForEventList(kStep, 1);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 1, a->id, a->id, 0}}));
+}
+
+TEST_F(PerformEventTest, StepPhaseAtTheNestingLimitReportsForEveryInstanceAndRunsNothing) {
+  LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 26)})});
+  Spawn(0);
+  Spawn(0);
+  g_EventState.depth = kPerformEventDepthLimit;
+  PerformEventForEventList(kStep, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(g_EventState.depth, kPerformEventDepthLimit);
+  EXPECT_NE(consoles.Main().find("PerformEvent recursion depth failure"), std::string::npos) << consoles.Main();
+  EXPECT_TRUE(g_ErrorState.reported);
+  g_EventState.depth = kPerformEventDepthLimit - 1;
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log.size(), 2u) << "one level below the limit every instance runs";
+}
+
+TEST_F(PerformEventTest, StepPhaseRunsNoUnitWhileTheGameIsNotRunning) {
+  LoadAndBuild({Obj("o", -1, {Ev(kStep, 0, 27)})});
+  CInstance* a = Spawn(0);
+  CInstance* b = Spawn(0);
+  // The first unit ends the run: the second instance's unit does not run.
+  static bool running = true;
+  running = true;
+  Code_Seams().gameRunning = [] { return running; };
+  actions[27] = [](CInstance*, CInstance*) { running = false; };
+  g_ErrorState.pending = true;
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, a->id, a->id, 0}}));
+  g_ErrorState.pending = true;
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_TRUE(g_ErrorState.pending) << "a unit that does not run leaves the pending error";
+  Code_ResetSeams();
+  g_ErrorState.pending = false;
+  (void)b;
+}
+
+TEST_F(PerformEventTest, StepPhaseSeesAnEventTableChangeMadeByAUnit) {
+  // Both children inherit the parent's Step; the first child's unit deletes the parent, and with
+  // it the inherited entries: the second child has no Step event left.
+  LoadAndBuild({Obj("parent", -1, {Ev(kStep, 0, 28)}), Obj("child", 0)});
+  CInstance* first = Spawn(1);
+  Spawn(1);
+  actions[28] = [](CInstance*, CInstance*) { Object_Delete(0); };
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{kStep, 0, first->id, first->id, 0}}));
+}
+
+TEST_F(PerformEventTest, StepPhaseRunsAScriptUnitThroughItsFullCallingConvention) {
+  LoadAndBuild({Obj("parent", -1, {Ev(kStep, 0, 29)}), Obj("child", 0)});
+  static std::vector<SeenGlobals> seen;
+  static std::vector<int> selves;
+  seen.clear();
+  selves.clear();
+  static const CompiledFunctionEntry script = [] {
+    CompiledFunctionEntry e{};
+    e.name = "code_29";
+    e.script = [](CInstance* self, CInstance*, RValue* result, int argc, RValue**) {
+      seen.push_back(Now());
+      selves.push_back(argc == 0 && result != nullptr ? self->id : -1);
+      return result;
+    };
+    e.kind = COMPILED_SCRIPT;
+    return e;
+  }();
+  Object_FindByIndex(0)->FindEvent(kStep, 0)->code->compiled = &script;
+  CInstance* p = Spawn(0);
+  CInstance* c = Spawn(1);
+  PerformEventForEventList(kStep, 0);
+  EXPECT_EQ(selves, (std::vector<int>{p->id, c->id}));
+  EXPECT_EQ(seen, (std::vector<SeenGlobals>{{kStep, 0, 0, 1, 0}, {kStep, 0, 0, 1, 0}}));
+  EXPECT_EQ(g_EventState.depth, 0);
+}
+
+TEST_F(PerformEventTest, FilteredStepPhaseAsksTheFilterUnderTheOuterGlobals) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_MOUSE, 10, 30)})});
+  actions[30] = [](CInstance*, CInstance*) { ActionRelativeFlag = 1; };
+  CInstance* a = Spawn(0);
+  CInstance* b = Spawn(0);
+  CInstance* c = Spawn(0);
+  c->instanceFlags |= INSTANCE_DEAD;
+  struct Filter {
+    CInstance* skip;
+    std::vector<int> asked;
+    std::vector<SeenGlobals> seen;
+  } filter{b, {}, {}};
+  g_EventState = EventDispatchState{kStep, 1, 0, 0};
+  PerformEventForEventList(
+      EVENT_MOUSE, 10,
+      [](CInstance* instance, void* context) {
+        auto* f = static_cast<Filter*>(context);
+        f->asked.push_back(instance->id);
+        f->seen.push_back(Now());
+        return instance != f->skip;
+      },
+      &filter);
+  EXPECT_EQ(filter.asked, (std::vector<int>{a->id, b->id})) << "dead instances are not asked";
+  EXPECT_EQ(filter.seen, (std::vector<SeenGlobals>{{kStep, 1, 0, 0, 0}, {kStep, 1, 0, 0, 0}}));
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_MOUSE, 10, a->id, a->id, 0}}));
+  EXPECT_EQ(Now(), (SeenGlobals{kStep, 1, 0, 0, 0}));
+}
+
+TEST_F(PerformEventTest, FilteredStepPhaseTakesPartFromTheNextPhaseForInstancesCreatedDuringIt) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_OTHER, 40, 31)})});
+  CInstance* a = Spawn(0);
+  actions[31] = [](CInstance*, CInstance*) { current->Spawn(0); };
+  auto all = [](CInstance*, void*) { return true; };
+  PerformEventForEventList(EVENT_OTHER, 40, all, nullptr);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_OTHER, 40, a->id, a->id, 0}}));
+  log.clear();
+  actions[31] = nullptr;
+  PerformEventForEventList(EVENT_OTHER, 40, all, nullptr);
+  EXPECT_EQ(log.size(), 2u);
 }
 
 // ---- InstanceIterator ----------------------------------------------------------------------
