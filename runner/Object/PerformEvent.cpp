@@ -136,9 +136,8 @@ void PerformForObject(const CObjectClass* object, int32_t objectIndex, int32_t t
 
 // A step phase over the (type, subtype) event list, for the instances `want` picks.
 template <bool kFiltered, typename Want>
-void PerformPhase(int32_t type, int32_t subtype, Want want) {
+void PerformPhase(int32_t type, int32_t subtype, uint64_t stamp, Want want) {
   const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
-  const uint64_t stamp = InstancePassCounter++;
   if (list == nullptr) return;
   for (int32_t i = 0; i < list->count; ++i) {
     const int32_t objectIndex = list->objects[i];
@@ -181,12 +180,12 @@ void PerformEventForAll(int32_t type, int32_t subtype) {
 }
 
 void PerformEventForEventList(int32_t type, int32_t subtype) {
-  PerformPhase<false>(type, subtype, [](CInstance*) { return true; });
+  PerformPhase<false>(type, subtype, InstancePassCounter++, [](CInstance*) { return true; });
 }
 
-void PerformEventForEventList(int32_t type, int32_t subtype, bool (*want)(CInstance* instance, void* context),
-                              void* context) {
-  PerformPhase<true>(type, subtype, [want, context](CInstance* instance) { return want(instance, context); });
+void PerformEventForEventList(int32_t type, int32_t subtype, uint64_t stamp,
+                              bool (*want)(CInstance* instance, void* context), void* context) {
+  PerformPhase<true>(type, subtype, stamp, [want, context](CInstance* instance) { return want(instance, context); });
 }
 
 void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {

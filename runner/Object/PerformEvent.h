@@ -29,9 +29,11 @@ void PerformEventForAll(int32_t type, int32_t subtype);
 // A step phase: advances InstancePassCounter, then for each object of the (type, subtype) event list
 // runs the event for its own alive instances created before the phase.
 void PerformEventForEventList(int32_t type, int32_t subtype);
-// The same phase for the instances `want` picks (asked after the alive and creation checks).
-void PerformEventForEventList(int32_t type, int32_t subtype, bool (*want)(CInstance* instance, void* context),
-                              void* context);
+// The same walk for the instances `want` picks (asked after the alive and creation checks), among
+// those created before `stamp` (a value taken from InstancePassCounter++; phases that belong
+// together share one).
+void PerformEventForEventList(int32_t type, int32_t subtype, uint64_t stamp,
+                              bool (*want)(CInstance* instance, void* context), void* context);
 void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // The parent object's version of the running event.
 void Event_Inherited(CInstance* self, CInstance* other);

@@ -73,18 +73,9 @@ void FreshBox(CInstance* instance) {
 // Runs an event for every eligible instance of the objects that have it; `want` picks instances.
 template <typename Want>
 void PerformFiltered(int32_t type, int32_t subtype, Want want) {
-  const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
-  const uint64_t stamp = InstancePassCounter++;
-  if (list == nullptr) return;
-  for (int32_t i = 0; i < list->count; ++i) {
-    CObjectClass* object = Object_FindByIndex(list->objects[i]);
-    if (object == nullptr) continue;
-    for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
-      CInstance* instance = node->instance;
-      if (!instance->Alive() || instance->creationStamp > stamp || !want(instance)) continue;
-      PerformEventForInstance(instance, instance, type, subtype);
-    }
-  }
+  PerformEventForEventList(
+      type, subtype, InstancePassCounter++,
+      [](CInstance* instance, void* filter) { return (*static_cast<Want*>(filter))(instance); }, &want);
 }
 
 // The mouse point in the instance's bounding box.
@@ -280,22 +271,20 @@ void Instance_UpdateAnimation(CInstance* instance) {
 
 void HandleStep(int32_t kind) { PerformEventForEventList(EVENT_STEP, kind); }
 
+// Every alarm of the step counts down the instances that were there when the alarms began; one
+// reaching 0 runs.
 void HandleAlarm() {
   const uint64_t stamp = InstancePassCounter++;
   for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
-    const ObjectEventList* list = ObjectEventLists_Get(EVENT_ALARM, a);
-    if (list == nullptr) continue;
-    for (int32_t i = 0; i < list->count; ++i) {
-      CObjectClass* object = Object_FindByIndex(list->objects[i]);
-      if (object == nullptr) continue;
-      for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
-        CInstance* instance = node->instance;
-        if (!instance->Alive() || instance->creationStamp > stamp) continue;
-        if (instance->alarm[a] < 0) continue;
-        --instance->alarm[a];
-        if (instance->alarm[a] == 0) PerformEventForInstance(instance, instance, EVENT_ALARM, a);
-      }
-    }
+    PerformEventForEventList(
+        EVENT_ALARM, a, stamp,
+        [](CInstance* instance, void* alarm) {
+          int32_t& count = instance->alarm[*static_cast<int32_t*>(alarm)];
+          if (count < 0) return false;
+          --count;
+          return count == 0;
+        },
+        &a);
   }
 }
 

@@ -354,7 +354,7 @@ TEST_F(PerformEventTest, FilteredStepPhaseAsksTheFilterUnderTheOuterGlobals) {
   } filter{b, {}, {}};
   g_EventState = EventDispatchState{kStep, 1, 0, 0};
   PerformEventForEventList(
-      EVENT_MOUSE, 10,
+      EVENT_MOUSE, 10, InstancePassCounter++,
       [](CInstance* instance, void* context) {
         auto* f = static_cast<Filter*>(context);
         f->asked.push_back(instance->id);
@@ -373,11 +373,11 @@ TEST_F(PerformEventTest, FilteredStepPhaseTakesPartFromTheNextPhaseForInstancesC
   CInstance* a = Spawn(0);
   actions[31] = [](CInstance*, CInstance*) { current->Spawn(0); };
   auto all = [](CInstance*, void*) { return true; };
-  PerformEventForEventList(EVENT_OTHER, 40, all, nullptr);
+  PerformEventForEventList(EVENT_OTHER, 40, InstancePassCounter++, all, nullptr);
   EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_OTHER, 40, a->id, a->id, 0}}));
   log.clear();
   actions[31] = nullptr;
-  PerformEventForEventList(EVENT_OTHER, 40, all, nullptr);
+  PerformEventForEventList(EVENT_OTHER, 40, InstancePassCounter++, all, nullptr);
   EXPECT_EQ(log.size(), 2u);
 }
 
