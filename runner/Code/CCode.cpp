@@ -123,9 +123,9 @@ bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result
           RValue_Free(&scratch);
         }
       } else if (unit->HasBytecode()) {
-        if (seams.profilerActive()) seams.profilerEnter(kProfilerCategoryCode, unit->index);
+        if (g_ProfilerActive) seams.profilerEnter(kProfilerCategoryCode, unit->index);
         VM_ExecCode(unit, self, other, result);
-        if (seams.profilerActive()) seams.profilerLeave();
+        if (g_ProfilerActive) seams.profilerLeave();
       }
       break;
     case CCODE_KIND_VALUE:

@@ -3,6 +3,8 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/Variable_Registry.h"
 
+
+bool g_ProfilerActive = false;
 namespace {
 
 void NoContext(ErrorReportContext*) {}
@@ -87,7 +89,6 @@ constexpr CodeSeams Defaults() {
   s.debuggerShowError = IgnoreText;
   s.debuggerText = IgnoreText;
   s.systemDebugText = IgnoreText;
-  s.profilerActive = No;
   s.profilerEnter = NoProfilerEnter;
   s.profilerLeave = Nothing;
   return s;

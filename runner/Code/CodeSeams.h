@@ -93,10 +93,14 @@ struct CodeSeams {
   // while debug_event "OutputDebugOn" holds).
   void (*debuggerText)(const char* text);
   void (*systemDebugText)(const char* text);
-  bool (*profilerActive)();
+  // A profiler scope opened and closed; called only while g_ProfilerActive is set.
   void (*profilerEnter)(int32_t category, int32_t name);
   void (*profilerLeave)();
 };
+
+// Set while the profiler records (never, until the profiler is built). A plain flag, because
+// every event and collision check asks it.
+extern bool g_ProfilerActive;
 
 CodeSeams& Code_Seams();
 // Every entry back to its default.

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "runner/Animation/Skeleton.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Object/CInstance.h"
-#include "runner/Support/OptionsRecord.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomSeams.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/OptionsRecord.h"
 
 namespace {
 
@@ -155,11 +156,11 @@ bool SeparatedOn(const OrientedBox& p, const OrientedBox& q, double nx, double n
 }  // namespace
 
 CollisionProfileScope::CollisionProfileScope(int nameIndex) {
-  if (Room_Seams().profilerActive()) Room_Seams().profilerEnter(kProfilerCategoryRunner, nameIndex);
+  if (g_ProfilerActive) Room_Seams().profilerEnter(kProfilerCategoryRunner, nameIndex);
 }
 
 CollisionProfileScope::~CollisionProfileScope() {
-  if (Room_Seams().profilerActive()) Room_Seams().profilerLeave();
+  if (g_ProfilerActive) Room_Seams().profilerLeave();
 }
 
 bool CollisionTreeOn() { return Options_Has(kOption_CollisionTree); }

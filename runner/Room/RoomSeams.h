@@ -6,8 +6,7 @@
 struct RoomSeams {
   // Steps per second of the game clock (never 0).
   double (*gameSpeed)() = [] { return 30.0; };
-  // The profiler: on or off, and a scope of the runner's own work opened and closed.
-  bool (*profilerActive)() = [] { return false; };
+  // The profiler: a scope of the runner's own work opened and closed (while g_ProfilerActive).
   void (*profilerEnter)(int category, int nameIndex) = [](int, int) {};
   void (*profilerLeave)() = [] {};
 };

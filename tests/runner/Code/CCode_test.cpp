@@ -44,6 +44,7 @@ class CCodeTest : public ::testing::Test {
   }
   void TearDown() override {
     g_GameFile.hasCode = false;
+    g_ProfilerActive = false;
     Code_Main_Free();
     Script_Free();
     CompiledCode_Free();
@@ -186,7 +187,7 @@ class CCodeBytecodeTest : public CCodeTest {
   void SetUp() override {
     CCodeTest::SetUp();
     CompiledCode_Free();
-    profilerOn_ = true;
+    g_ProfilerActive = true;
     CodeSeams& s = Code_Seams();
     g_GameFile.hasCode = true;
     s.codeCount = [] { return 2; };
@@ -202,13 +203,11 @@ class CCodeBytecodeTest : public CCodeTest {
       out->flags = 4;
       return true;
     };
-    s.profilerActive = [] { return profilerOn_; };
     s.profilerEnter = [](int32_t category, int32_t name) {
       Log::calls.push_back("enter " + std::to_string(category) + " " + std::to_string(name));
     };
     s.profilerLeave = [] { Log::calls.push_back("leave"); };
   }
-  static inline bool profilerOn_ = true;
 };
 
 // The runtime has no interpreter yet: a bytecode unit's run does nothing between the profiler marks.
@@ -226,7 +225,7 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForThePr
   EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "leave"}));
 
   Log::calls.clear();
-  profilerOn_ = false;
+  g_ProfilerActive = false;
   Code_Execute(&unit, kSelf, kOther, nullptr);
   EXPECT_TRUE(Log::calls.empty());
 

@@ -95,7 +95,7 @@ TEST_F(CodeSeamsTest, DevicesExtensionsAssetsAndDebuggerAnswerAbsent) {
   s.debuggerShowError("text");
   s.debuggerText("text");
   s.systemDebugText("text");
-  EXPECT_FALSE(s.profilerActive());
+  EXPECT_FALSE(g_ProfilerActive);
   s.profilerEnter(1, 0);
   s.profilerLeave();
 }
