@@ -1,5 +1,7 @@
 #include "runner/Platform/MemoryManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
@@ -139,7 +141,8 @@ class LiveBlockSet {
 
 LiveBlockSet g_Live;
 size_t g_TrackedTotal = 0;
-bool g_PoolsEnabled = false;
+// Read on every allocation without the lock; only tests switch it.
+std::atomic<bool> g_PoolsEnabled{false};
 bool g_PoolsInitialised = false;
 unsigned g_FrameCount = 0;
 
@@ -217,15 +220,28 @@ void FreeTracked(uintptr_t block) {
   std::free(reinterpret_cast<void*>(block - kHeaderSize));
 }
 
+// --- Size classes.
+
+constexpr int kClassCount = 8;
+
 // Size class index of a pool size, or -1.
 int PoolIndex(size_t size) {
   if (size <= 512) return size <= 8 ? 0 : static_cast<int>(std::bit_width(size - 1)) - 3;
   return size == 16384 ? 7 : -1;
 }
 
-CBucketBase* const g_PoolByIndex[8] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
-                                       &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
-constexpr uint32_t kItemSizeByIndex[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
+CBucketBase* const g_PoolByIndex[kClassCount] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
+                                                 &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
+constexpr uint32_t kItemSizeByIndex[kClassCount] = {8, 16, 32, 64, 128, 256, 512, 16384};
+
+// Size class index of one of the pools above, from its item size (a power of two), or -1.
+constexpr int8_t kIndexByItemShift[15] = {-1, -1, -1, 0, 1, 2, 3, 4, 5, 6, -1, -1, -1, -1, 7};
+
+int ClassIndexOf(const CBucketBase* pool) {
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(pool->itemBytes));
+  const int index = shift < 15 ? kIndexByItemShift[shift] : -1;
+  return index >= 0 && g_PoolByIndex[index] == pool ? index : -1;
+}
 
 [[gnu::noinline]] void PoolAddPage(int index) {
   switch (index) {
@@ -240,13 +256,206 @@ constexpr uint32_t kItemSizeByIndex[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
   }
 }
 
-// The pop of CBucket::Alloc without a branch per size class.
-inline void* PoolItemAlloc(int index, bool clear) {
+// The caller holds the allocator lock.
+void* PoolTakeLocked(int index) {
   CBucketBase* pool = g_PoolByIndex[index];
   if (pool->freeHead == nullptr) [[unlikely]] PoolAddPage(index);
-  void* item = pool->TakeFree();
-  if (clear) std::memset(item, 0, kItemSizeByIndex[index]);
+  return pool->TakeFree();
+}
+
+[[gnu::noinline]] void PoolsInitialise() {
+  PoolPageTable_Init();
+  for (CBucketBase* pool : g_PoolByIndex) pool->Init();
+  g_PoolsInitialised = true;
+}
+
+// --- Per-thread caches.
+//
+// Each thread keeps a small stack of items per size class and serves its allocations and frees
+// from it with no lock and no atomic read-modify-write. Only to refill an empty stack or to give
+// back the older half of a full one does a thread take the allocator lock, and then it moves
+// half a stack at once: to or from the class's depot (a stack of pointers, so the move is a
+// copy and the items themselves are not touched) or, when the depot is empty or full, the
+// pool's own free list. Items lent to caches and the depot still belong to their pool (a thread
+// may free an item another thread took) and count as free: the count queries add up the
+// depot and every live thread's stack, so a pool's counts stay exact. A thread's stacks go
+// back when it ends; frees made after that, by destructors running later, go to the pools.
+
+// Up to about 16 KiB of items per class in a thread's stack, at least a few of the largest.
+constexpr int kCacheCapacity[kClassCount] = {128, 128, 128, 128, 128, 64, 32, 8};
+constexpr int kCacheStart[kClassCount] = {0, 128, 256, 384, 512, 640, 704, 736};
+constexpr int kCacheSlots = 744;
+static_assert(kCacheStart[kClassCount - 1] + kCacheCapacity[kClassCount - 1] == kCacheSlots);
+// The depot holds pointers only, so it can be generous: a burst of frees up to this many items
+// parks there rather than on the free list.
+constexpr int kDepotCapacity[kClassCount] = {4096, 4096, 4096, 4096, 4096, 2048, 2048, 1024};
+constexpr int kDepotStart[kClassCount] = {0, 4096, 8192, 12288, 16384, 20480, 22528, 24576};
+constexpr int kDepotSlots = 25600;
+static_assert(kDepotStart[kClassCount - 1] + kDepotCapacity[kClassCount - 1] == kDepotSlots);
+
+// Under the allocator lock.
+void* g_DepotSlots[kDepotSlots];
+int g_DepotHeld[kClassCount];
+
+enum class CacheState : uint8_t { kUnlisted, kListed, kGone };
+
+struct ThreadCache {
+  // Items held per class. Only the owning thread changes them; the count queries read them
+  // under the allocator lock, hence atomics written with plain loads and stores.
+  std::atomic<int> held[kClassCount];
+  // Frees beyond this go to the slow path: 0 until the cache is listed and after it is gone, so
+  // the first free of a thread lists it and a gone thread's frees reach the pools.
+  int limit[kClassCount];
+  CacheState state;
+  ThreadCache* next;  // the list of live caches, under the allocator lock
+  ThreadCache* prev;
+  void* slots[kCacheSlots];  // per class, oldest first
+};
+
+constinit thread_local ThreadCache t_Cache{};
+ThreadCache* g_Caches = nullptr;
+
+// Gives the thread's cache back to the pools when the thread ends.
+struct ThreadCacheReturn {
+  ~ThreadCacheReturn();
+};
+
+thread_local ThreadCacheReturn t_CacheReturn;
+
+// Parks n items (oldest first) in the class's depot, or on its pool's free list past the depot's
+// capacity. The caller holds the allocator lock.
+void GiveBack(int index, void* const* items, int n) {
+  void** depot = &g_DepotSlots[kDepotStart[index]];
+  const int held = g_DepotHeld[index];
+  const int parked = std::min(n, kDepotCapacity[index] - held);
+  std::memcpy(depot + held, items + (n - parked), static_cast<size_t>(parked) * sizeof(void*));
+  g_DepotHeld[index] = held + parked;
+  CBucketBase* pool = g_PoolByIndex[index];
+  for (int i = n - parked - 1; i >= 0; --i) pool->PutFree(items[i]);
+}
+
+// The caller holds the allocator lock.
+void ListCache(ThreadCache& c) {
+  // Touching the thread's returner registers its destructor with the thread's exit.
+  ThreadCacheReturn* returner = &t_CacheReturn;
+  asm volatile("" : : "r"(returner) : "memory");
+  for (int i = 0; i < kClassCount; ++i) c.limit[i] = kCacheCapacity[i];
+  c.state = CacheState::kListed;
+  c.prev = nullptr;
+  c.next = g_Caches;
+  if (g_Caches != nullptr) g_Caches->prev = &c;
+  g_Caches = &c;
+}
+
+ThreadCacheReturn::~ThreadCacheReturn() {
+  AllocatorGuard guard;
+  ThreadCache& c = t_Cache;
+  if (c.state != CacheState::kListed) return;
+  for (int index = 0; index < kClassCount; ++index) {
+    GiveBack(index, &c.slots[kCacheStart[index]], c.held[index].load(std::memory_order_relaxed));
+    c.held[index].store(0, std::memory_order_relaxed);
+    c.limit[index] = 0;
+  }
+  if (c.prev != nullptr) c.prev->next = c.next;
+  else g_Caches = c.next;
+  if (c.next != nullptr) c.next->prev = c.prev;
+  c.state = CacheState::kGone;
+}
+
+// Slow path of CacheTake: the stack of this class is empty.
+[[gnu::noinline]] void* CacheRefill(int index) {
+  AllocatorGuard guard;
+  if (!g_PoolsInitialised) PoolsInitialise();
+  ThreadCache& c = t_Cache;
+  if (c.state == CacheState::kGone) return PoolTakeLocked(index);
+  if (c.state == CacheState::kUnlisted) ListCache(c);
+  // Half a stack: the depot's most recently parked items keep their order; below them, any
+  // taken from the free list, whose first item is handed out first as without a cache.
+  const int want = kCacheCapacity[index] / 2;
+  void** slots = &c.slots[kCacheStart[index]];
+  const int held = g_DepotHeld[index];
+  const int fromDepot = std::min(want, held);
+  std::memcpy(slots, &g_DepotSlots[kDepotStart[index] + held - fromDepot], static_cast<size_t>(fromDepot) * sizeof(void*));
+  g_DepotHeld[index] = held - fromDepot;
+  int n = fromDepot;
+  if (n == 0) {
+    CBucketBase* pool = g_PoolByIndex[index];
+    if (pool->freeHead == nullptr) PoolAddPage(index);
+    n = std::min(want, pool->listFree);
+    for (int i = n - 1; i >= 0; --i) slots[i] = pool->TakeFree();
+  }
+  c.held[index].store(n - 1, std::memory_order_relaxed);
+  return slots[n - 1];
+}
+
+// Slow path of CachePut: the stack of this class is full, or the cache is not listed.
+[[gnu::noinline]] void CacheOverflow(int index, void* item) {
+  AllocatorGuard guard;
+  ThreadCache& c = t_Cache;
+  if (c.state == CacheState::kGone) {
+    GiveBack(index, &item, 1);
+    return;
+  }
+  if (c.state == CacheState::kUnlisted) ListCache(c);
+  void** slots = &c.slots[kCacheStart[index]];
+  int n = c.held[index].load(std::memory_order_relaxed);
+  if (n >= c.limit[index]) {
+    // The older half goes; the recently freed, likely still in the processor's cache, stay.
+    const int keep = kCacheCapacity[index] / 2;
+    const int give = n - keep;
+    GiveBack(index, slots, give);
+    std::memmove(slots, slots + give, static_cast<size_t>(keep) * sizeof(void*));
+    n = keep;
+  }
+  slots[n] = item;
+  c.held[index].store(n + 1, std::memory_order_relaxed);
+}
+
+inline void* CacheTake(int index) {
+  ThreadCache& c = t_Cache;
+  const int n = c.held[index].load(std::memory_order_relaxed);
+  if (n == 0) [[unlikely]] return CacheRefill(index);
+  void* item = c.slots[kCacheStart[index] + n - 1];
+  c.held[index].store(n - 1, std::memory_order_relaxed);
   return item;
+}
+
+inline void CachePut(int index, void* item) {
+  ThreadCache& c = t_Cache;
+  const int n = c.held[index].load(std::memory_order_relaxed);
+  if (n >= c.limit[index]) [[unlikely]] {
+    CacheOverflow(index, item);
+    return;
+  }
+  c.slots[kCacheStart[index] + n] = item;
+  c.held[index].store(n + 1, std::memory_order_relaxed);
+}
+
+// The pool holding p, or null. The map is read without the lock; the halving search over the
+// page table, which moves as it grows, only under it.
+inline CBucketBase* PoolOf(const void* p) {
+  if (PoolPageMap_IsComplete()) [[likely]] return PoolPageMap_FindInMap(p);
+  AllocatorGuard guard;
+  return PoolPageTable_Find(p);
+}
+
+// Takes back an item found in a pool's page. A pointer inside one of our pages is never the
+// general heap's, even when refused.
+inline void PoolFree(CBucketBase* pool, void* p) {
+  if (!pool->pagesListed) [[unlikely]] {
+    AllocatorGuard guard;
+    pool->FreeFound(p);
+    return;
+  }
+  // A pointer that is not an item start would break the free list: refuse it, as the pool does.
+  if ((reinterpret_cast<uintptr_t>(p) & (pool->itemBytes - 1)) != 0) return;
+  const int index = ClassIndexOf(pool);
+  if (index < 0) [[unlikely]] {
+    AllocatorGuard guard;
+    pool->FreeFound(p);
+    return;
+  }
+  CachePut(index, p);
 }
 
 void ReportFailure(size_t size) {
@@ -269,47 +478,31 @@ struct StaticInit {
   }
 } g_StaticInit;
 
-}  // namespace
-
-namespace {
-
-[[gnu::noinline]] void PoolsInitialise() {
-  PoolPageTable_Init();
-  for (CBucketBase* pool : g_PoolByIndex) pool->Init();
-  g_PoolsInitialised = true;
-}
-
-// The pool step; the caller holds the allocator lock.
-inline void* PoolAllocLocked(size_t size, bool clear) {
-  if (!g_PoolsEnabled) return nullptr;
-  if (!g_PoolsInitialised) [[unlikely]] PoolsInitialise();
+// The pool step: an item of the size's class, or null when the pools are off or no class fits.
+inline void* PoolAllocInline(size_t size, bool clear) {
+  if (!g_PoolsEnabled.load(std::memory_order_relaxed)) return nullptr;
   const int index = PoolIndex(size);
   if (index < 0) return nullptr;
-  return PoolItemAlloc(index, clear);
+  void* item = CacheTake(index);
+  if (clear) std::memset(item, 0, kItemSizeByIndex[index]);
+  return item;
 }
 
-}  // namespace
-
-void* MemoryManager_PoolAlloc(size_t size, bool clear) {
+[[gnu::noinline]] void* AllocTrackedGuarded(size_t size, bool clear) {
   AllocatorGuard guard;
-  return PoolAllocLocked(size, clear);
-}
-
-namespace {
-
-[[gnu::noinline]] void* AllocTrackedLocked(size_t size, bool clear) {
   void* p = AllocTracked(size);
   if (p != nullptr && clear) std::memset(p, 0, size);
   return p;
 }
 
 inline void* AllocRawInline(size_t size, bool clear) {
-  AllocatorGuard guard;
-  if (void* item = PoolAllocLocked(size, clear)) [[likely]] return item;
-  return AllocTrackedLocked(size, clear);
+  if (void* item = PoolAllocInline(size, clear)) [[likely]] return item;
+  return AllocTrackedGuarded(size, clear);
 }
 
 }  // namespace
+
+void* MemoryManager_PoolAlloc(size_t size, bool clear) { return PoolAllocInline(size, clear); }
 
 void* MemoryManager_AllocRaw(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   return AllocRawInline(size, clear);
@@ -320,6 +513,18 @@ void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool 
   void* p = AllocRawInline(size, clear);
   if (p == nullptr) [[unlikely]] ReportFailure(size);
   return p;
+}
+
+void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free) {
+  AllocatorGuard guard;
+  int lent = 0;
+  const int index = ClassIndexOf(pool);
+  if (index >= 0) {
+    lent = g_DepotHeld[index];
+    for (const ThreadCache* c = g_Caches; c != nullptr; c = c->next) lent += c->held[index].load(std::memory_order_relaxed);
+  }
+  *used = pool->listTaken - lent;
+  *free = pool->listFree + lent;
 }
 
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*file*/, int /*line*/, bool clear) {
@@ -362,22 +567,21 @@ namespace {
 
 void MemoryManager_Free(void* p) {
   if (p == nullptr) return;
-  AllocatorGuard guard;
-  if (CBucketBase* pool = PoolPageMap_Find(p)) [[likely]] {
-    // A pointer inside one of our pages is never the general heap's, even when refused.
-    pool->FreeFound(p);
+  if (CBucketBase* pool = PoolOf(p)) [[likely]] {
+    PoolFree(pool, p);
     return;
   }
+  AllocatorGuard guard;
   FreeUnpooled(p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
   if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
-  AllocatorGuard guard;
   size_t capacity;
-  if (CBucketBase* pool = PoolPageMap_Find(p)) {
+  if (CBucketBase* pool = PoolOf(p)) {
     capacity = pool->itemBytes;
   } else {
+    AllocatorGuard guard;
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     const uintptr_t block = TrackedBlockOf(a);
     if (block == 0) {
@@ -401,10 +605,7 @@ void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const ch
   return p;
 }
 
-CBucketBase* MemoryManager_FindPool(const void* p) {
-  AllocatorGuard guard;
-  return PoolPageMap_Find(p);
-}
+CBucketBase* MemoryManager_FindPool(const void* p) { return PoolOf(p); }
 
 bool MemoryManager_IsTracked(const void* p) {
   if (p == nullptr) return false;
@@ -425,22 +626,11 @@ void MemoryManager_DumpTotal() {
   }
 }
 
-void MemoryManager_Init() {
-  AllocatorGuard guard;
-  g_PoolsEnabled = KW_POOLS != 0;
-}
+void MemoryManager_Init() { g_PoolsEnabled.store(KW_POOLS != 0, std::memory_order_relaxed); }
 
-bool MemoryManager_EnablePools(bool on) {
-  AllocatorGuard guard;
-  const bool was = g_PoolsEnabled;
-  g_PoolsEnabled = on;
-  return was;
-}
+bool MemoryManager_EnablePools(bool on) { return g_PoolsEnabled.exchange(on, std::memory_order_relaxed); }
 
-bool MemoryManager_PoolsEnabled() {
-  AllocatorGuard guard;
-  return g_PoolsEnabled;
-}
+bool MemoryManager_PoolsEnabled() { return g_PoolsEnabled.load(std::memory_order_relaxed); }
 
 void MemoryManager_Lock() { g_GlobalLock.Lock(); }
 
