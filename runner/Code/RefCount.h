@@ -23,5 +23,11 @@ inline bool RefCount_Drop(std::atomic<int32_t>& count) {
     count.store(left, std::memory_order_relaxed);
     return left <= 0;
   }
+  // The sole holder needs no read-modify-write: nobody else can take or drop a reference, and
+  // the acquire pairs with the release of whoever dropped the one before.
+  if (count.load(std::memory_order_acquire) == 1) {
+    count.store(0, std::memory_order_relaxed);
+    return true;
+  }
   return count.fetch_sub(1, std::memory_order_acq_rel) - 1 <= 0;
 }
