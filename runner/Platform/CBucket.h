@@ -54,6 +54,7 @@ class CBucketBase {
   int listFree = 0;          // items on the free list
   const uint32_t itemBytes;  // ItemSize() without the virtual call
   const bool pagesListed;    // flag 1
+  int8_t sizeClass = -1;     // the memory manager's size class of its own pools, else -1
 
  protected:
   ~CBucketBase() = default;

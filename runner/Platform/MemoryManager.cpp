@@ -234,15 +234,6 @@ CBucketBase* const g_PoolByIndex[kClassCount] = {&g_Pool8,   &g_Pool16,  &g_Pool
                                                  &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
 constexpr uint32_t kItemSizeByIndex[kClassCount] = {8, 16, 32, 64, 128, 256, 512, 16384};
 
-// Size class index of one of the pools above, from its item size (a power of two), or -1.
-constexpr int8_t kIndexByItemShift[15] = {-1, -1, -1, 0, 1, 2, 3, 4, 5, 6, -1, -1, -1, -1, 7};
-
-int ClassIndexOf(const CBucketBase* pool) {
-  const unsigned shift = static_cast<unsigned>(std::countr_zero(pool->itemBytes));
-  const int index = shift < 15 ? kIndexByItemShift[shift] : -1;
-  return index >= 0 && g_PoolByIndex[index] == pool ? index : -1;
-}
-
 [[gnu::noinline]] void PoolAddPage(int index) {
   switch (index) {
     case 0: g_Pool8.AllocPage(); break;
@@ -265,7 +256,10 @@ void* PoolTakeLocked(int index) {
 
 [[gnu::noinline]] void PoolsInitialise() {
   PoolPageTable_Init();
-  for (CBucketBase* pool : g_PoolByIndex) pool->Init();
+  for (int index = 0; index < kClassCount; ++index) {
+    g_PoolByIndex[index]->Init();
+    g_PoolByIndex[index]->sizeClass = static_cast<int8_t>(index);
+  }
   g_PoolsInitialised = true;
 }
 
@@ -281,11 +275,9 @@ void* PoolTakeLocked(int index) {
 // depot and every live thread's stack, so a pool's counts stay exact. A thread's stacks go
 // back when it ends; frees made after that, by destructors running later, go to the pools.
 
-// Up to about 16 KiB of items per class in a thread's stack, at least a few of the largest.
+// A thread's stack holds at most 128 items of a class and about 16 KiB; eight of the largest.
 constexpr int kCacheCapacity[kClassCount] = {128, 128, 128, 128, 128, 64, 32, 8};
-constexpr int kCacheStart[kClassCount] = {0, 128, 256, 384, 512, 640, 704, 736};
-constexpr int kCacheSlots = 744;
-static_assert(kCacheStart[kClassCount - 1] + kCacheCapacity[kClassCount - 1] == kCacheSlots);
+constexpr int kMaxCacheCapacity = 128;
 // The depot holds pointers only, so it can be generous: a burst of frees up to this many items
 // parks there rather than on the free list.
 constexpr int kDepotCapacity[kClassCount] = {4096, 4096, 4096, 4096, 4096, 2048, 2048, 1024};
@@ -299,17 +291,21 @@ int g_DepotHeld[kClassCount];
 
 enum class CacheState : uint8_t { kUnlisted, kListed, kGone };
 
-struct ThreadCache {
-  // Items held per class. Only the owning thread changes them; the count queries read them
-  // under the allocator lock, hence atomics written with plain loads and stores.
-  std::atomic<int> held[kClassCount];
+struct ClassStack {
+  // Items held. Only the owning thread changes it; the count queries read it under the
+  // allocator lock, hence an atomic written with plain loads and stores.
+  std::atomic<int> held;
   // Frees beyond this go to the slow path: 0 until the cache is listed and after it is gone, so
   // the first free of a thread lists it and a gone thread's frees reach the pools.
-  int limit[kClassCount];
+  int limit;
+};
+
+struct ThreadCache {
+  ClassStack stacks[kClassCount];
   CacheState state;
   ThreadCache* next;  // the list of live caches, under the allocator lock
   ThreadCache* prev;
-  void* slots[kCacheSlots];  // per class, oldest first
+  void* slots[kClassCount][kMaxCacheCapacity];  // oldest first
 };
 
 constinit thread_local ThreadCache t_Cache{};
@@ -339,7 +335,7 @@ void ListCache(ThreadCache& c) {
   // Touching the thread's returner registers its destructor with the thread's exit.
   ThreadCacheReturn* returner = &t_CacheReturn;
   asm volatile("" : : "r"(returner) : "memory");
-  for (int i = 0; i < kClassCount; ++i) c.limit[i] = kCacheCapacity[i];
+  for (int i = 0; i < kClassCount; ++i) c.stacks[i].limit = kCacheCapacity[i];
   c.state = CacheState::kListed;
   c.prev = nullptr;
   c.next = g_Caches;
@@ -352,9 +348,10 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   ThreadCache& c = t_Cache;
   if (c.state != CacheState::kListed) return;
   for (int index = 0; index < kClassCount; ++index) {
-    GiveBack(index, &c.slots[kCacheStart[index]], c.held[index].load(std::memory_order_relaxed));
-    c.held[index].store(0, std::memory_order_relaxed);
-    c.limit[index] = 0;
+    ClassStack& stack = c.stacks[index];
+    GiveBack(index, c.slots[index], stack.held.load(std::memory_order_relaxed));
+    stack.held.store(0, std::memory_order_relaxed);
+    stack.limit = 0;
   }
   if (c.prev != nullptr) c.prev->next = c.next;
   else g_Caches = c.next;
@@ -369,13 +366,14 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   ThreadCache& c = t_Cache;
   if (c.state == CacheState::kGone) return PoolTakeLocked(index);
   if (c.state == CacheState::kUnlisted) ListCache(c);
-  // Half a stack: the depot's most recently parked items keep their order; below them, any
-  // taken from the free list, whose first item is handed out first as without a cache.
+  // Half a stack: the depot's most recently parked items, in their order; when the depot is
+  // empty, items from the free list, whose first item is handed out first as without a cache.
   const int want = kCacheCapacity[index] / 2;
-  void** slots = &c.slots[kCacheStart[index]];
+  void** slots = c.slots[index];
   const int held = g_DepotHeld[index];
   const int fromDepot = std::min(want, held);
-  std::memcpy(slots, &g_DepotSlots[kDepotStart[index] + held - fromDepot], static_cast<size_t>(fromDepot) * sizeof(void*));
+  const void* const* parked = &g_DepotSlots[kDepotStart[index] + held - fromDepot];
+  std::memcpy(slots, parked, static_cast<size_t>(fromDepot) * sizeof(void*));
   g_DepotHeld[index] = held - fromDepot;
   int n = fromDepot;
   if (n == 0) {
@@ -384,7 +382,7 @@ ThreadCacheReturn::~ThreadCacheReturn() {
     n = std::min(want, pool->listFree);
     for (int i = n - 1; i >= 0; --i) slots[i] = pool->TakeFree();
   }
-  c.held[index].store(n - 1, std::memory_order_relaxed);
+  c.stacks[index].held.store(n - 1, std::memory_order_relaxed);
   return slots[n - 1];
 }
 
@@ -397,9 +395,10 @@ ThreadCacheReturn::~ThreadCacheReturn() {
     return;
   }
   if (c.state == CacheState::kUnlisted) ListCache(c);
-  void** slots = &c.slots[kCacheStart[index]];
-  int n = c.held[index].load(std::memory_order_relaxed);
-  if (n >= c.limit[index]) {
+  void** slots = c.slots[index];
+  ClassStack& stack = c.stacks[index];
+  int n = stack.held.load(std::memory_order_relaxed);
+  if (n >= stack.limit) {
     // The older half goes; the recently freed, likely still in the processor's cache, stay.
     const int keep = kCacheCapacity[index] / 2;
     const int give = n - keep;
@@ -408,27 +407,29 @@ ThreadCacheReturn::~ThreadCacheReturn() {
     n = keep;
   }
   slots[n] = item;
-  c.held[index].store(n + 1, std::memory_order_relaxed);
+  stack.held.store(n + 1, std::memory_order_relaxed);
 }
 
 inline void* CacheTake(int index) {
   ThreadCache& c = t_Cache;
-  const int n = c.held[index].load(std::memory_order_relaxed);
+  ClassStack& stack = c.stacks[index];
+  const int n = stack.held.load(std::memory_order_relaxed);
   if (n == 0) [[unlikely]] return CacheRefill(index);
-  void* item = c.slots[kCacheStart[index] + n - 1];
-  c.held[index].store(n - 1, std::memory_order_relaxed);
+  void* item = c.slots[index][n - 1];
+  stack.held.store(n - 1, std::memory_order_relaxed);
   return item;
 }
 
 inline void CachePut(int index, void* item) {
   ThreadCache& c = t_Cache;
-  const int n = c.held[index].load(std::memory_order_relaxed);
-  if (n >= c.limit[index]) [[unlikely]] {
+  ClassStack& stack = c.stacks[index];
+  const int n = stack.held.load(std::memory_order_relaxed);
+  if (n >= stack.limit) [[unlikely]] {
     CacheOverflow(index, item);
     return;
   }
-  c.slots[kCacheStart[index] + n] = item;
-  c.held[index].store(n + 1, std::memory_order_relaxed);
+  c.slots[index][n] = item;
+  stack.held.store(n + 1, std::memory_order_relaxed);
 }
 
 // The pool holding p, or null. The map is read without the lock; the halving search over the
@@ -442,19 +443,14 @@ inline CBucketBase* PoolOf(const void* p) {
 // Takes back an item found in a pool's page. A pointer inside one of our pages is never the
 // general heap's, even when refused.
 inline void PoolFree(CBucketBase* pool, void* p) {
-  if (!pool->pagesListed) [[unlikely]] {
-    AllocatorGuard guard;
-    pool->FreeFound(p);
-    return;
-  }
-  // A pointer that is not an item start would break the free list: refuse it, as the pool does.
-  if ((reinterpret_cast<uintptr_t>(p) & (pool->itemBytes - 1)) != 0) return;
-  const int index = ClassIndexOf(pool);
+  const int index = pool->sizeClass;
   if (index < 0) [[unlikely]] {
     AllocatorGuard guard;
     pool->FreeFound(p);
     return;
   }
+  // A pointer that is not an item start would break the free list: refuse it, as the pool does.
+  if ((reinterpret_cast<uintptr_t>(p) & (kItemSizeByIndex[index] - 1)) != 0) return;
   CachePut(index, p);
 }
 
@@ -518,10 +514,12 @@ void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool 
 void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free) {
   AllocatorGuard guard;
   int lent = 0;
-  const int index = ClassIndexOf(pool);
+  const int index = pool->sizeClass;
   if (index >= 0) {
     lent = g_DepotHeld[index];
-    for (const ThreadCache* c = g_Caches; c != nullptr; c = c->next) lent += c->held[index].load(std::memory_order_relaxed);
+    for (const ThreadCache* c = g_Caches; c != nullptr; c = c->next) {
+      lent += c->stacks[index].held.load(std::memory_order_relaxed);
+    }
   }
   *used = pool->listTaken - lent;
   *free = pool->listFree + lent;

@@ -1,6 +1,7 @@
 #pragma once
 // The tracked memory manager: every runner allocation names its source file and line.
 // Small sizes come from fixed-size pools, the rest are tracked blocks on the general heap.
+// Each thread takes and returns pool items through its own cache, without a lock.
 #include <cstddef>
 #include <cstdint>
 
