@@ -359,7 +359,7 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   c.state = CacheState::kGone;
 }
 
-// Slow path of CacheTake: the stack of this class is empty.
+// After CacheTryTake found the stack of this class empty.
 [[gnu::noinline]] void* CacheRefill(int index) {
   AllocatorGuard guard;
   if (!g_PoolsInitialised) PoolsInitialise();
@@ -386,7 +386,7 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   return slots[n - 1];
 }
 
-// Slow path of CachePut: the stack of this class is full, or the cache is not listed.
+// After CacheTryPut found the stack of this class full, or the cache not listed.
 [[gnu::noinline]] void CacheOverflow(int index, void* item) {
   AllocatorGuard guard;
   ThreadCache& c = t_Cache;
@@ -410,26 +410,25 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   stack.held.store(n + 1, std::memory_order_relaxed);
 }
 
-inline void* CacheTake(int index) {
+// The fast paths: an item off this thread's stack (null when it is empty), and an item onto
+// it (false when it is full or the cache is not listed). No calls, so the callers need no frame.
+inline void* CacheTryTake(int index) {
   ThreadCache& c = t_Cache;
   ClassStack& stack = c.stacks[index];
   const int n = stack.held.load(std::memory_order_relaxed);
-  if (n == 0) [[unlikely]] return CacheRefill(index);
-  void* item = c.slots[index][n - 1];
+  if (n == 0) [[unlikely]] return nullptr;
   stack.held.store(n - 1, std::memory_order_relaxed);
-  return item;
+  return c.slots[index][n - 1];
 }
 
-inline void CachePut(int index, void* item) {
+inline bool CacheTryPut(int index, void* item) {
   ThreadCache& c = t_Cache;
   ClassStack& stack = c.stacks[index];
   const int n = stack.held.load(std::memory_order_relaxed);
-  if (n >= stack.limit) [[unlikely]] {
-    CacheOverflow(index, item);
-    return;
-  }
+  if (n >= stack.limit) [[unlikely]] return false;
   c.slots[index][n] = item;
   stack.held.store(n + 1, std::memory_order_relaxed);
+  return true;
 }
 
 // The pool holding p, or null. The map is read without the lock; the halving search over the
@@ -440,18 +439,10 @@ inline CBucketBase* PoolOf(const void* p) {
   return PoolPageTable_Find(p);
 }
 
-// Takes back an item found in a pool's page. A pointer inside one of our pages is never the
-// general heap's, even when refused.
-inline void PoolFree(CBucketBase* pool, void* p) {
-  const int index = pool->sizeClass;
-  if (index < 0) [[unlikely]] {
-    AllocatorGuard guard;
-    pool->FreeFound(p);
-    return;
-  }
-  // A pointer that is not an item start would break the free list: refuse it, as the pool does.
-  if ((reinterpret_cast<uintptr_t>(p) & (kItemSizeByIndex[index] - 1)) != 0) return;
-  CachePut(index, p);
+// A pointer that is not an item start would break the free list: it is refused, as the pool
+// refuses it. A pointer inside one of our pages is never the general heap's, even when refused.
+inline bool IsItemStart(int index, const void* p) {
+  return (reinterpret_cast<uintptr_t>(p) & (kItemSizeByIndex[index] - 1)) == 0;
 }
 
 void ReportFailure(size_t size) {
@@ -474,41 +465,62 @@ struct StaticInit {
   }
 } g_StaticInit;
 
-// The pool step: an item of the size's class, or null when the pools are off or no class fits.
-inline void* PoolAllocInline(size_t size, bool clear) {
-  if (!g_PoolsEnabled.load(std::memory_order_relaxed)) return nullptr;
-  const int index = PoolIndex(size);
-  if (index < 0) return nullptr;
-  void* item = CacheTake(index);
-  if (clear) std::memset(item, 0, kItemSizeByIndex[index]);
-  return item;
+// The size class serving `size` from the pools, or -1 when the pools are off or no class fits.
+inline int PoolClassFor(size_t size) {
+  if (!g_PoolsEnabled.load(std::memory_order_relaxed)) return -1;
+  return PoolIndex(size);
 }
 
-[[gnu::noinline]] void* AllocTrackedGuarded(size_t size, bool clear) {
+inline void* ClearedIfAsked(void* item, size_t size, bool clear) {
+  return clear ? std::memset(item, 0, size) : item;
+}
+
+// The pool step for a class, through the refill when the thread's stack is empty.
+[[gnu::noinline]] void* PoolAllocSlow(int index, bool clear) {
+  void* item = CacheTryTake(index);
+  if (item == nullptr) item = CacheRefill(index);
+  return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+}
+
+[[gnu::noinline]] void* AllocRawSlow(size_t size, bool clear) {
+  const int index = PoolClassFor(size);
+  if (index >= 0) return PoolAllocSlow(index, clear);
   AllocatorGuard guard;
   void* p = AllocTracked(size);
   if (p != nullptr && clear) std::memset(p, 0, size);
   return p;
 }
 
-inline void* AllocRawInline(size_t size, bool clear) {
-  if (void* item = PoolAllocInline(size, clear)) [[likely]] return item;
-  return AllocTrackedGuarded(size, clear);
+[[gnu::noinline]] void* AllocSlow(size_t size, bool clear) {
+  void* p = AllocRawSlow(size, clear);
+  if (p == nullptr) ReportFailure(size);
+  return p;
 }
 
 }  // namespace
 
-void* MemoryManager_PoolAlloc(size_t size, bool clear) { return PoolAllocInline(size, clear); }
+void* MemoryManager_PoolAlloc(size_t size, bool clear) {
+  const int index = PoolClassFor(size);
+  if (index < 0) return nullptr;
+  if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  return PoolAllocSlow(index, clear);
+}
 
 void* MemoryManager_AllocRaw(size_t size, const char* /*file*/, int /*line*/, bool clear) {
-  return AllocRawInline(size, clear);
+  const int index = PoolClassFor(size);
+  if (index >= 0) {
+    if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  }
+  return AllocRawSlow(size, clear);
 }
 
 void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   if (size == 0) return nullptr;
-  void* p = AllocRawInline(size, clear);
-  if (p == nullptr) [[unlikely]] ReportFailure(size);
-  return p;
+  const int index = PoolClassFor(size);
+  if (index >= 0) {
+    if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  }
+  return AllocSlow(size, clear);
 }
 
 void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free) {
@@ -561,16 +573,32 @@ namespace {
   FreeTracked(block);
 }
 
-}  // namespace
-
-void MemoryManager_Free(void* p) {
-  if (p == nullptr) return;
-  if (CBucketBase* pool = PoolOf(p)) [[likely]] {
-    PoolFree(pool, p);
+[[gnu::noinline]] void FreeSlow(void* p) {
+  if (CBucketBase* pool = PoolOf(p)) {
+    const int index = pool->sizeClass;
+    if (index < 0) {
+      AllocatorGuard guard;
+      pool->FreeFound(p);
+    } else if (IsItemStart(index, p) && !CacheTryPut(index, p)) {
+      CacheOverflow(index, p);
+    }
     return;
   }
   AllocatorGuard guard;
   FreeUnpooled(p);
+}
+
+}  // namespace
+
+void MemoryManager_Free(void* p) {
+  if (p == nullptr) return;
+  if (PoolPageMap_IsComplete()) [[likely]] {
+    if (const CBucketBase* pool = PoolPageMap_FindInMap(p)) [[likely]] {
+      const int index = pool->sizeClass;
+      if (index >= 0 && IsItemStart(index, p) && CacheTryPut(index, p)) [[likely]] return;
+    }
+  }
+  FreeSlow(p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
