@@ -56,8 +56,9 @@ void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
     if (chunk == first >> kPoolPageMapChunkShift) {
       __atomic_store_n(&e.startFirst, first, __ATOMIC_RELAXED);
     } else {
+      // A lookup that sees the new last byte sees the new first byte too.
       __atomic_store_n(&e.coverFirst, first, __ATOMIC_RELAXED);
-      __atomic_store_n(&e.coverLast, last, __ATOMIC_RELAXED);
+      __atomic_store_n(&e.coverLast, last, __ATOMIC_RELEASE);
     }
   }
 }

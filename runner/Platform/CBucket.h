@@ -35,8 +35,8 @@ class CBucketBase {
     ++listFree;
   }
   // Items in use and items free. The memory manager's own pools lend items to per-thread caches
-  // (see MemoryManager.cpp); an item lent and not handed out counts as free, so these figures are
-  // exact whichever thread took or returned an item.
+  // and a depot (see MemoryManager.cpp); an item lent and not handed out counts as free, so these
+  // figures are exact whichever thread took or returned an item.
   int UsedCount() const;
   int FreeCount() const;
   // Free() without the virtual call, for a pointer found through the page table: the same
@@ -50,7 +50,7 @@ class CBucketBase {
 
   void* pageHead = nullptr;  // newest page
   void* freeHead = nullptr;  // first free item; each free item's first word links the next
-  int listTaken = 0;         // items off the free list: in use, or lent to a thread cache
+  int listTaken = 0;         // items off the free list: in use, or lent to a cache or the depot
   int listFree = 0;          // items on the free list
   const uint32_t itemBytes;  // ItemSize() without the virtual call
   const bool pagesListed;    // flag 1
@@ -155,7 +155,7 @@ inline CBucketBase* PoolPageMap_FindInMap(const void* p) {
   uintptr_t page;
   if (startFirst != 0 && a > startFirst) {
     page = startFirst;  // that page runs past the chunk's end
-  } else if (a <= __atomic_load_n(&e.coverLast, __ATOMIC_RELAXED)) {
+  } else if (a <= __atomic_load_n(&e.coverLast, __ATOMIC_ACQUIRE)) {
     page = __atomic_load_n(&e.coverFirst, __ATOMIC_RELAXED);
   } else {
     return nullptr;
