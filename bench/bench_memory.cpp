@@ -1,12 +1,13 @@
 // Small-block allocation through the memory manager's pools against the C library's
 // malloc/free in the same run. Each Pool benchmark has a Malloc twin with the same pattern.
+// Run it as started and with --after_thread (see ThreadMode.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
+#include "bench/ThreadMode.h"
 #include "runner/Platform/MemoryManager.h"
 
 namespace {
@@ -84,18 +85,6 @@ void Mixed(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kSteps));
 }
 
-// Once a second thread has existed the allocator takes its lock on every call, as it does in
-// the running game (collector and audio threads); these run last for that reason.
-template <void (*Body)(benchmark::State&)>
-void Threaded(benchmark::State& state) {
-  static bool started = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-  Body(state);
-}
-
 void SizeArgs(benchmark::internal::Benchmark* b) {
   for (int size : {8, 16, 32, 64, 128, 256, 512, 16384}) b->Arg(size);
 }
@@ -107,11 +96,6 @@ BENCHMARK(Pair<LibcAlloc, LibcFree>)->Name("Malloc_Pair")->Apply(SizeArgs);
 BENCHMARK(Mixed<PoolAlloc, PoolFree>)->Name("Pool_Mixed");
 BENCHMARK(Mixed<LibcAlloc, LibcFree>)->Name("Malloc_Mixed");
 
-BENCHMARK(Threaded<Pair<PoolAlloc, PoolFree>>)->Name("Threaded_Pool_Pair")->Arg(16)->Arg(128);
-BENCHMARK(Threaded<Pair<LibcAlloc, LibcFree>>)->Name("Threaded_Malloc_Pair")->Arg(16)->Arg(128);
-BENCHMARK(Threaded<Batch<PoolAlloc, PoolFree>>)->Name("Threaded_Pool_Batch")->Arg(16)->Arg(128);
-BENCHMARK(Threaded<Batch<LibcAlloc, LibcFree>>)->Name("Threaded_Malloc_Batch")->Arg(16)->Arg(128);
-BENCHMARK(Threaded<Mixed<PoolAlloc, PoolFree>>)->Name("Threaded_Pool_Mixed");
-BENCHMARK(Threaded<Mixed<LibcAlloc, LibcFree>>)->Name("Threaded_Malloc_Mixed");
-
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunInThreadMode(argc, argv); }

@@ -1,4 +1,6 @@
-// Value operations of compiled code against the raw machine operations they stand for.
+// Value operations of compiled code against the raw machine operations they stand for. Run it
+// as started and with --after_thread (see ThreadMode.h): a string assignment changes a
+// reference count, which is atomic once a second thread has existed.
 //
 // Like with like: every loop, raw or value, hands each result's address to DoNotOptimize as
 // soon as it is made, so each result is stored to memory once per element and no loop is
@@ -8,6 +10,7 @@
 
 #include <cmath>
 
+#include "bench/ThreadMode.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueCompare.h"
 #include "runner/Code/ValueOperators.h"
@@ -155,3 +158,5 @@ void BM_ValueStringAssign(benchmark::State& state) {
 BENCHMARK(BM_ValueStringAssign);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunInThreadMode(argc, argv); }

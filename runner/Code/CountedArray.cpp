@@ -1,23 +1,39 @@
 #include "runner/Code/CountedArray.h"
 
 #include <cstring>
+#include <new>
 
 #include "runner/Code/RValue.h"
+#include "runner/Code/RefCount.h"
 #include "runner/Code/RValueCopy.h"
 #include "runner/Platform/MemoryManager.h"
 
 CountedArray* CountedArray_Create(RValue* owner) {
-  auto* array = static_cast<CountedArray*>(MemoryManager_Alloc(sizeof(CountedArray), __FILE__, __LINE__, true));
-  array->refCount = 1;
-  array->owner = owner;
-  return array;
+  void* storage = MemoryManager_Alloc(sizeof(CountedArray), __FILE__, __LINE__, true);
+  return new (storage) CountedArray{1, nullptr, owner, 0, 0};
 }
 
-void CountedArray_AddRef(CountedArray* array) {
-  MemoryManager_Lock();
-  ++array->refCount;
-  MemoryManager_Unlock();
+void CountedArray_AddRef(CountedArray* array) { RefCount_Add(array->refCount); }
+
+namespace {
+
+// Releases every item, then the rows and the record.
+void FreeArray(CountedArray* array) {
+  for (int32_t r = 0; r < array->rowCount; ++r) {
+    ArrayRow& row = array->rows[r];
+    for (int32_t i = 0; i < row.length; ++i) {
+      RValue_Free(&row.items[i]);
+      row.items[i].v64 = 0;
+      row.items[i].flags = 0;
+      row.items[i].kind = VALUE_UNDEFINED;
+    }
+    if (row.items != nullptr) MemoryManager_Free(row.items);
+  }
+  if (array->rows != nullptr) MemoryManager_Free(array->rows);
+  MemoryManager_Free(array);
 }
+
+}  // namespace
 
 void CountedArray_GrowRows(CountedArray* array, int32_t rowCount) {
   if (rowCount <= array->rowCount) return;
@@ -56,31 +72,14 @@ CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner) {
       for (int32_t i = 0; i < from.length; ++i) RValue_CopyInto(&to.items[i], &from.items[i]);
     }
   }
-  MemoryManager_Lock();
-  --array->refCount;  // the other holders keep it alive
-  MemoryManager_Unlock();
+  // The other holders keep it alive, unless another thread let go of it meanwhile.
+  if (RefCount_Drop(array->refCount)) FreeArray(array);
   return copy;
 }
 
 bool CountedArray_Release(CountedArray* array, const RValue* holder) {
-  MemoryManager_Lock();
-  --array->refCount;
   if (array->owner == holder) array->owner = nullptr;
-  const bool last = array->refCount <= 0;
-  if (last) {
-    for (int32_t r = 0; r < array->rowCount; ++r) {
-      ArrayRow& row = array->rows[r];
-      for (int32_t i = 0; i < row.length; ++i) {
-        RValue_Free(&row.items[i]);
-        row.items[i].v64 = 0;
-        row.items[i].flags = 0;
-        row.items[i].kind = VALUE_UNDEFINED;
-      }
-      if (row.items != nullptr) MemoryManager_Free(row.items);
-    }
-    if (array->rows != nullptr) MemoryManager_Free(array->rows);
-    MemoryManager_Free(array);
-  }
-  MemoryManager_Unlock();
-  return last;
+  if (!RefCount_Drop(array->refCount)) return false;
+  FreeArray(array);
+  return true;
 }

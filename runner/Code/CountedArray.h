@@ -1,5 +1,6 @@
 #pragma once
 // Reference-counted script arrays with an owner value that writes in place.
+#include <atomic>
 #include <cstdint>
 
 struct RValue;
@@ -10,7 +11,7 @@ struct ArrayRow {
 };
 
 struct CountedArray {
-  int32_t refCount;
+  std::atomic<int32_t> refCount;
   ArrayRow* rows;
   RValue* owner;        // the value that may write while the array is shared, or null
   uint32_t visitStamp;  // cycle guard of the text conversion
@@ -25,6 +26,7 @@ CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner);
 void CountedArray_GrowRows(CountedArray* array, int32_t rowCount);
 void CountedArray_GrowRow(ArrayRow* row, int32_t length);
 // Drops one reference held by `holder`; frees everything at zero. Returns true when freed.
+// The count changes atomically; the owner is cleared first, while the reference still holds.
 bool CountedArray_Release(CountedArray* array, const RValue* holder);
-// Raises the count under the global lock.
+// Raises the count; any thread may.
 void CountedArray_AddRef(CountedArray* array);

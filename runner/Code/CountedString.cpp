@@ -1,42 +1,21 @@
 #include "runner/Code/CountedString.h"
 
 #include <cstring>
+#include <new>
 
-#include "host/os/SingleThreaded.h"
+#include "runner/Code/RefCount.h"
 #include "runner/Platform/MemoryManager.h"
 
 CountedString* CountedString_Create(char* trackedText, int32_t length) {
-  auto* record = static_cast<CountedString*>(MemoryManager_Alloc(sizeof(CountedString), __FILE__, __LINE__, false));
-  record->text = trackedText;
-  record->refCount = 1;
-  record->length = length;
-  return record;
+  void* storage = MemoryManager_Alloc(sizeof(CountedString), __FILE__, __LINE__, false);
+  return new (storage) CountedString{trackedText, 1, length};
 }
 
-// The count changes under the global lock because the collector thread releases strings too.
-// While the process has a single thread there is nobody to exclude, so the lock is skipped, as
-// the allocator does: the flag only turns false when this thread starts another, which cannot
-// happen between the test and the count change below.
-void CountedString_AddRef(CountedString* record) {
-  if (host::ProcessIsSingleThreaded()) {
-    ++record->refCount;
-    return;
-  }
-  MemoryManager_Lock();
-  ++record->refCount;
-  MemoryManager_Unlock();
-}
+// Counts change atomically: the collector thread releases strings too.
+void CountedString_AddRef(CountedString* record) { RefCount_Add(record->refCount); }
 
 void CountedString_ReleaseNonNull(CountedString* record) {
-  bool last;
-  if (host::ProcessIsSingleThreaded()) {
-    last = --record->refCount <= 0;
-  } else {
-    MemoryManager_Lock();
-    last = --record->refCount <= 0;
-    MemoryManager_Unlock();
-  }
-  if (!last) return;
+  if (!RefCount_Drop(record->refCount)) return;
   if (record->text != nullptr) MemoryManager_Free(record->text);
   MemoryManager_Free(record);
 }

@@ -1,18 +1,19 @@
 #pragma once
 // Reference-counted, immutable text records shared by string values.
+#include <atomic>
 #include <cstdint>
 
 struct CountedString {
   char* text;        // tracked NUL-terminated copy owned by the record, may be null
-  int32_t refCount;
+  std::atomic<int32_t> refCount;
   int32_t length;    // bytes without the NUL
 };
 
 // New record {text (taken over, may be null), 1, length}.
 CountedString* CountedString_Create(char* trackedText, int32_t length);
-// Raises the count under the global lock.
+// Raises the count; any thread may.
 void CountedString_AddRef(CountedString* record);
-// Drops one reference under the global lock; frees text and record at zero. Null is ignored.
+// Drops one reference; frees text and record at zero. Null is ignored. Any thread may.
 void CountedString_Release(CountedString* record);
 void CountedString_ReleaseNonNull(CountedString* record);
 

@@ -37,7 +37,7 @@ void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
   if (!g_PoolPageMapComplete) return;
   if (first == 0 || last < first || (last >> kPoolPageMapAddressBits) != 0 ||
       last - first < (uintptr_t{1} << kPoolPageMapChunkShift)) {
-    g_PoolPageMapComplete = false;
+    __atomic_store_n(&g_PoolPageMapComplete, false, __ATOMIC_RELEASE);
     return;
   }
   for (uintptr_t chunk = first >> kPoolPageMapChunkShift; chunk <= last >> kPoolPageMapChunkShift; ++chunk) {
@@ -45,18 +45,20 @@ void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
     PoolPageMapEntry*& leaf = g_PoolPageMap[root];
     if (leaf == nullptr) {
       // Straight from the general heap, like the table; untouched parts stay unbacked.
-      leaf = static_cast<PoolPageMapEntry*>(std::calloc(kPoolPageMapLeafEntries, sizeof(PoolPageMapEntry)));
-      if (leaf == nullptr) {
-        g_PoolPageMapComplete = false;
+      auto* fresh = static_cast<PoolPageMapEntry*>(std::calloc(kPoolPageMapLeafEntries, sizeof(PoolPageMapEntry)));
+      if (fresh == nullptr) {
+        __atomic_store_n(&g_PoolPageMapComplete, false, __ATOMIC_RELEASE);
         return;
       }
+      __atomic_store_n(&leaf, fresh, __ATOMIC_RELEASE);
     }
     PoolPageMapEntry& e = leaf[chunk & (kPoolPageMapLeafEntries - 1)];
     if (chunk == first >> kPoolPageMapChunkShift) {
-      e.startFirst = first;
+      __atomic_store_n(&e.startFirst, first, __ATOMIC_RELAXED);
     } else {
-      e.coverFirst = first;
-      e.coverLast = last;
+      // A lookup that sees the new last byte sees the new first byte too.
+      __atomic_store_n(&e.coverFirst, first, __ATOMIC_RELAXED);
+      __atomic_store_n(&e.coverLast, last, __ATOMIC_RELEASE);
     }
   }
 }
@@ -110,8 +112,8 @@ template <size_t itemSize, size_t pageSize, int flag>
 void CBucket<itemSize, pageSize, flag>::Init() {
   pageHead = nullptr;
   freeHead = nullptr;
-  usedCount = 0;
-  freeCount = 0;
+  listTaken = 0;
+  listFree = 0;
 }
 
 template <size_t itemSize, size_t pageSize, int flag>
@@ -155,9 +157,10 @@ void CBucket<itemSize, pageSize, flag>::AllocPage() {
   std::memset(static_cast<char*>(page) + kPoolPageHeader, 0x78, kPageBlockSize - kPoolPageHeader);
   SetNext(page, pageHead);
   pageHead = page;
-  if (flag == 1) PoolPageTable_Insert(start, start + kPageBlockSize - 1);
+  // The owner is in place before the page table can lead anyone here.
   CBucketBase* self = this;
   std::memcpy(static_cast<char*>(page) + sizeof(void*), &self, sizeof self);
+  if (flag == 1) PoolPageTable_Insert(start, start + kPageBlockSize - 1);
 
   // First item: the first multiple of the item size at or after the header.
   uintptr_t item = (start + kPoolPageHeader + itemSize - 1) & ~static_cast<uintptr_t>(itemSize - 1);
@@ -165,8 +168,22 @@ void CBucket<itemSize, pageSize, flag>::AllocPage() {
     void* p = reinterpret_cast<void*>(item);
     SetNext(p, freeHead);
     freeHead = p;
-    ++freeCount;
+    ++listFree;
   }
+}
+
+int CBucketBase::UsedCount() const {
+  int used;
+  int free;
+  MemoryManager_PoolCounts(this, &used, &free);
+  return used;
+}
+
+int CBucketBase::FreeCount() const {
+  int used;
+  int free;
+  MemoryManager_PoolCounts(this, &used, &free);
+  return free;
 }
 
 // The manager's size classes.

@@ -23,17 +23,22 @@ class CBucketBase {
     void* next;
     std::memcpy(&next, item, sizeof next);
     freeHead = next;
-    --freeCount;
-    ++usedCount;
+    --listFree;
+    ++listTaken;
     return item;
   }
   // Pushes an item on the free list (no checks).
   void PutFree(void* item) {
     std::memcpy(item, &freeHead, sizeof freeHead);
     freeHead = item;
-    --usedCount;
-    ++freeCount;
+    --listTaken;
+    ++listFree;
   }
+  // Items in use and items free. The memory manager's own pools lend items to per-thread caches
+  // and a depot (see MemoryManager.cpp); an item lent and not handed out counts as free, so these
+  // figures are exact whichever thread took or returned an item.
+  int UsedCount() const;
+  int FreeCount() const;
   // Free() without the virtual call, for a pointer found through the page table: the same
   // test and push as the flag-1 pools make.
   bool FreeFound(void* item) {
@@ -45,10 +50,11 @@ class CBucketBase {
 
   void* pageHead = nullptr;  // newest page
   void* freeHead = nullptr;  // first free item; each free item's first word links the next
-  int usedCount = 0;
-  int freeCount = 0;
+  int listTaken = 0;         // items off the free list: in use, or lent to a cache or the depot
+  int listFree = 0;          // items on the free list
   const uint32_t itemBytes;  // ItemSize() without the virtual call
   const bool pagesListed;    // flag 1
+  int8_t sizeClass = -1;     // the memory manager's size class of its own pools, else -1
 
  protected:
   ~CBucketBase() = default;
@@ -132,23 +138,36 @@ void PoolPageTable_Insert(uintptr_t first, uintptr_t last);
 // The pool whose flag-1 page holds p, or null (the halving search).
 CBucketBase* PoolPageTable_Find(const void* p);
 
-// Same answer as PoolPageTable_Find, through the chunk map when it is complete.
-inline CBucketBase* PoolPageMap_Find(const void* p) {
+// The map is written under the allocator lock and read without it (a pool item is freed with no
+// lock held), so its words are read and written as atomics: a leaf is published after it is
+// cleared, and a lookup racing with a page being entered elsewhere sees each word whole.
+inline bool PoolPageMap_IsComplete() { return __atomic_load_n(&g_PoolPageMapComplete, __ATOMIC_ACQUIRE); }
+
+// The map's answer; only meaningful while the map is complete.
+inline CBucketBase* PoolPageMap_FindInMap(const void* p) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  if (!g_PoolPageMapComplete || (a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return PoolPageTable_Find(p);
-  const PoolPageMapEntry* leaf = g_PoolPageMap[a >> kPoolPageMapLeafShift];
+  if ((a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return nullptr;
+  const PoolPageMapEntry* leaf = __atomic_load_n(&g_PoolPageMap[a >> kPoolPageMapLeafShift], __ATOMIC_ACQUIRE);
   if (leaf == nullptr) return nullptr;
   const PoolPageMapEntry& e = leaf[(a >> kPoolPageMapChunkShift) & (kPoolPageMapLeafEntries - 1)];
   // A page holds the addresses after its first byte up to its last byte.
+  const uintptr_t startFirst = __atomic_load_n(&e.startFirst, __ATOMIC_RELAXED);
   uintptr_t page;
-  if (e.startFirst != 0 && a > e.startFirst) {
-    page = e.startFirst;  // that page runs past the chunk's end
-  } else if (a <= e.coverLast) {
-    page = e.coverFirst;
+  if (startFirst != 0 && a > startFirst) {
+    page = startFirst;  // that page runs past the chunk's end
+  } else if (a <= __atomic_load_n(&e.coverLast, __ATOMIC_ACQUIRE)) {
+    page = __atomic_load_n(&e.coverFirst, __ATOMIC_RELAXED);
   } else {
     return nullptr;
   }
   CBucketBase* pool;
   std::memcpy(&pool, reinterpret_cast<const void*>(page + sizeof(void*)), sizeof pool);
   return pool;
+}
+
+// Same answer as PoolPageTable_Find, through the chunk map when it is complete.
+inline CBucketBase* PoolPageMap_Find(const void* p) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  if (!PoolPageMap_IsComplete() || (a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return PoolPageTable_Find(p);
+  return PoolPageMap_FindInMap(p);
 }

@@ -1,5 +1,7 @@
 #include "runner/Platform/MemoryManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
@@ -139,7 +141,8 @@ class LiveBlockSet {
 
 LiveBlockSet g_Live;
 size_t g_TrackedTotal = 0;
-bool g_PoolsEnabled = false;
+// Read on every allocation without the lock; only tests switch it.
+std::atomic<bool> g_PoolsEnabled{false};
 bool g_PoolsInitialised = false;
 unsigned g_FrameCount = 0;
 
@@ -217,15 +220,19 @@ void FreeTracked(uintptr_t block) {
   std::free(reinterpret_cast<void*>(block - kHeaderSize));
 }
 
+// --- Size classes.
+
+constexpr int kClassCount = 8;
+
 // Size class index of a pool size, or -1.
 int PoolIndex(size_t size) {
   if (size <= 512) return size <= 8 ? 0 : static_cast<int>(std::bit_width(size - 1)) - 3;
   return size == 16384 ? 7 : -1;
 }
 
-CBucketBase* const g_PoolByIndex[8] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
-                                       &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
-constexpr uint32_t kItemSizeByIndex[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
+CBucketBase* const g_PoolByIndex[kClassCount] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
+                                                 &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
+constexpr uint32_t kItemSizeByIndex[kClassCount] = {8, 16, 32, 64, 128, 256, 512, 16384};
 
 [[gnu::noinline]] void PoolAddPage(int index) {
   switch (index) {
@@ -240,13 +247,202 @@ constexpr uint32_t kItemSizeByIndex[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
   }
 }
 
-// The pop of CBucket::Alloc without a branch per size class.
-inline void* PoolItemAlloc(int index, bool clear) {
+// The caller holds the allocator lock.
+void* PoolTakeLocked(int index) {
   CBucketBase* pool = g_PoolByIndex[index];
   if (pool->freeHead == nullptr) [[unlikely]] PoolAddPage(index);
-  void* item = pool->TakeFree();
-  if (clear) std::memset(item, 0, kItemSizeByIndex[index]);
-  return item;
+  return pool->TakeFree();
+}
+
+[[gnu::noinline]] void PoolsInitialise() {
+  PoolPageTable_Init();
+  for (int index = 0; index < kClassCount; ++index) {
+    g_PoolByIndex[index]->Init();
+    g_PoolByIndex[index]->sizeClass = static_cast<int8_t>(index);
+  }
+  g_PoolsInitialised = true;
+}
+
+// --- Per-thread caches.
+//
+// Each thread keeps a small stack of items per size class and serves its allocations and frees
+// from it with no lock and no atomic read-modify-write. Only to refill an empty stack or to give
+// back the older half of a full one does a thread take the allocator lock, and then it moves
+// half a stack at once: to or from the class's depot (a stack of pointers, so the move is a
+// copy and the items themselves are not touched) or, when the depot is empty or full, the
+// pool's own free list. Items lent to caches and the depot still belong to their pool (a thread
+// may free an item another thread took) and count as free: the count queries add up the
+// depot and every live thread's stack, so a pool's counts stay exact. A thread's stacks go
+// back when it ends; frees made after that, by destructors running later, go to the pools.
+
+// A thread's stack holds at most 128 items of a class and about 16 KiB; eight of the largest.
+constexpr int kCacheCapacity[kClassCount] = {128, 128, 128, 128, 128, 64, 32, 8};
+constexpr int kMaxCacheCapacity = 128;
+// The depot holds pointers only, so it can be generous: a burst of frees up to this many items
+// parks there rather than on the free list.
+constexpr int kDepotCapacity[kClassCount] = {4096, 4096, 4096, 4096, 4096, 2048, 2048, 1024};
+constexpr int kDepotStart[kClassCount] = {0, 4096, 8192, 12288, 16384, 20480, 22528, 24576};
+constexpr int kDepotSlots = 25600;
+static_assert(kDepotStart[kClassCount - 1] + kDepotCapacity[kClassCount - 1] == kDepotSlots);
+
+// Under the allocator lock.
+void* g_DepotSlots[kDepotSlots];
+int g_DepotHeld[kClassCount];
+
+enum class CacheState : uint8_t { kUnlisted, kListed, kGone };
+
+struct ClassStack {
+  // Items held. Only the owning thread changes it; the count queries read it under the
+  // allocator lock, hence an atomic written with plain loads and stores.
+  std::atomic<int> held;
+  // Frees beyond this go to the slow path: 0 until the cache is listed and after it is gone, so
+  // the first free of a thread lists it and a gone thread's frees reach the pools.
+  int limit;
+};
+
+struct ThreadCache {
+  ClassStack stacks[kClassCount];
+  CacheState state;
+  ThreadCache* next;  // the list of live caches, under the allocator lock
+  ThreadCache* prev;
+  void* slots[kClassCount][kMaxCacheCapacity];  // oldest first
+};
+
+constinit thread_local ThreadCache t_Cache{};
+ThreadCache* g_Caches = nullptr;
+
+// Gives the thread's cache back to the pools when the thread ends.
+struct ThreadCacheReturn {
+  ~ThreadCacheReturn();
+};
+
+thread_local ThreadCacheReturn t_CacheReturn;
+
+// Parks n items (oldest first) in the class's depot, or on its pool's free list past the depot's
+// capacity. The caller holds the allocator lock.
+void GiveBack(int index, void* const* items, int n) {
+  void** depot = &g_DepotSlots[kDepotStart[index]];
+  const int held = g_DepotHeld[index];
+  const int parked = std::min(n, kDepotCapacity[index] - held);
+  std::memcpy(depot + held, items + (n - parked), static_cast<size_t>(parked) * sizeof(void*));
+  g_DepotHeld[index] = held + parked;
+  CBucketBase* pool = g_PoolByIndex[index];
+  for (int i = n - parked - 1; i >= 0; --i) pool->PutFree(items[i]);
+}
+
+// The caller holds the allocator lock.
+void ListCache(ThreadCache& c) {
+  // Touching the thread's returner registers its destructor with the thread's exit.
+  ThreadCacheReturn* returner = &t_CacheReturn;
+  asm volatile("" : : "r"(returner) : "memory");
+  for (int i = 0; i < kClassCount; ++i) c.stacks[i].limit = kCacheCapacity[i];
+  c.state = CacheState::kListed;
+  c.prev = nullptr;
+  c.next = g_Caches;
+  if (g_Caches != nullptr) g_Caches->prev = &c;
+  g_Caches = &c;
+}
+
+ThreadCacheReturn::~ThreadCacheReturn() {
+  AllocatorGuard guard;
+  ThreadCache& c = t_Cache;
+  if (c.state != CacheState::kListed) return;
+  for (int index = 0; index < kClassCount; ++index) {
+    ClassStack& stack = c.stacks[index];
+    GiveBack(index, c.slots[index], stack.held.load(std::memory_order_relaxed));
+    stack.held.store(0, std::memory_order_relaxed);
+    stack.limit = 0;
+  }
+  if (c.prev != nullptr) c.prev->next = c.next;
+  else g_Caches = c.next;
+  if (c.next != nullptr) c.next->prev = c.prev;
+  c.state = CacheState::kGone;
+}
+
+// After CacheTryTake found the stack of this class empty.
+[[gnu::noinline]] void* CacheRefill(int index) {
+  AllocatorGuard guard;
+  if (!g_PoolsInitialised) PoolsInitialise();
+  ThreadCache& c = t_Cache;
+  if (c.state == CacheState::kGone) return PoolTakeLocked(index);
+  if (c.state == CacheState::kUnlisted) ListCache(c);
+  // Half a stack: the depot's most recently parked items, in their order; when the depot is
+  // empty, items from the free list, whose first item is handed out first as without a cache.
+  const int want = kCacheCapacity[index] / 2;
+  void** slots = c.slots[index];
+  const int held = g_DepotHeld[index];
+  const int fromDepot = std::min(want, held);
+  const void* const* parked = &g_DepotSlots[kDepotStart[index] + held - fromDepot];
+  std::memcpy(slots, parked, static_cast<size_t>(fromDepot) * sizeof(void*));
+  g_DepotHeld[index] = held - fromDepot;
+  int n = fromDepot;
+  if (n == 0) {
+    CBucketBase* pool = g_PoolByIndex[index];
+    if (pool->freeHead == nullptr) PoolAddPage(index);
+    n = std::min(want, pool->listFree);
+    for (int i = n - 1; i >= 0; --i) slots[i] = pool->TakeFree();
+  }
+  c.stacks[index].held.store(n - 1, std::memory_order_relaxed);
+  return slots[n - 1];
+}
+
+// After CacheTryPut found the stack of this class full, or the cache not listed.
+[[gnu::noinline]] void CacheOverflow(int index, void* item) {
+  AllocatorGuard guard;
+  ThreadCache& c = t_Cache;
+  if (c.state == CacheState::kGone) {
+    GiveBack(index, &item, 1);
+    return;
+  }
+  if (c.state == CacheState::kUnlisted) ListCache(c);
+  void** slots = c.slots[index];
+  ClassStack& stack = c.stacks[index];
+  int n = stack.held.load(std::memory_order_relaxed);
+  if (n >= stack.limit) {
+    // The older half goes; the recently freed, likely still in the processor's cache, stay.
+    const int keep = kCacheCapacity[index] / 2;
+    const int give = n - keep;
+    GiveBack(index, slots, give);
+    std::memmove(slots, slots + give, static_cast<size_t>(keep) * sizeof(void*));
+    n = keep;
+  }
+  slots[n] = item;
+  stack.held.store(n + 1, std::memory_order_relaxed);
+}
+
+// The fast paths: an item off this thread's stack (null when it is empty), and an item onto
+// it (false when it is full or the cache is not listed). No calls, so the callers need no frame.
+inline void* CacheTryTake(int index) {
+  ThreadCache& c = t_Cache;
+  ClassStack& stack = c.stacks[index];
+  const int n = stack.held.load(std::memory_order_relaxed);
+  if (n == 0) [[unlikely]] return nullptr;
+  stack.held.store(n - 1, std::memory_order_relaxed);
+  return c.slots[index][n - 1];
+}
+
+inline bool CacheTryPut(int index, void* item) {
+  ThreadCache& c = t_Cache;
+  ClassStack& stack = c.stacks[index];
+  const int n = stack.held.load(std::memory_order_relaxed);
+  if (n >= stack.limit) [[unlikely]] return false;
+  c.slots[index][n] = item;
+  stack.held.store(n + 1, std::memory_order_relaxed);
+  return true;
+}
+
+// The pool holding p, or null. The map is read without the lock; the halving search over the
+// page table, which moves as it grows, only under it.
+inline CBucketBase* PoolOf(const void* p) {
+  if (PoolPageMap_IsComplete()) [[likely]] return PoolPageMap_FindInMap(p);
+  AllocatorGuard guard;
+  return PoolPageTable_Find(p);
+}
+
+// A pointer that is not an item start would break the free list: it is refused, as the pool
+// refuses it. A pointer inside one of our pages is never the general heap's, even when refused.
+inline bool IsItemStart(int index, const void* p) {
+  return (reinterpret_cast<uintptr_t>(p) & (kItemSizeByIndex[index] - 1)) == 0;
 }
 
 void ReportFailure(size_t size) {
@@ -269,57 +465,76 @@ struct StaticInit {
   }
 } g_StaticInit;
 
-}  // namespace
-
-namespace {
-
-[[gnu::noinline]] void PoolsInitialise() {
-  PoolPageTable_Init();
-  for (CBucketBase* pool : g_PoolByIndex) pool->Init();
-  g_PoolsInitialised = true;
+// The size class serving `size` from the pools, or -1 when the pools are off or no class fits.
+inline int PoolClassFor(size_t size) {
+  if (!g_PoolsEnabled.load(std::memory_order_relaxed)) return -1;
+  return PoolIndex(size);
 }
 
-// The pool step; the caller holds the allocator lock.
-inline void* PoolAllocLocked(size_t size, bool clear) {
-  if (!g_PoolsEnabled) return nullptr;
-  if (!g_PoolsInitialised) [[unlikely]] PoolsInitialise();
-  const int index = PoolIndex(size);
-  if (index < 0) return nullptr;
-  return PoolItemAlloc(index, clear);
+inline void* ClearedIfAsked(void* item, size_t size, bool clear) {
+  return clear ? std::memset(item, 0, size) : item;
 }
 
-}  // namespace
+// The pool step for a class, through the refill when the thread's stack is empty.
+[[gnu::noinline]] void* PoolAllocSlow(int index, bool clear) {
+  void* item = CacheTryTake(index);
+  if (item == nullptr) item = CacheRefill(index);
+  return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+}
 
-void* MemoryManager_PoolAlloc(size_t size, bool clear) {
+[[gnu::noinline]] void* AllocRawSlow(size_t size, bool clear) {
+  const int index = PoolClassFor(size);
+  if (index >= 0) return PoolAllocSlow(index, clear);
   AllocatorGuard guard;
-  return PoolAllocLocked(size, clear);
-}
-
-namespace {
-
-[[gnu::noinline]] void* AllocTrackedLocked(size_t size, bool clear) {
   void* p = AllocTracked(size);
   if (p != nullptr && clear) std::memset(p, 0, size);
   return p;
 }
 
-inline void* AllocRawInline(size_t size, bool clear) {
-  AllocatorGuard guard;
-  if (void* item = PoolAllocLocked(size, clear)) [[likely]] return item;
-  return AllocTrackedLocked(size, clear);
+[[gnu::noinline]] void* AllocSlow(size_t size, bool clear) {
+  void* p = AllocRawSlow(size, clear);
+  if (p == nullptr) ReportFailure(size);
+  return p;
 }
 
 }  // namespace
 
+void* MemoryManager_PoolAlloc(size_t size, bool clear) {
+  const int index = PoolClassFor(size);
+  if (index < 0) return nullptr;
+  if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  return PoolAllocSlow(index, clear);
+}
+
 void* MemoryManager_AllocRaw(size_t size, const char* /*file*/, int /*line*/, bool clear) {
-  return AllocRawInline(size, clear);
+  const int index = PoolClassFor(size);
+  if (index >= 0) {
+    if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  }
+  return AllocRawSlow(size, clear);
 }
 
 void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   if (size == 0) return nullptr;
-  void* p = AllocRawInline(size, clear);
-  if (p == nullptr) [[unlikely]] ReportFailure(size);
-  return p;
+  const int index = PoolClassFor(size);
+  if (index >= 0) {
+    if (void* item = CacheTryTake(index)) [[likely]] return ClearedIfAsked(item, kItemSizeByIndex[index], clear);
+  }
+  return AllocSlow(size, clear);
+}
+
+void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free) {
+  AllocatorGuard guard;
+  int lent = 0;
+  const int index = pool->sizeClass;
+  if (index >= 0) {
+    lent = g_DepotHeld[index];
+    for (const ThreadCache* c = g_Caches; c != nullptr; c = c->next) {
+      lent += c->stacks[index].held.load(std::memory_order_relaxed);
+    }
+  }
+  *used = pool->listTaken - lent;
+  *free = pool->listFree + lent;
 }
 
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*file*/, int /*line*/, bool clear) {
@@ -358,26 +573,41 @@ namespace {
   FreeTracked(block);
 }
 
+[[gnu::noinline]] void FreeSlow(void* p) {
+  if (CBucketBase* pool = PoolOf(p)) {
+    const int index = pool->sizeClass;
+    if (index < 0) {
+      AllocatorGuard guard;
+      pool->FreeFound(p);
+    } else if (IsItemStart(index, p) && !CacheTryPut(index, p)) {
+      CacheOverflow(index, p);
+    }
+    return;
+  }
+  AllocatorGuard guard;
+  FreeUnpooled(p);
+}
+
 }  // namespace
 
 void MemoryManager_Free(void* p) {
   if (p == nullptr) return;
-  AllocatorGuard guard;
-  if (CBucketBase* pool = PoolPageMap_Find(p)) [[likely]] {
-    // A pointer inside one of our pages is never the general heap's, even when refused.
-    pool->FreeFound(p);
-    return;
+  if (PoolPageMap_IsComplete()) [[likely]] {
+    if (const CBucketBase* pool = PoolPageMap_FindInMap(p)) [[likely]] {
+      const int index = pool->sizeClass;
+      if (index >= 0 && IsItemStart(index, p) && CacheTryPut(index, p)) [[likely]] return;
+    }
   }
-  FreeUnpooled(p);
+  FreeSlow(p);
 }
 
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
   if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
-  AllocatorGuard guard;
   size_t capacity;
-  if (CBucketBase* pool = PoolPageMap_Find(p)) {
+  if (CBucketBase* pool = PoolOf(p)) {
     capacity = pool->itemBytes;
   } else {
+    AllocatorGuard guard;
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     const uintptr_t block = TrackedBlockOf(a);
     if (block == 0) {
@@ -401,10 +631,7 @@ void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const ch
   return p;
 }
 
-CBucketBase* MemoryManager_FindPool(const void* p) {
-  AllocatorGuard guard;
-  return PoolPageMap_Find(p);
-}
+CBucketBase* MemoryManager_FindPool(const void* p) { return PoolOf(p); }
 
 bool MemoryManager_IsTracked(const void* p) {
   if (p == nullptr) return false;
@@ -425,22 +652,11 @@ void MemoryManager_DumpTotal() {
   }
 }
 
-void MemoryManager_Init() {
-  AllocatorGuard guard;
-  g_PoolsEnabled = KW_POOLS != 0;
-}
+void MemoryManager_Init() { g_PoolsEnabled.store(KW_POOLS != 0, std::memory_order_relaxed); }
 
-bool MemoryManager_EnablePools(bool on) {
-  AllocatorGuard guard;
-  const bool was = g_PoolsEnabled;
-  g_PoolsEnabled = on;
-  return was;
-}
+bool MemoryManager_EnablePools(bool on) { return g_PoolsEnabled.exchange(on, std::memory_order_relaxed); }
 
-bool MemoryManager_PoolsEnabled() {
-  AllocatorGuard guard;
-  return g_PoolsEnabled;
-}
+bool MemoryManager_PoolsEnabled() { return g_PoolsEnabled.load(std::memory_order_relaxed); }
 
 void MemoryManager_Lock() { g_GlobalLock.Lock(); }
 

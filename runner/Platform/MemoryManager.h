@@ -1,6 +1,7 @@
 #pragma once
 // The tracked memory manager: every runner allocation names its source file and line.
 // Small sizes come from fixed-size pools, the rest are tracked blocks on the general heap.
+// Each thread takes and returns pool items through its own cache, without a lock.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,13 +16,16 @@ void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const ch
 void* MemoryManager_AllocRaw(size_t size, const char* file, int line, bool clear);
 void* MemoryManager_PoolAlloc(size_t size, bool clear);
 CBucketBase* MemoryManager_FindPool(const void* p);
+// A pool's items in use and free, with the items lent to thread caches counted as free.
+void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free);
 bool MemoryManager_IsTracked(const void* p);
 // Bytes held in tracked blocks (pool items do not count).
 size_t MemoryManager_TrackedTotal();
 void MemoryManager_DumpTotal();
 void MemoryManager_Init();
 
-// The global runtime lock guarding shared reference counts; separate from the allocator's own.
+// The global runtime lock, recursive; separate from the allocator's own. Reference counts do
+// not need it: they change atomically.
 void MemoryManager_Lock();
 void MemoryManager_Unlock();
 void MemoryManagerMutex_Create();

@@ -92,7 +92,7 @@ TEST(ValueFastPath, OtherKindsTakeTheFullRules) {
   EXPECT_EQ(errors.Count(), 0);
 }
 
-// Once a second thread exists the counts change under the global lock: none is lost.
+// Once a second thread exists the counts change atomically: none is lost.
 TEST(ValueFastPath, StringCountsStayExactAcrossThreads) {
   TestValue source;
   RValue_SetString(&source.v, "shared text");

@@ -1,4 +1,4 @@
-// The page map in front of the halving search, and the allocator lock under contention.
+// The page map in front of the halving search, and the allocator under contention.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,15 +38,15 @@ TEST(MemoryManagerPageMap, AgreesWithTheHalvingSearch) {
   for (void* p : held) MemFree(p);
 }
 
-// Pool counts are plain fields changed under the allocator lock: with four threads taking and
-// returning items (and growing some in place or onward), every count comes back.
+// With four threads taking and returning items through their own caches (and growing some in
+// place or onward), every count comes back once they have ended.
 TEST(MemoryManagerLockContention, PoolCountsStayExactUnderContention) {
   ScopedPools on(true);
   void* probe = MemAlloc(48);
   CBucketBase* pool = MemoryManager_FindPool(probe);
   ASSERT_NE(pool, nullptr);
-  const int used = pool->usedCount;
-  const int free = pool->freeCount;
+  const int used = pool->UsedCount();
+  const int free = pool->FreeCount();
   std::atomic<int> bad{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
@@ -68,8 +68,8 @@ TEST(MemoryManagerLockContention, PoolCountsStayExactUnderContention) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(bad.load(), 0);
-  EXPECT_EQ(pool->usedCount, used);
-  EXPECT_EQ(pool->freeCount + pool->usedCount, free + used) << "no item lost or doubled";
+  EXPECT_EQ(pool->UsedCount(), used);
+  EXPECT_EQ(pool->FreeCount() + pool->UsedCount(), free + used) << "no item lost or doubled";
   MemFree(probe);
 }
 

@@ -102,13 +102,13 @@ TEST_F(MemoryManagerPools, FreshPageHandsOutDescendingAddresses) {
   CBucketBase* pool = MemoryManager_FindPool(held[0]);
   ASSERT_NE(pool, nullptr);
   // Use up the free list, so that the next items come from a new page.
-  while (pool->freeCount > 0) held.push_back(MemAlloc(16384));
+  while (pool->FreeCount() > 0) held.push_back(MemAlloc(16384));
   void* a = MemAlloc(16384);
   void* b = MemAlloc(16384);
   void* c = MemAlloc(16384);
   EXPECT_EQ(static_cast<char*>(a) - static_cast<char*>(b), 16384);
   EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(c), 16384);
-  EXPECT_EQ(pool->freeCount, 15 - 3);
+  EXPECT_EQ(pool->FreeCount(), 15 - 3);
   for (void* p : {a, b, c}) MemFree(p);
   for (void* p : held) MemFree(p);
 }
@@ -117,15 +117,15 @@ TEST_F(MemoryManagerPools, CountsFollowAllocAndFree) {
   void* p = MemAlloc(100);
   CBucketBase* pool = MemoryManager_FindPool(p);
   ASSERT_NE(pool, nullptr);
-  const int used = pool->usedCount;
-  const int free = pool->freeCount;
+  const int used = pool->UsedCount();
+  const int free = pool->FreeCount();
   void* q = MemAlloc(100);
-  EXPECT_EQ(pool->usedCount, used + 1);
-  EXPECT_EQ(pool->freeCount, free - 1);
+  EXPECT_EQ(pool->UsedCount(), used + 1);
+  EXPECT_EQ(pool->FreeCount(), free - 1);
   MemFree(q);
   MemFree(p);
-  EXPECT_EQ(pool->usedCount, used - 1);
-  EXPECT_EQ(pool->freeCount, free + 1);
+  EXPECT_EQ(pool->UsedCount(), used - 1);
+  EXPECT_EQ(pool->FreeCount(), free + 1);
 }
 
 TEST_F(MemoryManagerPools, ReallocWithinTheItemKeepsIt) {
@@ -265,8 +265,8 @@ TEST(MemoryManagerOwnerPool, ServesItsOwnerOutsideThePageTable) {
   void* b = pool.Alloc(false);
   EXPECT_TRUE(AllZero(a, 16));
   EXPECT_EQ(static_cast<char*>(a) - static_cast<char*>(b), 16) << "descending from a fresh page";
-  EXPECT_EQ(pool.freeCount, 65535 - 2);
-  EXPECT_EQ(pool.usedCount, 2);
+  EXPECT_EQ(pool.FreeCount(), 65535 - 2);
+  EXPECT_EQ(pool.UsedCount(), 2);
   EXPECT_EQ(MemoryManager_FindPool(a), nullptr);
   EXPECT_TRUE(pool.Validate());
   EXPECT_TRUE(pool.Free(a));
@@ -279,12 +279,12 @@ TEST(MemoryManagerOwnerPool, RefusesForeignItems) {
   MemberCellPool& pool = TestPool();
   if (pool.pageHead == nullptr) pool.Free(pool.Alloc(false));
   alignas(16) static unsigned char foreign[32];
-  const int used = pool.usedCount;
-  const int free = pool.freeCount;
+  const int used = pool.UsedCount();
+  const int free = pool.FreeCount();
   void* head = pool.freeHead;
   EXPECT_FALSE(pool.Free(foreign));
-  EXPECT_EQ(pool.usedCount, used);
-  EXPECT_EQ(pool.freeCount, free);
+  EXPECT_EQ(pool.UsedCount(), used);
+  EXPECT_EQ(pool.FreeCount(), free);
   EXPECT_EQ(pool.freeHead, head);
 }
 
