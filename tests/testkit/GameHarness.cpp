@@ -377,18 +377,33 @@ void GameHarness::RunEvent(CInstance* instance, int type, int subtype) {
   PerformEventForInstance(instance, instance, type, subtype);
 }
 
+namespace {
+
+// The arguments as the pointer array calls take.
+std::vector<RValue*> ArgumentPointers(const std::vector<Value>& arguments) {
+  std::vector<RValue*> pointers;
+  for (const Value& a : arguments) pointers.push_back(const_cast<RValue*>(a.raw()));
+  return pointers;
+}
+
+RValue UndefinedResult() {
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  return result;
+}
+
+}  // namespace
+
 Value GameHarness::RunScript(const std::string& name, const std::vector<Value>& arguments, CInstance* self) {
   const CompiledFunctionEntry* entry = CompiledCode_Find(("xyl_Script_" + name).c_str());
   if (entry == nullptr || entry->kind != COMPILED_SCRIPT) {
     ADD_FAILURE() << "no script " << name;
     return Value();
   }
-  std::vector<RValue*> pointers;
-  for (const Value& a : arguments) pointers.push_back(const_cast<RValue*>(a.raw()));
-  RValue result;
-  result.v64 = 0;
-  result.flags = 0;
-  result.kind = VALUE_UNDEFINED;
+  std::vector<RValue*> pointers = ArgumentPointers(arguments);
+  RValue result = UndefinedResult();
   entry->script(self, self, &result, static_cast<int>(pointers.size()), pointers.data());
   return Value::Adopt(result);
 }
@@ -399,12 +414,8 @@ Value GameHarness::Call(const std::string& builtin, const std::vector<Value>& ar
     ADD_FAILURE() << "no built-in " << builtin;
     return Value();
   }
-  std::vector<RValue*> pointers;
-  for (const Value& a : arguments) pointers.push_back(const_cast<RValue*>(a.raw()));
-  RValue result;
-  result.v64 = 0;
-  result.flags = 0;
-  result.kind = VALUE_UNDEFINED;
+  std::vector<RValue*> pointers = ArgumentPointers(arguments);
+  RValue result = UndefinedResult();
   CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(pointers.size()), index, pointers.data());
   return Value::Adopt(result);
 }

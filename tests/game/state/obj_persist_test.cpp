@@ -8,6 +8,7 @@
 
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "game/state/PersistGame.h"
 #include "testkit/GameHarness.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
@@ -35,20 +36,8 @@ std::vector<double> Numbers(const std::vector<StandInCall>& calls) {
   return numbers;
 }
 
-class PersistTest : public GameTest {
+class PersistTest : public PersistGameTest {
  protected:
-  // The controller and the objects its Create event looks for, with any instances placed.
-  void LoadGame(std::vector<PlacedInstance> placed = {}, const std::string& parent = "") {
-    if (!parent.empty()) game.AddObject({parent});
-    game.AddObject({"obj_persist", parent});
-    game.AddObject({"obj_Particle_Controller"});
-    game.AddObject({"obj_menu_parent"});
-    game.AddObject({"obj_language_menu", "obj_menu_parent"});
-    game.AddObject({"obj_pause_menu", "obj_menu_parent"});
-    game.AddRoom(TestRoom("rm_persist", std::move(placed)));
-    ASSERT_TRUE(game.Load());
-    game.Start();
-  }
   CInstance* CreatePersist() {
     CInstance* persist = game.Create("obj_persist", 40, 50, "Instances");
     EXPECT_NE(persist, nullptr);

@@ -10,6 +10,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Runner/Runner_Main.h"
+#include "game/state/PersistGame.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
@@ -24,18 +25,8 @@ const char* const kAchievements[] = {
     "saintly",         "no_witnesses",    "case_closed",    "closure",            "untangle_the_web",
     "last_stop"};
 
-class RunRecordTest : public GameTest {
+class RunRecordTest : public PersistGameTest {
  protected:
-  void LoadGame(std::vector<PlacedInstance> placed = {}) {
-    game.AddObject({"obj_persist"});
-    game.AddObject({"obj_Particle_Controller"});
-    game.AddObject({"obj_menu_parent"});
-    game.AddObject({"obj_language_menu", "obj_menu_parent"});
-    game.AddObject({"obj_pause_menu", "obj_menu_parent"});
-    game.AddRoom(TestRoom("rm_persist", std::move(placed)));
-    ASSERT_TRUE(game.Load());
-    game.Start();
-  }
   CInstance* CreatePersist() {
     CInstance* persist = game.Create("obj_persist");
     EXPECT_NE(persist, nullptr);
