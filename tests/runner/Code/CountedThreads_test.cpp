@@ -22,6 +22,23 @@ constexpr int kThreads = 4;
 
 // Strings held by the main thread and by every worker; the main thread lets go of its own
 // while the workers still copy and drop theirs, so the last drop of each happens on a worker.
+// An array of `n` copies of `text` whose only references are one per worker (its first holder,
+// the owner, is gone).
+CountedArray* SharedArray(int n, const char* text) {
+  CountedArray* array;
+  {
+    TestValue holder;
+    for (int i = 0; i < n; ++i) {
+      TestValue element;
+      RValue_SetString(&element.v, text);
+      RValue_ArraySetElement(&holder.v, &element.v, i);
+    }
+    array = holder.v.pArray;
+    for (int t = 0; t < kThreads; ++t) CountedArray_AddRef(array);
+  }
+  return array;
+}
+
 TEST(CountedThreads, SharedStringsGoWithTheirLastReference) {
   ScopedPools off(false);
   const size_t before = MemoryManager_TrackedTotal();
@@ -73,17 +90,7 @@ TEST(CountedThreads, ASoleReferenceIsDroppedOnAnotherThread) {
 TEST(CountedThreads, SharedArrayGoesWithItsLastReference) {
   ScopedPools off(false);
   const size_t before = MemoryManager_TrackedTotal();
-  CountedArray* array;
-  {
-    TestValue holder;
-    for (int i = 0; i < 10; ++i) {
-      TestValue text;
-      RValue_SetString(&text.v, "element");
-      RValue_ArraySetElement(&holder.v, &text.v, i);
-    }
-    array = holder.v.pArray;
-    for (int t = 0; t < kThreads; ++t) CountedArray_AddRef(array);
-  }  // the holder was the owner; the workers' references remain
+  CountedArray* array = SharedArray(10, "element");  // one reference per worker, no owner
   ASSERT_EQ(array->refCount.load(), kThreads);
   ASSERT_EQ(array->owner, nullptr);
   std::vector<std::thread> threads;
@@ -106,17 +113,7 @@ TEST(CountedThreads, SharedArrayGoesWithItsLastReference) {
 TEST(CountedThreads, CopiesOnWriteFromSeveralThreadsLeaveNothingBehind) {
   ScopedPools off(false);
   const size_t before = MemoryManager_TrackedTotal();
-  CountedArray* array;
-  {
-    TestValue holder;
-    for (int i = 0; i < 6; ++i) {
-      TestValue text;
-      RValue_SetString(&text.v, "shared element");
-      RValue_ArraySetElement(&holder.v, &text.v, i);
-    }
-    array = holder.v.pArray;
-    for (int t = 0; t < kThreads; ++t) CountedArray_AddRef(array);
-  }
+  CountedArray* array = SharedArray(6, "shared element");
   std::atomic<int> bad{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
