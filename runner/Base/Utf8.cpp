@@ -1,6 +1,7 @@
 #include "runner/Base/Utf8.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
@@ -211,6 +212,16 @@ void StringBuilder_AppendChar(StringBuilder* builder, int codePoint) {
   Utf8_PutChar(&out, codePoint);
   builder->length = static_cast<int>(out - builder->data);
   builder->data[builder->length] = 0;
+}
+
+StringBuilder* StringBuilder_AppendInt(StringBuilder* builder, int32_t value) {
+  char scratch[256];
+  const int len = snprintf(scratch, sizeof scratch, "%d", static_cast<int>(value));
+  // Room for the digits and the terminator, copied together.
+  char* out = StringBuilder_Reserve(builder, len + 1);
+  memcpy(out, scratch, static_cast<size_t>(len) + 1);
+  builder->length += len;
+  return builder;
 }
 
 const char* StringBuilder_Text(const StringBuilder* builder) {

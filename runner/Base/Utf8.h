@@ -2,6 +2,7 @@
 // UTF-8 text helpers shared across the runner, and a growable byte buffer for building texts.
 // Positions are code points; the helpers never step past a text's terminating NUL, even when a
 // multi-byte sequence is cut short.
+#include <cstdint>
 
 // Decodes one code point and advances the pointer. A NUL is consumed like any other byte.
 int Utf8_GetChar(const char** text);
@@ -35,6 +36,8 @@ char* StringBuilder_Reserve(StringBuilder* builder, int n);
 // Appends bytes and keeps the text NUL-terminated.
 void StringBuilder_Append(StringBuilder* builder, const char* bytes, int n);
 void StringBuilder_AppendChar(StringBuilder* builder, int codePoint);
+// Appends a signed decimal number; returns the builder.
+StringBuilder* StringBuilder_AppendInt(StringBuilder* builder, int32_t value);
 // The built text; an empty builder gives "".
 const char* StringBuilder_Text(const StringBuilder* builder);
 void StringBuilder_Free(StringBuilder* builder);

@@ -1,7 +1,11 @@
 #pragma once
-// Gamepads.
-// Not built yet: GamepadStub.cpp answers as if it were absent.
+// Gamepads: the life cycle of the pad slots and their back ends, as the window, the step and the
+// input shut-down drive it. The pads themselves: runner/IO/Gamepad_Class.h; mappings:
+// runner/IO/GamepadMapping.h.
 
+// Registers the gamepad built-ins, reads the mapping tables (built-in, "gamecontrollerdb.txt",
+// SDL_GAMECONTROLLERCONFIG) and loads the XInput back end.
+void Gamepad_RegisterBuiltins();
 // Before the game window is made.
 void Gamepad_CreatePads();
 // Once the game window exists.

@@ -36,6 +36,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Motion/MotionStep.h"
@@ -176,7 +177,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
-    {.name = "Gamepad", .run = NothingYet, .announce = "Gamepad.."},
+    {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = NothingYet, .announce = "Shaders.."},

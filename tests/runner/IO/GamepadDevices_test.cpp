@@ -1,0 +1,256 @@
+// Both back ends on SDL virtual devices: hot-plug with its events, slot assignment, the XInput
+// layout with triggers, sticks and motors, the mapped DirectInput layout, hats and lost devices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/input/VirtualPads.h"
+#include "runner/IO/Gamepad.h"
+#include "runner/IO/GamepadMapping.h"
+#include "runner/IO/Gamepad_Backends.h"
+#include "runner/IO/Gamepad_Class.h"
+#include "runner/Support/CDS_Map.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+struct Posted {
+  std::string type;
+  double pad;
+};
+std::vector<Posted> g_posted;
+
+void Record(int32_t mapIndex, int32_t subType) {
+  EXPECT_EQ(subType, 75);
+  CDS_Map* map = DsMap_Get(mapIndex);
+  RValue k;
+  RValue_InitUnset(&k);
+  RValue_SetString(&k, "event_type");
+  const DsMapEntry* type = map->Find(&k);
+  RValue_SetString(&k, "pad_index");
+  const DsMapEntry* pad = map->Find(&k);
+  RValue_Free(&k);
+  g_posted.push_back({RValue_GetText(&type->value), pad->value.val});
+  DsMap_DestroyIndex(mapIndex);
+}
+
+class GamepadDevices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_posted.clear();
+    Gamepad_Seams().postEvent = &Record;
+    GamepadMapping_ClearList();
+    GamepadMapping_ParseText(GamepadMapping_BuiltinText(), GamepadMapping_BuiltinTextLength());
+    ASSERT_TRUE(XInput_Load());
+    ConsoleCapture quiet;
+    Gamepad_CreatePads();
+    Gamepad_Init();
+  }
+  void TearDown() override {
+    for (int pad : attached_) host::input::DetachVirtualPad(pad);
+    ConsoleCapture quiet;
+    Gamepad_ShutdownAll();
+    Gamepad_ResetSeams();
+    GamepadMapping_ClearList();
+  }
+  int Attach(const host::input::VirtualPadDesc& desc) {
+    const int pad = host::input::AttachVirtualPad(desc);
+    EXPECT_GE(pad, 0);
+    attached_.push_back(pad);
+    return pad;
+  }
+  void Detach(int pad) {
+    host::input::DetachVirtualPad(pad);
+    std::erase(attached_, pad);
+  }
+  void Step() {
+    host::input::PumpVirtualPads();
+    Gamepad_PollAll();
+  }
+  std::vector<int> attached_;
+};
+
+host::input::VirtualPadDesc Ds4() {
+  host::input::VirtualPadDesc d;
+  d.standardLayout = false;
+  d.buttons = 14;
+  d.axes = 6;
+  d.hats = 1;
+  d.vendor = 0x054c;
+  d.product = 0x05c4;
+  d.name = "Wireless Controller";
+  return d;
+}
+
+host::input::VirtualPadDesc Plain(uint16_t product) {
+  host::input::VirtualPadDesc d;
+  d.standardLayout = false;
+  d.buttons = 4;
+  d.axes = 2;
+  d.vendor = 0x1234;
+  d.product = product;
+  d.name = "Plain Stick";
+  return d;
+}
+
+TEST_F(GamepadDevices, SlotTableIsBuiltWithTwelveSlots) {
+  EXPECT_EQ(g_GamepadTable.count, 12);
+  for (int slot = 0; slot < 12; ++slot) {
+    ASSERT_NE(Gamepad_Get(slot), nullptr);
+    EXPECT_FALSE(Gamepad_Get(slot)->connected);
+  }
+  EXPECT_EQ(Gamepad_Get(0)->buttonCount, 16);
+  EXPECT_EQ(Gamepad_Get(4)->buttonCount, 128);
+  EXPECT_EQ(Gamepad_Get(4)->axisCount, 40);
+}
+
+TEST_F(GamepadDevices, StandardPadHotPlugsIntoSlotZero) {
+  const int vpad = Attach({});
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(0);
+  ASSERT_TRUE(pad->connected);
+  EXPECT_STREQ(pad->description, "XInput STANDARD GAMEPAD");
+  EXPECT_EQ(pad->GuidText(), nullptr);
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted[0].type, "gamepad discovered");
+  EXPECT_EQ(g_posted[0].pad, 0.0);
+
+  host::input::SetVirtualButton(vpad, 0, true);   // A
+  host::input::SetVirtualAxis(vpad, 1, -32768);   // left stick pushed up
+  host::input::SetVirtualAxis(vpad, 4, 32767);    // left trigger fully in
+  host::input::SetVirtualButton(vpad, 11, true);  // pad up
+  Step();
+  EXPECT_FLOAT_EQ(pad->buttons[12], 1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[0], 1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[10], 255.0f / 256.0f);
+  EXPECT_TRUE(pad->ButtonDown(10));
+  EXPECT_FLOAT_EQ(pad->axes[1], 32767.0f / 32768.0f);
+  EXPECT_FLOAT_EQ(pad->AxisValue(Gamepad_TranslateAxis(0, 32786)), -32767.0f / 32768.0f);
+  EXPECT_TRUE(pad->ButtonPressed(Gamepad_TranslateButton(0, 32769)));
+
+  pad->SetVibration(0.5f, 1.0f);
+  Step();
+  uint16_t low = 0, high = 0;
+  host::input::VirtualRumble(vpad, &low, &high);
+  EXPECT_EQ(low, 32767);
+  EXPECT_EQ(high, 65535);
+
+  Detach(vpad);
+  Gamepad_DeviceChange();
+  EXPECT_FALSE(pad->connected);
+  EXPECT_STREQ(pad->description, "");
+  ASSERT_EQ(g_posted.size(), 2u);
+  EXPECT_EQ(g_posted[1].type, "gamepad lost");
+  EXPECT_EQ(g_posted[1].pad, 0.0);
+}
+
+TEST_F(GamepadDevices, PadRemovedBetweenScansIsLostAtThePoll) {
+  const int vpad = Attach({});
+  Gamepad_DeviceChange();
+  Detach(vpad);
+  Step();
+  EXPECT_FALSE(Gamepad_Get(0)->connected);
+  ASSERT_EQ(g_posted.size(), 2u);
+  EXPECT_EQ(g_posted[1].type, "gamepad lost");
+}
+
+TEST_F(GamepadDevices, DualShockRowMapsFourteenButtonsAndSixAxes) {
+  const int vpad = Attach(Ds4());
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(4);
+  EXPECT_STREQ(pad->GuidText(), "4c05c405000000000000504944564944");
+  EXPECT_STREQ(pad->description, "Sony DualShock 4");
+  EXPECT_FALSE(pad->connected) << "a DirectInput pad connects at its first good poll";
+  host::input::SetVirtualButton(vpad, 1, true);     // raw b1: "a"
+  host::input::SetVirtualButton(vpad, 7, true);     // raw b7: used by no binding
+  host::input::SetVirtualAxis(vpad, 3, -32768);     // left trigger at rest
+  host::input::SetVirtualAxis(vpad, 4, 32767);      // right trigger fully in
+  host::input::SetVirtualAxis(vpad, 1, 32767);      // left stick down
+  host::input::SetVirtualHat(vpad, 0, 0x01);        // up
+  Step();
+  ASSERT_TRUE(pad->connected);
+  ASSERT_EQ(g_posted.size(), 1u);
+  EXPECT_EQ(g_posted[0].pad, 4.0);
+  EXPECT_EQ(pad->ButtonCount(), 20);
+  EXPECT_EQ(pad->AxisCount(), 6);
+  EXPECT_FLOAT_EQ(pad->buttons[0], 1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[6], 0.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[7], 1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[12], 1.0f);
+  // Raw buttons 6, 7 and 8 follow the 17 mapped ones.
+  EXPECT_FLOAT_EQ(pad->buttons[17], 0.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[18], 1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[19], 0.0f);
+  // Raw axes 3 and 4 follow the four mapped axes.
+  EXPECT_FLOAT_EQ(pad->axes[4], -1.0f);
+  EXPECT_FLOAT_EQ(pad->axes[5], 1.0f);
+  EXPECT_FLOAT_EQ(pad->AxisValue(Gamepad_TranslateAxis(4, 32786)), 1.0f);
+  EXPECT_TRUE(pad->ButtonDown(Gamepad_TranslateButton(4, 32769)));
+  EXPECT_TRUE(pad->ButtonDown(Gamepad_TranslateButton(4, 32781)));
+}
+
+TEST_F(GamepadDevices, UnmappedDeviceKeepsItsRawLayoutAndHats) {
+  host::input::VirtualPadDesc d = Plain(0x0001);
+  d.hats = 2;
+  const int vpad = Attach(d);
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(4);
+  EXPECT_EQ(pad->mapping, nullptr);
+  EXPECT_STREQ(pad->description, "Plain Stick");
+  EXPECT_STREQ(pad->GuidText(), "34120100000000000000504944564944");
+  host::input::SetVirtualHat(vpad, 1, 0x02 | 0x04);
+  host::input::SetVirtualAxis(vpad, 0, -32768);
+  host::input::SetVirtualButton(vpad, 3, true);
+  Step();
+  EXPECT_EQ(pad->ButtonCount(), 4);
+  EXPECT_EQ(pad->AxisCount(), 2);
+  EXPECT_EQ(pad->HatCount(), 2);
+  EXPECT_EQ(pad->HatValue(1), 6);
+  EXPECT_FLOAT_EQ(pad->axes[0], -1.0f);
+  EXPECT_FLOAT_EQ(pad->buttons[3], 1.0f);
+}
+
+TEST_F(GamepadDevices, LostDeviceIsReportedAndItsSlotReused) {
+  const int first = Attach(Plain(0x0001));
+  Gamepad_DeviceChange();
+  const int second = Attach(Plain(0x0002));
+  Gamepad_DeviceChange();
+  Step();
+  EXPECT_STREQ(Gamepad_Get(4)->GuidText(), "34120100000000000000504944564944");
+  EXPECT_STREQ(Gamepad_Get(5)->GuidText(), "34120200000000000000504944564944");
+  Detach(first);
+  ConsoleCapture consoles;
+  Step();
+  EXPECT_EQ(consoles.Main(), "Lost device -> Plain Stick - 8007001e\n");
+  EXPECT_FALSE(Gamepad_Get(4)->connected);
+  Gamepad_DeviceChange();
+  EXPECT_STREQ(Gamepad_Get(4)->description, "");
+  Attach(Plain(0x0003));
+  Gamepad_DeviceChange();
+  Step();
+  EXPECT_STREQ(Gamepad_Get(4)->GuidText(), "34120300000000000000504944564944");
+  EXPECT_TRUE(Gamepad_Get(4)->connected);
+  EXPECT_TRUE(Gamepad_Get(5)->connected);
+  (void)second;
+}
+
+TEST_F(GamepadDevices, KnownXInputProductsStayOutOfTheDirectInputSlots) {
+  host::input::VirtualPadDesc d = Plain(0x028e);
+  d.vendor = 0x045e;
+  Attach(d);
+  Gamepad_DeviceChange();
+  EXPECT_EQ(Gamepad_Get(4)->GuidText(), nullptr);
+  EXPECT_EQ(DInput_Devices(), nullptr);
+}
+
+TEST(GamepadHat, PointOfViewSectors) {
+  const struct {
+    uint32_t pov;
+    int32_t mask;
+  } cases[] = {{0, 1},        {2249, 1},  {2250, 3},  {9000, 2},  {13500, 6}, {18000, 4}, {22500, 12},
+               {27000, 8},    {31500, 9}, {33749, 9}, {33750, 1}, {35999, 1}, {0xFFFF, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& c : cases) EXPECT_EQ(DInput_HatMask(c.pov), c.mask) << c.pov;
+}
+
+}  // namespace
