@@ -251,6 +251,30 @@ int32_t DeviceGetState(Device* device, JoyState* state) {
   return kResultOk;
 }
 
+bool LegacyJoystickPosition(int id, uint32_t* x, uint32_t* y, uint32_t* buttons) {
+  static SDL_Joystick* open[2] = {nullptr, nullptr};
+  if (!g_started || id < 0 || id > 1 || id >= SDL_NumJoysticks()) return false;
+  const SDL_JoystickID want = SDL_JoystickGetDeviceInstanceID(id);
+  SDL_Joystick*& js = open[id];
+  if (js != nullptr && (!SDL_JoystickGetAttached(js) || SDL_JoystickInstanceID(js) != want)) {
+    SDL_JoystickClose(js);
+    js = nullptr;
+  }
+  if (js == nullptr) js = SDL_JoystickOpen(id);
+  if (js == nullptr) return false;
+  const auto pos = [&](int axis) {
+    return axis < SDL_JoystickNumAxes(js) ? static_cast<uint32_t>(SDL_JoystickGetAxis(js, axis) + 32768) : 32768u;
+  };
+  *x = pos(0);
+  *y = pos(1);
+  *buttons = 0;
+  const int n = SDL_JoystickNumButtons(js);
+  for (int i = 0; i < n && i < 32; ++i) {
+    if (SDL_JoystickGetButton(js, i) != 0) *buttons |= 1u << i;
+  }
+  return true;
+}
+
 bool WindowIsActive(host::window::WindowHandle window) {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

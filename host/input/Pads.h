@@ -100,6 +100,12 @@ int32_t DevicePoll(Device* device);
 int32_t DeviceAcquire(Device* device);
 int32_t DeviceGetState(Device* device, JoyState* state);
 
+// ---- multimedia joysticks -------------------------------------------------------------
+
+// Joystick `id` (0 or 1: the first two attached joysticks of any kind): X and Y in 0..65535
+// (centre 32768) and the first 32 buttons as bits. False when there is no such joystick.
+bool LegacyJoystickPosition(int id, uint32_t* x, uint32_t* y, uint32_t* buttons);
+
 // ---- window ------------------------------------------------------------------------------
 
 // True when the window holds the input focus.

@@ -48,7 +48,7 @@ int AttachVirtualPad(const VirtualPadDesc& desc) {
   d.product_id = desc.product;
   d.name = desc.name;
   d.userdata = pad;
-  d.Rumble = &Rumble;
+  d.Rumble = desc.motors ? &Rumble : nullptr;
   const int index = SDL_JoystickAttachVirtualEx(&d);
   if (index < 0) {
     delete pad;

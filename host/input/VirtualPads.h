@@ -14,6 +14,7 @@ struct VirtualPadDesc {
   uint16_t vendor = 0;
   uint16_t product = 0;
   const char* name = "Virtual pad";
+  bool motors = true;  // false: the pad refuses rumble, as pads without motors do
 };
 
 // A handle to an attached virtual device; -1 when attaching failed.

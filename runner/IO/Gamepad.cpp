@@ -23,12 +23,12 @@ void Gamepad_CreatePads() { DInput_CreatePads(); }
 void Gamepad_Init() { DInput_Init(); }
 
 void Gamepad_DeviceChange() {
+  if (!g_CommandLine.noDirectInput) Joystick_CheckPresence();
   XInput_RescanPads();
   if (!g_CommandLine.noDirectInput) DInput_Rescan();
 }
 
-// The two legacy joysticks run no events on this platform (see IO_Joystick.cpp).
-void Gamepad_DispatchEvents() {}
+void Gamepad_DispatchEvents() { HandleJoystick(); }
 
 void Gamepad_AnnounceAll() { Gamepad_AnnounceConnected(); }
 

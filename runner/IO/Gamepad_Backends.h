@@ -60,3 +60,12 @@ int32_t DInput_HatMask(uint32_t pov);
 void DInput_ApplyMapping(Gamepad* pad, const float* buttons, int buttonCount, const float* axes, int axisCount,
                          const int32_t* hats, int hatCount);
 DInputDevice* DInput_Devices();
+
+// ---- the two legacy joysticks -------------------------------------------------------------
+// Runs the joystick Mouse events (16-43) of joysticks 1 and 2 once per step.
+void HandleJoystick();
+// Bit 0: joystick 1 answers, bit 1: joystick 2; bit 16 asks for a presence test.
+void Joystick_CheckPresence();
+extern uint32_t JoystickFlags;
+// Forgets whether the game has joystick events (a new game decides again).
+void Joystick_Reset();

@@ -20,7 +20,10 @@ constexpr int32_t kNegativeHalf = 0x2000;
 constexpr int32_t kHalfFlags = 0x1000 | 0x2000 | 0x4000;
 constexpr int32_t kNegateAxis = 0x8000;
 
-constinit GamepadSeams g_seams{&Async_PostEvent};
+int32_t NoObjects(int32_t) { return 0; }
+void NoEvent(int32_t) {}
+constexpr GamepadSeams kDefaultSeams{&Async_PostEvent, &NoObjects, &NoEvent};
+constinit GamepadSeams g_seams = kDefaultSeams;
 
 // Grows an array to at least n entries, zero-filling the new ones; memory is never given back.
 template <typename T>
@@ -46,7 +49,7 @@ void PostConnection(const Gamepad* pad, bool connected) {
 }  // namespace
 
 GamepadSeams& Gamepad_Seams() { return g_seams; }
-void Gamepad_ResetSeams() { g_seams = GamepadSeams{&Async_PostEvent}; }
+void Gamepad_ResetSeams() { g_seams = kDefaultSeams; }
 
 Gamepad::Gamepad(int buttonCountIn, int axisCountIn) {
   Resize(buttonCountIn < 0 ? 0 : buttonCountIn, axisCountIn < 0 ? 0 : axisCountIn);

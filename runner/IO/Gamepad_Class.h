@@ -111,9 +111,13 @@ void Gamepad_AnnounceConnected();
 int32_t Gamepad_TranslateButton(int32_t slot, int32_t code);
 int32_t Gamepad_TranslateAxis(int32_t slot, int32_t code);
 
-// Where connection events go: the asynchronous request list, or a test's recorder.
+// Where connection events go (the asynchronous request list, or a test's recorder), and the
+// step's Mouse events that the two legacy joysticks run (filled by the wiring file; without it
+// no object has them).
 struct GamepadSeams {
   void (*postEvent)(int32_t mapIndex, int32_t subType);
+  int32_t (*mouseEventObjectCount)(int32_t subType);
+  void (*performMouseEvent)(int32_t subType);
 };
 GamepadSeams& Gamepad_Seams();
 void Gamepad_ResetSeams();

@@ -37,6 +37,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/Gamepad.h"
+#include "runner/IO/Gamepad_Class.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Motion/MotionStep.h"
@@ -60,6 +61,7 @@
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Runner/Step.h"
 #include "runner/Script/Script.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
@@ -335,6 +337,12 @@ double ClockSpeed() {
   return speed > 0 ? speed : 30.0;
 }
 
+// The legacy joysticks run the step's Mouse events of the objects that have them.
+int32_t MouseEventObjectCount(int32_t subtype) {
+  const ObjectEventList* list = ObjectEventLists_Get(EVENT_MOUSE, subtype);
+  return list != nullptr ? list->count : 0;
+}
+
 // The error report's dialog and the calls it makes up into the shell.
 void InstallErrorReporting() {
   ErrorSink_Seams().runDialog = Error_RunDialog;
@@ -427,4 +435,7 @@ void Runner_InstallSubsystems() {
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;
   run.setGameSpeed = SetClockSpeed;
+  GamepadSeams& pads = Gamepad_Seams();
+  pads.mouseEventObjectCount = MouseEventObjectCount;
+  pads.performMouseEvent = Mouse_PerformGlobalEvent;
 }

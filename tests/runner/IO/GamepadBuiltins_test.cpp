@@ -171,6 +171,39 @@ TEST_F(GamepadBuiltins, ReadsOnAVirtualPad) {
   EXPECT_EQ(high, 49151);
 }
 
+TEST_F(GamepadBuiltins, VibrationIsAcceptedByAPadWithoutMotors) {
+  host::input::VirtualPadDesc quiet;
+  quiet.motors = false;
+  attached_.push_back(host::input::AttachVirtualPad(quiet));
+  Gamepad_DeviceChange();
+  EXPECT_EQ(Number("gamepad_set_vibration", {0.0, 1.0, 1.0}), 0.0);
+  host::input::PumpVirtualPads();
+  Gamepad_PollAll();
+  EXPECT_EQ(Number("gamepad_is_connected", {0.0}), 1.0);
+  EXPECT_FLOAT_EQ(Gamepad_Get(0)->vibrationLeft, 1.0f);
+}
+
+TEST_F(GamepadBuiltins, HatsOfARawDirectInputPad) {
+  host::input::VirtualPadDesc stick;
+  stick.standardLayout = false;
+  stick.buttons = 2;
+  stick.axes = 2;
+  stick.hats = 1;
+  stick.vendor = 0x1234;
+  stick.product = 0x5678;
+  const int vpad = host::input::AttachVirtualPad(stick);
+  attached_.push_back(vpad);
+  Gamepad_DeviceChange();
+  host::input::SetVirtualHat(vpad, 0, 0x08);  // left
+  host::input::PumpVirtualPads();
+  Gamepad_PollAll();
+  EXPECT_EQ(Number("gamepad_hat_count", {4.0}), 1.0);
+  EXPECT_EQ(Number("gamepad_hat_value", {4.0, 0.0}), 8.0);
+  EXPECT_EQ(Number("gamepad_hat_value", {4.0, 1.0}), 0.0);
+  EXPECT_EQ(Text("gamepad_get_guid", {4.0}), "34127856000000000000504944564944");
+  EXPECT_EQ(Text("gamepad_get_mapping", {4.0}), "no mapping");
+}
+
 TEST_F(GamepadBuiltins, VibrationOnADirectInputPadIsStoredOnly) {
   EXPECT_EQ(Number("gamepad_set_vibration", {4.0, 0.5, 2.0}), 0.0);
   EXPECT_FLOAT_EQ(Gamepad_Get(4)->vibrationLeft, 0.5f);

@@ -244,6 +244,44 @@ TEST_F(GamepadDevices, KnownXInputProductsStayOutOfTheDirectInputSlots) {
   EXPECT_EQ(DInput_Devices(), nullptr);
 }
 
+std::vector<int32_t> g_mouseEvents;
+int32_t g_eventObjects = 0;
+int32_t CountObjects(int32_t subtype) { return subtype == 23 ? g_eventObjects : 0; }
+void RecordMouseEvent(int32_t subtype) { g_mouseEvents.push_back(subtype); }
+
+TEST_F(GamepadDevices, LegacyJoystickRunsDirectionAndButtonEvents) {
+  Gamepad_Seams().mouseEventObjectCount = &CountObjects;
+  Gamepad_Seams().performMouseEvent = &RecordMouseEvent;
+  const int stick = Attach(Plain(0x0009));
+  host::input::SetVirtualAxis(stick, 0, -32768);  // pushed left
+  host::input::SetVirtualButton(stick, 2, true);  // button 3
+  host::input::PumpVirtualPads();
+
+  // Without an object that has a joystick event nothing is read, for the rest of the run.
+  g_mouseEvents.clear();
+  g_eventObjects = 0;
+  Joystick_Reset();
+  HandleJoystick();
+  g_eventObjects = 1;
+  HandleJoystick();
+  EXPECT_TRUE(g_mouseEvents.empty());
+
+  Joystick_Reset();
+  HandleJoystick();
+  EXPECT_EQ(g_mouseEvents, (std::vector<int32_t>{16, 23}));
+  EXPECT_EQ(JoystickFlags, 1u) << "joystick 1 answers, joystick 2 does not";
+
+  // A second stick answers after the next device change.
+  const int second = Attach(Plain(0x000a));
+  host::input::SetVirtualAxis(second, 1, 32767);  // pushed down
+  host::input::PumpVirtualPads();
+  Gamepad_DeviceChange();
+  g_mouseEvents.clear();
+  HandleJoystick();
+  EXPECT_EQ(g_mouseEvents, (std::vector<int32_t>{16, 23, 34}));
+  Joystick_Reset();
+}
+
 TEST(GamepadHat, PointOfViewSectors) {
   const struct {
     uint32_t pov;
