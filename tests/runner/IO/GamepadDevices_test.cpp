@@ -11,6 +11,7 @@
 #include "runner/IO/Gamepad_Backends.h"
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -279,6 +280,35 @@ TEST_F(GamepadDevices, LegacyJoystickRunsDirectionAndButtonEvents) {
   g_mouseEvents.clear();
   HandleJoystick();
   EXPECT_EQ(g_mouseEvents, (std::vector<int32_t>{16, 23, 34}));
+  Joystick_Reset();
+}
+
+TEST_F(GamepadDevices, NoDirectInputLeavesFourSlotsAndNoJoysticks) {
+  {
+    ConsoleCapture consoles;
+    Gamepad_ShutdownAll();
+    g_CommandLine.noDirectInput = true;
+    Gamepad_CreatePads();
+    Gamepad_Init();
+    EXPECT_EQ(consoles.Main(), "Attempting to set gamepadcount to 0\nAttempting to set gamepadcount to 4\n");
+  }
+  EXPECT_EQ(g_GamepadTable.count, 4);
+  Gamepad_Seams().mouseEventObjectCount = &CountObjects;
+  Gamepad_Seams().performMouseEvent = &RecordMouseEvent;
+  g_eventObjects = 1;
+  g_mouseEvents.clear();
+  const int stick = Attach(Plain(0x0001));
+  host::input::SetVirtualButton(stick, 2, true);
+  Attach({});
+  Gamepad_DeviceChange();
+  Joystick_Reset();
+  HandleJoystick();
+  Step();
+  EXPECT_TRUE(g_mouseEvents.empty());
+  EXPECT_EQ(DInput_Devices(), nullptr);
+  EXPECT_TRUE(Gamepad_Get(0)->connected) << "XInput pads still work";
+  EXPECT_EQ(Gamepad_Get(4), nullptr);
+  g_CommandLine.noDirectInput = false;
   Joystick_Reset();
 }
 

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "host/input/VirtualPads.h"
+#include "runner/Code/Function.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/IO/GamepadMapping.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
@@ -194,6 +197,27 @@ TEST(GamepadMapping, FileFromTheSaveAreaHidesTheBundle) {
   // Names that would leave the save area are not read.
   EXPECT_EQ(GamepadMapping_LoadFile("../pads.txt"), 0);
   EXPECT_EQ(GamepadMapping_LoadFile(save.File("pads.txt").c_str()), 0);
+  Paths_SetSavePrePend(nullptr);
+}
+
+TEST(GamepadMapping, StartUpReadsTableThenFileThenEnvironment) {
+  ListReset reset;
+  testkit::ScratchDir save("padstart");
+  const std::string prefix = save.path().string() + "/";
+  Paths_SetSavePrePend(prefix.c_str());
+  std::ofstream(save.File("gamecontrollerdb.txt")) << "f1,From File,a:b0,\nf2,From File Too,a:b1,\n";
+  ScopedEnv env("SDL_GAMECONTROLLERCONFIG", "e1,From Environment,b:b2,");
+  Code_Function_Free();
+  Gamepad_RegisterBuiltins();
+  int count = 0;
+  for (const GamepadMapping* m = GamepadMapping_List(); m != nullptr; m = m->next) ++count;
+  EXPECT_EQ(count, 47 + 2 + 1);
+  const GamepadMapping* head = GamepadMapping_List();
+  EXPECT_STREQ(head->description, "From Environment");
+  EXPECT_TRUE(head->listed);
+  EXPECT_STREQ(head->next->description, "From File Too");
+  EXPECT_STREQ(head->next->next->next->description, "Nintendo Switch Pro Controller");
+  Code_Function_Free();
   Paths_SetSavePrePend(nullptr);
 }
 
