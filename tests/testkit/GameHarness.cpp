@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/framework/Context.h"
+#include "game/framework/EntryNames.h"
 #include "game/framework/Registration.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CCode.h"
@@ -42,33 +43,6 @@
 namespace xyl::test {
 
 namespace {
-
-// ---- the game's event names in compiled names -------------------------------------------------
-
-struct EventName {
-  const char* name;
-  int type;
-};
-constexpr EventName kEventNames[] = {
-    {"PreCreate", EVENT_PRECREATE}, {"Create", EVENT_CREATE},         {"Destroy", EVENT_DESTROY},
-    {"Alarm", EVENT_ALARM},         {"Step", EVENT_STEP},             {"Keyboard", EVENT_KEYBOARD},
-    {"Mouse", EVENT_MOUSE},         {"Other", EVENT_OTHER},           {"Draw", EVENT_DRAW},
-    {"KeyPress", EVENT_KEYPRESS},   {"KeyRelease", EVENT_KEYRELEASE}, {"Trigger", EVENT_TRIGGER},
-    {"CleanUp", EVENT_CLEANUP},     {"Gesture", EVENT_GESTURE},
-};
-
-// "<Event>_<n>" after an object's prefix; collision events (named by the other object's GUID) are
-// left to the tests that need them.
-std::optional<datafile::EventDef> ParseEvent(const std::string& suffix, int code) {
-  for (const EventName& e : kEventNames) {
-    const std::string head = std::string(e.name) + "_";
-    if (suffix.rfind(head, 0) != 0) continue;
-    const std::string number = suffix.substr(head.size());
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return datafile::EventDef{e.type, std::stoi(number), {code}};
-  }
-  return std::nullopt;
-}
 
 // ---- stand-ins --------------------------------------------------------------------------------
 
@@ -272,9 +246,7 @@ bool GameHarness::Load() {
   datafile::AddHeaderChunk(w, header);
 
   // The code list: every entry of the game code, by name.
-  std::vector<std::string> names;
-  for (const Registration* e = GameCode_Entries(); e != nullptr; e = e->next()) names.emplace_back(e->name());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = GameCode_SortedNames();
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(names));
   auto codeOf = [&names](const std::string& name) {
     const auto found = std::find(names.begin(), names.end(), name);
@@ -301,10 +273,10 @@ bool GameHarness::Load() {
     def.name = object.name;
     def.persistent = object.persistent;
     if (!object.parent.empty()) def.parent = ObjectIndex(object.parent);
-    const std::string prefix = "xyl_Object_" + object.name + "_";
+    // Collision events (named by the other object's GUID) are left to the tests that need them.
     for (size_t code = 0; code < names.size(); ++code) {
-      if (names[code].rfind(prefix, 0) != 0) continue;
-      if (auto event = ParseEvent(names[code].substr(prefix.size()), static_cast<int>(code))) def.events.push_back(*event);
+      const auto event = ObjectEventOf(names[code], object.name);
+      if (event && event->collisionGuid.empty()) def.events.push_back({event->type, event->subtype, {static_cast<int32_t>(code)}});
     }
     objects.emplace_back(def);
   }
@@ -353,6 +325,10 @@ bool GameHarness::Load() {
     ADD_FAILURE() << error;
     return false;
   }
+  return LoadFile(path);
+}
+
+bool GameHarness::LoadFile(const std::string& path) {
   if (!RunnerLoadGame(path.c_str())) return false;
   ScanGameHeaderChunks();
   if (!LoadGameData()) return false;

@@ -91,6 +91,8 @@ class GameHarness {
   void AddGlobalScript(const std::string& compiledName);
   // Writes the data file, loads it through both chunk passes and runs the prepare steps.
   bool Load();
+  // Loads a data file written elsewhere (the generated game's) through the same steps.
+  bool LoadFile(const std::string& path);
   // Enters the first room: its placed instances run Pre-Create and Create.
   void Start();
 

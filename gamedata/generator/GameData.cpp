@@ -1,0 +1,214 @@
+#include "gamedata/generator/GameData.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "game/framework/EntryNames.h"
+#include "tools/datafile/DataFile.h"
+
+namespace gamedata {
+namespace {
+
+constexpr int32_t kFirstInstanceId = 100000;
+
+class CodeList {
+ public:
+  explicit CodeList(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) index_.emplace(names[i], static_cast<int32_t>(i));
+  }
+  // The code index of a compiled entry, noting it as used; -1 (and pending) when the code lacks it.
+  int32_t Use(const std::string& name, BuildReport* report) {
+    const auto found = index_.find(name);
+    if (found == index_.end()) {
+      report->pending.push_back(name);
+      return -1;
+    }
+    used_.insert(name);
+    return found->second;
+  }
+  void MarkUsed(const std::string& name) { used_.insert(name); }
+  void ListUnused(BuildReport* report) const {
+    for (const auto& [name, index] : index_) {
+      if (used_.count(name) == 0) report->unplaced.push_back(name);
+    }
+  }
+
+ private:
+  std::map<std::string, int32_t> index_;
+  std::set<std::string> used_;
+};
+
+void AddHeader(datafile::DataFileWriter& w, const Manifest& m, int32_t lastInstanceId) {
+  datafile::HeaderDef header;
+  header.gameName = "Kestrune";
+  header.displayName = "Kestrune";
+  header.fileName = "kestrune";
+  header.windowWidth = 960;
+  header.windowHeight = 540;
+  header.gameSpeed = 60.0f;
+  header.lastInstanceId = static_cast<uint32_t>(lastInstanceId);
+  for (const RoomEntry& room : m.rooms) header.roomOrder.push_back(room.index);
+  datafile::AddHeaderChunk(w, header);
+}
+
+void AddScripts(datafile::DataFileWriter& w, const Manifest& m, CodeList& code, BuildReport* report) {
+  std::vector<std::optional<datafile::ScriptDef>> slots;
+  for (const ScriptEntry& s : m.scripts) {
+    // A slot whose script is not in the game code yet stays empty: a named slot without code
+    // would stop the game at load.
+    const int32_t index = s.name.empty() ? -1 : code.Use("xyl_Script_" + s.name, report);
+    if (index < 0) {
+      slots.emplace_back(std::nullopt);
+    } else {
+      slots.emplace_back(datafile::ScriptDef{s.name, index, {}});
+    }
+  }
+  datafile::AddScriptChunk(w, std::move(slots));
+  std::vector<int32_t> globals;
+  for (int n = 0; n < 4; ++n) {
+    const int32_t index = code.Use("xyl_GlobalScript_" + std::to_string(n), report);
+    if (index >= 0) globals.push_back(index);
+  }
+  datafile::AddGlobalInitChunk(w, std::move(globals));
+}
+
+std::vector<datafile::ObjectDef> Objects(const Manifest& m, const std::vector<std::string>& codeNames, CodeList& code,
+                                         BuildReport* report) {
+  std::vector<datafile::ObjectDef> objects;
+  for (const ObjectEntry& o : m.objects) {
+    datafile::ObjectDef def;
+    def.name = o.name;
+    def.visible = o.visible;
+    def.persistent = o.persistent;
+    def.parent = o.parent.empty() ? -1 : m.ObjectIndex(o.parent);
+    for (size_t i = 0; i < codeNames.size(); ++i) {
+      const auto event = xyl::ObjectEventOf(codeNames[i], o.name);
+      if (!event) continue;
+      int32_t subtype = event->subtype;
+      if (!event->collisionGuid.empty()) {
+        const auto other = m.collisionGuids.find(event->collisionGuid);
+        if (other == m.collisionGuids.end()) {
+          report->pending.push_back(codeNames[i] + " (its GUID names no object yet)");
+          continue;
+        }
+        subtype = m.ObjectIndex(other->second);
+      }
+      code.MarkUsed(codeNames[i]);
+      def.events.push_back({event->type, subtype, {static_cast<int32_t>(i)}});
+    }
+    objects.push_back(std::move(def));
+  }
+  return objects;
+}
+
+datafile::LayerDef LayerOf(const LayerEntry& l, int32_t id) {
+  datafile::LayerDef def;
+  def.name = l.name;
+  def.id = id;
+  def.kind = l.kind == "tiles" ? datafile::LayerDef::Tiles : datafile::LayerDef::Instances;
+  def.depth = l.depth;
+  def.visible = l.visible;
+  return def;
+}
+
+std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildReport* report) {
+  std::vector<datafile::RoomDef> rooms;
+  int32_t nextId = kFirstInstanceId;
+  for (const RoomEntry& room : m.rooms) {
+    datafile::RoomDef def;
+    def.name = room.name;
+    def.width = room.width;
+    def.height = room.height;
+    def.speed = room.speed;
+    def.persistent = room.persistent;
+    def.backgroundColour = room.backgroundColour;
+    def.viewsEnabled = room.viewsEnabled;
+    for (const ViewEntry& v : room.views) {
+      datafile::ViewDef view;
+      view.visible = v.visible;
+      view.x = v.x;
+      view.y = v.y;
+      view.width = v.width;
+      view.height = v.height;
+      view.portX = v.portX;
+      view.portY = v.portY;
+      view.portWidth = v.portWidth;
+      view.portHeight = v.portHeight;
+      def.views.push_back(view);
+    }
+    const std::vector<LayerEntry>& set = m.layerSets.at(room.layerSet);
+    for (size_t k = 0; k < set.size(); ++k) def.layers.push_back(LayerOf(set[k], static_cast<int32_t>(k + 1)));
+    int entry = 0;
+    for (const PlacedEntry& p : room.instances) {
+      datafile::InstanceDef instance;
+      instance.object = m.ObjectIndex(p.object);
+      instance.x = p.x;
+      instance.y = p.y;
+      instance.xscale = p.xscale;
+      instance.yscale = p.yscale;
+      instance.id = nextId++;
+      if (p.creationCode) instance.creationCode = code.Use(RoomEntryName(room.name, entry++), report);
+      def.instances.push_back(instance);
+      for (datafile::LayerDef& layer : def.layers) {
+        if (layer.name && *layer.name == p.layer) layer.instances.push_back(instance.id);
+      }
+    }
+    rooms.push_back(std::move(def));
+  }
+  return rooms;
+}
+
+template <typename T>
+std::vector<std::optional<T>> Slots(std::vector<T> defs) {
+  std::vector<std::optional<T>> slots;
+  for (T& d : defs) slots.emplace_back(std::move(d));
+  return slots;
+}
+
+void AddPaths(datafile::DataFileWriter& w, const Manifest& m) {
+  std::vector<std::optional<datafile::PathDef>> paths;
+  for (int32_t i = 0; i <= m.highestPath; ++i) {
+    datafile::PathDef def;
+    def.name = "pth_" + std::to_string(i);
+    def.points = {{0, 0, 100}, {32, 0, 100}};
+    paths.emplace_back(std::move(def));
+  }
+  datafile::AddPathChunk(w, std::move(paths));
+}
+
+}  // namespace
+
+std::vector<datafile::ObjectDef> ObjectDefs(const Manifest& manifest, const std::vector<std::string>& codeNames,
+                                            BuildReport* report) {
+  CodeList code(codeNames);
+  return Objects(manifest, codeNames, code, report);
+}
+
+std::vector<datafile::RoomDef> RoomDefs(const Manifest& manifest, const std::vector<std::string>& codeNames, BuildReport* report) {
+  CodeList code(codeNames);
+  return Rooms(manifest, code, report);
+}
+
+std::string RoomEntryName(const std::string& room, int n) { return "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create"; }
+
+datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std::string>& codeNames, BuildReport* report) {
+  *report = BuildReport();
+  CodeList code(codeNames);
+  // Placed instances take ids from kFirstInstanceId on; the header's counter starts above them.
+  int32_t lastInstanceId = kFirstInstanceId;
+  for (const RoomEntry& room : manifest.rooms) lastInstanceId += static_cast<int32_t>(room.instances.size());
+
+  datafile::DataFileWriter w;
+  AddHeader(w, manifest, lastInstanceId);
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(codeNames));
+  AddScripts(w, manifest, code, report);
+  datafile::AddObjectChunk(w, Slots(Objects(manifest, codeNames, code, report)));
+  datafile::AddRoomChunk(w, Slots(Rooms(manifest, code, report)));
+  AddPaths(w, manifest);
+  w.AddStringChunk();
+  code.ListUnused(report);
+  return w.Finish();
+}
+
+}  // namespace gamedata

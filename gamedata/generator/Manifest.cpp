@@ -1,0 +1,307 @@
+#include "gamedata/generator/Manifest.h"
+
+#include <json-c/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace gamedata {
+namespace {
+
+struct JsonFree {
+  void operator()(json_object* o) const { json_object_put(o); }
+};
+using Json = std::unique_ptr<json_object, JsonFree>;
+
+// Reads one file of the manifest; the parse error names the file.
+class Reader {
+ public:
+  Reader(std::string folder, std::string* error) : folder_(std::move(folder)), error_(error) {}
+
+  Json Load(const std::string& file) {
+    const std::string path = folder_ + "/" + file;
+    json_object* root = json_object_from_file(path.c_str());
+    if (root == nullptr) Fail(file + ": " + json_util_get_last_err());
+    return Json(root);
+  }
+
+  bool Fail(const std::string& message) {
+    if (error_->empty()) *error_ = message;
+    return false;
+  }
+  bool ok() const { return error_->empty(); }
+
+ private:
+  std::string folder_;
+  std::string* error_;
+};
+
+json_object* Member(json_object* o, const char* key) {
+  json_object* value = nullptr;
+  return o != nullptr && json_object_object_get_ex(o, key, &value) ? value : nullptr;
+}
+std::string Text(json_object* o, const char* key, const std::string& otherwise = "") {
+  json_object* v = Member(o, key);
+  return v != nullptr && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : otherwise;
+}
+int32_t Int(json_object* o, const char* key, int32_t otherwise) {
+  json_object* v = Member(o, key);
+  return v != nullptr ? json_object_get_int(v) : otherwise;
+}
+double Real(json_object* o, const char* key, double otherwise) {
+  json_object* v = Member(o, key);
+  return v != nullptr ? json_object_get_double(v) : otherwise;
+}
+bool Bool(json_object* o, const char* key, bool otherwise) {
+  json_object* v = Member(o, key);
+  return v != nullptr ? json_object_get_boolean(v) != 0 : otherwise;
+}
+size_t Count(json_object* array) { return array != nullptr && json_object_is_type(array, json_type_array) ? json_object_array_length(array) : 0; }
+json_object* At(json_object* array, size_t i) { return json_object_array_get_idx(array, i); }
+
+// Entries {"index": n, "name": ...} must run 0, 1, 2, ... without gaps or repeats.
+bool CheckDense(Reader& r, const std::string& file, json_object* list) {
+  for (size_t i = 0; i < Count(list); ++i) {
+    if (Int(At(list, i), "index", -1) != static_cast<int32_t>(i))
+      return r.Fail(file + ": entry " + std::to_string(i) + " has index " + std::to_string(Int(At(list, i), "index", -1)));
+  }
+  return true;
+}
+
+bool LoadObjects(Reader& r, Manifest* m) {
+  Json root = r.Load("objects.json");
+  if (!root || !CheckDense(r, "objects.json", root.get())) return false;
+  std::set<std::string> names;
+  for (size_t i = 0; i < Count(root.get()); ++i) {
+    json_object* o = At(root.get(), i);
+    ObjectEntry e;
+    e.index = static_cast<int32_t>(i);
+    e.name = Text(o, "name");
+    e.parent = Text(o, "parent");
+    e.persistent = Bool(o, "persistent", false);
+    e.visible = Bool(o, "visible", true);
+    e.sprite = Text(o, "sprite");
+    if (e.name.empty() || !names.insert(e.name).second) return r.Fail("objects.json: missing or repeated name at " + std::to_string(i));
+    m->objects.push_back(e);
+  }
+  for (const ObjectEntry& e : m->objects) {
+    if (!e.parent.empty() && m->ObjectIndex(e.parent) < 0) return r.Fail("objects.json: " + e.name + " has an unknown parent " + e.parent);
+  }
+  return true;
+}
+
+bool LoadScripts(Reader& r, Manifest* m) {
+  Json root = r.Load("scripts.json");
+  if (!root || !CheckDense(r, "scripts.json", root.get())) return false;
+  std::set<std::string> names;
+  for (size_t i = 0; i < Count(root.get()); ++i) {
+    ScriptEntry e{static_cast<int32_t>(i), Text(At(root.get(), i), "name")};
+    if (!e.name.empty() && !names.insert(e.name).second) return r.Fail("scripts.json: repeated name " + e.name);
+    m->scripts.push_back(e);
+  }
+  return true;
+}
+
+bool LoadLayerSets(Reader& r, Manifest* m) {
+  Json root = r.Load("layer_sets.json");
+  if (!root) return false;
+  if (!json_object_is_type(root.get(), json_type_object)) return r.Fail("layer_sets.json: not an object");
+  json_object_object_foreach(root.get(), key, value) {
+    if (key[0] == '_') continue;
+    std::vector<LayerEntry>& set = m->layerSets[key];
+    std::set<std::string> folded;
+    for (size_t i = 0; i < Count(value); ++i) {
+      json_object* l = At(value, i);
+      LayerEntry e{Text(l, "name"), Text(l, "kind"), Int(l, "depth", 0), Bool(l, "visible", true)};
+      if (e.kind != "instances" && e.kind != "tiles") return r.Fail("layer_sets.json: layer " + e.name + " has kind " + e.kind);
+      // Layers are found by name without regard to case: two that differ only in case are one.
+      std::string lower = e.name;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!folded.insert(lower).second) return r.Fail("layer_sets.json: set " + std::string(key) + " repeats layer " + e.name);
+      set.push_back(e);
+    }
+  }
+  return true;
+}
+
+ViewEntry ReadView(json_object* v) {
+  ViewEntry e;
+  e.visible = Bool(v, "visible", false);
+  e.x = Int(v, "x", 0);
+  e.y = Int(v, "y", 0);
+  e.width = Int(v, "width", 480);
+  e.height = Int(v, "height", 270);
+  e.portX = Int(v, "port_x", 0);
+  e.portY = Int(v, "port_y", 0);
+  e.portWidth = Int(v, "port_width", 1920);
+  e.portHeight = Int(v, "port_height", 1080);
+  return e;
+}
+
+// A room's settings: its own file's, else the defaults'.
+void ReadRoomSettings(json_object* o, RoomEntry* room) {
+  room->width = Int(o, "width", room->width);
+  room->height = Int(o, "height", room->height);
+  room->speed = Int(o, "speed", room->speed);
+  room->persistent = Bool(o, "persistent", room->persistent);
+  room->backgroundColour = static_cast<uint32_t>(Int(o, "background_colour", static_cast<int32_t>(room->backgroundColour)));
+  room->layerSet = Text(o, "layers", room->layerSet);
+  room->viewsEnabled = Bool(o, "views_enabled", room->viewsEnabled);
+  if (json_object* views = Member(o, "views")) {
+    room->views.clear();
+    for (size_t i = 0; i < Count(views); ++i) room->views.push_back(ReadView(At(views, i)));
+  }
+}
+
+bool LoadRooms(Reader& r, const std::string& folder, Manifest* m) {
+  Json order = r.Load("rooms.json");
+  Json defaults = r.Load("room_defaults.json");
+  if (!order || !defaults || !CheckDense(r, "rooms.json", order.get())) return false;
+  RoomEntry base;
+  ReadRoomSettings(defaults.get(), &base);
+  std::map<std::string, size_t> byName;
+  for (size_t i = 0; i < Count(order.get()); ++i) {
+    RoomEntry room = base;
+    room.index = static_cast<int32_t>(i);
+    room.name = Text(At(order.get(), i), "name");
+    if (room.name.empty() || !byName.emplace(room.name, i).second) return r.Fail("rooms.json: missing or repeated name at " + std::to_string(i));
+    m->rooms.push_back(room);
+  }
+  // Laid-out rooms: one file each, named after the room, in any order.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "/rooms")) {
+    if (entry.path().extension() == ".json") files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    Json layout = r.Load("rooms/" + file);
+    if (!layout) return false;
+    const std::string name = Text(layout.get(), "name");
+    const auto found = byName.find(name);
+    if (found == byName.end() || file != name + ".json") return r.Fail("rooms/" + file + ": not a room of rooms.json under its own name");
+    RoomEntry& room = m->rooms[found->second];
+    ReadRoomSettings(layout.get(), &room);
+    json_object* placed = Member(layout.get(), "instances");
+    for (size_t i = 0; i < Count(placed); ++i) {
+      json_object* p = At(placed, i);
+      PlacedEntry e;
+      e.object = Text(p, "object");
+      e.layer = Text(p, "layer");
+      e.x = Int(p, "x", 0);
+      e.y = Int(p, "y", 0);
+      e.xscale = static_cast<float>(Real(p, "xscale", 1));
+      e.yscale = static_cast<float>(Real(p, "yscale", 1));
+      e.creationCode = Bool(p, "creation_code", false);
+      if (m->ObjectIndex(e.object) < 0) return r.Fail("rooms/" + file + ": unknown object " + e.object);
+      room.instances.push_back(e);
+    }
+  }
+  for (const RoomEntry& room : m->rooms) {
+    const auto set = m->layerSets.find(room.layerSet);
+    if (set == m->layerSets.end()) return r.Fail(room.name + ": unknown layer set " + room.layerSet);
+    for (const PlacedEntry& p : room.instances) {
+      const bool onLayer = std::any_of(set->second.begin(), set->second.end(),
+                                       [&p](const LayerEntry& l) { return l.name == p.layer && l.kind == "instances"; });
+      if (!onLayer) return r.Fail(room.name + ": " + p.object + " is placed on " + p.layer + ", which is not an instance layer of the room");
+    }
+  }
+  return true;
+}
+
+bool LoadGuids(Reader& r, Manifest* m) {
+  Json root = r.Load("collision_guids.json");
+  if (!root) return false;
+  json_object* guids = Member(root.get(), "guids");
+  if (guids == nullptr || !json_object_is_type(guids, json_type_object)) return r.Fail("collision_guids.json: no \"guids\" object");
+  json_object_object_foreach(guids, guid, object) {
+    const std::string name = json_object_get_string(object);
+    if (m->ObjectIndex(name) < 0) return r.Fail("collision_guids.json: unknown object " + name);
+    m->collisionGuids[guid] = name;
+  }
+  return true;
+}
+
+// Registries of fixed numbers: {"index", "name"} entries, unique in both.
+bool LoadNamed(Reader& r, const std::string& file, const char* listKey, std::vector<NamedEntry>* out, json_object** rootOut, Json* keep) {
+  *keep = r.Load(file);
+  if (!*keep) return false;
+  json_object* list = Member(keep->get(), listKey);
+  std::set<int32_t> numbers;
+  std::set<std::string> names;
+  for (size_t i = 0; i < Count(list); ++i) {
+    NamedEntry e{Int(At(list, i), "index", -1), Text(At(list, i), "name")};
+    if (e.index < 0 || !numbers.insert(e.index).second || e.name.empty() || !names.insert(e.name).second)
+      return r.Fail(file + ": entry " + std::to_string(i) + " repeats a number or a name, or lacks one");
+    out->push_back(e);
+  }
+  *rootOut = keep->get();
+  return true;
+}
+
+bool LoadAssets(Reader& r, Manifest* m) {
+  Json keep;
+  json_object* root = nullptr;
+  std::vector<NamedEntry> sprites;
+  if (!LoadNamed(r, "sprites.json", "sprites", &sprites, &root, &keep)) return false;
+  json_object* list = Member(root, "sprites");
+  for (size_t i = 0; i < Count(list); ++i) {
+    json_object* s = At(list, i);
+    SpriteEntry e;
+    e.index = sprites[i].index;
+    e.name = sprites[i].name;
+    e.width = Int(s, "width", 16);
+    e.height = Int(s, "height", 16);
+    e.frames = Int(s, "frames", 1);
+    json_object* origin = Member(s, "origin");
+    e.originX = Count(origin) == 2 ? json_object_get_int(At(origin, 0)) : 0;
+    e.originY = Count(origin) == 2 ? json_object_get_int(At(origin, 1)) : 0;
+    if (e.width <= 0 || e.height <= 0 || e.frames <= 0) return r.Fail("sprites.json: " + e.name + " has no pixels or frames");
+    m->sprites.push_back(e);
+  }
+  if (!LoadNamed(r, "sounds.json", "sounds", &m->sounds, &root, &keep)) return false;
+  m->highestSound = Int(root, "highest", -1);
+  if (!LoadNamed(r, "fonts.json", "fonts", &m->fonts, &root, &keep)) return false;
+  if (!LoadNamed(r, "shaders.json", "shaders", &m->shaders, &root, &keep)) return false;
+  Json paths = r.Load("paths.json");
+  if (!paths) return false;
+  m->highestPath = Int(paths.get(), "highest", -1);
+  return true;
+}
+
+bool LoadTexts(Reader& r, Manifest* m) {
+  Json master = r.Load("localisation/master_localization_7.json");
+  Json keys = r.Load("localisation/keybind_localization_3.json");
+  Json words = r.Load("localisation/keyword_localization_12.json");
+  if (!master || !keys || !words) return false;
+  json_object* groups = Member(master.get(), "groups");
+  for (size_t g = 0; g < Count(groups); ++g) {
+    json_object* texts = Member(At(groups, g), "texts");
+    for (size_t i = 0; i < Count(texts); ++i) m->masterTexts.emplace_back(json_object_get_string(At(texts, i)));
+  }
+  json_object* names = Member(keys.get(), "keys");
+  for (size_t i = 0; i < Count(names); ++i) m->keyNames.emplace_back(json_object_get_string(At(names, i)));
+  json_object* list = Member(words.get(), "keywords");
+  for (size_t i = 0; i < Count(list); ++i) m->keywords.push_back({Text(At(list, i), "keyword"), Text(At(list, i), "tooltip")});
+  return true;
+}
+
+}  // namespace
+
+int32_t Manifest::ObjectIndex(const std::string& name) const {
+  for (const ObjectEntry& o : objects) {
+    if (o.name == name) return o.index;
+  }
+  return -1;
+}
+
+bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* error) {
+  error->clear();
+  *manifest = Manifest();
+  Reader r(folder, error);
+  return LoadObjects(r, manifest) && LoadScripts(r, manifest) && LoadLayerSets(r, manifest) &&
+         LoadRooms(r, folder, manifest) && LoadGuids(r, manifest) && LoadAssets(r, manifest) && LoadTexts(r, manifest) && r.ok();
+}
+
+}  // namespace gamedata

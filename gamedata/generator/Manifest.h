@@ -1,0 +1,97 @@
+#pragma once
+// The game's asset manifest, as read from gamedata/manifest: one file per asset kind, one per
+// laid-out room, and the localisation tables. Every number the game code uses as a literal is
+// fixed there; the generator only reads it.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gamedata {
+
+struct ObjectEntry {
+  int32_t index = 0;
+  std::string name;
+  std::string parent;  // empty: none
+  bool persistent = false;
+  bool visible = true;
+  std::string sprite;  // empty: none
+};
+
+struct ScriptEntry {
+  int32_t index = 0;
+  std::string name;
+};
+
+struct LayerEntry {
+  std::string name;
+  std::string kind;  // "instances" or "tiles"
+  int32_t depth = 0;
+  bool visible = true;
+};
+
+struct ViewEntry {
+  bool visible = false;
+  int32_t x = 0, y = 0, width = 480, height = 270;
+  int32_t portX = 0, portY = 0, portWidth = 1920, portHeight = 1080;
+};
+
+struct PlacedEntry {
+  std::string object;
+  std::string layer;
+  int32_t x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  bool creationCode = false;  // has an entry xyl_RoomCC_<room>_<n>_Create
+};
+
+struct RoomEntry {
+  int32_t index = 0;
+  std::string name;
+  int32_t width = 480, height = 270, speed = 60;
+  bool persistent = false;
+  uint32_t backgroundColour = 0;
+  std::string layerSet;
+  bool viewsEnabled = true;
+  std::vector<ViewEntry> views;
+  std::vector<PlacedEntry> instances;
+};
+
+struct SpriteEntry {
+  int32_t index = 0;
+  std::string name;
+  int32_t width = 16, height = 16, frames = 1;
+  int32_t originX = 0, originY = 0;
+};
+
+struct NamedEntry {
+  int32_t index = 0;
+  std::string name;
+};
+
+struct Keyword {
+  std::string keyword;
+  std::string tooltip;
+};
+
+struct Manifest {
+  std::vector<ObjectEntry> objects;  // by index, 0..n-1 without gaps
+  std::vector<ScriptEntry> scripts;  // by index, 0..n-1 without gaps
+  std::vector<RoomEntry> rooms;      // by index, 0..n-1 without gaps
+  std::map<std::string, std::vector<LayerEntry>> layerSets;
+  std::map<std::string, std::string> collisionGuids;  // GUID -> object name
+  std::vector<SpriteEntry> sprites;                   // fixed ones, by index
+  std::vector<NamedEntry> sounds, fonts, shaders;     // fixed ones, by index
+  int32_t highestSound = -1;
+  int32_t highestPath = -1;
+  std::vector<std::string> masterTexts;   // column 0 of the master table
+  std::vector<std::string> keyNames;      // column 0 of the key-name table
+  std::vector<Keyword> keywords;
+
+  int32_t ObjectIndex(const std::string& name) const;  // -1 when absent
+};
+
+// Reads every file of the manifest folder; false with the first problem in `error`.
+bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* error);
+
+}  // namespace gamedata

@@ -1,0 +1,162 @@
+// The generated data file, read back through the runner's own loader: the code list binds, every
+// object and room is where the manifest puts it, placed instances get their creation code by
+// the numbering the game code uses, and the same inputs give the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Script/Script.h"
+#include "testkit/GameHarness.h"
+#include "tools/datafile/DataFile.h"
+
+namespace gamedata {
+namespace {
+
+const Manifest& Loaded() {
+  static const Manifest manifest = [] {
+    Manifest m;
+    std::string error;
+    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
+    return m;
+  }();
+  return manifest;
+}
+
+class GeneratedGame : public xyl::test::GameTest {
+ protected:
+  bool Write(const std::vector<std::string>& codeNames) {
+    file_ = BuildGameData(Loaded(), codeNames, &report_);
+    if (!file_.ok()) return false;
+    std::string error;
+    return datafile::WriteFile(scratch_.File("data.win"), file_.bytes, &error);
+  }
+  std::string Path() { return scratch_.File("data.win"); }
+
+  datafile::DataFile file_;
+  BuildReport report_;
+  testkit::ScratchDir scratch_{"generated"};
+};
+
+TEST_F(GeneratedGame, LoadsWithEveryCodeEntryBound) {
+  const std::vector<std::string> names = xyl::GameCode_SortedNames();
+  ASSERT_TRUE(Write(names)) << file_.error;
+  ASSERT_TRUE(game.LoadFile(Path())) << game.LastError();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const CompiledFunctionEntry* entry = CompiledCode_Entry(static_cast<int>(i));
+    ASSERT_NE(entry, nullptr) << names[i];
+    EXPECT_STREQ(entry->name, names[i].c_str());
+  }
+  const Manifest& m = Loaded();
+  ASSERT_EQ(Object_Count(), static_cast<int32_t>(m.objects.size()));
+  for (const ObjectEntry& o : m.objects) EXPECT_STREQ(Object_GetName(o.index), o.name.c_str());
+  ASSERT_EQ(Room_Count(), static_cast<int32_t>(m.rooms.size()));
+  for (const RoomEntry& r : m.rooms) EXPECT_STREQ(Room_GetName(r.index), r.name.c_str());
+  EXPECT_EQ(Room_First(), 0);
+  EXPECT_EQ(Room_Next(4), 5);  // New Game goes to the next room of the title menu's
+  // Handlers the game code has reach their object's event table.
+  CObjectClass* persist = Object_FindByIndex(m.ObjectIndex("obj_persist"));
+  ASSERT_NE(persist, nullptr);
+  EXPECT_TRUE(persist->HasEvent(0, 0));  // Create
+}
+
+TEST(GeneratedData, ObjectsGetAnEventExactlyWhenTheCodeHasItsHandler) {
+  // A made-up code list: handlers of two objects, a collision named by a known GUID and one by an
+  // unknown GUID, a handler of an object whose name extends another's.
+  const std::vector<std::string> names = {
+      "xyl_Object_obj_dialogue_Collision_9c16b8bd_0000_0000_0000_000000000000",
+      "xyl_Object_obj_dialogue_Collision_e0e95724_74ce_45b9_b194_08049127678d",
+      "xyl_Object_obj_dodor_getup_Other_7",
+      "xyl_Object_obj_logo_Alarm_0",
+      "xyl_Object_obj_logo_Draw_64",
+  };
+  const Manifest& m = Loaded();
+  BuildReport report;
+  const std::vector<datafile::ObjectDef> objects = ObjectDefs(m, names, &report);
+  struct Expect {
+    const char* object;
+    std::vector<std::vector<int32_t>> events;  // {type, subtype, code}
+  };
+  const Expect cases[] = {
+      {"obj_logo", {{2, 0, 3}, {8, 64, 4}}},
+      {"obj_dialogue", {{4, m.ObjectIndex("obj_player_parent"), 1}}},
+      {"obj_dodor_getup", {{7, 7, 2}}},
+      {"obj_dodor", {}},
+      {"obj_main", {}},
+  };
+  for (const Expect& e : cases) {
+    SCOPED_TRACE(e.object);
+    std::vector<std::vector<int32_t>> got;
+    for (const datafile::EventDef& d : objects[static_cast<size_t>(m.ObjectIndex(e.object))].events)
+      got.push_back({d.type, d.subtype, d.actions.at(0)});
+    EXPECT_EQ(got, e.events);
+  }
+  EXPECT_EQ(report.pending, (std::vector<std::string>{
+                                "xyl_Object_obj_dialogue_Collision_9c16b8bd_0000_0000_0000_000000000000 (its GUID names no object yet)"}));
+}
+
+TEST(GeneratedData, ScriptsSitAtTheirFixedSlots) {
+  BuildReport report;
+  const datafile::DataFile file = BuildGameData(Loaded(), {"xyl_Script_keyboard_key_name", "xyl_Script_scr_stationary_state"}, &report);
+  ASSERT_TRUE(file.ok()) << file.error;
+  const auto slot13 = file.layout.Name("SCPT/13");
+  ASSERT_TRUE(slot13.has_value());
+  uint32_t code = 0;
+  std::memcpy(&code, file.bytes.data() + *slot13 + 4, 4);  // {name, code index}
+  EXPECT_EQ(code, 1u);
+  // A slot whose script the game code does not have yet stays empty.
+  EXPECT_FALSE(file.layout.Name("SCPT/0").has_value());
+  EXPECT_TRUE(std::find(report.pending.begin(), report.pending.end(), "xyl_Script_scr_move_state") != report.pending.end());
+}
+
+TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
+  const Manifest& m = Loaded();
+  const RoomEntry& flat = m.rooms[8];
+  ASSERT_EQ(flat.instances[4].object, "obj_phone");
+  ASSERT_EQ(flat.instances[17].object, "obj_dodor");
+  EXPECT_EQ(RoomEntryName("rm_1_0_2", 1), "xyl_RoomCC_rm_1_0_2_1_Create");
+  const std::vector<std::string> names = {"xyl_RoomCC_rm_1_0_2_0_Create", "xyl_RoomCC_rm_1_0_2_14_Create",
+                                          "xyl_RoomCC_rm_1_0_2_1_Create"};
+  BuildReport report;
+  const std::vector<datafile::RoomDef> rooms = RoomDefs(m, names, &report);
+  // The camera, the fade and the lighting controller have no creation code, so the phone (the
+  // fifth instance) has entry 1 and the player (the eighteenth) entry 14.
+  struct Expect {
+    size_t instance;
+    int32_t code;
+  };
+  for (const Expect& e : {Expect{0, 0}, Expect{1, -1}, Expect{3, -1}, Expect{4, 2}, Expect{17, 1}})
+    EXPECT_EQ(rooms[8].instances.at(e.instance).creationCode, e.code) << "instance " << e.instance;
+  // Ids are unique across every room, from 100000 on.
+  std::set<int32_t> ids;
+  for (const datafile::RoomDef& room : rooms) {
+    for (const datafile::InstanceDef& i : room.instances) {
+      EXPECT_GE(i.id, 100000);
+      EXPECT_TRUE(ids.insert(i.id).second) << i.id;
+    }
+  }
+  // Layers hold their placed instances, in placement order.
+  for (const datafile::LayerDef& layer : rooms[0].layers) {
+    if (layer.name == std::optional<std::string>("Instances")) {
+      EXPECT_EQ(layer.instances.size(), 4u);
+    }
+  }
+}
+
+TEST_F(GeneratedGame, SameInputsGiveTheSameBytes) {
+  const std::vector<std::string> names = xyl::GameCode_SortedNames();
+  ASSERT_TRUE(Write(names));
+  const std::vector<uint8_t> first = file_.bytes;
+  ASSERT_TRUE(Write(names));
+  EXPECT_EQ(first, file_.bytes);
+}
+
+}  // namespace
+}  // namespace gamedata

@@ -1,0 +1,251 @@
+// The generated game's registries: every number and name the game code relies on as a literal is
+// where the code expects it, and the manifest rejects what the loader or the game could not use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gamedata/generator/Manifest.h"
+#include "testkit/ScratchDir.h"
+
+namespace gamedata {
+namespace {
+
+const std::string kManifest = KW_MANIFEST_DIR;
+
+const Manifest& Loaded() {
+  static const Manifest manifest = [] {
+    Manifest m;
+    std::string error;
+    EXPECT_TRUE(LoadManifest(kManifest, &m, &error)) << error;
+    return m;
+  }();
+  return manifest;
+}
+
+// Object numbers the game code uses as literals ("index name; ...").
+constexpr const char* kFixedObjects = R"(
+0 obj_blur_effect; 1 obj_charge_target; 2 obj_question; 3 obj_exclamation; 5 obj_damage; 
+6 obj_damage_permanent; 7 obj_smoke; 8 obj_smoke_new; 9 obj_smoke2; 12 obj_grenade_effect_parent; 
+13 obj_smoke_grenade; 14 obj_frag_grenade; 15 obj_stun_grenade; 16 obj_force_grenade; 
+17 obj_grenade_parent; 18 obj_holo; 19 obj_hit_effect; 20 obj_blood; 21 obj_bullet; 
+22 obj_sniper_bullet; 23 obj_missile; 24 obj_sparks; 25 obj_charge_dust; 
+33 obj_collision_sound_block; 36 obj_collision_block_inner; 37 obj_bullet_collision_block; 
+38 obj_tile_wall_block; 39 obj_tile_opaque_block; 42 obj_collision_sight_parent; 
+44 obj_collision_parent; 49 obj_door; 53 obj_door_parent; 54 obj_dodor; 55 obj_ziv; 56 obj_spider; 
+57 obj_player_parent; 62 obj_player_path; 63 obj_player_hitbox_dodor; 65 obj_player_hitbox_parent; 
+67 obj_spider_limb; 91 obj_enemy_spawner; 92 obj_enemy_body; 93 obj_enemy_parent; 
+95 obj_enemy_hitbox; 96 obj_enemy_hitbox_parent; 99 obj_bot_melee; 101 obj_bot_big; 
+107 obj_electronic_parent; 111 obj_turret; 121 obj_life_parent; 122 obj_hitbox_parent; 
+123 obj_life_shadow; 124 obj_life_shadow_backup; 125 obj_margaret; 126 obj_curtis; 127 obj_clark; 
+128 obj_cleaver; 129 obj_mason; 130 obj_zazizov; 131 obj_dozudov; 132 obj_ray; 133 obj_announcer; 
+134 obj_announcer_walk; 137 obj_bar_large_1_down; 138 obj_bar_large_2_down; 
+139 obj_bar_large_1_side; 140 obj_bar_large_2_side; 141 obj_bar_small_1_down; 
+142 obj_bar_small_1_up; 143 obj_bar_small_2_side; 214 obj_main; 215 obj_persist; 
+216 obj_marker_controller; 218 obj_player_camera; 219 obj_camera_follow; 220 obj_camera_snap; 
+224 obj_targetting_controller; 225 obj_charge_controller; 231 obj_deactivate; 234 obj_dmg_number; 
+235 obj_Particle_Controller; 236 obj_dim; 237 obj_body_controller; 245 obj_display_manager; 
+247 obj_menu_parent; 248 obj_confirm_menu; 249 obj_pause_menu; 250 obj_settings_menu; 
+251 obj_language_menu; 252 obj_audio_menu; 253 obj_video_menu; 254 obj_controls_menu_con; 
+255 obj_controls_menu_kbm; 256 obj_level_select_menu; 257 obj_menu_manager; 258 obj_start_menu; 
+259 obj_info_menu; 260 obj_objective_menu; 262 obj_map_controller; 263 obj_tab_menu_parent; 
+264 obj_upgrade_menu; 265 obj_talent_menu; 266 obj_vision_cone; 267 obj_vision_cone_bigbot; 
+268 obj_vision_cone_spiderbot_quad; 269 obj_vision_cone_camera; 270 obj_vision_cone_bigbot_1; 
+271 obj_sound_source; 272 obj_doodad_parent; 273 obj_doodad_player_parent; 274 obj_ziv_doodad; 
+275 obj_vaz_doodad; 276 obj_dodor_doodad; 277 obj_spider_doodad; 285 obj_item_parent; 286 obj_key; 
+287 obj_phone; 288 obj_phone_static; 289 obj_phone_doodad; 290 obj_datapad; 291 obj_upgrade_kit; 
+292 obj_console; 293 obj_finish; 294 obj_pickup_parent; 295 obj_ammo; 296 obj_energy; 
+297 obj_health; 298 obj_lore; 299 obj_dodor_standing; 300 obj_reporter; 301 obj_dialogue_window; 
+302 obj_dodor_prologue_text; 303 obj_screen; 304 obj_prologue_text; 305 obj_city_demo; 
+306 obj_credits; 307 obj_credits1; 308 obj_thanks; 309 obj_kestrune; 310 obj_demo_thanks; 
+311 obj_logo; 312 obj_map_cursor; 313 obj_dodor_getup; 314 obj_ziv_getup; 315 obj_spider_getup; 
+316 obj_dodor_bedtime; 317 obj_ziv_bedtime; 318 obj_spider_bedtime; 319 obj_getup_shadow; 
+320 obj_bedtime_shadow; 321 obj_ziv_boxing_timer; 322 obj_train_controller; 323 obj_city; 
+324 obj_tv; 325 obj_tv1; 326 obj_tv2; 327 o_speech_collide; 328 o_speech_trigger; 
+329 o_speech_parent; 330 obj_dialogue; 332 obj_dialogue_tooltip; 333 obj_dialogue_tooltip_demo; 
+334 obj_dialogue_tip; 335 obj_text_tutorial; 336 obj_dialogue_parent; 
+358 obj_Aura_Checkpoint_Light; 359 obj_Aura_Checkpoint_Light_Dim; 361 obj_Aura_Fast_Light_Circle; 
+363 obj_Aura_Fast_Light_Turret; 377 obj_Aura_Fast_Light_Bullet_Laser; 400 obj_generic_light; 
+407 obj_light_controller; 408 obj_light_parent; 411 obj_gamepad_test; 412 obj_blank; 
+413 map_export; 414 obj_epilogue_1; 415 obj_cinematic_controller)";
+
+TEST(GameManifest, FixedObjectNumbers) {
+  const Manifest& m = Loaded();
+  ASSERT_EQ(m.objects.size(), 426u);
+  std::istringstream in(kFixedObjects);
+  std::string entry;
+  int checked = 0;
+  while (std::getline(in, entry, ';')) {
+    std::istringstream fields(entry);
+    int index = -1;
+    std::string name;
+    if (!(fields >> index >> name)) continue;
+    ASSERT_LT(index, 426);
+    EXPECT_EQ(m.objects[static_cast<size_t>(index)].name, name) << "object " << index;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 178);
+  // The name the code builds by hand and the one it looks up that is not an object.
+  EXPECT_EQ(m.ObjectIndex("map_export"), 413);
+  EXPECT_EQ(m.ObjectIndex("o_speech"), -1);
+}
+
+TEST(GameManifest, FixedRoomsScriptsAndAssets) {
+  const Manifest& m = Loaded();
+  struct Fixed {
+    const char* kind;
+    int index;
+    const char* name;
+  };
+  const Fixed cases[] = {
+      {"room", 0, "rm_display_init"},      {"room", 1, "rm_first_room"},       {"room", 2, "rm_logo"},
+      {"room", 3, "rm_logo2"},             {"room", 4, "rm_start_menu"},       {"room", 5, "rm_init"},
+      {"room", 6, "rm_1_0_0"},             {"room", 7, "rm_1_0_1"},            {"room", 8, "rm_1_0_2"},
+      {"room", 134, "rm_dodor_cinematic"}, {"room", 135, "rm_epilogue_dodor"}, {"room", 136, "rm_ziv_cinematic"},
+      {"room", 137, "rm_epilogue_ziv"},    {"room", 138, "rm_spider_cinematic"}, {"room", 139, "rm_epilogue_spider"},
+      {"room", 140, "rm_thanks"},          {"room", 143, "rm_reload"},
+      {"script", 0, "scr_move_state"},     {"script", 8, "scr_dialogue_state"}, {"script", 13, "scr_stationary_state"},
+      {"script", 33, "scr_patrol_state"},  {"script", 36, "scr_enemy_attack_state_list"},
+      {"script", 39, "scr_nothing_state_enemy"}, {"script", 58, "scr_macro"}, {"script", 59, "Documentation"},
+      {"script", 177, "scr_stunned_state"}, {"script", 178, "scr_nothing_state"},
+      {"sprite", 1020, "spr_controller_24"},
+      {"font", 1, "fnt_12"},               {"font", 10, "fnt_80"},
+      {"shader", 5, "sh_outline"},         {"shader", 7, "sh_aura_soft"},
+  };
+  for (const Fixed& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.index));
+    const std::string kind = c.kind;
+    std::string name;
+    if (kind == "room" && c.index < static_cast<int>(m.rooms.size())) name = m.rooms[c.index].name;
+    if (kind == "script" && c.index < static_cast<int>(m.scripts.size())) name = m.scripts[c.index].name;
+    auto find = [&](const auto& list) {
+      for (const auto& e : list) {
+        if (e.index == c.index) name = e.name;
+      }
+    };
+    if (kind == "sprite") find(m.sprites);
+    if (kind == "font") find(m.fonts);
+    if (kind == "shader") find(m.shaders);
+    EXPECT_EQ(name, c.name);
+  }
+  EXPECT_GE(m.rooms.size(), 144u);
+  EXPECT_EQ(m.highestSound, 255);
+  // Names the code compares byte for byte.
+  for (const char* tablet : {"spr_tablet_green", "spr_tablet_blue", "spr_tablet_yellow"}) {
+    bool found = false;
+    for (const SpriteEntry& s : m.sprites) found = found || s.name == tablet;
+    EXPECT_TRUE(found) << tablet;
+  }
+  // New assets are numbered above the highest number the code uses.
+  for (const SpriteEntry& s : m.sprites) {
+    if (s.name != "spr_" + std::to_string(s.index) && s.name != "spr_controller_24") {
+      EXPECT_GT(s.index, 1063) << s.name;
+    }
+  }
+}
+
+TEST(GameManifest, AssetNamesAreUniqueAcrossKinds) {
+  const Manifest& m = Loaded();
+  std::map<std::string, std::string> seen;
+  auto add = [&](const std::string& kind, const std::string& name) {
+    if (name.empty()) return;
+    const auto [at, inserted] = seen.emplace(name, kind);
+    EXPECT_TRUE(inserted) << name << " is both a " << at->second << " and a " << kind;
+  };
+  for (const auto& o : m.objects) add("object", o.name);
+  for (const auto& r : m.rooms) add("room", r.name);
+  for (const auto& s : m.scripts) add("script", s.name);
+  for (const auto& s : m.sprites) add("sprite", s.name);
+  for (const auto& s : m.sounds) add("sound", s.name);
+  for (const auto& f : m.fonts) add("font", f.name);
+  for (const auto& s : m.shaders) add("shader", s.name);
+}
+
+TEST(GameManifest, RoomLayersHoldWhatTheCodeCreatesOn) {
+  const Manifest& m = Loaded();
+  // Layers the game code creates instances on or reads, by room kind.
+  const std::vector<std::string> everywhere = {"Instances", "controllers"};
+  const std::vector<std::string> gameplay = {"tile_floor3", "tile_shadows", "lights_point", "lights_big",
+                                             "lights_small", "doors", "tile_walls_offset", "tile_map"};
+  for (const RoomEntry& room : m.rooms) {
+    const std::vector<LayerEntry>& set = m.layerSets.at(room.layerSet);
+    auto has = [&set](const std::string& name) {
+      for (const LayerEntry& l : set) {
+        if (l.name == name) return true;
+      }
+      return false;
+    };
+    for (const std::string& name : everywhere) EXPECT_TRUE(has(name)) << room.name << " lacks " << name;
+    if (room.layerSet == "gameplay") {
+      for (const std::string& name : gameplay) EXPECT_TRUE(has(name)) << room.name << " lacks " << name;
+    }
+    EXPECT_FALSE(has("Controllers")) << "only the lower-case spelling is generated";
+    EXPECT_FALSE(has("blood_splat")) << "made at run time";
+  }
+  EXPECT_EQ(m.rooms[5].layerSet, "gameplay");
+  EXPECT_EQ(m.rooms[8].layerSet, "gameplay");
+  EXPECT_EQ(m.rooms[8].width, 960);
+}
+
+TEST(GameManifest, BootOrderOfTheStartUpRoom) {
+  const Manifest& m = Loaded();
+  std::vector<std::string> order;
+  for (const PlacedEntry& p : m.rooms[0].instances) order.push_back(p.object);
+  EXPECT_EQ(order, (std::vector<std::string>{"obj_display_manager", "obj_input", "obj_startup", "obj_persist"}));
+  for (const char* persistent : {"obj_display_manager", "obj_input", "obj_persist", "obj_steam", "obj_buffer_async",
+                                 "obj_Particle_Controller"})
+    EXPECT_TRUE(m.objects[static_cast<size_t>(m.ObjectIndex(persistent))].persistent) << persistent;
+  EXPECT_FALSE(m.objects[static_cast<size_t>(m.ObjectIndex("obj_startup"))].persistent);
+  EXPECT_FALSE(m.objects[static_cast<size_t>(m.ObjectIndex("obj_dust_controller"))].visible);
+}
+
+// ---- a manifest the game could not use is refused -----------------------------------------------
+
+void Replace(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  const size_t at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  s.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::trunc) << s;
+}
+
+TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"objects.json", R"({"index": 5, "name": "obj_damage"})", R"({"index": 6, "name": "obj_damage"})",
+       "objects.json: entry 5 has index 6"},
+      {"objects.json", R"({"index": 1, "name": "obj_charge_target"})", R"({"index": 1, "name": "obj_blur_effect"})",
+       "objects.json: missing or repeated name at 1"},
+      {"layer_sets.json", R"({"name": "controllers", "kind": "instances", "depth": -100})",
+       R"({"name": "Instances", "kind": "instances", "depth": -100})", "layer_sets.json: set boot repeats layer Instances"},
+      {"rooms/rm_logo.json", R"("layer": "Instances")", R"("layer": "tile_floor")",
+       "rm_logo: obj_logo is placed on tile_floor, which is not an instance layer of the room"},
+      {"rooms/rm_logo.json", R"("object": "obj_logo")", R"("object": "obj_logo_missing")",
+       "rooms/rm_logo.json: unknown object obj_logo_missing"},
+      {"collision_guids.json", R"("obj_player_parent")", R"("obj_nobody")", "collision_guids.json: unknown object obj_nobody"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    testkit::ScratchDir scratch("manifest");
+    const std::string copy = scratch.File("manifest");
+    std::filesystem::copy(kManifest, copy, std::filesystem::copy_options::recursive);
+    Replace(copy + "/" + c.file, c.from, c.to);
+    Manifest m;
+    std::string error;
+    EXPECT_FALSE(LoadManifest(copy, &m, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace gamedata
