@@ -1,6 +1,6 @@
 #include "runner/Graphics_API/VertexFormat.h"
 
-#include <strings.h>
+#include <cctype>
 
 #include "runner/Graphics_API/VertexBatch.h"
 
@@ -23,6 +23,12 @@ const char* const kUsageNames[] = {"INVALID", "POSITION", "COLOR", "NORMAL", "TE
                                    "BLENDINDICES", "PSIZE", "TANGENT", "BINORMAL", "TESSFACTOR",
                                    "POSITIONT", "FOG", "DEPTH", "SAMPLE"};
 constexpr int32_t kUsageCount = 15;
+
+bool SameLetters(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
 
 }  // namespace
 
@@ -57,7 +63,7 @@ const char* VertexFormat_UsageName(int32_t usage) {
 int32_t VertexFormat_UsageFromName(const char* name) {
   if (name != nullptr)
     for (int32_t i = 0; i < kUsageCount - 1; ++i)
-      if (strcasecmp(name, kUsageNames[i]) == 0) return i;
+      if (SameLetters(name, kUsageNames[i])) return i;
   return 4;
 }
 
