@@ -54,6 +54,8 @@ class Backend {
   virtual Result Present(SwapChain& chain, uint32_t syncInterval) = 0;
 
   virtual const char* ShaderLog() const { return ""; }
+  // Vertex-array objects alive (GL: one per program and input layout).
+  virtual uint32_t VertexArrayCount() const { return 0; }
 };
 
 // Creates the back end for a driver type; null with the failure in *result.

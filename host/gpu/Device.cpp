@@ -194,6 +194,7 @@ void Device::Unlink(DeviceChild* child) {
 Result Device::Check(Call call) { return faults_->Check(call); }
 
 const char* Device::LastShaderLog() const { return backend_->ShaderLog(); }
+uint32_t Device::VertexArrayCount() const { return backend_->VertexArrayCount(); }
 
 template <class T>
 Result Device::Finish(Call call, T* object, Result r, T** out, uint32_t a0, uint32_t a1) {
@@ -481,6 +482,24 @@ Result FillShader(Shader* s, const ShaderCode& code) {
       return kInvalidArg;
     CopyName(s->constantBuffers_[i].name, code.constantBuffers[i].name);
     s->constantBuffers_[i].slot = code.constantBuffers[i].slot;
+    const ShaderBinding& b = code.constantBuffers[i];
+    if (b.memberCount > kMaxBufferMembers || (b.memberCount > 0 && b.members == nullptr)) return kInvalidArg;
+    s->constantBuffers_[i].members.clear();
+    for (uint32_t m = 0; m < b.memberCount; ++m) {
+      const ShaderUniformMember& u = b.members[m];
+      const bool shape = u.columns >= 1 && u.columns <= 4 && (u.rows == 1 || (u.rows == 4 && u.columns == 4)) &&
+                         u.elements >= 1 && u.elements <= 1024 &&
+                         (u.type == UniformType::kFloat || (u.type == UniformType::kInt && u.rows == 1));
+      if (!ValidName(u.name) || !shape) return kInvalidArg;
+      StoredMember stored;
+      CopyName(stored.name, u.name);
+      stored.offset = u.offset;
+      stored.type = u.type;
+      stored.columns = u.columns;
+      stored.rows = u.rows;
+      stored.elements = u.elements;
+      s->constantBuffers_[i].members.push_back(stored);
+    }
   }
   s->constantBufferCount_ = code.constantBufferCount;
   for (uint32_t i = 0; i < code.samplerCount; ++i) {

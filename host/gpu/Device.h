@@ -115,6 +115,8 @@ class Device : public Object {
   BackendKind GetBackendKind() const { return kind_; }
   // Info log of the last program that failed to compile (GL back end).
   const char* LastShaderLog() const;
+  // Vertex-array objects the GL back end keeps (one per program and input layout); 0 elsewhere.
+  uint32_t VertexArrayCount() const;
 
   // Layer-internal.
   Device(BackendKind kind, Backend* backend, FeatureLevel level);

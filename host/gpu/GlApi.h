@@ -83,6 +83,15 @@ namespace host::gpu {
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                            \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                              \
   X(PFNGLUNIFORM1IPROC, Uniform1i)                                                \
+  X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                              \
+  X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                              \
+  X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                              \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                              \
+  X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                              \
+  X(PFNGLUNIFORM2IVPROC, Uniform2iv)                                              \
+  X(PFNGLUNIFORM3IVPROC, Uniform3iv)                                              \
+  X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                              \
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                  \
   X(PFNGLGENSAMPLERSPROC, GenSamplers)                                            \
   X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                      \
   X(PFNGLBINDSAMPLERPROC, BindSampler)                                            \

@@ -112,10 +112,31 @@ bool IsSoftwareRenderer(const char* renderer) {
           std::strstr(renderer, "swrast") != nullptr || std::strstr(renderer, "SWR") != nullptr);
 }
 
+// A constant-buffer member that the program declares as a plain uniform.
+struct PlainUniform {
+  int stage;  // 0 vertex, 1 pixel
+  uint32_t slot;
+  GLint location;
+  StoredMember member;
+};
+
 struct LinkedProgram {
   const Shader* vs;
   const Shader* ps;
   GLuint program;
+  std::vector<PlainUniform> plain;
+};
+
+// One vertex-array object per program and input layout; its pointers are re-specified only when
+// the vertex buffer, the stride or the offset within a vertex changes.
+struct VertexArray {
+  GLuint program = 0;
+  const InputLayout* layout = nullptr;
+  GLuint vao = 0;
+  bool specified = false;
+  GLuint buffer = 0;
+  uint32_t stride = 0;
+  uint32_t phase = 0;
 };
 
 class GlBackend final : public Backend {
@@ -151,6 +172,7 @@ class GlBackend final : public Backend {
   Result SetFullscreen(void* window, bool fullscreen) override;
   Result Present(SwapChain& chain, uint32_t syncInterval) override;
   const char* ShaderLog() const override { return shaderLog_.c_str(); }
+  uint32_t VertexArrayCount() const override { return static_cast<uint32_t>(vertexArrays_.size()); }
 
  private:
   void MakeCurrent();
@@ -160,9 +182,13 @@ class GlBackend final : public Backend {
   void SetUnpack(uint32_t rowPitch, uint32_t bytesPerPixel);
   void Upload(Texture2D& t, uint32_t level, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const void* data,
               uint32_t rowPitch);
-  GLuint Program(const Shader* vs, const Shader* ps);
+  const LinkedProgram* Program(const Shader* vs, const Shader* ps);
+  VertexArray& VertexArrayFor(GLuint program, const InputLayout* layout);
+  void DropVertexArrays(GLuint program, const InputLayout* layout);
+  void UploadPlainUniforms(const PipelineState& s, const LinkedProgram& p);
   bool ApplyTargets(const PipelineState& s);
   void ApplyFixedState(const PipelineState& s);
+  void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
 
   GlApi gl_;
   SDL_Window* hidden_ = nullptr;
@@ -181,9 +207,9 @@ class GlBackend final : public Backend {
   GLuint defaultSampler_ = 0;
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
-  uint32_t enabledAttribs_ = 0;
   int swapInterval_ = -1;
   std::vector<LinkedProgram> programs_;
+  std::vector<VertexArray> vertexArrays_;
   std::string shaderLog_;
   char renderer_[128] = {};
 };
@@ -193,6 +219,7 @@ GlBackend::~GlBackend() {
     MakeCurrent();
     for (const LinkedProgram& p : programs_)
       if (p.program != 0) gl_.DeleteProgram(p.program);
+    for (const VertexArray& v : vertexArrays_) gl_.DeleteVertexArrays(1, &v.vao);
     if (vao_ != 0) gl_.DeleteVertexArrays(1, &vao_);
     const GLuint fbos[] = {drawFbo_, scratchFbo_, scratchFbo2_};
     gl_.DeleteFramebuffers(3, fbos);
@@ -380,6 +407,14 @@ Result GlBackend::CreateBuffer(Buffer& b, const SubresourceData* initial) {
   const Usage u = b.Desc().usage;
   const GLenum usage = u == Usage::kDynamic ? GL_STREAM_DRAW : (u == Usage::kImmutable ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
   gl_.BufferData(GL_COPY_WRITE_BUFFER, b.Desc().byteWidth, initial != nullptr ? initial->data : nullptr, usage);
+  if ((b.Desc().bindFlags & kBindConstantBuffer) != 0) {
+    // Constant buffers keep a CPU copy: members that a program declares as plain uniforms are
+    // set from it at each draw.
+    void* shadow = std::calloc(b.Desc().byteWidth, 1);
+    if (shadow == nullptr) return kOutOfMemory;
+    if (initial != nullptr) std::memcpy(shadow, initial->data, b.Desc().byteWidth);
+    b.handle2_ = reinterpret_cast<uint64_t>(shadow);
+  }
   return ErrorResult();
 }
 
@@ -446,6 +481,10 @@ void GlBackend::Destroy(DeviceChild& c) {
       break;
     case ObjectKind::kBuffer:
       if (name != 0) gl_.DeleteBuffers(1, &name);
+      std::free(reinterpret_cast<void*>(c.handle2_));
+      break;
+    case ObjectKind::kInputLayout:
+      DropVertexArrays(0, static_cast<const InputLayout*>(&c));
       break;
     case ObjectKind::kSamplerState:
       if (name != 0) gl_.DeleteSamplers(1, &name);
@@ -454,6 +493,7 @@ void GlBackend::Destroy(DeviceChild& c) {
     case ObjectKind::kPixelShader:
       for (size_t i = 0; i < programs_.size();) {
         if (programs_[i].vs == &c || programs_[i].ps == &c) {
+          DropVertexArrays(programs_[i].program, nullptr);
           if (programs_[i].program != 0) gl_.DeleteProgram(programs_[i].program);
           programs_.erase(programs_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -517,7 +557,13 @@ Result GlBackend::Map(Resource& r, uint32_t, MapType type, MappedSubresource* ou
     return kOk;
   }
   Buffer& b = static_cast<Buffer&>(r);
+  if (b.handle2_ != 0) {
+    out->data = reinterpret_cast<void*>(b.handle2_);
+    out->rowPitch = out->depthPitch = b.Desc().byteWidth;
+    return kOk;
+  }
   gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(b));
+  // Never a stall: a discard orphans the storage, an append writes where no queued draw reads.
   const GLbitfield access =
       GL_MAP_WRITE_BIT | (type == MapType::kWriteDiscard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
   void* p = gl_.MapBufferRange(GL_COPY_WRITE_BUFFER, 0, b.Desc().byteWidth, access);
@@ -535,6 +581,11 @@ void GlBackend::Unmap(Resource& r, uint32_t) {
     return;
   }
   gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(r));
+  if (r.handle2_ != 0) {
+    gl_.BufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<const Buffer&>(r).Desc().byteWidth,
+                      reinterpret_cast<void*>(r.handle2_));
+    return;
+  }
   gl_.UnmapBuffer(GL_COPY_WRITE_BUFFER);
 }
 
@@ -543,6 +594,7 @@ void GlBackend::Update(Resource& r, uint32_t subresource, const Box& box, const 
   if (r.Kind() == ObjectKind::kBuffer) {
     gl_.BindBuffer(GL_COPY_WRITE_BUFFER, Name(r));
     gl_.BufferSubData(GL_COPY_WRITE_BUFFER, box.left, box.right - box.left, data);
+    if (r.handle2_ != 0) std::memcpy(reinterpret_cast<uint8_t*>(r.handle2_) + box.left, data, box.right - box.left);
     return;
   }
   Upload(static_cast<Texture2D&>(r), subresource, box.left, box.top, box.right - box.left, box.bottom - box.top, data,
@@ -607,9 +659,10 @@ void GlBackend::Resolve(Texture2D& dst, Texture2D& src) {
   Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
 }
 
-GLuint GlBackend::Program(const Shader* vs, const Shader* ps) {
+const LinkedProgram* GlBackend::Program(const Shader* vs, const Shader* ps) {
   for (const LinkedProgram& p : programs_)
-    if (p.vs == vs && p.ps == ps) return p.program;
+    if (p.vs == vs && p.ps == ps) return &p;
+  std::vector<PlainUniform> plain;
   GLuint program = gl_.CreateProgram();
   gl_.AttachShader(program, Name(*vs));
   if (ps != nullptr) gl_.AttachShader(program, Name(*ps));
@@ -636,9 +689,16 @@ GLuint GlBackend::Program(const Shader* vs, const Shader* ps) {
       const Shader* s = stages[stage];
       if (s == nullptr) continue;
       for (uint32_t i = 0; i < s->constantBufferCount_; ++i) {
-        const GLuint index = gl_.GetUniformBlockIndex(program, s->constantBuffers_[i].name);
-        if (index != GL_INVALID_INDEX)
-          gl_.UniformBlockBinding(program, index, s->constantBuffers_[i].slot + (stage == 1 ? kPixelBlockBase : 0));
+        const StoredBinding& b = s->constantBuffers_[i];
+        const GLuint index = gl_.GetUniformBlockIndex(program, b.name);
+        if (index != GL_INVALID_INDEX) {
+          gl_.UniformBlockBinding(program, index, b.slot + (stage == 1 ? kPixelBlockBase : 0));
+          continue;
+        }
+        for (const StoredMember& m : b.members) {
+          const GLint location = gl_.GetUniformLocation(program, m.name);
+          if (location >= 0) plain.push_back(PlainUniform{stage, b.slot, location, m});
+        }
       }
       for (uint32_t i = 0; i < s->samplerCount_; ++i) {
         const GLint location = gl_.GetUniformLocation(program, s->samplers_[i].name);
@@ -646,8 +706,73 @@ GLuint GlBackend::Program(const Shader* vs, const Shader* ps) {
       }
     }
   }
-  programs_.push_back(LinkedProgram{vs, ps, program});
-  return program;
+  programs_.push_back(LinkedProgram{vs, ps, program, std::move(plain)});
+  return &programs_.back();
+}
+
+VertexArray& GlBackend::VertexArrayFor(GLuint program, const InputLayout* layout) {
+  for (VertexArray& v : vertexArrays_)
+    if (v.program == program && v.layout == layout) return v;
+  VertexArray v;
+  v.program = program;
+  v.layout = layout;
+  gl_.GenVertexArrays(1, &v.vao);
+  vertexArrays_.push_back(v);
+  return vertexArrays_.back();
+}
+
+void GlBackend::DropVertexArrays(GLuint program, const InputLayout* layout) {
+  for (size_t i = 0; i < vertexArrays_.size();) {
+    const VertexArray& v = vertexArrays_[i];
+    if ((program != 0 && v.program == program) || (layout != nullptr && v.layout == layout)) {
+      gl_.DeleteVertexArrays(1, &v.vao);
+      vertexArrays_.erase(vertexArrays_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Members as the platform packs them: each array element starts a 16-byte register; matrices go
+// up as they are kept (no transpose), as the uniform blocks do.
+void GlBackend::UploadPlainUniforms(const PipelineState& s, const LinkedProgram& p) {
+  float floats[1024 * 16];
+  GLint ints[1024 * 4];
+  for (const PlainUniform& u : p.plain) {
+    const Ref<Buffer>& ref = u.stage == 0 ? s.vsConstants[u.slot] : s.psConstants[u.slot];
+    if (!ref || ref->handle2_ == 0) continue;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ref->handle2_);
+    const uint32_t size = ref->Desc().byteWidth;
+    const StoredMember& m = u.member;
+    const uint32_t elementBytes = m.rows == 4 ? 64u : m.columns * 4u;
+    const uint32_t pitch = m.rows == 4 ? 64u : 16u;
+    uint32_t count = 0;
+    for (; count < m.elements; ++count) {
+      const uint64_t at = static_cast<uint64_t>(m.offset) + static_cast<uint64_t>(count) * pitch;
+      if (at + elementBytes > size) break;
+      if (m.type == UniformType::kInt) std::memcpy(ints + count * m.columns, bytes + at, elementBytes);
+      else std::memcpy(floats + count * (elementBytes / 4), bytes + at, elementBytes);
+    }
+    if (count == 0) continue;
+    const GLsizei n = static_cast<GLsizei>(count);
+    if (m.rows == 4) {
+      gl_.UniformMatrix4fv(u.location, n, GL_FALSE, floats);
+    } else if (m.type == UniformType::kInt) {
+      switch (m.columns) {
+        case 1: gl_.Uniform1iv(u.location, n, ints); break;
+        case 2: gl_.Uniform2iv(u.location, n, ints); break;
+        case 3: gl_.Uniform3iv(u.location, n, ints); break;
+        default: gl_.Uniform4iv(u.location, n, ints); break;
+      }
+    } else {
+      switch (m.columns) {
+        case 1: gl_.Uniform1fv(u.location, n, floats); break;
+        case 2: gl_.Uniform2fv(u.location, n, floats); break;
+        case 3: gl_.Uniform3fv(u.location, n, floats); break;
+        default: gl_.Uniform4fv(u.location, n, floats); break;
+      }
+    }
+  }
 }
 
 bool GlBackend::ApplyTargets(const PipelineState& s) {
@@ -756,8 +881,9 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   MakeCurrent();
   const VertexShader* vs = s.vertexShader.Get();
   if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return;
-  const GLuint program = Program(vs, s.pixelShader.Get());
-  if (program == 0) return;
+  const LinkedProgram* linked = Program(vs, s.pixelShader.Get());
+  if (linked == nullptr || linked->program == 0) return;
+  const GLuint program = linked->program;
   if (!ApplyTargets(s)) return;
   ApplyFixedState(s);
   gl_.UseProgram(program);
@@ -777,9 +903,28 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
     }
     gl_.ActiveTexture(GL_TEXTURE0);
   }
+  if (!linked->plain.empty()) UploadPlainUniforms(s, *linked);
 
-  gl_.BindVertexArray(vao_);
-  uint32_t enabled = 0;
+  VertexArray& va = VertexArrayFor(program, s.inputLayout.Get());
+  gl_.BindVertexArray(va.vao);
+  const uint32_t stride = s.vertexStride;
+  const GLuint buffer = s.vertexBuffer ? Name(*s.vertexBuffer) : 0;
+  // Whole vertices of the offset become the first vertex, so a ring buffer's appends reuse the
+  // pointers already set.
+  const uint32_t phase = stride > 0 ? s.vertexOffset % stride : s.vertexOffset;
+  const uint32_t first = stride > 0 ? s.vertexOffset / stride : 0;
+  if (!va.specified || va.buffer != buffer || va.stride != stride || va.phase != phase) {
+    va.specified = true;
+    va.buffer = buffer;
+    va.stride = stride;
+    va.phase = phase;
+    SpecifyAttributes(s, *vs, phase);
+  }
+  gl_.DrawArrays(mode, static_cast<GLint>(start + first), static_cast<GLsizei>(count));
+}
+
+void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vsRef, uint32_t phase) {
+  const VertexShader* vs = &vsRef;
   if (s.vertexBuffer) gl_.BindBuffer(GL_ARRAY_BUFFER, Name(*s.vertexBuffer));
   for (uint32_t k = 0; k < vs->inputCount_; ++k) {
     const InputLayout& layout = *s.inputLayout.Get();
@@ -790,19 +935,14 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
         continue;
       const FormatInfo f = GetFormatInfo(el.format);
       const bool bytes = el.format == Format::kR8G8B8A8_UNorm || el.format == Format::kR8G8B8A8_UInt;
-      const uintptr_t offset = static_cast<uintptr_t>(s.vertexOffset) + el.byteOffset;
+      const uintptr_t offset = static_cast<uintptr_t>(phase) + el.byteOffset;
       gl_.EnableVertexAttribArray(k);
       gl_.VertexAttribPointer(k, static_cast<GLint>(f.vertexComponents), bytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
                               el.format == Format::kR8G8B8A8_UNorm ? GL_TRUE : GL_FALSE,
                               static_cast<GLsizei>(s.vertexStride), reinterpret_cast<const void*>(offset));
-      enabled |= 1u << k;
       break;
     }
   }
-  for (uint32_t k = 0; k < 32; ++k)
-    if ((enabledAttribs_ & ~enabled & (1u << k)) != 0) gl_.DisableVertexAttribArray(k);
-  enabledAttribs_ = enabled;
-  gl_.DrawArrays(mode, static_cast<GLint>(start), static_cast<GLsizei>(count));
 }
 
 void GlBackend::Flush() {

@@ -4,6 +4,7 @@
 // the context keeps what is bound to it alive.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/gpu/Types.h"
 
@@ -216,9 +217,19 @@ constexpr uint32_t kMaxShaderBindings = 16;
 constexpr uint32_t kConstantBufferSlots = 14;
 constexpr uint32_t kTextureSlots = 16;
 
+struct StoredMember {
+  char name[kMaxNameLength] = {};
+  uint32_t offset = 0;
+  UniformType type = UniformType::kFloat;
+  uint32_t columns = 1, rows = 1, elements = 1;
+};
+
+constexpr uint32_t kMaxBufferMembers = 64;
+
 struct StoredBinding {
   char name[kMaxNameLength] = {};
   uint32_t slot = 0;
+  std::vector<StoredMember> members;
 };
 
 // A vertex or pixel program with its declared inputs and register bindings.

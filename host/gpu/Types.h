@@ -218,11 +218,26 @@ struct ShaderSemantic {
   uint32_t index = 0;
 };
 
+// A member of a constant buffer at its byte offset in the platform's packing (arrays one 16-byte
+// register an element). A program that declares a buffer's members as plain uniforms, because the
+// buffer's layout is not std140, is fed from these.
+enum class UniformType : uint32_t { kFloat = 0, kInt = 1 };
+struct ShaderUniformMember {
+  const char* name = nullptr;
+  uint32_t offset = 0;
+  UniformType type = UniformType::kFloat;
+  uint32_t columns = 1;   // 1..4
+  uint32_t rows = 1;      // 1, or 4 for a 4 x 4 matrix
+  uint32_t elements = 1;  // array length (1 for a single value)
+};
+
 // A named resource of a program bound to a register: a uniform block (constant buffer) or a
-// sampler uniform (texture and sampler register).
+// sampler uniform (texture and sampler register). A constant buffer may list its members.
 struct ShaderBinding {
   const char* name = nullptr;
   uint32_t slot = 0;
+  const ShaderUniformMember* members = nullptr;
+  uint32_t memberCount = 0;
 };
 
 // A program for one stage. The GL back end compiles `source` as GLSL 330; the recording device

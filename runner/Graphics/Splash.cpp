@@ -14,6 +14,7 @@
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"

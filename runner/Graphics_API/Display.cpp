@@ -17,6 +17,7 @@
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/VertexBatch.h"
 

@@ -13,6 +13,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"

@@ -21,6 +21,8 @@
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
+#include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
@@ -36,6 +38,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/IO/Gesture.h"
@@ -173,7 +176,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "File", .run = NothingYet, .announce = "File.."},
     {.name = "Resource", .run = NothingYet, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
-    {.name = "3D", .run = NothingYet, .announce = "3D.."},
+    {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
     {.name = "Misc", .run = NothingYet, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
@@ -182,7 +185,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
-    {.name = "Shaders", .run = NothingYet, .announce = "Shaders.."},
+    {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;

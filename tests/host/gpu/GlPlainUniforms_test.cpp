@@ -1,0 +1,222 @@
+// GL back end: constant buffers whose layout is not std140 reach programs that declare their
+// members as plain uniforms; one vertex-array object per program and input layout.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/gpu/BuiltinGlsl.h"
+#include "host/gpu/Device.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+using gputest::Pixel;
+using gputest::Rgba;
+
+constexpr uint32_t kW = 8;
+constexpr uint32_t kH = 8;
+
+// Members packed the platform's way: a matrix, then float3 tint[2] (one 16-byte register an
+// element), then an int in the last four bytes of the second register. std140 would put the int
+// at 96, so no uniform block can read this buffer.
+const char kPlainVertex[] =
+    "#version 330 core\n"
+    "uniform mat4 u_mat;\n"
+    "uniform vec3 u_tint[2];\n"
+    "uniform int u_flag;\n"
+    "in vec3 POSITION0;\n"
+    "out vec4 v_colour;\n"
+    "void main() {\n"
+    "  gl_Position = u_mat * vec4(POSITION0, 1.0);\n"
+    "  v_colour = u_flag == 7 ? vec4(u_tint[1], 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n"
+    "}\n";
+const char kPlainPixel[] =
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_colour;\n"
+    "void main() { o_colour = v_colour; }\n";
+
+class GlPlainUniformsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
+    if (!why.empty()) GTEST_SKIP() << why;
+    TextureDesc d;
+    d.width = kW;
+    d.height = kH;
+    d.format = Format::kR8G8B8A8_UNorm;
+    d.bindFlags = kBindRenderTarget | kBindShaderResource;
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &target_), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(target_, &rtv_), kOk);
+    context_->OMSetRenderTargets(1, &rtv_, nullptr);
+    const Viewport vp{0, 0, kW, kH, 0, 1};
+    context_->RSSetViewports(1, &vp);
+    const float black[4] = {0, 0, 0, 1};
+    context_->ClearRenderTargetView(rtv_, black);
+    RasterizerDesc rd;
+    rd.cullMode = CullMode::kNone;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
+    context_->RSSetState(rs_);
+  }
+  void TearDown() override {
+    for (Object* o : objects_) o->Release();
+    for (Object* o : std::vector<Object*>{rs_, rtv_, target_})
+      if (o != nullptr) o->Release();
+    if (context_ != nullptr) context_->Release();
+    if (device_ != nullptr) device_->Release();
+  }
+  template <class T>
+  T* Keep(T* o) {
+    objects_.push_back(o);
+    return o;
+  }
+  Buffer* Vertices(const float* xyz, uint32_t count) {
+    BufferDesc bd;
+    bd.byteWidth = count * 12;
+    bd.bindFlags = kBindVertexBuffer;
+    const SubresourceData init{xyz, 0, 0};
+    Buffer* b = nullptr;
+    EXPECT_EQ(device_->CreateBuffer(bd, &init, &b), kOk);
+    return Keep(b);
+  }
+  void Bind(Buffer* vb, uint32_t offset) {
+    const uint32_t stride = 12;
+    context_->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+  }
+  std::vector<uint8_t> Pixels() { return gputest::ReadBack(device_, context_, target_); }
+
+  Device* device_ = nullptr;
+  Context* context_ = nullptr;
+  Texture2D* target_ = nullptr;
+  RenderTargetView* rtv_ = nullptr;
+  RasterizerState* rs_ = nullptr;
+  std::vector<Object*> objects_;
+};
+
+// A quad over the left half of clip space (two triangles).
+const float kLeftQuad[18] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, 0, 1, 0.5f, 0, -1, 0.5f, -1, -1, 0.5f};
+
+TEST_F(GlPlainUniformsTest, MembersOfANonStd140BufferArriveAsPlainUniforms) {
+  const ShaderSemantic inputs[] = {{"POSITION", 0}};
+  const ShaderUniformMember members[] = {{"u_mat", 0, UniformType::kFloat, 4, 4, 1},
+                                         {"u_tint", 64, UniformType::kFloat, 3, 1, 2},
+                                         {"u_flag", 92, UniformType::kInt, 1, 1, 1}};
+  const ShaderBinding blocks[] = {{"Params", 0, members, 3}};
+  ShaderCode vsCode;
+  vsCode.source = kPlainVertex;
+  vsCode.inputs = inputs;
+  vsCode.inputCount = 1;
+  vsCode.constantBuffers = blocks;
+  vsCode.constantBufferCount = 1;
+  ShaderCode psCode;
+  psCode.source = kPlainPixel;
+  VertexShader* vs = nullptr;
+  PixelShader* ps = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(vsCode, &vs), kOk) << device_->LastShaderLog();
+  Keep(vs);
+  ASSERT_EQ(device_->CreatePixelShader(psCode, &ps), kOk) << device_->LastShaderLog();
+  Keep(ps);
+  const InputElementDesc layoutDesc[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0}};
+  InputLayout* layout = nullptr;
+  ASSERT_EQ(device_->CreateInputLayout(layoutDesc, 1, vs, &layout), kOk);
+  Keep(layout);
+
+  uint8_t bytes[96] = {};
+  // Row vectors, translation in elements 12..14, uploaded as kept: move one unit right.
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  std::memcpy(bytes, m, 64);
+  const float tint0[3] = {1, 1, 1}, tint1[3] = {0, 1, 0.5f};
+  std::memcpy(bytes + 64, tint0, 12);
+  std::memcpy(bytes + 80, tint1, 12);
+  const int32_t flag = 7;
+  std::memcpy(bytes + 92, &flag, 4);
+  Buffer* params = Keep(gputest::ConstantBuffer(device_, bytes, sizeof bytes));
+  ASSERT_NE(params, nullptr);
+
+  context_->IASetInputLayout(layout);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+  context_->VSSetShader(vs);
+  context_->PSSetShader(ps);
+  context_->VSSetConstantBuffers(0, 1, &params);
+  Bind(Vertices(kLeftQuad, 6), 0);
+  context_->Draw(6, 0);
+  std::vector<uint8_t> px = Pixels();
+  EXPECT_EQ(Pixel(px, kW, 1, 4), Rgba(0, 0, 0, 255));      // moved away from the left half
+  EXPECT_EQ(Pixel(px, kW, 6, 4), Rgba(0, 255, 128, 255));  // tint[1] read at the packed offset
+
+  // A later update of the buffer reaches the uniforms at the next draw.
+  const int32_t other = 3;
+  std::memcpy(bytes + 92, &other, 4);
+  context_->UpdateSubresource(params, 0, nullptr, bytes, 0, 0);
+  context_->Draw(6, 0);
+  px = Pixels();
+  EXPECT_EQ(Pixel(px, kW, 6, 4), Rgba(255, 0, 0, 255));
+}
+
+TEST_F(GlPlainUniformsTest, OneVertexArrayPerProgramAndLayout) {
+  VertexShader* vs = nullptr;
+  PixelShader* untextured = nullptr;
+  PixelShader* textured = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexUntextured), &vs), kOk);
+  Keep(vs);
+  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelUntextured), &untextured), kOk);
+  Keep(untextured);
+  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &textured), kOk);
+  Keep(textured);
+  const InputElementDesc a[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0},
+                                {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 12}};
+  const InputElementDesc b[] = {{"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 0},
+                                {"POSITION", 0, Format::kR32G32B32_Float, 0, 4}};
+  InputLayout* la = nullptr;
+  InputLayout* lb = nullptr;
+  ASSERT_EQ(device_->CreateInputLayout(a, 2, vs, &la), kOk);
+  Keep(la);
+  ASSERT_EQ(device_->CreateInputLayout(b, 2, vs, &lb), kOk);
+  Keep(lb);
+  gputest::BuiltinConstants constants;
+  constants.Make(device_);
+  constants.Bind(context_);
+  struct V {
+    float x, y, z;
+    uint32_t c;
+  };
+  std::vector<V> verts(24, V{0, 0, 0.5f, Rgba(255, 255, 255, 255)});
+  BufferDesc bd;
+  bd.byteWidth = static_cast<uint32_t>(verts.size() * sizeof(V));
+  bd.bindFlags = kBindVertexBuffer;
+  const SubresourceData init{verts.data(), 0, 0};
+  Buffer* vb = nullptr;
+  ASSERT_EQ(device_->CreateBuffer(bd, &init, &vb), kOk);
+  Keep(vb);
+  const uint32_t stride = 16;
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+  context_->VSSetShader(vs);
+  const uint32_t before = device_->VertexArrayCount();
+  struct Step {
+    PixelShader* ps;
+    InputLayout* layout;
+    uint32_t offset;
+    uint32_t arrays;
+  };
+  for (const Step& st : {Step{untextured, la, 0, 1}, Step{untextured, la, 48, 1}, Step{untextured, la, 96, 1},
+                         Step{textured, la, 0, 2}, Step{untextured, lb, 0, 3}, Step{textured, lb, 48, 4},
+                         Step{untextured, la, 144, 4}}) {
+    context_->PSSetShader(st.ps);
+    context_->IASetInputLayout(st.layout);
+    context_->IASetVertexBuffers(0, 1, &vb, &stride, &st.offset);
+    context_->Draw(3, 0);
+    EXPECT_EQ(device_->VertexArrayCount() - before, st.arrays);
+  }
+  // Releasing a layout drops its vertex arrays.
+  context_->IASetInputLayout(nullptr);
+  objects_.erase(std::find(objects_.begin(), objects_.end(), lb));
+  lb->Release();
+  EXPECT_EQ(device_->VertexArrayCount() - before, 2u);
+  constants.Release();
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The vertex batch on the recording device: what merges, what splits, fans, the ring of dynamic
+// buffers across frames and the messages for bad formats.
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+using batchtest::BatchTest;
+
+GPUTexture g_TextureA, g_TextureB;
+
+TEST_F(BatchTest, SameTextureAndStateMergeIntoOneDraw) {
+  Quad(&g_TextureA, 0);
+  Quad(&g_TextureA, 10);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, 12u);
+  EXPECT_EQ(Rec().draws[0].topology, PrimitiveTopology::kTriangleList);
+  EXPECT_EQ(Rec().draws[0].stride, 24u);
+  EXPECT_EQ(Xs(Rec().draws[0]), (std::vector<float>{0, 1, 0, 1, 1, 0, 10, 11, 10, 11, 11, 10}));
+}
+
+TEST_F(BatchTest, BlendChangeSplitsAndTheFirstDrawKeepsTheOldMode) {
+  Quad(&g_TextureA, 0);
+  GR_SetBlendMode(1);  // additive: source alpha, one
+  Quad(&g_TextureA, 10);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 2u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, 6u);
+  EXPECT_EQ(Rec().draws[0].blend.renderTarget.destBlend, Blend::kInvSrcAlpha);
+  EXPECT_EQ(Rec().draws[1].blend.renderTarget.destBlend, Blend::kOne);
+  EXPECT_EQ(Xs(Rec().draws[1])[0], 10);
+}
+
+TEST_F(BatchTest, StateSetAndResetBeforeDrawingCausesNoFlush) {
+  Quad(&g_TextureA, 0);
+  GR_SetBlendMode(1);
+  GR_SetBlendMode(0);
+  EXPECT_FALSE(RenderState_IsDirty());
+  Quad(&g_TextureA, 10);
+  FlushVertexBatch();
+  EXPECT_EQ(Rec().draws.size(), 1u);
+}
+
+TEST_F(BatchTest, TextureTypeOrFormatChangeSplits) {
+  Quad(&g_TextureA, 0);
+  Quad(&g_TextureB, 1);
+  auto* p = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimLineList, nullptr, 16, 2));
+  p[0] = {0, 0, 0, 0xFF0000FFu};
+  p[1] = {5, 5, 0, 0xFF0000FFu};
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 3u);
+  EXPECT_EQ(Rec().draws[0].textures[0], nullptr);  // no device view behind the test records
+  EXPECT_EQ(Rec().draws[2].topology, PrimitiveTopology::kLineList);
+  EXPECT_EQ(Rec().draws[2].stride, 16u);
+}
+
+TEST_F(BatchTest, FanBecomesATriangleList) {
+  auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimTriangleFan, nullptr, 16, 5));
+  for (int i = 0; i < 5; ++i) v[i] = {static_cast<float>(i), 0, 0, 0xFFFFFFFFu};
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const DrawRecord& d = Rec().draws[0];
+  EXPECT_EQ(d.topology, PrimitiveTopology::kTriangleList);
+  ASSERT_EQ(d.vertexCount, 9u);
+  std::vector<float> xs;
+  for (size_t at = 0; at < d.vertices.size(); at += 16) {
+    float x;
+    std::memcpy(&x, d.vertices.data() + at, 4);
+    xs.push_back(x);
+  }
+  EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
+}
+
+TEST_F(BatchTest, StripsAndFansNeverMergeButListsDo) {
+  struct Case {
+    int32_t type;
+    size_t draws;
+  };
+  for (const Case c : {Case{kPrimTriangleFan, 2}, Case{kPrimTriangleStrip, 2}, Case{kPrimLineStrip, 2},
+                       Case{kPrimTriangleList, 1}, Case{kPrimLineList, 1}, Case{kPrimPointList, 1}}) {
+    Rec().Reset();
+    for (int k = 0; k < 2; ++k) {
+      auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(c.type, nullptr, 16, 6));
+      for (int i = 0; i < 6; ++i) v[i] = {static_cast<float>(i), 0, 0, 0};
+    }
+    FlushVertexBatch();
+    EXPECT_EQ(Rec().draws.size(), c.draws) << "type " << c.type;
+  }
+}
+
+TEST_F(BatchTest, FanOfTwoVerticesDrawsNothing) {
+  AllocBatchVertices(kPrimTriangleFan, nullptr, 16, 2);
+  FlushVertexBatch();
+  EXPECT_TRUE(Rec().draws.empty());
+  EXPECT_EQ(g_VertexBatch.type, -1);
+}
+
+TEST_F(BatchTest, FullBatchFlushesAndGrowsForTheWholeRequest) {
+  // Fill the batch to its capacity, then ask for more than remains.
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 6);
+  const int32_t capacity = g_VertexBatch.capacityVertices;
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, capacity - 6);
+  EXPECT_EQ(g_VertexBatch.count, capacity);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 100);
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, static_cast<uint32_t>(capacity));
+  EXPECT_EQ(g_VertexBatch.count, 100);
+  // Sized for k + n vertices plus the request, rounded to a power of two.
+  EXPECT_GE(g_VertexBatch.capacityBytes, (capacity + 100 + 100) * 16);
+}
+
+TEST_F(BatchTest, ReturnedVerticesAreNotDrawn) {
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 12);
+  GR_Batch_ReturnVertices(6);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, 6u);
+  EXPECT_EQ(GR_Batch_MaxVertices(), 16384);
+  EXPECT_EQ(GR_Batch_MaxBytes(), 589824);
+}
+
+TEST_F(BatchTest, ChangingTheStrideNeverWritesPastTheArray) {
+  // The array grew with 16-byte vertices; 36-byte vertices must not be given room it lacks.
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 1000);
+  FlushVertexBatch();
+  const int32_t bytes = g_VertexBatch.capacityBytes;
+  AllocBatchVertices(kPrimTriangleList, nullptr, 36, 6);
+  while (g_VertexBatch.count + 6 <= g_VertexBatch.capacityVertices) AllocBatchVertices(kPrimTriangleList, nullptr, 36, 6);
+  EXPECT_LE(g_VertexBatch.count * 36, g_VertexBatch.capacityBytes);
+  EXPECT_EQ(g_VertexBatch.capacityBytes, bytes);
+}
+
+TEST_F(BatchTest, MoreThanOneRingBufferOfVerticesInAFrameAddsABuffer) {
+  // 589,824 bytes hold 24,576 vertices of 24 bytes; draw 30,000 vertices in one frame.
+  const int32_t perRequest = 6000;
+  for (int i = 0; i < 5; ++i) {
+    auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, nullptr, 24, perRequest));
+    for (int k = 0; k < perRequest; ++k) v[k] = {0, 0, 0, static_cast<float>(i), 0, 0};
+    FlushVertexBatch();
+  }
+  EXPECT_EQ(g_VertexRing.count, 2);
+  ASSERT_EQ(Rec().draws.size(), 5u);
+  const void* first = Rec().draws[0].vertexBuffer;
+  EXPECT_EQ(Rec().draws[3].vertexBuffer, first);
+  EXPECT_NE(Rec().draws[4].vertexBuffer, first);
+  EXPECT_EQ(Rec().draws[4].offset, 0u);
+  // Every draw still reads its own vertices: nothing a queued draw reads was overwritten.
+  for (int i = 0; i < 5; ++i) {
+    float x;
+    std::memcpy(&x, Rec().draws[i].vertices.data() + 12, 4);
+    EXPECT_EQ(x, i);
+  }
+  // The first buffer was only appended to within the frame.
+  uint32_t discards = 0, appends = 0;
+  for (const CallRecord& c : Rec().calls) {
+    if (c.call != Call::kMap) continue;
+    if (c.args[1] == static_cast<uint32_t>(MapType::kWriteDiscard)) ++discards;
+    if (c.args[1] == static_cast<uint32_t>(MapType::kWriteNoOverwrite)) ++appends;
+  }
+  EXPECT_EQ(discards, 2u);
+  EXPECT_EQ(appends, 3u);
+
+  // Next frame: the cursor buffer fills, then the first is reused with discard.
+  GR_Batch_EndFrame();
+  Rec().Reset();
+  for (int i = 0; i < 5; ++i) {
+    AllocBatchVertices(kPrimTriangleList, nullptr, 24, perRequest);
+    FlushVertexBatch();
+  }
+  EXPECT_EQ(g_VertexRing.count, 2);
+  bool reusedFirst = false;
+  for (const DrawRecord& d : Rec().draws) reusedFirst = reusedFirst || d.vertexBuffer == first;
+  EXPECT_TRUE(reusedFirst);
+}
+
+TEST_F(BatchTest, UnknownUserFormatPrintsItsIdAndUsesStrideOne) {
+  AllocBatchVertices(kPrimTriangleList, nullptr, 0x1000007, 3);
+  EXPECT_EQ(g_VertexBatch.stride, 1);
+  EXPECT_NE(consoles_.Debug().find("Invalid vertex format: 0x1000007\n"), std::string::npos);
+}
+
+TEST_F(BatchTest, NoLayoutForADrawSkipsItWithTheMessage) {
+  VertexFormat_StartBuilding();
+  VertexFormat_AddElement(VertexFormat_Building(), 3, 1, 1);
+  VertexFormat_AddElement(VertexFormat_Building(), 5, 2, 2);
+  const int32_t id = VertexFormat_FinishBuilding();
+  g_Display.device->Faults().FailNth(Call::kCreateInputLayout, 1, kInvalidArg);
+  AllocBatchVertices(kPrimTriangleList, nullptr, id, 3);
+  consoles_.Clear();
+  FlushVertexBatch();
+  EXPECT_TRUE(Rec().draws.empty());
+  EXPECT_EQ(consoles_.Debug(),
+            "Could not generate input layout (is there a mismatch between your shader and vertex format?)\n"
+            "Draw failed due to invalid input layout\n");
+  EXPECT_EQ(g_VertexBatch.type, -1);
+  // The failure is remembered for the format: no second attempt, the same message.
+  AllocBatchVertices(kPrimTriangleList, nullptr, id, 3);
+  consoles_.Clear();
+  FlushVertexBatch();
+  EXPECT_EQ(consoles_.Debug(), "Draw failed due to invalid input layout\n");
+}
+
+TEST_F(BatchTest, OtherUsageMasksDrawUntexturedWithTheThreeDLayout) {
+  VertexFormat_StartBuilding();
+  VertexFormat_AddElement(VertexFormat_Building(), 1, 12, 1);
+  const int32_t id = VertexFormat_FinishBuilding();
+  AllocBatchVertices(kPrimTriangleList, nullptr, id, 3);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 3);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 36, 3);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 3u);
+  EXPECT_EQ(Rec().draws[0].vertexShader, Rec().draws[1].vertexShader);
+  EXPECT_EQ(Rec().draws[0].inputLayout, Rec().draws[2].inputLayout);
+}
+
+TEST_F(BatchTest, UserFormatsPickProgramsByUsageMask) {
+  const auto make = [](std::initializer_list<std::pair<int, int>> elements) {
+    VertexFormat_StartBuilding();
+    uint32_t bit = 1;
+    for (auto [type, usage] : elements) {
+      VertexFormat_AddElement(VertexFormat_Building(), type, usage, bit);
+      bit <<= 1;
+    }
+    return VertexFormat_FinishBuilding();
+  };
+  const int32_t textured = make({{2, 1}, {5, 2}, {2, 4}});
+  const int32_t plain = make({{3, 1}, {5, 2}});
+  AllocBatchVertices(kPrimTriangleList, nullptr, textured, 3);
+  AllocBatchVertices(kPrimTriangleList, nullptr, plain, 3);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 3u);
+  EXPECT_EQ(Rec().draws[0].stride, 20u);
+  EXPECT_EQ(Rec().draws[0].vertexShader, Rec().draws[2].vertexShader);
+  EXPECT_NE(Rec().draws[1].vertexShader, Rec().draws[2].vertexShader);
+  EXPECT_NE(Rec().draws[0].inputLayout, Rec().draws[2].inputLayout);
+}
+
+TEST_F(BatchTest, FrameStampAdvancesAndCountersCount) {
+  const uint64_t stamp = GR_FrameStamp;
+  GR_DrawCallCount = GR_VertexRequestCount = 0;
+  Quad(&g_TextureA, 0);
+  Quad(&g_TextureA, 1);
+  FlushVertexBatch();
+  EXPECT_EQ(GR_VertexRequestCount, 2);
+  EXPECT_EQ(GR_DrawCallCount, 1);
+  GR_Batch_EndFrame();
+  EXPECT_EQ(GR_FrameStamp, stamp + 1);
+}
+
+}  // namespace
