@@ -105,7 +105,8 @@ ALint WavImage_Read(WavReader* reader) {
       }
       if (rate == 0 || rate > 2147483520u) return Fail("sample rate %u is out of range", rate);
       const uint32_t frameBytes = channels * (bits / 8u);
-      if (size == 0 || size % frameBytes != 0) {
+      if (size == 0) return Fail("empty \"data\" chunk");
+      if (size % frameBytes != 0) {
         return Fail("\"data\" chunk of %u bytes is not a whole number of %u-byte frames", size, frameBytes);
       }
       const ALint buffer =
