@@ -15,7 +15,7 @@ namespace {
 
 enum class MixOpKind {
   Device, Buffer, Source, Sourcef, Sourcei, Source3f, SourceBuffer, Queue, Listener3f, Listenerf,
-  Orientation, Play, Clock, TickTime, Render, State
+  Orientation, Play, Pause, Stop, Clock, TickTime, Render, State
 };
 struct MixOp {
   MixOpKind kind;
@@ -89,6 +89,8 @@ TEST_P(MixingReferenceTest, MatchesTheReferenceModel) {
       case MixOpKind::Listenerf: alListenerf(static_cast<ALenum>(op.i[0]), op.f[0]); break;
       case MixOpKind::Orientation: alListenerfv(AL_ORIENTATION, op.f); break;
       case MixOpKind::Play: alSourcePlay(sources[op.i[0]]); break;
+      case MixOpKind::Pause: alSourcePause(sources[op.i[0]]); break;
+      case MixOpKind::Stop: alSourceStop(sources[op.i[0]]); break;
       case MixOpKind::Clock: clock_.counter = op.i[0]; break;
       case MixOpKind::TickTime: Audio_CurrentTime = static_cast<uint64_t>(op.i[0]); break;
       case MixOpKind::Render: {

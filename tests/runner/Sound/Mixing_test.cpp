@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "MixerFixture.h"
@@ -399,6 +401,46 @@ TEST_F(MixingTest, DeletingABufferThatIsPlayingDetachesItFirst) {
   EXPECT_EQ(GetI(queued, AL_BUFFERS_QUEUED), 0);
   EXPECT_EQ(GetI(queued, AL_BUFFERS_PROCESSED), 0);
   EXPECT_FALSE(alIsBuffer(buffers[0]));
+}
+
+TEST_F(MixingTest, BuffersDeletedAndRefilledWhileAThreadMixes) {
+  // The mixing thread pulls blocks without pause while this thread plays, refills, deletes and
+  // frees samples: the context mutex keeps every pass away from freed data (the sanitizer build
+  // would report a read of it).
+  std::atomic<bool> stop{false};
+  std::thread mixer([&] {
+    std::vector<int16_t> out(2 * 256);
+    while (!stop.load()) device_->Render(out.data(), 256);
+  });
+  const ALint source = NewSource();
+  const ALint other = NewSource();
+  for (int round = 0; round < 300; ++round) {
+    auto samples = std::make_unique<int16_t[]>(512);
+    for (int i = 0; i < 512; ++i) samples[i] = static_cast<int16_t>(i * round);
+    auto shorter = std::make_unique<int16_t[]>(8);
+    for (int i = 0; i < 8; ++i) shorter[i] = static_cast<int16_t>(-i);
+    ALint buffers[2] = {};
+    alGenBuffers(2, buffers);
+    alBufferData(buffers[0], AL_FORMAT_STEREO16, samples.get(), 1024, 44100);
+    alBufferData(buffers[1], AL_FORMAT_MONO16, samples.get(), 1024, 22050);
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, buffers[0]);
+    alSourcei(source, AL_LOOPING, round & 1);
+    alSourcePlay(source);
+    alSourceStop(other);
+    alSourceQueueBuffers(other, 1, &buffers[1]);
+    alSourcePlay(other);
+    std::this_thread::yield();
+    alBufferData(buffers[1], AL_FORMAT_MONO16, shorter.get(), 16, 48000);  // shrinks under a playing source
+    std::this_thread::yield();
+    alDeleteBuffers(2, buffers);
+    samples.reset();
+    shorter.reset();
+  }
+  stop.store(true);
+  mixer.join();
+  EXPECT_EQ(GetI(source, AL_BUFFER), 0);
+  EXPECT_EQ(GetI(other, AL_BUFFERS_QUEUED), 0);
 }
 
 TEST_F(MixingTest, DeletedSourceLetsGoOfDeletedBuffers) {

@@ -5,14 +5,16 @@ formulas (not from its C++), and the table of mixing cases it computes expected 
 Every float operation is rounded to single precision, as the mixer works in 32-bit floats.
 Writes MixerExpected.inc beside this script:
 
-    python3 tests/runner/Sound/mixer_reference.py
+    python3 tests/runner/Sound/mixer_reference.py            # --check: only compare
 
 The C++ test (Mixing_test.cpp) runs the same operations through the real mixer on a manual
 device and compares every sample exactly.
 """
 import math
 import os
+import random
 import struct
+import sys
 
 # ---------------------------------------------------------------------------------------------
 # Single precision helpers
@@ -579,7 +581,75 @@ def cases():
         ('sourcei', 1, AL_DIRECT_CHANNELS, 1), ('sourcebuffer', 1, 1),
         ('clock', 1000000), ('render', 1600), ('ticktime', 1010000), ('play', 1), ('clock', 1033333),
         ('render', 1600), ('state', 1), ('clock', 1066666), ('render', 1600), ('state', 1)]
+    for seed, fmt in ((1, STEREO16), (2, STEREO16), (3, CH51_16), (4, STEREOF), (5, MONO16)):
+        c['random_scene_%d' % seed] = random_scene(seed, fmt)
     return c
+
+
+def random_scene(seed, device_format):
+    """Several sources of every mixable layout, rate and placement, changed between blocks."""
+    rnd = random.Random(seed)
+    ops = [('device', device_format, rnd.choice([44100, 48000]))]
+
+    def samples(fmt, frames):
+        channels, width = FORMATS[fmt]
+        n = frames * channels
+        if width == 1:
+            return [rnd.randrange(256) for _ in range(n)]
+        if width == 2:
+            return [rnd.randrange(-32768, 32768) for _ in range(n)]
+        return [rnd.uniform(-1.2, 1.2) for _ in range(n)]
+
+    layouts = [MONO8, MONO16, STEREO8, STEREO16, MONOF, STEREOF]
+    next_buffer = 1
+    for src in range(1, 7):
+        fmt = rnd.choice(layouts)
+        rate = rnd.choice([8000, 11025, 22050, 44100, 48000])
+        ops.append(('source', src))
+        if rnd.random() < 0.4:
+            for _ in range(rnd.randint(2, 3)):
+                ops.append(('buffer', next_buffer, fmt, rate, samples(fmt, rnd.randint(10, 60))))
+                ops.append(('queue', src, next_buffer))
+                next_buffer += 1
+        else:
+            ops.append(('buffer', next_buffer, fmt, rate, samples(fmt, rnd.randint(5, 150))))
+            ops.append(('sourcebuffer', src, next_buffer))
+            next_buffer += 1
+            if rnd.random() < 0.5:
+                ops.append(('sourcei', src, AL_LOOPING, 1))
+        ops.append(('source3f', src, AL_POSITION, rnd.uniform(-6, 6), rnd.uniform(-1, 1), rnd.uniform(-6, 6)))
+        if rnd.random() < 0.5:
+            ops.append(('source3f', src, AL_VELOCITY, rnd.uniform(-40, 40), 0.0, rnd.uniform(-40, 40)))
+        ops.append(('sourcef', src, AL_GAIN, rnd.uniform(0.0, 0.6)))
+        ops.append(('sourcef', src, AL_PITCH, rnd.uniform(0.5, 2.0)))
+        ops.append(('sourcei', src, AL_DISTANCE_MODEL, rnd.choice([0, 0xD001, 0xD002, 0xD003, 0xD004, 0xD005, 0xD006])))
+        ops.append(('sourcef', src, AL_MAX_DISTANCE, rnd.uniform(2.0, 12.0)))
+        ops.append(('sourcef', src, AL_ROLLOFF_FACTOR, rnd.uniform(0.2, 2.0)))
+        if rnd.random() < 0.3:
+            ops.append(('sourcei', src, AL_SOURCE_RELATIVE, 1))
+        if rnd.random() < 0.2:
+            ops.append(('sourcei', src, AL_DIRECT_CHANNELS, 1))
+        ops.append(('play', src))
+    ops.append(('listener3f', AL_POSITION, rnd.uniform(-1, 1), 0.0, rnd.uniform(-1, 1)))
+    for block in range(6):
+        ops.append(('render', rnd.choice([16, 40, 64])))
+        for _ in range(rnd.randint(1, 3)):
+            src = rnd.randint(1, 6)
+            change = rnd.randrange(6)
+            if change == 0:
+                ops.append(('source3f', src, AL_POSITION, rnd.uniform(-6, 6), 0.0, rnd.uniform(-6, 6)))
+            elif change == 1:
+                ops.append(('sourcef', src, AL_GAIN, rnd.uniform(0.0, 0.6)))
+            elif change == 2:
+                ops.append(('sourcef', src, AL_PITCH, rnd.uniform(0.5, 2.0)))
+            elif change == 3:
+                ops.append(('pause', src))
+            elif change == 4:
+                ops.append(('play', src))
+            else:
+                ops.append(('stop', src))
+        ops.append(('state', rnd.randint(1, 6)))
+    return ops
 
 
 # ---------------------------------------------------------------------------------------------
@@ -663,6 +733,12 @@ def run(ops):
             if previous != 0x1013:
                 s.index = 0
                 s.fraction = 0
+        elif kind == 'pause':
+            m.sources[op[1]].state = 0x1013
+        elif kind == 'stop':
+            s = m.sources[op[1]]
+            s.state = AL_STOPPED
+            s.processed = s.queued
         elif kind == 'clock':
             m.clock = op[1]
         elif kind == 'ticktime':
@@ -682,7 +758,8 @@ def run(ops):
 
 KIND = {'device': 'Device', 'buffer': 'Buffer', 'source': 'Source', 'sourcef': 'Sourcef', 'sourcei': 'Sourcei',
         'source3f': 'Source3f', 'sourcebuffer': 'SourceBuffer', 'queue': 'Queue', 'listener3f': 'Listener3f',
-        'listenerf': 'Listenerf', 'orientation': 'Orientation', 'play': 'Play', 'clock': 'Clock',
+        'listenerf': 'Listenerf', 'orientation': 'Orientation', 'play': 'Play', 'pause': 'Pause', 'stop': 'Stop',
+        'clock': 'Clock',
         'ticktime': 'TickTime', 'render': 'Render', 'state': 'State'}
 
 
@@ -746,8 +823,18 @@ def main():
     lines.append('const MixCase kMixCases[] = {')
     lines.extend(case_rows)
     lines.append('};')
-    with open(os.path.join(here, 'MixerExpected.inc'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    write(os.path.join(here, 'MixerExpected.inc'), '\n'.join(lines) + '\n')
+
+
+def write(path, text):
+    """Writes the table, or with --check only tells whether the committed one is up to date."""
+    if '--check' in sys.argv:
+        with open(path) as f:
+            if f.read() != text:
+                sys.exit('%s is out of date: run %s' % (path, sys.argv[0]))
+        return
+    with open(path, 'w') as f:
+        f.write(text)
 
 
 if __name__ == '__main__':

@@ -2,11 +2,12 @@
 """WAV file images for the WAV reader's tests, written by Python's `wave` module, some then
 re-arranged or damaged on purpose. Writes WavFixtures.inc beside this script:
 
-    python3 tests/runner/Sound/wav_fixtures.py
+    python3 tests/runner/Sound/wav_fixtures.py            # --check: only compare
 """
 import io
 import os
 import struct
+import sys
 import wave
 
 
@@ -129,8 +130,18 @@ def main():
         lines.append('  {"%s", kWav_%s, %d, "%s"},' % (name, name, len(image), text.replace('"', '\\"')))
     lines.append('};')
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, 'WavFixtures.inc'), 'w') as f:
-        f.write('\n'.join(lines) + '\n')
+    write(os.path.join(here, 'WavFixtures.inc'), '\n'.join(lines) + '\n')
+
+
+def write(path, text):
+    """Writes the table, or with --check only tells whether the committed one is up to date."""
+    if '--check' in sys.argv:
+        with open(path) as f:
+            if f.read() != text:
+                sys.exit('%s is out of date: run %s' % (path, sys.argv[0]))
+        return
+    with open(path, 'w') as f:
+        f.write(text)
 
 
 if __name__ == '__main__':
