@@ -72,7 +72,7 @@ int32_t Resample(float* scratch, int32_t frames, const ALbuffer* buffer, const A
     fraction += step;
     index += fraction >> 14;
     fraction &= 16383;
-    if (!Settle(b, index, source)) return k;
+    if (index >= b->length && !Settle(b, index, source)) return k;
   }
   return frames;
 }
