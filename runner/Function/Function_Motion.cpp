@@ -233,6 +233,9 @@ void Instance_MoveOutside(CInstance* instance, float direction, float maximum, b
 void Instance_MoveTowardsPoint(CInstance* instance, float x, float y, float speed) {
   Motion_SetHspeed(instance, x - instance->x);
   Motion_SetVspeed(instance, y - instance->y);
+  // Toward its own position an instance has no direction to keep: it stays at rest rather than
+  // setting off toward 0 degrees.
+  if (x == instance->x && y == instance->y) return;
   Motion_SetSpeed(instance, speed);
 }
 
