@@ -63,6 +63,10 @@ TEST(PathClass, SmoothOpenPathSubdividesItsInnerCorners) {
   ExpectPoints(one, {{0, 0}, {700, 100}, {800, 800}});
   EXPECT_FLOAT_EQ(one.GetLength(), 1000 * std::sqrt(2.0f));
 
+  // A quarter of the way is halfway along the first computed segment.
+  EXPECT_FLOAT_EQ(one.GetXAt(0.25f), 350);
+  EXPECT_FLOAT_EQ(one.GetYAt(0.25f), 50);
+
   CPathClass two;
   Fill(&two, 1, false, 2, {{0, 0}, {800, 0}, {800, 800}});
   ExpectPoints(two, {{0, 0}, {575, 25}, {700, 100}, {775, 225}, {800, 800}});

@@ -114,6 +114,25 @@ TEST_F(PathFollowTest, OrientationTurnsThePathCounterClockwise) {
   EXPECT_NEAR(i->y, 40, 1e-4);  // up the screen
 }
 
+// The smoothed corner of (0, 0), (800, 0), (800, 800) at precision 1 is (700, 100), halfway along
+// the 1000 * sqrt(2) long curve: a step of half the length lands on it, the next on the end.
+TEST_F(PathFollowTest, FollowsTheSmoothedPoints) {
+  const int32_t p = Straight({{0, 0, 100}, {800, 0, 100}, {800, 800, 100}});
+  Path_Get(p)->SetKind(1);
+  Path_Get(p)->SetPrecision(1);
+  const float half = Path_Get(p)->GetLength() / 2;
+  CInstance* i = Spawn(0, 0, 5, 5);
+  Path_Start(i, p, half, 1, 0, false, 0);
+  EXPECT_EQ(i->x, 0);
+  EXPECT_FALSE(Path_Advance(i));
+  EXPECT_NEAR(i->x, 700, 1e-3);
+  EXPECT_NEAR(i->y, 100, 1e-3);
+  EXPECT_TRUE(Path_Advance(i));
+  EXPECT_EQ(i->x, 800);
+  EXPECT_EQ(i->y, 800);
+  EXPECT_EQ(Field(i, kPathField_Index), -1);
+}
+
 struct EndCase {
   const char* name;
   int32_t endAction;
