@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runner/Motion/MotionStep.h"
 #include "runner/Object/CInstance.h"
 
 namespace {
@@ -15,7 +16,11 @@ float Snap(float v) {
   return std::fabs(v - whole) < 0.0001f ? whole : v;
 }
 
-void ComputeSpeedDirection(CInstance* s) {
+}  // namespace
+
+float Motion_Radians(float degrees) { return degrees * kPi / 180.0f; }
+
+void Motion_ComputeSpeedDirection(CInstance* s) {
   if (s->hspeed == 0.0f) {
     s->direction = s->vspeed > 0 ? 270.0f : (s->vspeed < 0 ? 90.0f : 0.0f);
   } else {
@@ -28,34 +33,58 @@ void ComputeSpeedDirection(CInstance* s) {
   s->MarkBoundsStale();
 }
 
-void ComputeHVSpeed(CInstance* s) {
+void Motion_ComputeHVSpeed(CInstance* s) {
   const float r = s->direction * kPi / 180.0f;
   s->hspeed = Snap(static_cast<float>(std::cos(static_cast<double>(r))) * s->speed);
   s->vspeed = Snap(-(static_cast<float>(std::sin(static_cast<double>(r))) * s->speed));
   s->MarkBoundsStale();
 }
 
-}  // namespace
-
 void Motion_SetHspeed(CInstance* s, float v) {
   if (v == s->hspeed) return;
   s->hspeed = v;
-  ComputeSpeedDirection(s);
+  Motion_ComputeSpeedDirection(s);
 }
 
 void Motion_SetVspeed(CInstance* s, float v) {
   if (v == s->vspeed) return;
   s->vspeed = v;
-  ComputeSpeedDirection(s);
+  Motion_ComputeSpeedDirection(s);
 }
 
 void Motion_SetSpeed(CInstance* s, float v) {
   if (v == s->speed) return;
   s->speed = v;
-  ComputeHVSpeed(s);
+  Motion_ComputeHVSpeed(s);
 }
 
 void Motion_SetDirection(CInstance* s, float v) {
   s->direction = static_cast<float>(std::fmod(static_cast<double>(v), 360.0));
-  ComputeHVSpeed(s);
+  Motion_ComputeHVSpeed(s);
+}
+
+void Motion_AddMotion(CInstance* s, float direction, float length) {
+  const double r = static_cast<double>(Motion_Radians(direction));
+  s->hspeed += static_cast<float>(std::cos(r)) * length;
+  s->vspeed -= static_cast<float>(std::sin(r)) * length;
+  Motion_ComputeSpeedDirection(s);
+}
+
+void Motion_ApplyFrictionGravity(CInstance* s) {
+  if (s->friction != 0 && s->speed != 0) {
+    const float n = s->speed > 0 ? s->speed - s->friction : s->speed + s->friction;
+    if ((s->speed > 0 && n < 0) || (s->speed < 0 && n > 0)) {
+      s->speed = 0;
+      Motion_ComputeHVSpeed(s);
+    } else if (n != s->speed) {
+      s->speed = n;
+      Motion_ComputeHVSpeed(s);
+    }
+  }
+  if (s->gravity != 0) {
+    const double r = static_cast<double>(Motion_Radians(s->gravity_direction));
+    s->hspeed += static_cast<float>(std::cos(r)) * s->gravity;
+    s->vspeed -= static_cast<float>(std::sin(r)) * s->gravity;
+    Motion_ComputeSpeedDirection(s);
+  }
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Paths: the path an instance follows, its position on it, and the fields of an instance's path
-// and time-line block. Paths are not built yet; PathStub.cpp answers as a game in which no
-// instance follows a path.
+// An instance on a path: the path and time-line block of an instance (made on the first write of
+// any of its fields), starting a path, and the step along it.
 #include <cstdint>
 
 struct CInstance;
@@ -15,16 +14,26 @@ enum PathField : int32_t {
   kPathField_Scale,
   kPathField_Orientation,
   kPathField_EndAction,
+  kPathField_OriginX,
+  kPathField_OriginY,
   kPathField_TimelineIndex,
   kPathField_TimelinePosition,
   kPathField_TimelineSpeed,
+  kPathField_TimelinePositionPrevious,
+};
+
+enum PathEndAction : int32_t {
+  kPathEnd_Stop = 0,
+  kPathEnd_Restart = 1,
+  kPathEnd_Continue = 2,
+  kPathEnd_Reverse = 3,
 };
 
 // A field of the block; a null block reads the start values (index -1, time-line index -1,
 // time-line speed 1, everything else 0).
 double Path_GetInstanceField(const InstancePathState* state, PathField field);
-// Writes a field of the instance's block, creating the block first; the value is clamped as the
-// field requires.
+// Writes a field of the instance's block, creating the block first; the positions are clamped to
+// 0..1, the integer fields truncated.
 void Path_SetInstanceField(CInstance* self, PathField field, double value);
 
 // Frees an instance's path state.
@@ -33,14 +42,20 @@ void Path_FreeState(InstancePathState* state);
 void Path_CopyState(InstancePathState** target, const InstancePathState* source);
 // Puts the path position back to the previous one when the instance follows a path.
 void Path_RestorePosition(CInstance* instance);
-// Moves the instance one step along its path; true when the path ended in this step.
+
+// Starts following a path (a negative path stops following). A missing path, one of length 0 or
+// a negative scale leaves path_index at -1.
+void Path_Start(CInstance* instance, int32_t path, float speed, float scale, float orientation, bool relative,
+                int32_t endAction);
+// Moves the instance one step along its path and leaves it with no speed; true when an end of the
+// path was reached in this step while path_speed is not 0.
 bool Path_Advance(CInstance* instance);
 
-// Early start-up.
+// Early start-up: an empty path table.
 void Path_ResetNameTable();
 // True while the instance follows a path.
 bool Path_IsFollowing(CInstance* instance);
 // Keeps the instance's path position as the previous one, at the start of a step.
 void Path_SavePosition(CInstance* instance);
-// Frees the paths read from the data file.
+// Frees every path and its name (game end).
 void Path_FreeAll();

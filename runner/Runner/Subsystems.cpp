@@ -26,6 +26,9 @@
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Function/Function_Motion.h"
+#include "runner/Function/Function_MotionPlanning.h"
+#include "runner/Function/Function_Path.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
@@ -50,6 +53,7 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Path/Path.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
@@ -100,6 +104,13 @@ bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
   ArrayLiteral_RegisterBuiltin();
+}
+
+// The game family: collision and geometry, motion and paths, motion planning.
+void GameFamily() {
+  Geometry_RegisterBuiltins();
+  Motion_RegisterBuiltins();
+  MotionPlanning_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
@@ -169,12 +180,12 @@ auto g_Graphics = kDefaultGraphics;
 // InitXYLFunctions: the registration order decides the built-ins' indices.
 const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "HighScore", .run = NothingYet, .announce = "HighScore.."},
-    {.name = "Game", .run = Do<Geometry_RegisterBuiltins>, .announce = "Game.."},
+    {.name = "Game", .run = Do<GameFamily>, .announce = "Game.."},
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
     {.name = "Graphic", .run = Do<Display_RegisterBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
     {.name = "File", .run = NothingYet, .announce = "File.."},
-    {.name = "Resource", .run = NothingYet, .announce = "Resource.."},
+    {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
@@ -330,6 +341,12 @@ bool ReadObjects(const uint8_t* payload, size_t size, const uint8_t* image, cons
   return false;
 }
 
+bool ReadPaths(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (Path_LoadChunk(payload, size, image, imageEnd)) return true;
+  GameFile_MarkCorrupt(Path_LoadError());
+  return false;
+}
+
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
@@ -386,6 +403,7 @@ void Runner_InstallWorldIntoCode() {
 const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
     {"ROOM", Room_LoadChunk},
+    {"PATH", ReadPaths},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -359,15 +359,22 @@ TEST_F(BuiltinVariablesTest, PathAndTimelineReadTheirStartValuesWithoutABlock) {
   EXPECT_EQ(Num("timeline_speed"), 1);
 }
 
-// Paths are not built: a write is accepted and keeps nothing, so reads stay at the start values.
-TEST_F(BuiltinVariablesTest, PathAndTimelineWritesKeepNothingWithoutPaths) {
+// The first write makes the instance's path block; the positions stay within 0..1.
+TEST_F(BuiltinVariablesTest, PathAndTimelineWritesMakeTheBlock) {
   EXPECT_TRUE(Set("path_endaction", 2.5));
+  ASSERT_NE(self->pathState, nullptr);
   EXPECT_TRUE(Set("timeline_position", 1.25));
   EXPECT_TRUE(Set("timeline_index", 3));
-  EXPECT_EQ(Num("path_endaction"), 0);
-  EXPECT_EQ(Num("timeline_position"), 0);
-  EXPECT_EQ(Num("timeline_index"), -1);
-  EXPECT_EQ(self->pathState, nullptr);
+  EXPECT_TRUE(Set("path_position", 1.5));
+  EXPECT_TRUE(Set("path_positionprevious", -0.5));
+  EXPECT_EQ(Num("path_endaction"), 2);
+  EXPECT_EQ(Num("timeline_position"), 1.25);
+  EXPECT_EQ(Num("timeline_index"), 3);
+  EXPECT_EQ(Num("path_position"), 1);
+  EXPECT_EQ(Num("path_positionprevious"), 0);
+  EXPECT_EQ(Num("path_index"), -1);
+  EXPECT_EQ(Num("path_scale"), 0);
+  EXPECT_EQ(Num("timeline_speed"), 1);
 }
 
 TEST_F(BuiltinVariablesTest, LayerReadsOnlyLayersThatAreNotAutomatic) {
