@@ -24,6 +24,7 @@
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Function/Function_Misc.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
@@ -38,6 +39,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Language/Language_Manager.h"
 #include "runner/Motion/MotionStep.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
@@ -172,7 +174,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = NothingYet, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
-    {.name = "Misc", .run = NothingYet, .announce = "Misc.."},
+    {.name = "Misc", .run = Do<Misc_RegisterBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
@@ -374,6 +376,7 @@ void Runner_InstallWorldIntoCode() {
 const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
     {"ROOM", Room_LoadChunk},
+    {"LANG", Language_LoadChunk},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 
