@@ -18,6 +18,8 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/RunState.h"
 #include "runner/Variable/Variable_BuiltIn.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 
 namespace hw = host::window;
 
@@ -287,6 +289,29 @@ TEST_F(KeyboardBuiltinsTest, PlatformlessRowsAnswerNothing) {
                            "gpio_clear", "gpio_get", "gpio_set_mode", "F_GPIO_Set_Function"}) {
     EXPECT_EQ(Call(name, {1, 1}), -999.0) << name;
   }
+}
+
+TEST_F(KeyboardBuiltinsTest, AKeyThatIsNoNumberIsFatalWithTheBuiltinsName) {
+  ConsoleCapture consoles;
+  ErrorCapture errors;
+  g_ErrorState.headless = true;
+  for (const char* name : {"keyboard_check", "keyboard_check_pressed", "keyboard_clear", "keyboard_get_map"}) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &index));
+    RValue key;
+    RValue_InitUnset(&key);
+    RValue_SetString(&key, "A");
+    RValue* pointer = &key;
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, 1, index, &pointer);
+    RValue_Free(&key);
+    RValue_Free(&result);
+    const std::string expected = std::string(name) + " argument 1 incorrect type (string) expecting a Number (TBGI32)";
+    EXPECT_NE(consoles.Main().find(expected), std::string::npos) << consoles.Main();
+    g_ErrorState.endingByError = false;  // the recorded exit did not end the process
+  }
+  EXPECT_EQ(errors.ExitCodes().size(), 4u);
 }
 
 TEST_F(KeyboardBuiltinsTest, TheHeadersMajorVersionPicksOnScreenKeyboardOrJoysticks) {

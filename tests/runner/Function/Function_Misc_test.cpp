@@ -84,6 +84,37 @@ TEST_F(GameSpeedTest, TooFewArgumentsDoNothing) {
   EXPECT_EQ(RValue_Kind(CallFor(nullptr, "game_get_speed", {})), VALUE_UNDEFINED);
 }
 
+struct ArgumentCase {
+  const char* name;
+  int argc;  // the first argument is a text that is no number, the rest numbers
+  const char* message;
+};
+
+class MiscArgumentTest : public MiscBuiltinTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(MiscArgumentTest, WrongKindsAreFatalWithTheBuiltinsName) {
+  const ArgumentCase& c = GetParam();
+  std::vector<RValue*> args{Str("fast")};
+  for (int i = 1; i < c.argc; ++i) args.push_back(Real(0));
+  CallFor(nullptr, c.name, args);
+  EXPECT_NE(consoles.Main().find(c.message), std::string::npos) << consoles.Main();
+  EXPECT_FALSE(errors.ExitCodes().empty() && errors.Dialogs().empty()) << "not reported as fatal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MiscArgumentTest,
+    ::testing::Values(
+        ArgumentCase{"game_set_speed", 2, "game_set_speed argument 1 incorrect type (string) expecting a Number (TBGR)"},
+        ArgumentCase{"game_get_speed", 2, "game_get_speed argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        ArgumentCase{"alarm_get", 1, "alarm_get argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        ArgumentCase{"alarm_set", 2, "alarm_set argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        ArgumentCase{"event_perform", 2, "event_perform argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        ArgumentCase{"variable_instance_get", 2,
+                     "variable_instance_get argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        ArgumentCase{"variable_instance_names_count", 1,
+                     "variable_instance_names_count argument 1 incorrect type (string) expecting a Number (TBGI32)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MiscRegistration, RowsInTheFamilysOrderWithTheirArgumentCounts) {
   Code_Function_Free();
   Misc_RegisterBuiltins();
