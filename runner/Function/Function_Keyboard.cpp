@@ -26,20 +26,28 @@ void Synthesize(int key, bool down) {
                         down ? 1 : (hw::kKeyFlagWasDown | 1));
 }
 
-void F_KeyboardCheckDirect(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_KeyboardCheckDirect) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, hw::IsKeyHeld(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 
-void F_KeyboardKeyPress(RValue*, CInstance*, CInstance*, int, RValue* args) { Synthesize(Arg_GetInt32(args, 0), true); }
+KW_BUILTIN(F_KeyboardKeyPress) {
+  KW_NEED_ARGS(1);
+  Synthesize(Arg_GetInt32(args, 0), true);
+}
 
-void F_KeyboardKeyRelease(RValue*, CInstance*, CInstance*, int, RValue* args) { Synthesize(Arg_GetInt32(args, 0), false); }
+KW_BUILTIN(F_KeyboardKeyRelease) {
+  KW_NEED_ARGS(1);
+  Synthesize(Arg_GetInt32(args, 0), false);
+}
 
 void F_KeyboardGetNumlock(RValue* result, CInstance*, CInstance*, int, RValue*) {
   const bool on = hw::IsNumLockOn() && !hw::IsKeyHeld(hw::vk::kNumLock);
   RValue_SetReal(result, on ? 1.0 : 0.0);
 }
 
-void F_KeyboardSetNumlock(RValue*, CInstance*, CInstance*, int, RValue* args) {
+KW_BUILTIN(F_KeyboardSetNumlock) {
+  KW_NEED_ARGS(1);
   const bool wish = Arg_GetBool(args, 0);
   if (hw::IsNumLockOn() == wish) return;
   Synthesize(hw::vk::kNumLock, true);

@@ -19,12 +19,15 @@ double Check(bool (*test)(int, int), int button) {
 }
 
 KW_BUILTIN(F_MouseCheckButton) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonDown, Arg_GetInt32(args, 0)));
 }
 KW_BUILTIN(F_MouseCheckButtonPressed) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonPressed, Arg_GetInt32(args, 0)));
 }
 KW_BUILTIN(F_MouseCheckButtonReleased) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonReleased, Arg_GetInt32(args, 0)));
 }
 

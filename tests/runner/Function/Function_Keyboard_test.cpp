@@ -284,6 +284,20 @@ TEST_F(KeyboardBuiltinsTest, WheelMovesCountForOneStep) {
   EXPECT_EQ(Call("mouse_wheel_up"), 0.0);
 }
 
+TEST_F(KeyboardBuiltinsTest, TooFewArgumentsReadNothing) {
+  Down(65);
+  Step();
+  for (const char* name : {"keyboard_check", "keyboard_check_pressed", "keyboard_check_released", "keyboard_get_map",
+                           "keyboard_clear", "keyboard_key_press", "keyboard_key_release", "keyboard_check_direct",
+                           "keyboard_set_numlock", "mouse_check_button", "mouse_check_button_pressed",
+                           "mouse_check_button_released", "mouse_clear"}) {
+    EXPECT_EQ(Call(name), -999.0) << name;
+  }
+  Call("keyboard_set_map", {65});
+  EXPECT_EQ(Call("keyboard_get_map", {65}), 65.0);
+  EXPECT_EQ(Call("keyboard_check", {65}), 1.0);
+}
+
 TEST_F(KeyboardBuiltinsTest, PlatformlessRowsAnswerNothing) {
   for (const char* name : {"io_handle", "device_mouse_dbclick_enable", "browser_input_capture", "gpio_set",
                            "gpio_clear", "gpio_get", "gpio_set_mode", "F_GPIO_Set_Function"}) {
