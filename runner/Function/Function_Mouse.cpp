@@ -19,14 +19,30 @@ double Check(bool (*test)(int, int), int button) {
 }
 
 KW_BUILTIN(F_MouseCheckButton) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonDown, Arg_GetInt32(args, 0)));
 }
 KW_BUILTIN(F_MouseCheckButtonPressed) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonPressed, Arg_GetInt32(args, 0)));
 }
 KW_BUILTIN(F_MouseCheckButtonReleased) {
+  KW_NEED_ARGS(1);
   RValue_SetReal(result, Check(&IO_MouseButtonReleased, Arg_GetInt32(args, 0)));
 }
+
+KW_BUILTIN(F_MouseWheelUp) { RValue_SetReal(result, IO_WheelUp(0) ? 1.0 : 0.0); }
+KW_BUILTIN(F_MouseWheelDown) { RValue_SetReal(result, IO_WheelDown(0) ? 1.0 : 0.0); }
+
+const BuiltinRow kRows[] = {
+    {"mouse_check_button", F_MouseCheckButton, 1},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
+    {"mouse_wheel_up", F_MouseWheelUp, 0},
+    {"mouse_wheel_down", F_MouseWheelDown, 0},
+};
+
+}  // namespace
 
 KW_BUILTIN(F_MouseWait) {
   IO_SetMessageLastMouseButton(0);
@@ -37,14 +53,17 @@ KW_BUILTIN(F_MouseWait) {
   }
 }
 
-const BuiltinRow kRows[] = {
-    {"mouse_check_button", F_MouseCheckButton, 1},
-    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
-    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
-    {"mouse_wait", F_MouseWait, 0},
-};
-
-}  // namespace
+// Device 0: 1 left, 2 right, 3 middle; -1 all three; anything else nothing.
+KW_BUILTIN(F_MouseClear) {
+  KW_NEED_ARGS(1);
+  const int button = Arg_GetInt32(args, 0);
+  Win32_PumpMessages();
+  if (button == -1) {
+    for (int b = 1; b <= kIO_MouseButtons; ++b) IO_ClearMouseButton(b, 0);
+  } else {
+    IO_ClearMouseButton(button, 0);
+  }
+}
 
 void Mouse_RegisterBuiltins() {
   RegisterBuiltinRows(kRows);

@@ -362,7 +362,8 @@ void IO_SetKeyboardString(const char* utf8) {
   std::memcpy(IO_MessageSide.keyboardString, s.keyboardString, sizeof s.keyboardString);
 }
 
-int IO_GetKeyMap(int key) { return ValidKey(key) ? MapKey(key) : 0; }
+// A code outside the map reads as itself.
+int IO_GetKeyMap(int key) { return ValidKey(key) ? MapKey(key) : key; }
 void IO_SetKeyMap(int key, int value) {
   if (!g_keyMapReady) IO_ResetKeyMap();
   if (ValidKey(key)) g_keyMap[key] = value;
@@ -436,7 +437,7 @@ void IO_Clear() {
   std::memset(IO_StepSide.keyboardString, 0, sizeof IO_StepSide.keyboardString);
   IO_KeyboardStringLength = 0;
   IO_ClearKeys();
-  IO_ClearMouseDevice(0);
+  for (int device = 0; device < kIO_MouseDevices; ++device) IO_ClearMouseDevice(device);
 }
 
 bool IO_IsRecording() { return g_recording; }

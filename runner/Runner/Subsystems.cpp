@@ -26,6 +26,7 @@
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
@@ -46,6 +47,7 @@
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Language/Language_Manager.h"
 #include "runner/Motion/MotionStep.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
@@ -189,7 +191,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
-    {.name = "Misc", .run = NothingYet, .announce = "Misc.."},
+    {.name = "Misc", .run = Do<Misc_RegisterBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
@@ -404,6 +406,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
     {"ROOM", Room_LoadChunk},
     {"PATH", ReadPaths},
+    {"LANG", Language_LoadChunk},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -8,6 +8,7 @@
 RunnerState g_RunnerState;
 RunnerGlobals g_RunnerGlobals;
 CommandLineOptions g_CommandLine;
+RuntimeDebugSwitches g_RuntimeDebugSwitches;
 
 namespace {
 

@@ -74,6 +74,13 @@ struct CommandLineOptions {
 };
 extern CommandLineOptions g_CommandLine;
 
+// Switches debug_event turns on and off at run time (the VM trace is g_CommandLine.vmTrace).
+struct RuntimeDebugSwitches {
+  bool badReferencesIgnored = false;  // the interpreter passes over bad references instead of failing
+  bool multithreadedCollection = false;
+};
+extern RuntimeDebugSwitches g_RuntimeDebugSwitches;
+
 // Replaces an owned text with a copy of text (null clears it).
 void Runner_SetText(char** slot, const char* text);
 

@@ -10,6 +10,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/TErrStreamConsole.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ class ConsoleRoutingTest : public ::testing::Test {
     Code_ResetSeams();
     g_DebuggerTexts.clear();
     g_SystemDebugTexts.clear();
-    base_ = ::testing::TempDir() + "console_" + std::to_string(reinterpret_cast<uintptr_t>(this));
+    // A folder of this process: an address alone repeats across shards and concurrent runs.
+    base_ = scratch_.File("console");
     outputPath_ = base_ + "_output.txt";
     debugPath_ = base_ + "_debug.txt";
     std::remove(outputPath_.c_str());
@@ -49,6 +51,7 @@ class ConsoleRoutingTest : public ::testing::Test {
     print();
     return ::testing::internal::GetCapturedStdout();
   }
+  testkit::ScratchDir scratch_{"console_routing"};
   std::string base_, outputPath_, debugPath_;
 };
 

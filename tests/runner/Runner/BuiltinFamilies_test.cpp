@@ -13,7 +13,8 @@ TEST(BuiltinFamilies, DefaultRegistrationFindsEveryLinkedFamily) {
   Code_Function_Free();
   InitXYLFunctions();
   for (const char* name : {"sqrt", "string_length", "array_length_1d", "ds_list_create", "ds_grid_get",
-                           "@@NewXYLArray@@"}) {
+                           "@@NewXYLArray@@", "event_inherited", "variable_global_exists", "game_set_speed",
+                           "keyboard_check", "keyboard_check_pressed", "io_clear"}) {
     int index = -1;
     EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
     EXPECT_GE(index, 0) << name;

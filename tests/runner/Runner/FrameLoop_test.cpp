@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Misc.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
@@ -163,6 +166,42 @@ TEST_F(FrameLoopTest, GameSpeedBelowOneRunsAtOneFrameASecondInsteadOfDividingByZ
   FrameAfter(0);
   EXPECT_EQ(g_FrameTimer.currentRate, 1);
   EXPECT_EQ(g_FrameTimer.waitTime, 1000000);
+}
+
+// game_set_speed paces the frames of a game-speed game; an older game keeps its room's speed
+// while game_get_speed still answers from the clock.
+TEST_F(FrameLoopTest, GameSetSpeedPacesOnlyInGameSpeedMode) {
+  int index = -1;
+  if (!Code_Function_Find("game_set_speed", &index)) Misc_RegisterBuiltins();
+  auto call = [](const char* name, double a, double b) {
+    int row = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &row));
+    RValue args[2];
+    RValue_InitUnset(&args[0]);
+    RValue_InitUnset(&args[1]);
+    RValue_SetReal(&args[0], a);
+    RValue_SetReal(&args[1], b);
+    RValue* pointers[2] = {&args[0], &args[1]};
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, 2, row, pointers);
+    return RValue_Kind(&result) == VALUE_REAL ? result.val : -1.0;
+  };
+  g_GameFile.secondGeneration = true;
+  call("game_set_speed", 50, 0);
+  FrameAfter(0);
+  EXPECT_EQ(g_FrameTimer.currentRate, 50);
+  call("game_set_speed", 25000, 1);
+  FrameAfter(0);
+  EXPECT_EQ(g_FrameTimer.currentRate, 40);
+  EXPECT_EQ(call("game_get_speed", 1, 0), 25000.0);
+
+  g_GameFile.secondGeneration = false;
+  room->speed = 60;
+  call("game_set_speed", 30, 0);
+  FrameAfter(0);
+  EXPECT_EQ(g_FrameTimer.currentRate, 60);
+  EXPECT_EQ(call("game_get_speed", 0, 0), 30.0);
 }
 
 TEST_F(FrameLoopTest, FpsChangesOncePerWholeSecond) {

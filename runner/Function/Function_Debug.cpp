@@ -1,0 +1,135 @@
+// Debug output: show_debug_message, show_debug_overlay and the debug_event commands.
+#include <cstring>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Console.h"
+#include "runner/Code/ErrorReporting.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueText.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Function/Function_Misc.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+
+namespace {
+
+constexpr size_t kMessagePiece = 1023;
+constexpr size_t kMessageWhole = 1024;
+constexpr int32_t kDebugOverlayFlag = 2;
+
+// Newer-format games with the debugger allowed also send their debug texts to the link.
+bool DebuggerTextsWanted() {
+  const GameHeader& header = g_GameFile.header;
+  return header.majorVersion >= 2 && header.debuggerDisabled == 0;
+}
+
+// Long texts go out in pieces the console's line buffer takes whole.
+void PrintMessage(const char* text) {
+  size_t length = std::strlen(text);
+  if (length > kMessageWhole) {
+    char piece[kMessagePiece + 1];
+    for (size_t pieces = (length - 1) / kMessagePiece; pieces > 0; --pieces) {
+      std::memcpy(piece, text, kMessagePiece);
+      piece[kMessagePiece] = 0;
+      MainConsole->Output("%s", piece);
+      text += kMessagePiece;
+      length -= kMessagePiece;
+    }
+  }
+  MainConsole->Output("%s\n", text);
+}
+
+KW_BUILTIN(F_show_debug_message) {
+  KW_NEED_ARGS(1);
+  Native_show_debug_message(&args[0]);
+}
+
+KW_BUILTIN(F_show_debug_overlay) {
+  KW_NEED_ARGS(1);
+  if (Arg_GetBool(args, 0)) {
+    g_CommandLine.debugFlags |= kDebugOverlayFlag;
+  } else {
+    g_CommandLine.debugFlags &= ~kDebugOverlayFlag;
+  }
+}
+
+void PrintResourceCounts() {
+  DebugConsole->Output("Resource Counts\n");
+  DebugConsole->Output("DS Lists: %d\n", DsList_CountLive());
+  DebugConsole->Output("DS Maps: %d\n", DsMap_CountLive());
+  DebugConsole->Output("DS Queues: %d\n", DsQueue_CountLive());
+  DebugConsole->Output("DS Grids: %d\n", DsGrid_CountLive());
+  DebugConsole->Output("DS Priority: %d\n", DsPriority_CountLive());
+  DebugConsole->Output("DS Stacks: %d\n", DsStack_CountLive());
+  // The motion grids, sprites, surfaces, paths, buffers, fonts, time lines, audio emitters and
+  // particles keep no live count yet; their lines join when their modules give one.
+  DebugConsole->Output("Instances: %d\n", CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
+  DebugConsole->Output("Rooms: %d\n", Room_CountDefined());
+}
+
+struct DebugCommand {
+  const char* name;
+  size_t compared;  // leading characters compared, case-sensitive
+  void (*run)();
+};
+
+// In the order they are tried; the first whose prefix matches acts.
+const DebugCommand kDebugCommands[] = {
+    {"DumpMemory", 6, [] { MemoryManager_DumpTotal(); }},
+    {"VMTraceOn", 9, [] { g_CommandLine.vmTrace = true; }},
+    {"VMTraceOff", 10, [] { g_CommandLine.vmTrace = false; }},
+    {"VMBadRefsIgnore", 15, [] { g_RuntimeDebugSwitches.badReferencesIgnored = true; }},
+    {"VMBadRefsCrash", 14, [] { g_RuntimeDebugSwitches.badReferencesIgnored = false; }},
+    {"MultithreadGCOn", 15, [] { g_RuntimeDebugSwitches.multithreadedCollection = true; }},
+    {"MultithreadGCOff", 15, [] { g_RuntimeDebugSwitches.multithreadedCollection = false; }},
+    {"OutputDebugOn", 13, [] { Console_SetOutputDebugOn(true); }},
+    {"OutputDebugOff", 14, [] { Console_SetOutputDebugOn(false); }},
+    {"BreakOnError", 12, [] { g_Error_BreakOnError = true; }},
+    {"ResourceCounts", 14, &PrintResourceCounts},
+};
+
+KW_BUILTIN(F_debug_event) {
+  KW_NEED_ARGS(1);
+  const char* text = Arg_GetString(args, 0);
+  IORecord_WriteEvent("%s", text);
+  for (const DebugCommand& command : kDebugCommands) {
+    if (std::strncmp(text, command.name, command.compared) == 0) {
+      command.run();
+      break;
+    }
+  }
+  if (DebuggerTextsWanted()) Debug_QueueMessage(1, "%s", text);
+}
+
+const BuiltinRow kDebugRows[] = {
+    {"show_debug_message", F_show_debug_message, 1},
+    {"show_debug_overlay", F_show_debug_overlay, 1},
+    {"debug_event", F_debug_event, 1},
+};
+
+}  // namespace
+
+void Native_show_debug_message(const RValue* value) {
+  char* built = nullptr;
+  const char* text;
+  if (value->kind == VALUE_STRING) {
+    text = RValue_GetText(value);
+  } else {
+    size_t capacity = 256;
+    built = static_cast<char*>(MemAlloc(capacity));
+    built[0] = 0;
+    char* position = built;
+    RValue_ToText(&position, &built, &capacity, value);
+    text = built;
+  }
+  if (text == nullptr) text = "";
+  PrintMessage(text);
+  if (DebuggerTextsWanted()) Debug_QueueMessage(1, "%s", text);
+  if (built != nullptr) MemFree(built);
+}
+
+void Misc_RegisterDebugBuiltins() { RegisterBuiltinRows(kDebugRows); }

@@ -1,0 +1,163 @@
+// show_debug_message, show_debug_overlay and debug_event: console pieces, the debugger-link gate
+// of the data file's header, and the commands matched by their prefixes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/ErrorReporting.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Function/MiscBuiltinFixture.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+
+namespace {
+
+class DebugBuiltinsTest : public MiscBuiltinTest {
+ protected:
+  void SetUp() override {
+    MiscBuiltinTest::SetUp();
+    savedHeader_ = g_GameFile.header;
+    savedCommandLine_ = g_CommandLine;
+    Debug_ClearMessages();
+  }
+  void TearDown() override {
+    Debug_ClearMessages();
+    g_GameFile.header = savedHeader_;
+    g_CommandLine = savedCommandLine_;
+    g_RuntimeDebugSwitches = RuntimeDebugSwitches{};
+    g_Error_BreakOnError = false;
+    MiscBuiltinTest::TearDown();
+  }
+  void Header(int major, int debuggerDisabled) {
+    g_GameFile.header.majorVersion = major;
+    g_GameFile.header.debuggerDisabled = static_cast<uint8_t>(debuggerDisabled);
+  }
+  std::vector<std::string> Printed() { return consoles.MainConsoleCapture().Outputs(); }
+
+ private:
+  GameHeader savedHeader_;
+  CommandLineOptions savedCommandLine_;
+};
+
+// Text of n characters that shows where each piece was cut.
+std::string Numbered(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (i / 1023) % 26));
+  return s;
+}
+
+TEST_F(DebugBuiltinsTest, LongMessagesGoOutIn1023CharacterPieces) {
+  struct Case {
+    size_t length;
+    std::vector<std::string> outputs;
+  };
+  const Case cases[] = {
+      {5, {"aaaaa\n"}},
+      {1024, {Numbered(1024) + "\n"}},
+      {1025, {std::string(1023, 'a'), "bb\n"}},
+      {2046, {std::string(1023, 'a'), std::string(1023, 'b') + "\n"}},
+      {2047, {std::string(1023, 'a'), std::string(1023, 'b'), "c\n"}},
+  };
+  for (const Case& c : cases) {
+    consoles.Clear();
+    CallFor(nullptr, "show_debug_message", {Str(Numbered(c.length))});
+    EXPECT_EQ(Printed(), c.outputs) << c.length;
+  }
+}
+
+TEST_F(DebugBuiltinsTest, ValuesThatAreNoStringsPrintTheirText) {
+  CallFor(nullptr, "show_debug_message", {Real(3)});
+  CallFor(nullptr, "show_debug_message", {Real(2.5)});
+  RValue number;
+  RValue_InitUnset(&number);
+  RValue_SetReal(&number, 7);
+  Native_show_debug_message(&number);
+  EXPECT_EQ(Printed(), (std::vector<std::string>{"3\n", "2.50\n", "7\n"}));
+}
+
+TEST_F(DebugBuiltinsTest, TheDebuggerLinkGetsTheTextOnlyForNewerGamesWithTheDebuggerAllowed) {
+  struct Case {
+    int major;
+    int disabled;
+    bool queued;
+  };
+  const Case cases[] = {{1, 0, false}, {2, 0, true}, {3, 0, true}, {2, 1, false}, {1, 1, false}};
+  for (const Case& c : cases) {
+    Debug_ClearMessages();
+    Header(c.major, c.disabled);
+    CallFor(nullptr, "show_debug_message", {Str("hello")});
+    CallFor(nullptr, "debug_event", {Str("checkpoint")});
+    const int expected = c.queued ? 2 : 0;
+    ASSERT_EQ(Debug_QueuedMessageCount(), expected) << c.major << "/" << c.disabled;
+    if (!c.queued) continue;
+    EXPECT_EQ(Debug_QueuedMessage(0)->kind, 1);
+    EXPECT_STREQ(Debug_QueuedMessage(0)->text, "hello");
+    EXPECT_STREQ(Debug_QueuedMessage(1)->text, "checkpoint");
+  }
+}
+
+TEST_F(DebugBuiltinsTest, TheLinkKeepsTheFirst511CharactersOfALongText) {
+  Header(2, 0);
+  CallFor(nullptr, "show_debug_message", {Str(Numbered(2047))});
+  ASSERT_EQ(Debug_QueuedMessageCount(), 1);
+  EXPECT_EQ(std::string(Debug_QueuedMessage(0)->text), std::string(511, 'a'));
+}
+
+TEST_F(DebugBuiltinsTest, TheOverlaySwitchIsBitTwoOfTheDebugFlags) {
+  g_CommandLine.debugFlags = 0x10;
+  CallFor(nullptr, "show_debug_overlay", {Real(1)});
+  EXPECT_EQ(g_CommandLine.debugFlags, 0x12);
+  CallFor(nullptr, "show_debug_overlay", {Real(0)});
+  EXPECT_EQ(g_CommandLine.debugFlags, 0x10);
+}
+
+TEST_F(DebugBuiltinsTest, CommandsMatchByTheirLeadingCharactersInOrder) {
+  struct Case {
+    const char* text;
+    bool (*check)();
+  };
+  const Case cases[] = {
+      {"VMTraceOn", [] { return g_CommandLine.vmTrace; }},
+      {"VMTraceOff", [] { return !g_CommandLine.vmTrace; }},
+      {"VMBadRefsIgnore", [] { return g_RuntimeDebugSwitches.badReferencesIgnored; }},
+      {"VMBadRefsCrash", [] { return !g_RuntimeDebugSwitches.badReferencesIgnored; }},
+      {"MultithreadGCOn", [] { return g_RuntimeDebugSwitches.multithreadedCollection; }},
+      {"MultithreadGCOff", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},
+      {"MultithreadGCOn", [] { return g_RuntimeDebugSwitches.multithreadedCollection; }},
+      {"MultithreadGCOf", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},  // 15 compared
+      {"MultithreadGCOffAndMore", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},
+      {"BreakOnErrorPlease", [] { return g_Error_BreakOnError; }},
+      {"vmtraceon", [] { return !g_CommandLine.vmTrace; }},  // case counts
+  };
+  for (const Case& c : cases) {
+    CallFor(nullptr, "debug_event", {Str(c.text)});
+    EXPECT_TRUE(c.check()) << c.text;
+  }
+}
+
+TEST_F(DebugBuiltinsTest, DumpMemoryNeedsOnlyItsFirstSixCharacters) {
+  for (const char* text : {"DumpMemory", "DumpMe", "DumpMeNow"}) {
+    consoles.Clear();
+    CallFor(nullptr, "debug_event", {Str(text)});
+    EXPECT_EQ(consoles.Main().rfind("Total memory used = ", 0), 0u) << text << ": " << consoles.Main();
+  }
+  consoles.Clear();
+  CallFor(nullptr, "debug_event", {Str("DumpM")});
+  EXPECT_EQ(consoles.Main(), "");
+}
+
+TEST_F(DebugBuiltinsTest, ResourceCountsGoToTheDebugConsole) {
+  LoadAndBuild({Obj("o")});
+  Spawn(0);
+  Spawn(0);
+  CallFor(nullptr, "debug_event", {Str("ResourceCounts")});
+  const std::vector<std::string> lines = consoles.DebugConsoleCapture().Outputs();
+  ASSERT_EQ(lines.size(), 9u);
+  const char* const labels[] = {"Resource Counts\n", "DS Lists: ", "DS Maps: ",    "DS Queues: ", "DS Grids: ",
+                                "DS Priority: ",      "DS Stacks: ", "Instances: ", "Rooms: "};
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(labels[i], 0), 0u) << lines[i];
+  EXPECT_EQ(lines[7], "Instances: 2\n");
+}
+
+}  // namespace
