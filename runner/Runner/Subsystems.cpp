@@ -19,6 +19,7 @@
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_Geometry.h"
@@ -106,7 +107,7 @@ bool RunOneFrame() {
 const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "EmbeddedImagesInit", .run = Do<EmbeddedImages_InitBuiltin>},
     {.name = "TimingInit", .run = Do<Timing_Init>},
-    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "Crc32Init", .run = Do<Crc32_BuildTable>},
     {.name = "InputSnapshotClear", .run = Do<IO_InputSnapshotClear>},
     {.name = "TempDirectory", .run = Do<Runner_SetTempDirectory>},
     {.name = "DrawingDefaults", .run = Do<Draw_InitDefaults>},
@@ -177,7 +178,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
     {.name = "Gamepad", .run = NothingYet, .announce = "Gamepad.."},
-    {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
+    {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = NothingYet, .announce = "Shaders.."},
     {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
@@ -185,7 +186,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
 const auto kDefaultLoadGame = std::to_array<RunnerStep>({
-    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "Crc32Init", .run = Do<Crc32_BuildTable>},
     {.name = "LoadGameData", .run = LoadGameData},
 });
 auto g_LoadGame = kDefaultLoadGame;
