@@ -55,7 +55,9 @@ uint8_t* Inflate_Block(const uint8_t* data, int64_t size, int64_t* outLength) {
         }
         return nullptr;
       }
-      const int64_t grown = std::min(capacity + step, ceiling);
+      // Doubling rather than adding the first size each time: adding would copy the output
+      // over and over, quadratic in its length.
+      const int64_t grown = std::min(capacity + std::max(step, capacity), ceiling);
       out = static_cast<uint8_t*>(MemoryManager_Realloc(out, static_cast<size_t>(grown), kSource, __LINE__));
       stream.next_out = out + capacity;
       stream.avail_out = static_cast<uInt>(grown - capacity);

@@ -11,6 +11,6 @@ void* Inflate_Alloc(void* opaque, unsigned items, unsigned size);
 void Inflate_Free(void* opaque, void* block);
 
 // Inflates a whole zlib stream into a new tracked block, starting with max(8192, 2 * size) bytes
-// and growing by that much. Failures print "inflateInit failed with error:%d\n" or
+// and doubling. Failures print "inflateInit failed with error:%d\n" or
 // "inflate failed with error:%d %s\n" on the debug console and give null.
 uint8_t* Inflate_Block(const uint8_t* data, int64_t size, int64_t* outLength);

@@ -130,7 +130,7 @@ TEST(BufferCodecTest, Base64OfTheUsedRange) {
   EXPECT_EQ(target.Base64Decode(nullptr, 0, -1), 0);
   // A fixed buffer keeps what fits.
   EXPECT_EQ(target.Base64Decode("aGVsbG8=", 2, -1), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(target.m_pData), 4), "\0hhe");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target.m_pData), 4), std::string("\0hhe", 4));
 }
 
 TEST(BufferCodecTest, DecompressesPythonsSettingsStream) {
