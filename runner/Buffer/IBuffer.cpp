@@ -68,9 +68,11 @@ void IBuffer::Release() {
 }
 
 void IBuffer::AlignPosition() {
-  const int64_t a = m_Alignment;
+  if (m_Alignment == 1) return;
+  // The alignment is a power of two.
+  const int64_t mask = static_cast<int64_t>(m_Alignment) - 1;
   const int64_t stream = static_cast<int64_t>(m_Position) + m_WrapPhase;
-  const int64_t aligned = (stream + a - 1) / a * a - m_WrapPhase;
+  const int64_t aligned = ((stream + mask) & ~mask) - m_WrapPhase;
   m_Position = static_cast<int32_t>(std::min<int64_t>(aligned, INT32_MAX));
 }
 
