@@ -107,6 +107,11 @@ class IBuffer {
   // Brings a wrap buffer's position below the size, carrying the phase.
   void ReducePosition();
   void RaiseUsed(int64_t end);
+
+ private:
+  // Everything the inline-sized fast paths of Write and Read leave over.
+  [[gnu::noinline]] int32_t WriteSlow(int32_t type, RValue* value);
+  [[gnu::noinline]] int32_t ReadSlow(int32_t type, RValue* result);
 };
 
 // Kinds 0, 1, 2 and 4.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,6 +367,37 @@ TEST(IBufferTest, HalfFloats) {
     if ((h & 0x7C00) == 0x7C00) continue;
     ASSERT_EQ(Half_FromFloat(Half_ToFloat(static_cast<uint16_t>(h))), h) << h;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers written to a fixed buffer take the inline path; a wrap buffer converts through the
+// argument readers. Both must give the same bytes and read back the same values.
+TEST(IBufferTest, NumberFastPathMatchesTheGeneralConversions) {
+  const double values[] = {0.0, -1.0, 255.9, -128.5, 65535.0, 65536.0, -32769.0, 4294967295.0, 4294967296.0,
+                           -4294967297.0, 1e19, -1e19, 1e300, std::nan(""), 0.5, 0.25, -0.75, 3.4e38};
+  ErrorCapture errors;
+  for (int32_t type = eBuffer_U8; type <= eBuffer_U64; ++type) {
+    if (type == eBuffer_String) continue;
+    for (double d : values) {
+      Buffer_Standard fast(8, eBuffer_Fixed, 1);
+      Buffer_Standard general(8, eBuffer_Wrap, 1);
+      Val v(d);
+      ASSERT_EQ(fast.Write(type, v.get()), 0);
+      ASSERT_EQ(general.Write(type, v.get()), 0);
+      EXPECT_EQ(Bytes(fast), Bytes(general)) << "type " << type << " value " << d;
+      fast.Seek(eBuffer_SeekStart, 0);
+      general.Seek(eBuffer_SeekStart, 0);
+      Val a, b;
+      fast.Read(type, a.get());
+      general.Read(type, b.get());
+      EXPECT_EQ(a.kind(), b.kind());
+      EXPECT_EQ(a.get()->v64, b.get()->v64) << "type " << type << " value " << d;
+    }
+  }
+  EXPECT_TRUE(errors.ExitCodes().empty());
 }
 
 }  // namespace
