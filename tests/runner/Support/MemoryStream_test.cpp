@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -174,6 +177,20 @@ TEST(MemoryStreamTest, ZDecompressStream) {
   cut.SetPosition(0);
   MemoryStream dest(0);
   EXPECT_EQ(ZInflateStream(&cut, &dest), Z_DATA_ERROR);
+}
+
+TEST(MemoryStreamTest, LoadFileReadsTheSaveAreaFromAnOffset) {
+  testkit::ScratchDir dir("memory_stream");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  std::ofstream(dir.File("audio.bin"), std::ios::binary) << "RIFFdata";
+  MemoryStream s(4);
+  s.LoadFile("audio.bin", 4);
+  EXPECT_EQ(s.Size(), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s.Data()), 4), "data");
+  s.LoadFile("absent.bin", 0);
+  EXPECT_EQ(s.Size(), 0u);
+  EXPECT_EQ(s.Data(), nullptr);
+  Paths_SetSavePrePend("");
 }
 
 }  // namespace
