@@ -9,6 +9,8 @@
 
 #include "runner/Base/Crc32.h"
 #include "runner/Base/MD5.h"
+#include "runner/Base/Sha1.h"
+#include "runner/Buffer/Half.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Buffer/ReferenceVectors.h"
@@ -210,6 +212,23 @@ TEST(BufferCodecTest, ADecompressionBombIsRefused) {
   EXPECT_EQ(b->Decompress(&size), nullptr);
   EXPECT_EQ(console.Debug(), "inflate failed with error:-4 inflated data larger than 134217728 bytes\n");
   delete b;
+}
+
+// Every finite half widens exactly as Python's struct widens it.
+TEST(BufferCodecTest, HalfWideningMatchesPython) {
+  Sha1Context context;
+  Sha1_Init(&context);
+  for (uint32_t bits = 0; bits < 65536; ++bits) {
+    if ((bits & 0x7C00) == 0x7C00 && (bits & 0x3FF) != 0) continue;
+    const uint32_t widened = Half_ToFloat(static_cast<uint16_t>(bits));
+    uint8_t bytes[4];
+    std::memcpy(bytes, &widened, 4);
+    Sha1_Update(&context, bytes, 4);
+  }
+  Sha1_Final(&context);
+  char text[41];
+  for (int i = 0; i < 5; ++i) snprintf(text + 8 * i, 9, "%08x", context.state[i]);
+  EXPECT_STREQ(text, kHalfWidenedSha1);
 }
 
 }  // namespace
