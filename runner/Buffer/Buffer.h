@@ -1,6 +1,31 @@
 #pragma once
-// Byte buffers and their built-ins.
-// Not built yet: BufferStub.cpp answers as if it were absent.
+// The buffer table: script buffers addressed by integer index. Indices are reused after deletion
+// (the lowest free slot is taken); the table starts at 32 slots and doubles when full.
+#include <cstdint>
 
+class IBuffer;
+struct RValue;
+
+// The buffer, or null for a negative index, one beyond the table or an empty slot.
+IBuffer* Buffer_Get(int32_t index);
+// A new buffer (Buffer_Fast for type 3, Buffer_Standard for 0 to 2 and 4) in the lowest free slot.
+// A type above 4 is the fatal "Unknown buffer type, ..." and gives -1 (the slot stays free).
+int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment);
+// A fixed buffer of alignment 1 over the memory (freed with the buffer when owned), used size = size.
+int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns);
+// Stores an existing buffer (the table then owns it) in the lowest free slot.
+int32_t Buffer_Adopt(IBuffer* buffer);
+// Destroys the buffer and empties the slot; an index without a buffer does nothing.
+void Buffer_DeleteByIndex(int32_t index);
+// Destroys every buffer and empties every slot (game end).
+void Buffer_DeleteAll();
 // Shut-down: every buffer.
 void Buffer_FreeAll();
+int32_t Buffer_CountLive();
+int32_t Buffer_TableCapacity();
+
+// Compiled code's typed write: the write's result; a bad index reports "Illegal Buffer Index %d"
+// and gives -1.
+int32_t Buffer_WriteValueByIndex(int32_t index, int32_t type, RValue* value);
+// buffer_u8 bytes through WriteRaw; a bad index as above.
+int32_t Buffer_WriteBytesByIndex(int32_t index, const uint8_t* data, int32_t size);

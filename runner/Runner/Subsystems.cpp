@@ -19,6 +19,7 @@
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
@@ -125,7 +126,7 @@ bool RunOneFrame() {
 const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "EmbeddedImagesInit", .run = Do<EmbeddedImages_InitBuiltin>},
     {.name = "TimingInit", .run = Do<Timing_Init>},
-    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "Crc32Init", .run = Do<Crc32_BuildTable>},
     {.name = "InputSnapshotClear", .run = Do<IO_InputSnapshotClear>},
     {.name = "TempDirectory", .run = Do<Runner_SetTempDirectory>},
     {.name = "DrawingDefaults", .run = Do<Draw_InitDefaults>},
@@ -196,7 +197,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
-    {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
+    {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
@@ -204,7 +205,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
 const auto kDefaultLoadGame = std::to_array<RunnerStep>({
-    {.name = "Crc32Init", .run = Do<Crc32_InitTable>},
+    {.name = "Crc32Init", .run = Do<Crc32_BuildTable>},
     {.name = "LoadGameData", .run = LoadGameData},
 });
 auto g_LoadGame = kDefaultLoadGame;

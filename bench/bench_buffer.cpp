@@ -1,0 +1,114 @@
+// Writing 1,000,000 buffer_u32 values into a buffer and reading them back, beside a raw memcpy
+// loop over the same bytes: through the compiled-code path (Buffer_WriteValueByIndex and the
+// buffer's Read) and through the registered buffer_write / buffer_read built-ins.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Buffer.h"
+
+namespace {
+
+constexpr int kValues = 1000000;
+
+RValue Number(double d) {
+  RValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
+const std::vector<RValue>& Values() {
+  static const std::vector<RValue> values = [] {
+    std::vector<RValue> v(kValues);
+    for (int i = 0; i < kValues; ++i) v[i] = Number(static_cast<double>(static_cast<uint32_t>(i) * 2654435761u));
+    return v;
+  }();
+  return values;
+}
+
+void BM_RawMemcpyLoop(benchmark::State& state) {
+  const std::vector<RValue>& values = Values();
+  std::vector<uint8_t> block(4 * kValues);
+  for (auto _ : state) {
+    for (int i = 0; i < kValues; ++i) {
+      const uint32_t v = static_cast<uint32_t>(values[i].val);
+      std::memcpy(block.data() + 4 * i, &v, 4);
+    }
+    benchmark::ClobberMemory();
+    uint64_t sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+      uint32_t v;
+      std::memcpy(&v, block.data() + 4 * i, 4);
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_RawMemcpyLoop)->Unit(benchmark::kMillisecond);
+
+void BM_BufferWriteReadDirect(benchmark::State& state) {
+  const std::vector<RValue>& values = Values();
+  const int32_t index = Buffer_Create(4 * kValues, eBuffer_Fixed, 4);
+  IBuffer* buffer = Buffer_Get(index);
+  for (auto _ : state) {
+    buffer->Seek(eBuffer_SeekStart, 0);
+    for (int i = 0; i < kValues; ++i) Buffer_WriteValueByIndex(index, eBuffer_U32, const_cast<RValue*>(&values[i]));
+    buffer->Seek(eBuffer_SeekStart, 0);
+    RValue result = Number(0);
+    uint64_t sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+      buffer->Read(eBuffer_U32, &result);
+      sum += static_cast<uint64_t>(result.v64);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Buffer_DeleteByIndex(index);
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_BufferWriteReadDirect)->Unit(benchmark::kMillisecond);
+
+void BM_BufferWriteReadBuiltins(benchmark::State& state) {
+  const std::vector<RValue>& values = Values();
+  int writeIndex = -1;
+  int readIndex = -1;
+  if (!Code_Function_Find("buffer_write", &writeIndex)) {
+    Buffer_RegisterBuiltins();
+    Code_Function_Find("buffer_write", &writeIndex);
+  }
+  Code_Function_Find("buffer_read", &readIndex);
+  const int32_t index = Buffer_Create(4 * kValues, eBuffer_Fixed, 4);
+  RValue bufferArg = Number(index);
+  RValue typeArg = Number(eBuffer_U32);
+  for (auto _ : state) {
+    Buffer_Get(index)->Seek(eBuffer_SeekStart, 0);
+    RValue result = Number(0);
+    for (int i = 0; i < kValues; ++i) {
+      RValue args[3] = {bufferArg, typeArg, values[i]};
+      RValue* pointers[3] = {&args[0], &args[1], &args[2]};
+      CallBuiltinByIndex(nullptr, nullptr, &result, 3, writeIndex, pointers);
+    }
+    Buffer_Get(index)->Seek(eBuffer_SeekStart, 0);
+    uint64_t sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+      RValue args[2] = {bufferArg, typeArg};
+      RValue* pointers[2] = {&args[0], &args[1]};
+      CallBuiltinByIndex(nullptr, nullptr, &result, 2, readIndex, pointers);
+      sum += static_cast<uint64_t>(result.v64);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Buffer_DeleteByIndex(index);
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_BufferWriteReadBuiltins)->Unit(benchmark::kMillisecond);
+
+}  // namespace

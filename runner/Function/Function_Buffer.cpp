@@ -1,0 +1,356 @@
+// The buffer built-ins: the script face of the buffer table. A bad index is the fatal
+// "Illegal Buffer Index %d"; the buffer operations themselves raise nothing.
+#include "runner/Function/Function_Buffer.h"
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Console.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueConvert.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+// The buffer of argument i, or null after the fatal report.
+IBuffer* CheckedBuffer(RValue* args, int i) {
+  const int32_t index = Arg_GetInt32(args, i);
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) VM_Error("Illegal Buffer Index %d", index);
+  return buffer;
+}
+
+// buffer_exists and the type queries: no error for any argument.
+IBuffer* QuietBuffer(const RValue* arg) {
+  double number = 0;
+  switch (RValue_Kind(arg)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      number = arg->val;
+      break;
+    case VALUE_INT32:
+      number = arg->v32;
+      break;
+    case VALUE_INT64:
+      number = static_cast<double>(arg->v64);
+      break;
+    case VALUE_STRING: {
+      const char* text = RValue_GetText(arg);
+      if (text == nullptr || !String_ParseReal(text, &number)) return nullptr;
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  if (!(number > -1.0 && number < 2147483648.0)) return nullptr;
+  return Buffer_Get(static_cast<int32_t>(number));
+}
+
+KW_BUILTIN(F_buffer_create) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, -1.0);
+  const int32_t size = Arg_GetInt32(args, 0);
+  const int32_t type = Arg_GetInt32(args, 1);
+  const int32_t alignment = Arg_GetInt32(args, 2);
+  if (size < 0) {
+    VM_Error("buffer_create: Illegal size %d", size);
+    return;
+  }
+  if (alignment < 1 || alignment > 1024) {
+    VM_Error("buffer_create: Illegal alignment size %d", alignment);
+    return;
+  }
+  RValue_SetReal(result, Buffer_Create(size, type, alignment));
+}
+
+KW_BUILTIN(F_buffer_delete) {
+  KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) return;
+  if (buffer->m_UseCount > 0) {
+    VM_Error("Cannot delete buffer, it's in use by %d others", buffer->m_UseCount);
+    return;
+  }
+  Buffer_DeleteByIndex(index);
+}
+
+KW_BUILTIN(F_buffer_write) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  RValue_SetReal(result, buffer->Write(Arg_GetInt32(args, 1), &args[2]));
+}
+
+KW_BUILTIN(F_buffer_read) {
+  KW_NEED_ARGS(2);
+  RValue_SetReal(result, 0.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
+  if (code < 0 && RValue_Kind(result) == VALUE_REAL && result->val == -3.0) {
+    VM_Error("Attempting to read from outside the buffer, returning 0");
+    RValue_SetReal(result, 0.0);
+  }
+}
+
+KW_BUILTIN(F_buffer_poke) {
+  KW_NEED_ARGS(4);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+}
+
+KW_BUILTIN(F_buffer_peek) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), result);
+}
+
+KW_BUILTIN(F_buffer_seek) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  RValue_SetReal(result, buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+
+KW_BUILTIN(F_buffer_save) {
+  KW_NEED_ARGS(2);
+  RValue_SetReal(result, 0.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->SaveToFile(Arg_GetString(args, 1), 0, -1);
+}
+
+KW_BUILTIN(F_buffer_save_ext) {
+  KW_NEED_ARGS(4);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->SaveToFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+
+KW_BUILTIN(F_buffer_load) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1.0);
+  const char* name = Arg_GetString(args, 0);
+  auto* buffer = new Buffer_Standard();
+  if (buffer->LoadFromFile(name, 0, -1, 0) == 0) {
+    delete buffer;
+    DebugConsole->Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
+    return;
+  }
+  RValue_SetReal(result, Buffer_Adopt(buffer));
+}
+
+KW_BUILTIN(F_buffer_load_ext) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->LoadFromFile(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
+}
+
+KW_BUILTIN(F_buffer_load_partial) {
+  KW_NEED_ARGS(5);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->LoadFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+}
+
+KW_BUILTIN(F_buffer_copy) {
+  KW_NEED_ARGS(5);
+  RValue_SetReal(result, 0.0);
+  const int32_t sourceIndex = Arg_GetInt32(args, 0);
+  const int32_t destIndex = Arg_GetInt32(args, 3);
+  IBuffer* source = Buffer_Get(sourceIndex);
+  if (source == nullptr) {
+    VM_Error("Illegal Source Buffer Index %d", sourceIndex);
+    return;
+  }
+  IBuffer* dest = Buffer_Get(destIndex);
+  if (dest == nullptr) {
+    VM_Error("Illegal Destination Buffer Index %d", destIndex);
+    return;
+  }
+  if (sourceIndex == destIndex) {
+    VM_Error("Source and Destination buffers can't be the same");
+    return;
+  }
+  source->CopyTo(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dest, Arg_GetInt32(args, 4));
+}
+
+KW_BUILTIN(F_buffer_exists) {
+  KW_NEED_ARGS(1);
+  RValue_SetBool(result, QuietBuffer(&args[0]) != nullptr);
+}
+
+KW_BUILTIN(F_buffer_get_type) {
+  KW_NEED_ARGS(1);
+  const IBuffer* buffer = QuietBuffer(&args[0]);
+  RValue_SetReal(result, buffer != nullptr ? buffer->m_Type : -1);
+}
+
+KW_BUILTIN(F_buffer_get_alignment) {
+  KW_NEED_ARGS(1);
+  const IBuffer* buffer = QuietBuffer(&args[0]);
+  RValue_SetReal(result, buffer != nullptr ? buffer->m_Alignment : -1);
+}
+
+KW_BUILTIN(F_buffer_fill) {
+  KW_NEED_ARGS(5);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), Arg_GetInt32(args, 2), &args[3], -1, true);
+}
+
+KW_BUILTIN(F_buffer_get_size) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  RValue_SetReal(result, buffer->m_Size);
+}
+
+KW_BUILTIN(F_buffer_tell) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  RValue_SetReal(result, buffer->m_Position);
+}
+
+KW_BUILTIN(F_buffer_resize) {
+  KW_NEED_ARGS(2);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Resize(Arg_GetInt32(args, 1));
+}
+
+KW_BUILTIN(F_buffer_md5) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Md5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+KW_BUILTIN(F_buffer_sha1) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Sha1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+KW_BUILTIN(F_buffer_base64_encode) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+KW_BUILTIN(F_buffer_base64_decode) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1.0);
+  const char* text = Arg_GetString(args, 0);
+  auto* buffer = new Buffer_Standard();
+  if (buffer->Base64Decode(text, 0, -1) == 0) {
+    delete buffer;
+    return;
+  }
+  RValue_SetReal(result, Buffer_Adopt(buffer));
+}
+
+KW_BUILTIN(F_buffer_base64_decode_ext) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
+}
+
+KW_BUILTIN(F_buffer_sizeof) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, Buffer_TypeSize(Arg_GetInt32(args, 0)));
+}
+
+KW_BUILTIN(F_buffer_get_address) {
+  KW_NEED_ARGS(1);
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  RValue_SetPtr(result, buffer->m_pData);
+}
+
+// A new block from Compress or Decompress becomes a fixed buffer that owns it.
+void AdoptBlock(RValue* result, uint8_t* block, int32_t size) {
+  if (block != nullptr && size > 0) {
+    RValue_SetReal(result, Buffer_CreateFromMemory(block, size, true));
+  } else if (block != nullptr) {
+    MemoryManager_Free(block);
+  }
+}
+
+KW_BUILTIN(F_buffer_compress) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
+  if (buffer == nullptr) {
+    Error_ReportRuntime("Error in buffer_compress(): Illegal Buffer Index", false);
+    return;
+  }
+  int32_t size = 0;
+  uint8_t* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &size);
+  AdoptBlock(result, block, size);
+}
+
+KW_BUILTIN(F_buffer_decompress) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1.0);
+  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
+  if (buffer == nullptr) {
+    Error_ReportRuntime("Error in buffer_decompress(): Illegal Buffer Index", false);
+    return;
+  }
+  int32_t size = 0;
+  uint8_t* block = buffer->Decompress(&size);
+  AdoptBlock(result, block, size);
+}
+
+// In the family's fixed order. The asynchronous save and load, the surface copies and the
+// vertex-buffer copies join this table with the modules they need.
+const BuiltinRow kRows[] = {
+    {"buffer_create", F_buffer_create, 3},
+    {"buffer_delete", F_buffer_delete, 1},
+    {"buffer_write", F_buffer_write, 3},
+    {"buffer_read", F_buffer_read, 2},
+    {"buffer_poke", F_buffer_poke, 4},
+    {"buffer_peek", F_buffer_peek, 3},
+    {"buffer_seek", F_buffer_seek, 3},
+    {"buffer_save", F_buffer_save, 2},
+    {"buffer_save_ext", F_buffer_save_ext, 4},
+    {"buffer_load", F_buffer_load, 1},
+    {"buffer_load_ext", F_buffer_load_ext, 3},
+    {"buffer_load_partial", F_buffer_load_partial, 5},
+    {"buffer_copy", F_buffer_copy, 5},
+    {"buffer_exists", F_buffer_exists, 1},
+    {"buffer_get_type", F_buffer_get_type, 1},
+    {"buffer_get_alignment", F_buffer_get_alignment, 1},
+    {"buffer_fill", F_buffer_fill, 5},
+    {"buffer_get_size", F_buffer_get_size, 1},
+    {"buffer_tell", F_buffer_tell, 1},
+    {"buffer_resize", F_buffer_resize, 2},
+    {"buffer_md5", F_buffer_md5, 3},
+    {"buffer_sha1", F_buffer_sha1, 3},
+    {"buffer_base64_encode", F_buffer_base64_encode, 3},
+    {"buffer_base64_decode", F_buffer_base64_decode, 1},
+    {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3},
+    {"buffer_sizeof", F_buffer_sizeof, 1},
+    {"buffer_get_address", F_buffer_get_address, 1},
+    {"buffer_compress", F_buffer_compress, 3},
+    {"buffer_decompress", F_buffer_decompress, 1},
+};
+
+}  // namespace
+
+void Buffer_RegisterBuiltins() { RegisterBuiltinRows(kRows); }
