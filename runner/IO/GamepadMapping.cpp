@@ -8,8 +8,8 @@
 #include "runner/Base/Utf8.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedString.h"
-#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/SaveFiles.h"
 #include "runner/Support/TextHelpers.h"
 
 namespace {
@@ -195,15 +195,16 @@ GamepadMapping* GamepadMapping_ParseOne(const char* text) {
 }
 
 int GamepadMapping_LoadFile(const char* name) {
-  size_t size = 0;
-  char* text = nullptr;
+  int64_t size = 0;
+  uint8_t* bytes = nullptr;
   // A file in the save area hides a bundle file of the same name.
   if (File_SaveExists(name)) {
-    text = File_ReadSaveFile(name, &size);
+    bytes = File_ReadSaveFile(name, &size);
   } else if (File_BundleExists(name)) {
-    text = File_ReadBundleFile(name, &size);
+    bytes = File_ReadBundleFile(name, &size);
   }
-  const int length = size > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
+  char* text = reinterpret_cast<char*>(bytes);
+  const int length = size > INT32_MAX ? INT32_MAX : static_cast<int>(size);
   const int added = GamepadMapping_ParseText(text, length);
   if (text != nullptr) MemFree(text);
   return added;

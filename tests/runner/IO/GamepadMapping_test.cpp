@@ -194,9 +194,12 @@ TEST(GamepadMapping, FileFromTheSaveAreaHidesTheBundle) {
   std::ofstream(save.File("empty.txt")).close();
   EXPECT_EQ(GamepadMapping_LoadFile("empty.txt"), 0);
   EXPECT_EQ(GamepadMapping_LoadFile("missing.txt"), 0);
-  // Names that would leave the save area are not read.
+  // Names that would leave the save area are not read; a full path inside it is.
+  testkit::ScratchDir elsewhere("padother");
+  std::ofstream(elsewhere.File("pads.txt")) << "cc,Three,a:b0,\r\n";
   EXPECT_EQ(GamepadMapping_LoadFile("../pads.txt"), 0);
-  EXPECT_EQ(GamepadMapping_LoadFile(save.File("pads.txt").c_str()), 0);
+  EXPECT_EQ(GamepadMapping_LoadFile(elsewhere.File("pads.txt").c_str()), 0);
+  EXPECT_EQ(GamepadMapping_LoadFile(save.File("pads.txt").c_str()), 2);
   Paths_SetSavePrePend(nullptr);
 }
 
