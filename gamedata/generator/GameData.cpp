@@ -124,19 +124,7 @@ std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildRep
     def.persistent = room.persistent;
     def.backgroundColour = room.backgroundColour;
     def.viewsEnabled = room.viewsEnabled;
-    for (const ViewEntry& v : room.views) {
-      datafile::ViewDef view;
-      view.visible = v.visible;
-      view.x = v.x;
-      view.y = v.y;
-      view.width = v.width;
-      view.height = v.height;
-      view.portX = v.portX;
-      view.portY = v.portY;
-      view.portWidth = v.portWidth;
-      view.portHeight = v.portHeight;
-      def.views.push_back(view);
-    }
+    def.views = room.views;
     const std::vector<LayerEntry>& set = m.layerSets.at(room.layerSet);
     for (size_t k = 0; k < set.size(); ++k) def.layers.push_back(LayerOf(set[k], static_cast<int32_t>(k + 1)));
     int entry = 0;

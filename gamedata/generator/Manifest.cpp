@@ -126,8 +126,8 @@ bool LoadLayerSets(Reader& r, Manifest* m) {
   return true;
 }
 
-ViewEntry ReadView(json_object* v) {
-  ViewEntry e;
+datafile::ViewDef ReadView(json_object* v) {
+  datafile::ViewDef e;
   e.visible = Bool(v, "visible", false);
   e.x = Int(v, "x", 0);
   e.y = Int(v, "y", 0);

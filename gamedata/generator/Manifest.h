@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datafile/RoomChunk.h"
+
 namespace gamedata {
 
 struct ObjectEntry {
@@ -31,12 +33,6 @@ struct LayerEntry {
   bool visible = true;
 };
 
-struct ViewEntry {
-  bool visible = false;
-  int32_t x = 0, y = 0, width = 480, height = 270;
-  int32_t portX = 0, portY = 0, portWidth = 1920, portHeight = 1080;
-};
-
 struct PlacedEntry {
   std::string object;
   std::string layer;
@@ -53,7 +49,7 @@ struct RoomEntry {
   uint32_t backgroundColour = 0;
   std::string layerSet;
   bool viewsEnabled = true;
-  std::vector<ViewEntry> views;
+  std::vector<datafile::ViewDef> views;
   std::vector<PlacedEntry> instances;
 };
 
