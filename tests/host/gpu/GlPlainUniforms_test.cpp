@@ -45,18 +45,7 @@ class GlPlainUniformsTest : public ::testing::Test {
   void SetUp() override {
     const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
     if (!why.empty()) GTEST_SKIP() << why;
-    TextureDesc d;
-    d.width = kW;
-    d.height = kH;
-    d.format = Format::kR8G8B8A8_UNorm;
-    d.bindFlags = kBindRenderTarget | kBindShaderResource;
-    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &target_), kOk);
-    ASSERT_EQ(device_->CreateRenderTargetView(target_, &rtv_), kOk);
-    context_->OMSetRenderTargets(1, &rtv_, nullptr);
-    const Viewport vp{0, 0, kW, kH, 0, 1};
-    context_->RSSetViewports(1, &vp);
-    const float black[4] = {0, 0, 0, 1};
-    context_->ClearRenderTargetView(rtv_, black);
+    ASSERT_EQ(gputest::MakeClearedTarget(device_, context_, kW, kH, &target_, &rtv_), kOk);
     RasterizerDesc rd;
     rd.cullMode = CullMode::kNone;
     ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);

@@ -33,6 +33,25 @@ inline std::string MakeDevice(BackendKind kind, Device** device, Context** conte
   return std::string();
 }
 
+// A w x h RGBA render target, bound with a viewport over all of it and cleared to opaque black.
+inline Result MakeClearedTarget(Device* device, Context* context, uint32_t w, uint32_t h, Texture2D** target,
+                                RenderTargetView** rtv) {
+  TextureDesc d;
+  d.width = w;
+  d.height = h;
+  d.format = Format::kR8G8B8A8_UNorm;
+  d.bindFlags = kBindRenderTarget | kBindShaderResource;
+  Result r = device->CreateTexture2D(d, nullptr, target);
+  if (Succeeded(r)) r = device->CreateRenderTargetView(*target, rtv);
+  if (Failed(r)) return r;
+  context->OMSetRenderTargets(1, rtv, nullptr);
+  const Viewport vp{0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1};
+  context->RSSetViewports(1, &vp);
+  const float black[4] = {0, 0, 0, 1};
+  context->ClearRenderTargetView(*rtv, black);
+  return r;
+}
+
 inline std::vector<uint8_t> ReadBack(Device* device, Context* context, Texture2D* texture) {
   TextureDesc d;
   texture->GetDesc(&d);
