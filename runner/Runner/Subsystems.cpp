@@ -54,6 +54,8 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/Run_Targets.h"
+#include "runner/Runner/CodeChunks.h"
+#include "runner/Runner/CodeUnits.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
@@ -101,6 +103,13 @@ bool RunOneFrame() {
   return true;
 }
 
+// "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
+void InitInterpreter() {
+  VM_Init();
+  VM_SetTrace(g_CommandLine.vmTrace);
+  VM_SetLocalsSlotCount(g_VariableCounts.locals);
+}
+
 // ---- the phases, in order ------------------------------------------------------------------
 
 const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
@@ -145,7 +154,7 @@ const auto kDefaultStartUp = std::to_array<RunnerStep>({
     {.name = "DebugInitRemoteInterface",
      .run = Do<Debugger_InitRemoteInterface>,
      .announce = "Debug Init Remote Interface\n"},
-    {.name = "VMInit", .run = Do<VM_Init>, .announce = "VM Init\n"},
+    {.name = "VMInit", .run = Do<InitInterpreter>, .announce = "VM Init\n"},
     {.name = "PrepareGame", .run = PrepareGame, .announce = "Create Score Form\nCreate Load Form\nDo The Work\n"},
 });
 auto g_StartUp = kDefaultStartUp;
@@ -172,7 +181,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = NothingYet, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
-    {.name = "Misc", .run = NothingYet, .announce = "Misc.."},
+    {.name = "Misc", .run = Do<VM_RegisterBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
@@ -340,6 +349,7 @@ void InstallErrorReporting() {
   CodeSeams& code = Code_Seams();
   code.eventName = Error_EventName;
   code.postQuit = Win32_PostQuit;
+  code.pumpMessages = Win32_PumpMessages;
   code.ioClear = IO_Clear;
   code.beforeModalDialog = GR_BeforeModalDialog;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
@@ -421,6 +431,8 @@ void Runner_InstallSubsystems() {
   code.extensionDefinition = Extension_FunctionDefinition;
   code.dllCall = DLL_Call;
   code.extensionCallFunction = Extension_CallFunctionByIndex;
+  code.codeCount = Code_UnitCount;
+  code.describe = Code_DescribeUnit;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
   RunSeams& run = Run_Seams();
