@@ -89,6 +89,18 @@ VMHandler VM_HandlerForWord(uint32_t word, const uint8_t* operand) {
   return HandlerByLowBits(low);
 }
 
+VMHandler VM_CheckedHandler(const VMBuffer* buffer, int32_t at, uint32_t word) {
+  const int32_t size = buffer->size & ~3;
+  const int32_t next = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
+  const uint8_t op = static_cast<uint8_t>(word >> 24);
+  if (!KnownOpcode(op) || next > size) return FaultHandler;
+  if ((op & 0x20) != 0 && (op & 0x40) == 0 && !(op == 0xBB && ((word >> 16) & 0xFF) == 0xF0)) {
+    const int64_t target = at + int64_t{4} * VM_BranchOffset(word);
+    if (target < 0 || target > size || !VMBuffer_IsInstructionStart(buffer, static_cast<int32_t>(target))) return FaultHandler;
+  }
+  return VM_HandlerForWord(word, buffer->code + at + 4);
+}
+
 bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset) {
   const int32_t size = buffer->size & ~3;
   if (offset == size) return true;

@@ -62,7 +62,13 @@ void VM_SetBreakpoint(uint8_t* address, const uint8_t* condition, int32_t condit
 }
 
 void VM_ClearBreakpoint(uint8_t* address) {
-  if (VMBreakpoint* b = VM_FindBreakpoint(address)) *b = VMBreakpoint{0, nullptr, nullptr, 0};
+  VMBreakpoint* b = VM_FindBreakpoint(address);
+  if (b == nullptr) return;
+  // An armed entry puts its instruction back now: once forgotten, no later disarming would.
+  uint32_t word;
+  std::memcpy(&word, address, 4);
+  if (word == kVMBreakWord && b->savedWord != kVMBreakWord) PutWord(address, b->savedWord);
+  *b = VMBreakpoint{0, nullptr, nullptr, 0};
 }
 
 void VM_ApplyBreakpointPatches() {
@@ -106,7 +112,8 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
   frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
   frame->nextIndex = index + 1;
   g_VMCurrentFrame = frame;
-  sp = frame->handlers[index](word, sp, frame->code + at + 4, frame);
+  // The table may have been built while the break word was in place: the word decides.
+  sp = VM_CheckedHandler(frame->buffer, at, word)(word, sp, frame->code + at + 4, frame);
   g_VMCurrentFrame = frame;
   VM_ApplyBreakpointPatches();
   return sp;

@@ -73,6 +73,9 @@ struct VMBuffer {
 void VMBuffer_BuildTables(VMBuffer* buffer);
 // True when `offset` starts an instruction of the buffer (or is its end).
 bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
+// The handler for the word at `at`, checked as the table build checks it (for words the table
+// did not see: the instruction under a breakpoint).
+VMHandler VM_CheckedHandler(const VMBuffer* buffer, int32_t at, uint32_t word);
 // The mnemonic-chosen handler of word (what the table would hold), for the decoding loop.
 VMHandler VM_HandlerForWord(uint32_t word, const uint8_t* operand);
 
