@@ -103,9 +103,34 @@ void CountBranch() {
 
 }  // namespace
 
+// A number kind the typed field allows to be read as a number directly.
+bool PlainNumber(uint32_t type, const RValue* v) {
+  const uint32_t kind = v->kind;
+  if (type == kVM_Double || type == kVM_Value) return kind == VALUE_REAL || (type == kVM_Value && kind == VALUE_INT32);
+  return (type == kVM_Int32 || type == kVM_Immediate) && kind == VALUE_INT32;
+}
+
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
   const int32_t mode = static_cast<int32_t>((word >> 8) & 0xF);
+  if (mode >= 1 && mode <= 6 && sp + 2 * kVMSlot <= frame->stackBase) {
+    // Two plain numbers: compared here without the general resolution.
+    RValue* r = VM_ValueAt(sp);
+    RValue* l = VM_ValueAt(sp + kVMSlot);
+    if (PlainNumber(VM_Type1(word), r) && PlainNumber(VM_Type2(word), l)) {
+      SetOperand a;
+      SetOperand b;
+      a.real = l->kind == VALUE_REAL;
+      a.d = l->val;
+      a.i = a.real ? 0 : l->v32;
+      b.real = r->kind == VALUE_REAL;
+      b.d = r->val;
+      b.i = b.real ? 0 : r->v32;
+      const int order = CompareNumbers(a, b);
+      VM_PutBool(sp + kVMSlot, order != 2 && Outcome(mode, order));
+      return sp + kVMSlot;
+    }
+  }
+  if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
   if (mode > 6) {
     VM_FrameFault(frame, "DoSet :: Execution Error - the object model is not available");
     return sp;

@@ -83,7 +83,32 @@ void PutOperandResult(uint8_t* slot, OperandCategory category, double real, int6
   }
 }
 
+// Both operands numbers (the types double or value, the kinds number): the common case, done here.
+bool BothReals(uint32_t word, uint8_t* sp, const VMFrame* frame) {
+  const uint32_t t1 = VM_Type1(word);
+  const uint32_t t2 = VM_Type2(word);
+  return (word & 0xF00u) == 0 && (t1 == kVM_Double || t1 == kVM_Value) && (t2 == kVM_Double || t2 == kVM_Value) &&
+         sp + 2 * kVMSlot <= frame->stackBase && VM_ValueAt(sp)->kind == VALUE_REAL &&
+         VM_ValueAt(sp + kVMSlot)->kind == VALUE_REAL;
+}
+
 uint8_t* Binary(BinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame) {
+  if (BothReals(word, sp, frame)) {
+    RValue* l = VM_ValueAt(sp + kVMSlot);
+    const double r = VM_ValueAt(sp)->val;
+    switch (op) {
+      case kSub: l->val -= r; return sp + kVMSlot;
+      case kMul: l->val *= r; return sp + kVMSlot;
+      case kDiv: l->val /= r; return sp + kVMSlot;
+      case kMod:
+        if (std::fabs(r) >= 1e-10) {
+          l->val = std::fmod(l->val, r);
+          return sp + kVMSlot;
+        }
+        break;
+      default: break;
+    }
+  }
   if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
   if ((word & 0xF00u) != 0) {
     VM_FrameFault(frame, "%s :: Execution Error - the object model is not available", kOpName[op]);
@@ -470,13 +495,18 @@ uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Una
 uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
 
 uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  // The common case first: two numbers of the same kind.
+  // The common cases first: two numbers, two int32 values.
+  if (BothReals(word, sp, frame)) {
+    VM_ValueAt(sp + kVMSlot)->val += VM_ValueAt(sp)->val;
+    return sp + kVMSlot;
+  }
   if (sp + 2 * kVMSlot <= frame->stackBase && (word & 0xF00u) == 0) {
     RValue* r = VM_ValueAt(sp);
     RValue* l = VM_ValueAt(sp + kVMSlot);
     const uint32_t types = (word >> 16) & 0xFF;
-    if (RValue_Kind(l) == VALUE_REAL && RValue_Kind(r) == VALUE_REAL && (types == 0x00 || types == 0x55)) {
-      l->val += r->val;
+    // A number and a counter (i = i + 1 with an immediate): the sum is a number.
+    if (l->kind == VALUE_REAL && r->kind == VALUE_INT32 && (types == 0x5F || types == 0x52 || types == 0x0F || types == 0x02)) {
+      l->val += r->v32;
       return sp + kVMSlot;
     }
     if (RValue_Kind(l) == VALUE_INT32 && RValue_Kind(r) == VALUE_INT32 && (types == 0x22 || types == 0x2F || types == 0xF2)) {

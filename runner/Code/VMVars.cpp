@@ -252,7 +252,18 @@ const char* VM_GameString(int32_t index) { return GameString(index); }
 uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const uint32_t type = VM_Type1(word);
   if (type == kVM_Value) {
-    // The common read first: a local without an array index.
+    // The common reads first: a local or an argument of the running level, without an index.
+    if ((word & 0x40000000u) != 0 && VM_Immediate(word) == -13) {
+      uint32_t ref;
+      std::memcpy(&ref, operand, 4);
+      const int32_t n = static_cast<int32_t>(ref & 0xFFFFu);
+      if ((ref & (kRefNoIndex | kRefScopeInWord | kRefInstance)) == (kRefNoIndex | kRefScopeInWord) &&
+          (ref & kRefIdMask) == static_cast<uint32_t>(n) && n < 256 && n < frame->argumentCount &&
+          RValue_Kind(&frame->arguments[n]) != VALUE_UNSET) {
+        RValue_CopyConstruct(VM_ValueAt(sp - kVMSlot), &frame->arguments[n]);
+        return sp - kVMSlot;
+      }
+    }
     if ((word & 0x40000000u) != 0 && VM_Immediate(word) == -7) {
       uint32_t ref;
       std::memcpy(&ref, operand, 4);
