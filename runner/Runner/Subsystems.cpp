@@ -42,6 +42,7 @@
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Object/ObjectSeams.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Path/Path.h"
@@ -54,6 +55,7 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/Run_Targets.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Runner/CodeChunks.h"
 #include "runner/Runner/CodeUnits.h"
 #include "runner/Runner/FrameLoop.h"
@@ -102,6 +104,10 @@ bool RunOneFrame() {
   FrameLoop_Frame();
   return true;
 }
+
+// The variable slots of a new instance: the code chunks' instance count when the data file's
+// bytecode runs (a compiled game keeps its variables as it always has).
+int32_t InstanceVariableCount() { return CompiledCode_IsLinked() ? 0 : g_VariableCounts.instances; }
 
 // "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
 void InitInterpreter() {
@@ -432,6 +438,7 @@ void Runner_InstallSubsystems() {
   code.dllCall = DLL_Call;
   code.extensionCallFunction = Extension_CallFunctionByIndex;
   code.codeCount = Code_UnitCount;
+  Object_Seams().instanceVariableCount = InstanceVariableCount;
   code.describe = Code_DescribeUnit;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
