@@ -58,6 +58,7 @@ struct VMExceptionState {
   bool pending = false;
   VMFrame* catchingFrame = nullptr;
   int64_t resumeDistance = 0;  // from the catching frame's block end
+  RValue* thrown = nullptr;    // the value the catch receives (moved onto its stack), may be null
 };
 extern VMExceptionState g_VMException;
 

@@ -176,8 +176,19 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       g_VMCurrentFrame = frame;
       if (g_VMException.pending) {
         if (g_VMException.catchingFrame != frame) return sp;
-        sp = frame->blockEnd - g_VMException.resumeDistance - kVMSlot;
+        // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
+        uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
+        if (resume > sp) ReleaseRange(sp, resume);
+        sp = resume - kVMSlot;
+        if (g_VMException.thrown != nullptr) {
+          std::memcpy(sp, g_VMException.thrown, sizeof(RValue));
+          RValue_InitUnset(g_VMException.thrown);
+          g_VMException.thrown = nullptr;
+        } else {
+          VM_PutUndefined(sp);
+        }
         g_VMException.pending = false;
+        g_VMException.catchingFrame = nullptr;
       }
       if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
     }

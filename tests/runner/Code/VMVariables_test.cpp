@@ -595,3 +595,40 @@ TEST_F(VMWithTest, PopenvAfterTheMarkerWasPoppedIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- exception hand-over ------------------------------------------------------------------------
+
+// What an object model's throw does: the catching level is the outer activation's running level;
+// its pc moves to the catch and the thrown value waits in the hand-over.
+RValue g_Thrown;
+int32_t g_CatchOffset = 0;
+std::unique_ptr<vmtest::Program> g_Inner;
+
+TEST_F(VMCallTest, AnExceptionCaughtOutsideEndsTheInnerActivation) {
+  RegisterBuiltinFunction("t_run_inner", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    VM_ExecCode(g_Inner->unit.get(), nullptr, nullptr, result);
+  }, 0);
+  RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VMFrame* outer = g_VMCurrentFrame->parent;
+    RValue_SetString(&g_Thrown, "thrown");
+    g_VMException.pending = true;
+    g_VMException.catchingFrame = outer;
+    g_VMException.resumeDistance = outer->blockEnd - outer->stackBase;
+    g_VMException.thrown = &g_Thrown;
+    VM_Jump(outer, g_CatchOffset);
+  }, 0);
+  RValue_InitUnset(&g_Thrown);
+  // The inner run stops at the throw: "push.d 5" never runs.
+  g_Inner = std::make_unique<vmtest::Program>("call.i 5 0\npush.d 5\nret.d", "xyl_Script_inner");
+  g_CatchOffset = 8 + 12 + 4;
+  RValue result = Run("call.i 4 0\npush.d 1\nret.d\ncatch:\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_EQ(vmtest::Text(result), "thrown");
+  RValue_Free(&result);
+  g_Inner.reset();
+}
+
+}  // namespace
