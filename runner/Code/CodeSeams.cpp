@@ -72,6 +72,7 @@ constexpr CodeSeams Defaults() {
   s.gameChangePending = No;
   s.gameEnd = Nothing;
   s.postQuit = Nothing;
+  s.pumpMessages = Nothing;
   s.showErrorMessageBox = PrintOnMainConsole;
   s.codeCount = Zero;
   s.describe = NoCodeUnit;

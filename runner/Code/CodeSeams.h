@@ -55,6 +55,8 @@ struct CodeSeams {
   void (*gameEnd)();
   // Win32_PostQuit. Default: nothing.
   void (*postQuit)();
+  // Win32_PumpMessages: long-running bytecode loops keep the window answering. Default: nothing.
+  void (*pumpMessages)();
   // ShowErrorMessageBox. Default: the text on the main console.
   void (*showErrorMessageBox)(const char* text);
   // The data file's code list: its entry count, and the record of entry `index` (false outside

@@ -99,6 +99,12 @@ int Code_Function_Count() { return g_Count; }
 int Code_Function_Capacity() { return g_Capacity; }
 BuiltinFunctionEntry* Code_Function_Current() { return g_Current; }
 
+BuiltinFunctionEntry* Code_Function_SetCurrent(BuiltinFunctionEntry* row) {
+  BuiltinFunctionEntry* previous = g_Current;
+  g_Current = row;
+  return previous;
+}
+
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
   // Compiled code only uses indices resolved at load; anything else is never called.
   if (index < 0 || index >= g_Count || g_Table[index].function == nullptr) return result;

@@ -57,6 +57,8 @@ int Code_Function_Capacity();
 
 // The row of the built-in that is running (null outside built-in calls); argument messages name it.
 BuiltinFunctionEntry* Code_Function_Current();
+// Makes `row` the running built-in (null: none) and returns the one it replaces.
+BuiltinFunctionEntry* Code_Function_SetCurrent(BuiltinFunctionEntry* row);
 // Calls by table index; `args` is an array of pointers. Returns `result`.
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
 // Calls extension function index - 500000 with copied arguments. Returns `result`.

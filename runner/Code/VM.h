@@ -1,21 +1,31 @@
 #pragma once
 // The bytecode interpreter: runs code units that have bytecode and no compiled function, and
-// answers what the rest of the runtime asks about the frame it is running.
+// answers what the rest of the runtime asks about the frame it is running. Also the debugging
+// support it offers: breakpoints, line tables, listings.
 #include <cstdint>
 
 class CCode;
+struct tagIConsole;
 struct CInstance;
 struct RValue;
 struct VMBuffer;
+struct TBObjectBase;
 struct ErrorFrameInfo;
 
 // Runs the unit's bytecode for self and other into `result` (may be null).
 void VM_ExecCode(CCode* unit, CInstance* self, CInstance* other, RValue* result);
+// The full form: `locals` is a "Locals" object to use (borrowed) or null for a fresh one; the
+// arguments are `argc` contiguous values copied bitwise (the callee releases them); `slot0` is
+// kept in local slot 0 while the collector runs.
+void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* result, TBObjectBase* locals,
+                     int32_t argc, RValue* args, TBObjectBase* slot0);
 // Runs a script's unit into `result`; `selfGiven` is false when the script runs without an
 // instance. False when the run failed (the last error tells why).
 bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* result, bool selfGiven);
 // Releases a buffer the interpreter made for a unit.
 void VMBuffer_Free(VMBuffer* buffer);
+// A buffer over bytes that stay owned by the caller (the game data image): line tables and tests.
+VMBuffer* VMBuffer_Wrap(const uint8_t* bytes, int32_t size);
 
 // The frame being run: false when no bytecode is running.
 bool VM_GetRunningFrame(ErrorFrameInfo* out);
@@ -24,9 +34,82 @@ const char* VM_RunningCodeName();
 // The object index of the running frame's self; false when no frame runs.
 bool VM_RunningFrameSelfObject(int32_t* objectIndex);
 
-// The start-up step "VM Init".
+// The start-up step "VM Init": empties the breakpoint table and the debugger poll counter.
 void VM_Init();
 // The code being run, null when none. Read inside a signal handler: it only reads memory.
 const char* VM_CurrentCodeName();
-// Shut-down.
+// Registers the interpreter's built-ins (debug_get_callstack).
+void VM_RegisterBuiltins();
+// Shut-down: the stack pool and the interpreter's spare objects.
 void VM_Free();
+
+// "-trace" (or the options file's "Trace"): every run and script call is named on the debug console.
+void VM_SetTrace(bool on);
+// The listing switch of VM_ExecCode: each unit's listing is written before it runs.
+void VM_SetListing(bool on);
+// How many slots every "Locals" object gets (the data file's local variable count).
+void VM_SetLocalsSlotCount(int32_t count);
+// The second string table the debugger keeps for the code it supplies (not owned).
+void VM_SetDebugStrings(const char* const* strings, int32_t count);
+
+// The object model's exception hand-over (its throw fills it; the loops unwind by it).
+struct VMFrame;
+struct VMExceptionState {
+  bool pending = false;
+  VMFrame* catchingFrame = nullptr;
+  int64_t resumeDistance = 0;  // from the catching frame's block end
+  RValue* thrown = nullptr;    // the value the catch receives (moved onto its stack), may be null
+};
+extern VMExceptionState g_VMException;
+
+// ---- breakpoints -----------------------------------------------------------------------------
+constexpr int32_t kVMBreakpointCount = 256;
+constexpr uint32_t kVMBreakWord = 0xFFFF0000u;
+struct VMBreakpoint {
+  uint32_t savedWord;
+  uint8_t* address;  // null: free
+  const uint8_t* condition;
+  int32_t conditionLength;
+};
+// Evaluates a breakpoint's compiled condition (the debugger's); true breaks. Default: always.
+using VMConditionEvaluator = bool (*)(const uint8_t* condition, int32_t length);
+void VM_SetConditionEvaluator(VMConditionEvaluator evaluate);
+// Arming writes nothing while suspended.
+void VM_SetBreakpointsSuspended(bool suspended);
+// Called while a break holds (the debugger's pause loop). Default: returns at once.
+void VM_SetBreakHandler(void (*wait)());
+void VM_ClearAllBreakpoints();
+void VM_SetBreakpoint(uint8_t* address, const uint8_t* condition, int32_t conditionLength);
+void VM_ClearBreakpoint(uint8_t* address);
+VMBreakpoint* VM_FindBreakpoint(const uint8_t* address);
+void VM_ApplyBreakpointPatches();
+void VM_RemoveBreakpointPatches();
+
+// ---- step requests (written by the debugger) ------------------------------------------------
+struct VMStepRequest {
+  int32_t mode = -1;  // -1 none, 0 into, 1 over, 2 out
+  const char* source = nullptr;
+  int32_t line = -1;
+  int32_t depth = 0;
+  bool pendingBreak = false;
+};
+extern VMStepRequest g_VMStepRequest;
+
+// ---- line tables and listings -----------------------------------------------------------------
+struct LineTablePair {
+  int32_t codeOffset;
+  int32_t sourcePosition;
+};
+// The last pair whose code offset is not above `offset`; false when there is none.
+bool LineTable_Find(const VMBuffer* table, int32_t offset, LineTablePair* out);
+// The source line of a pair (-1 when none); `file` (may be null) receives a "#line" file name as
+// a tracked copy the caller frees.
+int32_t Code_GetSourceLine(const LineTablePair* pair, const char* source, char** file);
+// The text of the pair's line (at most 255 bytes), or "<unknown source line>".
+const char* Code_GetSourceLineText(const LineTablePair* pair, const char* source);
+const char* VM_OpcodeName(uint8_t opcode);
+const char* VM_TypeSuffix(uint32_t type);
+// Operand bytes of a type code (the code loader's sizes: 0 for type 7 and above).
+int32_t VM_TypeSize(uint32_t type);
+// Writes one line per instruction of the buffer to the console.
+void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* console);

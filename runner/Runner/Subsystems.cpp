@@ -53,6 +53,7 @@
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Object/ObjectSeams.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Path/Path.h"
@@ -66,6 +67,9 @@
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/Run_Targets.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Runner/CodeChunks.h"
+#include "runner/Runner/CodeUnits.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
 #include "runner/Runner/LoadGame.h"
@@ -94,6 +98,12 @@ bool Do() {
   return true;
 }
 
+// The miscellaneous family: the runtime's own rows, then the interpreter's call-stack query.
+void RegisterMiscBuiltins() {
+  Misc_RegisterBuiltins();
+  VM_RegisterBuiltins();
+}
+
 // The steps whose routine is not there yet although their module is: the runner has never called
 // one (a built-in family with no routines linked, a release the shut-down has not made so far);
 // the step keeps its place in the order.
@@ -119,6 +129,17 @@ void GameFamily() {
 bool RunOneFrame() {
   FrameLoop_Frame();
   return true;
+}
+
+// The variable slots of a new instance: the code chunks' instance count when the data file's
+// bytecode runs (a compiled game keeps its variables as it always has).
+int32_t InstanceVariableCount() { return CompiledCode_IsLinked() ? 0 : g_VariableCounts.instances; }
+
+// "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
+void InitInterpreter() {
+  VM_Init();
+  VM_SetTrace(g_CommandLine.vmTrace);
+  VM_SetLocalsSlotCount(g_VariableCounts.locals);
 }
 
 // ---- the phases, in order ------------------------------------------------------------------
@@ -165,7 +186,7 @@ const auto kDefaultStartUp = std::to_array<RunnerStep>({
     {.name = "DebugInitRemoteInterface",
      .run = Do<Debugger_InitRemoteInterface>,
      .announce = "Debug Init Remote Interface\n"},
-    {.name = "VMInit", .run = Do<VM_Init>, .announce = "VM Init\n"},
+    {.name = "VMInit", .run = Do<InitInterpreter>, .announce = "VM Init\n"},
     {.name = "PrepareGame", .run = PrepareGame, .announce = "Create Score Form\nCreate Load Form\nDo The Work\n"},
 });
 auto g_StartUp = kDefaultStartUp;
@@ -192,7 +213,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
-    {.name = "Misc", .run = Do<Misc_RegisterBuiltins>, .announce = "Misc.."},
+    {.name = "Misc", .run = Do<RegisterMiscBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
@@ -372,6 +393,7 @@ void InstallErrorReporting() {
   CodeSeams& code = Code_Seams();
   code.eventName = Error_EventName;
   code.postQuit = Win32_PostQuit;
+  code.pumpMessages = Win32_PumpMessages;
   code.ioClear = IO_Clear;
   code.beforeModalDialog = GR_BeforeModalDialog;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
@@ -455,6 +477,9 @@ void Runner_InstallSubsystems() {
   code.extensionDefinition = Extension_FunctionDefinition;
   code.dllCall = DLL_Call;
   code.extensionCallFunction = Extension_CallFunctionByIndex;
+  code.codeCount = Code_UnitCount;
+  Object_Seams().instanceVariableCount = InstanceVariableCount;
+  code.describe = Code_DescribeUnit;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
   RunSeams& run = Run_Seams();

@@ -207,7 +207,9 @@ TEST_F(ScriptExecuteTest, ObjectReferenceModeDoesNotRunCompiledScriptsAtStart) {
 
 // ---- bytecode scripts --------------------------------------------------------------------
 
+// ret.d on an empty stack: a run that gives no result. The failing unit adds with nothing to add.
 const uint8_t kCode[4] = {0, 0, 0, 0x9C};
+const uint8_t kFailingCode[4] = {0, 0, 0, 0x0C};
 
 class BytecodeScriptTest : public ScriptExecuteTest {
  protected:
@@ -219,7 +221,7 @@ class BytecodeScriptTest : public ScriptExecuteTest {
       if (index < 0 || index > 3) return false;
       static const char* names[] = {"xyl_Script_top", "xyl_Script_inner", "xyl_Script_empty", "xyl_Script_fail"};
       out->name = names[index];
-      out->bytecode = kCode;
+      out->bytecode = index == 3 ? kFailingCode : kCode;
       out->length = index == 2 ? 0 : 4;
       return true;
     };
@@ -230,8 +232,7 @@ class BytecodeScriptTest : public ScriptExecuteTest {
   }
 };
 
-// The runtime has no bytecode interpreter yet: every run of a script's bytecode fails, and the
-// last error then names the script.
+// A failed run of a script's bytecode wraps the last error with the script's name.
 
 TEST_F(BytecodeScriptTest, BindingMakesCodeUnitsAndEmptyUnitsSucceedWithoutRunning) {
   ASSERT_TRUE(Script_Prepare());
@@ -240,8 +241,8 @@ TEST_F(BytecodeScriptTest, BindingMakesCodeUnitsAndEmptyUnitsSucceedWithoutRunni
   RValue result{};
   EXPECT_TRUE(Script_Execute(2, kSelf, kOther, 0, &result, nullptr));
   EXPECT_TRUE(Seen::calls.empty());
-  EXPECT_FALSE(Script_Execute(0, nullptr, kOther, 0, &result, nullptr));
-  EXPECT_STREQ(Error_GetLast(), "In script scr_top:\n");
+  EXPECT_TRUE(Script_Execute(0, nullptr, kOther, 0, &result, nullptr));
+  EXPECT_STREQ(Error_GetLast(), "");
 }
 
 TEST_F(BytecodeScriptTest, FailedRunWrapsTheLastErrorWithTheScriptName) {
@@ -252,6 +253,7 @@ TEST_F(BytecodeScriptTest, FailedRunWrapsTheLastErrorWithTheScriptName) {
   ArrayRow row{1, values};
   RValue result{};
   EXPECT_FALSE(Script_Execute(3, kSelf, kOther, 1, &result, &row));
+  // The error shown first ended the game, so the failure's own report shows nothing new.
   EXPECT_STREQ(Error_GetLast(), "In script scr_fail:\nVariable Get 1 (2, 3)");
   EXPECT_EQ(RValue_Kind(&values[0]), VALUE_UNDEFINED);
 }
@@ -270,23 +272,26 @@ TEST_F(BytecodeScriptTest, ObjectReferenceModeRunsTopLevelScriptsOnceAfterTheDeb
     if (index < 0 || index > 3) return false;
     static const char* names[] = {"xyl_Script_top", "xyl_Script_inner", "xyl_Script_empty", "xyl_Script_fail"};
     out->name = names[index];
-    out->bytecode = kCode;
+    out->bytecode = index == 3 ? kFailingCode : kCode;
     out->length = index == 2 ? 0 : 4;
     out->nestedFunction = index == 1 ? 1 : 0;
     return true;
   };
   ASSERT_TRUE(Script_Prepare());
   EXPECT_EQ(Seen::calls, (std::vector<std::string>{"tick", "tick"}));
-  // The top-level scripts ran in order (each failed run names its script in the last error).
-  EXPECT_STREQ(Error_GetLast(), "In script scr_fail:\nIn script scr_top:\n");
+  // The top-level scripts ran in order; the failing one named itself in the last error.
+  const std::string last = Error_GetLast();
+  EXPECT_EQ(last.rfind("In script scr_fail:\n", 0), 0u) << last;
+  EXPECT_NE(last.find("Bytecode error - stack underflow at offset 0 in xyl_Script_fail"), std::string::npos) << last;
 }
 
 TEST_F(BytecodeScriptTest, CodeOwnerIsTheTopLevelScriptSharingTheBytes) {
   ASSERT_TRUE(Script_Prepare());
   Script_Data(1)->codeUnit->nestedFunction = 1;
-  EXPECT_EQ(Script_FindCodeOwner("scr_inner"), Script_Data(3));
+  // scr_fail has bytes of its own: scr_empty is the last top-level script sharing scr_inner's.
+  EXPECT_EQ(Script_FindCodeOwner("scr_inner"), Script_Data(2));
   EXPECT_EQ(Script_FindCodeOwner("scr_none"), nullptr);
-  EXPECT_EQ(Script_FindCodeOwner("scr_empty"), Script_Data(3));
+  EXPECT_EQ(Script_FindCodeOwner("scr_empty"), Script_Data(2));
 }
 
 }  // namespace

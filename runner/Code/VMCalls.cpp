@@ -1,0 +1,308 @@
+// Calls, returns and with-blocks of the instruction set: call (built-ins, scripts, extensions),
+// ret, exit, pushenv and popenv with their environment records.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/CompiledCode.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RealTruncate.h"
+#include "runner/Code/ScratchArena.h"
+#include "runner/Code/StackTrace.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
+#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/WithIterator.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Script/Script.h"
+
+namespace {
+
+constexpr int32_t kProfilerBuiltins = 0;
+
+// A with-block's record: the iteration, and the id its marker slot on the VM stack carries.
+struct EnvRecord {
+  WithIterator iterator;
+  int32_t id;
+};
+std::vector<EnvRecord> g_Env;
+int32_t g_NextEnvId = 1;
+
+void ReleaseArgs(uint8_t* sp, int32_t argc) {
+  for (int32_t i = 0; i < argc; ++i) VM_ReleaseSlot(sp + kVMSlot * static_cast<size_t>(i));
+}
+
+// Puts a call's result where its arguments were: in the last argument's slot, or a new top slot.
+uint8_t* PlaceResult(uint8_t* sp, int32_t argc, const RValue& result) {
+  uint8_t* top = sp + kVMSlot * static_cast<size_t>(argc) - kVMSlot;
+  std::memcpy(top, &result, sizeof result);
+  return top;
+}
+
+uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  BuiltinFunctionEntry* row = nullptr;
+  BuiltinRoutine routine = nullptr;
+  Code_Function_GetEntry(index, &row, &routine, nullptr);
+  if (row == nullptr || routine == nullptr) {
+    VM_FrameFault(frame, "Bytecode error - call of unknown function index %d in %s", index,
+                  frame->name != nullptr ? frame->name : "<unknown>");
+    return sp;
+  }
+  const CodeSeams& seams = Code_Seams();
+  if (g_ProfilerActive) seams.profilerEnter(kProfilerBuiltins, index);
+  CompiledStackFrame record;
+  StackTraceRecord_Push(&record, row->name);
+  record.line = -1;
+  BuiltinFunctionEntry* saved = Code_Function_SetCurrent(row);
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  routine(&result, frame->self, frame->other, argc, reinterpret_cast<RValue*>(sp));
+  Code_Function_SetCurrent(saved);
+  g_VMCurrentFrame = frame;
+  ScratchArena_Reset();
+  if (g_ProfilerActive) seams.profilerLeave();
+  StackTraceRecord_Pop(&record);
+  if (g_VMException.pending) {
+    RValue_Free(&result);
+    return sp;
+  }
+  ReleaseArgs(sp, argc);
+  return PlaceResult(sp, argc, result);
+}
+
+uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_REAL;
+  Code_Seams().extensionCallFunction(index - kExtensionFunctionBase, argc, reinterpret_cast<RValue*>(sp), &result);
+  g_VMCurrentFrame = frame;
+  ReleaseArgs(sp, argc);
+  return PlaceResult(sp, argc, result);
+}
+
+uint8_t* CallScript(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  CScript* script = Script_Data(scriptIndex);
+  if (script == nullptr) {
+    VM_FrameFault(frame, "call to non-existent script\n");
+    return sp;
+  }
+  CCode* unit = CScript_GetCode(script);
+  const CompiledFunctionEntry* compiled = script->compiled;
+  if (unit == nullptr && compiled != nullptr && compiled->kind == COMPILED_SCRIPT && compiled->script != nullptr) {
+    // A script of the compiled game called from bytecode: its calling convention wants pointers.
+    std::vector<RValue*> pointers(static_cast<size_t>(argc));
+    for (int32_t i = 0; i < argc; ++i) pointers[static_cast<size_t>(i)] = VM_ValueAt(sp + kVMSlot * static_cast<size_t>(i));
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_REAL;
+    compiled->script(frame->self, frame->other, &result, argc, pointers.data());
+    g_VMCurrentFrame = frame;
+    ReleaseArgs(sp, argc);
+    return PlaceResult(sp, argc, result);
+  }
+  return VM_CallScriptUnit(unit, script->name, argc, sp, frame);
+}
+
+uint8_t* CallByIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  if (index < kScriptFunctionBase) return CallBuiltin(index, argc, sp, frame);
+  if (index == kScriptExecuteBytecodeIndex) {
+    if (argc < 1) {
+      VM_FrameFault(frame, "call to non-existent script\n");
+      return sp;
+    }
+    // script_execute: argument 0 names the script, the rest are its arguments.
+    const RValue* first = VM_ValueAt(sp);
+    int32_t target = RValue_Kind(first) == VALUE_INT32 ? first->v32 : Real_Truncate<int32_t>(first->val);
+    if (target >= kScriptFunctionBase && target < kScriptExecuteBytecodeIndex) target -= kScriptFunctionBase;
+    VM_ReleaseSlot(sp);
+    return CallScript(target, argc - 1, sp + kVMSlot, frame);
+  }
+  if (index > kExtensionFunctionBase) return CallExtension(index, argc, sp, frame);
+  return CallScript(index - kScriptFunctionBase, argc, sp, frame);
+}
+
+int32_t OperandIndex(const uint8_t* operand) {
+  int32_t index;
+  std::memcpy(&index, operand, 4);
+  return index;
+}
+
+EnvRecord* InnermostRecord(VMFrame* frame, uint8_t* sp) {
+  if (sp + kVMSlot > frame->stackBase || g_Env.empty()) return nullptr;
+  const RValue* marker = VM_ValueAt(sp);
+  if (RValue_Kind(marker) != VALUE_ITERATOR || marker->v32 != g_Env.back().id) return nullptr;
+  return &g_Env.back();
+}
+
+uint8_t* PushMarker(uint8_t* sp, int32_t id) {
+  uint8_t* slot = sp - kVMSlot;
+  RValue* v = VM_ValueAt(slot);
+  v->v64 = 0;
+  v->v32 = id;
+  v->flags = 0;
+  v->kind = VALUE_ITERATOR;
+  return slot;
+}
+
+}  // namespace
+
+int32_t VM_EnvRecordCount() { return static_cast<int32_t>(g_Env.size()); }
+
+void VM_FreeEnvRecords(int32_t count) {
+  if (count < 0) count = 0;
+  while (static_cast<int32_t>(g_Env.size()) > count) {
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    WithIterator_Delete(&g_Env.back().iterator, &self, &other);
+    g_Env.pop_back();
+  }
+  if (g_Env.empty()) std::vector<EnvRecord>().swap(g_Env);
+}
+
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  const uint32_t type = VM_Type1(word);
+  const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
+  if (type == kVM_Value) {
+    // callv: the callee on top, the this value below it, the arguments below that.
+    if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
+    const uint32_t kind = RValue_Kind(VM_ValueAt(sp));
+    if (kind == VALUE_UNSET) {
+      VM_FrameFault(frame, "Invalid callv target");
+    } else if (kind != VALUE_OBJECT) {
+      VM_FrameFault(frame, "Invalid callv target #2");
+    } else {
+      // Function objects belong to the object model, which this runtime does not have.
+      VM_FrameFault(frame, "Invalid callv target #1");
+    }
+    return sp;
+  }
+  if (type != kVM_Int32 || (word & 0x40000000u) == 0) {
+    VM_FrameFault(frame, "DoCall :: Execution Engine type error");
+    return sp;
+  }
+  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
+  return CallByIndex(OperandIndex(operand), argc, sp, frame);
+}
+
+uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
+  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
+  return CallBuiltin(OperandIndex(operand), argc, sp, frame);
+}
+
+uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
+  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
+  return CallScript(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+}
+
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  const uint32_t type = VM_Type1(word);
+  RValue value;
+  value.v64 = 0;
+  value.flags = 0;
+  value.kind = VALUE_UNDEFINED;
+  // An empty stack returns nothing (undefined) rather than reading below the level.
+  if (VM_SlotWidth(type) != 0 && type != kVM_Immediate && sp + kVMSlot <= frame->stackBase) {
+    std::memcpy(&value, sp, sizeof value);
+    // A typed return gives a value of its type: a bool or int32 slot as the Part's raw copy would.
+    if (type == kVM_Float || type == kVM_Double) {
+      value.val = VM_RawReal(sp);
+      value.kind = VALUE_REAL;
+    }
+    VM_PutUndefined(sp);
+    sp += kVMSlot;
+  }
+  if (frame->depth <= 0) {
+    RValue_Free(&frame->result);
+    frame->result = value;
+    frame->hasResult = true;
+    frame->pc = frame->codeSize;
+    return sp;
+  }
+  sp = VM_PopFrame(sp, frame);
+  sp -= kVMSlot;
+  std::memcpy(sp, &value, sizeof value);
+  return sp;
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  if (frame->depth <= 0) {
+    frame->pc = frame->codeSize;
+    return sp;
+  }
+  sp = VM_PopFrame(sp, frame);
+  sp -= kVMSlot;
+  VM_PutReal(sp, 0.0);
+  return sp;
+}
+
+uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  if (VM_Underflow(frame, sp, kVMSlot)) return sp;
+  const int32_t skipTo = frame->currentOffset + 4 * VM_BranchOffset(word);
+  EnvRecord record;
+  record.id = g_NextEnvId++;
+  if (g_NextEnvId <= 0) g_NextEnvId = 1;
+  if ((word & 0x800000u) != 0) {
+    // An object value as the target: only instances can be self here.
+    RValue* v = VM_ValueAt(sp);
+    if (RValue_Kind(v) != VALUE_OBJECT || v->pObject == nullptr || v->pObject->objectKind != OBJECT_KIND_INSTANCE) {
+      VM_FrameFault(frame, "FOo");
+      return sp;
+    }
+    CInstance* instance = Variable_ObjectInstance(v->pObject);
+    VM_ReleaseSlot(sp);
+    record.iterator.savedSelf = frame->self;
+    record.iterator.savedOther = frame->other;
+    record.iterator.instances = nullptr;
+    record.iterator.cursor = nullptr;
+    frame->other = frame->self;
+    frame->self = instance;
+    g_Env.push_back(record);
+    return PushMarker(sp + kVMSlot, record.id);
+  }
+  const RValue* top = VM_ValueAt(sp);
+  const int32_t target = RValue_Kind(top) == VALUE_INT32 ? top->v32
+                         : RValue_Kind(top) == VALUE_INT64 ? static_cast<int32_t>(top->v64)
+                                                           : Real_Truncate<int32_t>(top->val);
+  if (target == -5 || target == -7) {
+    VM_FrameFault(frame, target == -5 ? "Cannot use global in with statement" : "Cannot use local in with statement");
+    return sp;
+  }
+  VM_ReleaseSlot(sp);
+  sp += kVMSlot;
+  const int32_t count = WithIterator_New(&record.iterator, &frame->self, &frame->other, target);
+  if (count == 2 && record.iterator.instances != nullptr) {
+    // Two instances run in list order: the first now, the second next.
+    std::swap(frame->self, record.iterator.instances[1]);
+  }
+  g_Env.push_back(record);
+  sp = PushMarker(sp, record.id);
+  if (count <= 0) VM_Jump(frame, skipTo);
+  return sp;
+}
+
+uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  EnvRecord* record = InnermostRecord(frame, sp);
+  if (record == nullptr) {
+    VM_FrameFault(frame, "Bytecode error - popenv at offset %d in %s has no with-block to end", frame->currentOffset,
+                  frame->name != nullptr ? frame->name : "<unknown>");
+    return sp;
+  }
+  const bool leave = ((word >> 16) & 0xFF) == 0xF0;
+  if (!leave && WithIterator_Next(&record->iterator, &frame->self)) {
+    VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
+    return sp;
+  }
+  WithIterator_Delete(&record->iterator, &frame->self, &frame->other);
+  g_Env.pop_back();
+  VM_PutUndefined(sp);
+  return sp + kVMSlot;
+}

@@ -1,0 +1,552 @@
+// The interpreter's execution model: the VM stack and its blocks, the frame of one activation,
+// call levels and their records, the two instruction loops, entry and exit.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/Console.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/GC.h"
+#include "runner/Code/ScratchArena.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Script/Script.h"
+
+VMFrame* g_VMCurrentFrame = nullptr;
+VMExceptionState g_VMException;
+VMStepRequest g_VMStepRequest;
+
+namespace {
+
+constexpr int32_t kBlockSize = 32768;
+constexpr int32_t kBlockGrowth = 16384;
+constexpr int32_t kLowWater = 1024;
+// Deep recursion in bytecode would grow the block without end: past this it is a stack overflow.
+constexpr int32_t kBlockLimit = 8 * 1024 * 1024;
+constexpr int32_t kPoolKeep = 8;
+constexpr int32_t kLocalsKeep = 64;
+constexpr int32_t kPollInterval = 20000;
+
+bool g_Trace = false;
+bool g_Listing = false;
+int32_t g_LocalsSlotCount = 0;
+const char* const* g_DebugStrings = nullptr;
+int32_t g_DebugStringCount = 0;
+int32_t g_PollCounter = 0;
+
+// Spare stack blocks of the standard size, and spare "Locals" objects.
+uint8_t* g_SpareBlocks[kPoolKeep];
+int32_t g_SpareBlockCount = 0;
+TBObjectBase* g_SpareLocals = nullptr;
+int32_t g_SpareLocalsCount = 0;
+
+uint8_t* TakeBlock() {
+  if (g_SpareBlockCount > 0) return g_SpareBlocks[--g_SpareBlockCount];
+  return static_cast<uint8_t*>(MemAlloc(kBlockSize));
+}
+
+void GiveBlock(uint8_t* block, bool standard) {
+  if (standard && g_SpareBlockCount < kPoolKeep) {
+    g_SpareBlocks[g_SpareBlockCount++] = block;
+    return;
+  }
+  MemFree(block);
+}
+
+int64_t DistanceFromEnd(const VMFrame* frame, const void* p) {
+  return frame->blockEnd - static_cast<const uint8_t*>(p);
+}
+
+// Releases the values of [sp, end).
+void ReleaseRange(uint8_t* sp, uint8_t* end) {
+  for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) VM_ReleaseSlot(s);
+}
+
+void SetTables(VMFrame* frame) {
+  VMBuffer_BuildTables(frame->buffer);
+  frame->handlers = frame->buffer->handlers;
+  frame->indexTable = frame->buffer->indexTable;
+  frame->code = frame->buffer->code;
+  // A trailing part word is never an instruction.
+  frame->codeSize = frame->buffer->size & ~3;
+}
+
+// Makes room below sp: a bigger block with every distance from its end kept.
+uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
+  const int64_t used = frame->blockEnd - sp;
+  int64_t size = frame->blockSize;
+  while (size - used < needed + kLowWater) size += kBlockGrowth;
+  if (size > kBlockLimit) {
+    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    return sp;
+  }
+  auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
+  if (block == nullptr) {
+    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    return sp;
+  }
+  uint8_t* end = block + size;
+  std::memcpy(end - used, sp, static_cast<size_t>(used));
+  const int64_t shift = end - frame->blockEnd;
+  ScriptArgumentState* args = Script_ArgumentState();
+  if (args->items != nullptr && reinterpret_cast<uint8_t*>(args->items) >= frame->block &&
+      reinterpret_cast<uint8_t*>(args->items) <= frame->blockEnd) {
+    args->items = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(args->items) + shift);
+  }
+  frame->stackBase += shift;
+  frame->arguments = args->items;
+  GiveBlock(frame->block, frame->blockFromPool);
+  frame->block = block;
+  frame->blockEnd = end;
+  frame->blockSize = static_cast<int32_t>(size);
+  frame->blockFromPool = false;
+  frame->limit = block + kLowWater;
+  return sp + shift;
+}
+
+const char* SourceOf(const CCode* unit) { return unit != nullptr && unit->text != nullptr ? unit->text : ""; }
+
+// The line of the running instruction, or -1.
+int32_t CurrentLine(const VMFrame* frame) {
+  LineTablePair pair;
+  if (!LineTable_Find(frame->lineTable, frame->currentOffset, &pair)) return -1;
+  return Code_GetSourceLine(&pair, frame->source, nullptr);
+}
+
+bool StepBreak(const VMFrame* frame) {
+  VMStepRequest& step = g_VMStepRequest;
+  if (step.mode == -1) return false;
+  bool doBreak = false;
+  const int32_t line = CurrentLine(frame);
+  int32_t depth = 0;
+  for (const VMFrame* f = frame; f != nullptr; f = f->parent) depth += f->depth + 1;
+  const bool moved = frame->source != nullptr && frame->source[0] != '\0' &&
+                     !(frame->source == step.source && line == step.line);
+  if (moved) {
+    if (step.mode == 0) doBreak = true;
+    if (step.mode == 1 && depth <= step.depth) doBreak = true;
+    if (step.mode == 2 && depth <= step.depth && frame->source != step.source) doBreak = true;
+  }
+  if (!doBreak) doBreak = step.pendingBreak;
+  if (doBreak) {
+    step.pendingBreak = false;
+    step.mode = -1;
+  }
+  return doBreak;
+}
+
+// Ends the loop's run of a level after pc reached the end of its code: a called level returns 0.
+bool EndOfCode(uint8_t** sp, VMFrame* frame) {
+  if (frame->depth <= 0 || frame->faulted) return false;
+  uint8_t* top = VM_PopFrame(*sp, frame);
+  top -= kVMSlot;
+  VM_PutReal(top, 0.0);
+  *sp = top;
+  return true;
+}
+
+// One loop for both forms: with the debugger, every word is looked at again (patched breakpoints
+// and step requests); without, the pre-decoded handler runs.
+template <bool kDebugger>
+uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
+  for (;;) {
+    while (frame->pc < frame->codeSize) {
+      const int32_t at = frame->pc;
+      frame->currentOffset = at;
+      uint32_t word;
+      std::memcpy(&word, frame->code + at, 4);
+      VMHandler handler = frame->handlers[frame->nextIndex++];
+      if constexpr (kDebugger) {
+        if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) g_PollCounter = 0;
+        if (StepBreak(frame)) {
+          word = 0xFF0F0000u;
+          handler = DoPopNull;
+        } else if ((word >> 24) == 0xFF) {
+          handler = DoPopNull;
+        }
+      }
+      frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
+      g_VMCurrentFrame = frame;
+      sp = handler(word, sp, frame->code + at + 4, frame);
+      g_VMCurrentFrame = frame;
+      if (g_VMException.pending) {
+        if (g_VMException.catchingFrame != frame) return sp;
+        // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
+        uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
+        if (resume > sp) ReleaseRange(sp, resume);
+        sp = resume - kVMSlot;
+        if (g_VMException.thrown != nullptr) {
+          std::memcpy(sp, g_VMException.thrown, sizeof(RValue));
+          RValue_InitUnset(g_VMException.thrown);
+          g_VMException.thrown = nullptr;
+        } else {
+          VM_PutUndefined(sp);
+        }
+        g_VMException.pending = false;
+        g_VMException.catchingFrame = nullptr;
+      }
+      if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
+    }
+    if (!EndOfCode(&sp, frame)) return sp;
+  }
+}
+
+}  // namespace
+
+// ---- shared helpers --------------------------------------------------------------------------
+
+uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t bytes) {
+  if (sp - frame->block >= static_cast<int64_t>(bytes) + kLowWater) return sp;
+  return GrowStack(sp, frame, bytes);
+}
+
+void VM_FrameFault(VMFrame* frame, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  VM_FrameError("%s", text);
+  // Whether the error ended the process, the game or nothing (suppressed, or a test's sink), this
+  // frame runs no further.
+  VM_StopFrame(frame);
+}
+
+void VM_StopFrame(VMFrame* frame) {
+  // The open call levels stay: the activation unwinds them when its loop has ended.
+  frame->pc = frame->codeSize;
+  frame->faulted = true;
+}
+
+bool VM_Underflow(VMFrame* frame, const uint8_t* sp, uint32_t bytes) {
+  if (sp + bytes <= frame->stackBase) return false;
+  VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset,
+                frame->name != nullptr ? frame->name : "<unknown>");
+  return true;
+}
+
+const char* VM_UnitName(const CCode* unit) {
+  return unit != nullptr && unit->name != nullptr ? unit->name : "<unknown>";
+}
+
+const char* VM_DebugString(int32_t index) {
+  if (index < 0 || index >= g_DebugStringCount || g_DebugStrings == nullptr) return nullptr;
+  return g_DebugStrings[index];
+}
+
+TBObjectBase* VM_CreateLocalsObject(int32_t slotCount) {
+  if (slotCount < 0) slotCount = 0;
+  TBObjectBase* object = g_SpareLocals;
+  if (object != nullptr && object->slotCapacity >= slotCount) {
+    g_SpareLocals = object->poolLink;
+    object->poolLink = nullptr;
+    --g_SpareLocalsCount;
+  } else {
+    object = new TBObjectBase(0, VALUE_UNSET);
+    object->slots = static_cast<RValue*>(MemAllocClear(static_cast<size_t>(slotCount > 0 ? slotCount : 1) * sizeof(RValue)));
+    object->slotCapacity = slotCount;
+    object->className = "Locals";
+  }
+  object->slotCount = slotCount;
+  for (int32_t i = 0; i < slotCount; ++i) RValue_InitUnset(&object->slots[i]);
+  return object;
+}
+
+void VM_FreeLocalsObject(TBObjectBase* locals) {
+  if (locals == nullptr) return;
+  for (int32_t i = 0; i < locals->slotCount; ++i) {
+    RValue_Free(&locals->slots[i]);
+    RValue_InitUnset(&locals->slots[i]);
+  }
+  if (locals->memberHash == nullptr && locals->slots != nullptr && g_SpareLocalsCount < kLocalsKeep) {
+    locals->poolLink = g_SpareLocals;
+    g_SpareLocals = locals;
+    ++g_SpareLocalsCount;
+    return;
+  }
+  delete locals;
+}
+
+// ---- call levels -----------------------------------------------------------------------------
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
+  --frame->depth;
+  VMCallRecord record;
+  std::memcpy(&record, frame->stackBase, sizeof record);
+  uint8_t* recordAt = frame->stackBase;
+  if (record.buffer == nullptr) return recordAt + sizeof(VMCallRecord);
+  if (g_ProfilerActive) Code_Seams().profilerLeave();
+  // What the level left on its stack, and its with-records, go with it.
+  ReleaseRange(sp, recordAt);
+  VM_FreeEnvRecords(static_cast<int32_t>(record.envCount));
+  ScriptArgumentState* args = Script_ArgumentState();
+  const int32_t endingCount = args->count;
+  RValue* endingArgs = args->items;
+
+  frame->self = record.self;
+  frame->other = record.other;
+  frame->pc = record.pc;
+  frame->buffer = record.buffer;
+  frame->lineTable = record.lineTable;
+  frame->source = record.source;
+  frame->name = record.name;
+  frame->unit = record.unit;
+  frame->stackBase = record.baseDistance < 0 ? nullptr : frame->blockEnd - record.baseDistance;
+  if (frame->localsBorrowed == 0) VM_FreeLocalsObject(frame->locals);
+  frame->locals = record.locals;
+  frame->localsBorrowed = record.localsBorrowed;
+  SetTables(frame);
+  frame->nextIndex = frame->indexTable[frame->pc >> 2];
+  if (record.tryList != nullptr) delete record.tryList;
+
+  for (int32_t i = 0; i < endingCount; ++i) {
+    RValue_Free(&endingArgs[i]);
+    endingArgs[i].v64 = 0;
+    endingArgs[i].flags = 0;
+    endingArgs[i].kind = VALUE_UNDEFINED;
+  }
+  args->items = reinterpret_cast<RValue*>(frame->blockEnd - record.argDistance);
+  args->count = record.argCount;
+  frame->arguments = args->items;
+  frame->argumentCount = args->count;
+  return recordAt + sizeof(VMCallRecord) + kVMSlot * static_cast<size_t>(endingCount);
+}
+
+uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  if (unit == nullptr || !unit->HasBytecode()) {
+    // No code to run: the arguments are consumed and the call gives 0.
+    uint8_t* top = sp + kVMSlot * static_cast<size_t>(argc);
+    ReleaseRange(sp, top);
+    top -= kVMSlot;
+    VM_PutReal(top, 0.0);
+    return top;
+  }
+  if (g_Trace) DebugConsole->Output("script call = %s\n", scriptName != nullptr ? scriptName : VM_UnitName(unit));
+  if (sp - frame->block < static_cast<int64_t>(sizeof(VMCallRecord)) + kLowWater) {
+    sp = GrowStack(sp, frame, static_cast<int32_t>(sizeof(VMCallRecord)));
+    if (frame->faulted) return sp;
+  }
+  if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
+  VMBuffer_BuildTables(unit->bytecode);
+  const int32_t entry = unit->entryOffset;
+  if (!VMBuffer_IsInstructionStart(unit->bytecode, entry)) {
+    VM_FrameFault(frame, "Bytecode error - entry offset %d is not an instruction of %s", entry, VM_UnitName(unit));
+    return sp;
+  }
+
+  ScriptArgumentState* args = Script_ArgumentState();
+  VMCallRecord record;
+  record.pc = frame->pc;
+  record.reserved = 0;
+  record.argCount = args->count;
+  record.localsBorrowed = frame->localsBorrowed;
+  record.baseDistance = frame->stackBase != nullptr ? DistanceFromEnd(frame, frame->stackBase) : -1;
+  record.self = frame->self;
+  record.other = frame->other;
+  record.buffer = frame->buffer;
+  record.lineTable = frame->lineTable;
+  record.source = frame->source;
+  record.name = frame->name;
+  record.tryList = nullptr;
+  record.locals = frame->locals;
+  record.unit = frame->unit;
+  record.argDistance = DistanceFromEnd(frame, args->items);
+  record.envCount = VM_EnvRecordCount();
+  uint8_t* recordAt = sp - sizeof(VMCallRecord);
+  std::memcpy(recordAt, &record, sizeof record);
+
+  args->items = reinterpret_cast<RValue*>(sp);
+  args->count = argc;
+  frame->arguments = args->items;
+  frame->argumentCount = argc;
+  frame->unit = unit;
+  frame->buffer = unit->bytecode;
+  frame->lineTable = unit->lineTable;
+  frame->source = SourceOf(unit);
+  frame->name = VM_UnitName(unit);
+  frame->stackBase = recordAt;
+  SetTables(frame);
+  frame->pc = entry;
+  frame->nextIndex = frame->indexTable[entry >> 2];
+
+  if ((unit->flags & 4) != 0) {
+    frame->locals = nullptr;
+    frame->localsBorrowed = 1;
+  } else {
+    frame->locals = VM_CreateLocalsObject(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
+    frame->localsBorrowed = 0;
+  }
+  ++frame->depth;
+  if (g_ProfilerActive) Code_Seams().profilerEnter(1, unit->index);
+  return recordAt;
+}
+
+// ---- activations -----------------------------------------------------------------------------
+
+void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* result, TBObjectBase* locals,
+                     int32_t argc, RValue* args, TBObjectBase* slot0) {
+  if (unit == nullptr || !unit->HasBytecode()) return;
+  if (argc < 0 || args == nullptr) argc = 0;
+  if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
+  if (g_Trace) DebugConsole->Output("script = %s\n", VM_UnitName(unit));
+  if (g_Listing) VM_Disassemble(VM_UnitName(unit), unit->bytecode, DebugConsole);
+
+  VMFrame frame;
+  frame.unit = unit;
+  const int64_t needed = int64_t{kVMSlot} * (argc + 1) + static_cast<int64_t>(sizeof(VMCallRecord)) + kLowWater;
+  int64_t size = kBlockSize;
+  while (size < needed + kLowWater) size += kBlockGrowth;
+  if (size > kBlockLimit) {
+    VM_FrameFault(&frame, "Stack overflow detected - %s", VM_UnitName(unit));
+    return;
+  }
+  frame.blockFromPool = size == kBlockSize;
+  frame.block = frame.blockFromPool ? TakeBlock() : static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
+  if (frame.block == nullptr) return;
+  frame.blockSize = static_cast<int32_t>(size);
+  frame.blockEnd = frame.block + size;
+  frame.limit = frame.block + kLowWater;
+
+  auto* placed = reinterpret_cast<RValue*>(frame.blockEnd - kVMSlot - kVMSlot * static_cast<size_t>(argc));
+  // The callee may store into its arguments, so it holds references of its own.
+  for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&placed[i], &args[i]);
+  ScriptArgumentState* argState = Script_ArgumentState();
+  const ScriptArgumentState savedArgs = *argState;
+  argState->items = placed;
+  argState->count = argc;
+  frame.arguments = placed;
+  frame.argumentCount = argc;
+
+  VMCallRecord first;
+  std::memset(&first, 0, sizeof first);
+  first.baseDistance = -1;
+  uint8_t* recordAt = reinterpret_cast<uint8_t*>(placed) - sizeof(VMCallRecord);
+  std::memcpy(recordAt, &first, sizeof first);
+  frame.stackBase = recordAt;
+
+  frame.self = self;
+  frame.other = other;
+  frame.buffer = unit->bytecode;
+  frame.lineTable = unit->lineTable;
+  frame.source = SourceOf(unit);
+  frame.name = VM_UnitName(unit);
+  frame.depth = 0;
+  frame.envFloor = VM_EnvRecordCount();
+
+  frame.parent = g_VMCurrentFrame;
+  if (frame.parent != nullptr) frame.parent->child = &frame;
+  g_VMCurrentFrame = &frame;
+
+  SetTables(&frame);
+  if (locals != nullptr) {
+    frame.locals = locals;
+    frame.localsBorrowed = 1;
+  } else {
+    frame.locals = VM_CreateLocalsObject(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
+    frame.localsBorrowed = 0;
+  }
+  if (GC_IsEnabled() && frame.locals != nullptr && frame.locals->slotCount > 0) {
+    GC_PushWriteTarget(frame.locals);
+    RValue_SetObject(&frame.locals->slots[0], slot0);
+    frame.locals->slots[0].flags = 5;
+    GC_PopWriteTarget();
+  }
+
+  uint8_t* sp = frame.stackBase;
+  const int32_t entry = unit->entryOffset;
+  if (!VMBuffer_IsInstructionStart(frame.buffer, entry)) {
+    VM_FrameFault(&frame, "Bytecode error - entry offset %d is not an instruction of %s", entry, VM_UnitName(unit));
+  } else {
+    frame.pc = entry;
+    frame.nextIndex = frame.indexTable[entry >> 2];
+    sp = Code_Seams().debuggerConnected() ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
+  }
+
+  // Levels left open (a fault, or an exception for an outer frame) end here without running on.
+  while (frame.depth > 0 && frame.stackBase != nullptr) sp = VM_PopFrame(sp, &frame);
+  if (sp < frame.stackBase) ReleaseRange(sp, frame.stackBase);
+  // The block may have moved: the arguments keep their distance from its end.
+  ReleaseRange(frame.blockEnd - kVMSlot - kVMSlot * static_cast<size_t>(argc), frame.blockEnd - kVMSlot);
+  VM_FreeEnvRecords(frame.envFloor);
+  if (result != nullptr && frame.hasResult) {
+    RValue_Free(result);
+    std::memcpy(static_cast<void*>(result), &frame.result, sizeof(RValue));
+  } else {
+    RValue_Free(&frame.result);
+  }
+
+  if (frame.parent != nullptr) frame.parent->child = nullptr;
+  g_VMCurrentFrame = frame.parent;
+  *argState = savedArgs;
+  ScratchArena_Reset();
+  GiveBlock(frame.block, frame.blockFromPool);
+  if (frame.localsBorrowed == 0) VM_FreeLocalsObject(frame.locals);
+}
+
+void VM_ExecCode(CCode* unit, CInstance* self, CInstance* other, RValue* result) {
+  VM_ExecCodeWith(unit, self, other, result, nullptr, 0, nullptr, nullptr);
+}
+
+bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* result, bool /*selfGiven*/) {
+  const bool pendingBefore = g_ErrorState.pending;
+  g_ErrorState.pending = false;
+  ScriptArgumentState* args = Script_ArgumentState();
+  VM_ExecCodeWith(unit, self, other, result, nullptr, args->count, args->items, nullptr);
+  const bool failed = g_ErrorState.pending;
+  g_ErrorState.pending = pendingBefore || failed;
+  return !failed;
+}
+
+// ---- what the rest of the runtime asks -----------------------------------------------------
+
+bool VM_GetRunningFrame(ErrorFrameInfo* out) {
+  const VMFrame* frame = g_VMCurrentFrame;
+  if (frame == nullptr) return false;
+  out->codeName = frame->name;
+  out->scriptName = frame->name;
+  LineTablePair pair;
+  out->hasLineTable = LineTable_Find(frame->lineTable, frame->currentOffset, &pair);
+  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, frame->source, nullptr) : -1;
+  out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, frame->source) : nullptr;
+  return true;
+}
+
+const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+
+bool VM_RunningFrameSelfObject(int32_t* objectIndex) {
+  if (g_VMCurrentFrame == nullptr || g_VMCurrentFrame->self == nullptr) return false;
+  *objectIndex = Code_Seams().instanceObjectIndex(g_VMCurrentFrame->self);
+  return true;
+}
+
+const char* VM_CurrentCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+
+void VM_Init() {
+  VM_ClearAllBreakpoints();
+  g_PollCounter = 0;
+}
+
+void VM_Free() {
+  while (g_SpareBlockCount > 0) MemFree(g_SpareBlocks[--g_SpareBlockCount]);
+  while (g_SpareLocals != nullptr) {
+    TBObjectBase* next = g_SpareLocals->poolLink;
+    g_SpareLocals->poolLink = nullptr;
+    delete g_SpareLocals;
+    g_SpareLocals = next;
+  }
+  g_SpareLocalsCount = 0;
+  VM_FreeEnvRecords(0);
+}
+
+void VM_SetTrace(bool on) { g_Trace = on; }
+void VM_SetListing(bool on) { g_Listing = on; }
+void VM_SetLocalsSlotCount(int32_t count) { g_LocalsSlotCount = count > 0 ? count : 0; }
+void VM_SetDebugStrings(const char* const* strings, int32_t count) {
+  g_DebugStrings = strings;
+  g_DebugStringCount = strings != nullptr && count > 0 ? count : 0;
+}

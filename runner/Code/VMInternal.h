@@ -1,0 +1,290 @@
+#pragma once
+// The interpreter's own records: the code buffer with its pre-decoded tables, the execution frame,
+// the call record on the VM stack, and what the handler files share. Only the interpreter's files
+// and its tests include this.
+#include <cstdint>
+#include <cstring>
+
+#include "runner/Code/RValue.h"
+
+struct CountedString;
+
+class CCode;
+struct CInstance;
+struct TBObjectBase;
+struct VMFrame;
+
+// Every handler: (instruction word, stack pointer, operand words, frame) -> new stack pointer.
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// Type codes of the instruction word's type fields.
+enum VMType : uint32_t {
+  kVM_Double = 0,
+  kVM_Float = 1,
+  kVM_Int32 = 2,
+  kVM_Int64 = 3,
+  kVM_Bool = 4,
+  kVM_Value = 5,
+  kVM_String = 6,
+  kVM_DebugString = 7,
+  kVM_Delete = 8,
+  kVM_Undefined = 9,
+  kVM_Immediate = 15,
+};
+
+// Every stack slot is a full 16-byte value, whatever type the instruction names: a raw double is a
+// number value, an int32 an int32 value, a string its string value. The typed fields still decide
+// how an instruction reads its operands, but no slot ever holds bytes that are not a value, so a
+// malformed program can never make a handler take a number for a pointer.
+constexpr uint32_t kVMSlot = 16;
+inline uint32_t VM_SlotWidth(uint32_t type) {
+  static constexpr uint8_t kWidth[16] = {16, 16, 16, 16, 16, 16, 16, 16, 0, 0, 0, 0, 0, 0, 0, 16};
+  return kWidth[type & 0xF];
+}
+// Operand bytes after the instruction word (the code's own layout).
+inline uint32_t VM_OperandSize(uint32_t word) {
+  static constexpr uint8_t kSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  return (word & 0x40000000u) != 0 ? kSize[(word >> 16) & 0xF] : 0;
+}
+
+inline uint32_t VM_Type1(uint32_t word) { return (word >> 16) & 0xF; }
+inline uint32_t VM_Type2(uint32_t word) { return (word >> 20) & 0xF; }
+inline int32_t VM_Immediate(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
+inline int32_t VM_BranchOffset(uint32_t word) { return static_cast<int32_t>(word << 9) >> 9; }
+
+struct VMBuffer {
+  VMBuffer() = default;
+  virtual ~VMBuffer();
+  VMBuffer(const VMBuffer&) = delete;
+  VMBuffer& operator=(const VMBuffer&) = delete;
+
+  int32_t size = 0;
+  int32_t loaderWords[2] = {0, 0};
+  const uint8_t* code = nullptr;
+  VMHandler* handlers = nullptr;  // one per instruction, then a null entry
+  int32_t* indexTable = nullptr;  // (size / 4) + 1 entries
+  int32_t instructionCount = 0;
+  bool ownsCode = false;  // code bytes are a tracked copy
+};
+
+// Builds both tables once. Instructions the code cannot run (an unknown opcode byte, operands
+// running past the end, a branch outside the code or into an operand) get a handler that reports
+// them when they are reached.
+void VMBuffer_BuildTables(VMBuffer* buffer);
+// True when `offset` starts an instruction of the buffer (or is its end).
+bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
+// The handler for the word at `at`, checked as the table build checks it (for words the table
+// did not see: the instruction under a breakpoint).
+VMHandler VM_CheckedHandler(const VMBuffer* buffer, int32_t at, uint32_t word);
+// The mnemonic-chosen handler of word (what the table would hold), for the decoding loop.
+VMHandler VM_HandlerForWord(uint32_t word, const uint8_t* operand);
+
+// A try record of the object model's try hook.
+struct VMTryRecord {
+  VMTryRecord* previous;
+  int32_t catchOffset;
+  int32_t finallyOffset;
+};
+
+// The record below a call level's arguments; positions inside the block are distances from its end.
+struct VMCallRecord {
+  int32_t pc;
+  int32_t reserved;
+  int32_t argCount;
+  int32_t localsBorrowed;
+  int64_t baseDistance;  // -1: none
+  CInstance* self;
+  CInstance* other;
+  VMBuffer* buffer;  // null: the activation's first level
+  VMBuffer* lineTable;
+  const char* source;
+  const char* name;
+  VMTryRecord* tryList;
+  TBObjectBase* locals;
+  CCode* unit;
+  int64_t argDistance;
+  int64_t envCount;  // with-records open when the level started
+};
+static_assert(sizeof(VMCallRecord) % 16 == 0, "call records keep the stack aligned");
+
+struct VMFrame {
+  VMFrame* child = nullptr;
+  VMFrame* parent = nullptr;
+  uint8_t* block = nullptr;
+  int32_t localsBorrowed = 1;
+  TBObjectBase* locals = nullptr;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  RValue* arguments = nullptr;
+  int32_t argumentCount = 0;
+  const uint8_t* code = nullptr;
+  uint8_t* stackBase = nullptr;
+  VMBuffer* buffer = nullptr;
+  const char* name = nullptr;
+  VMBuffer* lineTable = nullptr;
+  const char* source = nullptr;
+  int32_t blockSize = 0;
+  int32_t pc = 0;
+  int32_t nextIndex = 0;
+  int32_t depth = 0;
+  int32_t codeSize = 0;
+  int32_t currentOffset = 0;
+  VMHandler* handlers = nullptr;
+  int32_t* indexTable = nullptr;
+  // Ours: the running unit, the block's end and the low-water mark that makes the loop grow it.
+  CCode* unit = nullptr;
+  uint8_t* blockEnd = nullptr;
+  uint8_t* limit = nullptr;
+  bool blockFromPool = false;
+  int32_t envFloor = 0;  // with-records open when the activation started
+  bool faulted = false;  // a fault stopped the frame
+  bool hasResult = false;  // ret or exit at depth 0 left the result here
+  RValue result{};
+};
+
+extern VMFrame* g_VMCurrentFrame;
+
+// ---- what the handler files share ------------------------------------------------------------
+// Makes sure `bytes` more can be pushed below sp (the block may move: use the returned pointer).
+uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t bytes);
+// Reports through VM_FrameError and stops the frame (the loop ends).
+void VM_FrameFault(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Stops the frame without a report (the report was made elsewhere).
+void VM_StopFrame(VMFrame* frame);
+// True (after reporting) when fewer than `bytes` lie between sp and the level's stack base.
+bool VM_Underflow(VMFrame* frame, const uint8_t* sp, uint32_t bytes);
+// Jumps to code offset `target` (checked when the tables were built).
+inline void VM_Jump(VMFrame* frame, int32_t target) {
+  frame->pc = target;
+  frame->nextIndex = frame->indexTable[target >> 2];
+}
+// Ends the running call level (see VM_PopFrame in VM.h).
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
+uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);
+TBObjectBase* VM_CreateLocalsObject(int32_t slotCount);
+void VM_FreeLocalsObject(TBObjectBase* locals);
+// The name of a code unit for messages.
+const char* VM_UnitName(const CCode* unit);
+// The game's string table entry, or null.
+const char* VM_GameString(int32_t index);
+// The second string table (debugger code): entries may be null.
+const char* VM_DebugString(int32_t index);
+// With-records live beside the VM stack; the stack holds a marker value (kind iterator, the
+// record's id) where the record is. Frees the records above `count`, restoring nothing.
+void VM_FreeEnvRecords(int32_t count);
+int32_t VM_EnvRecordCount();
+
+// Handlers of the operator file.
+uint8_t* DoConv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoMul(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoDiv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoRem(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoMod(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoSub(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoAnd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoOr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoXor(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoNeg(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoNot(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoShl(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoShr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoDup(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPopNull(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoBranch(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoBranchTrue(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoBranchFalse(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* VM_ConvIntToValueFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+// Handlers of the variable, call and environment file.
+uint8_t* DoPush(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushLocal(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushGlobal(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushBuiltin(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushImmediate(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPop(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoCall(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoRet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* VM_PopLocalFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* VM_CallBuiltinFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* VM_CallScriptFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+// The break opcode's debugger break (immediate 0).
+uint8_t* VM_DebugBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame, bool reexecute);
+
+// Slot access.
+inline RValue* VM_ValueAt(uint8_t* slot) { return reinterpret_cast<RValue*>(slot); }
+inline void VM_PutReal(uint8_t* slot, double d) {
+  RValue* v = VM_ValueAt(slot);
+  v->val = d;
+  v->flags = 0;
+  v->kind = VALUE_REAL;
+}
+inline void VM_PutInt32(uint8_t* slot, int32_t i) {
+  RValue* v = VM_ValueAt(slot);
+  v->v64 = 0;
+  v->v32 = i;
+  v->flags = 0;
+  v->kind = VALUE_INT32;
+}
+inline void VM_PutInt64(uint8_t* slot, int64_t i) {
+  RValue* v = VM_ValueAt(slot);
+  v->v64 = i;
+  v->flags = 0;
+  v->kind = VALUE_INT64;
+}
+inline void VM_PutBool(uint8_t* slot, bool b) {
+  RValue* v = VM_ValueAt(slot);
+  v->val = b ? 1.0 : 0.0;
+  v->flags = 0;
+  v->kind = VALUE_BOOL;
+}
+inline void VM_PutUndefined(uint8_t* slot) {
+  RValue* v = VM_ValueAt(slot);
+  v->v64 = 0;
+  v->flags = 0;
+  v->kind = VALUE_UNDEFINED;
+}
+// Takes over the record's reference (null gives a string without text).
+inline void VM_PutString(uint8_t* slot, CountedString* record) {
+  RValue* v = VM_ValueAt(slot);
+  v->pString = record;
+  v->flags = 0;
+  v->kind = VALUE_STRING;
+}
+// Raw reads by the instruction's type: the payload as that type says.
+inline double VM_RawReal(const uint8_t* slot) {
+  const RValue* v = reinterpret_cast<const RValue*>(slot);
+  switch (RValue_Kind(v)) {
+    case VALUE_INT32: return v->v32;
+    case VALUE_INT64: return static_cast<double>(v->v64);
+    default: return v->val;
+  }
+}
+inline int32_t VM_RawInt32(const uint8_t* slot) {
+  const RValue* v = reinterpret_cast<const RValue*>(slot);
+  return RValue_Kind(v) == VALUE_INT32 ? v->v32 : static_cast<int32_t>(v->v64);
+}
+inline int64_t VM_RawInt64(const uint8_t* slot) {
+  const RValue* v = reinterpret_cast<const RValue*>(slot);
+  return RValue_Kind(v) == VALUE_INT32 ? v->v32 : v->v64;
+}
+inline bool VM_RawBool(const uint8_t* slot) {
+  const RValue* v = reinterpret_cast<const RValue*>(slot);
+  return RValue_Kind(v) == VALUE_INT32 ? v->v32 != 0 : v->val != 0.0;
+}
+// The string record of a raw string slot, or null when the slot holds no string.
+inline CountedString* VM_RawString(const uint8_t* slot) {
+  const RValue* v = reinterpret_cast<const RValue*>(slot);
+  return RValue_Kind(v) == VALUE_STRING ? v->pString : nullptr;
+}
+// Releases a slot's value and leaves it undefined.
+inline void VM_ReleaseSlot(uint8_t* slot) {
+  RValue* v = VM_ValueAt(slot);
+  RValue_Free(v);
+  v->v64 = 0;
+  v->flags = 0;
+  v->kind = VALUE_UNDEFINED;
+}

@@ -1,0 +1,226 @@
+// A game whose events are bytecode runs through the real executable with the same transcript as
+// the compiled-function version of the same game (the fixture's obj_vm).
+#include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/Bytecode.h"
+#include "tools/datafile/CodeChunks.h"
+#include "tools/datafile/DataFile.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/HeaderChunk.h"
+#include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/ScriptChunks.h"
+
+namespace {
+
+// Strings 0 "Create", 1 "Step fib", 2 "count": interned first, so these are their indices.
+const char* const kCreate = R"(
+    push.d 0
+    pop.v.d -1:count
+    push.s 0
+    conv.s.v
+    call.i fixture_say 1
+    popz.v)";
+
+const char* const kStep = R"(
+    call.i fixture_step 0
+    pop.v.v -7:100000
+    push.d 10
+    conv.d.v
+    call.i scr_fib 1
+    push.s 1
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
+    push.i 0
+    pushenv end
+  body:
+    push.v -1:count
+    push.e 1
+    add.e.v
+    pop.v.v -1:count
+  end:
+    popenv body
+    push.v -1:count
+    push.s 2
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
+    push.v -7:100000
+    push.d 6
+    set.ge.d.v
+    bf out
+    push.d 7
+    conv.d.v
+    call.i fixture_end 1
+    popz.v
+  out:)";
+
+const char* const kFib = R"(
+    push.v -13:0
+    push.d 2
+    set.lt.d.v
+    bf recurse
+    push.v -13:0
+    ret.v
+  recurse:
+    push.v -13:0
+    push.d 1
+    sub.d.v
+    call.i scr_fib 1
+    push.v -13:0
+    push.d 2
+    sub.d.v
+    call.i scr_fib 1
+    add.v.v
+    ret.v)";
+
+enum Code { kCodeCreate, kCodeStep, kCodeFib, kCodeCount };
+const char* const kCodeNames[kCodeCount] = {"xyl_Object_obj_vm_Create_0", "xyl_Object_obj_vm_Step_0",
+                                            "xyl_Script_scr_fib"};
+
+// The game: one room with two obj_vm. With `bytecode` the units carry the programs above and
+// their variable and function names; otherwise they are placeholders the fixture binds by name.
+std::vector<uint8_t> Game(bool bytecode) {
+  datafile::DataFileWriter w;
+  w.Strings().Intern("Create");
+  w.Strings().Intern("Step fib");
+  w.Strings().Intern("count");
+  datafile::HeaderDef h;
+  h.gameName = "BytecodeE2E";
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  datafile::AddScriptChunk(w, {datafile::ScriptDef{"scr_fib", kCodeFib, std::nullopt}});
+  if (bytecode) {
+    std::vector<datafile::CodeDef> units;
+    std::map<std::string, std::vector<datafile::CodeRef>> calls;
+    std::vector<datafile::CodeRef> countUses;
+    const char* const programs[kCodeCount] = {kCreate, kStep, kFib};
+    for (uint32_t i = 0; i < kCodeCount; ++i) {
+      datafile::AssembledCode code = datafile::AssembleBytecode(programs[i]);
+      EXPECT_TRUE(code.ok()) << code.error;
+      for (const auto& use : code.calls) calls[use.name].push_back({i, use.offset});
+      for (const auto& use : code.variables) countUses.push_back({i, use.offset});
+      datafile::CodeDef unit;
+      unit.name = kCodeNames[i];
+      unit.bytecode = code.bytes;
+      unit.localCount = 1;
+      unit.argumentCount = i == kCodeFib ? 1 : 0;
+      units.push_back(unit);
+    }
+    datafile::AddCodeChunk(w, units);
+    datafile::VariablesDef vars;
+    vars.instanceCount = 4;
+    vars.maxLocals = 1;
+    vars.variables = {{"count", -1, 0, countUses}};
+    datafile::AddVariableChunk(w, vars);
+    datafile::FunctionsDef functions;
+    for (auto& [name, uses] : calls) functions.functions.push_back({name, uses});
+    datafile::AddFunctionChunk(w, functions);
+  } else {
+    datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
+  }
+  datafile::ObjectDef vm;
+  vm.name = "obj_vm";
+  vm.events = {{0, 0, {kCodeCreate}}, {3, 0, {kCodeStep}}};
+  datafile::AddObjectChunk(w, {vm});
+  datafile::RoomDef room;
+  room.name = "rm_vm";
+  room.speed = 60;
+  for (int32_t id : {100001, 100002}) {
+    datafile::InstanceDef placed;
+    placed.object = 0;
+    placed.id = id;
+    room.instances.push_back(placed);
+  }
+  datafile::AddRoomChunk(w, {room});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  EXPECT_TRUE(file.ok()) << file.error;
+  return file.bytes;
+}
+
+struct Transcript {
+  int exitCode;
+  std::vector<std::string> lines;  // the fixture's lines
+  std::string all;
+};
+
+Transcript RunGame(bool bytecode) {
+  e2e::ScratchDir dir(bytecode ? "vm_bytecode" : "vm_compiled");
+  std::string error;
+  EXPECT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), Game(bytecode), &error)) << error;
+  const std::string env = bytecode ? "env KW_FIXTURE_BYTECODE=1 " : "";
+  const e2e::RunResult run =
+      e2e::RunIn(dir.path(), env + "'" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
+  Transcript t{run.exitCode, {}, run.output + e2e::ReadText(dir.path() / "debug.log")};
+  std::istringstream in(e2e::ReadText(dir.path() / "debug.log"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("fixture: ", 0) == 0) t.lines.push_back(line);
+  }
+  return t;
+}
+
+TEST(BytecodeE2ETest, BytecodeEventsGiveTheCompiledGamesTranscript) {
+  const Transcript compiled = RunGame(false);
+  const Transcript bytecode = RunGame(true);
+  EXPECT_EQ(compiled.exitCode, 7) << compiled.all;
+  EXPECT_EQ(bytecode.exitCode, 7) << bytecode.all;
+  // Two Creates, then three steps of two instances, each printing fib(10) and its count.
+  ASSERT_EQ(compiled.lines.size(), 14u) << compiled.all;
+  EXPECT_EQ(compiled.lines[0], "fixture: Create room=rm_vm id=100001 step=0");
+  EXPECT_EQ(compiled.lines[2], "fixture: Step fib 55 room=rm_vm id=100001 step=1");
+  EXPECT_EQ(compiled.lines[3], "fixture: count 1 room=rm_vm id=100001 step=1");
+  EXPECT_EQ(compiled.lines[13], "fixture: count 6 room=rm_vm id=100002 step=6");
+  EXPECT_EQ(bytecode.lines, compiled.lines) << bytecode.all;
+  EXPECT_EQ(bytecode.all.find("ERROR"), std::string::npos) << bytecode.all;
+}
+
+TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {
+  // The Step divides by zero: the report names the error and the run ends with the frame's code.
+  e2e::ScratchDir dir("vm_fault");
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h;
+  h.gameName = "BytecodeFault";
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.i 1\npush.i 0\ndiv.i.i\npopz.i");
+  ASSERT_TRUE(code.ok()) << code.error;
+  datafile::CodeDef unit;
+  unit.name = "xyl_Object_obj_vm_Step_0";
+  unit.bytecode = code.bytes;
+  datafile::AddCodeChunk(w, {unit});
+  datafile::ObjectDef vm;
+  vm.name = "obj_vm";
+  vm.events = {{3, 0, {0}}};
+  datafile::AddObjectChunk(w, {vm});
+  datafile::RoomDef room;
+  room.name = "rm_vm";
+  datafile::InstanceDef placed;
+  placed.object = 0;
+  placed.id = 100001;
+  room.instances = {placed};
+  datafile::AddRoomChunk(w, {room});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  ASSERT_TRUE(file.ok()) << file.error;
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), file.bytes, &error)) << error;
+  const e2e::RunResult run = e2e::RunIn(
+      dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
+  EXPECT_NE(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("DoDiv :: Divide by zero"), std::string::npos) << run.output;
+}
+
+}  // namespace

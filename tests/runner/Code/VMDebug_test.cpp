@@ -1,0 +1,284 @@
+// The pre-decoded tables, breakpoints, line tables, source lines and the listing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runner/Code/VMInternal.h"
+#include "tests/runner/Code/VMTestSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using vmtest::Program;
+
+std::vector<uint8_t> Bytes(const char* text) {
+  datafile::AssembledCode code = datafile::AssembleBytecode(text);
+  EXPECT_TRUE(code.ok()) << code.error;
+  return code.bytes;
+}
+
+struct TablesCase {
+  const char* name;
+  const char* program;
+  VMHandler handler;
+};
+
+const TablesCase kTablesCases[] = {
+    {"pop.v.v to a local", "pop.v.v -7:100000", VM_PopLocalFast},
+    {"pop.v.v to self", "pop.v.v -1:100000", DoPop},
+    {"popv to a local has no operand", "popv.v.v -7", DoPop},
+    {"conv.i.v", "conv.i.v", VM_ConvIntToValueFast},
+    {"conv.i.v with mode bit 8", "conv.i.v mode=1", DoConv},
+    {"call.i 99999", "call.i 99999 0", VM_CallBuiltinFast},
+    {"call.i 100000", "call.i 100000 0", VM_CallScriptFast},
+    {"call.i 500000", "call.i 500000 0", VM_CallScriptFast},
+    {"call.i 499999", "call.i 499999 0", DoCall},
+    {"call.i 500001", "call.i 500001 0", DoCall},
+    {"add", "add.d.d", DoAdd},
+    {"break", "break -1", DoPopNull},
+    {"popz", "popz.v", DoPopNull},
+    {"pushint", "pushint 3", DoPushImmediate},
+};
+
+class VMTablesTest : public ::testing::TestWithParam<TablesCase> {};
+
+TEST_P(VMTablesTest, ChoosesTheHandler) {
+  std::vector<uint8_t> bytes = Bytes(GetParam().program);
+  VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
+  VMBuffer_BuildTables(buffer);
+  EXPECT_EQ(buffer->handlers[0], GetParam().handler) << GetParam().name;
+  EXPECT_EQ(buffer->handlers[1], nullptr);
+  VMBuffer_Free(buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VMTablesTest, ::testing::ValuesIn(kTablesCases));
+
+TEST(VMBufferTest, AnEmptyBufferHasOneNullHandlerAndOneIndex) {
+  VMBuffer* buffer = VMBuffer_Wrap(nullptr, 0);
+  VMBuffer_BuildTables(buffer);
+  EXPECT_EQ(buffer->instructionCount, 0);
+  EXPECT_EQ(buffer->handlers[0], nullptr);
+  EXPECT_EQ(buffer->indexTable[0], 0);
+  VMBuffer_Free(buffer);
+}
+
+TEST(VMBufferTest, OperandWordsHaveIndexZero) {
+  std::vector<uint8_t> bytes = Bytes("push.d 1\npush.i 2\nadd.i.d");
+  VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
+  VMBuffer_BuildTables(buffer);
+  const std::vector<int32_t> expected = {0, 0, 0, 1, 0, 2, 0};
+  EXPECT_EQ(std::vector<int32_t>(buffer->indexTable, buffer->indexTable + 7), expected);
+  EXPECT_TRUE(VMBuffer_IsInstructionStart(buffer, 12));
+  EXPECT_FALSE(VMBuffer_IsInstructionStart(buffer, 4));
+  EXPECT_TRUE(VMBuffer_IsInstructionStart(buffer, 24));
+  VMBuffer_Free(buffer);
+}
+
+// ---- breakpoints -----------------------------------------------------------------------------
+
+class VMBreakpointTest : public vmtest::VMTest {
+ protected:
+  void SetUp() override {
+    VMTest::SetUp();
+    VM_Init();
+  }
+  void TearDown() override {
+    VM_ClearAllBreakpoints();
+    VM_SetConditionEvaluator(nullptr);
+    VM_SetBreakHandler(nullptr);
+    VMTest::TearDown();
+  }
+  static uint32_t WordAt(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  }
+};
+
+TEST_F(VMBreakpointTest, TheTableKeepsOneEntryPerAddressAndAtMost256) {
+  std::vector<uint8_t> code(4 * 300, 0);
+  VM_SetBreakpoint(code.data(), nullptr, 0);
+  VM_SetBreakpoint(code.data(), nullptr, 0);
+  for (int i = 1; i < 300; ++i) VM_SetBreakpoint(code.data() + 4 * i, nullptr, 0);
+  int used = 0;
+  for (int i = 0; i < 300; ++i) used += VM_FindBreakpoint(code.data() + 4 * i) != nullptr ? 1 : 0;
+  EXPECT_EQ(used, 256);
+  EXPECT_EQ(VM_FindBreakpoint(code.data() + 4 * 256), nullptr);
+}
+
+TEST_F(VMBreakpointTest, PatchesArmAndDisarm) {
+  std::vector<uint8_t> code = Bytes("push.d 1\nret.d");
+  const uint32_t original = WordAt(code.data() + 12);
+  VM_SetBreakpoint(code.data() + 12, nullptr, 0);
+  VM_ApplyBreakpointPatches();
+  EXPECT_EQ(WordAt(code.data() + 12), kVMBreakWord);
+  VM_RemoveBreakpointPatches();
+  EXPECT_EQ(WordAt(code.data() + 12), original);
+  VM_SetBreakpointsSuspended(true);
+  VM_ApplyBreakpointPatches();
+  EXPECT_EQ(WordAt(code.data() + 12), original);
+  VM_SetBreakpointsSuspended(false);
+}
+
+TEST_F(VMBreakpointTest, ClearingAnArmedBreakpointPutsTheInstructionBack) {
+  std::vector<uint8_t> code = Bytes("push.d 1\nret.d");
+  const uint32_t original = WordAt(code.data() + 12);
+  VM_SetBreakpoint(code.data() + 12, nullptr, 0);
+  VM_ApplyBreakpointPatches();
+  VM_ClearBreakpoint(code.data() + 12);
+  EXPECT_EQ(WordAt(code.data() + 12), original);
+  VM_ApplyBreakpointPatches();
+  EXPECT_EQ(WordAt(code.data() + 12), original);
+}
+
+TEST_F(VMBreakpointTest, ABreakWithADebuggerPausesAndThenRunsTheReplacedInstruction) {
+  static int waits = 0;
+  waits = 0;
+  Code_Seams().debuggerConnected = [] { return true; };
+  VM_SetBreakHandler([] { ++waits; });
+  Program p("push.d 1\npush.d 2\nadd.d.d\nret.d");
+  VM_SetBreakpoint(p.bytes.data() + 24, nullptr, 0);
+  VM_ApplyBreakpointPatches();
+  RValue result = RunProgram(p);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(result.val, 3.0);
+  // Re-armed after the break.
+  EXPECT_EQ(WordAt(p.bytes.data() + 24), kVMBreakWord);
+}
+
+TEST_F(VMBreakpointTest, AFalseConditionRunsTheInstructionWithoutPausing) {
+  static int waits = 0;
+  waits = 0;
+  static const uint8_t kCondition[2] = {1, 2};
+  Code_Seams().debuggerConnected = [] { return true; };
+  VM_SetBreakHandler([] { ++waits; });
+  VM_SetConditionEvaluator([](const uint8_t*, int32_t length) { return length != 2; });
+  Program p("push.d 1\npush.d 2\nadd.d.d\nret.d");
+  VM_SetBreakpoint(p.bytes.data() + 24, kCondition, 2);
+  VM_ApplyBreakpointPatches();
+  RValue result = RunProgram(p);
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(result.val, 3.0);
+}
+
+TEST_F(VMBreakpointTest, AStepIntoRequestBreaksAtTheNextLine) {
+  static int waits = 0;
+  waits = 0;
+  Code_Seams().debuggerConnected = [] { return true; };
+  VM_SetBreakHandler([] { ++waits; });
+  Program p("push.d 1\npush.d 2\nadd.d.d\nret.d");
+  static const char kSource[] = "a = 1\nb = 2\nreturn a + b\n";
+  const int32_t pairs[] = {0, 0, 12, 6, 24, 12};
+  std::vector<uint8_t> table(sizeof pairs);
+  std::memcpy(table.data(), pairs, sizeof pairs);
+  p.unit->lineTable = VMBuffer_Wrap(table.data(), static_cast<int32_t>(table.size()));
+  p.unit->text = kSource;
+  g_VMStepRequest.mode = 0;
+  g_VMStepRequest.source = nullptr;
+  g_VMStepRequest.line = -1;
+  RValue result = RunProgram(p);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(g_VMStepRequest.mode, -1);
+  EXPECT_EQ(result.val, 3.0);
+}
+
+// ---- line tables and source lines ------------------------------------------------------------
+
+TEST(VMLineTableTest, FindsTheLastPairNotAfterTheOffset) {
+  const int32_t pairs[] = {8, 0, 16, 10, 40, 20};
+  VMBuffer* table = VMBuffer_Wrap(reinterpret_cast<const uint8_t*>(pairs), sizeof pairs);
+  LineTablePair pair{};
+  EXPECT_FALSE(LineTable_Find(table, 4, &pair));
+  ASSERT_TRUE(LineTable_Find(table, 8, &pair));
+  EXPECT_EQ(pair.sourcePosition, 0);
+  ASSERT_TRUE(LineTable_Find(table, 39, &pair));
+  EXPECT_EQ(pair.sourcePosition, 10);
+  ASSERT_TRUE(LineTable_Find(table, 1000, &pair));
+  EXPECT_EQ(pair.sourcePosition, 20);
+  EXPECT_FALSE(LineTable_Find(nullptr, 0, &pair));
+  VMBuffer_Free(table);
+}
+
+TEST(VMLineTableTest, SourceLinesCountNewlinesAndFollowLineDirectives) {
+  const char* source = "one\ntwo\nthree\n";
+  LineTablePair pair{0, 0};
+  EXPECT_EQ(Code_GetSourceLine(&pair, source, nullptr), 1);
+  pair.sourcePosition = 5;
+  EXPECT_EQ(Code_GetSourceLine(&pair, source, nullptr), 2);
+  EXPECT_STREQ(Code_GetSourceLineText(&pair, source), "two");
+  // Past the end: clamped to the last character.
+  pair.sourcePosition = 1000;
+  EXPECT_EQ(Code_GetSourceLine(&pair, source, nullptr), 3);
+  EXPECT_EQ(Code_GetSourceLine(nullptr, source, nullptr), -1);
+  EXPECT_STREQ(Code_GetSourceLineText(nullptr, source), "<unknown source line>");
+
+  const char* directed = "x\n#line scr_other 40\ny\nz";
+  pair.sourcePosition = 24;
+  char* file = nullptr;
+  // The newlines before the directive (0) + its number - 1.
+  EXPECT_EQ(Code_GetSourceLine(&pair, directed, &file), 39);
+  ASSERT_NE(file, nullptr);
+  EXPECT_STREQ(file, "scr_other");
+  MemFree(file);
+}
+
+TEST(VMLineTableTest, TheLineTextIsCutAt255Bytes) {
+  std::string source(400, 'a');
+  LineTablePair pair{0, 10};
+  EXPECT_EQ(std::strlen(Code_GetSourceLineText(&pair, source.c_str())), 255u);
+}
+
+// ---- listing -----------------------------------------------------------------------------------
+
+TEST(VMListingTest, OneLinePerInstructionWithMnemonicsAndOperands) {
+  ConsoleCapture consoles;
+  std::vector<uint8_t> bytes = Bytes("push.d 1.5\npush.v stack:100000\nadd.v.d\nb end\nend:\npushint -3\nret.v");
+  VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
+  VM_Disassemble("xyl_Script_test", buffer, DebugConsole);
+  const std::vector<std::string>& lines = consoles.DebugConsoleCapture().Outputs();
+  ASSERT_EQ(lines.size(), 6u);
+  // "[address] offset : bytes", the mnemonic at column 36, the operand at column 46.
+  const std::string& first = lines[0];
+  const size_t colon = first.find(" : ");
+  ASSERT_NE(colon, std::string::npos);
+  EXPECT_EQ(first.substr(colon - 8, 8), "00000000");
+  EXPECT_THAT(first, HasSubstr(" : 000000c0000000000000f83f "));
+  EXPECT_EQ(first.substr(colon + 3 + 25, 6), "push.d");
+  EXPECT_EQ(first.substr(colon + 3 + 35), "1.500000\n");
+  EXPECT_THAT(lines[1], HasSubstr("push.v    $unknown$"));
+  EXPECT_THAT(lines[2], HasSubstr("add.v.d"));
+  EXPECT_THAT(lines[3], HasSubstr("b         0x0000001c"));
+  EXPECT_THAT(lines[4], HasSubstr("push.i.e"));
+  EXPECT_THAT(lines[5], HasSubstr("ret.v"));
+  VMBuffer_Free(buffer);
+}
+
+TEST(VMListingTest, NamesAndSuffixes) {
+  EXPECT_STREQ(VM_OpcodeName(0x45), "pop");
+  EXPECT_STREQ(VM_OpcodeName(0xD9), "call");
+  EXPECT_STREQ(VM_OpcodeName(0x17), "unknown");
+  EXPECT_STREQ(VM_TypeSuffix(7), ".ds");
+  EXPECT_STREQ(VM_TypeSuffix(15), ".e");
+  EXPECT_STREQ(VM_TypeSuffix(12), "");
+  EXPECT_EQ(VM_TypeSize(0), 8);
+  EXPECT_EQ(VM_TypeSize(6), 4);
+  EXPECT_EQ(VM_TypeSize(7), 0);
+}
+
+TEST_F(VMBreakpointTest, TheListingSwitchWritesTheUnitBeforeItRuns) {
+  VM_SetListing(true);
+  Run("push.d 1\nret.d");
+  VM_SetListing(false);
+  EXPECT_THAT(consoles_.Debug(), HasSubstr("ret.d"));
+}
+
+TEST_F(VMBreakpointTest, TraceNamesEveryRun) {
+  VM_SetTrace(true);
+  Run("push.d 1\nret.d");
+  VM_SetTrace(false);
+  EXPECT_THAT(consoles_.Debug(), HasSubstr("script = xyl_Script_test\n"));
+}
+
+}  // namespace

@@ -1,0 +1,634 @@
+// Variable reads and writes by scope, calls of built-ins and scripts, and with-blocks over a fake
+// world of instances.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/StackTrace.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Code/VMInternal.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Code/VMTestSupport.h"
+#include "tests/runner/Script/ScriptTestSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using vmtest::Program;
+using vmtest::World;
+
+class VMVariableTest : public vmtest::VMTest {
+ protected:
+  World world_;
+};
+
+TEST_F(VMVariableTest, SelfVariablesAreWrittenAndRead) {
+  CInstance* a = world_.Add(100001, 0);
+  RValue result = Run("push.d 5\npop.v.d -1:100002\npush.v -1:100002\npush.e 1\nadd.e.v\nret.v", a);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 6.0);
+  EXPECT_EQ(World::Slot(a, 2)->val, 5.0);
+}
+
+TEST_F(VMVariableTest, AnUnsetSelfVariableIsReportedWithItsObject) {
+  CInstance* a = world_.Add(100001, 0);
+  Run("push.v -1:100003\nret.v", a);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Variable obj_a."));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("(100003, -2147483648) not set before reading it."));
+}
+
+TEST_F(VMVariableTest, OtherIsItsOwnScope) {
+  CInstance* a = world_.Add(100001, 0);
+  CInstance* b = world_.Add(100002, 1);
+  RValue result = Run("push.d 8\npop.v.d -2:100000\npush.v -2:100000\nret.v", a, b);
+  EXPECT_EQ(result.val, 8.0);
+  EXPECT_EQ(World::Slot(b, 0)->val, 8.0);
+  EXPECT_EQ(RValue_Kind(World::Slot(a, 0)), VALUE_UNSET);
+}
+
+TEST_F(VMVariableTest, ScopesByObjectAndByInstanceId) {
+  CodeSeams& s = Code_Seams();
+  // The target walks of the instance module, over the fake world.
+  s.setOnTarget = [](int32_t target, int32_t index, int32_t arrayIndex, RValue* value) {
+    bool any = false;
+    for (int32_t id = 100001; id <= 100004; ++id) {
+      CInstance* i = Code_Seams().findInstanceById(id);
+      if (i == nullptr) continue;
+      if (target == id || Code_Seams().instanceObjectIndex(i) == target) {
+        any = Variable_SetValue(i, index, arrayIndex, value) || any;
+      }
+    }
+    return any;
+  };
+  s.getFromTarget = [](int32_t target, int32_t index, int32_t arrayIndex, RValue* result) {
+    for (int32_t id = 100001; id <= 100004; ++id) {
+      CInstance* i = Code_Seams().findInstanceById(id);
+      if (i != nullptr && (target == id || Code_Seams().instanceObjectIndex(i) == target))
+        return Variable_GetValue(i, index, arrayIndex, result);
+    }
+    TargetNotFound = 1;
+    return false;
+  };
+  CInstance* a = world_.Add(100001, 1);
+  CInstance* b = world_.Add(100002, 1);
+  CInstance* c = world_.Add(100003, 2);
+  RValue result = Run(R"(
+      push.d 7
+      pop.v.d 1:100000
+      push.d 3
+      pop.v.d @3:100000
+      push.v 1:100000
+      push.v @3:100000
+      add.v.v
+      ret.v)");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 10.0);
+  EXPECT_EQ(World::Slot(a, 0)->val, 7.0);
+  EXPECT_EQ(World::Slot(b, 0)->val, 7.0);
+  EXPECT_EQ(World::Slot(c, 0)->val, 3.0);
+}
+
+TEST_F(VMVariableTest, NooneReachesNoInstance) {
+  Run("push.v -4:100000\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Unable to find any instance for object index '-4'"));
+}
+
+TEST_F(VMVariableTest, WritesToAllOrNooneAreInvalid) {
+  Run("push.d 1\npop.v.d -3:100000");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Pop :: Execution Error - Variable references invalid object (-3)."));
+}
+
+TEST_F(VMVariableTest, MalformedPopOrder) {
+  Run("push.d 1\npop.b.d -1:100000");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Pop :: Execution Error - Instruction malformed"));
+}
+
+TEST_F(VMVariableTest, AFloatValueCannotBePopped) {
+  CInstance* a = world_.Add(100001, 0);
+  Run("push.f 1\npop.v.f -1:100000", a);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Pop :: Execution Engine"));
+}
+
+TEST_F(VMVariableTest, ArrayIndexAndScopeFromTheStack) {
+  CInstance* a = world_.Add(100001, 0);
+  RValue result = Run(R"(
+      push.d 9
+      push.e -1
+      push.e 2
+      pop.v.d stack:100000[]
+      push.e -1
+      push.e 2
+      push.v stack:100000[]
+      ret.v)",
+                      a);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 9.0);
+  EXPECT_EQ(RValue_Kind(World::Slot(a, 0)), VALUE_ARRAY);
+}
+
+TEST_F(VMVariableTest, ValueOnTopOrder) {
+  CInstance* a = world_.Add(100001, 0);
+  // Type 1 = int32: the value lies on top, the index and scope below it.
+  RValue result = Run("push.e 1\npush.d 4\npop.i.d -1:100000[]\npush.e 1\npush.v -1:100000[]\nret.v", a);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 4.0);
+}
+
+TEST_F(VMVariableTest, ArrayReadOutOfRange) {
+  CInstance* a = world_.Add(100001, 0);
+  Run("push.d 1\npush.e 0\npop.v.d -1:100000[]\npush.e 5\npush.v -1:100000[]\nret.v", a);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Push :: Execution Error - Variable Index [0,5] out of range [1,1]"));
+}
+
+TEST_F(VMVariableTest, GlobalsReadAndWrite) {
+  TBObjectBase* global = new TBObjectBase(4, VALUE_UNSET);
+  global->slots = static_cast<RValue*>(MemAllocClear(4 * sizeof(RValue)));
+  for (int i = 0; i < 4; ++i) RValue_InitUnset(&global->slots[i]);
+  Variable_Global_SetInstance(global, 4);
+  RValue result = Run("push.d 4\npop.v.d -5:100001\npushglobal -5:100001\npush.v -5:100001\nadd.v.v\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 8.0);
+  Run("pushglobal -5:100002\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("global variable name '"));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("index (100002) not set before reading it."));
+  Variable_Global_SetInstance(nullptr, 0);
+  delete global;
+}
+
+TEST_F(VMVariableTest, LocalsAndTheirErrors) {
+  RValue result = Run("push.d 2\npop.v.d -7:100001\npushlocal -7:100001\nret.v");
+  EXPECT_EQ(result.val, 2.0);
+  Run("pushlocal -7:100002\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("(100002, -2147483648) not set before reading it."));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("local variable "));
+}
+
+TEST_F(VMVariableTest, DeleteOfALocalTellsWhetherItWasUndefined) {
+  RValue result = Run("pop.v.u -7:100000\npop.v.~ -7:100000\nret.v");
+  EXPECT_EQ(RValue_Kind(&result), VALUE_BOOL);
+  EXPECT_EQ(result.val, 1.0);
+  result = Run("push.d 1\npop.v.d -7:100000\npop.v.~ -7:100000\nret.v");
+  EXPECT_EQ(result.val, 0.0);
+}
+
+TEST_F(VMVariableTest, OutOfRangeBuiltinVariable) {
+  Run("pushbuiltin -1:9999\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("DoPushBuiltin :: variable index is out of range 9999 max is"));
+}
+
+// ---- built-ins -----------------------------------------------------------------------------
+
+class VMCallTest : public vmtest::VMTest {
+ protected:
+  void SetUp() override {
+    VMTest::SetUp();
+    Code_Function_Free();
+    RegisterBuiltinFunction("t_sub", [](RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+      if (argc == 2) RValue_SetReal(result, RValue_ToReal(&args[0]) - RValue_ToReal(&args[1]));
+    }, 2);
+    RegisterBuiltinFunction("t_answer", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetReal(result, 42);
+    }, 0);
+    RegisterBuiltinFunction("t_name", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetString(result, Code_Function_Current() != nullptr ? Code_Function_Current()->name : "none");
+    }, 0);
+    VM_RegisterBuiltins();  // debug_get_callstack, index 3
+  }
+  void TearDown() override {
+    Code_Function_Free();
+    VMTest::TearDown();
+  }
+};
+
+TEST_F(VMCallTest, BuiltinsTakeArgumentZeroFromTheTop) {
+  RValue result = Run("push.d 2\nconv.d.v\npush.d 10\nconv.d.v\ncall.i 0 2\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 8.0);
+}
+
+TEST_F(VMCallTest, ABuiltinWithoutArgumentsPushesANewSlot) {
+  RValue result = Run("push.d 1\ncall.i 1 0\nadd.v.d\nret.v");
+  EXPECT_EQ(result.val, 43.0);
+}
+
+TEST_F(VMCallTest, TheRunningBuiltinIsNamedForItsMessages) {
+  RValue result = Run("call.i 2 0\nret.v");
+  EXPECT_EQ(vmtest::Text(result), "t_name");
+  RValue_Free(&result);
+  EXPECT_EQ(Code_Function_Current(), nullptr);
+}
+
+TEST_F(VMCallTest, TheCallStackNamesTheBuiltinAndItsCallers) {
+  CompiledStackFrame outer;
+  StackTraceRecord_Push(&outer, "gml_Script_outer");
+  outer.line = 9;
+  RValue result = Run("call.i 3 0\nret.v");
+  StackTraceRecord_Pop(&outer);
+  ASSERT_EQ(RValue_Kind(&result), VALUE_ARRAY);
+  RValue item;
+  RValue_InitUnset(&item);
+  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 0));
+  EXPECT_EQ(vmtest::Text(item), "debug_get_callstack");
+  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 1));
+  EXPECT_EQ(vmtest::Text(item), "gml_Script_outer:10");
+  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 2));
+  EXPECT_EQ(RValue_Kind(&item), VALUE_REAL);
+  EXPECT_EQ(item.val, 0.0);
+  RValue_Free(&item);
+  RValue_Free(&result);
+}
+
+TEST_F(VMCallTest, AnUnknownFunctionIndexIsAnError) {
+  Run("call.i 77 0\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Bytecode error - call of unknown function index 77"));
+}
+
+TEST_F(VMCallTest, CallsWithoutAnIndexOperandAreMalformed) {
+  Run("word 0x99000000\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("DoCall :: Execution Engine type error"));
+}
+
+TEST_F(VMCallTest, CallvOfANonObject) {
+  Run("push.d 1\nconv.d.v\npush.d 1\nconv.d.v\ncall.v 0\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Invalid callv target #2"));
+}
+
+TEST_F(VMCallTest, CallArgumentsBeyondTheStackUnderflow) {
+  Run("push.d 1\nconv.d.v\ncall.i 0 2\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("stack underflow"));
+}
+
+// ---- scripts -----------------------------------------------------------------------------
+
+// Script 0: fib(n); script 1: runs off its end; script 2: deep(n), which leaves values on its
+// stack at every level; script 3: has no code; script 4: sets a local and calls script 5, which
+// sets its own local of the same slot; script 5: returns argument 1.
+const char* const kScripts[] = {
+    R"(
+      push.v -13:0
+      push.d 2
+      set.lt.d.v
+      bf recurse
+      push.v -13:0
+      ret.v
+    recurse:
+      push.v -13:0
+      push.d 1
+      sub.d.v
+      call.i 100000 1
+      push.v -13:0
+      push.d 2
+      sub.d.v
+      call.i 100000 1
+      add.v.v
+      ret.v)",
+    "push.d 5\npopz.d",
+    R"(
+      push.v -13:0
+      push.d 0
+      set.le.d.v
+      bf go
+      push.d 0
+      conv.d.v
+      ret.v
+    go:
+      push.d 1
+      push.d 2
+      push.d 3
+      push.d 4
+      push.d 5
+      push.d 6
+      push.d 7
+      push.d 8
+      push.d 9
+      push.d 10
+      push.v -13:0
+      push.d 1
+      sub.d.v
+      call.i 100002 1
+      push.d 1
+      add.d.v
+      ret.v)",
+    "",
+    R"(
+      push.d 1
+      pop.v.d -7:100000
+      push.d 7
+      conv.d.v
+      push.d 6
+      conv.d.v
+      call.i 100005 2
+      pushlocal -7:100000
+      add.v.v
+      ret.v)",
+    R"(
+      push.d 100
+      pop.v.d -7:100000
+      push.v -13:1
+      ret.v)",
+};
+constexpr int32_t kScriptCount = 6;
+
+class VMScriptTest : public VMCallTest {
+ protected:
+  void SetUp() override {
+    VMCallTest::SetUp();
+    Script_Free();
+    Code_Main_Free();
+    for (int32_t i = 0; i < kScriptCount; ++i) {
+      datafile::AssembledCode code = datafile::AssembleBytecode(kScripts[i]);
+      ASSERT_TRUE(code.ok()) << code.error;
+      g_Bytes[i] = code.bytes;
+    }
+    g_GameFile.hasCode = true;
+    Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
+      if (index < 0 || index >= kScriptCount) return false;
+      static const char* const kNames[] = {"xyl_Script_fib", "xyl_Script_off", "xyl_Script_deep",
+                                           "xyl_Script_none", "xyl_Script_caller", "xyl_Script_callee"};
+      out->name = kNames[index];
+      out->bytecode = g_Bytes[index].data();
+      out->length = static_cast<uint32_t>(g_Bytes[index].size());
+      out->localCount = 2;
+      return true;
+    };
+    image_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
+        datafile::ScriptDef{"fib", 0, std::nullopt}, datafile::ScriptDef{"off", 1, std::nullopt},
+        datafile::ScriptDef{"deep", 2, std::nullopt}, datafile::ScriptDef{"none", 3, std::nullopt},
+        datafile::ScriptDef{"caller", 4, std::nullopt}, datafile::ScriptDef{"callee", 5, std::nullopt}});
+    ASSERT_TRUE(image_->Load());
+    for (int32_t i = 0; i < kScriptCount; ++i) Script_Data(i)->Bind();
+  }
+  void TearDown() override {
+    Script_Free();
+    Code_Main_Free();
+    g_GameFile.hasCode = false;
+    VMCallTest::TearDown();
+  }
+  static inline std::vector<uint8_t> g_Bytes[kScriptCount];
+  std::unique_ptr<ScriptImage> image_;
+};
+
+TEST_F(VMScriptTest, RecursiveScriptCallsStayInOneLoop) {
+  RValue result = Run("push.d 15\nconv.d.v\ncall.i 100000 1\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 610.0);
+}
+
+TEST_F(VMScriptTest, AScriptRunningOffItsEndReturnsZero) {
+  RValue result = Run("call.i 100001 0\npush.d 1\nadd.d.v\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 1.0);
+}
+
+TEST_F(VMScriptTest, AScriptWithoutCodePushesZero) {
+  RValue result = Run("push.d 9\nconv.d.v\ncall.i 100003 1\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 0.0);
+}
+
+TEST_F(VMScriptTest, DeepCallsMoveTheStackBlockAndKeepEveryPosition) {
+  RValue result = Run("push.d 400\nconv.d.v\ncall.i 100002 1\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 400.0);
+}
+
+TEST_F(VMScriptTest, ScriptExecuteTakesTheScriptFromArgumentZero) {
+  RValue result = Run("push.d 10\nconv.d.v\npush.i 0\nconv.i.v\ncall.i 499999 2\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 55.0);
+}
+
+TEST_F(VMScriptTest, EachLevelHasItsOwnLocalsAndArguments) {
+  RValue result = Run("call.i 100004 0\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  // callee(6, 7) returns argument 1, the caller's local is still 1.
+  EXPECT_EQ(result.val, 8.0);
+}
+
+TEST_F(VMScriptTest, AMissingScriptIsReported) {
+  Run("call.i 100050 0\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("call to non-existent script\n"));
+}
+
+TEST_F(VMScriptTest, ScriptExecuteRunsABytecodeScriptWithArguments) {
+  RValue args[1];
+  RValue_InitUnset(&args[0]);
+  RValue_SetReal(&args[0], 12);
+  ArrayRow row{1, args};
+  RValue result{};
+  EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 1, &result, &row));
+  EXPECT_EQ(result.val, 144.0);
+}
+
+TEST_F(VMScriptTest, AFaultDeepInsideUnwindsEveryLevel) {
+  // Fib of a string: the comparison fails deep inside; every level is released (the sanitizer
+  // build reports what is not).
+  vmtest::StringTable strings({"x"});
+  Run("push.s 0\nconv.s.v\ncall.i 100000 1\nret.v");
+  EXPECT_TRUE(Failed());
+}
+
+// ---- with-blocks ----------------------------------------------------------------------------
+
+// Each pass numbers its self: self's variable 0 = the pass number; the result is the count.
+const char* const kNumberEach = R"(
+      push.d 0
+      pop.v.d -7:100000
+      push.i %d
+      pushenv end
+    body:
+      push.v -7:100000
+      push.e 1
+      add.e.v
+      dup.v 0
+      pop.v.v -7:100000
+      pop.v.v -1:100000
+    end:
+      popenv body
+      push.v -7:100000
+      ret.v)";
+
+class VMWithTest : public VMVariableTest {
+ protected:
+  RValue RunWith(int target, CInstance* self = nullptr, CInstance* other = nullptr) {
+    char text[1024];
+    std::snprintf(text, sizeof text, kNumberEach, target);
+    return Run(text, self, other);
+  }
+  static double Pass(CInstance* i) { return RValue_Kind(World::Slot(i, 0)) == VALUE_UNSET ? 0 : World::Slot(i, 0)->val; }
+};
+
+TEST_F(VMWithTest, ThreeInstancesAreVisitedLastToFirst) {
+  CInstance* a = world_.Add(100001, 0);
+  CInstance* b = world_.Add(100002, 0);
+  CInstance* c = world_.Add(100003, 0);
+  RValue result = RunWith(0);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(Pass(c), 1.0);
+  EXPECT_EQ(Pass(b), 2.0);
+  EXPECT_EQ(Pass(a), 3.0);
+}
+
+TEST_F(VMWithTest, TwoInstancesAreVisitedInListOrder) {
+  CInstance* a = world_.Add(100001, 1);
+  CInstance* b = world_.Add(100002, 1);
+  RValue result = RunWith(1);
+  EXPECT_EQ(result.val, 2.0);
+  EXPECT_EQ(Pass(a), 1.0);
+  EXPECT_EQ(Pass(b), 2.0);
+}
+
+TEST_F(VMWithTest, NoInstanceSkipsTheBody) {
+  world_.Add(100001, 0);
+  EXPECT_EQ(RunWith(2).val, 0.0);
+  EXPECT_EQ(RunWith(-4).val, 0.0);
+  EXPECT_EQ(RunWith(100009).val, 0.0);
+  EXPECT_FALSE(Failed());
+}
+
+TEST_F(VMWithTest, AllInstancesOfTheRoom) {
+  world_.Add(100001, 0);
+  world_.Add(100002, 1);
+  world_.Add(100003, 2);
+  world_.Add(100004, 2);
+  EXPECT_EQ(RunWith(-3).val, 4.0);
+}
+
+TEST_F(VMWithTest, SelfOtherAndAnInstanceIdRunOnce) {
+  CInstance* a = world_.Add(100001, 0);
+  CInstance* b = world_.Add(100002, 1);
+  EXPECT_EQ(RunWith(-1, a, b).val, 1.0);
+  EXPECT_EQ(Pass(a), 1.0);
+  EXPECT_EQ(RunWith(-2, a, b).val, 1.0);
+  EXPECT_EQ(Pass(b), 1.0);
+  EXPECT_EQ(RunWith(100002, a, b).val, 1.0);
+}
+
+TEST_F(VMWithTest, SelfAndOtherAreRestoredAndOtherIsTheOuterSelf) {
+  CInstance* outer = world_.Add(100001, 0);
+  CInstance* inner = world_.Add(100002, 1);
+  // Inside: other's variable 1 = self's id-independent mark; after: self's own variable 1.
+  RValue result = Run(R"(
+      push.d 5
+      pop.v.d -1:100001
+      push.e 1
+      pushenv end
+    body:
+      push.v -2:100001
+      pop.v.v -1:100002
+    end:
+      popenv body
+      push.v -1:100001
+      ret.v)",
+                      outer, nullptr);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 5.0);
+  EXPECT_EQ(World::Slot(inner, 2)->val, 5.0);
+}
+
+TEST_F(VMWithTest, BreakLeavesEarlyAndContinueGoesOn) {
+  CInstance* a = world_.Add(100001, 0);
+  CInstance* b = world_.Add(100002, 0);
+  CInstance* c = world_.Add(100003, 0);
+  // Break after the second pass; the outer self is restored.
+  RValue result = Run(R"(
+      push.d 0
+      pop.v.d -7:100000
+      push.e 0
+      pushenv end
+    body:
+      push.v -7:100000
+      push.e 1
+      add.e.v
+      dup.v 0
+      pop.v.v -7:100000
+      pop.v.v -1:100000
+      push.v -7:100000
+      push.d 2
+      set.eq.d.v
+      bf end
+      popenv exit
+      b after
+    end:
+      popenv body
+    after:
+      push.d 9
+      pop.v.d -1:100003
+      push.v -7:100000
+      ret.v)",
+                      a);
+  EXPECT_EQ(World::Slot(a, 3)->val, 9.0);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 2.0);
+  EXPECT_EQ(Pass(c), 1.0);
+  EXPECT_EQ(Pass(b), 2.0);
+  EXPECT_EQ(Pass(a), 0.0);
+}
+
+TEST_F(VMWithTest, GlobalIsNoTarget) {
+  RunWith(-5);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Cannot use global in with statement"));
+}
+
+TEST_F(VMWithTest, LocalIsNoTarget) {
+  RunWith(-7);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Cannot use local in with statement"));
+}
+
+TEST_F(VMWithTest, ReturningFromInsideAWithBlockFreesItsList) {
+  world_.Add(100001, 0);
+  world_.Add(100002, 0);
+  world_.Add(100003, 0);
+  // The sanitizer build reports the list when it is not freed.
+  RValue result = Run("push.e 0\npushenv end\nbody:\npush.d 4\nret.d\nend:\npopenv body\npush.d 1\nret.d");
+  EXPECT_EQ(result.val, 4.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+}
+
+TEST_F(VMWithTest, PopenvAfterTheMarkerWasPoppedIsRefused) {
+  world_.Add(100001, 0);
+  Run("push.e 0\npushenv end\nbody:\npopz.v\npush.d 1\nend:\npopenv body\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("has no with-block to end"));
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- exception hand-over ------------------------------------------------------------------------
+
+// What an object model's throw does: the catching level is the outer activation's running level;
+// its pc moves to the catch and the thrown value waits in the hand-over.
+RValue g_Thrown;
+int32_t g_CatchOffset = 0;
+std::unique_ptr<vmtest::Program> g_Inner;
+
+TEST_F(VMCallTest, AnExceptionCaughtOutsideEndsTheInnerActivation) {
+  RegisterBuiltinFunction("t_run_inner", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    VM_ExecCode(g_Inner->unit.get(), nullptr, nullptr, result);
+  }, 0);
+  RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VMFrame* outer = g_VMCurrentFrame->parent;
+    RValue_SetString(&g_Thrown, "thrown");
+    g_VMException.pending = true;
+    g_VMException.catchingFrame = outer;
+    g_VMException.resumeDistance = outer->blockEnd - outer->stackBase;
+    g_VMException.thrown = &g_Thrown;
+    VM_Jump(outer, g_CatchOffset);
+  }, 0);
+  RValue_InitUnset(&g_Thrown);
+  // The inner run stops at the throw: "push.d 5" never runs.
+  g_Inner = std::make_unique<vmtest::Program>("call.i 5 0\npush.d 5\nret.d", "xyl_Script_inner");
+  g_CatchOffset = 8 + 12 + 4;
+  RValue result = Run("call.i 4 0\npush.d 1\nret.d\ncatch:\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_EQ(vmtest::Text(result), "thrown");
+  RValue_Free(&result);
+  g_Inner.reset();
+}
+
+}  // namespace
