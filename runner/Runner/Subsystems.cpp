@@ -34,6 +34,8 @@
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
@@ -100,6 +102,12 @@ bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
   ArrayLiteral_RegisterBuiltin();
+}
+
+// The graphics family: the display built-ins, then the texture ones.
+void GraphicBuiltins() {
+  Display_RegisterBuiltins();
+  Texture_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
@@ -171,7 +179,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "HighScore", .run = NothingYet, .announce = "HighScore.."},
     {.name = "Game", .run = Do<Geometry_RegisterBuiltins>, .announce = "Game.."},
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
-    {.name = "Graphic", .run = Do<Display_RegisterBuiltins>, .announce = "Graphic.."},
+    {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
     {.name = "File", .run = NothingYet, .announce = "File.."},
     {.name = "Resource", .run = NothingYet, .announce = "Resource.."},
@@ -386,6 +394,10 @@ void Runner_InstallWorldIntoCode() {
 const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
     {"ROOM", Room_LoadChunk},
+    {"TPAG", TexturePageItems_Load},
+    {"TGIN", TextureGroup_Load},
+    {"TXTR", Texture_LoadPages},
+    {"EMBI", EmbeddedImage_Load},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 
