@@ -169,7 +169,9 @@ void TBitmap::LoadFromStream(const uint8_t* bytes, size_t size) {
   const uint64_t tight = static_cast<uint64_t>(Bitmap_Pitch(f, w));
   // Files pad rows to 4 bytes; the block keeps rows unpadded. A file too short for padded rows
   // is read with unpadded ones.
-  const uint64_t padded = (static_cast<uint64_t>(w) * static_cast<uint64_t>(bits) + 31) / 32 * 4;
+  // Bit counts without a format of their own read as 32-bit rows: never fewer bytes than that.
+  const uint64_t padded =
+      std::max(tight, (static_cast<uint64_t>(w) * static_cast<uint64_t>(bits) + 31) / 32 * 4);
   const uint64_t avail = fileBlock - (offset - 2);
   uint64_t filePitch = padded;
   if (padded * static_cast<uint64_t>(ht) > avail) filePitch = tight;

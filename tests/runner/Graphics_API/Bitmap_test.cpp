@@ -78,7 +78,10 @@ TEST(TBitmapTest, DamagedStreamsLeaveNoPixels) {
   std::vector<uint8_t> offsetPastEnd = Bmp(3, 2, 24, {}, rows);
   Put32(offsetPastEnd, 10, 0x7FFFFFFF);
   const std::vector<uint8_t> notBm = {'P', 'K', 1, 2, 3};
-  const std::vector<uint8_t>* cases[] = {&tooShort, &huge, &negative, &offsetPastEnd, &notBm};
+  // A bit count with no format of its own reads as 32-bit rows, which 10 bytes cannot hold.
+  std::vector<uint8_t> oddBits = Bmp(3, 2, 24, {}, std::vector<uint8_t>(10, 7));
+  oddBits[28] = 2;
+  const std::vector<uint8_t>* cases[] = {&tooShort, &huge, &negative, &offsetPastEnd, &notBm, &oddBits};
   for (const auto* c : cases) {
     TBitmap b;
     b.LoadFromStream(c->data(), c->size());
