@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PNG_ReadHeader(data, n, &w, &h);
     PNG_DecodeCached(data, n, &w, &h, true);
     PNG_FreeCached();
-    const int32_t index = Texture_CreateFromFileData(data, n, 1);
-    Texture_Free(index);
+    Texture_CreateFromFileData(data, n, 1);
+    Texture_FreeAll();
   }
   TBitmap bitmap;
   bitmap.LoadFromStream(data, size);
