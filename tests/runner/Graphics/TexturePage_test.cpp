@@ -210,6 +210,29 @@ TEST_F(TexturePageTest, ATrimmedItemDrawsFromItsOffset) {
   EXPECT_FALSE(GR_DrawTexture(99, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
 }
 
+TEST_F(TexturePageTest, EmbeddedImagesAreFoundByNameOrPart) {
+  for (uint32_t version : {1u, 2u}) {
+    datafile::DataFileWriter w;
+    w.AddStringChunk();
+    datafile::AddEmbeddedImageChunk(w, {{"pt_shape_disk_a", {1, 2, 3, 4, 0, 0, 3, 4, 3, 4, 0}}, {"logo", {}}}, version);
+    const datafile::DataFile file = w.Finish();
+    ASSERT_TRUE(file.ok()) << file.error;
+    std::vector<uint8_t> bytes = file.bytes;
+    const datafile::ChunkInfo* c = file.layout.Find("EMBI");
+    ASSERT_TRUE(EmbeddedImage_Load(bytes.data() + c->payloadOffset, c->size, bytes.data(), bytes.data() + bytes.size()));
+    if (version != 1) {
+      EXPECT_EQ(EmbeddedImage_Find("logo", false), nullptr);
+      continue;
+    }
+    const EmbeddedImage* disk = EmbeddedImage_Find("pt_shape_disk", true);
+    ASSERT_NE(disk, nullptr);
+    EXPECT_STREQ(disk->name, "pt_shape_disk_a");
+    EXPECT_EQ(disk->item->sourceY, 2);
+    EXPECT_EQ(EmbeddedImage_Find("pt_shape_disk", false), nullptr);
+    EXPECT_NE(EmbeddedImage_Find("logo", false), nullptr);
+  }
+}
+
 TEST_F(TexturePageTest, RotationTurnsCornersCounterClockwise) {
   ASSERT_TRUE(f.Build());
   ASSERT_TRUE(f.Load());

@@ -177,6 +177,23 @@ TEST_F(GPUTextureTest, DamagedDataMakesNoTexture) {
   EXPECT_EQ(consoles_.Debug(), "ReadPNG :: a PNG error occuredan error occured");
 }
 
+TEST_F(GPUTextureTest, UpdateRectSendsTheClippedRectangleOfTheCopy) {
+  GPUTexture* target = GR_Texture_Create(8, 8, 0, kTexCreateRenderTarget, 6);
+  EXPECT_FALSE(GR_Texture_UpdateRect(target, 0, 0, 4, 4));  // no CPU copy
+  const int32_t glyphs = Texture_CreateFromAlphaMap(3, 2, std::vector<uint8_t>{0, 64, 128, 192, 255, 1}.data());
+  GPUTexture* t = Texture_GetTexture(glyphs);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->cpuPixels[1], 0x40FFFFFFu);
+  EXPECT_EQ(t->cpuPixels[3], t->cpuPixels[2]);  // padded to 4 x 2: the last column repeats
+  EXPECT_TRUE(GR_Texture_UpdateRect(t, 0, 0, 2, 2));  // no device objects yet: nothing to send
+  GR_Texture_Prefetch(t);
+  Rec().Reset();
+  EXPECT_TRUE(GR_Texture_UpdateRect(t, 2, 1, 10, 10));
+  EXPECT_TRUE(GR_Texture_UpdateRect(t, 9, 9, 2, 2));  // empty after clipping
+  EXPECT_EQ(Rec().Count(Call::kUpdateSubresource), 1u);
+  GR_Texture_Free(target);
+}
+
 TEST_F(GPUTextureTest, FormatsAndSizes) {
   EXPECT_EQ(GR_DeviceFormat(1), 71u);
   EXPECT_EQ(GR_DeviceFormat(4), 74u);
