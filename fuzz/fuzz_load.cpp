@@ -10,6 +10,8 @@
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Script/Script.h"
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScanGameHeaderChunks();
   ProcessGameChunks();
   LoadGame_FreeAll();
+  TexturePage_FreeAll();
   Options_Free();
   Script_Free();
   Code_Function_Free();

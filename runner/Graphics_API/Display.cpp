@@ -15,6 +15,7 @@
 #include "runner/Graphics/WindowIcon.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
@@ -500,6 +501,8 @@ void Display_RecreateDevice() {
 void Display_ReleaseDevice() {
   DisplayDevice& g = g_Display;
   Texture_ReleaseDeviceWhite();
+  Texture_ReleaseDeviceCopies();
+  GR_ResetTargets();
   Display_ReleaseScreenTarget();
   Frame_ReleasePresentResources();
   Batch_ReleaseResources();

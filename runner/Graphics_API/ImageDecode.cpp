@@ -34,6 +34,14 @@ bool ImageDecode_IsPNG(const uint8_t* data, size_t size) {
   return data != nullptr && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
 
+bool ImageDecode_IsJPEG(const uint8_t* data, size_t size) {
+  return data != nullptr && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+bool ImageDecode_IsGIF(const uint8_t* data, size_t size) {
+  return data != nullptr && size >= 4 && std::memcmp(data, "GIF8", 4) == 0;
+}
+
 bool ImageDecode_IsRAW(const uint8_t* data, size_t size) {
   return data != nullptr && size >= 4 && std::memcmp(data, "RAW ", 4) == 0;
 }
@@ -74,7 +82,11 @@ bool ImageDecode_PNG(const uint8_t* data, size_t size, DecodedImage* out, std::s
   if (png_image_begin_read_from_memory(&image, data, size) == 0) return Fail(error, image.message);
   if (!SideOk(image.width) || !SideOk(image.height)) {
     png_image_free(&image);
-    return Fail(error, "PNG image size out of range");
+    return Fail(error, "PNG image size out of range (at most 16384 per side)");
+  }
+  if (uint64_t{image.width} * image.height > uint64_t{size} * kImageDecodePixelsPerByte) {
+    png_image_free(&image);
+    return Fail(error, "PNG image size is larger than its data can hold");
   }
   image.format = PNG_FORMAT_RGBA;
   DecodedImage decoded;
@@ -110,12 +122,6 @@ bool ImageDecode_RAW(const uint8_t* data, size_t size, DecodedImage* out, std::s
   }
   *out = std::move(decoded);
   return true;
-}
-
-bool ImageDecode_Any(const uint8_t* data, size_t size, DecodedImage* out, std::string* error) {
-  if (ImageDecode_IsPNG(data, size)) return ImageDecode_PNG(data, size, out, error);
-  if (ImageDecode_IsRAW(data, size)) return ImageDecode_RAW(data, size, out, error);
-  return Fail(error, "unknown image format");
 }
 
 bool ImageEncode_PNG(const uint32_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>* out) {

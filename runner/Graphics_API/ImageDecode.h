@@ -1,6 +1,7 @@
 #pragma once
-// Decoding the images the runner reads on its own (PNG files and the "RAW " pixel blocks of the
-// built-in images) into 32-bit RGBA pixels, and PNG encoding of such pixels.
+// Decoding images into 32-bit RGBA pixels (PNG, JPEG, GIF and the "RAW " pixel blocks of texture
+// pages and built-in images), and PNG encoding of such pixels. Every decoder is bounded: sizes are
+// checked against the bytes present and no side may exceed kImageDecodeMaxSide.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,13 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;  // width x height; bytes R, G, B, A in memory
 };
 
+// The most pixels a compressed stream of `size` bytes may claim (deflate and LZW cannot expand
+// further); a header claiming more is damaged or hostile and is refused before any allocation.
+constexpr uint64_t kImageDecodePixelsPerByte = 8448;
+
 bool ImageDecode_IsPNG(const uint8_t* data, size_t size);
+bool ImageDecode_IsJPEG(const uint8_t* data, size_t size);  // 0xFF 0xD8 0xFF
+bool ImageDecode_IsGIF(const uint8_t* data, size_t size);   // "GIF8"
 bool ImageDecode_IsRAW(const uint8_t* data, size_t size);
 
 // The size from a PNG's header alone; false when the header cannot be read.
@@ -28,7 +35,11 @@ bool ImageDecode_ReadRAWHeader(const uint8_t* data, size_t size, int32_t* width,
 // Whole decodes. False, with the reason in *error when given, for damaged or oversized data.
 bool ImageDecode_PNG(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool ImageDecode_RAW(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
-// PNG or "RAW " by their signatures.
+// JPEG (grey, RGB or four-component) and the first frame of a GIF on its logical screen, the
+// transparent index (when the frame's graphic control block names one) with alpha 0.
+bool ImageDecode_JPEG(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
+bool ImageDecode_GIF(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
+// JPEG, GIF, PNG or "RAW " by their signatures, tried in that order.
 bool ImageDecode_Any(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 
 // PNG file bytes of width x height RGBA pixels (fast compression). False for a bad size.

@@ -1,25 +1,23 @@
 #pragma once
-// Texture stages: which device texture each pixel-stage slot samples. The device texture record
-// belongs to the texture layer; drawing only passes it through to a stage.
+// Texture stages: which device texture each pixel-stage slot samples, with the checks that keep
+// a texture from being sampled while it is also a render target.
 #include <cstdint>
 
-namespace host::gpu {
-class Texture2D;
-class ShaderResourceView;
-}  // namespace host::gpu
-
-struct GPUTexture {
-  host::gpu::Texture2D* texture = nullptr;
-  host::gpu::ShaderResourceView* view = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
-};
+#include "runner/Graphics_API/GPUTexture.h"
 
 // The stage the batch binds its texture to: 0, or the current user shader's base sampler.
 extern int32_t GR_BaseTextureStage;
 
-// Binds (null: unbinds) a texture to a pixel stage 0..7; the stage's sampler is sent again.
+// Binds (null: the white texture) a record to a pixel stage 0..7, making its device objects
+// first. Unless forced, binding what is bound does nothing and a texture that is a target of
+// the current target level is refused.
+void GR_BindTextureStage(int32_t stage, GPUTexture* texture, bool force);
 void GR_SetTextureStage(int32_t stage, GPUTexture* texture);
 GPUTexture* GR_GetTextureStage(int32_t stage);
-// Forgets every binding (device release).
+int32_t GR_TextureStageBindCount(int32_t stage);
+// The stage's mip mode from the render-state block: 0 off, 1 on, 2 for textures that ask.
+int32_t GR_StageMipMode(int32_t stage);
+// Every stage set to null with the white texture bound (start of each scene, device release).
 void GR_ResetTextureStages();
+// Forgets every binding without touching the device (device release).
+void GR_ForgetTextureStages();

@@ -319,5 +319,5 @@ void GR_ReleaseVertexResources() {
   g_VertexRing = VertexBufferRing();
   GR_BuiltinShaders_Release();
   EmptyBatch();
-  GR_ResetTextureStages();
+  GR_ForgetTextureStages();
 }

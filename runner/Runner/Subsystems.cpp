@@ -39,6 +39,8 @@
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
@@ -126,6 +128,12 @@ void GameFamily() {
   MotionPlanning_RegisterBuiltins();
 }
 
+// The graphics family: the display built-ins, then the texture ones.
+void GraphicBuiltins() {
+  Display_RegisterBuiltins();
+  Texture_RegisterBuiltins();
+}
+
 bool RunOneFrame() {
   FrameLoop_Frame();
   return true;
@@ -206,7 +214,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "HighScore", .run = NothingYet, .announce = "HighScore.."},
     {.name = "Game", .run = Do<GameFamily>, .announce = "Game.."},
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
-    {.name = "Graphic", .run = Do<Display_RegisterBuiltins>, .announce = "Graphic.."},
+    {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
     {.name = "File", .run = NothingYet, .announce = "File.."},
     {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
@@ -430,6 +438,10 @@ const ChunkReaderRow kChunkReaders[] = {
     {"ROOM", Room_LoadChunk},
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
+    {"TPAG", TexturePageItems_Load},
+    {"TGIN", TextureGroup_Load},
+    {"TXTR", Texture_LoadPages},
+    {"EMBI", EmbeddedImage_Load},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -49,22 +49,14 @@ class BatchGlTest : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
     // A 1 x 1 white texture for the textured programs.
-    TextureDesc d;
-    d.width = d.height = 1;
-    d.format = Format::kR8G8B8A8_UNorm;
-    d.bindFlags = kBindShaderResource;
     const uint32_t white = 0xFFFFFFFFu;
-    const SubresourceData init{&white, 4, 4};
-    ASSERT_EQ(g_Display.device->CreateTexture2D(d, &init, &white_.texture), kOk);
-    ASSERT_EQ(g_Display.device->CreateShaderResourceView(white_.texture, &white_.view), kOk);
-    white_.width = white_.height = 1;
+    white_ = GR_Texture_CreateFromRGBA(&white, 1, 1, nullptr);
   }
   void TearDown() override {
     if (window_ == nullptr) return;
     FlushVertexBatch();
     GR_SetTextureStage(0, nullptr);
-    if (white_.view != nullptr) white_.view->Release();
-    if (white_.texture != nullptr) white_.texture->Release();
+    GR_Texture_Free(white_);
     GR_FreeDeviceObjects();
     Display_ResetState();
     Display_ResetSeams();
@@ -95,7 +87,7 @@ class BatchGlTest : public ::testing::Test {
   }
 
   SDL_Window* window_ = nullptr;
-  GPUTexture white_;
+  GPUTexture* white_ = nullptr;
 };
 
 TEST_F(BatchGlTest, EveryBlendModeMatchesTheHandWorkedPixel) {
@@ -183,11 +175,11 @@ TEST_F(BatchGlTest, OneDirectionalLightLightsThreeDVertices) {
   // Light shining along +z onto a face whose normal points back along -z: full strength.
   StateManager_SetLightDirectional(0, 0, 0, 1, 1.0f, 0.5f, 0.25f, 1);
   StateManager_SetLightEnable(0, true);
-  auto* v = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, &white_, 36, 6));
+  auto* v = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, white_, 36, 6));
   const float xs[6] = {-1, 0, -1, 0, 0, -1}, ys[6] = {1, 1, -1, 1, -1, -1};
   // Left half faces the light; the right half faces away and keeps only the ambient.
   for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0.5f, 0, 0, -1, gputest::Rgba(255, 255, 255, 255), 0, 0};
-  auto* w = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, &white_, 36, 6));
+  auto* w = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, white_, 36, 6));
   for (int i = 0; i < 6; ++i) w[i] = {xs[i] + 1, ys[i], 0.5f, 0, 0, 1, gputest::Rgba(128, 255, 255, 255), 0, 0};
   // (1, 0.5, 0.25) x white + 0.1 = (1.1 -> 1, 0.6, 0.35); away: 0 + 0.1.
   EXPECT_TRUE(Near(PixelAt(4, 8), Rgba8{255, 153, 89, 255}));

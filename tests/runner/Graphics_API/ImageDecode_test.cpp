@@ -125,7 +125,11 @@ TEST(ImageDecodeTest, UnknownDataIsNeitherKind) {
   const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'};
   DecodedImage image;
   std::string error;
+  // A JPEG signature goes to the JPEG decoder, which finds no image behind it.
   EXPECT_FALSE(ImageDecode_Any(jpeg, sizeof jpeg, &image, &error));
+  EXPECT_EQ(error, "JPEG datastream contains no image");
+  const uint8_t other[] = {'I', 'I', '*', 0, 8, 0, 0, 0};
+  EXPECT_FALSE(ImageDecode_Any(other, sizeof other, &image, &error));
   EXPECT_EQ(error, "unknown image format");
   EXPECT_FALSE(ImageDecode_Any(nullptr, 0, &image, nullptr));
 }

@@ -241,11 +241,13 @@ TEST_F(BatchTest, SamplerFlagsWaitForABoundTexture) {
   GR_SetTextureInterpolationStage(3, false);
   DrawOne();
   EXPECT_EQ(Rec().Count(Call::kCreateSamplerState), before);
-  GPUTexture texture;
-  GR_SetTextureStage(3, &texture);
+  const uint32_t white = 0xFFFFFFFFu;
+  GPUTexture* texture = GR_Texture_CreateFromRGBA(&white, 1, 1, nullptr);
+  GR_SetTextureStage(3, texture);
   DrawOne();
   EXPECT_EQ(Rec().Count(Call::kCreateSamplerState), before + 1);
   GR_SetTextureStage(3, nullptr);
+  GR_Texture_Free(texture);
 }
 
 TEST_F(BatchTest, MappingFunctions) {

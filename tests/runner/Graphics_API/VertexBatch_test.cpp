@@ -50,7 +50,9 @@ TEST_F(BatchTest, TextureTypeOrFormatChangeSplits) {
   p[1] = {5, 5, 0, 0xFF0000FFu};
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 3u);
-  EXPECT_EQ(Rec().draws[0].textures[0], nullptr);  // no device view behind the test records
+  // The test records have no pixels behind them: the white texture is bound in their place.
+  ASSERT_NE(GR_WhiteTexture(), nullptr);
+  EXPECT_EQ(Rec().draws[0].textures[0], GR_WhiteTexture()->objects->texture);
   EXPECT_EQ(Rec().draws[2].topology, PrimitiveTopology::kLineList);
   EXPECT_EQ(Rec().draws[2].stride, 16u);
 }

@@ -1,0 +1,3 @@
+#pragma once
+// The texture_* built-ins: querying textures, the global texture scale, filtering and wrapping.
+void Texture_RegisterBuiltins();

@@ -1,0 +1,87 @@
+#pragma once
+// Texture pages of the data file (TXTR), texture page items (TPAG), texture groups (TGIN),
+// embedded images (EMBI), the checked handles through which scripts name items, and the quad
+// helpers that put a textured rectangle into the vertex batch.
+#include <cstddef>
+#include <cstdint>
+
+struct GPUTexture;
+
+// A texture page item, used in place inside the loaded data file (22 bytes, little-endian).
+struct __attribute__((packed)) TexturePageItem {
+  int16_t sourceX, sourceY, sourceWidth, sourceHeight;
+  int16_t targetX, targetY, targetWidth, targetHeight;
+  int16_t boundingWidth, boundingHeight;
+  int16_t texturePage;  // the page index in the file; the runtime texture index after load
+};
+static_assert(sizeof(TexturePageItem) == 22);
+
+struct TextureGroup {
+  const char* name = nullptr;
+  int32_t textureCount = 0;
+  int32_t spriteCount = 0;
+  int32_t skeletonCount = 0;
+  int32_t fontCount = 0;
+  int32_t tilesetCount = 0;
+  int32_t* textures = nullptr;  // owned: file texture indices (runtime ids after TXTR), then atlas pages
+  const uint8_t* sprites = nullptr;  // u32 lists in the file image
+  const uint8_t* skeletons = nullptr;
+  const uint8_t* fonts = nullptr;
+  const uint8_t* tilesets = nullptr;
+};
+
+struct EmbeddedImage {
+  const char* name = nullptr;
+  TexturePageItem* item = nullptr;
+};
+
+// Chunk readers (payload, size, image): false for damaged payloads (counts and offsets are
+// checked against the chunk and the image).
+bool Texture_LoadPages(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+bool TexturePageItems_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+bool EmbeddedImage_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+// The reason the last reader failed; empty after a good load.
+const char* TexturePage_LoadError();
+
+// TXTR entries: runtime texture ids of the pages, in file order.
+int32_t TexturePage_Count();
+int32_t TexturePage_TextureId(int32_t page);
+// TPAG items in list order; null outside the list.
+int32_t TexturePageItem_Count();
+TexturePageItem* TexturePageItem_Get(int32_t index);
+
+// Script handles. An item is named by an encoded id (kTexturePageItemHandleBase + its place in
+// the item list) that is looked up, never by its address; -1 and every number below the base is
+// a texture index.
+constexpr int64_t kTexturePageItemHandleBase = int64_t{1} << 30;
+int64_t TexturePageItem_ToHandle(const TexturePageItem* item);
+// The item an encoded handle names, or null (a texture index, a stale or made-up number).
+TexturePageItem* TexturePageItem_FromHandle(int64_t handle);
+bool Texture_HandleIsIndex(int64_t handle);
+
+const TextureGroup* TextureGroup_Find(const char* name);
+const TextureGroup* TextureGroup_FindByTexture(int32_t textureId);
+int32_t TextureGroup_Count();
+const TextureGroup* TextureGroup_Get(int32_t index);
+// Makes (prefetch) or drops (flush) the device textures of a group's pages.
+bool TextureGroup_Prefetch(const char* name);
+bool TextureGroup_Flush(const char* name);
+
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring);
+
+// Forgets the pages, items, groups and embedded images (game end, tests).
+void TexturePages_Reset();
+
+// Quad helpers. Colours are 0xBBGGRR script colours; angles in radians.
+bool GR_DrawTextureQuad(GPUTexture* texture, const float corners[8], float u0, float v0, float u1, float v1,
+                        const uint32_t colours[4]);
+bool GR_DrawTexture(int32_t index, float originX, float originY, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha);
+bool GR_DrawTexturePart(int32_t index, float left, float top, float width, float height, float x, float y,
+                        float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY, float x, float y, float xscale,
+                            float yscale, float angle, uint32_t colour, float alpha);
+bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, float width, float height, float x,
+                                float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y);

@@ -1,0 +1,247 @@
+// Texture pages, items and groups read from a data file, the checked item handles and the quad
+// helpers' geometry on the recording device.
+#include "runner/Graphics/TexturePage.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+
+namespace {
+
+using datafile::RawImage;
+using texfix::Numbered;
+
+class TexturePageTest : public batchtest::BatchTest {
+ protected:
+  void SetUp() override {
+    batchtest::BatchTest::SetUp();
+    Texture_FreeTable();
+    TexturePages_Reset();
+    f.pages = {{0, 0, RawImage(8, 8, Numbered(8, 8))}, {1, 2, RawImage(4, 4, Numbered(4, 4))}};
+    // 0: page 0 untrimmed; 1: page 1 trimmed by 5 on the left; 2: a page the file does not have.
+    f.items = {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}, {1, 1, 2, 3, 5, 2, 2, 3, 16, 16, 1}, {0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 7}};
+    f.groups = {{"level1", {0}, {3, 4}, {}, {2}, {}}};
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    g_TextureDebugLevel = 0;
+    g_GameFile.secondGeneration = false;
+    g_GameFile.corruption.clear();
+    batchtest::BatchTest::TearDown();
+  }
+  // The vertices waiting in the batch.
+  static const VertexTexColourPos* Pending(int32_t* count) {
+    *count = g_VertexBatch.count;
+    return reinterpret_cast<const VertexTexColourPos*>(g_VertexBatch.array);
+  }
+
+  texfix::TextureFile f;
+};
+
+TEST_F(TexturePageTest, PagesItemsAndGroupsLoadAndItemsNameRuntimeTextures) {
+  ASSERT_TRUE(f.Build()) << f.file.error;
+  ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
+  EXPECT_EQ(consoles_.Debug(), "what!!!!\n");  // item 2 names page 7 of 2
+  ASSERT_EQ(TexturePage_Count(), 2);
+  const int32_t id0 = TexturePage_TextureId(0), id1 = TexturePage_TextureId(1);
+  ASSERT_TRUE(Texture_Exists(id0));
+  EXPECT_EQ(Texture_GetPage(id1)->width, 4);
+  EXPECT_FLOAT_EQ(Texture_GetPage(id1)->texelWidth, 0.25f);
+  EXPECT_EQ(TexturePageItem_Get(0)->texturePage, id0);
+  EXPECT_EQ(TexturePageItem_Get(1)->texturePage, id1);
+  EXPECT_EQ(TexturePageItem_Get(2)->texturePage, 7);  // left as it was
+  // The second page asks for mipmaps (limit 2); the first does not.
+  EXPECT_EQ(Texture_GetTexture(id1)->flags & kTexMipsRequested, kTexMipsRequested);
+  EXPECT_EQ(Texture_GetTexture(id1)->mipLimit, 2);
+  EXPECT_EQ(Texture_GetTexture(id0)->flags & kTexMipsRequested, 0u);
+  const TextureGroup* g = TextureGroup_Find("level1");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->textureCount, 1);
+  EXPECT_EQ(g->textures[0], id0);
+  EXPECT_EQ(g->spriteCount, 2);
+  EXPECT_EQ(g->fontCount, 1);
+  EXPECT_EQ(TextureGroup_FindByTexture(id0), g);
+  EXPECT_EQ(TextureGroup_FindByTexture(id1), nullptr);
+  EXPECT_EQ(TextureGroup_Find("Level1"), nullptr);
+}
+
+TEST_F(TexturePageTest, FirstGenerationEntriesHaveNoMipLimit) {
+  f.secondGeneration = false;
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
+  EXPECT_EQ(Texture_GetPage(TexturePage_TextureId(0))->width, 8);
+  EXPECT_EQ(Texture_GetTexture(TexturePage_TextureId(1))->mipLimit, 0);
+}
+
+TEST_F(TexturePageTest, CountsAndOffsetsOutsideTheChunkOrFileFailTheLoad) {
+  struct Case {
+    const char* name;
+    void (*damage)(texfix::TextureFile& f);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"page count", [](texfix::TextureFile& t) { t.PutU32(t.Chunk("TXTR").payloadOffset, 0x40000000u); },
+       "TXTR: page list of 1073741824 pages runs past its chunk"},
+      {"page entry offset",
+       [](texfix::TextureFile& t) { t.PutU32(t.Chunk("TXTR").payloadOffset + 8, 0xFFFFFFF0u); },
+       "TXTR: page 1 lies outside the file"},
+      {"page data offset",
+       [](texfix::TextureFile& t) { t.PutU32(*t.file.layout.Name("TXTR/0") + 8, 0x7FFFFFFFu); },
+       "TXTR: data of page 0 lies outside the file"},
+      {"item count", [](texfix::TextureFile& t) { t.PutU32(t.Chunk("TPAG").payloadOffset, 1000u); },
+       "TPAG: item list of 1000 items runs past its chunk"},
+      {"item offset",
+       [](texfix::TextureFile& t) {
+         t.PutU32(t.Chunk("TPAG").payloadOffset + 4, static_cast<uint32_t>(t.file.bytes.size() - 10));
+       },
+       "TPAG: item 0 lies outside the file"},
+      {"group list",
+       [](texfix::TextureFile& t) { t.PutU32(*t.file.layout.Name("TGIN/0") + 4, 0xFFFFFF00u); },
+       "TGIN: group 0 has a list outside the file"},
+      {"group count", [](texfix::TextureFile& t) { t.PutU32(t.Chunk("TGIN").payloadOffset + 4, 99u); },
+       "TGIN: group list runs past its chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TexturePages_Reset();
+    Texture_FreeAll();
+    ASSERT_TRUE(f.Build());
+    c.damage(f);
+    EXPECT_FALSE(f.Load());
+    EXPECT_STREQ(TexturePage_LoadError(), c.error);
+    EXPECT_EQ(g_GameFile.corruption, c.error);
+  }
+  // A chunk said to reach past the file.
+  ASSERT_TRUE(f.Build());
+  EXPECT_FALSE(Texture_LoadPages(f.Image() + f.Chunk("TXTR").payloadOffset, f.file.bytes.size(), f.Image(), f.End()));
+}
+
+TEST_F(TexturePageTest, NewerGroupLayoutsGiveNoGroups) {
+  f.groupVersion = 2;
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  EXPECT_EQ(TextureGroup_Count(), 0);
+}
+
+TEST_F(TexturePageTest, GroupsNameTheirTexturesAsTheyAreUnpackedAndFlushed) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  const int32_t id0 = TexturePage_TextureId(0), id1 = TexturePage_TextureId(1);
+  g_TextureDebugLevel = 1;
+  consoles_.Clear();
+  ASSERT_TRUE(TextureGroup_Prefetch("level1"));
+  EXPECT_NE(Texture_GetTexture(id0)->objects, nullptr);
+  GR_Texture_Prefetch(Texture_GetTexture(id1));  // no group: silent at level 1
+  ASSERT_TRUE(TextureGroup_Flush("level1"));
+  EXPECT_EQ(Texture_GetTexture(id0)->objects, nullptr);
+  const std::string n = std::to_string(id0);
+  EXPECT_EQ(consoles_.Main(), "Texture unpacked - Group: \"level1\", Texture ID: " + n + ", Width: 8, Height 8\n" +
+                                  "Texture flushed - Group: \"level1\", Texture ID: " + n + ", Width: 8, Height 8\n");
+  g_TextureDebugLevel = 2;
+  consoles_.Clear();
+  GR_Texture_Flush(Texture_GetTexture(id1));
+  EXPECT_EQ(consoles_.Main(),
+            "Texture flushed - Group: None, Texture ID: " + std::to_string(id1) + ", Width: 4, Height 4\n");
+  EXPECT_FALSE(TextureGroup_Prefetch("nope"));
+}
+
+TEST_F(TexturePageTest, ScriptHandlesAreIndicesOrCheckedItemIds) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  EXPECT_TRUE(Texture_HandleIsIndex(0));
+  EXPECT_TRUE(Texture_HandleIsIndex(3));
+  EXPECT_TRUE(Texture_HandleIsIndex(-1));
+  const int64_t h = TexturePageItem_ToHandle(TexturePageItem_Get(1));
+  EXPECT_FALSE(Texture_HandleIsIndex(h));
+  EXPECT_EQ(TexturePageItem_FromHandle(h), TexturePageItem_Get(1));
+  // Numbers that name no item never become an address.
+  for (int64_t made : {int64_t{0}, int64_t{3}, int64_t{-5}, h + 3, int64_t{123456789}, int64_t{0x7FFF00001000}})
+    EXPECT_EQ(TexturePageItem_FromHandle(made), nullptr) << made;
+}
+
+TEST_F(TexturePageTest, ATrimmedItemDrawsFromItsOffset) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  TexturePageItem* item = TexturePageItem_Get(1);  // target x 5, y 2, 2 x 3 drawn
+  ASSERT_TRUE(GR_DrawTexturePageItem(item, 0, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1));
+  int32_t n = 0;
+  const VertexTexColourPos* v = Pending(&n);
+  ASSERT_EQ(n, 6);
+  EXPECT_FLOAT_EQ(v[0].x, 105);
+  EXPECT_FLOAT_EQ(v[0].y, 52);
+  EXPECT_FLOAT_EQ(v[2].x, 107);  // bottom-right
+  EXPECT_FLOAT_EQ(v[2].y, 55);
+  EXPECT_FLOAT_EQ(v[0].u, 0.25f);  // source x 1 of a 4-wide page
+  EXPECT_FLOAT_EQ(v[2].v, 1.0f);   // source y 1 + 3
+  EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+  // Scaled about the origin: origin 5 at scale 2 puts the left edge on x.
+  FlushVertexBatch();
+  ASSERT_TRUE(GR_DrawTexturePageItem(item, 5, 0, 100, 50, 2, 2, 0, 0x0000FF, 0.5f));
+  v = Pending(&n);
+  EXPECT_FLOAT_EQ(v[0].x, 100);
+  EXPECT_FLOAT_EQ(v[1].x, 104);
+  EXPECT_EQ(v[0].colour, 0x7F0000FFu);
+  FlushVertexBatch();
+  ASSERT_TRUE(GR_DrawTexturePageItemSimple(item, 100, 50));
+  v = Pending(&n);
+  EXPECT_FLOAT_EQ(v[0].x, 105);
+  EXPECT_FLOAT_EQ(v[0].y, 52);
+  FlushVertexBatch();
+  // A part entirely in the trimmed-away border draws nothing and still succeeds.
+  EXPECT_TRUE(GR_DrawTexturePageItemPart(item, 0, 0, 4, 16, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+  Pending(&n);
+  EXPECT_EQ(n, 0);
+  // A part over the trimmed region is clipped to it.
+  EXPECT_TRUE(GR_DrawTexturePageItemPart(item, 0, 0, 16, 16, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+  v = Pending(&n);
+  ASSERT_EQ(n, 6);
+  EXPECT_FLOAT_EQ(v[0].x, 15);
+  EXPECT_FLOAT_EQ(v[1].x, 17);
+  FlushVertexBatch();
+  // An item naming a page that does not exist, or no item, is refused.
+  EXPECT_FALSE(GR_DrawTexturePageItem(TexturePageItem_Get(2), 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_FALSE(GR_DrawTexturePageItem(nullptr, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_FALSE(GR_DrawTexture(99, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+TEST_F(TexturePageTest, EmbeddedImagesAreFoundByNameOrPart) {
+  for (uint32_t version : {1u, 2u}) {
+    datafile::DataFileWriter w;
+    w.AddStringChunk();
+    datafile::AddEmbeddedImageChunk(w, {{"pt_shape_disk_a", {1, 2, 3, 4, 0, 0, 3, 4, 3, 4, 0}}, {"logo", {}}}, version);
+    const datafile::DataFile file = w.Finish();
+    ASSERT_TRUE(file.ok()) << file.error;
+    std::vector<uint8_t> bytes = file.bytes;
+    const datafile::ChunkInfo* c = file.layout.Find("EMBI");
+    ASSERT_TRUE(EmbeddedImage_Load(bytes.data() + c->payloadOffset, c->size, bytes.data(), bytes.data() + bytes.size()));
+    if (version != 1) {
+      EXPECT_EQ(EmbeddedImage_Find("logo", false), nullptr);
+      continue;
+    }
+    const EmbeddedImage* disk = EmbeddedImage_Find("pt_shape_disk", true);
+    ASSERT_NE(disk, nullptr);
+    EXPECT_STREQ(disk->name, "pt_shape_disk_a");
+    EXPECT_EQ(disk->item->sourceY, 2);
+    EXPECT_EQ(EmbeddedImage_Find("pt_shape_disk", false), nullptr);
+    EXPECT_NE(EmbeddedImage_Find("logo", false), nullptr);
+  }
+}
+
+TEST_F(TexturePageTest, RotationTurnsCornersCounterClockwise) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  // 90 degrees: the top-right corner (8, 0) from the pivot goes to (0, -8).
+  ASSERT_TRUE(GR_DrawTexture(TexturePage_TextureId(0), 0, 0, 20, 20, 1, 1, 1.5707963f, 0xFFFFFF, 1));
+  int32_t n = 0;
+  const VertexTexColourPos* v = Pending(&n);
+  EXPECT_NEAR(v[1].x, 20, 1e-4);
+  EXPECT_NEAR(v[1].y, 12, 1e-4);
+}
+
+}  // namespace

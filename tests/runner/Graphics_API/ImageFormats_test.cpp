@@ -1,0 +1,384 @@
+// The decoders against files made by the libraries' own encoders (libpng, libjpeg, giflib), the
+// PNG cache with its downscaling, the box filter and the PNG file writer.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Graphics_API/PngCache.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+// ---- reference encoders ------------------------------------------------------------------------
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void NoFlush(png_structp) {}
+
+struct PngSpec {
+  int colourType;
+  int width, height;
+  std::vector<uint8_t> rows;  // tightly packed 8-bit samples
+  std::vector<png_color> palette;
+  std::vector<uint8_t> alphas;  // tRNS for palettes
+};
+
+std::vector<uint8_t> EncodePng(const PngSpec& s) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8, s.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
+  if (!s.alphas.empty()) png_set_tRNS(png, info, s.alphas.data(), static_cast<int>(s.alphas.size()), nullptr);
+  png_write_info(png, info);
+  const size_t pitch = s.rows.size() / static_cast<size_t>(s.height);
+  for (int y = 0; y < s.height; ++y) png_write_row(png, s.rows.data() + pitch * static_cast<size_t>(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = static_cast<JDIMENSION>(width);
+  c.image_height = static_cast<JDIMENSION>(height);
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(samples.data()) + c.next_scanline * static_cast<size_t>(width * components);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> out(mem, mem + size);
+  jpeg_destroy_compress(&c);
+  free(mem);
+  return out;
+}
+
+int AppendGif(GifFileType* gif, const GifByteType* data, int n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + n);
+  return n;
+}
+
+// An 8-colour GIF of the indices given; transparent < 0 writes no graphic control block.
+std::vector<uint8_t> EncodeGif(int width, int height, const std::vector<uint8_t>& indices, int transparent) {
+  std::vector<uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+  GifColorType colours[8];
+  for (int i = 0; i < 8; ++i)
+    colours[i] = GifColorType{static_cast<GifByteType>(i * 30), static_cast<GifByteType>(200 - i * 20),
+                              static_cast<GifByteType>(i * 7)};
+  ColorMapObject* map = GifMakeMapObject(8, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, width, height, 3, 0, map);
+  if (transparent >= 0) {
+    const GifByteType gce[4] = {1, 0, 0, static_cast<GifByteType>(transparent)};
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+  }
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  for (int y = 0; y < height; ++y)
+    EGifPutLine(gif, const_cast<GifByteType*>(indices.data()) + static_cast<size_t>(y * width), width);
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+// ---- crafted headers ---------------------------------------------------------------------------
+
+uint32_t Crc(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+void PutBE(std::vector<uint8_t>& v, uint32_t x) {
+  for (int k = 3; k >= 0; --k) v.push_back(static_cast<uint8_t>(x >> (8 * k)));
+}
+
+void Chunk(std::vector<uint8_t>& v, const char* tag, const std::vector<uint8_t>& data) {
+  PutBE(v, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(tag, tag + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  v.insert(v.end(), body.begin(), body.end());
+  PutBE(v, Crc(body.data(), body.size()));
+}
+
+// A PNG whose header claims width x height with a few bytes of image data.
+std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  PutBE(ihdr, width);
+  PutBE(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  Chunk(v, "IHDR", ihdr);
+  Chunk(v, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+  Chunk(v, "IEND", {});
+  return v;
+}
+
+uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+// ---- decoders ----------------------------------------------------------------------------------
+
+TEST(ImageFormatsTest, GreyAndGreyAlphaPngsSpreadGreyOverRgb) {
+  const PngSpec grey{PNG_COLOR_TYPE_GRAY, 3, 1, {0, 128, 255}, {}, {}};
+  DecodedImage img;
+  std::string why;
+  const std::vector<uint8_t> file = EncodePng(grey);
+  ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(0, 0, 0, 255), Rgba(128, 128, 128, 255), Rgba(255, 255, 255, 255)}));
+  const PngSpec greyAlpha{PNG_COLOR_TYPE_GRAY_ALPHA, 2, 1, {10, 20, 30, 40}, {}, {}};
+  const std::vector<uint8_t> file2 = EncodePng(greyAlpha);
+  ASSERT_TRUE(ImageDecode_Any(file2.data(), file2.size(), &img, &why)) << why;
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(10, 10, 10, 20), Rgba(30, 30, 30, 40)}));
+}
+
+TEST(ImageFormatsTest, PalettePngsTakeTheirTransparencyAsAlpha) {
+  PngSpec spec{PNG_COLOR_TYPE_PALETTE, 4, 1, {0, 1, 2, 1}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {}};
+  DecodedImage img;
+  std::string why;
+  std::vector<uint8_t> file = EncodePng(spec);
+  ASSERT_TRUE(ImageDecode_PNG(file.data(), file.size(), &img, &why)) << why;
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255),
+                                               Rgba(0, 255, 0, 255)}));
+  spec.alphas = {255, 0};  // entry 1 clear; entry 2 (past the table) stays opaque
+  file = EncodePng(spec);
+  ASSERT_TRUE(ImageDecode_PNG(file.data(), file.size(), &img, &why)) << why;
+  EXPECT_EQ(img.pixels[1] >> 24, 0u);
+  EXPECT_EQ(img.pixels[2] >> 24, 255u);
+  EXPECT_EQ(img.pixels[3] >> 24, 0u);
+}
+
+TEST(ImageFormatsTest, GifTransparentIndexClearsExactlyItsPixels) {
+  const std::vector<uint8_t> indices = {5, 1, 5, 7, 0, 5};
+  const std::vector<uint8_t> file = EncodeGif(3, 2, indices, 5);
+  DecodedImage img;
+  std::string why;
+  ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
+  ASSERT_EQ(img.width, 3);
+  ASSERT_EQ(img.height, 2);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const uint32_t k = indices[i];
+    EXPECT_EQ(img.pixels[i], Rgba(k * 30, 200 - k * 20, k * 7, k == 5 ? 0 : 255)) << i;
+  }
+  const std::vector<uint8_t> opaque = EncodeGif(3, 2, indices, -1);
+  ASSERT_TRUE(ImageDecode_GIF(opaque.data(), opaque.size(), &img, &why)) << why;
+  for (uint32_t p : img.pixels) EXPECT_EQ(p >> 24, 255u);
+  int32_t w = 0, h = 0;
+  uint8_t* owned = GIF_DecodeRGBA(file.data(), static_cast<int32_t>(file.size()), &w, &h);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_EQ(owned[3], 0);  // pixel 0 is index 5
+  delete[] owned;
+}
+
+TEST(ImageFormatsTest, JpegGreyAndColourDecodeToOpaqueRgba) {
+  // Flat images survive JPEG exactly at quality 100.
+  const std::vector<uint8_t> grey(16 * 8, 77);
+  const std::vector<uint8_t> file = EncodeJpeg(16, 8, 1, grey);
+  DecodedImage img;
+  std::string why;
+  ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
+  ASSERT_EQ(img.width, 16);
+  ASSERT_EQ(img.height, 8);
+  for (uint32_t p : img.pixels) EXPECT_EQ(p, Rgba(77, 77, 77, 255));
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+  const std::vector<uint8_t> colour = EncodeJpeg(8, 8, 3, rgb);
+  int32_t w = 0, h = 0;
+  uint8_t* px = JPEG_DecodeRGBA(colour.data(), static_cast<int32_t>(colour.size()), &w, &h);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 8);
+  EXPECT_NEAR(px[0], 200, 2);
+  EXPECT_NEAR(px[1], 40, 2);
+  EXPECT_NEAR(px[2], 90, 2);
+  EXPECT_EQ(px[3], 255);
+  delete[] px;
+}
+
+TEST(ImageFormatsTest, DamagedAndOversizedDataIsRefusedWithAReason) {
+  const std::vector<uint8_t> jpeg = EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 9));
+  const std::vector<uint8_t> gif = EncodeGif(2, 2, {1, 2, 3, 4}, -1);
+  std::vector<uint8_t> jpegHuge = jpeg;
+  // Start-of-frame height and width: 0xFFC0, length, precision, then height and width.
+  for (size_t i = 0; i + 9 < jpegHuge.size(); ++i) {
+    if (jpegHuge[i] == 0xFF && jpegHuge[i + 1] == 0xC0) {
+      jpegHuge[i + 5] = 0x4E;  // height 20000
+      jpegHuge[i + 6] = 0x20;
+      break;
+    }
+  }
+  std::vector<uint8_t> gifHuge = gif;
+  gifHuge[6] = 0x20;  // logical screen width 20000
+  gifHuge[7] = 0x4E;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"PNG 20000 wide", PngClaiming(20000, 10), "PNG image size out of range (at most 16384 per side)"},
+      {"PNG claiming more than its data", PngClaiming(16000, 16000), "PNG image size is larger than its data can hold"},
+      {"JPEG 20000 high", jpegHuge, "JPEG image size out of range (at most 16384 per side)"},
+      {"GIF 20000 wide", gifHuge, "GIF image size out of range (at most 16384 per side)"},
+      {"GIF cut in its colour table", std::vector<uint8_t>(gif.begin(), gif.begin() + 20), "damaged GIF header"},
+      {"GIF cut in its image", std::vector<uint8_t>(gif.begin(), gif.end() - 6), "damaged GIF data"},
+      {"JPEG signature only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 3), nullptr},
+      {"not an image", {'B', 'M', 0, 0}, "unknown image format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img;
+    std::string why;
+    EXPECT_FALSE(ImageDecode_Any(c.bytes.data(), c.bytes.size(), &img, &why));
+    if (c.reason != nullptr) {
+      EXPECT_EQ(why, c.reason);
+    }
+    EXPECT_FALSE(why.empty());
+  }
+  // A JPEG cut short still decodes from what is there (the rest reads as the end of the image).
+  DecodedImage img;
+  std::string why;
+  const std::vector<uint8_t> cut(jpeg.begin(), jpeg.end() - 20);
+  ImageDecode_JPEG(cut.data(), cut.size(), &img, &why);
+}
+
+// ---- the PNG cache -----------------------------------------------------------------------------
+
+std::vector<uint8_t> SolidPng(int32_t w, int32_t h, std::vector<uint32_t>* pixels = nullptr) {
+  std::vector<uint32_t> px(static_cast<size_t>(w * h));
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Rgba(static_cast<uint32_t>(i * 16 % 256), 100, 4, 255);
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(ImageEncode_PNG(px.data(), w, h, &out));
+  if (pixels != nullptr) *pixels = px;
+  return out;
+}
+
+class PngCacheTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    PNG_FreeCached();
+    g_TextureGlobalScale = 1;
+  }
+  ConsoleCapture consoles_;
+};
+
+TEST_F(PngCacheTest, GlobalScaleHalvesWhileBothSidesAllowIt) {
+  struct Case {
+    int32_t scale, w, h, wantW, wantH;
+    bool allow;
+  };
+  const Case cases[] = {
+      {2, 3, 5, 1, 2, true},  {2, 1, 1, 1, 1, true},   {4, 8, 8, 2, 2, true},  {3, 8, 8, 4, 4, true},
+      {4, 2, 9, 1, 4, true},  {4, 8, 8, 8, 8, false},  {0, 8, 8, 8, 8, true},  {-2, 8, 8, 8, 8, true},
+      {4, 1024, 1024, 256, 256, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.w << "x" << c.h);
+    g_TextureGlobalScale = c.scale;
+    const std::vector<uint8_t> file = SolidPng(c.w, c.h);
+    int32_t w = 0, h = 0;
+    ASSERT_NE(PNG_DecodeCached(file.data(), static_cast<int32_t>(file.size()), &w, &h, c.allow), nullptr);
+    EXPECT_EQ(w, c.wantW);
+    EXPECT_EQ(h, c.wantH);
+    PNG_FreeCached();
+  }
+}
+
+TEST_F(PngCacheTest, AFilledCacheAnswersUntilFreed) {
+  std::vector<uint32_t> px;
+  const std::vector<uint8_t> a = SolidPng(4, 2, &px), b = SolidPng(6, 6);
+  int32_t w = 0, h = 0;
+  const uint8_t* first = PNG_DecodeCached(a.data(), static_cast<int32_t>(a.size()), &w, &h, true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::memcmp(first, px.data(), px.size() * 4), 0);
+  EXPECT_EQ(PNG_DecodeCached(b.data(), static_cast<int32_t>(b.size()), &w, &h, true), first);
+  EXPECT_EQ(w, 4);
+  // The header read answers the cached size and empties the cache.
+  ASSERT_TRUE(PNG_ReadHeader(b.data(), static_cast<int32_t>(b.size()), &w, &h));
+  EXPECT_EQ(w, 4);
+  ASSERT_TRUE(PNG_ReadHeader(b.data(), static_cast<int32_t>(b.size()), &w, &h));
+  EXPECT_EQ(w, 6);
+}
+
+TEST_F(PngCacheTest, FailuresLeaveTheCacheEmptyAndSayWhy) {
+  std::vector<uint8_t> bad = SolidPng(4, 4);
+  bad.resize(bad.size() / 2);
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(PNG_DecodeCached(bad.data(), static_cast<int32_t>(bad.size()), &w, &h, true), nullptr);
+  EXPECT_EQ(w, -1);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(consoles_.Debug(), "ReadPNG :: a PNG error occured");
+  const uint8_t notPng[8] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+  EXPECT_EQ(PNG_DecodeCached(notPng, 8, &w, &h, true), nullptr);
+  EXPECT_EQ(consoles_.Debug(), "ReadPNG :: a PNG error occuredNot a PNG");
+  const std::vector<uint8_t> good = SolidPng(2, 3);
+  ASSERT_NE(PNG_DecodeCached(good.data(), static_cast<int32_t>(good.size()), &w, &h, true), nullptr);
+  EXPECT_EQ(h, 3);
+}
+
+TEST(BoxFilterTest, AveragesTwoByTwoBlocksTruncating) {
+  // 4 x 2 -> 2 x 1: each output averages a 2 x 2 block, channel by channel.
+  const uint32_t src[8] = {Rgba(1, 2, 3, 4),     Rgba(2, 2, 3, 4),     Rgba(100, 0, 0, 0), Rgba(200, 0, 0, 0),
+                           Rgba(3, 2, 3, 4),     Rgba(4, 3, 3, 5),     Rgba(50, 0, 0, 255), Rgba(51, 0, 0, 255)};
+  uint32_t dst[2] = {};
+  Bitmap_HalveRGBA(2, 1, reinterpret_cast<uint8_t*>(dst), 4, 2, reinterpret_cast<const uint8_t*>(src));
+  EXPECT_EQ(dst[0], Rgba(2, 2, 3, 4));      // (1+2+3+4)/4, (2+2+2+3)/4, 3, (4+4+4+5)/4
+  EXPECT_EQ(dst[1], Rgba(100, 0, 0, 127));  // (100+200+50+51)/4, (0+0+255+255)/4
+  // Same size: the block's far row and column stay inside the image.
+  uint32_t one = Rgba(8, 8, 8, 8);
+  Bitmap_HalveRGBA(1, 1, reinterpret_cast<uint8_t*>(&one), 1, 1, reinterpret_cast<const uint8_t*>(&one));
+  EXPECT_EQ(one, Rgba(8, 8, 8, 8));
+}
+
+// ---- the writer --------------------------------------------------------------------------------
+
+TEST(PngWriterTest, ASavedImageReadsBackUnchanged) {
+  testkit::ScratchDir dir("pngwrite");
+  const std::string path = dir.File("saved.png");
+  const uint32_t px[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0), Rgba(1, 2, 3, 4)};
+  ASSERT_TRUE(write_png_file(path.c_str(), reinterpret_cast<const uint8_t*>(px), 2, 2));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  DecodedImage img;
+  std::string why;
+  ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &img, &why)) << why;
+  EXPECT_EQ(img.pixels, std::vector<uint32_t>(px, px + 4));
+  EXPECT_FALSE(write_png_file(dir.File("missing/dir/x.png").c_str(), reinterpret_cast<const uint8_t*>(px), 2, 2));
+  EXPECT_FALSE(write_png_file(path.c_str(), reinterpret_cast<const uint8_t*>(px), 0, 2));
+}
+
+}  // namespace
