@@ -30,6 +30,12 @@ struct OutputBackend {
   void (*close)(OutputBackend* self) = nullptr;
 };
 
+// Runs without a sound card: the silent "dummy" driver of the platform, unless the environment
+// already chose one (SDL_AUDIODRIVER, e.g. "disk" to write the output to a file).
+void PreferSilentDriver();
+// The audio driver in use; "" before the first endpoint opened.
+const char* CurrentDriver();
+
 // Opens the default output endpoint (stopped) in its shared mix format. False with a reason in
 // *error when no back end could open one.
 bool OpenOutput(OutputBackend* out, MixFormat* mix, FillFn fill, void* user, std::string* error);

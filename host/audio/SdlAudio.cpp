@@ -2,6 +2,7 @@
 // pace, so the output's fill and the capture's packet run on that thread.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "host/audio/Audio.h"
@@ -85,6 +86,16 @@ using CreateFn = bool (*)(OutputBackend*, MixFormat*, FillFn, void*, std::string
 constexpr CreateFn kOutputBootstrap[] = {&CreateSdlOutput};
 
 }  // namespace
+
+void PreferSilentDriver() {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if (chosen == nullptr || *chosen == '\0') SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
+const char* CurrentDriver() {
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name != nullptr ? name : "";
+}
 
 bool OpenOutput(OutputBackend* out, MixFormat* mix, FillFn fill, void* user, std::string* error) {
   *out = OutputBackend{};

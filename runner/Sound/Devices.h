@@ -14,6 +14,9 @@ struct OutputBackend;
 struct CaptureStream;
 }  // namespace host::audio
 
+// -headless: output goes to the platform's silent driver unless the environment chose another.
+void ALC_UseHeadlessOutput();
+
 // The mixer format of an endpoint's shared mix format.
 ALenum ALC_FormatOfMix(const host::audio::MixFormat& mix);
 

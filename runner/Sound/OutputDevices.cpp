@@ -43,6 +43,8 @@ ALenum ALC_FormatOfMix(const host::audio::MixFormat& mix) {
   return AL_FORMAT_STEREO_FLOAT32;
 }
 
+void ALC_UseHeadlessOutput() { host::audio::PreferSilentDriver(); }
+
 namespace {
 
 void FillFromMixer(void* user, void* out, int32_t frames) {

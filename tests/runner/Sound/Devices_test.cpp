@@ -124,6 +124,18 @@ TEST_F(DeviceTest, AStaleMixerErrorDoesNotSendTheOutputToTheSilentDevice) {
   EXPECT_TRUE(alcCloseDevice(device));
 }
 
+// -headless: the platform's silent driver plays the real output path when nothing else was chosen.
+TEST_F(DeviceTest, HeadlessOutputUsesTheSilentPlatformDriver) {
+  ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+  ConsoleCapture console;
+  ALC_UseHeadlessOutput();
+  ASSERT_TRUE(alutInit(nullptr, nullptr));
+  EXPECT_EQ(console.Main(), "");
+  EXPECT_NE(dynamic_cast<ALCdevice_wasapi*>(alcGetContextsDevice(alcGetCurrentContext())), nullptr);
+  EXPECT_STREQ(host::audio::CurrentDriver(), "dummy");
+  EXPECT_TRUE(alutExit());
+}
+
 // The silent device mixes whole 1,600-frame blocks as they fall due: 30 a second at 48 kHz,
 // several in a row when it is late, never one it does not owe yet.
 TEST(NullDevicePacing, MixesOnlyTheBlocksThatTimeHasMadeDue) {
