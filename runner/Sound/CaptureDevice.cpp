@@ -1,4 +1,5 @@
 // The capture endpoint: packets are converted to 16 kHz 16-bit mono and written to the ring.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -65,7 +66,8 @@ bool ALCdevice_capture_wasapi::OpenCapture(int32_t rate, int32_t bufferBytes) {
   captureRate = rate;
   channels = 1;
   bitsPerSample = 32;
-  RingBuffer_Create(&ring, 2 * bufferBytes);
+  RingBuffer_Destroy(&ring);  // from an earlier attempt that failed
+  RingBuffer_Create(&ring, bufferBytes < INT32_MAX / 2 ? 2 * bufferBytes : INT32_MAX);
   host::audio::MixFormat got;
   std::string error;
   // Packets of about 10 ms, the size shared-mode endpoints deliver.
@@ -125,7 +127,7 @@ void ALCdevice_capture_wasapi::OnPacket(const void* packet, int32_t frames, bool
 
 void ALCdevice_capture_wasapi::CaptureSamples(void* dst, int32_t count) {
   if (dst == nullptr || count <= 0) return;
-  RingBuffer_Read(&ring, dst, count * 2);
+  RingBuffer_Read(&ring, dst, count < INT32_MAX / 2 ? count * 2 : INT32_MAX - 1);
 }
 
 int32_t ALCdevice_capture_wasapi::AvailableSamples() { return RingBuffer_Available(&ring) / 2; }
