@@ -146,6 +146,10 @@ class COggAudio {
   bool SyncGroupIsPlaying(int32_t index);
   double SyncGroupGetPosition(int32_t index);
   SOggChannel* FindChannel(int32_t id, int32_t syncGroup);
+  // A sound the front end deletes while it may still stream: released by the first Tick after
+  // no stream channel plays it any more.
+  void QueueDeletion(SoundAsset* sound);
+  int32_t PendingDeletions() const;
   // oggVoices[v] is non-zero for a voice in use that plays an Ogg sound. Voices whose stream
   // ended go back to the front end; returns how many.
   int32_t Tick(const uint8_t* oggVoices, int32_t voiceCount);
@@ -168,6 +172,7 @@ class COggAudio {
   std::vector<OggStreamGroup*> streamGroups_;
   std::vector<ALint> voiceSources_;
   int32_t channelCount_ = 0;
+  std::vector<SoundAsset*> deletions_;
   std::vector<OggSyncGroup*> syncGroups_;
   int32_t syncCount_ = 0;
 };

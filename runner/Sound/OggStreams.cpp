@@ -250,6 +250,21 @@ int32_t COggAudio::Tick(const uint8_t* oggVoices, int32_t voiceCount) {
       }
     }
   }
+  for (SoundAsset*& sound : deletions_) {
+    if (sound == nullptr) continue;
+    bool streaming = false;
+    for (OggStreamGroup* group : streamGroups_) {
+      Mutex_Lock(group->mutex);
+      for (const SOggChannel* channel : group->channels) {
+        if (channel->active != 0 && (channel->sound == sound || channel->pending == sound)) streaming = true;
+      }
+      Mutex_Unlock(group->mutex);
+    }
+    if (streaming) continue;
+    SoundAsset_Release(sound);
+    delete sound;
+    sound = nullptr;
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(syncGroups_.size()); ++i) {
     OggSyncGroup* group = syncGroups_[static_cast<size_t>(i)];
     if (group == nullptr) continue;
@@ -260,6 +275,23 @@ int32_t COggAudio::Tick(const uint8_t* oggVoices, int32_t voiceCount) {
     if (finished) FreeSyncGroup(i);
   }
   return released;
+}
+
+void COggAudio::QueueDeletion(SoundAsset* sound) {
+  if (sound == nullptr) return;
+  for (SoundAsset*& slot : deletions_) {
+    if (slot == nullptr) {
+      slot = sound;
+      return;
+    }
+  }
+  deletions_.push_back(sound);
+}
+
+int32_t COggAudio::PendingDeletions() const {
+  int32_t n = 0;
+  for (const SoundAsset* sound : deletions_) n += sound != nullptr ? 1 : 0;
+  return n;
 }
 
 void COggAudio::Shutdown() {
@@ -273,6 +305,13 @@ void COggAudio::Shutdown() {
   }
   syncGroups_.clear();
   syncCount_ = 0;
+  // No channel streams any more: what was waiting for its end goes now.
+  for (SoundAsset*& sound : deletions_) {
+    if (sound == nullptr) continue;
+    SoundAsset_Release(sound);
+    delete sound;
+  }
+  deletions_.clear();
   voiceSources_.clear();
   channelCount_ = 0;
 }

@@ -15,3 +15,6 @@ struct SoundAsset {
   int32_t channels = 0;
   int64_t samples = 0;             // length in sample frames
 };
+
+// Frees what the record holds (its resolved path); the record itself stays the caller's.
+void SoundAsset_Release(SoundAsset* sound);

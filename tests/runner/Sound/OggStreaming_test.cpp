@@ -121,6 +121,32 @@ TEST_F(OggManagerTest, ALoopingStreamKeepsPlayingAndAStopEndsIt) {
   EXPECT_EQ(State(sources_[0]), AL_STOPPED);
 }
 
+TEST_F(OggManagerTest, ADeletedSoundIsReleasedOnlyOnceNoChannelStreamsIt) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  auto* sound = new SoundAsset(MemorySound(tone, "doomed"));
+  sound->path = static_cast<char*>(MemoryManager_Alloc(8, __FILE__, __LINE__, true));  // freed by the release
+  sound->streamed = false;
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, sound, true, 0.0f, 1, -1);
+  ogg_.QueueDeletion(sound);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
+  ogg_.Tick(nullptr, 0);
+  EXPECT_EQ(ogg_.PendingDeletions(), 1);
+  ogg_.Stop(0);
+  ASSERT_TRUE(RenderUntil([&] {
+    ogg_.Tick(nullptr, 0);
+    return ogg_.PendingDeletions() == 0;
+  }, 3000));
+  // A sound nobody streams goes at the next tick; one left at shut-down goes with it.
+  ogg_.QueueDeletion(new SoundAsset);
+  ogg_.Tick(nullptr, 0);
+  EXPECT_EQ(ogg_.PendingDeletions(), 0);
+  ogg_.QueueDeletion(new SoundAsset);
+  ogg_.Shutdown();
+  EXPECT_EQ(ogg_.PendingDeletions(), 0);
+}
+
 TEST_F(OggManagerTest, PausingAStreamWhoseStartIsStillPendingHasNoEffect) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
