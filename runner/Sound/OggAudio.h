@@ -109,7 +109,7 @@ int32_t OggSync_MixChannelBlock(OggSyncGroup* group, SOggChannel* channel, int16
 void OggSync_MixNextBlock(OggSyncGroup* group, int16_t* mix);
 
 // Channel work done on the threads (exposed for the tests of each step).
-SOggChannel* OggChannel_Create(OggThreadGroup* group, ALint source, int32_t voice);
+SOggChannel* OggChannel_Create(ALint source, int32_t voice);
 void OggChannel_Destroy(SOggChannel* channel);
 // Decodes up to one block into the next half and gives it to buffer; the bytes read.
 int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint buffer, bool loop);

@@ -48,8 +48,7 @@ void OggThreadGroup::PrintPending(int32_t index) {
   Mutex_Unlock(mutex);
 }
 
-SOggChannel* OggChannel_Create(OggThreadGroup* group, ALint source, int32_t voice) {
-  (void)group;
+SOggChannel* OggChannel_Create(ALint source, int32_t voice) {
   auto* channel = new SOggChannel;
   channel->source = source;
   channel->voice = voice;

@@ -93,7 +93,7 @@ bool COggAudio::StartStreamGroup(OggStreamGroup* group) {
   if (group->running.load()) return true;
   const int32_t groups = GroupCount();
   for (int32_t voice = group->first; voice < channelCount_; voice += groups) {
-    group->channels.push_back(OggChannel_Create(group, voiceSources_[voice], voice));
+    group->channels.push_back(OggChannel_Create(voiceSources_[voice], voice));
   }
   group->snapshot.assign(group->channels.size(), 0);
   group->quit = false;

@@ -247,7 +247,7 @@ int32_t COggAudio::CreateSyncGroup(bool looping) {
   group->index = static_cast<int32_t>(slot);
   group->looping = looping;
   const int32_t capacity = GroupCount() > 0 ? channelCount_ / GroupCount() : 0;
-  for (int32_t i = 0; i < capacity; ++i) group->channels.push_back(OggChannel_Create(group, 0, -1));
+  for (int32_t i = 0; i < capacity; ++i) group->channels.push_back(OggChannel_Create(0, -1));
   group->mix = static_cast<uint8_t*>(MemoryManager_AllocAligned(2 * kOggBlockBytes, 128, __FILE__, __LINE__, true));
   alGenSources(1, &group->source);
   alSourcef(group->source, AL_GAIN, 0.0f);

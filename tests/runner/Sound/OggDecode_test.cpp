@@ -44,9 +44,9 @@ std::vector<int16_t> BufferSamples(ALint buffer) {
   return samples;
 }
 
-int MaxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t from = 0) {
+int MaxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
   int worst = 0;
-  for (size_t i = from; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
   return worst;
 }
 
@@ -173,7 +173,7 @@ class OggChannelTest : public OggDecodeTest {
   SOggChannel* Channel(SoundAsset* sound) {
     group_ = std::make_unique<OggThreadGroup>();
     source_ = NewSource();
-    channel_ = OggChannel_Create(group_.get(), source_, 0);
+    channel_ = OggChannel_Create(source_, 0);
     channel_->sound = sound;
     channel_->active = 1;
     return channel_;
@@ -317,7 +317,7 @@ class OggSyncMixTest : public OggDecodeTest {
       group_ = std::make_unique<OggSyncGroup>();
       group_->looping = true;
     }
-    SOggChannel* channel = OggChannel_Create(group_.get(), 0, -1);
+    SOggChannel* channel = OggChannel_Create(0, -1);
     group_->channels.push_back(channel);
     channel->sound = sound;
     channel->active = 1;
