@@ -79,6 +79,7 @@
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Step.h"
 #include "runner/Script/Script.h"
+#include "runner/Sound/Devices.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
@@ -112,6 +113,7 @@ void RegisterMiscBuiltins() {
 bool NothingYet() { return true; }
 
 bool NotHeadless() { return !g_CommandLine.headless; }
+bool Headless() { return g_CommandLine.headless; }
 bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 
 // The array literal belongs with the object model's internal built-ins; until those exist it
@@ -163,6 +165,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "WindowDisplayDefaults", .run = Do<Display_InitGuiDefaults>},
     {.name = "ParticleInit", .run = Do<Particle_Init>},
     {.name = "RunDefaults", .run = Do<Runner_SetRunDefaults>},
+    {.name = "HeadlessAudioDriver", .run = Do<ALC_UseHeadlessOutput>, .wanted = Headless},
     {.name = "SoundStart", .run = Do<Sound_Start>},
     {.name = "BuiltinVariables", .run = Do<BuiltinVariables_RegisterAll>},
     {.name = "PathResetNameTable", .run = Do<Path_ResetNameTable>},

@@ -60,3 +60,20 @@ bool alIsBuffer(ALint id);
 ALint alutCreateBufferFromPCM(const void* data, ALint size, ALint channels, ALint bits, float rate);
 // A new buffer over the data chunk of a RIFF WAVE image (not copied); its id, or 0.
 ALint alutCreateBufferFromFileImage(const void* data, ALint size);
+
+// Devices. alutInit opens the output device (the silent one when the system endpoint cannot
+// be used), creates the one context and makes it current; alutExit undoes it.
+bool alutInit(int* argumentCount, char** arguments);
+bool alutExit();
+bool alut_IsOpen();
+// Always a usable output device, running; the name is ignored.
+ALCdevice_struct* alcOpenDevice(const char* name);
+bool alcCloseDevice(ALCdevice_struct* device);
+// Opens a name from the last capture list of alcGetString(null, ALC_CAPTURE_DEVICE_SPECIFIER).
+ALCdevice_struct* alcCaptureOpenDevice(const char* name);
+bool alcCaptureCloseDevice(ALCdevice_struct* device);
+void alcCaptureStart(ALCdevice_struct* device);
+void alcCaptureStop(ALCdevice_struct* device);
+void alcCaptureSamples(ALCdevice_struct* device, void* dst, ALint count);
+void alcGetIntegerv(ALCdevice_struct* device, ALenum param, ALint size, ALint* out);
+const char* alcGetString(ALCdevice_struct* device, ALenum param);

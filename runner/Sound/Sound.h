@@ -1,6 +1,9 @@
 #pragma once
 // Sound and the audio system.
 // Not built yet: SoundStub.cpp answers as if it were absent.
+#include <cstdint>
+
+#include "runner/Sound/AL.h"
 
 // Early start-up.
 void Sound_Start();
@@ -18,3 +21,9 @@ void Sound_Tick();
 void Sound_LegacyShutDown();
 // Shut-down.
 void Sound_FreeAll();
+
+// Hands a voice whose stream has ended back to the free voices.
+void Audio_ReleaseVoice(int32_t voice);
+
+// Reads the mixer's last error and prints it with label (or none); returns the code.
+ALenum Audio_CheckALError(const char* label);

@@ -9,3 +9,4 @@ void Sound_PostAudioSystemAvailable() {}
 void Sound_Tick() {}
 void Sound_LegacyShutDown() {}
 void Sound_FreeAll() {}
+void Audio_ReleaseVoice(int32_t) {}

@@ -1,0 +1,220 @@
+// A decoding channel: opening its sound, filling the two halves of its decode area into its
+// two mixer buffers, and keeping them queued on its source.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Code/Console.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Sound/Mixer.h"
+#include "runner/Sound/OggAudio.h"
+#include "runner/Sound/Sound.h"
+#include "runner/Sound/SoundAsset.h"
+#include "runner/Support/Mutex.h"
+
+OggThreadGroup::OggThreadGroup() : mutex(Mutex_Create("OggMutex")), thread(new Thread) {}
+
+OggThreadGroup::~OggThreadGroup() {
+  for (SOggChannel* channel : channels) OggChannel_Destroy(channel);
+  Mutex_Destroy(mutex);
+  delete mutex;
+  delete thread;
+}
+
+void OggThreadGroup::Report(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof(line), format, args);
+  va_end(args);
+  Mutex_Lock(mutex);
+  const size_t used = std::strlen(errorText);
+  const size_t room = sizeof(errorText) - 1 - used;
+  size_t n = std::strlen(line);
+  if (n > room) n = room;
+  std::memcpy(errorText + used, line, n);
+  errorText[used + n] = '\0';
+  errorPending = true;
+  Mutex_Unlock(mutex);
+}
+
+void OggThreadGroup::PrintPending(int32_t index) {
+  Mutex_Lock(mutex);
+  if (errorPending) {
+    DebugConsole->Output("(%d): %s", index, errorText);
+    errorText[0] = '\0';
+    errorPending = false;
+  }
+  Mutex_Unlock(mutex);
+}
+
+SOggChannel* OggChannel_Create(ALint source, int32_t voice) {
+  auto* channel = new SOggChannel;
+  channel->source = source;
+  channel->voice = voice;
+  channel->area = static_cast<uint8_t*>(MemoryManager_Alloc(2 * kOggBlockBytes, __FILE__, __LINE__, true));
+  Audio_CheckALError("SOggChannel before alGenBuffers");
+  alGenBuffers(2, channel->buffers);
+  Audio_CheckALError("SOggChannel alGenBuffers");
+  return channel;
+}
+
+void OggChannel_Destroy(SOggChannel* channel) {
+  if (channel == nullptr) return;
+  OggChannel_Close(channel);
+  // Deleting the buffers detaches them from any source first, so the area may go after.
+  alDeleteBuffers(2, channel->buffers);
+  MemoryManager_Free(channel->area);
+  delete channel;
+}
+
+bool OggChannel_Open(OggThreadGroup* group, SOggChannel* channel) {
+  if (channel->sound == nullptr) return false;
+  char report[256];
+  if (!OggStream_OpenSound(&channel->stream, channel->sound, report, sizeof(report))) {
+    group->Report("%s", report);
+    return false;
+  }
+  // The decoder interleaves every channel of the stream; only mono and stereo have a format.
+  if (channel->stream.channels != 1 && channel->stream.channels != 2) {
+    group->Report("Ogg stream %s has %d channels: not played\n", channel->sound->name, channel->stream.channels);
+    OggStream_Close(&channel->stream);
+    return false;
+  }
+  return true;
+}
+
+int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint buffer, bool loop) {
+  uint8_t* half = channel->area + channel->half * kOggBlockBytes;
+  int32_t got = 0;
+  bool wrapped = false;
+  while (got < kOggBlockBytes) {
+    const int32_t n = OggStream_Read(&channel->stream, half + got, kOggBlockBytes - got);
+    if (n < 0) {
+      group->Report("ov_read error: %d\n", n);
+      channel->half ^= 1;
+      return 0;
+    }
+    if (n == 0) {
+      // A stream that gives nothing right after its wrap would loop for ever.
+      if (!loop || wrapped) break;
+      const int32_t result = OggStream_RawSeek(&channel->stream, 0);
+      if (result != 0) {
+        group->Report("ov_raw_seek error %d\n", result);
+        break;
+      }
+      wrapped = true;
+      continue;
+    }
+    wrapped = false;
+    got += n;
+  }
+  if (got > 0) {
+    const ALenum format = channel->stream.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    alBufferData(buffer, format, half, got, channel->stream.rate);
+  }
+  channel->half ^= 1;
+  return got;
+}
+
+namespace {
+
+void UnqueueAll(ALint source) {
+  ALint queued = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  for (ALint i = 0; i < queued; ++i) {
+    ALint id = 0;
+    alSourceUnqueueBuffers(source, 1, &id);
+  }
+}
+
+void MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
+  Mutex_Lock(group->mutex);
+  channel->active = 0;
+  Mutex_Unlock(group->mutex);
+}
+
+// Fills both buffers from half 0 and queues those that got data; the count queued.
+int32_t FillAndQueue(OggThreadGroup* group, SOggChannel* channel) {
+  const bool loop = channel->openMode == kOggLooping;
+  channel->half = 0;
+  if (OggChannel_FillBlock(group, channel, channel->buffers[0], loop) == 0) return 0;
+  const int32_t n = OggChannel_FillBlock(group, channel, channel->buffers[1], loop) > 0 ? 2 : 1;
+  alSourceQueueBuffers(channel->source, n, channel->buffers);
+  return n;
+}
+
+}  // namespace
+
+void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, int32_t seekMs) {
+  if (!OggChannel_Open(group, channel)) {
+    MakeInactive(group, channel);
+    return;
+  }
+  channel->openMode = loop ? kOggLooping : kOggOnce;
+  channel->refills = 0;
+  alGetError();
+  alSourcei(channel->source, AL_BUFFER, 0);
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) group->Report("AL Error %x detaching buffer", error);
+  alSourcei(channel->source, AL_LOOPING, 0);
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) group->Report("AL Error %x set looping to false", error);
+  if (seekMs > 0) OggStream_TimeSeek(&channel->stream, seekMs);
+  if (FillAndQueue(group, channel) == 0) {
+    OggChannel_Close(channel);
+    MakeInactive(group, channel);
+    return;
+  }
+  alcSetPlayListenerMask(channel->listenerMask);
+  alSourcePlay(channel->source);
+}
+
+void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel) {
+  ALint processed = 0;
+  alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+  for (ALint i = 0; i < processed; ++i) {
+    ALint buffer = 0;
+    alSourceUnqueueBuffers(channel->source, 1, &buffer);
+    if (buffer == 0) break;
+    ++channel->refills;
+    if (OggChannel_FillBlock(group, channel, buffer, channel->openMode == kOggLooping) > 0) {
+      alSourceQueueBuffers(channel->source, 1, &buffer);
+    } else {
+      channel->openMode = kOggEnded;
+    }
+  }
+  ALint state = 0;
+  alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+  if (state != AL_STOPPED) return;
+  if (channel->openMode == kOggEnded) {
+    OggChannel_Close(channel);
+    MakeInactive(group, channel);
+  } else {
+    alSourcePlay(channel->source);  // an underrun: play on with what is queued
+  }
+}
+
+void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs) {
+  if (!OggStream_IsOpen(&channel->stream)) return;
+  ALint state = 0;
+  alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+  alSourceStop(channel->source);
+  UnqueueAll(channel->source);
+  channel->refills = 0;
+  if (channel->openMode == kOggEnded) channel->openMode = kOggOnce;
+  OggStream_TimeSeek(&channel->stream, seekMs);
+  FillAndQueue(group, channel);
+  alSourcePlay(channel->source);
+  alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
+  if (state == AL_PAUSED) alSourcePause(channel->source);
+}
+
+void OggChannel_Close(SOggChannel* channel) {
+  if (channel->openMode == kOggClosed && !OggStream_IsOpen(&channel->stream)) return;
+  if (channel->source != 0) {
+    alSourceStop(channel->source);
+    UnqueueAll(channel->source);
+  }
+  OggStream_Close(&channel->stream);
+  channel->openMode = kOggClosed;
+  channel->refills = 0;
+}

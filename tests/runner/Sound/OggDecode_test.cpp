@@ -1,0 +1,394 @@
+// Whole-sound Ogg decoding and the channel steps of streaming and sync groups, on a manual
+// device, checked against the reference decoder's output of files made by the reference encoder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <memory>
+#include <cstring>
+#include <vector>
+
+#include "MixerFixture.h"
+#include "OggFixtures.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Sound/MixerInternal.h"
+#include "runner/Sound/OggAudio.h"
+#include "runner/Sound/OggStream.h"
+#include "runner/Sound/SoundAsset.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+// Tremor decodes in fixed point, the reference in floating point: they may differ by a few
+// steps of the last bit, never more.
+constexpr int kRounding = 3;
+
+SoundAsset MemorySound(const OggFixture& fixture, const char* name = "tone") {
+  SoundAsset sound;
+  sound.name = name;
+  sound.data = fixture.ogg.data();
+  sound.size = static_cast<int64_t>(fixture.ogg.size());
+  return sound;
+}
+
+std::vector<int16_t> BufferSamples(ALint buffer) {
+  ALint size = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  std::vector<int16_t> samples(static_cast<size_t>(size) / 2);
+  // The mixer's record points at the decoded samples.
+  MixerLock lock;
+  const ALbuffer* record = Mixer_FindBuffer(lock.context, buffer);
+  if (record != nullptr && size > 0) std::memcpy(samples.data(), record->data, static_cast<size_t>(size));
+  return samples;
+}
+
+int MaxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  int worst = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+
+class OggDecodeTest : public MixerFixture {
+ protected:
+  void SetUp() override {
+    MixerFixture::SetUp();
+    Reopen(AL_FORMAT_STEREO16, 44100);
+  }
+  void DropBuffer(ALint buffer) {
+    alBufferMarkOwned(buffer);
+    alDeleteBuffers(1, &buffer);
+  }
+};
+
+TEST_F(OggDecodeTest, OneSecondOf44kHzStereoDecodesToA176400ByteBufferMatchingTheReferenceDecoder) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty()) << "oggenc/oggdec (vorbis-tools) are needed";
+  SoundAsset sound = MemorySound(tone);
+  ConsoleCapture console;
+  const ALint buffer = DecompressOgg(&sound);
+  ASSERT_NE(buffer, 0);
+  EXPECT_EQ(console.Debug(), "Decoding ogg tone ...\n");
+  ALint size = 0;
+  ALint rate = 0;
+  ALint channels = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  alGetBufferi(buffer, AL_FREQUENCY, &rate);
+  alGetBufferi(buffer, AL_CHANNELS, &channels);
+  EXPECT_EQ(size, 176400);
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 2);
+  const std::vector<int16_t> samples = BufferSamples(buffer);
+  ASSERT_EQ(samples.size(), tone.reference.size());
+  EXPECT_LE(MaxDifference(samples, tone.reference), kRounding);
+  DropBuffer(buffer);
+}
+
+TEST_F(OggDecodeTest, MonoAtAnotherRateDecodesToItsOwnFormat) {
+  const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  ConsoleCapture console;
+  const ALint buffer = DecompressOgg(&sound);
+  ALint size = 0;
+  ALint channels = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  alGetBufferi(buffer, AL_CHANNELS, &channels);
+  EXPECT_EQ(size, 22050);
+  EXPECT_EQ(channels, 1);
+  EXPECT_LE(MaxDifference(BufferSamples(buffer), tone.reference), kRounding);
+  DropBuffer(buffer);
+}
+
+TEST_F(OggDecodeTest, DataThatIsNotOggVorbisGivesNoBuffer) {
+  const std::vector<uint8_t> junk(4000, 0x5A);
+  SoundAsset sound;
+  sound.name = "junk";
+  sound.data = junk.data();
+  sound.size = static_cast<int64_t>(junk.size());
+  ConsoleCapture console;
+  EXPECT_EQ(DecompressOgg(&sound), 0);
+  EXPECT_THAT(console.Debug(), ::testing::MatchesRegex("Decoding ogg junk \\.\\.\\.\nError -[0-9]+ opening ogg stream for junk\n"));
+  sound.data = nullptr;
+  sound.size = 0;
+  console.Clear();
+  EXPECT_EQ(DecompressOgg(&sound), 0);
+}
+
+TEST_F(OggDecodeTest, MoreThanTwoChannelsAreRefusedRatherThanPlayedAsStereo) {
+  testkit::ScratchDir dir("ogg3");
+  OggFixture_WriteWav(dir.File("three.wav"), 22050, 3, 2205, 440.0);
+  ASSERT_EQ(std::system(("oggenc -Q -o " + dir.File("three.ogg") + " " + dir.File("three.wav")).c_str()), 0);
+  const std::vector<uint8_t> ogg = OggFixture_ReadFile(dir.File("three.ogg"));
+  SoundAsset sound;
+  sound.name = "three";
+  sound.data = ogg.data();
+  sound.size = static_cast<int64_t>(ogg.size());
+  ConsoleCapture console;
+  EXPECT_EQ(DecompressOgg(&sound), 0);
+  EXPECT_EQ(console.Debug(), "Decoding ogg three ...\nOgg three has 3 channels: only mono and stereo are decoded\n");
+}
+
+// The total in the last page is only a claim: a huge one allocates no more than the data fills,
+// and the decoded size is reported as unexpected.
+TEST_F(OggDecodeTest, ALyingTotalSampleCountIsBoundedByTheSamplesReallyDecoded) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  const int32_t real = static_cast<int32_t>(tone.reference.size() * 2);
+  ASSERT_EQ(real, 529200);
+  const std::vector<uint8_t> lying = OggFixture_WithLastGranule(tone.ogg, int64_t{1} << 40);
+  SoundAsset sound = MemorySound(tone);
+  sound.data = lying.data();
+  ConsoleCapture console;
+  const ALint buffer = DecompressOgg(&sound);
+  ASSERT_NE(buffer, 0);
+  ALint size = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  // Without a true end the last packet is not trimmed: at most one packet more than the truth.
+  EXPECT_GE(size, real);
+  EXPECT_LE(size, real + 8192);
+  EXPECT_THAT(console.Debug(), ::testing::HasSubstr("Ogg unexpected decompressed size: " + std::to_string(size) + " (expected: "));
+  EXPECT_LE(MaxDifference(BufferSamples(buffer), tone.reference), kRounding);
+  DropBuffer(buffer);
+
+  // The limit caps what one sound may decode to.
+  const int64_t saved = Ogg_DecompressLimit;
+  Ogg_DecompressLimit = 40000;
+  const ALint capped = DecompressOgg(&sound);
+  Ogg_DecompressLimit = saved;
+  alGetBufferi(capped, AL_SIZE, &size);
+  EXPECT_EQ(size, 40000);
+  DropBuffer(capped);
+}
+
+// A channel on a manual device, for the channel steps the threads run.
+class OggChannelTest : public OggDecodeTest {
+ protected:
+  void TearDown() override {
+    if (channel_ != nullptr) OggChannel_Destroy(channel_);
+    group_.reset();
+    OggDecodeTest::TearDown();
+  }
+  SOggChannel* Channel(SoundAsset* sound) {
+    group_ = std::make_unique<OggThreadGroup>();
+    source_ = NewSource();
+    channel_ = OggChannel_Create(source_, 0);
+    channel_->sound = sound;
+    channel_->active = 1;
+    return channel_;
+  }
+  std::vector<int16_t> Half(int32_t half, int32_t bytes) {
+    const auto* p = reinterpret_cast<const int16_t*>(channel_->area + half * kOggBlockBytes);
+    return std::vector<int16_t>(p, p + bytes / 2);
+  }
+  std::unique_ptr<OggThreadGroup> group_;
+  SOggChannel* channel_ = nullptr;
+  ALint source_ = 0;
+};
+
+TEST_F(OggChannelTest, ALoopingStreamWrapsToItsStartInsideABlockWithNoGap) {
+  const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  SOggChannel* channel = Channel(&sound);
+  ASSERT_TRUE(OggChannel_Open(group_.get(), channel));
+  const int32_t whole = static_cast<int32_t>(tone.reference.size() * 2);
+  ASSERT_EQ(whole, 8820);
+  EXPECT_EQ(OggChannel_FillBlock(group_.get(), channel, channel->buffers[0], true), kOggBlockBytes);
+  EXPECT_EQ(channel->half, 1);
+  const std::vector<int16_t> block = Half(0, kOggBlockBytes);
+  std::vector<int16_t> expected(tone.reference);
+  expected.insert(expected.end(), tone.reference.begin(), tone.reference.begin() + (kOggBlockBytes - whole) / 2);
+  EXPECT_LE(MaxDifference(block, expected), kRounding);
+  ALint size = 0;
+  alGetBufferi(channel->buffers[0], AL_SIZE, &size);
+  EXPECT_EQ(size, kOggBlockBytes);
+}
+
+TEST_F(OggChannelTest, AStreamPlayedOnceGivesItsLastPartialBlockAndThenNothing) {
+  const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  SOggChannel* channel = Channel(&sound);
+  ASSERT_TRUE(OggChannel_Open(group_.get(), channel));
+  EXPECT_EQ(OggChannel_FillBlock(group_.get(), channel, channel->buffers[0], false), 8820);
+  EXPECT_LE(MaxDifference(Half(0, 8820), tone.reference), kRounding);
+  EXPECT_EQ(OggChannel_FillBlock(group_.get(), channel, channel->buffers[1], false), 0);
+  EXPECT_EQ(channel->half, 0);
+}
+
+// Start, then the refill cycle against the mixer: two 16,384-byte buffers stay queued, every
+// processed one is refilled, and the stream plays out whole and then closes its channel.
+TEST_F(OggChannelTest, AStreamKeepsTwoBlocksQueuedAndPlaysOutWhole) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  SOggChannel* channel = Channel(&sound);
+  alSourcei(source_, AL_DIRECT_CHANNELS, 1);
+  OggChannel_Start(group_.get(), channel, false, 0);
+  EXPECT_EQ(channel->openMode, kOggOnce);
+  EXPECT_EQ(GetI(source_, AL_SOURCE_STATE), AL_PLAYING);
+  EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
+  std::vector<int16_t> played;
+  int32_t mostRefills = 0;
+  for (int cycle = 0; cycle < 200 && channel->active != 0; ++cycle) {
+    const std::vector<int16_t> out = Render16(1024);
+    played.insert(played.end(), out.begin(), out.end());
+    OggChannel_Refill(group_.get(), channel);
+    mostRefills = std::max(mostRefills, channel->refills);
+    if (channel->openMode == kOggOnce) {
+      EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
+    }
+  }
+  EXPECT_EQ(channel->active, 0);
+  EXPECT_EQ(channel->openMode, kOggClosed);
+  EXPECT_FALSE(OggStream_IsOpen(&channel->stream));
+  // 176,400 bytes: 11 blocks, 9 of them refills, plus the refill that found the end.
+  EXPECT_EQ(mostRefills, 10);
+  // The mixer's output is the stream itself, start to end, then silence.
+  // (The mixer ends a queue one frame early: its final frame is not compared.)
+  ASSERT_GE(played.size(), tone.reference.size());
+  const size_t whole = tone.reference.size() - 2;
+  EXPECT_LE(MaxDifference(std::vector<int16_t>(played.begin(), played.begin() + whole), tone.reference), kRounding);
+  for (size_t i = tone.reference.size(); i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
+}
+
+TEST_F(OggChannelTest, ASeekOnAPausedStreamRefillsFromThereAndStaysPausedAtFrameZero) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  SOggChannel* channel = Channel(&sound);
+  OggChannel_Start(group_.get(), channel, false, 0);
+  Render16(2000);
+  alSourcePause(source_);
+  OggChannel_Seek(group_.get(), channel, 2500);
+  EXPECT_EQ(GetI(source_, AL_SOURCE_STATE), AL_PAUSED);
+  EXPECT_EQ(GetI(source_, AL_SAMPLE_OFFSET), 0);
+  EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
+  EXPECT_EQ(channel->refills, 0);
+  const size_t from = 110250 * 2;
+  const std::vector<int16_t> expected(tone.reference.begin() + from, tone.reference.begin() + from + kOggBlockBytes / 2);
+  EXPECT_LE(MaxDifference(Half(0, kOggBlockBytes), expected), kRounding);
+}
+
+TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInactive) {
+  const std::vector<uint8_t> junk(100, 1);
+  SoundAsset sound;
+  sound.name = "junk";
+  sound.data = junk.data();
+  sound.size = 100;
+  SOggChannel* channel = Channel(&sound);
+  OggChannel_Start(group_.get(), channel, false, 0);
+  EXPECT_EQ(channel->active, 0);
+  EXPECT_TRUE(group_->errorPending);
+  EXPECT_THAT(std::string(group_->errorText), ::testing::MatchesRegex("ov_open_callbacks error -[0-9]+\n"));
+  SoundAsset missing;
+  missing.name = "gone";
+  missing.streamed = true;
+  char path[] = "/nonexistent/gone.ogg";
+  missing.path = path;
+  channel->sound = &missing;
+  channel->active = 1;
+  OggChannel_Start(group_.get(), channel, false, 0);
+  EXPECT_EQ(channel->active, 0);
+  ConsoleCapture console;
+  group_->PrintPending(3);
+  EXPECT_THAT(console.Debug(), ::testing::EndsWith("Could not open Ogg file /nonexistent/gone.ogg\n"));
+  EXPECT_THAT(console.Debug(), ::testing::StartsWith("(3): ov_open_callbacks error"));
+  EXPECT_FALSE(group_->errorPending);
+}
+
+TEST_F(OggChannelTest, TheErrorTextIsCutWhenFull) {
+  group_ = std::make_unique<OggThreadGroup>();
+  for (int i = 0; i < 40; ++i) group_->Report("%0100d\n", i);
+  EXPECT_EQ(std::strlen(group_->errorText), static_cast<size_t>(kOggErrorBytes - 1));
+}
+
+// Sync-group mixing steps, without the thread.
+class OggSyncMixTest : public OggDecodeTest {
+ protected:
+  void TearDown() override {
+    group_.reset();
+    OggDecodeTest::TearDown();
+  }
+  SOggChannel* AddChannel(SoundAsset* sound) {
+    if (!group_) {
+      group_ = std::make_unique<OggSyncGroup>();
+      group_->looping = true;
+    }
+    SOggChannel* channel = OggChannel_Create(0, -1);
+    group_->channels.push_back(channel);
+    channel->sound = sound;
+    channel->active = 1;
+    EXPECT_TRUE(OggChannel_Open(group_.get(), channel));
+    channel->syncLength = OggStream_PcmTotal(&channel->stream);
+    channel->gain = sound->gain;
+    return channel;
+  }
+  std::unique_ptr<OggSyncGroup> group_;
+};
+
+TEST_F(OggSyncMixTest, AGainChangeFadesLinearlyAcrossOneBlockAndASilentChannelIsThenNotDecoded) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  SOggChannel* channel = AddChannel(&sound);
+  sound.gain = 0.0f;  // the front end faded it out since the last block
+  std::vector<int16_t> mix(kOggBlockBytes / 2, 100);
+  ASSERT_EQ(OggSync_MixChannelBlock(group_.get(), channel, mix.data()), kOggBlockBytes);
+  const int32_t n = kOggBlockBytes / 2;
+  for (int32_t i = 0; i < n; i += 511) {
+    const float gain = 1.0f + (static_cast<float>(i) / n) * (0.0f - 1.0f);
+    const int16_t sample = reinterpret_cast<const int16_t*>(channel->area)[i];
+    ASSERT_EQ(mix[static_cast<size_t>(i)], static_cast<int16_t>(gain * sample + 100.0f)) << i;
+  }
+  EXPECT_EQ(channel->gain, 0.0f);
+  // Both gains below 0.01: skipped, its decoder left where it was.
+  group_->channelsPlaying = 1;
+  group_->framesQueued = 8192;
+  const int64_t at = OggStream_PcmTell(&channel->stream);
+  OggSync_MixNextBlock(group_.get(), mix.data());
+  EXPECT_EQ(OggStream_PcmTell(&channel->stream), at);
+  EXPECT_EQ(channel->refills, 0);
+}
+
+TEST_F(OggSyncMixTest, MixedChannelsAreClampedToTheSymmetricRange) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone);
+  sound.gain = 8.0f;
+  SOggChannel* channel = AddChannel(&sound);
+  std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
+  OggSync_MixChannelBlock(group_.get(), channel, mix.data());
+  EXPECT_EQ(*std::max_element(mix.begin(), mix.end()), 32767);
+  EXPECT_EQ(*std::min_element(mix.begin(), mix.end()), -32767);
+}
+
+// A 10 s and a 4 s looping sound: the short one is kept at (frames queued mod its length).
+TEST_F(OggSyncMixTest, AShortSoundIsSeekedBackInStepWithTheFramesQueued) {
+  const OggFixture& longTone = OggFixture_Tone(22050, 1, 10.0, 300.0);
+  const OggFixture& shortTone = OggFixture_Tone(22050, 1, 4.0, 500.0);
+  ASSERT_FALSE(longTone.ogg.empty());
+  SoundAsset longSound = MemorySound(longTone, "long");
+  SoundAsset shortSound = MemorySound(shortTone, "short");
+  SOggChannel* a = AddChannel(&longSound);
+  SOggChannel* b = AddChannel(&shortSound);
+  EXPECT_EQ(a->syncLength, 220500);
+  EXPECT_EQ(b->syncLength, 88200);
+  group_->channelsPlaying = 2;
+  group_->framesQueued = 99225;  // 4.5 s
+  std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
+  OggSync_MixNextBlock(group_.get(), mix.data());
+  EXPECT_EQ(OggStream_PcmTell(&a->stream), 99225 + 8192);
+  EXPECT_EQ(OggStream_PcmTell(&b->stream), 11025 + 8192);
+  EXPECT_EQ(a->refills, 1);
+  // The short sound's block is its own samples from 0.5 s on, at gain 1, added to the long one's.
+  std::vector<int16_t> alone(kOggBlockBytes / 2, 0);
+  for (size_t i = 0; i < alone.size(); ++i) {
+    alone[i] = static_cast<int16_t>(std::clamp(longTone.reference[99225 + i] + shortTone.reference[11025 + i], -32767, 32767));
+  }
+  EXPECT_LE(MaxDifference(mix, alone), 2 * kRounding);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The Ogg manager with its threads: stream groups serving voices, sync groups, the tick that
+// hands ended voices back and prints the threads' reports.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "OggFixtures.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Sound/Mixer.h"
+#include "runner/Sound/MixerDevice.h"
+#include "runner/Sound/OggAudio.h"
+#include "runner/Sound/SoundAsset.h"
+#include "runner/Support/Timing.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+constexpr int32_t kVoices = 8;
+
+// A manual device on the real clock; the test renders while the threads decode.
+class OggManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Timing_Init();
+    device_ = std::make_unique<ALCdevice_manual>(AL_FORMAT_STEREO16, 44100);
+    context_ = alcCreateContext(device_.get(), nullptr);
+    alcMakeContextCurrent(context_);
+    alGenSources(kVoices, sources_);
+    alGetError();
+  }
+  void TearDown() override {
+    ogg_.Shutdown();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    device_.reset();
+    alGetError();
+  }
+  std::vector<int16_t> Render(int32_t frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
+    device_->Render(out.data(), frames);
+    return out;
+  }
+  // Renders in small steps, as a device thread would, until done() holds; false on time-out.
+  template <typename Pred>
+  bool RenderUntil(Pred done, int milliseconds, std::vector<int16_t>* played = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      const std::vector<int16_t> out = Render(512);
+      if (played != nullptr) played->insert(played->end(), out.begin(), out.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return done();
+  }
+  ALint State(ALint source) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+  }
+  static SoundAsset MemorySound(const OggFixture& fixture, const char* name) {
+    SoundAsset sound;
+    sound.name = name;
+    sound.data = fixture.ogg.data();
+    sound.size = static_cast<int64_t>(fixture.ogg.size());
+    return sound;
+  }
+
+  std::unique_ptr<ALCdevice_manual> device_;
+  ALCcontext* context_ = nullptr;
+  ALint sources_[kVoices] = {};
+  COggAudio ogg_;
+};
+
+TEST_F(OggManagerTest, InitCutsTheChannelsToAMultipleOfTheGroups) {
+  ogg_.Init(4, 7, sources_);
+  EXPECT_EQ(ogg_.GroupCount(), 4);
+  EXPECT_EQ(ogg_.ChannelCount(), 4);
+  EXPECT_EQ(ogg_.FindChannel(1, -1), nullptr);  // its group has not started yet
+}
+
+TEST_F(OggManagerTest, AStreamPlaysOnItsVoiceAndTheTickAfterItsEndReleasesTheVoice) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 0.3);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "music");
+  ogg_.Init(2, kVoices, sources_);
+  // Voice 5: group 1, channel 2.
+  EXPECT_EQ(ogg_.PlaySound(5, &sound, false, 0.0f, 1, -1), 2);
+  SOggChannel* channel = ogg_.FindChannel(5, -1);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->voice, 5);
+  EXPECT_EQ(channel->source, sources_[5]);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[5]) == AL_PLAYING; }, 3000));
+  uint8_t oggVoices[kVoices] = {};
+  oggVoices[5] = 1;
+  EXPECT_EQ(ogg_.Tick(oggVoices, kVoices), 0);
+  std::vector<int16_t> played;
+  ASSERT_TRUE(RenderUntil([&] { return ogg_.Tick(oggVoices, kVoices) == 1; }, 5000, &played));
+  EXPECT_EQ(State(sources_[5]), AL_STOPPED);
+  size_t sounding = 0;
+  for (int16_t s : played) sounding += s != 0 ? 1 : 0;
+  EXPECT_GT(sounding, tone.reference.size() * 9 / 10);
+  EXPECT_LE(sounding, tone.reference.size());
+}
+
+TEST_F(OggManagerTest, ALoopingStreamKeepsPlayingAndAStopEndsIt) {
+  const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "loop");
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, &sound, true, 0.0f, 1, -1);
+  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  ASSERT_TRUE(RenderUntil([&] { return channel->refills >= 4; }, 5000));  // well past its 0.1 s
+  uint8_t oggVoices[2] = {1, 0};
+  EXPECT_EQ(ogg_.Tick(oggVoices, 2), 0);
+  ogg_.Stop(0);
+  ASSERT_TRUE(RenderUntil([&] { return ogg_.Tick(oggVoices, 2) == 1; }, 3000));
+  EXPECT_EQ(State(sources_[0]), AL_STOPPED);
+}
+
+TEST_F(OggManagerTest, ADeletedSoundIsReleasedOnlyOnceNoChannelStreamsIt) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  auto* sound = new SoundAsset(MemorySound(tone, "doomed"));
+  sound->path = static_cast<char*>(MemoryManager_Alloc(8, __FILE__, __LINE__, true));  // freed by the release
+  sound->streamed = false;
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, sound, true, 0.0f, 1, -1);
+  ogg_.QueueDeletion(sound);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
+  ogg_.Tick(nullptr, 0);
+  EXPECT_EQ(ogg_.PendingDeletions(), 1);
+  ogg_.Stop(0);
+  ASSERT_TRUE(RenderUntil([&] {
+    ogg_.Tick(nullptr, 0);
+    return ogg_.PendingDeletions() == 0;
+  }, 3000));
+  // A sound nobody streams goes at the next tick; one left at shut-down goes with it.
+  ogg_.QueueDeletion(new SoundAsset);
+  ogg_.Tick(nullptr, 0);
+  EXPECT_EQ(ogg_.PendingDeletions(), 0);
+  ogg_.QueueDeletion(new SoundAsset);
+  ogg_.Shutdown();
+  EXPECT_EQ(ogg_.PendingDeletions(), 0);
+}
+
+TEST_F(OggManagerTest, PausingAStreamWhoseStartIsStillPendingHasNoEffect) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "music");
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(1, &sound, false, 0.0f, 1, -1);
+  ogg_.Pause(1);  // the thread has not taken the request up yet
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[1]) == AL_PLAYING; }, 3000));
+  ogg_.Pause(1);
+  EXPECT_EQ(State(sources_[1]), AL_PAUSED);
+  ogg_.Resume(1);
+  EXPECT_EQ(State(sources_[1]), AL_PLAYING);
+}
+
+TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "music");
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
+  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  ogg_.SetPosition(0, 2.5f);
+  // After the seek the decoder sits two blocks past 2.5 s (both buffers filled from there).
+  ASSERT_TRUE(RenderUntil([&] { return channel->seekMs == 2500; }, 3000));
+  ASSERT_TRUE(RenderUntil([&] { return OggStream_PcmTell(&channel->stream) >= 110250 + 8192; }, 3000));
+}
+
+TEST_F(OggManagerTest, PlayRequestsTheManagerRefuses) {
+  ConsoleCapture console;
+  ogg_.Init(1, 2, sources_);
+  SoundAsset streamed;
+  streamed.name = "far";
+  streamed.streamed = true;
+  EXPECT_EQ(ogg_.PlaySound(0, &streamed, false, 0.0f, 1, -1), -1);
+  EXPECT_EQ(console.Debug(), "COggAudio::PlaySound- could not find audio file for sound far\n");
+  SoundAsset sound;
+  EXPECT_EQ(ogg_.PlaySound(2, &sound, false, 0.0f, 1, -1), -1);   // beyond the channels
+  EXPECT_EQ(ogg_.PlaySound(-1, &sound, false, 0.0f, 1, -1), -1);
+  EXPECT_EQ(ogg_.PlaySound(0, &sound, false, 0.0f, 1, 3), -1);    // no such sync group
+}
+
+TEST_F(OggManagerTest, StreamInfoIsReadFromTheStream) {
+  const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "info");
+  ogg_.ReadStreamInfo(&sound);
+  EXPECT_EQ(sound.rate, 22050);
+  EXPECT_EQ(sound.channels, 1);
+  EXPECT_EQ(sound.samples, 11025);
+  EXPECT_FLOAT_EQ(sound.lengthSeconds, 0.5f);
+  // A streamed sound whose file is not in the bundle keeps its values.
+  ConsoleCapture console;
+  SoundAsset missing;
+  missing.name = "gone";
+  missing.streamed = true;
+  missing.fileName = "no_such_file.ogg";
+  ogg_.ReadStreamInfo(&missing);
+  EXPECT_EQ(missing.path, nullptr);
+  EXPECT_EQ(missing.rate, 0);
+  EXPECT_THAT(console.Debug(), ::testing::StartsWith("can't find file for gone at "));
+  EXPECT_THAT(console.Debug(), ::testing::EndsWith("no_such_file.ogg\n"));
+}
+
+TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhilePlaying) {
+  const OggFixture& a = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  const OggFixture& b = OggFixture_Tone(44100, 2, 1.0, 500.0);
+  ASSERT_FALSE(a.ogg.empty());
+  SoundAsset first = MemorySound(a, "a");
+  SoundAsset second = MemorySound(b, "b");
+  SoundAsset third = MemorySound(b, "c");
+  ogg_.Init(4, kVoices, sources_);  // two channels per group
+  ConsoleCapture console;
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  EXPECT_EQ(group, 0);
+  EXPECT_EQ(ogg_.SyncCount(), 1);
+  EXPECT_FALSE(ogg_.SyncGroupIsPlaying(group));
+  EXPECT_EQ(ogg_.PlaySound(6, &first, true, 0.0f, 1, group), 0);
+  EXPECT_EQ(ogg_.PlaySound(7, &second, true, 0.0f, 1, group), 1);
+  EXPECT_EQ(ogg_.PlaySound(2, &third, true, 0.0f, 1, group), -1);
+  EXPECT_EQ(console.Debug(), "Too many sounds added to sync group, not adding this one.\n");
+  EXPECT_EQ(ogg_.FindChannel(7, group), ogg_.SyncGroup(group)->channels[1]);
+  console.Clear();
+
+  ogg_.SyncGroupPlay(group);
+  EXPECT_TRUE(ogg_.SyncGroupIsPlaying(group));
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PLAYING; }, 3000));
+  std::vector<int16_t> played;
+  ASSERT_TRUE(RenderUntil([&] { return sync->framesQueued >= 4 * 4096; }, 5000, &played));
+  EXPECT_GT(ogg_.SyncGroupGetPosition(group), 0.0);
+  EXPECT_EQ(ogg_.SyncGroupGetPosition(5), -1.0);
+  size_t sounding = 0;
+  for (int16_t s : played) sounding += s != 0 ? 1 : 0;
+  EXPECT_GT(sounding, played.size() / 2);
+
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(RenderUntil([&] {
+    ogg_.Tick(nullptr, 0);
+    return !console.Debug().empty();
+  }, 3000));
+  EXPECT_EQ(console.Debug(), "(0): OggSyncThread already playing, ignoring new play request\n");
+  EXPECT_EQ(State(sync->source), AL_PLAYING);
+
+  ogg_.SyncGroupPause(group);
+  ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PAUSED; }, 3000));
+  ogg_.SyncGroupResume(group);
+  ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PLAYING; }, 3000));
+  ogg_.SyncGroupStop(group);
+  EXPECT_FALSE(ogg_.SyncGroupIsPlaying(group));
+  ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_STOPPED; }, 3000));
+  ogg_.DestroySyncGroup(group);
+  EXPECT_EQ(ogg_.SyncGroup(group), nullptr);
+  EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
+}
+
+TEST_F(OggManagerTest, ASyncGroupWhoseStreamCannotOpenFinishesAndTheTickFreesIt) {
+  const std::vector<uint8_t> junk(300, 7);
+  SoundAsset bad;
+  bad.name = "bad";
+  bad.data = junk.data();
+  bad.size = 300;
+  ogg_.Init(1, 2, sources_);
+  ConsoleCapture console;
+  const int32_t group = ogg_.CreateSyncGroup(false);
+  ogg_.PlaySound(0, &bad, false, 0.0f, 1, group);
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(RenderUntil([&] {
+    ogg_.Tick(nullptr, 0);
+    return ogg_.SyncGroup(group) == nullptr;
+  }, 3000));
+  EXPECT_THAT(console.Debug(), ::testing::MatchesRegex("\\(0\\): ov_open_callbacks error -[0-9]+\nfailed to open stream file!\n"));
+}
+
+}  // namespace
