@@ -51,6 +51,7 @@
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomRoots.h"
 #include "runner/Room/RoomSeams.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
@@ -304,6 +305,8 @@ auto g_FreeAll = kDefaultFreeAll;
 const auto kDefaultFreeGlobals = std::to_array<RunnerStep>({
     // The global object; the runner has never released it so far.
     {.name = "ReleaseGlobalObject", .run = NothingYet},
+    // Last of all: the collected objects waiting for reuse.
+    {.name = "ScriptObjectFreePool", .run = Do<GC_DrainFreePool>},
 });
 auto g_FreeGlobals = kDefaultFreeGlobals;
 
@@ -432,6 +435,7 @@ void Runner_InstallSubsystems() {
   code.extensionCallFunction = Extension_CallFunctionByIndex;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
+  GC_SetRootSource(Room_VisitCollectorRoots);
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;
   run.setGameSpeed = SetClockSpeed;
