@@ -3,6 +3,8 @@
 #include <string>
 
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/CDS_List.h"
 #include "testkit/ConsoleCapture.h"
@@ -56,6 +58,23 @@ TEST_F(GCTest, StoringYoungIntoTheGlobalInstanceRemembersBothSides) {
   RValue_SetObject(&loose, NewObject());
   GC_PopWriteTarget();
   EXPECT_EQ(GC_Generation(0)->remembered->count, 1);
+}
+
+TEST_F(GCTest, VariableStoresIntoAnOldObjectReachTheBarrier) {
+  // An object with a slot array, as instances and the global instance have.
+  TBObjectBase* old = TBObjectBase_Alloc(8, VALUE_UNDEFINED, true);
+  old->generation = 2;
+  TBObjectBase* young = NewObject();
+  RValue value;
+  RValue_InitUnset(&value);
+  RValue_SetObject(&value, young);
+  ASSERT_TRUE(Variable_SetValue(Variable_ObjectInstance(old), kVariableSlotBase + 3, ARRAY_INDEX_NONE, &value));
+  EXPECT_EQ(old->slots[3].pObject, young);
+  EXPECT_TRUE(Remembered(0, young));
+  EXPECT_TRUE(Remembered(1, old));
+  EXPECT_EQ(GC_WriteTargetDepth(), 0);
+  GC_CollectGeneration(0, 0, true);
+  EXPECT_TRUE(Alive(young));
 }
 
 TEST_F(GCTest, WriteTargetStackNeverGoesBelowZero) {
