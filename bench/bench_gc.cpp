@@ -1,20 +1,21 @@
 // Allocating and dropping 1,000,000 small script objects: with the collector (per-step
 // collections every 10,000 objects, releasing members on the main thread or on the collector's
 // thread) against objects released by their owner the moment they are dropped, and against
-// objects never released. Counters: peak bytes held in tracked blocks and peak registered objects,
-// sampled at every step.
+// objects never released. Counters: peak registered objects and the peak growth of the process's
+// resident memory over the start of the benchmark, sampled at every step (run one benchmark per
+// process with --benchmark_filter for the memory figure: freed pages stay resident).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/GlobalObjectTable.h"
-#include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 
 namespace {
@@ -29,17 +30,27 @@ TBObjectBase* SmallObject(int i) {
   return o;
 }
 
+// Resident bytes of the process.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0;
+  double resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0;
+}
+
 struct Peak {
-  size_t bytes = 0;
+  double start = ResidentBytes();
+  double bytes = 0;
   int32_t objects = 0;
   void Sample() {
-    bytes = std::max(bytes, MemoryManager_TrackedTotal());
+    bytes = std::max(bytes, ResidentBytes() - start);
     objects = std::max(objects, GlobalObjectTable.count);
   }
 };
 
 void Report(benchmark::State& state, const Peak& peak) {
-  state.counters["peak_bytes"] = static_cast<double>(peak.bytes);
+  state.counters["peak_resident_growth"] = peak.bytes;
   state.counters["peak_objects"] = static_cast<double>(peak.objects);
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
