@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
 #include "runner/Code/CountedArray.h"
@@ -31,6 +33,37 @@ TEST(GCOffTest, OutsideObjectReferenceModeNothingHappens) {
   EXPECT_GE(old->tableIndex, 0);
   delete young;
   delete old;
+}
+
+TEST(ObjectSetTest, InsertFindAndRemoveAgreeWithAReferenceSet) {
+  // Pointers that crowd a few home positions, so removal has long runs to shift back.
+  std::vector<TBObjectBase*> keys;
+  for (uintptr_t i = 1; i <= 600; ++i) keys.push_back(reinterpret_cast<TBObjectBase*>((i % 7) * 0x10000 + i * 0x100));
+  // The few addresses whose stored hash would be 0 (the empty mark) still work.
+  keys.push_back(reinterpret_cast<TBObjectBase*>(uintptr_t{0xFFFFFF00}));
+  ObjectSet set;
+  set.Create(kGCRememberedStartCapacity);
+  std::set<TBObjectBase*> reference;
+  std::mt19937 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    TBObjectBase* key = keys[random() % keys.size()];
+    if (random() % 3 != 0) {
+      EXPECT_EQ(set.Insert(key), reference.insert(key).second);
+    } else {
+      EXPECT_EQ(set.Remove(key), reference.erase(key) == 1);
+    }
+    ASSERT_EQ(set.count, static_cast<int32_t>(reference.size()));
+    if (step % 1000 == 0) {
+      for (TBObjectBase* k : keys) ASSERT_EQ(set.Contains(k), reference.count(k) == 1);
+    }
+  }
+  EXPECT_LE(set.count, set.growThreshold + 1);
+  EXPECT_EQ(set.capacity & (set.capacity - 1), 0);
+  EXPECT_EQ(ObjectSet::HashOf(reinterpret_cast<TBObjectBase*>(uintptr_t{0x12345678})), (0x12345678 >> 8) + 1);
+  set.Clear();
+  EXPECT_EQ(set.count, 0);
+  EXPECT_FALSE(set.Contains(keys[0]));
+  set.Destroy();
 }
 
 TEST_F(GCTest, StoringYoungIntoTheGlobalInstanceRemembersBothSides) {
