@@ -4,6 +4,7 @@
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
@@ -125,6 +126,8 @@ bool Variable_SetValue(CInstance* instance, int32_t index, int32_t arrayIndex, R
   const int32_t n = index - kVariableSlotBase;
   RValue* slot = object->slots != nullptr ? object->GetSlot(n) : object->GetOrCreateVarDirect(n);
   if (slot == nullptr) return false;
+  // The store goes into `object`: an older object's new reference must reach the barrier.
+  GC_WriteTargetScope target(object);
   RValue_SetIndexed(slot, value, arrayIndex);
   return true;
 }

@@ -16,6 +16,8 @@ void JS_CallGetter(TBObjectBase* owner, RValue* result, RValue* accessor);
 bool JS_CallSetter(TBObjectBase* owner, RValue* value, RValue* accessorSlot);
 // Makes `result` a method value bound to built-in function `function`; false when it could not.
 bool RValue_NewScriptRef(RValue* result, int32_t function);
+// Calls a callable value with `self` as self and no arguments into `result`; false when nothing ran.
+bool JS_CallMethod(TBObjectBase* self, RValue* method, RValue* result);
 // True for function objects.
 bool JS_IsFunctionObject(TBObjectBase* object);
 // The visit stamp of an object, used to stop at cycles while objects are turned into text; null

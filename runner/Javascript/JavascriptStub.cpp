@@ -12,6 +12,8 @@ bool JS_CallSetter(TBObjectBase*, RValue*, RValue*) { return false; }
 
 bool RValue_NewScriptRef(RValue*, int32_t) { return false; }
 
+bool JS_CallMethod(TBObjectBase*, RValue*, RValue*) { return false; }
+
 bool JS_IsFunctionObject(TBObjectBase*) { return false; }
 
 uint32_t* JS_ObjectVisitStamp(TBObjectBase*) { return nullptr; }

@@ -110,12 +110,34 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
     generation = 0;
     markEpoch = birthEpoch = GC_CurrentEpoch();
     GC_NoteGeneration0Index(tableIndex);
+    // The world holds it until it lets it go (Instance_Delete).
+    if (GC_IsEnabled()) GC_SetWorldOwned(this, true);
     AddAccessorMembers(this);
   }
   objectKind = OBJECT_KIND_INSTANCE;
 }
 
 CInstance::~CInstance() {
+  ReleaseFromWorld();
+  if (GC_IsEnabled()) {
+    GC_SetWorldOwned(this, false);
+    GC_ForgetObject(this);
+  }
+  if (tableIndex >= 0) GlobalObjectTable_Remove(this);
+}
+
+void Instance_Delete(CInstance* instance) {
+  if (instance == nullptr) return;
+  if (!GC_TakesInstances()) {
+    delete instance;
+    return;
+  }
+  instance->ReleaseFromWorld();
+  instance->instanceFlags |= INSTANCE_DEAD;
+  GC_SetWorldOwned(instance, false);
+}
+
+void CInstance::ReleaseFromWorld() {
   if (InstanceActivationList.count > 0 && InstanceActivationList.Remove(this)) {
     if (CRoomClass* room = CurrentRoom) room->UnlinkInstance(this);
   }
@@ -129,7 +151,6 @@ CInstance::~CInstance() {
   if (object != nullptr) object->RemoveInstance(this);
   object = nullptr;
   DestroySkeleton(skeleton);
-  if (tableIndex >= 0) GlobalObjectTable_Remove(this);
 }
 
 // ---- object switches -------------------------------------------------------------------

@@ -72,6 +72,9 @@ struct CInstance : TBObjectBase {
   CSkeletonInstance* GetSkeletonInstance();
   void CopyFrom(CInstance* source, bool addToObjectLists);
   void RebuildPhysicsBody(CRoomClass* room);
+  // Takes the instance out of everything the world links it into (pending lists, physics,
+  // collision tree, object lists, skeleton); its variables and table slot stay.
+  void ReleaseFromWorld();
   // Sets the bounding-box-stale bit and tells the collision tree.
   void MarkBoundsStale();
 
@@ -145,6 +148,10 @@ struct InstancePendingList {
   void Clear();
   void Free();
 };
+
+// Ends an instance the world lets go: deleted at once, or in object-reference mode released
+// from the world, marked dead and left to the collector, since script values may still hold it.
+void Instance_Delete(CInstance* instance);
 
 extern int32_t LastInstanceId;
 extern uint64_t InstancePassCounter;

@@ -67,6 +67,8 @@ struct TBObjectBase : CInstanceBase {
   static void ReleaseMembers(TBObjectBase* object, bool keepHash, RValue** listHead, RValue** listTail);
   // The object's callable "dispose" member, else an unset result.
   static void FindDisposeMethod(TBObjectBase* object, RValue* result);
+  // The collector's marking: this object and everything it reaches.
+  static void GCMark(TBObjectBase* object, uint32_t* bitmap, int32_t bitCount);
   void CreateMemberHash();
 
   RValue* slots = nullptr;

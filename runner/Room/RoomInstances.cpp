@@ -111,7 +111,7 @@ void CRoomClass::DeleteInstance(CInstance* instance) {
   } else if (ListHolds(deactivated, instance)) {
     deactivated.Unlink(instance);
   }
-  delete instance;
+  Instance_Delete(instance);
   ListsChanged();
 }
 
@@ -133,7 +133,7 @@ void CRoomClass::DeleteActiveInstances() {
     InstanceDepthChangeList.Remove(instance);
     InstanceActivationList.Remove(instance);
     InstanceReRegistrationList.Remove(instance);
-    delete instance;
+    Instance_Delete(instance);
   }
 }
 
@@ -144,7 +144,7 @@ void CRoomClass::DeleteDeactivatedInstances() {
     InstanceIdMap_Remove(instance->id);
     deactivated.Unlink(instance);
     InstanceActivationList.Remove(instance);
-    delete instance;
+    Instance_Delete(instance);
   }
 }
 
@@ -160,7 +160,7 @@ void CRoomClass::RemoveDeadInstances() {
         RoomLayers_RemoveInstance(this, instance);
         InstanceIdMap_Remove(instance->id);
         active.Unlink(instance);
-        delete instance;
+        Instance_Delete(instance);
         ListsChanged();
       }
       instance = following;

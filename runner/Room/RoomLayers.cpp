@@ -373,7 +373,7 @@ void RoomLayers_InitPools() {
     g_BlockPool.Fill();
     g_PoolsFilled = true;
   }
-  delete LayerScriptInstance;
+  Instance_Delete(LayerScriptInstance);
   LayerScriptInstance = nullptr;
   TilemapGlobalMask = 0x7FFFFFFFu;
 }
@@ -381,7 +381,7 @@ void RoomLayers_InitPools() {
 bool RoomLayers_PoolsFilled() { return g_PoolsFilled; }
 
 void RoomLayers_ShutDown() {
-  delete LayerScriptInstance;
+  Instance_Delete(LayerScriptInstance);
   LayerScriptInstance = nullptr;
   g_LayerPool.FreeAll();
   g_BackgroundPool.FreeAll();
@@ -866,7 +866,7 @@ void RoomLayers_TearDownRoom(CRoomClass* room) {
       for (CLayerElementBase* e = l->elements.first; e != nullptr; e = e->next) UnbuildElement(e);
     }
   }
-  delete LayerScriptInstance;
+  Instance_Delete(LayerScriptInstance);
   LayerScriptInstance = nullptr;
 }
 

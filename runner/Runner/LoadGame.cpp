@@ -95,6 +95,7 @@ bool FormRuleHolds(const uint8_t* image, size_t length) {
 void FreeImage() {
   delete[] g_GameFile.image;
   g_GameFile = GameFileState{};
+  GC_SetEnabled(false);
 }
 
 void AdoptImage(std::vector<uint8_t>& bytes) {
@@ -257,6 +258,8 @@ void BindGlobals() {
     Code_Variable_Init(globals, instances);
   }
   const int32_t slots = globals > instances ? globals : instances;
+  // The collector's switch is set before the first object exists.
+  GC_SetEnabled(g_GameFile.objectModel);
   TBObjectBase* global = CreateGlobalObject(slots);
   if (g_GameFile.objectModel) GC_Start(global);
 }
@@ -402,7 +405,6 @@ bool ProcessGameChunks() {
     MainConsole->Output("Game data file is damaged: %s\n", g.corruption.c_str());
     return false;
   }
-  if (g.objectModel) GC_AfterLoad();
   if (CompiledCode_IsLinked()) CompiledCode_BindNames();
   return !unknown;
 }

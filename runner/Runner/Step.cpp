@@ -430,7 +430,7 @@ void DoAStep() {
   const int64_t now = Now();
   g_DeltaTime = now - g_StepStart;
   g_StepStart = now;
-  GC_Step();
+  GC_FrameCollect();
   RenderState_Reapply();
   SaveGame_LoadPending();
   IO_UpdateStep();

@@ -64,6 +64,7 @@
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomRoots.h"
 #include "runner/Room/RoomSeams.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
@@ -353,6 +354,8 @@ auto g_FreeAll = kDefaultFreeAll;
 const auto kDefaultFreeGlobals = std::to_array<RunnerStep>({
     // The global object; the runner has never released it so far.
     {.name = "ReleaseGlobalObject", .run = NothingYet},
+    // Last of all: the collected objects waiting for reuse.
+    {.name = "ScriptObjectFreePool", .run = Do<GC_DrainFreePool>},
 });
 auto g_FreeGlobals = kDefaultFreeGlobals;
 
@@ -497,6 +500,7 @@ void Runner_InstallSubsystems() {
   code.describe = Code_DescribeUnit;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
+  GC_SetRootSource(Room_VisitCollectorRoots);
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;
   run.setGameSpeed = SetClockSpeed;

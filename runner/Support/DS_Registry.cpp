@@ -193,7 +193,7 @@ void DS_VisitObjectValues(DsValueVisitor visit, void* context) {
     static void Call(RValue* value, void* self) {
       auto* filter = static_cast<Filter*>(self);
       const uint32_t kind = RValue_Kind(value);
-      if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) filter->visit(value, filter->context);
+      if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY) filter->visit(value, filter->context);
     }
   } filter{visit, context};
   for (int kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {

@@ -98,7 +98,8 @@ using DsDestroyAllHook = void (*)();
 void DS_AddDestroyAllHook(DsDestroyAllHook hook);
 
 // ---- collector seam --------------------------------------------------------------------
-// Visits, under DsMutex, every value of kind object (6) or accessor (11) that a container holds
+// Visits, under DsMutex, every value of kind object (6), accessor (11) or array (2: its elements
+// may hold objects) that a container holds
 // (lists and stacks: live elements; maps: keys and values; queues and priorities: every slot below
 // their capacities; grids: every cell). GatherObjectRefs and MarkObjects of the collector run on it.
 using DsValueVisitor = void (*)(RValue* value, void* context);

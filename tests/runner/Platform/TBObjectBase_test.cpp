@@ -33,8 +33,9 @@ TEST_F(TBObjectBaseTest, ConstructionGivesAnUnregisteredExtensibleObject) {
   EXPECT_EQ(object->flags, OBJECT_FLAG_EXTENSIBLE);
   EXPECT_EQ(object->slotCount, 3);
   EXPECT_EQ(object->slotCapacity, 3);
-  EXPECT_EQ(object->markEpoch, 0u);
-  EXPECT_EQ(object->birthEpoch, 0u);
+  // Born in the collector's current epoch.
+  EXPECT_EQ(object->markEpoch, GC_CurrentEpoch());
+  EXPECT_EQ(object->birthEpoch, GC_CurrentEpoch());
   EXPECT_EQ(object->generation, 0);
   EXPECT_EQ(object->tableIndex, -1);
   EXPECT_EQ(object->objectKind, OBJECT_KIND_PLAIN);
@@ -49,7 +50,7 @@ TEST_F(TBObjectBaseTest, AllocRegistersTheObject) {
   EXPECT_EQ(b->tableIndex, 1);
   EXPECT_EQ(GlobalObjectTable.items[1], b);
   EXPECT_EQ(GlobalObjectTable.count, 2);
-  EXPECT_EQ(b->birthEpoch, 0u);
+  EXPECT_EQ(b->birthEpoch, GC_CurrentEpoch());
   EXPECT_EQ(b->generation, 0);
 }
 

@@ -171,7 +171,7 @@ TEST_F(DsRegistryTest, DsMutexIsRecursiveAndGuardsMapsAcrossThreads) {
   EXPECT_EQ(DsMap_Lookup(map)->Size(), 4000);
 }
 
-TEST_F(DsRegistryTest, CollectorVisitsOnlyObjectAndAccessorValues) {
+TEST_F(DsRegistryTest, CollectorVisitsObjectAccessorAndArrayValues) {
   const Val list = Call("ds_list_create", {});
   Call("ds_list_add", {list, 1, "text"});
   RValue accessor;
@@ -179,9 +179,15 @@ TEST_F(DsRegistryTest, CollectorVisitsOnlyObjectAndAccessorValues) {
   accessor.flags = 0;
   accessor.kind = VALUE_ACCESSOR;
   DsList_Lookup(0)->Add(&accessor);
+  // An array may hold objects of its own.
+  RValue array;
+  RValue_InitUnset(&array);
+  RValue_SetNewArray(&array);
+  DsList_Lookup(0)->Add(&array);
+  RValue_Free(&array);
   int visits = 0;
   DS_VisitObjectValues([](RValue*, void* n) { ++*static_cast<int*>(n); }, &visits);
-  EXPECT_EQ(visits, 1);
+  EXPECT_EQ(visits, 2);
 }
 
 }  // namespace

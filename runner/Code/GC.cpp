@@ -1,0 +1,551 @@
+#include "runner/Code/GC.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/GC_Internal.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Javascript/Javascript.h"
+#include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/Timing.h"
+
+bool GC_Enabled = false;
+
+namespace {
+
+GCGeneration g_Generations[kGCGenerationCount];
+bool g_RecordsReady = false;
+int32_t g_Target = 0;
+int32_t g_Frame = 0;
+uint32_t* g_Bitmap = nullptr;
+int32_t g_BitmapWords = 0;
+TBObjectBase** g_WriteTargets = nullptr;
+int32_t g_WriteTargetCount = 0;
+int32_t g_WriteTargetCapacity = 0;
+bool g_DisposeOn = true;
+bool g_Released = false;
+bool g_MultithreadCurrent = true;
+bool g_MultithreadRequested = true;
+GC_RootSource g_RootSource = nullptr;
+// Arrays held by the ds containers: their objects are marked after the root list.
+std::vector<RValue*> g_DsArrays;
+
+void EnsureRecords() {
+  if (g_RecordsReady) return;
+  for (int32_t g = 0; g < kGCGenerationCount; ++g) {
+    GCGeneration& r = g_Generations[g];
+    r = GCGeneration{};
+    r.generation = g;
+    r.remembered = new ObjectSet;
+    r.remembered->Create(kGCRememberedStartCapacity);
+  }
+  g_RecordsReady = true;
+}
+
+void SizeBitmap() {
+  const int32_t words = (GlobalObjectTable.capacity + 31) / 32;
+  if (words != g_BitmapWords) {
+    g_Bitmap = static_cast<uint32_t*>(
+        MemoryManager_Realloc(g_Bitmap, static_cast<size_t>(words > 0 ? words : 1) * sizeof(uint32_t), __FILE__, __LINE__));
+    g_BitmapWords = words;
+  }
+  if (g_Bitmap != nullptr) std::memset(g_Bitmap, 0, static_cast<size_t>(g_BitmapWords) * sizeof(uint32_t));
+}
+
+bool BitSet(const uint32_t* bitmap, int32_t index) { return (bitmap[index >> 5] >> (index & 31)) & 1u; }
+
+void CallDispose(TBObjectBase* object, RValue* method) {
+  RValue result;
+  RValue_InitUnset(&result);
+  JS_CallMethod(object, method, &result);
+  RValue_Free(&result);
+}
+
+// ---- roots ----
+
+struct RootGather {
+  GCGeneration* record;
+};
+
+void GatherObject(TBObjectBase* object, void* context) {
+  if (object != nullptr) GC_GenerationListAdd(static_cast<RootGather*>(context)->record, object, true);
+}
+
+void GatherDsValue(RValue* value, void* context) {
+  if (RValue_Kind(value) == VALUE_ARRAY) {
+    g_DsArrays.push_back(value);
+    return;
+  }
+  GC_CollectValueObject(value, &static_cast<RootGather*>(context)->record->roots);
+}
+
+struct MarkContext {
+  uint32_t* bitmap;
+  int32_t bitCount;
+};
+
+void MarkObjectRoot(TBObjectBase* object, void* context) {
+  auto* m = static_cast<MarkContext*>(context);
+  g_GCMark.force = false;
+  GC_MarkObject(object, m->bitmap, m->bitCount);
+}
+
+void MarkDsValue(RValue* value, void* context) {
+  auto* m = static_cast<MarkContext*>(context);
+  GC_MarkValue(value, m->bitmap, m->bitCount);
+}
+
+// ---- sweep ----
+
+void Unreachable(TBObjectBase* object, int32_t slot, int32_t generation) {
+  GCGeneration& record = g_Generations[generation];
+  if (object->tableIndex != slot) {
+    DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", object->tableIndex, slot);
+    return;
+  }
+  for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
+  ++record.freed;
+  // Instances leave through their own destructor (the world's links); function objects too.
+  if (object->objectKind == OBJECT_KIND_FUNCTION || object->objectKind == OBJECT_KIND_INSTANCE ||
+      !g_MultithreadCurrent) {
+    GC_FreeObject(object, false);
+    return;
+  }
+  if ((object->flags & OBJECT_FLAG_DISPOSE_CALLED) == 0) {
+    RValue method;
+    TBObjectBase::FindDisposeMethod(object, &method);
+    if (RValue_Kind(&method) != VALUE_UNSET) {
+      CallDispose(object, &method);
+      RValue_Free(&method);
+      object->flags |= OBJECT_FLAG_DISPOSE_CALLED;
+      return;
+    }
+  }
+  GlobalObjectTable_Remove(object);
+  GC_DeferFree(object);
+}
+
+void Sweep(int32_t generation, int32_t tableCountAtStart) {
+  int32_t lowest = 0x7FFFFFFF;
+  int32_t highest = -1;
+  for (int32_t g = 0; g <= generation; ++g) {
+    if (g_Generations[g].lowestIndex < lowest) lowest = g_Generations[g].lowestIndex;
+    if (g_Generations[g].highestIndex > highest) highest = g_Generations[g].highestIndex;
+  }
+  GlobalObjectTableRecord& table = GlobalObjectTable;
+  if (highest >= table.capacity) highest = table.capacity - 1;
+  if (highest < 0 || lowest > highest) return;
+  int32_t seen = 0;
+  for (int32_t slot = lowest & ~31; slot <= highest && seen < tableCountAtStart;) {
+    if ((slot & 31) == 0 && g_Bitmap[slot >> 5] == 0xFFFFFFFFu) {
+      seen += 32;
+      slot += 32;
+      continue;
+    }
+    TBObjectBase* object = table.items[slot];
+    if (object != nullptr) {
+      ++seen;
+      if (!BitSet(g_Bitmap, slot) && object->generation <= generation) Unreachable(object, slot, generation);
+    }
+    ++slot;
+  }
+}
+
+// Objects of generations below g - 1 move up one; every object moves down to the lowest free
+// slot the walk has passed, and the records' index ranges are rebuilt.
+void PromoteAndCompact(int32_t generation) {
+  for (GCGeneration& r : g_Generations) {
+    r.lowestIndex = 0x7FFFFFFF;
+    r.highestIndex = -1;
+  }
+  GlobalObjectTableRecord& table = GlobalObjectTable;
+  int32_t write = 0;
+  for (int32_t slot = 0; slot < table.capacity; ++slot) {
+    TBObjectBase* object = table.items[slot];
+    if (object == nullptr) continue;
+    if (object->generation < generation - 1) ++object->generation;
+    if (write < slot) {
+      table.items[write] = object;
+      table.items[slot] = nullptr;
+      object->tableIndex = write;
+    }
+    const int32_t g = object->generation < 0 ? 0 : (object->generation > 3 ? 3 : object->generation);
+    GCGeneration::NoteIndex(&g_Generations[g], object->tableIndex);
+    ++write;
+  }
+  table.hint = write < table.capacity ? write : 0;
+}
+
+void UpdateStatistics(int32_t generation, int32_t frame, int32_t maximumAge, int64_t started) {
+  GCGeneration& r = g_Generations[generation];
+  const int32_t live = g_GCMark.marked;
+  if (r.lastFrame == -1) {
+    r.baselineLive = live;
+    r.baselineGeneration = generation;
+  } else if (r.lastFrame + 1 < frame) {
+    r.baselineGeneration = generation;
+    for (int32_t k = generation + 1; k < kGCGenerationCount; ++k) {
+      if (g_Generations[k].lastFrame > r.lastFrame) {
+        r.baselineLive = live;
+        r.baselineRatio = live == 0 ? 4096.0f : static_cast<float>(r.freed) / static_cast<float>(live);
+        r.baselineAge = r.maximumAge;
+        r.baselineGeneration = k;
+      }
+    }
+  }
+  r.maximumAge = maximumAge;
+  r.lastFrame = frame;
+  r.live = live;
+  r.duration = static_cast<int64_t>(Timing_GetMicroseconds()) - started;
+}
+
+int32_t NextTarget(int32_t generation) {
+  GCGeneration& r = g_Generations[generation];
+  if (r.baselineLive == 0 || r.live <= 200) return 0;
+  int32_t e = 0;
+  if (static_cast<float>(r.live) / static_cast<float>(r.baselineLive) > 2.0f) {
+    e = 1;
+  } else if (r.baselineRatio > 0.0f) {
+    const float q = static_cast<float>(r.freed) / static_cast<float>(r.live);
+    if (q < 4.0f && q / r.baselineRatio < 0.5f) e = 1;
+    r.baselineRatio *= 1.1f;
+  }
+  if (e == 0 && generation == 1 && g_Generations[0].duration > 0) {
+    if (static_cast<double>(g_Generations[1].duration) / static_cast<double>(g_Generations[0].duration) > 2.0) e = 1;
+  }
+  if ((generation == 0 || generation == 1) && r.maximumAge > 30) {
+    e = 1;
+    if (r.baselineGeneration > generation && r.maximumAge >= r.baselineAge) e = r.baselineGeneration - generation + 1;
+    if (e > 2) e = 2;
+  }
+  if (e <= 0) return 0;
+  if (generation + e < kGCGenerationCount) return generation + e;
+  g_Generations[3].baselineLive = g_Generations[3].live;
+  return 0;
+}
+
+}  // namespace
+
+// ---- records ----
+
+void GCGeneration::Reset(GCGeneration* record) {
+  ObjectSet* set = record->remembered;
+  const int32_t generation = record->generation;
+  PtrList roots = record->roots;
+  *record = GCGeneration{};
+  record->generation = generation;
+  record->roots = roots;
+  PtrList_Clear(&record->roots);
+  record->remembered = set;
+  if (set != nullptr) set->Clear();
+}
+
+void GCGeneration::NoteIndex(GCGeneration* record, int32_t index) {
+  if (index < 0) return;
+  if (index < record->lowestIndex) record->lowestIndex = index;
+  if (index > record->highestIndex) record->highestIndex = index;
+}
+
+GCGeneration* GC_Generation(int32_t generation) {
+  if (generation < 0 || generation >= kGCGenerationCount) return nullptr;
+  EnsureRecords();
+  return &g_Generations[generation];
+}
+
+void GC_ObjectSetAdd(GCGeneration* record, TBObjectBase* object) {
+  if (object != nullptr) record->remembered->Insert(object);
+}
+
+void GC_ObjectSetRemove(GCGeneration* record, TBObjectBase* object) {
+  if (object != nullptr) record->remembered->Remove(object);
+}
+
+void GC_GenerationListAdd(GCGeneration* record, TBObjectBase* object, bool force) {
+  if (force || object->generation == record->generation) record->roots.Append(object);
+}
+
+void GC_CollectValueObject(RValue* value, PtrList* list) {
+  const uint32_t kind = RValue_Kind(value);
+  if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && value->pObject != nullptr) list->Append(value->pObject);
+}
+
+int32_t GC_MarkedCount() { return g_GCMark.marked; }
+
+// ---- switches ----
+
+void GC_SetEnabled(bool on) {
+  GC_Enabled = on;
+  g_Released = false;
+  if (on) EnsureRecords();
+}
+
+uint32_t GC_CurrentEpoch() { return g_GCMark.epoch; }
+int32_t GC_TargetGeneration() { return g_Target; }
+int32_t GC_FrameNumber() { return g_Frame; }
+bool GC_MultithreadCurrent() { return g_MultithreadCurrent; }
+bool GC_MultithreadRequested() { return g_MultithreadRequested; }
+void GC_RequestMultithread(bool on) { g_MultithreadRequested = on; }
+
+bool GC_DebugEvent(const char* text) {
+  if (text == nullptr) return false;
+  if (std::strcmp(text, "MultithreadGCOn") == 0) {
+    GC_RequestMultithread(true);
+    return true;
+  }
+  if (std::strcmp(text, "MultithreadGCOff") == 0) {
+    GC_RequestMultithread(false);
+    return true;
+  }
+  return false;
+}
+bool GC_TakesInstances() { return GC_Enabled && !g_Released; }
+GC_RootSource GC_SetRootSource(GC_RootSource source) {
+  const GC_RootSource previous = g_RootSource;
+  g_RootSource = source;
+  return previous;
+}
+
+void GC_VisitWorldRoots(void (*visit)(TBObjectBase*, void*), void* context) {
+  if (g_RootSource != nullptr) g_RootSource(visit, context);
+}
+
+void GC_NoteGeneration0Index(int32_t index) {
+  if (!GC_Enabled) return;
+  EnsureRecords();
+  GCGeneration::NoteIndex(&g_Generations[0], index);
+}
+
+// ---- barrier and write targets ----
+
+void GC_WriteBarrierSlow(TBObjectBase* container, TBObjectBase* value) {
+  if (container == nullptr || value == nullptr) return;
+  const int32_t from = container->generation;
+  const int32_t to = value->generation;
+  if (from <= to || to < 0 || from >= kGCGenerationCount) return;
+  EnsureRecords();
+  g_Generations[to].remembered->Insert(value);
+  for (int32_t g = to + 1; g < from; ++g) g_Generations[g].remembered->Insert(container);
+}
+
+TBObjectBase* GC_CurrentWriteTarget() {
+  return g_WriteTargetCount > 0 ? g_WriteTargets[g_WriteTargetCount - 1] : nullptr;
+}
+
+void GC_PushWriteTarget(TBObjectBase* object) {
+  if (!GC_Enabled) return;
+  if (g_WriteTargetCount >= g_WriteTargetCapacity) {
+    const int32_t grown = g_WriteTargetCapacity == 0 ? 1 : g_WriteTargetCapacity * 2;
+    g_WriteTargets = static_cast<TBObjectBase**>(
+        MemoryManager_Realloc(g_WriteTargets, static_cast<size_t>(grown) * sizeof(TBObjectBase*), __FILE__, __LINE__));
+    g_WriteTargetCapacity = grown;
+  }
+  g_WriteTargets[g_WriteTargetCount++] = object;
+}
+
+void GC_PopWriteTarget() {
+  if (g_WriteTargetCount > 0) --g_WriteTargetCount;
+}
+
+int32_t GC_WriteTargetDepth() { return g_WriteTargetCount; }
+
+void GC_VisitWriteTargets(void (*visit)(TBObjectBase*, void*), void* context) {
+  for (int32_t i = 0; i < g_WriteTargetCount; ++i) {
+    if (g_WriteTargets[i] != nullptr) visit(g_WriteTargets[i], context);
+  }
+}
+
+void GC_ForgetObject(TBObjectBase* object) {
+  if (!GC_Enabled || object == nullptr) return;
+  EnsureRecords();
+  int32_t top = object->generation;
+  if (top >= kGCGenerationCount) top = kGCGenerationCount - 1;
+  for (int32_t g = 0; g <= top; ++g) g_Generations[g].remembered->Remove(object);
+}
+
+// ---- collections ----
+
+void GC_CollectGeneration(int32_t generation, int32_t frame, bool withRoots) {
+  if (!GC_Enabled || generation < 0 || generation >= kGCGenerationCount) return;
+  EnsureRecords();
+  GCMarkState& m = g_GCMark;
+  ++m.epoch;
+  if (g_MultithreadCurrent) GC_WaitForThread();
+  g_MultithreadCurrent = g_MultithreadRequested;
+
+  const auto started = static_cast<int64_t>(Timing_GetMicroseconds());
+  const int32_t tableCountAtStart = GlobalObjectTable.count;
+  SizeBitmap();
+  const int32_t bitCount = GlobalObjectTable.capacity;
+  GCGeneration& record = g_Generations[generation];
+  PtrList_Clear(&record.roots);
+  GC_MarkBeginPass();
+  g_DsArrays.clear();
+
+  if (withRoots) {
+    RootGather gather{&record};
+    GC_VisitWorldRoots(GatherObject, &gather);
+    DS_VisitObjectValues(GatherDsValue, &gather);
+    GC_VisitExtraRootObjects(GatherObject, &gather);
+  }
+
+  m.generationLimit = generation;
+  m.marked = 0;
+  int32_t maximumAge = 0;
+  ObjectSet* remembered = record.remembered;
+  for (int32_t i = 0; i < remembered->capacity; ++i) {
+    TBObjectBase* object = remembered->entries[i].object;
+    if (remembered->entries[i].hash == 0 || object == nullptr) continue;
+    if (object->generation == generation) {
+      const auto age = static_cast<int32_t>(m.epoch - object->birthEpoch);
+      if (age > maximumAge) maximumAge = age;
+    }
+    m.force = true;
+    GC_MarkObject(object, g_Bitmap, bitCount);
+  }
+  for (int32_t i = 0; i < record.roots.count; ++i) {
+    m.force = true;
+    GC_MarkObject(record.roots.items[i], g_Bitmap, bitCount);
+  }
+  if (withRoots) {
+    for (RValue* value : g_DsArrays) GC_MarkValueDeep(value, g_Bitmap, bitCount, true);
+    GC_MarkRootValues(g_Bitmap, bitCount);
+  }
+  m.generationLimit = 4;
+
+  record.freed = 0;
+  Sweep(generation, tableCountAtStart);
+  if (g_MultithreadCurrent) GC_PostBatch();
+
+  for (int32_t k = generation - 2; k >= 0; --k) {
+    ObjectSet* from = g_Generations[k].remembered;
+    for (int32_t i = 0; i < from->capacity; ++i) {
+      if (from->entries[i].hash != 0) g_Generations[k + 1].remembered->Insert(from->entries[i].object);
+    }
+    from->Clear();
+  }
+  if (generation >= 2) PromoteAndCompact(generation);
+  UpdateStatistics(generation, frame, maximumAge, started);
+}
+
+void GC_FrameCollect() {
+  if (!GC_Enabled) return;
+  const int32_t generation = g_Target;
+  GC_CollectGeneration(generation, g_Frame, true);
+  g_Target = NextTarget(generation);
+  ++g_Frame;
+}
+
+void GC_CollectAll() {
+  if (!GC_Enabled) return;
+  EnsureRecords();
+  GCMarkState& m = g_GCMark;
+  ++m.epoch;
+  GlobalObjectTableRecord& table = GlobalObjectTable;
+  const int32_t capacity = table.capacity;
+  const int32_t words = (capacity + 31) / 32;
+  auto* bitmap = static_cast<uint32_t*>(
+      MemoryManager_Alloc(static_cast<size_t>(words > 0 ? words : 1) * sizeof(uint32_t), __FILE__, __LINE__, true));
+  GC_MarkBeginPass();
+  m.generationLimit = 4;
+  m.force = false;
+  m.marked = 0;
+  MarkContext context{bitmap, capacity};
+  MarkObjectRoot(Variable_Global_Instance(), &context);
+  GC_VisitWorldRoots(MarkObjectRoot, &context);
+  DS_VisitObjectValues(MarkDsValue, &context);
+  GC_VisitExtraRootObjects(MarkObjectRoot, &context);
+  GC_MarkRootValues(bitmap, capacity);
+  if ((capacity & 31) != 0) bitmap[words - 1] |= ~((1u << (capacity & 31)) - 1u);
+  for (int32_t slot = 0; slot < capacity && slot < table.capacity; ++slot) {
+    TBObjectBase* object = table.items[slot];
+    if (object == nullptr || BitSet(bitmap, slot)) continue;
+    GC_ForgetObject(object);
+    GC_FreeObject(object, false);
+  }
+  MemoryManager_Free(bitmap);
+}
+
+// ---- freeing ----
+
+void GC_FreeObject(TBObjectBase* object, bool keepHash) {
+  if (object == nullptr) return;
+  if (object->objectKind == OBJECT_KIND_FUNCTION || object->objectKind == OBJECT_KIND_INSTANCE) {
+    if (object->tableIndex >= 0) GlobalObjectTable_Remove(object);
+    delete object;
+    return;
+  }
+  if (object->tableIndex >= 0) GlobalObjectTable_Remove(object);
+  object->generation = 0;
+  if (object->objectKind == OBJECT_KIND_PLAIN && object->slots == nullptr && g_DisposeOn) {
+    RValue method;
+    RValue_InitUnset(&method);
+    JS_GetProperty(object, &method, "dispose");
+    if (RValue_Kind(&method) == VALUE_OBJECT && JS_IsCallable(&method)) CallDispose(object, &method);
+    RValue_Free(&method);
+  }
+  object->className = nullptr;
+  object->prototype = nullptr;
+  TBObjectBase::ReleaseMembers(object, keepHash, nullptr, nullptr);
+  ScriptObjectFreePool_Push(object);
+}
+
+// ---- start and shut-down ----
+
+void GC_Start(TBObjectBase* global) {
+  if (!GC_Enabled) return;
+  EnsureRecords();
+  if (global != nullptr) {
+    global->generation = 3;
+    GCGeneration::NoteIndex(&g_Generations[3], global->tableIndex);
+    GC_ObjectSetAdd(&g_Generations[3], global);
+  }
+  GC_StartThread();
+}
+
+void GC_ReleaseAll() {
+  if (!GC_Enabled) return;
+  GC_WaitForThread();
+  g_DisposeOn = false;
+  g_Released = true;
+  GlobalObjectTableRecord& table = GlobalObjectTable;
+  // Passes until the table is empty; instances the world still holds are left to the world,
+  // which deletes them later in the shut-down.
+  for (bool freed = true; table.count > 0 && freed;) {
+    freed = false;
+    for (int32_t slot = 0; slot < table.capacity; ++slot) {
+      TBObjectBase* object = table.items[slot];
+      if (object == nullptr || GC_IsWorldOwned(object)) continue;
+      GC_FreeObject(object, false);
+      freed = true;
+    }
+  }
+  Variable_Global_SetInstance(nullptr, 0);
+  g_DisposeOn = true;
+}
+
+void GC_Reset() {
+  GC_WaitForThread();
+  g_Target = 0;
+  g_Frame = 0;
+  if (!g_RecordsReady) return;
+  for (GCGeneration& r : g_Generations) GCGeneration::Reset(&r);
+  g_WriteTargetCount = 0;
+}
+
+void GC_DrainFreePool() {
+  while (TBObjectBase* object = ScriptObjectFreePool) {
+    ScriptObjectFreePool = object->poolLink;
+    object->poolLink = nullptr;
+    delete object;
+  }
+}
+
+void GC_FreeAll() {
+  GC_ReleaseAll();
+  GC_Reset();
+}

@@ -1,0 +1,205 @@
+// Random object graphs changed through the runtime's stores, collected by every kind of
+// collection; after each one every object reachable from a root must still be registered with
+// the members it was given, and a full collection must leave exactly the reachable objects.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "runner/Code/CountedArray.h"
+#include "tests/runner/Code/GCTestSupport.h"
+
+namespace {
+
+constexpr int32_t kMemberIds = 6;
+constexpr int32_t kArrayMember = 50;
+constexpr int32_t kRootValues = 16;
+
+struct StressCase {
+  uint32_t seed;
+  bool multithread;
+};
+
+class GCStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
+ protected:
+  void SetUp() override {
+    GCFixture::SetUp();
+    if (GetParam().multithread) {
+      GC_StartThread();
+      for (int i = 0; i < 200 && !GC_ThreadStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    GC_RequestMultithread(GetParam().multithread);
+    for (RValue& v : roots_) RValue_InitUnset(&v);
+  }
+  void TearDown() override {
+    for (RValue& v : roots_) RValue_SetUnset(&v);
+    GCFixture::TearDown();
+  }
+
+  std::set<TBObjectBase*> Reachable() const {
+    std::set<TBObjectBase*> seen;
+    std::vector<TBObjectBase*> work;
+    auto add = [&](TBObjectBase* o) {
+      if (o != nullptr && seen.insert(o).second) work.push_back(o);
+    };
+    add(global_);
+    for (TBObjectBase* o : rootObjects_) add(o);
+    for (const RValue& v : roots_) {
+      if (RValue_Kind(&v) == VALUE_OBJECT) add(v.pObject);
+    }
+    while (!work.empty()) {
+      TBObjectBase* o = work.back();
+      work.pop_back();
+      auto m = members_.find(o);
+      if (m != members_.end()) {
+        for (auto& [id, target] : m->second) add(target);
+      }
+      auto a = arrays_.find(o);
+      if (a != arrays_.end()) {
+        for (TBObjectBase* target : a->second) add(target);
+      }
+    }
+    return seen;
+  }
+
+  // Every reachable object is registered and still holds what the model says.
+  void Check(const std::set<TBObjectBase*>& reachable, int step) {
+    for (TBObjectBase* o : reachable) {
+      ASSERT_TRUE(Alive(o)) << "step " << step;
+      auto m = members_.find(o);
+      if (m != members_.end()) {
+        for (auto& [id, target] : m->second) ASSERT_EQ(Member(o, id), target) << "step " << step;
+      }
+      auto a = arrays_.find(o);
+      if (a != arrays_.end()) {
+        RValue* cell = o->FindVar(kArrayMember);
+        ASSERT_NE(cell, nullptr);
+        for (size_t i = 0; i < a->second.size(); ++i) {
+          RValue* item = RValue_ArrayElementOrNull(cell, static_cast<int32_t>(i));
+          ASSERT_NE(item, nullptr);
+          ASSERT_EQ(item->pObject, a->second[i]) << "step " << step;
+        }
+      }
+    }
+    // The model forgets what nobody reaches: the collector may free and recycle it.
+    for (auto it = members_.begin(); it != members_.end();) it = reachable.count(it->first) ? std::next(it) : members_.erase(it);
+    for (auto it = arrays_.begin(); it != arrays_.end();) it = reachable.count(it->first) ? std::next(it) : arrays_.erase(it);
+  }
+
+  TBObjectBase* Pick(const std::vector<TBObjectBase*>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random_)];
+  }
+
+  void Mutate(const std::vector<TBObjectBase*>& live) {
+    const int op = std::uniform_int_distribution<int>(0, 9)(random_);
+    TBObjectBase* holder = Pick(live);
+    const int32_t id = std::uniform_int_distribution<int32_t>(0, kMemberIds - 1)(random_);
+    switch (op) {
+      case 0:
+      case 1:
+      case 2: {  // a new object into a member
+        TBObjectBase* fresh = NewObject();
+        Store(holder, id, fresh);
+        members_[holder][id] = fresh;
+        break;
+      }
+      case 3:
+      case 4: {  // an existing object into a member (cycles, old-to-young and back)
+        TBObjectBase* target = Pick(live);
+        Store(holder, id, target);
+        members_[holder][id] = target;
+        break;
+      }
+      case 5: {  // a member dropped
+        Store(holder, id, nullptr);
+        members_[holder].erase(id);
+        break;
+      }
+      case 6: {  // an object appended to the holder's array
+        TBObjectBase* target = std::uniform_int_distribution<int>(0, 1)(random_) ? NewObject() : Pick(live);
+        GC_WriteTargetScope scope(holder);
+        RValue element;
+        RValue_InitUnset(&element);
+        RValue_SetObject(&element, target);
+        std::vector<TBObjectBase*>& items = arrays_[holder];
+        RValue_SetIndexed(holder->GetOrCreateVarDirect(kArrayMember), &element, static_cast<int32_t>(items.size()));
+        items.push_back(target);
+        break;
+      }
+      case 7: {  // a value the running code holds
+        RValue& v = roots_[std::uniform_int_distribution<int>(0, kRootValues - 1)(random_)];
+        if (std::uniform_int_distribution<int>(0, 2)(random_) == 0) {
+          RValue_SetUndefined(&v);
+        } else {
+          RValue_SetObject(&v, std::uniform_int_distribution<int>(0, 1)(random_) ? NewObject() : Pick(live));
+        }
+        break;
+      }
+      case 8: {  // the world takes or lets go of an object
+        if (!rootObjects_.empty() && std::uniform_int_distribution<int>(0, 1)(random_) == 0) {
+          rootObjects_.erase(rootObjects_.begin() +
+                             std::uniform_int_distribution<size_t>(0, rootObjects_.size() - 1)(random_));
+        } else {
+          rootObjects_.push_back(std::uniform_int_distribution<int>(0, 1)(random_) ? NewObject() : Pick(live));
+        }
+        break;
+      }
+      default: {  // the global instance, the oldest object, takes a reference
+        TBObjectBase* target = Pick(live);
+        Store(global_, id, target);
+        members_[global_][id] = target;
+        break;
+      }
+    }
+  }
+
+  void Collect(int step) {
+    const int kind = std::uniform_int_distribution<int>(0, 19)(random_);
+    if (kind < 13) {
+      GC_FrameCollect();
+    } else if (kind < 19) {
+      GC_CollectGeneration(std::uniform_int_distribution<int32_t>(0, 3)(random_), 1000 + step, true);
+    } else {
+      GC_CollectAll();
+    }
+  }
+
+  std::mt19937 random_{GetParam().seed};
+  RValue roots_[kRootValues];
+  TBObjectBase* global_ = nullptr;
+  std::map<TBObjectBase*, std::map<int32_t, TBObjectBase*>> members_;
+  std::map<TBObjectBase*, std::vector<TBObjectBase*>> arrays_;
+};
+
+TEST_P(GCStressTest, ReachableObjectsAreNeverFreedAndGarbageIsAllCollected) {
+  global_ = NewObject();
+  Variable_Global_SetInstance(global_, 0);
+  GC_Start(global_);
+  for (int i = 0; i < 8; ++i) rootObjects_.push_back(NewObject());
+  GC_RootValuesScope running(roots_, kRootValues);
+  for (int step = 0; step < 200; ++step) {
+    std::set<TBObjectBase*> reachable = Reachable();
+    const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
+    for (int i = 0; i < 40; ++i) Mutate(live);
+    Collect(step);
+    ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
+  }
+  GC_CollectAll();
+  const std::set<TBObjectBase*> reachable = Reachable();
+  ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
+  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GCStressTest,
+                         ::testing::Values(StressCase{1, false}, StressCase{2, false}, StressCase{3, false},
+                                           StressCase{4, true}, StressCase{5, true}, StressCase{6, true}),
+                         [](const ::testing::TestParamInfo<StressCase>& info) {
+                           return std::string(info.param.multithread ? "Threaded" : "Single") +
+                                  std::to_string(info.param.seed);
+                         });
+
+}  // namespace

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/CDS_List.h"
+#include "testkit/ConsoleCapture.h"
+#include "tests/runner/Code/GCTestSupport.h"
+
+namespace {
+
+using GCTest = GCFixture;
+
+TEST(GCOffTest, OutsideObjectReferenceModeNothingHappens) {
+  ASSERT_FALSE(GC_IsEnabled());
+  const uint32_t epoch = GC_CurrentEpoch();
+  TBObjectBase* young = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
+  TBObjectBase* old = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
+  old->generation = 3;
+  GC_WriteBarrier(old, young);
+  GC_PushWriteTarget(old);
+  EXPECT_EQ(GC_WriteTargetDepth(), 0);
+  EXPECT_EQ(GC_CurrentWriteTarget(), nullptr);
+  GC_FrameCollect();
+  GC_CollectAll();
+  EXPECT_EQ(GC_CurrentEpoch(), epoch);
+  EXPECT_GE(young->tableIndex, 0);
+  EXPECT_GE(old->tableIndex, 0);
+  delete young;
+  delete old;
+}
+
+TEST(ObjectSetTest, InsertFindAndRemoveAgreeWithAReferenceSet) {
+  // Pointers that crowd a few home positions, so removal has long runs to shift back.
+  std::vector<TBObjectBase*> keys;
+  for (uintptr_t i = 1; i <= 600; ++i) keys.push_back(reinterpret_cast<TBObjectBase*>((i % 7) * 0x10000 + i * 0x100));
+  // The few addresses whose stored hash would be 0 (the empty mark) still work.
+  keys.push_back(reinterpret_cast<TBObjectBase*>(uintptr_t{0xFFFFFF00}));
+  ObjectSet set;
+  set.Create(kGCRememberedStartCapacity);
+  std::set<TBObjectBase*> reference;
+  std::mt19937 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    TBObjectBase* key = keys[random() % keys.size()];
+    if (random() % 3 != 0) {
+      EXPECT_EQ(set.Insert(key), reference.insert(key).second);
+    } else {
+      EXPECT_EQ(set.Remove(key), reference.erase(key) == 1);
+    }
+    ASSERT_EQ(set.count, static_cast<int32_t>(reference.size()));
+    if (step % 1000 == 0) {
+      for (TBObjectBase* k : keys) ASSERT_EQ(set.Contains(k), reference.count(k) == 1);
+    }
+  }
+  EXPECT_LE(set.count, set.growThreshold + 1);
+  EXPECT_EQ(set.capacity & (set.capacity - 1), 0);
+  EXPECT_EQ(ObjectSet::HashOf(reinterpret_cast<TBObjectBase*>(uintptr_t{0x12345678})), (0x12345678 >> 8) + 1);
+  set.Clear();
+  EXPECT_EQ(set.count, 0);
+  EXPECT_FALSE(set.Contains(keys[0]));
+  set.Destroy();
+}
+
+TEST_F(GCTest, StoringYoungIntoTheGlobalInstanceRemembersBothSides) {
+  TBObjectBase* global = NewObject();
+  GC_Start(global);
+  EXPECT_EQ(global->generation, 3);
+  EXPECT_TRUE(Remembered(3, global));
+  TBObjectBase* young = NewObject();
+  Store(global, 1, young);
+  EXPECT_TRUE(Remembered(0, young));
+  EXPECT_TRUE(Remembered(1, global));
+  EXPECT_TRUE(Remembered(2, global));
+  EXPECT_FALSE(Remembered(0, global));
+  // The other direction records nothing.
+  TBObjectBase* other = NewObject();
+  Store(other, 1, global);
+  EXPECT_FALSE(Remembered(3, other));
+  EXPECT_EQ(GC_Generation(0)->remembered->count, 1);
+  EXPECT_EQ(GC_Generation(1)->remembered->count, 1);
+  EXPECT_EQ(GC_Generation(2)->remembered->count, 1);
+  // A store without a write target has no container to remember.
+  GC_PushWriteTarget(nullptr);
+  RValue loose;
+  RValue_InitUnset(&loose);
+  RValue_SetObject(&loose, NewObject());
+  GC_PopWriteTarget();
+  EXPECT_EQ(GC_Generation(0)->remembered->count, 1);
+}
+
+TEST_F(GCTest, VariableStoresIntoAnOldObjectReachTheBarrier) {
+  // An object with a slot array, as instances and the global instance have.
+  TBObjectBase* old = TBObjectBase_Alloc(8, VALUE_UNDEFINED, true);
+  old->generation = 2;
+  TBObjectBase* young = NewObject();
+  RValue value;
+  RValue_InitUnset(&value);
+  RValue_SetObject(&value, young);
+  ASSERT_TRUE(Variable_SetValue(Variable_ObjectInstance(old), kVariableSlotBase + 3, ARRAY_INDEX_NONE, &value));
+  EXPECT_EQ(old->slots[3].pObject, young);
+  EXPECT_TRUE(Remembered(0, young));
+  EXPECT_TRUE(Remembered(1, old));
+  EXPECT_EQ(GC_WriteTargetDepth(), 0);
+  GC_CollectGeneration(0, 0, true);
+  EXPECT_TRUE(Alive(young));
+}
+
+TEST_F(GCTest, WriteTargetStackNeverGoesBelowZero) {
+  GC_PopWriteTarget();
+  EXPECT_EQ(GC_WriteTargetDepth(), 0);
+  EXPECT_EQ(GC_CurrentWriteTarget(), nullptr);
+  TBObjectBase* a = NewObject();
+  TBObjectBase* b = NewObject();
+  GC_PushWriteTarget(a);
+  GC_PushWriteTarget(b);
+  EXPECT_EQ(GC_CurrentWriteTarget(), b);
+  GC_PopWriteTarget();
+  EXPECT_EQ(GC_CurrentWriteTarget(), a);
+  GC_PopWriteTarget();
+  GC_PopWriteTarget();
+  EXPECT_EQ(GC_WriteTargetDepth(), 0);
+}
+
+TEST_F(GCTest, ObjectReachableOnlyFromAnOlderObjectSurvivesGenerationZero) {
+  TBObjectBase* old = NewObject();
+  old->generation = 1;
+  GCGeneration::NoteIndex(GC_Generation(1), old->tableIndex);
+  TBObjectBase* child = NewObject();
+  TBObjectBase* grandchild = NewObject();
+  Store(old, 1, child);
+  Store(child, 1, grandchild);
+  TBObjectBase* garbage = NewObject();
+  GC_CollectGeneration(0, 0, true);
+  EXPECT_TRUE(Alive(child));
+  EXPECT_TRUE(Alive(grandchild));
+  // Older objects are neither marked nor swept by a young collection.
+  EXPECT_TRUE(Alive(old));
+  EXPECT_FALSE(Alive(garbage));
+  EXPECT_TRUE(InPool(garbage));
+  EXPECT_EQ(GC_Generation(0)->freed, 1);
+  EXPECT_EQ(GC_Generation(0)->live, 2);
+}
+
+TEST_F(GCTest, CyclesOfObjectsAreCollected) {
+  // a -> b -> c -> a, nothing else holds them; d holds itself.
+  TBObjectBase* a = NewObject();
+  TBObjectBase* b = NewObject();
+  TBObjectBase* c = NewObject();
+  TBObjectBase* d = NewObject();
+  Store(a, 1, b);
+  Store(b, 1, c);
+  Store(c, 1, a);
+  Store(d, 1, d);
+  TBObjectBase* kept = NewObject();
+  rootObjects_.push_back(kept);
+  GC_CollectGeneration(0, 0, true);
+  for (TBObjectBase* o : {a, b, c, d}) EXPECT_FALSE(Alive(o));
+  EXPECT_TRUE(Alive(kept));
+  // The same cycle in the oldest generation goes with the full collection.
+  TBObjectBase* x = NewObject();
+  TBObjectBase* y = NewObject();
+  x->generation = y->generation = 3;
+  Store(x, 1, y);
+  Store(y, 1, x);
+  GC_CollectGeneration(0, 1, true);
+  EXPECT_TRUE(Alive(x));
+  GC_CollectAll();
+  EXPECT_FALSE(Alive(x));
+  EXPECT_FALSE(Alive(y));
+  EXPECT_TRUE(Alive(kept));
+}
+
+TEST_F(GCTest, RootsOfTheWorldTheContainersArraysAndRunningCode) {
+  TBObjectBase* world = NewObject();
+  rootObjects_.push_back(world);
+  TBObjectBase* viaWorld = NewObject();
+  Store(world, 3, viaWorld);
+
+  // An object held only inside an array that a member holds.
+  TBObjectBase* holder = NewObject();
+  rootObjects_.push_back(holder);
+  TBObjectBase* inArray = NewObject();
+  {
+    GC_WriteTargetScope scope(holder);
+    RValue* cell = holder->GetOrCreateVarDirect(5);
+    RValue element;
+    RValue_InitUnset(&element);
+    RValue_SetObject(&element, inArray);
+    RValue_SetIndexed(cell, &element, 2 * ARRAY_INDEX_STRIDE + 3);
+  }
+
+  // Held by a ds list, directly and inside an array.
+  const int32_t list = DsList_AllocIndex();
+  DS_SetSlot(DS_KIND_LIST, list, new CDS_List);
+  TBObjectBase* inList = NewObject();
+  TBObjectBase* inListArray = NewObject();
+  {
+    RValue v;
+    RValue_InitUnset(&v);
+    RValue_SetObject(&v, inList);
+    DsList_Lookup(list)->Add(&v);
+    RValue a;
+    RValue_InitUnset(&a);
+    RValue_SetIndexed(&a, &v, 0);
+    RValue_SetObject(&v, inListArray);
+    RValue_SetIndexed(&a, &v, 1);
+    DsList_Lookup(list)->Add(&a);
+    RValue_Free(&a);
+  }
+
+  // Values the running code holds, and an object being written into.
+  RValue locals[2];
+  RValue_InitUnset(&locals[0]);
+  RValue_InitUnset(&locals[1]);
+  TBObjectBase* local = NewObject();
+  RValue_SetObject(&locals[1], local);
+  TBObjectBase* target = NewObject();
+  TBObjectBase* garbage = NewObject();
+  {
+    GC_RootValuesScope running(locals, 2);
+    GC_WriteTargetScope writing(target);
+    for (int32_t g = 0; g < 4; ++g) GC_CollectGeneration(g, g, true);
+    GC_CollectAll();
+    for (TBObjectBase* o : {viaWorld, inArray, inList, inListArray, local, target}) EXPECT_TRUE(Alive(o));
+    EXPECT_FALSE(Alive(garbage));
+  }
+  GC_CollectAll();
+  EXPECT_FALSE(Alive(local));
+  EXPECT_FALSE(Alive(target));
+  EXPECT_TRUE(Alive(inList));
+  delete DsList_Lookup(list);
+  DS_SetSlot(DS_KIND_LIST, list, nullptr);
+  GC_CollectAll();
+  EXPECT_FALSE(Alive(inList));
+  EXPECT_FALSE(Alive(inListArray));
+  EXPECT_TRUE(Alive(inArray));
+}
+
+TEST_F(GCTest, GenerationTwoPromotesYoungSurvivorsAndCompactsTheTable) {
+  std::vector<TBObjectBase*> kept;
+  for (int i = 0; i < 40; ++i) {
+    TBObjectBase* o = NewObject();
+    if (i % 3 == 0) {
+      kept.push_back(o);
+      rootObjects_.push_back(o);
+    }
+  }
+  GC_CollectGeneration(2, 0, true);
+  ASSERT_EQ(GlobalObjectTable.count, static_cast<int32_t>(kept.size()));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i]->tableIndex, static_cast<int32_t>(i)) << i;
+    EXPECT_EQ(kept[i]->generation, 1);
+  }
+  EXPECT_EQ(GC_Generation(1)->lowestIndex, 0);
+  EXPECT_EQ(GC_Generation(1)->highestIndex, static_cast<int32_t>(kept.size()) - 1);
+  EXPECT_EQ(GC_Generation(0)->highestIndex, -1);
+  // A new object takes the first free slot after the compacted ones.
+  TBObjectBase* next = NewObject();
+  EXPECT_EQ(next->tableIndex, static_cast<int32_t>(kept.size()));
+  // Generation 3 moves generation 1 to 2 and 0 to 1.
+  GC_CollectGeneration(3, 1, true);
+  EXPECT_EQ(kept[0]->generation, 2);
+}
+
+TEST_F(GCTest, EntryInTheWrongSlotIsReportedAndLeftAlone) {
+  ConsoleCapture console;
+  TBObjectBase* o = NewObject();
+  const int32_t slot = o->tableIndex;
+  o->tableIndex = slot + 7;
+  GC_CollectGeneration(0, 0, true);
+  EXPECT_EQ(console.Debug(),
+            "Entry in wrong slot - entry = " + std::to_string(slot + 7) + ", actual = " + std::to_string(slot) + "\n");
+  EXPECT_EQ(GlobalObjectTable.items[slot], o);
+  o->tableIndex = slot;
+}
+
+TEST_F(GCTest, GenerationsOutsideZeroToThreeDoNothing) {
+  const uint32_t epoch = GC_CurrentEpoch();
+  TBObjectBase* garbage = NewObject();
+  GC_CollectGeneration(-1, 0, true);
+  GC_CollectGeneration(4, 0, true);
+  EXPECT_EQ(GC_CurrentEpoch(), epoch);
+  EXPECT_TRUE(Alive(garbage));
+}
+
+// ---- choosing the next generation ----
+
+TEST_F(GCTest, FewLiveObjectsNeverEscalate) {
+  for (int i = 0; i < 200; ++i) rootObjects_.push_back(NewObject());
+  for (int step = 0; step < 5; ++step) {
+    GC_FrameCollect();
+    EXPECT_EQ(GC_TargetGeneration(), 0);
+    for (int i = 0; i < 300; ++i) NewObject();  // garbage each step
+  }
+  EXPECT_EQ(GC_FrameNumber(), 5);
+}
+
+TEST_F(GCTest, SurvivorsWithoutGarbageClimbToGenerationThreeAndBack) {
+  // Nothing freed: freed / live is 0, far below half the baseline ratio, so every collection
+  // escalates one generation; generation 3 always hands back to 0.
+  for (int i = 0; i < 250; ++i) rootObjects_.push_back(NewObject());
+  const int32_t expected[] = {1, 2, 3, 0};
+  for (int32_t step = 0; step < 4; ++step) {
+    GC_FrameCollect();
+    EXPECT_EQ(GC_TargetGeneration(), expected[step]) << step;
+    EXPECT_EQ(GC_Generation(step)->live, 250) << step;
+    EXPECT_EQ(GC_Generation(step)->lastFrame, step);
+  }
+  EXPECT_EQ(GC_Generation(3)->baselineLive, GC_Generation(3)->live);
+  // Generation 2 promoted every survivor once, generation 3 once more.
+  EXPECT_EQ(rootObjects_[0]->generation, 2);
+}
+
+TEST_F(GCTest, AYoungGenerationThatFreesMuchStaysAtZero) {
+  for (int i = 0; i < 250; ++i) rootObjects_.push_back(NewObject());
+  for (int step = 0; step < 4; ++step) {
+    for (int i = 0; i < 1500; ++i) NewObject();
+    GC_FrameCollect();
+    EXPECT_EQ(GC_Generation(0)->freed, 1500);
+    EXPECT_EQ(GC_TargetGeneration(), 0) << step;
+  }
+  // The live count doubling over the baseline escalates at once.
+  for (int i = 0; i < 300; ++i) rootObjects_.push_back(NewObject());
+  for (int i = 0; i < 1500; ++i) NewObject();
+  GC_FrameCollect();
+  EXPECT_EQ(GC_Generation(0)->live, 550);
+  EXPECT_EQ(GC_TargetGeneration(), 1);
+}
+
+TEST_F(GCTest, OldObjectsInTheRememberedSetRaiseTheAge) {
+  TBObjectBase* old = NewObject();
+  old->generation = 2;
+  GCGeneration::NoteIndex(GC_Generation(2), old->tableIndex);
+  rootObjects_.push_back(old);
+  TBObjectBase* young = NewObject();
+  Store(old, 1, young);
+  for (int i = 0; i < 40; ++i) GC_CollectGeneration(0, i, true);
+  EXPECT_GT(GC_Generation(0)->maximumAge, 30);
+  EXPECT_TRUE(Alive(young));
+}
+
+// ---- shut-down ----
+
+TEST_F(GCTest, ReleaseAllFreesEveryObjectAndTheGlobalInstance) {
+  TBObjectBase* global = NewObject();
+  Variable_Global_SetInstance(global, 0);
+  GC_Start(global);
+  TBObjectBase* a = NewObject();
+  Store(global, 1, a);
+  rootObjects_.push_back(a);
+  GC_ReleaseAll();
+  EXPECT_EQ(GlobalObjectTable.count, 0);
+  EXPECT_EQ(Variable_Global_Instance(), nullptr);
+  EXPECT_TRUE(InPool(global));
+  EXPECT_TRUE(InPool(a));
+  GC_Reset();
+  EXPECT_EQ(GC_TargetGeneration(), 0);
+  EXPECT_EQ(GC_FrameNumber(), 0);
+  EXPECT_EQ(GC_Generation(3)->remembered->count, 0);
+  EXPECT_EQ(GC_Generation(3)->remembered->capacity, kGCRememberedStartCapacity);
+  GC_DrainFreePool();
+  EXPECT_EQ(ScriptObjectFreePool, nullptr);
+}
+
+TEST_F(GCTest, AFreedObjectIsRecycledAsANewOne) {
+  TBObjectBase* o = NewObject();
+  Store(o, 4, NewObject());
+  o->flags |= OBJECT_FLAG_DISPOSE_CALLED;
+  GC_CollectGeneration(0, 0, true);
+  ASSERT_TRUE(InPool(o));
+  EXPECT_EQ(o->memberHash, nullptr);
+  // The pool hands out the most recently freed object first.
+  TBObjectBase* top = ScriptObjectFreePool;
+  TBObjectBase* again = NewObject();
+  EXPECT_EQ(again, top);
+  EXPECT_EQ(again->flags, OBJECT_FLAG_EXTENSIBLE);
+  EXPECT_EQ(again->generation, 0);
+  EXPECT_TRUE(Alive(again));
+}
+
+}  // namespace
