@@ -291,18 +291,6 @@ bool GC_MultithreadCurrent() { return g_MultithreadCurrent; }
 bool GC_MultithreadRequested() { return g_MultithreadRequested; }
 void GC_RequestMultithread(bool on) { g_MultithreadRequested = on; }
 
-bool GC_DebugEvent(const char* text) {
-  if (text == nullptr) return false;
-  if (std::strcmp(text, "MultithreadGCOn") == 0) {
-    GC_RequestMultithread(true);
-    return true;
-  }
-  if (std::strcmp(text, "MultithreadGCOff") == 0) {
-    GC_RequestMultithread(false);
-    return true;
-  }
-  return false;
-}
 bool GC_TakesInstances() { return GC_Enabled && !g_Released; }
 GC_RootSource GC_SetRootSource(GC_RootSource source) {
   const GC_RootSource previous = g_RootSource;

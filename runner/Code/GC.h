@@ -108,9 +108,6 @@ void GC_StartThread();
 bool GC_ThreadStarted();
 // debug_event "MultithreadGCOn" / "MultithreadGCOff": taken at the start of the next collection.
 void GC_RequestMultithread(bool on);
-// The collector's debug_event texts, "MultithreadGCOn" and "MultithreadGCOff" (exact): they set
-// the requested switch. False for any other text.
-bool GC_DebugEvent(const char* text);
 bool GC_MultithreadCurrent();
 bool GC_MultithreadRequested();
 // Waits until the thread has released every posted batch, then takes over its results.

@@ -1,6 +1,7 @@
 // Debug output: show_debug_message, show_debug_overlay and the debug_event commands.
 #include <cstring>
 
+#include "runner/Code/GC.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorReporting.h"
@@ -84,8 +85,8 @@ const DebugCommand kDebugCommands[] = {
     {"VMTraceOff", 10, [] { g_CommandLine.vmTrace = false; }},
     {"VMBadRefsIgnore", 15, [] { g_RuntimeDebugSwitches.badReferencesIgnored = true; }},
     {"VMBadRefsCrash", 14, [] { g_RuntimeDebugSwitches.badReferencesIgnored = false; }},
-    {"MultithreadGCOn", 15, [] { g_RuntimeDebugSwitches.multithreadedCollection = true; }},
-    {"MultithreadGCOff", 15, [] { g_RuntimeDebugSwitches.multithreadedCollection = false; }},
+    {"MultithreadGCOn", 15, [] { GC_RequestMultithread(true); }},
+    {"MultithreadGCOff", 15, [] { GC_RequestMultithread(false); }},
     {"OutputDebugOn", 13, [] { Console_SetOutputDebugOn(true); }},
     {"OutputDebugOff", 14, [] { Console_SetOutputDebugOn(false); }},
     {"BreakOnError", 12, [] { g_Error_BreakOnError = true; }},

@@ -77,7 +77,6 @@ extern CommandLineOptions g_CommandLine;
 // Switches debug_event turns on and off at run time (the VM trace is g_CommandLine.vmTrace).
 struct RuntimeDebugSwitches {
   bool badReferencesIgnored = false;  // the interpreter passes over bad references instead of failing
-  bool multithreadedCollection = false;
 };
 extern RuntimeDebugSwitches g_RuntimeDebugSwitches;
 

@@ -32,30 +32,16 @@ class GCThreadTest : public GCFixture {
   }
 };
 
-TEST_F(GCThreadTest, DebugEventTextsSetTheRequestTakenAtTheNextCollection) {
-  struct Case {
-    const char* text;
-    bool handled;
-    bool requested;
-  };
-  const Case cases[] = {
-      {"MultithreadGCOn", true, true},
-      {"MultithreadGCOff", true, false},
-      {"multithreadgcon", false, false},
-      {"MultithreadGCOn ", false, false},
-      {"", false, false},
-  };
+// The debug_event texts that set the request are tested with the built-in.
+TEST_F(GCThreadTest, TheRequestIsTakenAtTheNextCollection) {
   GC_RequestMultithread(false);
-  for (const Case& c : cases) {
-    EXPECT_EQ(GC_DebugEvent(c.text), c.handled) << c.text;
-    EXPECT_EQ(GC_MultithreadRequested(), c.requested) << c.text;
-  }
-  EXPECT_FALSE(GC_DebugEvent(nullptr));
-  GC_DebugEvent("MultithreadGCOn");
+  GC_CollectGeneration(0, 0, true);
+  GC_RequestMultithread(true);
+  EXPECT_TRUE(GC_MultithreadRequested());
   EXPECT_FALSE(GC_MultithreadCurrent());
   GC_CollectGeneration(0, 0, true);
   EXPECT_TRUE(GC_MultithreadCurrent());
-  GC_DebugEvent("MultithreadGCOff");
+  GC_RequestMultithread(false);
   EXPECT_TRUE(GC_MultithreadCurrent());
   GC_CollectGeneration(0, 1, true);
   EXPECT_FALSE(GC_MultithreadCurrent());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Code/ErrorReporting.h"
+#include "runner/Code/GC.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/MiscBuiltinFixture.h"
 #include "runner/Support/GameFile.h"
@@ -122,11 +123,11 @@ TEST_F(DebugBuiltinsTest, CommandsMatchByTheirLeadingCharactersInOrder) {
       {"VMTraceOff", [] { return !g_CommandLine.vmTrace; }},
       {"VMBadRefsIgnore", [] { return g_RuntimeDebugSwitches.badReferencesIgnored; }},
       {"VMBadRefsCrash", [] { return !g_RuntimeDebugSwitches.badReferencesIgnored; }},
-      {"MultithreadGCOn", [] { return g_RuntimeDebugSwitches.multithreadedCollection; }},
-      {"MultithreadGCOff", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},
-      {"MultithreadGCOn", [] { return g_RuntimeDebugSwitches.multithreadedCollection; }},
-      {"MultithreadGCOf", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},  // 15 compared
-      {"MultithreadGCOffAndMore", [] { return !g_RuntimeDebugSwitches.multithreadedCollection; }},
+      {"MultithreadGCOn", [] { return GC_MultithreadRequested(); }},
+      {"MultithreadGCOff", [] { return !GC_MultithreadRequested(); }},
+      {"MultithreadGCOn", [] { return GC_MultithreadRequested(); }},
+      {"MultithreadGCOf", [] { return !GC_MultithreadRequested(); }},  // 15 compared
+      {"MultithreadGCOffAndMore", [] { return !GC_MultithreadRequested(); }},
       {"BreakOnErrorPlease", [] { return g_Error_BreakOnError; }},
       {"vmtraceon", [] { return !g_CommandLine.vmTrace; }},  // case counts
   };
