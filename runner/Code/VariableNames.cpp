@@ -1,5 +1,6 @@
 #include "runner/Code/VariableNames.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -73,12 +74,13 @@ void NameList_Store(NameList* list, int32_t position, const char* name) {
   if (list->count < position + 1) list->count = position + 1;
 }
 
-// Grows the list (doubling) so the position fits.
+// Grows the list (doubling, without passing the largest count) so the position fits.
 void NameList_Reserve(NameList* list, int32_t position) {
   if (position < list->capacity) return;
-  int32_t grown = list->capacity < 16 ? 16 : list->capacity;
+  int64_t grown = list->capacity < 16 ? 16 : list->capacity;
   while (grown <= position) grown *= 2;
-  NameList_Resize(list, grown);
+  if (grown > INT32_MAX) grown = INT32_MAX;
+  NameList_Resize(list, static_cast<int32_t>(grown));
 }
 
 int32_t NameList_Append(NameList* list, const char* name) {

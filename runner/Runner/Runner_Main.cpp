@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/fs/Files.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Runner/AtFileMoves.h"
 #include "runner/Runner/CommandLine.h"
@@ -25,10 +26,7 @@ void UseDefaultDataFile() {
   if (slash == std::string::npos) return;
   path.resize(slash + 1);
   path += "data.win";
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    std::fclose(file);
-    Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
-  }
+  if (host::fs::CanOpenForReading(path.c_str())) Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
 }
 
 void MakeDataFilePathAbsolute() {

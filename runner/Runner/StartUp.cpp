@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/fs/Files.h"
 #include "host/os/Environment.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
@@ -53,12 +54,8 @@ std::string DefaultDataFilePath() {
   return path + "data.win";
 }
 
-bool FileReadable(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+// Never waits on a pipe: what is not a plain file is refused when it is read.
+bool FileReadable(const char* path) { return host::fs::CanOpenForReading(path); }
 
 bool GameNotFound(const std::string& path) {
   const std::string message = "Unable to find game!!: " + path;

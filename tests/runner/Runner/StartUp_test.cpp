@@ -236,7 +236,9 @@ TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
     EXPECT_FALSE(Runner_LoadGameFile()) << c.name;
     EXPECT_THAT(ShownBoxes(), ElementsAre("Unable to find game!!: " + path)) << c.name;
     // The loader itself reports a file it cannot read.
-    const std::string loaderLine = c.loaderReads ? "" : "FAILED to load File " + path + "\n";
+    const std::string loaderLine = c.loaderReads ? ""
+                                                 : "FAILED to load File " + path + "\nCannot read the game data file " +
+                                                       path + ": it is not a plain file\n";
     EXPECT_EQ(console_.Main(), loaderLine + "Unable to find game!!: " + path + "\n") << c.name;
     EXPECT_EQ(g_RunnerState.exitCode, 1) << c.name;
     EXPECT_EQ(g_RunnerState.endProcess, !c.byGameChange) << c.name;
