@@ -203,10 +203,14 @@ void Runner_FreeAll() {
 void Runner_PrepareRestart() {
   RunnerState& s = g_RunnerState;
   std::string line;
+  std::string quoted;
   if (g_PendingGameChange.pending) {
-    line = std::string("-game \"") + g_PendingGameChange.dataFile + "\"";
+    // The game change refused names that cannot be quoted.
+    CommandLine_Quote(g_PendingGameChange.dataFile, &quoted);
+    line = "-game " + quoted;
     if (g_PendingGameChange.returnFile != nullptr) {
-      line += std::string(" -exit \"") + g_PendingGameChange.returnFile + "\"";
+      CommandLine_Quote(g_PendingGameChange.returnFile, &quoted);
+      line += " -exit " + quoted;
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     }
@@ -214,9 +218,17 @@ void Runner_PrepareRestart() {
     Paths_SetSavePrePend(g_PendingGameChange.savePrefix);
     Runner_ClearPendingGameChange();
   } else if (!g_CommandLine.exitGameFile.empty()) {
-    line = "-game \"" + g_CommandLine.exitGameFile + "\"";
-    s.launchedByGameChange = false;
+    const std::string exitFile = g_CommandLine.exitGameFile;
     g_CommandLine.exitGameFile.clear();
+    // The rebuilt line must read back as this one name, or another file (or option) is used.
+    if (!CommandLine_Quote(exitFile, &quoted)) {
+      MainConsole->Output("Cannot return to %s: a game file name holding a double quote is not supported\n",
+                          exitFile.c_str());
+      if (s.exitCode == 0) s.exitCode = 1;
+      return;
+    }
+    line = "-game " + quoted;
+    s.launchedByGameChange = false;
     Paths_SetSavePrePend("");
     Paths_SetHeaderGameName("");
   } else {

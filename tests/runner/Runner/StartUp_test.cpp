@@ -409,6 +409,25 @@ TEST_F(StartUpTest, PrepareRestartBuildsTheNextCommandLine) {
   EXPECT_FALSE(g_RunnerState.restartRequested);
 }
 
+TEST_F(StartUpTest, ReturnGameNamesReadBackExactlyOrTheProcessEnds) {
+  g_CommandLine.exitGameFile = "/my games/back up.win";
+  Runner_PrepareRestart();
+  ASSERT_TRUE(g_RunnerState.restartRequested);
+  Runner_ParseCommandLine(g_RunnerState.commandLine);
+  EXPECT_STREQ(g_RunnerState.dataFilePath, "/my games/back up.win");
+
+  // A quote cannot be carried by the rebuilt line: no restart with a name that reads otherwise.
+  ResetRunnerState();
+  g_CommandLine.exitGameFile = "/games/a\" -output \"/tmp/x";
+  Runner_PrepareRestart();
+  EXPECT_FALSE(g_RunnerState.restartRequested);
+  EXPECT_EQ(g_RunnerState.commandLine, nullptr);
+  EXPECT_EQ(g_RunnerState.exitCode, 1);
+  EXPECT_EQ(g_CommandLine.exitGameFile, "");
+  EXPECT_EQ(console_.Main(), "Cannot return to /games/a\" -output \"/tmp/x: a game file name holding a double quote "
+                             "is not supported\n");
+}
+
 TEST_F(StartUpTest, PrepareRestartCutsALongCommandLine) {
   const std::string longName = "/" + std::string(5000, 'n');
   ASSERT_TRUE(Runner_SetPendingGameChange(longName.c_str(), nullptr, nullptr));
