@@ -137,7 +137,7 @@ const auto kDefaultStartUp = std::to_array<RunnerStep>({
     {.name = "ScanGameHeaderChunks", .run = Do<ScanGameHeaderChunks>, .announce = "Get Resolution\n"},
     {.name = "CreateGameWindow", .run = Do<Window_CreateFromConfig>, .announce = "Create Window\n"},
     {.name = "InitGraphics", .run = Startup_InitGraphics, .announce = "Init Graphics\n"},
-    {.name = "IOInit", .run = Do<IO_Init>, .announce = "IO Init\n"},
+    {.name = "IOInit", .run = IO_Init, .announce = "IO Init\n"},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>, .announce = "Process Messages\n"},
     {.name = "ShowSplash", .run = Do<Runner_ShowSplash>, .announce = "Splash!\n", .wanted = NotHeadless},
     {.name = "StartFrame", .run = Do<Display_StartFrameHook>, .announce = "Start Frame\n"},
