@@ -135,7 +135,7 @@ const auto kDefaultStartUp = std::to_array<RunnerStep>({
     {.name = "LoadGameFile", .run = Runner_LoadGameFile},
     {.name = "StartTime", .run = Do<Runner_RecordStartTime>},
     {.name = "ScanGameHeaderChunks", .run = Do<ScanGameHeaderChunks>, .announce = "Get Resolution\n"},
-    {.name = "CreateGameWindow", .run = Do<Window_CreateFromConfig>, .announce = "Create Window\n"},
+    {.name = "CreateGameWindow", .run = Window_CreateFromConfig, .announce = "Create Window\n"},
     {.name = "InitGraphics", .run = Startup_InitGraphics, .announce = "Init Graphics\n"},
     {.name = "IOInit", .run = IO_Init, .announce = "IO Init\n"},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>, .announce = "Process Messages\n"},
