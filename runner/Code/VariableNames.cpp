@@ -373,4 +373,10 @@ bool Code_Variable_LoadLocals(const uint8_t* chunk, size_t chunkSize, const uint
   return true;
 }
 
-void Code_Variable_Free() {}
+void Code_Variable_Free() {
+  NameList_Resize(&Code_Variable_GlobalNames, 0);
+  NameList_Resize(&Code_Variable_InstanceNames, 0);
+  g_CodeNames.FreeAll();
+  FreeInstanceMap();
+  FreeLocalNameTable();
+}

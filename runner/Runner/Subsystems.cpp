@@ -14,6 +14,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VariableNames.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
@@ -268,7 +269,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
     {.name = "HighScoreSave", .run = Do<HighScore_Save>},
-    {.name = "ConstantsFunctionsCodeVariables", .run = NothingYet},
+    {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
     {.name = "ScriptRunState", .run = NothingYet},
     {.name = "Instances", .run = Do<RunRoom_FreeAll>},
