@@ -301,3 +301,18 @@ TEST_F(VariableNamesTest, FreeReleasesEveryNameTable) {
   EXPECT_EQ(Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 1), kVariableSlotBase + 1);
   EXPECT_EQ(Code_Variable_FindInstanceSlot("hp"), 1);
 }
+
+// Names of an old-format file are found by hashing: many of them keep their positions and are
+// found again (a list scan for each would cost the square of their number).
+TEST_F(VariableNamesTest, ManyCodeNamesKeepTheirPositions) {
+  Code_Variable_Free();
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 20000; ++i) ids.push_back(Code_Variable_FindOrAdd(("v" + std::to_string(i)).c_str()));
+  EXPECT_EQ(Code_Variable_CodeNameCount(), 20000);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(ids[i], kVariableSlotBase + i);
+    EXPECT_EQ(Code_Variable_FindOrAdd(("v" + std::to_string(i)).c_str()), ids[i]);
+  }
+  EXPECT_EQ(Code_Variable_FindOrAdd("x"), BuiltinVariable_Find("x"));
+  EXPECT_EQ(Code_Variable_CodeNameCount(), 20000);
+}
