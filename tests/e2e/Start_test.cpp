@@ -57,6 +57,16 @@ TEST_F(StartE2ETest, DebugOutputWritesTheStartUpTranscript) {
       << log;
 }
 
+// Each argument of the process is one token: quotes inside a file name cannot open an option.
+TEST_F(StartE2ETest, QuotesInAnArgumentCannotAddOptions) {
+  const RunResult result = Run("-headless -game 'x\" -debugoutput leaked.txt \"y'");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_FALSE(fs::exists(dir_ / "leaked.txt"));
+  EXPECT_NE(result.output.find("Unable to find game!!: " + (dir_ / "x\" -debugoutput leaked.txt \"y").string() + "\n"),
+            std::string::npos)
+      << result.output;
+}
+
 // The moves belong to the game: its own folder, never the folder the runner was started from,
 // and nothing at all when there is no game.
 TEST_F(StartE2ETest, FilesNamedWithAtSignsAreMovedInTheGamesFolderOnly) {

@@ -96,7 +96,11 @@ inline ChildResult RunInChild(const std::function<int()>& body, const ChildLimit
     address.rlim_cur = address.rlim_max = parentSize + limits.memoryBytes;
     setrlimit(RLIMIT_AS, &address);
     const int code = body();
-    std::exit(code);
+    // Not exit(): the leak checker's scan at exit would cost more than most bodies. A body
+    // that calls exit() itself is still reported through the handler registered above.
+    std::fflush(nullptr);
+    child_detail::ReportPeak();
+    _exit(code);
   }
   close(out[1]);
   close(report[1]);
