@@ -1,19 +1,24 @@
-// Feeds arbitrary bytes through both chunk passes of the data-file loader.
+// Feeds arbitrary bytes through the data-file loader as the runner runs it: the subsystems
+// installed, the header pass (which registers the built-ins) and the second pass with every
+// chunk reader, then the frees of shut-down.
 #include <cstddef>
 #include <cstdint>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
+#include "runner/Object/Object.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Runner/LoadGame.h"
-#include "runner/Code/ErrorReporting.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Script/Script.h"
 
 namespace {
@@ -29,14 +34,21 @@ void NoBox(const char*, const char*) {}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   DebugConsole = MainConsole = SilentConsole = &g_Quiet;
+  Runner_InstallSubsystems();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
   g_ErrorState.headless = true;
   ErrorDialog_Seams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);
   ScanGameHeaderChunks();
-  ProcessGameChunks();
+  LoadGameData();
+  Room_FreeAll();
+  Object_FreeAll();
   LoadGame_FreeAll();
   TexturePage_FreeAll();
   Options_Free();
@@ -51,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete object;
   }
   GlobalObjectTable_Reset();
-  Code_Variable_Init(0, 0);
+  Code_Variable_Free();
   return 0;
 }

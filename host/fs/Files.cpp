@@ -65,6 +65,52 @@ bool IsRegularFile(const char* path) {
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool CanOpenForReading(const char* path) {
+  const Fd fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return fd.get() >= 0;
+}
+
+ReadOutcome ReadRegularFile(const char* path, uint64_t maxBytes, std::vector<uint8_t>* out) {
+  ReadOutcome outcome;
+  // Non-blocking, so that opening a pipe does not wait for a writer; it is refused below.
+  const Fd fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    outcome.status = ReadStatus::kCannotOpen;
+    outcome.error = errno;
+    return outcome;
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) {
+    outcome.error = errno;
+    return outcome;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    outcome.status = ReadStatus::kNotRegular;
+    return outcome;
+  }
+  outcome.size = static_cast<uint64_t>(st.st_size);
+  if (outcome.size > maxBytes) {
+    outcome.status = ReadStatus::kTooLarge;
+    return outcome;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(outcome.size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      outcome.error = errno;
+      return outcome;
+    }
+    if (n == 0) break;  // the file shrank while it was read
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  *out = std::move(bytes);
+  outcome.status = ReadStatus::kRead;
+  return outcome;
+}
+
 std::vector<std::string> WritableFileNames(const char* directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory);

@@ -2,6 +2,7 @@
 // File-system queries and moves the runner needs beyond what the C++ library offers: moves that
 // never follow a link planted on the way and never replace an existing file.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,27 @@ namespace host::fs {
 
 // Whether path names an existing plain file (a link is followed).
 bool IsRegularFile(const char* path);
+
+// Whether path opens for reading. Never waits: a pipe without a writer opens at once.
+bool CanOpenForReading(const char* path);
+
+enum class ReadStatus {
+  kRead,
+  kCannotOpen,   // missing or refused; `error` holds the system's error number
+  kNotRegular,   // a folder, pipe, device or socket: never read
+  kTooLarge,     // larger than the limit given; nothing was read
+  kFailed,       // a read error; `error` holds the system's error number
+};
+
+struct ReadOutcome {
+  ReadStatus status = ReadStatus::kFailed;
+  int error = 0;
+  uint64_t size = 0;  // the file's size when it was opened
+};
+
+// Reads a whole plain file of at most maxBytes into out. The size is checked before a byte is
+// read, so a device or a pipe can neither block the caller nor fill its memory.
+ReadOutcome ReadRegularFile(const char* path, uint64_t maxBytes, std::vector<uint8_t>* out);
 
 // The names of directory's plain files the owner may write, in the directory's own order;
 // links, folders, devices and read-only files are left out. Empty when it cannot be read.

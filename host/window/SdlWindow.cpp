@@ -43,6 +43,18 @@ bool InitVideo(bool offscreen) {
 
 bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+bool VideoWithoutDisplay() {
+  if (!VideoStarted()) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  for (const char* blind : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, blind) == 0) return true;
+  }
+  return false;
+}
+
 bool ScreenSize(int* width, int* height) {
   *width = 0;
   *height = 0;

@@ -12,6 +12,9 @@ namespace host::window {
 // chosen (no display needed) unless SDL_VIDEODRIVER names another. False when no video.
 bool InitVideo(bool offscreen);
 bool VideoStarted();
+// True when video started on a driver that shows nothing (offscreen, dummy) although no driver
+// was asked for: SDL found no display and fell back to one.
+bool VideoWithoutDisplay();
 
 // Size of the primary screen's desktop mode; false (and 0 x 0) without video.
 bool ScreenSize(int* width, int* height);

@@ -192,8 +192,6 @@ void CompiledScript_ResetResult(RValue* result) {
   result->kind = VALUE_REAL;
 }
 
-const char* CallStack_Text() { return ""; }
-
 bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arrayIndex, RValue* result) {
   // A bounds failure left by an earlier, unrelated read must not name this one.
   ArrayBoundsFailure.pending = false;

@@ -92,7 +92,5 @@ void CompiledCode_Free();
 // ---- what compiled functions call -------------------------------------------------------
 // Script entry: releases the result and makes it the number 0.
 void CompiledScript_ResetResult(RValue* result);
-// The call stack offered to script error objects: always empty.
-const char* CallStack_Text();
 // Reads a variable of another instance; on failure reports through VM_Error and returns false.
 bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arrayIndex, RValue* result);

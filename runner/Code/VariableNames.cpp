@@ -1,5 +1,6 @@
 #include "runner/Code/VariableNames.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,9 @@ struct TextArray {
 };
 
 TextArray g_CodeNames;
+// The positions of g_CodeNames by name (keys are its texts): an old-format file may name many
+// thousands of variables, and a scan of the list for each would cost their square.
+NameIndexMap* g_CodeNameMap = nullptr;
 // Copies the instance map keys on; they outlive any change of the instance list.
 TextArray g_MapKeys;
 NameIndexMap* g_InstanceMap = nullptr;
@@ -73,12 +77,13 @@ void NameList_Store(NameList* list, int32_t position, const char* name) {
   if (list->count < position + 1) list->count = position + 1;
 }
 
-// Grows the list (doubling) so the position fits.
+// Grows the list (doubling, without passing the largest count) so the position fits.
 void NameList_Reserve(NameList* list, int32_t position) {
   if (position < list->capacity) return;
-  int32_t grown = list->capacity < 16 ? 16 : list->capacity;
+  int64_t grown = list->capacity < 16 ? 16 : list->capacity;
   while (grown <= position) grown *= 2;
-  NameList_Resize(list, grown);
+  if (grown > INT32_MAX) grown = INT32_MAX;
+  NameList_Resize(list, static_cast<int32_t>(grown));
 }
 
 int32_t NameList_Append(NameList* list, const char* name) {
@@ -186,10 +191,16 @@ void Code_Variable_Init(int32_t globalCapacity, int32_t instanceCapacity) {
 int32_t Code_Variable_FindOrAdd(const char* name) {
   const int32_t builtin = BuiltinVariable_Find(name);
   if (builtin >= 0) return builtin;
-  for (int32_t i = 0; i < g_CodeNames.count; ++i) {
-    if (std::strcmp(g_CodeNames.items[i], name) == 0) return kVariableSlotBase + i;
+  if (g_CodeNameMap == nullptr) {
+    g_CodeNameMap = static_cast<NameIndexMap*>(MemoryManager_Alloc(sizeof(NameIndexMap), __FILE__, __LINE__, true));
+    g_CodeNameMap->Create(kInstanceMapCapacity);
   }
-  return kVariableSlotBase + g_CodeNames.Append(String_Duplicate(name));
+  const int32_t found = g_CodeNameMap->FindKey(name);
+  if (found >= 0) return kVariableSlotBase + g_CodeNameMap->entries[found].value;
+  char* text = String_Duplicate(name);
+  const int32_t position = g_CodeNames.Append(text);
+  g_CodeNameMap->Insert(text, position);
+  return kVariableSlotBase + position;
 }
 
 int32_t Code_Variable_FindGlobal(const char* name) {
@@ -371,4 +382,15 @@ bool Code_Variable_LoadLocals(const uint8_t* chunk, size_t chunkSize, const uint
   return true;
 }
 
-void Code_Variable_Free() {}
+void Code_Variable_Free() {
+  NameList_Resize(&Code_Variable_GlobalNames, 0);
+  NameList_Resize(&Code_Variable_InstanceNames, 0);
+  if (g_CodeNameMap != nullptr) {
+    g_CodeNameMap->Destroy();
+    MemoryManager_Free(g_CodeNameMap);
+    g_CodeNameMap = nullptr;
+  }
+  g_CodeNames.FreeAll();
+  FreeInstanceMap();
+  FreeLocalNameTable();
+}

@@ -61,6 +61,7 @@ const char* Code_Variable_GetName(const char* codeName, int32_t scope, int32_t i
 // table is then empty.
 bool Code_Variable_LoadLocals(const uint8_t* chunk, size_t chunkSize, const uint8_t* image, size_t imageSize,
                               const char** error);
+// Releases every name table above (shut-down; the next load sets them up again).
 void Code_Variable_Free();
 
 const char* NameList_Get(const NameList* list, int32_t position);

@@ -93,13 +93,20 @@ void OnExitSizeMove(WindowHandle window) {
 WindowSeams& Window_Seams() { return g_seams; }
 void Window_ResetSeams() { g_seams = WindowSeams{&NoGameEnd, &NoRunningRoom}; }
 
-void Window_Create(int w, int h) {
+bool Window_Create(int w, int h) {
   WindowState& s = g_WindowState;
   const WindowGameConfig& cfg = g_WindowGameConfig;
   Gamepad_CreatePads();
   hw::RegisterWindowProcedure(&Window_Proc);
   Timing_MessagePump = &Win32_PumpMessages;
   const bool video = hw::InitVideo(g_CommandLine.headless);
+  if (video && !g_CommandLine.headless && hw::VideoWithoutDisplay()) {
+    // SDL would run the game in a window nobody can see.
+    MainConsole->Output(
+        "No display was found to show the game window (DISPLAY or WAYLAND_DISPLAY names none that opens). "
+        "Run with -headless to run the game without a window.\n");
+    return false;
+  }
   const uint32_t flags = cfg.headerFlags;
   const bool borderless = (flags & kHeaderFlagBorderless) != 0;
   int screenW = 0, screenH = 0;
@@ -146,7 +153,7 @@ void Window_Create(int w, int h) {
   WindowHandle window = video ? hw::CreateGameWindow("", x, y, s.outerWidth, s.outerHeight, style) : nullptr;
   if (window == nullptr) {
     MainConsole->Output("Failed to create mainwindow\n");
-    return;
+    return true;
   }
   s.handle = window;
   // The platform reports the new window's size once at creation; the first size is skipped.
@@ -162,9 +169,12 @@ void Window_Create(int w, int h) {
   }
   hw::ShowCursor(s.cursorHandle);
   Gamepad_Init();
+  return true;
 }
 
-void Window_CreateFromConfig() { Window_Create(g_WindowGameConfig.headerWidth, g_WindowGameConfig.headerHeight); }
+bool Window_CreateFromConfig() {
+  return Window_Create(g_WindowGameConfig.headerWidth, g_WindowGameConfig.headerHeight);
+}
 
 intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   WindowState& s = g_WindowState;

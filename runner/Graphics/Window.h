@@ -73,9 +73,11 @@ struct WindowSeams {
 WindowSeams& Window_Seams();
 void Window_ResetSeams();
 
-void Window_Create(int width, int height);
+// False only when no display was found outside "-headless" (said on the main console): the game
+// would otherwise run in a window nobody sees.
+bool Window_Create(int width, int height);
 // The start-up hook: Window_Create with the header's window size.
-void Window_CreateFromConfig();
+bool Window_CreateFromConfig();
 intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void Window_BringToFront();
 void Window_Destroy(WindowHandle window);

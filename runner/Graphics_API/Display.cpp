@@ -548,7 +548,6 @@ int32_t Display_MaxTextureSizeForLevel(uint32_t level) {
 
 int32_t Display_MaxTextureSize() { return Display_MaxTextureSizeForLevel(g_Display.featureLevel); }
 
-bool GR_ShadersSupported() { return true; }
 void GR_AfterInitTextures() {}
 void GR_BeforeModalDialog() {}
 void Display_Shutdown() {}

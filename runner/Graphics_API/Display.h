@@ -118,7 +118,6 @@ void Display_SetVsync(bool on);
 int32_t Display_MaxTextureSize();
 int32_t Display_MaxTextureSizeForLevel(uint32_t featureLevel);
 
-bool GR_ShadersSupported();
 void GR_AfterInitTextures();
 void GR_BeforeModalDialog();
 void Display_Shutdown();

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The platform the mappings are chosen for: the one `os_type` reports (the desktop, 0).
+constexpr int32_t kRunningPlatform = 0;
+
+
 constexpr const char* kSlotNames[kGamepadBindingCount + 1] = {
     "a",        "b",     "x",         "y",          "leftshoulder", "rightshoulder", "lefttrigger", "righttrigger",
     "guide",    "start", "leftstick", "rightstick", "dpup",         "dpdown",        "dpleft",      "dpright",
@@ -106,7 +110,7 @@ void GamepadMapping_Construct(GamepadMapping* record, const char* guid, const ch
   record->next = nullptr;
   record->guid = guid != nullptr ? String_Duplicate(guid) : nullptr;
   record->description = description != nullptr ? String_Duplicate(description) : nullptr;
-  record->platform = static_cast<int32_t>(Stub_ReturnZeroReal());
+  record->platform = kRunningPlatform;
   record->listed = false;
   for (GamepadBinding& b : record->bindings) {
     b.kind = kBindNone;
@@ -213,7 +217,7 @@ int GamepadMapping_LoadFile(const char* name) {
 GamepadMapping* GamepadMapping_FindForGuid(const uint8_t guid[16]) {
   char hex[33];
   for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", guid[i]);
-  const int32_t platform = static_cast<int32_t>(Stub_ReturnZeroReal());
+  const int32_t platform = kRunningPlatform;
   for (GamepadMapping* m = g_list; m != nullptr; m = m->next) {
     if (m->platform == platform && m->guid != nullptr && EqualNoCase(m->guid, hex)) return m;
   }

@@ -1,11 +1,13 @@
 #include "runner/IO/IO_Input.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/window/KeyCodes.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Base/Utf8.h"
+#include "runner/Code/Console.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_VirtualButtons.h"
@@ -74,14 +76,29 @@ void CloseRecordFile() {
   g_recordFile = nullptr;
 }
 
-void OpenRecordFile() {
+// False, with the reason on the main console, when the record or playback file cannot be used:
+// a run that was asked to replay or keep its input must not quietly run without.
+bool OpenRecordFile() {
   const CommandLineOptions& o = g_CommandLine;
   g_playingBack = o.playbackInput;
   g_recording = o.recordInput && !o.playbackInput;
-  if ((!g_recording && !g_playingBack) || o.inputFile.empty()) return;
+  if (!g_recording && !g_playingBack) return true;
+  const char* option = g_playingBack ? "-playback" : "-record";
+  if (o.inputFile.empty()) {
+    MainConsole->Output("%s needs a file name\n", option);
+    g_playingBack = g_recording = false;
+    return false;
+  }
   CloseRecordFile();
   g_recordFile = std::fopen(o.inputFile.c_str(), g_playingBack ? "rb" : "w+b");
-  if (g_recordFile != nullptr) std::setvbuf(g_recordFile, nullptr, _IONBF, 0);
+  if (g_recordFile == nullptr) {
+    MainConsole->Output(g_playingBack ? "Cannot play back input from %s: %s\n" : "Cannot record input to %s: %s\n",
+                        o.inputFile.c_str(), std::strerror(errno));
+    g_playingBack = g_recording = false;
+    return false;
+  }
+  std::setvbuf(g_recordFile, nullptr, _IONBF, 0);
+  return true;
 }
 
 // Left and right Shift are seen only by polling the live key state once per step.
@@ -117,12 +134,12 @@ void IO_ResetSeams() { g_seams = DefaultSeams(); }
 
 // ---- life cycle -------------------------------------------------------------------------
 
-void IO_Init() {
+bool IO_Init() {
   std::memset(IO_InputSnapshotPrevious, 0, sizeof IO_InputSnapshotPrevious);
   IO_Clear();
   IO_ResetKeyMap();
-  OpenRecordFile();
   IO_AllocVirtualButtons();
+  return OpenRecordFile();
 }
 
 void IO_UpdateStep() {

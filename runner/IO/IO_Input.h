@@ -60,7 +60,8 @@ InputSeams& IO_Seams();
 void IO_ResetSeams();
 
 // ---- life cycle -----------------------------------------------------------------------
-void IO_Init();
+// False when the "-record" or "-playback" file cannot be opened (the reason is on the main console).
+bool IO_Init();
 // One step's update: message side (or a playback record) into the step side; records it.
 void IO_UpdateStep();
 void IO_CopyMessageState();

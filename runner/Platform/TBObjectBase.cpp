@@ -24,13 +24,14 @@ constexpr int32_t kMaxDirectSlots = 1 << 20;
 CBucket<16, 1048576, 0> g_MemberCellPool;
 bool g_MemberCellPoolReady = false;
 
+// A free cell's first bytes hold the link to the next free cell.
 RValue* CellLink(RValue* cell) {
   RValue* next;
-  std::memcpy(&next, cell, sizeof next);
+  std::memcpy(&next, static_cast<const void*>(cell), sizeof next);
   return next;
 }
 
-void SetCellLink(RValue* cell, RValue* next) { std::memcpy(cell, &next, sizeof next); }
+void SetCellLink(RValue* cell, RValue* next) { std::memcpy(static_cast<void*>(cell), &next, sizeof next); }
 
 // Released and left as undefined with flags 0 and a null payload.
 void ReleaseCell(RValue* cell) {

@@ -21,6 +21,11 @@ VariableCounts g_VariableCounts;
 namespace {
 
 constexpr uint32_t kVariableIndexMask = 0x0FFFFFFFu;
+// Far above what a game uses (thousands) and small enough that the name lists and the global
+// object a damaged count sizes stay a few megabytes.
+constexpr int32_t kMaxVariableSlots = 1 << 20;
+
+bool SlotCountInRange(int32_t count) { return count >= 0 && count <= kMaxVariableSlots; }
 
 void PutU32(uint64_t offset, uint32_t value) {
   uint8_t* p = g_GameFile.image + offset;
@@ -54,12 +59,15 @@ void BindFailure(const char* format, const char* name, bool runtimeReport) {
 }
 
 // Walks an occurrence chain from `first`, writing `index` into each occurrence's next word: the
-// low 28 bits for variables (top 4 kept), the whole word for functions.
+// low 28 bits for variables (top 4 kept), the whole word for functions. Every occurrence is an
+// instruction of at least two words, so all the chains of a chunk together hold at most one
+// occurrence per eight bytes of the file: `budget` starts there and each chain spends from it,
+// which keeps chains that loop over the same words from costing more than one pass of the file.
 bool PatchChain(DataView& view, uint32_t first, uint32_t count, uint32_t index, bool variable, const char* tag,
-                const char* name) {
+                const char* name, uint64_t* budget) {
   if (count == 0) return true;
-  // Every occurrence takes at least two words, so a larger count cannot be genuine.
-  if (count > view.Size() / 8) return Corrupt(tag, std::string("occurrence count of ") + name + " is too large");
+  if (count > *budget) return Corrupt(tag, std::string("occurrence count of ") + name + " is too large");
+  *budget -= count;
   uint64_t at = first;
   for (uint32_t k = 0; k < count; ++k) {
     if (!view.Contains(at, 8)) return Corrupt(tag, std::string("occurrence of ") + name + " lies outside the file");
@@ -163,6 +171,7 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
   GameFileState& g = g_GameFile;
   DataView view = GameFile_View();
   if (!view.Contains(payload, size)) return Corrupt("VARI", "chunk lies outside the file");
+  uint64_t budget = view.Size() / 8;
   if (!g.newCodeFormat) {
     for (uint64_t at = payload; at + 12 <= uint64_t{payload} + size; at += 12) {
       const uint32_t nameRef = view.U32(at);
@@ -173,7 +182,8 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
         BindFailure("Error on load\nUnable to find variable %s\n", name, false);
         return false;
       }
-      if (!PatchChain(view, view.U32(at + 8), view.U32(at + 4), static_cast<uint32_t>(id), true, "VARI", name))
+      if (!PatchChain(view, view.U32(at + 8), view.U32(at + 4), static_cast<uint32_t>(id), true, "VARI", name,
+                      &budget))
         return false;
     }
     return true;
@@ -184,8 +194,13 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
   counts.instances = view.I32(uint64_t{payload} + 4);
   if (counts.instances == 0) counts.instances = 2;
   counts.locals = view.I32(uint64_t{payload} + 8);
+  // The counts size the name lists and the global object.
+  if (!SlotCountInRange(counts.globals) || !SlotCountInRange(counts.instances) || !SlotCountInRange(counts.locals)) {
+    return Corrupt("VARI", "variable counts " + std::to_string(counts.globals) + ", " + std::to_string(counts.instances) +
+                               ", " + std::to_string(counts.locals) + " are out of range");
+  }
   g_VariableCounts = counts;
-  Code_Variable_Init(counts.globals > 0 ? counts.globals : 0, counts.instances > 0 ? counts.instances : 0);
+  Code_Variable_Init(counts.globals, counts.instances);
   SilentConsole->Output("got %d global variables\n", counts.globals);
   SilentConsole->Output("got %d instance variables\n", counts.instances);
   SilentConsole->Output("got %d local variables\n", counts.locals);
@@ -205,12 +220,18 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
         id = kArgumentsVariableId;
       }
     }
+    // A global or instance id is a slot: the name lists grow to take it.
+    if ((scope == VARIABLE_SCOPE_GLOBAL || scope == VARIABLE_SCOPE_SELF) && id != kArgumentsVariableId &&
+        (id < 0 || id >= kMaxVariableSlots)) {
+      return Corrupt("VARI", "slot " + std::to_string(id) + " of " + name + " is out of range");
+    }
     const int32_t bound = Code_Variable_Register(name, scope, id);
     if (bound < 0) {
       BindFailure("Error on load\nUnable to find variable %s\n", name, true);
       return false;
     }
-    if (!PatchChain(view, view.U32(at + 16), view.U32(at + 12), static_cast<uint32_t>(bound), true, "VARI", name))
+    if (!PatchChain(view, view.U32(at + 16), view.U32(at + 12), static_cast<uint32_t>(bound), true, "VARI", name,
+                    &budget))
       return false;
   }
   return true;
@@ -223,6 +244,7 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
   const uint64_t end = uint64_t{payload} + size;
   uint64_t at = payload;
   uint64_t listEnd = end;
+  uint64_t budget = view.Size() / 8;
   if (g.newCodeFormat) {
     if (size < 4) return Corrupt("FUNC", "chunk too short for its count");
     const uint32_t count = view.U32(payload);
@@ -238,7 +260,8 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
       BindFailure("Error on load\nUnable to find function %s\n", name, false);
       return false;
     }
-    if (!PatchChain(view, view.U32(at + 8), view.U32(at + 4), static_cast<uint32_t>(index), false, "FUNC", name))
+    if (!PatchChain(view, view.U32(at + 8), view.U32(at + 4), static_cast<uint32_t>(index), false, "FUNC", name,
+                    &budget))
       return false;
   }
   if (g.newCodeFormat) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Code/Console.h"
@@ -80,8 +81,9 @@ int32_t CommandLine_ToInt(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-void Runner_ParseCommandLine(const char* text) {
-  if (text == nullptr) return;
+namespace {
+
+void ResetParsedOptions() {
   CommandLineOptions& o = g_CommandLine;
   o.debug = false;
   o.debugFlags = 0;
@@ -92,21 +94,18 @@ void Runner_ParseCommandLine(const char* text) {
   o.noAudio = false;
   o.inAWindow = false;
   ParameterList_Clear();
+}
 
-  size_t position = 0;
+// Applies the options among the tokens, in order; an option's argument is the token after it.
+void ApplyOptions(const std::vector<std::string>& tokens) {
+  CommandLineOptions& o = g_CommandLine;
+  size_t i = 0;
   // Reads the option's argument; a missing one reads as the empty text.
-  auto next = [&]() -> std::string {
-    position = Runner_NextToken(position, text);
-    return g_Token;
-  };
+  auto next = [&]() -> std::string { return i + 1 < tokens.size() ? tokens[++i] : std::string(); };
 
-  for (;;) {
-    position = Runner_NextToken(position, text);
-    if (g_Token[0] == '\0') {
-      if (text[position] == '\0') break;
-      continue;
-    }
-    const std::string token = g_Token;
+  for (; i < tokens.size(); ++i) {
+    if (tokens[i].empty()) continue;
+    const std::string token = tokens[i];
     const char* t = token.c_str();
     if (Is(t, "-debug")) {
       if (g_RunnerState.dataFilePath == nullptr) {
@@ -180,6 +179,34 @@ void Runner_ParseCommandLine(const char* text) {
     }
     // Anything else stays in the parameter list for the scripts.
   }
+}
+
+}  // namespace
+
+void Runner_ParseCommandLine(const char* text) {
+  if (text == nullptr) return;
+  ResetParsedOptions();
+  std::vector<std::string> tokens;
+  for (size_t position = 0;;) {
+    position = Runner_NextToken(position, text);
+    if (g_Token[0] == '\0' && text[position] == '\0') break;
+    tokens.emplace_back(g_Token);
+  }
+  ApplyOptions(tokens);
+}
+
+void Runner_ParseArguments(const std::vector<std::string>& arguments) {
+  ResetParsedOptions();
+  for (const std::string& argument : arguments) {
+    if (Parameters().size() < kParameterListMax) Parameters().push_back(argument);
+  }
+  ApplyOptions(arguments);
+}
+
+bool CommandLine_Quote(const std::string& text, std::string* quoted) {
+  if (text.find('"') != std::string::npos) return false;
+  *quoted = '"' + text + '"';
+  return true;
 }
 
 void CommandLine_ResetAll() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runner/Support/RunState.h"
 
@@ -21,8 +22,16 @@ size_t Runner_NextToken(size_t position, const char* text);
 // The token read last.
 const char* Runner_Token();
 
-// Parses the UTF-8 command line; null does nothing.
+// Parses the UTF-8 command line; null does nothing. For a line that really is one text: the
+// rebuilt line of a restart or a game change.
 void Runner_ParseCommandLine(const char* text);
+// Parses the process's own arguments, the executable's path first: each is one token whatever
+// characters it holds, so a quote or a blank in a file name cannot make another option.
+void Runner_ParseArguments(const std::vector<std::string>& arguments);
+
+// The text that reads back, through the command-line parser, as exactly one token holding text;
+// false when no text can: the parser drops every double quote.
+bool CommandLine_Quote(const std::string& text, std::string* quoted);
 
 // The runtime's string-to-integer reading: leading digits, 0 when none.
 int32_t CommandLine_ToInt(const char* text);

@@ -51,24 +51,26 @@ std::string TagText(uint32_t tag) {
 
 bool FileExists(const std::string& path) { return host::fs::IsRegularFile(path.c_str()); }
 
-// Reads a whole file; false when it cannot be read or is too large to be an image.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  bool ok = true;
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    if (bytes.size() + n > kMaxImageBytes) {
-      ok = false;
+// Reads a whole plain file that can be an image; false, with the reason in *why, otherwise.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, std::string* why = nullptr) {
+  const host::fs::ReadOutcome outcome = host::fs::ReadRegularFile(path.c_str(), kMaxImageBytes, out);
+  std::string reason;
+  switch (outcome.status) {
+    case host::fs::ReadStatus::kRead:
+      return true;
+    case host::fs::ReadStatus::kNotRegular:
+      reason = "it is not a plain file";
       break;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    case host::fs::ReadStatus::kTooLarge:
+      reason = "its " + std::to_string(outcome.size) + " bytes are more than a game data file can hold";
+      break;
+    case host::fs::ReadStatus::kCannotOpen:
+    case host::fs::ReadStatus::kFailed:
+      reason = std::strerror(outcome.error);
+      break;
   }
-  if (std::ferror(file)) ok = false;
-  std::fclose(file);
-  if (ok) *out = std::move(bytes);
-  return ok;
+  if (why != nullptr) *why = reason;
+  return false;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -314,8 +316,10 @@ bool RunnerLoadGame(const char* path) {
 
   SilentConsole->Output("Reading File %s\n", file.c_str());
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, &bytes)) {
+  std::string why;
+  if (!ReadWholeFile(file, &bytes, &why)) {
     MainConsole->Output("FAILED to load File %s\n", file.c_str());
+    MainConsole->Output("Cannot read the game data file %s: %s\n", file.c_str(), why.c_str());
     return false;
   }
   SilentConsole->Output("Loaded File %s(%d)\n", file.c_str(), static_cast<int>(bytes.size()));
@@ -388,6 +392,8 @@ bool ProcessGameChunks() {
     }
     return false;
   }
+  // Without its header a file says nothing about the game: not a game, however well formed.
+  if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {

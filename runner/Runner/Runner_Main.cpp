@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/fs/Files.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Runner/AtFileMoves.h"
 #include "runner/Runner/CommandLine.h"
@@ -25,10 +27,7 @@ void UseDefaultDataFile() {
   if (slash == std::string::npos) return;
   path.resize(slash + 1);
   path += "data.win";
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    std::fclose(file);
-    Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
-  }
+  if (host::fs::CanOpenForReading(path.c_str())) Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
 }
 
 void MakeDataFilePathAbsolute() {
@@ -39,12 +38,20 @@ void MakeDataFilePathAbsolute() {
   Runner_SetText(&g_RunnerState.dataFilePath, absolute.lexically_normal().string().c_str());
 }
 
-bool NeedsQuotes(const char* text) {
-  if (*text == '\0') return true;
-  for (; *text != '\0'; ++text) {
-    if (static_cast<unsigned char>(*text) <= 32) return true;
-  }
-  return false;
+// The process's own arguments; the first pass parses them, a restart its rebuilt line.
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+// Files named with at signs are the game's own: they are moved in the folder of its data file
+// only, never in whatever folder the user started the runner from.
+void MoveAtNamedFilesOfTheGame() {
+  const char* path = g_RunnerState.dataFilePath;
+  if (path == nullptr || !host::fs::IsRegularFile(path)) return;
+  const std::string file = path;
+  const size_t slash = file.find_last_of('/');
+  AtFiles_MoveAll(slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash).c_str()));
 }
 
 }  // namespace
@@ -70,21 +77,7 @@ void Runner_ClearPendingGameChange() {
   g_PendingGameChange.pending = false;
 }
 
-char* Runner_JoinArguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 0; i < argc; ++i) {
-    if (argv[i] == nullptr) continue;
-    if (!line.empty()) line += ' ';
-    if (NeedsQuotes(argv[i])) {
-      line += '"';
-      line += argv[i];
-      line += '"';
-    } else {
-      line += argv[i];
-    }
-  }
-  return strdup(line.c_str());
-}
+void Runner_SetArguments(const std::vector<std::string>& arguments) { Arguments() = arguments; }
 
 bool Runner_RunPass() {
   RunnerState& s = g_RunnerState;
@@ -93,9 +86,14 @@ bool Runner_RunPass() {
   Win32_ClearPostedQuit();
 
   UseDefaultDataFile();
-  Runner_ParseCommandLine(s.commandLine);
+  if (s.commandLine != nullptr) {
+    Runner_ParseCommandLine(s.commandLine);
+  } else {
+    Runner_ParseArguments(Arguments());
+  }
   if (g_CommandLine.headless) Headless_InstallCrashHandlers();
   MakeDataFilePathAbsolute();
+  if (s.firstPass) MoveAtNamedFilesOfTheGame();
 
   if (!Runner_EarlyInit()) {
     // A start that did not happen is a failure, whatever the exit code said so far.
@@ -128,8 +126,11 @@ int Runner_Main(int argc, char** argv) {
   g_RunnerState.exitCode = 0;
   Runner_RecordMainThread();
   Runner_SetText(&g_RunnerState.commandLine, nullptr);
-  g_RunnerState.commandLine = Runner_JoinArguments(argc, argv);
-  AtFiles_MoveAll(".");
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] != nullptr) arguments.emplace_back(argv[i]);
+  }
+  Runner_SetArguments(arguments);
   const int code = Runner_RunPasses();
   Runner_SetText(&g_RunnerState.commandLine, nullptr);
   return code;

@@ -3,6 +3,8 @@
 // runner, runs frames until the game ends, shuts down and, for a game change or "-exit",
 // runs again in the same process.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/Support/RunState.h"
 
@@ -18,11 +20,12 @@ extern PendingGameChange g_PendingGameChange;
 bool Runner_SetPendingGameChange(const char* dataFile, const char* returnFile, const char* savePrefix);
 void Runner_ClearPendingGameChange();
 
-// Process entry: records the main thread, builds the command line from argv, moves the files
-// named with at signs and runs the restart loop. Returns the process exit code.
+// Process entry: records the main thread, keeps argv as the arguments of the first pass and runs
+// the restart loop. The first pass moves the files named with at signs in the game's folder.
+// Returns the process exit code.
 int Runner_Main(int argc, char** argv);
-// The command line as one text: each argument, quoted when it holds blanks or is empty.
-char* Runner_JoinArguments(int argc, char** argv);
+// The arguments a pass parses when no rebuilt command line is set (commandLine null).
+void Runner_SetArguments(const std::vector<std::string>& arguments);
 // Runs passes until one ends without a restart request; returns the exit code.
 int Runner_RunPasses();
 // One pass; true when another pass was requested.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/fs/Files.h"
 #include "host/os/Environment.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
@@ -53,12 +54,8 @@ std::string DefaultDataFilePath() {
   return path + "data.win";
 }
 
-bool FileReadable(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+// Never waits on a pipe: what is not a plain file is refused when it is read.
+bool FileReadable(const char* path) { return host::fs::CanOpenForReading(path); }
 
 bool GameNotFound(const std::string& path) {
   const std::string message = "Unable to find game!!: " + path;
@@ -206,10 +203,14 @@ void Runner_FreeAll() {
 void Runner_PrepareRestart() {
   RunnerState& s = g_RunnerState;
   std::string line;
+  std::string quoted;
   if (g_PendingGameChange.pending) {
-    line = std::string("-game \"") + g_PendingGameChange.dataFile + "\"";
+    // The game change refused names that cannot be quoted.
+    CommandLine_Quote(g_PendingGameChange.dataFile, &quoted);
+    line = "-game " + quoted;
     if (g_PendingGameChange.returnFile != nullptr) {
-      line += std::string(" -exit \"") + g_PendingGameChange.returnFile + "\"";
+      CommandLine_Quote(g_PendingGameChange.returnFile, &quoted);
+      line += " -exit " + quoted;
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     }
@@ -217,9 +218,17 @@ void Runner_PrepareRestart() {
     Paths_SetSavePrePend(g_PendingGameChange.savePrefix);
     Runner_ClearPendingGameChange();
   } else if (!g_CommandLine.exitGameFile.empty()) {
-    line = "-game \"" + g_CommandLine.exitGameFile + "\"";
-    s.launchedByGameChange = false;
+    const std::string exitFile = g_CommandLine.exitGameFile;
     g_CommandLine.exitGameFile.clear();
+    // The rebuilt line must read back as this one name, or another file (or option) is used.
+    if (!CommandLine_Quote(exitFile, &quoted)) {
+      MainConsole->Output("Cannot return to %s: a game file name holding a double quote is not supported\n",
+                          exitFile.c_str());
+      if (s.exitCode == 0) s.exitCode = 1;
+      return;
+    }
+    line = "-game " + quoted;
+    s.launchedByGameChange = false;
     Paths_SetSavePrePend("");
     Paths_SetHeaderGameName("");
   } else {

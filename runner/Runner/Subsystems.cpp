@@ -14,6 +14,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VariableNames.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
@@ -188,9 +189,9 @@ const auto kDefaultStartUp = std::to_array<RunnerStep>({
     {.name = "LoadGameFile", .run = Runner_LoadGameFile},
     {.name = "StartTime", .run = Do<Runner_RecordStartTime>},
     {.name = "ScanGameHeaderChunks", .run = Do<ScanGameHeaderChunks>, .announce = "Get Resolution\n"},
-    {.name = "CreateGameWindow", .run = Do<Window_CreateFromConfig>, .announce = "Create Window\n"},
+    {.name = "CreateGameWindow", .run = Window_CreateFromConfig, .announce = "Create Window\n"},
     {.name = "InitGraphics", .run = Startup_InitGraphics, .announce = "Init Graphics\n"},
-    {.name = "IOInit", .run = Do<IO_Init>, .announce = "IO Init\n"},
+    {.name = "IOInit", .run = IO_Init, .announce = "IO Init\n"},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>, .announce = "Process Messages\n"},
     {.name = "ShowSplash", .run = Do<Runner_ShowSplash>, .announce = "Splash!\n", .wanted = NotHeadless},
     {.name = "StartFrame", .run = Do<Display_StartFrameHook>, .announce = "Start Frame\n"},
@@ -321,7 +322,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
     {.name = "HighScoreSave", .run = Do<HighScore_Save>},
-    {.name = "ConstantsFunctionsCodeVariables", .run = NothingYet},
+    {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
     {.name = "ScriptRunState", .run = NothingYet},
     {.name = "Instances", .run = Do<RunRoom_FreeAll>},

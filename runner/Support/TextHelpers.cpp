@@ -37,7 +37,3 @@ int Dialog_HashToNewline(char* text, bool secondGeneration) {
   *out = '\0';
   return count;
 }
-
-bool Stub_ReturnFalse() { return false; }
-
-double Stub_ReturnZeroReal() { return 0.0; }

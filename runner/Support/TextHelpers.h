@@ -10,6 +10,3 @@ uint32_t NextPowerOfTwo(uint32_t n);
 // Second-generation text is left as it is. Returns the text's length in characters.
 int Dialog_HashToNewline(char* text, bool secondGeneration);
 
-// Shared do-nothing entries for features this platform lacks.
-bool Stub_ReturnFalse();
-double Stub_ReturnZeroReal();

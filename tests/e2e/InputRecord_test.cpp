@@ -126,4 +126,23 @@ TEST(InputRecordE2ETest, PlaybackPastTheEndGivesNoInput) {
               ::testing::Not(::testing::Contains(::testing::HasSubstr("KeyPressA"))));
 }
 
+TEST(InputRecordE2ETest, AMissingPlaybackFileEndsTheStartWithItsReason) {
+  e2e::ScratchDir dir("noplayback");
+  Write(dir.path() / "game.win", KeysGame());
+  std::filesystem::create_directories(dir.path() / "folder.rec");
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"-playback absent.rec", "Cannot play back input from absent.rec: No such file or directory"},
+      {"-record folder.rec", "Cannot record input to folder.rec: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    const e2e::RunResult result = e2e::RunIn(dir.path(), std::string(kRun) + c.option);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, ::testing::HasSubstr(c.message));
+    EXPECT_THAT(FixtureLines(e2e::ReadText(dir.path() / "debug.log")), ::testing::IsEmpty()) << c.option;
+  }
+}
+
 }  // namespace

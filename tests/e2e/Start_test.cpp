@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
+#include "tools/datafile/DataFile.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,10 +57,45 @@ TEST_F(StartE2ETest, DebugOutputWritesTheStartUpTranscript) {
       << log;
 }
 
-TEST_F(StartE2ETest, FilesNamedWithAtSignsAreMovedAtStart) {
-  std::ofstream(dir_ / "fonts@main.ttf") << "font";
+// Each argument of the process is one token: quotes inside a file name cannot open an option.
+TEST_F(StartE2ETest, QuotesInAnArgumentCannotAddOptions) {
+  const RunResult result = Run("-headless -game 'x\" -debugoutput leaked.txt \"y'");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_FALSE(fs::exists(dir_ / "leaked.txt"));
+  EXPECT_NE(result.output.find("Unable to find game!!: " + (dir_ / "x\" -debugoutput leaked.txt \"y").string() + "\n"),
+            std::string::npos)
+      << result.output;
+}
+
+// The moves belong to the game: its own folder, never the folder the runner was started from,
+// and nothing at all when there is no game.
+TEST_F(StartE2ETest, FilesNamedWithAtSignsAreMovedInTheGamesFolderOnly) {
+  const fs::path game = dir_ / "game";
+  fs::create_directories(game);
+  std::ofstream(game / "data.win") << "FORM";
+  std::ofstream(game / "fonts@main.ttf") << "font";
+  std::ofstream(dir_ / "me@example.com") << "mail";
   Run("-headless");
-  EXPECT_TRUE(fs::exists(dir_ / "fonts" / "main.ttf"));
+  EXPECT_TRUE(fs::exists(dir_ / "me@example.com"));
+  Run("-headless -game game/data.win");
+  EXPECT_TRUE(fs::exists(game / "fonts" / "main.ttf"));
+  EXPECT_TRUE(fs::exists(dir_ / "me@example.com"));
+  EXPECT_FALSE(fs::exists(dir_ / "me"));
+}
+
+TEST_F(StartE2ETest, WithoutADisplayTheStartSaysSoAndHowToRunHeadless) {
+  datafile::DataFileWriter w;
+  datafile::AddHeaderChunk(w, datafile::HeaderDef{});
+  w.AddStringChunk();
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), w.Finish().bytes, &error)) << error;
+  const RunResult result =
+      e2e::RunIn(dir_, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + exe_.string() + "' -game game.win");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("No display was found to show the game window (DISPLAY or WAYLAND_DISPLAY names none "
+                               "that opens). Run with -headless to run the game without a window.\n"),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

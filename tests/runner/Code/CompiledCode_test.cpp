@@ -155,10 +155,16 @@ TEST_F(CompiledCodeTest, InstallingTheLinkSwitchesToTheGamesStackHeadAndModeFlag
 TEST(CompiledScriptTest, ResetResultReleasesAndGivesTheNumberZero) {
   RValue result{};
   RValue_SetString(&result, "old");
+  RValue kept{};
+  RValue_CopyConstruct(&kept, &result);  // a second holder of the same text
   CompiledScript_ResetResult(&result);
   EXPECT_EQ(result.kind, VALUE_REAL);
   EXPECT_EQ(result.val, 0.0);
-  EXPECT_STREQ(CallStack_Text(), "");
+  EXPECT_EQ(result.flags, 0u);
+  // Only the result's reference was released: the other holder still reads the text.
+  ASSERT_EQ(kept.kind, VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&kept), "old");
+  RValue_Free(&kept);
 }
 
 // ---- cross-instance reads ----------------------------------------------------------------

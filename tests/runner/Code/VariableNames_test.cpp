@@ -274,3 +274,45 @@ TEST_F(VariableNamesTest, NameListResizeAndGet) {
   EXPECT_EQ(list.names, nullptr);
   EXPECT_EQ(list.count, 0);
 }
+
+TEST_F(VariableNamesTest, FreeReleasesEveryNameTable) {
+  Code_Variable_Register("score", VARIABLE_SCOPE_GLOBAL, 2);
+  Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 1);
+  Code_Variable_FindOrAdd("free_test_name");
+  Bytes image;
+  image.U32(0);
+  const uint32_t code = image.Text("xyl_Script_a");
+  Bytes chunk;
+  chunk.U32(1);
+  chunk.U32(code);
+  chunk.U32(0);
+  ASSERT_TRUE(Code_Variable_LoadLocals(chunk.data.data(), chunk.data.size(), image.data.data(), image.data.size(),
+                                       nullptr));
+  Code_Variable_Free();
+  EXPECT_EQ(Code_Variable_GlobalNames.capacity, 0);
+  EXPECT_EQ(Code_Variable_GlobalNames.names, nullptr);
+  EXPECT_EQ(Code_Variable_InstanceNames.capacity, 0);
+  EXPECT_EQ(Code_Variable_InstanceMap(), nullptr);
+  EXPECT_EQ(Code_Variable_CodeNameCount(), 0);
+  EXPECT_EQ(LocalNameTable.count, 0);
+  EXPECT_EQ(Code_Variable_FindInstanceSlot("hp"), -1);
+  // The tables are set up again by the next load.
+  Code_Variable_Init(4, 4);
+  EXPECT_EQ(Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 1), kVariableSlotBase + 1);
+  EXPECT_EQ(Code_Variable_FindInstanceSlot("hp"), 1);
+}
+
+// Names of an old-format file are found by hashing: many of them keep their positions and are
+// found again (a list scan for each would cost the square of their number).
+TEST_F(VariableNamesTest, ManyCodeNamesKeepTheirPositions) {
+  Code_Variable_Free();
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 20000; ++i) ids.push_back(Code_Variable_FindOrAdd(("v" + std::to_string(i)).c_str()));
+  EXPECT_EQ(Code_Variable_CodeNameCount(), 20000);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(ids[i], kVariableSlotBase + i);
+    EXPECT_EQ(Code_Variable_FindOrAdd(("v" + std::to_string(i)).c_str()), ids[i]);
+  }
+  EXPECT_EQ(Code_Variable_FindOrAdd("x"), BuiltinVariable_Find("x"));
+  EXPECT_EQ(Code_Variable_CodeNameCount(), 20000);
+}

@@ -183,13 +183,24 @@ TEST_F(StringBuiltinTest, CaseMappingFiltersAndRepeat) {
   EXPECT_EQ(CallText("string_repeat", {Str("ab"), Real(-2)}), "");
 }
 
-TEST_F(StringBuiltinTest, CaseMappingOfTheEmptyTextIsTheEmptyText) {
-  for (const char* name : {"string_lower", "string_upper"}) {
+// Every builder of a new text gives a terminated text when there is nothing to put in it.
+TEST_F(StringBuiltinTest, BuildersOfTheEmptyTextGiveTheEmptyText) {
+  for (const char* name : {"string_lower", "string_upper", "string_hash_to_newline", "string_letters", "string_digits",
+                           "string_lettersdigits"}) {
     RValue* r = Call(name, {Str("")});
     ASSERT_EQ(r->kind, VALUE_STRING) << name;
     ASSERT_NE(RValue_GetText(r), nullptr) << name;
     EXPECT_EQ(std::strlen(RValue_GetText(r)), 0u) << name;
   }
+  EXPECT_EQ(CallText("string_replace_all", {Str(""), Str("a"), Str("b")}), "");
+  EXPECT_EQ(CallText("string_replace", {Str(""), Str("a"), Str("b")}), "");
+  EXPECT_EQ(CallText("string_insert", {Str(""), Str(""), Real(1)}), "");
+  EXPECT_EQ(CallText("string_repeat", {Str(""), Real(3)}), "");
+  EXPECT_EQ(CallText("string_copy", {Str(""), Real(1), Real(1)}), "");
+  EXPECT_EQ(CallText("string_delete", {Str(""), Real(1), Real(1)}), "");
+  // A text of letters only gives nothing to the digit filter, and the reverse.
+  EXPECT_EQ(CallText("string_digits", {Str("abc")}), "");
+  EXPECT_EQ(CallText("string_letters", {Str("123")}), "");
 }
 
 TEST_F(StringBuiltinTest, HashToNewline) {

@@ -131,9 +131,19 @@ TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
   g_WindowDisplay.appW = 0;
   Window_SetPortRecord(0, 0, 0, 10, 10, 0, 0, 10, 10, 0.0f, -1, -1);
   int x = 5, y = 5;
+  // 0 / 0 reads as 0 and 600 / 0 saturates: defined values, never a trap or undefined behaviour.
   Window_ToViewCoords(0, 10, 10, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, INT32_MAX);
+  x = y = 5;
   Window_ToViewCoords(40, 10, 10, &x, &y);  // outside the table: outputs untouched
-  SUCCEED();
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 5);
+  // A port of no width or height leaves them untouched too.
+  Window_SetPortRecord(1, 0, 0, 0, 10, 0, 0, 10, 10, 0.0f, -1, -1);
+  Window_ToViewCoords(1, 10, 10, &x, &y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 5);
 }
 
 TEST_F(WindowGeometryTest, SetSizeCountdownRules) {

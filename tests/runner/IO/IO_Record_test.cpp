@@ -8,6 +8,7 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/Support/RunState.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 
@@ -152,6 +153,36 @@ TEST_F(IOPlayback, ShortTrailingRecordIsNotRead) {
   EXPECT_FALSE(IO_KeyDown(0));
   EXPECT_EQ(IO_GetLastChar(), 0);
   IO_Shutdown();
+}
+
+// A run asked to replay or keep its input does not go on without: the start-up step fails.
+TEST_F(IOPlayback, AFileThatCannotBeUsedFailsTheStartWithTheReason) {
+  const std::string folder = ::testing::TempDir();
+  const std::string missing = ::testing::TempDir() + "io_playback_absent.rec";
+  const struct {
+    bool playback;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {true, missing, "Cannot play back input from " + missing + ": No such file or directory\n"},
+      {false, folder, "Cannot record input to " + folder + ": Is a directory\n"},
+      {true, "", "-playback needs a file name\n"},
+      {false, "", "-record needs a file name\n"},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    IO_ResetAll();
+    g_CommandLine.playbackInput = c.playback;
+    g_CommandLine.recordInput = !c.playback;
+    g_CommandLine.inputFile = c.file;
+    EXPECT_FALSE(IO_Init()) << c.message;
+    EXPECT_EQ(console.Main(), c.message);
+    EXPECT_FALSE(IO_IsPlayingBack());
+    EXPECT_FALSE(IO_IsRecording());
+    IO_Shutdown();
+  }
+  g_CommandLine.recordInput = g_CommandLine.playbackInput = false;
+  EXPECT_TRUE(IO_Init());
 }
 
 }  // namespace

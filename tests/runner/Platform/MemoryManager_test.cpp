@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -285,32 +289,49 @@ TEST_F(MemoryManagerTracked, AlignedBlockGrowsIntoAnOrdinaryBlock) {
   MemFree(q);
 }
 
+// Runs body on its own thread and reports whether it ended within the limit. A lock that is
+// not recursive, or not released, hangs the body: the test then fails at once instead of
+// waiting for the test runner's time-out. The hung thread is left behind; the process ends soon.
+bool EndsWithin(std::chrono::seconds limit, std::function<void()> body) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ended = done->get_future();
+  std::thread([done, body = std::move(body)] {
+    body();
+    done->set_value();
+  }).detach();
+  return ended.wait_for(limit) == std::future_status::ready;
+}
+
 TEST(MemoryManagerLocks, GlobalLockIsRecursive) {
   MemoryManagerMutex_Create();
   MemoryManagerMutex_Create();
-  MemoryManager_Lock();
-  MemoryManager_Lock();
-  // The allocator never takes the global lock, so it works while the global lock is held.
-  void* p = MemAlloc(1000);
-  MemFree(p);
-  MemoryManager_Unlock();
-  MemoryManager_Unlock();
+  EXPECT_TRUE(EndsWithin(std::chrono::seconds(10), [] {
+    MemoryManager_Lock();
+    MemoryManager_Lock();
+    // The allocator never takes the global lock, so it works while the global lock is held.
+    void* p = MemAlloc(1000);
+    MemFree(p);
+    MemoryManager_Unlock();
+    MemoryManager_Unlock();
+  })) << "taking the global lock twice on one thread hangs";
 }
 
 TEST(MemoryManagerLocks, GlobalLockExcludesOtherThreads) {
-  int counter = 0;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&counter] {
-      for (int i = 0; i < 10000; ++i) {
-        MemoryManager_Lock();
-        ++counter;
-        MemoryManager_Unlock();
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(counter, 40000);
+  auto counter = std::make_shared<int>(0);
+  EXPECT_TRUE(EndsWithin(std::chrono::seconds(30), [counter] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([counter] {
+        for (int i = 0; i < 10000; ++i) {
+          MemoryManager_Lock();
+          ++*counter;
+          MemoryManager_Unlock();
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+  })) << "the global lock is never released to the other threads";
+  EXPECT_EQ(*counter, 40000);
 }
 
 TEST(MemoryManagerLocks, ThreadsAllocateAndFreeTogether) {

@@ -123,6 +123,80 @@ TEST_F(CodeChunksTest, ChainLeavingTheFileIsDamage) {
   EXPECT_THAT(console_.Main(), HasSubstr("VARI: occurrence of score lies outside the file"));
 }
 
+// Counts and slots size the name lists and the global object: out of range they are damage,
+// never an allocation of gigabytes or a list that doubles past the largest count.
+struct VariableDamage {
+  const char* name;
+  uint32_t globals, instances, locals;
+  int32_t scope, id;
+  const char* message;
+};
+
+class VariableDamageTest : public LoadGameFixture, public ::testing::WithParamInterface<VariableDamage> {};
+
+TEST_P(VariableDamageTest, IsReportedAsDamage) {
+  const VariableDamage& c = GetParam();
+  auto w = MinimalWriter();
+  datafile::VariablesDef vars;
+  vars.globalCount = c.globals;
+  vars.instanceCount = c.instances;
+  vars.maxLocals = c.locals;
+  vars.variables = {{"score", c.scope, c.id, {}}};
+  datafile::AddVariableChunk(w, vars);
+  EXPECT_FALSE(Load(Finish(w).bytes));
+  EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: VARI: ") + c.message + "\n");
+  // Nothing was sized by the damaged values.
+  EXPECT_LE(Variable_Global_SlotCount(), 16);
+  EXPECT_LE(Code_Variable_GlobalNames.capacity, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariableDamageTest,
+    ::testing::Values(
+        VariableDamage{"GlobalsHuge", 100000000, 3, 0, -5, 0, "variable counts 100000000, 3, 0 are out of range"},
+        VariableDamage{"GlobalsNegative", 0xFFFFFFFFu, 3, 0, -5, 0, "variable counts -1, 3, 0 are out of range"},
+        VariableDamage{"InstancesHuge", 4, 0x7FFFFFFFu, 0, -5, 0, "variable counts 4, 2147483647, 0 are out of range"},
+        VariableDamage{"LocalsNegative", 4, 3, 0x80000000u, -5, 0,
+                       "variable counts 4, 3, -2147483648 are out of range"},
+        VariableDamage{"GlobalSlotPastTheTop", 4, 3, 0, -5, 1 << 30, "slot 1073741824 of score is out of range"},
+        VariableDamage{"GlobalSlotNegative", 4, 3, 0, -5, -2, "slot -2 of score is out of range"},
+        VariableDamage{"InstanceSlotPastTheTop", 4, 3, 0, -1, 0x7FFFFFFF, "slot 2147483647 of score is out of range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodeChunksTest, SlotsUpToTheLimitAreTaken) {
+  auto w = MinimalWriter();
+  datafile::VariablesDef vars;
+  vars.globalCount = 1 << 20;
+  vars.instanceCount = 3;
+  vars.variables = {{"far", -5, (1 << 20) - 1, {}}};
+  datafile::AddVariableChunk(w, vars);
+  ASSERT_TRUE(Load(Finish(w).bytes)) << console_.Main();
+  EXPECT_STREQ(NameList_Get(&Code_Variable_GlobalNames, (1 << 20) - 1), "far");
+}
+
+// Chains that run over the same instructions again and again cost no more than one walk of the
+// file: together they cannot claim more occurrences than the file has instruction pairs.
+TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreDamage) {
+  RegisterBuiltinFunction("test_fn", NoOp, 0);
+  int fn = -1;
+  ASSERT_TRUE(Code_Function_Find("test_fn", &fn));
+  ASSERT_EQ(fn, 0);  // the bound index is the next distance: 0 keeps each chain on one instruction
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::FunctionsDef funcs;
+  for (int i = 0; i < 40; ++i) funcs.functions.push_back({"test_fn", {{0, 0}, {0, 8}}});
+  datafile::AddFunctionChunk(w, funcs);
+  datafile::DataFile file = Finish(w);
+  const uint32_t a = *file.layout.Name("CODE/0/bytecode");
+  datafile::PatchU32(file.bytes, a + 4, 0);
+  // Each chain claims a tenth of what the file can hold; forty of them claim four times that.
+  const uint32_t claim = static_cast<uint32_t>(file.bytes.size() / 80);
+  const uint32_t entries = file.layout.Find("FUNC")->payloadOffset + 4;
+  for (uint32_t i = 0; i < 40; ++i) datafile::PatchU32(file.bytes, entries + i * 12 + 4, claim);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
+}
+
 TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
   auto w = MinimalWriter();
   datafile::AddCodeChunk(w, Units());

@@ -29,6 +29,48 @@ TEST_F(CommandLineTest, TokensSplitOnBlanksAndControlCharactersAndDropQuotes) {
   EXPECT_STREQ(g_RunnerState.dataFilePath, "my games/data file.win");
 }
 
+// The process's arguments are tokens already: a quote or a blank inside one stays in it.
+TEST_F(CommandLineTest, EachArgumentOfTheProcessIsOneTokenWhateverItHolds) {
+  const std::string injected = "x\" -debugoutput /tmp/kw_never_written \"y";
+  Runner_ParseArguments({"/opt/kestrune", "-game", injected, "-noaudio", "", "-exit", "a \"b\" c", "-headless"});
+  EXPECT_EQ(Parameters(), (std::vector<std::string>{"/opt/kestrune", "-game", injected, "-noaudio", "", "-exit",
+                                                    "a \"b\" c", "-headless"}));
+  EXPECT_STREQ(g_RunnerState.dataFilePath, injected.c_str());
+  EXPECT_EQ(g_CommandLine.debugOutputFile, "");
+  // A quote in a path does not swallow the options after it.
+  EXPECT_TRUE(g_CommandLine.noAudio);
+  EXPECT_EQ(g_CommandLine.exitGameFile, "a \"b\" c");
+  EXPECT_TRUE(g_CommandLine.headless);
+}
+
+TEST_F(CommandLineTest, ArgumentsAreParsedLikeTheLineTheyWouldMake) {
+  Runner_ParseArguments({"k", "-noaudio", "-sleepmargin", "4", "-game"});
+  EXPECT_TRUE(g_CommandLine.noAudio);
+  EXPECT_EQ(g_CommandLine.sleepMargin, 4);
+  EXPECT_STREQ(g_RunnerState.dataFilePath, "");
+  // A new parse starts from the reset values and the arguments alone.
+  Runner_ParseArguments({"k"});
+  EXPECT_FALSE(g_CommandLine.noAudio);
+  EXPECT_EQ(Parameters(), (std::vector<std::string>{"k"}));
+  std::vector<std::string> many(150, "t");
+  Runner_ParseArguments(many);
+  EXPECT_EQ(ParameterList_Count(), kParameterListMax);
+}
+
+// A rebuilt line quotes each name so that it reads back as exactly that name.
+TEST_F(CommandLineTest, QuotedNamesReadBackExactly) {
+  for (const std::string name : {"/games/plain.win", "/my games/a b\tc.win", "", "/x/-headless", "/x/ -output y"}) {
+    std::string quoted;
+    ASSERT_TRUE(CommandLine_Quote(name, &quoted)) << name;
+    Runner_ParseCommandLine(("-game " + quoted).c_str());
+    EXPECT_STREQ(g_RunnerState.dataFilePath, name.c_str());
+    EXPECT_EQ(g_CommandLine.outputFile, "");
+  }
+  std::string quoted = "unchanged";
+  EXPECT_FALSE(CommandLine_Quote("a\"b", &quoted));
+  EXPECT_EQ(quoted, "unchanged");
+}
+
 TEST_F(CommandLineTest, NullAndEmptyTextsParseToNothing) {
   Runner_ParseCommandLine(nullptr);
   EXPECT_EQ(ParameterList_Count(), 0u);

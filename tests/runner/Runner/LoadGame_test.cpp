@@ -1,6 +1,7 @@
 #include "runner/Runner/LoadGame.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "STRG: string table lies outside the file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LoadGameTest, AFileWithoutItsHeaderChunkIsNoGame) {
+  datafile::DataFileWriter strings;
+  strings.AddStringChunk();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"FORM alone", {'F', 'O', 'R', 'M', 0, 0, 0, 0}},
+      {"string table alone", strings.Finish().bytes},
+  };
+  for (const auto& c : cases) {
+    console_.Clear();
+    EXPECT_FALSE(Load(c.bytes)) << c.name;
+    EXPECT_EQ(console_.Main(), "Game data file is damaged: no header chunk (GEN8)\n") << c.name;
+    LoadGame_FreeAll();
+  }
+}
+
 TEST_F(LoadGameTest, DebugDataKeepsItsParts) {
   datafile::DataFileWriter w;
   w.AddRawChunk("DBGI", {1, 2, 3, 4});
@@ -173,9 +192,27 @@ TEST_F(RunnerLoadGameTest, ReadsTheImageAndPrintsItsSteps) {
   EXPECT_STREQ(LoadGame_GameFile(), path_.c_str());
 }
 
-TEST_F(RunnerLoadGameTest, UnreadableFileIsReportedOnTheMainConsole) {
-  EXPECT_FALSE(RunnerLoadGame(dir_.string().c_str()));
-  EXPECT_EQ(console_.Main(), "FAILED to load File " + dir_.string() + "\n");
+// What is not a plain file is refused before a byte is read: a pipe without a writer would
+// otherwise wait for ever, and a device such as /dev/zero would be read until memory runs out.
+TEST_F(RunnerLoadGameTest, WhatIsNotAPlainFileIsRefusedAtOnceWithTheReason) {
+  const std::string fifo = (dir_ / "pipe.win").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir_.string(), "it is not a plain file"},
+      {fifo, "it is not a plain file"},
+      {"/dev/zero", "it is not a plain file"},
+      {(dir_ / "absent.win").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    console_.Clear();
+    EXPECT_FALSE(RunnerLoadGame(c.path.c_str())) << c.path;
+    EXPECT_EQ(console_.Main(), "FAILED to load File " + c.path + "\nCannot read the game data file " + c.path + ": " +
+                                   c.reason + "\n");
+    EXPECT_EQ(g_GameFile.image, nullptr) << c.path;
+  }
 }
 
 TEST_F(RunnerLoadGameTest, OptionsIniIsReadBesideTheDataFile) {

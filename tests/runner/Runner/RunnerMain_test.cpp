@@ -37,6 +37,7 @@ class RunnerMainTest : public ::testing::Test {
     LoadGame_FreeAll();
     Paths_SetDataFilePath(nullptr);
     Runner_SetText(&g_RunnerState.commandLine, nullptr);
+    Runner_SetArguments({});
   }
 
   // A game that loads, starts running and records the pass's steps. The data file is read by the
@@ -182,16 +183,51 @@ TEST_F(RunnerMainTest, PumpingOffTheMainThreadDoesNothing) {
   EXPECT_TRUE(g_RunnerState.quitRequested);
 }
 
-TEST(RunnerMainJoin, ArgumentsAreQuotedWhenTheyHoldBlanks) {
-  char a0[] = "/opt/k";
-  char a1[] = "-game";
-  char a2[] = "my game.win";
-  char a3[] = "";
-  char a4[] = "x";
-  char* argv[] = {a0, a1, a2, a3, a4};
-  char* line = Runner_JoinArguments(5, argv);
-  EXPECT_STREQ(line, "/opt/k -game \"my game.win\" \"\" x");
-  std::free(line);
+// The process's arguments reach the parser one by one: a file name cannot smuggle in options.
+TEST_F(RunnerMainTest, AnArgumentHoldingQuotesStaysOneFileName) {
+  const std::string written = Game("written.txt");
+  const std::string name = "x\" -debugoutput " + written + " \"y";
+  char a0[] = "kestrune";
+  char a1[] = "-headless";
+  char a2[] = "-game";
+  std::string a3 = Game(name.c_str());
+  char* argv[] = {a0, a1, a2, a3.data()};
+  EXPECT_EQ(Runner_Main(4, argv), 1);
+  EXPECT_FALSE(std::filesystem::exists(written));
+  // The whole name is the one file not found (the shut-down's own lines follow).
+  EXPECT_EQ(console_.Main().rfind("Unable to find game!!: " + a3 + "\n", 0), 0u) << console_.Main();
+}
+
+// Files named with at signs are moved in the folder of the game's data file only.
+TEST_F(RunnerMainTest, AtNamedFilesMoveInTheGamesFolderOnly) {
+  InstallRunningGame();
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    g_RunnerState.running = false;
+    return true;
+  });
+  testkit::ScratchDir launchedFrom{"runner_main_cwd"};
+  for (const std::filesystem::path& folder : {dir_, launchedFrom.path()}) {
+    std::FILE* file = std::fopen((folder / "me@example.com").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(launchedFrom.path());
+  Runner_SetArguments({"k", "-game", Game("one.win")});
+  Runner_RunPasses();
+  // A start with a game that does not exist moves nothing.
+  std::FILE* again = std::fopen((dir_ / "you@example.com").c_str(), "wb");
+  std::fclose(again);
+  Runner_SetArguments({"k", "-game", Game("absent.win")});
+  g_RunnerState.firstPass = true;
+  Runner_RunPasses();
+  std::filesystem::current_path(saved);
+
+  EXPECT_TRUE(std::filesystem::exists(launchedFrom.path() / "me@example.com"));
+  EXPECT_FALSE(std::filesystem::exists(launchedFrom.path() / "me"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "me@example.com"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "me" / "example.com"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "you@example.com"));
 }
 
 }  // namespace

@@ -236,7 +236,9 @@ TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
     EXPECT_FALSE(Runner_LoadGameFile()) << c.name;
     EXPECT_THAT(ShownBoxes(), ElementsAre("Unable to find game!!: " + path)) << c.name;
     // The loader itself reports a file it cannot read.
-    const std::string loaderLine = c.loaderReads ? "" : "FAILED to load File " + path + "\n";
+    const std::string loaderLine = c.loaderReads ? ""
+                                                 : "FAILED to load File " + path + "\nCannot read the game data file " +
+                                                       path + ": it is not a plain file\n";
     EXPECT_EQ(console_.Main(), loaderLine + "Unable to find game!!: " + path + "\n") << c.name;
     EXPECT_EQ(g_RunnerState.exitCode, 1) << c.name;
     EXPECT_EQ(g_RunnerState.endProcess, !c.byGameChange) << c.name;
@@ -405,6 +407,25 @@ TEST_F(StartUpTest, PrepareRestartBuildsTheNextCommandLine) {
   g_RunnerState.restartRequested = false;
   Runner_PrepareRestart();
   EXPECT_FALSE(g_RunnerState.restartRequested);
+}
+
+TEST_F(StartUpTest, ReturnGameNamesReadBackExactlyOrTheProcessEnds) {
+  g_CommandLine.exitGameFile = "/my games/back up.win";
+  Runner_PrepareRestart();
+  ASSERT_TRUE(g_RunnerState.restartRequested);
+  Runner_ParseCommandLine(g_RunnerState.commandLine);
+  EXPECT_STREQ(g_RunnerState.dataFilePath, "/my games/back up.win");
+
+  // A quote cannot be carried by the rebuilt line: no restart with a name that reads otherwise.
+  ResetRunnerState();
+  g_CommandLine.exitGameFile = "/games/a\" -output \"/tmp/x";
+  Runner_PrepareRestart();
+  EXPECT_FALSE(g_RunnerState.restartRequested);
+  EXPECT_EQ(g_RunnerState.commandLine, nullptr);
+  EXPECT_EQ(g_RunnerState.exitCode, 1);
+  EXPECT_EQ(g_CommandLine.exitGameFile, "");
+  EXPECT_EQ(console_.Main(), "Cannot return to /games/a\" -output \"/tmp/x: a game file name holding a double quote "
+                             "is not supported\n");
 }
 
 TEST_F(StartUpTest, PrepareRestartCutsALongCommandLine) {
