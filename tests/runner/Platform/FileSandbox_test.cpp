@@ -256,21 +256,33 @@ TEST_F(FileSandboxTest, AKilledWriterLeavesTheOldOrTheNewFile) {
   const std::string b(300000, 'b');
   ASSERT_TRUE(File_WriteSaveFile("slot/save.json", a.data(), static_cast<int64_t>(a.size())));
   std::mt19937 random(1234);
+  int newContents = 0;
+  const std::string ready = root + "/elsewhere/ready";
   for (int round = 0; round < 25; ++round) {
+    fs::remove(ready);
     {
       testkit::ChildProcess child([&] {
         for (int i = 0;; ++i) {
           const std::string& text = i % 2 == 0 ? b : a;
           File_WriteSaveFile("slot/save.json", text.data(), static_cast<int64_t>(text.size()));
+          if (i == 0) std::ofstream{ready};
         }
       });
       ASSERT_TRUE(child.Started());
-      testkit::ChildProcess::Sleep(std::chrono::microseconds(200 + random() % 5000));
+      // Starting a sanitized child takes a while: wait (boundedly) until it is writing.
+      for (int wait = 0; wait < 2000 && !fs::exists(ready); ++wait) {
+        testkit::ChildProcess::Sleep(std::chrono::milliseconds(5));
+      }
+      ASSERT_TRUE(fs::exists(ready));
+      testkit::ChildProcess::Sleep(std::chrono::microseconds(random() % 3000));
       child.KillAndWait();
     }
     const std::string now = Slurp(root + "/save/slot/save.json");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    if (now == b) ++newContents;
   }
+  // The child did get to write.
+  EXPECT_GT(newContents, 0);
   // The kills did land inside writes: they left unfinished temporary files beside the file.
   int temporaries = 0;
   for (const auto& entry : fs::directory_iterator(root + "/save/slot")) {
