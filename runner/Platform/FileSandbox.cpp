@@ -194,6 +194,8 @@ int File_ResolveSavePath(std::string& out, const char* name) {
   const std::string game = GameFolder();
   const std::string save = SaveFolder();
   const bool whitelisted = Whitelist_Matches(&FileWriteWhitelist, full.c_str());
+  // No save area is known before the data file names the game: nothing is written, quietly.
+  if (save.empty() && !whitelisted && !SandboxDisabled() && g_parentSaveDirectory.empty()) return 0;
   std::string rest;
   std::string mapped;
   if (!save.empty()) {

@@ -156,7 +156,7 @@ TEST_F(FileSandboxTest, NullNamesAndAMissingSaveArea) {
   Paths_SetSavePrePend("");
   Paths_SetHeaderGameName("");
   EXPECT_EQ(Save("settings.json"), "");
-  EXPECT_EQ(console.Debug(), Refusal(root + "/game/settings.json"));
+  EXPECT_EQ(console.Debug(), "");
 }
 
 TEST_F(FileSandboxTest, AllowListsAndTheSandboxSwitch) {
