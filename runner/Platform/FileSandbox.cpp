@@ -61,7 +61,7 @@ std::string FullPath(const char* name) {
   }
   std::string full;
   for (const std::string& part : parts) full += "/" + part;
-  if (full.empty()) full = "/";
+  if (full.empty()) full.push_back('/');
   // A name ending in a separator keeps it, as a folder name does.
   if (raw.size() > 1 && raw.back() == '/' && full != "/") full += '/';
   return full;
