@@ -12,7 +12,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Console.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Support/SaveFiles.h"
+#include "runner/Platform/FileSandbox.h"
 
 namespace {
 

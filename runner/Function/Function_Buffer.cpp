@@ -3,6 +3,7 @@
 #include "runner/Function/Function_Buffer.h"
 
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/BufferAsync.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
@@ -317,8 +318,40 @@ KW_BUILTIN(F_buffer_decompress) {
   AdoptBlock(result, block, size);
 }
 
-// In the family's fixed order. The asynchronous save and load, the surface copies and the
-// vertex-buffer copies join this table with the modules they need.
+KW_BUILTIN(F_buffer_save_async) {
+  KW_NEED_ARGS(4);
+  RValue_SetReal(result, -1.0);
+  const int32_t index = Arg_GetInt32(args, 0);
+  const char* name = Arg_GetString(args, 1);
+  RValue_SetReal(result, Buffer_SaveAsync(index, name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
+}
+
+KW_BUILTIN(F_buffer_load_async) {
+  KW_NEED_ARGS(4);
+  RValue_SetReal(result, -1.0);
+  const int32_t index = Arg_GetInt32(args, 0);
+  const char* name = Arg_GetString(args, 1);
+  RValue_SetReal(result, Buffer_LoadAsync(index, name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
+}
+
+KW_BUILTIN(F_buffer_async_group_begin) {
+  KW_NEED_ARGS(1);
+  Buffer_AsyncGroupBegin(Arg_GetString(args, 0));
+}
+
+KW_BUILTIN(F_buffer_async_group_end) {
+  RValue_SetReal(result, -1.0);
+  RValue_SetReal(result, Buffer_AsyncGroupEnd());
+}
+
+KW_BUILTIN(F_buffer_async_group_option) {
+  KW_NEED_ARGS(2);
+  RValue_SetReal(result, 0.0);
+  RValue_SetReal(result, Buffer_AsyncGroupOption(Arg_GetString(args, 0), &args[1]));
+}
+
+// In the family's fixed order. The surface copies and the vertex-buffer copies join this table
+// with the modules they need.
 const BuiltinRow kRows[] = {
     {"buffer_create", F_buffer_create, 3},
     {"buffer_delete", F_buffer_delete, 1},
@@ -332,6 +365,11 @@ const BuiltinRow kRows[] = {
     {"buffer_load", F_buffer_load, 1},
     {"buffer_load_ext", F_buffer_load_ext, 3},
     {"buffer_load_partial", F_buffer_load_partial, 5},
+    {"buffer_save_async", F_buffer_save_async, 4},
+    {"buffer_load_async", F_buffer_load_async, 4},
+    {"buffer_async_group_begin", F_buffer_async_group_begin, 1},
+    {"buffer_async_group_end", F_buffer_async_group_end, 0},
+    {"buffer_async_group_option", F_buffer_async_group_option, 2},
     {"buffer_copy", F_buffer_copy, 5},
     {"buffer_exists", F_buffer_exists, 1},
     {"buffer_get_type", F_buffer_get_type, 1},

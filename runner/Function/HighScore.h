@@ -1,8 +1,5 @@
 #pragma once
-// The high-score table and its built-ins.
-// Not built yet: HighScoreStub.cpp answers as if it were absent.
+// The high-score built-ins over the table of Run_Score.h.
 
-// Early start-up: the table's start values.
-void HighScore_Init();
-// Shut-down: writes the table.
-void HighScore_Save();
+// Registers the family and loads the table from the save area.
+void HighScore_RegisterBuiltins();

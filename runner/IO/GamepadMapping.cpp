@@ -9,7 +9,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Support/SaveFiles.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Support/TextHelpers.h"
 
 namespace {

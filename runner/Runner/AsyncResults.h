@@ -1,6 +1,8 @@
 #pragma once
-// The results of asynchronous work (loads, requests, dialogs) that arrived since the last step,
-// each run as its asynchronous event.
-// Not built yet: AsyncResultsStub.cpp answers as if nothing were ever waiting.
+// The step's asynchronous phase: delivers the finished records of the request list
+// (AsyncRequests.h) as asynchronous Other events, each with its result map in async_load.
 
-void Async_DispatchResults();
+// Once per step: walks the list from its head under "HttpMutex" then "DsMutex"; calls each active
+// record's poll routine; reports progress (event 62) for records that are receiving; unlinks,
+// delivers, cleans up and deletes complete ones, starting the walk again from the head after each.
+void AsyncEvent_Dispatch();

@@ -476,7 +476,7 @@ void DoAStep() {
   if (Check()) return;
   HandleOther();
   if (Check()) return;
-  Async_DispatchResults();
+  AsyncEvent_Dispatch();
   if (Check()) return;
   if (!moved) {
     HandleCollision();

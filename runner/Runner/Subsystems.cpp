@@ -70,6 +70,7 @@
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_Targets.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Runner/CodeChunks.h"
@@ -171,7 +172,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "SoundStart", .run = Do<Sound_Start>},
     {.name = "BuiltinVariables", .run = Do<BuiltinVariables_RegisterAll>},
     {.name = "PathResetNameTable", .run = Do<Path_ResetNameTable>},
-    {.name = "HighScoreInit", .run = Do<HighScore_Init>},
+    {.name = "HighScoreInit", .run = Do<Highscore_Clear>},
     // The instance lists' pending changes; the run module has no clearing of its own yet.
     {.name = "PendingListsClear", .run = NothingYet},
     {.name = "CameraInit", .run = Do<Camera_Init>},
@@ -216,7 +217,7 @@ auto g_Graphics = kDefaultGraphics;
 
 // InitXYLFunctions: the registration order decides the built-ins' indices.
 const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
-    {.name = "HighScore", .run = NothingYet, .announce = "HighScore.."},
+    {.name = "HighScore", .run = Do<HighScore_RegisterBuiltins>, .announce = "HighScore.."},
     {.name = "Game", .run = Do<GameFamily>, .announce = "Game.."},
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
@@ -321,7 +322,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "PlatformFunctions", .run = NothingYet},
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
-    {.name = "HighScoreSave", .run = Do<HighScore_Save>},
+    {.name = "HighScoreSave", .run = Do<Highscore_SaveIfChanged>},
     {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
     {.name = "ScriptRunState", .run = NothingYet},

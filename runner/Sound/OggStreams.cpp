@@ -4,12 +4,12 @@
 #include <string>
 
 #include "runner/Code/Console.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
-#include "runner/Support/SaveFiles.h"
 #include "runner/Support/Mutex.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/Timing.h"

@@ -8,7 +8,7 @@
 #include "runner/Base/Inflate.h"
 #include "runner/Code/Console.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Support/SaveFiles.h"
+#include "runner/Platform/FileSandbox.h"
 
 namespace {
 

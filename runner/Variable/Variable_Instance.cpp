@@ -14,6 +14,7 @@
 #include "runner/Path/Path.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Platform/AsyncRequests.h"
 #include "runner/Run/AsyncEventMaps.h"
 #include "runner/Runner/GameClock.h"
 #include "runner/Sprite/Sprite.h"

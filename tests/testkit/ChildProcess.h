@@ -1,8 +1,10 @@
 #pragma once
-// Runs a piece of the program in a forked child under limits: a wall-clock time-out, an address
-// space limit for large mappings, and a watchdog on the resident memory, so a test of bad input
-// can show that the input is refused quickly and cheaply instead of hanging or eating memory on
-// a shared machine. The child's standard output and error are captured.
+// Forked children for tests. RunInChild runs a piece of the program under limits: a wall-clock
+// time-out, an address space limit for large mappings, and a watchdog on the resident memory, so
+// a test of bad input can show that the input is refused quickly and cheaply instead of hanging
+// or eating memory on a shared machine; the child's standard output and error are captured.
+// ChildProcess runs a function that the parent kills at an arbitrary moment, for tests of what a
+// crash leaves behind; the child never returns into the test runner.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace testkit {
 
@@ -156,5 +159,35 @@ inline ChildResult RunInChild(const std::function<int()>& body, const ChildLimit
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return result;
 }
+
+class ChildProcess {
+ public:
+  // Starts body in a child; the child ends with _exit(0) when body returns.
+  template <typename Body>
+  explicit ChildProcess(Body body) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      body();
+      _exit(0);
+    }
+  }
+  ~ChildProcess() { KillAndWait(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // SIGKILL (no clean-up of any kind in the child), then reaps it.
+  void KillAndWait() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  static void Sleep(std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 }  // namespace testkit

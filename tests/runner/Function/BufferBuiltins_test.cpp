@@ -359,7 +359,9 @@ TEST_F(BufferFilesTest, SaveWritesTheUsedBytesAtomically) {
   // A name that climbs out of the save area is refused.
   Call("buffer_save", {b, "../escape.txt"});
   EXPECT_FALSE(std::filesystem::exists(dir.File("escape.txt")));
-  EXPECT_NE(console.Debug().find("Error! not allowing file operation with filename '../escape.txt'."),
+  // The refusal names the full path the name stands for.
+  const std::string full = (std::filesystem::current_path().parent_path() / "escape.txt").string();
+  EXPECT_NE(console.Debug().find("Error! not allowing file operation with filename '" + full + "'."),
             std::string::npos);
 }
 

@@ -117,13 +117,17 @@ TEST_F(DsListBuiltinsTest, RegistrationOrderAndCount) {
   ASSERT_TRUE(Code_Function_Find("ds_stack_create", &first));
   ASSERT_TRUE(Code_Function_Find("ds_grid_sort", &last));
   EXPECT_EQ(first, precision + 2);
-  // 130 names, less the four secured map ones that the file sandbox supplies.
-  EXPECT_EQ(last - precision + 1, 126);
+  EXPECT_EQ(last - precision + 1, 130);
+  // The four secured map names follow ds_map_read, in their fixed order, before the priorities.
   int read = -1;
   ASSERT_TRUE(Code_Function_Find("ds_map_read", &read));
-  int priority = -1;
-  ASSERT_TRUE(Code_Function_Find("ds_priority_create", &priority));
-  EXPECT_EQ(priority, read + 1);
+  const char* secured[] = {"ds_map_secure_save", "ds_map_secure_load", "ds_map_secure_load_buffer",
+                           "ds_map_secure_save_buffer", "ds_priority_create"};
+  for (int i = 0; i < 5; ++i) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(secured[i], &index));
+    EXPECT_EQ(index, read + 1 + i) << secured[i];
+  }
 }
 
 }  // namespace

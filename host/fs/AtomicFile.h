@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file writes that a crash cannot tear: the bytes go to a new temporary file in the target's
+// folder, are flushed to the disk and then renamed over the target, so a reader (or the next run
+// after a kill or power cut) finds either the old file or the new one, never a mix.
+#include <cstddef>
+
+namespace host::fs {
+
+// Permission bits of the new file; kOwnerOnly keeps it from every other user.
+constexpr unsigned kOrdinaryFile = 0644;
+constexpr unsigned kOwnerOnly = 0600;
+
+// Replaces path with size bytes of data. False (the old file untouched, no temporary left) when
+// the folder is missing or any write, flush or rename fails.
+bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode = kOrdinaryFile);
+
+// The permission bits of an existing path (links followed); false when it cannot be queried.
+bool FileMode(const char* path, unsigned* mode);
+
+}  // namespace host::fs
