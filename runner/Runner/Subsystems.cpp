@@ -24,7 +24,9 @@
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
+#include "runner/Function/Function_Instance.h"
 #include "runner/Function/Function_Keyboard.h"
+#include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_Math.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
@@ -108,9 +110,11 @@ void MathAndArrayLiteral() {
 
 // The game family: collision and geometry, motion and paths, motion planning.
 void GameFamily() {
+  FunctionGame_RegisterBuiltins();
   Geometry_RegisterBuiltins();
   Motion_RegisterBuiltins();
   MotionPlanning_RegisterBuiltins();
+  RoomLayers_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
