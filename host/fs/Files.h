@@ -35,3 +35,12 @@ MoveOutcome MoveIntoFolders(const char* directory, const char* name, const std::
                             const char* leaf);
 
 }  // namespace host::fs
+
+namespace host::fs {
+
+// Writes the bytes to path so that path always holds either its old contents or all of the new
+// ones: they go to a temporary file beside it, reach the disk, then replace it by a rename.
+// Missing folders on the way are created. False (path untouched) when any step fails.
+bool WriteFileReplacing(const char* path, const void* data, size_t size);
+
+}  // namespace host::fs

@@ -10,3 +10,6 @@ bool File_BundleExists(const char* name);
 // (optional) receives the file's size.
 char* File_ReadSaveFile(const char* name, size_t* size);
 char* File_ReadBundleFile(const char* name, size_t* size);
+// Writes a file of the save area (a plain relative name, as for reading) so that a crash part-way
+// leaves the old file whole; false when the name is refused or the write fails.
+bool File_WriteSaveFile(const char* name, const void* data, size_t size);

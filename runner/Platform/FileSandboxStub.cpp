@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/fs/Files.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/Paths.h"
 
@@ -70,3 +71,7 @@ bool File_SaveExists(const char* name) { return Exists(GetSavePrePend(), name); 
 bool File_BundleExists(const char* name) { return Exists(GetGameDirectory(), name); }
 char* File_ReadSaveFile(const char* name, size_t* size) { return ReadAll(GetSavePrePend(), name, size); }
 char* File_ReadBundleFile(const char* name, size_t* size) { return ReadAll(GetGameDirectory(), name, size); }
+bool File_WriteSaveFile(const char* name, const void* data, size_t size) {
+  std::string path;
+  return Resolve(GetSavePrePend(), name, &path) && host::fs::WriteFileReplacing(path.c_str(), data, size);
+}

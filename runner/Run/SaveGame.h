@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class IValueStream;
+class ValueMemoryStream;
 
 // game_save: the stream into the file, through a temporary file renamed over it.
 void Game_SaveToFile(const char* name);
@@ -22,7 +23,7 @@ bool Game_ApplyPendingLoad();
 bool SaveGame_LoadPending();
 // Reads a stream now. A stream that is damaged or cut short changes nothing: the state is
 // checked in full before anything is replaced. False with the reason in *error.
-bool Game_LoadFromStream(IValueStream* stream, const char** error);
+bool Game_LoadFromStream(ValueMemoryStream* stream, const char** error);
 
 // Start state: nothing queued.
 void SaveGame_Reset();
