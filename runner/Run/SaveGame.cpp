@@ -15,6 +15,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/SaveGameRooms.h"
 #include "runner/Run/SaveGameStream.h"
@@ -29,6 +30,11 @@ constexpr size_t kVirtualKeyBytes = 44;
 // The stream waiting for the next step, and whether it came from a file (at most one may wait).
 std::unique_ptr<ValueMemoryStream> PendingGameLoad;
 bool GameLoadFileWaiting = false;
+
+// Second-generation data whose header's first byte is 0 tells the debugger about saves and loads.
+void TellDebugger(const char* message) {
+  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) Run_Seams().debugQueueMessage(message, 2);
+}
 
 char* TextOrNone(const std::string& text, bool present) { return present ? String_Duplicate(text.c_str()) : nullptr; }
 void Replace(char*& slot, char* text) {
@@ -221,6 +227,7 @@ void Game_SaveToStream(IValueStream* stream) {
   CameraManager_Write(stream);
   Game_WriteRooms(w);
   VirtualKeys_WriteToSave(w);
+  TellDebugger("Save game");
 }
 
 void Game_SaveToFile(const char* name) {
@@ -278,6 +285,7 @@ bool Game_LoadFromFile(const char* name) {
   PendingGameLoad = std::make_unique<ValueMemoryStream>(reinterpret_cast<const uint8_t*>(bytes), size);
   MemoryManager_Free(bytes);
   GameLoadFileWaiting = true;
+  TellDebugger("Load game");
   return true;
 }
 
