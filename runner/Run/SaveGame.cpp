@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runner/Code/Console.h"
-#include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueBytes.h"
@@ -36,11 +35,8 @@ void TellDebugger(const char* message) {
   if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) Run_Seams().debugQueueMessage(message, 2);
 }
 
-char* TextOrNone(const std::string& text, bool present) { return present ? String_Duplicate(text.c_str()) : nullptr; }
-void Replace(char*& slot, char* text) {
-  if (slot != nullptr) MemoryManager_Free(slot);
-  slot = text;
-}
+// The captions are the run state's own texts (Runner_SetText owns them); none when read empty.
+void SetCaption(char** slot, const std::string& text, bool present) { Runner_SetText(slot, present ? text.c_str() : nullptr); }
 
 // ---- header -------------------------------------------------------------------------------------
 
@@ -97,11 +93,11 @@ void ApplyHeader(const Header& h) {
   g.transitionKind = h.transition;
   g.score = h.score;
   g.showScore = h.showScore;
-  Replace(g.captionScore, TextOrNone(h.captionScore, h.hasScore));
+  SetCaption(&g.captionScore, h.captionScore, h.hasScore);
   g.lives = h.lives;
-  Replace(g.captionLives, TextOrNone(h.captionLives, h.hasLives));
+  SetCaption(&g.captionLives, h.captionLives, h.hasLives);
   g.health = h.health;
-  Replace(g.captionHealth, TextOrNone(h.captionHealth, h.hasHealth));
+  SetCaption(&g.captionHealth, h.captionHealth, h.hasHealth);
   g.cursorSprite = h.cursorSprite;
   g.stepCounter = h.cursorFrame;
   g.automaticDraw = h.drawEvents;

@@ -9,7 +9,6 @@
 #include "runner/Code/RValue.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
-#include "runner/Object/ObjectSeams.h"
 #include "runner/Path/Path.h"
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
@@ -289,10 +288,10 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
   int32_t layer = -1;
   if (!r.S32(&layer)) return false;
   if (instance != nullptr) instance->layer = layer;
-  if (Object_Seams().instanceVariableCount() != 0) {
+  if (Instance_VariableCount() != 0) {
     int32_t count = 0;
     if (!r.Count(&count, 1, "a saved instance's variable count is larger than the save")) return false;
-    if (r.apply && count != Object_Seams().instanceVariableCount()) {
+    if (r.apply && count != Instance_VariableCount()) {
       DebugConsole->Output("WARNING! game_load variable mismatch - unpredictable results!");
     }
     for (int32_t k = 0; k < count; ++k) {
@@ -578,7 +577,7 @@ void Instance_WriteToSave(CInstance* i, SaveWriter& w) {
   }
   w.S32(i->layer);
   if (i->slotCount != 0) {
-    const int32_t count = Object_Seams().instanceVariableCount();
+    const int32_t count = Instance_VariableCount();
     w.S32(count);
     for (int32_t k = 0; k < count; ++k) {
       RValue* slot = i->GetSlot(k);

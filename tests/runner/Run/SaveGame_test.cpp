@@ -18,6 +18,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/SaveGame.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
 
@@ -72,12 +73,16 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   const int32_t idA = a->id, idB = b->id;
   room->views[1].x = 12.75f;
   NewRoomRequest = 0;  // a room_goto made in the step that saved
+  Runner_SetText(&g_RunnerGlobals.captionScore, "Points");
+  g_RunnerGlobals.score = 42;
   const std::vector<uint8_t> bytes = StreamBytes(*Save());
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{0x54, 0x03, 0x00, 0x00}));
 
   a->x = 999;
   NewRoomRequest = ROOM_REQUEST_NONE;
+  Runner_SetText(&g_RunnerGlobals.captionScore, "Other");
+  g_RunnerGlobals.score = 1;
   Make(0);
   const char* error = nullptr;
   ASSERT_TRUE(Load(bytes, &error)) << error;
@@ -93,6 +98,10 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   EXPECT_EQ(back->object_index, 0);
   EXPECT_EQ(now->views[1].x, 12.0f);  // views come back truncated
   EXPECT_EQ(NewRoomRequest, 0);
+  EXPECT_STREQ(g_RunnerGlobals.captionScore, "Points");
+  EXPECT_EQ(g_RunnerGlobals.score, 42);
+  Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
+  g_RunnerGlobals.score = 0;
   // A deactivated instance stays out of its object's lists.
   EXPECT_EQ(Object_FindByIndex(1)->allInstances.first, nullptr);
 }
