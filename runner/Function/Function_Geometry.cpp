@@ -18,6 +18,30 @@
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
 
+// Appends the ids of the found instances, nearest the order point first when ordered.
+void DsList_AppendInstanceIds(const CollisionList& found, CDS_List* target, float ox, float oy, bool ordered) {
+  struct Keyed {
+    float distance;
+    int32_t id;
+  };
+  const int32_t n = found.count;
+  Keyed* keyed = n > 0 ? static_cast<Keyed*>(MemAlloc(static_cast<size_t>(n) * sizeof(Keyed))) : nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    const CInstance* c = found.items[i];
+    const float dx = c->x - ox;
+    const float dy = c->y - oy;
+    keyed[i] = {dx * dx + dy * dy, c->id};
+  }
+  if (ordered) std::stable_sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
+  for (int32_t i = 0; i < n; ++i) {
+    RValue value;
+    RValue_InitUnset(&value);
+    RValue_SetReal(&value, static_cast<double>(keyed[i].id));
+    target->Add(&value);
+  }
+  if (keyed != nullptr) MemFree(keyed);
+}
+
 namespace {
 
 constexpr int32_t kNoone = -4;
@@ -94,30 +118,6 @@ void CollisionQuery(QueryKind kind, RValue* result, CInstance* self, int argc, R
   const bool prec = Arg_GetBool(args, objIndex + 1);
   const bool notme = Arg_GetBool(args, objIndex + 2);
   ReturnInstance(result, RunQuery(kind, self, s, obj, prec, notme, nullptr));
-}
-
-// Appends the ids of the found instances, nearest the order point first when ordered.
-void DsList_AppendInstanceIds(const CollisionList& found, CDS_List* target, float ox, float oy, bool ordered) {
-  struct Keyed {
-    float distance;
-    int32_t id;
-  };
-  const int32_t n = found.count;
-  Keyed* keyed = n > 0 ? static_cast<Keyed*>(MemAlloc(static_cast<size_t>(n) * sizeof(Keyed))) : nullptr;
-  for (int32_t i = 0; i < n; ++i) {
-    const CInstance* c = found.items[i];
-    const float dx = c->x - ox;
-    const float dy = c->y - oy;
-    keyed[i] = {dx * dx + dy * dy, c->id};
-  }
-  if (ordered) std::stable_sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.distance < b.distance; });
-  for (int32_t i = 0; i < n; ++i) {
-    RValue value;
-    RValue_InitUnset(&value);
-    RValue_SetReal(&value, static_cast<double>(keyed[i].id));
-    target->Add(&value);
-  }
-  if (keyed != nullptr) MemFree(keyed);
 }
 
 void CollisionListQuery(QueryKind kind, RValue* result, CInstance* self, int argc, RValue* args) {

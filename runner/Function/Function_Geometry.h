@@ -17,3 +17,8 @@ int Geometry_RectangleInTriangle(float sx1, float sy1, float sx2, float sy2, flo
 int Geometry_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float cx, float cy, float r);
 // Box-to-box distance from b to a, both boxes refreshed.
 float Instance_BoxDistance(CInstance* a, CInstance* b);
+
+struct CollisionList;
+class CDS_List;
+// Appends the ids of the found instances to the list, nearest (ox, oy) first when ordered.
+void DsList_AppendInstanceIds(const CollisionList& found, CDS_List* target, float ox, float oy, bool ordered);

@@ -26,3 +26,11 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
 // The area a second-generation view's camera sees: its corners (V0..V3) and bounding rectangle;
 // false when the view has no camera.
 bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]);
+
+class IValueStream;
+// The cameras block of a saved game: s32 slot count, then per slot a present flag and the camera
+// record (id, six 4x4 matrices, view x, y, width, height, speeds, borders, angle, target, the
+// four scripts' indices, 2-D flag, matrices-dirty flag).
+void CameraManager_Write(IValueStream* stream);
+// Frees every camera and reads the block; false when it is damaged or ends early.
+bool CameraManager_Read(IValueStream* stream);

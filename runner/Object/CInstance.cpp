@@ -508,6 +508,8 @@ void InstanceIdMap_Insert(int32_t id, CInstance* instance) { InstanceIdMap.Inser
 
 bool InstanceIdMap_Remove(int32_t id) { return InstanceIdMap.Remove(id); }
 
+int32_t Instance_VariableCount() { return Object_Seams().instanceVariableCount(); }
+
 void Instance_ResetGlobals() {
   LastInstanceId = 100000;
   InstancePassCounter = 0;

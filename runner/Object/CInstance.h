@@ -173,6 +173,8 @@ bool InstanceIdMap_Remove(int32_t id);
 // Built-in variables that stay global: they get no accessor member on an instance.
 bool Instance_IsGlobalBuiltinVariable(const char* name);
 int Instance_GlobalBuiltinVariableCount();
+// The game's number of instance variables: the slots every instance is made with.
+int32_t Instance_VariableCount();
 
 // Start-up state: ids, counters, pending lists, id map.
 void Instance_ResetGlobals();

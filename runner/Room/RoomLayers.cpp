@@ -659,6 +659,18 @@ CLayer* RoomLayers_CreateLayer(CRoomClass* room, int32_t depth, const char* name
   return layer;
 }
 
+CLayer* RoomLayers_CreateLayerWithId(CRoomClass* room, int32_t id, int32_t depth, const char* name) {
+  if (room == nullptr) return nullptr;
+  CLayer* layer = TakeLayer();
+  layer->id = id;
+  // Ids are never reused: the counter moves past every id that comes back.
+  if (id > LayerIdCounter) LayerIdCounter = id;
+  layer->depth = depth;
+  RoomLayers_SetLayerName(layer, name);
+  RoomLayers_InsertLayer(room, layer);
+  return layer;
+}
+
 CLayer* RoomLayers_CreateAutomaticLayer(CRoomClass* room, int32_t depth) {
   CLayer* layer = RoomLayers_CreateLayer(room, depth, nullptr);
   if (layer != nullptr) layer->automatic = true;

@@ -169,6 +169,8 @@ const char* RoomLayers_LoadError();
 
 CLayer* RoomLayers_CreateLayer(CRoomClass* room, int32_t depth, const char* name);
 CLayer* RoomLayers_CreateAutomaticLayer(CRoomClass* room, int32_t depth);
+// A layer that keeps a given id (a saved game's); placed in the layer order by its depth.
+CLayer* RoomLayers_CreateLayerWithId(CRoomClass* room, int32_t id, int32_t depth, const char* name);
 void RoomLayers_InsertLayer(CRoomClass* room, CLayer* layer);
 void RoomLayers_SetLayerName(CLayer* layer, const char* text);
 void RoomLayers_SetLayerDepth(CRoomClass* room, CLayer* layer, int32_t depth, bool merge);

@@ -26,7 +26,9 @@
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
+#include "runner/Function/Function_Instance.h"
 #include "runner/Function/Function_Keyboard.h"
+#include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_Math.h"
 #include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
@@ -128,9 +130,11 @@ void MathAndArrayLiteral() {
 
 // The game family: collision and geometry, motion and paths, motion planning.
 void GameFamily() {
+  FunctionGame_RegisterBuiltins();
   Geometry_RegisterBuiltins();
   Motion_RegisterBuiltins();
   MotionPlanning_RegisterBuiltins();
+  RoomLayers_RegisterBuiltins();
 }
 
 // The graphics family: the display built-ins, then the texture ones.

@@ -76,45 +76,6 @@ KW_BUILTIN(StandIn_variable_global_exists) {
   RValue_SetBool(result, exists);
 }
 
-bool AnyAlive(CObjectClass* object) {
-  for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr; node = node->next) {
-    if (node->instance != nullptr && node->instance->Alive()) return true;
-  }
-  return false;
-}
-
-// instance_exists (object or instance id).
-KW_BUILTIN(StandIn_instance_exists) {
-  KW_NEED_ARGS(1);
-  const int32_t target = RValue_ToInt32(&args[0]);
-  bool exists = false;
-  if (target >= kInstanceIdBase) {
-    CInstance* instance = InstanceIdMap_Find(target);
-    exists = instance != nullptr && instance->Alive();
-  } else if (target == -1) {
-    exists = self != nullptr && self->Alive();
-  } else if (target >= 0) {
-    CObjectClass* object = Object_FindByIndex(target);
-    exists = object != nullptr && AnyAlive(object);
-  }
-  RValue_SetBool(result, exists);
-}
-
-// instance_create_layer (x, y, layer name, object): the new id, or -4.
-KW_BUILTIN(StandIn_instance_create_layer) {
-  KW_NEED_ARGS(4);
-  const char* layer = RValue_GetText(&args[2]);
-  CInstance* made = Instance_CreateLayerName(RValue_ToInt32(&args[3]), static_cast<float>(RValue_ToReal(&args[0])),
-                                             static_cast<float>(RValue_ToReal(&args[1])), layer != nullptr ? layer : "");
-  RValue_SetReal(result, made != nullptr ? made->id : -4);
-}
-
-// instance_destroy ([target]).
-KW_BUILTIN(StandIn_instance_destroy) {
-  const int32_t target = argc >= 1 ? RValue_ToInt32(&args[0]) : -1;
-  Instance_DestroyTargets(self, other, target, true);
-}
-
 bool OsTypeGetter(CInstance*, int32_t, RValue* result) {
   GameHarness* harness = GameHarness::Current();
   RValue_SetReal(result, harness != nullptr ? harness->osType : 0);
@@ -141,9 +102,6 @@ GameHarness::GameHarness() {
   BuiltinVariables_RegisterAll();
   InitXYLFunctions();
   StandInWhenMissing("variable_global_exists", StandIn_variable_global_exists, 1);
-  StandInWhenMissing("instance_exists", StandIn_instance_exists, 1);
-  StandInWhenMissing("instance_create_layer", StandIn_instance_create_layer, 4);
-  StandInWhenMissing("instance_destroy", StandIn_instance_destroy, -1);
 }
 
 GameHarness::~GameHarness() {

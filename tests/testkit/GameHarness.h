@@ -16,10 +16,9 @@
 //
 // Objects get the event handlers that the game code registered under their name
 // (xyl_Object_<name>_<Event>_<n>). Runtime built-ins that are not built yet can be stood in for:
-// StandIn("font_exists", answer) records each call and answers with `answer`. A few services
-// that most game code needs (variable_global_exists, instance_exists, instance_create_layer,
-// instance_destroy) have stand-ins that behave as those built-ins will, used whenever the
-// runtime lacks them.
+// StandIn("font_exists", answer) records each call and answers with `answer`. One service that
+// most game code needs (variable_global_exists) has a stand-in that behaves as that built-in
+// will, used whenever the runtime lacks it.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,0 +1,10 @@
+#pragma once
+// Reading the back buffer back and writing pixels to a PNG file (screen_save and snapshots).
+// Not built yet: ScreenCaptureStub.cpp answers as a runner without a readable back buffer.
+#include <cstdint>
+
+// A new tracked block (MemFree) of width x height 32-bit pixels read from the back buffer at
+// (x, y), or null; the size read comes back in *width and *height.
+uint32_t* GR_ReadScreenPixels(int32_t x, int32_t y, int32_t* width, int32_t* height);
+// Writes 32-bit RGBA pixels as a PNG file; false when it cannot.
+bool write_png_file(const char* name, const uint32_t* pixels, int32_t width, int32_t height);

@@ -1,0 +1,315 @@
+#include "runner/Run/SaveGame.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/Code/Console.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueBytes.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/IO/IO_VirtualButtons.h"
+#include "runner/Platform/FileSandbox.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Run/RunSeams.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Run/SaveGameRooms.h"
+#include "runner/Run/SaveGameStream.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+
+namespace {
+
+constexpr int32_t kSaveMagic = 852;
+constexpr size_t kVirtualKeyBytes = 44;
+
+// The stream waiting for the next step, and whether it came from a file (at most one may wait).
+std::unique_ptr<ValueMemoryStream> PendingGameLoad;
+bool GameLoadFileWaiting = false;
+
+// Second-generation data whose header's first byte is 0 tells the debugger about saves and loads.
+void TellDebugger(const char* message) {
+  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) Run_Seams().debugQueueMessage(message, 2);
+}
+
+// The captions are the run state's own texts (Runner_SetText owns them); none when read empty.
+void SetCaption(char** slot, const std::string& text, bool present) { Runner_SetText(slot, present ? text.c_str() : nullptr); }
+
+// ---- header -------------------------------------------------------------------------------------
+
+void Game_WriteHeader(SaveWriter& w) {
+  const RunnerGlobals& g = g_RunnerGlobals;
+  w.S32(kSaveMagic);
+  w.S32(g_GameFile.header.gameId);
+  w.S32(CurrentRoomIndex);
+  w.S32(NewRoomRequest);
+  w.S32(TransitionKind);
+  w.S32(static_cast<int32_t>(g.score));
+  w.Bool(g.showScore);
+  w.Bool(false);  // caption-set flag: the captions have no setter here yet
+  w.Str(g.captionScore);
+  w.S32(static_cast<int32_t>(g.lives));
+  w.Bool(false);  // show_lives
+  w.Str(g.captionLives);
+  w.F64(g.health);
+  w.Bool(false);  // show_health
+  w.Str(g.captionHealth);
+  w.S32(g.cursorSprite);
+  w.S32(static_cast<int32_t>(g.stepCounter));
+  w.Bool(g.automaticDraw);
+}
+
+struct Header {
+  int32_t room = -1, request = -1, transition = 0, score = 0, lives = 0, cursorSprite = -1, cursorFrame = 0;
+  bool showScore = false, captionSet = false, showLives = false, showHealth = false, drawEvents = true;
+  std::string captionScore, captionLives, captionHealth;
+  bool hasScore = false, hasLives = false, hasHealth = false;
+  double health = 0;
+  int32_t gameId = 0;
+};
+
+// False at once, with nothing read past the magic, when the stream is not a saved game.
+bool Game_ReadHeader(SaveReader& r, Header* h, bool* notASave) {
+  int32_t magic = 0;
+  if (!r.S32(&magic)) return false;
+  if (magic != kSaveMagic) {
+    *notASave = true;
+    return false;
+  }
+  return r.S32(&h->gameId) && r.S32(&h->room) && r.S32(&h->request) && r.S32(&h->transition) && r.S32(&h->score) &&
+         r.Bool(&h->showScore) && r.Bool(&h->captionSet) && r.Str(&h->captionScore, &h->hasScore) &&
+         r.S32(&h->lives) && r.Bool(&h->showLives) && r.Str(&h->captionLives, &h->hasLives) && r.F64(&h->health) &&
+         r.Bool(&h->showHealth) && r.Str(&h->captionHealth, &h->hasHealth) && r.S32(&h->cursorSprite) &&
+         r.S32(&h->cursorFrame) && r.Bool(&h->drawEvents);
+}
+
+void ApplyHeader(const Header& h) {
+  RunnerGlobals& g = g_RunnerGlobals;
+  NewRoomRequest = h.request;
+  TransitionKind = h.transition;
+  g.transitionKind = h.transition;
+  g.score = h.score;
+  g.showScore = h.showScore;
+  SetCaption(&g.captionScore, h.captionScore, h.hasScore);
+  g.lives = h.lives;
+  SetCaption(&g.captionLives, h.captionLives, h.hasLives);
+  g.health = h.health;
+  SetCaption(&g.captionHealth, h.captionHealth, h.hasHealth);
+  g.cursorSprite = h.cursorSprite;
+  g.stepCounter = h.cursorFrame;
+  g.automaticDraw = h.drawEvents;
+}
+
+// ---- globals (checking pass) --------------------------------------------------------------------
+
+bool CheckGlobals(SaveReader& r) {
+  const int32_t expected = Variable_Global_Instance() != nullptr ? Variable_Global_SlotCount() : 0;
+  int32_t count = 0;
+  if (!r.Count(&count, 4, "the global variable block is larger than the save")) return false;
+  if (count != expected) {
+    VM_Error("Save game format has changed");
+    return r.Fail("Save game format has changed");
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    RValue value;
+    RValue_InitUnset(&value);
+    const bool ok = RValue_ReadFromBuffer(&value, r.s);
+    RValue_Free(&value);
+    if (!ok) return r.Fail("a saved global value is damaged");
+  }
+  int32_t flags = 0;
+  if (!r.Count(&flags, 4, "the global flag table is larger than the save")) return false;
+  for (int32_t i = 0; i < flags; ++i) {
+    int32_t f = 0;
+    if (!r.S32(&f)) return false;
+  }
+  return true;
+}
+
+// ---- cameras (checking pass) -------------------------------------------------------------------
+
+bool CheckCameras(SaveReader& r) {
+  constexpr size_t kRecordWords = 1 + 6 * 16 + 9 + 6;
+  int32_t slots = 0;
+  if (!r.Count(&slots, 4, "the camera count is larger than the save")) return false;
+  for (int32_t i = 0; i < slots; ++i) {
+    bool present = false;
+    if (!r.Bool(&present)) return false;
+    if (!present) continue;
+    if (r.s->Remaining() < kRecordWords * 4) return r.Fail("the save ends early");
+    for (size_t w = 0; w < kRecordWords; ++w) {
+      int32_t word = 0;
+      if (!r.S32(&word)) return false;
+    }
+  }
+  return true;
+}
+
+// ---- virtual keys -------------------------------------------------------------------------------
+
+void VirtualKeys_WriteToSave(SaveWriter& w) {
+  w.S32(kSaveMagic);
+  w.S32(kIO_VirtualButtonSlots);
+  for (int i = 0; i < kIO_VirtualButtonSlots; ++i) {
+    const VirtualButton* b = IO_VirtualButtonsAllocated() ? IO_GetVirtualButton(i) : nullptr;
+    static const VirtualButton kEmpty{};
+    if (b == nullptr) b = &kEmpty;
+    w.S32(static_cast<int32_t>(uint32_t{b->flags} | (uint32_t{b->index} << 16)));  // two s16
+    for (int32_t v : {b->x, b->y, b->right, b->bottom, b->w, b->h, b->u, b->v, b->key, b->mouseButton}) w.S32(v);
+  }
+}
+
+bool VirtualKeys_ReadFromSave(SaveReader& r) {
+  int32_t magic = 0;
+  if (!r.S32(&magic)) return false;
+  if (magic != kSaveMagic) return r.Fail("the virtual key block is damaged");
+  int32_t count = 0;
+  if (!r.Count(&count, kVirtualKeyBytes, "the virtual key count is larger than the save")) return false;
+  if (count > kIO_VirtualButtonSlots) return r.Fail("the save holds more virtual keys than the table");
+  if (r.apply && !IO_VirtualButtonsAllocated()) IO_AllocVirtualButtons();
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t packed = 0;
+    int32_t f[10] = {};
+    if (!r.S32(&packed)) return false;
+    for (int32_t& v : f) {
+      if (!r.S32(&v)) return false;
+    }
+    if (!r.apply) continue;
+    VirtualButton* b = IO_GetVirtualButton(i);
+    if (b == nullptr) continue;
+    b->flags = static_cast<uint16_t>(static_cast<uint32_t>(packed) & 0xFFFFu);
+    b->index = static_cast<uint16_t>(static_cast<uint32_t>(packed) >> 16);
+    b->x = f[0];
+    b->y = f[1];
+    b->right = f[2];
+    b->bottom = f[3];
+    b->w = f[4];
+    b->h = f[5];
+    b->u = f[6];
+    b->v = f[7];
+    b->key = f[8];
+    b->mouseButton = f[9];
+  }
+  return true;
+}
+
+// Both passes over the whole stream; the second only after the first found it sound.
+bool ReadAll(SaveReader& r, bool* notASave) {
+  Header h;
+  if (!Game_ReadHeader(r, &h, notASave)) return false;
+  if (r.apply) {
+    ApplyHeader(h);
+    if (!Variable_Global_Load(r.s)) return r.Fail("the global variable block is damaged");
+  } else if (!CheckGlobals(r)) {
+    return false;
+  }
+  // Reading the camera block frees the cameras there are: the checking pass walks it itself.
+  if (r.apply ? !CameraManager_Read(r.s) : !CheckCameras(r)) return r.Fail("the camera block is damaged");
+  if (!Game_ReadRooms(r, h.room)) return false;
+  return VirtualKeys_ReadFromSave(r);
+}
+
+}  // namespace
+
+// ---- saving -------------------------------------------------------------------------------------
+
+void Game_SaveToStream(IValueStream* stream) {
+  SaveWriter w{stream};
+  Game_WriteHeader(w);
+  Variable_Global_Save(stream);
+  CameraManager_Write(stream);
+  Game_WriteRooms(w);
+  VirtualKeys_WriteToSave(w);
+  TellDebugger("Save game");
+}
+
+void Game_SaveToFile(const char* name) {
+  ValueMemoryStream stream;
+  Game_SaveToStream(&stream);
+  if (name == nullptr || !File_WriteSaveFile(name, stream.Data(), stream.Size())) {
+    DebugConsole->Output("WARNING: Game save failed, could not write %s\n", name != nullptr ? name : "");
+  }
+}
+
+// Script buffers are not part of this runner yet: no buffer index names one.
+bool Game_SaveToBuffer(int32_t) { return false; }
+
+// ---- loading ------------------------------------------------------------------------------------
+
+bool Game_LoadFromStream(ValueMemoryStream* stream, const char** error) {
+  *error = nullptr;
+  bool notASave = false;
+  stream->Rewind();
+  SaveReader check{stream, false};
+  if (!ReadAll(check, &notASave)) {
+    *error = notASave ? "not a saved game" : check.error;
+    return false;
+  }
+  stream->Rewind();
+  SaveReader apply{stream, true};
+  if (!ReadAll(apply, &notASave)) {
+    *error = apply.error;
+    return false;
+  }
+  return true;
+}
+
+bool Game_LoadFromFile(const char* name) {
+  if (name == nullptr) {
+    DebugConsole->Output("WARNING: Game load failed, null filename passed\n");
+    return false;
+  }
+  int64_t size = 0;
+  uint8_t* bytes = nullptr;
+  if (File_SaveExists(name)) {
+    bytes = File_ReadSaveFile(name, &size);
+  } else if (File_BundleExists(name)) {
+    bytes = File_ReadBundleFile(name, &size);
+  }
+  if (bytes == nullptr) {
+    DebugConsole->Output("WARNING: Game load failed, %s not found\n", name);
+    return false;
+  }
+  if (GameLoadFileWaiting) {
+    MemoryManager_Free(bytes);
+    DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
+    return false;
+  }
+  PendingGameLoad = std::make_unique<ValueMemoryStream>(bytes, static_cast<size_t>(size));
+  MemoryManager_Free(bytes);
+  GameLoadFileWaiting = true;
+  TellDebugger("Load game");
+  return true;
+}
+
+bool Game_QueueLoad(int32_t bufferIndex) {
+  if (GameLoadFileWaiting) {
+    DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
+    return false;
+  }
+  DebugConsole->Output("WARNING: No buffer available for %d\n", bufferIndex);
+  return false;
+}
+
+bool Game_ApplyPendingLoad() {
+  if (PendingGameLoad == nullptr) return false;
+  std::unique_ptr<ValueMemoryStream> stream = std::move(PendingGameLoad);
+  GameLoadFileWaiting = false;
+  const char* error = nullptr;
+  if (Game_LoadFromStream(stream.get(), &error)) return true;
+  // A damaged save changes nothing; saying why is the only trace it leaves.
+  if (error != nullptr && std::strcmp(error, "not a saved game") != 0) {
+    DebugConsole->Output("ERROR: game_load failed, the save is damaged (%s); nothing was loaded\n", error);
+  }
+  return false;
+}
+
+bool SaveGame_LoadPending() { return Game_ApplyPendingLoad(); }
+
+void SaveGame_Reset() {
+  PendingGameLoad.reset();
+  GameLoadFileWaiting = false;
+}

@@ -1,0 +1,71 @@
+#include "runner/Run/ZipExtract.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runner/Code/Console.h"
+#include "runner/Platform/FileSandbox.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+// No ".." component, with '/' and '\\' both separating.
+bool StaysInsideFolder(const char* entry) {
+  const char* part = entry;
+  for (const char* p = entry;; ++p) {
+    if (*p == '/' || *p == '\\' || *p == 0) {
+      if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
+      if (*p == 0) return true;
+      part = p + 1;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapacity, int32_t nameStride,
+                       char* names) {
+  int error = 0;
+  zip_t* zip = archive != nullptr ? zip_open(archive, ZIP_RDONLY, &error) : nullptr;
+  if (zip == nullptr) {
+    DebugConsole->Output("Unable to open %s for decompression\n", archive != nullptr ? archive : "");
+    return 0;
+  }
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* entry = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    if (entry == nullptr) entry = "";
+    if (i < nameCapacity && names != nullptr && nameStride > 0) {
+      std::snprintf(names + i * nameStride, static_cast<size_t>(nameStride), "%s/%s", folder, entry);
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+        stat.size == 0) {
+      continue;
+    }
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    if (file == nullptr) continue;
+    const size_t size = static_cast<size_t>(stat.size);
+    auto* bytes = static_cast<char*>(MemAlloc(size));
+    size_t have = 0;
+    while (have < size) {
+      const zip_int64_t got = zip_fread(file, bytes + have, size - have);
+      if (got <= 0) break;
+      if (static_cast<size_t>(got) < size - have) std::printf("read underflow detected\n");
+      have += static_cast<size_t>(got);
+    }
+    zip_fclose(file);
+    char target[1024];
+    std::snprintf(target, sizeof target, "%s/%s", folder, entry);
+    // An entry may not climb out of the folder it is unpacked into (the save area alone would
+    // still let it land beside the folder); the save area refuses the rest.
+    if (!StaysInsideFolder(entry) || !File_WriteSaveFile(target, bytes, have))
+      DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
+    MemFree(bytes);
+  }
+  zip_close(zip);
+  return static_cast<int32_t>(count);
+}

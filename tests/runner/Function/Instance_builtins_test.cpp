@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/os/FakeClock.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Instance.h"
+#include "runner/Room/RoomWorld.h"
+#include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/Timing.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class InstanceBuiltinTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("instance_find", &index)) FunctionGame_RegisterBuiltins();
+    LoadAndBuild({Obj("obj_thing"), Obj("obj_other"), Obj("obj_child", 0)});
+  }
+  void TearDown() override {
+    for (auto& v : results_) RValue_Free(v.get());
+    results_.clear();
+    InstanceActivationList.Free();
+    Sprite_SetCollisionLookup(nullptr);
+    RoomWorldTest::TearDown();
+  }
+
+  RValue* Call(const char* name, std::vector<double> numbers, CInstance* self = nullptr,
+               const char* text = nullptr) {
+    std::vector<RValue> values(numbers.size() + (text != nullptr ? 1 : 0));
+    std::vector<RValue*> pointers;
+    for (size_t i = 0; i < values.size(); ++i) {
+      RValue_InitUnset(&values[i]);
+      if (i < numbers.size()) {
+        RValue_SetReal(&values[i], numbers[i]);
+      } else {
+        RValue_SetString(&values[i], text);
+      }
+      pointers.push_back(&values[i]);
+    }
+    int index = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+    results_.push_back(std::make_unique<RValue>());
+    RValue* result = results_.back().get();
+    RValue_InitUnset(result);
+    RValue_SetUndefined(result);
+    CallBuiltinByIndex(self, nullptr, result, static_cast<int>(pointers.size()), index, pointers.data());
+    for (RValue& v : values) RValue_Free(&v);
+    return result;
+  }
+  double Number(const char* name, std::vector<double> numbers, CInstance* self = nullptr) {
+    RValue* r = Call(name, std::move(numbers), self);
+    EXPECT_EQ(RValue_Kind(r), VALUE_REAL) << name;
+    return r->val;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RValue>> results_;
+};
+
+TEST_F(InstanceBuiltinTest, CreatingAMissingObjectGivesTheRowsNoInstanceValue) {
+  EXPECT_EQ(Number("instance_create", {1, 2, 42}), -1);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Creating instance for non-existing object: 42"));
+  EXPECT_EQ(Number("instance_create_depth", {1, 2, 0, 42}), -1);
+  RValue* layered = Call("instance_create_layer", {1, 2, 0, 42});
+  ASSERT_EQ(RValue_Kind(layered), VALUE_REAL);
+  EXPECT_EQ(layered->val, -4);
+  EXPECT_EQ(room->active.count, 0);
+}
+
+TEST_F(InstanceBuiltinTest, CreateGivesTheNewId) {
+  const double id = Number("instance_create", {3, 4, 1});
+  CInstance* made = InstanceIdMap_Find(static_cast<int32_t>(id));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->x, 3.0f);
+  EXPECT_EQ(made->object_index, 1);
+}
+
+TEST_F(InstanceBuiltinTest, FindSkipsDeadAndDeactivatedAndRefusesNegativeN) {
+  CInstance* a = Spawn(0);
+  CInstance* b = Spawn(2);  // a child counts for its parent
+  CInstance* c = Spawn(0);
+  a->instanceFlags |= INSTANCE_DEAD;
+  b->instanceFlags |= INSTANCE_DEACTIVATED;
+  EXPECT_EQ(Number("instance_find", {0, 0}), c->id);
+  EXPECT_EQ(Number("instance_find", {0, 1}), -4);
+  EXPECT_EQ(Number("instance_find", {0, -1}), -4);
+  b->instanceFlags &= ~INSTANCE_DEACTIVATED;
+  EXPECT_EQ(Number("instance_number", {0}), 2);
+  EXPECT_EQ(Number("instance_exists", {2}), 1);
+  EXPECT_EQ(Number("instance_exists", {1}), 0);
+}
+
+TEST_F(InstanceBuiltinTest, NumberOfADeactivatedSelfIsZero) {
+  CInstance* self = Spawn(0);
+  EXPECT_EQ(Number("instance_number", {-1}, self), 1);
+  self->instanceFlags |= INSTANCE_DEACTIVATED;
+  EXPECT_EQ(Number("instance_number", {-1}, self), 0);
+}
+
+TEST_F(InstanceBuiltinTest, NearestAndFurthestTakeTheFirstOnTiesAndNoIds) {
+  CInstance* a = Spawn(0, 0, 10, 0);
+  CInstance* b = Spawn(0, 0, -10, 0);
+  Spawn(1, 0, 100, 0);
+  EXPECT_EQ(Number("instance_nearest", {0, 0, 0}), a->id);
+  EXPECT_EQ(Number("instance_furthest", {0, 0, 0}), a->id);
+  EXPECT_EQ(Number("instance_nearest", {0, 0, double(b->id)}), -4);
+  EXPECT_EQ(Number("instance_furthest", {0, 0, -3}), Number("instance_furthest", {0, 0, 1}));
+}
+
+TEST_F(InstanceBuiltinTest, DeactivateAllNotMeLeavesSelfActive) {
+  CInstance* self = Spawn(0);
+  CInstance* a = Spawn(1);
+  CInstance* b = Spawn(2);
+  Call("instance_deactivate_all", {1}, self);
+  EXPECT_FALSE(self->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_TRUE(a->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_TRUE(b->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_TRUE(InstanceActivationList.Contains(self));
+
+  Call("instance_activate_object", {0});
+  EXPECT_FALSE(b->HasFlag(INSTANCE_DEACTIVATED));  // a child of the object
+  EXPECT_TRUE(a->HasFlag(INSTANCE_DEACTIVATED));
+  Call("instance_deactivate_all", {0}, self);
+  EXPECT_TRUE(self->HasFlag(INSTANCE_DEACTIVATED));
+}
+
+TEST_F(InstanceBuiltinTest, RegionSelectsByTheInsideFlag) {
+  CInstance* in = Spawn(0, 0, 5, 5);
+  CInstance* out = Spawn(0, 0, 50, 50);
+  // No sprites: the boxes are the points themselves.
+  in->bbox_left = in->bbox_right = 5;
+  in->bbox_top = in->bbox_bottom = 5;
+  out->bbox_left = out->bbox_right = 50;
+  out->bbox_top = out->bbox_bottom = 50;
+  in->instanceFlags &= ~INSTANCE_BBOX_STALE;
+  out->instanceFlags &= ~INSTANCE_BBOX_STALE;
+  Call("instance_deactivate_region", {0, 0, 10, 10, 1, 0});
+  EXPECT_TRUE(in->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_FALSE(out->HasFlag(INSTANCE_DEACTIVATED));
+  // A region of width 0 at the box's left edge touches it.
+  Call("instance_activate_region", {5, 0, 0, 10, 1});
+  EXPECT_FALSE(in->HasFlag(INSTANCE_DEACTIVATED));
+}
+
+TEST_F(InstanceBuiltinTest, RoomNextAndPreviousAtTheEnds) {
+  EXPECT_EQ(Number("room_next", {999}), -1);
+  EXPECT_EQ(Number("room_previous", {-5}), -1);
+  EXPECT_EQ(Number("transition_exists", {3}), -1);
+}
+
+TEST_F(InstanceBuiltinTest, SleepWaitsAtMostThreeSeconds) {
+  host::FakeClock clock;
+  clock.advancePerRead = 7;
+  host::FakeClock_Install(&clock);
+  Timing_Init();
+  const int64_t start = clock.counter;
+  Call("sleep", {5000});
+  const int64_t waited = clock.counter - start;
+  EXPECT_GE(waited, 3000000);
+  EXPECT_LE(waited, 3000000 + 50);
+  host::FakeClock_Install(nullptr);
+  Timing_Init();
+}
+
+TEST_F(InstanceBuiltinTest, ScreenSaveAndCheckedSpriteReportTheirErrors) {
+  errors.SetDialogAnswer(0);  // go on after each report
+  Screen_SaveToFile("");
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Trying to save screen to empty image file name."));
+  Screen_SaveToFile(nullptr);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Trying to save screen to empty image file name."));
+  EXPECT_TRUE(errors.ExitCodes().empty());  // not fatal
+  EXPECT_FALSE(g_ErrorState.endingByError);
+
+  CInstance* i = Spawn(0);
+  Instance_SetSpriteChecked(i, 7);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Setting instance to non-existing sprite: 7"));
+  EXPECT_EQ(i->sprite_index, -1);
+  static SpriteCollisionData block;
+  block.bbox = {0, 0, 3, 3};
+  block.frameCount = 1;
+  Sprite_SetCollisionLookup([](int32_t s) { return s == 7 ? &block : nullptr; });
+  Instance_SetSpriteChecked(i, 7);
+  EXPECT_EQ(i->sprite_index, 7);
+}
+
+TEST_F(InstanceBuiltinTest, DestroyWithoutArgumentsDestroysSelf) {
+  CInstance* self = Spawn(0);
+  CInstance* other = Spawn(1);
+  Call("instance_destroy", {}, self);
+  EXPECT_TRUE(self->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(other->HasFlag(INSTANCE_DEAD));
+  Call("instance_destroy", {double(other->id), 0}, self);
+  EXPECT_TRUE(other->HasFlag(INSTANCE_DEAD));
+}
+
+}  // namespace

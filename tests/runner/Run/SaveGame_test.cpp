@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/ValueBytes.h"
+#include "runner/IO/IO_VirtualButtons.h"
+#include "runner/Object/ObjectSeams.h"
+#include "runner/Platform/FileSandbox.h"
+#include "runner/Room/RoomWorld.h"
+#include "runner/Run/SaveGame.h"
+#include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
+#include "testkit/ChildProcess.h"
+#include "testkit/ScratchDir.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::vector<uint8_t> StreamBytes(const ValueMemoryStream& s) { return {s.Data(), s.Data() + s.Size()}; }
+
+class SaveGameTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    LoadAndBuild({Obj("obj_thing"), Obj("obj_other")});
+    SaveGame_Reset();
+    ASSERT_EQ(Room_AddNew(), 0);
+    Room_SetRunning(0, room);
+    Room_SetCurrent(0, room);
+    Paths_SetSavePrePend((scratch_.path().string() + "/").c_str());
+  }
+  void TearDown() override {
+    SaveGame_Reset();
+    // The fixture releases whichever room is current now.
+    room = CurrentRoom;
+    Room_SetRunning(0, nullptr);
+    Paths_SetSavePrePend(nullptr);
+    Object_ResetSeams();
+    RoomWorldTest::TearDown();
+  }
+
+  ValueMemoryStream* Save() {
+    saved_ = std::make_unique<ValueMemoryStream>();
+    Game_SaveToStream(saved_.get());
+    return saved_.get();
+  }
+  bool Load(const std::vector<uint8_t>& bytes, const char** error) {
+    ValueMemoryStream s(bytes.data(), bytes.size());
+    return Game_LoadFromStream(&s, error);
+  }
+
+  testkit::ScratchDir scratch_{"savegame"};
+  std::unique_ptr<ValueMemoryStream> saved_;
+};
+
+TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) {
+  CInstance* a = Make(0, 5, 10, 20);
+  CInstance* b = Make(1, 0, 30, 40);
+  a->alarm[3] = 17;
+  b->instanceFlags |= INSTANCE_DEACTIVATED;
+  room->active.Unlink(b);
+  room->deactivated.InsertByDepth(b);
+  const int32_t idA = a->id, idB = b->id;
+  room->views[1].x = 12.75f;
+  NewRoomRequest = 0;  // a room_goto made in the step that saved
+  Runner_SetText(&g_RunnerGlobals.captionScore, "Points");
+  g_RunnerGlobals.score = 42;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{0x54, 0x03, 0x00, 0x00}));
+
+  a->x = 999;
+  NewRoomRequest = ROOM_REQUEST_NONE;
+  Runner_SetText(&g_RunnerGlobals.captionScore, "Other");
+  g_RunnerGlobals.score = 1;
+  Make(0);
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CRoomClass* now = CurrentRoom;
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(Ids(now->active), (std::vector<int32_t>{idA}));
+  EXPECT_EQ(Ids(now->deactivated), (std::vector<int32_t>{idB}));
+  CInstance* back = InstanceIdMap_Find(idA);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->x, 10.0f);
+  EXPECT_EQ(back->y, 20.0f);
+  EXPECT_EQ(back->alarm[3], 17);
+  EXPECT_EQ(back->object_index, 0);
+  EXPECT_EQ(now->views[1].x, 12.0f);  // views come back truncated
+  EXPECT_EQ(NewRoomRequest, 0);
+  EXPECT_STREQ(g_RunnerGlobals.captionScore, "Points");
+  EXPECT_EQ(g_RunnerGlobals.score, 42);
+  Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
+  g_RunnerGlobals.score = 0;
+  // A deactivated instance stays out of its object's lists.
+  EXPECT_EQ(Object_FindByIndex(1)->allInstances.first, nullptr);
+}
+
+TEST_F(SaveGameTest, ATruncatedSaveChangesNothingAtAnyLength) {
+  CInstance* a = Make(0, 0, 1, 2);
+  const int32_t id = a->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  a->x = 50;
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    const char* error = nullptr;
+    ASSERT_FALSE(Load(part, &error)) << cut;
+    ASSERT_NE(error, nullptr) << cut;
+    ASSERT_EQ(CurrentRoom, room) << cut;
+    ASSERT_EQ(InstanceIdMap_Find(id), a) << cut;
+    ASSERT_EQ(a->x, 50.0f) << cut;
+  }
+}
+
+TEST_F(SaveGameTest, CountsLargerThanTheBytesPresentAreRefused) {
+  Make(0);
+  std::vector<uint8_t> bytes = StreamBytes(*Save());
+  // The virtual key count sits before the last 128 records of 44 bytes.
+  const size_t keyCount = bytes.size() - 128 * 44 - 4;
+  const struct {
+    int32_t count;
+    const char* error;
+  } rows[] = {{129, "the save holds more virtual keys than the table"},
+              {1000000, "the virtual key count is larger than the save"},
+              {-1, "the virtual key count is larger than the save"}};
+  for (const auto& row : rows) {
+    std::vector<uint8_t> bad = bytes;
+    std::memcpy(&bad[keyCount], &row.count, 4);
+    if (row.count == 129) bad.resize(bad.size() + 44);  // the bytes are there; the table is not
+    const char* error = nullptr;
+    EXPECT_FALSE(Load(bad, &error));
+    EXPECT_STREQ(error, row.error);
+    EXPECT_EQ(CurrentRoom, room);
+  }
+}
+
+TEST_F(SaveGameTest, DamagedBytesNeverCrashAndAFailedLoadChangesNothing) {
+  CInstance* a = Make(0, 0, 3, 4);
+  a->SetObjectIndex(0, true);
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  std::mt19937 random(852);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> bad = bytes;
+    for (int flips = 0; flips < 3; ++flips) bad[random() % bad.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    CRoomClass* before = CurrentRoom;
+    const char* error = nullptr;
+    if (!Load(bad, &error)) {
+      ASSERT_EQ(CurrentRoom, before) << round;
+    }
+  }
+}
+
+TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
+  Make(0);
+  std::vector<uint8_t> bytes = StreamBytes(*Save());
+  bytes[0] = 0x55;
+  const char* error = nullptr;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_STREQ(error, "not a saved game");
+  EXPECT_EQ(CurrentRoom, room);
+}
+
+TEST_F(SaveGameTest, FileLoadsQueueOnceAndApplyAtTheNextStep) {
+  CInstance* a = Make(0, 0, 7, 8);
+  const int32_t id = a->id;
+  Game_SaveToFile("slot1.sav");
+  std::ifstream file(scratch_.path() / "slot1.sav", std::ios::binary);
+  const std::vector<char> head((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GE(head.size(), 4u);
+  EXPECT_EQ(std::string(head.data(), 4), std::string("\x54\x03\x00\x00", 4));
+
+  a->x = 70;
+  consoles.Clear();
+  EXPECT_TRUE(Game_LoadFromFile("slot1.sav"));
+  EXPECT_FALSE(Game_LoadFromFile("slot1.sav"));
+  EXPECT_EQ(consoles.Debug(), "WARNING: Load game being ignored due to load game already queued\n");
+  EXPECT_EQ(a->x, 70.0f);  // only queued
+  EXPECT_TRUE(SaveGame_LoadPending());
+  EXPECT_FALSE(SaveGame_LoadPending());
+  EXPECT_EQ(InstanceIdMap_Find(id)->x, 7.0f);
+
+  consoles.Clear();
+  EXPECT_FALSE(Game_LoadFromFile("missing.sav"));
+  EXPECT_FALSE(Game_LoadFromFile(nullptr));
+  EXPECT_EQ(consoles.Debug(),
+            "WARNING: Game load failed, missing.sav not found\nWARNING: Game load failed, null filename passed\n");
+}
+
+TEST_F(SaveGameTest, ADamagedFileSaysWhyAndLoadsNothing) {
+  Make(0);
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  ASSERT_TRUE(File_WriteSaveFile("cut.sav", bytes.data(), bytes.size() / 2));
+  consoles.Clear();
+  ASSERT_TRUE(Game_LoadFromFile("cut.sav"));
+  EXPECT_FALSE(SaveGame_LoadPending());
+  EXPECT_EQ(CurrentRoom, room);
+  EXPECT_THAT(consoles.Debug(), HasSubstr("ERROR: game_load failed, the save is damaged ("));
+}
+
+TEST_F(SaveGameTest, AVariableCountMismatchWarnsAndGoesOn) {
+  Object_Seams().instanceVariableCount = [] { return int32_t{2}; };
+  Make(0);
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  Object_Seams().instanceVariableCount = [] { return int32_t{3}; };
+  consoles.Clear();
+  const char* error = nullptr;
+  EXPECT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_EQ(consoles.Debug(), "WARNING! game_load variable mismatch - unpredictable results!");
+}
+
+TEST_F(SaveGameTest, ARoomWithPhysicsReportsYetTheStreamIsComplete) {
+  room->physicsWorldEnabled = true;
+  Make(0);
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  EXPECT_THAT(Error_GetLast(), HasSubstr("ERROR: game_save unavailable for rooms using physics"));
+  EXPECT_TRUE(g_ErrorState.endingByError);  // the game is made to quit
+  g_ErrorState.endingByError = false;
+  room->physicsWorldEnabled = false;
+  const char* error = nullptr;
+  EXPECT_TRUE(Load(bytes, &error)) << error;
+}
+
+TEST_F(SaveGameTest, AKilledSaveLeavesTheOldOrTheNewSave) {
+  CInstance* a = Make(0, 0, 1, 1);
+  const std::vector<uint8_t> first = StreamBytes(*Save());
+  a->x = 2;
+  Make(1);
+  const std::vector<uint8_t> second = StreamBytes(*Save());
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(File_WriteSaveFile("crash.sav", first.data(), first.size()));
+  const auto path = scratch_.path() / "crash.sav";
+  std::mt19937 random(34);
+  for (int round = 0; round < 25; ++round) {
+    {
+      testkit::ChildProcess child([&] {
+        for (;;) {
+          File_WriteSaveFile("crash.sav", second.data(), second.size());
+          File_WriteSaveFile("crash.sav", first.data(), first.size());
+        }
+      });
+      ASSERT_TRUE(child.Started());
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 5000));
+      child.KillAndWait();
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> left((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(left == first || left == second) << "round " << round << ": " << left.size() << " bytes";
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(left, &error)) << error;
+  }
+}
+
+}  // namespace
