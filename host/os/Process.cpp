@@ -1,0 +1,97 @@
+#include "host/os/Process.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+extern char** environ;
+
+namespace host::os {
+
+namespace {
+
+// Exit codes of reaped children by pid; the handle itself is a plain value.
+std::unordered_map<int, int>& ExitCodes() {
+  static std::unordered_map<int, int> codes;
+  return codes;
+}
+
+int CodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+bool SpawnProgram(const char* program, const std::vector<std::string>& arguments, const char* directory,
+                  ProcessHandle* process) {
+  if (program == nullptr || program[0] == '\0' || process == nullptr) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  if (directory != nullptr && directory[0] != '\0') {
+    // A missing directory makes the spawn fail rather than start the child somewhere else.
+    if (posix_spawn_file_actions_addchdir_np(&actions, directory) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return false;
+    }
+  }
+  pid_t pid = -1;
+  const bool searchPath = std::strchr(program, '/') == nullptr;
+  const int rc = searchPath ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
+                            : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  process->pid = pid;
+  return true;
+}
+
+bool ProcessRunning(ProcessHandle* process) {
+  if (process == nullptr || process->pid <= 0) return false;
+  int status = 0;
+  const pid_t r = ::waitpid(process->pid, &status, WNOHANG);
+  if (r == 0) return true;
+  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+  return false;
+}
+
+int ProcessExitCode(const ProcessHandle& process) {
+  const auto it = ExitCodes().find(process.pid);
+  return it == ExitCodes().end() ? -1 : it->second;
+}
+
+void WaitProcess(ProcessHandle* process) {
+  if (process == nullptr || process->pid <= 0) return;
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(process->pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+}
+
+int PriorityNiceness(int level) {
+  switch (level) {
+    case -3: return 19;
+    case -2: return 10;
+    case -1: return 5;
+    case 1: return -5;
+    case 2: return -10;
+    case 3: return -20;
+    default: return 0;
+  }
+}
+
+bool SetProgramPriority(int level) { return ::setpriority(PRIO_PROCESS, 0, PriorityNiceness(level)) == 0; }
+
+}  // namespace host::os
