@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -78,6 +82,60 @@ void WaitProcess(ProcessHandle* process) {
     r = ::waitpid(process->pid, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+}
+
+bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,
+                 int* exitCode, size_t maxOutput) {
+  if (program == nullptr || output == nullptr || exitCode == nullptr) return false;
+  output->clear();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  pid_t pid = -1;
+  const int rc = std::strchr(program, '/') == nullptr
+                     ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
+                     : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    const size_t room = maxOutput > output->size() ? maxOutput - output->size() : 0;
+    output->append(buffer, std::min(room, static_cast<size_t>(n)));
+  }
+  ::close(fds[0]);
+  ProcessHandle process{pid};
+  WaitProcess(&process);
+  *exitCode = ProcessExitCode(process);
+  return true;
+}
+
+bool ProgramOnPath(const char* program) {
+  if (program == nullptr || program[0] == '\0' || std::strchr(program, '/') != nullptr) return false;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string dirs = path;
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 int PriorityNiceness(int level) {

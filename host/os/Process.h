@@ -22,6 +22,13 @@ int ProcessExitCode(const ProcessHandle& process);
 // Waits for the child without pumping anything.
 void WaitProcess(ProcessHandle* process);
 
+// Runs a program to its end with its standard output captured (at most maxOutput bytes kept).
+// False when it cannot be started; *exitCode is its exit status.
+bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,
+                 int* exitCode, size_t maxOutput = 1u << 20);
+// Whether `program` is an executable found on PATH.
+bool ProgramOnPath(const char* program);
+
 // The scheduling niceness for a program priority level: -3 idle (19), -2 lowest (10), -1 below
 // normal (5), 1 above normal (-5), 2 high (-10), 3 real-time (-20), anything else normal (0).
 int PriorityNiceness(int level);

@@ -21,6 +21,7 @@
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Clipboard.h"
+#include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
@@ -104,6 +105,7 @@ void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
   VM_RegisterBuiltins();
   Clipboard_RegisterBuiltins();
+  Dialog_RegisterBuiltins();
 }
 
 // The steps whose routine is not there yet although their module is: the runner has never called
