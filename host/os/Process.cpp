@@ -25,6 +25,18 @@ std::unordered_map<int, int>& ExitCodes() {
   return codes;
 }
 
+std::vector<int>& Detached() {
+  static std::vector<int> pids;
+  return pids;
+}
+
+void ReapDetached() {
+  std::erase_if(Detached(), [](int pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
 int CodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -36,6 +48,7 @@ int CodeOf(int status) {
 bool SpawnProgram(const char* program, const std::vector<std::string>& arguments, const char* directory,
                   ProcessHandle* process) {
   if (program == nullptr || program[0] == '\0' || process == nullptr) return false;
+  ReapDetached();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -72,6 +85,12 @@ bool ProcessRunning(ProcessHandle* process) {
 int ProcessExitCode(const ProcessHandle& process) {
   const auto it = ExitCodes().find(process.pid);
   return it == ExitCodes().end() ? -1 : it->second;
+}
+
+void DetachProcess(ProcessHandle* process) {
+  if (process == nullptr || process->pid <= 0) return;
+  Detached().push_back(process->pid);
+  process->pid = -1;
 }
 
 void WaitProcess(ProcessHandle* process) {

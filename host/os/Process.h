@@ -19,6 +19,9 @@ bool SpawnProgram(const char* program, const std::vector<std::string>& arguments
 bool ProcessRunning(ProcessHandle* process);
 // Exit status of a reaped child (the code, or 128 + signal); -1 while unknown.
 int ProcessExitCode(const ProcessHandle& process);
+// Gives up waiting on a child: it is reaped once it ends (checked at every later start), so no
+// finished child is left behind as a zombie.
+void DetachProcess(ProcessHandle* process);
 // Waits for the child without pumping anything.
 void WaitProcess(ProcessHandle* process);
 

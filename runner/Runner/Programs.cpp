@@ -41,11 +41,13 @@ bool Win32_ExecuteProgram(const char* program, const char* arguments, const char
   if (program == nullptr) return false;
   host::os::ProcessHandle process;
   if (!host::os::SpawnProgram(program, Program_SplitArguments(arguments), directory, &process)) return false;
-  if (wait) {
-    while (host::os::ProcessRunning(&process)) {
-      Win32_PumpMessages();
-      host::Sleep(50);
-    }
+  if (!wait) {
+    host::os::DetachProcess(&process);
+    return true;
+  }
+  while (host::os::ProcessRunning(&process)) {
+    Win32_PumpMessages();
+    host::Sleep(50);
   }
   return true;
 }
@@ -55,5 +57,7 @@ bool Win32_ShellOpen(const char* file, const char* parameters, const char* direc
   std::vector<std::string> arguments{file};
   for (std::string& p : Program_SplitArguments(parameters)) arguments.push_back(std::move(p));
   host::os::ProcessHandle process;
-  return host::os::SpawnProgram("xdg-open", arguments, directory, &process);
+  if (!host::os::SpawnProgram("xdg-open", arguments, directory, &process)) return false;
+  host::os::DetachProcess(&process);
+  return true;
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +67,29 @@ TEST(HostSpawn, RunningUntilTheChildEndsThenItsExitCode) {
 TEST(HostSpawn, PriorityLevelsMapToNiceness) {
   const int table[][2] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, -5}, {2, -10}, {3, -20}, {7, 0}, {-9, 0}};
   for (const auto& row : table) EXPECT_EQ(host::os::PriorityNiceness(row[0]), row[1]) << row[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostSpawn, ADetachedChildIsReapedAtTheNextStart) {
+  host::os::ProcessHandle first;
+  ASSERT_TRUE(host::os::SpawnProgram("true", {}, nullptr, &first));
+  const int pid = first.pid;
+  host::os::DetachProcess(&first);
+  EXPECT_EQ(first.pid, -1);
+  // Give the child time to end, then start another: the first one is collected.
+  host::os::ProcessHandle second;
+  for (int i = 0; i < 200 && std::filesystem::exists("/proc/" + std::to_string(pid) + "/stat"); ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    if (s.find(") Z ") != std::string::npos) break;  // ended, not yet reaped
+    usleep(5000);
+  }
+  ASSERT_TRUE(host::os::SpawnProgram("true", {}, nullptr, &second));
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+  host::os::WaitProcess(&second);
 }
 
 }  // namespace
