@@ -42,4 +42,15 @@ bool SetClipboardText(const char* text) {
   return SDL_SetClipboardText(text != nullptr ? text : "") == 0;
 }
 
+bool ClipboardHasText() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText() == SDL_TRUE; }
+
+std::string GetClipboardText() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return std::string();
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return std::string();
+  std::string out = text;
+  SDL_free(text);
+  return out;
+}
+
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 // Modal message boxes and the clipboard, over SDL2.
+#include <string>
 
 namespace host {
 
@@ -19,5 +20,9 @@ int ShowMessageBox(const char* title, const char* text, MessageBoxIcon icon, con
 
 // Puts UTF-8 text on the clipboard; false when there is no clipboard (no video system yet).
 bool SetClipboardText(const char* text);
+// Whether the clipboard holds text; false without a clipboard.
+bool ClipboardHasText();
+// The clipboard's text as UTF-8; empty when there is none or no clipboard.
+std::string GetClipboardText();
 
 }  // namespace host

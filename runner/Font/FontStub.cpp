@@ -3,3 +3,9 @@
 
 void Font_FreeTextures() {}
 void Font_FreeTextDrawing() {}
+
+bool Font_DefaultFontTable(GPUTexture** texture, const uint8_t (**glyphs)[4]) {
+  *texture = nullptr;
+  *glyphs = nullptr;
+  return false;
+}

@@ -458,3 +458,5 @@ void WindowGeometry_Reset() {
   g_caption.clear();
   g_colour = static_cast<int32_t>(0xFF000000u);
 }
+
+const WindowRoomInfo* Window_CurrentRoom() { return Window_Seams().currentRoom(); }

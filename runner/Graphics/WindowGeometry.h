@@ -79,6 +79,8 @@ void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom);
 void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY);
 void Window_FromViewCoords(int port, float x, float y, int* windowX, int* windowY);
 void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY);
+// The running room as the window mapping sees it; null when there is none.
+const WindowRoomInfo* Window_CurrentRoom();
 int Window_ViewAtPoint(int x, int y);
 void Window_GetMouseRoomPos(int device, int* x, int* y);
 // Per monitor eight values: the overlap of the rectangle with it (four zeros when none), then

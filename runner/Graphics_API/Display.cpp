@@ -406,7 +406,7 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   g.context->RSSetViewports(1, &vp);
   const Rect scissor{0, 0, g.renderWidth, g.renderHeight};
   g.context->RSSetScissorRects(1, &scissor);
-  Overlay_InitDevice();
+  DebugOverlay_InitDevice();
   Texture_CreateWhiteEntry();
   return true;
 }
@@ -507,7 +507,7 @@ void Display_ReleaseDevice() {
   Frame_ReleasePresentResources();
   Batch_ReleaseResources();
   StateManager_Release();
-  Overlay_ReleaseDevice();
+  DebugOverlay_ReleaseDevice();
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.device != nullptr) {

@@ -151,12 +151,12 @@ void GR_BeginScene() {
   if (g_FrameState.sceneOpen != 0 || g_Display.device == nullptr) return;
   Display_BindScreenTarget();
   g_FrameState.sceneOpen = 1;
-  Overlay_StartFrame();
+  DebugOverlay_BeginFrame();
 }
 
 void GR_EndScene() {
   if (g_FrameState.sceneOpen == 0) return;
-  Overlay_EndFrame();
+  DebugOverlay_EndFrame();
   if (g_Display.device != nullptr) {
     Batch_Flush();
     Batch_EndFrame();

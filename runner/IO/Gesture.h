@@ -1,8 +1,65 @@
 #pragma once
-// Touch gestures.
-// Not built yet: GestureStub.cpp answers as if it were absent.
+// Touch gestures: pointer devices 0-9 (a finger is down while its button 1 is held) become
+// tap, double tap, drag, flick, pinch and rotate events (event type 13) with their event maps.
+// Only second-generation games run this layer.
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// The step's gesture events, before the mouse events.
+constexpr int32_t kGestureEventType = 13;
+enum GestureSubType : int32_t {
+  ev_gesture_tap = 0, ev_gesture_double_tap = 1, ev_gesture_drag_start = 2, ev_gesture_dragging = 3,
+  ev_gesture_drag_end = 4, ev_gesture_flick = 5, ev_gesture_pinch_start = 6, ev_gesture_pinch_in = 7,
+  ev_gesture_pinch_out = 8, ev_gesture_pinch_end = 9, ev_gesture_rotate_start = 10, ev_gesture_rotating = 11,
+  ev_gesture_rotate_end = 12,
+};
+constexpr int32_t kGestureGlobalOffset = 64;
+
+// One queued event: its sub-type, its map's keys and values in order, and where its targets
+// are looked up (window point and the sub-types whose handlers are gathered there, merged).
+struct GestureEvent {
+  int32_t subType = -1;
+  std::vector<std::pair<std::string, double>> map;
+  int32_t targetX = 0, targetY = 0;
+  std::vector<int32_t> targetSubTypes;
+  int32_t gestureId = 0;
+  double Value(const char* key) const;
+};
+
+// The settings (fixed during a run).
+struct GestureSettings {
+  uint64_t dragTime = 160000;
+  float dragDistance = 0.1f;
+  float flickSpeed = 2.0f;
+  uint64_t doubleTapTime = 100000;
+  float doubleTapDistance = 0.1f;
+  float pinchDistance = 0.1f;
+  float pinchAngleTowards = 45.0f;
+  float pinchAngleAway = 45.0f;
+  float pinchSpreadAngle = 45.0f;
+  float rotateAngle = 5.0f;
+  uint64_t rotateTime = 160000;
+  bool tapCount = true;
+  float dotsPerInch = 96.0f;  // the screen's; this platform reports no other
+};
+GestureSettings& Gesture_Settings();
+
+// Delivery of one event to the instances (the world sits above this layer). Default: nothing.
+struct GestureSeams {
+  void (*deliver)(const GestureEvent& event);
+};
+GestureSeams& Gesture_Seams();
+void Gesture_ResetSeams();
+
+// The step's gesture pass, before the mouse events.
 void Gesture_Step();
-// Shut-down.
+void Touch_Update(uint64_t now);
+void Gesture_DispatchEvents();
+void Gesture_FreeEvents();
+// Shut-down: every active gesture, touch record and queued event.
 void Gesture_Free();
+
+// The events queued by the last step (kept until the next step frees them).
+const std::vector<GestureEvent>& Gesture_Events();
+int Gesture_ActiveCount();
+int Gesture_TouchCount();

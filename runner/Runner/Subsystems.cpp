@@ -21,6 +21,8 @@
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_Clipboard.h"
+#include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
@@ -110,6 +112,8 @@ bool Do() {
 void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
   VM_RegisterBuiltins();
+  Clipboard_RegisterBuiltins();
+  Dialog_RegisterBuiltins();
 }
 
 // The steps whose routine is not there yet although their module is: the runner has never called

@@ -3,9 +3,10 @@
 
 struct RValue;
 
-// A blank is a byte that, read as a signed byte, is 32 or less: spaces, control characters and
-// also every byte of 128 to 255.
-inline bool Text_IsTrimBlank(char c) { return static_cast<signed char>(c) <= 32; }
+// A blank is a byte of 32 or less: spaces and control characters. Bytes of 128 to 255 belong to
+// multi-byte UTF-8 characters and are kept, so a name or value ending in an accented letter
+// keeps it whole.
+inline bool Text_IsTrimBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Releases the value's old content and makes it a new string of `text` without its leading and
 // trailing blanks; null or all-blank text gives the empty string.

@@ -294,7 +294,8 @@ TEST_F(ConstantsTest, DefineFromStringTrimsAndRefusesInvalidNames) {
   };
   const Case cases[] = {
       {"  spaced_name \t", "spaced_name", nullptr},
-      {"\x80\x01high_bytes\xFF", "high_bytes", nullptr},
+      // Bytes above 127 belong to UTF-8 characters and are not trimmed away.
+      {" \xC3\xA9t\xC3\xA9 ", nullptr, "\xC3\xA9t\xC3\xA9"},
       {"_a1", "_a1", nullptr},
       {"1abc", nullptr, "1abc"},
       {"  has-minus ", nullptr, "has-minus"},

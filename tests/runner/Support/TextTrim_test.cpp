@@ -6,15 +6,15 @@
 
 namespace {
 
-TEST(TextTrim, TrimsBlanksAndHighBytesAtBothEnds) {
+TEST(TextTrim, TrimsBlanksAndKeepsNonAsciiAtBothEnds) {
   struct Case {
     const char* text;
     const char* trimmed;
   };
   const Case cases[] = {
       {nullptr, ""},         {"", ""},           {" \t\r\n ", ""},         {"abc", "abc"},
-      {"  a b  ", "a b"},    {"\x01x\x1F", "x"}, {"\x80\xFFy\xC3\xA9", "y"}, {"\x21!\x21", "!!!"},
-      {"\xC3\xA9t\xC3\xA9", "t"},
+      {"  a b  ", "a b"},    {"\x01x\x1F", "x"}, {"\xC3\xA9y\xC3\xA9 ", "\xC3\xA9y\xC3\xA9"}, {"\x21!\x21", "!!!"},
+      {" \xE6\x97\xA5\xE6\x9C\xAC\t", "\xE6\x97\xA5\xE6\x9C\xAC"}, {"\x7F", "\x7F"},
   };
   for (const Case& c : cases) {
     RValue v;

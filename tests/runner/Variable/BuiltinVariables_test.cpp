@@ -2,6 +2,8 @@
 // way compiled code reaches them (Variable_GetValue / Variable_SetValue by index).
 #include <gtest/gtest.h>
 
+#include "runner/Graphics_API/DebugOverlay.h"
+
 #include <cmath>
 #include <ctime>
 #include <set>
@@ -604,7 +606,7 @@ TEST_F(BuiltinVariablesTest, ConstantsHaveTheirKinds) {
 }
 
 // Subsystems that are not built yet give their absent answers: no sprite, no event map, no
-// measured rate, no anti-aliasing, no running action, nothing known about the machine.
+// anti-aliasing, no running action, nothing known about the machine.
 TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
   self->sprite_index = 0;
   for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"}) {
@@ -613,7 +615,6 @@ TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
   EXPECT_EQ(Num("event_data"), -1);
   EXPECT_EQ(Num("iap_data"), -1);
   EXPECT_EQ(Num("display_aa"), 0);
-  EXPECT_EQ(Num("fps_real"), 0);
   EXPECT_EQ(Num("argument_relative"), 0);
   EXPECT_EQ(Num("event_action"), 0);
   for (const char* name : {"os_device", "os_version", "browser_width", "browser_height"}) {
@@ -625,6 +626,15 @@ TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
 }
 
 // The fields are the local time's, with the full year and months counted from one.
+TEST_F(BuiltinVariablesTest, FpsRealIsTheRateOfTheOverlaysLastFrame) {
+  DebugOverlay_ResetState();
+  EXPECT_EQ(Num("fps_real"), 0);
+  DebugOverlay_BeginFrame();
+  DebugOverlay_EndFrame();
+  EXPECT_FLOAT_EQ(static_cast<float>(Num("fps_real")), DebugOverlay_FpsReal());
+  DebugOverlay_ResetState();
+}
+
 TEST_F(BuiltinVariablesTest, CalendarFieldsCountFromOne) {
   // A second boundary between the reads and the reference would mix two times: try again.
   for (int attempt = 0; attempt < 5; ++attempt) {

@@ -1,0 +1,84 @@
+// The dialog back ends over a stand-in "zenity" placed first on PATH: what it is asked and how
+// its answers come back.
+#include "host/dialogs/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/os/Process.h"
+#include "testkit/ScopedEnv.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+class FakeZenityTest : public ::testing::Test {
+ protected:
+  // The stand-in writes its arguments, one a line, to args.txt, prints `out` and exits with `code`.
+  void Install(const std::string& out, int code) {
+    const std::string path = dir_.File("zenity");
+    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir_.File("args.txt")
+                        << "'\nprintf '%s\\n' '" << out << "'\nexit " << code << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  std::string Args() {
+    std::ifstream in(dir_.File("args.txt"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  testkit::ScratchDir dir_{"zenity"};
+  ScopedEnv path_{"PATH", (dir_.path().string() + ":/usr/bin:/bin").c_str()};
+};
+
+TEST_F(FakeZenityTest, TextEntryPassesEveryTextAsOneArgument) {
+  Install("typed text", 0);
+  host::dialogs::Request r;
+  r.caption = "Game; $(x)";
+  r.prompt = "Your \"name\"?";
+  r.defaultText = "--help";
+  const host::dialogs::Answer a = host::dialogs::Show(r);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.text, "typed text");
+  EXPECT_EQ(Args(), "--title=Game; $(x)\n--entry\n--text=Your \"name\"?\n--entry-text=--help\n");
+}
+
+TEST_F(FakeZenityTest, CancelAndFileFilters) {
+  Install("", 1);
+  host::dialogs::Request r;
+  r.kind = host::dialogs::Kind::kSaveFile;
+  r.caption = "c";
+  r.filter = "Text files|*.txt|Images|*.png;*.jpg";
+  r.directory = "/tmp";
+  r.defaultText = "a.txt";
+  EXPECT_FALSE(host::dialogs::Show(r).ok);
+  EXPECT_EQ(Args(),
+            "--title=c\n--file-selection\n--save\n--confirm-overwrite\n--filename=/tmp/a.txt\n"
+            "--file-filter=Text files | *.txt\n--file-filter=Images | *.png *.jpg\n");
+}
+
+TEST_F(FakeZenityTest, LoginSplitsUserAndPassword) {
+  Install("ann|se|cret", 0);
+  host::dialogs::Request r;
+  r.kind = host::dialogs::Kind::kLogin;
+  const host::dialogs::Answer a = host::dialogs::Show(r);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.text, "ann");
+  EXPECT_EQ(a.password, "se|cret");
+}
+
+TEST(HostRunCaptured, OutputOfAProgramStartedWithoutAShell) {
+  std::string out;
+  int code = -1;
+  ASSERT_TRUE(host::os::RunCaptured("printf", {"%s|", "a b", "$(x)", ";"}, &out, &code));
+  EXPECT_EQ(out, "a b|$(x)|;|");
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(host::os::RunCaptured("kw-no-such-program-anywhere", {}, &out, &code));
+  EXPECT_TRUE(host::os::ProgramOnPath("sh"));
+  EXPECT_FALSE(host::os::ProgramOnPath("kw-no-such-program-anywhere"));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Gestures recognised from injected pointer states, one step at a time on a fake clock.
+#include "runner/IO/Gesture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/os/FakeClock.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/Timing.h"
+
+namespace {
+
+class GestureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::FakeClock_Install(&clock_);
+    Timing_Init();
+    savedGeneration_ = g_GameFile.secondGeneration;
+    g_GameFile.secondGeneration = true;
+    Gesture_Free();
+    Gesture_ResetSeams();
+    Gesture_Seams().deliver = [](const GestureEvent& e) { Delivered().push_back(e); };
+    Delivered().clear();
+    IO_StepSide = InputTables{};
+  }
+  void TearDown() override {
+    Gesture_Free();
+    Gesture_ResetSeams();
+    IO_StepSide = InputTables{};
+    g_GameFile.secondGeneration = savedGeneration_;
+    host::FakeClock_Install(nullptr);
+    Timing_Init();
+  }
+  static std::vector<GestureEvent>& Delivered() {
+    static std::vector<GestureEvent> events;
+    return events;
+  }
+  void Finger(int device, bool down, int x = 0, int y = 0) {
+    IO_StepSide.mouseDown[device][0] = down ? 1 : 0;
+    if (down) {
+      IO_StepSide.mouseWindowX[device] = x;
+      IO_StepSide.mouseWindowY[device] = y;
+    }
+  }
+  // One step at `ms` milliseconds.
+  void StepAt(double ms) {
+    clock_.counter = static_cast<int64_t>(ms * 1000);
+    Gesture_Step();
+  }
+  std::vector<int> SubTypes() const {
+    std::vector<int> out;
+    for (const GestureEvent& e : Delivered()) out.push_back(e.subType);
+    return out;
+  }
+  const GestureEvent* First(int subType) const {
+    for (const GestureEvent& e : Delivered())
+      if (e.subType == subType) return &e;
+    return nullptr;
+  }
+
+  host::FakeClock clock_;
+  bool savedGeneration_ = false;
+};
+
+TEST_F(GestureTest, AQuickClickIsOneTapMeasuredFromTheWindowOrigin) {
+  Finger(0, true, 100, 80);
+  StepAt(0);
+  StepAt(16);
+  Finger(0, false);
+  StepAt(32);
+  for (double t = 48; t <= 400; t += 16) StepAt(t);
+  ASSERT_EQ(SubTypes(), std::vector<int>{ev_gesture_tap});
+  const GestureEvent& tap = Delivered()[0];
+  EXPECT_EQ(tap.Value("tapcount"), 1);
+  EXPECT_EQ(tap.Value("rawposX"), 100);
+  EXPECT_EQ(tap.Value("rawdiffX"), 100);  // the previous point of a new tap is (0, 0)
+  EXPECT_EQ(tap.Value("rawdiffY"), 80);
+  EXPECT_EQ(tap.map[0].first, "gesture");
+  EXPECT_EQ(tap.map[1].first, "touch");
+  EXPECT_EQ(Gesture_ActiveCount(), 0);
+}
+
+TEST_F(GestureTest, ASecondClickCloseByGivesADoubleTapAndTapCountTwo) {
+  Finger(0, true, 100, 100);
+  StepAt(0);
+  Finger(0, false);
+  StepAt(32);
+  Finger(0, true, 105, 100);  // 5 pixels: under 0.1 inch
+  StepAt(64);
+  Finger(0, false);
+  StepAt(96);
+  for (double t = 112; t <= 400; t += 16) StepAt(t);
+  ASSERT_EQ(SubTypes(), (std::vector<int>{ev_gesture_tap, ev_gesture_tap, ev_gesture_double_tap}));
+  EXPECT_EQ(Delivered()[1].Value("tapcount"), 2);
+}
+
+TEST_F(GestureTest, ASecondClickTooLateOrTooFarIsANewTap) {
+  struct Case {
+    double secondAt;
+    int x;
+  };
+  for (const Case c : {Case{200, 100}, Case{64, 130}}) {
+    Gesture_Free();
+    Delivered().clear();
+    Finger(0, true, 100, 100);
+    StepAt(1000);
+    Finger(0, false);
+    StepAt(1032);
+    for (double t = 1048; t < 1000 + c.secondAt; t += 16) StepAt(t);
+    Finger(0, true, c.x, 100);
+    StepAt(1000 + c.secondAt);
+    Finger(0, false);
+    StepAt(1000 + c.secondAt + 32);
+    for (double t = 1000 + c.secondAt + 48; t <= 2000; t += 16) StepAt(t);
+    EXPECT_EQ(SubTypes(), (std::vector<int>{ev_gesture_tap, ev_gesture_tap})) << c.secondAt << " " << c.x;
+    for (const GestureEvent& e : Delivered()) EXPECT_EQ(e.Value("tapcount"), 1);
+  }
+}
+
+TEST_F(GestureTest, HoldingStillStartsADragThatEndsWithoutAFlick) {
+  Finger(0, true, 50, 50);
+  for (double t = 0; t <= 160; t += 16) StepAt(t);
+  EXPECT_EQ(SubTypes(), std::vector<int>{});
+  StepAt(176);
+  ASSERT_EQ(SubTypes(), std::vector<int>{ev_gesture_drag_start});
+  Finger(0, false);
+  StepAt(192);
+  ASSERT_EQ(SubTypes(), (std::vector<int>{ev_gesture_drag_start, ev_gesture_drag_end}));
+  EXPECT_EQ(Delivered()[1].Value("isflick"), 0);
+}
+
+TEST_F(GestureTest, AFastReleaseIsAFlick) {
+  Finger(0, true, 100, 100);
+  StepAt(0);
+  Finger(0, true, 150, 100);  // half an inch in one step starts the drag at once
+  StepAt(16);
+  Finger(0, true, 200, 100);
+  StepAt(32);
+  Finger(0, false);
+  StepAt(48);
+  ASSERT_EQ(SubTypes(),
+            (std::vector<int>{ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end, ev_gesture_flick}));
+  EXPECT_EQ(Delivered()[0].Value("rawposX"), 100);  // drag start: the start point
+  EXPECT_EQ(Delivered()[1].Value("rawdiffX"), 50);
+  EXPECT_EQ(Delivered()[2].Value("isflick"), 1);
+}
+
+TEST_F(GestureTest, TwoFingersMovingApartPinchOutAroundTheStartMidpoint) {
+  Finger(0, true, 100, 100);
+  Finger(1, true, 200, 100);
+  StepAt(0);
+  for (int i = 1; i <= 6; ++i) {
+    Finger(0, true, 100 - 4 * i, 100);
+    Finger(1, true, 200 + 4 * i, 100);
+    StepAt(16.0 * i);
+  }
+  Finger(1, false);
+  StepAt(112);
+  StepAt(128);
+  const GestureEvent* start = First(ev_gesture_pinch_start);
+  ASSERT_NE(start, nullptr);
+  const GestureEvent* out = First(ev_gesture_pinch_out);
+  ASSERT_NE(out, nullptr);
+  EXPECT_GT(out->Value("relativescale"), 1);
+  EXPECT_GT(out->Value("absolutescale"), out->Value("relativescale") - 1e-6);
+  EXPECT_EQ(out->Value("rawmidpointX"), start->Value("rawmidpointX"));
+  EXPECT_EQ(First(ev_gesture_pinch_in), nullptr);
+  EXPECT_NE(First(ev_gesture_pinch_end), nullptr);
+}
+
+TEST_F(GestureTest, FingersStartingAtOnePointNeverPinchInOrOut) {
+  Finger(0, true, 100, 100);
+  Finger(1, true, 100, 100);
+  StepAt(0);
+  // Moving together, the fingers keep one point: there is no direction between them to pinch along.
+  for (int i = 1; i <= 8; ++i) {
+    Finger(0, true, 100 + 5 * i, 100);
+    Finger(1, true, 100 + 5 * i, 100);
+    StepAt(16.0 * i);
+  }
+  EXPECT_EQ(First(ev_gesture_pinch_in), nullptr);
+  EXPECT_EQ(First(ev_gesture_pinch_out), nullptr);
+}
+
+TEST_F(GestureTest, RotationAcrossTheZeroDirectionGivesSmallSteps) {
+  const double r = 100;
+  auto place = [&](double degrees) {
+    const double a = degrees / 57.29577951308232;
+    Finger(0, true, 300, 300);
+    Finger(1, true, static_cast<int>(std::lround(300 + r * std::sin(a))),
+           static_cast<int>(std::lround(300 + r * std::cos(a))));
+  };
+  double degrees = -30;
+  place(degrees);
+  StepAt(0);
+  for (int i = 1; i <= 30; ++i) {
+    degrees += 2;
+    place(degrees);
+    StepAt(16.0 * i);
+  }
+  ASSERT_NE(First(ev_gesture_rotate_start), nullptr);
+  int rotating = 0;
+  for (const GestureEvent& e : Delivered()) {
+    if (e.subType != ev_gesture_rotating) continue;
+    ++rotating;
+    EXPECT_LT(std::fabs(e.Value("relativeangle")), 5) << e.Value("relativeangle");
+  }
+  EXPECT_GT(rotating, 5);
+}
+
+TEST_F(GestureTest, FirstGenerationGamesHaveNoGestures) {
+  g_GameFile.secondGeneration = false;
+  Finger(0, true, 10, 10);
+  StepAt(0);
+  Finger(0, false);
+  StepAt(16);
+  StepAt(32);
+  EXPECT_EQ(Gesture_TouchCount(), 0);
+  EXPECT_TRUE(Delivered().empty());
+}
+
+}  // namespace
