@@ -30,6 +30,8 @@
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
+#include "runner/Function/Function_Physics.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
@@ -194,7 +196,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Misc", .run = Do<Misc_RegisterBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
-    {.name = "Physics", .run = NothingYet, .announce = "Physics.."},
+    {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = NothingYet, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
@@ -292,6 +294,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "ScriptRunState", .run = NothingYet},
     {.name = "Instances", .run = Do<RunRoom_FreeAll>},
     {.name = "PersistentInstances", .run = Do<PersistentCopies_Free>},
+    {.name = "Physics", .run = Do<Physics_FreeAll>},
     {.name = "Objects", .run = NothingYet},
     {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
     {.name = "Sprites", .run = Do<Sprite_FreeAll>},
