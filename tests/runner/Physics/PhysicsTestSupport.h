@@ -79,7 +79,20 @@ class PhysicsTest : public EventRecorderTest {
     for (int i = 0; i < times; ++i) Physics_UpdateRoom(room, rate, false);
   }
 
-  const std::string& Errors() { return consoles.Main(); }
+  // What the main console carries besides the event lists' timing line.
+  std::string Errors() {
+    std::string out;
+    const std::string& text = consoles.Main();
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string line = text.substr(at, end - at);
+      if (line.rfind("Collision Event time", 0) != 0) out += line;
+      at = end;
+    }
+    return out;
+  }
   bool Saw(const std::string& text) { return consoles.Main().find(text) != std::string::npos; }
 
  private:
