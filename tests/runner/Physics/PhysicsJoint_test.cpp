@@ -125,8 +125,8 @@ TEST_F(PhysicsJointTest, FrequencyAndDampingMakeASpring) {
   Update(120);
   PhysicsBodyState soft;
   Physics_GetBodyState(b, &soft);
-  // Static deflection of a 1 Hz spring under gravity 10: g / (2 pi f)^2 = 0.253 m = 25 px.
-  EXPECT_NEAR(soft.y / 0.1 - 200, 25.3, 3.0);
+  // Static deflection of a 1 Hz spring under gravity 10: g / (2 pi f)^2 = 0.2533 m = 2.533 px.
+  EXPECT_NEAR(soft.y / 0.1 - 200, 2.533, 0.1);
 }
 
 TEST_F(PhysicsJointTest, AJointGoesWithItsInstancesBody) {
