@@ -21,19 +21,23 @@ void PhysicsContactStack::Add(b2Contact* contact) {
   contact->GetWorldManifold(&wm);
   b2Fixture* a = contact->GetFixtureA();
   b2Fixture* b = contact->GetFixtureB();
-  for (PhysicsContactEntry& e : entries) {
-    if ((e.fixtureA == a && e.fixtureB == b) || (e.fixtureA == b && e.fixtureB == a)) {
-      if (e.count >= kPhysicsMaxManifolds) {
-        DebugConsole->Output("WARNING: Too many manifolds in collision\n");
-        return;
-      }
-      e.manifolds[e.count] = *contact->GetManifold();
-      e.worldManifolds[e.count] = wm;
-      ++e.count;
+  // The pair in either order: the key is symmetric.
+  const auto pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
+  const std::pair<uintptr_t, uintptr_t> key = pa < pb ? std::make_pair(pa, pb) : std::make_pair(pb, pa);
+  auto found = index.find(key);
+  if (found != index.end()) {
+    PhysicsContactEntry& e = entries[found->second];
+    if (e.count >= kPhysicsMaxManifolds) {
+      DebugConsole->Output("WARNING: Too many manifolds in collision\n");
       return;
     }
+    e.manifolds[e.count] = *contact->GetManifold();
+    e.worldManifolds[e.count] = wm;
+    ++e.count;
+    return;
   }
-  if (entries.size() == entries.capacity()) entries.reserve(entries.size() + 10);
+  // Growth by doubling: a pile of thousands of bodies makes thousands of entries per update.
+  index[key] = entries.size();
   PhysicsContactEntry& e = entries.emplace_back();
   e.count = 1;
   e.fixtureA = a;
@@ -57,6 +61,7 @@ void PhysicsContactStack::ForgetFixture(const b2Fixture* fixture) {
 }
 
 void PhysicsWorld_DispatchCollisions(PhysicsWorld* w) {
+  w->contacts.index.clear();
   PhysicsContactEntry entry;
   while (w->contacts.Pop(&entry)) {
     if (entry.fixtureA == nullptr || entry.fixtureB == nullptr) continue;

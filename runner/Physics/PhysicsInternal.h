@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct CInstance;
@@ -27,6 +28,14 @@ struct PhysicsContactEntry {
 
 struct PhysicsContactStack {
   std::vector<PhysicsContactEntry> entries;
+  // Fixture pair -> entry, so merging a manifold into its pair's entry does not walk the stack.
+  // Filled during the engine steps only; the dispatch empties it before popping.
+  struct PairHash {
+    size_t operator()(const std::pair<uintptr_t, uintptr_t>& p) const {
+      return std::hash<uintptr_t>()(p.first) * 31u + std::hash<uintptr_t>()(p.second);
+    }
+  };
+  std::unordered_map<std::pair<uintptr_t, uintptr_t>, size_t, PairHash> index;
   void Add(b2Contact* contact);
   // The entry pushed last, removed into *out; false when empty.
   bool Pop(PhysicsContactEntry* out);
