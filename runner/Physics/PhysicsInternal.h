@@ -83,6 +83,8 @@ struct PhysicsWorld {
   float scale = 0.1f;
   bool paused = false;
   PhysicsCategorySlot categories[kPhysicsCategorySlots];
+  // A slot was assigned (and partners' masks grew) since the filters were last applied.
+  bool categoriesChanged = false;
   // The durations of the engine steps of the last update, for inspection.
   std::vector<float> lastSubSteps;
 };

@@ -167,7 +167,12 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
     inst->physicsBody = p;
     index = AddFixture(p, MakeFixture(w, body, f, bits));
   }
-  PhysicsWorld_UpdateCollisionFilters(w);
+  // The new fixture already has its category's current bits; the other bodies need them again
+  // only when the table changed, which keeps binding many instances linear.
+  if (w->categoriesChanged) {
+    PhysicsWorld_UpdateCollisionFilters(w);
+    w->categoriesChanged = false;
+  }
   return index;
 }
 

@@ -246,6 +246,7 @@ int32_t PhysicsWorld_CategoryFor(PhysicsWorld* w, int32_t objectIndex) {
     return -1;
   }
   PhysicsCategorySlot& mine = w->categories[slot];
+  w->categoriesChanged = true;
   mine.object = owner->index;
   mine.category = 1u << slot;
   mine.mask = 0;

@@ -36,7 +36,8 @@ void Physics_DestroyBody(CInstance* instance, CRoomClass* room);
 // followers when `anyPath`, writes the bodies back to their instances and runs the collision
 // events. True when the room has a world (the step then skips its own collision phase).
 bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath);
-// Shut-down: fixture definitions, the joint registry's leftovers, the ids and the assertion hook.
+// Fixture definitions, the joint registry's leftovers, the ids and the assertion hook, back to
+// their start (tests; the runner keeps definitions until the process ends).
 void Physics_FreeAll();
 // With "-debug": failed checks of the physics world are reported instead of ignored.
 void Physics_InstallAssertHandler();

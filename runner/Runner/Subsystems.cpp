@@ -31,7 +31,6 @@
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
-#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
@@ -294,7 +293,6 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "ScriptRunState", .run = NothingYet},
     {.name = "Instances", .run = Do<RunRoom_FreeAll>},
     {.name = "PersistentInstances", .run = Do<PersistentCopies_Free>},
-    {.name = "Physics", .run = Do<Physics_FreeAll>},
     {.name = "Objects", .run = NothingYet},
     {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
     {.name = "Sprites", .run = Do<Sprite_FreeAll>},
