@@ -387,7 +387,11 @@ void HandleTimeLines() {
 bool HandleInstanceMovement(bool anyPath) {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return false;
-  if (room->physicsWorld != nullptr && Physics_UpdateRoom(room)) return true;
+  if (room->physicsWorld != nullptr) {
+    // The world divides its update speed by the step rate: the clock's in the newer format.
+    const int32_t rate = Room_SecondGeneration() ? static_cast<int32_t>(g_GameClock.GetSpeed()) : room->speed;
+    if (Physics_UpdateRoom(room, rate, anyPath)) return true;
+  }
   const uint64_t stamp = InstancePassCounter++;
   for (CInstance* i = room->active.first; i != nullptr;) {
     CInstance* following = i->next;

@@ -7,6 +7,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Physics/PhysicsBody.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -17,7 +18,7 @@ constexpr float kPi = 3.1415927f;
 // The room world's scale; false when the room has no world.
 bool WorldScale(float* k) {
   if (CurrentRoom == nullptr || CurrentRoom->physicsWorld == nullptr) return false;
-  *k = CurrentRoom->pixelsToMetres;
+  *k = Physics_GetScale(CurrentRoom->physicsWorld);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "runner/Option/Options.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, RoomRecordVersionTest,
                          ::testing::Values(RoomVersionCase{5, 0, false}, RoomVersionCase{6, 0, true},
                                            RoomVersionCase{17, 0, true}, RoomVersionCase{17, 2, true}));
 
-TEST_F(RoomTableTest, WithoutPhysicsAPhysicsRoomKeepsItsSettingsButGetsNoWorld) {
+TEST_F(RoomTableTest, APhysicsRoomGetsAWorldFromItsSettings) {
   datafile::RoomDef d = RoomNamed("rm_phys");
   d.speed = 45;
   d.physicsEnabled = true;
@@ -152,7 +153,16 @@ TEST_F(RoomTableTest, WithoutPhysicsAPhysicsRoomKeepsItsSettingsButGetsNoWorld) 
   EXPECT_EQ(Room_Get(0)->pixelsToMetres, 0.5f);
   EXPECT_EQ(Room_Get(0)->gravityX, -1);
   EXPECT_EQ(Room_Get(0)->gravityY, 9);
-  EXPECT_EQ(Room_Get(0)->physicsWorld, nullptr);
+  // The world takes the scale, the room's speed as its update speed, and the truncated gravity.
+  PhysicsWorld* w = Room_Get(0)->physicsWorld;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Physics_GetScale(w), 0.5f);
+  EXPECT_EQ(Physics_GetUpdateSpeed(w), 45);
+  EXPECT_EQ(Physics_GetIterations(w), 10);
+  float gx = 0, gy = 0;
+  Physics_GetGravity(w, &gx, &gy);
+  EXPECT_EQ(gx, -1.0f);
+  EXPECT_EQ(gy, 9.0f);
 }
 
 TEST_F(RoomTableTest, WithoutBackgroundsAStretchedBackgroundKeepsItsScale) {

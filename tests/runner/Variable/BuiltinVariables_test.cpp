@@ -14,6 +14,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/FrameLoop.h"
@@ -755,10 +756,10 @@ TEST_F(BuiltinVariablesTest, PhysicsSettersReportMissingBodyOrWorld) {
             std::string::npos);
 }
 
-// Physics is not built: no instance has a body, so even in a room with a world every reading is
-// undefined and every write reports the missing body.
+// In a room with a world, an instance that was never given a body reads undefined and every
+// write reports the missing body.
 TEST_F(BuiltinVariablesTest, PhysicsFindsNoBodyEvenInARoomWithAWorld) {
-  room->physicsWorld = reinterpret_cast<PhysicsWorld*>(this);  // only its presence is looked at
+  room->physicsWorld = Physics_CreateWorld(0.1f, 50);
   room->pixelsToMetres = 0.1f;
   room->speed = 50;
   for (int32_t i = Index("phy_rotation"); i <= Index("phy_col_normal_y"); ++i) {
@@ -775,6 +776,7 @@ TEST_F(BuiltinVariablesTest, PhysicsFindsNoBodyEvenInARoomWithAWorld) {
               std::string::npos)
         << name;
   }
+  Physics_DestroyWorld(room->physicsWorld);
   room->physicsWorld = nullptr;
 }
 

@@ -1,0 +1,154 @@
+#pragma once
+// The physics module's own records over the rigid-body engine. Included only by the module's
+// implementation files: the engine's headers stay out of everything else.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct CInstance;
+struct PhysicsWorld;
+struct PhysicsParticleSystem;
+class CPhysicsDebugRender;
+
+constexpr float kPhysicsPi = 3.1415927f;
+constexpr int kPhysicsCategorySlots = 32;
+constexpr int kPhysicsMaxManifolds = 8;
+
+// One fixture pair touching during a world update, with up to eight manifolds.
+struct PhysicsContactEntry {
+  int32_t count = 0;
+  b2Fixture* fixtureA = nullptr;
+  b2Fixture* fixtureB = nullptr;
+  b2Manifold manifolds[kPhysicsMaxManifolds];
+  b2WorldManifold worldManifolds[kPhysicsMaxManifolds];
+};
+
+struct PhysicsContactStack {
+  std::vector<PhysicsContactEntry> entries;
+  // Fixture pair -> entry, so merging a manifold into its pair's entry does not walk the stack.
+  // Filled during the engine steps only; the dispatch empties it before popping.
+  struct PairHash {
+    size_t operator()(const std::pair<uintptr_t, uintptr_t>& p) const {
+      return std::hash<uintptr_t>()(p.first) * 31u + std::hash<uintptr_t>()(p.second);
+    }
+  };
+  std::unordered_map<std::pair<uintptr_t, uintptr_t>, size_t, PairHash> index;
+  void Add(b2Contact* contact);
+  // The entry pushed last, removed into *out; false when empty.
+  bool Pop(PhysicsContactEntry* out);
+  void ForgetFixture(const b2Fixture* fixture);
+};
+
+struct PhysicsCategorySlot {
+  int32_t object = -1;
+  uint32_t category = 0;
+  uint32_t mask = 0;
+};
+
+class CRunnerContactListener final : public b2ContactListener {
+ public:
+  explicit CRunnerContactListener(PhysicsWorld* owner) : world(owner) {}
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact*) override {}
+  void PreSolve(b2Contact*, const b2Manifold*) override {}
+  void PostSolve(b2Contact* contact, const b2ContactImpulse*) override;
+  PhysicsWorld* world;
+};
+
+// The engine's filter is 16 bits wide; categories here are 32. Each fixture carries its category
+// and mask packed in its user data and this filter decides from them (group index as the engine).
+class CRunnerContactFilter final : public b2ContactFilter {
+ public:
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+uintptr_t Physics_PackBits(uint32_t category, uint32_t mask);
+uint32_t Physics_FixtureCategory(const b2Fixture* fixture);
+uint32_t Physics_FixtureMask(const b2Fixture* fixture);
+
+struct PhysicsWorld {
+  PhysicsContactStack contacts;
+  PhysicsContactEntry currentEntry;
+  bool hasCurrent = false;
+  b2World* world = nullptr;
+  PhysicsParticleSystem* particles = nullptr;
+  CPhysicsDebugRender* drawer = nullptr;
+  CRunnerContactListener* listener = nullptr;
+  CRunnerContactFilter* filter = nullptr;
+  int32_t updateSpeed = 30;
+  int32_t iterations = 10;
+  float scale = 0.1f;
+  bool paused = false;
+  PhysicsCategorySlot categories[kPhysicsCategorySlots];
+  // A slot was assigned (and partners' masks grew) since the filters were last applied.
+  bool categoriesChanged = false;
+  // The durations of the engine steps of the last update, for inspection.
+  std::vector<float> lastSubSteps;
+};
+
+// An instance's physics object (`PhysicsObject`).
+struct PhysicsBody {
+  PhysicsWorld* world = nullptr;
+  b2Body* body = nullptr;
+  float offsetX = 0, offsetY = 0;  // pixels, body frame
+  float previousX = 0, previousY = 0;  // metres
+  int32_t category = -1;
+  int32_t fixtureCount = 0;
+  std::unordered_map<int32_t, b2Fixture*> fixtures;
+};
+
+inline CInstance* Physics_BodyInstance(b2Body* body) {
+  return body == nullptr ? nullptr : reinterpret_cast<CInstance*>(body->GetUserData().pointer);
+}
+
+// Clears a fixture from waiting contact entries and from the one being dispatched.
+void Physics_ForgetFixture(PhysicsWorld* world, const b2Fixture* fixture);
+
+// The world of the current room, or null.
+PhysicsWorld* Physics_CurrentWorld();
+// The category slot of an object, assigned on first use; -1 without one.
+int32_t PhysicsWorld_CategoryFor(PhysicsWorld* world, int32_t objectIndex);
+void PhysicsWorld_UpdateCollisionFilters(PhysicsWorld* world);
+void PhysicsWorld_DestroyBody(PhysicsWorld* world, b2Body* body);
+void PhysicsWorld_DispatchCollisions(PhysicsWorld* world);
+// Frees the instance's physics object: its joints through the registry, its body, the record.
+void PhysicsObject_Destroy(CInstance* instance);
+// Deletes every registered joint attached to the body.
+void PhysicsJoint_DeleteAttached(PhysicsWorld* world, b2Body* body);
+void PhysicsJoint_DeleteAllIn(PhysicsWorld* world);
+// Frees the records of joints whose worlds are gone and restarts the ids at 1.
+void PhysicsJoint_ResetRegistry();
+// Non-fatal report through the assertion hook (silent until the hook is installed).
+void Physics_Assert(bool condition, const char* expression);
+
+// A fixture definition (`PhysicsFixture`).
+struct PhysicsFixture {
+  float linearDamping = 0;
+  float angularDamping = 0;
+  bool awake = true;
+  std::vector<b2Vec2> points;
+  bool hasPointList = false;
+  bool kinematic = false;
+  bool chainLoop = false;
+  int32_t id = 0;
+  b2Shape::Type shapeType = b2Shape::e_typeCount;  // e_typeCount: no shape
+  bool boxShape = false;
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  b2EdgeShape edge;
+  float friction = 0.2f;
+  float restitution = 0;
+  float density = 0;
+  bool sensor = false;
+  uint32_t categoryBits = 1;
+  uint32_t maskBits = 0xFFFF;
+  int16_t groupIndex = 0;
+};
+PhysicsFixture* PhysicsFixture_Find(int32_t id);
+
+PhysicsParticleSystem* PhysicsParticles_Create();
+void PhysicsParticles_Destroy(PhysicsParticleSystem* system);
+void PhysicsParticles_Step(PhysicsWorld* world, float dt);

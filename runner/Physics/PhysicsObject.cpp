@@ -1,0 +1,431 @@
+// Instances' physics objects: binding fixture definitions into bodies, the body operations of the
+// built-ins and the physics variables, and bodies made from an object's physics settings.
+#include "runner/Physics/PhysicsObject.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "runner/Code/Error.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Physics/PhysicsBody.h"
+#include "runner/Physics/PhysicsFixture.h"
+#include "runner/Physics/PhysicsInternal.h"
+#include "runner/Physics/PhysicsWorld.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Sprite/Sprite.h"
+
+namespace {
+
+const char* NameOf(const CInstance* inst) {
+  const char* n = Object_GetName(inst->object_index);
+  return n != nullptr ? n : "";
+}
+
+// The engine asserts on degenerate polygons: at least three distinct points enclosing an area.
+bool PolygonUsable(const std::vector<b2Vec2>& p) {
+  if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
+  const float weld = 0.5f * b2_linearSlop;
+  for (size_t i = 0; i < p.size(); ++i) {
+    for (size_t j = i + 1; j < p.size(); ++j) {
+      if (b2DistanceSquared(p[i], p[j]) < weld * weld) return false;
+    }
+  }
+  float area = 0;
+  for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
+  return std::fabs(area) * 0.5f > 100.0f * b2_epsilon;
+}
+
+void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
+  if (!f->hasPointList) return;
+  if (f->shapeType == b2Shape::e_polygon) {
+    if (f->points.size() > 2) {
+      if (PolygonUsable(f->points)) {
+        f->polygon.Set(f->points.data(), static_cast<int32>(f->points.size()));
+      } else {
+        Physics_Assert(false, "polygon points too close together or in a line");
+      }
+    } else {
+      char text[1024];
+      std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", NameOf(inst));
+      Error_ReportRuntime(text, true);
+    }
+  }
+}
+
+b2BodyType TypeOf(const PhysicsFixture* f) {
+  if (f->density > 0) return b2_dynamicBody;
+  return f->kinematic ? b2_kinematicBody : b2_staticBody;
+}
+
+// The library fixture from the definition; null when its shape cannot be made.
+b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr_t bits) {
+  b2FixtureDef def;
+  def.friction = f->friction;
+  def.restitution = f->restitution;
+  def.density = f->density;
+  def.isSensor = f->sensor;
+  def.filter.groupIndex = f->groupIndex;
+  def.userData.pointer = bits;
+  b2ChainShape chain;
+  switch (f->shapeType) {
+    case b2Shape::e_circle:
+      def.shape = &f->circle;
+      break;
+    case b2Shape::e_edge:
+      def.shape = &f->edge;
+      break;
+    case b2Shape::e_polygon:
+      if (f->polygon.m_count < 3) {
+        Physics_Assert(false, "polygon shape without vertices");
+        return nullptr;
+      }
+      def.shape = &f->polygon;
+      break;
+    case b2Shape::e_chain: {
+      const auto n = static_cast<int32>(f->points.size());
+      if (n < (f->chainLoop ? 3 : 2)) {
+        Physics_Assert(false, "chain shape with too few points");
+        return nullptr;
+      }
+      if (f->chainLoop) {
+        chain.CreateLoop(f->points.data(), n);
+      } else {
+        chain.CreateChain(f->points.data(), n, f->points.front(), f->points.back());
+      }
+      def.shape = &chain;
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  if (w->world->IsLocked()) {
+    Physics_Assert(false, "IsLocked() == false");
+    return nullptr;
+  }
+  return body->CreateFixture(&def);
+}
+
+int32_t AddFixture(PhysicsBody* p, b2Fixture* fixture) {
+  const int32_t index = p->fixtureCount++;
+  p->fixtures[index] = fixture;
+  return index;
+}
+
+PhysicsBody* Body(const CInstance* inst) {
+  return inst != nullptr && inst->physicsBody != nullptr && inst->physicsBody->body != nullptr ? inst->physicsBody
+                                                                                               : nullptr;
+}
+
+int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, float oy) {
+  ApplyPoints(f, inst);
+  if (f->shapeType == b2Shape::e_typeCount) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "No fixture shape data present for %s\n", NameOf(inst));
+    Error_Show(text, true);
+    return -1;
+  }
+  const int32_t slot = PhysicsWorld_CategoryFor(w, inst->object_index);
+  f->categoryBits = slot < 0 ? 0 : w->categories[slot].category;
+  f->maskBits = slot < 0 ? 0 : w->categories[slot].mask;
+  const uintptr_t bits = Physics_PackBits(f->categoryBits, f->maskBits);
+  const b2BodyType type = TypeOf(f);
+
+  int32_t index = -1;
+  if (PhysicsBody* existing = inst->physicsBody) {
+    if (existing->body->GetFixtureList() == nullptr) existing->body->SetType(type);
+    index = AddFixture(existing, MakeFixture(w, existing->body, f, bits));
+  } else {
+    if (w->world->IsLocked()) {
+      Physics_Assert(false, "IsLocked() == false");
+      return -1;
+    }
+    b2BodyDef def;
+    def.type = type;
+    def.linearDamping = f->linearDamping;
+    def.angularDamping = f->angularDamping;
+    def.awake = f->awake;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(inst);
+    const float theta = inst->image_angle * (-kPhysicsPi) / 180.0f;
+    def.angle = theta;
+    float rx = ox, ry = oy;
+    if (ox != 0 || oy != 0) {
+      const float c = std::cos(theta), s = std::sin(theta);
+      rx = ox * c - oy * s;
+      ry = ox * s + oy * c;
+    }
+    def.position.Set((inst->x - rx) * w->scale, (inst->y - ry) * w->scale);
+    b2Body* body = w->world->CreateBody(&def);
+    auto* p = new PhysicsBody();
+    p->world = w;
+    p->body = body;
+    p->offsetX = ox;
+    p->offsetY = oy;
+    p->previousX = body->GetPosition().x;
+    p->previousY = body->GetPosition().y;
+    p->category = slot;
+    inst->physicsBody = p;
+    index = AddFixture(p, MakeFixture(w, body, f, bits));
+  }
+  // The new fixture already has its category's current bits; the other bodies need them again
+  // only when the table changed, which keeps binding many instances linear.
+  if (w->categoriesChanged) {
+    PhysicsWorld_UpdateCollisionFilters(w);
+    w->categoriesChanged = false;
+  }
+  return index;
+}
+
+b2Fixture* FixtureAt(CInstance* inst, int32_t index) {
+  PhysicsBody* p = Body(inst);
+  if (p == nullptr) return nullptr;
+  auto it = p->fixtures.find(index);
+  return it == p->fixtures.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+int32_t PhysicsWorld_BindFixture(int32_t fixtureId, CInstance* instance, float offsetX, float offsetY) {
+  PhysicsFixture* f = PhysicsFixture_Find(fixtureId);
+  PhysicsWorld* w = Physics_CurrentWorld();
+  if (f == nullptr || w == nullptr || instance == nullptr) return -1;
+  return BindIn(w, f, instance, offsetX, offsetY);
+}
+
+// ---- life of a physics object ----------------------------------------------------------------
+
+void PhysicsObject_Destroy(CInstance* inst) {
+  PhysicsBody* p = inst->physicsBody;
+  if (p == nullptr) return;
+  inst->physicsBody = nullptr;
+  if (p->body != nullptr && p->world != nullptr && p->world->world != nullptr) {
+    for (b2Fixture* f = p->body->GetFixtureList(); f != nullptr; f = f->GetNext()) Physics_ForgetFixture(p->world, f);
+    PhysicsJoint_DeleteAttached(p->world, p->body);
+    PhysicsWorld_DestroyBody(p->world, p->body);
+  }
+  delete p;
+}
+
+void Physics_DestroyBody(CInstance* instance, CRoomClass*) {
+  if (instance != nullptr) PhysicsObject_Destroy(instance);
+}
+
+void Physics_CreateBody(CInstance* inst, CRoomClass* room) {
+  if (inst == nullptr || room == nullptr || room->physicsWorld == nullptr) return;
+  CObjectClass* obj = inst->object;
+  if (obj == nullptr || obj->usesPhysics == 0 || !Sprite_Exists(inst->sprite_index)) return;
+  PhysicsWorld* w = room->physicsWorld;
+  const float k = w->scale;
+  const int32_t id = PhysicsFixture_Create();
+  PhysicsFixture* f = PhysicsFixture_Find(id);
+  float ox = 0, oy = 0;
+  const char* name = obj->name != nullptr ? obj->name : "";
+  char text[1024];
+  const int32_t n = obj->shapePointCount;
+  const float* pts = obj->shapePoints;
+  if (obj->shape == 1 || obj->shape == 2) {
+    PhysicsFixture_SetPolygon(id);
+    const bool reverse = inst->image_xscale * inst->image_yscale < 0;
+    for (int32_t j = 0; j < n && pts != nullptr; ++j) {
+      const int32_t i = reverse ? n - 1 - j : j;
+      PhysicsFixture_AddPoint(id, pts[2 * i] * k * inst->image_xscale, pts[2 * i + 1] * k * inst->image_yscale);
+    }
+  } else if (obj->shape == 0) {
+    if (n < 2 || pts == nullptr) {
+      // Without a centre and a radius there is nothing to build the circle from: no body.
+      std::snprintf(text, sizeof text, "Corrupt shape data for %s\n", name);
+      Error_Show(text, false);
+      PhysicsFixture_Delete(id);
+      return;
+    }
+    float s = inst->image_xscale;
+    if (!(std::fabs(inst->image_xscale - inst->image_yscale) < 0.0001f)) {
+      std::snprintf(text, sizeof text,
+                    "Image scale for physics object using circle collision should not vary across axes: %s\n", name);
+      Error_Show(text, false);
+      s = 1.0f;
+    }
+    PhysicsFixture_SetCircle(id, pts[2] * k * s);
+    ox = -(s * pts[0]);
+    oy = -(pts[1] * s);
+  }
+  f->linearDamping = obj->linearDamping;
+  f->angularDamping = obj->angularDamping;
+  f->sensor = obj->sensor != 0;
+  f->groupIndex = static_cast<int16_t>(obj->collisionGroup);
+  f->density = obj->density;
+  f->restitution = obj->restitution;
+  f->friction = obj->friction;
+  f->awake = obj->awake != 0;
+  if (obj->kinematic != 0) f->kinematic = true;
+  BindIn(w, f, inst, ox, oy);
+  PhysicsFixture_Delete(id);
+}
+
+// ---- body operations ---------------------------------------------------------------------------
+
+bool PhysicsObject_Has(const CInstance* inst) { return Body(inst) != nullptr; }
+
+void PhysicsObject_ApplyForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (PhysicsBody* p = Body(inst)) p->body->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
+}
+void PhysicsObject_ApplyImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (PhysicsBody* p = Body(inst)) p->body->ApplyLinearImpulse(b2Vec2(ix, iy), b2Vec2(px, py), true);
+}
+void PhysicsObject_ApplyLocalForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (PhysicsBody* p = Body(inst)) {
+    p->body->ApplyForce(p->body->GetWorldVector(b2Vec2(fx, fy)), p->body->GetWorldPoint(b2Vec2(px, py)), true);
+  }
+}
+void PhysicsObject_ApplyLocalImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (PhysicsBody* p = Body(inst)) {
+    p->body->ApplyLinearImpulse(p->body->GetWorldVector(b2Vec2(ix, iy)), p->body->GetWorldPoint(b2Vec2(px, py)),
+                                true);
+  }
+}
+void PhysicsObject_ApplyTorque(CInstance* inst, float torque) {
+  if (PhysicsBody* p = Body(inst)) p->body->ApplyTorque(torque, true);
+}
+void PhysicsObject_ApplyAngularImpulse(CInstance* inst, float impulse) {
+  if (PhysicsBody* p = Body(inst)) p->body->ApplyAngularImpulse(impulse, true);
+}
+void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, float inertia) {
+  PhysicsBody* p = Body(inst);
+  if (p == nullptr) return;
+  b2MassData m;
+  m.mass = mass;
+  m.center.Set(cx, cy);
+  m.I = inertia;
+  p->body->SetMassData(&m);
+}
+
+float PhysicsObject_GetFixtureProperty(CInstance* inst, int32_t index, PhysicsFixtureProperty property) {
+  const b2Fixture* f = FixtureAt(inst, index);
+  if (f == nullptr) return 0;
+  switch (property) {
+    case kFixtureDensity:
+      return f->GetDensity();
+    case kFixtureFriction:
+      return f->GetFriction();
+    case kFixtureRestitution:
+      return f->GetRestitution();
+  }
+  return 0;
+}
+
+void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFixtureProperty property, float value) {
+  b2Fixture* f = FixtureAt(inst, index);
+  if (f == nullptr) return;
+  switch (property) {
+    case kFixtureDensity:
+      f->SetDensity(value);
+      f->GetBody()->ResetMassData();
+      break;
+    case kFixtureFriction:
+      f->SetFriction(value);
+      break;
+    case kFixtureRestitution:
+      f->SetRestitution(value);
+      break;
+  }
+}
+
+bool PhysicsObject_RemoveFixture(CInstance* inst, int32_t index) {
+  PhysicsBody* p = Body(inst);
+  if (p == nullptr) return false;
+  auto it = p->fixtures.find(index);
+  if (it == p->fixtures.end() || it->second == nullptr) return false;
+  Physics_ForgetFixture(p->world, it->second);
+  p->body->DestroyFixture(it->second);
+  p->fixtures.erase(it);
+  return true;
+}
+
+bool PhysicsWorld_TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) {
+  PhysicsBody* pa = Body(a);
+  PhysicsBody* pb = Body(b);
+  if (pa == nullptr || pb == nullptr) return false;
+  if (pa->body->GetFixtureList() == nullptr || pb->body->GetFixtureList() == nullptr) return false;
+  const b2Transform xa(b2Vec2(x, y), b2Rot(angle));
+  const b2Transform& xb = pb->body->GetTransform();
+  for (b2Fixture* fa = pa->body->GetFixtureList(); fa != nullptr; fa = fa->GetNext()) {
+    for (b2Fixture* fb = pb->body->GetFixtureList(); fb != nullptr; fb = fb->GetNext()) {
+      if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, xa, xb)) return true;
+    }
+  }
+  return false;
+}
+
+// ---- the physics variables' view of the body ------------------------------------------------
+
+bool Physics_GetBodyState(CInstance* self, PhysicsBodyState* out) {
+  PhysicsBody* p = Body(self);
+  if (p == nullptr) return false;
+  const b2Body* b = p->body;
+  out->angle = b->GetAngle();
+  out->angularVelocity = b->GetAngularVelocity();
+  out->x = b->GetPosition().x;
+  out->y = b->GetPosition().y;
+  out->vx = b->GetLinearVelocity().x;
+  out->vy = b->GetLinearVelocity().y;
+  out->angularDamping = b->GetAngularDamping();
+  out->linearDamping = b->GetLinearDamping();
+  out->bullet = b->IsBullet();
+  out->fixedRotation = b->IsFixedRotation();
+  out->active = b->IsEnabled();
+  out->awake = b->IsAwake();
+  out->type = b->GetType() == b2_dynamicBody ? 2 : (b->GetType() == b2_kinematicBody ? 1 : 0);
+  out->mass = b->GetMass();
+  const b2Vec2 c = b->GetLocalCenter();
+  // The engine answers the inertia about the body origin; the state holds it about the centre.
+  out->inertia = b->GetInertia() - b->GetMass() * b2Dot(c, c);
+  out->localCentreX = c.x;
+  out->localCentreY = c.y;
+  out->worldCentreX = b->GetWorldCenter().x;
+  out->worldCentreY = b->GetWorldCenter().y;
+  out->previousX = p->previousX;
+  out->previousY = p->previousY;
+  return true;
+}
+
+void Physics_SetRotation(CInstance* self, float degrees) {
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetTransform(p->body->GetPosition(), degrees * kPhysicsPi / 180.0f);
+    p->body->SetAwake(true);
+  }
+}
+void Physics_SetAngularVelocity(CInstance* self, float degrees) {
+  PhysicsBody* p = Body(self);
+  if (p == nullptr) return;
+  if (p->body->GetType() != b2_staticBody) p->body->SetAngularVelocity(degrees * kPhysicsPi / 180.0f);
+  p->body->SetAwake(true);
+}
+void Physics_SetPosition(CInstance* self, float x, float y) {
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetTransform(b2Vec2(x, y), p->body->GetAngle());
+    p->body->SetAwake(true);
+  }
+}
+void Physics_SetLinearVelocity(CInstance* self, float vx, float vy) {
+  PhysicsBody* p = Body(self);
+  if (p == nullptr) return;
+  const bool moving = vx != 0 || vy != 0;
+  if (moving && p->body->GetType() == b2_staticBody) p->body->SetType(b2_kinematicBody);
+  if (p->body->GetType() != b2_staticBody) p->body->SetLinearVelocity(b2Vec2(vx, vy));
+  p->body->SetAwake(true);
+}
+void Physics_SetAngularDamping(CInstance* self, float damping) {
+  if (PhysicsBody* p = Body(self)) p->body->SetAngularDamping(damping);
+}
+void Physics_SetLinearDamping(CInstance* self, float damping) {
+  if (PhysicsBody* p = Body(self)) p->body->SetLinearDamping(damping);
+}
+void Physics_SetBullet(CInstance* self, bool on) {
+  if (PhysicsBody* p = Body(self)) p->body->SetBullet(on);
+}
+void Physics_SetFixedRotation(CInstance* self, bool on) {
+  if (PhysicsBody* p = Body(self)) p->body->SetFixedRotation(on);
+}
+void Physics_SetActive(CInstance* self, bool on) {
+  if (PhysicsBody* p = Body(self)) p->body->SetEnabled(on);
+}

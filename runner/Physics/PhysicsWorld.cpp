@@ -1,0 +1,320 @@
+// The room's physics world: construction, gravity, the per-step update with its sub-step rule,
+// writing bodies back to instances, collision categories and teardown.
+#include "runner/Physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "runner/Code/Error.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
+#include "runner/Path/Path.h"
+#include "runner/Physics/PhysicsDebugRender.h"
+#include "runner/Physics/PhysicsFixture.h"
+#include "runner/Physics/PhysicsInternal.h"
+#include "runner/Room/CRoom.h"
+
+namespace {
+
+constexpr int32_t kOtherEndOfPath = 8;
+bool g_AssertHookOn = false;
+
+PhysicsWorld* NewWorld(float scale, int32_t updateSpeed, b2Vec2 gravity) {
+  auto* w = new PhysicsWorld();
+  w->contacts.entries.reserve(10);
+  w->scale = scale;
+  w->updateSpeed = updateSpeed;
+  w->world = new b2World(gravity);
+  w->world->SetAutoClearForces(false);
+  w->listener = new CRunnerContactListener(w);
+  w->filter = new CRunnerContactFilter();
+  w->world->SetContactListener(w->listener);
+  w->world->SetContactFilter(w->filter);
+  w->drawer = new CPhysicsDebugRender(w);
+  w->world->SetDebugDraw(w->drawer);
+  w->particles = PhysicsParticles_Create();
+  return w;
+}
+
+// Partners of an object: the other member of every collision pair that names it.
+int32_t Partners(int32_t object, int32_t* out, int32_t max) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < CollisionPairs_Count(); ++i) {
+    const CollisionPair* p = CollisionPairs_Get(i);
+    int32_t other = -1;
+    if (p->a == object) {
+      other = p->b;
+    } else if (p->b == object) {
+      other = p->a;
+    } else {
+      continue;
+    }
+    if (other == -1) continue;
+    if (out != nullptr && n < max) out[n] = other;
+    ++n;
+  }
+  return n;
+}
+
+void MovePathFollowers(PhysicsWorld* w, CRoomClass* room) {
+  for (CInstance* i = room->active.first; i != nullptr;) {
+    CInstance* following = i->next;
+    if (i->pathState != nullptr) {
+      const bool ended = Path_Advance(i);
+      if (ended) PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
+      PhysicsBody* p = i->physicsBody;
+      if (p != nullptr && p->body != nullptr && p->body->GetType() != b2_dynamicBody) {
+        p->body->SetTransform(b2Vec2(i->x * w->scale, i->y * w->scale), p->body->GetAngle());
+        p->body->SetAwake(true);
+      }
+    }
+    i = following;
+  }
+}
+
+void InstancesFromBodies(PhysicsWorld* w) {
+  for (b2Body* b = w->world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    CInstance* inst = Physics_BodyInstance(b);
+    if (inst == nullptr || inst->physicsBody == nullptr) continue;
+    const PhysicsBody* p = inst->physicsBody;
+    const float theta = b->GetAngle();
+    float ox = p->offsetX, oy = p->offsetY;
+    if (ox != 0 || oy != 0) {
+      const float c = std::cos(theta), s = std::sin(theta);
+      const float rx = ox * c - oy * s;
+      oy = ox * s + oy * c;
+      ox = rx;
+    }
+    const b2Vec2 pos = b->GetPosition();
+    inst->x = pos.x / w->scale + ox;
+    inst->y = pos.y / w->scale + oy;
+    inst->SetImageAngle(theta * -180.0f / kPhysicsPi);
+    inst->MarkBoundsStale();
+  }
+}
+
+}  // namespace
+
+// ---- construction and settings ------------------------------------------------------------
+
+PhysicsWorld* Physics_CreateWorld(float pixelsToMetres, int32_t updateSpeed) {
+  return NewWorld(pixelsToMetres, updateSpeed, b2Vec2(0.0f, 10.0f));
+}
+
+PhysicsWorld* Physics_CopyWorld(PhysicsWorld* source) {
+  if (source == nullptr) return nullptr;
+  PhysicsWorld* w = NewWorld(source->scale, source->updateSpeed, source->world->GetGravity());
+  w->iterations = source->iterations;
+  return w;
+}
+
+void Physics_SetGravity(PhysicsWorld* w, float gx, float gy) {
+  if (w == nullptr) return;
+  w->world->SetGravity(b2Vec2(gx, gy));
+  if (gx == 0 && gy == 0) return;
+  for (b2Body* b = w->world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+  }
+}
+
+void Physics_GetGravity(const PhysicsWorld* w, float* gx, float* gy) {
+  const b2Vec2 g = w->world->GetGravity();
+  *gx = g.x;
+  *gy = g.y;
+}
+
+float Physics_GetScale(const PhysicsWorld* w) { return w->scale; }
+void Physics_SetScale(PhysicsWorld* w, float scale) { w->scale = scale; }
+int32_t Physics_GetUpdateSpeed(const PhysicsWorld* w) { return w->updateSpeed; }
+void Physics_SetUpdateSpeed(PhysicsWorld* w, int32_t speed) { w->updateSpeed = speed; }
+int32_t Physics_GetIterations(const PhysicsWorld* w) { return w->iterations; }
+void Physics_SetIterations(PhysicsWorld* w, int32_t iterations) { w->iterations = iterations; }
+bool Physics_IsPaused(const PhysicsWorld* w) { return w->paused; }
+void Physics_SetPaused(PhysicsWorld* w, bool paused) { w->paused = paused; }
+
+int32_t Physics_LastSubSteps(const PhysicsWorld* w, float* durations, int32_t max) {
+  const int32_t n = static_cast<int32_t>(w->lastSubSteps.size());
+  for (int32_t i = 0; i < n && i < max; ++i) durations[i] = w->lastSubSteps[static_cast<size_t>(i)];
+  return n;
+}
+
+int32_t Physics_BodyCount(const PhysicsWorld* w) { return w->world->GetBodyCount(); }
+
+PhysicsWorld* Physics_CurrentWorld() { return CurrentRoom != nullptr ? CurrentRoom->physicsWorld : nullptr; }
+
+// ---- teardown -------------------------------------------------------------------------------
+
+void Physics_DestroyWorld(PhysicsWorld* w) {
+  if (w == nullptr) return;
+  if (w->world != nullptr) {
+    PhysicsParticles_Destroy(w->particles);
+    w->particles = nullptr;
+    w->world->SetContactListener(nullptr);
+    // Every body of this world loses its instance's record, whichever room holds the instance,
+    // so no instance is left pointing into a freed world.
+    for (b2Body* b = w->world->GetBodyList(); b != nullptr;) {
+      b2Body* next = b->GetNext();
+      CInstance* inst = Physics_BodyInstance(b);
+      if (inst != nullptr && inst->physicsBody != nullptr && inst->physicsBody->body == b) PhysicsObject_Destroy(inst);
+      b = next;
+    }
+    PhysicsJoint_DeleteAllIn(w);
+    delete w->world;
+    w->world = nullptr;
+  }
+  delete w->listener;
+  delete w->filter;
+  delete w->drawer;
+  delete w;
+}
+
+void PhysicsWorld_DestroyBody(PhysicsWorld* w, b2Body* body) {
+  if (w != nullptr && w->world != nullptr && body != nullptr) w->world->DestroyBody(body);
+}
+
+// ---- the update -------------------------------------------------------------------------------
+
+bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath) {
+  if (room == nullptr || room->physicsWorld == nullptr) return false;
+  PhysicsWorld* w = room->physicsWorld;
+  if (rate <= 0) return true;
+  if (anyPath) MovePathFollowers(w, room);
+  if (w->paused) return true;
+
+  for (b2Body* b = w->world->GetBodyList(); b != nullptr;) {
+    b2Body* next = b->GetNext();
+    CInstance* inst = Physics_BodyInstance(b);
+    if (inst != nullptr && inst->physicsBody != nullptr) {
+      if (inst->HasFlag(INSTANCE_DEAD)) {
+        PhysicsObject_Destroy(inst);
+      } else {
+        inst->physicsBody->previousX = b->GetPosition().x;
+        inst->physicsBody->previousY = b->GetPosition().y;
+      }
+    }
+    b = next;
+  }
+
+  w->lastSubSteps.clear();
+  if (w->updateSpeed > 0) {
+    float r = static_cast<float>(w->updateSpeed) / static_cast<float>(rate);
+    const float speed = static_cast<float>(w->updateSpeed);
+    while (r > 0) {
+      const float dt = r > 1 ? 1.0f / speed : r / speed;
+      w->world->Step(dt, w->iterations, w->iterations);
+      PhysicsParticles_Step(w, dt);
+      w->lastSubSteps.push_back(dt);
+      r -= 1.0f;
+    }
+  }
+  w->world->ClearForces();
+  InstancesFromBodies(w);
+  PhysicsWorld_DispatchCollisions(w);
+  return true;
+}
+
+// ---- collision categories ----------------------------------------------------------------------
+
+int32_t PhysicsWorld_CategoryFor(PhysicsWorld* w, int32_t objectIndex) {
+  int32_t partners[256];
+  const int32_t count = Partners(objectIndex, partners, 256);
+  if (count == 0) return -1;
+  const int32_t used = count < 256 ? count : 256;
+
+  CObjectClass* owner = Object_FindByIndex(objectIndex);
+  if (owner == nullptr) return -1;
+  while (owner->parent != nullptr && Partners(owner->parent->index, nullptr, 0) == count) owner = owner->parent;
+
+  int32_t slot = -1;
+  for (int32_t s = 0; s < kPhysicsCategorySlots; ++s) {
+    if (w->categories[s].object == owner->index) return s;
+  }
+  for (int32_t s = 0; s < kPhysicsCategorySlots; ++s) {
+    if (w->categories[s].object == -1) {
+      slot = s;
+      break;
+    }
+  }
+  if (slot < 0) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "Unable to assign a collision category for object %s.\nConsider using parenting to reduce "
+                  "collision overheads where possible.",
+                  owner->name != nullptr ? owner->name : "");
+    Error_ReportRuntime(text, false);
+    return -1;
+  }
+  PhysicsCategorySlot& mine = w->categories[slot];
+  w->categoriesChanged = true;
+  mine.object = owner->index;
+  mine.category = 1u << slot;
+  mine.mask = 0;
+  for (int32_t p = 0; p < used; ++p) {
+    for (PhysicsCategorySlot& other : w->categories) {
+      if (other.object != partners[p]) continue;
+      mine.mask |= other.category;
+      other.mask |= mine.category;
+    }
+  }
+  return slot;
+}
+
+int32_t Physics_CategorySlot(PhysicsWorld* w, int32_t objectIndex, uint32_t* category, uint32_t* mask) {
+  const int32_t slot = PhysicsWorld_CategoryFor(w, objectIndex);
+  *category = slot < 0 ? 0 : w->categories[slot].category;
+  *mask = slot < 0 ? 0 : w->categories[slot].mask;
+  return slot;
+}
+
+void PhysicsWorld_UpdateCollisionFilters(PhysicsWorld* w) {
+  for (b2Body* b = w->world->GetBodyList(); b != nullptr; b = b->GetNext()) {
+    CInstance* inst = Physics_BodyInstance(b);
+    if (inst == nullptr || inst->physicsBody == nullptr || inst->physicsBody->category < 0) continue;
+    const PhysicsCategorySlot& slot = w->categories[inst->physicsBody->category];
+    const uintptr_t bits = Physics_PackBits(slot.category, slot.mask);
+    for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      if (f->GetUserData().pointer == bits) continue;
+      f->GetUserData().pointer = bits;
+      f->Refilter();
+    }
+  }
+}
+
+// ---- 32-bit filtering ---------------------------------------------------------------------------
+
+uintptr_t Physics_PackBits(uint32_t category, uint32_t mask) {
+  static_assert(sizeof(uintptr_t) >= 8, "fixture bits need a 64-bit user data word");
+  return static_cast<uintptr_t>(category) | (static_cast<uintptr_t>(mask) << 32);
+}
+uint32_t Physics_FixtureCategory(const b2Fixture* f) {
+  return static_cast<uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer & 0xFFFFFFFFu);
+}
+uint32_t Physics_FixtureMask(const b2Fixture* f) {
+  return static_cast<uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer >> 32);
+}
+
+bool CRunnerContactFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  const b2Filter& fa = a->GetFilterData();
+  const b2Filter& fb = b->GetFilterData();
+  if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) return fa.groupIndex > 0;
+  return (Physics_FixtureCategory(a) & Physics_FixtureMask(b)) != 0 &&
+         (Physics_FixtureCategory(b) & Physics_FixtureMask(a)) != 0;
+}
+
+// ---- the assertion hook -----------------------------------------------------------------------
+
+void Physics_InstallAssertHandler() { g_AssertHookOn = true; }
+
+void Physics_FreeAll() {
+  PhysicsFixture_FreeAll();
+  PhysicsJoint_ResetRegistry();
+  g_AssertHookOn = false;
+}
+
+void Physics_Assert(bool condition, const char* expression) {
+  if (condition || !g_AssertHookOn) return;
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s %s", expression, "");
+  Error_ReportRuntime(text, false);
+}

@@ -1,0 +1,152 @@
+// Joints: ids, every kind made through its built-in, the property table, springs from frequency
+// and damping, ropes as distance joints with a maximum length, and joints leaving with a body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runner/Physics/PhysicsBody.h"
+#include "runner/Physics/PhysicsJoint.h"
+#include "runner/Physics/PhysicsObject.h"
+#include "runner/Physics/PhysicsTestSupport.h"
+
+namespace {
+
+class PhysicsJointTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
+    a = Spawn(0, 0, 100, 100);
+    b = Spawn(1, 0, 200, 100);
+    BindBox(a, 5, 5, 0);  // an anchor that does not move
+    BindBox(b, 5, 5, 1);
+  }
+  double Value(double joint, int property) { return Real("physics_joint_get_value", a, {joint, double(property)}); }
+  CInstance* a = nullptr;
+  CInstance* b = nullptr;
+  double Id(double v) const { return v; }
+};
+
+TEST_F(PhysicsJointTest, IdsCountFromOneAndAreNotReused) {
+  const double j1 = Real("physics_joint_distance_create", a, {double(a->id), double(b->id), 100, 100, 200, 100, 0});
+  EXPECT_EQ(j1, 1);
+  Call("physics_joint_delete", a, {j1});
+  EXPECT_FALSE(PhysicsJoint_Exists(1));
+  const double j2 = Real("physics_joint_distance_create", a, {double(a->id), double(b->id), 100, 100, 200, 100, 0});
+  EXPECT_EQ(j2, 2);
+}
+
+TEST_F(PhysicsJointTest, EveryKindIsMadeByItsBuiltin) {
+  const double ids[] = {
+      Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0}),
+      Real("physics_joint_rope_create", a, {-1, double(b->id), 100, 100, 200, 100, 150, 0}),
+      Real("physics_joint_revolute_create", a, {-1, double(b->id), 150, 100, -45, 45, 1, 10, 1, 1, 0}),
+      Real("physics_joint_prismatic_create", a, {-1, double(b->id), 150, 100, 1, 0, -10, 10, 1, 5, 1, 0, 0}),
+      Real("physics_joint_pulley_create", a, {-1, double(b->id), 100, 0, 200, 0, 0, 0, 0, 0, 1, 0}),
+      Real("physics_joint_wheel_create", a, {-1, double(b->id), 200, 100, 0, 1, 0, 10, 1, 4, 0.7, 0}),
+      Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 0, 0, 0, 0}),
+      Real("physics_joint_friction_create", a, {-1, double(b->id), 150, 100, 1, 1, 0}),
+  };
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(ids[i], i + 1) << i;
+  EXPECT_EQ(Real("physics_joint_gear_create", a, {-1, double(b->id), ids[2], ids[3], 1}), 9);
+  EXPECT_EQ(Real("physics_joint_gear_create", a, {-1, double(b->id), ids[0], ids[3], 1}), -1);
+  EXPECT_EQ(Errors(), "");
+  Update(10);
+}
+
+TEST_F(PhysicsJointTest, RevoluteLimitsReadBackInDegrees) {
+  const double j = Real("physics_joint_revolute_create", a, {-1, double(b->id), 150, 100, -45, 45, 1, 0, 0, 0, 0});
+  EXPECT_NEAR(Value(j, 19), -45, 1e-4);
+  EXPECT_NEAR(Value(j, 20), 45, 1e-4);
+  EXPECT_EQ(Value(j, 21), 1);
+  Call("physics_joint_set_value", a, {j, 19, -30});
+  EXPECT_NEAR(Value(j, 19), -30, 1e-4);
+  Call("physics_joint_set_value", a, {j, 21, 0});
+  EXPECT_EQ(Value(j, 21), 0);
+}
+
+TEST_F(PhysicsJointTest, DistanceLengthReadsInPixelsAtAnyScale) {
+  for (float scale : {0.1f, 0.05f, 0.5f}) {
+    Physics_SetScale(World(), scale);
+    const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0});
+    EXPECT_NEAR(Value(j, 15), 100, 1e-3) << scale;
+    EXPECT_NEAR(Value(j, 0), 100, 1e-3);
+    EXPECT_NEAR(Value(j, 2), 200, 1e-3);
+    Call("physics_joint_delete", a, {j});
+  }
+}
+
+TEST_F(PhysicsJointTest, PropertiesOfOtherKindsReadZeroAndIgnoreWrites) {
+  const double j = Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 90, 0, 0, 0});
+  Call("physics_joint_set_value", a, {j, 7, 5});
+  EXPECT_EQ(Value(j, 7), 0);
+  EXPECT_EQ(Value(j, 11), 0);
+  EXPECT_NEAR(Value(j, 8), -3.1415927 / 2, 1e-6);  // the reference angle, image-angle sense
+}
+
+TEST_F(PhysicsJointTest, AWeldHoldsItsReferenceAngle) {
+  Physics_SetGravity(World(), 0, 0);
+  Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 90, 0, 0, 0});
+  Update(60);
+  PhysicsBodyState sa, sb;
+  Physics_GetBodyState(a, &sa);
+  Physics_GetBodyState(b, &sb);
+  EXPECT_NEAR(sb.angle - sa.angle, -3.1415927 / 2, 0.02);
+}
+
+// A rope is slack below its length and taut at it; a rigid distance joint keeps its length.
+TEST_F(PhysicsJointTest, ARopeHangsAtItsMaximumLength) {
+  const double rope = Real("physics_joint_rope_create", a, {-1, double(b->id), 100, 100, 200, 100, 150, 0});
+  EXPECT_NEAR(Value(rope, 22), 150, 1e-3);
+  EXPECT_EQ(Value(rope, 15), 0);
+  Update(240);
+  PhysicsBodyState s;
+  Physics_GetBodyState(b, &s);
+  const double dx = s.x / 0.1 - 100, dy = s.y / 0.1 - 100;
+  EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 150, 2.0);
+  Call("physics_joint_set_value", a, {rope, 22, 5});  // metres, as set
+  EXPECT_NEAR(Value(rope, 22), 50, 1e-3);
+}
+
+// Frequency and damping ratio read back as given and make the joint a spring: it stretches under
+// the load that a rigid one holds at its length.
+TEST_F(PhysicsJointTest, FrequencyAndDampingMakeASpring) {
+  Physics_SetPosition(b, 10, 20);
+  const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 100, 200, 0});
+  Update(60);
+  PhysicsBodyState rigid;
+  Physics_GetBodyState(b, &rigid);
+  EXPECT_NEAR(rigid.y / 0.1, 200, 1.0);
+  Call("physics_joint_set_value", a, {j, 18, 1.0});
+  Call("physics_joint_set_value", a, {j, 17, 0.5});
+  EXPECT_NEAR(Value(j, 18), 1.0, 1e-6);
+  EXPECT_NEAR(Value(j, 17), 0.5, 1e-6);
+  Physics_SetLinearVelocity(b, 0, 0);  // wakes the body that came to rest
+  Update(120);
+  PhysicsBodyState soft;
+  Physics_GetBodyState(b, &soft);
+  // Static deflection of a 1 Hz spring under gravity 10: g / (2 pi f)^2 = 0.2533 m = 2.533 px.
+  EXPECT_NEAR(soft.y / 0.1 - 200, 2.533, 0.1);
+}
+
+TEST_F(PhysicsJointTest, AJointGoesWithItsInstancesBody) {
+  const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0});
+  b->instanceFlags |= INSTANCE_DEAD;
+  Update();
+  EXPECT_FALSE(PhysicsJoint_Exists(static_cast<int32_t>(j)));
+  Call("physics_joint_get_value", a, {j, 0});
+  EXPECT_TRUE(Saw("A joint does not exist"));
+}
+
+TEST_F(PhysicsJointTest, MotorsSwitchOnlyOnMotorKinds) {
+  Physics_SetGravity(World(), 0, 0);
+  const double j = Real("physics_joint_revolute_create", a, {-1, double(b->id), 200, 100, 0, 0, 0, 1000, 3.1415927, 0, 0});
+  Call("physics_joint_enable_motor", a, {j, 1});
+  Update(60);
+  PhysicsBodyState s;
+  Physics_GetBodyState(b, &s);
+  EXPECT_NEAR(s.angle, 3.1415927, 0.1);
+  EXPECT_NEAR(Value(j, 7), 3.1415927, 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Physics particles: single particles, groups and their slots, flags and categories, region
+// deletion, the data export layout, the particle built-ins' messages, and a deterministic solver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "runner/Physics/PhysicsParticles.h"
+#include "runner/Physics/PhysicsTestSupport.h"
+
+namespace {
+
+class PhysicsParticleTest : public PhysicsTest {
+ protected:
+  double P(const char* name, std::vector<double> args) { return Real(name, nullptr, std::move(args)); }
+  void Begin(double x, double y) {
+    Call("physics_particle_group_begin", nullptr, {0, 0, x, y, 0, 0, 0, 0, 0xFF, 1, 1, 0});
+  }
+};
+
+TEST_F(PhysicsParticleTest, SingleParticlesTakeIndicesColoursAndCategories) {
+  EXPECT_EQ(P("physics_particle_create", {0, 10, 20, 0, 0, 0x336699, 0.5, 7}), 0);
+  EXPECT_EQ(P("physics_particle_create", {4, 30, 40, 1, 2, 0, 1, 0}), 1);
+  EXPECT_EQ(P("physics_particle_count", {}), 2);
+  std::vector<uint8_t> out;
+  PhysicsWorld_GetParticleData(World(), 1 | 2 | 4 | 8 | 16, 0, 1, &out);
+  ASSERT_EQ(out.size(), 4u + 8 + 8 + 4 + 4);
+  uint32_t flags, colour;
+  float xy[2];
+  int32_t category;
+  std::memcpy(&flags, &out[0], 4);
+  std::memcpy(xy, &out[4], 8);
+  std::memcpy(&colour, &out[20], 4);
+  std::memcpy(&category, &out[24], 4);
+  EXPECT_EQ(flags, 0u);
+  EXPECT_FLOAT_EQ(xy[0], 10);
+  EXPECT_FLOAT_EQ(xy[1], 20);
+  EXPECT_EQ(colour, 127u << 24 | 0x99u << 16 | 0x66u << 8 | 0x33u);  // alpha, red, green, blue
+  EXPECT_EQ(category, 7);
+}
+
+TEST_F(PhysicsParticleTest, DataOfPositionsAndColoursComesInThatOrder) {
+  P("physics_particle_create", {0, 1, 2, 0, 0, 0xFF, 1, 0});
+  P("physics_particle_create", {0, 3, 4, 0, 0, 0xFF00, 1, 0});
+  std::vector<uint8_t> out;
+  PhysicsWorld_GetParticleData(World(), 2 | 8, 0, 2, &out);
+  ASSERT_EQ(out.size(), 24u);
+  float x;
+  uint32_t c;
+  std::memcpy(&x, &out[12], 4);
+  std::memcpy(&c, &out[20], 4);
+  EXPECT_FLOAT_EQ(x, 3);
+  EXPECT_EQ(c, 0xFF00FF00u);
+  out.clear();
+  PhysicsWorld_GetParticleData(World(), 2, 2, 2, &out);  // first past the count: nothing
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PhysicsParticleTest, GroupSlotsAreReusedFromTheLowest) {
+  Begin(100, 100);
+  Call("physics_particle_group_circle", nullptr, {20});
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  Begin(300, 100);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 1);  // the shape stays for the next group
+  EXPECT_GT(P("physics_particle_group_count", {0}), 0);
+  Call("physics_particle_group_delete", nullptr, {0});
+  EXPECT_EQ(P("physics_particle_group_count", {0}), 0);
+  Begin(100, 300);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  EXPECT_EQ(P("physics_particle_group_count", {7}), 0);  // out of range
+}
+
+TEST_F(PhysicsParticleTest, AZeroBoxExtentBecomesOne) {
+  Physics_SetScale(World(), 1.0f);
+  Call("physics_particle_set_radius", nullptr, {0.25});
+  Begin(0, 0);
+  Call("physics_particle_group_box", nullptr, {0, 5});
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  // A 2 x 10 box on a lattice of 0.375: 6 columns by 27 rows.
+  const double x0 = P("physics_particle_group_get_centre_x", {0});
+  EXPECT_NEAR(x0, 0, 0.5);
+  std::vector<uint8_t> out;
+  int32_t first = 0, end = 0;
+  ASSERT_TRUE(PhysicsWorld_GroupRange(World(), 0, &first, &end));
+  PhysicsWorld_GetParticleData(World(), 2, first, end, &out);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (size_t i = 0; i < out.size(); i += 8) {
+    float p[2];
+    std::memcpy(p, &out[i], 8);
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  EXPECT_GE(minX, -1.0f);
+  EXPECT_LE(maxX, 1.0f);
+  EXPECT_GE(minY, -5.0f);
+  EXPECT_LE(maxY, 5.0f);
+  EXPECT_GT(maxY - minY, 9.0f);
+}
+
+TEST_F(PhysicsParticleTest, ANinthPolygonPointIsIgnored) {
+  Physics_SetScale(World(), 1.0f);
+  Begin(0, 0);
+  Call("physics_particle_group_polygon", nullptr, {});
+  for (int i = 0; i < 9; ++i) {
+    const double a = 2 * 3.14159265 * i / 8;
+    Call("physics_particle_group_add_point", nullptr, {10 * std::cos(a), 10 * std::sin(a)});
+  }
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(PhysicsParticleTest, JoiningMovesBsParticlesIntoA) {
+  Begin(100, 100);
+  Call("physics_particle_group_circle", nullptr, {10});
+  const double a = P("physics_particle_group_end", {});
+  Begin(300, 100);
+  const double b = P("physics_particle_group_end", {});
+  const double na = P("physics_particle_group_count", {a}), nb = P("physics_particle_group_count", {b});
+  P("physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0});
+  Call("physics_particle_group_join", nullptr, {a, b});
+  EXPECT_EQ(P("physics_particle_group_count", {a}), na + nb);
+  EXPECT_EQ(P("physics_particle_group_count", {b}), 0);
+}
+
+TEST_F(PhysicsParticleTest, CategoryZeroSetsEveryParticlesFlags) {
+  P("physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 1});
+  P("physics_particle_create", {0, 5, 0, 0, 0, 0, 1, 2});
+  Call("physics_particle_set_category_flags", nullptr, {2, kParticleWall});
+  std::vector<uint8_t> out;
+  PhysicsWorld_GetParticleData(World(), 1, 0, 2, &out);
+  uint32_t f[2];
+  std::memcpy(f, out.data(), 8);
+  EXPECT_EQ(f[0], 0u);
+  EXPECT_EQ(f[1], kParticleWall);
+  Call("physics_particle_set_category_flags", nullptr, {0, kParticleViscous});
+  out.clear();
+  PhysicsWorld_GetParticleData(World(), 1, 0, 2, &out);
+  std::memcpy(f, out.data(), 8);
+  EXPECT_EQ(f[0], kParticleViscous);
+  EXPECT_EQ(f[1], kParticleViscous);
+}
+
+TEST_F(PhysicsParticleTest, RegionsDeleteWhatTheyCover) {
+  for (int i = 0; i < 10; ++i) P("physics_particle_create", {0, double(i * 10), 0, 0, 0, 0, 1, 0});
+  Call("physics_particle_delete_region_circle", nullptr, {0, 0, 15});  // 0 and 10
+  EXPECT_EQ(P("physics_particle_count", {}), 8);
+  Call("physics_particle_delete_region_box", nullptr, {40, 0, 5, 5});  // 40
+  EXPECT_EQ(P("physics_particle_count", {}), 7);
+  Call("physics_particle_delete", nullptr, {0});
+  EXPECT_EQ(P("physics_particle_count", {}), 6);
+  const float square[] = {55, -5, 75, -5, 75, 5, 55, 5};  // 60 and 70
+  PhysicsWorld_DestroyParticlesInPolygon(World(), square, 4);
+  EXPECT_EQ(P("physics_particle_count", {}), 4);
+}
+
+TEST_F(PhysicsParticleTest, BuiltinsWithoutAWorldNameThemselves) {
+  Physics_DestroyWorld(room->physicsWorld);
+  room->physicsWorld = nullptr;
+  EXPECT_EQ(P("physics_particle_count", {}), -1);
+  EXPECT_TRUE(Saw("physics_particle_count() The current room does not have a physics world representation"));
+  Call("physics_particle_draw", nullptr, {0, 0, 0, 0});
+  EXPECT_TRUE(Saw("physics_particles_draw() The current room does not have a physics world representation"));
+  EXPECT_EQ(P("physics_particle_get_radius", {}), -1);
+  EXPECT_TRUE(Saw("physics_particle_radius() The current room does not have a physics world representation"));
+}
+
+TEST_F(PhysicsParticleTest, ParametersRoundTrip) {
+  Call("physics_particle_set_radius", nullptr, {4});
+  EXPECT_NEAR(P("physics_particle_get_radius", {}), 4, 1e-5);
+  Call("physics_particle_set_density", nullptr, {2});
+  EXPECT_EQ(P("physics_particle_get_density", {}), 2);
+  Call("physics_particle_set_gravity_scale", nullptr, {0.5});
+  EXPECT_EQ(P("physics_particle_get_gravity_scale", {}), 0.5);
+  Call("physics_particle_set_max_count", nullptr, {1});
+  EXPECT_EQ(P("physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0}), 0);
+  EXPECT_EQ(P("physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0}), -1);
+}
+
+// Liquid falls onto a static floor, spreads and stays above it; the same seeded scene run twice
+// gives the same bytes.
+std::vector<uint8_t> RunLiquid(PhysicsParticleTest* t, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> jitter(-2, 2);
+  t->Call("physics_particle_set_radius", nullptr, {3});
+  for (int i = 0; i < 200; ++i) {
+    const uint32_t flags = i % 3 == 0 ? kParticleViscous : 0;
+    t->Call("physics_particle_create", nullptr,
+            {double(flags), 100 + (i % 20) * 5 + jitter(rng), 50 + (i / 20) * 5 + jitter(rng), 0, 0, 0xFF, 1, 0});
+  }
+  for (int i = 0; i < 90; ++i) Physics_UpdateRoom(t->room, 60, false);
+  std::vector<uint8_t> out;
+  PhysicsWorld_GetParticleData(t->World(), 2 | 4, 0, PhysicsWorld_ParticleCount(t->World()), &out);
+  return out;
+}
+
+TEST_F(PhysicsParticleTest, LiquidRestsOnTheFloorAndSeededRunsAreEqual) {
+  LoadAndBuild({Obj("obj_floor")});
+  CInstance* floor = Spawn(0, 0, 150, 200);
+  BindBox(floor, 300, 10, 0);
+  const std::vector<uint8_t> first = RunLiquid(this, 42);
+  for (size_t i = 0; i < first.size(); i += 16) {
+    float p[2];
+    std::memcpy(p, &first[i], 8);
+    EXPECT_LT(p[1], 190.5f) << i / 16;  // above the floor's top
+    EXPECT_GT(p[1], 100.0f) << i / 16;  // and fallen onto it
+  }
+  Physics_DestroyWorld(room->physicsWorld);
+  room->physicsWorld = Physics_CreateWorld(0.1f, 60);
+  floor->physicsBody = nullptr;
+  BindBox(floor, 300, 10, 0);
+  const std::vector<uint8_t> second = RunLiquid(this, 42);
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
