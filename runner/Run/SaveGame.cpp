@@ -1,9 +1,12 @@
 #include "runner/Run/SaveGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
@@ -234,8 +237,15 @@ void Game_SaveToFile(const char* name) {
   }
 }
 
-// Script buffers are not part of this runner yet: no buffer index names one.
-bool Game_SaveToBuffer(int32_t) { return false; }
+// At the buffer's position, as a buffer write of the stream's bytes.
+bool Game_SaveToBuffer(int32_t index) {
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) return false;
+  ValueMemoryStream stream;
+  Game_SaveToStream(&stream);
+  Buffer_WriteBytes(buffer, stream.Data(), 1, static_cast<int32_t>(stream.Size()));
+  return true;
+}
 
 // ---- loading ------------------------------------------------------------------------------------
 
@@ -290,8 +300,17 @@ bool Game_QueueLoad(int32_t bufferIndex) {
     DebugConsole->Output("WARNING: Load game being ignored due to load game already queued\n");
     return false;
   }
-  DebugConsole->Output("WARNING: No buffer available for %d\n", bufferIndex);
-  return false;
+  IBuffer* buffer = Buffer_Get(bufferIndex);
+  if (buffer == nullptr) {
+    DebugConsole->Output("WARNING: No buffer available for %d\n", bufferIndex);
+    return false;
+  }
+  // The stream from the buffer's position, taken now (a later call in the step replaces it); the
+  // buffer stays its owner's.
+  const int32_t from = std::min(std::max(buffer->m_Position, 0), buffer->m_Size);
+  PendingGameLoad = std::make_unique<ValueMemoryStream>(buffer->m_pData + from, static_cast<size_t>(buffer->m_Size - from));
+  TellDebugger("Load game");
+  return true;
 }
 
 bool Game_ApplyPendingLoad() {

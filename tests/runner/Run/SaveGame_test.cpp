@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/IO/IO_VirtualButtons.h"
@@ -194,6 +196,32 @@ TEST_F(SaveGameTest, FileLoadsQueueOnceAndApplyAtTheNextStep) {
   EXPECT_FALSE(Game_LoadFromFile(nullptr));
   EXPECT_EQ(consoles.Debug(),
             "WARNING: Game load failed, missing.sav not found\nWARNING: Game load failed, null filename passed\n");
+}
+
+TEST_F(SaveGameTest, BufferSavesWriteAtThePositionAndBufferLoadsQueueFromIt) {
+  CInstance* a = Make(0, 0, 11, 12);
+  const int32_t id = a->id;
+  const int32_t index = Buffer_Create(16, eBuffer_Grow, 1);
+  IBuffer* buffer = Buffer_Get(index);
+  ASSERT_NE(buffer, nullptr);
+  buffer->Seek(eBuffer_SeekStart, 3);  // the save goes where the buffer stands
+  ASSERT_TRUE(Game_SaveToBuffer(index));
+  ASSERT_GT(buffer->m_Size, 7);
+  EXPECT_EQ(std::vector<uint8_t>(buffer->m_pData + 3, buffer->m_pData + 7), (std::vector<uint8_t>{0x54, 0x03, 0x00, 0x00}));
+
+  a->x = 90;
+  buffer->Seek(eBuffer_SeekStart, 3);
+  EXPECT_TRUE(Game_QueueLoad(index));
+  EXPECT_EQ(a->x, 90.0f);  // only queued
+  EXPECT_TRUE(SaveGame_LoadPending());
+  EXPECT_EQ(InstanceIdMap_Find(id)->x, 11.0f);
+  EXPECT_NE(Buffer_Get(index), nullptr);  // the buffer stays its owner's
+  Buffer_DeleteByIndex(index);
+
+  consoles.Clear();
+  EXPECT_FALSE(Game_SaveToBuffer(index));
+  EXPECT_FALSE(Game_QueueLoad(index));
+  EXPECT_EQ(consoles.Debug(), "WARNING: No buffer available for " + std::to_string(index) + "\n");
 }
 
 TEST_F(SaveGameTest, ADamagedFileSaysWhyAndLoadsNothing) {
