@@ -23,6 +23,7 @@
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_Matrix.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
@@ -130,10 +131,11 @@ void GameFamily() {
   MotionPlanning_RegisterBuiltins();
 }
 
-// The graphics family: the display built-ins, then the texture ones.
+// The graphics family: the display built-ins, the texture ones, then the matrices.
 void GraphicBuiltins() {
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
+  Matrix_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
