@@ -24,6 +24,7 @@
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_Matrix.h"
+#include "runner/Function/Function_Surface.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Keyboard.h"
@@ -37,6 +38,7 @@
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Texture.h"
@@ -131,11 +133,12 @@ void GameFamily() {
   MotionPlanning_RegisterBuiltins();
 }
 
-// The graphics family: the display built-ins, the texture ones, then the matrices.
+// The graphics family: the display built-ins, the texture ones, the matrices, then the surfaces.
 void GraphicBuiltins() {
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
   Matrix_RegisterBuiltins();
+  Surface_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
@@ -211,6 +214,7 @@ const auto kDefaultGraphics = std::to_array<RunnerStep>({
      .announce = "Background_InitTextures()\nSprite_InitTextures()\n"},
     {.name = "SpriteInitTextures", .run = Do<Sprite_InitTextures>},
     {.name = "GraphicsInitExtra", .run = Do<GR_AfterInitTextures>},
+    {.name = "SurfacesInit", .run = Do<Surface_Init>},
 });
 auto g_Graphics = kDefaultGraphics;
 
