@@ -1,11 +1,29 @@
 #pragma once
 // Cameras of second-generation rooms: one per view, made from the view's record, cloned when a room
-// is copied, and the room change's bookkeeping. Not built yet; CameraStub.cpp answers as a runner
-// without cameras.
+// is copied, and the room change's bookkeeping; the camera manager that hands out ids (slots).
 #include <cstdint>
 
 struct CRoomClass;
 struct RoomView;
+
+struct CCamera {
+  float projMat[16];
+  float viewMat[16];
+  float viewProjMat[16];
+  float invProjMat[16];
+  float invViewMat[16];
+  float invViewProjMat[16];
+  float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+  float speedX = 0, speedY = 0, borderX = 0, borderY = 0;
+  float angle = 0;
+  int32_t target = -1;
+  int32_t id = -1;
+  int32_t beginScript = -1, endScript = -1, updateScript = -1;
+  bool is2D = true;
+  bool dirty = false;
+  bool temporary = false;
+  bool keep = false;
+};
 
 // The id of a camera made from the view; -1 when none.
 int32_t Camera_CreateFromView(const RoomView* view);
@@ -26,3 +44,28 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
 // The area a second-generation view's camera sees: its corners (V0..V3) and bounding rectangle;
 // false when the view has no camera.
 bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]);
+
+// The manager.
+CCamera* CameraManager_Create();
+CCamera* CameraManager_Find(int32_t id);
+void CameraManager_Destroy(int32_t id);
+CCamera* CameraManager_SetActive(int32_t id);
+CCamera* Camera_GetActive();
+void CameraManager_FreeAll();
+int32_t Camera_GetDefaultId();
+void Camera_SetDefaultId(int32_t id);
+
+// One camera.
+void Camera_SetViewMat(CCamera* c, const float m[16]);
+void Camera_SetProjMat(CCamera* c, const float m[16]);
+void Camera_BuildOrtho(CCamera* c, float cx, float cy);
+void Camera_BuildPerspective(CCamera* c, float cx, float cy);
+void Camera_Rebuild(CCamera* c);
+// Rebuilds a dirty camera (target following is not built: see Camera.cpp).
+void Camera_Update(CCamera* c);
+// Makes the camera the renderer's view: its view area and its matrices, projection Y-flipped.
+void Camera_Apply(CCamera* c);
+// The projection as Camera_Apply loads it: projMat with its y axis flipped.
+void Camera_GetFlippedProjection(const CCamera* c, float out[16]);
+// x, y, width, height, angle that Camera_Apply derives.
+void Camera_DeriveViewArea(CCamera* c, float out[5]);

@@ -23,6 +23,7 @@
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Matrix.h"
 #include "runner/Function/Function_Surface.h"
 #include "runner/Function/Function_VertexFormat.h"
@@ -133,12 +134,14 @@ void GameFamily() {
   MotionPlanning_RegisterBuiltins();
 }
 
-// The graphics family: the display built-ins, the texture ones, the matrices, then the surfaces.
+// The graphics family: the display built-ins, the texture ones, the matrices, the surfaces, then
+// the cameras.
 void GraphicBuiltins() {
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
+  Camera_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
