@@ -7,7 +7,6 @@
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/ViewArea.h"
-#include "runner/Room/CRoom.h"
 
 namespace {
 
@@ -20,6 +19,7 @@ struct CameraManagerState {
   int32_t firstRoomSlot = 0;
   int32_t lastFound = -1;
   int32_t defaultId = -1;
+  int32_t roomWidth = 0, roomHeight = 0;  // 0: no room
 };
 CameraManagerState g_Cameras;
 
@@ -172,8 +172,8 @@ void Camera_DeriveViewArea(CCamera* c, float out[5]) {
   if (c->dirty) Camera_Rebuild(c);
   if (c->projMat[11] != 0) {
     out[0] = out[1] = out[4] = 0;
-    out[2] = CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->width) : 1.0f;
-    out[3] = CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->height) : 1.0f;
+    out[2] = g_Cameras.roomWidth > 0 ? static_cast<float>(g_Cameras.roomWidth) : 1.0f;
+    out[3] = g_Cameras.roomHeight > 0 ? static_cast<float>(g_Cameras.roomHeight) : 1.0f;
     return;
   }
   float a[3], b[3];
@@ -208,15 +208,14 @@ void Camera_Apply(CCamera* c) {
   GR_SetMatrices(nullptr, c->viewMat, proj);
 }
 
-int32_t Camera_CreateFromView(const RoomView* view) {
-  if (view == nullptr) return -1;
+int32_t CameraManager_CreateFromView(const float rect[4], float speedX, float speedY, float borderX, float borderY,
+                                     int32_t target) {
   if (CameraManager_Find(g_Cameras.defaultId) == nullptr) g_Cameras.defaultId = CameraManager_Create()->id;
   CCamera* c = CameraManager_Create();
-  c->viewX = view->x, c->viewY = view->y, c->viewWidth = view->width, c->viewHeight = view->height;
-  c->speedX = static_cast<float>(view->hspeed), c->speedY = static_cast<float>(view->vspeed);
-  c->borderX = static_cast<float>(view->hborder), c->borderY = static_cast<float>(view->vborder);
+  c->viewX = rect[0], c->viewY = rect[1], c->viewWidth = rect[2], c->viewHeight = rect[3];
+  c->speedX = speedX, c->speedY = speedY, c->borderX = borderX, c->borderY = borderY;
   c->angle = 0;
-  c->target = view->object;
+  c->target = target;
   Camera_BuildOrtho(c, c->viewX + c->viewWidth / 2, c->viewY + c->viewHeight / 2);
   return c->id;
 }
@@ -239,20 +238,18 @@ int32_t Camera_Clone(int32_t camera) {
 
 void Camera_MakeAllPermanent() { g_Cameras.firstRoomSlot = g_Cameras.lastFound < 0 ? 0 : g_Cameras.lastFound; }
 
-void Camera_PrepareRoom(CRoomClass* room) {
+void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight) {
   CameraManagerState& m = g_Cameras;
+  m.roomWidth = roomWidth, m.roomHeight = roomHeight;
   m.viewSlots[0] = CameraManager_Find(m.defaultId);
-  for (int k = 0; k < 8; ++k)
-    m.viewSlots[k + 1] = room != nullptr ? CameraManager_Find(room->views[k].camera) : nullptr;
+  for (int k = 0; k < 8; ++k) m.viewSlots[k + 1] = CameraManager_Find(viewCameras[k]);
 }
 
-void Camera_RoomEnd(CRoomClass* room) {
+void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent) {
   CameraManagerState& m = g_Cameras;
-  if (room != nullptr) {
-    for (int k = 0; k < 8; ++k) {
-      CCamera* c = CameraManager_Find(room->views[k].camera);
-      if (c != nullptr) c->keep = room->persistent;
-    }
+  for (int k = 0; k < 8; ++k) {
+    CCamera* c = CameraManager_Find(viewCameras[k]);
+    if (c != nullptr) c->keep = persistent;
   }
   for (size_t i = static_cast<size_t>(m.firstRoomSlot < 0 ? 0 : m.firstRoomSlot); i < m.cameras.size(); ++i) {
     CCamera* c = m.cameras[i];
@@ -282,9 +279,8 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
   return true;
 }
 
-bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]) {
-  if (CurrentRoom == nullptr || view < 0 || view > 7) return false;
-  CCamera* c = CameraManager_Find(CurrentRoom->views[view].camera);
+bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]) {
+  CCamera* c = CameraManager_Find(cameraId);
   if (c == nullptr) return false;
   if (c->dirty) Camera_Update(c);
   // Clip-space corners back into the room: top-left, top-right, bottom-right, bottom-left.

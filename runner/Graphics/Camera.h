@@ -25,6 +25,9 @@ struct CCamera {
   bool keep = false;
 };
 
+// The room-facing calls below that take a room or a view index are defined with the rooms
+// (runner/Room/RoomCameras.cpp), which read the room's records for the manager.
+
 // The id of a camera made from the view; -1 when none.
 int32_t Camera_CreateFromView(const RoomView* view);
 // -1 when the camera does not exist.
@@ -45,7 +48,17 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
 // false when the view has no camera.
 bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]);
 
+// The area a camera sees (as Camera_ViewArea); false when there is no such camera.
+bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]);
+
 // The manager.
+// Room start: the view-slot cache and the room size; room end: keep flags, temporary cameras freed.
+void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight);
+void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent);
+// A view's camera from its rectangle (x, y, w, h) and follow settings; the default camera is made
+// first when there is none. Returns the id.
+int32_t CameraManager_CreateFromView(const float rect[4], float speedX, float speedY, float borderX, float borderY,
+                                     int32_t target);
 CCamera* CameraManager_Create();
 CCamera* CameraManager_Find(int32_t id);
 void CameraManager_Destroy(int32_t id);

@@ -5,6 +5,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -21,6 +22,9 @@ namespace {
 struct SurfaceStackEntry {
   int32_t viewport[4];
   float viewArea[5];
+  float viewMat[16];
+  float projMat[16];
+  bool hadCamera;  // second generation with an active camera: the area and matrices are its own
   bool projection2D;
   int32_t targets[4];
 };
@@ -70,6 +74,47 @@ void FreeTexture(SurfaceRecord& r) {
   if (t != nullptr) GR_RemoveFromTargets(t);
   Texture_Free(r.texture);
   r.texture = -1;
+}
+
+void SaveView(SurfaceStackEntry& e) {
+  const CCamera* c = g_GameFile.secondGeneration ? Camera_GetActive() : nullptr;
+  e.hadCamera = c != nullptr;
+  if (c == nullptr) {
+    GR_GetViewArea(e.viewArea);
+    return;
+  }
+  e.viewArea[0] = c->viewX, e.viewArea[1] = c->viewY, e.viewArea[2] = c->viewWidth, e.viewArea[3] = c->viewHeight;
+  e.viewArea[4] = c->angle;
+  std::memcpy(e.viewMat, c->viewMat, sizeof e.viewMat);
+  std::memcpy(e.projMat, c->projMat, sizeof e.projMat);
+}
+
+// The 2D view of a surface of w x h: second-generation data draws through the default camera,
+// which becomes the active one.
+void SetSurfaceView(int32_t w, int32_t h) {
+  CCamera* c = g_GameFile.secondGeneration ? CameraManager_SetActive(Camera_GetDefaultId()) : nullptr;
+  if (c == nullptr) {
+    GR_SetViewArea(0, 0, static_cast<float>(w), static_cast<float>(h), 0);
+    return;
+  }
+  c->viewX = 0, c->viewY = 0, c->viewWidth = static_cast<float>(w), c->viewHeight = static_cast<float>(h);
+  c->angle = 0;
+  Camera_BuildOrtho(c, c->viewWidth / 2, c->viewHeight / 2);
+  Camera_Apply(c);
+}
+
+void RestoreView(const SurfaceStackEntry& e) {
+  CCamera* c = e.hadCamera ? Camera_GetActive() : nullptr;
+  if (c == nullptr) {
+    GR_SetViewArea(e.viewArea[0], e.viewArea[1], e.viewArea[2], e.viewArea[3], e.viewArea[4]);
+    return;
+  }
+  c->viewX = e.viewArea[0], c->viewY = e.viewArea[1], c->viewWidth = e.viewArea[2], c->viewHeight = e.viewArea[3];
+  c->angle = e.viewArea[4];
+  Camera_SetViewMat(c, e.viewMat);
+  Camera_SetProjMat(c, e.projMat);
+  c->dirty = false;
+  Camera_Apply(c);
 }
 
 bool IsCurrentTarget(int32_t id) {
@@ -177,7 +222,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
   if (slot == 0) {
     SurfaceStackEntry& e = s.stack[s.count++];
     GR_GetViewport(e.viewport);
-    GR_GetViewArea(e.viewArea);
+    SaveView(e);
     e.projection2D = g_GR_Projection2D;
     std::memcpy(e.targets, s.targets, sizeof e.targets);
     if (id != s.targets[0]) {
@@ -188,7 +233,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
       }
       if (!GR_SetTarget(0, texture)) return false;
       GR_SetViewport(0, 0, r->width, r->height);
-      GR_SetViewArea(0, 0, static_cast<float>(r->width), static_cast<float>(r->height), 0);
+      SetSurfaceView(r->width, r->height);
       s.targets[0] = id;
       GR_InvalidateCullBounds();
     }
@@ -220,7 +265,7 @@ bool Surface_ResetTarget() {
   g_GR_Projection2D = e.projection2D;
   if (changed) {
     GR_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
-    GR_SetViewArea(e.viewArea[0], e.viewArea[1], e.viewArea[2], e.viewArea[3], e.viewArea[4]);
+    RestoreView(e);
     g_GR_Projection2D = e.projection2D;
     GR_InvalidateCullBounds();
   }

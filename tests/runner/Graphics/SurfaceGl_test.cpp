@@ -8,6 +8,9 @@
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -256,6 +259,38 @@ TEST_F(SurfaceGlTest, ApplicationSurfaceSizeAndResize) {
   EXPECT_TRUE(Saw("Invalid surface dimensions"));
   Call("surface_resize", {Real(55), Real(4), Real(4)});
   EXPECT_TRUE(Saw("Surface does not exist"));
+}
+
+TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  CCamera* def = CameraManager_Create();
+  Camera_SetDefaultId(def->id);
+  CCamera* view = CameraManager_Create();
+  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
+  Camera_Rebuild(view);
+  CameraManager_SetActive(view->id);
+  Camera_Apply(view);
+  float before[16];
+  GR_GetMatrix(kMatrixView, before);
+
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(8)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  EXPECT_EQ(Camera_GetActive(), def);
+  EXPECT_EQ(def->viewWidth, 16);
+  EXPECT_EQ(def->viewHeight, 8);
+  float during[16];
+  GR_GetMatrix(kMatrixView, during);
+  EXPECT_FLOAT_EQ(during[12], -8);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  // The saved area and matrices come back (into the camera that is active now).
+  float after[16];
+  GR_GetMatrix(kMatrixView, after);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
+  EXPECT_EQ(Camera_GetActive()->viewX, 100);
+  EXPECT_EQ(Camera_GetActive()->viewWidth, 320);
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
 }
 
 }  // namespace
