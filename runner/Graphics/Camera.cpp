@@ -20,6 +20,14 @@ struct CameraManagerState {
   int32_t lastFound = -1;
   int32_t defaultId = -1;
   int32_t roomWidth = 0, roomHeight = 0;  // 0: no room
+
+  CameraManagerState() = default;
+  CameraManagerState(const CameraManagerState&) = delete;
+  CameraManagerState& operator=(const CameraManagerState&) = delete;
+  // The table owns its cameras to the end of the process.
+  ~CameraManagerState() {
+    for (CCamera* c : cameras) delete c;
+  }
 };
 CameraManagerState g_Cameras;
 
