@@ -1,11 +1,32 @@
 #pragma once
 // Cameras of second-generation rooms: one per view, made from the view's record, cloned when a room
-// is copied, and the room change's bookkeeping. Not built yet; CameraStub.cpp answers as a runner
-// without cameras.
+// is copied, and the room change's bookkeeping; the camera manager that hands out ids (slots).
 #include <cstdint>
 
 struct CRoomClass;
 struct RoomView;
+
+struct CCamera {
+  float projMat[16];
+  float viewMat[16];
+  float viewProjMat[16];
+  float invProjMat[16];
+  float invViewMat[16];
+  float invViewProjMat[16];
+  float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+  float speedX = 0, speedY = 0, borderX = 0, borderY = 0;
+  float angle = 0;
+  int32_t target = -1;
+  int32_t id = -1;
+  int32_t beginScript = -1, endScript = -1, updateScript = -1;
+  bool is2D = true;
+  bool dirty = false;
+  bool temporary = false;
+  bool keep = false;
+};
+
+// The room-facing calls below that take a room or a view index are defined with the rooms
+// (runner/Room/RoomCameras.cpp), which read the room's records for the manager.
 
 // The id of a camera made from the view; -1 when none.
 int32_t Camera_CreateFromView(const RoomView* view);
@@ -27,10 +48,45 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
 // false when the view has no camera.
 bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]);
 
+// The area a camera sees (as Camera_ViewArea); false when there is no such camera.
+bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]);
+
+// The manager.
+// Room start: the view-slot cache and the room size; room end: keep flags, temporary cameras freed.
+void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight);
+void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent);
+// A view's camera from its rectangle (x, y, w, h) and follow settings; the default camera is made
+// first when there is none. Returns the id.
+int32_t CameraManager_CreateFromView(const float rect[4], float speedX, float speedY, float borderX, float borderY,
+                                     int32_t target);
+CCamera* CameraManager_Create();
+CCamera* CameraManager_Find(int32_t id);
+void CameraManager_Destroy(int32_t id);
+CCamera* CameraManager_SetActive(int32_t id);
+CCamera* Camera_GetActive();
+void CameraManager_FreeAll();
+int32_t Camera_GetDefaultId();
+void Camera_SetDefaultId(int32_t id);
+
+// One camera.
+void Camera_SetViewMat(CCamera* c, const float m[16]);
+void Camera_SetProjMat(CCamera* c, const float m[16]);
+void Camera_BuildOrtho(CCamera* c, float cx, float cy);
+void Camera_BuildPerspective(CCamera* c, float cx, float cy);
+void Camera_Rebuild(CCamera* c);
+// Rebuilds a dirty camera (target following is not built: see Camera.cpp).
+void Camera_Update(CCamera* c);
+// Makes the camera the renderer's view: its view area and its matrices, projection Y-flipped.
+void Camera_Apply(CCamera* c);
+// The projection as Camera_Apply loads it: projMat with its y axis flipped.
+void Camera_GetFlippedProjection(const CCamera* c, float out[16]);
+// x, y, width, height, angle that Camera_Apply derives.
+void Camera_DeriveViewArea(CCamera* c, float out[5]);
+
 class IValueStream;
 // The cameras block of a saved game: s32 slot count, then per slot a present flag and the camera
 // record (id, six 4x4 matrices, view x, y, width, height, speeds, borders, angle, target, the
 // four scripts' indices, 2-D flag, matrices-dirty flag).
 void CameraManager_Write(IValueStream* stream);
-// Frees every camera and reads the block; false when it is damaged or ends early.
+// Reads the block; false when it is damaged or ends early.
 bool CameraManager_Read(IValueStream* stream);

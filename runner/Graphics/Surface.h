@@ -1,9 +1,68 @@
 #pragma once
-// Drawing surfaces: the ones the runner itself owns.
+// Surfaces: off-screen render targets addressed by small integer ids, the stack of targets that
+// surface_set_target and surface_reset_target keep, and the application surface's record.
 #include <cstdint>
+
+class TBitmap;
+
+struct SurfaceRecord {
+  int32_t id = -1;
+  int32_t texture = -1;  // texture index, -1 while the surface has none
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+constexpr int32_t kSurfaceStackDepth = 17;
+constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+
+// id < 0: a new surface; id >= 0: a new texture for that existing record. -1 on failure.
+int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
+// kind 1 and 2 are the special formats; others 32-bit.
+int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t kind);
+bool Surface_Exists(int32_t id);
+SurfaceRecord* Surface_Get(int32_t id);
+int32_t Surface_GetTexture(int32_t id);
+int32_t Surface_GetWidth(int32_t id);
+int32_t Surface_GetHeight(int32_t id);
+// Unless !force and id is the application surface.
+void Surface_Free(int32_t id, bool force);
+// Frees every surface (device reset, shut-down): surfaces do not survive a device reset.
+void Surface_FreeAll();
+bool Surface_IsOnStack(int32_t id);
+bool Surface_Resize(int32_t id, int32_t width, int32_t height);
+
+bool Surface_SetTarget(int32_t slot, int32_t id);
+bool Surface_ResetTarget();
+int32_t Surface_GetTarget();
+int32_t Surface_GetTargetExt(int32_t slot);
+int32_t Surface_StackCount();
+
+// Drawing a surface's texture; false for an unknown id or one without texture.
+bool Surface_Draw(int32_t id, float x, float y);
+bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha);
+bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
+bool Surface_DrawPart(int32_t id, float left, float top, float w, float h, float x, float y, float xscale,
+                      float yscale, uint32_t colour, float alpha);
+
+// w x h pixels read back into a new 32-bit bitmap (parts outside the surface transparent black).
+TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
+// w x h RGBA pixels (outside parts 0) in a block the caller frees with MemoryManager_Free; null when
+// the surface is unknown or the rectangle misses it.
+uint32_t* Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
+
+// Whether surfaces made afterwards get a depth buffer.
+void Surface_SetDepthEnabled(bool on);
+bool Surface_DepthEnabled();
 
 // The surface the room is drawn to before it reaches the window; -1 when there is none.
 int32_t Surface_GetApplicationSurface();
+void Surface_SetApplicationSurface(int32_t id);
+// Its size as the size queries report it (the game's window size until it is made).
+void Surface_SetApplicationSize(int32_t width, int32_t height);
+// A resize asked by script, applied by the room drawing at its next start.
+void Surface_RequestApplicationResize(int32_t width, int32_t height);
+bool Surface_TakeApplicationResize(int32_t* width, int32_t* height);
 
-// Frees every surface (device reset, shut-down).
-void Surface_FreeAll();
+// Start of a game: no surfaces, ids from 0, the application surface at the header's size.
+void Surface_Init();

@@ -26,6 +26,9 @@
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
 #include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_Matrix.h"
+#include "runner/Function/Function_Surface.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Instance.h"
@@ -42,6 +45,7 @@
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Texture.h"
@@ -142,10 +146,14 @@ void GameFamily() {
   RoomLayers_RegisterBuiltins();
 }
 
-// The graphics family: the display built-ins, then the texture ones.
+// The graphics family: the display built-ins, the texture ones, the matrices, the surfaces, then
+// the cameras.
 void GraphicBuiltins() {
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
+  Matrix_RegisterBuiltins();
+  Surface_RegisterBuiltins();
+  Camera_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
@@ -221,6 +229,7 @@ const auto kDefaultGraphics = std::to_array<RunnerStep>({
      .announce = "Background_InitTextures()\nSprite_InitTextures()\n"},
     {.name = "SpriteInitTextures", .run = Do<Sprite_InitTextures>},
     {.name = "GraphicsInitExtra", .run = Do<GR_AfterInitTextures>},
+    {.name = "SurfacesInit", .run = Do<Surface_Init>},
 });
 auto g_Graphics = kDefaultGraphics;
 

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runner/Graphics/Camera.h"
 #include "runner/Option/Options.h"
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/RoomWorld.h"
@@ -177,14 +178,24 @@ TEST_F(RoomTableTest, WithoutBackgroundsAStretchedBackgroundKeepsItsScale) {
   EXPECT_EQ(Room_Get(0)->backgrounds[0].yscale, 1.0f);
 }
 
-TEST_F(RoomTableTest, WithoutCamerasSecondGenerationViewsHaveNone) {
+TEST_F(RoomTableTest, SecondGenerationViewsGetTheirOwnCameras) {
   g_GameFile.secondGeneration = true;
+  Camera_Init();
   datafile::RoomDef d = RoomNamed("rm_a");
   d.views = {datafile::ViewDef{}, datafile::ViewDef{}};
   ASSERT_TRUE(LoadRooms({d, d}));
-  EXPECT_EQ(Room_Get(0)->views[0].camera, -1);
-  EXPECT_EQ(Room_Get(1)->views[1].camera, -1);
-  EXPECT_EQ(Room_Get(0)->views[2].camera, -1);
+  const int32_t ids[4] = {Room_Get(0)->views[0].camera, Room_Get(0)->views[1].camera, Room_Get(1)->views[0].camera,
+                          Room_Get(1)->views[1].camera};
+  for (int i = 0; i < 4; ++i) {
+    const CCamera* c = CameraManager_Find(ids[i]);
+    ASSERT_NE(c, nullptr) << i;
+    const RoomView& v = Room_Get(i / 2)->views[i % 2];
+    EXPECT_EQ(c->viewWidth, v.width) << i;
+    EXPECT_EQ(c->viewHeight, v.height) << i;
+    for (int j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]);
+  }
+  EXPECT_NE(CameraManager_Find(Camera_GetDefaultId()), nullptr);
+  Camera_Init();
 }
 
 TEST_F(RoomTableTest, EmptySlotsAndNameLookups) {

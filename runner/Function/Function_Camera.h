@@ -1,0 +1,3 @@
+#pragma once
+// The camera_* built-ins that create, apply and read cameras.
+void Camera_RegisterBuiltins();

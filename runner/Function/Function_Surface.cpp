@@ -1,0 +1,218 @@
+#include "runner/Function/Function_Surface.h"
+
+#include <cstdint>
+
+#include "runner/Code/Arguments.h"
+#include "runner/Code/Error.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/PngCache.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+void SetBool(RValue* result, bool b) { RValue_SetReal(result, b ? 1.0 : 0.0); }
+
+KW_BUILTIN(F_SurfaceCreate) {
+  KW_NEED_ARGS(2);
+  const int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
+  if (w == 0 || h == 0) Error_ReportRuntime("Can't create a surface with either a width or height of 0", false);
+  RValue_SetReal(result, Surface_Create(w, h, -1));
+}
+
+KW_BUILTIN(F_SurfaceCreateExt) {
+  Error_ReportRuntime("surface_create_ext() not supported", false);
+  RValue_SetReal(result, -1);
+}
+
+KW_BUILTIN(F_SurfaceCreateSpecial) {
+  KW_NEED_ARGS(3);
+  const int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
+  if (w == 0 || h == 0) Error_ReportRuntime("Can't create a surface with either a width or height of 0", false);
+  RValue_SetReal(result, Surface_CreateSpecial(w, h, -1, Arg_GetInt32(args, 2)));
+}
+
+KW_BUILTIN(F_SurfaceResize) {
+  KW_NEED_ARGS(3);
+  const int32_t id = Arg_GetInt32(args, 0), w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
+  if (w < 1 || w > 8192 || h < 1 || h > 8192) {
+    Error_ReportRuntime("Invalid surface dimensions", false);
+    return;
+  }
+  if (id == Surface_GetApplicationSurface() && id >= 0) {
+    Surface_RequestApplicationResize(w, h);
+    RValue_SetReal(result, 1);
+    return;
+  }
+  if (!Surface_Exists(id)) {
+    Error_ReportRuntime("Surface does not exist", false);
+    return;
+  }
+  if (Surface_IsOnStack(id)) {
+    Error_ReportRuntime(
+        "Surface in use via surface_set_target(). It can not be resized until it has been removed from the surface "
+        "stack.",
+        false);
+    return;
+  }
+  if (Surface_Resize(id, w, h)) RValue_SetReal(result, 1);
+}
+
+KW_BUILTIN(F_SurfaceFree) {
+  KW_NEED_ARGS(1);
+  const int32_t id = Arg_GetInt32(args, 0);
+  if (id < 0) return;
+  if (Surface_IsOnStack(id)) {
+    Error_ReportRuntime(
+        "Surface in use via surface_set_target(). It can not be freed until it has been removed from the surface "
+        "stack.",
+        false);
+    return;
+  }
+  Surface_Free(id, false);
+}
+
+KW_BUILTIN(F_SurfaceExists) {
+  KW_NEED_ARGS(1);
+  SetBool(result, Surface_Exists(Arg_GetInt32(args, 0)));
+}
+KW_BUILTIN(F_SurfaceGetWidth) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, Surface_GetWidth(Arg_GetInt32(args, 0)));
+}
+KW_BUILTIN(F_SurfaceGetHeight) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, Surface_GetHeight(Arg_GetInt32(args, 0)));
+}
+KW_BUILTIN(F_SurfaceGetTexture) {
+  KW_NEED_ARGS(1);
+  RValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(Surface_GetTexture(Arg_GetInt32(args, 0)))));
+}
+KW_BUILTIN(F_SurfaceGetTarget) { RValue_SetReal(result, Surface_GetTarget()); }
+KW_BUILTIN(F_SurfaceGetTargetExt) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, Surface_GetTargetExt(Arg_GetInt32(args, 0)));
+}
+KW_BUILTIN(F_SurfaceSetTarget) {
+  KW_NEED_ARGS(1);
+  SetBool(result, Surface_SetTarget(0, Arg_GetInt32(args, 0)));
+}
+KW_BUILTIN(F_SurfaceSetTargetExt) {
+  KW_NEED_ARGS(2);
+  SetBool(result, Surface_SetTarget(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+KW_BUILTIN(F_SurfaceResetTarget) { SetBool(result, Surface_ResetTarget()); }
+KW_BUILTIN(F_SurfaceDepthDisable) {
+  KW_NEED_ARGS(1);
+  Surface_SetDepthEnabled(!Arg_GetBool(args, 0));
+}
+KW_BUILTIN(F_SurfaceGetDepthDisable) { SetBool(result, !Surface_DepthEnabled()); }
+
+// One pixel, red in the low byte and alpha in the high one; 0 when nothing could be read.
+uint32_t ReadOnePixel(RValue* args) {
+  const int32_t id = Arg_GetInt32(args, 0);
+  if (!Surface_Exists(id)) {
+    Error_ReportRuntime("Trying to use non-existing surface.", false);
+    return 0;
+  }
+  uint32_t* p = Surface_ReadPixels(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), 1, 1);
+  if (p == nullptr) return 0;
+  const uint32_t value = p[0];
+  MemoryManager_Free(p);
+  return value;
+}
+
+KW_BUILTIN(F_SurfaceGetPixel) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, ReadOnePixel(args) & 0xFFFFFFu);
+}
+KW_BUILTIN(F_SurfaceGetPixelExt) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, ReadOnePixel(args));
+}
+
+void SaveRect(int32_t id, const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!Surface_Exists(id)) {
+    Error_ReportRuntime("Trying to use non-existing surface.", false);
+    return;
+  }
+  if (name == nullptr || w <= 0 || h <= 0) return;
+  uint32_t* p = Surface_ReadPixels(id, x, y, w, h);
+  if (p == nullptr) return;
+  write_png_file(name, reinterpret_cast<const uint8_t*>(p), w, h);
+  MemoryManager_Free(p);
+}
+
+KW_BUILTIN(F_SurfaceSave) {
+  KW_NEED_ARGS(2);
+  const int32_t id = Arg_GetInt32(args, 0);
+  SaveRect(id, Arg_GetString(args, 1), 0, 0, Surface_GetWidth(id), Surface_GetHeight(id));
+}
+KW_BUILTIN(F_SurfaceSavePart) {
+  KW_NEED_ARGS(6);
+  SaveRect(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+           Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
+}
+
+// The source rectangle replaces the destination's pixels: blending stays off whatever the
+// destination, so a copy keeps the source's alpha.
+void Copy(int32_t dest, float x, float y, int32_t src, float xs, float ys, float ws, float hs) {
+  if (!Surface_Exists(dest) || !Surface_Exists(src)) {
+    Error_ReportRuntime("Trying to use non-existing surface.", false);
+    return;
+  }
+  if (!Surface_SetTarget(0, dest)) return;
+  RenderState_Push();
+  RenderState_Set(kRS_BlendEnable, 0);
+  RenderState_Set(kRS_ZTestEnable, 0);
+  GR_DrawTexturePart(Surface_GetTexture(src), xs, ys, ws, hs, x, y, 1, 1, 0, 0xFFFFFFu, 1);
+  FlushVertexBatch();
+  RenderState_Pop();
+  Surface_ResetTarget();
+}
+
+KW_BUILTIN(F_SurfaceCopy) {
+  KW_NEED_ARGS(4);
+  const int32_t src = Arg_GetInt32(args, 3);
+  Copy(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), src, 0, 0,
+       static_cast<float>(Surface_GetWidth(src)), static_cast<float>(Surface_GetHeight(src)));
+}
+KW_BUILTIN(F_SurfaceCopyPart) {
+  KW_NEED_ARGS(8);
+  Copy(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetInt32(args, 3),
+       Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7));
+}
+
+const BuiltinRow kRows[] = {
+    {"surface_create", F_SurfaceCreate, 2},
+    {"surface_create_ext", F_SurfaceCreateExt, 3},
+    {"surface_create_special", F_SurfaceCreateSpecial, 3},
+    {"surface_resize", F_SurfaceResize, 3},
+    {"surface_free", F_SurfaceFree, 1},
+    {"surface_exists", F_SurfaceExists, 1},
+    {"surface_get_width", F_SurfaceGetWidth, 1},
+    {"surface_get_height", F_SurfaceGetHeight, 1},
+    {"surface_get_texture", F_SurfaceGetTexture, 1},
+    {"surface_get_target", F_SurfaceGetTarget, 0},
+    {"surface_get_target_ext", F_SurfaceGetTargetExt, 1},
+    {"surface_set_target", F_SurfaceSetTarget, 1},
+    {"surface_set_target_ext", F_SurfaceSetTargetExt, 2},
+    {"surface_reset_target", F_SurfaceResetTarget, 0},
+    {"surface_depth_disable", F_SurfaceDepthDisable, 1},
+    {"surface_get_depth_disable", F_SurfaceGetDepthDisable, 0},
+    {"surface_getpixel", F_SurfaceGetPixel, 3},
+    {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3},
+    {"surface_save", F_SurfaceSave, 2},
+    {"surface_save_part", F_SurfaceSavePart, 6},
+    {"surface_copy", F_SurfaceCopy, 4},
+    {"surface_copy_part", F_SurfaceCopyPart, 8},
+};
+
+}  // namespace
+
+void Surface_RegisterBuiltins() { RegisterBuiltinRows(kRows); }

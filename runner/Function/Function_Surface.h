@@ -1,0 +1,3 @@
+#pragma once
+// The surface_* built-ins.
+void Surface_RegisterBuiltins();

@@ -1,0 +1,162 @@
+#include "runner/Graphics_API/ViewArea.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/Objects.h"
+#include "host/gpu/Types.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/GR_CheckHResult.h"
+#include "runner/Graphics_API/Matrix.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Platform/MemoryManager.h"
+
+using namespace host::gpu;
+
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+
+bool g_GR_Projection2D = true;
+
+namespace {
+struct ViewAreaState {
+  int32_t viewport[4] = {0, 0, 0, 0};
+  int32_t lastViewport[4] = {0, 0, 0, 0};
+  float area[5] = {0, 0, 0, 0, 0};
+  int32_t bounds[4] = {0, 0, 0, 0};
+};
+ViewAreaState g_View;
+
+// The rectangle clipped to a texture of tw x th: where it starts in the texture, its size and the
+// offset of that part inside the caller's rectangle. False when nothing is left.
+struct Clip {
+  int32_t sx, sy, w, h, dx, dy;
+};
+bool ClipTo(int32_t tw, int32_t th, int32_t x, int32_t y, int32_t w, int32_t h, Clip* c) {
+  int64_t x0 = x, y0 = y, x1 = static_cast<int64_t>(x) + w, y1 = static_cast<int64_t>(y) + h;
+  if (x0 < 0) x0 = 0;
+  if (y0 < 0) y0 = 0;
+  if (x1 > tw) x1 = tw;
+  if (y1 > th) y1 = th;
+  if (w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0) return false;
+  c->sx = static_cast<int32_t>(x0), c->sy = static_cast<int32_t>(y0);
+  c->w = static_cast<int32_t>(x1 - x0), c->h = static_cast<int32_t>(y1 - y0);
+  c->dx = static_cast<int32_t>(x0 - x), c->dy = static_cast<int32_t>(y0 - y);
+  return true;
+}
+}  // namespace
+
+void GR_SetViewportScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
+  g_View.viewport[0] = x, g_View.viewport[1] = y, g_View.viewport[2] = w, g_View.viewport[3] = h;
+  Context* c = g_Display.context;
+  if (c == nullptr) return;
+  const Viewport vp{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), 0, 1};
+  c->RSSetViewports(1, &vp);
+  const Rect r{x, y, x + w, y + h};
+  c->RSSetScissorRects(1, &r);
+}
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (g_Display.device == nullptr) return;
+  FlushVertexBatch();
+  g_View.lastViewport[0] = x, g_View.lastViewport[1] = y, g_View.lastViewport[2] = w, g_View.lastViewport[3] = h;
+  GR_SetViewportScissor(x, y, w, h);
+}
+
+void GR_GetViewport(int32_t out[4]) { std::memcpy(out, g_View.lastViewport, sizeof g_View.lastViewport); }
+
+void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
+  float l, t, r, b;
+  if (std::fabs(angle) < 0.001f) {
+    l = x - 0.999f, t = y - 0.999f, r = x + w + 0.999f, b = y + h + 0.999f;
+  } else {
+    const float a = angle * 0.017453292f, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float W = c * w + s * h, H = s * w + c * h;
+    l = x + (w - W) / 2, r = x + (w + W) / 2, t = y + (h - H) / 2, b = y + (h + H) / 2;
+  }
+  g_View.bounds[0] = static_cast<int32_t>(l), g_View.bounds[1] = static_cast<int32_t>(t);
+  g_View.bounds[2] = static_cast<int32_t>(r), g_View.bounds[3] = static_cast<int32_t>(b);
+}
+
+void GR_GetViewBounds(int32_t out[4]) { std::memcpy(out, g_View.bounds, sizeof g_View.bounds); }
+
+// Only the 2D form: there is no 3D mode in this renderer yet.
+void GR_SetViewArea(float x, float y, float w, float h, float angle) {
+  g_View.area[0] = x, g_View.area[1] = y, g_View.area[2] = w, g_View.area[3] = h, g_View.area[4] = angle;
+  GR_SetViewBounds(x, y, w, h, angle);
+  const float cx = x + w / 2, cy = y + h / 2, r = -angle * 0.017453292f;
+  const float eye[3] = {cx, cy, -16000.0f}, at[3] = {cx, cy, 0.0f}, up[3] = {std::sin(r), std::cos(r), 0.0f};
+  float view[16], proj[16];
+  Matrix_BuildLookAt(view, eye, at, up);
+  Matrix_BuildOrtho(proj, w, -h, 1.0f, 32000.0f);
+  g_GR_Projection2D = true;
+  GR_SetMatrices(nullptr, view, proj);
+}
+
+void GR_GetViewArea(float out[5]) { std::memcpy(out, g_View.area, sizeof g_View.area); }
+
+uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
+  Device* device = g_Display.device;
+  Context* c = g_Display.context;
+  if (device == nullptr || c == nullptr || texture == nullptr) return nullptr;
+  FlushVertexBatch();
+  Clip clip{};
+  if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return nullptr;
+  GR_Texture_MakeResident(texture, true, -1);
+  if (texture->objects == nullptr || texture->objects->texture == nullptr) return nullptr;
+  TextureDesc desc;
+  desc.width = static_cast<uint32_t>(clip.w);
+  desc.height = static_cast<uint32_t>(clip.h);
+  desc.format = Format::kR8G8B8A8_UNorm;
+  desc.usage = Usage::kStaging;
+  desc.cpuAccessFlags = kCpuAccessRead;
+  Texture2D* staging = nullptr;
+  Result r = device->CreateTexture2D(desc, nullptr, &staging);
+  CHECK_HR(r, "GR_D3D_Device->CreateTexture2D");
+  if (Failed(r) || staging == nullptr) return nullptr;
+  const Box box{static_cast<uint32_t>(clip.sx), static_cast<uint32_t>(clip.sy), 0,
+                static_cast<uint32_t>(clip.sx + clip.w), static_cast<uint32_t>(clip.sy + clip.h), 1};
+  c->CopySubresourceRegion(staging, 0, 0, 0, 0, texture->objects->texture, 0, &box);
+  MappedSubresource m;
+  r = c->Map(staging, 0, MapType::kRead, 0, &m);
+  CHECK_HR(r, "GR_D3D_Context->Map");
+  if (Failed(r) || m.data == nullptr) {
+    staging->Release();
+    return nullptr;
+  }
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+  auto* out = static_cast<uint32_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
+  for (int32_t row = 0; row < clip.h; ++row) {
+    const uint8_t* src = static_cast<const uint8_t*>(m.data) + static_cast<size_t>(row) * m.rowPitch;
+    uint32_t* dst = out + static_cast<size_t>(clip.dy + row) * static_cast<size_t>(w) + clip.dx;
+    std::memcpy(dst, src, static_cast<size_t>(clip.w) * 4u);
+  }
+  c->Unmap(staging, 0);
+  staging->Release();
+  return out;
+}
+
+void GR_Texture_WritePixels(const uint32_t* pixels, GPUTexture* texture, int32_t x, int32_t y, int32_t w,
+                            int32_t h) {
+  Context* c = g_Display.context;
+  if (c == nullptr || texture == nullptr || pixels == nullptr) return;
+  FlushVertexBatch();
+  Clip clip{};
+  if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return;
+  GR_Texture_MakeResident(texture, true, -1);
+  if (texture->objects == nullptr || texture->objects->texture == nullptr) return;
+  const uint32_t* first = pixels + static_cast<size_t>(clip.dy) * static_cast<size_t>(w) + clip.dx;
+  if (clip.w == w && clip.h == h) {
+    const Box box{static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, static_cast<uint32_t>(x + w),
+                  static_cast<uint32_t>(y + h), 1};
+    c->UpdateSubresource(texture->objects->texture, 0, &box, pixels, static_cast<uint32_t>(w) * 4u, 0);
+    return;
+  }
+  for (int32_t row = 0; row < clip.h; ++row) {
+    const Box box{static_cast<uint32_t>(clip.sx), static_cast<uint32_t>(clip.sy + row), 0,
+                  static_cast<uint32_t>(clip.sx + clip.w), static_cast<uint32_t>(clip.sy + row + 1), 1};
+    c->UpdateSubresource(texture->objects->texture, 0, &box, first + static_cast<size_t>(row) * w, static_cast<uint32_t>(clip.w) * 4u, 0);
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Where the renderer draws: the device viewport, the 2D view area mapped onto it (with the view
+// and projection it implies), the view bounds, and pixel read-back and write of textures.
+#include <cstdint>
+
+struct GPUTexture;
+
+void GR_SetViewportScissor(int32_t x, int32_t y, int32_t w, int32_t h);
+// Flushes, remembers the viewport and sets it with its scissor; nothing without a device.
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+// The viewport of the last GR_SetViewport (what the surface stack saves).
+void GR_GetViewport(int32_t out[4]);
+
+// Stores the area and sets a look-at view and an orthographic projection (y down) centred on it.
+void GR_SetViewArea(float x, float y, float w, float h, float angle);
+// x, y, w, h, angle of the last GR_SetViewArea.
+void GR_GetViewArea(float out[5]);
+void GR_SetViewBounds(float x, float y, float w, float h, float angle);
+// left, top, right, bottom.
+void GR_GetViewBounds(int32_t out[4]);
+// Whether the projection in force is a plain 2D one.
+extern bool g_GR_Projection2D;
+
+// w x h pixels (RGBA bytes, red first) clipped to the texture: outside pixels stay 0. Null when
+// nothing of the rectangle lies on the texture or without a device; the caller frees the block
+// with MemoryManager_Free.
+uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// Writes w x h pixels at (x, y), clipped to the texture.
+void GR_Texture_WritePixels(const uint32_t* pixels, GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);

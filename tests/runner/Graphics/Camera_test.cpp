@@ -1,0 +1,109 @@
+// Cameras: the matrices a view camera is built with, the Y flip of the projection that is
+// applied, the view area derived back from the matrices, slots and room bookkeeping.
+#include <cmath>
+
+#include "runner/Function/Function_Camera.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Room/CRoom.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+
+namespace {
+
+class CameraTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
+    Camera_Init();
+  }
+  void TearDown() override {
+    Camera_Init();
+    BuiltinTest::TearDown();
+  }
+};
+
+TEST_F(CameraTest, CreateViewMatricesAndTheFlip) {
+  const double id = CallReal("camera_create_view", {Real(0), Real(0), Real(640), Real(360)});
+  ASSERT_GE(id, 0);
+  const CCamera* c = CameraManager_Find(static_cast<int32_t>(id));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->speedX, -1);
+  EXPECT_EQ(c->borderX, 0);
+  EXPECT_EQ(c->target, -1);
+  RValue* view = Call("camera_get_view_mat", {Real(id)});
+  EXPECT_NEAR(Element(view, 0, 12), -320, 1e-3);
+  EXPECT_NEAR(Element(view, 0, 13), -180, 1e-3);
+  // Stored unflipped; read back as applied.
+  EXPECT_FLOAT_EQ(c->projMat[0], 2.0f / 640);
+  EXPECT_FLOAT_EQ(c->projMat[5], 2.0f / 360);
+  RValue* proj = Call("camera_get_proj_mat", {Real(id)});
+  EXPECT_NEAR(Element(proj, 0, 0), 2.0 / 640, 1e-7);
+  EXPECT_NEAR(Element(proj, 0, 5), -2.0 / 360, 1e-7);
+  EXPECT_TRUE(c->is2D);
+  EXPECT_EQ(CallReal("camera_get_view_x", {Real(-5)}), -1);
+  Call("camera_create_view", {Real(0)});
+  EXPECT_TRUE(SawError("camera_create_view() - must have at least 4 arguments"));
+}
+
+TEST_F(CameraTest, DerivedViewAreaRunsTheAngleTheOtherWay) {
+  struct Case {
+    float angle, want;
+  } cases[] = {{0, 0}, {30, 330}, {90, 270}};
+  for (const Case& k : cases) {
+    CCamera* c = CameraManager_Create();
+    c->viewWidth = 640, c->viewHeight = 360, c->angle = k.angle;
+    Camera_BuildOrtho(c, 320, 180);
+    float area[5];
+    Camera_DeriveViewArea(c, area);
+    EXPECT_NEAR(area[0], 0, 0.05) << k.angle;
+    EXPECT_NEAR(area[1], 0, 0.05) << k.angle;
+    EXPECT_NEAR(area[2], 640, 0.05) << k.angle;
+    EXPECT_NEAR(area[3], 360, 0.05) << k.angle;
+    EXPECT_NEAR(std::fmod(area[4] + 360.0f, 360.0f), k.want, 0.05) << k.angle;
+  }
+}
+
+TEST_F(CameraTest, SettersMarkForRebuildAndSlotsAreReused) {
+  const double id = CallReal("camera_create_view", {Real(0), Real(0), Real(100), Real(100)});
+  Call("camera_set_view_pos", {Real(id), Real(50), Real(20)});
+  EXPECT_EQ(CallReal("camera_get_view_x", {Real(id)}), 50);
+  EXPECT_TRUE(CameraManager_Find(static_cast<int32_t>(id))->dirty);
+  EXPECT_NEAR(Element(Call("camera_get_view_mat", {Real(id)}), 0, 12), -100, 1e-3);
+  CameraManager_SetActive(static_cast<int32_t>(id));
+  Call("camera_destroy", {Real(id)});
+  EXPECT_EQ(CallReal("camera_get_active", {}), -1);
+  EXPECT_EQ(CallReal("camera_create", {}), id);  // the freed slot is handed out again
+}
+
+TEST_F(CameraTest, ViewCamerasPerRoom) {
+  RoomView v;
+  v.x = 10, v.y = 20, v.width = 320, v.height = 240, v.hspeed = 4, v.hborder = 16, v.object = 3;
+  const int32_t base = Camera_CreateFromView(&v);
+  ASSERT_GE(base, 0);
+  EXPECT_GE(Camera_GetDefaultId(), 0);
+  EXPECT_NE(Camera_GetDefaultId(), base);
+  Camera_MakeAllPermanent();
+  const CCamera* b = CameraManager_Find(base);
+  EXPECT_EQ(b->speedX, 4);
+  EXPECT_EQ(b->borderX, 16);
+  EXPECT_EQ(b->target, 3);
+  // The running copy's clone is temporary: freed at the end of a room that is not persistent.
+  CRoomClass room;
+  room.views[0].camera = Camera_Clone(base);
+  ASSERT_GE(room.views[0].camera, 0);
+  EXPECT_NE(room.views[0].camera, base);
+  EXPECT_TRUE(CameraManager_Find(room.views[0].camera)->temporary);
+  Camera_PrepareRoom(&room);
+  const int32_t clone = room.views[0].camera;
+  room.persistent = true;
+  Camera_RoomEnd(&room);
+  EXPECT_NE(CameraManager_Find(clone), nullptr);
+  room.persistent = false;
+  Camera_RoomEnd(&room);
+  EXPECT_EQ(CameraManager_Find(clone), nullptr);
+  EXPECT_NE(CameraManager_Find(base), nullptr);
+  EXPECT_EQ(Camera_Clone(-1), -1);
+}
+
+}  // namespace

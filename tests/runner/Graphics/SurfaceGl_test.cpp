@@ -1,0 +1,299 @@
+// Surfaces on the GL back end (SDL's offscreen driver): ids, the target stack and its errors,
+// read-back with clipping, copies, drawing a surface stretched onto the frame, and surfaces lost
+// with the device.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Platform/MemoryManager.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace {
+
+constexpr int kScreen = 32;
+constexpr int kSurf = 8;
+
+// Surface pixel (x, y): red x * 30, green y * 30, blue 0x80, opaque; (1, 1) is pure red.
+uint32_t Pattern(int x, int y) {
+  if (x == 1 && y == 1) return 0xFF0000FFu;
+  return 0xFF000000u | 0x800000u | (static_cast<uint32_t>(y * 30) << 8) | static_cast<uint32_t>(x * 30);
+}
+
+class SurfaceGlTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
+    g_FramePacing.vsyncCounting = false;
+    int index = -1;
+    if (!Code_Function_Find("surface_create", &index)) Surface_RegisterBuiltins();
+    Texture_FreeTable();
+    TexturePages_Reset();
+    Surface_Init();
+    GR_SetTextureInterpolationAll(false);
+    GR_SetViewport(0, 0, kScreen, kScreen);
+    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      FlushVertexBatch();
+      Surface_FreeAll();
+      TexturePages_Reset();
+      Texture_FreeAll();
+      GR_SetTextureInterpolationAll(true);
+      // The view area's matrices outlive the device: later tests start from the identity.
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      GR_SetMatrices(identity, identity, identity);
+      GR_FreeDeviceObjects();
+      Display_ResetState();
+      Display_ResetSeams();
+      Frame_ResetState();
+      SDL_DestroyWindow(window_);
+    }
+    BuiltinTest::TearDown();
+  }
+
+  // A surface of kSurf x kSurf holding the pattern, drawn into it through the batch.
+  int32_t PatternSurface() {
+    std::vector<uint32_t> px(kSurf * kSurf);
+    for (int y = 0; y < kSurf; ++y)
+      for (int x = 0; x < kSurf; ++x) px[static_cast<size_t>(y * kSurf + x)] = Pattern(x, y);
+    const int32_t tex = Texture_CreateFromPixels(kSurf, kSurf, reinterpret_cast<const uint8_t*>(px.data()),
+                                                 kSurf * kSurf * 4);
+    EXPECT_GE(tex, 0);
+    const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+    EXPECT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    EXPECT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
+    return id;
+  }
+
+  std::vector<uint8_t> Screen() {
+    FlushVertexBatch();
+    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+  }
+
+  // This capture is made after the base one, so the error reports arrive here.
+  bool Saw(const std::string& text) const { return debug_.Main().find(text) != std::string::npos; }
+
+  SDL_Window* window_ = nullptr;
+  ConsoleCapture debug_;
+};
+
+TEST_F(SurfaceGlTest, IdsAreNotReusedAtOnce) {
+  for (int want : {0, 1, 2}) EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), want);
+  Call("surface_free", {Real(1)});
+  EXPECT_EQ(CallReal("surface_exists", {Real(1)}), 0);
+  EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), 3);
+  EXPECT_EQ(CallReal("surface_get_width", {Real(3)}), 4);
+  EXPECT_EQ(CallReal("surface_get_width", {Real(1)}), -1);
+  Call("surface_create", {Real(0), Real(4)});
+  EXPECT_TRUE(Saw("Can't create a surface with either a width or height of 0"));
+}
+
+TEST_F(SurfaceGlTest, TargetStackErrorsAndBalance) {
+  // Setting the current target again still pushes an entry: one reset each.
+  const int32_t a = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+  const int32_t level = GR_TargetLevel();
+  ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+  EXPECT_EQ(GR_TargetLevel(), level);
+  EXPECT_EQ(Surface_StackCount(), 2);
+  EXPECT_EQ(CallReal("surface_get_target", {}), a);
+  EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_get_target", {}), a);
+  EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+  EXPECT_EQ(GR_TargetLevel(), 0);
+
+  EXPECT_EQ(CallReal("surface_reset_target", {}), 0);
+  EXPECT_TRUE(Saw("Unbalanced surface stack. you are trying to pop a surface that has not been set."));
+  EXPECT_EQ(CallReal("surface_set_target", {Real(42)}), 0);
+  EXPECT_TRUE(Saw("Trying to set a surface target that does not exist."));
+
+  // The same surface 17 times fills the stack; the 18th set fails.
+  for (int i = 0; i < kSurfaceStackDepth; ++i) ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1) << i;
+  EXPECT_EQ(CallReal("surface_set_target", {Real(a)}), 0);
+  EXPECT_TRUE(Saw(
+      "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target()."));
+  Call("surface_free", {Real(a)});
+  EXPECT_TRUE(Saw("Surface in use via surface_set_target(). It can not be freed until it has been removed"));
+  EXPECT_TRUE(Surface_Exists(a));
+  for (int i = 0; i < kSurfaceStackDepth; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1) << i;
+  EXPECT_EQ(Surface_StackCount(), 0);
+
+  // Nine different surfaces: the device holds eight levels above the screen.
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 9; ++i) ids.push_back(static_cast<int32_t>(CallReal("surface_create", {Real(2), Real(2)})));
+  ClearErrors();
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(CallReal("surface_set_target", {Real(ids[i])}), 1) << i;
+  EXPECT_EQ(CallReal("surface_set_target", {Real(ids[8])}), 0);
+  EXPECT_TRUE(Saw(
+      "surface stack is full - ensure surface_reset_target() is called for each surface_set_target()."));
+  EXPECT_EQ(CallReal("surface_get_target", {}), ids[7]);
+  EXPECT_EQ(GR_GetTarget(0), Texture_GetTexture(Surface_GetTexture(ids[7])));
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1) << i;
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+}
+
+TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
+  const int32_t id = PatternSurface();
+  EXPECT_EQ(CallReal("surface_getpixel", {Real(id), Real(1), Real(1)}), 255);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), 4278190335.0);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(3), Real(5)}), Pattern(3, 5));
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(8), Real(0)}), 0);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(-1), Real(0)}), 0);
+  Call("surface_getpixel", {Real(99), Real(0), Real(0)});
+  EXPECT_TRUE(Saw("Trying to use non-existing surface."));
+
+  // A 10 x 10 rectangle at (-5, -5): the first five rows and columns stay 0.
+  uint32_t* block = Surface_ReadPixels(id, -5, -5, 10, 10);
+  ASSERT_NE(block, nullptr);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(block[y * 10 + x], (x < 5 || y < 5) ? 0u : Pattern(x - 5, y - 5)) << x << "," << y;
+  MemoryManager_Free(block);
+  EXPECT_EQ(Surface_ReadPixels(id, 8, 8, 4, 4), nullptr);
+  EXPECT_EQ(Surface_ReadPixels(id, 0, 0, 0, 4), nullptr);
+
+  TBitmap* grab = Surface_GrabBitmap(id, -5, -5, 10, 10);
+  ASSERT_NE(grab, nullptr);
+  EXPECT_NE(debug_.Debug().find("Trying to grab data from outside surface bounds: x = -5, y = -5, w = 10, h = 10\n"),
+            std::string::npos);
+  uint8_t* row = nullptr;
+  int32_t pitch = 0;
+  grab->Lock(0, &row, &pitch);
+  ASSERT_NE(row, nullptr);
+  const auto at = [&](int x, int y) { return *reinterpret_cast<const uint32_t*>(row + y * pitch + x * 4); };
+  EXPECT_EQ(at(4, 4), 0u);
+  EXPECT_EQ(at(6, 6), Pattern(1, 1));
+  delete grab;
+}
+
+TEST_F(SurfaceGlTest, StretchedOntoTheFrame) {
+  const int32_t id = PatternSurface();
+  FlushVertexBatch();
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  ASSERT_TRUE(Surface_DrawStretched(id, 0, 0, kScreen, kScreen, 0xFFFFFF, 1));
+  const std::vector<uint8_t> px = Screen();
+  ASSERT_EQ(px.size(), static_cast<size_t>(kScreen * kScreen * 4));
+  // Each surface pixel covers a 4 x 4 block of the frame.
+  for (int y = 0; y < kScreen; ++y) {
+    for (int x = 0; x < kScreen; ++x) {
+      const uint32_t want = Pattern(x / 4, y / 4);
+      const uint8_t* p = &px[static_cast<size_t>((y * kScreen + x) * 4)];
+      const uint32_t got = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+      ASSERT_EQ(got, want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SurfaceGlTest, CopyReplacesTheDestinationPixels) {
+  const int32_t src = PatternSurface();
+  // A half-transparent source pixel must arrive as it is, not blended over the destination.
+  const int32_t dest = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+  uint32_t half = 0x80FF0000u;
+  GR_Texture_WritePixels(&half, Texture_GetTexture(Surface_GetTexture(src)), 2, 2, 1, 1);
+  Call("surface_copy_part", {Real(dest), Real(1), Real(0), Real(src), Real(1), Real(1), Real(3), Real(3)});
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(1), Real(0)}), Pattern(1, 1));
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(2), Real(1)}), half);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(3), Real(2)}), Pattern(3, 3));
+  Call("surface_copy", {Real(dest), Real(0), Real(0), Real(77)});
+  EXPECT_TRUE(Saw("Trying to use non-existing surface."));
+  EXPECT_EQ(Surface_StackCount(), 0);
+}
+
+TEST_F(SurfaceGlTest, SurfacesDoNotSurviveADeviceReset) {
+  const int32_t id = PatternSurface();
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(CallReal("surface_exists", {Real(id)}), 0);
+  EXPECT_EQ(Surface_StackCount(), 0);
+  EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  ClearErrors();
+  EXPECT_FALSE(Surface_DrawPart(id, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1));
+  EXPECT_TRUE(Saw("Trying to use non-existing surface."));
+  EXPECT_FALSE(Surface_DrawStretched(id, 0, 0, 4, 4, 0xFFFFFF, 1));
+  EXPECT_EQ(CallReal("surface_getpixel", {Real(id), Real(0), Real(0)}), 0);
+  // Ids go on increasing across the reset.
+  EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), id + 1);
+}
+
+TEST_F(SurfaceGlTest, ApplicationSurfaceSizeAndResize) {
+  Surface_SetApplicationSize(640, 360);
+  const int32_t app = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(16)}));
+  Surface_SetApplicationSurface(app);
+  Surface_SetApplicationSize(16, 16);
+  EXPECT_EQ(CallReal("surface_resize", {Real(app), Real(20), Real(10)}), 1);
+  EXPECT_EQ(CallReal("surface_get_width", {Real(app)}), 16);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Surface_TakeApplicationResize(&w, &h));
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 10);
+  ASSERT_TRUE(Surface_Resize(app, w, h));
+  EXPECT_EQ(CallReal("surface_get_width", {Real(app)}), 20);
+  Call("surface_free", {Real(app)});
+  EXPECT_TRUE(Surface_Exists(app));
+  Call("surface_resize", {Real(app), Real(0), Real(10)});
+  EXPECT_TRUE(Saw("Invalid surface dimensions"));
+  Call("surface_resize", {Real(55), Real(4), Real(4)});
+  EXPECT_TRUE(Saw("Surface does not exist"));
+}
+
+TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  CCamera* def = CameraManager_Create();
+  Camera_SetDefaultId(def->id);
+  CCamera* view = CameraManager_Create();
+  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
+  Camera_Rebuild(view);
+  CameraManager_SetActive(view->id);
+  Camera_Apply(view);
+  float before[16];
+  GR_GetMatrix(kMatrixView, before);
+
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(8)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  EXPECT_EQ(Camera_GetActive(), def);
+  EXPECT_EQ(def->viewWidth, 16);
+  EXPECT_EQ(def->viewHeight, 8);
+  float during[16];
+  GR_GetMatrix(kMatrixView, during);
+  EXPECT_FLOAT_EQ(during[12], -8);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  // The saved area and matrices come back (into the camera that is active now).
+  float after[16];
+  GR_GetMatrix(kMatrixView, after);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
+  EXPECT_EQ(Camera_GetActive()->viewX, 100);
+  EXPECT_EQ(Camera_GetActive()->viewWidth, 320);
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
