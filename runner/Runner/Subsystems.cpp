@@ -299,6 +299,7 @@ const auto kDefaultFrame = std::to_array<RunnerStep>({
 auto g_Frame = kDefaultFrame;
 
 const auto kDefaultFramesEnd = std::to_array<RunnerStep>({
+    {.name = "StopAllVoices", .run = Do<Sound_StopAllVoices>},
     {.name = "GameFinish", .run = Do<Game_Finish>},
 });
 auto g_FramesEnd = kDefaultFramesEnd;

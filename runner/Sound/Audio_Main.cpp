@@ -365,15 +365,9 @@ void Audio_Shutdown() {
 
 void Audio_ResetForTests() {
   AudioState& s = Audio_State();
-  if (alcGetCurrentContext() != nullptr) {
-    const bool engine = g_AudioEngine;
-    g_AudioEngine = true;
-    Audio_Shutdown();
-    g_AudioEngine = engine;
-  } else {
-    AudioGroup_DestroyAll();
-    s.ogg.Shutdown();
-  }
+  // Without a current context the mixer calls of the shut-down do nothing; the records still go.
+  g_AudioEngine = true;
+  Audio_Shutdown();
   Audio_FreeEmitters();
   delete s.listener;
   delete g_State;

@@ -18,6 +18,8 @@ void Sound_ReleaseAssetData();
 void Sound_PostAudioSystemAvailable();
 // Once per frame, before the frame's step.
 void Sound_Tick();
+// The game ends or restarts: every voice stops at once.
+void Sound_StopAllVoices();
 // Shut-down: every voice stops, the engine lets go of its sounds and the mixer closes.
 void Sound_LegacyShutDown();
 // Shut-down, when everything is freed.

@@ -34,9 +34,10 @@ void Sound_Tick() {
   if (!g_AudioOff) Audio_Tick();
 }
 
+void Sound_StopAllVoices() { Audio_StopAll(true); }
+
 void Sound_LegacyShutDown() {
-  if (g_AudioOff) return;
-  Audio_Shutdown();
+  if (!g_AudioOff) Audio_Shutdown();
   if (g_MixerOpen) alutExit();
   g_MixerOpen = false;
 }

@@ -3,6 +3,7 @@
 
 #include "AudioFixture.h"
 #include "runner/Sound/Mixer.h"
+#include "runner/Sound/Sound.h"
 
 namespace {
 
@@ -148,6 +149,17 @@ TEST_F(AudioVoicesTest, ListenerMasksOfVoices) {
   EXPECT_EQ(Audio_GetVoiceListenerMask(id), 2u);
   Audio_SetVoiceListenerMask(0, 9);  // sound ids do nothing
   EXPECT_EQ(Audio_GetVoiceListenerMask(0), 1u);
+}
+
+TEST_F(AudioVoicesTest, GameEndAndRestartStopEveryVoiceAtOnce) {
+  const int32_t a = Audio_PlaySimpleSound(0, 1, 1);
+  const int32_t b = Audio_PlaySimpleSound(1, 1, 1);
+  const AudioVoice* voice = Audio_FindVoiceById(a);
+  Sound_StopAllVoices();
+  EXPECT_EQ(voice->active, 0);
+  EXPECT_FALSE(Audio_IsPlaying(a));
+  EXPECT_FALSE(Audio_IsPlaying(b));
+  EXPECT_EQ(GetI(Audio_SourceOf(voice), AL_SOURCE_STATE), AL_STOPPED);
 }
 
 }  // namespace
