@@ -143,6 +143,7 @@ bool FrameLoop_ApplyRoomRequest() {
       g_RunnerState.running = false;
       return false;
     case ROOM_REQUEST_RESTART_GAME:
+      Sound_StopAllVoices();
       Game_Finish();
       Gamepad_AnnounceAll();
       Debugger_ReapplyBreakpoints();

@@ -91,6 +91,7 @@
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Step.h"
 #include "runner/Script/Script.h"
+#include "runner/Sound/Audio.h"
 #include "runner/Sound/Devices.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
@@ -319,6 +320,7 @@ const auto kDefaultFrame = std::to_array<RunnerStep>({
 auto g_Frame = kDefaultFrame;
 
 const auto kDefaultFramesEnd = std::to_array<RunnerStep>({
+    {.name = "StopAllVoices", .run = Do<Sound_StopAllVoices>},
     {.name = "GameFinish", .run = Do<Game_Finish>},
 });
 auto g_FramesEnd = kDefaultFramesEnd;
@@ -405,6 +407,19 @@ bool ReadPaths(const uint8_t* payload, size_t size, const uint8_t* image, const 
   return false;
 }
 
+// SOND, AUDO (the data file's own, group 0) and AGRP.
+bool ReadSounds(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (Audio_Load(payload, size, image, imageEnd)) return true;
+  GameFile_MarkCorrupt(Audio_LoadError());
+  return false;
+}
+
+bool ReadWaves(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (Audio_WAVs(payload, size, image, imageEnd, 0)) return true;
+  GameFile_MarkCorrupt(Audio_LoadError());
+  return false;
+}
+
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
@@ -468,6 +483,9 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},
     {"EMBI", EmbeddedImage_Load},
+    {"SOND", ReadSounds},
+    {"AUDO", ReadWaves},
+    {"AGRP", AudioGroup_Load},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -1,13 +1,14 @@
 #pragma once
-// Sound and the audio system.
-// Not built yet: SoundStub.cpp answers as if it were absent.
+// The runner's hooks into sound: start-up opens the mixer and starts the audio engine, each
+// frame ticks it, shut-down stops it and closes the mixer. The engine itself is Audio.h.
 #include <cstdint>
 
 #include "runner/Sound/AL.h"
 
 // Early start-up.
 void Sound_Start();
-// The legacy sound layer, while the audio system option is off.
+// The sounds step of the prepare phase: takes the "-noaudio" and audio-system switches, opens the
+// mixer and starts the audio engine.
 void Sound_LegacyStart();
 // The prepare step; false when the sounds cannot be prepared.
 bool Sound_Prepare();
@@ -15,14 +16,16 @@ bool Sound_Prepare();
 void Sound_ReleaseAssetData();
 // After the game started.
 void Sound_PostAudioSystemAvailable();
-// Once per frame.
+// Once per frame, before the frame's step.
 void Sound_Tick();
-// Shut-down of the legacy sound layer.
+// The game ends or restarts: every voice stops at once.
+void Sound_StopAllVoices();
+// Shut-down: every voice stops, the engine lets go of its sounds and the mixer closes.
 void Sound_LegacyShutDown();
-// Shut-down.
+// Shut-down, when everything is freed.
 void Sound_FreeAll();
 
-// Hands a voice whose stream has ended back to the free voices.
+// Hands the voice in a voice-table slot back to the free voices (the Ogg layer's tick).
 void Audio_ReleaseVoice(int32_t voice);
 
 // Reads the mixer's last error and prints it with label (or none); returns the code.

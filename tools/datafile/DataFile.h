@@ -12,3 +12,4 @@
 #include "tools/datafile/PathChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
+#include "tools/datafile/SoundChunks.h"

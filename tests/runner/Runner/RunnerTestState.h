@@ -17,6 +17,8 @@
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Subsystems.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/Sound.h"
 
 inline std::vector<std::string>& HookCalls() {
   static std::vector<std::string> calls;
@@ -88,6 +90,9 @@ inline void ResetRunnerState() {
   Win32_ClearPostedQuit();
   g_Error_BreakOnError = false;
   HookCalls().clear();
+  // A test that ran the prepare steps opened the mixer and started the audio engine.
+  Sound_LegacyShutDown();
+  Audio_ResetForTests();
 }
 
 class RunnerStateGuard {

@@ -1,0 +1,29 @@
+#pragma once
+// The audio engine's tables, shared by its own files only.
+#include <string>
+#include <vector>
+
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/OggAudio.h"
+
+struct AudioState {
+  std::vector<ALint> sources;
+  int32_t sourceCount = 128;
+  int32_t voiceLimit = 127;
+  int32_t nextVoiceId = kFirstVoiceId + 1;
+  uint32_t defaultListenerMask = 1;
+  float defaultMaxDistance = 100000.0f;
+  int32_t falloffModel = 0;
+  AudioListener* listener = nullptr;
+  std::vector<SoundAsset*> sounds;
+  std::vector<std::string> names;
+  std::vector<uint8_t> hasName;
+  std::vector<SoundAsset*> bufferSounds;
+  std::vector<SoundAsset*> queues;
+  std::vector<SoundAsset*> streams;
+  std::vector<AudioVoice*> voices;
+  std::vector<AudioEmitter*> emitters;
+  COggAudio ogg;
+};
+
+AudioState& Audio_State();

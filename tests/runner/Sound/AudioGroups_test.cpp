@@ -1,0 +1,166 @@
+// Audio groups: the AGRP chunk, loading a group file on its thread, progress, the load event,
+// unloading while a sound of the group plays, and shut-down with a load still running.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <fstream>
+
+#include "AudioFixture.h"
+#include "runner/Code/RValue.h"
+#include "runner/Platform/Thread.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+class AudioGroupsTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    Paths_SetDataFilePath((dir_.path() / "data.win").string().c_str());
+    // Sounds 0 and 2 in group 1, sound 1 in group 0; the group file holds index 0 and 1.
+    LoadSounds({Sound("snd_music", 0, 1.0f, 1), Sound("snd_step", 0), Sound("snd_theme", 1, 1.0f, 1)}, {Tone()},
+               {"audiogroup_default", "audiogroup_music", std::nullopt});
+    console_.Clear();
+  }
+  void TearDown() override {
+    AudioFixture::TearDown();
+    Paths_SetDataFilePath("");
+  }
+  void WriteGroupFile(int32_t index, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dir_.path() / ("audiogroup" + std::to_string(index) + ".dat"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Ticks until the group leaves the loading state (bounded).
+  void TickUntilLoaded(int32_t index) {
+    uint64_t now = 1000;
+    for (int i = 0; i < 2000 && AudioGroup_State(index) == 1; ++i) {
+      Thread_SleepMilliseconds(1);
+      TickAt(now += 1000);
+    }
+  }
+
+  testkit::ScratchDir dir_{"audiogroups"};
+};
+
+TEST_F(AudioGroupsTest, NamesStatesAndGroupZero) {
+  EXPECT_EQ(AudioGroup_Count(), 3);
+  EXPECT_STREQ(AudioGroup_GetName(1), "audiogroup_music");
+  EXPECT_STREQ(AudioGroup_GetName(2), "<undefined>");
+  EXPECT_STREQ(AudioGroup_GetName(9), "<undefined>");
+  EXPECT_TRUE(AudioGroup_IsLoaded(0));
+  EXPECT_FALSE(AudioGroup_IsLoaded(1));
+  EXPECT_FALSE(AudioGroup_IsLoaded(9));
+  EXPECT_FALSE(AudioGroup_StartLoad(0));
+  EXPECT_FALSE(AudioGroup_StartLoad(2));  // a group with no sounds
+  EXPECT_FALSE(AudioGroup_StartLoad(9));
+  EXPECT_FALSE(AudioGroup_Unload(0));
+  EXPECT_EQ(AudioGroup_GetLoadProgress(0), 100.0);
+  EXPECT_EQ(AudioGroup_GetLoadProgress(1), 0.0);
+  EXPECT_EQ(AudioGroup_GetLoadProgress(9), 0.0);
+  // The group's sounds refuse to play until it is loaded; group 0's play.
+  EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 0), -1);
+  EXPECT_EQ(Audio_PlaySoundAt(0, 0, 0, 0, 1, 2, 1, 0, 1), 0);
+  EXPECT_EQ(console_.Debug(), "snd_music: Audio Group 1 is not loaded\nsnd_music: Audio Group 1 is not loaded\n");
+  EXPECT_GT(Audio_PlaySimpleSound(1, 1, 0), 400000);
+  EXPECT_EQ(console_.Silent(), "");
+}
+
+TEST_F(AudioGroupsTest, MissingAndMalformedGroupFiles) {
+  EXPECT_FALSE(AudioGroup_StartLoad(1));
+  EXPECT_EQ(console_.Debug(), "Failed to load audiogroup1.dat\n");
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {{"tag", 8, 0x4F445541u + 1}, {"empty chunk", 12, 0}, {"chunk past the file", 12, 0x10000000u},
+                        {"entry past the file", 20, 0xFFFFFF00u}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = datafile::AudioGroupFile({Tone(), Tone(400)});
+    std::memcpy(file.data() + c.at, &c.value, 4);
+    WriteGroupFile(1, file);
+    console_.Clear();
+    EXPECT_FALSE(AudioGroup_StartLoad(1)) << c.what;
+    EXPECT_EQ(console_.Debug(), "Format error loading audiogroup1.dat\n") << c.what;
+    EXPECT_EQ(AudioGroup_State(1), 0);
+  }
+  WriteGroupFile(1, {'F', 'O', 'R', 'M'});
+  console_.Clear();
+  EXPECT_FALSE(AudioGroup_StartLoad(1));
+  EXPECT_EQ(console_.Debug(), "Format error loading audiogroup1.dat\n");
+}
+
+TEST_F(AudioGroupsTest, LoadPostsOneEventAndTheSoundsPlay) {
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(), Tone(4000)}));
+  const int32_t eventsBefore = AudioGroup_LoadEventsPosted();
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  EXPECT_FALSE(AudioGroup_StartLoad(1));  // loading already
+  EXPECT_FALSE(AudioGroup_IsLoaded(1));
+  const double progress = AudioGroup_GetLoadProgress(1);
+  EXPECT_TRUE(progress == 0.0 || progress == 50.0 || progress == 100.0) << progress;
+  TickUntilLoaded(1);
+  EXPECT_TRUE(AudioGroup_IsLoaded(1));
+  EXPECT_EQ(AudioGroup_GetLoadProgress(1), 100.0);
+  EXPECT_EQ(AudioGroup_LoadEventsPosted(), eventsBefore + 1);
+  TickAt(1000000000);
+  EXPECT_EQ(AudioGroup_LoadEventsPosted(), eventsBefore + 1);
+  EXPECT_EQ(console_.Debug(), "Audio group 1 -> Loading...\nAudio group 1 -> Loaded\n");
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(2), 0.5f);  // the second entry of the group file
+  EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
+}
+
+TEST_F(AudioGroupsTest, TheLoadEventMap) {
+  const int32_t map = AudioGroup_MakeLoadedMap(4);
+  CDS_Map* m = DsMap_Get(map);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Size(), 2);
+  RValue key;
+  RValue_SetString(&key, "group_id");
+  EXPECT_EQ(m->Find(&key)->value.val, 4.0);
+  RValue_Free(&key);
+  DsMap_DestroyIndex(map);
+}
+
+TEST_F(AudioGroupsTest, UnloadingWhilePlayingWaitsForSilenceAndCanLoadAgain) {
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(), Tone(4000)}));
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  TickUntilLoaded(1);
+  const int32_t id = Audio_PlaySimpleSound(0, 1, 1);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  ASSERT_NE(voice, nullptr);
+  console_.Clear();
+  EXPECT_TRUE(AudioGroup_Unload(1));
+  EXPECT_FALSE(AudioGroup_Unload(1));
+  EXPECT_EQ(SourceGain(voice), 0.0f);  // soft stop: muted at once
+  EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 0), -1);
+  EXPECT_FALSE(AudioGroup_StartLoad(1));  // still unloading
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  TickAt(5000000);  // the voice is still stopping: the data stays
+  EXPECT_EQ(AudioGroup_State(1), 3);
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  TickAt(5001000);  // the voice stops at this tick; the group is freed at the next
+  TickAt(5002000);
+  EXPECT_EQ(AudioGroup_State(1), 0);
+  EXPECT_EQ(Audio_GetSound(0)->alBuffer, -1);
+  EXPECT_EQ(console_.Debug(), "Audio group 1 -> Unloading...\n"
+                              "snd_music: Audio Group 1 is not loaded\n"
+                              "Audio group 1 -> Unloaded\n");
+  const int32_t events = AudioGroup_LoadEventsPosted();
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  TickUntilLoaded(1);
+  EXPECT_EQ(AudioGroup_LoadEventsPosted(), events + 1);
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+}
+
+TEST_F(AudioGroupsTest, ShutDownJoinsALoadStillRunning) {
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(80000), Tone(80000)}));
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  Audio_Shutdown();  // returns only after the load thread has ended
+  EXPECT_EQ(AudioGroup_Count(), 0);
+  EXPECT_EQ(Audio_SoundCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Sound records from SOND and AUDO, the id spaces, look-ups, lengths and the channel count.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "AudioFixture.h"
+#include "runner/Sound/Mixer.h"
+#include "runner/Sound/Sound.h"
+
+namespace {
+
+using AudioSoundsTest = AudioFixture;
+
+TEST_F(AudioSoundsTest, StartUpMakesOneSourcePerVoiceAndTheListener) {
+  EXPECT_EQ(Audio_SourceCount(), 128);
+  EXPECT_EQ(Audio_VoiceLimit(), 128);
+  EXPECT_EQ(Audio_NextVoiceId(), 400001);
+  const AudioListener* l = Audio_Listener();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->at[2], 1.0f);
+  EXPECT_EQ(l->up[1], 1.0f);
+  EXPECT_EQ(l->gain, 1.0f);
+}
+
+TEST_F(AudioSoundsTest, RecordsKindsAndIdSpaces) {
+  struct Row {
+    int32_t kind;
+    bool streamed, compressed, decompress;
+  };
+  const Row rows[] = {{1, true, true, false},    {0, false, false, false},  {-5, false, false, false},
+                      {100, true, true, false},  {101, false, false, false}, {102, false, true, false},
+                      {103, false, false, true}, {104, false, false, false}};
+  std::vector<std::optional<datafile::SoundDef>> sounds;
+  for (const Row& r : rows) {
+    datafile::SoundDef s = Sound("snd_" + std::to_string(sounds.size()), 0, 0.5f);
+    s.kind = r.kind;
+    sounds.push_back(s);
+  }
+  sounds.push_back(std::nullopt);
+  LoadSounds(sounds, {Tone()});
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const SoundAsset* s = Audio_GetSound(static_cast<int32_t>(i));
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s->streamed, rows[i].streamed) << rows[i].kind;
+    EXPECT_EQ(s->compressed, rows[i].compressed) << rows[i].kind;
+    EXPECT_EQ(s->decompressAtLoad, rows[i].decompress) << rows[i].kind;
+    EXPECT_EQ(s->gain, 0.5f);
+    EXPECT_EQ(s->pitch, 1.0f);
+  }
+  EXPECT_STREQ(Audio_GetSound(4)->fileName, "snd_4.wav");
+  EXPECT_EQ(Audio_GetType(0), 1);
+  EXPECT_EQ(Audio_GetType(5), 0);
+  // The empty slot and the edges of each id space.
+  EXPECT_EQ(Audio_GetSound(8), nullptr);
+  EXPECT_STREQ(Audio_GetSoundName(8), "<undefined>");
+  EXPECT_EQ(Audio_SoundNameAt(8), nullptr);
+  EXPECT_EQ(Audio_SoundCount(), 9);
+  EXPECT_EQ(Audio_FindSoundIndex("snd_3"), 3);
+  EXPECT_EQ(Audio_FindSoundIndex("SND_3"), -1);
+  EXPECT_TRUE(Audio_Exists(0));
+  EXPECT_FALSE(Audio_Exists(8));
+  EXPECT_FALSE(Audio_Exists(99999));
+  EXPECT_FALSE(Audio_Exists(100000));
+  EXPECT_TRUE(Audio_Exists(299999));
+  EXPECT_TRUE(Audio_Exists(200000));
+  EXPECT_TRUE(Audio_Exists(300000));
+  EXPECT_FALSE(Audio_Exists(400000));
+  EXPECT_EQ(Audio_GetSound(100000), nullptr);
+  EXPECT_TRUE(Audio_IsQueueId(299999));
+  EXPECT_FALSE(Audio_IsQueueId(300000));
+  EXPECT_TRUE(Audio_IsStreamId(399999));
+  EXPECT_FALSE(Audio_IsStreamId(400000));
+  EXPECT_EQ(console_.Silent(), "Audio_Load()\nAudio_WAVs()\n");
+}
+
+TEST_F(AudioSoundsTest, WavDataBecomesAMixerBufferAndGivesItsLength) {
+  // 16-bit stereo, 176,400 bytes at 44,100 Hz: one second.
+  const std::vector<int16_t> samples(88200, 0);
+  LoadSounds({Sound("snd_a", 0), Sound("snd_none", 5), Sound("snd_empty", 1)},
+             {datafile::PcmWav(2, 44100, samples), std::nullopt});
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(0), 1.0f);
+  // An audio index outside the table and an empty entry leave the sound without data.
+  EXPECT_EQ(Audio_GetSound(1)->waveData, nullptr);
+  EXPECT_EQ(Audio_GetSound(1)->alBuffer, 0);
+  EXPECT_EQ(Audio_GetSound(2)->waveData, nullptr);
+  EXPECT_EQ(Audio_GetSoundLength(1), -1.0f);
+  EXPECT_EQ(Audio_GetSoundLength(77), -1.0f);
+}
+
+TEST_F(AudioSoundsTest, UnreadableWavLeavesTheBufferAtZero) {
+  std::vector<uint8_t> junk = {'R', 'I', 'F', 'F', 1, 2, 3};
+  LoadSounds({Sound("snd_bad", 0)}, {junk});
+  EXPECT_EQ(Audio_GetSound(0)->alBuffer, 0);
+  alGetError();
+  // Playing it hands out an id that never plays.
+  const int32_t id = Audio_PlaySimpleSound(0, 1, 0);
+  EXPECT_EQ(id, 400001);
+  EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
+TEST_F(AudioSoundsTest, ChunksThatLieAreRefused) {
+  datafile::DataFileWriter w;
+  datafile::AddSoundChunk(w, {Sound("snd_a", 0)});
+  datafile::AddAudioChunk(w, {Tone()});
+  w.AddStringChunk();
+  datafile::DataFile f = w.Finish();
+  ASSERT_TRUE(f.ok());
+  const datafile::ChunkInfo sond = *f.layout.Find("SOND");
+  const datafile::ChunkInfo audo = *f.layout.Find("AUDO");
+  struct Case {
+    const char* what;
+    uint32_t at;
+    uint32_t value;
+    bool audo;
+    const char* error;
+  };
+  const uint32_t record = *f.layout.Name("SOND/0");
+  const uint32_t entry = *f.layout.Name("AUDO/0");
+  const Case cases[] = {
+      {"sound count", sond.payloadOffset, 0x40000000u, false, "SOND: the sound count runs past the chunk"},
+      {"record offset", sond.payloadOffset + 4, 0xFFFFFF00u, false, "SOND: record 0 lies outside the file"},
+      {"name offset", record, 0xFFFFFFF0u, false, "SOND: a text of record 0 lies outside the file"},
+      {"entry count", audo.payloadOffset, 0x7FFFFFFFu, true, "AUDO: the entry count runs past the chunk"},
+      {"entry offset", audo.payloadOffset + 4, 0xFFFFFFF0u, true, "AUDO: entry 0 lies outside the file"},
+      {"entry size", entry, 0x7FFFFFF0u, true, "AUDO: entry 0 lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = f.bytes;
+    std::memcpy(bytes.data() + c.at, &c.value, 4);
+    const uint8_t* image = bytes.data();
+    const uint8_t* end = image + bytes.size();
+    bool ok;
+    if (c.audo) {
+      ASSERT_TRUE(Audio_Load(image + sond.payloadOffset, sond.size, image, end));
+      ok = Audio_WAVs(image + audo.payloadOffset, audo.size, image, end, 0);
+    } else {
+      ok = Audio_Load(image + sond.payloadOffset, sond.size, image, end);
+    }
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_STREQ(Audio_LoadError(), c.error) << c.what;
+  }
+}
+
+TEST_F(AudioSoundsTest, SoundsOfGroupsWithoutAnAgrpChunkCountAsGroupZero) {
+  LoadSounds({Sound("snd_music", 0, 1.0f, 3)}, {Tone()});
+  EXPECT_EQ(Audio_GetSound(0)->group, 0);
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  EXPECT_FALSE(AudioGroup_StartLoad(1));
+  EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
+}
+
+TEST_F(AudioSoundsTest, ChannelCountRoundsUpByItsRemainderOfFour) {
+  const std::pair<int32_t, int32_t> rows[] = {{1, 4}, {2, 4}, {3, 6}, {4, 4}, {5, 6}, {6, 8}, {7, 10}, {128, 128}};
+  LoadSounds({Sound("snd_a", 0)}, {Tone()});
+  Audio_PlaySimpleSound(0, 1, 1);
+  for (const auto& [asked, made] : rows) {
+    console_.Clear();
+    const int32_t before = Audio_SourceCount();
+    Audio_SetChannelCount(asked);
+    EXPECT_EQ(Audio_SourceCount(), made) << asked;
+    EXPECT_EQ(console_.Debug(), made == before ? "" : "Audio setting channel count to " + std::to_string(made) + "\n");
+    EXPECT_EQ(Audio_VoiceCount(), 0);
+  }
+}
+
+TEST_F(AudioSoundsTest, MixerErrorsArePrintedWithTheirLabel) {
+  alSourcef(1, AL_GAIN, -1.0f);
+  EXPECT_EQ(Audio_CheckALError("Audio_Tick Start"), AL_INVALID_VALUE);
+  alSourcef(1, AL_GAIN, -1.0f);
+  Audio_CheckALError(nullptr);
+  EXPECT_EQ(console_.Debug(), "OpenAL error: 40963 (Audio_Tick Start)\nOpenAL error: 40963\n");
+}
+
+TEST(AudioOffTest, NoAudioLeavesTheEngineInert) {
+  Audio_ResetForTests();
+  g_AudioOff = true;
+  g_AudioEngine = true;
+  Audio_Init();
+  EXPECT_FALSE(g_AudioEngine);
+  EXPECT_EQ(Audio_VoiceCount(), 0);
+  EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 0), -1);
+  EXPECT_EQ(AudioEmitter_Create(), -1);
+  EXPECT_STREQ(Audio_GetSoundName(0), "<undefined>");
+  EXPECT_EQ(Audio_GetSoundLength(0), -1.0f);
+  Audio_ResetForTests();
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The audio tick: fades of sounds and voices on the fake clock, the gain model, emitters, the
+// listener and the falloff models against attenuations worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AudioFixture.h"
+#include "runner/Sound/MixerInternal.h"
+#include "runner/Sound/Mixing.h"
+#include "runner/Support/CDS_Map.h"
+
+namespace {
+
+class AudioTickTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    LoadSounds({Sound("snd_music", 0), Sound("snd_step", 0, 0.5f)}, {Tone()});
+    console_.Clear();
+  }
+  // The gain of output slot 0 the mixer gives the voice's source (at source gain 1).
+  float SlotGain(const AudioVoice* voice) {
+    float gains[10];
+    CalcSourceParams(Mixer_FindSource(context_, Audio_SourceOf(voice)), context_, device_.get(), 1.0f, gains);
+    return gains[0];
+  }
+};
+
+TEST_F(AudioTickTest, SoundFadeIsHalfWayAfterHalfTheTime) {
+  const int32_t id = Audio_PlaySimpleSound(0, 1, 1);
+  TickAt(1000000);
+  Audio_SetGain(0, 0.0f, 1000);
+  EXPECT_EQ(Audio_GetGain(0), 1.0f);  // the gain moves in the ticks that follow
+  TickAt(1500000);
+  EXPECT_NEAR(Audio_GetGain(0), 0.5f, 1e-6);
+  EXPECT_NEAR(SourceGain(Audio_FindVoiceById(id)), 0.5f, 1e-6);
+  TickAt(2000000);  // at the end time, not past it: still the formula
+  EXPECT_NEAR(Audio_GetGain(0), 0.0f, 1e-6);
+  TickAt(2000001);
+  EXPECT_EQ(Audio_GetGain(0), 0.0f);
+  EXPECT_EQ(Audio_GetSound(0)->fadeEndTime, 0u);
+}
+
+TEST_F(AudioTickTest, VoiceFadesAndTheGainModel) {
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetGain(emitter, 0.5f);
+  const int32_t id = Audio_PlaySound(emitter, 1, 1, 1);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  EXPECT_FLOAT_EQ(SourceGain(voice), 0.25f);  // sound 0.5 x emitter 0.5
+  TickAt(1000000);
+  Audio_SetGain(id, 0.5f, 1000);
+  TickAt(1250000);
+  EXPECT_NEAR(Audio_GetGain(id), 0.875f, 1e-6);
+  EXPECT_NEAR(SourceGain(voice), 0.875f * 0.25f, 1e-6);
+  // Duration 0 cancels the fade and applies at once.
+  Audio_SetGain(id, 0.2f, 0);
+  EXPECT_EQ(voice->fadeEndTime, 0u);
+  EXPECT_NEAR(SourceGain(voice), 0.05f, 1e-6);
+  // The same gain with no fade running does nothing.
+  alSourcef(Audio_SourceOf(voice), AL_GAIN, 0.9f);
+  Audio_SetGain(id, 0.2f, 0);
+  EXPECT_EQ(SourceGain(voice), 0.9f);
+  // A negative duration ends in the past: the next tick sets the target.
+  Audio_SetGain(id, 1.0f, -5);
+  TickAt(1300000);
+  EXPECT_EQ(Audio_GetGain(id), 1.0f);
+  // Negative gains become 0.
+  Audio_SetGain(1, -3.0f, 0);
+  EXPECT_EQ(Audio_GetGain(1), 0.0f);
+}
+
+TEST_F(AudioTickTest, GroupGainAndPitch) {
+  const int32_t id = Audio_PlaySimpleSound(1, 1, 1);
+  Audio_GroupSetGain(0, 0.25f, 0);
+  EXPECT_EQ(Audio_GetGain(0), 0.25f);
+  EXPECT_EQ(SourceGain(Audio_FindVoiceById(id)), 0.25f);
+  Audio_SetPitch(1, 1000.0f);
+  EXPECT_EQ(Audio_GetPitch(1), 256.0f);
+  EXPECT_EQ(GetF(Audio_SourceOf(Audio_FindVoiceById(id)), AL_PITCH), 256.0f);
+  Audio_SetPitch(id, 0.0f);
+  EXPECT_EQ(Audio_GetPitch(id), 0.0039f);
+  EXPECT_EQ(Audio_GetPitch(99), 1.0f);
+}
+
+TEST_F(AudioTickTest, EmitterSlotsAreReusedAndGrowByEight) {
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(AudioEmitter_Create(), i);
+  EXPECT_EQ(AudioEmitter_Create(), 8);
+  EXPECT_EQ(Audio_CountEmitters(), 9);
+  AudioEmitter_Free(3);
+  EXPECT_FALSE(AudioEmitter_Exists(3));
+  EXPECT_EQ(Audio_CountEmitters(), 9);
+  EXPECT_EQ(AudioEmitter_Create(), 3);
+  EXPECT_EQ(AudioEmitter_GetPitch(40), 1.0f);
+  EXPECT_EQ(AudioEmitter_GetGain(40), 0.0f);
+  EXPECT_EQ(AudioEmitter_GetListenerMask(40), 1u);
+  AudioEmitter_SetGain(3, -1.0f);
+  EXPECT_EQ(AudioEmitter_GetGain(3), 1.0f);
+}
+
+TEST_F(AudioTickTest, FreeingAnEmitterSoftStopsItsVoices) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t id = Audio_PlaySound(emitter, 0, 1, 1);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  AudioEmitter_Free(emitter);
+  EXPECT_EQ(voice->stopCountdown, 1);
+  TickAt(1000);
+  TickAt(2000);
+  EXPECT_EQ(voice->active, 0);
+  EXPECT_EQ(voice->emitter, nullptr);
+}
+
+TEST_F(AudioTickTest, EmitterVoicesFollowTheEmitter) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t id = Audio_PlaySound(emitter, 0, 1, 1);
+  AudioEmitter_SetPosition(emitter, 5, 6, 7);
+  AudioEmitter_SetVelocity(emitter, 1, 2, 3);
+  AudioEmitter_SetFalloff(emitter, 10, 20, 3);
+  AudioEmitter_SetPitch(emitter, 2);
+  TickAt(1000);
+  const ALint source = Audio_SourceOf(Audio_FindVoiceById(id));
+  ALsource* s = Mixer_FindSource(context_, source);
+  EXPECT_EQ(s->position[0], 5.0f);
+  EXPECT_EQ(s->position[2], 7.0f);
+  EXPECT_EQ(s->velocity[1], 2.0f);
+  EXPECT_EQ(GetF(source, AL_REFERENCE_DISTANCE), 10.0f);
+  EXPECT_EQ(GetF(source, AL_MAX_DISTANCE), 20.0f);
+  EXPECT_EQ(GetF(source, AL_ROLLOFF_FACTOR), 3.0f);
+  EXPECT_EQ(GetF(source, AL_PITCH), 2.0f);
+  EXPECT_EQ(AudioEmitter_GetCoordinate(emitter, 4), 2.0f);
+}
+
+TEST_F(AudioTickTest, FalloffModelsAgainstHandWorkedAttenuation) {
+  // Reference 100, maximum 1000, factor 1; the source straight ahead of the listener.
+  struct Row {
+    int32_t model;
+    float distance;
+    float expected;
+  };
+  const Row rows[] = {
+      {0, 300, 1.0f},        {1, 300, 1.0f / 3},    {2, 300, 1.0f / 3},     {3, 300, 7.0f / 9},
+      {4, 300, 7.0f / 9},    {5, 300, 1.0f / 3},    {6, 300, 1.0f / 3},     {0, 2000, 1.0f},
+      {1, 2000, 0.05f},      {2, 2000, 0.1f},       {3, 2000, 0.0f},        {4, 2000, 0.0f},
+      {5, 2000, 0.05f},      {6, 2000, 0.1f},
+  };
+  for (const Row& r : rows) {
+    for (const bool moveListener : {false, true}) {
+      Audio_SetFalloffModel(0);
+      const int32_t emitter = AudioEmitter_Create();
+      AudioEmitter_SetFalloff(emitter, 100, 1000, 1);
+      AudioEmitter_SetPosition(emitter, 0, 0, moveListener ? 0.0f : r.distance);
+      AudioListener_SetPosition(0, 0, 0, moveListener ? -r.distance : 0.0f);
+      const AudioVoice* flat = Audio_FindVoiceById(Audio_PlaySound(emitter, 0, 1, 1));
+      Audio_SetFalloffModel(r.model);
+      const AudioVoice* voice = Audio_FindVoiceById(Audio_PlaySound(emitter, 0, 1, 1));
+      TickAt(1000);
+      const float reference = SlotGain(flat);
+      ASSERT_GT(reference, 0.0f);
+      EXPECT_NEAR(SlotGain(voice) / reference, r.expected, 1e-5)
+          << "model " << r.model << " at " << r.distance << (moveListener ? " (listener moved)" : "");
+      AudioEmitter_Free(emitter);
+      TickAt(2000);
+      TickAt(3000);
+    }
+  }
+}
+
+TEST_F(AudioTickTest, UnknownFalloffModelIsNotAttenuated) {
+  Audio_SetFalloffModel(7);
+  EXPECT_EQ(console_.Debug(), "Attempting to set audio falloff to unknown model\n");
+  console_.Clear();
+  const int32_t id = Audio_PlaySoundAt(0, 0, 0, 5000, 100, 1000, 1, 1, 1);
+  EXPECT_EQ(console_.Debug(), "Audio falloff is an unknown model\n");
+  EXPECT_EQ(GetI(Audio_SourceOf(Audio_FindVoiceById(id)), AL_DISTANCE_MODEL), -1);
+  EXPECT_EQ(Audio_GetFalloffModel(), 7);
+}
+
+TEST_F(AudioTickTest, ListenerQueriesAndMasterGain) {
+  AudioListener_SetPosition(0, 1, 2, 3);
+  AudioListener_SetOrientation(0, 0, 0, -1, 0, 1, 0);
+  AudioListener_SetPosition(1, 9, 9, 9);  // only listener 0 exists
+  const int32_t map = AudioListener_GetData(0);
+  ASSERT_GE(map, 0);
+  CDS_Map* m = DsMap_Get(map);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Size(), 12);
+  DsMap_DestroyIndex(map);
+  EXPECT_EQ(AudioListener_GetData(1), -1);
+  EXPECT_EQ(AudioListener_GetInfo(1), -1);
+  Audio_SetMasterGain(0, -2.0f);
+  EXPECT_EQ(Audio_GetMasterGain(0), 0.0f);
+  Audio_SetMasterGain(0, 0.75f);
+  EXPECT_EQ(Audio_GetMasterGain(0), 0.75f);
+  EXPECT_EQ(Audio_GetMasterGain(1), 0.0f);
+  TickAt(1000);
+  EXPECT_EQ(context_->listener.position[2], 3.0f);
+  EXPECT_EQ(context_->listener.at[2], -1.0f);
+  EXPECT_EQ(context_->listener.gain, 0.75f);
+}
+
+}  // namespace
