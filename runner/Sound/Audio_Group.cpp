@@ -7,6 +7,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Sound/AudioInternal.h"
@@ -14,7 +15,6 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/Mutex.h"
-#include "runner/Support/SaveFiles.h"
 
 namespace {
 

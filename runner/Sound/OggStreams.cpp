@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runner/Code/Console.h"
-#include "runner/Support/SaveFiles.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/OggAudio.h"
