@@ -117,6 +117,8 @@ void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, in
 void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel);
 void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs);
 void OggChannel_Close(SOggChannel* channel);
+// Takes every queued buffer off the source.
+void OggChannel_UnqueueAll(ALint source);
 // Opens the channel's current sound; false (reported) when it cannot be decoded here.
 bool OggChannel_Open(OggThreadGroup* group, SOggChannel* channel);
 

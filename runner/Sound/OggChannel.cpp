@@ -117,9 +117,7 @@ int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint 
   return got;
 }
 
-namespace {
-
-void UnqueueAll(ALint source) {
+void OggChannel_UnqueueAll(ALint source) {
   ALint queued = 0;
   alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
   for (ALint i = 0; i < queued; ++i) {
@@ -127,6 +125,8 @@ void UnqueueAll(ALint source) {
     alSourceUnqueueBuffers(source, 1, &id);
   }
 }
+
+namespace {
 
 void MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
   Mutex_Lock(group->mutex);
@@ -198,7 +198,7 @@ void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs
   ALint state = 0;
   alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
   alSourceStop(channel->source);
-  UnqueueAll(channel->source);
+  OggChannel_UnqueueAll(channel->source);
   channel->refills = 0;
   if (channel->openMode == kOggEnded) channel->openMode = kOggOnce;
   OggStream_TimeSeek(&channel->stream, seekMs);
@@ -212,7 +212,7 @@ void OggChannel_Close(SOggChannel* channel) {
   if (channel->openMode == kOggClosed && !OggStream_IsOpen(&channel->stream)) return;
   if (channel->source != 0) {
     alSourceStop(channel->source);
-    UnqueueAll(channel->source);
+    OggChannel_UnqueueAll(channel->source);
   }
   OggStream_Close(&channel->stream);
   channel->openMode = kOggClosed;

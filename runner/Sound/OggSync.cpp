@@ -20,15 +20,6 @@ int16_t* MixHalf(OggSyncGroup* group, int32_t half) {
   return reinterpret_cast<int16_t*>(group->mix + half * kOggBlockBytes);
 }
 
-void UnqueueAll(ALint source) {
-  ALint queued = 0;
-  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-  for (ALint i = 0; i < queued; ++i) {
-    ALint id = 0;
-    alSourceUnqueueBuffers(source, 1, &id);
-  }
-}
-
 void MakeInactive(OggSyncGroup* group, SOggChannel* channel) {
   Mutex_Lock(group->mutex);
   channel->active = 0;
@@ -128,7 +119,7 @@ int32_t SyncThread(Thread* thread) {
     Mutex_Unlock(group->mutex);
     if (finished || quit) {
       alSourceStop(group->source);
-      UnqueueAll(group->source);
+      OggChannel_UnqueueAll(group->source);
       for (SOggChannel* channel : group->channels) {
         OggStream_Close(&channel->stream);
         channel->openMode = kOggClosed;
@@ -149,7 +140,7 @@ int32_t SyncThread(Thread* thread) {
     }
     if (stop) {
       alSourceStop(group->source);
-      UnqueueAll(group->source);
+      OggChannel_UnqueueAll(group->source);
       group->channelsPlaying = 0;
       state = AL_STOPPED;
     }
