@@ -1,8 +1,11 @@
 // The physics particle built-ins: each checks for the room's world and reports its own text
 // without one, then runs the world's particle operation.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
@@ -106,24 +109,53 @@ KW_BUILTIN(F_physics_particle_count) {
   if (PhysicsWorld* w = World("physics_particle_count()")) RValue_SetReal(result, PhysicsWorld_ParticleCount(w));
 }
 
-// No script buffer can be named yet: the buffer module has no buffers to look up.
-void BufferExport(RValue* result, const char* name) {
+// The particles [first, end) written at the buffer's position one 4-byte value at a time (each
+// aligned as the buffer says), after which the position goes back to where it was.
+enum class ExportRange { kAll, kParticle, kGroup };
+
+void BufferExport(RValue* result, const char* name, int32_t bufferIndex, uint32_t flags, ExportRange range,
+                  int32_t which) {
   RValue_SetReal(result, -1);
-  if (World(name) == nullptr) return;
-  Error_ReportRuntime("Illegal Buffer Index", false);
+  PhysicsWorld* w = World(name);
+  if (w == nullptr) return;
+  IBuffer* buffer = Buffer_Get(bufferIndex);
+  if (buffer == nullptr) {
+    Error_ReportRuntime("Illegal Buffer Index", false);
+    return;
+  }
+  int32_t first = 0;
+  int32_t end = PhysicsWorld_ParticleCount(w);
+  if (range == ExportRange::kParticle) {
+    first = which;
+    end = which + 1;
+  } else if (range == ExportRange::kGroup && !PhysicsWorld_GroupRange(w, which, &first, &end)) {
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  PhysicsWorld_GetParticleData(w, flags, first, end, &bytes);
+  const int32_t from = buffer->m_Position;
+  RValue word;
+  RValue_InitUnset(&word);
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, bytes.data() + at, 4);
+    RValue_SetReal(&word, bits);  // the same four bytes whatever the value's type
+    buffer->Write(eBuffer_U32, &word);
+  }
+  buffer->Seek(eBuffer_SeekStart, from);
 }
 
 KW_BUILTIN(F_physics_particle_get_data) {
   KW_NEED_ARGS(2);
-  BufferExport(result, "physics_particle_data()");
+  BufferExport(result, "physics_particle_data()", I(args, 0), U(args, 1), ExportRange::kAll, 0);
 }
 KW_BUILTIN(F_physics_particle_get_data_particle) {
   KW_NEED_ARGS(3);
-  BufferExport(result, "physics_particle_get_data_particle()");
+  BufferExport(result, "physics_particle_get_data_particle()", I(args, 1), U(args, 2), ExportRange::kParticle, I(args, 0));
 }
 KW_BUILTIN(F_physics_particle_group_get_data) {
   KW_NEED_ARGS(3);
-  BufferExport(result, "physics_particle_group_get_data()");
+  BufferExport(result, "physics_particle_group_get_data()", I(args, 1), U(args, 2), ExportRange::kGroup, I(args, 0));
 }
 
 KW_BUILTIN(F_physics_particle_group_begin) {

@@ -2,6 +2,9 @@
 // deletion, the data export layout, the particle built-ins' messages, and a deterministic solver.
 #include <gtest/gtest.h>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+
 #include <cstring>
 #include <random>
 
@@ -54,6 +57,32 @@ TEST_F(PhysicsParticleTest, DataOfPositionsAndColoursComesInThatOrder) {
   out.clear();
   PhysicsWorld_GetParticleData(World(), 2, 2, 2, &out);  // first past the count: nothing
   EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PhysicsParticleTest, DataGoesIntoAScriptBufferAtItsPositionWhichStays) {
+  P("physics_particle_create", {0, 1, 2, 0, 0, 0xFF, 1, 0});
+  P("physics_particle_create", {0, 3, 4, 0, 0, 0xFF00, 1, 0});
+  const int32_t index = Buffer_Create(4, eBuffer_Grow, 4);
+  IBuffer* buffer = Buffer_Get(index);
+  ASSERT_NE(buffer, nullptr);
+  buffer->Seek(eBuffer_SeekStart, 2);  // the first value is aligned to 4, the position comes back to 2
+  EXPECT_EQ(P("physics_particle_get_data", {static_cast<double>(index), 2 | 8}), -1);
+  EXPECT_EQ(buffer->m_Position, 2);
+  ASSERT_GE(buffer->m_Size, 4 + 24);
+  float x;
+  uint32_t c;
+  std::memcpy(&x, buffer->m_pData + 4 + 12, 4);
+  std::memcpy(&c, buffer->m_pData + 4 + 20, 4);
+  EXPECT_FLOAT_EQ(x, 3);
+  EXPECT_EQ(c, 0xFF00FF00u);
+  // One particle, at the position.
+  buffer->Seek(eBuffer_SeekStart, 0);
+  P("physics_particle_get_data_particle", {1, static_cast<double>(index), 2});
+  std::memcpy(&x, buffer->m_pData, 4);
+  EXPECT_FLOAT_EQ(x, 3);
+  Buffer_DeleteByIndex(index);
+  EXPECT_EQ(P("physics_particle_get_data", {static_cast<double>(index), 2}), -1);
+  EXPECT_TRUE(Saw("Illegal Buffer Index"));
 }
 
 TEST_F(PhysicsParticleTest, GroupSlotsAreReusedFromTheLowest) {
