@@ -21,28 +21,12 @@
 #include "tools/datafile/Bytecode.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/ScriptChunks.h"
+#include "tools/datafile/BytecodeSamples.h"
 
 namespace {
 
 // fib(n) as a script: argument 0 is n.
-const char* const kFib = R"(
-    push.v -13:0
-    push.d 2
-    set.lt.d.v
-    bf recurse
-    push.v -13:0
-    ret.v
-  recurse:
-    push.v -13:0
-    push.d 1
-    sub.d.v
-    call.i 100000 1
-    push.v -13:0
-    push.d 2
-    sub.d.v
-    call.i 100000 1
-    add.v.v
-    ret.v)";
+const std::string kFib = datafile::FibProgram("100000");
 
 const char* const kFibMain = "push.d 30\nconv.d.v\ncall.i 100000 1\nret.v";
 
@@ -98,7 +82,7 @@ void InstallFibScript() {
   static bool done = false;
   if (done) return;
   done = true;
-  g_FibBytes = Assemble(kFib);
+  g_FibBytes = Assemble(kFib.c_str());
   g_GameFile.hasCode = true;
   Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
     if (index != 0) return false;

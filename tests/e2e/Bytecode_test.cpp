@@ -17,6 +17,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
+#include "tools/datafile/BytecodeSamples.h"
 
 namespace {
 
@@ -63,24 +64,7 @@ const char* const kStep = R"(
     popz.v
   out:)";
 
-const char* const kFib = R"(
-    push.v -13:0
-    push.d 2
-    set.lt.d.v
-    bf recurse
-    push.v -13:0
-    ret.v
-  recurse:
-    push.v -13:0
-    push.d 1
-    sub.d.v
-    call.i scr_fib 1
-    push.v -13:0
-    push.d 2
-    sub.d.v
-    call.i scr_fib 1
-    add.v.v
-    ret.v)";
+const std::string kFib = datafile::FibProgram("scr_fib");
 
 enum Code { kCodeCreate, kCodeStep, kCodeFib, kCodeCount };
 const char* const kCodeNames[kCodeCount] = {"xyl_Object_obj_vm_Create_0", "xyl_Object_obj_vm_Step_0",
@@ -104,7 +88,7 @@ std::vector<uint8_t> Game(bool bytecode) {
     std::vector<datafile::CodeDef> units;
     std::map<std::string, std::vector<datafile::CodeRef>> calls;
     std::vector<datafile::CodeRef> countUses;
-    const char* const programs[kCodeCount] = {kCreate, kStep, kFib};
+    const char* const programs[kCodeCount] = {kCreate, kStep, kFib.c_str()};
     for (uint32_t i = 0; i < kCodeCount; ++i) {
       datafile::AssembledCode code = datafile::AssembleBytecode(programs[i]);
       EXPECT_TRUE(code.ok()) << code.error;

@@ -10,6 +10,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
+#include "tools/datafile/BytecodeSamples.h"
 
 namespace {
 
@@ -263,25 +264,9 @@ TEST_F(VMCallTest, CallArgumentsBeyondTheStackUnderflow) {
 // Script 0: fib(n); script 1: runs off its end; script 2: deep(n), which leaves values on its
 // stack at every level; script 3: has no code; script 4: sets a local and calls script 5, which
 // sets its own local of the same slot; script 5: returns argument 1.
+const std::string kFib = datafile::FibProgram("100000");
 const char* const kScripts[] = {
-    R"(
-      push.v -13:0
-      push.d 2
-      set.lt.d.v
-      bf recurse
-      push.v -13:0
-      ret.v
-    recurse:
-      push.v -13:0
-      push.d 1
-      sub.d.v
-      call.i 100000 1
-      push.v -13:0
-      push.d 2
-      sub.d.v
-      call.i 100000 1
-      add.v.v
-      ret.v)",
+    kFib.c_str(),
     "push.d 5\npopz.d",
     R"(
       push.v -13:0
