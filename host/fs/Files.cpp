@@ -60,6 +60,11 @@ int MoveNoReplace(int fromDir, const char* from, int toDir, const char* to) {
 
 }  // namespace
 
+bool MoveFileNoReplace(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') return false;
+  return MoveNoReplace(AT_FDCWD, from, AT_FDCWD, to) == 0;
+}
+
 bool IsRegularFile(const char* path) {
   struct stat st {};
   return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);

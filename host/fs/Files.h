@@ -8,6 +8,9 @@
 
 namespace host::fs {
 
+// Moves (renames) a file; false when the target exists already or the move fails.
+bool MoveFileNoReplace(const char* from, const char* to);
+
 // Whether path names an existing plain file (a link is followed).
 bool IsRegularFile(const char* path);
 

@@ -1,8 +1,10 @@
 #include "runner/Base/IniFile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "runner/Platform/FileSandbox.h"
+#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
@@ -100,13 +102,11 @@ IniFile::IniFile() = default;
 IniFile::IniFile(const char* path, bool) {
   if (path == nullptr) return;
   fileName = path;
-  FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return;
-  std::string bytes;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
-  std::fclose(in);
-  Parse(this, bytes);
+  int64_t size = 0;
+  uint8_t* bytes = File_SaveExists(path) ? File_ReadSaveFile(path, &size) : File_ReadBundleFile(path, &size);
+  if (bytes == nullptr) return;
+  Parse(this, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
+  MemFree(bytes);
 }
 
 IniFile::~IniFile() { IniFile_Reset(this); }
@@ -124,6 +124,7 @@ void IniFile_Reset(IniFile* file) {
   }
   file->sections = nullptr;
   file->line = 0;
+  file->dirty = false;
 }
 
 void IniFile_LoadFromString(IniFile* file, const char* text) {
@@ -166,4 +167,108 @@ int32_t IniFile_ReadNumber(const IniFile* file, const char* section, const char*
   if (negative) value = -value;
   if (value > 2147483647LL) value = 2147483647LL;
   return static_cast<int32_t>(value);
+}
+
+namespace {
+
+constexpr const char* kCommandSection = "SYSTEM_COMMAND";
+
+template <typename T>
+void FreeList(T* item) {
+  while (item != nullptr) {
+    T* next = item->next;
+    delete item;
+    item = next;
+  }
+}
+
+}  // namespace
+
+bool IniFile_WriteString(IniFile* file, const char* section, const char* key, const char* value) {
+  if (file == nullptr || section == nullptr || key == nullptr) return false;
+  file->dirty = true;
+  if (std::strcmp(section, kCommandSection) == 0) {
+    if (std::strcmp(key, "INI_FILE_FLUSH") == 0 && value != nullptr && std::strcmp(value, "NOW") == 0) {
+      IniFile_Flush(file);
+    }
+    return true;
+  }
+  if (IniKey* existing = IniFile_FindKey(file, section, key)) {
+    existing->value = value != nullptr ? value : "";
+    return true;
+  }
+  IniSection* s = IniFile_FindSection(file, section);
+  if (s == nullptr) {
+    s = new IniSection;
+    s->name = section;
+    s->next = file->sections;
+    file->sections = s;
+  }
+  IniKey* k = new IniKey;
+  k->name = key;
+  k->value = value != nullptr ? value : "";
+  k->next = s->keys;
+  s->keys = k;
+  return true;
+}
+
+bool IniFile_DeleteKey(IniFile* file, const char* section, const char* key) {
+  IniSection* s = IniFile_FindSection(file, section);
+  if (s == nullptr || key == nullptr) return false;
+  for (IniKey** link = &s->keys; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->name != key) continue;
+    IniKey* gone = *link;
+    *link = gone->next;
+    delete gone;
+    file->dirty = true;
+    return true;
+  }
+  return false;
+}
+
+bool IniFile_DeleteSection(IniFile* file, const char* section) {
+  if (file == nullptr || section == nullptr) return false;
+  for (IniSection** link = &file->sections; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->name != section) continue;
+    IniSection* gone = *link;
+    *link = gone->next;
+    FreeList(gone->keys);
+    delete gone;
+    file->dirty = true;
+    return true;
+  }
+  return false;
+}
+
+size_t IniFile_TextSize(const IniFile* file) {
+  size_t size = 0;
+  if (file == nullptr) return size;
+  for (const IniSection* s = file->sections; s != nullptr; s = s->next) {
+    size += s->name.size() + 4;
+    for (const IniKey* k = s->keys; k != nullptr; k = k->next) size += k->name.size() + k->value.size() + 5;
+  }
+  return size;
+}
+
+std::string IniFile_Flush(IniFile* file) {
+  std::string text;
+  if (file == nullptr) return text;
+  text.reserve(IniFile_TextSize(file));
+  for (const IniSection* s = file->sections; s != nullptr; s = s->next) {
+    text += '[';
+    text += s->name;
+    text += "]\r\n";
+    for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
+      text += k->name;
+      text += "=\"";
+      text += k->value;
+      text += "\"\r\n";
+    }
+  }
+  if (file->dirty && !file->fileName.empty()) {
+    // The save-area writer creates the folders and replaces the file whole.
+    File_WriteSaveFile(file->fileName.c_str(), text.data(), static_cast<int64_t>(text.size()));
+    file->dirty = false;
+  }
+  return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// One INI document in memory: sections of keys with text values, read from a file or a text.
+// One INI document in memory: sections of keys with text values, read from a file (the save area
+// when the file is there, else the game bundle) or from a text, edited, and written back whole.
 // Names compare exactly; when a name repeats, the later one is found.
 #include <cstddef>
 #include <cstdint>
@@ -19,16 +20,18 @@ struct IniSection {
 
 class IniFile {
  public:
-  // Reads and parses the file; a missing or unreadable file gives a document without sections.
+  // Reads the name from the save area when it is there, else from the bundle, and parses it; a
+  // missing or unreadable file gives a document without sections.
   IniFile(const char* path, bool preload);
   IniFile();
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
-  std::string fileName;
+  std::string fileName;  // empty for a document made from a text: it is never written
   IniSection* sections = nullptr;  // newest first
   int32_t line = 0;
+  bool dirty = false;  // set by every write and deletion, cleared when written to the file
 };
 
 // Parses a copy of text into the document (which should be empty).
@@ -41,3 +44,17 @@ IniKey* IniFile_FindKey(const IniFile* file, const char* section, const char* ke
 const char* IniFile_ReadString(const IniFile* file, const char* section, const char* key, const char* fallback);
 // Leading blanks and a sign, then decimal digits ("3.7" gives 3); the default when missing.
 int32_t IniFile_ReadNumber(const IniFile* file, const char* section, const char* key, int32_t fallback);
+
+// Replaces the key's value in the first section of that name, or adds the key (and the section)
+// at the front. The section "SYSTEM_COMMAND" is never stored: its key "INI_FILE_FLUSH" with the
+// value "NOW" writes the file at once. False for a null section or key.
+bool IniFile_WriteString(IniFile* file, const char* section, const char* key, const char* value);
+// True when a key or section was removed.
+bool IniFile_DeleteKey(IniFile* file, const char* section, const char* key);
+bool IniFile_DeleteSection(IniFile* file, const char* section);
+// The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order). When the
+// document is dirty and has a file name, the text is first written to the file in the save area
+// (whole, replacing the old file) and dirty is cleared.
+std::string IniFile_Flush(IniFile* file);
+// The length of the text IniFile_Flush produces.
+size_t IniFile_TextSize(const IniFile* file);

@@ -12,6 +12,10 @@
 int File_ResolveBundlePath(std::string& out, const char* name);
 int File_ResolveSavePath(std::string& out, const char* name);
 
+// The path a name is read from: its save-area path when the file is there, else its bundle path
+// when it is there, else its save-area path (empty when refused). Resolves each place once.
+std::string File_ResolveReadChoice(const char* name);
+
 // True when the name resolves and the file opens for binary reading.
 bool File_BundleExists(const char* name);
 bool File_SaveExists(const char* name);

@@ -76,6 +76,14 @@ bool File_CreateParentDirectories(const char* path) {
   return !error;
 }
 
+std::string File_ResolveReadChoice(const char* name) {
+  const std::string save = SavePath(name);
+  if (File_CanOpenForReading(save.c_str())) return save;
+  std::string bundle = BundlePath(name);
+  if (File_CanOpenForReading(bundle.c_str())) return bundle;
+  return save;
+}
+
 bool File_BundleExists(const char* name) { return File_CanOpenForReading(BundlePath(name).c_str()); }
 bool File_SaveExists(const char* name) { return File_CanOpenForReading(SavePath(name).c_str()); }
 

@@ -21,6 +21,7 @@
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_File.h"
 #include "runner/Function/Function_Clipboard.h"
 #include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
@@ -241,7 +242,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
-    {.name = "File", .run = NothingYet, .announce = "File.."},
+    {.name = "File", .run = Do<File_RegisterBuiltins>, .announce = "File.."},
     {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
@@ -360,7 +361,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "FontTextures", .run = Do<Font_FreeTextures>},
     {.name = "TextDrawing", .run = Do<Font_FreeTextDrawing>},
     {.name = "PushNotifications", .run = NothingYet},
-    {.name = "OpenFiles", .run = NothingYet},
+    {.name = "OpenFiles", .run = Do<File_CloseAllHandles>},
     {.name = "TimeLines", .run = Do<TimeLine_FreeAll>},
     {.name = "GameData", .run = Do<GameData_Free>},
     {.name = "Sounds", .run = Do<Sound_FreeAll>},

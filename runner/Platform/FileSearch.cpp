@@ -1,0 +1,127 @@
+#include "runner/Platform/FileSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Match {
+  std::string name;
+  int32_t attributes;
+};
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool MatchFrom(const char* p, const char* n) {
+  // Iterative '*' matching with one backtrack point: linear in practice, never exponential.
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*n != '\0') {
+    if (*p == '*') {
+      star = p++;
+      resume = n;
+    } else if (*p == '?' || (*p != '\0' && Fold(*p) == Fold(*n))) {
+      ++p;
+      ++n;
+    } else if (star != nullptr) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+int32_t AttributesOf(const fs::directory_entry& entry, const std::string& name) {
+  std::error_code error;
+  int32_t bits = 0;
+  const fs::file_status status = entry.status(error);
+  if (error) return 0;
+  bits |= fs::is_directory(status) ? kFileAttr_Directory : kFileAttr_Archive;
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) bits |= kFileAttr_ReadOnly;
+  if (!name.empty() && name[0] == '.') bits |= kFileAttr_Hidden;
+  return bits & kFileAttr_Reported;
+}
+
+// The entries of the pattern's folder whose names match its last level, in name order.
+std::vector<Match> Enumerate(const char* pattern) {
+  std::vector<Match> out;
+  if (pattern == nullptr || pattern[0] == '\0') return out;
+  std::string text(pattern);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const size_t slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+  std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (leaf.empty()) return out;
+  if (leaf == "*.*") leaf = "*";
+  std::error_code error;
+  if (leaf.find_first_of("*?") == std::string::npos) {
+    // A plain name is that entry itself, spelt as given.
+    const fs::directory_entry entry(fs::path(folder) / leaf, error);
+    if (!error && entry.exists(error) && !error) out.push_back({leaf, AttributesOf(entry, leaf)});
+    return out;
+  }
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+  if (error) return out;
+  for (const fs::directory_entry& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (!File_WildcardMatch(leaf.c_str(), name.c_str())) continue;
+    out.push_back({name, AttributesOf(entry, name)});
+  }
+  std::sort(out.begin(), out.end(), [](const Match& a, const Match& b) { return a.name < b.name; });
+  return out;
+}
+
+bool Taken(int32_t attributes, int32_t mask) {
+  if ((attributes & kFileAttr_Directory) != 0) return (mask & kFileAttr_Directory) != 0;
+  if ((mask & ~kFileAttr_Directory) != 0) return (mask & attributes & kFileAttr_Reported) != 0;
+  return true;
+}
+
+int32_t MaskOf(double mask) {
+  if (!std::isfinite(mask) || mask < INT32_MIN || mask > INT32_MAX) return 0;
+  return static_cast<int32_t>(mask);
+}
+
+}  // namespace
+
+bool File_WildcardMatch(const char* pattern, const char* name) {
+  if (pattern == nullptr || name == nullptr) return false;
+  return MatchFrom(pattern, name);
+}
+
+void NameList_AddUnique(FileFindList* list, const char* name) {
+  if (list == nullptr || name == nullptr) return;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+  if (std::find(list->names.begin(), list->names.end(), name) != list->names.end()) return;
+  list->names.emplace_back(name);
+  list->count = static_cast<int32_t>(list->names.size());
+}
+
+void FileFindList_Clear(FileFindList* list) {
+  if (list == nullptr) return;
+  list->names.clear();
+  list->cursor = 0;
+  list->count = 0;
+}
+
+void File_FindAll(FileFindList* list, const char* savePattern, const char* bundlePattern, double mask) {
+  const int32_t bits = MaskOf(mask);
+  for (const char* pattern : {savePattern, bundlePattern}) {
+    for (const Match& m : Enumerate(pattern)) {
+      if (Taken(m.attributes, bits)) NameList_AddUnique(list, m.name.c_str());
+    }
+  }
+}
+
+int32_t File_GetAttributes(const char* path) {
+  const std::vector<Match> matches = Enumerate(path);
+  return matches.empty() ? 0 : matches.front().attributes;
+}
