@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 struct IniCase {
@@ -55,6 +58,74 @@ TEST(IniFile, ReadNumber) {
 TEST(IniFile, MissingFileIsEmpty) {
   IniFile ini("/nonexistent/options.ini", true);
   EXPECT_EQ(ini.sections, nullptr);
+}
+
+TEST(IniFile, FlushListsSectionsAndKeysNewestFirst) {
+  IniFile ini;
+  IniFile_LoadFromString(&ini, "[a]\nx=1\ny=2\n[b]\nz=3\n");
+  const std::string text = IniFile_Flush(&ini);
+  EXPECT_EQ(text, "[b]\r\nz=\"3\"\r\n[a]\r\ny=\"2\"\r\nx=\"1\"\r\n");
+  EXPECT_EQ(IniFile_TextSize(&ini), text.size());
+}
+
+TEST(IniFile, WritesAndDeletions) {
+  IniFile ini;
+  IniFile_LoadFromString(&ini, "[a]\nk=1\n[a]\nk=2\n");
+  EXPECT_FALSE(ini.dirty);
+  // The first section of the name (the later one in the text) takes the write.
+  EXPECT_TRUE(IniFile_WriteString(&ini, "a", "k", "3"));
+  EXPECT_TRUE(ini.dirty);
+  EXPECT_EQ(IniFile_Flush(&ini), "[a]\r\nk=\"3\"\r\n[a]\r\nk=\"1\"\r\n");
+  EXPECT_TRUE(IniFile_WriteString(&ini, "new", "n", nullptr));
+  EXPECT_STREQ(IniFile_ReadString(&ini, "new", "n", "missing"), "");
+  EXPECT_FALSE(IniFile_WriteString(&ini, nullptr, "n", "v"));
+  EXPECT_FALSE(IniFile_WriteString(&ini, "s", nullptr, "v"));
+  // The command section is never stored.
+  EXPECT_TRUE(IniFile_WriteString(&ini, "SYSTEM_COMMAND", "OTHER", "x"));
+  EXPECT_EQ(IniFile_FindSection(&ini, "SYSTEM_COMMAND"), nullptr);
+
+  EXPECT_TRUE(IniFile_DeleteKey(&ini, "a", "k"));
+  EXPECT_STREQ(IniFile_ReadString(&ini, "a", "k", "-"), "-");  // only the first section of a name is looked in
+  EXPECT_FALSE(IniFile_DeleteKey(&ini, "a", "missing"));
+  EXPECT_FALSE(IniFile_DeleteKey(&ini, "missing", "k"));
+  EXPECT_TRUE(IniFile_DeleteSection(&ini, "a"));
+  EXPECT_TRUE(IniFile_DeleteSection(&ini, "a"));
+  EXPECT_FALSE(IniFile_DeleteSection(&ini, "a"));
+  EXPECT_EQ(IniFile_Flush(&ini), "[new]\r\nn=\"\"\r\n");
+}
+
+TEST(IniFile, AWrittenQuoteCutsTheValueOnTheNextRead) {
+  IniFile ini;
+  IniFile_WriteString(&ini, "s", "k", "say \"hi\" now");
+  IniFile again;
+  IniFile_LoadFromString(&again, IniFile_Flush(&ini).c_str());
+  EXPECT_STREQ(IniFile_ReadString(&again, "s", "k", nullptr), "say ");
+}
+
+// Arbitrary bytes, and every prefix of a well-formed document, parse without a fault and give
+// text that parses again.
+TEST(IniFile, MalformedTextNeverFaults) {
+  const std::string sample = "\xEF\xBB\xBF; c\n[s p]\r\n a = \"q;#\" ; c\nb='x\n[t]\n=v\nno equals\nc=\n[u";
+  for (size_t n = 0; n <= sample.size(); ++n) {
+    IniFile ini;
+    IniFile_LoadFromString(&ini, sample.substr(0, n).c_str());
+    IniFile round;
+    IniFile_LoadFromString(&round, IniFile_Flush(&ini).c_str());
+  }
+  std::mt19937 random(1234);
+  const char alphabet[] = "[]=;#\"'\r\n \tab";
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 64);
+    for (int j = 0; j < length; ++j) {
+      text += (random() % 4 == 0) ? static_cast<char>(1 + random() % 255) : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    IniFile ini;
+    IniFile_LoadFromString(&ini, text.c_str());
+    for (IniSection* s = ini.sections; s != nullptr; s = s->next) {
+      for (IniKey* k = s->keys; k != nullptr; k = k->next) EXPECT_EQ(k->value.find('\n'), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The buffered file layer: mode letters, where files are read from, byte order marks, append and
+// truncation, the CR LF rule of puts, getc at the end, number reading and seeking.
+#include "runner/Buffer/BufferedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Support/OptionsRecord.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BufferedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd = fs::current_path();
+    fs::create_directories(dir.path() / "game");
+    fs::create_directories(dir.path() / "save");
+    root = fs::weakly_canonical(dir.path()).string();
+    Paths_SetDataFilePath((root + "/game/data.win").c_str());
+    Paths_SetSavePrePend((root + "/save/").c_str());
+    g_Options.bits &= ~kOption_FileSandbox;
+    fs::current_path(root + "/game");
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    Paths_SetSavePrePend("");
+    Paths_SetDataFilePath("");
+  }
+  std::string Save(const std::string& name) const { return root + "/save/" + name; }
+  std::string Game(const std::string& name) const { return root + "/game/" + name; }
+  static void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::string ReadAll(BufferedFile* f) {
+    std::string out;
+    while (!LoadSave_FEof(f)) out += static_cast<char>(LoadSave_FGetc(f));
+    return out;
+  }
+
+  testkit::ScratchDir dir{"bufferedfile"};
+  fs::path oldCwd;
+  std::string root;
+  ConsoleCapture console;
+};
+
+TEST_F(BufferedFileTest, ByteOrderMarkIsSkippedInTextModeOnly) {
+  Put(Game("bom.txt"), "\xEF\xBB\xBFok");
+  struct Case {
+    const char* mode;
+    std::string expect;
+  };
+  for (const Case& c : {Case{"rt", "ok"}, Case{"rb", "\xEF\xBB\xBFok"}, Case{"rw", "\xEF\xBB\xBFok"}}) {
+    BufferedFile* f = LoadSave_FOpen(Game("bom.txt").c_str(), c.mode);
+    ASSERT_NE(f, nullptr) << c.mode;
+    EXPECT_EQ(ReadAll(f), c.expect) << c.mode;
+    f->writable = false;  // nothing to save
+    LoadSave_FClose(f);
+  }
+  // Too short for a mark: all data.
+  Put(Game("short.txt"), "\xEF\xBB");
+  BufferedFile* f = LoadSave_FOpen(Game("short.txt").c_str(), "rt");
+  EXPECT_EQ(ReadAll(f), "\xEF\xBB");
+  LoadSave_FClose(f);
+}
+
+TEST_F(BufferedFileTest, ModesAndWhereFilesAreWritten) {
+  EXPECT_EQ(LoadSave_FOpen(Save("missing").c_str(), "r"), nullptr);
+  EXPECT_EQ(LoadSave_FOpen(Save("missing").c_str(), "rb"), nullptr);
+
+  // "a" without a write leaves the file as it was; one byte is appended.
+  Put(Save("a.txt"), "abc");
+  LoadSave_FClose(LoadSave_FOpen(Save("a.txt").c_str(), "a"));
+  EXPECT_EQ(Slurp(Save("a.txt")), "abc");
+  BufferedFile* f = LoadSave_FOpen(Save("a.txt").c_str(), "a");
+  EXPECT_EQ(LoadSave_FTell(f), 3);
+  LoadSave_FWrite("d", 1, 1, f);
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Save("a.txt")), "abcd");
+
+  // "w" on an existing file, closed at once: an empty file.
+  LoadSave_FClose(LoadSave_FOpen(Save("a.txt").c_str(), "w"));
+  EXPECT_TRUE(fs::exists(Save("a.txt")));
+  EXPECT_EQ(Slurp(Save("a.txt")), "");
+
+  // "r+" reads and writes back in place.
+  Put(Save("r.txt"), "xyz");
+  f = LoadSave_FOpen(Save("r.txt").c_str(), "r+");
+  LoadSave_FSeek(f, 1, 0);
+  LoadSave_FWrite("Y", 1, 1, f);
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Save("r.txt")), "xYz");
+
+  // Read-only: changes stay in memory.
+  f = LoadSave_FOpen(Save("r.txt").c_str(), "r");
+  LoadSave_FWrite("Q", 1, 1, f);
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Save("r.txt")), "xYz");
+
+  // A missing file opens writable as an empty one, with its folders made on close.
+  f = LoadSave_FOpen(Save("new/deep/n.bin").c_str(), "a+");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->data->m_UsedSize, 0);
+  LoadSave_FWrite("1", 1, 1, f);
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Save("new/deep/n.bin")), "1");
+}
+
+TEST_F(BufferedFileTest, ABundlePathWritesIntoTheSaveArea) {
+  Put(Game("shipped.txt"), "old");
+  BufferedFile* f = LoadSave_FOpen(Game("shipped.txt").c_str(), "a");
+  LoadSave_FPuts(f, "+");
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Game("shipped.txt")), "old");
+  EXPECT_EQ(Slurp(Save("shipped.txt")), "old+");
+}
+
+TEST_F(BufferedFileTest, PutsMakesEveryLoneLineFeedCrLf) {
+  BufferedFile* f = LoadSave_FOpen(Save("p.txt").c_str(), "w");
+  struct Case {
+    const char* text;
+    int32_t written;
+  };
+  for (const Case& c : {Case{"a\nb\r\nc", 7}, Case{"", 0}, Case{"\n", 2}, Case{"\r\n", 2}, Case{"\n\n", 4}}) {
+    EXPECT_EQ(LoadSave_FPuts(f, c.text), c.written) << c.text;
+  }
+  LoadSave_FClose(f);
+  EXPECT_EQ(Slurp(Save("p.txt")), "a\r\nb\r\nc\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(BufferedFileTest, GetcAtTheEndAdvancesAndGivesFF) {
+  Put(Save("g"), "A");
+  BufferedFile* f = LoadSave_FOpen(Save("g").c_str(), "rb");
+  EXPECT_EQ(LoadSave_FGetc(f), 'A');
+  EXPECT_TRUE(LoadSave_FEof(f));
+  EXPECT_TRUE(LoadSave_FEoln(f));
+  EXPECT_EQ(LoadSave_FGetc(f), 0xFF);
+  EXPECT_EQ(LoadSave_FTell(f), 2);
+  EXPECT_EQ(LoadSave_FSeek(f, 0, 0), 0);
+  EXPECT_FALSE(LoadSave_FEoln(f));
+  LoadSave_FClose(f);
+}
+
+TEST_F(BufferedFileTest, ReadRealAndSeek) {
+  Put(Save("n"), " \t\r\n-1.25e1x 7 .5 +3 abc");
+  BufferedFile* f = LoadSave_FOpen(Save("n").c_str(), "rb");
+  double v = -1;
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 7);
+  EXPECT_EQ(v, -12.5);
+  EXPECT_EQ(LoadSave_FGetc(f), 'x');
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 1);
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 2);
+  EXPECT_EQ(v, 0.5);
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 2);
+  EXPECT_EQ(v, 3);
+  const int32_t before = LoadSave_FTell(f);
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 0);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(LoadSave_FTell(f), before + 1);  // the blank before "abc" was skipped
+  // Seek origins: start, current, end; another origin leaves the position.
+  EXPECT_EQ(LoadSave_FSeek(f, 2, 0), 2);
+  EXPECT_EQ(LoadSave_FSeek(f, 3, 1), 5);
+  EXPECT_EQ(LoadSave_FSeek(f, 0, 2), 24);
+  EXPECT_EQ(LoadSave_FSeek(f, 1, 7), 24);
+  EXPECT_EQ(LoadSave_FReadReal(f, &v), 0);
+  LoadSave_FClose(f);
+}
+
+}  // namespace

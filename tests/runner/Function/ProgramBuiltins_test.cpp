@@ -1,0 +1,84 @@
+// The environment, parameter and program built-ins through the registry. Programs start from an
+// argument vector: the fake programs below record the arguments they were given one per line.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "FileBuiltinFixture.h"
+#include "runner/Runner/CommandLine.h"
+#include "testkit/ScopedEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramBuiltins : public FileBuiltinTest {
+ protected:
+  void TearDown() override {
+    CommandLine_ResetAll();
+    FileBuiltinTest::TearDown();
+  }
+  // An executable script that writes its arguments, one per line, to `record`.
+  std::string FakeProgram(const std::string& name, const std::string& record) {
+    const std::string path = root + "/elsewhere/" + name;
+    Put(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+};
+
+TEST_F(ProgramBuiltins, EnvironmentVariables) {
+  ScopedEnv set("KW_FILE_TEST_VARIABLE", "caf\xC3\xA9 value");
+  ScopedEnv unset("KW_FILE_TEST_UNSET", nullptr);
+  EXPECT_EQ(Call("environment_get_variable", {"KW_FILE_TEST_VARIABLE"}).str(), "caf\xC3\xA9 value");
+  const Val missing = Call("environment_get_variable", {"KW_FILE_TEST_UNSET"});
+  EXPECT_EQ(missing.kind(), VALUE_STRING);
+  EXPECT_EQ(missing.str(), "");
+}
+
+TEST_F(ProgramBuiltins, ParametersComeFromTheCommandLine) {
+  Runner_ParseArguments({"/opt/kestrune", "-game", "my data.win", "level=3", "\"quoted\""});
+  const int count = static_cast<int>(Call("parameter_count", {}).num());
+  ASSERT_EQ(count, 5);
+  EXPECT_EQ(Call("parameter_string", {0}).str(), "/opt/kestrune");
+  EXPECT_EQ(Call("parameter_string", {2}).str(), "my data.win");
+  EXPECT_EQ(Call("parameter_string", {3}).str(), "level=3");
+  EXPECT_EQ(Call("parameter_string", {count}).str(), "");
+  EXPECT_EQ(Call("parameter_string", {-1}).str(), "");
+  EXPECT_EQ(Call("parameter_string", {1e300}).str(), "");
+}
+
+TEST_F(ProgramBuiltins, ExecuteProgramPassesArgumentsWithoutAShell) {
+  const std::string record = root + "/elsewhere/args.txt";
+  const std::string program = FakeProgram("tool; $(touch pwned)", record);
+  EXPECT_EQ(Call("execute_program", {program.c_str(), "one \"two words\" ; $(touch pwned2)", 1}).num(), 0);
+  EXPECT_EQ(Slurp(record), "one\ntwo words\n;\n$(touch\npwned2)\n");
+  EXPECT_FALSE(Exists(root + "/game/pwned"));
+  EXPECT_FALSE(Exists(root + "/game/pwned2"));
+
+  EXPECT_EQ(Call("execute_program", {"kw-no-such-program-anywhere", "", 0}).num(), -1);
+  EXPECT_EQ(console.Debug(), "Cannot execute kw-no-such-program-anywhere\n");
+}
+
+TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
+  // The desktop's opener is found on PATH; this one records what it was asked to open.
+  const std::string record = root + "/elsewhere/opened.txt";
+  const std::string bin = root + "/elsewhere/bin";
+  fs::create_directories(bin);
+  FakeProgram("bin/xdg-open", record);
+  ScopedEnv path("PATH", bin.c_str());
+  EXPECT_EQ(Call("execute_shell", {"", "ignored"}).num(), 0);
+  EXPECT_FALSE(Exists(record));
+  EXPECT_EQ(Call("execute_shell", {"https://example.org/a b", "--x y"}).num(), 0);
+  for (int i = 0; i < 200 && !(Exists(record) && !Slurp(record).empty()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Slurp(record), "https://example.org/a b\n--x\ny\n");
+
+  ScopedEnv nowhere("PATH", (root + "/elsewhere/empty").c_str());
+  EXPECT_EQ(Call("execute_shell", {"doc.txt", ""}).num(), -1);
+  EXPECT_EQ(console.Debug(), "Cannot execute doc.txt\n");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The wildcard matcher as one table, and the search over two folders with the attribute mask.
+#include "runner/Platform/FileSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileSearch, WildcardMatch) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*", "anything", true},        {"*", "", true},
+      {"*.txt", "a.txt", true},       {"*.txt", "a.TXT", true},
+      {"*.txt", "a.txt.bak", false},  {"a?c", "abc", true},
+      {"a?c", "ac", false},           {"*a*b*c*", "xxaxxbxxcxx", true},
+      {"*a*b*c", "abcabcab", false},  {"save_??.dat", "save_01.dat", true},
+      {"exact", "exact", true},       {"exact", "exactly", false},
+      {"", "", true},                 {"", "a", false},
+      // Many stars against a long name that does not match stay quick.
+      {"*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(File_WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  EXPECT_FALSE(File_WildcardMatch(nullptr, "a"));
+}
+
+TEST(FileSearch, NameListKeepsTheFirstOfEachName) {
+  FileFindList list;
+  for (const char* name : {"b", ".", "a", "..", "b", "B"}) NameList_AddUnique(&list, name);
+  EXPECT_EQ(list.names, (std::vector<std::string>{"b", "a", "B"}));
+  EXPECT_EQ(list.count, 3);
+  FileFindList_Clear(&list);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_TRUE(list.names.empty());
+}
+
+TEST(FileSearch, FindAllOverTwoFolders) {
+  testkit::ScratchDir dir("filesearch");
+  const std::string save = dir.File("save");
+  const std::string bundle = dir.File("bundle");
+  fs::create_directories(save + "/dir");
+  fs::create_directories(bundle);
+  for (const std::string& f : {save + "/z.txt", save + "/.h", bundle + "/z.txt", bundle + "/a.txt"}) std::ofstream(f) << "x";
+  struct Case {
+    double mask;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {0, {".h", "z.txt", "a.txt"}},
+      {16, {".h", "dir", "z.txt", "a.txt"}},
+      {2, {".h"}},
+      {2 + 16, {".h", "dir"}},
+      {32, {".h", "z.txt", "a.txt"}},
+      {8, {}},  // the volume bit is never reported
+      {std::numeric_limits<double>::quiet_NaN(), {".h", "z.txt", "a.txt"}},
+      {1e300, {".h", "z.txt", "a.txt"}},
+  };
+  for (const Case& c : cases) {
+    FileFindList list;
+    File_FindAll(&list, (save + "/*").c_str(), (bundle + "/*").c_str(), c.mask);
+    EXPECT_EQ(list.names, c.names) << c.mask;
+  }
+  FileFindList list;
+  File_FindAll(&list, (save + "/nothing*").c_str(), "", 0);
+  EXPECT_EQ(list.count, 0);
+  File_FindAll(&list, (dir.File("missing_folder") + "/*").c_str(), nullptr, 0);
+  EXPECT_EQ(list.count, 0);
+
+  EXPECT_EQ(File_GetAttributes((save + "/dir").c_str()), kFileAttr_Directory);
+  EXPECT_EQ(File_GetAttributes((save + "/.h").c_str()), kFileAttr_Hidden | kFileAttr_Archive);
+  EXPECT_EQ(File_GetAttributes((save + "/*.txt").c_str()), kFileAttr_Archive);
+  EXPECT_EQ(File_GetAttributes((save + "/none").c_str()), 0);
+}
+
+}  // namespace
