@@ -129,6 +129,13 @@ TEST_F(IniBuiltins, TheFlushCommandWritesAtOnce) {
   Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
   EXPECT_EQ(Slurp(Save("f.ini")), "[a]\r\nk=\"1\"\r\n");
   Call("ini_close", {});
+  // A document from a string has no file to write.
+  Call("ini_open_from_string", {"[b]\nk=2\n"});
+  Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  Call("ini_close", {});
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root + "/save")) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 TEST_F(IniBuiltins, OutsideTheSandboxNothingIsReadOrWritten) {

@@ -291,4 +291,18 @@ TEST_F(FileSandboxTest, AKilledWriterLeavesTheOldOrTheNewFile) {
   EXPECT_GT(temporaries, 0);
 }
 
+TEST(FileSandboxFolders, ParentDirectoriesOfAFile) {
+  testkit::ScratchDir dir("parents");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_TRUE(File_CreateParentDirectories((dir.path() / "one/two/file.txt").string().c_str()));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "one/two"));
+  EXPECT_FALSE(fs::exists(dir.path() / "one/two/file.txt"));
+  // A bare name has no folder to make.
+  EXPECT_TRUE(File_CreateParentDirectories("bare.txt"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "one/two"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  fs::current_path(cwd);
+}
+
 }  // namespace
