@@ -14,6 +14,7 @@
 #include "runner/Path/PathTable.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace {
 
@@ -100,6 +101,32 @@ TEST_F(DrawShapesTest, FilledRectangleSortsItsCornersAndCoversTheSecondCorner) {
   for (const Vertex& v : b.v) EXPECT_EQ(v.colour, 0xFF000000u);
   Run("draw_rectangle", {0, 0, 10, 10, 0});
   EXPECT_EQ(Points(Take()), (std::vector<XY>{{0, 0}, {11, 0}, {11, 11}, {11, 11}, {0, 11}, {0, 0}}));
+}
+
+TEST_F(DrawShapesTest, OutlineRectangleIsAStripThenItsFourCornersAsPoints) {
+  disptest::RecordingDisplay display;
+  display.Start();
+  ASSERT_TRUE(display.Init());
+  FlushVertexBatch();
+  display.Rec().Reset();
+  display.Rec().enabled = true;
+  Run("draw_rectangle", {10, 20, 0, 5, 1});
+  FlushVertexBatch();
+  const auto& draws = display.Rec().draws;
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].topology, host::gpu::PrimitiveTopology::kLineStrip);
+  EXPECT_EQ(draws[0].vertexCount, 5u);
+  EXPECT_EQ(draws[0].stride, 24u);
+  EXPECT_EQ(draws[1].topology, host::gpu::PrimitiveTopology::kPointList);
+  EXPECT_EQ(draws[1].vertexCount, 4u);
+  std::vector<XY> strip;
+  for (size_t at = 0; at + 24 <= draws[0].vertices.size(); at += 24) {
+    float xy[2];
+    std::memcpy(xy, draws[0].vertices.data() + at + 12, 8);
+    strip.emplace_back(xy[0], xy[1]);
+  }
+  EXPECT_EQ(strip, (std::vector<XY>{{1, 6}, {11, 6}, {11, 21}, {1, 21}, {1, 6}}));
+  display.Stop();
 }
 
 TEST_F(DrawShapesTest, RectangleWithFourColoursMovesAWholeFarEdgeOut) {
