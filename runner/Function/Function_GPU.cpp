@@ -1,6 +1,7 @@
 // The gpu_* built-ins: getters and setters of the render-state block, the state stack and the
 // whole-state snapshot as a ds_map.
 #include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_Draw.h"
 
 #include <cstdio>
 #include <cstring>
@@ -559,6 +560,10 @@ const BuiltinRow kGpu[] = {
 }  // namespace
 
 void D3D_RegisterBuiltins() {
+  if (!g_GameFile.secondGeneration) D3D_RegisterFirstGenerationBuiltins();
   RegisterBuiltinRows(kAlways);
-  if (g_GameFile.secondGeneration) RegisterBuiltinRows(kGpu);
+  if (g_GameFile.secondGeneration) {
+    RegisterBuiltinRows(kGpu);
+    D3D_RegisterLightBuiltins();
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing: the draw state and its defaults, the room, and plain rectangles in window pixels.
-// Not built yet: DrawStub.cpp answers as if it were absent.
+// The draw state is DrawColour.cpp; the room and window rectangles are not built yet
+// (DrawStub.cpp answers as if they were absent).
 #include <cstdint>
 
 // Start values of the draw state (colour, alpha, font, ...).

@@ -52,6 +52,9 @@ class CPathClass {
   float GetXAt(float position) const { return GetPointAt(position).x; }
   float GetYAt(float position) const { return GetPointAt(position).y; }
   float GetSpeedAt(float position) const { return GetPointAt(position).speed; }
+  // A line strip in the draw colour at the draw depth: where the path lies (absolute), or
+  // shifted so that its start is at (x, y).
+  void Draw(float x, float y, bool absolute) const;
 
   float GetLength() const { return length_; }
   float GetTime() const { return time_; }

@@ -26,6 +26,7 @@
 #include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
+#include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Matrix.h"
@@ -148,9 +149,11 @@ void GameFamily() {
   RoomLayers_RegisterBuiltins();
 }
 
-// The graphics family: the display built-ins, the texture ones, the matrices, the surfaces, then
-// the cameras.
+// The graphics family: draw colour and state, the shapes, the display built-ins, the texture
+// ones, the matrices, the surfaces, then the cameras.
 void GraphicBuiltins() {
+  DrawColour_RegisterBuiltins();
+  DrawShapes_RegisterBuiltins();
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
   Matrix_RegisterBuiltins();

@@ -1,0 +1,273 @@
+// Shapes drawn on the GL back end (SDL's offscreen driver) against the pixels their vertices give.
+// The expected coverage is worked out here independently of the runner: rectangles and lines by
+// hand (pixel centres at x + 0.5; a line lights the pixels it leaves, so its last one stays dark),
+// circles and triangles by testing each pixel centre against the polygon in double precision,
+// pixels whose centre lies on an edge left out of the comparison.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Primitives.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 32;
+
+struct P {
+  double x, y;
+};
+
+// -1 outside, 1 inside, 0 within 0.05 of an edge (left out). The polygon is convex.
+int Inside(const std::vector<P>& poly, double x, double y) {
+  int sign = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const P& a = poly[i];
+    const P& b = poly[(i + 1) % poly.size()];
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double cross = ex * (y - a.y) - ey * (x - a.x);
+    const double distance = cross / std::sqrt(ex * ex + ey * ey);
+    if (std::fabs(distance) < 0.05) return 0;
+    const int s = distance > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return -1;
+  }
+  return 1;
+}
+
+class PrimitivesGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    g_FramePacing.vsyncCounting = false;
+    // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
+    GR_CreateWhiteTexture();
+    GR_ResetTextureStages();
+    GR_Draw_InitDefaults();
+    GR_D3D_ResetState();
+    // Room pixels to clip space, y down (row vectors, translation last).
+    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    GR_SetMatrix(kMatrixProjection, projection);
+    GR_SetDrawColour(0xFFFFFF);
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    FlushVertexBatch();
+    GR_Draw_InitDefaults();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixProjection, identity);
+    GR_FreeWhiteTexture();
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    SDL_DestroyWindow(window_);
+  }
+
+  void Black() {
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  }
+  std::vector<uint8_t> Screen() {
+    FlushVertexBatch();
+    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+  }
+  // Every pixel lit (white) exactly where want says; none elsewhere.
+  void ExpectCoverage(const std::vector<uint8_t>& px, int (*want)(int x, int y, const void* data), const void* data) {
+    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+    int compared = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const int w = want(x, y, data);
+        if (w == 0) continue;
+        ++compared;
+        const uint32_t got = gputest::Pixel(px, kSize, x, y);
+        EXPECT_EQ(got, w > 0 ? 0xFFFFFFFFu : 0xFF000000u) << "pixel " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(compared, kSize * kSize / 2);
+  }
+
+  SDL_Window* window_ = nullptr;
+};
+
+struct Box {
+  int x1, y1, x2, y2;  // inclusive
+};
+int InBox(int x, int y, const void* data) {
+  const Box& b = *static_cast<const Box*>(data);
+  return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2 ? 1 : -1;
+}
+int OnBoxEdge(int x, int y, const void* data) {
+  const Box& b = *static_cast<const Box*>(data);
+  const bool in = x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+  const bool edge = in && (x == b.x1 || x == b.x2 || y == b.y1 || y == b.y2);
+  return edge ? 1 : -1;
+}
+int InPolygon(int x, int y, const void* data) {
+  return Inside(*static_cast<const std::vector<P>*>(data), x + 0.5, y + 0.5);
+}
+
+TEST_F(PrimitivesGlTest, FilledRectanglesCoverBothCornerPixels) {
+  struct Case {
+    float x1, y1, x2, y2;
+    Box covered;
+  };
+  const Case cases[] = {
+      {3, 4, 9, 7, {3, 4, 9, 7}},
+      {10, 10, 0, 0, {0, 0, 10, 10}},  // corners sorted: vertices (0, 0) and (11, 11)
+      {31, 31, 31, 31, {31, 31, 31, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x1);
+    Black();
+    GR_Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, false);
+    ExpectCoverage(Screen(), InBox, &c.covered);
+  }
+}
+
+TEST_F(PrimitivesGlTest, OutlineRectangleLightsItsBorderOnly) {
+  Black();
+  // Vertices at pixel centres (3.5, 3.5)-(11.5, 9.5) after the offset.
+  GR_Draw_Rectangle(2.5f, 2.5f, 10.5f, 8.5f, true);
+  const Box border{3, 3, 11, 9};
+  ExpectCoverage(Screen(), OnBoxEdge, &border);
+}
+
+TEST_F(PrimitivesGlTest, LinesLightThePixelsTheyLeave) {
+  Black();
+  GR_Draw_Line(2.5f, 5.5f, 12.5f, 5.5f);   // row 6, x 3..12 (13 is where it ends)
+  GR_Draw_Line(20.5f, 2.5f, 20.5f, 9.5f);  // column 21, y 3..9
+  const std::vector<uint8_t> px = Screen();
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const bool lit = (y == 6 && x >= 3 && x <= 12) || (x == 21 && y >= 3 && y <= 9);
+      EXPECT_EQ(gputest::Pixel(px, kSize, x, y), lit ? 0xFFFFFFFFu : 0xFF000000u) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(PrimitivesGlTest, FilledCircleCoversItsPolygon) {
+  for (int precision : {24, 8}) {
+    SCOPED_TRACE(precision);
+    GR_SetCirclePrecision(precision);
+    Black();
+    GR_Draw_Circle(15.5f, 15.5f, 11, false);
+    std::vector<P> poly;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < precision; ++i)
+      poly.push_back({16.5 + 11 * std::cos(2 * pi * i / precision), 16.5 + 11 * std::sin(2 * pi * i / precision)});
+    ExpectCoverage(Screen(), InPolygon, &poly);
+  }
+}
+
+TEST_F(PrimitivesGlTest, FilledTriangleAndWideLineCoverTheirPolygons) {
+  Black();
+  GR_Draw_Triangle(2, 2, 28, 6, 8, 27, false);
+  const std::vector<P> triangle = {{3, 3}, {29, 7}, {9, 28}};
+  ExpectCoverage(Screen(), InPolygon, &triangle);
+
+  Black();
+  GR_Draw_LineWidth(4, 4, 24, 20, 6);
+  // Half-width 3 either side of (5, 5)-(25, 21).
+  const double dx = 20, dy = 16, len = std::sqrt(dx * dx + dy * dy);
+  const double nx = -dy * 3 / len, ny = dx * 3 / len;
+  const std::vector<P> band = {{5 + nx, 5 + ny}, {25 + nx, 21 + ny}, {25 - nx, 21 - ny}, {5 - nx, 5 - ny}};
+  ExpectCoverage(Screen(), InPolygon, &band);
+}
+
+TEST_F(PrimitivesGlTest, FourColourRectangleIsALeftToRightGradient) {
+  Black();
+  // Black on the left corners, white on the right: the right edge is 15 + 1 + 0.01.
+  GR_Draw_RectangleColour(0, 0, 15, 7, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000, false);
+  const std::vector<uint8_t> px = Screen();
+  for (int x = 0; x < 16; ++x) {
+    const double want = 255.0 * (x + 0.5) / 16.01;
+    for (int y : {0, 3, 7}) {
+      const uint32_t got = gputest::Pixel(px, kSize, x, y);
+      EXPECT_NEAR(static_cast<double>(got & 255), want, 1.5) << x << ", " << y;
+      EXPECT_EQ((got >> 8) & 255, got & 255);
+    }
+  }
+  EXPECT_EQ(gputest::Pixel(px, kSize, 16, 0), 0xFF000000u) << "outside the nudged edge";
+  EXPECT_EQ(gputest::Pixel(px, kSize, 0, 8), 0xFF000000u);
+}
+
+TEST_F(PrimitivesGlTest, DrawAlphaBlendsAndClearAlphaClearsTransparent) {
+  Black();
+  GR_SetDrawAlpha(0.5f);
+  GR_Draw_Rectangle(0, 0, 3, 3, false);
+  const uint32_t half = gputest::Pixel(Screen(), kSize, 1, 1);
+  // White at alpha byte 127 over black: 255 x 127 / 255 + 0 x (1 - 127 / 255).
+  EXPECT_NEAR(static_cast<double>(half & 255), 127, 1) << std::hex << half;
+  GR_SetDrawAlpha(1.0f);
+
+  GR_Draw_ClearAlpha(0x3366CC, 0.0f);
+  EXPECT_EQ(gputest::Pixel(Screen(), kSize, 5, 5), 0x003366CCu);
+  GR_Draw_Clear(0x3366CC | 0xFF000000u);
+  EXPECT_EQ(gputest::Pixel(Screen(), kSize, 5, 5), 0xFF3366CCu);
+}
+
+TEST_F(PrimitivesGlTest, TexturedPrimitiveMapsItsCoordinatesIntoTheItem) {
+  Texture_FreeTable();
+  TexturePages_Reset();
+  texfix::TextureFile f;
+  f.pages = {{0, 0, datafile::RawImage(16, 16, texfix::Numbered(16, 16))}};
+  // Source (3, 6) 5 x 4 of the page, placed at (2, 1) in a 9 x 6 box.
+  f.items = {{3, 6, 5, 4, 2, 1, 5, 4, 9, 6, 0}};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  TexturePageItem* item = TexturePageItem_Get(0);
+  ASSERT_NE(item, nullptr);
+  FlushVertexBatch();
+  ASSERT_TRUE(GR_Primitive_Begin(kPrimTriangleStrip, TexturePageItem_ToHandle(item)));
+  GR_Primitive_VertexTexture(0, 0, 0, 0);
+  GR_Primitive_VertexTexture(5, 0, 1, 0);
+  GR_Primitive_VertexTextureColour(0, 4, 0, 1, 0x00FF00, 0.5f);
+  GR_Primitive_End();
+  ASSERT_EQ(g_VertexBatch.count, 3);
+  EXPECT_EQ(g_VertexBatch.texture, Texture_GetTexture(item->texturePage));
+  VertexTexColourPos v[3];
+  std::memcpy(v, g_VertexBatch.array, sizeof v);
+  // u' = (target width x u + source x) / page width, v' likewise with heights and y.
+  EXPECT_FLOAT_EQ(v[0].u, 3.0f / 16);
+  EXPECT_FLOAT_EQ(v[0].v, 6.0f / 16);
+  EXPECT_FLOAT_EQ(v[1].u, 8.0f / 16);
+  EXPECT_FLOAT_EQ(v[2].v, 10.0f / 16);
+  EXPECT_EQ(v[2].colour, 0x7F00FF00u);
+  FlushVertexBatch();
+  // A texture index is used as it is.
+  ASSERT_TRUE(GR_Primitive_Begin(kPrimPointList, item->texturePage));
+  GR_Primitive_VertexTexture(0, 0, 0.25f, 0.5f);
+  GR_Primitive_End();
+  EXPECT_EQ(g_VertexBatch.texture, Texture_GetTexture(item->texturePage));
+  VertexTexColourPos one;
+  std::memcpy(&one, g_VertexBatch.array, sizeof one);
+  EXPECT_EQ(one.u, 0.25f);
+  FlushVertexBatch();
+  TexturePages_Reset();
+  Texture_FreeAll();
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
