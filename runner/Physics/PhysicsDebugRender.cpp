@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runner/Graphics/Draw.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Physics/PhysicsWorld.h"
@@ -13,14 +14,12 @@ namespace {
 
 constexpr int32_t kFormatPosColour = 16;
 constexpr int kEllipseSegments = 32;
-uint32_t g_Colour = 0;  // the draw colour physics drawing last set
+void SetColour(uint32_t colour) { Draw_SetColour(colour); }
 
-void SetColour(uint32_t colour) {
-  g_Colour = colour;
-  Draw_SetColour(colour);
+// Outlines take the script's draw colour, opaque.
+VertexPosColour Vertex(float x, float y) {
+  return VertexPosColour{x, y, 0.0f, 0xFF000000u | (GR_GetDrawColour() & 0xFFFFFFu)};
 }
-
-VertexPosColour Vertex(float x, float y) { return VertexPosColour{x, y, 0.0f, 0xFF000000u | (g_Colour & 0xFFFFFFu)}; }
 
 void Line(float x1, float y1, float x2, float y2) {
   auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimLineList, nullptr, kFormatPosColour, 2));

@@ -1,6 +1,7 @@
 // Debug drawing into the vertex batch (no device: the batch is read back before anything draws).
 #include <gtest/gtest.h>
 
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Physics/PhysicsFixture.h"
 #include "runner/Physics/PhysicsTestSupport.h"
@@ -55,6 +56,20 @@ TEST_F(PhysicsDebugDrawTest, ACircleWithAnOffsetIsOutlinedAroundTheBodyOrigin) {
   const VertexPosColour& last = Vertices()[g_VertexBatch.count - 1];
   EXPECT_NEAR(last.x, 85, 1e-3);
   EXPECT_NEAR(last.y, 100, 1e-3);
+}
+
+TEST_F(PhysicsDebugDrawTest, AnInstanceOutlineTakesTheScriptsDrawColourOpaque) {
+  LoadAndBuild({Obj("obj_box")});
+  CInstance* box = Spawn(0, 0, 50, 50);
+  BindBox(box, 10, 10, 1);
+  GR_SetDrawAlpha(0.5f);
+  GR_SetDrawColour(0x00FF8040u);
+  Call("physics_draw_debug", box, {});
+  ASSERT_EQ(g_VertexBatch.type, kPrimLineList);
+  ASSERT_GE(g_VertexBatch.count, 2);
+  for (int i = 0; i < g_VertexBatch.count; ++i) EXPECT_EQ(Vertices()[i].colour, 0xFFFF8040u) << i;
+  GR_SetDrawAlpha(1.0f);
+  GR_SetDrawColour(0xFFFFFFu);
 }
 
 }  // namespace
