@@ -227,7 +227,11 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, i
   AudioVoice* voice = QueueVoice(queue, queueId);
   if (voice == nullptr) {
     voice = Audio_AllocVoice(queueId, kQueuePriority);
-    if (voice == nullptr) return -1;
+    if (voice == nullptr) {
+      // Nothing will ever play or free the chunk, and its buffer would stay locked.
+      Audio_FreeBufferSound(chunkId);
+      return -1;
+    }
     voice->voiceId = s.nextVoiceId++;
     voice->soundId = queueId;
     voice->gain = 1.0f;

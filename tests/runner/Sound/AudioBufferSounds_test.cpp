@@ -265,6 +265,16 @@ TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
   EXPECT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
 }
 
+TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t b = FilledBuffer(40, 40);
+  Audio_State().voiceLimit = 0;  // no voice can be had
+  EXPECT_EQ(Audio_QueueSound(queue, b, 0, 0), -1);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 0);
+  EXPECT_EQ(Audio_GetSound(100000), nullptr);
+}
+
 TEST_F(AudioBufferSoundsTest, ShutDownFreesTheBufferSoundsAndTheirBuffers) {
   const int32_t b = FilledBuffer(32, 32);
   Audio_CreateBufferSound(b, 1, 8000, 0, 0, 0);

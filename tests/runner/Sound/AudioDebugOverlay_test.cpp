@@ -13,6 +13,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Graphics_API/DebugOverlay.h"
+#include "runner/Sound/AudioInternal.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -221,6 +222,22 @@ TEST_F(AudioDebugOverlayTest, TheEndOfFrameDrawsTheAudioViewForBitFourAndTheSync
   Collect(before);
   EXPECT_EQ(TextAt(10, 100, kWhite), "Audio Sync Count 0");
   EXPECT_EQ(TextAt(10, 114, kWhite), "<none>");
+}
+
+TEST_F(AudioDebugOverlayTest, TheSyncGroupViewShowsTheSelectedGroup) {
+  const int32_t group = Audio_CreateSyncGroup(0);
+  ASSERT_GE(group, 0);
+  Audio_SetSyncGroupDebug(group);
+  EXPECT_EQ(g_CommandLine.debugFlags, 32);
+  Draw(Audio_DrawSyncGroupDebug);
+  const std::string count = std::to_string(Audio_State().ogg.SyncCount());
+  EXPECT_EQ(TextAt(10, 100, kWhite), "Audio Sync Count " + count + " Debug " + std::to_string(group) +
+                                         ", 0 channels, 0 fails");
+  EXPECT_EQ(TextAt(10, 128, kWhite), "0 buffers queued");
+  Audio_SetSyncGroupDebug(-1);
+  EXPECT_EQ(g_CommandLine.debugFlags, 0);
+  Draw(Audio_DrawSyncGroupDebug);
+  EXPECT_EQ(TextAt(10, 100, kWhite), "Audio Sync Count " + count);
 }
 
 }  // namespace

@@ -264,4 +264,19 @@ TEST_F(LegacySoundTest, TheAudioSystemAnnouncesItselfOnceTheGameHasStarted) {
   Async_ResetForTests();
 }
 
+TEST(LegacySoundOff, WithNoAudioTheMixerIsNeverOpenedAndTheTickDoesNothing) {
+  const bool saved = g_CommandLine.noAudio;
+  g_CommandLine.noAudio = true;
+  Sound_SystemInit();
+  EXPECT_TRUE(g_AudioOff);
+  EXPECT_FALSE(g_AudioEngine);
+  EXPECT_FALSE(alut_IsOpen());
+  SoundTick();
+  EXPECT_EQ(Sound_Hardware()->Load(nullptr, 0), nullptr);
+  EXPECT_TRUE(Sound_Shutdown());
+  Sound_DeleteAll();
+  g_CommandLine.noAudio = saved;
+  g_AudioOff = false;
+}
+
 }  // namespace
