@@ -176,7 +176,7 @@ int32_t IBuffer::WriteSlow(int32_t type, RValue* value) {
       while (newSize < end) newSize *= 2;
       if (newSize > kMaxSize) newSize = end;
       if (newSize > kMaxSize) return -2;
-      Resize(static_cast<int32_t>(newSize));
+      if (!Resize(static_cast<int32_t>(newSize))) return -2;
     } else if (!Wraps()) {
       return -2;
     }
@@ -209,7 +209,7 @@ int32_t IBuffer::WriteRaw(int32_t type, const uint8_t* source, int32_t count) {
     if (!Grows()) return -2;
     const int64_t newSize = std::max<int64_t>(2 * static_cast<int64_t>(m_Size), end);
     if (newSize > kMaxSize) return -2;
-    Resize(static_cast<int32_t>(newSize));
+    if (!Resize(static_cast<int32_t>(newSize))) return -2;
   }
   if (count > 0) std::memcpy(m_pData + m_Position, source, static_cast<size_t>(count));
   m_Position = static_cast<int32_t>(end);
@@ -380,8 +380,8 @@ void IBuffer::Poke(int32_t offset, int32_t type, RValue* value) {
   RaiseUsed(start + bytes);
 }
 
-void IBuffer::Resize(int32_t newSize) {
-  if (newSize < 0 || newSize > kMaxSize) return;
+bool IBuffer::Resize(int32_t newSize) {
+  if (newSize < 0 || newSize > kMaxSize || m_SoundUseCount > 0) return false;
   const size_t raw = static_cast<size_t>(newSize) + static_cast<size_t>(m_Alignment);
   uint8_t* block = static_cast<uint8_t*>(MemoryManager_Alloc(raw, kSource, __LINE__, false));
   uint8_t* data = AlignUp(block, m_Alignment);
@@ -399,6 +399,7 @@ void IBuffer::Resize(int32_t newSize) {
     m_WrapPhase = 0;
   }
   m_UsedSize = std::min(std::max(m_UsedSize, m_Position), newSize);
+  return true;
 }
 
 void IBuffer::Fill(int32_t offset, int32_t size, int32_t type, RValue* value, int32_t stride, bool zeroPadding) {

@@ -70,7 +70,8 @@ class IBuffer {
   virtual int32_t Base64Decode(const char* text, int32_t destOffset, int32_t size);
   virtual void Md5(RValue* result, int32_t offset, int32_t size);
   virtual void Sha1(RValue* result, int32_t offset, int32_t size);
-  virtual void Resize(int32_t newSize);
+  // False (and nothing changes) for a size out of range or while a sound plays the bytes.
+  virtual bool Resize(int32_t newSize);
   virtual void CopyTo(int32_t sourceOffset, int32_t size, IBuffer* dest, int32_t destOffset);
   virtual void Fill(int32_t offset, int32_t size, int32_t type, RValue* value, int32_t stride, bool zeroPadding);
   // New tracked blocks owned by the caller, or null.
@@ -100,6 +101,9 @@ class IBuffer {
   RValue m_Scratch;
   bool m_OwnsData = true;
   int32_t m_UseCount = 0;
+  // Sounds whose mixer buffers play the bytes where they lie: while above 0 the block may not
+  // move, so the buffer cannot be resized.
+  int32_t m_SoundUseCount = 0;
 
  protected:
   // Position = (position + phase) rounded up to the alignment, minus the phase.

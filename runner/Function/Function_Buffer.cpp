@@ -228,6 +228,11 @@ KW_BUILTIN(F_buffer_resize) {
   KW_NEED_ARGS(2);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  // A buffer sound plays the block where it lies: a new block would free it under the mixer.
+  if (buffer->m_SoundUseCount > 0) {
+    VM_Error("Cannot resize buffer, it's in use by %d sounds", buffer->m_SoundUseCount);
+    return;
+  }
   buffer->Resize(Arg_GetInt32(args, 1));
 }
 

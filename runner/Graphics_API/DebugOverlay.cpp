@@ -50,6 +50,10 @@ struct OverlayState {
 };
 OverlayState g_Overlay;
 
+void NoView() {}
+DebugOverlayView g_SourcesView = NoView;
+DebugOverlayView g_SyncGroupView = NoView;
+
 constexpr int kSavedStateIndex[4] = {kRS_ZTestEnable, kRS_CullMode, kRS_FogEnable, kRS_Lighting};
 
 // The hidden cell sequences (10 x 10 grid, {column, row, tolerance}): the four corners and the
@@ -397,12 +401,17 @@ void DebugOverlay_EndFrame() {
   const float previousFps = g_Overlay.fpsReal;
   // A frame shorter than the clock's tick keeps the rate it had.
   if (duration > 0) g_Overlay.fpsReal = 1000000.0f / static_cast<float>(duration);
-  if ((flags & (kDebugFlagFps | kDebugFlagHeader)) != 0) {
+  if ((flags & (kDebugFlagFps | kDebugFlagHeader | kDebugFlagAudio | kDebugFlagStreamAudio)) != 0) {
     DebugOverlay_BeginDraw();
     if ((flags & kDebugFlagFps) != 0) {
       DebugOverlay_DrawBars();
       DebugOverlay_PrintOutlined(0, 0, 0xff000000u, 0xffffffffu, "%dfps\t\t(%d)(%d)", static_cast<int>(previousFps),
                                  GR_VertexRequestCount, GR_DrawCallCount);
+    }
+    if ((flags & kDebugFlagStreamAudio) != 0) {
+      g_SyncGroupView();
+    } else if ((flags & kDebugFlagAudio) != 0) {
+      g_SourcesView();
     }
     if ((flags & kDebugFlagHeader) != 0) DebugOverlay_DrawHeader();
     DebugOverlay_EndDraw();
@@ -421,6 +430,11 @@ int32_t DebugOverlay_LineHeight() { return Glyph(' ')[3] + 2; }
 void DebugOverlay_SetFont(GPUTexture* texture, const uint8_t (*glyphs)[4]) {
   g_Overlay.fontTexture = texture;
   g_Overlay.glyphs = glyphs;
+}
+
+void DebugOverlay_SetAudioViews(DebugOverlayView sources, DebugOverlayView syncGroup) {
+  g_SourcesView = sources != nullptr ? sources : NoView;
+  g_SyncGroupView = syncGroup != nullptr ? syncGroup : NoView;
 }
 
 void DebugOverlay_SetSize(int32_t width, int32_t height) {

@@ -219,7 +219,7 @@ int32_t FrameLoop_Frame() {
   }
   ++t.framesThisSecond;
 
-  Sound_Tick();
+  SoundTick();
 
   if (!g_RunnerGlobals.debuggerPaused) {
     Frame_DisplayResetStep();

@@ -188,8 +188,8 @@ bool ProcessChunk(const Chunk& c) {
     }
     case Tag("SOND"):
     case Tag("AUDO"):
-      // Without the audio system the legacy sound layer would read them; it is not built.
-      if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_FindChunkReader(TagText(c.tag).c_str()), c);
+      // The readers hand them to the audio engine or, without the audio system, the legacy layer.
+      CallReader(LoadGame_FindChunkReader(TagText(c.tag).c_str()), c);
       return true;
     case Tag("AGRP"):
       if (Options_Has(kOption_AudioSystem)) CallReader(LoadGame_FindChunkReader("AGRP"), c);

@@ -20,6 +20,7 @@
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_File.h"
 #include "runner/Function/Function_Clipboard.h"
@@ -55,6 +56,7 @@
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
@@ -95,11 +97,13 @@
 #include "runner/Script/Script.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Devices.h"
+#include "runner/Sound/LegacySound.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Timeline/Timeline.h"
@@ -191,7 +195,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "ParticleInit", .run = Do<Particle_Init>},
     {.name = "RunDefaults", .run = Do<Runner_SetRunDefaults>},
     {.name = "HeadlessAudioDriver", .run = Do<ALC_UseHeadlessOutput>, .wanted = Headless},
-    {.name = "SoundStart", .run = Do<Sound_Start>},
+    {.name = "SoundStart", .run = Do<Sound_NoOpHook>},
     {.name = "BuiltinVariables", .run = Do<BuiltinVariables_RegisterAll>},
     {.name = "PathResetNameTable", .run = Do<Path_ResetNameTable>},
     {.name = "HighScoreInit", .run = Do<Highscore_Clear>},
@@ -252,7 +256,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
     {.name = "Misc", .run = Do<RegisterMiscBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
-    {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
+    {.name = "Sound", .run = Do<Audio_RegisterBuiltins>, .announce = "Sound.."},
     {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
@@ -273,7 +277,7 @@ const auto kDefaultPrepareGame = std::to_array<RunnerStep>({
     {.name = "VariableGlobalInitFlags", .run = NothingYet},
     {.name = "GamePrepareSteps", .run = Game_PrepareSteps, .announce = "PrepareGame()\n"},
     {.name = "RunStart", .run = Do<Run_Start>, .announce = "Run_Start\n"},
-    {.name = "PostAudioSystemAvailable", .run = Do<Sound_PostAudioSystemAvailable>},
+    {.name = "PostAudioSystemAvailable", .run = Do<Audio_PostSystemAvailable>},
 });
 auto g_PrepareGame = kDefaultPrepareGame;
 
@@ -305,7 +309,7 @@ const auto kDefaultPrepareSteps = std::to_array<RunnerStep>({
      .announce = "Object_Prepare() \n",
      .failure = "Failed to compile the actions in the objects."},
     {.name = "Room_Prepare", .run = PrepareRooms, .announce = "Room_Prepare() \n"},
-    {.name = "Sound_LegacyStart", .run = Do<Sound_LegacyStart>, .announce = "Sound_Prepare() \n"},
+    {.name = "Sound_LegacyStart", .run = Do<Sound_SystemInit>, .announce = "Sound_Prepare() \n"},
     {.name = "Sound_Prepare", .run = Sound_Prepare, .failure = "Failed to prepare the sounds."},
     {.name = "Sound_ReleaseAssetData", .run = Do<Sound_ReleaseAssetData>},
 });
@@ -331,7 +335,7 @@ auto g_FramesEnd = kDefaultFramesEnd;
 
 const auto kDefaultShutDown = std::to_array<RunnerStep>({
     {.name = "InputShutDown", .run = Do<IO_Shutdown>},
-    {.name = "LegacySoundShutDown", .run = Do<Sound_LegacyShutDown>},
+    {.name = "LegacySoundShutDown", .run = Sound_Shutdown},
     {.name = "ProfilerDump", .run = Do<Profiler_Dump>, .wanted = ProfileDumpArmed},
 });
 auto g_ShutDown = kDefaultShutDown;
@@ -367,7 +371,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "OpenFiles", .run = Do<File_CloseAllHandles>},
     {.name = "TimeLines", .run = Do<TimeLine_FreeAll>},
     {.name = "GameData", .run = Do<GameData_Free>},
-    {.name = "Sounds", .run = Do<Sound_FreeAll>},
+    {.name = "Sounds", .run = Do<Sound_DeleteAll>},
     {.name = "Profiler", .run = Do<Profiler_Free>},
     {.name = "DeviceObjects", .run = Do<GR_FreeDeviceObjects>},
     {.name = "GameWindow", .run = Do<Window_DestroyGameWindow>},
@@ -412,16 +416,36 @@ bool ReadPaths(const uint8_t* payload, size_t size, const uint8_t* image, const 
 }
 
 // SOND, AUDO (the data file's own, group 0) and AGRP.
+// Without the audio system the legacy sound layer reads SOND and AUDO.
 bool ReadSounds(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (!Options_Has(kOption_AudioSystem)) {
+    if (Sound_Init(payload, size, image, imageEnd)) return true;
+    GameFile_MarkCorrupt(Sound_LoadError());
+    return false;
+  }
   if (Audio_Load(payload, size, image, imageEnd)) return true;
   GameFile_MarkCorrupt(Audio_LoadError());
   return false;
 }
 
 bool ReadWaves(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (!Options_Has(kOption_AudioSystem)) {
+    if (Wave_Init(payload, size, image, imageEnd)) return true;
+    GameFile_MarkCorrupt(Sound_LoadError());
+    return false;
+  }
   if (Audio_WAVs(payload, size, image, imageEnd, 0)) return true;
   GameFile_MarkCorrupt(Audio_LoadError());
   return false;
+}
+
+// Legacy sound fades count in steps of the game speed (newer data files) or the room speed.
+int32_t LegacyFadeSpeed() {
+  if (g_GameFile.secondGeneration) {
+    const double speed = g_GameClock.GetSpeed();
+    return speed < 2147483647.0 ? static_cast<int32_t>(speed) : 2147483647;
+  }
+  return CurrentRoom != nullptr ? CurrentRoom->speed : 30;
 }
 
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
@@ -549,4 +573,6 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  Sound_SetFadeSpeedSource(LegacyFadeSpeed);
+  DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
 }

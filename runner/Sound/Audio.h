@@ -184,6 +184,55 @@ void Audio_SetFalloffModel(int32_t model);
 int32_t Audio_GetFalloffModel();
 ALenum Audio_GetFalloffModelEnum();
 
+// ---- buffer sounds, play queues, recording, sync groups and streams ------------------------
+// The buffer data types a buffer sound plays.
+constexpr int32_t kAudioBufferU8 = 1;
+constexpr int32_t kAudioBufferS16 = 4;
+// The asynchronous events of recorders and play queues.
+constexpr int32_t kAudioRecordingEvent = 73;
+constexpr int32_t kAudioQueueEvent = 74;
+
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t channels);
+int32_t Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t channels);
+int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
+int32_t Audio_FreePlayQueue(int32_t id);
+// Unqueues the voice's played chunks, frees their buffer sounds and reports each (event 74).
+void Audio_ProcessQueue(AudioVoice* voice, int32_t queueId, bool shutdown);
+// The play-queue step of the tick.
+void Audio_TickQueues();
+// Frees every buffer sound (shut-down); their script buffers become free to change again.
+void Audio_FreeAllBufferSounds();
+
+int32_t Audio_GetRecorderCount();
+int32_t Audio_GetRecorderInfo(int32_t device);
+int32_t Audio_StartRecording(int32_t device);
+int32_t Audio_StopRecording(int32_t recorder);
+// The recorder step of the tick: posts event 73 for every recorder with more than 0.1 s waiting.
+void Audio_TickRecorders();
+// Stops every recorder (shut-down).
+void Audio_StopAllRecorders();
+
+int32_t Audio_CreateSyncGroup(int32_t loop);
+void Audio_DestroySyncGroup(int32_t group);
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+double Audio_GetSyncGroupTrackPos(int32_t group);
+bool Audio_SyncGroupIsPlaying(int32_t group);
+// Selects the sync group the Ogg layer's debug view shows (-1: none).
+void Audio_SetSyncGroupDebug(int32_t group);
+
+int32_t Audio_CreateStream(const char* fileName);
+int32_t Audio_DestroyStream(int32_t id);
+
+// The debug overlay's audio view (the mixer's sources) and the Ogg layer's sync-group view.
+void Audio_DrawDebugOverlay();
+void Audio_DrawSyncGroupDebug();
+
 // ---- audio groups ----------------------------------------------------------------------------
 bool AudioGroup_Load(const uint8_t* chunk, size_t size, const uint8_t* image, const uint8_t* imageEnd);
 void AudioGroup_AssignSounds();

@@ -6,6 +6,17 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/OggAudio.h"
 
+class ALCdevice_struct;
+
+// One opened capture device.
+struct AudioRecorder {
+  int32_t sampleRate = 16000;
+  ALenum sampleFormat = AL_FORMAT_MONO16;
+  std::string deviceName;
+  uint8_t recording = 0;
+  ALCdevice_struct* device = nullptr;
+};
+
 struct AudioState {
   std::vector<ALint> sources;
   int32_t sourceCount = 128;
@@ -23,6 +34,8 @@ struct AudioState {
   std::vector<SoundAsset*> streams;
   std::vector<AudioVoice*> voices;
   std::vector<AudioEmitter*> emitters;
+  std::vector<AudioRecorder*> recorders;
+  std::vector<std::string> captureNames;
   COggAudio ogg;
 };
 

@@ -346,6 +346,7 @@ void Audio_SetChannelCount(int32_t n) {
 void Audio_Shutdown() {
   if (!g_AudioEngine) return;
   AudioState& s = Audio_State();
+  Audio_StopAllRecorders();
   Audio_StopAll(true);
   s.ogg.Shutdown();
   AudioGroup_DestroyAll();
@@ -358,7 +359,7 @@ void Audio_Shutdown() {
   FreeSounds(s.sounds);
   s.names.clear();
   s.hasName.clear();
-  FreeSounds(s.bufferSounds);
+  Audio_FreeAllBufferSounds();
   FreeSounds(s.queues);
   FreeSounds(s.streams);
 }

@@ -119,7 +119,8 @@ void Audio_Tick() {
       }
     }
   }
-  // Recorders and play queues report here once they exist.
+  Audio_TickRecorders();
+  Audio_TickQueues();
   Audio_CheckALError("Audio_Tick End");
 }
 

@@ -276,7 +276,7 @@ void Audio_ReleaseVoice(AudioVoice* voice) {
   voice->stopCountdown = 0;
   voice->hardStopped = 0;
   if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
-  // Play queues report their finished buffers here once they exist.
+  Audio_ProcessQueue(voice, voice->soundId, true);
   alSourcei(Audio_SourceOf(voice), AL_BUFFER, 0);
 }
 

@@ -156,6 +156,10 @@ class COggAudio {
   // ended go back to the front end; returns how many.
   int32_t Tick(const uint8_t* oggVoices, int32_t voiceCount);
   void Shutdown();
+  // The sync group the debug view shows (-1: none) and the view itself, on the debug overlay.
+  void SetDebugSyncGroup(int32_t index) { debugSyncGroup_ = index; }
+  int32_t DebugSyncGroup() const { return debugSyncGroup_; }
+  void DrawDebug();
 
   int32_t GroupCount() const { return static_cast<int32_t>(streamGroups_.size()); }
   int32_t ChannelCount() const { return channelCount_; }
@@ -177,4 +181,5 @@ class COggAudio {
   std::vector<SoundAsset*> deletions_;
   std::vector<OggSyncGroup*> syncGroups_;
   int32_t syncCount_ = 0;
+  int32_t debugSyncGroup_ = -1;
 };

@@ -91,7 +91,7 @@ inline void ResetRunnerState() {
   g_Error_BreakOnError = false;
   HookCalls().clear();
   // A test that ran the prepare steps opened the mixer and started the audio engine.
-  Sound_LegacyShutDown();
+  Sound_Shutdown();
   Audio_ResetForTests();
 }
 

@@ -3,6 +3,7 @@
 
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Sound/Audio.h"
+#include "runner/Sound/LegacySound.h"
 #include "runner/Sound/SoundAsset.h"
 
 namespace {
@@ -15,6 +16,7 @@ class AudioChunkLoadTest : public LoadGameFixture {
   }
   void TearDown() override {
     Audio_ResetForTests();
+    Sound_ClearTable();
     LoadGameFixture::TearDown();
   }
   static datafile::DataFile SoundFile(bool audioSystem) {
@@ -44,12 +46,27 @@ TEST_F(AudioChunkLoadTest, TheAudioSystemReadsTheSoundChunks) {
   EXPECT_EQ(Audio_GetSound(0)->waveData, nullptr);
 }
 
-TEST_F(AudioChunkLoadTest, WithoutTheAudioSystemTheEngineFindsNothing) {
+TEST_F(AudioChunkLoadTest, WithoutTheAudioSystemTheLegacyLayerReadsTheSounds) {
   datafile::DataFile file = SoundFile(false);
   ASSERT_TRUE(Load(file.bytes)) << console_.Main();
   EXPECT_EQ(Audio_GetSound(0), nullptr);
   EXPECT_EQ(Audio_SoundCount(), 0);
   EXPECT_EQ(AudioGroup_Count(), 0);
+  ASSERT_EQ(Sound_Count(), 2);
+  EXPECT_STREQ(Sound_GetName(0), "snd_door");
+  EXPECT_FALSE(Sound_Exists(1));
+  // The group word reads as the preload flag; the AUDO entry is attached.
+  EXPECT_EQ(Sound_Get(0)->preload, 1);
+  EXPECT_NE(Sound_Get(0)->waveData, nullptr);
+}
+
+TEST_F(AudioChunkLoadTest, ADamagedSoundChunkFailsTheLegacyLoadToo) {
+  datafile::DataFile file = SoundFile(false);
+  const uint32_t record = *file.layout.Name("SOND/0");
+  const uint32_t name = 0xFFFFFF00u;
+  std::memcpy(file.bytes.data() + record, &name, 4);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: SOND: a text of record 0 lies outside the file\n");
 }
 
 TEST_F(AudioChunkLoadTest, ADamagedSoundChunkFailsTheLoadWithItsReason) {

@@ -1,0 +1,289 @@
+// Buffer sounds and play queues: the refusals with their texts, rates and lengths, the buffer
+// that a sound plays in place (neither deleted nor moved while the sound exists), queued chunks
+// played one after another and reported as they end, and a queue freed with chunks left.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "AudioEvents.h"
+#include "AudioFixture.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Buffer.h"
+#include "runner/Sound/AudioInternal.h"
+#include "runner/Sound/Mixer.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "testkit/ErrorCapture.h"
+
+namespace {
+
+class AudioBufferSoundsTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    g_ErrorState.headless = true;
+    int index = -1;
+    if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
+    Buffer_FreeAll();
+    Async_ResetForTests();
+    console_.Clear();
+  }
+  void TearDown() override {
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    Buffer_FreeAll();
+    AudioFixture::TearDown();
+  }
+
+  // A fixed buffer of size bytes, the first used of them filled with a ramp.
+  static int32_t FilledBuffer(int32_t size, int32_t used, int32_t type = eBuffer_Fixed) {
+    const int32_t index = Buffer_Create(size, type, 1);
+    IBuffer* b = Buffer_Get(index);
+    for (int32_t i = 0; i < used; ++i) b->m_pData[i] = static_cast<uint8_t>(100 + i % 50);
+    b->m_UsedSize = used;
+    return index;
+  }
+
+  static ALint FrequencyOf(int32_t soundId) {
+    ALint rate = 0;
+    alGetBufferi(Audio_GetSound(soundId)->alBuffer, AL_FREQUENCY, &rate);
+    return rate;
+  }
+
+  // Renders enough output for every queued chunk to be played.
+  void RenderFrames(int32_t frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+    device_->Render(out.data(), frames);
+  }
+
+  ErrorCapture errors_;
+};
+
+TEST_F(AudioBufferSoundsTest, RefusalsGiveMinusOneWithTheirTexts) {
+  const int32_t full = FilledBuffer(100, 100);
+  const int32_t empty = FilledBuffer(100, 0);
+  struct Case {
+    int32_t buffer, type, rate, offset, length, channels;
+    const char* debug;  // on the debug console
+    const char* shown;  // through the error report (main console)
+  };
+  const Case cases[] = {
+      {full, 2, 8000, 0, 0, 0, "", "ERROR!!! :: audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)\n"},
+      {57, 1, 8000, 0, 0, 0, "audio_create_buffer_sound: Invalid buffer id: 57\n", ""},
+      {empty, 1, 8000, 0, 0, 0, "audio_create_buffer_sound: not queueing data, buffer 1 is empty\n", ""},
+      {full, 1, 8000, 0, 0, 3, "",
+       "ERROR!!! :: audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d\n"},
+      {full, 1, 8000, 60, 41, 0,
+       "audio_create_buffer_sound: not enough data in buffer to create sound with offset 60 length 41", ""},
+      {full, 1, 8000, 101, 0, 0,
+       "audio_create_buffer_sound: not enough data in buffer to create sound with offset 101 length 0", ""},
+      // A frame cut in two: the mixer refuses the data.
+      {full, 4, 8000, 0, 3, 0,
+       "OpenAL error: 40963 (Audio_CreateBufferSound(2))\n"
+       "audio_create_buffer_sound: can't create buffer from this data - please check the parameters\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.debug);
+    console_.Clear();
+    EXPECT_EQ(Audio_CreateBufferSound(c.buffer, c.type, c.rate, c.offset, c.length, c.channels), -1);
+    EXPECT_EQ(console_.Debug(), c.debug);
+    EXPECT_EQ(console_.Main(), c.shown);
+  }
+  // Nothing was left behind: the first sound made takes slot 0 and the buffer is free again.
+  EXPECT_EQ(Buffer_Get(full)->m_UseCount, 0);
+  EXPECT_EQ(Audio_CreateBufferSound(full, 1, 8000, 0, 0, 0), 100000);
+  EXPECT_TRUE(errors_.ExitCodes().empty());
+}
+
+TEST_F(AudioBufferSoundsTest, RatesAreClampedAndTheLengthCountsTheWholeUsedSize) {
+  const int32_t b = FilledBuffer(100, 100);
+  const int32_t slow = Audio_CreateBufferSound(b, kAudioBufferU8, 500, 0, 0, 0);
+  const int32_t fast = Audio_CreateBufferSound(b, kAudioBufferU8, 96000, 0, 0, 0);
+  EXPECT_EQ(FrequencyOf(slow), 1000);
+  EXPECT_EQ(FrequencyOf(fast), 48000);
+  // 4 bytes of a 100-byte buffer of 16-bit samples at 1000 Hz: 100 / 1000 / 2 seconds.
+  const int32_t part = Audio_CreateBufferSound(b, kAudioBufferS16, 1000, 10, 4, 0);
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(part), 0.05f);
+  ALint size = 0;
+  alGetBufferi(Audio_GetSound(part)->alBuffer, AL_SIZE, &size);
+  EXPECT_EQ(size, 4);
+  // Stereo is not halved again; its mixer buffer has two channels.
+  const int32_t stereo = Audio_CreateBufferSound(b, kAudioBufferS16, 1000, 0, 0, 1);
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(stereo), 0.05f);
+  EXPECT_EQ(Audio_GetSound(stereo)->channels, 2);
+  // A negative offset reads from 0; length 0 takes the rest.
+  const int32_t rest = Audio_CreateBufferSound(b, kAudioBufferU8, 8000, -5, 0, 2);
+  alGetBufferi(Audio_GetSound(rest)->alBuffer, AL_SIZE, &size);
+  EXPECT_EQ(size, 100);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 5);
+  // The mixer plays the buffer's own bytes.
+  EXPECT_EQ(Mixer_FindBuffer(context_, Audio_GetSound(part)->alBuffer)->data, Buffer_Get(b)->m_pData + 10);
+}
+
+TEST_F(AudioBufferSoundsTest, TheTableGrowsBySixteenAndFreedSlotsAreReused) {
+  const int32_t b = FilledBuffer(16, 16);
+  for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(Audio_CreateBufferSound(b, 1, 8000, 0, 0, 0), 100000 + i);
+  EXPECT_EQ(Audio_State().bufferSounds.size(), 32u);
+  EXPECT_EQ(Audio_FreeBufferSound(100003), 1);
+  EXPECT_EQ(Audio_FreeBufferSound(100003), 0);
+  EXPECT_EQ(Audio_FreeBufferSound(100999), 0);
+  EXPECT_EQ(Audio_FreeBufferSound(99999), 0);
+  EXPECT_EQ(Audio_CreateBufferSound(b, 1, 8000, 0, 0, 0), 100003);
+}
+
+TEST_F(AudioBufferSoundsTest, ABufferThatASoundPlaysCanNeitherBeDeletedNorMoved) {
+  const int32_t b = FilledBuffer(64, 64, eBuffer_Grow);
+  const int32_t sound = Audio_CreateBufferSound(b, kAudioBufferU8, 8000, 0, 0, 0);
+  const int32_t voice = Audio_PlaySimpleSound(sound, 1, 1);
+  ASSERT_GT(voice, 0);
+  IBuffer* buffer = Buffer_Get(b);
+  const uint8_t* block = buffer->m_pData;
+
+  Call("buffer_delete", {b});
+  EXPECT_NE(console_.Main().find("Cannot delete buffer, it's in use by 1 others"), std::string::npos) << console_.Main();
+  ASSERT_EQ(Buffer_Get(b), buffer);
+  g_ErrorState.endingByError = false;
+  console_.Clear();
+  Call("buffer_resize", {b, 4096});
+  EXPECT_NE(console_.Main().find("Cannot resize buffer, it's in use by 1 sounds"), std::string::npos) << console_.Main();
+  g_ErrorState.endingByError = false;
+  // Growing writes would move the block too: they find no room instead.
+  buffer->m_Position = 64;
+  EXPECT_EQ(Call("buffer_write", {b, 1, 7}).num(), -2);
+  EXPECT_EQ(buffer->m_pData, block);
+  EXPECT_EQ(buffer->m_Size, 64);
+  // The mixer still reads the same bytes: the voice plays them.
+  RenderFrames(256);
+  EXPECT_TRUE(Audio_IsPlaying(voice));
+  EXPECT_EQ(Mixer_FindBuffer(context_, Audio_GetSound(sound)->alBuffer)->data, block);
+
+  // Once the sound is freed the buffer changes and goes as any other.
+  EXPECT_EQ(Audio_FreeBufferSound(sound), 1);
+  EXPECT_EQ(buffer->m_UseCount, 0);
+  EXPECT_EQ(buffer->m_SoundUseCount, 0);
+  EXPECT_EQ(Call("buffer_write", {b, 1, 7}).num(), 0);
+  EXPECT_EQ(buffer->m_Size, 128);
+  console_.Clear();
+  Call("buffer_delete", {b});
+  EXPECT_EQ(Buffer_Get(b), nullptr);
+  EXPECT_EQ(console_.Main(), "");
+}
+
+TEST_F(AudioBufferSoundsTest, QueueCreationChecksItsArguments) {
+  struct Case {
+    int32_t type, rate, channels, result;
+    const char* debug;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, 8000, 3, -1, "", "ERROR!!! :: audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d\n"},
+      {2, 8000, 0, -1, "", "ERROR!!! :: audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)\n"},
+      {1, 500, 0, 200000, "create queue 200000\n", ""},
+      {4, 96000, 2, 200001, "create queue 200001\n", ""},
+  };
+  for (const Case& c : cases) {
+    console_.Clear();
+    EXPECT_EQ(Audio_CreatePlayQueue(c.type, c.rate, c.channels), c.result);
+    EXPECT_EQ(console_.Debug(), c.debug);
+    EXPECT_EQ(console_.Main(), c.shown);
+  }
+  EXPECT_EQ(Audio_GetSound(200000)->rate, 1000);
+  EXPECT_EQ(Audio_GetSound(200001)->rate, 48000);
+  EXPECT_TRUE(Audio_GetSound(200001)->isQueue);
+  console_.Clear();
+  EXPECT_EQ(Audio_QueueSound(200007, 0, 0, 0), -1);
+  EXPECT_EQ(Audio_QueueSound(123, 0, 0, 0), -1);
+  EXPECT_EQ(Audio_QueueSound(200000, 77, 0, 0), -1);
+  EXPECT_EQ(console_.Debug(),
+            "audio_queue_buffer_sound : Invalid queue id: 200007\n"
+            "audio_queue_buffer_sound : Invalid queue id: 123\n"
+            "audio_create_buffer_sound: Invalid buffer id: 77\n"
+            "audio_queue_buffer_sound : Invalid buffer sound id: -1\n");
+}
+
+TEST_F(AudioBufferSoundsTest, QueuedChunksPlayInTurnAndEachIsReportedAsItEnds) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t chunks[3] = {FilledBuffer(80, 80), FilledBuffer(80, 80), FilledBuffer(80, 80)};
+  int32_t voice = -1;
+  for (int32_t c : chunks) {
+    const int32_t v = Audio_QueueSound(queue, c, 0, 0);
+    if (voice == -1) voice = v;
+    EXPECT_EQ(v, voice);  // one voice plays the whole queue
+  }
+  const AudioVoice* queueVoice = Audio_FindVoiceBySound(queue);
+  ASSERT_NE(queueVoice, nullptr);
+  EXPECT_EQ(GetI(Audio_SourceOf(queueVoice), AL_BUFFERS_QUEUED), 3);
+  // Queuing does not play.
+  EXPECT_NE(GetI(Audio_SourceOf(queueVoice), AL_SOURCE_STATE), AL_PLAYING);
+  const int32_t playing = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(playing, 0);
+  EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), -1);  // already playing
+
+  // 80 samples at 8 kHz are 480 frames of the 48 kHz device: one chunk ends per pass of 500.
+  for (int32_t ended = 1; ended <= 3; ++ended) {
+    RenderFrames(500);
+    TickAt(static_cast<uint64_t>(ended) * 20000);
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), static_cast<size_t>(ended));
+    const PostedAudioEvent& e = events.back();
+    EXPECT_EQ(e.subType, 74);
+    EXPECT_EQ(MapNumber(e.map, "queue_id"), queue);
+    EXPECT_EQ(MapNumber(e.map, "buffer_id"), chunks[ended - 1]);
+    EXPECT_EQ(MapNumber(e.map, "queue_shutdown"), 0);
+    // The chunk's buffer sound is freed with it, so its buffer is free again.
+    EXPECT_EQ(Buffer_Get(chunks[ended - 1])->m_UseCount, 0);
+  }
+  EXPECT_EQ(Audio_State().bufferSounds[0], nullptr);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  EXPECT_EQ(PostedAudioEvents().size(), 3u);
+}
+
+TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferS16, 8000, 1);
+  const int32_t a = FilledBuffer(40, 40);
+  const int32_t b = FilledBuffer(40, 40);
+  Audio_QueueSound(queue, a, 0, 0);
+  Audio_QueueSound(queue, b, 0, 0);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  const int32_t buffers[2] = {a, b};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(events[i].subType, 74);
+    EXPECT_EQ(MapNumber(events[i].map, "queue_id"), queue);
+    EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), buffers[i]);
+    EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 1);
+  }
+  EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  EXPECT_EQ(Audio_GetSound(queue), nullptr);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 0);
+  // A fresh queue takes the slot again.
+  EXPECT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
+}
+
+TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t b = FilledBuffer(40, 40);
+  Audio_State().voiceLimit = 0;  // no voice can be had
+  EXPECT_EQ(Audio_QueueSound(queue, b, 0, 0), -1);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 0);
+  EXPECT_EQ(Audio_GetSound(100000), nullptr);
+}
+
+TEST_F(AudioBufferSoundsTest, ShutDownFreesTheBufferSoundsAndTheirBuffers) {
+  const int32_t b = FilledBuffer(32, 32);
+  Audio_CreateBufferSound(b, 1, 8000, 0, 0, 0);
+  Audio_CreateBufferSound(b, 1, 8000, 0, 0, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 2);
+  Audio_Shutdown();
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 0);
+  EXPECT_TRUE(Audio_State().bufferSounds.empty());
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The legacy sound layer on the real mixer (the platform's silent driver): the SOND and AUDO
+// readers, hardware sounds made for preloading sounds, the four sources taken in turn, fades
+// counted in ticks, music by name through the media player (absent here), and the sound_*
+// built-ins of a game without the audio engine.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/audio/Audio.h"
+#include "AudioEvents.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Audio.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/LegacySound.h"
+#include "runner/Sound/Mixer.h"
+#include "runner/Sound/Sound.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "runner/Sound/MixerInternal.h"
+#include "runner/Support/OptionsRecord.h"
+#include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
+#include "runner/Support/Timing.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
+#include "testkit/ScopedEnv.h"
+#include "testkit/ScratchDir.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/SoundChunks.h"
+
+namespace {
+
+int32_t ThirtySteps() { return 30; }
+
+class LegacySoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Timing_Init();
+    // A capture list elsewhere may have left the platform's audio on the file-writing driver.
+    if (std::string(host::audio::CurrentDriver()) == "disk") SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_ErrorState.headless = true;
+    g_CommandLine.noAudio = false;
+    int index = -1;
+    if (!Code_Function_Find("sound_play", &index)) Audio_RegisterBuiltins();
+    Paths_SetDataFilePath((dir_.path().string() + "/data.win").c_str());
+    Sound_SetFadeSpeedSource(ThirtySteps);
+    MP3_Reset();
+    savedOptions_ = g_Options.bits;
+    g_Options.bits &= ~kOption_AudioSystem;
+    Sound_SystemInit();
+    ASSERT_TRUE(alut_IsOpen());
+    ASSERT_FALSE(g_AudioEngine);
+    console_.Clear();
+  }
+  void TearDown() override {
+    g_AudioOff = false;
+    Sound_Shutdown();
+    Sound_DeleteAll();
+    Sound_SetFadeSpeedSource(nullptr);
+    Paths_SetDataFilePath("");
+    MP3_Reset();
+    g_AudioOff = false;
+    g_Options.bits = savedOptions_;
+  }
+
+  static std::vector<uint8_t> Wave(int32_t frames = 4000) {
+    return datafile::PcmWav(1, 8000, datafile::ToneSamples(8000, 440.0, 9000, frames));
+  }
+  static datafile::SoundDef Def(const std::string& name, int32_t kind, const std::string& file, int32_t preload,
+                                int32_t audioIndex, float volume = 1.0f) {
+    datafile::SoundDef d;
+    d.name = name;
+    d.kind = kind;
+    d.file = file;
+    d.extension = file.substr(file.rfind('.'));
+    d.group = preload;
+    d.audioIndex = audioIndex;
+    d.volume = volume;
+    d.pan = 0.25f;
+    d.effects = 6;
+    return d;
+  }
+
+  // Reads SOND and AUDO through the legacy readers, then prepares.
+  bool Load(std::vector<std::optional<datafile::SoundDef>> sounds,
+            std::vector<std::optional<std::vector<uint8_t>>> files) {
+    datafile::DataFileWriter w;
+    datafile::AddSoundChunk(w, std::move(sounds));
+    datafile::AddAudioChunk(w, std::move(files));
+    w.AddStringChunk();
+    file_ = w.Finish();
+    const uint8_t* image = file_.bytes.data();
+    const uint8_t* end = image + file_.bytes.size();
+    const datafile::ChunkInfo* sond = file_.layout.Find("SOND");
+    const datafile::ChunkInfo* audo = file_.layout.Find("AUDO");
+    if (!Sound_Init(image + sond->payloadOffset, sond->size, image, end)) return false;
+    if (!Wave_Init(image + audo->payloadOffset, audo->size, image, end)) return false;
+    return Sound_Prepare();
+  }
+
+  static ALint State(ALint source) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+  }
+  static const HardwareSound* HardwareOf(int32_t sound) {
+    const LegacySample* sample = LegacySample_Get(Sound_Get(sound)->sample);
+    return sample != nullptr ? sample->hardware : nullptr;
+  }
+
+  testkit::ScratchDir dir_{"legacy_sound"};
+  ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+  datafile::DataFile file_;
+  uint32_t savedOptions_ = 0;
+  ErrorCapture errors_;
+  ConsoleCapture console_;
+};
+
+TEST_F(LegacySoundTest, TheChunksFillTheTableAndPreloadingSoundsGetTheirHardwareSound) {
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0, 0.5f), std::nullopt, Def("snd_later", 0, "later.wav", 0, 1),
+                    Def("mus_theme", 1, "theme.wav", 1, 0)},
+                   {Wave(), Wave()}));
+  EXPECT_EQ(console_.Debug(), "Sound_Init()\nWave_Init()\n");
+  EXPECT_EQ(Sound_Count(), 4);
+  EXPECT_FALSE(Sound_Exists(1));
+  EXPECT_STREQ(Sound_GetName(1), "<undefined>");
+  EXPECT_STREQ(Sound_GetName(0), "snd_hit");
+  EXPECT_EQ(Sound_Find("snd_later"), 2);
+  EXPECT_EQ(Sound_Find("SND_LATER"), -1);
+  const CLegacySound* hit = Sound_Get(0);
+  EXPECT_EQ(hit->self, hit);
+  EXPECT_EQ(hit->kind, 0);
+  EXPECT_EQ(hit->extension, ".wav");
+  EXPECT_EQ(hit->fileName, "hit.wav");
+  EXPECT_EQ(hit->effects, 6);
+  EXPECT_EQ(hit->volume, 0.5);
+  EXPECT_EQ(hit->pan, 0.25);
+  EXPECT_NE(hit->waveData, nullptr);
+  // Preloaded: a hardware sound with four sources on its buffer, at the sound's volume.
+  const HardwareSound* hardware = HardwareOf(0);
+  ASSERT_NE(hardware, nullptr);
+  EXPECT_GT(hardware->buffer, 0);
+  EXPECT_EQ(Sound_Get(2)->sample, -1);  // not preloaded
+  // Background music (kind 1) from the data file gets no hardware sound.
+  EXPECT_GE(Sound_Get(3)->sample, 0);
+  EXPECT_EQ(HardwareOf(3), nullptr);
+  EXPECT_EQ(LegacySample_Get(Sound_Get(3)->sample)->kind, 1);
+}
+
+TEST_F(LegacySoundTest, AChunkThatLiesIsRefused) {
+  datafile::DataFileWriter w;
+  datafile::AddSoundChunk(w, {Def("snd", 0, "a.wav", 1, 0)});
+  w.AddStringChunk();
+  datafile::DataFile f = w.Finish();
+  const datafile::ChunkInfo* sond = f.layout.Find("SOND");
+  // The count claims more records than the chunk holds.
+  f.bytes[sond->payloadOffset] = 200;
+  EXPECT_FALSE(Sound_Init(f.bytes.data() + sond->payloadOffset, sond->size, f.bytes.data(),
+                          f.bytes.data() + f.bytes.size()));
+  EXPECT_STREQ(Sound_LoadError(), "SOND: the sound count runs past the chunk");
+}
+
+TEST_F(LegacySoundTest, AFloatWaveIsNotLoaded) {
+  std::vector<uint8_t> wave = Wave();
+  wave[20] = 3;  // format tag: IEEE float
+  ASSERT_TRUE(Load({Def("snd_float", 0, "float.wav", 1, 0)}, {wave}));
+  EXPECT_NE(console_.Debug().find("error on loading sfx\n"), std::string::npos) << console_.Debug();
+  EXPECT_EQ(HardwareOf(0), nullptr);
+}
+
+TEST_F(LegacySoundTest, FivePlaysTakeTheSourcesInTurn) {
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave(80000)}));
+  const HardwareSound* hardware = HardwareOf(0);
+  ASSERT_NE(hardware, nullptr);
+  for (int i = 0; i < 4; ++i) Call("sound_play", {0});
+  for (ALint source : hardware->sources) EXPECT_EQ(State(source), AL_PLAYING);
+  Call("sound_stop", {0});
+  for (ALint source : hardware->sources) EXPECT_EQ(State(source), AL_STOPPED);
+  Call("sound_play", {0});  // the fifth restarts the first
+  EXPECT_EQ(State(hardware->sources[0]), AL_PLAYING);
+  EXPECT_EQ(State(hardware->sources[1]), AL_STOPPED);
+  EXPECT_EQ(hardware->nextSource, 1);
+  EXPECT_EQ(Call("sound_isplaying", {0}).num(), 1);
+  EXPECT_EQ(Call("sound_isplaying", {9}).num(), 0);
+  EXPECT_EQ(console_.Main(), "");
+}
+
+TEST_F(LegacySoundTest, FadesAreCountedInTicksOfTheGameSpeed) {
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave(80000)}));
+  const HardwareSound* hardware = HardwareOf(0);
+  ASSERT_NE(hardware, nullptr);
+  Call("sound_volume", {0, 1.0});
+  SoundTick();
+  EXPECT_EQ(hardware->volume, 1.0f);
+  // 1000 ms in steps of 1000 / 30 = 33 ms: 30 ticks.
+  Call("sound_fade", {0, 0.0, 1000});
+  EXPECT_EQ(hardware->fadeSteps, 30);
+  for (int i = 0; i < 29; ++i) SoundTick();
+  EXPECT_GT(hardware->volume, 0.0f);
+  SoundTick();
+  EXPECT_NEAR(hardware->volume, 0.0f, 1e-6f);
+  EXPECT_EQ(hardware->fadeSteps, 0);
+  // 10 ms is less than a step: one tick.
+  Call("sound_fade", {0, 0.75, 10});
+  EXPECT_EQ(hardware->fadeSteps, 1);
+  SoundTick();
+  EXPECT_FLOAT_EQ(hardware->volume, 0.75f);
+  // The master volume scales what a play sets.
+  Call("sound_global_volume", {0.5});
+  Call("sound_play", {0});
+  EXPECT_FLOAT_EQ(Mixer_FindSource(alcGetCurrentContext(), hardware->sources[0])->gain, 0.375f);
+}
+
+TEST_F(LegacySoundTest, MusicIsPlayedByNameThroughTheMediaPlayer) {
+  ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0), Def("mus_b", 1, "tune.mid", 1, 0), Def("mus_c", 1, "tune.midi", 1, 0)},
+                   {Wave()}));
+  console_.Clear();
+  const std::string dir = GetGameDirectory();
+  const std::string why = " - no media control device on this platform\n";
+  Call("sound_play", {0});
+  EXPECT_EQ(MP3_AliasNumber(), 1);
+  EXPECT_EQ(console_.Debug().find("error opening mp3 file " + dir + "song.mp3" + why), 0u) << console_.Debug();
+  EXPECT_NE(console_.Debug().find("error playing file for " + dir + "song.mp3" + why), std::string::npos);
+  EXPECT_NE(console_.Debug().find("error setting mp3 volume to 1(1000)" + why), std::string::npos);
+  // A MIDI name plays the MP3 file of the same name; the player reports no open alias, so the
+  // first alias is never closed and the number goes on.
+  console_.Clear();
+  Call("sound_play", {1});
+  EXPECT_EQ(MP3_AliasNumber(), 2);
+  EXPECT_NE(console_.Debug().find("error opening mp3 file " + dir + "tune.mp3" + why), std::string::npos);
+  console_.Clear();
+  Call("sound_play", {2});
+  EXPECT_NE(console_.Debug().find("error opening mp3 file " + dir + "tune.mp3" + why), std::string::npos);
+  EXPECT_EQ(Call("sound_isplaying", {2}).num(), 0);
+  EXPECT_EQ(console_.Main(), "");
+}
+
+TEST_F(LegacySoundTest, MissingSoundsAreReportedExceptByIsPlaying) {
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave()}));
+  Call("sound_play", {7});
+  EXPECT_NE(console_.Main().find("Sound does not exist."), std::string::npos);
+  console_.Clear();
+  EXPECT_EQ(Call("sound_isplaying", {7}).num(), 0);
+  Call("sound_background_tempo", {2});
+  Call("sound_set_search_directory", {"x"});
+  EXPECT_EQ(console_.Main(), "");
+  // With "-noaudio" nothing runs at all.
+  g_AudioOff = true;
+  Call("sound_play", {7});
+  EXPECT_TRUE(Call("sound_isplaying", {0}).undefined());
+  EXPECT_EQ(console_.Main(), "");
+}
+
+TEST_F(LegacySoundTest, TheAudioSystemAnnouncesItselfOnceTheGameHasStarted) {
+  Async_ResetForTests();
+  Audio_PostSystemAvailable();
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].subType, 75);
+  EXPECT_EQ(MapText(events[0].map, "event_type"), "audio_system_status");
+  EXPECT_EQ(MapText(events[0].map, "status"), "available");
+  Async_ResetForTests();
+}
+
+TEST(LegacySoundOff, WithNoAudioTheMixerIsNeverOpenedAndTheTickDoesNothing) {
+  const bool saved = g_CommandLine.noAudio;
+  g_CommandLine.noAudio = true;
+  Sound_SystemInit();
+  EXPECT_TRUE(g_AudioOff);
+  EXPECT_FALSE(g_AudioEngine);
+  EXPECT_FALSE(alut_IsOpen());
+  SoundTick();
+  EXPECT_EQ(Sound_Hardware()->Load(nullptr, 0), nullptr);
+  EXPECT_TRUE(Sound_Shutdown());
+  Sound_DeleteAll();
+  g_CommandLine.noAudio = saved;
+  g_AudioOff = false;
+}
+
+}  // namespace
