@@ -338,8 +338,10 @@ void CSprite::LoadStrip(const IBitmapLoader& loader, bool removeBackground, bool
 
 void CSprite::CreateFromPixels(const uint32_t* pixels, int32_t w, int32_t h, const SpriteLoadParams& params) {
   const char* keptName = name;
+  const int32_t keptIndex = index;
   Destroy();
   name = keptName;
+  index = keptIndex;
   BitmapLoader loader(reinterpret_cast<const uint8_t*>(pixels), w, h);
   LoadStrip(loader, params.removeBackground, params.smooth, params.frames, params.keepAlpha);
   SetPreciseFlag(params.precise);
@@ -354,9 +356,12 @@ void CSprite::CreateFromPixels(const uint32_t* pixels, int32_t w, int32_t h, con
 
 void CSprite::CreateFromBitmap(const TBitmap& bitmap, bool precise, bool transparentFlag, bool smoothFlag,
                                bool preloadFlag, int32_t x0, int32_t y0, bool keepAlpha) {
+  // The slot's index stays with the sprite as its name does: the table does not bind it again.
   const char* keptName = name;
+  const int32_t keptIndex = index;
   Destroy();
   name = keptName;
+  index = keptIndex;
   auto* frame = new CBitmap32();
   frame->Build(bitmap, keepAlpha ? false : transparentFlag, keepAlpha ? false : smoothFlag, keepAlpha);
   if (frame->valid) {
