@@ -48,3 +48,18 @@ bool Sprite_ReplaceAlpha(int32_t sprite, const char* file, int32_t frames, bool 
 bool Sprite_Assign(int32_t destination, int32_t source);
 int32_t Sprite_Duplicate(int32_t sprite);
 bool Sprite_Delete(int32_t sprite);
+
+// A sprite download: the slot, the strip's frame count and origin, and the option bits 1 precise,
+// 2 remove background, 4 smooth, 8 preload.
+struct SpriteHttpRequest {
+  int32_t index = -1;
+  int32_t frames = 1;
+  int32_t xOrigin = 0;
+  int32_t yOrigin = 0;
+  uint32_t options = 0;
+};
+struct HTTP_REQ_CONTEXT;
+// Completion of a sprite download (userData is its SpriteHttpRequest): builds the Image Loaded
+// map ("filename", "id", "http_status", "status") and, for a 200 answer with data, decodes the
+// image into the slot. Returns the asynchronous event number, 60.
+int32_t Sprite_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);

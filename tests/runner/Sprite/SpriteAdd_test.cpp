@@ -10,7 +10,9 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Platform/AsyncRequests.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Support/CDS_Map.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
@@ -156,6 +158,44 @@ TEST_F(SpriteAddTest, ReplaceDuplicateAssignAndDelete) {
   EXPECT_EQ(alpha, 3);
   EXPECT_TRUE(Sprite_ReplaceAlpha(alpha, "b.png", 1, false, false, 0, 0));
   EXPECT_EQ(Sprite_Data(alpha)->width, 9);
+}
+
+TEST_F(SpriteAddTest, AFinishedDownloadDecodesIntoItsSlot) {
+  const int32_t index = Sprite_Add("http://example.invalid/a.png", 2, false, false, false, false, 0, 0);
+  SpriteHttpRequest request;
+  request.index = index;
+  request.frames = 2;
+  request.xOrigin = 3;
+  struct Case {
+    int32_t httpStatus;
+    std::vector<uint8_t> body;
+    int32_t frames;
+    const char* debug;
+  };
+  const std::vector<uint8_t> png = Png(10, 2);
+  for (const Case& c : {Case{404, png, 0, ""}, Case{200, {'G', 'I', 'F', '8', 0, 1}, 0,
+                                                      "Failed to decode data in Sprite_Add http://example.invalid/a.png\n"},
+                        Case{200, png, 2, ""}}) {
+    SCOPED_TRACE(c.httpStatus);
+    consoles_.Clear();
+    auto* record = new HTTP_REQ_CONTEXT("http://example.invalid/a.png", static_cast<int32_t>(c.body.size()), nullptr,
+                                        nullptr, &request, false);
+    std::copy(c.body.begin(), c.body.end(), record->data);
+    record->received = static_cast<int32_t>(c.body.size());
+    record->httpStatus = c.httpStatus;
+    int32_t map = -1;
+    EXPECT_EQ(Sprite_HttpLoadCallback(record, &request, &map), 60);
+    ASSERT_NE(DsMap_Get(map), nullptr);
+    EXPECT_EQ(DsMap_Get(map)->Size(), 4);
+    DsMap_DestroyIndex(map);
+    EXPECT_EQ(Sprite_Data(index)->frameCount, c.frames);
+    EXPECT_EQ(consoles_.Debug(), c.debug);
+    Async_ResetForTests();
+  }
+  EXPECT_EQ(Sprite_Data(index)->width, 5);
+  EXPECT_EQ(Sprite_Data(index)->xOrigin, 3);
+  EXPECT_EQ(Sprite_Data(index)->index, index);
+  EXPECT_STREQ(Sprite_Data(index)->name, "__newsprite0");
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class SpriteDrawGlTest : public ::testing::Test {
     Sprite_FreeTable();
     GR_ResetCullBounds();
     const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixView, identity);
+    GR_SetMatrix(kMatrixWorld, identity);
     GR_SetMatrix(kMatrixProjection, projection);
     GR_SetTextureInterpolationAll(false);
     page_ = texfix::Numbered(16, 16);
