@@ -85,3 +85,7 @@ bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY,
 bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, float width, float height, float x,
                                 float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y);
+// The whole texture unscaled with its top-left corner at (x, y), white.
+bool GR_DrawTextureSimple(int32_t index, float x, float y);
+// The item's bounding box mapped onto four points (top-left, top-right, bottom-right, bottom-left).
+bool GR_DrawTexturePageItemPos(TexturePageItem* item, const float points[8], uint32_t colour, float alpha);

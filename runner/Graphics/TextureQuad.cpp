@@ -191,3 +191,43 @@ bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y) {
   Emit(e->texture, c, colours);
   return true;
 }
+
+bool GR_DrawTextureSimple(int32_t index, float x, float y) {
+  TexturePageEntry* e = Texture_GetPage(index);
+  if (e == nullptr) return false;
+  Corner c[4];
+  Place(c, x, y, 0, 0, e->width, e->height, 0, 0.001f);
+  SetUV(c, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight);
+  const uint32_t p = Pack(0xFFFFFFu, kDrawAlpha);
+  const uint32_t colours[4] = {p, p, p, p};
+  Emit(e->texture, c, colours);
+  return true;
+}
+
+bool GR_DrawTexturePageItemPos(TexturePageItem* item, const float points[8], uint32_t colour, float alpha) {
+  TexturePageEntry* e = PageOf(item);
+  if (e == nullptr) return false;
+  // The points are the corners of the bounding box (top-left, top-right, bottom-right,
+  // bottom-left); a trimmed item covers its part of that quadrilateral.
+  const float bw = item->boundingWidth > 0 ? item->boundingWidth : (item->targetWidth > 0 ? item->targetWidth : 1);
+  const float bh = item->boundingHeight > 0 ? item->boundingHeight : (item->targetHeight > 0 ? item->targetHeight : 1);
+  const float s0 = item->targetX / bw, s1 = (item->targetX + item->targetWidth) / bw;
+  const float t0 = item->targetY / bh, t1 = (item->targetY + item->targetHeight) / bh;
+  auto at = [&](float s, float t, int k) {
+    const float top = (1 - s) * points[0 + k] + s * points[2 + k];
+    const float bottom = (1 - s) * points[6 + k] + s * points[4 + k];
+    return (1 - t) * top + t * bottom;
+  };
+  Corner c[4];
+  const float ss[4] = {s0, s1, s1, s0}, ts[4] = {t0, t0, t1, t1};
+  for (int i = 0; i < 4; ++i) {
+    c[i].x = at(ss[i], ts[i], 0);
+    c[i].y = at(ss[i], ts[i], 1);
+  }
+  SetUV(c, item->sourceX * e->texelWidth, item->sourceY * e->texelHeight,
+        (item->sourceX + item->sourceWidth) * e->texelWidth, (item->sourceY + item->sourceHeight) * e->texelHeight);
+  const uint32_t p = Pack(colour, alpha);
+  const uint32_t colours[4] = {p, p, p, p};
+  Emit(e->texture, c, colours);
+  return true;
+}

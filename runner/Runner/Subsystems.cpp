@@ -53,6 +53,7 @@
 #include "runner/Graphics/Splash.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Function/Function_Sprite.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -160,6 +161,7 @@ void GraphicBuiltins() {
   DrawShapes_RegisterBuiltins();
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
+  Sprite_RegisterTextureBuiltins();
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
@@ -507,6 +509,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"ROOM", Room_LoadChunk},
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
+    {"SPRT", Sprite_Load},
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},

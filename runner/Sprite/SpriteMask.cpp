@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
 
 namespace {
 
@@ -72,7 +74,11 @@ bool MaskHit(const uint8_t* mask, int32_t width, int32_t u, int32_t v) {
 
 void Sprite_SetCollisionLookup(SpriteCollisionLookup lookup) { g_Lookup = lookup; }
 
-SpriteCollisionData* Sprite_CollisionData(int32_t index) { return g_Lookup != nullptr ? g_Lookup(index) : nullptr; }
+// The sprite table unless a test put a lookup of its own in its place.
+SpriteCollisionData* Sprite_CollisionData(int32_t index) {
+  if (g_Lookup != nullptr) return g_Lookup(index);
+  return Sprite_Data(index);
+}
 
 SpriteCollisionData::~SpriteCollisionData() { FreeMasks(); }
 

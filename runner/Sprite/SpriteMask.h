@@ -79,7 +79,8 @@ bool PreciseCollision(SpriteCollisionData* a, int32_t frameA, const CollisionRec
                       const CollisionRect& boxB, int32_t xB, int32_t yB, float xscaleB, float yscaleB,
                       float angleB);
 
-// The sprite table as collision sees it: null for an index out of range or an empty slot.
+// The sprite table as collision sees it: null for an index out of range or an empty slot. A lookup
+// set here stands in for the table (tests); null restores the table.
 using SpriteCollisionLookup = SpriteCollisionData* (*)(int32_t index);
 void Sprite_SetCollisionLookup(SpriteCollisionLookup lookup);
 SpriteCollisionData* Sprite_CollisionData(int32_t index);

@@ -13,3 +13,4 @@
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
 #include "tools/datafile/SoundChunks.h"
+#include "tools/datafile/SpriteChunk.h"

@@ -71,7 +71,7 @@ TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloadsAndMissingOnesArePassedOver
   datafile::ObjectDef seen;
   seen.name = "obj_seen";
   datafile::AddObjectChunk(w, {seen});
-  w.AddRawChunk("SPRT", {1, 0, 0, 0});  // no built reader: passed over
+  w.AddRawChunk("BGND", {1, 0, 0, 0});  // no built reader: passed over
   datafile::DataFile file = Finish(w);
   ASSERT_TRUE(Load(file.bytes)) << console_.Main();
   EXPECT_EQ(Object_Count(), 1);

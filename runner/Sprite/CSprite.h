@@ -1,0 +1,122 @@
+#pragma once
+// One sprite resource: its frames (the data file's texture page items, or bitmaps of its own with
+// one texture and one page item per frame), its origin, size and bounding box, and its collision
+// masks. The collision side (size, origin, box, masks and their tests) is the SpriteCollisionData
+// base that the world model's collision routines read.
+#include <cstdint>
+#include <vector>
+
+#include "runner/Sprite/SpriteMask.h"
+
+class CBitmap32;
+class IBitmapLoader;
+class TBitmap;
+class DataView;
+struct TexturePageItem;
+
+enum SpriteKind : int32_t { kSpriteKind_Bitmap = 0, kSpriteKind_Vector = 1, kSpriteKind_Skeleton = 2 };
+
+// The image fields of an instance that the instance draws read (the world model fills it).
+struct SpriteInstanceFields {
+  float x = 0.0f;
+  float y = 0.0f;
+  double imageIndex = 0.0;
+  float xscale = 1.0f;
+  float yscale = 1.0f;
+  float angle = 0.0f;
+  uint32_t blend = 0xFFFFFF;
+  float alpha = 1.0f;
+};
+
+// What CSprite::LoadFromFile is handed (the path is resolved by the caller).
+struct SpriteLoadParams {
+  const char* path = nullptr;
+  int32_t frames = 1;
+  bool precise = false;
+  bool removeBackground = false;
+  bool smooth = false;
+  bool preload = false;
+  int32_t xOrigin = 0;
+  int32_t yOrigin = 0;
+  bool keepAlpha = true;
+};
+
+class CSprite : public SpriteCollisionData {
+ public:
+  CSprite();
+  virtual ~CSprite();
+
+  // Frees everything the sprite holds and returns it to the reset values.
+  void Destroy();
+  // Reads one SPRT entry at the file offset; the entry's lists and masks must end by chunkEnd (a
+  // file offset). The reader never fails: parts that do not fit are left out and reported.
+  void LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, bool secondGeneration);
+  bool LoadFromFile(const SpriteLoadParams& params);
+  // Builds the sprite from decoded RGBA pixels split into a strip of frames.
+  void CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, const SpriteLoadParams& params);
+  void LoadStrip(const IBitmapLoader& loader, bool removeBackground, bool smooth, int32_t frames, bool keepAlpha);
+  void CreateFromBitmap(const TBitmap& bitmap, bool precise, bool transparent, bool smooth, bool preload,
+                        int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  void AddFrameFromBitmap(const TBitmap& bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+  void Assign(const CSprite& source);
+  void Merge(const CSprite& source);
+  void SetAlphaFromSprite(const CSprite& source);
+
+  void CreateTextures();
+  void FreeTextures();
+  void BuildOwnPageItems();
+  void ComputeBoundingBox();
+  void BuildDefaultMasks();
+  void SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void SetBBoxMode(int32_t mode);
+  void SetPrecise(bool flag);
+  // Kinds: 0 precise, 1 rectangle, 2 ellipse, 3 diamond. The tolerance is compared as alpha << 24.
+  void SetCollisionMask(bool separate, int32_t mode, const CollisionRect& box, int32_t maskKind, int64_t tolerance);
+
+  // -1 for a vector sprite or one without frames; else the frame's page item handle (data-file
+  // items), or its texture index.
+  int64_t GetFrameTexture(int32_t frame) const;
+  int32_t WrapFrame(int32_t frame) const;
+  // The frame's page item or null.
+  TexturePageItem* FrameItem(int32_t frame) const;
+  bool HoldsOwnFrames() const { return pageItems.empty() || ownsPageItems != 0; }
+  bool DrawsFromFileItems() const { return !pageItems.empty() && ownsPageItems == 0; }
+  bool precise() const { return IsPrecise(); }
+
+  // Drawing (colours are 0xBBGGRR script colours, alpha 0..1, angles in degrees).
+  void Draw(double subImage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha);
+  void DrawInstance(const SpriteInstanceFields& instance);
+  void DrawSimple(int32_t frame, float x, float y);
+  void DrawSimpleInstance(const SpriteInstanceFields& instance);
+  void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha);
+  void DrawPos(int32_t frame, const float points[8], uint32_t colour, float alpha);
+  void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+
+  std::vector<CBitmap32*> bitmaps;
+  std::vector<int32_t> textures;
+  std::vector<TexturePageItem*> pageItems;
+  const char* name = nullptr;
+  int32_t bboxMode = 0;
+  int32_t cullRadius = 0;
+  int32_t index = 0;
+  float playbackSpeed = 30.0f;
+  int32_t playbackSpeedType = 0;
+  int32_t kind = kSpriteKind_Bitmap;
+  uint8_t rotatedRect = 0;
+  uint8_t transparent = 1;
+  uint8_t smooth = 0;
+  uint8_t preload = 1;
+  uint8_t ownsPageItems = 0;
+
+ private:
+  void SetPreciseFlag(bool flag);
+  void FreeOwnPageItems();
+  void FreeBitmaps();
+  void ComputeCullRadius();
+  void BuildFrameMask(int32_t frame, uint8_t* mask, int32_t maskKind, int64_t tolerance) const;
+  // Textures, own page items, box and default masks after the frames changed.
+  void RebuildAfterFrames();
+  void ReadBitmapBody(DataView& view, uint64_t body, uint64_t chunkEnd, bool secondGeneration, int32_t frames);
+};

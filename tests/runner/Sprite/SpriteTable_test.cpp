@@ -1,0 +1,256 @@
+// The sprite table and the SPRT chunk: every header layout, empty slots, damaged counts and
+// offsets, names through deletions, masks from the file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Graphics/Texture.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+class SpriteTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Sprite_FreeTable();
+    TexturePages_Reset();
+  }
+  void TearDown() override {
+    Sprite_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    g_GameFile.secondGeneration = false;
+    g_GameFile.corruption.clear();
+  }
+  ConsoleCapture consoles_;
+};
+
+struct LayoutCase {
+  const char* name;
+  bool secondGeneration;
+  bool extended;
+  int32_t frames;  // expected
+  float speed;
+  int32_t speedType;
+};
+
+class SpriteLayoutTest : public SpriteTableTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SpriteLayoutTest, ReadsTheEntry) {
+  const LayoutCase& c = GetParam();
+  sprfix::SpriteFile f;
+  f.secondGeneration = c.secondGeneration;
+  datafile::SpriteDef s = sprfix::Strip("spr_hero", 6, 5, 1, c.frames, 2, 3);
+  s.bboxLeft = 1, s.bboxTop = 0, s.bboxRight = 4, s.bboxBottom = 3;
+  s.collisionKind = 2;
+  s.smooth = true;
+  s.preload = false;
+  s.bboxMode = 2;
+  s.extendedHeader = c.extended;
+  s.playbackSpeed = 15.0f;
+  s.playbackSpeedType = 1;
+  f.sprites = {std::nullopt, s};
+  f.pages = {{0, 0, datafile::RawImage(8, 8, texfix::Numbered(8, 8))}};
+  f.items = {{0, 0, 6, 5, 0, 0, 6, 5, 6, 5, 0}, {1, 1, 6, 5, 0, 0, 6, 5, 6, 5, 0}, {2, 2, 6, 5, 0, 0, 6, 5, 6, 5, 0}};
+  ASSERT_TRUE(f.Build()) << f.file.error;
+  ASSERT_TRUE(f.Load()) << g_GameFile.corruption;
+  ASSERT_EQ(Sprite_Number(), 2);
+  EXPECT_EQ(Sprite_CountLoaded(), 1);
+  const CSprite* sp = Sprite_Data(1);
+  ASSERT_NE(sp, nullptr);
+  EXPECT_STREQ(Sprite_Name(1), "spr_hero");
+  EXPECT_EQ(Sprite_Find("spr_hero"), 1);
+  EXPECT_EQ(sp->index, 1);
+  EXPECT_STREQ(sp->name, "spr_hero");
+  EXPECT_EQ(sp->width, 6);
+  EXPECT_EQ(sp->height, 5);
+  EXPECT_EQ(sp->xOrigin, 2);
+  EXPECT_EQ(sp->yOrigin, 3);
+  EXPECT_EQ(sp->bbox.left, 1);
+  EXPECT_EQ(sp->bbox.top, 0);
+  EXPECT_EQ(sp->bbox.right, 4);
+  EXPECT_EQ(sp->bbox.bottom, 3);
+  EXPECT_TRUE(sp->IsRotatedRect());
+  EXPECT_FALSE(sp->IsPrecise());
+  EXPECT_EQ(sp->smooth, 1);
+  EXPECT_EQ(sp->preload, 0);
+  EXPECT_EQ(sp->bboxMode, 2);
+  EXPECT_EQ(sp->frameCount, c.frames);
+  ASSERT_EQ(sp->pageItems.size(), static_cast<size_t>(c.frames));
+  for (int32_t i = 0; i < c.frames; ++i) EXPECT_EQ(sp->pageItems[static_cast<size_t>(i)], TexturePageItem_Get(1 + i));
+  EXPECT_EQ(sp->playbackSpeed, c.speed);
+  EXPECT_EQ(sp->playbackSpeedType, c.speedType);
+  float speed = 0;
+  int32_t type = -1;
+  EXPECT_TRUE(Sprite_GetSpeed(1, &speed, &type));
+  EXPECT_FALSE(Sprite_GetSpeed(0, &speed, &type));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SpriteLayoutTest,
+                         ::testing::Values(LayoutCase{"FirstGeneration", false, false, 2, 30.0f, 0},
+                                           LayoutCase{"SecondGenerationCountInHeader", true, false, 2, 30.0f, 0},
+                                           // The marker: speed fields, then the count from the body.
+                                           LayoutCase{"SecondGenerationExtended", true, true, 2, 15.0f, 1},
+                                           // The marker in a first-generation file reads neither.
+                                           LayoutCase{"FirstGenerationExtended", false, true, 0, 30.0f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteTableTest, AnEmptySlotHasNoSpriteAndNoName) {
+  sprfix::SpriteFile f;
+  f.sprites = {std::nullopt, sprfix::Strip("spr_a", 1, 1, 0, 0)};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  EXPECT_FALSE(Sprite_Exists(0));
+  EXPECT_EQ(Sprite_Data(0), nullptr);
+  EXPECT_STREQ(Sprite_Name(0), "<undefined>");
+  EXPECT_STREQ(Sprite_Name(-1), "<undefined>");
+  EXPECT_STREQ(Sprite_Name(2), "<undefined>");
+  EXPECT_EQ(Sprite_Find(""), -1);
+  EXPECT_EQ(Sprite_Find(nullptr), -1);
+  EXPECT_TRUE(Sprite_Exists(1));
+  int32_t w = 0, h = 0, x = 0, y = 0;
+  EXPECT_FALSE(Sprite_GetGeometry(0, &w, &h, &x, &y));
+  EXPECT_EQ(Sprite_GetFrameCount(0), 0);
+}
+
+TEST_F(SpriteTableTest, CullRadiusIsTheFarthestCornerRoundedUp) {
+  sprfix::SpriteFile f;
+  f.sprites = {sprfix::Strip("one", 1, 1, 0, 0), sprfix::Strip("centred", 32, 32, 0, 0, 16, 16),
+               sprfix::Strip("outside", 10, 10, 0, 0, -20, 0)};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  EXPECT_EQ(Sprite_Data(0)->cullRadius, 2);   // ceil(sqrt 2)
+  EXPECT_EQ(Sprite_Data(1)->cullRadius, 23);  // ceil(sqrt 512)
+  EXPECT_EQ(Sprite_Data(2)->cullRadius, 32);  // ceil(sqrt(30² + 10²))
+}
+
+TEST_F(SpriteTableTest, DamagedCountsAndOffsetsAreRefusedOrDropped) {
+  {
+    sprfix::SpriteFile f;
+    f.sprites = {sprfix::Strip("a", 1, 1, 0, 0)};
+    ASSERT_TRUE(f.Build());
+    f.PutU32(f.Chunk("SPRT").payloadOffset, 1000);
+    EXPECT_FALSE(f.LoadSprites());
+    EXPECT_EQ(g_GameFile.corruption, "SPRT: sprite list of 1000 sprites runs past its chunk");
+  }
+  {
+    // An entry offset past the end of the file leaves an empty-headed sprite, never a crash.
+    sprfix::SpriteFile f;
+    f.sprites = {sprfix::Strip("a", 1, 1, 0, 0), sprfix::Strip("b", 1, 1, 0, 0)};
+    ASSERT_TRUE(f.Build());
+    f.PutU32(f.Chunk("SPRT").payloadOffset + 4, static_cast<uint32_t>(f.file.bytes.size() + 100));
+    EXPECT_TRUE(f.LoadSprites());
+    ASSERT_NE(Sprite_Data(0), nullptr);
+    EXPECT_EQ(Sprite_Data(0)->frameCount, 0);
+    EXPECT_EQ(Sprite_Find("b"), 1);
+  }
+  {
+    // A frame count running past the file: no frames.
+    sprfix::SpriteFile f;
+    f.secondGeneration = false;
+    f.sprites = {sprfix::Strip("a", 4, 4, 0, 1)};
+    f.items = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    ASSERT_TRUE(f.Build());
+    f.PutU32(f.Named("SPRT/0") + 56, 0x10000000u);
+    consoles_.Clear();
+    EXPECT_TRUE(f.LoadSprites());
+    EXPECT_EQ(Sprite_Data(0)->frameCount, 0);
+    EXPECT_TRUE(Sprite_Data(0)->pageItems.empty());
+    EXPECT_EQ(consoles_.Debug(), "Sprite a: frame list of 268435456 frames lies outside the file\n");
+  }
+}
+
+TEST_F(SpriteTableTest, DeletingKeepsEveryOtherNameFindable) {
+  sprfix::SpriteFile f;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("spr_" + std::to_string(i * 7));
+    f.sprites.push_back(sprfix::Strip(names.back().c_str(), 1, 1, 0, 0));
+  }
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  for (int gone : {3, 17, 18, 39, 0}) {
+    EXPECT_TRUE(Sprite_Delete(gone));
+    EXPECT_FALSE(Sprite_Delete(gone)) << "already empty";
+    EXPECT_EQ(Sprite_Find(names[static_cast<size_t>(gone)].c_str()), -1);
+    EXPECT_STREQ(Sprite_Name(gone), "<undefined>");
+  }
+  int32_t found = 0;
+  for (int i = 0; i < 40; ++i) {
+    const int32_t at = Sprite_Find(names[static_cast<size_t>(i)].c_str());
+    if (at >= 0) {
+      EXPECT_EQ(at, i);
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, 35);
+  EXPECT_EQ(Sprite_Number(), 40) << "slots are never compacted";
+  EXPECT_EQ(Sprite_CountLoaded(), 35);
+  EXPECT_FALSE(Sprite_Delete(40));
+  EXPECT_FALSE(Sprite_Delete(-1));
+}
+
+TEST_F(SpriteTableTest, PackedMasksUnpackOnFirstTest) {
+  // A 10 x 2 precise sprite: row 0 solid only at x 0 and 9, row 1 solid at x 8 (bits across a byte).
+  sprfix::SpriteFile f;
+  datafile::SpriteDef s = sprfix::Strip("spr_mask", 10, 2, -1, 0);
+  s.frames = {-1, -1};
+  s.collisionKind = 1;
+  std::vector<uint8_t> solid(20, 0);
+  solid[0] = solid[9] = solid[18] = 1;
+  s.masks = datafile::PackSpriteMask(10, 2, solid);
+  ASSERT_EQ(s.masks, (std::vector<uint8_t>{0x80, 0x40, 0x00, 0x80}));
+  s.maskCount = 1;
+  f.sprites = {s};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  SpriteCollisionData* c = Sprite_CollisionData(0);
+  ASSERT_EQ(c, Sprite_Data(0)) << "collision reads the table";
+  EXPECT_EQ(c->masksBuilt, 0);
+  for (int32_t x = 0; x < 10; ++x) {
+    for (int32_t y = 0; y < 2; ++y) {
+      EXPECT_EQ(c->CollidePoint(1, 0, 0, 1, 1, 0, x, y), solid[static_cast<size_t>(y * 10 + x)] != 0) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(c->maskCount, 1);
+  EXPECT_EQ(c->masksPerFrame, 0) << "one mask for two frames";
+
+  // A mask count claiming more masks than the chunk holds: the masks are dropped and the sprite
+  // is solid over its box.
+  Sprite_FreeTable();
+  sprfix::SpriteFile g;
+  s.maskCount = 0x7FFFFFFF;
+  g.sprites = {s, sprfix::Strip("after", 1, 1, 0, 0)};
+  ASSERT_TRUE(g.Build());
+  consoles_.Clear();
+  ASSERT_TRUE(g.LoadSprites());
+  EXPECT_EQ(consoles_.Debug(), "Sprite spr_mask: 2147483647 masks run past the sprite chunk\n");
+  EXPECT_TRUE(Sprite_CollisionData(0)->CollidePoint(0, 0, 0, 1, 1, 0, 5, 0));
+  EXPECT_EQ(Sprite_CollisionData(0)->maskCount, 0);
+  EXPECT_EQ(Sprite_Find("after"), 1);
+}
+
+TEST_F(SpriteTableTest, AnInvalidSkeletonIsReportedAndKept) {
+  sprfix::SpriteFile f;
+  datafile::SpriteDef s = sprfix::Strip("spr_spine", 4, 4, 0, 0);
+  s.extendedHeader = true;
+  s.kind = 2;
+  s.body = std::vector<uint8_t>(24, 0);
+  f.sprites = {s};
+  ASSERT_TRUE(f.Build());
+  consoles_.Clear();
+  ASSERT_TRUE(f.LoadSprites());
+  const CSprite* sp = Sprite_Data(0);
+  ASSERT_NE(sp, nullptr);
+  EXPECT_EQ(sp->frameCount, 2147483647);
+  EXPECT_TRUE(Sprite_IsSkeleton(0));
+  const std::string bangs(77, '!');
+  EXPECT_EQ(consoles_.Main(), bangs + "\n" + bangs + "\nSpine Error Detected: spr_spine - skeleton runtime not available\n" +
+                                  bangs + "\n" + bangs + "\n");
+}
+
+}  // namespace
