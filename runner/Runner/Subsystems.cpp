@@ -22,6 +22,7 @@
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Clipboard.h"
+#include "runner/Function/Function_Date.h"
 #include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
@@ -114,9 +115,11 @@ bool Do() {
   return true;
 }
 
-// The miscellaneous family: the runtime's own rows, then the interpreter's call-stack query.
+// The miscellaneous family: the runtime's own rows, the dates, then the interpreter's call-stack
+// query.
 void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
+  Date_RegisterBuiltins();
   VM_RegisterBuiltins();
   Clipboard_RegisterBuiltins();
   Dialog_RegisterBuiltins();

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/os/LocalTime.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
@@ -15,6 +14,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/GameClock.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Support/DateTime.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
@@ -171,12 +171,11 @@ bool Get_current_time(CInstance*, int32_t, RValue* r) {
 struct Calendar {
   int32_t year, month, day, weekday, hour, minute, second;  // year as given, month 1-12, Sunday 0
 };
-// Local time; all zero when it cannot be had.
+// In the date built-ins' time zone; all zero when it cannot be had.
 Calendar Now() {
   Calendar c{};
-  const std::time_t t = std::time(nullptr);
   std::tm tm{};
-  if (!host::LocalTime(t, &tm)) return c;
+  if (!Date_CurrentTime(&tm)) return c;
   return Calendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 #define CALENDAR(name, field) \
