@@ -42,6 +42,7 @@
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/HighScore.h"
+#include "runner/Function/Tamble_Functions.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
@@ -257,7 +258,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
-    {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+    {.name = "Tamble", .run = Do<PlatformFunctions_RegisterBuiltins>, .announce = "Tamble.."},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 

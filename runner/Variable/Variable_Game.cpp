@@ -8,6 +8,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Action.h"
+#include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -222,8 +223,8 @@ bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
 // ---- platform group ----------------------------------------------------------------------------
 
 bool Get_os_type(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
-bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetDevice()); }
-bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetVersion()); }
+bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
+bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, Platform_GetOSVersion()); }
 bool Get_os_browser(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
 bool Get_browser_width(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetWidth()); }
 bool Get_browser_height(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetHeight()); }
