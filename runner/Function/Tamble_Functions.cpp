@@ -16,6 +16,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Tamble_Platform.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/PlatformStep.h"
@@ -71,6 +73,43 @@ KW_BUILTIN(F_one) { RValue_SetReal(result, 1); }
 KW_BUILTIN(F_minus_one) { RValue_SetReal(result, -1); }
 KW_BUILTIN(F_empty_string) { RValue_SetString(result, ""); }
 KW_BUILTIN(F_url_get_domain) { RValue_SetString(result, "localhost"); }
+
+// ---- the mouse of a device ------------------------------------------------------------------------
+
+// Button 1-3 that button; -1 any of them; 0 none of them; other buttons and devices outside 0-9
+// false.
+void DeviceButton(RValue* result, int argc, RValue* args, bool (*test)(int, int)) {
+  if (argc < 2) return;
+  const int device = Arg_GetInt32(args, 0);
+  const int button = Arg_GetInt32(args, 1);
+  bool answer = false;
+  if (device >= 0 && device < kIO_MouseDevices) {
+    if (button >= 1 && button <= kIO_MouseButtons) {
+      answer = test(button, device);
+    } else if (button == -1 || button == 0) {
+      bool any = false;
+      for (int b = 1; b <= kIO_MouseButtons; ++b) any = any || test(b, device);
+      answer = button == -1 ? any : !any;
+    }
+  }
+  RValue_SetReal(result, answer ? 1 : 0);
+}
+
+KW_BUILTIN(F_device_mouse_check_button) { DeviceButton(result, argc, args, &IO_MouseButtonDown); }
+KW_BUILTIN(F_device_mouse_check_button_pressed) { DeviceButton(result, argc, args, &IO_MouseButtonPressed); }
+KW_BUILTIN(F_device_mouse_check_button_released) { DeviceButton(result, argc, args, &IO_MouseButtonReleased); }
+
+// The device's position in room coordinates.
+void DevicePosition(RValue* result, int argc, RValue* args, bool wantX) {
+  if (argc < 1) return;
+  int x = 0;
+  int y = 0;
+  Window_GetMouseRoomPos(Arg_GetInt32(args, 0), &x, &y);
+  RValue_SetReal(result, wantX ? x : y);
+}
+
+KW_BUILTIN(F_device_mouse_x) { DevicePosition(result, argc, args, true); }
+KW_BUILTIN(F_device_mouse_y) { DevicePosition(result, argc, args, false); }
 
 // ---- URLs ---------------------------------------------------------------------------------------
 
@@ -293,6 +332,16 @@ const BuiltinRow kRows[] = {
     {"tbg_player_run", F_tbg_player_run, 4},
     {"tbg_player_restarted", F_tbg_player_restarted, 0},
     {"tbg_player_launch_args", F_tbg_player_launch_args, 0},
+    {"device_mouse_check_button", F_device_mouse_check_button, 2},
+    {"Tamble_MouseCheckButton", F_device_mouse_check_button, 2},
+    {"device_mouse_check_button_pressed", F_device_mouse_check_button_pressed, 2},
+    {"Tamble_MouseCheckButtonPressed", F_device_mouse_check_button_pressed, 2},
+    {"device_mouse_check_button_released", F_device_mouse_check_button_released, 2},
+    {"Tamble_MouseCheckButtonReleased", F_device_mouse_check_button_released, 2},
+    {"device_mouse_x", F_device_mouse_x, 1},
+    {"Tamble_MouseX", F_device_mouse_x, 1},
+    {"device_mouse_y", F_device_mouse_y, 1},
+    {"Tamble_MouseY", F_device_mouse_y, 1},
     {"shop_leave_rating", F_shop_leave_rating, 4},
     {"Tamble_LeaveRating", F_shop_leave_rating, 4},
 };

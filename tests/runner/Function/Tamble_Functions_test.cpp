@@ -8,6 +8,7 @@
 
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Tamble_Platform.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/PlatformStep.h"
 #include "runner/Runner/Runner_Main.h"
@@ -170,6 +171,30 @@ TEST_F(TambleBuiltinsTest, InformationMapConfigurationAndFixedAnswers) {
   EXPECT_GE(CallReal("Tamble_GetTimer", {}), before);
   const double version = Platform_GetOSVersion();
   EXPECT_TRUE(version == -1 || version >= 65536) << version;
+}
+
+// ---- the mouse of a device -------------------------------------------------------------------
+
+TEST_F(TambleBuiltinsTest, DeviceMouseButtonsAndPosition) {
+  IO_ResetAll();
+  IO_StepSide.mouseDown[2][0] = 1;  // device 2, left button
+  IO_StepSide.mousePressed[2][0] = 1;
+  struct Case {
+    int device, button;
+    double down;
+  };
+  const Case cases[] = {{2, 1, 1}, {2, -1, 1}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}, {1, 0, 1},
+                        {1, -1, 0}, {2, 4, 0}, {12, 1, 0}, {-1, 1, 0}, {12, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device * 100 + c.button);
+    EXPECT_EQ(CallReal("device_mouse_check_button", {Real(c.device), Real(c.button)}), c.down);
+    EXPECT_EQ(CallReal("Tamble_MouseCheckButtonPressed", {Real(c.device), Real(c.button)}), c.down);
+  }
+  EXPECT_EQ(CallReal("device_mouse_check_button_released", {Real(2), Real(1)}), 0);
+  EXPECT_EQ(CallReal("device_mouse_check_button_released", {Real(2), Real(0)}), 1);
+  IO_ResetAll();
+  EXPECT_EQ(CallReal("device_mouse_x", {Real(40)}), 0);
+  EXPECT_EQ(CallReal("Tamble_MouseY", {Real(3)}), IO_GetMouseWindowY(3));
 }
 
 // ---- the pause event ----------------------------------------------------------------------------
