@@ -17,28 +17,36 @@ constexpr int32_t kDialogEvent = 63;
 enum class DialogKind { kTextEntry = 0, kQuestion = 1, kMessage = 2, kLogin = 3 };
 
 int32_t DialogProcess(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
+void DialogPoll(HTTP_REQ_CONTEXT* record);
 
 struct DIALOG_REQ_CONTEXT : HTTP_REQ_CONTEXT {
-  explicit DIALOG_REQ_CONTEXT(DialogKind k) : HTTP_REQ_CONTEXT(nullptr, 0, &DialogProcess, nullptr, nullptr, false), kind(k) {}
+  explicit DIALOG_REQ_CONTEXT(DialogKind k)
+      : HTTP_REQ_CONTEXT(nullptr, 0, &DialogProcess, nullptr, nullptr, false), kind(k) {
+    poll = &DialogPoll;
+  }
   DialogKind kind;
+  uint64_t serial = 0;  // never repeats in the process, whatever happens to request ids
   host::dialogs::Request request;
   bool ok = false;
   std::string answer;      // typed text; the log-in's user name and password joined by '#'
   size_t userLength = 0;   // the log-in's user-name length within the answer
 };
 
-// Under HttpMutex: the ids of the waiting dialogs, oldest first; the first is on screen while
+// Under HttpMutex: the serials of the waiting dialogs, oldest first; the first is on screen while
 // `showing` is set. The dialog runs on a thread of its own, which only ever touches the list
-// under the lock and finds its record by id (a record may be gone by then).
-std::deque<int32_t> g_queue;
+// under the lock and finds its record by serial (a record may be gone by then).
+std::deque<uint64_t> g_queue;
 bool g_showing = false;
 Thread* g_thread = nullptr;
 host::dialogs::Request g_onScreen;
-int32_t g_onScreenId = -1;
+uint64_t g_onScreenSerial = 0;
+uint64_t g_nextSerial = 1;
 
-DIALOG_REQ_CONTEXT* Find(int32_t id) {
+DIALOG_REQ_CONTEXT* Find(uint64_t serial) {
   for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-    if (r->id == id && r->process == &DialogProcess) return static_cast<DIALOG_REQ_CONTEXT*>(r);
+    if (r->process == &DialogProcess && static_cast<DIALOG_REQ_CONTEXT*>(r)->serial == serial) {
+      return static_cast<DIALOG_REQ_CONTEXT*>(r);
+    }
   }
   return nullptr;
 }
@@ -60,7 +68,7 @@ int32_t ShowOnItsThread(Thread*) {
   host::dialogs::Answer answer;
   Dialog_Show(g_onScreen, &answer);
   Http_Lock();
-  DIALOG_REQ_CONTEXT* record = Find(g_onScreenId);
+  DIALOG_REQ_CONTEXT* record = Find(g_onScreenSerial);
   if (record != nullptr) {
     Complete(record, answer);
   } else {
@@ -87,7 +95,7 @@ void ShowNext() {
     }
     JoinFinishedThread();
     g_onScreen = record->request;
-    g_onScreenId = record->id;
+    g_onScreenSerial = record->serial;
     g_showing = true;
     g_thread = new Thread;
     if (!Thread_Start(g_thread, &ShowOnItsThread, nullptr, "Dialog", 1)) {
@@ -102,12 +110,17 @@ int32_t Enqueue(DialogKind kind, host::dialogs::Request request) {
   Http_Lock();
   auto* record = new DIALOG_REQ_CONTEXT(kind);
   record->request = std::move(request);
+  record->serial = g_nextSerial++;
   const int32_t id = record->id;
-  g_queue.push_back(id);
+  g_queue.push_back(record->serial);
   ShowNext();
   Http_Unlock();
   return id;
 }
+
+// Every step while a dialog waits: when the dialog on screen lost its request (the list was
+// emptied while it was open), the next one goes on screen once that dialog has closed.
+void DialogPoll(HTTP_REQ_CONTEXT*) { ShowNext(); }
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
@@ -150,7 +163,7 @@ int32_t DialogProcess(HTTP_REQ_CONTEXT* base, void*, int32_t* mapIndex) {
     }
   }
   // The dispatcher holds HttpMutex: the next dialog goes on screen.
-  if (!g_queue.empty() && g_queue.front() == record->id) {
+  if (!g_queue.empty() && g_queue.front() == record->serial) {
     g_queue.pop_front();
     g_showing = false;
   }
@@ -202,13 +215,13 @@ void Dialog_AsyncReset() {
   Http_Lock();
   g_queue.clear();
   g_showing = false;
-  g_onScreenId = -1;
+  g_onScreenSerial = 0;
   Http_Unlock();
 }
 
 bool Dialog_AsyncAnswerWaiting() {
   Http_Lock();
-  const DIALOG_REQ_CONTEXT* record = g_showing ? Find(g_onScreenId) : nullptr;
+  const DIALOG_REQ_CONTEXT* record = g_showing ? Find(g_onScreenSerial) : nullptr;
   const bool waiting = record != nullptr && record->status == kRequest_Complete;
   Http_Unlock();
   return waiting;

@@ -2,6 +2,7 @@
 // answer delivered by the step's asynchronous phase as Other event 63 with its own map.
 #include "runner/Runner/DialogsAsync.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -169,6 +170,33 @@ TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
   EXPECT_EQ(g_shown[0].kind, Kind::kLogin);
   EXPECT_EQ(g_shown[0].defaultText, "me");
   EXPECT_EQ(g_shown[0].password, "init");
+}
+
+std::atomic<bool> g_release{false};
+void HeldUntilReleased(const Request& request, Answer* answer) {
+  while (!g_release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Scripted(request, answer);
+}
+
+// The request list emptied while a dialog was open (a game restart): the next dialog still goes
+// on screen once that one closes.
+TEST_F(DialogsAsyncTest, ADroppedRequestDoesNotHoldUpTheQueue) {
+  g_release = false;
+  Dialog_Seams().show = &HeldUntilReleased;
+  Call("show_message_async", {"dropped"});
+  Async_ResetForTests();
+  Script(false);
+  Script(true, "next");
+  const double id = Call("get_string_async", {"p", ""}).num();
+  g_release = true;
+  for (int i = 0; i < 1000 && !Dialog_AsyncAnswerWaiting(); ++i) {
+    AsyncEvent_Dispatch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  AsyncEvent_Dispatch();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].numbers["id"], id);
+  EXPECT_EQ(delivered[0].texts["result"], "next");
 }
 
 }  // namespace
