@@ -1,4 +1,5 @@
 #pragma once
-// The modal dialog built-ins: get_integer, get_string, show_question and the file choosers.
+// The dialog built-ins: message boxes, questions, text entry and the file choosers, modal or
+// answered later as asynchronous event 63, and the legacy display built-ins that do nothing here.
 
 void Dialog_RegisterBuiltins();

@@ -8,6 +8,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Platform/PlatformStep.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
@@ -190,7 +191,7 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       break;
     case hw::kMsgActivate: {
       const bool active = (wParam & 0xFFFF) != 0;
-      if (!active && lParam == 0) s.pausePending = true;
+      if (!active && lParam == 0) Pause_Request();  // another application took the focus
       if (s.fullscreenWanted) {
         if (active) {
           hw::Restore(window);

@@ -42,7 +42,6 @@ struct WindowState {
   int32_t captureCount = 0;
   int32_t cursorConstant = 0;
   int32_t cursorHandle = host::window::kCursorNone;  // index into the cursor table
-  bool pausePending = false;
 };
 extern WindowState g_WindowState;
 

@@ -52,14 +52,36 @@ size_t Runner_NextToken(size_t position, const char* text) {
   while (text[position] != '\0' && static_cast<unsigned char>(text[position]) <= 32) ++position;
   if (text[position] == '\0') return position;
   size_t length = 0;
+  // Past the limit the rest of the token is read and dropped, so it cannot become a token.
+  auto put = [&length](char c) {
+    if (length < kTokenMax) g_Token[length++] = c;
+  };
   bool quoted = false;
   for (unsigned char c; (c = static_cast<unsigned char>(text[position])) != '\0' && (c > 32 || quoted); ++position) {
     if (c == '"') {
       quoted = !quoted;
       continue;
     }
-    // Past the limit the rest of the token is read and dropped, so it cannot become a token.
-    if (length < kTokenMax) g_Token[length++] = static_cast<char>(c);
+    if (c == '\\') {
+      // Backslashes are plain text unless a quote follows them: then each pair is one
+      // backslash, and an odd one makes the quote plain text too.
+      size_t run = 0;
+      while (text[position + run] == '\\') ++run;
+      if (text[position + run] != '"') {
+        for (size_t i = 0; i < run; ++i) put('\\');
+        position += run - 1;
+        continue;
+      }
+      for (size_t i = 0; i < run / 2; ++i) put('\\');
+      position += run;  // at the quote
+      if (run % 2 == 1) {
+        put('"');
+      } else {
+        quoted = !quoted;
+      }
+      continue;
+    }
+    put(static_cast<char>(c));
   }
   g_Token[length] = '\0';
   if (Parameters().size() < kParameterListMax) Parameters().emplace_back(g_Token);
@@ -203,10 +225,27 @@ void Runner_ParseArguments(const std::vector<std::string>& arguments) {
   ApplyOptions(arguments);
 }
 
-bool CommandLine_Quote(const std::string& text, std::string* quoted) {
-  if (text.find('"') != std::string::npos) return false;
-  *quoted = '"' + text + '"';
-  return true;
+std::string CommandLine_Quote(const std::string& text) {
+  std::string quoted = "\"";
+  for (size_t i = 0;; ++i) {
+    size_t backslashes = 0;
+    while (i < text.size() && text[i] == '\\') {
+      ++backslashes;
+      ++i;
+    }
+    if (i == text.size()) {
+      quoted.append(2 * backslashes, '\\');
+      break;
+    }
+    if (text[i] == '"') {
+      quoted.append(2 * backslashes + 1, '\\');
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    quoted += text[i];
+  }
+  quoted += '"';
+  return quoted;
 }
 
 void CommandLine_ResetAll() {

@@ -29,9 +29,10 @@ void Runner_ParseCommandLine(const char* text);
 // characters it holds, so a quote or a blank in a file name cannot make another option.
 void Runner_ParseArguments(const std::vector<std::string>& arguments);
 
-// The text that reads back, through the command-line parser, as exactly one token holding text;
-// false when no text can: the parser drops every double quote.
-bool CommandLine_Quote(const std::string& text, std::string* quoted);
+// The text that reads back, through the command-line parser, as exactly one token holding text,
+// whatever characters it holds: the text between double quotes, a quote written as \" and the
+// backslashes just before a quote (or the closing one) doubled.
+std::string CommandLine_Quote(const std::string& text);
 
 // The runtime's string-to-integer reading: leading digits, 0 when none.
 int32_t CommandLine_ToInt(const char* text);

@@ -22,11 +22,6 @@ host::dialogs::Answer Run(const host::dialogs::Request& request) {
   return answer;
 }
 
-// The typed text as the entry field holds it: at most 4097 UTF-16 units, back in UTF-8.
-std::string ThroughField(const std::string& text) {
-  return Utf16ToUtf8(Utf8ToUtf16(text.c_str(), kDialogFieldUnits));
-}
-
 bool FileDialog(host::dialogs::Kind kind, const char* filter, const char* fileName, const char* directory,
                 const char* title, std::string* path) {
   host::dialogs::Request request;
@@ -51,6 +46,12 @@ bool FileDialog(host::dialogs::Kind kind, const char* filter, const char* fileNa
 }  // namespace
 
 DialogSeams& Dialog_Seams() { return g_seams; }
+
+void Dialog_Show(const host::dialogs::Request& request, host::dialogs::Answer* answer) { *answer = Run(request); }
+
+std::string Dialog_ThroughField(const std::string& text) {
+  return Utf16ToUtf8(Utf8ToUtf16(text.c_str(), kDialogFieldUnits));
+}
 void Dialog_ResetSeams() { g_seams = MakeDefaults(); }
 
 std::string Dialog_CutText(const char* text, size_t maxBytes) {
@@ -71,7 +72,7 @@ bool Dialog_InputQueryModal(const char* caption, const char* prompt, const char*
   request.defaultText = Dialog_CutText(defaultText, kDialogTextBytes - 1);
   const host::dialogs::Answer answer = Run(request);
   if (!answer.ok) return false;
-  *out = ThroughField(answer.text);
+  *out = Dialog_ThroughField(answer.text);
   return true;
 }
 

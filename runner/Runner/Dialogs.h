@@ -23,6 +23,12 @@ struct DialogSeams {
 DialogSeams& Dialog_Seams();
 void Dialog_ResetSeams();
 
+// Shows a dialog through the seam; under -headless without a scripted answer it is cancelled at
+// once. Safe from any thread when the seam is.
+void Dialog_Show(const host::dialogs::Request& request, host::dialogs::Answer* answer);
+// The typed text as the entry field holds it: at most 4097 UTF-16 units, back in UTF-8.
+std::string Dialog_ThroughField(const std::string& text);
+
 bool Dialog_InputQueryModal(const char* caption, const char* prompt, const char* defaultText, std::string* out);
 bool Dialog_QuestionModal(const char* caption, const char* prompt);
 // The chosen path, or false when cancelled.

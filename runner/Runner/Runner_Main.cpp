@@ -57,17 +57,21 @@ void MoveAtNamedFilesOfTheGame() {
 }  // namespace
 
 bool Runner_SetPendingGameChange(const char* dataFile, const char* returnFile, const char* savePrefix) {
-  // The names travel inside double quotes on the rebuilt command line; a quote in a name
-  // would end the quoting early and let the rest be read as options.
-  if (dataFile == nullptr || *dataFile == '\0' || std::strchr(dataFile, '"') != nullptr ||
-      (returnFile != nullptr && std::strchr(returnFile, '"') != nullptr)) {
-    return false;
-  }
+  if (dataFile == nullptr || *dataFile == '\0') return false;
+  // The names travel on the rebuilt command line, which holds at most kCommandLineMax bytes; a
+  // line cut short would name another file.
+  if (Runner_GameChangeLine(dataFile, returnFile).size() > kCommandLineMax) return false;
   Runner_SetText(&g_PendingGameChange.dataFile, dataFile);
   Runner_SetText(&g_PendingGameChange.returnFile, returnFile != nullptr && *returnFile != '\0' ? returnFile : nullptr);
   Runner_SetText(&g_PendingGameChange.savePrefix, savePrefix);
   g_PendingGameChange.pending = true;
   return true;
+}
+
+std::string Runner_GameChangeLine(const char* dataFile, const char* returnFile) {
+  std::string line = "-game " + CommandLine_Quote(dataFile != nullptr ? dataFile : "");
+  if (returnFile != nullptr && *returnFile != '\0') line += " -exit " + CommandLine_Quote(returnFile);
+  return line;
 }
 
 void Runner_ClearPendingGameChange() {

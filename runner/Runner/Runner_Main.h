@@ -16,8 +16,14 @@ struct PendingGameChange {
   char* savePrefix = nullptr;           // owned; may be null
 };
 extern PendingGameChange g_PendingGameChange;
-// False (and nothing pending) for a name that the rebuilt command line could not carry.
+// False (and nothing pending) without a data file or when the rebuilt command line would not fit
+// in kCommandLineMax bytes.
 bool Runner_SetPendingGameChange(const char* dataFile, const char* returnFile, const char* savePrefix);
+// The command line of a game change: -game "file", and -exit "file" when there is one to return
+// to; each name reads back exactly, whatever it holds.
+std::string Runner_GameChangeLine(const char* dataFile, const char* returnFile);
+// The longest rebuilt command line.
+constexpr size_t kCommandLineMax = 4095;
 void Runner_ClearPendingGameChange();
 
 // Process entry: records the main thread, keeps argv as the arguments of the first pass and runs

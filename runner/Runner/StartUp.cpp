@@ -24,7 +24,6 @@
 namespace {
 
 constexpr size_t kTempDirectoryMax = 256;
-constexpr size_t kCommandLineMax = 4095;
 constexpr size_t kGameFileDialogBytes = 2048;
 
 std::string g_TempDirectory;
@@ -203,14 +202,9 @@ void Runner_FreeAll() {
 void Runner_PrepareRestart() {
   RunnerState& s = g_RunnerState;
   std::string line;
-  std::string quoted;
   if (g_PendingGameChange.pending) {
-    // The game change refused names that cannot be quoted.
-    CommandLine_Quote(g_PendingGameChange.dataFile, &quoted);
-    line = "-game " + quoted;
+    line = Runner_GameChangeLine(g_PendingGameChange.dataFile, g_PendingGameChange.returnFile);
     if (g_PendingGameChange.returnFile != nullptr) {
-      CommandLine_Quote(g_PendingGameChange.returnFile, &quoted);
-      line += " -exit " + quoted;
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     }
@@ -220,21 +214,19 @@ void Runner_PrepareRestart() {
   } else if (!g_CommandLine.exitGameFile.empty()) {
     const std::string exitFile = g_CommandLine.exitGameFile;
     g_CommandLine.exitGameFile.clear();
-    // The rebuilt line must read back as this one name, or another file (or option) is used.
-    if (!CommandLine_Quote(exitFile, &quoted)) {
-      MainConsole->Output("Cannot return to %s: a game file name holding a double quote is not supported\n",
-                          exitFile.c_str());
+    line = Runner_GameChangeLine(exitFile.c_str(), nullptr);
+    // A line cut short would name another file (or none).
+    if (line.size() > kCommandLineMax) {
+      MainConsole->Output("Cannot return to %s: the file name is too long\n", exitFile.c_str());
       if (s.exitCode == 0) s.exitCode = 1;
       return;
     }
-    line = "-game " + quoted;
     s.launchedByGameChange = false;
     Paths_SetSavePrePend("");
     Paths_SetHeaderGameName("");
   } else {
     return;
   }
-  if (line.size() > kCommandLineMax) line.resize(kCommandLineMax);
   Runner_SetText(&s.commandLine, line.c_str());
   s.restartRequested = true;
 }

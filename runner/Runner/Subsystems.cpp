@@ -24,6 +24,7 @@
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_File.h"
 #include "runner/Function/Function_Clipboard.h"
+#include "runner/Function/Function_Date.h"
 #include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
@@ -44,6 +45,7 @@
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/HighScore.h"
+#include "runner/Function/Tamble_Functions.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
@@ -121,9 +123,11 @@ bool Do() {
   return true;
 }
 
-// The miscellaneous family: the runtime's own rows, then the interpreter's call-stack query.
+// The miscellaneous family: the runtime's own rows, the dates, then the interpreter's call-stack
+// query.
 void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
+  Date_RegisterBuiltins();
   VM_RegisterBuiltins();
   Clipboard_RegisterBuiltins();
   Dialog_RegisterBuiltins();
@@ -264,7 +268,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
-    {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+    {.name = "Tamble", .run = Do<PlatformFunctions_RegisterBuiltins>, .announce = "Tamble.."},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 

@@ -1,7 +1,5 @@
-// The machine is not queried yet: every answer is 0.
+// The browser page is not queried yet: every answer is 0.
 #include "runner/Support/SystemInfo.h"
 
-double OS_GetDevice() { return 0.0; }
-double OS_GetVersion() { return 0.0; }
 double Browser_GetWidth() { return 0.0; }
 double Browser_GetHeight() { return 0.0; }

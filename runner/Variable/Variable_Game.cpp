@@ -3,18 +3,19 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/os/LocalTime.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Action.h"
+#include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/GameClock.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Support/DateTime.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
@@ -171,12 +172,11 @@ bool Get_current_time(CInstance*, int32_t, RValue* r) {
 struct Calendar {
   int32_t year, month, day, weekday, hour, minute, second;  // year as given, month 1-12, Sunday 0
 };
-// Local time; all zero when it cannot be had.
+// In the date built-ins' time zone; all zero when it cannot be had.
 Calendar Now() {
   Calendar c{};
-  const std::time_t t = std::time(nullptr);
   std::tm tm{};
-  if (!host::LocalTime(t, &tm)) return c;
+  if (!Date_CurrentTime(&tm)) return c;
   return Calendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 #define CALENDAR(name, field) \
@@ -223,8 +223,8 @@ bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
 // ---- platform group ----------------------------------------------------------------------------
 
 bool Get_os_type(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
-bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetDevice()); }
-bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, OS_GetVersion()); }
+bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
+bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, Platform_GetOSVersion()); }
 bool Get_os_browser(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
 bool Get_browser_width(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetWidth()); }
 bool Get_browser_height(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetHeight()); }

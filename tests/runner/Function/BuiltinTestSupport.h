@@ -125,6 +125,8 @@ class BuiltinTest : public ::testing::Test {
 
   // Every "ERROR!!! :: " report printed so far, joined.
   const std::string& Errors() const { return console_.Main(); }
+  // What went to the debug console.
+  const std::string& DebugText() const { return console_.Debug(); }
   bool SawError(const std::string& text) const { return console_.Main().find(text) != std::string::npos; }
   int Fatals() const { return exits_; }
   void ClearErrors() {

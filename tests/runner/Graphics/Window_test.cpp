@@ -8,6 +8,7 @@
 #include "host/window/EventPump.h"
 #include "host/window/Messages.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Platform/PlatformStep.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/RunState.h"
@@ -156,8 +157,11 @@ TEST_F(WindowProcTest, FocusLossClearsKeysAndMouse) {
   EXPECT_FALSE(IO_KeyDown(70));
   EXPECT_FALSE(IO_MouseButtonDown(2, 0));
   EXPECT_EQ(IO_GetMouseButton(0), 0);
+  Pause_Reset();
   Send(hw::kMsgActivate, 0, 0);
-  EXPECT_TRUE(g_WindowState.pausePending);
+  Platform_Step();
+  EXPECT_TRUE(Pause_IsPaused());
+  Pause_Reset();
 }
 
 TEST_F(WindowProcTest, FirstSizeIsIgnoredLaterRestoreAndMaximiseRequestAResize) {

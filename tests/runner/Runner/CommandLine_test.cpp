@@ -57,18 +57,24 @@ TEST_F(CommandLineTest, ArgumentsAreParsedLikeTheLineTheyWouldMake) {
   EXPECT_EQ(ParameterList_Count(), kParameterListMax);
 }
 
-// A rebuilt line quotes each name so that it reads back as exactly that name.
+// A rebuilt line quotes each name so that it reads back as exactly that name, quotes and
+// backslashes included.
 TEST_F(CommandLineTest, QuotedNamesReadBackExactly) {
-  for (const std::string name : {"/games/plain.win", "/my games/a b\tc.win", "", "/x/-headless", "/x/ -output y"}) {
-    std::string quoted;
-    ASSERT_TRUE(CommandLine_Quote(name, &quoted)) << name;
-    Runner_ParseCommandLine(("-game " + quoted).c_str());
+  for (const std::string name :
+       {"/games/plain.win", "/my games/a b\tc.win", "", "/x/-headless", "/x/ -output y", "a\"b",
+        "x\" -output /tmp/kw_never_written \"y", "C:\\games\\", "C:\\games\\\"", "\\\\\"\\", "\"", "\\",
+        "end\\\\", "\\\"quoted\\\" \\ back"}) {
+    SCOPED_TRACE(name);
+    const std::string quoted = CommandLine_Quote(name);
+    Runner_ParseCommandLine(("-game " + quoted + " -exit " + quoted + " -noaudio").c_str());
     EXPECT_STREQ(g_RunnerState.dataFilePath, name.c_str());
+    EXPECT_EQ(g_CommandLine.exitGameFile, name);
+    EXPECT_TRUE(g_CommandLine.noAudio);
     EXPECT_EQ(g_CommandLine.outputFile, "");
   }
-  std::string quoted = "unchanged";
-  EXPECT_FALSE(CommandLine_Quote("a\"b", &quoted));
-  EXPECT_EQ(quoted, "unchanged");
+  // Backslashes not before a quote are plain text, as in a line typed by hand.
+  Runner_ParseCommandLine("-game C:\\a\\b.win");
+  EXPECT_STREQ(g_RunnerState.dataFilePath, "C:\\a\\b.win");
 }
 
 TEST_F(CommandLineTest, NullAndEmptyTextsParseToNothing) {

@@ -6,6 +6,8 @@
 
 #include "host/dialogs/Dialogs.h"
 #include "runner/Function/Function_Dialog.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -125,6 +127,96 @@ TEST_F(DialogsTest, HeadlessRunsNeverShowThePlatformDialog) {
   Dialog_Seams().show = &Scripted;
   Answer_(true, "scripted");
   EXPECT_EQ(CallText("get_string", {Str("p"), Str("d")}), "scripted");
+}
+
+// A key held while a dialog closes does not count as pressed in the next step.
+TEST_F(DialogsTest, ShowMessageBoxesAndClearsTheInput) {
+  ConsoleCapture consoles;
+  IO_ResetAll();
+  IO_PostKeyDown(70, false);
+  ASSERT_NE(IO_MessageSide.keyDown[70], 0);
+  EXPECT_EQ(Call("show_message", {Real(42)})->kind, VALUE_UNDEFINED);
+  EXPECT_EQ(consoles.Main(), "42\n");  // headless: the box is its console line
+  EXPECT_EQ(IO_MessageSide.keyDown[70], 0);
+  EXPECT_EQ(IO_MessageSide.keyPressed[70], 0);
+  IO_ResetAll();
+}
+
+TEST_F(DialogsTest, ShowErrorReportsAndEndsTheGameOnlyWhenAsked) {
+  Call("show_error", {Str("careful"), Real(0)});
+  EXPECT_TRUE(SawError("careful"));
+  EXPECT_FALSE(g_ErrorState.endingByError);
+  ClearErrors();
+  Call("show_error", {Str("the end"), Real(1)});
+  EXPECT_TRUE(SawError("the end"));
+  EXPECT_TRUE(g_ErrorState.endingByError);
+  g_ErrorState.endingByError = false;
+}
+
+TEST_F(DialogsTest, ChosenFilesJoinTheAllowListsAndCancelledOnesDoNot) {
+  Answer_(true, "/home/u/picked.txt");
+  CallText("get_open_filename", {Str("Text|*.txt"), Str("")});
+  Answer_(true, "/home/u/written.txt");
+  CallText("get_save_filename", {Str("Text|*.txt"), Str("")});
+  Answer_(false, "/home/u/cancelled.txt");
+  CallText("get_open_filename", {Str("Text|*.txt"), Str("")});
+  EXPECT_TRUE(Whitelist_Matches(&FileReadWhitelist, "/home/u/picked.txt"));
+  EXPECT_FALSE(Whitelist_Matches(&FileReadWhitelist, "/home/u/picked.txt.more"));
+  EXPECT_FALSE(Whitelist_Matches(&FileReadWhitelist, "/home/u/written.txt"));
+  EXPECT_TRUE(Whitelist_Matches(&FileWriteWhitelist, "/home/u/written.txt"));
+  EXPECT_FALSE(Whitelist_Matches(&FileReadWhitelist, "/home/u/cancelled.txt"));
+  Whitelist_Clear(&FileReadWhitelist);
+  Whitelist_Clear(&FileWriteWhitelist);
+}
+
+TEST_F(DialogsTest, LegacyDisplayBuiltinsOnlyWriteTheirLine) {
+  struct Case {
+    const char* name;
+    int argc;
+    const char* line;
+    uint32_t kind;
+    double value;
+  };
+  const Case cases[] = {
+      {"get_color", 1, "get_color(def) is not implemented\n", VALUE_REAL, 0},
+      {"get_directory", 1, "get_directory(dname) not implemented.\n", VALUE_STRING, 0},
+      {"get_directory_alt", 2, "get_directory_alt(capt,root) not implemented.\n", VALUE_STRING, 0},
+      {"show_menu", 2, "show_menu(str,default) not implemented.\n", VALUE_REAL, 0},
+      {"show_menu_pos", 4, "show_menu_pos(X,Y,str,default) not implemented.\n", VALUE_REAL, 0},
+      {"show_message_ext", 4, "show_message_ext(str,but1,but2,but3) not impleneted\n", VALUE_REAL, 1},
+      {"show_info", 0, "show_info(str) not supported\n", VALUE_UNDEFINED, 0},
+      {"load_info", 1, "load_info(str) not supported\n", VALUE_REAL, 0},
+      {"message_background", 1, "message_background(back) not impleneted\n", VALUE_UNDEFINED, 0},
+      {"message_size", 2, "message_size(w,h)not impleneted\n", VALUE_UNDEFINED, 0},
+      {"message_text_font", 4, "message_text_font(name,size,color,style) not impleneted\n", VALUE_UNDEFINED, 0},
+      {"message_caption", 2, "message_caption(show,str) not impleneted\n", VALUE_UNDEFINED, 0},
+      {"splash_show_video", 2, "", VALUE_UNDEFINED, 0},
+      {"show_text", 4, "", VALUE_UNDEFINED, 0},
+      {"splash_set_size", 2, "", VALUE_UNDEFINED, 0},
+      {"splash_set_stop_mouse", 1, "", VALUE_UNDEFINED, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleCapture consoles;
+    std::vector<RValue*> args;
+    for (int i = 0; i < c.argc; ++i) args.push_back(Real(i));
+    RValue* result = Call(c.name, args);
+    EXPECT_EQ(consoles.Debug(), c.line);
+    ASSERT_EQ(RValue_Kind(result), c.kind);
+    if (c.kind == VALUE_REAL) {
+      EXPECT_EQ(result->val, c.value);
+    }
+    if (c.kind == VALUE_STRING) {
+      EXPECT_STREQ(RValue_GetText(result), "");
+    }
+  }
+  // Those that clear the input state: a held key is let go.
+  IO_ResetAll();
+  IO_PostKeyDown(70, false);
+  Call("splash_show_video", {Str("intro.mp4"), Real(0)});
+  EXPECT_EQ(IO_MessageSide.keyDown[70], 0);
+  IO_ResetAll();
+  EXPECT_TRUE(g_requests.empty());
 }
 
 }  // namespace

@@ -416,28 +416,40 @@ TEST_F(StartUpTest, ReturnGameNamesReadBackExactlyOrTheProcessEnds) {
   Runner_ParseCommandLine(g_RunnerState.commandLine);
   EXPECT_STREQ(g_RunnerState.dataFilePath, "/my games/back up.win");
 
-  // A quote cannot be carried by the rebuilt line: no restart with a name that reads otherwise.
+  // A quote travels too: the name reads back as itself, not as more options.
   ResetRunnerState();
   g_CommandLine.exitGameFile = "/games/a\" -output \"/tmp/x";
+  Runner_PrepareRestart();
+  ASSERT_TRUE(g_RunnerState.restartRequested);
+  Runner_ParseCommandLine(g_RunnerState.commandLine);
+  EXPECT_STREQ(g_RunnerState.dataFilePath, "/games/a\" -output \"/tmp/x");
+  EXPECT_EQ(g_CommandLine.outputFile, "");
+
+  // A name the line cannot hold whole ends the process instead of naming another file.
+  ResetRunnerState();
+  g_CommandLine.exitGameFile = "/" + std::string(5000, 'n');
   Runner_PrepareRestart();
   EXPECT_FALSE(g_RunnerState.restartRequested);
   EXPECT_EQ(g_RunnerState.commandLine, nullptr);
   EXPECT_EQ(g_RunnerState.exitCode, 1);
   EXPECT_EQ(g_CommandLine.exitGameFile, "");
-  EXPECT_EQ(console_.Main(), "Cannot return to /games/a\" -output \"/tmp/x: a game file name holding a double quote "
-                             "is not supported\n");
 }
 
-TEST_F(StartUpTest, PrepareRestartCutsALongCommandLine) {
-  const std::string longName = "/" + std::string(5000, 'n');
-  ASSERT_TRUE(Runner_SetPendingGameChange(longName.c_str(), nullptr, nullptr));
+TEST_F(StartUpTest, GameChangeCarriesAnyNameThatFitsTheLine) {
+  const std::string game = "/my games/x\" -output \"/tmp/x\\";
+  const std::string back = "C:\\back\\\"up\".win";
+  ASSERT_TRUE(Runner_SetPendingGameChange(game.c_str(), back.c_str(), nullptr));
+  ::testing::internal::CaptureStdout();
   Runner_PrepareRestart();
-  EXPECT_EQ(std::string(g_RunnerState.commandLine).size(), 4095u);
-}
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(g_RunnerState.restartRequested);
+  Runner_ParseCommandLine(g_RunnerState.commandLine);
+  EXPECT_STREQ(g_RunnerState.dataFilePath, game.c_str());
+  EXPECT_EQ(g_CommandLine.exitGameFile, back);
+  EXPECT_EQ(g_CommandLine.outputFile, "");
 
-TEST_F(StartUpTest, GameChangeRefusesNamesThatWouldBreakTheQuoting) {
-  EXPECT_FALSE(Runner_SetPendingGameChange("a\" -output \"/tmp/x", nullptr, nullptr));
-  EXPECT_FALSE(Runner_SetPendingGameChange("a.win", "b\".win", nullptr));
+  const std::string longName = "/" + std::string(5000, 'n');
+  EXPECT_FALSE(Runner_SetPendingGameChange(longName.c_str(), nullptr, nullptr));
   EXPECT_FALSE(Runner_SetPendingGameChange("", nullptr, nullptr));
   EXPECT_FALSE(Runner_SetPendingGameChange(nullptr, nullptr, nullptr));
   EXPECT_FALSE(g_PendingGameChange.pending);

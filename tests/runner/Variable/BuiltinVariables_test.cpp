@@ -21,9 +21,11 @@
 #include "runner/Runner/GameClock.h"
 #include "runner/Runner/Step.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/DateTime.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
+#include "testkit/ScopedEnv.h"
 
 namespace {
 
@@ -607,7 +609,7 @@ TEST_F(BuiltinVariablesTest, ConstantsHaveTheirKinds) {
 }
 
 // Subsystems that are not built yet give their absent answers: no sprite, no event map, no
-// anti-aliasing, no running action, nothing known about the machine.
+// anti-aliasing, no running action, no browser page.
 TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
   self->sprite_index = 0;
   for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"}) {
@@ -618,12 +620,19 @@ TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
   EXPECT_EQ(Num("display_aa"), 0);
   EXPECT_EQ(Num("argument_relative"), 0);
   EXPECT_EQ(Num("event_action"), 0);
-  for (const char* name : {"os_device", "os_version", "browser_width", "browser_height"}) {
-    EXPECT_EQ(Num(name), 0) << name;
-  }
+  for (const char* name : {"browser_width", "browser_height"}) EXPECT_EQ(Num(name), 0) << name;
   room->backgrounds[0].index = 0;
   EXPECT_EQ(Num("background_width", 0), 0);
   EXPECT_EQ(Num("background_height", 0), 0);
+}
+
+// The platform: no phone or tablet, the kernel's version as major * 65536 + minor.
+TEST_F(BuiltinVariablesTest, OperatingSystemVariables) {
+  EXPECT_EQ(Num("os_type"), 0);
+  EXPECT_EQ(Num("os_device"), -1);
+  EXPECT_EQ(Num("os_browser"), -1);
+  const double version = Num("os_version");
+  EXPECT_TRUE(version == -1 || version >= 65536) << version;
 }
 
 // The fields are the local time's, with the full year and months counted from one.
@@ -656,6 +665,22 @@ TEST_F(BuiltinVariablesTest, CalendarFieldsCountFromOne) {
     return;
   }
   FAIL() << "the clock kept crossing second boundaries";
+}
+
+// The date built-ins' UTC setting holds for the calendar variables too.
+TEST_F(BuiltinVariablesTest, CalendarFieldsFollowTheDateTimeZone) {
+  ScopedEnv zone("TZ", "XST-5");
+  Date_SetLocal(false);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const double hour = Num("current_hour");
+    if (std::time(nullptr) != before) continue;
+    std::tm tm{};
+    ASSERT_NE(gmtime_r(&before, &tm), nullptr);
+    EXPECT_EQ(hour, tm.tm_hour);
+    break;
+  }
+  Date_SetLocal(true);
 }
 
 // current_time is the runner's microsecond clock in whole milliseconds.
