@@ -2,17 +2,14 @@
 // index or a texture page item.
 #include <cmath>
 
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 
 namespace {
-
-// Drawing depth and the draw alpha belong to the draw state, which is not built: depth 0 and
-// alpha 1 are what it starts with.
-constexpr float kDrawDepth = 0.0f;
-constexpr float kDrawAlpha = 1.0f;
 
 uint32_t Pack(uint32_t colour, float alpha) {
   float a = alpha * 255.0f;
@@ -31,7 +28,7 @@ void Emit(GPUTexture* texture, const Corner c[4], const uint32_t colours[4]) {
   const int order[6] = {0, 1, 2, 2, 3, 0};
   for (int i = 0; i < 6; ++i) {
     const Corner& k = c[order[i]];
-    v[i] = VertexTexColourPos{k.u, k.v, colours[order[i]], k.x, k.y, kDrawDepth};
+    v[i] = VertexTexColourPos{k.u, k.v, colours[order[i]], k.x, k.y, GR_GetDrawDepth()};
   }
 }
 
@@ -171,7 +168,7 @@ bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, fl
   const int order[6] = {0, 1, 3, 1, 2, 3};
   for (int i = 0; i < 6; ++i) {
     const Corner& k = c[order[i]];
-    v[i] = VertexTexColourPos{k.u, k.v, colours[order[i]], k.x, k.y, kDrawDepth};
+    v[i] = VertexTexColourPos{k.u, k.v, colours[order[i]], k.x, k.y, GR_GetDrawDepth()};
   }
   return true;
 }
@@ -186,7 +183,7 @@ bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y) {
   Place(c, left, top, 0, 0, item->targetWidth, item->targetHeight, 0, 0.001f);
   SetUV(c, item->sourceX * e->texelWidth, item->sourceY * e->texelHeight,
         (item->sourceX + item->sourceWidth) * e->texelWidth, (item->sourceY + item->sourceHeight) * e->texelHeight);
-  const uint32_t p = Pack(0xFFFFFFu, kDrawAlpha);
+  const uint32_t p = Pack(0xFFFFFFu, GR_GetDrawAlpha());
   const uint32_t colours[4] = {p, p, p, p};
   Emit(e->texture, c, colours);
   return true;
@@ -198,7 +195,7 @@ bool GR_DrawTextureSimple(int32_t index, float x, float y) {
   Corner c[4];
   Place(c, x, y, 0, 0, e->width, e->height, 0, 0.001f);
   SetUV(c, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight);
-  const uint32_t p = Pack(0xFFFFFFu, kDrawAlpha);
+  const uint32_t p = Pack(0xFFFFFFu, GR_GetDrawAlpha());
   const uint32_t colours[4] = {p, p, p, p};
   Emit(e->texture, c, colours);
   return true;

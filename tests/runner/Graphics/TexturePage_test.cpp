@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -192,6 +194,16 @@ TEST_F(TexturePageTest, ATrimmedItemDrawsFromItsOffset) {
   v = Pending(&n);
   EXPECT_FLOAT_EQ(v[0].x, 105);
   EXPECT_FLOAT_EQ(v[0].y, 52);
+  FlushVertexBatch();
+  // The simple draws take the draw alpha and depth of the draw state.
+  GR_SetDrawAlpha(0.5f);
+  GR_SetDrawDepth(7);
+  ASSERT_TRUE(GR_DrawTexturePageItemSimple(item, 100, 50));
+  v = Pending(&n);
+  EXPECT_EQ(v[0].colour, 0x7FFFFFFFu);
+  EXPECT_FLOAT_EQ(v[0].z, 7);
+  GR_SetDrawAlpha(1.0f);
+  GR_SetDrawDepth(0);
   FlushVertexBatch();
   // A part entirely in the trimmed-away border draws nothing and still succeeds.
   EXPECT_TRUE(GR_DrawTexturePageItemPart(item, 0, 0, 4, 16, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
