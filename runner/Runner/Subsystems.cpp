@@ -35,6 +35,7 @@
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
@@ -252,7 +253,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
-    {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
+    {.name = "Networking", .run = Do<Network_RegisterBuiltins>, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
 });
@@ -423,6 +424,9 @@ bool ReadWaves(const uint8_t* payload, size_t size, const uint8_t* image, const 
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
+// The networking event, Other event 68, run at once by the network code.
+void PerformNetworkingEvent() { PerformEventForEventList(EVENT_OTHER, 68); }
+
 // The game clock of the frame loop, as the world sets and reads it.
 void SetClockSpeed(double framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
 double ClockSpeed() {
@@ -545,4 +549,5 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  Network_Seams().performEvent = PerformNetworkingEvent;
 }
