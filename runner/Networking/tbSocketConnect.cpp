@@ -67,6 +67,7 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
     rc = 0;
   }
   if (g_NetNonBlockingConnect) {
+    m_connectError = 0;
     m_connecting = true;
     m_connectStart = Net_Now();
     return 0;
@@ -217,7 +218,10 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
 void tbSocket::PollConnect() {
   if (m_connecting) {
     const bool ready = m_socket != host::INVALID_SOCKET && Writable(m_socket, 0);
-    if (ready && SocketError(m_socket) == 0) {
+    // Reading the socket's error clears it: a refusal seen once is remembered, or the next
+    // step would take the refused socket for a connected one.
+    if (ready && m_connectError == 0) m_connectError = SocketError(m_socket);
+    if (ready && m_connectError == 0) {
       m_connecting = false;
       m_connectStart = 0;
       if (m_handshakeAfterConnect) {

@@ -210,8 +210,8 @@ TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
   ASSERT_EQ(Num(Call("network_connect_raw", {other, "127.0.0.1", closedPort})), 0);
   ASSERT_TRUE(PollUntil([this] { return OfType(4).size() == 2; }, 3000));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-  EXPECT_EQ(OfType(4)[1].Num("succeeded"), 0);
-  EXPECT_EQ(OfType(4)[1].Num("socket"), other);
+  EXPECT_EQ(OfType(4)[1].Num("succeeded"), 0) << console.Debug();
+  EXPECT_EQ(OfType(4)[1].Num("socket"), other) << console.Debug();
 }
 
 TEST_F(NetTest, BlockingConnectToAClosedPortFails) {
