@@ -63,7 +63,7 @@ int32_t SocketTable_FreeBySocket(tbSocket* socket) {
     tbServer* server = e.server;
     e = SocketEntry{};
     Rely_ForgetSocket(i);
-    delete socket;
+    tbSocket::Delete(socket);
     delete server;
     return i;
   }
@@ -92,7 +92,7 @@ void Network_Destroy(int32_t index) {
     RemoveFromServers(socket);
     socket->Close();
     socket->m_state = eConn_Closed;
-    delete socket;
+    tbSocket::Delete(socket);
   }
 }
 

@@ -202,7 +202,7 @@ void tbServer::Refuse(tbSocket* client) {
   DebugConsole->Output("Client Refused: %s\n", client->m_address);
   if (client->Send(reinterpret_cast<const uint8_t*>(kNet_RefusalNotice), 6) < 6) DebugConsole->Output("send error");
   client->Close();
-  delete client;
+  tbSocket::Delete(client);
 }
 
 void tbServer::Accept() {
@@ -312,10 +312,10 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
       client->Send(ack, kNet_AckSize);
     }
     client->m_state = eConn_Connected;
-    const uint64_t serial = client->Serial();
+    const uint64_t serial = client->Serial(), self = m_serial;
     Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
     // Packets that came in the same read as the reply follow it.
-    if (length > kNet_ReplySize && tbSocket::IsLive(serial)) {
+    if (length > kNet_ReplySize && tbSocket::IsLive(serial) && IsLive(self)) {
       client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, this);
     }
     return;
@@ -360,7 +360,7 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
   const std::string reply = Ws_BuildUpgradeReply(Ws_AcceptValue(key));
   client->Send(reinterpret_cast<const uint8_t*>(reply.data()), static_cast<int32_t>(reply.size()));
   DebugConsole->Output("Socket(%d): WebSocket handshake completed, switching to WS protocol.\n", client->m_index);
-  const uint64_t serial = client->Serial();
+  const uint64_t serial = client->Serial(), self = m_serial;
   if (!m_raw) {
     client->m_state = eConn_AwaitReply;
     uint8_t greeting[kNet_GreetingSize];
@@ -371,5 +371,5 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
     Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
   }
   // Frames sent right behind the request.
-  if (!rest.empty() && tbSocket::IsLive(serial)) client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), this);
+  if (!rest.empty() && tbSocket::IsLive(serial) && IsLive(self)) client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), this);
 }

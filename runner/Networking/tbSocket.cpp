@@ -92,6 +92,21 @@ tbSocket::~tbSocket() {
 
 bool tbSocket::IsLive(uint64_t serial) { return LiveSerials().count(serial) != 0; }
 
+void tbSocket::Delete(tbSocket* socket) {
+  if (socket == nullptr) return;
+  if (socket->m_busy == 0) {
+    delete socket;
+    return;
+  }
+  LiveSerials().erase(socket->m_serial);
+  CloseOs(&socket->m_socket);
+  socket->m_destroyLater = true;
+}
+
+BusyScope::~BusyScope() {
+  if (--socket_->m_busy == 0 && socket_->m_destroyLater) delete socket_;
+}
+
 bool tbSocket::CreateOsSocket() {
   if (m_type == eSocket_UDP) {
     m_socket = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_DGRAM, host::WS_IPPROTO_UDP);

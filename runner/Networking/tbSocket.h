@@ -61,6 +61,9 @@ class tbSocket {
   // False once the socket at this serial has been destroyed (events may destroy sockets).
   static bool IsLive(uint64_t serial);
   uint64_t Serial() const { return m_serial; }
+  // Destroys the socket, or, while one of its own operations runs (a connect or handshake whose
+  // events may destroy it), retires it at once and frees it when that operation ends.
+  static void Delete(tbSocket* socket);
 
   // ---- the Winsock layer --------------------------------------------------------------
   bool CreateOsSocket();
@@ -151,9 +154,24 @@ class tbSocket {
   std::vector<uint8_t> m_wsReply;
 
  private:
+  friend class BusyScope;
   void Init(int32_t type);
+  int32_t m_busy = 0;
+  bool m_destroyLater = false;
   bool WaitWritable(int32_t timeoutMs);
   uint64_t m_serial = 0;
+};
+
+// Keeps a socket's memory while one of its operations runs events.
+class BusyScope {
+ public:
+  explicit BusyScope(tbSocket* s) : socket_(s) { ++socket_->m_busy; }
+  ~BusyScope();
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  tbSocket* socket_;
 };
 
 // Microseconds of the runner clock.

@@ -91,6 +91,8 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
 }
 
 int32_t tbSocket::ConnectAndHandshake(const char* host, int32_t port, bool wanted) {
+  // The waits poll this program's servers, whose events may destroy this socket.
+  BusyScope busy(this);
   const int32_t rc = Connect(host, port);
   if (rc != 0) return rc;
   m_handshakeWanted = wanted;
@@ -216,6 +218,8 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
 }
 
 void tbSocket::PollConnect() {
+  if (!m_connecting && !m_handshakeInProgress) return;
+  BusyScope busy(this);
   if (m_connecting) {
     const bool ready = m_socket != host::INVALID_SOCKET && Writable(m_socket, 0);
     // Reading the socket's error clears it: a refusal seen once is remembered, or the next

@@ -152,9 +152,11 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
     return false;
   }
   const uint64_t serial = m_serial;
+  const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& packet : packets) {
     if (server != nullptr) {
       server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
+      if (!tbServer::IsLive(serverSerial)) return true;
     } else {
       Deliver(static_cast<int32_t>(packet.size()), packet.data());
     }
