@@ -1,7 +1,9 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
 // servers with and without the engine handshake, refusals, disconnections, non-blocking connects
 // and their events, UDP, and the event map's life.
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 
@@ -147,6 +149,24 @@ TEST_F(NetTest, RawServerFramingOverTheStream) {
   EXPECT_EQ(OfType(3).size(), 3u);
   peer.Receive(500);
   EXPECT_TRUE(peer.ClosedByPeer());
+}
+
+TEST_F(NetTest, SendsLargerThanTheSocketBufferGoOutWhole) {
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+  constexpr int kSize = 6 * 1024 * 1024;
+  std::string payload(kSize, '\0');
+  for (int i = 0; i < kSize; ++i) payload[i] = static_cast<char>(i * 7 + (i >> 13));
+  // The peer reads on its own thread while the runner's send waits for room.
+  std::string got;
+  std::thread reader([&] { got = peer.Receive(20000, kSize + 12); });
+  const int32_t buffer = BufferOf(payload);
+  EXPECT_EQ(Num(Call("network_send_packet", {accepted, buffer, kSize})), kSize + 12);
+  reader.join();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kSize) + 12);
+  EXPECT_TRUE(got == FramedText(payload));
 }
 
 TEST_F(NetTest, AServerOfOneRefusesTheSecondClient) {
