@@ -138,8 +138,10 @@ int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
   if (m_socket == host::INVALID_SOCKET) return -1;
   // A send larger than the socket takes at once goes out in pieces; a partial send would
   // otherwise cut a framed packet in two and break the stream for good.
+  // A stall waits for the send time-out, but never less than two seconds: a peer that reads a
+  // moment late must not cost the stream.
   int32_t sent = 0;
-  const int32_t wait = m_sendTimeout > 0 ? m_sendTimeout : 120;
+  const int32_t wait = m_sendTimeout > 2000 ? m_sendTimeout : 2000;
   while (sent < length) {
     const int32_t n = host::WsSend(m_socket, data + sent, length - sent, m_flags);
     if (n > 0) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ TEST_F(NetTest, SendsLargerThanTheSocketBufferGoOutWhole) {
   std::string got;
   std::thread reader([&] { got = peer.Receive(20000, kSize + 12); });
   const int32_t buffer = BufferOf(payload);
+  Call("network_set_timeout", {accepted, 20000, 20000});  // a loaded machine may keep the reader waiting
   EXPECT_EQ(Num(Call("network_send_packet", {accepted, buffer, kSize})), kSize + 12);
   reader.join();
   ASSERT_EQ(got.size(), static_cast<size_t>(kSize) + 12);
@@ -273,6 +275,35 @@ TEST_F(NetTest, UdpFramedRawAndShortHeaders) {
   const int32_t tooBig = BufferOf(std::string(70000, 'T'));
   EXPECT_EQ(Num(Call("network_send_udp_raw", {a, "127.0.0.1", portB, tooBig, 70000})), -2);
   EXPECT_EQ(Num(Call("network_send_udp", {a, "no.such.host.invalid", portB, buffer, 8})), -1);
+}
+
+TEST_F(NetTest, UdpServersAndTheServerTypesThatCannotListen) {
+  const int32_t server = Num(Call("network_create_server", {1, 0, 4}));
+  ASSERT_GE(server, 0);
+  const int32_t sender = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t buffer = BufferOf("to the server");
+  Call("network_send_udp", {sender, "127.0.0.1", ServerPort(server), buffer, 13});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Num("id"), server);
+  EXPECT_EQ(OfType(3)[0].Data(), "to the server");
+  EXPECT_EQ(OfType(3)[0].Num("port"), SocketTable_Get(sender)->socket->m_port);
+  for (int type : {3, 4, 5}) {
+    SCOPED_TRACE(type);
+    console.Clear();
+    EXPECT_EQ(Num(Call("network_create_server", {type, 0, 4})), -1);
+    EXPECT_NE(console.Debug().find("Error: Can't open main server socket\n"), std::string::npos);
+  }
+}
+
+TEST_F(NetTest, NetworkDebugDumpsWhatIsSentAndReceived) {
+  g_CommandLine.networkDebug = true;
+  const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t b = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t buffer = BufferOf("Hi!");
+  Call("network_send_udp_raw", {a, "127.0.0.1", SocketTable_Get(b)->socket->m_port, buffer, 3});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  g_CommandLine.networkDebug = false;
+  EXPECT_NE(console.Debug().find("RCV : 00000000 ::  48 69 21\t H i .\n"), std::string::npos) << console.Debug();
 }
 
 TEST_F(NetTest, AnEventInsideAnEventLeavesTheOuterMapAlone) {
