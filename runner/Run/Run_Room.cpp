@@ -13,6 +13,7 @@
 #include "runner/Extension/Extension.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Drawing.h"
+#include "runner/Networking/Networking.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_Room.h"
 #include "runner/Object/CInstance.h"
@@ -395,6 +396,7 @@ void Game_Finish() {
   }
   Room_SetCurrent(-1, nullptr);
   if (!Extension_Finalise()) return;
+  Network_ShutdownAll();
   Run_Seams().restoreDefaults();
   CollisionTree_Reset();
   GC_CollectAll();

@@ -39,6 +39,7 @@
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_Math.h"
+#include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
@@ -266,7 +267,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
-    {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
+    {.name = "Networking", .run = Do<Network_RegisterBuiltins>, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = Do<PlatformFunctions_RegisterBuiltins>, .announce = "Tamble.."},
 });
@@ -457,6 +458,9 @@ int32_t LegacyFadeSpeed() {
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
+// The networking event, Other event 68, run at once by the network code.
+void PerformNetworkingEvent() { PerformEventForEventList(EVENT_OTHER, 68); }
+
 // The game clock of the frame loop, as the world sets and reads it.
 void SetClockSpeed(double framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
 double ClockSpeed() {
@@ -582,4 +586,5 @@ void Runner_InstallSubsystems() {
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
+  Network_Seams().performEvent = PerformNetworkingEvent;
 }

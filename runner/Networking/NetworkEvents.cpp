@@ -1,0 +1,98 @@
+// The networking events: one map reused for every event, filled and handed to Other event 68 at
+// once. An event raised while another runs (a script's network call inside its networking event)
+// gets a map of its own, so the outer event's map is not cleared under it.
+#include <cstdio>
+
+#include "runner/Networking/Networking.h"
+#include "runner/Networking/tbSocket.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+
+namespace {
+
+constexpr NetworkSeams kDefaultSeams{.performEvent = [] {}};
+NetworkSeams g_seams = kDefaultSeams;
+
+int32_t g_map = -1;
+CDS_Map* g_mapObject = nullptr;  // tells the map apart from another taking its slot
+int32_t g_depth = 0;
+
+struct Pair {
+  const char* key;
+  double number;
+  const char* text;
+};
+
+template <int N>
+void Run(const Pair (&pairs)[N]) {
+  int32_t map = -1;
+  CDS_Map* object = nullptr;
+  if (g_depth > 0) {
+    map = DsMap_Create();
+    object = DsMap_Get(map);
+  } else {
+    if (g_map < 0 || DsMap_Get(g_map) != g_mapObject || g_mapObject == nullptr) {
+      g_map = DsMap_Create();
+      g_mapObject = DsMap_Get(g_map);
+    } else {
+      g_mapObject->Clear();
+    }
+    map = g_map;
+    object = g_mapObject;
+  }
+  for (const Pair& p : pairs) object->AddStringKey(p.key, p.number, p.text);
+  const int32_t previous = Async_GetLoadMap();
+  Async_SetLoadMap(map);
+  ++g_depth;
+  g_seams.performEvent();
+  --g_depth;
+  Async_SetLoadMap(previous);
+  if (object != g_mapObject && DsMap_Get(map) == object) DsMap_DestroyIndex(map);
+}
+
+}  // namespace
+
+NetworkSeams& Network_Seams() { return g_seams; }
+void Network_ResetSeams() { g_seams = kDefaultSeams; }
+
+int32_t Network_EventMap() { return g_map; }
+
+void Network_PostConnectEvent(int32_t serverIndex, int32_t clientIndex, int32_t port, int32_t otherPort,
+                              const char* address, bool connected) {
+  const Pair pairs[] = {
+      {"type", connected ? 1.0 : 2.0, nullptr},
+      {"id", static_cast<double>(serverIndex), nullptr},
+      {"socket", static_cast<double>(clientIndex), nullptr},
+      {"port", static_cast<double>(port), nullptr},
+      {"other_port", static_cast<double>(otherPort), nullptr},
+      {"ip", 0, address != nullptr ? address : ""},
+  };
+  Run(pairs);
+}
+
+void Network_PostDataEvent(int32_t socketIndex, int32_t bufferIndex, int32_t size) {
+  const tbSocket* s = SocketTable_SocketOf(socketIndex);
+  const Pair pairs[] = {
+      {"type", 3.0, nullptr},
+      {"id", static_cast<double>(socketIndex), nullptr},
+      {"buffer", static_cast<double>(bufferIndex), nullptr},
+      {"size", static_cast<double>(size), nullptr},
+      {"ip", 0, s != nullptr ? s->m_address : ""},
+      {"port", static_cast<double>(s != nullptr ? s->m_port : 0), nullptr},
+  };
+  Run(pairs);
+}
+
+void Network_PostConnectResult(int32_t socketIndex, bool succeeded) {
+  const tbSocket* s = SocketTable_SocketOf(socketIndex);
+  const Pair pairs[] = {
+      {"type", 4.0, nullptr},
+      {"socket", static_cast<double>(socketIndex), nullptr},
+      {"id", static_cast<double>(socketIndex), nullptr},
+      {"succeeded", succeeded ? 1.0 : 0.0, nullptr},
+      {"ip", 0, s != nullptr ? s->m_address : ""},
+      {"port", static_cast<double>(s != nullptr ? s->m_port : 0), nullptr},
+  };
+  Run(pairs);
+}

@@ -1,0 +1,258 @@
+#include "runner/Networking/Rely.h"
+
+#include <cstring>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Crc32.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Console.h"
+#include "runner/Networking/NetFraming.h"
+#include "runner/Networking/Networking.h"
+#include "runner/Networking/tbSocket.h"
+#include "runner/Networking/tbSocketM.h"
+
+namespace {
+
+struct Peer {
+  std::string address;
+  int32_t port = 0;
+  int32_t socket = -1;
+  // Receiving: sequence numbers received but not acknowledged yet, from start up to end.
+  uint32_t ring[kRely_Ring] = {};
+  uint8_t start = 0;
+  uint8_t end = 0;
+  int64_t lastAck = 0;
+  int64_t lastHeard = 0;
+  uint32_t expected = 1;                          // the next sequence number to hand on
+  std::map<uint32_t, std::vector<uint8_t>> held;  // arrived before an earlier one
+  // Sending.
+  uint32_t nextSend = 1;
+};
+
+struct PendingSend {
+  uint32_t sequence;
+  std::vector<uint8_t> packet;
+  std::string address;
+  int32_t port;
+  int32_t socket;
+  int64_t sent;
+};
+
+std::list<Peer>& Peers() {
+  static std::list<Peer> peers;
+  return peers;
+}
+std::list<PendingSend>& Pending() {
+  static std::list<PendingSend> pending;
+  return pending;
+}
+
+int32_t Window(const Peer& p) {
+  int32_t w = static_cast<int32_t>(p.end) - static_cast<int32_t>(p.start);
+  return w < 0 ? w + kRely_Ring : w;
+}
+
+// The dotted form of an address, so that a peer named "localhost" when sending is the same peer
+// whose acknowledgements arrive from "127.0.0.1".
+std::string Canonical(const char* address) {
+  char text[16];
+  if (address != nullptr && Net_ResolveToText(address, text)) return text;
+  return address != nullptr ? address : "";
+}
+
+Peer* FindPeer(const std::string& address, int32_t port, int32_t socket) {
+  for (Peer& p : Peers()) {
+    if (p.port == port && p.socket == socket && p.address == address) return &p;
+  }
+  return nullptr;
+}
+
+bool HasPending(const Peer& peer) {
+  for (const PendingSend& s : Pending()) {
+    if (s.socket == peer.socket && s.port == peer.port && s.address == peer.address) return true;
+  }
+  return false;
+}
+
+// The peer's record, made when missing; null when the table is full of peers still in use.
+Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
+  if (Peer* p = FindPeer(address, port, socket)) return p;
+  const int64_t now = Net_Now();
+  if (static_cast<int32_t>(Peers().size()) >= kRely_MaxPeers) {
+    auto idlest = Peers().end();
+    for (auto it = Peers().begin(); it != Peers().end(); ++it) {
+      if (Window(*it) != 0 || !it->held.empty() || now - it->lastHeard < kRely_PeerIdleUs || HasPending(*it)) continue;
+      if (idlest == Peers().end() || it->lastHeard < idlest->lastHeard) idlest = it;
+    }
+    if (idlest == Peers().end()) return nullptr;
+    Peers().erase(idlest);
+  }
+  Peer& p = Peers().emplace_back();
+  p.address = address;
+  p.port = port;
+  p.socket = socket;
+  p.lastAck = now;
+  p.lastHeard = now;
+  return &p;
+}
+
+int32_t SendRaw(int32_t socket, const std::string& address, int32_t port, const uint8_t* data, int32_t size) {
+  SocketEntry* entry = SocketTable_Get(socket);
+  tbSocket* s = SocketTable_SocketOf(socket);
+  if (entry == nullptr || !entry->inUse || s == nullptr) return -1;
+  return s->SendUdp(address.c_str(), port, data, size, false);
+}
+
+void FlushAcks(Peer* peer) {
+  const int32_t window = Window(*peer);
+  if (window == 0) return;
+  std::vector<uint8_t> list(static_cast<size_t>(window) * 4);
+  for (int32_t i = 0; i < window; ++i) Net_WriteU32(list.data() + i * 4, peer->ring[(peer->start + i) % kRely_Ring]);
+  std::vector<uint8_t> packet(list.size() + kRely_HeaderSize);
+  Rely_BuildPacket(2, 0, list.data(), static_cast<int32_t>(list.size()), packet.data());
+  SendRaw(peer->socket, peer->address, peer->port, packet.data(), static_cast<int32_t>(packet.size()));
+  peer->start = peer->end;
+  peer->lastAck = Net_Now();
+}
+
+void QueueAck(Peer* peer, uint32_t sequence) {
+  peer->ring[peer->end] = sequence;
+  peer->end = static_cast<uint8_t>((peer->end + 1) % kRely_Ring);
+  if (Window(*peer) >= kRely_Ring - 1) FlushAcks(peer);
+}
+
+bool AckPending(int32_t socket, const std::string& address, int32_t port, uint32_t sequence) {
+  for (auto it = Pending().begin(); it != Pending().end(); ++it) {
+    if (it->sequence == sequence && it->socket == socket && it->port == port && it->address == address) {
+      Pending().erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Rely_BuildPacket(int32_t kind, uint32_t sequence, const uint8_t* payload, int32_t length, uint8_t* out) {
+  const int32_t offset = kind == 0 ? kRely_PlainHeaderSize : kRely_HeaderSize;
+  Net_WriteU32(out + 4, static_cast<uint32_t>(kind));
+  if (kind != 0) Net_WriteU32(out + 8, sequence);
+  if (length > 0) std::memcpy(out + offset, payload, static_cast<size_t>(length));
+  Net_WriteU32(out, Crc32_Bytes(out + 4, offset - 4 + length));
+}
+
+int32_t Rely_SendData(int32_t socketIndex, const char* address, int32_t port, int32_t bufferIndex, int32_t size) {
+  IBuffer* buffer = Buffer_Get(bufferIndex);
+  if (buffer == nullptr || size < 0) return -1;
+  if (size > buffer->m_Size) size = buffer->m_Size;
+  if (static_cast<int32_t>(Pending().size()) >= kRely_MaxPending) {
+    DebugConsole->Output("RELY: %d packets wait for acknowledgement, send refused.\n", kRely_MaxPending);
+    return -1;
+  }
+  const std::string to = Canonical(address);
+  Peer* peer = FindOrMakePeer(to, port, socketIndex);
+  if (peer == nullptr) {
+    DebugConsole->Output("RELY: too many peers, send to %s:%d refused.\n", to.c_str(), port);
+    return -1;
+  }
+  const uint32_t sequence = peer->nextSend++;
+  std::vector<uint8_t> packet(static_cast<size_t>(size) + kRely_HeaderSize);
+  Rely_BuildPacket(1, sequence, buffer->m_pData, size, packet.data());
+  const int32_t rc = SendRaw(socketIndex, to, port, packet.data(), static_cast<int32_t>(packet.size()));
+  Pending().push_back(PendingSend{sequence, std::move(packet), to, port, socketIndex, Net_Now()});
+  if (rc > kRely_HeaderSize) return rc - kRely_HeaderSize;
+  if (rc >= 0) return -4;
+  return rc;
+}
+
+void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, const char* address, int32_t port,
+                  RelySink* sink) {
+  // Too short for its own header: nothing in it can be trusted or read.
+  if (length < kRely_PlainHeaderSize || (data[4] != 0 && length < kRely_HeaderSize)) {
+    DebugConsole->Output("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, port);
+    return;
+  }
+  if (Crc32_Bytes(data + 4, length - 4) != Net_ReadU32(data)) {
+    DebugConsole->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, port);
+    return;
+  }
+  const int32_t kind = data[4];
+  if (kind == 0) {
+    sink->OnPayload(data + kRely_PlainHeaderSize, length - kRely_PlainHeaderSize);
+    return;
+  }
+  if (kind != 1 && kind != 2) {
+    DebugConsole->Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, port);
+    return;
+  }
+  const std::string from = address;
+  if (kind == 2) {
+    const int32_t count = (length - kRely_HeaderSize) / 4;
+    for (int32_t i = 0; i < count; ++i) {
+      AckPending(socketIndex, from, port, Net_ReadU32(data + kRely_HeaderSize + i * 4));
+    }
+    return;
+  }
+  Peer* peer = FindOrMakePeer(from, port, socketIndex);
+  if (peer == nullptr) {
+    DebugConsole->Output("RELY: too many peers, packet from %s:%d discarded!\n", address, port);
+    return;
+  }
+  peer->lastHeard = Net_Now();
+  const uint32_t sequence = Net_ReadU32(data + 8);
+  if (sequence < peer->expected || peer->held.count(sequence) != 0) {
+    DebugConsole->Output("Already received packet %d from %s:%d\n", static_cast<int32_t>(sequence), address, port);
+    QueueAck(peer, sequence);  // its acknowledgement may have been lost
+    return;
+  }
+  if (sequence - peer->expected >= static_cast<uint32_t>(kRely_MaxHeld)) return;  // too far ahead: sent again later
+  QueueAck(peer, sequence);
+  if (sequence != peer->expected) {
+    peer->held.emplace(sequence, std::vector<uint8_t>(data + kRely_HeaderSize, data + length));
+    return;
+  }
+  ++peer->expected;
+  // The sink only collects; no script runs before every due payload has been handed over.
+  sink->OnPayload(data + kRely_HeaderSize, length - kRely_HeaderSize);
+  for (auto it = peer->held.find(peer->expected); it != peer->held.end(); it = peer->held.find(peer->expected)) {
+    sink->OnPayload(it->second.data(), static_cast<int32_t>(it->second.size()));
+    peer->held.erase(it);
+    ++peer->expected;
+  }
+}
+
+void Rely_PollTimers() {
+  const int64_t now = Net_Now();
+  for (Peer& p : Peers()) {
+    if (Window(p) != 0 && now - p.lastAck > kRely_AckDelayUs) FlushAcks(&p);
+  }
+  auto& pending = Pending();
+  // Each overdue packet is sent once per pass: resent ones go to the end with a fresh time.
+  size_t budget = pending.size();
+  while (budget-- > 0 && !pending.empty() && now - pending.front().sent > kRely_ResendUs) {
+    PendingSend send = std::move(pending.front());
+    pending.pop_front();
+    const int32_t rc = SendRaw(send.socket, send.address, send.port, send.packet.data(),
+                               static_cast<int32_t>(send.packet.size()));
+    if (rc < 0) continue;
+    send.sent = now;
+    pending.push_back(std::move(send));
+  }
+}
+
+void Rely_ForgetSocket(int32_t socketIndex) {
+  Peers().remove_if([socketIndex](const Peer& p) { return p.socket == socketIndex; });
+  Pending().remove_if([socketIndex](const PendingSend& s) { return s.socket == socketIndex; });
+}
+
+void Rely_FreeAll() {
+  Peers().clear();
+  Pending().clear();
+}
+
+int32_t Rely_PendingCount() { return static_cast<int32_t>(Pending().size()); }
+int32_t Rely_PeerCount() { return static_cast<int32_t>(Peers().size()); }

@@ -1,0 +1,254 @@
+// The receive path: reading what arrived, WebSocket decoding, cutting the stream into packets and
+// handing each packet to the scripts (or to the server that accepted the socket). Events run
+// scripts that may destroy the socket, so every batch is decoded and cut first, then delivered,
+// with the socket's life checked after each delivery.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Console.h"
+#include "runner/Networking/Networking.h"
+#include "runner/Networking/Rely.h"
+#include "runner/Networking/tbServer.h"
+#include "runner/Networking/tbSocket.h"
+#include "runner/Networking/tbSocketM.h"
+#include "runner/Support/RunState.h"
+
+namespace {
+
+// What one read may take at most, so that a peer sending without pause cannot hold the step.
+constexpr int32_t kReadBatchLimit = 4 * 1024 * 1024;
+// Datagrams taken from one socket per poll.
+constexpr int32_t kDatagramsPerPoll = 1024;
+
+class CollectPackets : public NetPacketSink {
+ public:
+  std::vector<std::vector<uint8_t>>* out;
+  explicit CollectPackets(std::vector<std::vector<uint8_t>>* o) : out(o) {}
+  void OnPacket(const uint8_t* data, int32_t length) override { out->emplace_back(data, data + length); }
+};
+
+// A WebSocket batch: pings are answered and close notices printed at once (no script runs),
+// payloads are kept for delivery.
+class SocketFrames : public WsFrameSink {
+ public:
+  explicit SocketFrames(tbSocket* s) : socket(s) {}
+  tbSocket* socket;
+  std::vector<std::vector<uint8_t>> payloads;
+  void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
+  void OnPing(const uint8_t* data, int32_t length) override { socket->SendWsFrame(data, length, false, kWs_OpPong); }
+  void OnClose(int32_t code) override {
+    if (code < 0) {
+      DebugConsole->Output("Socket(%d): Connection closed, no error.\n", socket->m_index);
+    } else {
+      DebugConsole->Output("Socket(%d): Connection closed, error code %d.\n", socket->m_index, code);
+    }
+  }
+  void OnUnknownOpcode(int32_t opcode, int32_t firstByte, int32_t bytesLeft) override {
+    DebugConsole->Output("Socket(%d): Unknown WebSocket opcode %d (header is 0x%x, length is %d)\n", socket->m_index,
+                         opcode, firstByte, bytesLeft);
+  }
+};
+
+class CollectRely : public RelySink {
+ public:
+  std::vector<std::vector<uint8_t>> payloads;
+  void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
+};
+
+bool Readable(host::SOCKET s) {
+  host::WsSocketSet set{};
+  set.count = 1;
+  set.sockets[0] = s;
+  return host::WsSelect(&set, nullptr, nullptr, 0) > 0;
+}
+
+}  // namespace
+
+bool tbSocket::DecodesFrames() const {
+  if (m_type != eSocket_WebSocket) return false;
+  return m_serverSide ? m_state != eConn_AwaitUpgrade : m_handshakeState != 4;
+}
+
+int32_t tbSocket::ReadUpTo(int32_t count) {
+  int32_t got = 0;
+  if (count > kReadBatchLimit) count = kReadBatchLimit;
+  for (int32_t available = Available(); available > 0 && got < count; available = Available()) {
+    const int64_t needed = int64_t{got} + available;
+    if (needed > static_cast<int64_t>(m_receive.size())) {
+      m_receive.resize(static_cast<size_t>(std::min<int64_t>(needed + 16384, int64_t{kReadBatchLimit} + 16384)));
+    }
+    const int32_t space = static_cast<int32_t>(m_receive.size()) - got;
+    const int32_t n = Recv(m_receive.data() + got, std::min(count - got, space), 0);
+    if (n <= 0) break;
+    got += n;
+  }
+  return got;
+}
+
+int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t>* out, bool decodeFrames,
+                           bool whole) {
+  const int64_t start = Net_Now();
+  const size_t first = out->size();
+  for (;;) {
+    const int32_t wanted = count - static_cast<int32_t>(out->size() - first);
+    const int32_t ask = decodeFrames ? wanted + Ws_HeaderSize(wanted, false) : wanted;
+    const int32_t n = wanted > 0 && m_socket != host::INVALID_SOCKET ? ReadUpTo(ask) : 0;
+    if (n > 0) {
+      if (decodeFrames) {
+        SocketFrames frames(this);
+        Ws_Decode(&m_ws, m_receive.data(), n, &frames);
+        for (const std::vector<uint8_t>& p : frames.payloads) out->insert(out->end(), p.begin(), p.end());
+      } else {
+        out->insert(out->end(), m_receive.data(), m_receive.data() + n);
+      }
+    } else {
+      Network_PollServers();
+    }
+    const int32_t have = static_cast<int32_t>(out->size() - first);
+    if (whole ? have >= count : have > 0) break;
+    if (m_socket == host::INVALID_SOCKET || Net_Now() - start >= int64_t{timeoutMs} * 1000) {
+      if (timeoutMs > 0) DebugConsole->Output("Socket(%d): Synchronous read timed out.\n", m_index);
+      break;
+    }
+    host::WsSocketSet set{};
+    set.count = 1;
+    set.sockets[0] = m_socket;
+    host::WsSelect(&set, nullptr, nullptr, 1);
+  }
+  return static_cast<int32_t>(out->size() - first);
+}
+
+bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* server) {
+  std::vector<std::vector<uint8_t>> payloads;
+  if (DecodesFrames()) {
+    SocketFrames frames(this);
+    if (Ws_Decode(&m_ws, data, length, &frames) == eWsDecode_Oversized) {
+      DebugConsole->Output("Socket(%d): WebSocket frame of more than %d bytes refused, connection dropped.\n", m_index,
+                           kNet_MaxPacket);
+      return false;
+    }
+    payloads.swap(frames.payloads);
+  } else if (length > 0) {
+    payloads.emplace_back(data, data + length);
+  }
+  const uint64_t serial = m_serial;
+  for (const std::vector<uint8_t>& p : payloads) {
+    if (!DispatchPackets(p.data(), static_cast<int32_t>(p.size()), server)) return IsLive(serial) ? false : true;
+    if (!IsLive(serial)) return true;
+  }
+  return true;
+}
+
+bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* server) {
+  std::vector<std::vector<uint8_t>> packets;
+  CollectPackets collect(&packets);
+  const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect);
+  if (split != eNetSplit_Ok) {
+    DebugConsole->Output("Socket(%d): %s packet refused, connection dropped.\n", m_index,
+                         split == eNetSplit_Oversized ? "oversized" : "malformed");
+    return false;
+  }
+  const uint64_t serial = m_serial;
+  const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
+  for (const std::vector<uint8_t>& packet : packets) {
+    if (server != nullptr) {
+      server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
+      if (!tbServer::IsLive(serverSerial)) return true;
+    } else {
+      Deliver(static_cast<int32_t>(packet.size()), packet.data());
+    }
+    if (!IsLive(serial)) return true;
+  }
+  return true;
+}
+
+bool tbSocket::ReadAndDispatch(tbServer* server) {
+  if (m_socket == host::INVALID_SOCKET || Available() <= 0) return false;
+  const int32_t n = ReadUpTo(kReadBatchLimit);
+  if (n <= 0) return false;
+  const std::vector<uint8_t> batch(m_receive.begin(), m_receive.begin() + n);
+  const uint64_t serial = m_serial;
+  if (!DispatchBytes(batch.data(), n, server)) {
+    // The stream cannot be followed past a refused packet. A server's client is dropped by its
+    // server; a script's socket is closed.
+    if (!IsLive(serial)) return true;
+    if (server != nullptr) return false;
+    Close();
+    m_packets.clear();
+    m_ws.Reset();
+  }
+  return true;
+}
+
+void tbSocket::ReceiveUdp() {
+  const uint64_t serial = m_serial;
+  for (int32_t taken = 0; taken < kDatagramsPerPoll && m_socket != host::INVALID_SOCKET; ++taken) {
+    const int32_t available = Available();
+    // An empty datagram reports 0 bytes but still waits in the queue: readability decides.
+    if (available <= 0 && !Readable(m_socket)) break;
+    if (available > static_cast<int32_t>(m_receive.size())) {
+      m_receive.resize(static_cast<size_t>(available) + 32768);
+    }
+    char address[64];
+    int32_t port = 0;
+    const int32_t n = RecvFrom(m_receive.data(), static_cast<int32_t>(m_receive.size()), 0, address, &port);
+    if (n < 0) {
+      if (host::WSAGetLastError() == host::WSAEMSGSIZE) {
+        DebugConsole->Output("Socket(%d): datagram larger than %d bytes dropped.\n", m_index,
+                             static_cast<int32_t>(m_receive.size()));
+        continue;
+      }
+      break;
+    }
+    if (n == 0) continue;
+    std::snprintf(m_address, sizeof m_address, "%s", address);
+    m_port = port;
+    const std::vector<uint8_t> datagram(m_receive.begin(), m_receive.begin() + n);
+    if (m_reliable) {
+      CollectRely rely;
+      Rely_Receive(m_index, datagram.data(), n, address, port, &rely);
+      for (const std::vector<uint8_t>& p : rely.payloads) {
+        Deliver(static_cast<int32_t>(p.size()), p.data());
+        if (!IsLive(serial)) return;
+      }
+    } else {
+      Deliver(n, datagram.data());
+      if (!IsLive(serial)) return;
+    }
+  }
+}
+
+void tbSocket::Deliver(int32_t length, const uint8_t* data) {
+  if (length < 0) return;
+  if (g_CommandLine.networkDebug) {
+    DebugConsole->Output("RCV : ");
+    Net_HexDump(DebugConsole, data, length);
+  }
+  m_packetCopy.assign(data, data + length);
+  const uint8_t* payload = m_packetCopy.data();
+  int32_t size = length;
+  if (Net_HasPacketHeader(payload, length)) {
+    const uint32_t claimed = Net_ReadU32(payload + 8);
+    // A header claiming more than the packet holds (a short datagram) is refused, not read past.
+    if (claimed > static_cast<uint32_t>(length - kNet_PacketHeaderSize)) {
+      DebugConsole->Output("Socket(%d): packet claims %u bytes but holds %d; dropped.\n", m_index, claimed,
+                           length - kNet_PacketHeaderSize);
+      return;
+    }
+    payload += kNet_PacketHeaderSize;
+    size = static_cast<int32_t>(claimed);
+  }
+  const int32_t index = Buffer_Create(size, eBuffer_Fixed, 1);
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) return;
+  if (size > 0) std::memcpy(buffer->m_pData, payload, static_cast<size_t>(size));
+  buffer->m_Position = 0;
+  buffer->m_UsedSize = 0;
+  Network_PostDataEvent(m_index, index, size);
+  // The script may have deleted the buffer itself, and the slot may hold another buffer now;
+  // one still in use by an asynchronous request stays with it.
+  if (Buffer_Get(index) == buffer && buffer->m_UseCount <= 0) Buffer_DeleteByIndex(index);
+}

@@ -1,0 +1,92 @@
+// The Winsock stand-in over POSIX sockets: Winsock's error codes, a datagram larger than the
+// receive area refused with WSAEMSGSIZE (and consumed), FIONREAD, and select over poll.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/net/Winsock.h"
+
+namespace {
+
+using namespace host;
+
+struct Udp {
+  SOCKET s = WsSocket(WS_AF_INET, WS_SOCK_DGRAM, WS_IPPROTO_UDP);
+  int port = 0;
+  Udp() {
+    WsAddressIn any{};
+    any.family = WS_AF_INET;
+    any.address = 0x0100007Fu;
+    WsBind(s, &any);
+    WsAddressIn bound{};
+    WsGetSockName(s, &bound);
+    port = WsNetToHostShort(bound.port);
+  }
+  ~Udp() { closesocket(s); }
+  int SendTo(const Udp& to, const std::vector<uint8_t>& data) const {
+    WsAddressIn a{};
+    a.family = WS_AF_INET;
+    a.address = 0x0100007Fu;
+    a.port = WsHostToNetShort(static_cast<uint16_t>(to.port));
+    return WsSendTo(s, data.data(), static_cast<int>(data.size()), 0, &a);
+  }
+};
+
+bool Readable(SOCKET s, int ms) {
+  WsSocketSet set{};
+  set.count = 1;
+  set.sockets[0] = s;
+  return WsSelect(&set, nullptr, nullptr, ms) == 1 && set.count == 1;
+}
+
+TEST(Winsock, OversizedDatagramsAreRefusedAndConsumed) {
+  Udp a, b;
+  ASSERT_EQ(a.SendTo(b, std::vector<uint8_t>(100, 1)), 100);
+  ASSERT_EQ(a.SendTo(b, std::vector<uint8_t>(10, 2)), 10);
+  ASSERT_TRUE(Readable(b.s, 1000));
+  uint32_t pending = 0;
+  ASSERT_EQ(ioctlsocket(b.s, WS_FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 100u);  // the next datagram's size
+  uint8_t area[50];
+  WsAddressIn from{};
+  EXPECT_EQ(WsRecvFrom(b.s, area, sizeof area, 0, &from), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEMSGSIZE);
+  EXPECT_EQ(WsNetToHostShort(from.port), a.port);
+  ASSERT_TRUE(Readable(b.s, 1000));
+  EXPECT_EQ(WsRecvFrom(b.s, area, sizeof area, 0, &from), 10);
+  EXPECT_EQ(area[0], 2);
+}
+
+TEST(Winsock, ErrorsUseWinsockCodes) {
+  SOCKET s = WsSocket(WS_AF_INET, WS_SOCK_STREAM, WS_IPPROTO_TCP);
+  uint32_t on = 1;
+  ASSERT_EQ(ioctlsocket(s, WS_FIONBIO, &on), 0);
+  WsAddressIn to{};
+  to.family = WS_AF_INET;
+  to.address = 0x0100007Fu;
+  to.port = WsHostToNetShort(1);
+  const int rc = WsConnect(s, &to);
+  if (rc != 0) {
+    EXPECT_TRUE(WSAGetLastError() == WSAEWOULDBLOCK || WSAGetLastError() == WSAECONNREFUSED);
+  }
+  WsSocketSet set{};
+  set.count = 1;
+  set.sockets[0] = s;
+  ASSERT_EQ(WsSelect(nullptr, &set, nullptr, 1000), 1);
+  int error = 0, length = sizeof error;
+  ASSERT_EQ(WsGetSockOpt(s, WS_SOL_SOCKET, WS_SO_ERROR, &error, &length), 0);
+  EXPECT_EQ(error, WSAECONNREFUSED);
+  // Sending on the refused socket fails quietly (no SIGPIPE) with a Winsock code.
+  EXPECT_EQ(WsSend(s, "x", 1, 0), SOCKET_ERROR);
+  EXPECT_GE(WSAGetLastError(), 10000);
+  closesocket(s);
+  uint32_t address = 0;
+  EXPECT_EQ(WsResolveIPv4("localhost", &address), 0);
+  EXPECT_EQ(address, 0x0100007Fu);
+  EXPECT_NE(WsResolveIPv4("no.such.host.invalid", &address), 0);
+  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEBADF);
+}
+
+}  // namespace

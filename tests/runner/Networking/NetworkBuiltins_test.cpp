@@ -1,0 +1,377 @@
+// The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
+// servers with and without the engine handshake, refusals, disconnections, non-blocking connects
+// and their events, UDP, and the event map's life.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "NetTestSupport.h"
+#include "runner/Support/RunState.h"
+
+namespace {
+
+TEST_F(NetTest, TheTableHolds1024SocketsAndThenRefuses) {
+  for (int i = 0; i < kNet_SocketTableSize; ++i) ASSERT_EQ(Num(Call("network_create_socket", {0})), i);
+  EXPECT_FALSE(Reported("Cannot allocate any more sockets"));
+  EXPECT_EQ(Num(Call("network_create_socket", {0})), -1);
+  EXPECT_TRUE(Reported("Cannot allocate any more sockets"));
+  console.Clear();
+  EXPECT_EQ(Num(Call("network_create_server", {0, 0, 4})), -1);
+  EXPECT_TRUE(Reported("Cannot allocate anymore sockets"));
+  Call("network_destroy", {517});
+  EXPECT_EQ(Num(Call("network_create_socket", {1})), 517);
+  // Destroying what is not there does nothing.
+  Call("network_destroy", {-1});
+  Call("network_destroy", {1024});
+}
+
+TEST_F(NetTest, ArgumentErrorsAndTheirResults) {
+  const int32_t buffer = BufferOf("x");
+  struct Case {
+    const char* what;
+    std::function<Val()> call;
+    double result;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"bluetooth socket", [] { return Call("network_create_socket", {2}); }, -1,
+       "Error: Bluetooth not yet implemented"},
+      {"bluetooth server", [] { return Call("network_create_server", {2, 0, 4}); }, -1,
+       "Error: Bluetooth not yet implemented"},
+      {"too many clients", [] { return Call("network_create_server", {0, 0, 1015}); }, -1,
+       "Maximum number of clients for server must be less than 1014 on this platform"},
+      {"no clients", [] { return Call("network_create_server", {0, 0, 0}); }, -1,
+       "Maximum number of clients for server cannot be less than 1"},
+      {"unknown option", [] { return Call("network_set_config", {7, 0}); }, -1,
+       "network_set_config : unknown parameter"},
+      {"broadcast without a buffer", [] { return Call("network_send_broadcast", {0, 6510, 99, 1}); }, -1,
+       "Illegal Buffer ID"},
+      {"connect on a socket that is not there", [] { return Call("network_connect", {3, "127.0.0.1", 1}); }, 0,
+       "Illegal socket index"},
+      {"send on a socket that is not there", [buffer] { return Call("network_send_packet", {3, buffer, 1}); }, -1,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.Clear();
+    EXPECT_EQ(c.call().num(), c.result);
+    if (c.error != nullptr) {
+      EXPECT_TRUE(Reported(c.error)) << console.Main();
+    }
+  }
+  const int32_t server = Num(Call("network_create_server", {0, 0, 1014}));
+  EXPECT_GE(server, 0);
+  // A destroyed socket's index is refused.
+  const int32_t socket = Num(Call("network_create_socket", {0}));
+  Call("network_destroy", {socket});
+  console.Clear();
+  Call("network_connect", {socket, "127.0.0.1", ServerPort(server)});
+  EXPECT_TRUE(Reported("Illegal socket index"));
+}
+
+TEST_F(NetTest, EngineHandshakeDataBothWaysAndDisconnection) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  ASSERT_GE(server, 0);
+  const int32_t port = ServerPort(server);
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  // The synchronous handshake polls the server of this program while it waits.
+  ASSERT_EQ(Num(Call("network_connect", {client, "localhost", port})), 0);
+  EXPECT_NE(console.Debug().find("Socket(" + std::to_string(client) + "): synchronous handshake step 2 completed."),
+            std::string::npos);
+  std::vector<NetEvent> connects = OfType(1);
+  ASSERT_EQ(connects.size(), 1u);
+  const int32_t accepted = static_cast<int32_t>(connects[0].Num("socket"));
+  EXPECT_EQ(connects[0].Num("id"), server);
+  EXPECT_EQ(connects[0].Num("port"), port);
+  EXPECT_EQ(connects[0].Text("ip"), "127.0.0.1");
+  EXPECT_GT(connects[0].Num("other_port"), 0);
+  EXPECT_TRUE(SocketTable_Get(accepted)->serverClient);
+
+  const int32_t buffer = BufferOf("ping");
+  EXPECT_EQ(Num(Call("network_send_packet", {client, buffer, 4})), 16);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  NetEvent data = OfType(3)[0];
+  EXPECT_EQ(data.Num("id"), accepted);
+  EXPECT_EQ(data.Num("size"), 4);
+  EXPECT_EQ(data.bufferSize, 4);  // exactly the payload
+  EXPECT_EQ(data.Data(), "ping");
+  EXPECT_EQ(Buffer_Get(static_cast<int32_t>(data.Num("buffer"))), nullptr);  // gone after the event
+
+  // A size beyond the buffer sends only the buffer's bytes.
+  EXPECT_EQ(Num(Call("network_send_packet", {accepted, buffer, 400})), 16);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; }));
+  EXPECT_EQ(OfType(3)[1].Num("id"), client);
+  EXPECT_EQ(OfType(3)[1].Data(), "ping");
+
+  const int32_t otherPort = static_cast<int32_t>(connects[0].Num("other_port"));
+  Call("network_destroy", {client});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+  const NetEvent gone = OfType(2)[0];
+  EXPECT_EQ(gone.Num("id"), server);
+  EXPECT_EQ(gone.Num("socket"), accepted);
+  EXPECT_EQ(gone.Num("port"), port);
+  EXPECT_EQ(gone.Num("other_port"), otherPort);
+  EXPECT_EQ(gone.Text("ip"), "127.0.0.1");
+  EXPECT_FALSE(SocketTable_Get(accepted)->inUse);
+}
+
+TEST_F(NetTest, RawServerFramingOverTheStream) {
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  ASSERT_TRUE(peer.Connected());
+  // A raw server reports the client as soon as it is accepted.
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+
+  const std::string first = FramedText("first packet"), second = FramedText("second");
+  peer.Send(first.substr(0, 7));  // inside the header
+  PollFor(50);
+  EXPECT_TRUE(OfType(3).empty());
+  peer.Send(first.substr(7) + second);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; }));
+  EXPECT_EQ(OfType(3)[0].Data(), "first packet");
+  EXPECT_EQ(OfType(3)[1].Data(), "second");
+  peer.Send(std::string("hello"));
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 3; }));
+  EXPECT_EQ(OfType(3)[2].Data(), "hello");
+  EXPECT_EQ(OfType(3)[2].Num("size"), 5);
+
+  // Raw sends from the server side arrive unframed.
+  const int32_t buffer = BufferOf("raw bytes");
+  EXPECT_EQ(Num(Call("network_send_raw", {accepted, buffer, 9})), 9);
+  EXPECT_EQ(peer.Receive(2000, 9), "raw bytes");
+
+  // A header claiming more than the limit ends the connection instead of being buffered.
+  std::string huge(12, '\0');
+  Net_WritePacketHeader(reinterpret_cast<uint8_t*>(huge.data()), 0x7FFFFFF0u);
+  peer.Send(huge + "tail");
+  ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+  EXPECT_NE(console.Debug().find("oversized packet refused, connection dropped."), std::string::npos);
+  EXPECT_EQ(OfType(3).size(), 3u);
+  peer.Receive(500);
+  EXPECT_TRUE(peer.ClosedByPeer());
+}
+
+TEST_F(NetTest, SendsLargerThanTheSocketBufferGoOutWhole) {
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+  constexpr int kSize = 6 * 1024 * 1024;
+  std::string payload(kSize, '\0');
+  for (int i = 0; i < kSize; ++i) payload[i] = static_cast<char>(i * 7 + (i >> 13));
+  // The peer reads on its own thread while the runner's send waits for room.
+  std::string got;
+  std::thread reader([&] { got = peer.Receive(20000, kSize + 12); });
+  const int32_t buffer = BufferOf(payload);
+  Call("network_set_timeout", {accepted, 20000, 20000});  // a loaded machine may keep the reader waiting
+  EXPECT_EQ(Num(Call("network_send_packet", {accepted, buffer, kSize})), kSize + 12);
+  reader.join();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kSize) + 12);
+  EXPECT_TRUE(got == FramedText(payload));
+}
+
+TEST_F(NetTest, AServerOfOneRefusesTheSecondClient) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 1}));
+  const int32_t port = ServerPort(server);
+  const int32_t first = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect", {first, "127.0.0.1", port})), 0);
+  RawPeer second(port);
+  ASSERT_TRUE(second.Connected());
+  PollFor(50);
+  EXPECT_EQ(second.Receive(2000, 6), "LW:BYE");
+  second.Receive(200);
+  EXPECT_TRUE(second.ClosedByPeer());
+  EXPECT_NE(console.Debug().find("Client Refused: 127.0.0.1\n"), std::string::npos);
+  // The first stays connected.
+  const int32_t buffer = BufferOf("still here");
+  Call("network_send_packet", {first, buffer, 10});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Data(), "still here");
+  EXPECT_EQ(OfType(1).size(), 1u);
+}
+
+TEST_F(NetTest, AClientWithoutTheReplyIsDroppedWithoutAnEvent) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  PollFor(30);
+  const std::string greeting = peer.Receive(2000, 18);
+  ASSERT_EQ(greeting.size(), 18u);
+  EXPECT_EQ(greeting, std::string("LoamwrightNetwork") + '\0');
+  peer.Send(std::string(16, 'z'));
+  ASSERT_TRUE(PollUntil([this] { return console.Debug().find("ERROR: login failed\n") != std::string::npos; }));
+  PollFor(30);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+  peer.Receive(300);
+  EXPECT_TRUE(peer.ClosedByPeer());
+}
+
+TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
+  Call("network_set_config", {1, 1});
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ServerPort(server)})), 0);
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); }));
+  const NetEvent done = OfType(4)[0];
+  EXPECT_EQ(done.Num("socket"), client);
+  EXPECT_EQ(done.Num("id"), client);
+  EXPECT_EQ(done.Num("succeeded"), 1);
+  EXPECT_EQ(done.Text("ip"), "127.0.0.1");
+  EXPECT_EQ(done.Num("port"), ServerPort(server));
+  EXPECT_NE(console.Debug().find("Socket(" + std::to_string(client) + "): Handshake completed.\n"), std::string::npos);
+  EXPECT_EQ(OfType(1).size(), 1u);  // the server saw the handshake too
+
+  // A refused connect is reported as a failure once the time-out has passed. Port 1 is outside
+  // the range the system gives out, so the connect cannot meet itself.
+  const int32_t closedPort = 1;
+  Call("network_set_config", {0, 300});
+  const int32_t other = Num(Call("network_create_socket", {0}));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Num(Call("network_connect_raw", {other, "127.0.0.1", closedPort})), 0);
+  ASSERT_TRUE(PollUntil([this] { return OfType(4).size() == 2; }, 3000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(OfType(4)[1].Num("succeeded"), 0) << console.Debug();
+  EXPECT_EQ(OfType(4)[1].Num("socket"), other) << console.Debug();
+}
+
+TEST_F(NetTest, BlockingConnectToAClosedPortFails) {
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  EXPECT_LT(Num(Call("network_connect_raw", {client, "127.0.0.1", 1})), 0);
+  EXPECT_NE(console.Debug().find("Error (WSAECONNREFUSED): Connection refused.\n"), std::string::npos);
+  EXPECT_EQ(SocketTable_Get(client)->socket->m_socket, host::INVALID_SOCKET);
+}
+
+TEST_F(NetTest, UdpFramedRawAndShortHeaders) {
+  const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t b = Num(Call("network_create_socket_ext", {1, 0}));
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const int32_t portA = SocketTable_Get(a)->socket->m_port;
+  const int32_t portB = SocketTable_Get(b)->socket->m_port;
+  const int32_t buffer = BufferOf("datagram");
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, buffer, 8})), 20);
+  EXPECT_EQ(Num(Call("network_send_udp_raw", {a, "127.0.0.1", portB, buffer, 4})), 4);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; }));
+  EXPECT_EQ(OfType(3)[0].Data(), "datagram");
+  EXPECT_EQ(OfType(3)[0].Num("id"), b);
+  EXPECT_EQ(OfType(3)[0].Num("port"), portA);
+  EXPECT_EQ(OfType(3)[0].Text("ip"), "127.0.0.1");
+  EXPECT_EQ(OfType(3)[1].Data(), "data");
+
+  // A datagram whose header claims more than it holds is dropped, not read past.
+  std::string lying = FramedText("abc");
+  Net_WriteU32(reinterpret_cast<uint8_t*>(lying.data()) + 8, 5000);
+  const int32_t lie = BufferOf(lying);
+  EXPECT_EQ(Num(Call("network_send_udp_raw", {a, "127.0.0.1", portB, lie, static_cast<int>(lying.size())})), 15);
+  // A large datagram (beyond the first receive area growth) arrives whole.
+  const int32_t big = BufferOf(std::string(60000, 'B'));
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, big, 60000})), 60012);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 3; }));
+  EXPECT_EQ(OfType(3)[2].Num("size"), 60000);
+  EXPECT_NE(console.Debug().find("packet claims 5000 bytes but holds 3; dropped."), std::string::npos);
+  // A datagram too big for UDP is an error result, and an unknown host sends nothing.
+  const int32_t tooBig = BufferOf(std::string(70000, 'T'));
+  EXPECT_EQ(Num(Call("network_send_udp_raw", {a, "127.0.0.1", portB, tooBig, 70000})), -2);
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "no.such.host.invalid", portB, buffer, 8})), -1);
+}
+
+TEST_F(NetTest, UdpServersAndTheServerTypesThatCannotListen) {
+  const int32_t server = Num(Call("network_create_server", {1, 0, 4}));
+  ASSERT_GE(server, 0);
+  const int32_t sender = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t buffer = BufferOf("to the server");
+  Call("network_send_udp", {sender, "127.0.0.1", ServerPort(server), buffer, 13});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Num("id"), server);
+  EXPECT_EQ(OfType(3)[0].Data(), "to the server");
+  EXPECT_EQ(OfType(3)[0].Num("port"), SocketTable_Get(sender)->socket->m_port);
+  for (int type : {3, 4, 5}) {
+    SCOPED_TRACE(type);
+    console.Clear();
+    EXPECT_EQ(Num(Call("network_create_server", {type, 0, 4})), -1);
+    EXPECT_NE(console.Debug().find("Error: Can't open main server socket\n"), std::string::npos);
+  }
+}
+
+TEST_F(NetTest, NetworkDebugDumpsWhatIsSentAndReceived) {
+  g_CommandLine.networkDebug = true;
+  const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t b = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t buffer = BufferOf("Hi!");
+  Call("network_send_udp_raw", {a, "127.0.0.1", SocketTable_Get(b)->socket->m_port, buffer, 3});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  g_CommandLine.networkDebug = false;
+  EXPECT_NE(console.Debug().find("RCV : 00000000 ::  48 69 21\t H i .\n"), std::string::npos) << console.Debug();
+}
+
+TEST_F(NetTest, AnEventInsideAnEventLeavesTheOuterMapAlone) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  const int32_t receiver = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t sender = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  const int32_t port = ServerPort(server);
+  NetEvent after;
+  bool ran = false;
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") != 3 || ran) return;
+    ran = true;
+    // The connect's handshake runs the server's connect event inside this data event.
+    Call("network_connect", {client, "127.0.0.1", port});
+    after = NetSnapshot();
+  };
+  const int32_t buffer = BufferOf("outer");
+  Call("network_send_udp", {sender, "127.0.0.1", SocketTable_Get(receiver)->socket->m_port, buffer, 5});
+  ASSERT_TRUE(PollUntil([&] { return ran; }));
+  ASSERT_EQ(OfType(1).size(), 1u);
+  EXPECT_NE(OfType(1)[0].map, events[0].map);  // the nested event had a map of its own
+  EXPECT_EQ(after.map, events[0].map);
+  EXPECT_EQ(after.Num("type"), 3);
+  EXPECT_EQ(after.Data(), "outer");
+  EXPECT_EQ(Async_GetLoadMap(), -1);
+  EXPECT_EQ(DsMap_Get(OfType(1)[0].map), nullptr);  // and it is gone
+}
+
+TEST_F(NetTest, AScriptMayDestroyTheSocketInsideItsEvent) {
+  const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
+  const int32_t b = Num(Call("network_create_socket_ext", {1, 0}));
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") == 3) Call("network_destroy", {b});
+  };
+  const int32_t buffer = BufferOf("x");
+  for (int i = 0; i < 3; ++i) Call("network_send_udp", {a, "127.0.0.1", SocketTable_Get(b)->socket->m_port, buffer, 1});
+  PollFor(100);
+  EXPECT_EQ(OfType(3).size(), 1u);
+  EXPECT_FALSE(SocketTable_Get(b)->inUse);
+}
+
+TEST_F(NetTest, DestroyingAServerLeavesItsClients) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ServerPort(server)})), 0);
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+  Call("network_destroy", {server});
+  EXPECT_TRUE(SocketTable_Get(accepted)->inUse);
+  EXPECT_FALSE(SocketTable_Get(accepted)->serverClient);
+  // The client still talks to the accepted socket, now polled as a socket of its own.
+  const int32_t buffer = BufferOf("orphan");
+  Call("network_send_packet", {client, buffer, 6});
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Num("id"), accepted);
+  Call("network_destroy", {accepted});
+  EXPECT_FALSE(SocketTable_Get(accepted)->inUse);
+}
+
+TEST_F(NetTest, ResolveAndTimeouts) {
+  EXPECT_EQ(Call("network_resolve", {"localhost"}).str(), "127.0.0.1");
+  EXPECT_EQ(Call("network_resolve", {"10.1.2.3"}).str(), "10.1.2.3");
+  EXPECT_EQ(Call("network_resolve", {"no.such.host.invalid"}).str(), "");
+  const int32_t s = Num(Call("network_create_socket_ext", {1, 0}));
+  EXPECT_EQ(Num(Call("network_set_timeout", {s, 250, 300})), 0);
+  EXPECT_EQ(SocketTable_Get(s)->socket->m_receiveTimeout, 250);
+  EXPECT_EQ(Num(Call("network_set_timeout", {900, 1, 1})), 0);
+  EXPECT_EQ(Num(Call("network_set_config", {4, s})), 0);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// Reliable UDP on loopback, on a fake clock: the checksum, duplicates and damaged or short
+// datagrams, the resend timer, acknowledgements gathered for a second or sent at once when the
+// window fills, acknowledgements that are not themselves acknowledged, the bounded peer table,
+// and a lossy, reordering proxy between two sockets through which every message arrives once and
+// in order.
+#include <string>
+
+#include "NetTestSupport.h"
+#include "host/os/FakeClock.h"
+#include "runner/Support/Timing.h"
+
+namespace {
+
+class RelyTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    clock.counter = 1000000;
+    host::FakeClock_Install(&clock);
+    Timing_Init();
+    Rely_FreeAll();
+  }
+  void TearDown() override {
+    NetTest::TearDown();
+    host::FakeClock_Install(nullptr);
+    Timing_Init();
+  }
+  void Advance(int64_t microseconds) { clock.counter += microseconds; }
+  int32_t Udp() { return Num(Call("network_create_socket_ext", {1, 0})); }
+  int32_t PortOf(int32_t socket) const { return SocketTable_Get(socket)->socket->m_port; }
+  // Polls until nothing more arrives for a few milliseconds of wall time.
+  void Settle() {
+    size_t seen = events.size();
+    for (int quiet = 0; quiet < 5;) {
+      PollFor(2);
+      quiet = events.size() == seen ? quiet + 1 : 0;
+      seen = events.size();
+    }
+  }
+  void SendRaw(int32_t from, int32_t to, const std::vector<uint8_t>& datagram) {
+    const int32_t b = Buffer_Create(static_cast<int32_t>(datagram.size()), eBuffer_Fixed, 1);
+    std::memcpy(Buffer_Get(b)->m_pData, datagram.data(), datagram.size());
+    Call("network_send_udp_raw", {from, "127.0.0.1", PortOf(to), b, static_cast<int>(datagram.size())});
+    Buffer_DeleteByIndex(b);
+  }
+  static std::vector<uint8_t> Packet(int32_t kind, uint32_t sequence, const std::string& payload) {
+    std::vector<uint8_t> out(payload.size() + 12);
+    Rely_BuildPacket(kind, sequence, reinterpret_cast<const uint8_t*>(payload.data()),
+                     static_cast<int32_t>(payload.size()), out.data());
+    if (kind == 0) out.resize(out.size() - 4);
+    return out;
+  }
+  host::FakeClock clock;
+};
+
+TEST_F(RelyTest, SendReportsThePayloadBytesAndTheDatagramCarriesTheHeader) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  const int32_t buffer = BufferOf(std::string(100, 'r'));
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "localhost", PortOf(b), buffer, 100})), 100);
+  Settle();
+  // b is not reliable: it sees the whole 112-byte datagram, checksum first.
+  ASSERT_EQ(OfType(3).size(), 1u);
+  const NetEvent e = OfType(3)[0];
+  ASSERT_EQ(e.Num("size"), 112);
+  const std::vector<uint8_t> expected = Packet(1, 1, std::string(100, 'r'));
+  EXPECT_EQ(e.data, expected);
+  EXPECT_EQ(Rely_PendingCount(), 1);
+}
+
+TEST_F(RelyTest, DuplicatesDamagedShortAndUnknownDatagramsNeverReachTheScripts) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, b});
+  const std::string from = "127.0.0.1:" + std::to_string(PortOf(a));
+  SendRaw(a, b, Packet(1, 1, "first"));
+  SendRaw(a, b, Packet(1, 1, "first"));
+  std::vector<uint8_t> damaged = Packet(1, 2, "second");
+  damaged[14] ^= 0x01;
+  SendRaw(a, b, damaged);
+  SendRaw(a, b, {1, 2, 3});
+  std::vector<uint8_t> shortData = Packet(1, 3, "");
+  shortData.resize(10);
+  SendRaw(a, b, shortData);
+  SendRaw(a, b, Packet(7, 3, "odd"));
+  SendRaw(a, b, Packet(0, 0, "plain"));
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 2u);
+  EXPECT_EQ(OfType(3)[0].Data(), "first");
+  EXPECT_EQ(OfType(3)[1].Data(), "plain");
+  const std::string& out = console.Debug();
+  EXPECT_NE(out.find("Already received packet 1 from " + from + "\n"), std::string::npos);
+  EXPECT_NE(out.find("RELY: crc on incoming packet from " + from + " does not match, discarding!\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("RELY: malformed packet from " + from + " (too short).  discarding!\n"), std::string::npos);
+  EXPECT_NE(out.find("RELY: malformed packet from " + from + " (unknown type).  discarding!\n"), std::string::npos);
+}
+
+TEST_F(RelyTest, ResendsEveryThreeSecondsUntilAcknowledged) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  const int32_t buffer = BufferOf("again");
+  Call("network_send_udp", {a, "127.0.0.1", PortOf(b), buffer, 5});
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u);
+  Advance(2900000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 1u);
+  Advance(200000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 2u);
+  Advance(3100000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 3u);
+  // One acknowledgement from b ends it.
+  uint8_t list[4];
+  Net_WriteU32(list, 1);
+  SendRaw(b, a, Packet(2, 0, std::string(reinterpret_cast<char*>(list), 4)));
+  Settle();
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  Advance(10000000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 3u);
+}
+
+TEST_F(RelyTest, AcknowledgementsAreGatheredForASecondOrSentWhenTheWindowFills) {
+  const int32_t a = Udp(), b = Udp();
+  // A socket's port becomes that of the last sender it heard: b's own port is taken now.
+  const int32_t portB = PortOf(b);
+  Call("network_set_config", {2, b});
+  const int32_t buffer = BufferOf("m");
+  // a is not reliable, so the acknowledgement packets reach it as plain data.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 10u);
+  Advance(900000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 10u);  // not yet
+  Advance(200000);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 11u);
+  const NetEvent ack = OfType(3)[10];
+  EXPECT_EQ(ack.Num("id"), a);
+  ASSERT_EQ(ack.data.size(), 12u + 40u);
+  EXPECT_EQ(ack.data[4], 2);
+  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Net_ReadU32(ack.data.data() + 12 + i * 4), i + 1);
+
+  // 254 unacknowledged packets are acknowledged at once, with no time passing.
+  events.clear();
+  for (int i = 0; i < 254; ++i) {
+    Rely_SendData(a, "127.0.0.1", portB, buffer, 1);
+    if (i % 40 == 39) PollFor(2);  // within the socket's receive buffer
+  }
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 255u);
+  const NetEvent full = OfType(3)[254];
+  ASSERT_EQ(full.data.size(), 12u + 254u * 4u);
+  EXPECT_EQ(Net_ReadU32(full.data.data() + 12), 11u);
+  EXPECT_EQ(Net_ReadU32(full.data.data() + 12 + 253 * 4), 264u);
+}
+
+TEST_F(RelyTest, AcknowledgementsAreNotThemselvesAcknowledged) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  Call("network_set_config", {2, b});
+  const int32_t buffer = BufferOf("x");
+  for (int i = 0; i < 3; ++i) Call("network_send_udp", {a, "127.0.0.1", PortOf(b), buffer, 1});
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 3u);
+  for (int i = 0; i < 20; ++i) {
+    Advance(700000);
+    Settle();
+  }
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  EXPECT_EQ(OfType(3).size(), 3u);
+  // Nothing is left to say: no acknowledgement of an acknowledgement goes back and forth.
+  const std::string before = console.Debug();
+  Advance(5000000);
+  Settle();
+  EXPECT_EQ(console.Debug(), before);
+}
+
+TEST_F(RelyTest, ThePeerTableIsBounded) {
+  class Sink : public RelySink {
+   public:
+    int count = 0;
+    void OnPayload(const uint8_t*, int32_t) override { ++count; }
+  } sink;
+  const std::vector<uint8_t> packet = Packet(1, 1, "p");
+  for (int port = 1; port <= kRely_MaxPeers + 50; ++port) {
+    Rely_Receive(-1, packet.data(), static_cast<int32_t>(packet.size()), "10.0.0.1", port, &sink);
+  }
+  EXPECT_EQ(Rely_PeerCount(), kRely_MaxPeers);
+  EXPECT_EQ(sink.count, kRely_MaxPeers);
+  EXPECT_NE(console.Debug().find("RELY: too many peers, packet from 10.0.0.1:257 discarded!\n"), std::string::npos);
+  // Peers long idle (and fully acknowledged) make room.
+  Rely_PollTimers();
+  Advance(2000000);
+  Rely_PollTimers();  // their acknowledgements go out (to nowhere: socket -1)
+  Advance(kRely_PeerIdleUs);
+  Rely_Receive(-1, packet.data(), static_cast<int32_t>(packet.size()), "10.0.0.2", 1, &sink);
+  EXPECT_EQ(sink.count, kRely_MaxPeers + 1);
+  EXPECT_EQ(Rely_PeerCount(), kRely_MaxPeers);
+}
+
+// A proxy between two sockets that drops and reorders datagrams in both directions.
+class LossyProxy {
+ public:
+  LossyProxy() : towardsA_(Open()), towardsB_(Open()) {}
+  ~LossyProxy() {
+    host::closesocket(towardsA_.s);
+    host::closesocket(towardsB_.s);
+  }
+  int32_t PortForA() const { return towardsA_.port; }
+  void SetB(int32_t port) { bPort_ = port; }
+  // Moves whatever waits, with losses and swaps decided by a fixed sequence.
+  void Pump() {
+    Move(towardsA_, towardsB_, bPort_, &aPort_, &heldToB_);
+    Move(towardsB_, towardsA_, aPort_, nullptr, &heldToA_);
+  }
+  int dropped = 0, swapped = 0;
+
+ private:
+  struct End {
+    host::SOCKET s;
+    int32_t port;
+  };
+  static End Open() {
+    End e{host::WsSocket(host::WS_AF_INET, host::WS_SOCK_DGRAM, host::WS_IPPROTO_UDP), 0};
+    host::WsAddressIn any{};
+    any.family = host::WS_AF_INET;
+    any.address = 0x0100007Fu;
+    host::WsBind(e.s, &any);
+    uint32_t on = 1;
+    host::ioctlsocket(e.s, host::WS_FIONBIO, &on);
+    host::WsAddressIn bound{};
+    host::WsGetSockName(e.s, &bound);
+    e.port = host::WsNetToHostShort(bound.port);
+    return e;
+  }
+  uint32_t Next() {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return (seed_ >> 16) % 100;
+  }
+  void SendTo(const End& out, int32_t port, const std::vector<uint8_t>& d) {
+    host::WsAddressIn to{};
+    to.family = host::WS_AF_INET;
+    to.address = 0x0100007Fu;
+    to.port = host::WsHostToNetShort(static_cast<uint16_t>(port));
+    host::WsSendTo(out.s, d.data(), static_cast<int>(d.size()), 0, &to);
+  }
+  void Move(const End& in, const End& out, int32_t toPort, int32_t* learnFrom, std::vector<std::vector<uint8_t>>* held) {
+    uint8_t buffer[70000];
+    for (;;) {
+      host::WsAddressIn from{};
+      const int n = host::WsRecvFrom(in.s, buffer, sizeof buffer, 0, &from);
+      if (n <= 0) break;
+      if (learnFrom != nullptr) *learnFrom = host::WsNetToHostShort(from.port);
+      std::vector<uint8_t> d(buffer, buffer + n);
+      const uint32_t roll = Next();
+      if (roll < 30) {
+        ++dropped;
+        continue;
+      }
+      if (roll < 55 && held->size() < 3) {
+        held->push_back(std::move(d));  // goes out after a later one
+        ++swapped;
+        continue;
+      }
+      SendTo(out, toPort, d);
+      for (const std::vector<uint8_t>& h : *held) SendTo(out, toPort, h);
+      held->clear();
+    }
+  }
+  End towardsA_, towardsB_;
+  int32_t aPort_ = 0, bPort_ = 0;
+  std::vector<std::vector<uint8_t>> heldToB_, heldToA_;
+  uint32_t seed_ = 20261217u;
+};
+
+TEST_F(RelyTest, ALossyReorderingLinkDeliversEveryMessageOnceInOrder) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  Call("network_set_config", {2, b});
+  LossyProxy proxy;
+  proxy.SetB(PortOf(b));
+  constexpr int kMessages = 60;
+  int sent = 0;
+  for (int round = 0; round < 400 && (OfType(3).size() < kMessages || Rely_PendingCount() > 0); ++round) {
+    if (sent < kMessages) {
+      // A few messages per step, as a game would send them.
+      for (int k = 0; k < 3 && sent < kMessages; ++k, ++sent) {
+        const int32_t buffer = BufferOf("message " + std::to_string(sent));
+        Call("network_send_udp", {a, "127.0.0.1", proxy.PortForA(), buffer, 8 + (sent >= 10) + 1});
+        Buffer_DeleteByIndex(buffer);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      PollFor(1);
+      proxy.Pump();
+    }
+    Advance(250000);
+  }
+  EXPECT_GT(proxy.dropped, 0);
+  EXPECT_GT(proxy.swapped, 0);
+  const std::vector<NetEvent> got = OfType(3);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kMessages));
+  for (int i = 0; i < kMessages; ++i) {
+    EXPECT_EQ(got[i].Data(), "message " + std::to_string(i));
+    EXPECT_EQ(got[i].Num("id"), b);
+  }
+  EXPECT_EQ(Rely_PendingCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// WebSocket over loopback: the runner's own client and server with and without the engine
+// handshake, upgrade failures and a request split over two reads, and a real peer written by
+// others (Python's websockets package, the Debian package python3-websockets) as client and as
+// server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "NetTestSupport.h"
+#include "testkit/ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+TEST_F(NetTest, OwnWebSocketClientAndServerWithTheEngineHandshake) {
+  const int32_t server = Num(Call("network_create_server", {6, 0, 4}));
+  ASSERT_GE(server, 0);
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ServerPort(server)})), 0) << console.Debug();
+  const std::string out = console.Debug();
+  EXPECT_NE(out.find("WebSocket handshake completed, switching to WS protocol.\n"), std::string::npos);
+  EXPECT_NE(out.find("Socket(" + std::to_string(client) + "): synchronous WebSocket handshake completed.\n"),
+            std::string::npos);
+  ASSERT_EQ(OfType(1).size(), 1u);
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+
+  // A framed packet inside a masked frame: 2 + 4 + 12 + 5 bytes on the wire.
+  const int32_t buffer = BufferOf("hello");
+  EXPECT_EQ(Num(Call("network_send_packet", {client, buffer, 5})), 23);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Num("id"), accepted);
+  EXPECT_EQ(OfType(3)[0].Data(), "hello");
+  // The server's frames are not masked: 2 + 12 + 5.
+  EXPECT_EQ(Num(Call("network_send_packet", {accepted, buffer, 5})), 19);
+  const int32_t big = BufferOf(std::string(70000, 'w'));
+  EXPECT_EQ(Num(Call("network_send_raw", {accepted, big, 70000})), 70010);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 3; }));
+  EXPECT_EQ(OfType(3)[1].Num("id"), client);
+  EXPECT_EQ(OfType(3)[1].Data(), "hello");
+  EXPECT_EQ(OfType(3)[2].Num("size"), 70000);
+}
+
+TEST_F(NetTest, RawWebSocketServerAndNonBlockingClient) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  Call("network_set_config", {1, 1});
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ServerPort(server)})), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); }));
+  EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1);
+  ASSERT_EQ(OfType(1).size(), 1u);  // a raw server reports the client once upgraded
+  EXPECT_NE(console.Debug().find("Socket(" + std::to_string(client) + "): WebSocket handshake completed.\n"),
+            std::string::npos);
+  const int32_t buffer = BufferOf("raw over ws");
+  EXPECT_EQ(Num(Call("network_send_raw", {client, buffer, 11})), 17);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Data(), "raw over ws");
+}
+
+TEST_F(NetTest, UpgradeRequestsFailingAndArrivingInPieces) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  {
+    RawPeer peer(ServerPort(server));
+    peer.Send(std::string(
+        "GET / HTTP/1.1\r\nUpgrade: WebSocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+    ASSERT_TRUE(PollUntil([this] { return console.Debug().find("WS handshake failed") != std::string::npos; }));
+    EXPECT_NE(console.Debug().find("): WS handshake failed ('Upgrade' is not 'websocket').\n"), std::string::npos);
+    peer.Receive(300);
+    EXPECT_TRUE(peer.ClosedByPeer());
+  }
+  {
+    RawPeer peer(ServerPort(server));
+    peer.Send(std::string("\x16\x03\x01", 3) + std::string("hello"));
+    ASSERT_TRUE(PollUntil([this] { return console.Debug().find("Request data:") != std::string::npos; }));
+    EXPECT_NE(console.Debug().find("Request data: 16 03 01 h e l l o\n"), std::string::npos);
+    EXPECT_NE(console.Debug().find("(first packet isn't a HTTP request).\n"), std::string::npos);
+  }
+  EXPECT_TRUE(OfType(1).empty());
+  RawPeer peer(ServerPort(server));
+  peer.Send(std::string("GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Up"));
+  PollFor(50);
+  peer.Send(std::string("grade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const std::string reply = peer.Receive(3000, 129);
+  EXPECT_EQ(reply,
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+}
+
+// ---- a real peer ------------------------------------------------------------------------------
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+constexpr const char* kPeerScript = R"PY(
+import asyncio, sys, websockets
+
+async def as_client(port):
+    async with websockets.connect("ws://127.0.0.1:%d/" % port, compression=None, close_timeout=0.5) as ws:
+        await ws.send(b"hello from python")
+        assert await ws.recv() == b"echo:hello from python"
+        await ws.send([b"frag", b"mented"])
+        assert await ws.recv() == b"echo:fragmented"
+        pong = await ws.ping(b"are you there")
+        await asyncio.wait_for(pong, 5)
+        big = bytes(range(256)) * 300
+        await ws.send(big)
+        assert await ws.recv() == b"echo:" + big
+        await ws.close(1000)
+    print("client ok", flush=True)
+
+async def as_server(port_file):
+    done = asyncio.get_running_loop().create_future()
+    async def handler(ws, *args):
+        message = await ws.recv()
+        await ws.send(b"echo:" + message)
+        await ws.send([b"from ", b"server"])
+        pong = await ws.ping(b"ping from server")
+        await asyncio.wait_for(pong, 5)
+        await ws.send(b"pong seen")
+        assert await ws.recv() == b"last"
+        await ws.close(4000, "bye")
+        done.set_result(True)
+    async with websockets.serve(handler, "127.0.0.1", 0, compression=None, close_timeout=0.5) as server:
+        port = server.sockets[0].getsockname()[1]
+        with open(port_file, "w") as f:
+            f.write(str(port))
+        await asyncio.wait_for(done, 20)
+    print("server ok", flush=True)
+
+if sys.argv[1] == "client":
+    asyncio.run(as_client(int(sys.argv[2])))
+else:
+    asyncio.run(as_server(sys.argv[2]))
+)PY";
+
+class Peer {
+ public:
+  Peer(const testkit::ScratchDir& dir, const std::string& mode, const std::string& argument)
+      : output_(dir.File("peer.out")) {
+    const std::string script = dir.File("peer.py");
+    std::ofstream(script) << kPeerScript;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {kPython, script, mode, argument};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    started_ = posix_spawn(&pid_, kPython, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Peer() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return started_; }
+  // True once the peer has ended; its exit code then.
+  bool Ended(int* code) {
+    if (!ended_ && pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    }
+    if (code != nullptr) *code = code_;
+    return ended_;
+  }
+  std::string Output() const {
+    std::ifstream in(output_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string output_;
+  pid_t pid_ = -1;
+  bool started_ = false;
+  bool ended_ = false;
+  int code_ = -1;
+};
+
+bool PythonHasWebsockets() {
+  const std::string command = std::string(kPython) + " -c 'import websockets' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST_F(NetTest, PythonWebsocketsClientTalksToTheRunnersServer) {
+  ASSERT_TRUE(PythonHasWebsockets()) << "python3-websockets is missing: scripts/install-deps installs it";
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  // Every message comes back with "echo:" before it.
+  onEvent = [this](const NetEvent& e) {
+    if (e.Num("type") != 3) return;
+    const int32_t reply = BufferOf("echo:" + e.Data());
+    Call("network_send_raw", {static_cast<int>(e.Num("id")), reply, static_cast<int>(e.Data().size()) + 5});
+    Buffer_DeleteByIndex(reply);
+  };
+  testkit::ScratchDir dir("wsclient");
+  Peer peer(dir, "client", std::to_string(ServerPort(server)));
+  ASSERT_TRUE(peer.Started());
+  int code = -1;
+  ASSERT_TRUE(PollUntil([&] { return peer.Ended(&code) && !OfType(2).empty(); }, 20000)) << peer.Output();
+  EXPECT_EQ(code, 0) << peer.Output();
+  EXPECT_NE(peer.Output().find("client ok"), std::string::npos);
+  ASSERT_EQ(OfType(3).size(), 3u);
+  EXPECT_EQ(OfType(3)[0].Data(), "hello from python");
+  EXPECT_EQ(OfType(3)[1].Data(), "fragmented");
+  EXPECT_EQ(OfType(3)[2].Num("size"), 256 * 300);
+  const std::string client = std::to_string(static_cast<int>(OfType(1)[0].Num("socket")));
+  EXPECT_NE(console.Debug().find("Socket(" + client + "): Connection closed, error code 1000.\n"), std::string::npos);
+  EXPECT_EQ(OfType(2)[0].Num("socket"), OfType(1)[0].Num("socket"));
+}
+
+TEST_F(NetTest, TheRunnersClientTalksToAPythonWebsocketsServer) {
+  ASSERT_TRUE(PythonHasWebsockets()) << "python3-websockets is missing: scripts/install-deps installs it";
+  testkit::ScratchDir dir("wsserver");
+  Peer peer(dir, "server", dir.File("port"));
+  ASSERT_TRUE(peer.Started());
+  int port = 0;
+  for (int i = 0; i < 2000 && port == 0; ++i) {
+    std::ifstream in(dir.File("port"));
+    if (!(in >> port)) port = 0;
+    if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(port, 0) << peer.Output();
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", port})), 0) << console.Debug();
+  const int32_t hello = BufferOf("hello from the runner");
+  EXPECT_GT(Num(Call("network_send_raw", {client, hello, 21})), 21);
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() >= 3; }, 10000)) << peer.Output() << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "echo:hello from the runner");
+  EXPECT_EQ(OfType(3)[1].Data(), "from server");
+  EXPECT_EQ(OfType(3)[2].Data(), "pong seen");  // the server's ping got its pong
+  const int32_t last = BufferOf("last");
+  Call("network_send_raw", {client, last, 4});
+  int code = -1;
+  ASSERT_TRUE(PollUntil([&] { return peer.Ended(&code); }, 10000)) << peer.Output();
+  EXPECT_EQ(code, 0) << peer.Output();
+  EXPECT_NE(console.Debug().find("Socket(" + std::to_string(client) + "): Connection closed, error code 4000.\n"),
+            std::string::npos)
+      << console.Debug();
+}
+
+}  // namespace
