@@ -7,6 +7,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
 #include "runner/Code/Error.h"
@@ -30,6 +31,9 @@
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Matrix.h"
 #include "runner/Function/Function_Surface.h"
+#include "runner/Function/Function_Gif.h"
+#include "runner/Function/Function_Tamble.h"
+#include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Instance.h"
@@ -115,9 +119,11 @@ bool Do() {
   return true;
 }
 
-// The miscellaneous family: the runtime's own rows, then the interpreter's call-stack query.
+// The miscellaneous family: the runtime's own rows, the GIF writer, then the interpreter's call-stack query.
 void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
+  // The GIF writer exists only in games of the newer format.
+  if (g_GameFile.header.majorVersion >= 2) Gif_RegisterBuiltins();
   VM_RegisterBuiltins();
   Clipboard_RegisterBuiltins();
   Dialog_RegisterBuiltins();
@@ -156,6 +162,12 @@ void GraphicBuiltins() {
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
+}
+
+// The buffer family: the buffer built-ins, then the vertex buffers.
+void BufferBuiltins() {
+  Buffer_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
@@ -252,10 +264,10 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Sound", .run = NothingYet, .announce = "Sound.."},
     {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
-    {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
+    {.name = "Buffers", .run = Do<BufferBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
-    {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+    {.name = "Tamble", .run = Do<Tamble_RegisterBuiltins>, .announce = "Tamble.."},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
@@ -352,6 +364,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "Objects", .run = NothingYet},
     {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
     {.name = "Sprites", .run = Do<Sprite_FreeAll>},
+    {.name = "VertexBuffers", .run = Do<VertexBuffer_FreeAll>},
     {.name = "VertexFormats", .run = Do<VertexFormat_FreeAll>},
     {.name = "Display", .run = Do<Display_Shutdown>},
     {.name = "Backgrounds", .run = Do<Background_FreeAll>},
