@@ -170,6 +170,12 @@ void BufferBuiltins() {
   VertexBuffer_RegisterBuiltins();
 }
 
+// The buffers, then the vertex buffers (their device buffers went with the device objects).
+void FreeBuffers() {
+  Buffer_FreeAll();
+  VertexBuffer_FreeAll();
+}
+
 bool RunOneFrame() {
   FrameLoop_Frame();
   return true;
@@ -364,7 +370,6 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "Objects", .run = NothingYet},
     {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
     {.name = "Sprites", .run = Do<Sprite_FreeAll>},
-    {.name = "VertexBuffers", .run = Do<VertexBuffer_FreeAll>},
     {.name = "VertexFormats", .run = Do<VertexFormat_FreeAll>},
     {.name = "Display", .run = Do<Display_Shutdown>},
     {.name = "Backgrounds", .run = Do<Background_FreeAll>},
@@ -383,7 +388,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "GameWindow", .run = Do<Window_DestroyGameWindow>},
     {.name = "GdiShutDown", .run = NothingYet},
     {.name = "Interpreter", .run = Do<VM_Free>},
-    {.name = "Buffers", .run = Do<Buffer_FreeAll>},
+    {.name = "Buffers", .run = Do<FreeBuffers>},
 });
 auto g_FreeAll = kDefaultFreeAll;
 
