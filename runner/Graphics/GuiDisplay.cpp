@@ -23,18 +23,19 @@ void Identity(float m[16]) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-// Both matrices of gx = (wx - tx) / sx, gy = (wy - ty) / sy.
-void SetScaleTranslate(float sx, float sy, float tx, float ty) {
+// Both matrices of wx = gx * sx + tx (likewise y); inverse scales given as computed by the caller,
+// so that a GUI of 1280 over 1000 pixels scales by 1280 / 1000 rather than 1 / (1000 / 1280).
+void SetScaleTranslate(float sx, float sy, float inverseX, float inverseY, float tx, float ty) {
   Identity(g_GuiToWindow);
   g_GuiToWindow[0] = sx;
   g_GuiToWindow[5] = sy;
   g_GuiToWindow[12] = tx;
   g_GuiToWindow[13] = ty;
   Identity(g_WindowToGui);
-  g_WindowToGui[0] = 1.0f / sx;
-  g_WindowToGui[5] = 1.0f / sy;
-  g_WindowToGui[12] = -tx / sx;
-  g_WindowToGui[13] = -ty / sy;
+  g_WindowToGui[0] = inverseX;
+  g_WindowToGui[5] = inverseY;
+  g_WindowToGui[12] = -tx * inverseX;
+  g_WindowToGui[13] = -ty * inverseY;
 }
 
 bool ApplicationSurfaceShown() {
@@ -74,7 +75,7 @@ void Display_SetupGuiTransform() {
     const float ty = halfH - std::floor(halfH) + (s.yOffset == kGuiNoOffset ? 0.0f : s.yOffset);
     const float sx = s.xScale != 0.0f ? s.xScale : 1.0f;
     const float sy = s.yScale != 0.0f ? s.yScale : 1.0f;
-    SetScaleTranslate(sx, sy, tx, ty);
+    SetScaleTranslate(sx, sy, 1.0f / sx, 1.0f / sy, tx, ty);
     return;
   }
   float guiW = static_cast<float>(s.width), guiH = static_cast<float>(s.height);
@@ -88,9 +89,9 @@ void Display_SetupGuiTransform() {
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
   // A zero GUI or window size maps one to one rather than dividing by zero.
   const float rectW = static_cast<float>(right - left), rectH = static_cast<float>(bottom - top);
-  const float sx = (guiW > 0.0f && rectW > 0.0f) ? rectW / guiW : 1.0f;
-  const float sy = (guiH > 0.0f && rectH > 0.0f) ? rectH / guiH : 1.0f;
-  SetScaleTranslate(sx, sy, static_cast<float>(left), static_cast<float>(top));
+  const bool scaleX = guiW > 0.0f && rectW > 0.0f, scaleY = guiH > 0.0f && rectH > 0.0f;
+  SetScaleTranslate(scaleX ? rectW / guiW : 1.0f, scaleY ? rectH / guiH : 1.0f, scaleX ? guiW / rectW : 1.0f,
+                    scaleY ? guiH / rectH : 1.0f, static_cast<float>(left), static_cast<float>(top));
 }
 
 void Display_UpdateGuiBounds() {
