@@ -42,6 +42,53 @@ int Gif_WriteToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
   return length;
 }
 
+// The saved frames and the colour map given to the record are ours to free: giflib's close leaves
+// the frames behind, and writing the screen takes a copy of the map.
+void FreeFrames(SavedImage* images, int count) {
+  if (images == nullptr) return;
+  GifFileType holder;
+  std::memset(&holder, 0, sizeof holder);
+  holder.SavedImages = images;
+  holder.ImageCount = count;
+  GifFreeSavedImages(&holder);
+}
+
+void CloseRecord(GifFileType* gif) {
+  SavedImage* images = gif->SavedImages;
+  const int count = gif->ImageCount;
+  gif->SavedImages = nullptr;
+  gif->ImageCount = 0;
+  int error = 0;
+  EGifCloseFile(gif, &error);
+  FreeFrames(images, count);
+}
+
+void WriteExtensions(GifFileType* gif, const ExtensionBlock* blocks, int count) {
+  for (int j = 0; j < count; ++j) {
+    if (blocks[j].Function != CONTINUE_EXT_FUNC_CODE) EGifPutExtensionLeader(gif, blocks[j].Function);
+    EGifPutExtensionBlock(gif, blocks[j].ByteCount, blocks[j].Bytes);
+    if (j == count - 1 || blocks[j + 1].Function != CONTINUE_EXT_FUNC_CODE) EGifPutExtensionTrailer(gif);
+  }
+}
+
+// The whole file through the output function, then the record is closed and freed. giflib picks
+// GIF89a because the frames carry extension blocks.
+void Gif_WriteWhole(GifFileType* gif) {
+  ColorMapObject* screenMap = gif->SColorMap;
+  gif->SColorMap = nullptr;
+  bool ok = EGifPutScreenDesc(gif, gif->SWidth, gif->SHeight, gif->SColorResolution, gif->SBackGroundColor,
+                              screenMap) == GIF_OK;
+  GifFreeMapObject(screenMap);
+  for (int i = 0; ok && i < gif->ImageCount; ++i) {
+    SavedImage& frame = gif->SavedImages[i];
+    const GifImageDesc& d = frame.ImageDesc;
+    WriteExtensions(gif, frame.ExtensionBlocks, frame.ExtensionBlockCount);
+    ok = EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap) == GIF_OK &&
+         EGifPutLine(gif, frame.RasterBits, d.Width * d.Height) == GIF_OK;
+  }
+  CloseRecord(gif);
+}
+
 GifFileType* SlotGif(RValue* args) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (slot < 0 || static_cast<size_t>(slot) >= g_Gifs.size()) return nullptr;
@@ -105,6 +152,26 @@ KW_BUILTIN(F_GifOpen) {
   RValue_SetReal(result, slot);
 }
 
+// Loop forever (the NETSCAPE2.0 application block) and the frame's delay.
+void AddFrameExtensions(SavedImage* frame, int delay) {
+  static const GifByteType kLoop[3] = {1, 0, 0};
+  GifByteType application[12];
+  std::memcpy(application, "NETSCAPE2.0", 11);
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE, 11,
+                       application);
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, 3,
+                       const_cast<GifByteType*>(kLoop));
+  GraphicsControlBlock control;
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType controlBytes[4];
+  const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, GRAPHICS_EXT_FUNC_CODE,
+                       static_cast<unsigned int>(controlLength), controlBytes);
+}
+
 KW_BUILTIN(F_GifAddSurface) {
   RValue_SetReal(result, -1);
   KW_NEED_ARGS(3);
@@ -134,27 +201,11 @@ KW_BUILTIN(F_GifAddSurface) {
     ownMap = GifMakeMapObject(256, nullptr);
     frame.ImageDesc.ColorMap = ownMap;
   }
-  static const GifByteType kLoop[3] = {1, 0, 0};
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, APPLICATION_EXT_FUNC_CODE, 11,
-                       reinterpret_cast<unsigned char*>(const_cast<char*>("NETSCAPE2.0")));
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, 3,
-                       const_cast<GifByteType*>(kLoop));
-  GraphicsControlBlock control;
-  control.DisposalMode = DISPOSAL_UNSPECIFIED;
-  control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType controlBytes[4];
-  const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, GRAPHICS_EXT_FUNC_CODE,
-                       static_cast<unsigned int>(controlLength), controlBytes);
-
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::vector<GifByteType> raster(pixels, static_cast<GifByteType>(gif->SBackGroundColor));
   const int32_t sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
   uint32_t* surfacePixels = Surface_ReadPixels(surface, 0, 0, sw, sh);
   const auto release = [&] {
-    GifFreeExtensions(&frame.ExtensionBlockCount, &frame.ExtensionBlocks);
     GifFreeMapObject(ownMap);
     MemoryManager_Free(surfacePixels);
   };
@@ -201,9 +252,12 @@ KW_BUILTIN(F_GifAddSurface) {
     }
   }
   frame.RasterBits = raster.data();
-  GifMakeSavedImage(gif, &frame);
+  SavedImage* saved = GifMakeSavedImage(gif, &frame);
   frame.RasterBits = nullptr;
   release();
+  // The blocks go straight onto the saved copy, which then owns them: giflib copies a frame's
+  // blocks only shallowly.
+  if (saved != nullptr) AddFrameExtensions(saved, delay);
 }
 
 // Writes the whole file into its buffer and empties the slot; the buffer index, or -1.
@@ -212,7 +266,7 @@ int32_t Finish(RValue* args) {
   if (gif == nullptr) return -1;
   const int32_t buffer = BufferOf(gif);
   g_Gifs[static_cast<size_t>(Arg_GetInt32(args, 0))] = nullptr;
-  EGifSpew(gif);
+  Gif_WriteWhole(gif);
   return buffer;
 }
 
@@ -250,8 +304,7 @@ void Gif_FreeAll() {
     if (gif == nullptr) continue;
     // Closing writes the trailer into the record's own buffer, which goes afterwards.
     const int32_t buffer = BufferOf(gif);
-    int error = 0;
-    EGifCloseFile(gif, &error);
+    CloseRecord(gif);
     Buffer_DeleteByIndex(buffer);
     gif = nullptr;
   }
