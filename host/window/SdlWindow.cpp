@@ -257,4 +257,13 @@ bool DisplayBounds(int index, Rect* rect) {
   return true;
 }
 
+bool DisplayDpi(float* x, float* y) {
+  *x = *y = 96.0f;
+  float h = 0, v = 0;
+  if (!VideoStarted() || SDL_GetDisplayDPI(0, nullptr, &h, &v) != 0 || h <= 0 || v <= 0) return false;
+  *x = h;
+  *y = v;
+  return true;
+}
+
 }  // namespace host::window

@@ -75,5 +75,7 @@ bool GlobalMousePosition(int* x, int* y);
 
 int DisplayCount();
 bool DisplayBounds(int index, Rect* rect);
+// Logical pixels per inch of the first display; false (and 96) when it cannot be asked.
+bool DisplayDpi(float* x, float* y);
 
 }  // namespace host::window

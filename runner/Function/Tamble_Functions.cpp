@@ -15,6 +15,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -259,9 +260,12 @@ KW_BUILTIN(F_base64_decode) {
 
 // ---- runner control -----------------------------------------------------------------------------
 
+// Release mode drops the argument checks of the grid and vertex writers.
 KW_BUILTIN(F_xyl_release_mode) {
   KW_NEED_ARGS(1);
-  DS_SelectGridAccessors(Arg_GetReal(args, 0) < 0.5);
+  const bool checked = Arg_GetReal(args, 0) < 0.5;
+  DS_SelectGridAccessors(checked);
+  VertexBuffer_SelectAccessors(checked);
 }
 
 // The next game runs after this frame; this one is started again when that one ends.

@@ -9,6 +9,7 @@
 #include "host/window/SdlWindow.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorReporting.h"
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
@@ -524,7 +525,7 @@ void Display_ReleaseDevice() {
 void GR_FreeDeviceObjects() {
   Texture_FreeWhiteEntry();
   Surface_FreeAll();
-  Batch_FreeFrozenBuffers();
+  VertexBuffer_ReleaseAllFrozen();
   Display_ReleaseDevice();
 }
 

@@ -99,5 +99,3 @@ void GR_ReleaseVertexResources();
 inline void Batch_Flush() { FlushVertexBatch(); }
 inline void Batch_EndFrame() { GR_Batch_EndFrame(); }
 inline void Batch_ReleaseResources() { GR_ReleaseVertexResources(); }
-// Frozen device buffers belong to their script vertex buffers, which free them; nothing is kept here.
-inline void Batch_FreeFrozenBuffers() {}

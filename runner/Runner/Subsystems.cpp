@@ -7,6 +7,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
 #include "runner/Code/Error.h"
@@ -33,6 +34,9 @@
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Matrix.h"
 #include "runner/Function/Function_Surface.h"
+#include "runner/Function/Function_Gif.h"
+#include "runner/Function/Function_Tamble.h"
+#include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Function/Function_Instance.h"
@@ -124,11 +128,13 @@ bool Do() {
   return true;
 }
 
-// The miscellaneous family: the runtime's own rows, the dates, then the interpreter's call-stack
-// query.
+// The miscellaneous family: the runtime's own rows, the dates, the GIF writer, then the
+// interpreter's call-stack query.
 void RegisterMiscBuiltins() {
   Misc_RegisterBuiltins();
   Date_RegisterBuiltins();
+  // The GIF writer exists only in games of the newer format.
+  if (g_GameFile.header.majorVersion >= 2) Gif_RegisterBuiltins();
   VM_RegisterBuiltins();
   Clipboard_RegisterBuiltins();
   Dialog_RegisterBuiltins();
@@ -170,6 +176,24 @@ void GraphicBuiltins() {
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
+}
+
+// The OS, runner-control and digest rows, then the application surface and GUI rows.
+void RegisterTambleBuiltins() {
+  PlatformFunctions_RegisterBuiltins();
+  Tamble_RegisterBuiltins();
+}
+
+// The buffer family: the buffer built-ins, then the vertex buffers.
+void BufferBuiltins() {
+  Buffer_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
+}
+
+// The buffers, then the vertex buffers (their device buffers went with the device objects).
+void FreeBuffers() {
+  Buffer_FreeAll();
+  VertexBuffer_FreeAll();
 }
 
 bool RunOneFrame() {
@@ -266,10 +290,10 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Sound", .run = Do<Audio_RegisterBuiltins>, .announce = "Sound.."},
     {.name = "Physics", .run = Do<Physics_RegisterBuiltins>, .announce = "Physics.."},
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
-    {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
+    {.name = "Buffers", .run = Do<BufferBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = Do<Network_RegisterBuiltins>, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
-    {.name = "Tamble", .run = Do<PlatformFunctions_RegisterBuiltins>, .announce = "Tamble.."},
+    {.name = "Tamble", .run = Do<RegisterTambleBuiltins>, .announce = "Tamble.."},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
@@ -384,7 +408,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "GameWindow", .run = Do<Window_DestroyGameWindow>},
     {.name = "GdiShutDown", .run = NothingYet},
     {.name = "Interpreter", .run = Do<VM_Free>},
-    {.name = "Buffers", .run = Do<Buffer_FreeAll>},
+    {.name = "Buffers", .run = Do<FreeBuffers>},
 });
 auto g_FreeAll = kDefaultFreeAll;
 
