@@ -161,8 +161,6 @@ inline void VM_Jump(VMFrame* frame, int32_t target) {
 // Ends the running call level (see VM_PopFrame in VM.h).
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);
-TBObjectBase* VM_CreateLocalsObject(int32_t slotCount);
-void VM_FreeLocalsObject(TBObjectBase* locals);
 // The name of a code unit for messages.
 const char* VM_UnitName(const CCode* unit);
 // The game's string table entry, or null.
