@@ -9,6 +9,7 @@
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/RobinHoodMap.h"
 
 namespace {
@@ -83,6 +84,7 @@ bool Step(JS_PropertyEnumerator* e, char* name, size_t size, RValue* value) {
 JS_PropertyEnumerator* JS_PropertyEnumerator_Create(TBObjectBase* object, uint32_t mask) {
   auto* e = new JS_PropertyEnumerator();
   e->object = object;
+  e->objectIndex = object != nullptr ? object->tableIndex : -1;
   e->mask = mask;
   const bool empty = object == nullptr || (object->memberHash == nullptr && object->slots == nullptr);
   e->state = empty ? 2 : 0;
@@ -142,8 +144,10 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
 }
 
 void JS_VisitEnumerators(void (*visit)(TBObjectBase* object, void* context), void* context) {
+  // The starting object of a prototype's walk is its first enumerator's object, visited there.
+  const GlobalObjectTableRecord& table = GlobalObjectTable;
   for (JS_PropertyEnumerator* e : g_Live) {
-    if (e->object != nullptr) visit(e->object, context);
-    if (e->start != nullptr) visit(e->start, context);
+    const int32_t i = e->objectIndex;
+    if (e->object != nullptr && i >= 0 && i < table.capacity && table.items[i] == e->object) visit(e->object, context);
   }
 }

@@ -6,6 +6,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Platform/GlobalObjectTable.h"
 
 JS_ExceptionState g_JSException;
 
@@ -14,6 +15,27 @@ namespace {
 RValue g_ExceptionValue = {{0}, 0, VALUE_UNSET};
 // The copy the catching level receives on its stack.
 RValue g_Delivered = {{0}, 0, VALUE_UNSET};
+
+// A root is visited only while the object table still holds it where it was registered: a game or
+// test that let the table go without the shut-down leaves no dangling root behind.
+struct Root {
+  TBObjectBase* object;
+  int32_t index;
+};
+
+Root RootOf(TBObjectBase* object) { return Root{object, object != nullptr ? object->tableIndex : -1}; }
+
+Root g_Roots[16];
+int32_t g_RootCount = 0;
+Root g_ThrownRoot = {nullptr, -1};
+Root g_DeliveredRoot = {nullptr, -1};
+
+void VisitRoot(const Root& root, void (*visit)(TBObjectBase*, void*), void* context) {
+  const GlobalObjectTableRecord& table = GlobalObjectTable;
+  if (root.object == nullptr || root.index < 0 || root.index >= table.capacity) return;
+  if (table.items[root.index] == root.object) visit(root.object, context);
+}
+
 
 void ThrowNew(const char* name, JS_ErrorType type, const char* message) {
   RValue text;
@@ -56,6 +78,7 @@ void JS_NewError(const char* name, TBObjectBase* prototype, RValue* result, int 
 
 void JS_Throw(const RValue* value) {
   RValue_Assign(&g_ExceptionValue, value);
+  g_ThrownRoot = RootOf(JS_ObjectOf(&g_ExceptionValue));
   g_JSException.pending = true;
   JS_DispatchException();
 }
@@ -67,6 +90,7 @@ void JS_ThrowSyntaxError(const char* message) { ThrowNew("SyntaxError", JS_SYNTA
 
 void JS_DispatchException() {
   RValue_Assign(&g_Delivered, &g_ExceptionValue);
+  g_DeliveredRoot = RootOf(JS_ObjectOf(&g_Delivered));
   g_JSException.unwinding = true;
   if (VM_DispatchToHandler(&g_Delivered)) {
     g_JSException.handlingContext = g_VMException.catchingFrame;
@@ -96,22 +120,26 @@ void JS_FinishCatch() {
   g_JSException.handlingContext = nullptr;
 }
 
-void JS_VisitRoots(void (*visit)(TBObjectBase* object, void* context), void* context) {
+void JS_NoteRoots() {
+  g_RootCount = 0;
   TBObjectBase* held[] = {g_JS.objectPrototype, g_JS.functionPrototype, g_JS.arrayPrototype, g_JS.booleanPrototype,
                           g_JS.datePrototype};
-  for (TBObjectBase* object : held) {
-    if (object != nullptr) visit(object, context);
-  }
-  for (TBObjectBase* object : g_JS.errorPrototypes) {
-    if (object != nullptr) visit(object, context);
-  }
-  if (TBObjectBase* thrown = JS_ObjectOf(&g_ExceptionValue)) visit(thrown, context);
-  if (TBObjectBase* delivered = JS_ObjectOf(&g_Delivered)) visit(delivered, context);
+  for (TBObjectBase* object : held) g_Roots[g_RootCount++] = RootOf(object);
+  for (TBObjectBase* object : g_JS.errorPrototypes) g_Roots[g_RootCount++] = RootOf(object);
+}
+
+void JS_VisitRoots(void (*visit)(TBObjectBase* object, void* context), void* context) {
+  for (int32_t i = 0; i < g_RootCount; ++i) VisitRoot(g_Roots[i], visit, context);
+  if (JS_ObjectOf(&g_ExceptionValue) == g_ThrownRoot.object) VisitRoot(g_ThrownRoot, visit, context);
+  if (JS_ObjectOf(&g_Delivered) == g_DeliveredRoot.object) VisitRoot(g_DeliveredRoot, visit, context);
   JS_VisitEnumerators(visit, context);
 }
 
 void JS_Reset() {
   g_JS = JS_Globals{};
+  g_RootCount = 0;
+  g_ThrownRoot = Root{nullptr, -1};
+  g_DeliveredRoot = Root{nullptr, -1};
   RValue_SetUnset(&g_ExceptionValue);
   RValue_SetUnset(&g_Delivered);
   g_JSException.pending = false;

@@ -45,5 +45,6 @@ void JS_Init() {
   JS_Date_Init();
   JS_RegExp_Init();
   JS_JSON_Init();
+  JS_NoteRoots();
   g_JS.initialised = true;
 }

@@ -61,6 +61,8 @@ struct JS_Globals {
   bool initialised = false;
 };
 extern JS_Globals g_JS;
+// Takes note of the globals as the collector's roots (after they are built).
+void JS_NoteRoots();
 enum JS_ErrorType : int32_t {
   JS_ERROR = 0,
   JS_EVAL_ERROR,
@@ -141,6 +143,7 @@ struct JS_PropertyEnumerator {
   bool internalNames = false;
   TBObjectBase* start = nullptr;
   JS_PropertyEnumerator* prototypeEnumerator = nullptr;
+  int32_t objectIndex = -1;  // where the object table held the object when the walk began
 };
 JS_PropertyEnumerator* JS_PropertyEnumerator_Create(TBObjectBase* object, uint32_t mask);
 void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator);
