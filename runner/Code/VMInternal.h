@@ -194,6 +194,8 @@ uint8_t* DoBranch(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchTrue(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchFalse(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* VM_ConvIntToValueFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+// The comparison's object-model modes 7-15 (both operands present on the stack).
+uint8_t* VM_ObjectModelSet(int32_t mode, uint32_t word, uint8_t* sp, VMFrame* frame);
 // Handlers of the variable, call and environment file.
 uint8_t* DoPush(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushLocal(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

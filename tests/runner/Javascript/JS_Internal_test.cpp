@@ -51,6 +51,10 @@ class JSInternalTest : public jstest::JSTest {
       if (arguments != nullptr) JS_Get(arguments, &length.v, "length");
       RValue_SetReal(result, length.Kind() == VALUE_REAL ? length.v.val : -1);
     }, 0);
+    // t_unset(): an unset value (what a missing variable reads as).
+    RegisterBuiltinFunction("t_unset", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetUnset(result);
+    }, 0);
     g_Answer = -1;
     g_RanOn = false;
   }
@@ -475,6 +479,70 @@ TEST_F(JSInternalTest, PrintAndFail) {
   Str failure("100% wrong");
   Call("testFailed", &ignored, {*failure});
   EXPECT_THAT(TakeError(), HasSubstr("\n100% wrong\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the interpreter's object-model comparisons -----------------------------------------------
+
+using JSCompareModeTest = JSInternalTest;
+
+TEST_F(JSCompareModeTest, ModesSevenToFifteen) {
+  struct Case {
+    const char* left;
+    const char* right;
+    int mode;
+    bool expected;
+  };
+  // Modes: 7 <, 8 >, 9 <=, 10 >=, 12 ==, 13 !=, 14 ===, 15 !==.
+  const Case cases[] = {
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 7, true},
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 8, false},
+      {"push.d 2\nconv.d.v", "push.d 2\nconv.d.v", 9, true},
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 10, false},
+      {"push.d 1\nconv.d.v", "call.i @@Null@@ 0", 12, false},
+      {"push.d 0\nconv.d.v", "call.i @@Null@@ 0", 13, true},
+      {"push.d 1\nconv.d.v", "pushint 1", 14, true},
+      {"push.d 1\nconv.d.v", "pushint 2", 15, true},
+  };
+  for (const Case& c : cases) {
+    Held result;
+    result.v = Run(std::string(c.left) + "\n" + c.right + "\nset." + std::to_string(c.mode) + ".v.v\nret.v");
+    EXPECT_EQ(LastError(), "") << c.mode;
+    EXPECT_EQ(result.v.val != 0.0, c.expected) << c.left << " / " << c.right << " mode " << c.mode;
+  }
+}
+
+TEST_F(JSCompareModeTest, InAndUnsetOperandsThrow) {
+  TBObjectBase* object = NewObject();
+  JS_DefineNumber(object, "5", 1, JS_ATTR_ALL);
+  Held holder;
+  RValue_SetObject(&holder.v, object);
+  GlobalSlot(holder.v);
+  Held result;
+  result.v = Run("push.d 5\nconv.d.v\npushglobal -5:100015\nset.11.v.v\nret.v");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 1.0);
+  Run("push.d 5\nconv.d.v\npush.d 1\nconv.d.v\nset.11.v.v\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: right-hand side of in operator must be an object"));
+  // A caught ReferenceError for an unset operand.
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_unset 0
+      push.d 1
+      conv.d.v
+      set.14.v.v
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '==='/'!=='");
 }
 
 }  // namespace
