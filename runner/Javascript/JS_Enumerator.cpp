@@ -121,7 +121,7 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
       e->prototypes = false;
       return false;
     }
-    if (std::strncmp(text, "[[", 2) == 0 && !e->internalNames) continue;
+    if (text[0] == '[' && text[1] == '[' && !e->internalNames) continue;
     if (text[0] == '\0' && RValue_Kind(&value) == VALUE_UNSET) continue;
     if (e->mask != 0 && (value.flags & e->mask) == 0) continue;
     if (RValue_Kind(&value) == VALUE_UNSET) continue;
