@@ -147,8 +147,10 @@ TBObjectBase* JS_NewNativeAccessor(JS_NativeRoutine getter, JS_NativeRoutine set
 }
 
 bool JS_IsAccessorValue(const RValue* value) {
+  // Its two halves are read by slot: an accessor object without them is not taken for one.
   return RValue_Kind(value) == VALUE_OBJECT && value->pObject != nullptr &&
-         value->pObject->objectKind == OBJECT_KIND_ACCESSOR;
+         value->pObject->objectKind == OBJECT_KIND_ACCESSOR && value->pObject->slots != nullptr &&
+         value->pObject->slotCount >= 2;
 }
 
 // ---- fixed slots ----------------------------------------------------------------------------
