@@ -513,6 +513,8 @@ void GC_ReleaseAll() {
     }
   }
   Variable_Global_SetInstance(nullptr, 0);
+  // The model's prototypes went with the table.
+  JS_Reset();
   g_DisposeOn = true;
 }
 

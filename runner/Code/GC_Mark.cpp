@@ -6,6 +6,7 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/GC_Internal.h"
 #include "runner/Code/RValue.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
 
@@ -55,6 +56,12 @@ void PushReferences(TBObjectBase* object) {
   }
   if (object->slots != nullptr) {
     for (int32_t i = 0; i < object->slotCount; ++i) PushValue(&object->slots[i]);
+  }
+  // A function object's scope and bound this live outside its members.
+  if (object->objectKind == OBJECT_KIND_FUNCTION) {
+    const RValue* held[2];
+    const int32_t count = JS_FunctionHeldValues(object, held);
+    for (int32_t i = 0; i < count; ++i) PushValue(held[i]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/GC_Internal.h"
 #include "runner/Code/RValue.h"
+#include "runner/Javascript/Javascript.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void GC_VisitExtraRootObjects(void (*visit)(TBObjectBase*, void*), void* context
     }
   }
   GC_VisitWriteTargets(visit, context);
+  // The object model's prototypes, the thrown value and the objects of running for-in loops.
+  JS_VisitRoots(visit, context);
 }
 
 void GC_MarkRootValues(uint32_t* bitmap, int32_t bitCount) {

@@ -22,6 +22,12 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
 // Runs a script's unit into `result`; `selfGiven` is false when the script runs without an
 // instance. False when the run failed (the last error tells why).
 bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* result, bool selfGiven);
+// A "Locals" object of `slotCount` slots (its enclosing-scope link, the prototype, null), and its
+// release (kept for reuse when it can be).
+TBObjectBase* VM_CreateLocalsObject(int32_t slotCount);
+void VM_FreeLocalsObject(TBObjectBase* locals);
+// The locals size of a unit: its own count or the data file's, whichever is larger.
+int32_t VM_LocalsSlotCountFor(const CCode* unit);
 // Releases a buffer the interpreter made for a unit.
 void VMBuffer_Free(VMBuffer* buffer);
 // A buffer over bytes that stay owned by the caller (the game data image): line tables and tests.
@@ -59,8 +65,23 @@ struct VMExceptionState {
   VMFrame* catchingFrame = nullptr;
   int64_t resumeDistance = 0;  // from the catching frame's block end
   RValue* thrown = nullptr;    // the value the catch receives (moved onto its stack), may be null
+  int32_t levels = 0;          // call levels of the catching activation to end first
+  int32_t resumeOffset = -1;   // with levels to end: the code offset to resume at afterwards
 };
 extern VMExceptionState g_VMException;
+
+// The object model's try records on the running call level: a push (false when no bytecode runs,
+// or an offset is no instruction of the running unit: the frame then faults), a pop.
+struct VMTryRecord;
+bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset);
+void VM_PopTryRecord();
+void VM_FreeTryRecords(VMTryRecord* list);
+// The handler search: the innermost call level with a try record takes the thrown value (its catch
+// part, else its finally part); the hand-over above is filled. False when no level has one.
+bool VM_DispatchToHandler(RValue* thrown);
+// The running level's locals object, now owned by the caller that captures it (a function object's
+// scope); null when no bytecode runs.
+TBObjectBase* VM_CaptureLocals();
 
 // ---- breakpoints -----------------------------------------------------------------------------
 constexpr int32_t kVMBreakpointCount = 256;

@@ -176,6 +176,13 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       g_VMCurrentFrame = frame;
       if (g_VMException.pending) {
         if (g_VMException.catchingFrame != frame) return sp;
+        // Levels between the thrower and the catching level end first.
+        for (; g_VMException.levels > 0 && frame->depth > 0; --g_VMException.levels) sp = VM_PopFrame(sp, frame);
+        g_VMException.levels = 0;
+        if (g_VMException.resumeOffset >= 0) {
+          VM_Jump(frame, g_VMException.resumeOffset);
+          g_VMException.resumeOffset = -1;
+        }
         // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
         uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
         if (resume > sp) ReleaseRange(sp, resume);
@@ -302,7 +309,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   frame->localsBorrowed = record.localsBorrowed;
   SetTables(frame);
   frame->nextIndex = frame->indexTable[frame->pc >> 2];
-  if (record.tryList != nullptr) delete record.tryList;
+  VM_FreeTryRecords(record.tryList);
 
   for (int32_t i = 0; i < endingCount; ++i) {
     RValue_Free(&endingArgs[i]);
@@ -480,6 +487,11 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
     RValue_Free(&frame.result);
   }
 
+  if (frame.stackBase != nullptr) {
+    VMCallRecord* firstRecord = reinterpret_cast<VMCallRecord*>(frame.stackBase);
+    VM_FreeTryRecords(firstRecord->tryList);
+    firstRecord->tryList = nullptr;
+  }
   if (frame.parent != nullptr) frame.parent->child = nullptr;
   g_VMCurrentFrame = frame.parent;
   *argState = savedArgs;
@@ -545,6 +557,10 @@ void VM_Free() {
 
 void VM_SetTrace(bool on) { g_Trace = on; }
 void VM_SetListing(bool on) { g_Listing = on; }
+int32_t VM_LocalsSlotCountFor(const CCode* unit) {
+  return unit != nullptr && unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount;
+}
+
 void VM_SetLocalsSlotCount(int32_t count) { g_LocalsSlotCount = count > 0 ? count : 0; }
 void VM_SetDebugStrings(const char* const* strings, int32_t count) {
   g_DebugStrings = strings;

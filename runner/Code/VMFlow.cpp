@@ -131,10 +131,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     }
   }
   if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
-  if (mode > 6) {
-    VM_FrameFault(frame, "DoSet :: Execution Error - the object model is not available");
-    return sp;
-  }
+  if (mode > 6) return VM_ObjectModelSet(mode, word, sp, frame);
   SetOperand r;
   SetOperand l;
   if (!ResolveSet(sp, VM_Type1(word), &r)) {

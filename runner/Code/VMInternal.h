@@ -161,8 +161,6 @@ inline void VM_Jump(VMFrame* frame, int32_t target) {
 // Ends the running call level (see VM_PopFrame in VM.h).
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);
-TBObjectBase* VM_CreateLocalsObject(int32_t slotCount);
-void VM_FreeLocalsObject(TBObjectBase* locals);
 // The name of a code unit for messages.
 const char* VM_UnitName(const CCode* unit);
 // The game's string table entry, or null.
@@ -196,6 +194,8 @@ uint8_t* DoBranch(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchTrue(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchFalse(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* VM_ConvIntToValueFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+// The comparison's object-model modes 7-15 (both operands present on the stack).
+uint8_t* VM_ObjectModelSet(int32_t mode, uint32_t word, uint8_t* sp, VMFrame* frame);
 // Handlers of the variable, call and environment file.
 uint8_t* DoPush(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushLocal(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

@@ -80,7 +80,7 @@ struct TBObjectBase : CInstanceBase {
   const char* className = nullptr;
   ObjectModelRoutine getOwnProperty = nullptr;
   ObjectModelRoutine deleteProperty = nullptr;
-  ObjectModelRoutine putProperty = nullptr;
+  ObjectModelRoutine defineOwnProperty = nullptr;
   MemberHash* memberHash = nullptr;
   int32_t slotCount = 0;
   uint32_t flags = OBJECT_FLAG_EXTENSIBLE;
@@ -93,6 +93,8 @@ struct TBObjectBase : CInstanceBase {
   int32_t objectKind = OBJECT_KIND_PLAIN;
   uint32_t defaultKind = 0;
   int32_t hashWord = 0;
+  // The text writer's visit stamp: stops it at cycles.
+  uint32_t visitStamp = 0;
 
  private:
   void SetSlotCells(int32_t from, int32_t to);

@@ -15,6 +15,7 @@
 #include "runner/Option/Options.h"
 #include "runner/Path/Path.h"
 #include "runner/Code/GC.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Runner/AssetTables.h"
 #include "runner/Runner/CodeChunks.h"
@@ -263,7 +264,11 @@ void BindGlobals() {
   // The collector's switch is set before the first object exists.
   GC_SetEnabled(g_GameFile.objectModel);
   TBObjectBase* global = CreateGlobalObject(slots);
-  if (g_GameFile.objectModel) GC_Start(global);
+  if (g_GameFile.objectModel) {
+    GC_Start(global);
+    // The standard objects hang from the global instance, which exists from here on.
+    JS_Init();
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Audio.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_File.h"
 #include "runner/Function/Function_Clipboard.h"
@@ -149,11 +150,11 @@ bool NotHeadless() { return !g_CommandLine.headless; }
 bool Headless() { return g_CommandLine.headless; }
 bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 
-// The array literal belongs with the object model's internal built-ins; until those exist it
-// registers with the math family so compiled code can bind it at load.
+// The math family, then the object model's internal built-ins (the array literal among them, in
+// its place in their order), present whether or not the model is built.
 void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
-  ArrayLiteral_RegisterBuiltin();
+  JS_RegisterInternalBuiltins(&F_NewXYLArray);
 }
 
 // The game family: collision and geometry, motion and paths, motion planning.

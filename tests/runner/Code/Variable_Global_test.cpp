@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Code/ValueTestSupport.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 
 namespace {
@@ -71,15 +74,19 @@ TEST_F(VariableGlobalTest, WithoutAGlobalInstanceNothingHappens) {
   EXPECT_EQ(global->slots[0].kind, VALUE_UNSET);
 }
 
-// The runtime has no script object model yet, so no method value can be made: an unset global
-// named like a built-in reads as unset, as any other unset global does.
-TEST_F(VariableGlobalTest, UnsetGlobalNamedLikeABuiltinStaysUnsetWithoutAnObjectModel) {
+// An unset global named like a built-in reads as a method value that calls the built-in; any other
+// unset global stays unset.
+TEST_F(VariableGlobalTest, UnsetGlobalNamedLikeABuiltinReadsAsAMethod) {
   RegisterBuiltinFunction("first_fn", &NoOp, 0);
   RegisterBuiltinFunction("show_it", &NoOp, 1);
   Code_Variable_Register("show_it", VARIABLE_SCOPE_GLOBAL, 3);
   Code_Variable_Register("plain", VARIABLE_SCOPE_GLOBAL, 4);
   EXPECT_TRUE(Variable_Global_GetValue(100003, ARRAY_INDEX_NONE, &result));
-  EXPECT_EQ(result.kind, VALUE_UNSET);
+  ASSERT_EQ(result.kind, VALUE_OBJECT);
+  EXPECT_TRUE(JS_IsCallable(&result));
+  EXPECT_EQ(std::string(RValue_KindName(&result)), "method");
+  RValue_Free(&result);
+  RValue_InitUnset(&result);
   EXPECT_TRUE(Variable_Global_GetValue(100004, ARRAY_INDEX_NONE, &result));
   EXPECT_EQ(result.kind, VALUE_UNSET);
 }

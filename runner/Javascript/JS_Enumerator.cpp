@@ -1,0 +1,153 @@
+// The property enumerator behind for-in and the functions that list names: the member hash in
+// its order, then the element indices, then (when asked) the prototypes' names not shadowed.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runner/Code/GC.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Platform/RobinHoodMap.h"
+
+namespace {
+
+// Enumerators alive: their objects are kept by the collector while a loop runs.
+std::vector<JS_PropertyEnumerator*> g_Live;
+
+const char* NameOfId(TBObjectBase* object, int32_t id) {
+  // Outside object-reference mode the global instance names its variables from the global list.
+  if (object == Variable_Global_Instance() && !GC_IsEnabled()) return NameList_Get(&Code_Variable_GlobalNames, id);
+  return NameList_Get(&Code_Variable_InstanceNames, id);
+}
+
+int32_t MemberCount(TBObjectBase* object) {
+  return object->memberHash != nullptr ? object->memberHash->capacity : 0;
+}
+
+// The entry at a position of the member hash (in hash order), null for an empty position.
+bool MemberAt(TBObjectBase* object, int32_t position, int32_t* id, RValue** value) {
+  MemberHash* hash = object->memberHash;
+  if (position < 0 || position >= hash->capacity || hash->entries[position].hash == 0) return false;
+  *id = hash->entries[position].key;
+  *value = hash->entries[position].value;
+  return true;
+}
+
+bool SameProperty(const RValue* a, const RValue* b) {
+  return RValue_Kind(a) == RValue_Kind(b) && a->v64 == b->v64 &&
+         (a->flags & RVALUE_ATTRIBUTE_MASK) == (b->flags & RVALUE_ATTRIBUTE_MASK);
+}
+
+// One raw step: a name and its value, or false when this object has no more.
+bool Step(JS_PropertyEnumerator* e, char* name, size_t size, RValue* value) {
+  for (;;) {
+    if (e->state == 0) {
+      if (e->object->memberHash == nullptr || e->index >= MemberCount(e->object)) {
+        e->state = e->object->slots != nullptr && e->object->slotCount >= 2 ? 1 : 2;
+        e->index = 0;
+        continue;
+      }
+      int32_t id = 0;
+      RValue* cell = nullptr;
+      const int32_t position = e->index++;
+      if (!MemberAt(e->object, position, &id, &cell)) continue;
+      const char* text = NameOfId(e->object, id);
+      std::snprintf(name, size, "%s", text != nullptr ? text : "");
+      *value = *cell;
+      return true;
+    }
+    if (e->state == 1) {
+      TBObjectBase* store = JS_ElementStore(e->object);
+      if (store == nullptr || store->slotCount < 1 || e->index >= store->slotCount) {
+        e->state = 2;
+        if (store == nullptr || store->slotCount < 1) {
+          name[0] = '\0';
+          RValue_InitUnset(value);
+          return true;  // the empty name, dropped by the caller
+        }
+        return false;
+      }
+      const int32_t i = e->index++;
+      std::snprintf(name, size, "%d", i);
+      *value = store->slots[i];
+      return true;
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+JS_PropertyEnumerator* JS_PropertyEnumerator_Create(TBObjectBase* object, uint32_t mask) {
+  auto* e = new JS_PropertyEnumerator();
+  e->object = object;
+  e->objectIndex = object != nullptr ? object->tableIndex : -1;
+  e->mask = mask;
+  const bool empty = object == nullptr || (object->memberHash == nullptr && object->slots == nullptr);
+  e->state = empty ? 2 : 0;
+  g_Live.push_back(e);
+  return e;
+}
+
+void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator) {
+  if (enumerator == nullptr) return;
+  JS_PropertyEnumerator_Delete(enumerator->prototypeEnumerator);
+  g_Live.erase(std::remove(g_Live.begin(), g_Live.end(), enumerator), g_Live.end());
+  delete enumerator;
+}
+
+bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
+  if (e == nullptr || e->object == nullptr) return false;
+  char text[256];
+  for (;;) {
+    RValue value;
+    if (e->state == 2 || !Step(e, text, sizeof text, &value)) {
+      e->state = 2;
+      if (!e->prototypes) return false;
+      if (e->prototypeEnumerator == nullptr) {
+        if (e->object->prototype == nullptr) return false;
+        e->prototypeEnumerator = JS_PropertyEnumerator_Create(e->object->prototype, e->mask);
+        e->prototypeEnumerator->prototypes = true;
+        e->prototypeEnumerator->internalNames = e->internalNames;
+        e->prototypeEnumerator->start = e->start != nullptr ? e->start : e->object;
+      }
+      if (JS_PropertyEnumerator_Next(e->prototypeEnumerator, name)) return true;
+      JS_PropertyEnumerator_Delete(e->prototypeEnumerator);
+      e->prototypeEnumerator = nullptr;
+      // An exhausted chain stays exhausted.
+      e->prototypes = false;
+      return false;
+    }
+    if (text[0] == '[' && text[1] == '[' && !e->internalNames) continue;
+    if (text[0] == '\0' && RValue_Kind(&value) == VALUE_UNSET) continue;
+    if (e->mask != 0 && (value.flags & e->mask) == 0) continue;
+    if (RValue_Kind(&value) == VALUE_UNSET) continue;
+    if (e->start != nullptr) {
+      // A prototype's name counts only where the starting object does not shadow it.
+      RValue fromStart;
+      RValue fromHere;
+      RValue_InitUnset(&fromStart);
+      RValue_InitUnset(&fromHere);
+      JS_GetProperty(e->start, &fromStart, text);
+      JS_GetProperty(e->object, &fromHere, text);
+      const bool same = SameProperty(&fromStart, &fromHere);
+      RValue_Free(&fromStart);
+      RValue_Free(&fromHere);
+      if (!same) continue;
+    }
+    RValue_SetString(name, text);
+    return true;
+  }
+}
+
+void JS_VisitEnumerators(void (*visit)(TBObjectBase* object, void* context), void* context) {
+  // The starting object of a prototype's walk is its first enumerator's object, visited there.
+  const GlobalObjectTableRecord& table = GlobalObjectTable;
+  for (JS_PropertyEnumerator* e : g_Live) {
+    const int32_t i = e->objectIndex;
+    if (e->object != nullptr && i >= 0 && i < table.capacity && table.items[i] == e->object) visit(e->object, context);
+  }
+}

@@ -1,0 +1,50 @@
+// The model's start-up: the standard objects in their fixed order, Object.prototype and the
+// Object constructor first among the objects every other one hangs from.
+#include "runner/Code/GC.h"
+#include "runner/Javascript/JS_Object.h"
+
+void JS_Object_Init() {
+  CScriptRef* constructor = JS_NewNativeFunction(&JS_Object_Call, 0);
+  constructor->construct = &JS_Object_Construct;
+  TBObjectBase* prototype = JS_AllocObject(0);
+  JS_InitStandardObject(prototype);
+  prototype->prototype = nullptr;
+  prototype->className = "[[Object]]";
+  JS_DefineObject(prototype, "constructor", constructor, JS_ATTR_BUILTIN);
+  JS_Object_AddPrototypeMethods(prototype);
+  // Function.prototype was made before Object.prototype existed.
+  if (TBObjectBase* functionPrototype = g_JS.functionPrototype) {
+    functionPrototype->prototype = prototype;
+    GC_WriteBarrier(functionPrototype, prototype);
+  }
+  g_JS.objectPrototype = prototype;
+  JS_DefineNumber(constructor, "length", 1, 0);
+  JS_Object_AddConstructorFunctions(constructor);
+  JS_SetFixedObjectSlot(constructor, 0, prototype, JS_ATTR_BUILTIN);
+  JS_DefineObject(JS_GlobalObject(), "Object", constructor, 0);
+}
+
+void JS_Init() {
+  JS_Reset();
+  // The global instance holds the constructors as properties: it reads and writes them through
+  // the default hooks like any object of the model.
+  if (TBObjectBase* global = JS_GlobalObject()) {
+    global->getOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultGetOwnProperty);
+    global->deleteProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDeleteProperty);
+    global->defineOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDefineOwnProperty);
+  }
+  JS_Function_Init();
+  JS_Global_Init();
+  JS_Object_Init();
+  JS_Array_Init();
+  JS_String_Init();
+  JS_Math_Init();
+  JS_Boolean_Init();
+  JS_Error_Init();
+  JS_Number_Init();
+  JS_Date_Init();
+  JS_RegExp_Init();
+  JS_JSON_Init();
+  JS_NoteRoots();
+  g_JS.initialised = true;
+}

@@ -1,0 +1,251 @@
+// Array objects: the constructor's forms, "length" as an accessor, index names, holes, and the
+// Error types with their prototype chains and text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSArrayTest : public JSTest {
+ protected:
+  // The Array constructor called with these arguments.
+  void Construct(Held* out, std::vector<RValue> args) {
+    JS_Array_Construct(&out->v, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+  }
+  static bool Has(TBObjectBase* object, const char* name) {
+    Held h;
+    JS_GetProperty(object, &h.v, name);
+    return h.Kind() != VALUE_UNSET;
+  }
+};
+
+TEST_F(JSArrayTest, ConstructorForms) {
+  Held a;
+  Construct(&a, {Num(3)});
+  ASSERT_NE(a.Object(), nullptr);
+  EXPECT_STREQ(a.Object()->className, "Array");
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 3.0);
+  EXPECT_FALSE(Has(a.Object(), "0"));  // no elements, nothing on the chain either
+
+  Held text;
+  Str s("a");
+  Construct(&text, {*s});
+  EXPECT_EQ(GetNumber(text.Object(), "length"), 1.0);
+  EXPECT_EQ(GetText(text.Object(), "0"), "a");
+
+  Held two;
+  Construct(&two, {Num(1), Num(2)});
+  EXPECT_EQ(GetNumber(two.Object(), "length"), 2.0);
+  EXPECT_EQ(GetNumber(two.Object(), "1"), 2.0);
+
+  Held none;
+  Construct(&none, {});
+  EXPECT_EQ(GetNumber(none.Object(), "length"), 0.0);
+  Held fromInt;
+  Construct(&fromInt, {jstest::Int32(4)});
+  EXPECT_EQ(GetNumber(fromInt.Object(), "length"), 4.0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSArrayTest, BadLengthsThrowRangeErrors) {
+  const double lengths[] = {-1, 1.5, std::nan(""), 4294967296.0};
+  for (double length : lengths) {
+    Held a;
+    Construct(&a, {Num(length)});
+    EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception RangeError: NoMessage")) << length;
+    EXPECT_EQ(a.Kind(), VALUE_UNSET) << length;
+  }
+  // A valid length the runner will not reserve room for.
+  Held big;
+  Construct(&big, {Num(4294967295.0)});
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Array length too large"));
+}
+
+TEST_F(JSArrayTest, SettingLengthTrimsOrExtends) {
+  Held a;
+  Construct(&a, {Num(1), Num(2), Num(3)});
+  RValue one = Num(1);
+  ASSERT_TRUE(JS_Put(a.Object(), &one, "length", false));
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 1.0);
+  EXPECT_FALSE(Has(a.Object(), "1"));
+  EXPECT_FALSE(Has(a.Object(), "2"));
+
+  // A three-element array with room for 8: up to the capacity the slots stay holes, past it they
+  // become undefined.
+  Held b;
+  JS_NewArrayObject(&b.v, 8);
+  for (int i = 0; i < 3; ++i) {
+    RValue v = Num(i);
+    JS_Put(b.Object(), &v, std::to_string(i).c_str(), false);
+  }
+  RValue ten = Num(10);
+  JS_Put(b.Object(), &ten, "length", false);
+  EXPECT_EQ(GetNumber(b.Object(), "length"), 10.0);
+  for (const char* hole : {"3", "7"}) EXPECT_FALSE(Has(b.Object(), hole)) << hole;
+  Held h;
+  JS_GetProperty(b.Object(), &h.v, "9");
+  EXPECT_EQ(h.Kind(), VALUE_UNDEFINED);
+  ASSERT_EQ(TakeError(), "");
+  // A length from script text beyond what the runner keeps is refused.
+  RValue huge = Num(4e9);
+  JS_Put(b.Object(), &huge, "length", false);
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Array length too large"));
+  EXPECT_EQ(GetNumber(b.Object(), "length"), 10.0);
+}
+
+TEST_F(JSArrayTest, IndexNamesStoreElements) {
+  Held a;
+  JS_NewArrayObject(&a.v, 0);
+  RValue v = Num(5);
+  v.flags = JS_ATTR_ALL;
+  EXPECT_EQ(JS_DefineOwnProperty(a.Object(), "5", &v, false), 1);
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 6.0);
+  Held h;
+  JS_GetProperty(a.Object(), &h.v, "4");
+  EXPECT_EQ(h.Kind(), VALUE_UNDEFINED);
+  // Index names work even on a non-extensible array; an index past what the runner keeps does not.
+  a.Object()->flags &= ~OBJECT_FLAG_EXTENSIBLE;
+  EXPECT_EQ(JS_DefineOwnProperty(a.Object(), "1", &v, false), 1);
+  EXPECT_EQ(JS_DefineOwnProperty(a.Object(), "4294967294", &v, false), 0);
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 6.0);
+}
+
+TEST_F(JSArrayTest, DeletingIndexNames) {
+  Held a;
+  Construct(&a, {Num(1), Num(2), Num(3)});
+  Held result;
+  JS_DeleteProperty(a.Object(), &result.v, "3", false);
+  EXPECT_EQ(result.v.val, 0.0);
+  JS_DeleteProperty(a.Object(), &result.v, "1", false);
+  EXPECT_EQ(result.v.val, 1.0);
+  Held h;
+  JS_GetProperty(a.Object(), &h.v, "1");
+  EXPECT_EQ(h.Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 3.0);
+}
+
+TEST_F(JSArrayTest, ElementAccessByValue) {
+  Held a;
+  Construct(&a, {Num(7), Num(8)});
+  Held h;
+  RValue index = Num(1.9);
+  EXPECT_TRUE(JS_Array_GetElement(&a.v, &index, &h.v));
+  EXPECT_EQ(h.v.val, 8.0);
+  RValue_SetUnset(&h.v);
+  RValue past = Num(-1);  // read unsigned: far past the end
+  EXPECT_TRUE(JS_Array_GetElement(&a.v, &past, &h.v));
+  EXPECT_EQ(h.Kind(), VALUE_UNSET);
+  RValue number = Num(1);
+  EXPECT_FALSE(JS_Array_GetElement(&number, &index, &h.v));
+  RValue value = Num(3);
+  RValue at = Num(4);
+  JS_Array_SetElement(&a.v, &at, &value);
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 5.0);
+  RValue fraction = Num(0.5);
+  JS_Array_SetElement(&a.v, &fraction, &value);
+  EXPECT_EQ(GetNumber(a.Object(), "0"), 7.0);
+}
+
+TEST_F(JSArrayTest, IsArrayAndThePrototype) {
+  Held isArray;
+  Held constructor;
+  Get(JS_GlobalObject(), "Array", &constructor);
+  ASSERT_NE(constructor.Object(), nullptr);
+  Get(constructor.Object(), "isArray", &isArray);
+  Held a;
+  Construct(&a, {});
+  Held result;
+  JS_CallFunction(nullptr, &result.v, isArray.Object(), 1, &a.v);
+  EXPECT_EQ(result.v.val, 1.0);
+  RValue prototype = jstest::Obj(g_JS.arrayPrototype);
+  JS_CallFunction(nullptr, &result.v, isArray.Object(), 1, &prototype);
+  EXPECT_EQ(result.v.val, 0.0);
+  EXPECT_EQ(a.Object()->prototype, g_JS.arrayPrototype);
+  Held back;
+  Get(g_JS.arrayPrototype, "constructor", &back);
+  EXPECT_EQ(back.Object(), constructor.Object());
+}
+
+// ---- Error types -------------------------------------------------------------------------------
+
+using JSErrorTest = JSTest;
+
+std::string ErrorText(TBObjectBase* error) {
+  Held method;
+  JS_Get(error, &method.v, "toString");
+  Held text;
+  JS_CallFunction(error, &text.v, method.Object(), 0, nullptr);
+  return text.Text();
+}
+
+void Make(const char* type, Held* out, std::vector<RValue> args) {
+  Held constructor;
+  JS_Get(JS_GlobalObject(), &constructor.v, type);
+  ASSERT_TRUE(JS_IsFunctionObject(constructor.Object())) << type;
+  auto* f = static_cast<CScriptRef*>(constructor.Object());
+  f->construct(&out->v, reinterpret_cast<CInstance*>(f), nullptr, static_cast<int>(args.size()), args.data());
+}
+
+TEST_F(JSErrorTest, ConstructorsAndText) {
+  Held typeError;
+  Str x("x");
+  Make("TypeError", &typeError, {*x});
+  EXPECT_EQ(ErrorText(typeError.Object()), "TypeError: x");
+  EXPECT_STREQ(typeError.Object()->className, "Error");
+  Held plain;
+  Make("Error", &plain, {});
+  EXPECT_EQ(ErrorText(plain.Object()), "Error");
+  EXPECT_EQ(GetText(plain.Object(), "message"), "");
+  EXPECT_EQ(GetText(plain.Object(), "callstack"), "");
+  // "name" is read-only to Put, so the test redefines it as the runner's own code would.
+  Held unnamed;
+  Make("Error", &unnamed, {*x});
+  RValue empty;
+  RValue_InitUnset(&empty);
+  RValue_SetString(&empty, "");
+  RValue* cell = JS_PropertyCell(unnamed.Object(), "name", false);
+  ASSERT_NE(cell, nullptr);
+  RValue_Assign(cell, &empty);
+  RValue_Free(&empty);
+  EXPECT_EQ(ErrorText(unnamed.Object()), "x");
+}
+
+TEST_F(JSErrorTest, PrototypeChainsAndInstanceof) {
+  Held range;
+  Make("RangeError", &range, {});
+  TBObjectBase* p = range.Object()->prototype;
+  EXPECT_EQ(p, g_JS.errorPrototypes[JS_RANGE_ERROR]);
+  EXPECT_EQ(p->prototype, g_JS.errorPrototypes[JS_ERROR]);
+  EXPECT_EQ(p->prototype->prototype, g_JS.objectPrototype);
+  EXPECT_STREQ(p->className, "[[Error]]");
+  EXPECT_EQ(GetText(p, "name"), "RangeError");
+  Held error;
+  JS_Get(JS_GlobalObject(), &error.v, "Error");
+  EXPECT_EQ(JS_Function_HasInstance(static_cast<CScriptRef*>(error.Object()), &range.v), 1);
+  // Calling a constructor gives the same as constructing with it.
+  Held called;
+  Str m("m");
+  JS_CallFunction(nullptr, &called.v, error.Object(), 1, &m);
+  EXPECT_EQ(ErrorText(called.Object()), "Error: m");
+}
+
+TEST_F(JSErrorTest, ToStringOnAPrototypeThrows) {
+  Held text;
+  Held method;
+  JS_Get(g_JS.errorPrototypes[JS_ERROR], &method.v, "toString");
+  JS_CallFunction(g_JS.errorPrototypes[JS_ERROR], &text.v, method.Object(), 0, nullptr);
+  EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception TypeError: NoMessage\n\n"));
+}
+
+}  // namespace

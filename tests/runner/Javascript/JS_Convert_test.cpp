@@ -1,0 +1,304 @@
+// The model's conversions as tables: ToNumber of texts, the number text, ToInt32 and ToUint32,
+// [[DefaultValue]] through callable members, and the UTF-16 copy of a text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runner/Javascript/C_UTF16String.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+using JSConvertTest = JSTest;
+
+double ToNumber(const RValue& v) {
+  Held h;
+  EXPECT_EQ(JS_ToNumber(&h.v, &v), JS_DONE);
+  EXPECT_EQ(h.Kind(), VALUE_REAL);
+  return h.v.val;
+}
+
+double TextToNumber(const char* text) {
+  Str s(text);
+  return ToNumber(*s);
+}
+
+std::string ToText(const RValue& v) {
+  Held h;
+  EXPECT_EQ(JS_ToString(&h.v, &v), JS_DONE);
+  return h.Text();
+}
+
+TEST_F(JSConvertTest, TextsReadAsNumbers) {
+  struct Case {
+    const char* text;
+    double expected;  // NaN: not a number
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"  12  ", 12},          {"12px", nan},       {"", 0},
+      {"   ", 0},              {"0x1A", 26},        {"0X1a", 26},
+      {"0x", nan},             {"0xFFFFFFFF", -1},  {"0x100000001", 1},
+      {"-Infinity", -HUGE_VAL}, {"+Infinity", HUGE_VAL}, {"Infinity", HUGE_VAL},
+      {"Infinityx", nan},      {"+5", 5},           {"-2.5e3", -2500},
+      {".5", 0.5},             {"5.", 5},           {".", nan},
+      {"1e", nan},             {"-0x10", nan},      {"1e400", HUGE_VAL},
+      {"1e-400", 0},           {"\t\n 7 \r", 7},    {"\xC2\xA0" "3\xE2\x80\x83", 3},
+      {"inf", nan},            {"nan", nan},        {"0.1", 0.1},
+      {"12 3", nan},           {"\xE2\x80", nan},
+  };
+  for (const Case& c : cases) {
+    const double got = TextToNumber(c.text);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << "'" << c.text << "' gave " << got;
+    } else {
+      EXPECT_EQ(got, c.expected) << "'" << c.text << "'";
+    }
+  }
+}
+
+TEST_F(JSConvertTest, OtherKindsReadAsNumbers) {
+  EXPECT_TRUE(std::isnan(ToNumber(jstest::Undefined())));
+  EXPECT_EQ(ToNumber(jstest::Null()), 0.0);
+  EXPECT_EQ(ToNumber(jstest::Bool(true)), 1.0);
+  EXPECT_EQ(ToNumber(jstest::Int32(-7)), -7.0);
+  EXPECT_EQ(ToNumber(jstest::Int64(1LL << 40)), 1099511627776.0);
+  // Kinds outside the model leave the result as the caller set it.
+  Held h;
+  RValue_SetReal(&h.v, 9);
+  RValue ptr = jstest::Kind(VALUE_PTR);
+  EXPECT_EQ(JS_ToNumber(&h.v, &ptr), JS_DONE);
+  EXPECT_EQ(h.v.val, 9.0);
+}
+
+TEST_F(JSConvertTest, NumbersWriteTheirShortestText) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  // The expected digits are those of Python's repr(float) (shortest round trip), laid out by the
+  // model's rules for the decimal point position k.
+  const Case cases[] = {
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {0.000001, "0.000001"},
+      {1e-7, "1e-7"},
+      {1.5e-7, "1.5e-7"},
+      {-0.0, "0"},
+      {0.0, "0"},
+      {123.5, "123.5"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-42, "-42"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1.5e21, "1500000000000000000000"},
+      {2.5e22, "2.5e+22"},
+      {std::nan(""), "NaN"},
+      {HUGE_VAL, "Infinity"},
+      {-HUGE_VAL, "-Infinity"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToText(Num(c.value)), c.text) << c.value;
+}
+
+TEST_F(JSConvertTest, OtherKindsWriteTheirText) {
+  EXPECT_EQ(ToText(jstest::Int32(5)), "5");
+  EXPECT_EQ(ToText(jstest::Int64(-9007199254740993LL)), "-9007199254740992");
+  EXPECT_EQ(ToText(jstest::Undefined()), "undefined");
+  EXPECT_EQ(ToText(jstest::Null()), "null");
+  EXPECT_EQ(ToText(jstest::Bool(true)), "true");
+  EXPECT_EQ(ToText(jstest::Bool(false)), "false");
+  EXPECT_EQ(ToText(jstest::Kind(VALUE_ARRAY)), "[[unknown]]");
+  Str s("same");
+  Held h;
+  ASSERT_EQ(JS_ToString(&h.v, &s), JS_DONE);
+  EXPECT_EQ(h.v.pString, (*s).pString);  // shared, not copied
+}
+
+TEST_F(JSConvertTest, ToInt32AndToUint32Wrap) {
+  struct Case {
+    double value;
+    double int32;
+    double uint32;
+  };
+  const Case cases[] = {
+      {2147483648.0, -2147483648.0, 2147483648.0},
+      {4294967295.0, -1, 4294967295.0},
+      {-1.5, -1, 4294967295.0},
+      {std::nan(""), 0, 0},
+      {1e20, 0, 0},                    // beyond the 64-bit truncation
+      {1e18, -1486618624, 2808348672.0},  // 1e18 mod 2^32 (python3: 10**18 % 2**32)
+      {9.3e18, 0, 0},                  // 2^63 and more: does not fit, 0
+      {HUGE_VAL, 0, 0},
+      {-1, -1, 4294967295.0},
+      {4294967296.0 + 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    Held i;
+    Held u;
+    RValue v = Num(c.value);
+    ASSERT_EQ(JS_ToInt32(&i.v, &v), JS_DONE);
+    ASSERT_EQ(JS_ToUint32(&u.v, &v), JS_DONE);
+    EXPECT_EQ(i.v.val, c.int32) << c.value;
+    EXPECT_EQ(u.v.val, c.uint32) << c.value;
+  }
+  EXPECT_EQ(JS_ToInteger(&*Str(" -3.7 ")), -3.0);
+  RValue undefined = jstest::Undefined();
+  EXPECT_EQ(JS_ToInteger(&undefined), 0.0);
+}
+
+// Native members for [[DefaultValue]]: they record the order they ran in.
+std::string g_Calls;
+
+void ValueOfObject(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_Calls += "valueOf;";
+  JS_NewPlainObject(result);
+}
+void ToStringObject(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_Calls += "toString;";
+  JS_NewPlainObject(result);
+}
+void ValueOfSeven(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_Calls += "valueOf;";
+  RValue_SetReal(result, 7);
+}
+void ToStringText(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_Calls += "toString;";
+  RValue_SetString(result, "text");
+}
+
+TEST_F(JSConvertTest, ObjectsConvertThroughTheirMembers) {
+  TBObjectBase* object = NewObject();
+  JS_DefineMethod(object, "valueOf", &ValueOfSeven, 0);
+  JS_DefineMethod(object, "toString", &ToStringText, 0);
+  RValue v = jstest::Obj(object);
+  g_Calls.clear();
+  EXPECT_EQ(ToNumber(v), 7.0);
+  EXPECT_EQ(ToText(v), "text");
+  EXPECT_EQ(g_Calls, "valueOf;toString;");
+
+  // A Date without a hint asks toString first.
+  object->className = "Date";
+  Held h;
+  g_Calls.clear();
+  ASSERT_EQ(F_JS_ToPrimitive(&h.v, &v, -1), JS_DONE);
+  EXPECT_EQ(h.Text(), "text");
+  EXPECT_EQ(g_Calls, "toString;");
+
+  // Both members answering objects: answer 1, nothing thrown.
+  TBObjectBase* stubborn = NewObject();
+  JS_DefineMethod(stubborn, "valueOf", &ValueOfObject, 0);
+  JS_DefineMethod(stubborn, "toString", &ToStringObject, 0);
+  RValue s = jstest::Obj(stubborn);
+  Held n;
+  g_Calls.clear();
+  EXPECT_EQ(JS_ToNumber(&n.v, &s), JS_FAILED);
+  EXPECT_EQ(g_Calls, "valueOf;toString;");
+  EXPECT_TRUE(LastError().empty());
+  // An object without members converts to nothing either.
+  RValue plain = jstest::Obj(NewObject());
+  EXPECT_EQ(JS_ToString(&n.v, &plain), JS_FAILED);
+}
+
+TEST_F(JSConvertTest, ToObjectByKind) {
+  Held h;
+  RValue undefined = jstest::Undefined();
+  RValue null = jstest::Null();
+  EXPECT_EQ(F_JS_ToObject(&h.v, &undefined), JS_FAILED);
+  EXPECT_EQ(F_JS_ToObject(&h.v, &null), JS_FAILED);
+  TBObjectBase* object = NewObject();
+  RValue v = jstest::Obj(object);
+  ASSERT_EQ(F_JS_ToObject(&h.v, &v), JS_DONE);
+  EXPECT_EQ(h.Object(), object);
+  RValue n = Num(3);
+  ASSERT_EQ(F_JS_ToObject(&h.v, &n), JS_DONE);
+  EXPECT_STREQ(h.Object()->className, "Number");
+  RValue ptr = jstest::Kind(VALUE_PTR);
+  EXPECT_EQ(F_JS_ToObject(&h.v, &ptr), JS_FAILED);
+  EXPECT_THAT(TakeError(), HasSubstr("unhandled type (3) for F_JS_ToObject"));
+}
+
+TEST_F(JSConvertTest, ToObjectStubSaysWhatItCannotMake) {
+  Held h;
+  RValue n = Num(1);
+  EXPECT_EQ(JS_ToObjectStub(&h.v, &n), JS_FAILED);
+  Str s("x");
+  EXPECT_EQ(JS_ToObjectStub(&h.v, &s), JS_FAILED);
+  EXPECT_EQ(consoles_.Debug(),
+            "should be converting this to a Boolean or Number but they don't exist yet"
+            "should be converting this to a String but they don't exist yet");
+}
+
+// ---- UTF-16 copies --------------------------------------------------------------------------
+
+TEST(C_UTF16StringTest, UnitsOfTexts) {
+  C_UTF16String astral("a\xF0\x9F\x98\x80" "b");  // U+1F600 between two letters
+  ASSERT_EQ(astral.count, 4);
+  EXPECT_EQ(astral.units[0], u'a');
+  EXPECT_EQ(astral.units[1], 0xD83D);
+  EXPECT_EQ(astral.units[2], 0xDE00);
+  EXPECT_EQ(astral.units[3], u'b');
+  EXPECT_EQ(astral.ToUtf8(), "a\xF0\x9F\x98\x80" "b");
+
+  C_UTF16String cyrillic("\xD0\x9F\xD1\x80\xD0\xB8");  // three letters
+  ASSERT_EQ(cyrillic.count, 3);
+  EXPECT_EQ(cyrillic.units[0], 0x041F);
+
+  C_UTF16String empty("");
+  EXPECT_EQ(empty.count, 0);
+  C_UTF16String none(nullptr);
+  EXPECT_EQ(none.count, 0);
+}
+
+TEST(C_UTF16StringTest, BrokenTextsStayInBounds) {
+  // A lone surrogate spelled in UTF-8 is one unit; written back it becomes U+FFFD.
+  C_UTF16String lone("\xED\xA0\x80");
+  ASSERT_EQ(lone.count, 1);
+  EXPECT_EQ(lone.units[0], 0xD800);
+  EXPECT_EQ(lone.ToUtf8(), "\xEF\xBF\xBD");
+  // Sequences cut short by the end of the text never read past the terminator.
+  const char cut[] = {'x', static_cast<char>(0xF0), static_cast<char>(0x9F), 0};
+  C_UTF16String truncated(cut);
+  ASSERT_EQ(truncated.count, 2);
+  EXPECT_EQ(truncated.units[1], 0xFFFD);
+  // A lead byte promising more than U+10FFFF gives one replacement unit, not a broken pair.
+  C_UTF16String beyond("\xF7\xBF\xBF\xBF");
+  ASSERT_EQ(beyond.count, 1);
+  EXPECT_EQ(beyond.units[0], 0xFFFD);
+}
+
+TEST(C_UTF16StringTest, IndexOf) {
+  C_UTF16String text("abcabc");
+  C_UTF16String needle("ca");
+  C_UTF16String empty("");
+  EXPECT_EQ(text.IndexOf(needle, 0), 2);
+  EXPECT_EQ(text.IndexOf(needle, 3), -1);
+  EXPECT_EQ(text.IndexOf(empty, 4), 4);
+  EXPECT_EQ(text.IndexOf(empty, 99), 6);
+  EXPECT_EQ(text.IndexOf(needle, 6), -1);
+  C_UTF16String longer("abcabcabc");
+  EXPECT_EQ(text.IndexOf(longer, 0), -1);
+}
+
+TEST(Utf8CursorTest, DecodesAndStopsAtTheEnd) {
+  const char* text = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  const char* cursor = text;
+  EXPECT_EQ(Utf8Cursor_Next(&cursor), 0xE9u);
+  EXPECT_EQ(Utf8Cursor_Next(&cursor), 0x20ACu);
+  EXPECT_EQ(Utf8Cursor_Next(&cursor), 0x1F600u);
+  EXPECT_EQ(Utf8Cursor_Next(&cursor), 0u);
+  EXPECT_EQ(cursor, text + std::strlen(text));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Function objects: calls with this, the arguments object, apply, call and bind (and calling a
+// bound function), construct and instanceof hooks, toString and the Function constructor.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/Function.h"
+#include "runner/Code/ValueConvert.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+// What the recording native saw on its last call.
+struct Seen {
+  TBObjectBase* self = nullptr;
+  std::vector<double> args;
+  int calls = 0;
+};
+Seen g_Seen;
+
+void Record(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  g_Seen.self = reinterpret_cast<TBObjectBase*>(self);
+  g_Seen.args.clear();
+  for (int i = 0; i < argc; ++i) g_Seen.args.push_back(RValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : -1);
+  ++g_Seen.calls;
+  RValue_SetReal(result, argc);
+}
+
+class JSFunctionTest : public JSTest {
+ protected:
+  void SetUp() override {
+    JSTest::SetUp();
+    g_Seen = Seen{};
+    record_ = JS_NewNativeFunction(&Record, 2);
+  }
+  // Calls a Function.prototype method with `self` as its this.
+  int32_t CallMethod(const char* name, TBObjectBase* self, Held* result, std::vector<RValue> args) {
+    Held method;
+    JS_Get(g_JS.functionPrototype, &method.v, name);
+    EXPECT_TRUE(JS_IsCallable(&method.v)) << name;
+    return JS_CallFunction(self, &result->v, method.Object(), static_cast<int>(args.size()), args.data());
+  }
+  CScriptRef* record_ = nullptr;
+};
+
+TEST_F(JSFunctionTest, NativeCallsGetThisAndTheirArguments) {
+  TBObjectBase* self = NewObject();
+  Held result;
+  std::vector<RValue> args = {Num(1), Num(2), Num(3)};
+  EXPECT_EQ(JS_CallFunction(self, &result.v, record_, 3, args.data()), JS_DONE);
+  EXPECT_EQ(g_Seen.self, self);
+  EXPECT_THAT(g_Seen.args, ElementsAre(1, 2, 3));
+  EXPECT_EQ(result.v.val, 3.0);
+  // A bound this that is an object replaces the caller's.
+  TBObjectBase* bound = NewObject();
+  RValue_SetObject(&record_->boundThis, bound);
+  JS_CallFunction(self, &result.v, record_, 0, nullptr);
+  EXPECT_EQ(g_Seen.self, bound);
+  // Not a function: answer 1 and nothing runs.
+  RValue number = Num(1);
+  EXPECT_EQ(JS_CallIfFunction(self, &result.v, &number, 0, nullptr), JS_FAILED);
+  EXPECT_EQ(g_Seen.calls, 2);
+}
+
+TEST_F(JSFunctionTest, ArgumentsObjectCopiesTheValues) {
+  CScriptRef* three = JS_NewNativeFunction(&Record, 3);
+  std::vector<RValue> values = {Num(9)};
+  Held arguments;
+  JS_CreateArgumentsObject(&arguments.v, three, 1, values.data());
+  TBObjectBase* a = arguments.Object();
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->className, "Arguments");
+  EXPECT_EQ(GetNumber(a, "length"), 1.0);
+  EXPECT_EQ(GetNumber(a, "0"), 9.0);
+  EXPECT_EQ(GetNumber(a, ""), 9.0);  // the empty name reads index 0
+  Held h;
+  Get(a, "2", &h);
+  EXPECT_EQ(h.Kind(), VALUE_UNDEFINED);  // the store covers the function's length
+  Get(a, "callee", &h);
+  EXPECT_EQ(h.Object(), three);
+  // Assigning an element changes the arguments object only.
+  RValue seven = Num(7);
+  EXPECT_TRUE(JS_Put(a, &seven, "0", false));
+  EXPECT_EQ(GetNumber(a, "0"), 7.0);
+  EXPECT_EQ(values[0].val, 9.0);
+  // An element past the store's end is added rather than written out of bounds.
+  EXPECT_TRUE(JS_Put(a, &seven, "40", false));
+  EXPECT_EQ(GetNumber(a, "40"), 7.0);
+}
+
+TEST_F(JSFunctionTest, ApplySpreadsAnArrayLikeObject) {
+  Held result;
+  TBObjectBase* list = NewObject();
+  JS_DefineNumber(list, "length", 2, JS_ATTR_ALL);
+  JS_DefineNumber(list, "0", 5, JS_ATTR_ALL);
+  JS_DefineNumber(list, "1", 6, JS_ATTR_ALL);
+  TBObjectBase* self = NewObject();
+  ASSERT_EQ(CallMethod("apply", record_, &result, {jstest::Obj(self), jstest::Obj(list)}), JS_DONE);
+  EXPECT_EQ(g_Seen.self, self);
+  EXPECT_THAT(g_Seen.args, ElementsAre(5, 6));
+  // null (or nothing) calls with no arguments; undefined this is the global object.
+  CallMethod("apply", record_, &result, {jstest::Undefined(), jstest::Null()});
+  EXPECT_TRUE(g_Seen.args.empty());
+  EXPECT_EQ(g_Seen.self, JS_GlobalObject());
+  CallMethod("apply", record_, &result, {});
+  EXPECT_EQ(g_Seen.calls, 3);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSFunctionTest, ApplyRefusesWhatItCannotSpread) {
+  Held result;
+  CallMethod("apply", record_, &result, {jstest::Undefined(), Num(3)});
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Second argument to Function.prototype.apply is not an object"));
+  EXPECT_EQ(g_Seen.calls, 0);
+}
+
+TEST_F(JSFunctionTest, ApplyBoundsTheArgumentCount) {
+  // A "length" from script data is checked before any room is reserved for the arguments.
+  Held result;
+  TBObjectBase* list = NewObject();
+  JS_DefineNumber(list, "length", 4e9, JS_ATTR_ALL);
+  CallMethod("apply", record_, &result, {jstest::Undefined(), jstest::Obj(list)});
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Function.prototype.apply: argument list too long"));
+  EXPECT_EQ(g_Seen.calls, 0);
+}
+
+TEST_F(JSFunctionTest, ApplyOnSomethingNotAFunction) {
+  Held result;
+  CallMethod("apply", NewObject(), &result, {});
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Using Function.prototype.apply on a non-callable object"));
+}
+
+TEST_F(JSFunctionTest, CallPassesTheRest) {
+  Held result;
+  CallMethod("call", record_, &result, {jstest::Undefined(), Num(1), Num(2)});
+  EXPECT_EQ(g_Seen.self, JS_GlobalObject());
+  EXPECT_THAT(g_Seen.args, ElementsAre(1, 2));
+  CallMethod("call", NewObject(), &result, {});
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Using Function.prototype.call on a non-callable object"));
+}
+
+TEST_F(JSFunctionTest, BindMakesAFunctionThatCallsItsTarget) {
+  TBObjectBase* self = NewObject();
+  Held bound;
+  ASSERT_EQ(CallMethod("bind", record_, &bound, {jstest::Obj(self), Num(10), Num(20)}), JS_DONE);
+  TBObjectBase* f = bound.Object();
+  ASSERT_TRUE(JS_IsFunctionObject(f));
+  EXPECT_EQ(GetNumber(f, "length"), 0.0);  // 2 + 1 - 3
+  Held result;
+  std::vector<RValue> more = {Num(30)};
+  EXPECT_EQ(JS_CallFunction(NewObject(), &result.v, f, 1, more.data()), JS_DONE);
+  EXPECT_EQ(g_Seen.self, self);
+  EXPECT_THAT(g_Seen.args, ElementsAre(10, 20, 30));
+  EXPECT_EQ(result.v.val, 3.0);
+  // A single bound number is a value, not an array length.
+  Held one;
+  CallMethod("bind", record_, &one, {jstest::Undefined(), Num(2.5)});
+  JS_CallFunction(nullptr, &result.v, one.Object(), 0, nullptr);
+  EXPECT_THAT(g_Seen.args, ElementsAre(2.5));
+  EXPECT_EQ(g_Seen.self, JS_GlobalObject());
+  // "caller" and "arguments" throw when read.
+  Held poisoned;
+  Get(f, "caller", &poisoned);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+}
+
+TEST_F(JSFunctionTest, ToStringNamesTheBody) {
+  Held text;
+  CallMethod("toString", record_, &text, {});
+  EXPECT_THAT(text.Text(), MatchesRegex("function 0x[0-9a-f]+\\(\\) \\{\\}"));
+  CallMethod("toString", NewObject(), &text, {});
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+}
+
+TEST_F(JSFunctionTest, TheFunctionConstructorMakesNothing) {
+  Held constructor;
+  Get(JS_GlobalObject(), "Function", &constructor);
+  ASSERT_TRUE(JS_IsFunctionObject(constructor.Object()));
+  Held result;
+  RValue_SetReal(&result.v, 1);
+  Str source("return 1;");
+  JS_CallFunction(nullptr, &result.v, constructor.Object(), 1, &source);
+  EXPECT_EQ(result.Kind(), VALUE_REAL);  // left as the caller set it
+  EXPECT_EQ(JS_FixedSlotObject(constructor.Object(), 0), g_JS.functionPrototype);
+}
+
+TEST_F(JSFunctionTest, ConstructAndHasInstanceUseSlotZero) {
+  CScriptRef* f = JS_NewNativeFunction(&Record, 0);
+  TBObjectBase* prototype = NewObject();
+  JS_SetFixedObjectSlot(f, 0, prototype, JS_ATTR_BUILTIN);
+  Held made;
+  JS_Function_Construct(&made.v, reinterpret_cast<CInstance*>(f), nullptr, 0, nullptr);
+  ASSERT_NE(made.Object(), nullptr);
+  EXPECT_EQ(made.Object()->prototype, prototype);
+  EXPECT_EQ(JS_Function_HasInstance(f, &made.v), 1);
+  RValue other = jstest::Obj(NewObject());
+  EXPECT_EQ(JS_Function_HasInstance(f, &other), 0);
+  RValue number = Num(1);
+  EXPECT_EQ(JS_Function_HasInstance(f, &number), 0);
+  // No object in slot 0: no prototype for what it makes, and instanceof cannot answer.
+  RValue notObject = Num(4);
+  JS_SetSlotValue(f, 0, &notObject);
+  JS_Function_Construct(&made.v, reinterpret_cast<CInstance*>(f), nullptr, 0, nullptr);
+  EXPECT_EQ(made.Object()->prototype, nullptr);
+  EXPECT_EQ(JS_Function_HasInstance(f, &made.v), 2);
+}
+
+TEST_F(JSFunctionTest, BuiltinMethodValues) {
+  // A method value of a registered built-in calls it.
+  RegisterBuiltinFunction("t_record", &Record, 2);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("t_record", &index));
+  Held method;
+  ASSERT_TRUE(RValue_NewScriptRef(&method.v, index));
+  EXPECT_EQ(std::string(RValue_KindName(&method.v)), "method");
+  Held result;
+  TBObjectBase* self = NewObject();
+  EXPECT_TRUE(JS_CallMethod(self, &method.v, &result.v));
+  EXPECT_EQ(g_Seen.self, self);
+  EXPECT_FALSE(RValue_NewScriptRef(&method.v, 1 << 20));
+  Code_Function_Free();
+}
+
+}  // namespace

@@ -1,0 +1,548 @@
+// The internal built-ins of compiled code: exceptions thrown and caught across bytecode and
+// built-ins (and across activations), the uncaught report, script function calls, for-in, and the
+// literal, typeof, new and instanceof built-ins.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CCode.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
+#include "tests/runner/Code/VMTestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+#include "tools/datafile/Bytecode.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
+int32_t g_Answer = -1;
+bool g_RanOn = false;
+
+void ThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+class JSInternalTest : public jstest::JSTest {
+ protected:
+  void SetUp() override {
+    JSTest::SetUp();
+    Code_Function_Free();
+    JS_RegisterInternalBuiltins(&ArrayLiteralStandIn);
+    // t_convert(value): ToNumber of its argument; the answer is kept, and the built-in goes on.
+    RegisterBuiltinFunction("t_convert", [](RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+      if (argc < 1) return;
+      g_Answer = JS_ToNumber(result, &args[0]);
+      g_RanOn = true;
+    }, 1);
+    // t_arguments(): "length" of the running level's arguments object (-1 without one).
+    RegisterBuiltinFunction("t_arguments", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue* cell = JS_PropertyCell(g_VMCurrentFrame->locals, "arguments", false);
+      TBObjectBase* arguments = cell != nullptr ? JS_ObjectOf(cell) : nullptr;
+      Held length;
+      if (arguments != nullptr) JS_Get(arguments, &length.v, "length");
+      RValue_SetReal(result, length.Kind() == VALUE_REAL ? length.v.val : -1);
+    }, 0);
+    // t_unset(): an unset value (what a missing variable reads as).
+    RegisterBuiltinFunction("t_unset", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetUnset(result);
+    }, 0);
+    g_Answer = -1;
+    g_RanOn = false;
+  }
+  void TearDown() override {
+    programs_.clear();
+    Code_Function_Free();
+    VM_Free();
+    JSTest::TearDown();
+  }
+
+  // A program whose calls name built-ins; "{label}" is replaced by the label's code offset.
+  vmtest::Program* Assemble(std::string text) {
+    auto resolve = [](const std::string& name) -> std::optional<int32_t> {
+      int index = -1;
+      if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
+      return index;
+    };
+    // Offsets: the text before each "label:" line, assembled (the immediates never change sizes).
+    for (size_t at; (at = text.find('{')) != std::string::npos;) {
+      const size_t end = text.find('}', at);
+      const std::string label = text.substr(at + 1, end - at - 1);
+      std::string probe = text;
+      for (size_t p; (p = probe.find('{')) != std::string::npos;) probe.replace(p, probe.find('}', p) - p + 1, "0");
+      const size_t labelAt = probe.find(label + ":");
+      EXPECT_NE(labelAt, std::string::npos) << label;
+      const size_t line = probe.rfind('\n', labelAt);
+      const datafile::AssembledCode before = datafile::AssembleBytecode(probe.substr(0, line), resolve);
+      text.replace(at, end - at + 1, std::to_string(before.bytes.size()));
+    }
+    datafile::AssembledCode code = datafile::AssembleBytecode(text, resolve);
+    EXPECT_TRUE(code.ok()) << code.error;
+    EXPECT_TRUE(code.calls.empty()) << "unresolved call " << (code.calls.empty() ? "" : code.calls[0].name);
+    programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_js"));
+    return programs_.back().get();
+  }
+  RValue Run(const std::string& text) {
+    vmtest::Program* program = Assemble(text);
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+    VM_ExecCode(program->unit.get(), nullptr, nullptr, &result);
+    return result;
+  }
+  // A script function object over a program.
+  CScriptRef* ScriptFunction(const std::string& text, int32_t parameters, int32_t flags) {
+    vmtest::Program* program = Assemble(text);
+    program->unit->argCount = parameters;
+    program->unit->flags = flags;
+    CScriptRef* f = JS_AllocFunction();
+    f->code = program->unit.get();
+    f->hasInstance = &JS_Function_HasInstance;
+    f->construct = &JS_Function_Construct;
+    JS_DefineNumber(f, "length", parameters, 0);
+    return f;
+  }
+  // Calls an internal built-in by name.
+  void Call(const char* name, Held* result, std::vector<RValue> args) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+    BuiltinRoutine routine = nullptr;
+    Code_Function_GetEntry(index, nullptr, &routine, nullptr);
+    RValue_SetUndefined(&result->v);
+    routine(&result->v, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+  }
+
+  // Global variable 15 (past the constructors' names) holds the value for the program to push.
+  void GlobalSlot(const RValue& value) {
+    RValue* slot = global_->GetSlot(15);
+    RValue_Assign(slot, &value);
+  }
+
+  std::vector<std::unique_ptr<vmtest::Program>> programs_;
+};
+
+// ---- exceptions ---------------------------------------------------------------------------------
+
+TEST_F(JSInternalTest, AThrowIsCaughtOnItsOwnLevel) {
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+      push.d 1
+      ret.d
+    catch:
+      call.i @@finish_catch@@ 0
+      popz.v
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.Kind(), VALUE_REAL);
+  EXPECT_EQ(result.v.val, 7.0);  // the thrown value waits on the stack of the catch
+  EXPECT_FALSE(g_JSException.pending);
+  EXPECT_FALSE(JS_IsUnwinding());
+}
+
+TEST_F(JSInternalTest, AFinallyOnlyTryResumesAtTheFinallyAndRethrows) {
+  Held result;
+  result.v = Run(R"(
+      pushint {finally}
+      pushint -1
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+    finally:
+      popz.v
+      call.i @@finish_finally@@ 0
+      ret.v)");
+  // The finally part ran (it ends the run with the pending value); nothing took it afterwards.
+  EXPECT_EQ(result.v.val, 7.0);
+  EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception 7\nNO CALLSTACK\n"));
+}
+
+TEST_F(JSInternalTest, FinishFinallyWithoutAnExceptionLeavesTheResult) {
+  Held result;
+  RValue_SetReal(&result.v, 3);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("@@finish_finally@@", &index));
+  BuiltinRoutine routine = nullptr;
+  Code_Function_GetEntry(index, nullptr, &routine, nullptr);
+  routine(&result.v, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(result.Kind(), VALUE_REAL);
+  EXPECT_EQ(result.v.val, 3.0);
+}
+
+TEST_F(JSInternalTest, AThrowInsideABuiltinCrossesBackToTheBytecode) {
+  TBObjectBase* object = NewObject();
+  JS_DefineMethod(object, "valueOf", &ThrowBoom, 0);
+  Held holder;
+  RValue_SetObject(&holder.v, object);
+  GlobalSlot(holder.v);
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      pushglobal -5:100015
+      call.i t_convert 1
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(g_Answer, JS_EXCEPTION);  // the conversion saw the exception propagate
+  EXPECT_TRUE(g_RanOn);
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "boom");
+  EXPECT_EQ(result.Object()->prototype, g_JS.errorPrototypes[JS_TYPE_ERROR]);
+}
+
+TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
+  // valueOf is a script function whose code throws: its activation ends, the outer one catches.
+  CScriptRef* thrower = ScriptFunction(R"(
+      push.d 5
+      conv.d.v
+      call.i @@throw@@ 1
+      push.d 1
+      ret.d)", 0, 0);
+  TBObjectBase* object = NewObject();
+  JS_DefineObject(object, "valueOf", thrower, JS_ATTR_BUILTIN);
+  Held holder;
+  RValue_SetObject(&holder.v, object);
+  GlobalSlot(holder.v);
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      pushglobal -5:100015
+      call.i t_convert 1
+      ret.v
+    catch:
+      push.d 100
+      add.d.v
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(g_Answer, JS_EXCEPTION);
+  EXPECT_EQ(result.v.val, 105.0);
+}
+
+TEST_F(JSInternalTest, AnUncaughtErrorIsReportedWithItsEmptyCallstack) {
+  Run("push.d 1\nconv.d.v\ncall.i @@new@@ 1\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception TypeError: Trying to construct "
+                                     "something which isn't an object\n\n\n"));
+  Str text("oops");
+  Held ignored;
+  Call("@@throw@@", &ignored, {*text});
+  EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception oops\nNO CALLSTACK\n"));
+}
+
+TEST_F(JSInternalTest, TryHookOffsetsMustBeInstructions) {
+  Run("pushint -1\npushint 5\ncall.i @@try_hook@@ 2\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("try hook: handler offset is not an instruction of xyl_Script_js"));
+  // Outside bytecode the hooks do nothing.
+  Held ignored;
+  Call("@@try_hook@@", &ignored, {jstest::Int32(0), jstest::Int32(-1)});
+  Call("@@try_unhook@@", &ignored, {});
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(JSInternalTest, TheCatchIsNotReenteredByAThrowInsideIt) {
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 1
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+    catch:
+      push.d 2
+      conv.d.v
+      call.i @@throw@@ 1
+      ret.v)");
+  EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception 2\nNO CALLSTACK\n"));
+}
+
+// ---- script functions ------------------------------------------------------------------------------
+
+TEST_F(JSInternalTest, MissingArgumentsArePaddedWithUndefined) {
+  CScriptRef* f = ScriptFunction(R"(
+      call.i t_arguments 0
+      popz.v
+      push.v -13:2
+      call.i @@typeof@@ 1
+      ret.v)", 3, 1);
+  std::vector<RValue> one = {Num(4)};
+  Held result;
+  EXPECT_EQ(JS_CallFunction(NewObject(), &result.v, f, 1, one.data()), JS_DONE);
+  EXPECT_EQ(result.Text(), "undefined");
+  CScriptRef* count = ScriptFunction("call.i t_arguments 0\nret.v", 3, 1);
+  JS_CallFunction(NewObject(), &result.v, count, 1, one.data());
+  EXPECT_EQ(result.v.val, 3.0);  // n is the larger of the two counts
+  CScriptRef* first = ScriptFunction("push.v -13:0\nret.v", 3, 0);
+  JS_CallFunction(NewObject(), &result.v, first, 1, one.data());
+  EXPECT_EQ(result.v.val, 4.0);
+}
+
+TEST_F(JSInternalTest, ConstructingWithAScriptFunctionGivesTheNewObject) {
+  CScriptRef* f = ScriptFunction("call.i @@This@@ 0\nret.v", 0, 0);
+  TBObjectBase* prototype = NewObject();
+  JS_SetFixedObjectSlot(f, 0, prototype, JS_ATTR_BUILTIN);
+  Held made;
+  Call("@@new@@", &made, {jstest::Obj(f)});
+  ASSERT_NE(made.Object(), nullptr);
+  EXPECT_EQ(made.Object()->prototype, prototype);
+  Held isInstance;
+  Call("@@instanceof@@", &isInstance, {jstest::Obj(f), made.v});
+  EXPECT_EQ(isInstance.Kind(), VALUE_BOOL);
+  EXPECT_EQ(isInstance.v.val, 1.0);
+}
+
+// ---- for-in ------------------------------------------------------------------------------------
+
+TEST_F(JSInternalTest, ForInListsEnumerableNames) {
+  TBObjectBase* base = NewObject();
+  JS_DefineNumber(base, "fromBase", 1, JS_ATTR_ALL);
+  TBObjectBase* object = NewObject();
+  object->prototype = base;
+  JS_DefineNumber(object, "a", 1, JS_ATTR_ALL);
+  JS_DefineNumber(object, "b", 1, JS_ATTR_ALL);
+  JS_DefineNumber(object, "hidden", 1, MEMBER_WRITABLE);
+  Held iterator;
+  Call("@@ForInIterator@@", &iterator, {jstest::Obj(object)});
+  ASSERT_EQ(iterator.Kind(), VALUE_ITERATOR);
+  std::vector<std::string> names;
+  for (;;) {
+    Held name;
+    Call("@@ForInIteratorGetNext@@", &name, {iterator.v});
+    if (name.Kind() == VALUE_UNDEFINED) break;
+    names.push_back(name.Text());
+  }
+  EXPECT_THAT(names, UnorderedElementsAre("a", "b", "fromBase"));
+  EXPECT_EQ(names.back(), "fromBase");  // the prototype's names come after the object's own
+  Held ignored;
+  Call("@@ForInIteratorDelete@@", &ignored, {iterator.v});
+  EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(JSInternalTest, ForInOverNothingAndOverWrongValues) {
+  Held iterator;
+  Call("@@ForInIterator@@", &iterator, {jstest::Null()});
+  EXPECT_EQ(iterator.Kind(), VALUE_UNDEFINED);
+  Call("@@ForInIterator@@", &iterator, {jstest::Undefined()});
+  EXPECT_EQ(iterator.Kind(), VALUE_UNDEFINED);
+  Held ignored;
+  Call("@@ForInIteratorDelete@@", &ignored, {jstest::Undefined()});
+  EXPECT_EQ(LastError(), "");
+  Call("@@ForInIteratorGetNext@@", &ignored, {Num(1)});
+  EXPECT_THAT(TakeError(), HasSubstr("For-in loop stack inbalance - expecting the iterator to be on top of the "
+                                     "stack at this point"));
+  Call("@@ForInIterator@@", &iterator, {jstest::Kind(VALUE_PTR)});
+  EXPECT_THAT(TakeError(), HasSubstr("unhandled type (3) for F_JS_ToObject"));
+}
+
+// ---- the other internal built-ins --------------------------------------------------------------
+
+TEST_F(JSInternalTest, TypeofNamesEveryKind) {
+  struct Case {
+    RValue value;
+    const char* name;
+  };
+  Str text("x");
+  const Case cases[] = {
+      {Num(1), "number"},
+      {jstest::Int64(1), "number"},
+      {jstest::Int32(1), "number"},
+      {*text, "string"},
+      {jstest::Undefined(), "undefined"},
+      {jstest::Unset(), "undefined"},
+      {jstest::Null(), "object"},
+      {jstest::Bool(true), "boolean"},
+      {jstest::Obj(NewObject()), "object"},
+      {jstest::Obj(JS_NewNativeFunction(&ThrowBoom, 0)), "function"},
+      {jstest::Kind(VALUE_ARRAY), "[[unknown]]"},
+  };
+  for (const Case& c : cases) {
+    Held name;
+    Call("@@typeof@@", &name, {c.value});
+    EXPECT_EQ(name.Text(), c.name);
+  }
+}
+
+TEST_F(JSInternalTest, NewAndInstanceofRefuseWhatTheyCannotUse) {
+  struct Case {
+    const char* builtin;
+    std::vector<RValue> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"@@new@@", {jstest::Unset()}, "ReferenceError: Trying to find a constructor which does not exist"},
+      {"@@new@@", {Num(1)}, "TypeError: Trying to construct something which isn't an object"},
+      {"@@new@@", {jstest::Obj(NewObject())}, "TypeError: Trying to construct something that isn't a function"},
+      {"@@new@@", {jstest::Obj(JS_NewNativeFunction(&ThrowBoom, 0))},
+       "TypeError: Trying to construct something that does not have a constructor"},
+      {"@@instanceof@@", {Num(1), jstest::Unset()}, "ReferenceError: lhs of instanceof does not exist"},
+      {"@@instanceof@@", {jstest::Unset(), Num(1)}, "ReferenceError: rhs of instanceof does not exist"},
+      {"@@instanceof@@", {Num(1), Num(1)}, "TypeError: Trying to look for instances of something which isn't an object"},
+      {"@@instanceof@@", {jstest::Obj(NewObject()), Num(1)},
+       "TypeError: Trying to find instances of something which isn't a function (2)"},
+  };
+  for (const Case& c : cases) {
+    Held result;
+    Call(c.builtin, &result, c.args);
+    EXPECT_THAT(TakeError(), HasSubstr(std::string("Unable to find a handler for exception ") + c.error)) << c.error;
+  }
+  // A function whose prototype slot holds a number cannot answer.
+  CScriptRef* f = JS_NewNativeFunction(&ThrowBoom, 0);
+  RValue four = Num(4);
+  JS_SetSlotValue(f, 0, &four);
+  Held result;
+  Call("@@instanceof@@", &result, {jstest::Obj(f), jstest::Obj(NewObject())});
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Left-hand side of instanceof is not an object"));
+}
+
+TEST_F(JSInternalTest, NewWithAnErrorConstructor) {
+  Held constructor;
+  JS_Get(JS_GlobalObject(), &constructor.v, "RangeError");
+  Str message("m");
+  Held error;
+  Call("@@new@@", &error, {constructor.v, *message});
+  ASSERT_NE(error.Object(), nullptr);
+  EXPECT_EQ(GetText(error.Object(), "message"), "m");
+  EXPECT_EQ(GetText(error.Object(), "name"), "RangeError");
+  Held isError;
+  Held errorConstructor;
+  JS_Get(JS_GlobalObject(), &errorConstructor.v, "Error");
+  Call("@@instanceof@@", &isError, {errorConstructor.v, error.v});
+  EXPECT_EQ(isError.v.val, 1.0);
+}
+
+TEST_F(JSInternalTest, Literals) {
+  Held array;
+  Call("@@NewArray@@", &array, {Num(1), Num(2)});
+  ASSERT_NE(array.Object(), nullptr);
+  EXPECT_EQ(GetNumber(array.Object(), "length"), 2.0);
+  EXPECT_EQ(JS_ElementStore(array.Object())->slotCapacity, 8);
+  EXPECT_EQ(JS_ElementStore(array.Object())->slots[1].flags & RVALUE_ATTRIBUTE_MASK, JS_ATTR_ALL);
+
+  Str a("a");
+  Str b("b");
+  Held object;
+  Call("@@NewObject@@", &object, {*a, Num(1), *b, Num(2), *a});
+  EXPECT_EQ(GetNumber(object.Object(), "b"), 2.0);
+  Held last;
+  Get(object.Object(), "a", &last);
+  EXPECT_EQ(last.Kind(), VALUE_UNDEFINED);  // a name without a value
+
+  CScriptRef* setter = JS_NewNativeFunction(&ThrowBoom, 1);
+  CScriptRef* getter = JS_NewNativeFunction(&ThrowBoom, 0);
+  Held accessor;
+  Call("@@NewProperty@@", &accessor, {jstest::Obj(setter), jstest::Obj(getter)});
+  ASSERT_TRUE(JS_IsAccessorValue(&accessor.v));
+  EXPECT_EQ(accessor.Object()->slots[0].pObject, getter);
+  EXPECT_EQ(accessor.Object()->slots[1].pObject, setter);
+  EXPECT_EQ(RValue_Kind(&accessor.Object()->slots[0]), VALUE_ACCESSOR);
+
+  Held global;
+  Call("@@GlobalScope@@", &global, {});
+  EXPECT_EQ(global.Object(), JS_GlobalObject());
+  Held null;
+  Call("@@Null@@", &null, {});
+  EXPECT_EQ(null.Kind(), VALUE_NULL);
+}
+
+TEST_F(JSInternalTest, PrintAndFail) {
+  Str text("hello");
+  Held ignored;
+  Call("$PRINT", &ignored, {*text});
+  EXPECT_EQ(consoles_.Debug(), "hello");
+  Str failure("100% wrong");
+  Call("testFailed", &ignored, {*failure});
+  EXPECT_THAT(TakeError(), HasSubstr("\n100% wrong\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the interpreter's object-model comparisons -----------------------------------------------
+
+using JSCompareModeTest = JSInternalTest;
+
+TEST_F(JSCompareModeTest, ModesSevenToFifteen) {
+  struct Case {
+    const char* left;
+    const char* right;
+    int mode;
+    bool expected;
+  };
+  // Modes: 7 <, 8 >, 9 <=, 10 >=, 12 ==, 13 !=, 14 ===, 15 !==.
+  const Case cases[] = {
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 7, true},
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 8, false},
+      {"push.d 2\nconv.d.v", "push.d 2\nconv.d.v", 9, true},
+      {"push.d 1\nconv.d.v", "push.d 2\nconv.d.v", 10, false},
+      {"push.d 1\nconv.d.v", "call.i @@Null@@ 0", 12, false},
+      {"push.d 0\nconv.d.v", "call.i @@Null@@ 0", 13, true},
+      {"push.d 1\nconv.d.v", "pushint 1", 14, true},
+      {"push.d 1\nconv.d.v", "pushint 2", 15, true},
+  };
+  for (const Case& c : cases) {
+    Held result;
+    result.v = Run(std::string(c.left) + "\n" + c.right + "\nset." + std::to_string(c.mode) + ".v.v\nret.v");
+    EXPECT_EQ(LastError(), "") << c.mode;
+    EXPECT_EQ(result.v.val != 0.0, c.expected) << c.left << " / " << c.right << " mode " << c.mode;
+  }
+}
+
+TEST_F(JSCompareModeTest, InAndUnsetOperandsThrow) {
+  TBObjectBase* object = NewObject();
+  JS_DefineNumber(object, "5", 1, JS_ATTR_ALL);
+  Held holder;
+  RValue_SetObject(&holder.v, object);
+  GlobalSlot(holder.v);
+  Held result;
+  result.v = Run("push.d 5\nconv.d.v\npushglobal -5:100015\nset.11.v.v\nret.v");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 1.0);
+  Run("push.d 5\nconv.d.v\npush.d 1\nconv.d.v\nset.11.v.v\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: right-hand side of in operator must be an object"));
+  // A caught ReferenceError for an unset operand.
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_unset 0
+      push.d 1
+      conv.d.v
+      set.14.v.v
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '==='/'!=='");
+}
+
+}  // namespace
