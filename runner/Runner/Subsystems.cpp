@@ -1,8 +1,10 @@
 #include "runner/Runner/Subsystems.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
@@ -22,6 +24,7 @@
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Clipboard.h"
+#include "runner/Function/Function_Data.h"
 #include "runner/Function/Function_Dialog.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Display.h"
@@ -62,6 +65,7 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Language/Language_Manager.h"
 #include "runner/Motion/MotionStep.h"
+#include "runner/Networking/HttpRequests.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -70,6 +74,7 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Path/Path.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
@@ -96,6 +101,7 @@
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
+#include "runner/Support/Csv.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -136,6 +142,26 @@ bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
   ArrayLiteral_RegisterBuiltin();
+}
+
+// The file family: its last rows are the HTTP built-ins, then JSON, zip and CSV (the binary and
+// text file, INI and program rows come first once they are registered here).
+void FileFamily() {
+  Http_RegisterBuiltins();
+  DataFiles_RegisterBuiltins();
+}
+
+// CSV files are read from the save area when there, else from the game bundle.
+bool ResolveCsvFile(const char* name, char* path, size_t pathSize) {
+  std::string resolved;
+  if (File_SaveExists(name)) {
+    File_ResolveSavePath(resolved, name);
+  } else if (File_BundleExists(name)) {
+    File_ResolveBundlePath(resolved, name);
+  }
+  if (resolved.empty() || resolved.size() >= pathSize) return false;
+  std::memcpy(path, resolved.c_str(), resolved.size() + 1);
+  return true;
 }
 
 // The game family: collision and geometry, motion and paths, motion planning.
@@ -241,7 +267,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
-    {.name = "File", .run = NothingYet, .announce = "File.."},
+    {.name = "File", .run = Do<FileFamily>, .announce = "File.."},
     {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
@@ -327,6 +353,7 @@ auto g_FramesEnd = kDefaultFramesEnd;
 
 const auto kDefaultShutDown = std::to_array<RunnerStep>({
     {.name = "InputShutDown", .run = Do<IO_Shutdown>},
+    {.name = "HttpWorkers", .run = Do<Http_Shutdown>},
     {.name = "LegacySoundShutDown", .run = Do<Sound_LegacyShutDown>},
     {.name = "ProfilerDump", .run = Do<Profiler_Dump>, .wanted = ProfileDumpArmed},
 });
@@ -545,4 +572,5 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  Csv_SetResolver(ResolveCsvFile);
 }
