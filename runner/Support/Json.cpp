@@ -126,7 +126,9 @@ json_object* Json_FromValue(const RValue* v, WritePath& path) {
     case VALUE_OBJECT:
       return v->pObject != nullptr && !OnPath(path, v->pObject) ? Struct_ToJson(v->pObject, path) : nullptr;
     case VALUE_INT32: return json_object_new_int(v->v32);
-    case VALUE_INT64: return json_object_new_int(static_cast<int32_t>(static_cast<uint32_t>(v->v64)));
+    // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back
+    // as other ids.
+    case VALUE_INT64: return json_object_new_int64(v->v64);
     case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
     default: return nullptr;  // undefined and the rest
   }
@@ -170,7 +172,7 @@ void Print(std::string& out, json_object* value) {
       out += number;
       return;
     case json_type_int:
-      std::snprintf(number, sizeof number, "%d", json_object_get_int(value));
+      std::snprintf(number, sizeof number, "%lld", static_cast<long long>(json_object_get_int64(value)));
       out += number;
       return;
     case json_type_string:

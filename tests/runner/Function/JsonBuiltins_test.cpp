@@ -79,12 +79,15 @@ TEST_F(JsonTest, EncodingPrintsThePlatformForm) {
        "{ \"a\": { \"b\": 0.000000 } }"},
       {"escapes", [](int32_t m) { Call("ds_map_add", {m, "s", "q\"b\\s/\b\t\n\r\x01\x1f\xc3\xa9"}); },
        "{ \"s\": \"q\\\"b\\\\s\\/\\b\\t\\n\\r\\u0001\\u001f\xc3\xa9\" }"},
-      {"int32 and int64 (low 32 bits)",
+      {"int32",
        [](int32_t m) {
          Call("ds_map_add", {m, "i", Val::Int32(-5)});
        },
        "{ \"i\": -5 }"},
-      {"int64", [](int32_t m) { Call("ds_map_add", {m, "j", Val::Int64((int64_t{1} << 32) + 7)}); }, "{ \"j\": 7 }"},
+      {"int64 keeps all its bits", [](int32_t m) { Call("ds_map_add", {m, "j", Val::Int64((int64_t{1} << 32) + 7)}); },
+       "{ \"j\": 4294967303 }"},
+      {"negative int64", [](int32_t m) { Call("ds_map_add", {m, "k", Val::Int64(-76561198000000000)}); },
+       "{ \"k\": -76561198000000000 }"},
       {"undefined", [](int32_t m) { Call("ds_map_add", {m, "u", Val()}); }, "{ \"u\": null }"},
       {"number keys", [](int32_t m) { Call("ds_map_add", {m, 3, 1}); }, "{ \"3\": 1.000000 }"},
       {"fractional key", [](int32_t m) { Call("ds_map_add", {m, 2.5, 1}); }, "{ \"2.50\": 1.000000 }"},
