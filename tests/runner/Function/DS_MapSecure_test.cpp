@@ -85,7 +85,7 @@ TEST_F(SecureMapTest, ForeignTruncatedAndCorruptFilesLoadAsMinusOne) {
       {"body not Base64", header + "!!!!"},
       {"body of a NUL", header + std::string(1, '\0') + "eyB9"},
       {"body not JSON", header + "bm90IGpzb24="},
-      {"header altered", std::string("0") + header.substr(1) + "eyB9"},
+      {"header altered", std::string(header[0] == '0' ? "1" : "0") + header.substr(1) + "eyB9"},
   };
   for (const auto& c : cases) {
     Put(dir.File("alice/bad.dat"), c.bytes);

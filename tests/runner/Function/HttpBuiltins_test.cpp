@@ -21,6 +21,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Data.h"
 #include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
@@ -111,8 +112,11 @@ class HttpTest : public RoomWorldTest {
     const std::string script = server->File("server.py");
     const std::string portFile = server->File("port");
     std::ofstream(script) << kServer;
-    std::system(("python3 '" + script + "' '" + portFile + "' >/dev/null 2>&1 &").c_str());
-    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    // The system's interpreter when there is one: a wrapper script in front of it can take seconds
+    // to start on a busy machine.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::system((python + " '" + script + "' '" + portFile + "' >'" + server->File("log") + "' 2>&1 &").c_str());
+    for (int i = 0; i < 1200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::ifstream in(portFile);
     in >> port;
   }
@@ -135,6 +139,7 @@ class HttpTest : public RoomWorldTest {
     int index = -1;
     if (!Code_Function_Find("http_get", &index)) Http_RegisterBuiltins();
     if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
+    if (!Code_Function_Find("ds_map_create", &index)) DS_RegisterBuiltins();
     Http_ResetForTests();
     Async_ResetForTests();
     Buffer_FreeAll();
