@@ -10,6 +10,7 @@
 
 #include "runner/Function/Function_Data.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
@@ -133,6 +134,28 @@ TEST_F(JsonTest, EncodingEdges) {
   Call("ds_map_add", {clash, "1", "text"});
   const std::string clashText = Encode(clash);
   EXPECT_TRUE(clashText == "{ \"1\": \"text\" }" || clashText == "{ \"1\": \"number\" }") << clashText;
+}
+
+TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
+  object->AddStringMember("name", "Wren", MEMBER_ENUMERABLE);
+  object->AddIntMember("hp", 3, MEMBER_ENUMERABLE);
+  const int32_t map = NewMap();
+  {
+    Val key("s");
+    RValue value;
+    RValue_InitUnset(&value);
+    value.pObject = object;
+    value.kind = VALUE_OBJECT;
+    bool inserted = false;
+    DsMap_Get(map)->Insert(key.get(), &value, &inserted);
+  }
+  const std::string text = Encode(map);
+  EXPECT_TRUE(text == "{ \"s\": { \"name\": \"Wren\", \"hp\": 3.000000 } }" ||
+              text == "{ \"s\": { \"hp\": 3.000000, \"name\": \"Wren\" } }")
+      << text;
+  Call("ds_map_delete", {map, "s"});
+  delete object;
 }
 
 TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
