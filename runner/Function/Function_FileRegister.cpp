@@ -1,5 +1,6 @@
 #include "runner/Code/Error.h"
 #include "runner/Function/FileFamily.h"
+#include "runner/Function/Function_Data.h"
 #include "runner/Function/Function_File.h"
 
 void File_Error(const char* text) { Error_ReportRuntime(text, false); }
@@ -22,4 +23,7 @@ void File_RegisterBuiltins() {
   FileName_RegisterBuiltins();
   FileProgram_RegisterBuiltins();
   FileIni_RegisterBuiltins();
+  // The family ends with the HTTP rows, then JSON, zip and CSV.
+  Http_RegisterBuiltins();
+  DataFiles_RegisterBuiltins();
 }

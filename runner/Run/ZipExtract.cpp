@@ -23,6 +23,25 @@ bool StaysInsideFolder(const char* entry) {
   }
 }
 
+// What one archive may unpack to: the sizes an archive declares are its own claim, and a few
+// kilobytes of deflated zeros can claim gigabytes.
+constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{256} << 20;
+constexpr zip_uint64_t kMaxArchiveBytes = zip_uint64_t{1} << 30;
+
+// False when an entry or the whole archive would unpack beyond the bounds.
+bool WithinBounds(zip_t* zip, zip_int64_t count) {
+  zip_uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) continue;
+    if (stat.size > kMaxEntryBytes) return false;
+    total += stat.size;
+    if (total > kMaxArchiveBytes) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapacity, int32_t nameStride,
@@ -34,6 +53,11 @@ int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapa
     return 0;
   }
   const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (!WithinBounds(zip, count)) {
+    DebugConsole->Output("UNZIP: %s would unpack beyond the size bound; nothing extracted\n", archive);
+    zip_close(zip);
+    return 0;
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* entry = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
     if (entry == nullptr) entry = "";

@@ -1,3 +1,4 @@
+#include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Runner/AsyncResults.h"
 #include "runner/Runner/Step.h"
@@ -52,6 +53,7 @@ void Deliver(HTTP_REQ_CONTEXT* record) {
 }  // namespace
 
 void AsyncEvent_Dispatch() {
+  Http_ReapFinishedThreads();
   Http_Lock();
   DsLock();
   HTTP_REQ_CONTEXT* record = g_pHttpHead;

@@ -1,8 +1,10 @@
 #include "runner/Runner/Subsystems.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
@@ -75,6 +77,7 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Language/Language_Manager.h"
 #include "runner/Motion/MotionStep.h"
+#include "runner/Networking/HttpRequests.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -83,6 +86,7 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Path/Path.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
@@ -110,6 +114,7 @@
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
+#include "runner/Support/Csv.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/OptionsRecord.h"
@@ -155,6 +160,19 @@ bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
 void MathAndArrayLiteral() {
   Math_RegisterBuiltins();
   JS_RegisterInternalBuiltins(&F_NewXYLArray);
+}
+
+// CSV files are read from the save area when there, else from the game bundle.
+bool ResolveCsvFile(const char* name, char* path, size_t pathSize) {
+  std::string resolved;
+  if (File_SaveExists(name)) {
+    File_ResolveSavePath(resolved, name);
+  } else if (File_BundleExists(name)) {
+    File_ResolveBundlePath(resolved, name);
+  }
+  if (resolved.empty() || resolved.size() >= pathSize) return false;
+  std::memcpy(path, resolved.c_str(), resolved.size() + 1);
+  return true;
 }
 
 // The game family: collision and geometry, motion and paths, motion planning.
@@ -367,6 +385,7 @@ auto g_FramesEnd = kDefaultFramesEnd;
 
 const auto kDefaultShutDown = std::to_array<RunnerStep>({
     {.name = "InputShutDown", .run = Do<IO_Shutdown>},
+    {.name = "HttpWorkers", .run = Do<Http_Shutdown>},
     {.name = "LegacySoundShutDown", .run = Sound_Shutdown},
     {.name = "ProfilerDump", .run = Do<Profiler_Dump>, .wanted = ProfileDumpArmed},
 });
@@ -612,4 +631,5 @@ void Runner_InstallSubsystems() {
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
   Network_Seams().performEvent = PerformNetworkingEvent;
+  Csv_SetResolver(ResolveCsvFile);
 }

@@ -135,6 +135,6 @@ int32_t Csv_Load(const char* fileName) {
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return -1;
+  if (failed || text.empty()) return -1;  // an empty file is no table
   return Csv_LoadFromText(text.data(), text.size());
 }

@@ -8,7 +8,8 @@
 using CsvResolveFn = bool (*)(const char* name, char* path, size_t pathSize);
 void Csv_SetResolver(CsvResolveFn resolve);
 
-// The new grid's index, or -1 when the file is not found, cannot be read or is too large for a grid.
+// The new grid's index, or -1 when the file is not found, cannot be read, is empty or is too large
+// for a grid.
 int32_t Csv_Load(const char* fileName);
 // The same from text already in memory.
 int32_t Csv_LoadFromText(const char* text, size_t length);

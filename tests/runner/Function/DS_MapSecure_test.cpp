@@ -1,6 +1,6 @@
 // The secured map files: the per-user identity header and its key file, the Base64 body, and
-// foreign, truncated or corrupt files that load as -1 without reading past their data. The map's
-// JSON text comes from the JSON module, which is not built yet: every map is written as "{ }".
+// foreign, truncated or corrupt files that load as -1 without reading past their data. A map
+// that does not exist is written as the empty object "{ }".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,7 +85,7 @@ TEST_F(SecureMapTest, ForeignTruncatedAndCorruptFilesLoadAsMinusOne) {
       {"body not Base64", header + "!!!!"},
       {"body of a NUL", header + std::string(1, '\0') + "eyB9"},
       {"body not JSON", header + "bm90IGpzb24="},
-      {"header altered", std::string("0") + header.substr(1) + "eyB9"},
+      {"header altered", std::string(header[0] == '0' ? "1" : "0") + header.substr(1) + "eyB9"},
   };
   for (const auto& c : cases) {
     Put(dir.File("alice/bad.dat"), c.bytes);
@@ -109,8 +109,23 @@ TEST_F(SecureMapTest, BuffersHoldTheSameForm) {
   const auto shortBuffer = static_cast<int32_t>(Call("buffer_create", {40, eBuffer_Fixed, 1}).num());
   EXPECT_EQ(Call("ds_map_secure_load_buffer", {shortBuffer}).num(), -1);
   Call("buffer_seek", {b, eBuffer_SeekStart, 1});
-  EXPECT_EQ(Call("ds_map_secure_load_buffer", {b}).num(), -1);  // "{ }" is no map until JSON exists
+  const int32_t loaded = static_cast<int32_t>(Call("ds_map_secure_load_buffer", {b}).num());
+  ASSERT_GE(loaded, 0);  // "{ }": a new empty map
+  EXPECT_EQ(Call("ds_map_size", {loaded}).num(), 0);
   EXPECT_EQ(Call("ds_map_secure_load_buffer", {12345}).num(), -1);
+}
+
+TEST_F(SecureMapTest, AMapComesBackWithItsContents) {
+  const auto map = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {map, "name", "Wren"});
+  Call("ds_map_add", {map, "level", 12});
+  EXPECT_EQ(Call("ds_map_secure_save", {map, "state.dat"}).num(), 0);
+  const auto loaded = static_cast<int32_t>(Call("ds_map_secure_load", {"state.dat"}).num());
+  ASSERT_GE(loaded, 0);
+  EXPECT_NE(loaded, map);
+  EXPECT_EQ(Call("ds_map_find_value", {loaded, "name"}).str(), "Wren");
+  EXPECT_EQ(Call("ds_map_find_value", {loaded, "level"}).num(), 12);
+  EXPECT_EQ(Call("ds_map_size", {loaded}).num(), 2);
 }
 
 }  // namespace

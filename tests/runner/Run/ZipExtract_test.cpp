@@ -69,3 +69,55 @@ TEST(ZipExtract, AnArchiveThatDoesNotOpenGivesZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A few kilobytes of deflated zeros that claim gigabytes: the sizes the archive declares are
+// patched upwards in both headers, as a hand-made bomb would have them.
+TEST(ZipExtract, AnArchiveThatUnpacksBeyondTheBoundIsRefused) {
+  testkit::ScratchDir scratch("zip_bomb");
+  const fs::path area = scratch.path() / "area";
+  fs::create_directories(area);
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"one entry claiming 4 GB",
+       "import zipfile,sys,struct\n"
+       "p=sys.argv[1]\n"
+       "z=zipfile.ZipFile(p,'w',zipfile.ZIP_DEFLATED)\n"
+       "z.writestr('zeros.bin',bytes(100000))\n"
+       "z.close()\n"
+       "b=bytearray(open(p,'rb').read())\n"
+       "i=b.find(b'PK\\x03\\x04'); struct.pack_into('<I',b,i+22,0xFFFFFFF0)\n"
+       "i=b.find(b'PK\\x01\\x02'); struct.pack_into('<I',b,i+24,0xFFFFFFF0)\n"
+       "open(p,'wb').write(bytes(b))\n"},
+      {"many entries of 200 MB each",
+       "import zipfile,sys,struct\n"
+       "p=sys.argv[1]\n"
+       "z=zipfile.ZipFile(p,'w',zipfile.ZIP_DEFLATED)\n"
+       "[z.writestr('z%d.bin'%n,bytes(1000)) for n in range(6)]\n"
+       "z.close()\n"
+       "b=bytearray(open(p,'rb').read())\n"
+       "i=b.find(b'PK\\x01\\x02')\n"
+       "while i>=0:\n"
+       "  struct.pack_into('<I',b,i+24,200<<20); i=b.find(b'PK\\x01\\x02',i+4)\n"
+       "open(p,'wb').write(bytes(b))\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path archive = scratch.path() / "bomb.zip";
+    const fs::path script = scratch.path() / "make_bomb.py";
+    std::ofstream(script) << c.script;
+    ASSERT_EQ(std::system(("python3 '" + script.string() + "' '" + archive.string() + "'").c_str()), 0);
+    Paths_SetSavePrePend((area.string() + "/").c_str());
+    ConsoleCapture consoles;
+    EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 0);
+    Paths_SetSavePrePend(nullptr);
+    EXPECT_EQ(consoles.Debug(), "UNZIP: " + archive.string() + " would unpack beyond the size bound; nothing extracted\n");
+    EXPECT_FALSE(fs::exists(area / "unpack"));
+  }
+}
+
+}  // namespace

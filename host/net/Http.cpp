@@ -1,0 +1,195 @@
+#include "host/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+std::atomic<int32_t> g_StallSeconds{60};
+
+bool GlobalInit() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (text.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) return false;
+  }
+  return true;
+}
+
+struct Transfer {
+  const HttpExchange* exchange = nullptr;
+  std::string headers;   // the response being received
+  int32_t status = 0;
+  bool hasLocation = false;
+  int64_t contentLength = -1;
+  bool delivered = false;  // the final response's headers went to the caller
+  bool refused = false;    // the caller ended the exchange
+};
+
+// Redirects that the library follows on its own: their headers are not the answer.
+bool IsFollowedRedirect(const Transfer& t) {
+  return t.hasLocation && (t.status == 301 || t.status == 302 || t.status == 303 || t.status == 307 || t.status == 308);
+}
+
+void Deliver(Transfer& t) {
+  if (t.delivered) return;
+  t.delivered = true;
+  const HttpExchange& e = *t.exchange;
+  if (e.onResponse != nullptr) e.onResponse(e.context, t.status, t.headers.c_str());
+  if (t.contentLength >= 0 && e.onContentLength != nullptr) e.onContentLength(e.context, t.contentLength);
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  const std::string line(data, n);
+  if (line.compare(0, 5, "HTTP/") == 0) {
+    // A new response (after an interim answer or a redirect) starts its header block afresh.
+    t.headers.clear();
+    t.hasLocation = false;
+    t.contentLength = -1;
+    const size_t space = line.find(' ');
+    t.status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
+  } else if (line == "\r\n" || line == "\n") {
+    if (t.status >= 200 && !IsFollowedRedirect(t)) Deliver(t);
+  } else if (StartsWithNoCase(line, "location:")) {
+    t.hasLocation = true;
+  } else if (StartsWithNoCase(line, "content-length:")) {
+    char* end = nullptr;
+    const long long length = std::strtoll(line.c_str() + 15, &end, 10);
+    if (end != line.c_str() + 15 && length >= 0) t.contentLength = length;
+  }
+  if (t.headers.size() < (size_t{1} << 20)) t.headers.append(line);
+  return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  Deliver(t);
+  const HttpExchange& e = *t.exchange;
+  if (e.onData != nullptr && !e.onData(e.context, reinterpret_cast<const uint8_t*>(data), n)) {
+    t.refused = true;
+    return 0;  // the library ends the transfer with a write error
+  }
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& t = *static_cast<Transfer*>(user);
+  const HttpExchange& e = *t.exchange;
+  return e.shouldStop != nullptr && e.shouldStop(e.context) ? 1 : 0;
+}
+
+const char* OperationOf(CURLcode code, bool responded) {
+  if (responded) return "InternetReadFile";
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return "InternetConnect";
+    default:
+      return "HttpSendRequest";
+  }
+}
+
+}  // namespace
+
+void SetHttpStallSeconds(int32_t seconds) { g_StallSeconds = seconds > 0 ? seconds : 1; }
+
+HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
+  HttpOutcome outcome;
+  if (!GlobalInit()) {
+    outcome.operation = "InternetOpen";
+    outcome.message = "the HTTP library did not start";
+    return outcome;
+  }
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    outcome.operation = "InternetOpen";
+    outcome.message = "no HTTP session";
+    return outcome;
+  }
+  Transfer transfer;
+  transfer.exchange = &exchange;
+  char error[CURL_ERROR_SIZE] = {};
+  curl_slist* lines = nullptr;
+  if (exchange.headers != nullptr) {
+    const char* p = exchange.headers;
+    while (*p != 0) {
+      const char* end = std::strstr(p, "\r\n");
+      const size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+      if (length > 0) lines = curl_slist_append(lines, std::string(p, length).c_str());
+      p += length + (end != nullptr ? 2 : 0);
+    }
+  }
+  // No "Expect: 100-continue" round trip before a body.
+  lines = curl_slist_append(lines, "Expect:");
+  const int32_t stall = g_StallSeconds;
+
+  curl_easy_setopt(curl, CURLOPT_URL, exchange.url);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, exchange.userAgent);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(stall));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall));
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+  const std::string method = exchange.method != nullptr ? exchange.method : "GET";
+  if (exchange.body != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.bodySize));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.bodySize > 0 ? reinterpret_cast<const char*>(exchange.body) : "");
+    if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  // A response without a body still has its headers.
+  if (code == CURLE_OK && transfer.status >= 200) Deliver(transfer);
+  if (code == CURLE_OK) {
+    outcome.ok = true;
+  } else {
+    outcome.operation = OperationOf(code, transfer.delivered);
+    outcome.message = transfer.refused ? "the response was refused" : (error[0] != 0 ? error : curl_easy_strerror(code));
+  }
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(lines);
+  return outcome;
+}
+
+}  // namespace host

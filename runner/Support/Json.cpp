@@ -1,0 +1,365 @@
+#include "runner/Support/Json.h"
+
+#include <json-c/json.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueText.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/RobinHoodMap.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+
+namespace {
+
+// ---- values to JSON objects ------------------------------------------------------------------
+
+// The containers and objects being written, outermost first: a container that holds itself
+// (directly or further down) is written as null where it comes round again instead of recursing
+// without end.
+using WritePath = std::vector<const void*>;
+
+bool OnPath(const WritePath& path, const void* item) {
+  for (const void* p : path) {
+    if (p == item) return true;
+  }
+  return false;
+}
+
+json_object* Json_FromValue(const RValue* v, WritePath& path);
+
+json_object* Json_FromMap(const CDS_Map* map, WritePath& path) {
+  json_object* object = json_object_new_object();
+  path.push_back(map);
+  // The first/next walk's order (buckets in turn, each in insertion order), node by node.
+  for (int32_t b = 0; b <= map->table->mask; ++b) {
+    for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
+      const DsMapEntry* e = &node->entry;
+      std::string name;
+      if (RValue_Kind(&e->key) == VALUE_STRING) {
+        const char* text = RValue_GetText(&e->key);
+        name = text != nullptr ? text : "";
+      } else {
+        size_t capacity = 32;
+        char* start = static_cast<char*>(MemAlloc(capacity));
+        start[0] = 0;
+        char* position = start;
+        RValue_ToText(&position, &start, &capacity, &e->key);
+        name = start;
+        MemFree(start);
+      }
+      // json-c replaces the value of a name given twice in place.
+      json_object_object_add(object, name.c_str(), Json_FromValue(&e->value, path));
+    }
+  }
+  path.pop_back();
+  return object;
+}
+
+json_object* Json_FromList(const CDS_List* list, WritePath& path) {
+  json_object* array = json_object_new_array();
+  path.push_back(list);
+  for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(array, Json_FromValue(list->ItemAt(i), path));
+  path.pop_back();
+  return array;
+}
+
+// The members of a script object that hold a value, under their names.
+json_object* Struct_ToJson(TBObjectBase* object, WritePath& path) {
+  json_object* result = json_object_new_object();
+  path.push_back(object);
+  auto take = [&](int32_t slot, const RValue* cell) {
+    if (cell == nullptr || RValue_Kind(cell) == VALUE_UNSET) return;
+    const char* name = NameList_Get(&Code_Variable_InstanceNames, slot);
+    if (name != nullptr) json_object_object_add(result, name, Json_FromValue(cell, path));
+  };
+  if (object->memberHash != nullptr) {
+    int32_t cursor = 0;
+    while (MemberHash::Entry* e = object->memberHash->NextEntry(&cursor)) take(e->key, e->value);
+  } else if (object->slots != nullptr) {
+    for (int32_t i = 0; i < object->slotCount; ++i) take(i, &object->slots[i]);
+  }
+  path.pop_back();
+  return result;
+}
+
+json_object* Json_FromValue(const RValue* v, WritePath& path) {
+  if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
+    const int32_t index = static_cast<int32_t>(v->val);
+    if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
+      const CDS_Map* map = DsMap_Lookup(index);
+      return map != nullptr && !OnPath(path, map) ? Json_FromMap(map, path) : nullptr;
+    }
+    const CDS_List* list = DsList_Lookup(index);
+    return list != nullptr && !OnPath(path, list) ? Json_FromList(list, path) : nullptr;
+  }
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL: return json_object_new_double(v->val);
+    case VALUE_STRING: {
+      const char* text = RValue_GetText(v);
+      return json_object_new_string(text != nullptr ? text : "");
+    }
+    case VALUE_ARRAY: {
+      json_object* array = json_object_new_array();
+      const CountedArray* a = v->pArray;
+      if (a == nullptr || OnPath(path, a)) return array;
+      path.push_back(a);
+      for (int32_t r = 0; r < a->rowCount; ++r) {
+        for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, Json_FromValue(&a->rows[r].items[i], path));
+      }
+      path.pop_back();
+      return array;
+    }
+    case VALUE_PTR: {
+      char text[32];
+      std::snprintf(text, sizeof text, "%p", v->ptr);
+      return json_object_new_string(text);
+    }
+    case VALUE_OBJECT:
+      return v->pObject != nullptr && !OnPath(path, v->pObject) ? Struct_ToJson(v->pObject, path) : nullptr;
+    case VALUE_INT32: return json_object_new_int(v->v32);
+    // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back
+    // as other ids.
+    case VALUE_INT64: return json_object_new_int64(v->v64);
+    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
+    default: return nullptr;  // undefined and the rest
+  }
+}
+
+// ---- the printed form --------------------------------------------------------------------------
+
+void PrintString(std::string& out, const char* text, size_t length) {
+  static const char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '/': out += "\\/"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+void Print(std::string& out, json_object* value) {
+  char number[400];
+  switch (json_object_get_type(value)) {
+    case json_type_null: out += "null"; return;
+    case json_type_boolean: out += json_object_get_boolean(value) ? "true" : "false"; return;
+    case json_type_double:
+      std::snprintf(number, sizeof number, "%lf", json_object_get_double(value));
+      out += number;
+      return;
+    case json_type_int:
+      std::snprintf(number, sizeof number, "%lld", static_cast<long long>(json_object_get_int64(value)));
+      out += number;
+      return;
+    case json_type_string:
+      PrintString(out, json_object_get_string(value), static_cast<size_t>(json_object_get_string_len(value)));
+      return;
+    case json_type_object: {
+      out.push_back('{');
+      bool first = true;
+      json_object_object_foreach(value, key, member) {
+        if (!first) out.push_back(',');
+        first = false;
+        out.push_back(' ');
+        PrintString(out, key, std::strlen(key));
+        out += ": ";
+        Print(out, member);
+      }
+      out += " }";
+      return;
+    }
+    case json_type_array: {
+      out.push_back('[');
+      const size_t n = json_object_array_length(value);
+      for (size_t i = 0; i < n; ++i) {
+        out += i == 0 ? " " : ", ";
+        Print(out, json_object_array_get_idx(value, i));
+      }
+      out += " ]";
+      return;
+    }
+  }
+}
+
+// ---- JSON objects to containers ----------------------------------------------------------------
+
+void Json_FillMap(CDS_Map* map, json_object* object);
+void Json_FillList(CDS_List* list, json_object* array);
+
+// Numbers are reals whatever their JSON form; integers beyond 32 bits keep their value as far as
+// a double holds it.
+void Json_ToValue(RValue* out, json_object* value) {
+  switch (json_object_get_type(value)) {
+    case json_type_null: RValue_SetUndefined(out); return;
+    case json_type_boolean: RValue_SetReal(out, json_object_get_boolean(value) ? 1.0 : 0.0); return;
+    case json_type_double:
+    case json_type_int: RValue_SetReal(out, json_object_get_double(value)); return;
+    case json_type_string: RValue_SetString(out, json_object_get_string(value)); return;
+    case json_type_object: {
+      const int32_t index = DS_AllocIndex(DS_KIND_MAP);
+      auto* map = new CDS_Map();
+      DS_SetSlot(DS_KIND_MAP, index, map);
+      Json_FillMap(map, value);
+      RValue_SetReal(out, index);
+      out->kind |= VALUE_MARK_DS_MAP;
+      return;
+    }
+    case json_type_array: {
+      const int32_t index = DS_AllocIndex(DS_KIND_LIST);
+      auto* list = new CDS_List();
+      DS_SetSlot(DS_KIND_LIST, index, list);
+      Json_FillList(list, value);
+      RValue_SetReal(out, index);
+      out->kind |= VALUE_MARK_DS_LIST;
+      return;
+    }
+  }
+}
+
+void Json_FillMap(CDS_Map* map, json_object* object) {
+  json_object_object_foreach(object, name, member) {
+    if (member == nullptr) continue;  // null members are left out
+    RValue key;
+    RValue value;
+    RValue_InitUnset(&key);
+    RValue_InitUnset(&value);
+    RValue_SetString(&key, name);
+    Json_ToValue(&value, member);
+    bool inserted = false;
+    map->Insert(&key, &value, &inserted);
+    // Insert copies; the marks travel with the copy, so only the text needs releasing here. A key
+    // that was there already keeps its value: the nested container made for it goes again.
+    if (!inserted) DS_CascadeRelease(&value);
+    RValue_Free(&key);
+    value.kind &= VALUE_KIND_MASK;
+    RValue_Free(&value);
+  }
+}
+
+void Json_FillList(CDS_List* list, json_object* array) {
+  const size_t n = json_object_array_length(array);
+  for (size_t i = 0; i < n; ++i) {
+    RValue value;
+    RValue_InitUnset(&value);
+    Json_ToValue(&value, json_object_array_get_idx(array, i));
+    list->Add(&value);
+    value.kind &= VALUE_KIND_MASK;
+    RValue_Free(&value);
+  }
+}
+
+// The whole text as one JSON value; null when it does not parse or nests too deeply.
+json_object* Parse(const std::string& text) {
+  json_tokener* tokener = json_tokener_new_ex(kJsonMaxDepth);
+  if (tokener == nullptr) return nullptr;
+  json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), static_cast<int>(text.size()));
+  if (json_tokener_get_error(tokener) != json_tokener_success) {
+    json_object_put(parsed);
+    parsed = nullptr;
+  }
+  json_tokener_free(tokener);
+  return parsed;
+}
+
+// The text as a JSON string (escaped as the printer does).
+std::string Quoted(const std::string& text) {
+  std::string out;
+  PrintString(out, text.data(), text.size());
+  return out;
+}
+
+int32_t NewMapFrom(json_object* object) {
+  DsLockGuard ds;
+  const int32_t index = DsMap_AllocIndex();
+  auto* map = new CDS_Map();
+  DS_SetSlot(DS_KIND_MAP, index, map);
+  Json_FillMap(map, object);
+  return index;
+}
+
+}  // namespace
+
+char* Json_EncodeMap(int32_t mapIndex) {
+  DsLockGuard ds;
+  const CDS_Map* map = DsMap_Lookup(mapIndex);
+  if (map == nullptr) return nullptr;
+  WritePath path;
+  json_object* object = Json_FromMap(map, path);
+  std::string text;
+  Print(text, object);
+  json_object_put(object);
+  auto* copy = static_cast<char*>(MemAlloc(text.size() + 1));
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+int32_t Json_DecodeToMap(const char* text, int32_t mapIndex) {
+  if (text == nullptr) return -1;
+  json_object* parsed = Parse(text);
+  if (parsed == nullptr || json_object_get_type(parsed) != json_type_object) {
+    json_object_put(parsed);
+    return -1;
+  }
+  int32_t result = -1;
+  if (mapIndex < 0) {
+    result = NewMapFrom(parsed);
+  } else {
+    DsLockGuard ds;
+    CDS_Map* map = DsMap_Lookup(mapIndex);
+    if (map != nullptr) Json_FillMap(map, parsed);
+  }
+  json_object_put(parsed);
+  return result;
+}
+
+int32_t Json_DecodeText(const char* input) {
+  std::string text = input != nullptr ? input : "";
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const char* kSpace = " \t\r\n\f\v";
+  const size_t first = text.find_first_not_of(kSpace);
+  const size_t last = text.find_last_not_of(kSpace);
+  const char open = first != std::string::npos ? text[first] : 0;
+  const char close = last != std::string::npos ? text[last] : 0;
+  std::string wrapped;
+  if (open == '{' && close == '}') {
+    wrapped = text;
+  } else if (open == '[' && close == ']') {
+    wrapped = "{ \"default\" : " + text + " }";
+  } else {
+    wrapped = "{ \"default\" : " + Quoted(text) + " }";
+  }
+  json_object* parsed = Parse(wrapped);
+  // Text that looked like JSON but is not comes back as the "default" string itself.
+  if (parsed == nullptr || json_object_get_type(parsed) != json_type_object) {
+    json_object_put(parsed);
+    parsed = Parse("{ \"default\" : " + Quoted(text) + " }");
+  }
+  if (parsed == nullptr) return -1;
+  const int32_t index = NewMapFrom(parsed);
+  json_object_put(parsed);
+  return index;
+}

@@ -1,0 +1,389 @@
+// HTTP requests against a real server: Python's http.server on loopback, started by the test. The
+// results arrive as event 62 through the step's dispatch; the worker threads, their bound of eight
+// and the waiting statuses; schemes, header checks, the response bound; a slow server, a dropped
+// connection, an unreachable one and a redirect.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/net/Http.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Data.h"
+#include "runner/Networking/HttpRequests.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Room/RoomWorld.h"
+#include "runner/Runner/AsyncResults.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The server: one thread per connection; each path one behaviour.
+constexpr const char* kServer = R"PY(
+import http.server, socketserver, sys, time, threading
+class H(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def log_message(self, *a): pass
+    def send(self, code, body, extra=()):
+        self.send_response(code)
+        for k, v in extra: self.send_header(k, v)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self): self.route()
+    def do_POST(self): self.route()
+    def do_PUT(self): self.route()
+    def do_DELETE(self): self.route()
+    def route(self):
+        n = int(self.headers.get('Content-Length') or 0)
+        body = self.rfile.read(n) if n else b''
+        p = self.path
+        if p == '/hello': self.send(200, b'hello world', [('X-Test', 'yes')])
+        elif p == '/missing': self.send(404, b'nope')
+        elif p == '/redirect': self.send(302, b'', [('Location', '/hello')])
+        elif p == '/echo':
+            text = '|'.join([self.command, self.headers.get('Content-Type') or '-', self.headers.get('X-Custom') or '-',
+                             self.headers.get('User-Agent') or '-']).encode() + b'|' + body
+            self.send(200, text)
+        elif p == '/slow':
+            self.send_response(200); self.send_header('Content-Length', '30'); self.end_headers()
+            for i in range(3):
+                self.wfile.write(b'0123456789'); self.wfile.flush(); time.sleep(0.4)
+        elif p == '/drop':
+            self.send_response(200); self.send_header('Content-Length', '1000'); self.end_headers()
+            self.wfile.write(b'partial...'); self.wfile.flush()
+            self.close_connection = True
+        elif p == '/stall':
+            self.send_response(200); self.send_header('Content-Length', '10'); self.end_headers()
+            self.wfile.write(b'st'); self.wfile.flush(); time.sleep(6)
+        elif p == '/wait':
+            time.sleep(1.0); self.send(200, b'waited')
+        elif p == '/big':
+            self.send(200, b'x' * 5000)
+        elif p == '/chunked-big':
+            self.send_response(200); self.send_header('Transfer-Encoding', 'chunked'); self.end_headers()
+            for i in range(5): self.wfile.write(b'3e8\r\n' + b'y' * 1000 + b'\r\n')
+            self.wfile.write(b'0\r\n\r\n')
+        elif p == '/quit':
+            self.send(200, b'bye'); threading.Thread(target=self.server.shutdown).start()
+        else: self.send(500, b'?')
+class S(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+s = S(('127.0.0.1', 0), H)
+open(sys.argv[1] + '.tmp', 'w').write(str(s.server_address[1]))
+import os; os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+threading.Timer(180, s.shutdown).start()
+s.serve_forever()
+)PY";
+
+struct Event {
+  int id = -1;
+  int status = 0;
+  int httpStatus = 0;
+  std::string url;
+  std::string result;
+  double resultNumber = 0;
+  std::string header;  // "X-Test" of the response headers
+  double contentLength = -2;
+};
+
+class HttpTest : public RoomWorldTest {
+ protected:
+  static void SetUpTestSuite() {
+    server = new testkit::ScratchDir("http_server");
+    const std::string script = server->File("server.py");
+    const std::string portFile = server->File("port");
+    std::ofstream(script) << kServer;
+    // The system's interpreter when there is one: a wrapper script in front of it can take seconds
+    // to start on a busy machine.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::system((python + " '" + script + "' '" + portFile + "' >'" + server->File("log") + "' 2>&1 &").c_str());
+    for (int i = 0; i < 1200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(portFile);
+    in >> port;
+  }
+  static void TearDownTestSuite() {
+    if (port > 0) {
+      host::HttpExchange quit;
+      const std::string url = Url("/quit");
+      quit.url = url.c_str();
+      host::PerformHttpExchange(quit);
+    }
+    delete server;
+    server = nullptr;
+  }
+  static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    ASSERT_GT(port, 0) << "the local server did not start";
+    g_ErrorState.headless = true;
+    int index = -1;
+    if (!Code_Function_Find("http_get", &index)) Http_RegisterBuiltins();
+    if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
+    if (!Code_Function_Find("ds_map_create", &index)) DS_RegisterBuiltins();
+    Http_ResetForTests();
+    Async_ResetForTests();
+    Buffer_FreeAll();
+    fs::create_directories(dir.path() / "save");
+    root = fs::weakly_canonical(dir.path()).string();
+    Paths_SetSavePrePend((root + "/save/").c_str());
+    LoadAndBuild({Obj("obj_http", -1, {Ev(7, 62, 0)})});
+    Make(0);
+    actions[0] = [this](CInstance*, CInstance*) { events.push_back(Read()); };
+    consoles.Clear();
+  }
+  void TearDown() override {
+    Http_ResetForTests();
+    Async_ResetForTests();
+    host::SetHttpStallSeconds(60);
+    Buffer_FreeAll();
+    Paths_SetSavePrePend("");
+    RoomWorldTest::TearDown();
+  }
+
+  static const RValue* Find(int32_t map, const char* key) {
+    CDS_Map* m = DsMap_Get(map);
+    if (m == nullptr) return nullptr;
+    Val k(key);
+    const DsMapEntry* e = m->Find(k.get());
+    return e != nullptr ? &e->value : nullptr;
+  }
+  static Event Read() {
+    const int32_t map = Async_GetLoadMap();
+    Event e;
+    auto number = [&](const char* key) {
+      const RValue* v = Find(map, key);
+      return v != nullptr && RValue_Kind(v) == VALUE_REAL ? v->val : -1000.0;
+    };
+    auto text = [&](int32_t m, const char* key) {
+      const RValue* v = Find(m, key);
+      const char* t = v != nullptr ? RValue_GetText(v) : nullptr;
+      return std::string(t != nullptr ? t : "<none>");
+    };
+    e.id = static_cast<int>(number("id"));
+    e.status = static_cast<int>(number("status"));
+    e.httpStatus = static_cast<int>(number("http_status"));
+    e.url = text(map, "url");
+    e.result = text(map, "result");
+    e.resultNumber = number("result");
+    e.contentLength = number("contentLength");
+    const RValue* headers = Find(map, "response_headers");
+    e.header = headers != nullptr ? text(static_cast<int32_t>(headers->val), "X-Test") : "<no map>";
+    return e;
+  }
+  // Steps until every id has its final event (status other than 1), at most ten seconds.
+  void RunUntilDone(const std::vector<int>& ids) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      AsyncEvent_Dispatch();
+      bool all = true;
+      for (int id : ids) all = all && Final(id) != nullptr;
+      if (all) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "requests did not finish";
+  }
+  const Event* Final(int id) const {
+    for (const Event& e : events) {
+      if (e.id == id && e.status != 1) return &e;
+    }
+    return nullptr;
+  }
+  int Start(const char* name, std::initializer_list<Val> args) { return static_cast<int>(Call(name, args).num()); }
+  static int32_t StatusOf(int id) {
+    Http_Lock();
+    int32_t status = -1;
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id == id) status = r->status;
+    }
+    Http_Unlock();
+    return status;
+  }
+
+  static inline testkit::ScratchDir* server = nullptr;
+  static inline int port = 0;
+  testkit::ScratchDir dir{"http"};
+  std::string root;
+  std::vector<Event> events;
+};
+
+TEST_F(HttpTest, GetPostAndRedirectDeliverEvent62) {
+  const int get = Start("http_get", {Url("/hello").c_str()});
+  const int second = Start("http_get", {Url("/missing").c_str()});
+  EXPECT_EQ(second, get + 1);  // two calls in one step: consecutive ids
+  const int post = Start("http_post_string", {Url("/echo").c_str(), "a=1&b=2"});
+  const int moved = Start("http_get", {Url("/redirect").c_str()});
+  RunUntilDone({get, second, post, moved});
+  const Event* hello = Final(get);
+  EXPECT_EQ(hello->status, 0);
+  EXPECT_EQ(hello->httpStatus, 200);
+  EXPECT_EQ(hello->result, "hello world");
+  EXPECT_EQ(hello->url, Url("/hello"));
+  EXPECT_EQ(hello->header, "yes");
+  EXPECT_EQ(Final(second)->httpStatus, 404);
+  EXPECT_EQ(Final(second)->result, "nope");
+  EXPECT_EQ(Final(second)->status, 0);
+  EXPECT_EQ(Final(post)->result, "POST|application/x-www-form-urlencoded|-|Loamwright HTTP|a=1&b=2");
+  EXPECT_EQ(Final(moved)->httpStatus, 200);
+  EXPECT_EQ(Final(moved)->result, "hello world");
+  EXPECT_EQ(Final(moved)->header, "yes");  // the headers of the final answer
+  EXPECT_EQ(Async_GetLoadMap(), -1);
+  EXPECT_EQ(consoles.Debug(), "");
+}
+
+TEST_F(HttpTest, OnlyHttpAndHttpsUrlsStartARequest) {
+  const int32_t next = Http_NextRequestId();
+  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "HTTP://127.0.0.1/", "gopher://x", "", " http://x"}) {
+    EXPECT_EQ(Start("http_get", {url}), -1) << url;
+    EXPECT_EQ(Start("http_post_string", {url, "x"}), -1) << url;
+    EXPECT_EQ(Start("http_get_file", {url, "f.txt"}), -1) << url;
+    EXPECT_EQ(Start("http_request", {url, "GET", -1, ""}), -1) << url;
+  }
+  EXPECT_EQ(Http_NextRequestId(), next);
+  EXPECT_TRUE(HttpRequestsUsed);
+  EXPECT_EQ(Call("http_get_request_crossorigin", {}).str(), "");
+}
+
+TEST_F(HttpTest, GeneralRequestsSendTheirMethodHeadersAndBody) {
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "X-Custom", "custom value"});
+  Call("ds_map_add", {headers, "Content-Type", "text/plain"});
+  const int put = Start("http_request", {Url("/echo").c_str(), "PUT", headers, "the body"});
+  // A buffer body, shortened by a "Content-Length" entry.
+  const auto body = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
+  Call("buffer_write", {body, eBuffer_Text, "0123456789"});
+  const int32_t shortening = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {shortening, "Content-Length", "4"});
+  const int cut = Start("http_request", {Url("/echo").c_str(), "POST", shortening, body});
+  // An empty buffer (nothing written yet) receives the response, growing to hold it.
+  const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  const int into = Start("http_request", {Url("/hello").c_str(), "GET", -1, target});
+  // A number that names no buffer: the response comes back as text.
+  const int nowhere = Start("http_request", {Url("/hello").c_str(), "GET", -1, 777});
+  RunUntilDone({put, cut, into, nowhere});
+  EXPECT_EQ(Final(put)->result, "PUT|text/plain|custom value|Loamwright HTTP|the body");
+  EXPECT_EQ(Final(cut)->result, "POST|application/x-www-form-urlencoded|-|Loamwright HTTP|0123");
+  const Event* buffered = Final(into);
+  EXPECT_EQ(buffered->status, 0);
+  EXPECT_EQ(buffered->resultNumber, 11);
+  EXPECT_EQ(buffered->contentLength, 11);
+  IBuffer* b = Buffer_Get(target);
+  ASSERT_NE(b, nullptr);
+  ASSERT_GE(b->m_Size, 11);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 11), "hello world");
+  EXPECT_EQ(b->m_Position, 11);
+  EXPECT_EQ(Final(nowhere)->result, "hello world");
+}
+
+TEST_F(HttpTest, HeaderNamesAndValuesWithLineBreaksAreRefused) {
+  const int32_t next = Http_NextRequestId();
+  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+           {"X-Bad", "v\r\nInjected: 1"}, {"X-Bad\nInjected", "v"}, {"X-Bad", "v\rx"}}) {
+    const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+    Call("ds_map_add", {headers, key, value});
+    EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), "POST", headers, "body"}), -1) << key << value;
+  }
+  EXPECT_EQ(Http_NextRequestId(), next);
+}
+
+TEST_F(HttpTest, ANinthRequestWaitsForAThread) {
+  struct Case {
+    const char* what;
+    std::function<int()> start;
+    int32_t waiting;
+  };
+  const std::string wait = Url("/wait");
+  const std::vector<Case> cases = {
+      {"GET", [&] { return Start("http_get", {wait.c_str()}); }, kRequest_WaitingGet},
+      {"POST", [&] { return Start("http_post_string", {wait.c_str(), "x"}); }, kRequest_WaitingPost},
+      {"general", [&] { return Start("http_request", {wait.c_str(), "DELETE", -1, ""}); }, kRequest_WaitingFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    std::vector<int> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(Start("http_get", {wait.c_str()}));
+    EXPECT_EQ(Http_RunningThreads(), 8);
+    const int ninth = c.start();
+    ids.push_back(ninth);
+    EXPECT_EQ(StatusOf(ninth), c.waiting);
+    RunUntilDone(ids);
+    EXPECT_EQ(Final(ninth)->result, "waited");
+    EXPECT_EQ(Http_RunningThreads(), 0);
+  }
+}
+
+TEST_F(HttpTest, FailuresStillCompleteAndAreLogged) {
+  const int slow = Start("http_get", {Url("/slow").c_str()});
+  const int dropped = Start("http_get", {Url("/drop").c_str()});
+  const int unreachable = Start("http_get", {"http://127.0.0.1:1/none"});
+  RunUntilDone({slow, dropped, unreachable});
+  // The slow body was reported while it arrived, then completed.
+  int progress = 0;
+  for (const Event& e : events) progress += e.id == slow && e.status == 1 ? 1 : 0;
+  EXPECT_GE(progress, 1);
+  EXPECT_EQ(Final(slow)->status, 0);
+  EXPECT_EQ(Final(slow)->result, "012345678901234567890123456789");
+  // A dropped connection keeps what arrived, and says it failed.
+  EXPECT_EQ(Final(dropped)->result, "partial...");
+  EXPECT_EQ(Final(dropped)->status, -1);
+  EXPECT_EQ(Final(dropped)->httpStatus, 200);
+  // Nothing answered: status -1, "http_status" 200, no text.
+  EXPECT_EQ(Final(unreachable)->status, -1);
+  EXPECT_EQ(Final(unreachable)->httpStatus, 200);
+  EXPECT_EQ(Final(unreachable)->result, "");
+  const std::string log = consoles.Debug();
+  EXPECT_THAT(log, ::testing::HasSubstr("HttpError:InternetConnect: "));
+  EXPECT_THAT(log, ::testing::HasSubstr("HttpError:InternetReadFile: "));
+}
+
+TEST_F(HttpTest, ResponsesAreBoundedAndStalledPeersGivenUp) {
+  Http_SetResponseLimit(1000);
+  host::SetHttpStallSeconds(1);
+  const int big = Start("http_get", {Url("/big").c_str()});
+  const int chunked = Start("http_get", {Url("/chunked-big").c_str()});
+  const int stalled = Start("http_get", {Url("/stall").c_str()});
+  RunUntilDone({big, chunked, stalled});
+  EXPECT_EQ(Final(big)->status, -1);
+  EXPECT_EQ(Final(big)->result, "");  // refused from its announced length
+  EXPECT_EQ(Final(chunked)->status, -1);
+  EXPECT_LE(Final(chunked)->result.size(), 1000u);
+  EXPECT_EQ(Final(stalled)->status, -1);
+  EXPECT_EQ(Final(stalled)->result, "st");
+  EXPECT_THAT(consoles.Debug(), ::testing::HasSubstr("HttpError:InternetReadFile: the response is larger than 1000 bytes\n"));
+}
+
+TEST_F(HttpTest, GetFileWritesIntoTheSaveArea) {
+  const int ok = Start("http_get_file", {Url("/hello").c_str(), "downloads/hello.txt"});
+  const int failed = Start("http_get_file", {Url("/drop").c_str(), "downloads/drop.txt"});
+  EXPECT_EQ(Start("http_get_file", {Url("/hello").c_str(), "/etc/hello.txt"}), -1);  // outside the sandbox
+  RunUntilDone({ok, failed});
+  EXPECT_EQ(Final(ok)->status, 0);
+  EXPECT_EQ(Final(ok)->result, root + "/save/downloads/hello.txt");
+  std::ifstream in(root + "/save/downloads/hello.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello world");
+  // A transfer that broke off writes no file.
+  EXPECT_EQ(Final(failed)->status, -1);
+  EXPECT_FALSE(fs::exists(root + "/save/downloads/drop.txt"));
+}
+
+}  // namespace

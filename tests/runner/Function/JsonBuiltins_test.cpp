@@ -1,0 +1,335 @@
+// json_encode and json_decode: the printed form byte for byte, the reading rules (null members,
+// nesting marks, wrapping of arrays, numbers and plain text, the byte order mark, the depth bound),
+// and a round trip against Python's json module on random documents.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/Function/Function_Data.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "runner/Support/Json.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+class JsonTest : public DsTest {
+ protected:
+  void SetUp() override {
+    DsTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("json_encode", &index)) DataFiles_RegisterBuiltins();
+  }
+  static int32_t NewMap() { return static_cast<int32_t>(Call("ds_map_create", {}).num()); }
+  static int32_t NewList() { return static_cast<int32_t>(Call("ds_list_create", {}).num()); }
+  static std::string Encode(int32_t map) { return Call("json_encode", {map}).str(); }
+  static int32_t Decode(const Val& v) { return static_cast<int32_t>(Call("json_decode", {v}).num()); }
+  // Stores the index with a container mark as it is, whether or not it names a container.
+  static void AddMarked(int32_t map, const char* key, int32_t index, uint32_t mark) {
+    Val k(key);
+    Val v(index);
+    v.get()->kind |= mark;
+    bool inserted = false;
+    DsMap_Get(map)->Insert(k.get(), v.get(), &inserted);
+    v.get()->kind = VALUE_REAL;
+  }
+  // The entry's stored value, marks included; null when the key is missing.
+  static const RValue* Entry(int32_t map, const char* key) {
+    Val k(key);
+    const DsMapEntry* e = DsMap_Get(map)->Find(k.get());
+    return e != nullptr ? &e->value : nullptr;
+  }
+};
+
+TEST_F(JsonTest, EncodingPrintsThePlatformForm) {
+  struct Case {
+    const char* what;
+    void (*fill)(int32_t map);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"empty", [](int32_t) {}, "{ }"},
+      {"one number", [](int32_t m) { Call("ds_map_add", {m, "a", 1}); }, "{ \"a\": 1.000000 }"},
+      {"two entries",
+       [](int32_t m) {
+         Call("ds_map_add", {m, "x", -2.5});
+         Call("ds_map_add", {m, "y", "hi"});
+       },
+       nullptr},
+      {"nested list",
+       [](int32_t m) {
+         const int32_t l = NewList();
+         Call("ds_list_add", {l, 1});
+         Call("ds_list_add", {l, "x"});
+         Call("ds_map_add_list", {m, "l", l});
+       },
+       "{ \"l\": [ 1.000000, \"x\" ] }"},
+      {"empty list", [](int32_t m) { Call("ds_map_add_list", {m, "l", NewList()}); }, "{ \"l\": [ ] }"},
+      {"nested map",
+       [](int32_t m) {
+         const int32_t inner = NewMap();
+         Call("ds_map_add", {inner, "b", 0});
+         Call("ds_map_add_map", {m, "a", inner});
+       },
+       "{ \"a\": { \"b\": 0.000000 } }"},
+      {"escapes", [](int32_t m) { Call("ds_map_add", {m, "s", "q\"b\\s/\b\t\n\r\x01\x1f\xc3\xa9"}); },
+       "{ \"s\": \"q\\\"b\\\\s\\/\\b\\t\\n\\r\\u0001\\u001f\xc3\xa9\" }"},
+      {"int32",
+       [](int32_t m) {
+         Call("ds_map_add", {m, "i", Val::Int32(-5)});
+       },
+       "{ \"i\": -5 }"},
+      {"int64 keeps all its bits", [](int32_t m) { Call("ds_map_add", {m, "j", Val::Int64((int64_t{1} << 32) + 7)}); },
+       "{ \"j\": 4294967303 }"},
+      {"negative int64", [](int32_t m) { Call("ds_map_add", {m, "k", Val::Int64(-76561198000000000)}); },
+       "{ \"k\": -76561198000000000 }"},
+      {"undefined", [](int32_t m) { Call("ds_map_add", {m, "u", Val()}); }, "{ \"u\": null }"},
+      {"number keys", [](int32_t m) { Call("ds_map_add", {m, 3, 1}); }, "{ \"3\": 1.000000 }"},
+      {"fractional key", [](int32_t m) { Call("ds_map_add", {m, 2.5, 1}); }, "{ \"2.50\": 1.000000 }"},
+      {"large number", [](int32_t m) { Call("ds_map_add", {m, "n", 4294967296123.0}); },
+       "{ \"n\": 4294967296123.000000 }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t map = NewMap();
+    c.fill(map);
+    if (c.text != nullptr) {
+      EXPECT_EQ(Encode(map), c.text);
+    }
+  }
+  // Two entries print in the map's walk order, separated by ", ".
+  const int32_t two = NewMap();
+  Call("ds_map_add", {two, "x", -2.5});
+  Call("ds_map_add", {two, "y", "hi"});
+  const std::string text = Encode(two);
+  EXPECT_TRUE(text == "{ \"x\": -2.500000, \"y\": \"hi\" }" || text == "{ \"y\": \"hi\", \"x\": -2.500000 }") << text;
+}
+
+TEST_F(JsonTest, EncodingEdges) {
+  // No map: a string without text.
+  const Val none = Call("json_encode", {9999});
+  EXPECT_EQ(none.kind(), VALUE_STRING);
+  EXPECT_EQ(RValue_GetText(none.get()), nullptr);
+  // A mark naming no container prints null.
+  const int32_t map = NewMap();
+  AddMarked(map, "gone", 777, VALUE_MARK_DS_MAP);
+  AddMarked(map, "lost", 778, VALUE_MARK_DS_LIST);
+  const std::string text = Encode(map);
+  EXPECT_NE(text.find("\"gone\": null"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"lost\": null"), std::string::npos) << text;
+  // A map that holds itself is written once; where it comes round again it is null.
+  const int32_t loop = NewMap();
+  AddMarked(loop, "self", loop, VALUE_MARK_DS_MAP);
+  EXPECT_EQ(Encode(loop), "{ \"self\": null }");
+  DsMap_Get(loop)->Find(Val("self").get())->value.kind = VALUE_REAL;  // let the teardown free it once
+  // A number key and a string key that print alike: the later one replaces the value in place.
+  const int32_t clash = NewMap();
+  Call("ds_map_add", {clash, 1, "number"});
+  Call("ds_map_add", {clash, "1", "text"});
+  const std::string clashText = Encode(clash);
+  EXPECT_TRUE(clashText == "{ \"1\": \"text\" }" || clashText == "{ \"1\": \"number\" }") << clashText;
+}
+
+TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
+  object->AddStringMember("name", "Wren", MEMBER_ENUMERABLE);
+  object->AddIntMember("hp", 3, MEMBER_ENUMERABLE);
+  const int32_t map = NewMap();
+  {
+    Val key("s");
+    RValue value;
+    RValue_InitUnset(&value);
+    value.pObject = object;
+    value.kind = VALUE_OBJECT;
+    bool inserted = false;
+    DsMap_Get(map)->Insert(key.get(), &value, &inserted);
+  }
+  const std::string text = Encode(map);
+  EXPECT_TRUE(text == "{ \"s\": { \"name\": \"Wren\", \"hp\": 3.000000 } }" ||
+              text == "{ \"s\": { \"hp\": 3.000000, \"name\": \"Wren\" } }")
+      << text;
+  Call("ds_map_delete", {map, "s"});
+  delete object;
+}
+
+TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
+  // An object: null members are left out, nested objects and arrays become marked containers.
+  const int32_t map = Decode("{\"a\": null, \"b\": [1, null, true], \"o\": {\"p\": \"q\"}, \"f\": false, \"big\": 4294967296123}");
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(Entry(map, "a"), nullptr);
+  const RValue* b = Entry(map, "b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
+  const CDS_List* list = DsList_Lookup(static_cast<int32_t>(b->val));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Size(), 3);
+  EXPECT_EQ(list->ItemAt(0)->val, 1.0);
+  EXPECT_EQ(RValue_Kind(list->ItemAt(1)), VALUE_UNDEFINED);
+  EXPECT_EQ(RValue_Kind(list->ItemAt(2)), VALUE_REAL);
+  EXPECT_EQ(list->ItemAt(2)->val, 1.0);
+  const RValue* o = Entry(map, "o");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->kind & VALUE_MARK_DS_MAP, VALUE_MARK_DS_MAP);
+  EXPECT_STREQ(RValue_GetText(Entry(static_cast<int32_t>(o->val), "p")), "q");
+  EXPECT_EQ(Entry(map, "f")->val, 0.0);
+  EXPECT_EQ(RValue_Kind(Entry(map, "big")), VALUE_REAL);
+  EXPECT_EQ(Entry(map, "big")->val, 4294967296123.0);  // not cut to 32 bits
+  // Destroying the map takes the nested containers with it.
+  const int32_t lists = DsList_CountLive();
+  Call("ds_map_destroy", {map});
+  EXPECT_EQ(DsList_CountLive(), lists - 1);
+}
+
+TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
+  struct Case {
+    const char* what;
+    Val input;
+    const char* defaultText;  // null: "default" is a list
+  };
+  const std::vector<Case> cases = {
+      {"number argument", Val(3.14159), "3.14"},
+      {"negative number", Val(-2), "-2.00"},
+      {"the text null", Val("null"), "null"},
+      {"plain text with quotes and a backslash", Val("say \"hi\" \\ now"), "say \"hi\" \\ now"},
+      {"text with a line break", Val("two\nlines"), "two\nlines"},
+      {"broken object", Val("{ not json }"), "{ not json }"},
+      {"broken array", Val("[1, 2"), "[1, 2"},
+      {"empty string", Val(""), "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t map = Decode(c.input);
+    ASSERT_GE(map, 0);
+    const RValue* value = Entry(map, "default");
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(RValue_GetText(value), c.defaultText);
+    EXPECT_EQ(Call("ds_map_size", {map}).num(), 1);
+  }
+  // An array becomes the list under "default".
+  const int32_t wrapped = Decode(" [1, 2] \n");
+  const RValue* list = Entry(wrapped, "default");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
+  const CDS_List* items = DsList_Lookup(static_cast<int32_t>(list->val));
+  ASSERT_EQ(items->Size(), 2);
+  EXPECT_EQ(items->ItemAt(1)->val, 2.0);
+  // A byte order mark is skipped.
+  const int32_t bom = Decode("\xEF\xBB\xBF{\"k\": 5}");
+  ASSERT_NE(Entry(bom, "k"), nullptr);
+  EXPECT_EQ(Entry(bom, "k")->val, 5.0);
+}
+
+TEST_F(JsonTest, NestingIsBoundedAt32Levels) {
+  // The outer object is level 1: 31 arrays inside it still read, 32 do not.
+  const auto nested = [](int arrays) { return "{\"a\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}"; };
+  EXPECT_GE(Json_DecodeToMap(nested(31).c_str(), -1), 0);
+  EXPECT_EQ(Json_DecodeToMap(nested(32).c_str(), -1), -1);
+  // json_decode then keeps the text itself as the "default" string.
+  const std::string deep = nested(40);
+  const int32_t map = Decode(Val(deep.c_str()));
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(RValue_GetText(Entry(map, "default")), deep);
+  // A top-level array inside json_decode's wrapper counts that wrapper as a level.
+  const std::string array31 = std::string(31, '[') + std::string(31, ']');
+  const int32_t list = Decode(Val(array31.c_str()));
+  EXPECT_EQ(Entry(list, "default")->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
+  const std::string array32 = std::string(32, '[') + std::string(32, ']');
+  EXPECT_STREQ(RValue_GetText(Entry(Decode(Val(array32.c_str())), "default")), array32.c_str());
+}
+
+TEST_F(JsonTest, DecodeToMapFillsAnExistingMapOrRefuses) {
+  const int32_t map = NewMap();
+  Call("ds_map_add", {map, "keep", 1});
+  EXPECT_EQ(Json_DecodeToMap("{\"keep\": 2, \"new\": 3}", map), -1);
+  EXPECT_EQ(Entry(map, "keep")->val, 1.0);  // an existing key keeps its value
+  EXPECT_EQ(Entry(map, "new")->val, 3.0);
+  EXPECT_EQ(Json_DecodeToMap("[1]", -1), -1);
+  EXPECT_EQ(Json_DecodeToMap("not json", -1), -1);
+  EXPECT_EQ(Json_DecodeToMap(nullptr, -1), -1);
+}
+
+// Python writes random documents; we decode each and encode it again; Python parses what we wrote
+// and finds the same values (numbers to the six decimals we print, true and false as 1 and 0,
+// null members left out).
+TEST_F(JsonTest, RoundTripsAgainstPythonsJsonModule) {
+  testkit::ScratchDir scratch("json_python");
+  const std::string script = scratch.File("check.py");
+  std::ofstream(script) << R"PY(
+import json, random, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+rng = random.Random(20261217)
+ALPHABET = ['a', 'Z', ' ', '"', '\\', '/', '\b', '\t', '\n', '\r', '\x01', '\x1f', '\x7f', '\u00e9', '\u4e2d', '\U0001F600', '{', '[', ':', ',']
+def text():
+    return ''.join(rng.choice(ALPHABET) for _ in range(rng.randint(0, 8)))
+def number():
+    k = rng.randint(0, 3)
+    if k == 0: return rng.randint(-2**31, 2**31)
+    if k == 1: return rng.randint(-2**52, 2**52)
+    if k == 2: return round(rng.uniform(-1e6, 1e6), rng.randint(0, 9))
+    return rng.choice([0, -0.0, 0.5, 1e-7, 123456789.125])
+def value(depth):
+    k = rng.randint(0, 9 if depth < 5 else 5)
+    if k <= 1: return number()
+    if k <= 3: return text()
+    if k == 4: return rng.choice([True, False])
+    if k == 5: return None
+    if k <= 7: return [value(depth + 1) for _ in range(rng.randint(0, 4))]
+    return {text(): value(depth + 1) for _ in range(rng.randint(0, 4))}
+def norm(v):
+    if isinstance(v, dict): return {k: norm(x) for k, x in v.items() if x is not None}
+    if isinstance(v, list): return [norm(x) for x in v]
+    if isinstance(v, (int, float)): return round(float(v), 6) + 0.0
+    return v
+def boolnorm(v):
+    if v is True: return 1.0
+    if v is False: return 0.0
+    if isinstance(v, dict): return {k: boolnorm(x) for k, x in v.items()}
+    if isinstance(v, list): return [boolnorm(x) for x in v]
+    return v
+if mode == 'write':
+    with open(docs_path, 'w', encoding='utf-8') as f:
+        for i in range(300):
+            doc = value(0) if i % 4 == 0 else {text(): value(1) for _ in range(rng.randint(0, 6))}
+            if not isinstance(doc, (dict, list)): doc = [doc]
+            f.write(json.dumps(doc, ensure_ascii=rng.choice([True, False]), separators=rng.choice([(',', ':'), (', ', ': ')])) + '\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path, encoding='utf-8') as d, open(ours_path, encoding='utf-8') as o:
+    for n, (line, mine) in enumerate(zip(d, o)):
+        want = json.loads(line)
+        if isinstance(want, list): want = {'default': want}
+        got = json.loads(mine)
+        if norm(boolnorm(want)) != norm(got):
+            bad += 1
+            if bad < 5: print('document', n, 'differs:\n ', line.strip(), '\n ', mine.strip())
+sys.exit(1 if bad else 0)
+)PY";
+  const std::string docs = scratch.File("docs.json");
+  const std::string ours = scratch.File("ours.json");
+  const std::string run = "python3 '" + script + "' ";
+  ASSERT_EQ(std::system((run + "write '" + docs + "' '" + ours + "'").c_str()), 0);
+  std::ifstream in(docs);
+  std::ofstream out(ours);
+  int count = 0;
+  for (std::string line; std::getline(in, line); ++count) {
+    const int32_t map = Decode(Val(line.c_str()));
+    ASSERT_GE(map, 0) << line;
+    char* text = Json_EncodeMap(map);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(std::string(text).find('\n'), std::string::npos);
+    out << text << "\n";
+    MemoryManager_Free(text);
+    Call("ds_map_destroy", {map});
+  }
+  out.close();
+  EXPECT_EQ(count, 300);
+  EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
+}
+
+}  // namespace
