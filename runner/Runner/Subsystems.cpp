@@ -259,6 +259,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+    {.name = "Steam", .run = Do<Steam_RegisterBuiltins>},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
