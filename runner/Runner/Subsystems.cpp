@@ -42,6 +42,7 @@
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
+#include "runner/Function/Function_PlatformStubs.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
@@ -258,7 +259,9 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Buffers", .run = Do<Buffer_RegisterBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = NothingYet, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
-    {.name = "Tamble", .run = NothingYet, .announce = "Tamble.."},
+    {.name = "Tamble", .run = Do<Services_RegisterBuiltins>, .announce = "Tamble.."},
+    {.name = "Win8", .run = Do<Win8_RegisterBuiltins>},
+    {.name = "Push", .run = Do<Push_RegisterBuiltins>},
     {.name = "Steam", .run = Do<Steam_RegisterBuiltins>},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
@@ -320,6 +323,7 @@ auto g_FramesBegin = kDefaultFramesBegin;
 const auto kDefaultFrame = std::to_array<RunnerStep>({
     {.name = "InputSnapshotCopy", .run = Do<IO_InputSnapshotCopy>},
     {.name = "RunFrame", .run = RunOneFrame},
+    {.name = "AchievementCache", .run = Do<Achievements_CacheStep>},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>},
 });
 auto g_Frame = kDefaultFrame;
@@ -347,6 +351,8 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "PlatformFunctions", .run = NothingYet},
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
+    {.name = "AchievementCache", .run = Do<Services_Shutdown>},
+    {.name = "PushStrings", .run = Do<Push_FreeStrings>},
     {.name = "HighScoreSave", .run = Do<Highscore_SaveIfChanged>},
     {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
