@@ -53,6 +53,12 @@ constexpr const char* kVersions[20] = {
     "STEAMVIDEO_INTERFACE_V001",
 };
 
+std::string ExecutableDirectory() {
+  const std::string executable = GetExecutablePath();
+  const size_t slash = executable.rfind('/');
+  return slash == std::string::npos ? std::string(".") : executable.substr(0, slash);
+}
+
 const char* LibraryPath() { return g_libraryPath.empty() ? kDefaultLibrary : g_libraryPath.c_str(); }
 
 template <class Fn>
@@ -104,7 +110,12 @@ void Steam_SetLibraryPath(const char* path) { g_libraryPath = path != nullptr ? 
 
 bool LoadSteamLib() {
   int error = 0;
-  g_library = host::SharedLibrary_Open(LibraryPath(), &error);
+  if (g_libraryPath.empty()) {
+    // A game ships the library beside its executable; else the system's search finds it.
+    const std::string beside = ExecutableDirectory() + "/" + kDefaultLibrary;
+    g_library = host::SharedLibrary_Open(beside.c_str(), &error);
+  }
+  if (g_library == nullptr) g_library = host::SharedLibrary_Open(LibraryPath(), &error);
   if (g_library == nullptr) {
     DebugConsole->Output("ERROR: Failed to load %s error %d\n", kDefaultLibrary, error);
     g_failureMessage = "Error loading libsteam_api.so";
@@ -160,10 +171,7 @@ void Steam_Init() {
     return;
   }
   if (g_appId != 0) {
-    std::string directory = GetExecutablePath();
-    const size_t slash = directory.rfind('/');
-    directory = slash == std::string::npos ? std::string(".") : directory.substr(0, slash);
-    const std::string path = directory + "/steam_appid.txt";
+    const std::string path = ExecutableDirectory() + "/steam_appid.txt";
     DebugConsole->Output("steamfile:%s\n", path.c_str());
     g_enabled = true;
     if (std::FILE* file = std::fopen(path.c_str(), "wb"); file != nullptr) {

@@ -14,8 +14,8 @@ void Steam_RunCallbacks();
 // Game end.
 void Steam_Shutdown();
 
-// The file the library is loaded from: "libsteam_api.so" found the system's way unless a path
-// was set (tests point it at their double). Null restores the default.
+// The file the library is loaded from: "libsteam_api.so" beside the executable, else found the
+// system's way, unless a path was set (tests point it at their double). Null restores the default.
 void Steam_SetLibraryPath(const char* path);
 // Tests: back to the process-start state (library unloaded, flags clear, app id 0).
 void Steam_ResetForTests();

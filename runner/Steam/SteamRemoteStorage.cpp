@@ -198,12 +198,19 @@ double Steam_PublishWorkshopFile(const char* file, const char* preview, const ch
     return 0;
   }
   DebugConsole->Output("workshop publish - uploading to cloud...\n");
-  g_publish.outstanding = 1;
-  Steam_AttachOneShot(new CFileShareResultHandler(true), Storage()->FileShare(file));
-  if (withPreview) {
-    g_publish.outstanding = 2;
-    Steam_AttachOneShot(new CFileShareResultHandler(true), Storage()->FileShare(preview));
+  const SteamAPICall_t fileShare = Storage()->FileShare(file);
+  const SteamAPICall_t previewShare = withPreview ? Storage()->FileShare(preview) : 0;
+  // A share the library refused at once (no call handle) never reports: counted as failed, so
+  // the publish cannot wait for it for ever.
+  if (fileShare == 0 || (withPreview && previewShare == 0)) {
+    DebugConsole->Output("File share failed: IO Failure\n");
+    if (fileShare != 0) Steam_AttachOneShot(new CFileShareResultHandler(false), fileShare);
+    if (previewShare != 0) Steam_AttachOneShot(new CFileShareResultHandler(false), previewShare);
+    return 1;
   }
+  g_publish.outstanding = withPreview ? 2 : 1;
+  Steam_AttachOneShot(new CFileShareResultHandler(true), fileShare);
+  if (withPreview) Steam_AttachOneShot(new CFileShareResultHandler(true), previewShare);
   g_publish.inProgress = true;
   g_publish.shareFailed = false;
   g_publish.file = file;

@@ -14,7 +14,6 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/FileHelpers.h"
-#include "runner/Support/Paths.h"
 
 namespace {
 
@@ -436,7 +435,12 @@ double Ugc_GetItemUpdateInfo(int64_t id, int32_t map) {
 }
 
 double Ugc_Download(int64_t handle, const char* destination) {
-  struct Args { uint64_t handle; std::string path; } args{U(handle), std::string(GetSavePrePend()) + destination};
+  // The destination goes through the save-area resolver, so a name cannot lead the library to
+  // write outside the save area.
+  std::string path;
+  File_ResolveSavePath(path, destination);
+  if (path.empty()) return -1;  // the resolver has reported the refusal
+  struct Args { uint64_t handle; std::string path; } args{U(handle), path};
   std::string dest = std::string(destination).substr(0, 1023);
   return Request<RemoteStorageDownloadUGCResult_t, kCb_RemoteStorageDownloadUGCResult>(
       "ugc_download",

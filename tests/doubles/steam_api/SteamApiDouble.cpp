@@ -10,7 +10,8 @@
 
 namespace {
 
-SteamDoubleState* g_state = new SteamDoubleState();
+SteamDoubleState g_stateStorage;
+SteamDoubleState* g_state = &g_stateStorage;
 SteamDoubleState& St() { return *g_state; }
 void Log(const std::string& text) { St().calls.push_back(text); }
 uint64_t NewCall() { return St().nextCall++; }
@@ -358,10 +359,7 @@ Client g_client;
 
 extern "C" {
 SteamDoubleState* SteamDouble_State() { return g_state; }
-void SteamDouble_Reset() {
-  delete g_state;
-  g_state = new SteamDoubleState();
-}
+void SteamDouble_Reset() { g_stateStorage = SteamDoubleState(); }
 
 bool SteamAPI_Init() { return true; }
 bool SteamAPI_InitSafe() {

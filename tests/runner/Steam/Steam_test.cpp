@@ -1,6 +1,9 @@
 // The store layer through its real loading path: absent, and present as the tests' double.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "runner/Steam/SteamApi.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -195,6 +200,13 @@ TEST_F(SteamTest, StartUpFetchesInterfacesAndStartsModules) {
   EXPECT_TRUE(st->Called("HookScreenshots 1"));
   EXPECT_NE(st->warningHook, nullptr);
   EXPECT_NE(console_.Debug().find("LoadSteamLib and _steamInit both ok\n"), std::string::npos);
+  // The app id file beside the executable holds the id, no line end.
+  std::string dir = GetExecutablePath();
+  dir = dir.substr(0, dir.rfind('/'));
+  EXPECT_NE(console_.Debug().find("steamfile:" + dir + "/steam_appid.txt\n"), std::string::npos);
+  std::ifstream file(dir + "/steam_appid.txt");
+  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "480");
   EXPECT_EQ(Call("steam_initialised").val, 1);
   console_.Clear();
   Steam_Init();
@@ -442,6 +454,68 @@ TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   EXPECT_EQ(MapText(maps[1], "event_type"), "ugc_query");
   EXPECT_EQ(MapText(maps[1], "results_list"), "<none>");
   EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
+}
+
+TEST_F(SteamTest, ResultsForOtherGamesAreIgnoredAndAKnownBoardIssuesNothing) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 8;
+  Start();
+  st->pending.clear();  // drop the stats answer for this game
+  st->Queue(1101, 0, UserStatsReceived_t{999, 1});
+  Steam_RunCallbacks();
+  EXPECT_EQ(Call("steam_stats_ready").val, 0);
+  RValue board = Str("B");
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  Steam_RunCallbacks();
+  const size_t calls = st->calls.size();
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  EXPECT_EQ(st->calls.size(), calls);
+  st->loggedOn = false;
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 0);
+  EXPECT_EQ(Call("steam_upload_score", {board, Num(1)}).val, -1);
+  EXPECT_NE(console_.Debug().find("Create leaderboard failed: must be logged on\n"), std::string::npos);
+  EXPECT_NE(console_.Debug().find("Upload score failed: must be logged on\n"), std::string::npos);
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, MissingWorkshopInterfaceStopsOnlyItsModule) {
+  SteamDoubleState* st = StartWithDouble();
+  st->missingInterfaceFrom = 13;
+  st->personaMustFetch = true;
+  Start();
+  EXPECT_TRUE(Steam_IsInitialised());
+  EXPECT_NE(console_.Debug().find("SteamUGC is NULL, stopping init\n"), std::string::npos);
+  EXPECT_FALSE(st->Called("GetInterface STEAMAPPLIST_INTERFACE_VERSION001"));
+  RValue id{};
+  RValue_SetInt64(&id, 5);
+  const double request = Call("steam_get_user_persona_name", {id}).val;
+  EXPECT_GE(request, 0);
+  EXPECT_TRUE(PostedMaps().empty());  // Steam fetches the name first: no event
+}
+
+TEST_F(SteamTest, WorkshopDownloadsStayInTheSaveArea) {
+  SteamDoubleState* st = StartWithDouble();
+  testkit::ScratchDir dir("steamdl");
+  const std::string save = std::filesystem::weakly_canonical(dir.path()).string() + "/";
+  Paths_SetSavePrePend(save.c_str());
+  Start();
+  RValue handle{};
+  RValue_SetInt64(&handle, 12);
+  RValue good = Str("maps/level.dat");
+  RValue bad = Str("../../outside.dat");
+  const double id = Call("steam_ugc_download", {handle, good}).val;
+  EXPECT_TRUE(st->Called("UGCDownloadToLocation 12 " + save + "maps/level.dat"));
+  EXPECT_EQ(Call("steam_ugc_download", {handle, bad}).val, -1);
+  Steam_RunCallbacks();
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
+  EXPECT_EQ(MapText(maps[0], "original_filename"), "level.dat");
+  EXPECT_EQ(MapText(maps[0], "dest_filename"), "maps/level.dat");
+  EXPECT_EQ(MapText(maps[0], "ugc_handle"), "12");
+  Paths_SetSavePrePend("");
+  RValue_Free(&good);
+  RValue_Free(&bad);
 }
 
 TEST_F(SteamTest, ShutdownRunsOnceAndAllowsAFreshStart) {
