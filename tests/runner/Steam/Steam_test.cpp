@@ -350,6 +350,36 @@ TEST_F(SteamTest, DownloadBuildsTheEntriesText) {
   RValue_Free(&board);
 }
 
+TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->findIoFailures = 1;
+  for (int i = 0; i < 120; ++i) st->entries.push_back({static_cast<uint64_t>(i), i + 1, 1000 - i, {}});
+  st->entries[0].details.assign(70, 9);
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(200)}).val);
+  Steam_RunCallbacks();  // the search fails with an I/O error and is issued again
+  EXPECT_NE(console_.Debug().find("IO Error finding leaderboard \"B\" - retrying\n"), std::string::npos);
+  Steam_RunCallbacks();  // found: the queued download is sent
+  EXPECT_NE(console_.Debug().find("Sending queued LB get: B, " + std::to_string(id) + ", 0, 1, 200 \n"),
+            std::string::npos);
+  Steam_RunCallbacks();  // the scores
+  EXPECT_NE(console_.Debug().find("got scores for lb:B 100 entries\n"), std::string::npos);
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id) continue;
+    int32_t map = -1;
+    ASSERT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "num_entries"), "100");
+    // 64 values of 4 bytes: 256 bytes, 344 characters of base64.
+    const std::string entries = MapText(map, "entries");
+    const size_t data = entries.find("\"data\":\"");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(entries.find('"', data + 8) - (data + 8), 344u);
+  }
+  RValue_Free(&board);
+}
+
 TEST_F(SteamTest, CloudFilesWriteReadAndSyncEverywhere) {
   SteamDoubleState* st = StartWithDouble();
   Start();
