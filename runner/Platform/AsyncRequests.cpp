@@ -48,6 +48,11 @@ int32_t Http_NextRequestId() {
   return g_requestCounter;
 }
 
+int32_t Http_TakeRequestId() {
+  HttpLockGuard lock;
+  return g_requestCounter++;
+}
+
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t size, RequestProcessFn processFn,
                                    RequestCleanupFn cleanupFn, void* user, bool append) {
   HttpLockGuard lock;

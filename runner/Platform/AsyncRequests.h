@@ -61,6 +61,8 @@ void Http_Lock();
 void Http_Unlock();
 // The id the next record will get (ids never repeat within a run, whatever the record's kind).
 int32_t Http_NextRequestId();
+// Takes the next id for a request answered without a record of its own (store events, ...).
+int32_t Http_TakeRequestId();
 
 // Queues a ready event carrying the map (status 7, at the tail): the next dispatch runs the
 // asynchronous Other event of that sub-type with the map in async_load, then destroys the map.

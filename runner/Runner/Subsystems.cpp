@@ -52,6 +52,7 @@
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
+#include "runner/Function/Function_PlatformStubs.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Function/Tamble_Functions.h"
 #include "runner/Graphics/Camera.h"
@@ -197,10 +198,12 @@ void GraphicBuiltins() {
   Camera_RegisterBuiltins();
 }
 
-// The OS, runner-control and digest rows, then the application surface and GUI rows.
+// The OS, runner-control and digest rows, the application surface and GUI rows, then the
+// achievement, cloud, ads and analytics rows.
 void RegisterTambleBuiltins() {
   PlatformFunctions_RegisterBuiltins();
   Tamble_RegisterBuiltins();
+  Services_RegisterBuiltins();
 }
 
 // The buffer family: the buffer built-ins, then the vertex buffers.
@@ -313,6 +316,9 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Networking", .run = Do<Network_RegisterBuiltins>, .announce = "Networking.."},
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
     {.name = "Tamble", .run = Do<RegisterTambleBuiltins>, .announce = "Tamble.."},
+    {.name = "Win8", .run = Do<Win8_RegisterBuiltins>},
+    {.name = "Push", .run = Do<Push_RegisterBuiltins>},
+    {.name = "Steam", .run = Do<Steam_RegisterBuiltins>},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 
@@ -373,6 +379,7 @@ auto g_FramesBegin = kDefaultFramesBegin;
 const auto kDefaultFrame = std::to_array<RunnerStep>({
     {.name = "InputSnapshotCopy", .run = Do<IO_InputSnapshotCopy>},
     {.name = "RunFrame", .run = RunOneFrame},
+    {.name = "AchievementCache", .run = Do<Achievements_CacheStep>},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>},
 });
 auto g_Frame = kDefaultFrame;
@@ -401,6 +408,8 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "PlatformFunctions", .run = NothingYet},
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
+    {.name = "AchievementCache", .run = Do<Services_Shutdown>},
+    {.name = "PushStrings", .run = Do<Push_FreeStrings>},
     {.name = "HighScoreSave", .run = Do<Highscore_SaveIfChanged>},
     {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},

@@ -6,6 +6,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Steam/Steam.h"
 #include "runner/Support/Paths.h"
 
 namespace {
@@ -17,6 +18,7 @@ class GameHeaderTest : public LoadGameFixture {
     Room_LoadOrder(nullptr, 0);
     LastInstanceId = 0;
     FrameLoop_Reset();
+    Steam_ResetForTests();  // the headers here carry a store app id
     LoadGameFixture::TearDown();
   }
   static std::vector<int32_t> RoomOrder() {

@@ -155,7 +155,9 @@ TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
   SetCommandLine("k -game " + Game("absent.win") + " -exit " + Game("one.win"));
   EXPECT_EQ(Runner_RunPasses(), 1);
   EXPECT_EQ(passes, 1);
-  EXPECT_EQ(console_.Main(), "Unable to find game!!: " + Game("absent.win") + "\n");
+  // The game end still runs: the store layer reports it had nothing to shut down.
+  EXPECT_EQ(console_.Main(), "Unable to find game!!: " + Game("absent.win") +
+                                 "\nNot shutting down steam as it is not initialised\n");
 }
 
 TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {

@@ -19,6 +19,7 @@
 #include "runner/Runner/Subsystems.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Sound.h"
+#include "runner/Steam/Steam.h"
 
 inline std::vector<std::string>& HookCalls() {
   static std::vector<std::string> calls;
@@ -93,6 +94,7 @@ inline void ResetRunnerState() {
   // A test that ran the prepare steps opened the mixer and started the audio engine.
   Sound_Shutdown();
   Audio_ResetForTests();
+  Steam_ResetForTests();
 }
 
 class RunnerStateGuard {

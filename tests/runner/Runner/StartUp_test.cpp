@@ -97,7 +97,7 @@ TEST_F(StartUpTest, AnnouncesEveryStepInOrderAndStartsTheGame) {
   const std::string expected = std::string("Create Error Form\n") + kBanner +
                                "Get Resolution\n"
                                "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
-                               "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Tamble..Fini\n"
+                               "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Tamble..InitPushFunctions...Fini\n"
                                "Create Window\n"
                                "Init Graphics\n"
                                "GR_D3D_Init()\n"
@@ -353,9 +353,9 @@ TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
 
   HookCalls().clear();
   Runner_FreeAll();
-  ASSERT_EQ(HookCalls().size(), 34u);
+  ASSERT_EQ(HookCalls().size(), 36u);
   EXPECT_EQ(HookCalls().front(), "Gestures");
-  EXPECT_EQ(HookCalls()[30], "GameWindow");
+  EXPECT_EQ(HookCalls()[32], "GameWindow");
   EXPECT_EQ(HookCalls().back(), "Buffers");
 }
 

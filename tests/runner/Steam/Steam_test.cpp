@@ -1,0 +1,565 @@
+// The store layer through its real loading path: absent, and present as the tests' double.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "doubles/steam_api/SteamApiDouble.h"
+#include "host/os/SharedLibrary.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Steam/Steam.h"
+#include "runner/Steam/SteamApi.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+RValue Call(const char* name, std::vector<RValue> args = {}) {
+  int index = -1;
+  if (!Code_Function_Find(name, &index)) Steam_RegisterBuiltins();
+  EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+  BuiltinRoutine fn = nullptr;
+  Code_Function_GetEntry(index, nullptr, &fn, nullptr);
+  RValue result{};
+  result.kind = VALUE_UNDEFINED;
+  fn(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+  return result;
+}
+RValue Num(double d) {
+  RValue v{};
+  RValue_SetReal(&v, d);
+  return v;
+}
+RValue Str(const char* s) {
+  RValue v{};
+  RValue_CreateString(&v, s);
+  return v;
+}
+
+// The maps of the events waiting for the next dispatch, oldest first.
+std::vector<int32_t> PostedMaps() {
+  std::vector<int32_t> maps;
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->status != kRequest_Complete || r->process == nullptr) continue;
+    int32_t map = -1;
+    if (r->process(r, r->userData, &map) == 69) maps.push_back(map);
+  }
+  return maps;
+}
+std::string MapText(int32_t map, const char* key) {
+  RValue k{};
+  RValue_CreateString(&k, key);
+  const DsMapEntry* e = DsMap_Get(map)->Find(&k);
+  RValue_Free(&k);
+  if (e == nullptr) return "<none>";
+  if (RValue_Kind(&e->value) == VALUE_STRING) return RValue_GetText(&e->value);
+  if (RValue_Kind(&e->value) == VALUE_INT64) return std::to_string(e->value.v64);
+  return std::to_string(static_cast<long long>(e->value.val));
+}
+
+class SteamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Steam_ResetForTests();
+    Async_ResetForTests();
+  }
+  void TearDown() override {
+    Steam_ResetForTests();
+    Async_ResetForTests();
+  }
+  SteamDoubleState* StartWithDouble() {
+    void* lib = host::SharedLibrary_Open(KW_STEAM_DOUBLE, nullptr);
+    EXPECT_NE(lib, nullptr);
+    auto reset = reinterpret_cast<void (*)()>(host::SharedLibrary_Symbol(lib, "SteamDouble_Reset", nullptr));
+    auto state = reinterpret_cast<SteamDoubleState* (*)()>(host::SharedLibrary_Symbol(lib, "SteamDouble_State", nullptr));
+    reset();
+    library_ = lib;
+    return state();
+  }
+  void Start() {
+    Steam_SetLibraryPath(KW_STEAM_DOUBLE);
+    Steam_SetAppId(480);
+    Steam_Init();
+  }
+  ~SteamTest() override {
+    if (library_ != nullptr) host::SharedLibrary_Close(library_);
+  }
+  void* library_ = nullptr;
+  ConsoleCapture console_;
+};
+
+TEST_F(SteamTest, AppIdZeroLoadsNothingAndAnswersNotInitialised) {
+  Steam_Init();
+  EXPECT_EQ(console_.Debug().find("steamfile:"), std::string::npos);
+  EXPECT_EQ(Call("steam_initialised").val, 0);
+}
+
+TEST_F(SteamTest, AbsentLibraryFailsOnceAndStaysFailed) {
+  Steam_SetLibraryPath("/nonexistent/libsteam_api.so");
+  Steam_SetAppId(480);
+  Steam_Init();
+  const std::string& text = console_.Debug();
+  EXPECT_NE(text.find("Steam_Init\nERROR: Failed to load libsteam_api.so error "), std::string::npos) << text;
+  EXPECT_NE(text.find("Failed LoadSteamLib() call: Error loading libsteam_api.so\n"), std::string::npos);
+  EXPECT_NE(text.find("SteamInit failed: Error loading libsteam_api.so\n"), std::string::npos);
+  console_.Clear();
+  Steam_Init();
+  EXPECT_EQ(console_.Debug(), "Steam already initialised\n");
+  EXPECT_FALSE(Steam_IsInitialised());
+}
+
+TEST_F(SteamTest, EveryBuiltinAnswersItsNotInitialisedValue) {
+  struct Case {
+    const char* name;
+    int argc;
+    int kind;  // VALUE_REAL, VALUE_INT64, VALUE_STRING or VALUE_UNDEFINED
+    double value;
+  };
+  const Case cases[] = {
+      {"steam_initialised", 0, VALUE_REAL, 0},
+      {"steam_set_achievement", 1, VALUE_REAL, -1},
+      {"steam_get_persona_name", 0, VALUE_STRING, 0},
+      {"steam_get_user_steam_id", 0, VALUE_INT64, -1},
+      {"steam_get_user_persona_name", 1, VALUE_REAL, 0},
+      {"steam_activate_overlay", 1, VALUE_REAL, -1},
+      {"steam_activate_overlay_store", 1, VALUE_REAL, 0},
+      {"steam_activate_overlay_browser", 1, VALUE_REAL, 0},
+      {"steam_activate_overlay_user", 2, VALUE_REAL, 0},
+      {"steam_reset_all_stats", 0, VALUE_UNDEFINED, 0},
+      {"steam_reset_all_stats_achievements", 0, VALUE_UNDEFINED, 0},
+      {"steam_ugc_start_item_update", 2, VALUE_UNDEFINED, 0},
+      {"steam_ugc_create_query_user", 4, VALUE_INT64, -1},
+      {"steam_ugc_create_query_all_ex", 5, VALUE_INT64, -1},
+      {"steam_file_read", 1, VALUE_STRING, 0},
+      {"steam_current_game_language", 1, VALUE_STRING, 0},
+      {"steam_upload_score_buffer_ext", 4, VALUE_REAL, -1},
+      {"steam_download_friends_scores", 1, VALUE_REAL, -1},
+      {"steam_ugc_send_query", 1, VALUE_REAL, -1},
+      {"steam_ugc_get_item_update_progress", 2, VALUE_REAL, -1},
+      {"steam_get_app_id", 0, VALUE_REAL, -1},
+      {"steam_file_write", 3, VALUE_REAL, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<RValue> args(static_cast<size_t>(c.argc), Num(1));
+    RValue r = Call(c.name, args);
+    ASSERT_EQ(RValue_Kind(&r), static_cast<uint32_t>(c.kind)) << c.name;
+    if (c.kind == VALUE_REAL) {
+      EXPECT_EQ(r.val, c.value) << c.name;
+    } else if (c.kind == VALUE_INT64) {
+      EXPECT_EQ(r.v64, -1) << c.name;
+    } else if (c.kind == VALUE_STRING) {
+      EXPECT_STREQ(RValue_GetText(&r), "") << c.name;
+    }
+    RValue_Free(&r);
+  }
+}
+
+TEST_F(SteamTest, MissingEntryPointsAreEachReported) {
+  // The test executable itself is a library without the store's entry points.
+  Steam_SetLibraryPath(nullptr);
+  void* self = host::SharedLibrary_Open(KW_STEAM_DOUBLE, nullptr);
+  ASSERT_NE(self, nullptr);
+  host::SharedLibrary_Close(self);
+  Steam_SetLibraryPath("libc.so.6");
+  Steam_SetAppId(480);
+  Steam_Init();
+  const std::string& text = console_.Debug();
+  EXPECT_NE(text.find("ERROR: Failed to find function SteamAPI_InitSafe error "), std::string::npos);
+  EXPECT_NE(text.find("ERROR: Failed to find function SteamAPI_UnregisterCallResult error "), std::string::npos);
+  EXPECT_NE(text.find("SteamInit failed: Failed to find steam api functions\n"), std::string::npos);
+}
+
+TEST_F(SteamTest, ClientNotRunningFailsAndUnloads) {
+  SteamDoubleState* st = StartWithDouble();
+  st->initSafe = false;
+  Start();
+  EXPECT_NE(console_.Debug().find("SteamAPI_InitSafe() failed\n"), std::string::npos);
+  EXPECT_NE(console_.Debug().find(
+                "SteamInit failed: Steam must be running to play this game (SteamAPI_InitSafe() failed)\n"),
+            std::string::npos);
+  EXPECT_FALSE(Steam_IsInitialised());
+}
+
+TEST_F(SteamTest, StartUpFetchesInterfacesAndStartsModules) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  EXPECT_TRUE(st->Called("GetInterface SteamUser018"));
+  EXPECT_TRUE(st->Called("GetInterface STEAMVIDEO_INTERFACE_V001"));
+  EXPECT_TRUE(st->Called("RequestCurrentStats"));
+  EXPECT_TRUE(st->Called("HookScreenshots 1"));
+  EXPECT_NE(st->warningHook, nullptr);
+  EXPECT_NE(console_.Debug().find("LoadSteamLib and _steamInit both ok\n"), std::string::npos);
+  // The app id file beside the executable holds the id, no line end.
+  std::string dir = GetExecutablePath();
+  dir = dir.substr(0, dir.rfind('/'));
+  EXPECT_NE(console_.Debug().find("steamfile:" + dir + "/steam_appid.txt\n"), std::string::npos);
+  std::ifstream file(dir + "/steam_appid.txt");
+  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "480");
+  EXPECT_EQ(Call("steam_initialised").val, 1);
+  console_.Clear();
+  Steam_Init();
+  EXPECT_EQ(console_.Debug(), "Steam already initialised\n");
+}
+
+TEST_F(SteamTest, AchievementWaitsForStatsThenStoresNextStep) {
+  SteamDoubleState* st = StartWithDouble();
+  st->achievements["ESCAPE"] = false;
+  st->storeAnswers = {false, true};
+  Start();
+  RValue name = Str("ESCAPE");
+  EXPECT_EQ(Call("steam_set_achievement", {name}).val, 0);  // stats not yet received
+  Steam_RunCallbacks();
+  EXPECT_NE(console_.Debug().find("Received stats and achievements from Steam\n"), std::string::npos);
+  EXPECT_FALSE(st->Called("StoreStats"));
+  EXPECT_EQ(Call("steam_set_achievement", {name}).val, 1);
+  EXPECT_EQ(Call("steam_get_achievement", {name}).val, 1);
+  console_.Clear();
+  Steam_RunCallbacks();  // refused: tried again next step
+  Steam_RunCallbacks();
+  Steam_RunCallbacks();  // accepted: nothing more to store
+  EXPECT_EQ(console_.Debug(), "StoreStats called\nStoreStats called\n");
+  RValue_Free(&name);
+}
+
+TEST_F(SteamTest, StatsRoundTrip) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  Steam_RunCallbacks();
+  RValue name = Str("kills");
+  EXPECT_EQ(Call("steam_set_stat_int", {name, Num(12)}).val, 1);
+  EXPECT_EQ(Call("steam_get_stat_int", {name}).val, 12);
+  EXPECT_EQ(st->intStats["kills"], 12);
+  RValue missing = Str("nothing");
+  EXPECT_EQ(Call("steam_get_stat_float", {missing}).val, 0);
+  RValue_Free(&name);
+  RValue_Free(&missing);
+}
+
+TEST_F(SteamTest, QueuedUploadsWaitForTheBoardAndAreSentNewestFirst) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["Best"] = 77;
+  Start();
+  RValue board = Str("Best");
+  RValue yes{};
+  RValue_SetBool(&yes, true);
+  EXPECT_EQ(Call("steam_upload_score", {board, Num(10)}).val, 1);
+  EXPECT_EQ(Call("steam_upload_score_ext", {board, Num(20), yes}).val, 2);
+  int finds = 0;
+  for (const auto& c : st->calls) finds += c == "FindLeaderboard Best";
+  EXPECT_EQ(finds, 1);
+  Steam_RunCallbacks();  // find result: the queue is flushed
+  EXPECT_NE(console_.Debug().find("found leaderboard: Best\n"), std::string::npos);
+  std::vector<std::string> uploads;
+  for (const auto& c : st->calls) {
+    if (c.rfind("UploadLeaderboardScore", 0) == 0) uploads.push_back(c);
+  }
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0], "UploadLeaderboardScore 77 2 20 []");
+  EXPECT_EQ(uploads[1], "UploadLeaderboardScore 77 1 10 []");
+  Steam_RunCallbacks();  // upload results
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(MapText(maps[0], "event_type"), "leaderboard_upload");
+  EXPECT_EQ(MapText(maps[0], "lb_name"), "Best");
+  EXPECT_EQ(MapText(maps[0], "post_id"), "2");
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, UploadDetailsComeFromTheBufferUpToItsPosition) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  Start();
+  RValue board = Str("B");
+  Call("steam_upload_score", {board, Num(1)});
+  Steam_RunCallbacks();
+  const int32_t small = Buffer_Create(16, 1, 1);
+  IBuffer* b = Buffer_Get(small);
+  for (int i = 0; i < 5; ++i) b->m_pData[i] = static_cast<uint8_t>(i + 1);
+  b->m_Position = 5;
+  Call("steam_upload_score_buffer", {board, Num(3), Num(small)});
+  EXPECT_EQ(st->calls.back(), "UploadLeaderboardScore 5 1 3 [67305985,5]");
+  const int32_t big = Buffer_Create(400, 1, 1);
+  Buffer_Get(big)->m_Position = 300;
+  Call("steam_upload_score_buffer", {board, Num(4), Num(big)});
+  EXPECT_NE(console_.Debug().find(
+                "steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"),
+            std::string::npos);
+  int commas = 0;
+  for (char c : st->calls.back()) commas += c == ',';
+  EXPECT_EQ(commas, 63);
+  Call("steam_upload_score_buffer", {board, Num(4), Num(99)});
+  EXPECT_NE(console_.Debug().find("buffer index 99 does not exist - no data will be uploaded\n"), std::string::npos);
+  Buffer_DeleteByIndex(small);
+  Buffer_DeleteByIndex(big);
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, DownloadOfAMissingBoardCompletesWithFailure) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  (void)st;
+  RValue board = Str("Nope");
+  const double id = Call("steam_download_scores", {board, Num(1), Num(10)}).val;
+  Steam_RunCallbacks();
+  EXPECT_NE(console_.Debug().find("Failed to find leaderboard \"Nope\"\n"), std::string::npos);
+  bool seen = false;
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != static_cast<int32_t>(id)) continue;
+    ASSERT_EQ(r->status, kRequest_Complete);
+    int32_t map = -1;
+    EXPECT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "status"), "-1");
+    EXPECT_EQ(MapText(map, "event_type"), "leaderboard_download");
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, DownloadBuildsTheEntriesText) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->personaNames[11] = "Al \"the\" Best";
+  st->entries = {{11, 1, 900, {}}, {12, 2, 800, {1}}};
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+  Steam_RunCallbacks();
+  Steam_RunCallbacks();
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id) continue;
+    int32_t map = -1;
+    ASSERT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "num_entries"), "2");
+    EXPECT_EQ(MapText(map, "entries"),
+              "{\n\"entries\": [\n{ \"name\":\"Al \\\"the\\\" Best\" , \"score\":900 , \"rank\":1 },\n"
+              "{ \"name\":\"\" , \"score\":800 , \"rank\":2, \"data\":\"AQAAAA==\" }\n]}");
+  }
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->findIoFailures = 1;
+  for (int i = 0; i < 120; ++i) st->entries.push_back({static_cast<uint64_t>(i), i + 1, 1000 - i, {}});
+  st->entries[0].details.assign(70, 9);
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(200)}).val);
+  Steam_RunCallbacks();  // the search fails with an I/O error and is issued again
+  EXPECT_NE(console_.Debug().find("IO Error finding leaderboard \"B\" - retrying\n"), std::string::npos);
+  Steam_RunCallbacks();  // found: the queued download is sent
+  EXPECT_NE(console_.Debug().find("Sending queued LB get: B, " + std::to_string(id) + ", 0, 1, 200 \n"),
+            std::string::npos);
+  Steam_RunCallbacks();  // the scores
+  EXPECT_NE(console_.Debug().find("got scores for lb:B 100 entries\n"), std::string::npos);
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id) continue;
+    int32_t map = -1;
+    ASSERT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "num_entries"), "100");
+    // 64 values of 4 bytes: 256 bytes, 344 characters of base64.
+    const std::string entries = MapText(map, "entries");
+    const size_t data = entries.find("\"data\":\"");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(entries.find('"', data + 8) - (data + 8), 344u);
+  }
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, CloudFilesWriteReadAndSyncEverywhere) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  RValue name = Str("save.txt");
+  RValue data = Str("abcdef");
+  EXPECT_EQ(Call("steam_file_write", {name, data, Num(3)}).val, 1);
+  EXPECT_EQ(st->syncPlatforms["save.txt"], -1);
+  RValue read = Call("steam_file_read", {name});
+  EXPECT_STREQ(RValue_GetText(&read), "abc");
+  RValue_Free(&read);
+  RValue missing = Str("none");
+  RValue empty = Call("steam_file_read", {missing});
+  EXPECT_STREQ(RValue_GetText(&empty), "");
+  EXPECT_NE(console_.Debug().find("File read failed: file does not exist\n"), std::string::npos);
+  // A size past the text is cut to the text.
+  EXPECT_EQ(Call("steam_file_write", {name, data, Num(1000)}).val, 1);
+  EXPECT_EQ(st->cloud["save.txt"], "abcdef");
+  RValue_Free(&empty);
+  RValue_Free(&missing);
+  RValue_Free(&name);
+  RValue_Free(&data);
+}
+
+TEST_F(SteamTest, PublishSharesThenPublishesAndRefusesASecond) {
+  SteamDoubleState* st = StartWithDouble();
+  st->cloud["level"] = "x";
+  st->cloud["shot"] = "y";
+  st->shareResults["shot"] = 2;
+  Start();
+  RValue file = Str("level"), preview = Str("shot"), title = Str("T"), none = Str("");
+  EXPECT_EQ(Call("steam_publish_workshop_file", {file, preview, title, title}).val, 1);
+  EXPECT_EQ(Call("steam_publish_workshop_file", {file, none, title, title}).val, 0);
+  EXPECT_NE(console_.Debug().find("Workshop publish already in progress...\n"), std::string::npos);
+  Steam_RunCallbacks();  // the preview's share fails: nothing published
+  EXPECT_FALSE(st->Called("PublishWorkshopFile level 'shot' 480 T"));
+  EXPECT_EQ(Call("steam_publish_workshop_file", {file, none, title, title}).val, 1);
+  Steam_RunCallbacks();
+  EXPECT_TRUE(st->Called("PublishWorkshopFile level '' 480 T"));
+  Steam_RunCallbacks();
+  EXPECT_NE(console_.Debug().find("workshop publish success\n"), std::string::npos);
+  for (RValue* v : {&file, &preview, &title, &none}) RValue_Free(v);
+}
+
+TEST_F(SteamTest, OverlayScreenshotsAndQueries) {
+  SteamDoubleState* st = StartWithDouble();
+  st->personaNames[5] = "Bea";
+  Start();
+  EXPECT_EQ(Call("steam_activate_overlay", {Num(6)}).val, 0);
+  EXPECT_EQ(Call("steam_activate_overlay", {Num(-1)}).val, 0);
+  EXPECT_EQ(Call("steam_activate_overlay", {Num(5)}).val, 1);
+  EXPECT_TRUE(st->Called("ActivateGameOverlay Achievements"));
+  EXPECT_EQ(Call("steam_get_user_account_id").val, 7);
+  EXPECT_EQ(Call("steam_get_app_id").val, 480);
+  RValue persona = Call("steam_get_persona_name");
+  EXPECT_STREQ(RValue_GetText(&persona), "Player One");
+  RValue_Free(&persona);
+  st->Queue(2302, 0, ScreenshotRequested_t{0});
+  st->Queue(2302, 0, ScreenshotRequested_t{0});
+  Steam_RunCallbacks();
+  EXPECT_EQ(Call("steam_is_screenshot_requested").val, 1);
+  EXPECT_EQ(Call("steam_is_screenshot_requested").val, 0);
+  RValue id{};
+  RValue_SetInt64(&id, 5);
+  const double request = Call("steam_get_user_persona_name", {id}).val;
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "persona_name"), "Bea");
+  EXPECT_EQ(MapText(maps[0], "steamid"), "5");
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(request)));
+  EXPECT_GT(Http_NextRequestId(), static_cast<int32_t>(request));
+}
+
+TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
+  SteamDoubleState* st = StartWithDouble();
+  st->subscribed = {31, 32};
+  st->installs[31] = {2, "/ws/legacy/item.bin"};  // a legacy item names its file
+  st->installs[32] = {4, "/ws/legacy/inner"};     // already under an allowed folder
+  st->queryResults = 0;
+  Start();
+  EXPECT_NE(console_.Debug().find("Found 2 subscribed items\n"), std::string::npos);
+  EXPECT_NE(console_.Debug().find("Adding Workshop Item to whitelist: /ws/legacy\n"), std::string::npos);
+  EXPECT_EQ(console_.Debug().find("whitelist: /ws/legacy/inner"), std::string::npos);
+  EXPECT_EQ(Call("steam_ugc_get_item_update_progress", {Num(555), Num(-1)}).val, 1);
+  RValue numbers{};
+  RValue_SetNewArray(&numbers);
+  RValue one = Num(1);
+  RValue_ArraySetElement(&numbers, &one, 0);
+  EXPECT_EQ(Call("steam_ugc_set_item_tags", {Num(555), numbers}).val, 0);
+  EXPECT_TRUE(st->tagsSet.empty());
+  EXPECT_EQ(Call("steam_ugc_set_item_tags", {Num(555), Num(3)}).val, 0);
+  RValue_Free(&numbers);
+  const double create = Call("steam_ugc_create_item", {Num(480), Num(0)}).val;
+  RValue q{};
+  RValue_SetInt64(&q, 900);
+  Call("steam_ugc_send_query", {q});
+  Steam_RunCallbacks();
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(MapText(maps[0], "event_type"), "ugc_create_item");
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(create)));
+  EXPECT_EQ(MapText(maps[0], "published_file_id"), "77");
+  EXPECT_EQ(MapText(maps[1], "event_type"), "ugc_query");
+  EXPECT_EQ(MapText(maps[1], "results_list"), "<none>");
+  EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
+}
+
+TEST_F(SteamTest, ResultsForOtherGamesAreIgnoredAndAKnownBoardIssuesNothing) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 8;
+  Start();
+  st->pending.clear();  // drop the stats answer for this game
+  st->Queue(1101, 0, UserStatsReceived_t{999, 1});
+  Steam_RunCallbacks();
+  EXPECT_EQ(Call("steam_stats_ready").val, 0);
+  RValue board = Str("B");
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  Steam_RunCallbacks();
+  const size_t calls = st->calls.size();
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  EXPECT_EQ(st->calls.size(), calls);
+  st->loggedOn = false;
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 0);
+  EXPECT_EQ(Call("steam_upload_score", {board, Num(1)}).val, -1);
+  EXPECT_NE(console_.Debug().find("Create leaderboard failed: must be logged on\n"), std::string::npos);
+  EXPECT_NE(console_.Debug().find("Upload score failed: must be logged on\n"), std::string::npos);
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, MissingWorkshopInterfaceStopsOnlyItsModule) {
+  SteamDoubleState* st = StartWithDouble();
+  st->missingInterfaceFrom = 13;
+  st->personaMustFetch = true;
+  Start();
+  EXPECT_TRUE(Steam_IsInitialised());
+  EXPECT_NE(console_.Debug().find("SteamUGC is NULL, stopping init\n"), std::string::npos);
+  EXPECT_FALSE(st->Called("GetInterface STEAMAPPLIST_INTERFACE_VERSION001"));
+  RValue id{};
+  RValue_SetInt64(&id, 5);
+  const double request = Call("steam_get_user_persona_name", {id}).val;
+  EXPECT_GE(request, 0);
+  EXPECT_TRUE(PostedMaps().empty());  // Steam fetches the name first: no event
+}
+
+TEST_F(SteamTest, WorkshopDownloadsStayInTheSaveArea) {
+  SteamDoubleState* st = StartWithDouble();
+  testkit::ScratchDir dir("steamdl");
+  const std::string save = std::filesystem::weakly_canonical(dir.path()).string() + "/";
+  Paths_SetSavePrePend(save.c_str());
+  Start();
+  RValue handle{};
+  RValue_SetInt64(&handle, 12);
+  RValue good = Str("maps/level.dat");
+  RValue bad = Str("../../outside.dat");
+  const double id = Call("steam_ugc_download", {handle, good}).val;
+  EXPECT_TRUE(st->Called("UGCDownloadToLocation 12 " + save + "maps/level.dat"));
+  EXPECT_EQ(Call("steam_ugc_download", {handle, bad}).val, -1);
+  Steam_RunCallbacks();
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
+  EXPECT_EQ(MapText(maps[0], "original_filename"), "level.dat");
+  EXPECT_EQ(MapText(maps[0], "dest_filename"), "maps/level.dat");
+  EXPECT_EQ(MapText(maps[0], "ugc_handle"), "12");
+  Paths_SetSavePrePend("");
+  RValue_Free(&good);
+  RValue_Free(&bad);
+}
+
+TEST_F(SteamTest, ShutdownRunsOnceAndAllowsAFreshStart) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  Steam_Shutdown();
+  EXPECT_EQ(st->shutdowns, 1);
+  EXPECT_NE(console_.Main().find("Steam_Shutdown1\n"), std::string::npos);
+  EXPECT_NE(console_.Main().find("Steam_Shutdown9\n"), std::string::npos);
+  EXPECT_FALSE(Steam_IsInitialised());
+  console_.Clear();
+  Steam_Shutdown();
+  EXPECT_EQ(console_.Main(), "Not shutting down steam as it is not initialised\n");
+}
+
+}  // namespace
