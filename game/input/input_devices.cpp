@@ -2,12 +2,13 @@
 // which player, what a single device has active, and the device handed over when it is used.
 #include <cmath>
 
+#include "game/input/InputSections.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(Input_Device_List, Input_Player_Device, Input_Device_Hats, Input_Axis_Map, Input_Axis_Deadzone,
-           Input_Bypass_Device_Lock, Input_Debug, Input_Ignore);
+           Input_Bypass_Device_Lock, Input_Debug, Input_Ignore, Gamepad_Main);
 KW_BUILTIN_VARS(async_load, keyboard_lastkey, mouse_lastbutton);
 KW_FUNCTIONS(ds_map_find_value, ds_map_exists, ds_map_add, ds_map_size, ds_map_delete, ds_list_create, ds_list_add,
              ds_list_size, ds_list_find_value, ds_list_find_index, ds_list_delete, ds_list_destroy,
@@ -15,8 +16,9 @@ KW_FUNCTIONS(ds_map_find_value, ds_map_exists, ds_map_add, ds_map_size, ds_map_d
              gamepad_button_check_pressed, gamepad_button_check_released, gamepad_axis_value, keyboard_check,
              keyboard_check_pressed, keyboard_check_released, mouse_check_button, mouse_check_button_pressed,
              mouse_check_button_released, show_debug_message, string, int64);
-KW_SCRIPTS(input_player_device_assign, input_player_device_list, input_device_check_any_pressed,
-           input_device_get_any_pressed);
+KW_SCRIPTS(input_ini, input_device_locking_set, input_action_assign_key, input_update, input_process,
+           input_player_device_assign, input_player_device_list, input_device_check_any_pressed,
+           input_device_get_any_pressed, input_device_assign_pressed);
 KW_CONSTANTS(vk_anykey, mb_any);
 
 namespace {
@@ -75,10 +77,6 @@ void debug_message(const Value& text) {
 
 // ---- the input object ---------------------------------------------------------------------------
 
-KW_GLOBALS(Gamepad_Main);
-KW_SCRIPTS(input_ini, input_device_locking_set, input_action_assign_key, input_update, input_device_assign_pressed,
-           input_process);
-
 KW_EVENT(obj_input, PreCreate_0) { event_inherited(); }
 
 KW_EVENT(obj_input, Create_0) {
@@ -109,8 +107,11 @@ KW_EVENT(obj_input, Step_1) {
   }
 }
 
-// System event: gamepads connected and lost.
-KW_EVENT(obj_input, Other_75) { input_process(); }
+// System event: gamepads connected and lost; the consoles go on with their own handling.
+KW_EVENT(obj_input, Other_75) {
+  input_process();
+  input_console_system_event();
+}
 
 KW_SCRIPT(input_process) {
   const Value type = ds_map_find_value(async_load, "event_type");
