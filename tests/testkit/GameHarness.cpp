@@ -82,6 +82,12 @@ bool OsTypeGetter(CInstance*, int32_t, RValue* result) {
   return true;
 }
 
+bool CurrentTimeGetter(CInstance*, int32_t, RValue* result) {
+  GameHarness* harness = GameHarness::Current();
+  RValue_SetReal(result, harness != nullptr ? harness->currentTime : 0);
+  return true;
+}
+
 void StandInWhenMissing(const char* name, BuiltinRoutine routine, int argCount) {
   int index = -1;
   if (!Code_Function_Find(name, &index)) RegisterBuiltinFunction(name, routine, argCount);
@@ -182,6 +188,7 @@ void GameHarness::Reset() {
   answers_.clear();
   calls_.clear();
   osType = 0;
+  currentTime = 0;
   loaded_ = false;
 }
 
@@ -498,6 +505,12 @@ void GameHarness::SetOsType(int platform) {
   osType = platform;
   const int32_t index = BuiltinVariable_Find("os_type");
   if (auto* entry = const_cast<BuiltinVariableEntry*>(BuiltinVariable_Entry(index))) entry->getter = OsTypeGetter;
+}
+
+void GameHarness::SetCurrentTime(double milliseconds) {
+  currentTime = milliseconds;
+  const int32_t index = BuiltinVariable_Find("current_time");
+  if (auto* entry = const_cast<BuiltinVariableEntry*>(BuiltinVariable_Entry(index))) entry->getter = CurrentTimeGetter;
 }
 
 }  // namespace xyl::test

@@ -139,11 +139,14 @@ class GameHarness {
   const std::vector<StandInCall>& Calls() const { return calls_; }
   // What the read-only `os_type` gives for the rest of the test (0 is the desktop).
   void SetOsType(int platform);
+  // What the read-only `current_time` gives for the rest of the test, in milliseconds.
+  void SetCurrentTime(double milliseconds);
 
   static GameHarness* Current() { return current_; }
   // Used by the stand-in routine.
   Value Answer(const std::string& name, const std::vector<Value>& arguments);
   int osType = 0;
+  double currentTime = 0;
 
  private:
   void Reset();

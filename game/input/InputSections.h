@@ -1,0 +1,10 @@
+#pragma once
+// Sections of the input object's events that belong to parts of the game not built yet.
+
+namespace xyl {
+
+// The system event's console handling after the device bookkeeping (PlayStation 4 and Nintendo
+// Switch only).
+void input_console_system_event();
+
+}  // namespace xyl

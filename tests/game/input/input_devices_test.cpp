@@ -1,0 +1,250 @@
+// Devices: gamepads coming and going through the system event, the input object's Begin Step
+// handing the device in use to player 0, the assignment scripts, and the one-device queries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/input/InputGame.h"
+
+namespace xyl::test {
+namespace {
+
+using Numbers = std::vector<double>;
+
+class InputDevicesTest : public InputGameTest {
+ protected:
+  void SetUp() override { LoadGame(); }
+  Numbers Devices() { return Items(game.Global("Input_Device_List")); }
+};
+
+TEST_F(InputDevicesTest, TheFirstKeyPressHandsTheKeyboardToPlayerZero) {
+  Step();
+  EXPECT_EQ(PlayerDevices(), Numbers{});
+  EXPECT_EQ(game.Global("Gamepad_Main").real(), 0);
+  IO_PostKeyDown(65, false);
+  Step();
+  EXPECT_EQ(PlayerDevices(), Numbers({-1}));
+  EXPECT_EQ(game.Global("Gamepad_Main").real(), -1);
+  EXPECT_EQ(Run("input_action_check", {0, 2}), 1);
+  IO_PostKeyUp(65);
+  IO_PostKeyDown(65, false);
+  Step();
+  EXPECT_EQ(Run("input_device_assign_pressed", {0}), 0) << "player 0 holds the keyboard already";
+  EXPECT_EQ(PlayerDevices(), Numbers({-1}));
+}
+
+TEST_F(InputDevicesTest, ADiscoveredPadJoinsPlayerZeroAtItsFirstPress) {
+  FakePad& pad = ConnectPad(0);
+  EXPECT_EQ(Devices(), Numbers({-1, 0}));
+  EXPECT_EQ(StickStates(0), Numbers(8, 0));
+  EXPECT_DOUBLE_EQ(pad.deadzone, 0.3);
+  IO_PostKeyDown(65, false);
+  Step();
+  IO_PostKeyUp(65);
+  pad.down[32770] = true;
+  Step();
+  EXPECT_EQ(PlayerDevices(), Numbers({-1, 0}));
+  EXPECT_EQ(game.Global("Gamepad_Main").real(), 0);
+  EXPECT_EQ(Run("input_action_check", {0, 6}), 1) << "its buttons answer from the step of the press";
+}
+
+TEST_F(InputDevicesTest, AKeyAndAPadButtonInOneStepTakeTheKeyboardFirst) {
+  FakePad& pad = ConnectPad(0);
+  IO_PostKeyDown(65, false);
+  pad.down[32769] = true;
+  Step();
+  EXPECT_EQ(PlayerDevices(), Numbers({-1}));
+  EXPECT_EQ(game.Global("Gamepad_Main").real(), -1);
+  pad.down[32769] = false;
+  Step();
+  pad.down[32769] = true;  // the key is still held, but not pressed again
+  Step();
+  EXPECT_EQ(PlayerDevices(), Numbers({-1, 0}));
+  EXPECT_EQ(game.Global("Gamepad_Main").real(), 0);
+}
+
+TEST_F(InputDevicesTest, OneLostEventRemovesEveryPadNoLongerConnectedAndPlayersKeepThem) {
+  ConnectPad(0);
+  ConnectPad(1);
+  ConnectPad(2);
+  SetPlayerDevices({-1, 0, 1});
+  const Value statesOf1 = game.MapGet(game.Global("Input_Axis_Map"), 1);
+  pads[0].connected = false;
+  pads[1].connected = false;
+  PadEvent("gamepad lost", 1);
+  EXPECT_EQ(Devices(), Numbers({-1, 2}));
+  EXPECT_EQ(game.MapSize(game.Global("Input_Axis_Map")), 1);
+  EXPECT_FALSE(game.Call("ds_exists", {statesOf1, 2}).real() > 0.5) << "its state list is destroyed";
+  EXPECT_EQ(PlayerDevices(), Numbers({-1, 0, 1}));
+  PadEvent("gamepad lost", 0);
+  EXPECT_EQ(Devices(), Numbers({-1, 2}));
+  // Found again: at the end of the list, and player 0 owns it at once.
+  pads[0].connected = true;
+  PadEvent("gamepad discovered", 0);
+  EXPECT_EQ(Devices(), Numbers({-1, 2, 0}));
+  pads[0].raw[32786] = -1;
+  Step();
+  EXPECT_EQ(StickStates(0)[0], 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(InputDevicesTest, ASecondDiscoveryAppendsTheSlotAndEightMoreStates) {
+  ConnectPad(0);
+  PadEvent("gamepad discovered", 0);
+  EXPECT_EQ(Devices(), Numbers({-1, 0, 0}));
+  EXPECT_EQ(StickStates(0), Numbers(16, 0));
+}
+
+TEST_F(InputDevicesTest, DiscoveriesOfPadsNotConnectedAndOtherEventsChangeNothing) {
+  pads[3].connected = false;
+  PadEvent("gamepad discovered", 3);
+  PadEvent("something else", 0);
+  const Value map = game.Call("ds_map_create");
+  Async_SetLoadMap(map.int32());
+  game.RunEvent(input, EVENT_OTHER, 75);
+  Async_SetLoadMap(-1);
+  EXPECT_EQ(Devices(), Numbers({-1}));
+  EXPECT_EQ(game.MapSize(game.Global("Input_Axis_Map")), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(InputDevicesTest, DebugMessagesAppearOnlyWhileDebugIsOn) {
+  ConnectPad(0);
+  pads[0].connected = false;
+  PadEvent("gamepad lost", 0);
+  EXPECT_EQ(game.console().Main().find("Added"), std::string::npos);
+  EXPECT_EQ(game.console().Main().find("Removed"), std::string::npos);
+  game.RunScript("input_debug_set", {1});
+  pads[0].connected = true;
+  pads[0].description = "Pad Zero";
+  PadEvent("gamepad discovered", 0);
+  pads[0].connected = false;
+  PadEvent("gamepad lost", 0);
+  const std::string text = game.console().Main();
+  EXPECT_NE(text.find("Added Pad Zero\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Removed "), std::string::npos) << text;
+}
+
+TEST_F(InputDevicesTest, AssignmentRemovalAndTheirMessages) {
+  pads[0].connected = true;
+  game.RunScript("input_debug_set", {1});
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<Value> arguments;
+    double result;
+    Numbers devices;  // player 0's list after the call
+    std::string messages;
+  };
+  const std::vector<Case> cases = {
+      {"slot 3 not connected, then the keyboard", "input_player_device_assign", {0, 3, -1}, 1, {-1},
+       "Device (3) is not connected or is an invalid device ID.\nKeyboard is now connected to player (0).\n"},
+      {"a connected pad", "input_player_device_assign", {0, 0}, 1, {-1, 0},
+       "Device (0) is now connected to player (0).\n"},
+      {"the same pad again with locking off", "input_player_device_assign", {0, 0}, 1, {-1, 0, 0},
+       "Device (0) is now connected to player (0).\n"},
+      {"only the player", "input_player_device_assign", {0}, 0, {-1, 0, 0}, ""},
+      {"removal takes the first copy", "input_player_device_remove", {0, 0}, 0, {-1, 0},
+       "Device (0) removed from player (0).\n"},
+      {"a device not in the list", "input_player_device_remove", {0, 5}, 0, {-1, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    game.console().Clear();
+    EXPECT_EQ(Run(c.script, c.arguments), c.result) << c.what;
+    EXPECT_EQ(PlayerDevices(), c.devices) << c.what;
+    EXPECT_EQ(game.console().Main(), c.messages) << c.what;
+  }
+  // Locking on refuses a device already in any list, the same player's included.
+  game.RunScript("input_device_locking_set", {1});
+  game.console().Clear();
+  EXPECT_EQ(Run("input_player_device_assign", {0, 0}), 0);
+  EXPECT_EQ(PlayerDevices(), Numbers({-1, 0}));
+  EXPECT_EQ(game.console().Main(),
+            "Device is currently binded to a player\nDevice (0) is already connected to player (0).\n");
+  // Remove-all takes only the devices still listed.
+  game.RunScript("input_device_locking_set", {0});
+  SetPlayerDevices({0, -1, 2});
+  ConnectPad(0);
+  game.console().Clear();
+  EXPECT_EQ(Run("input_player_device_remove_all", {0}), 0);
+  EXPECT_EQ(PlayerDevices(), Numbers({2}));
+  EXPECT_EQ(game.console().Main(),
+            "Device (-1) removed from player (0).\nDevice (0) removed from player (0).\n");
+  // The list handed out is the live one.
+  game.Call("ds_list_add", {game.RunScript("input_player_device_list", {0}), 7});
+  EXPECT_EQ(PlayerDevices(), Numbers({2, 7}));
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// ---- one device ----------------------------------------------------------------------------------
+
+TEST_F(InputDevicesTest, DeviceActivityQueries) {
+  FakePad& pad = ConnectPad(0);
+  pad.deadzone = 0;
+  pad.down[32770] = true;
+  pad.raw[32785] = -1;
+  Update();
+  EXPECT_EQ(Run("input_device_check_any", {0}), 32770) << "buttons before axes";
+  EXPECT_EQ(Run("input_device_check", {0, 32770}), 1);
+  pad.down.clear();
+  pad.raw = {{32788, -0.6}};
+  Update();  // the button goes up in this one
+  for (int step = 0; step < 3; ++step) {
+    Update();
+    EXPECT_EQ(Run("input_device_check_any", {0}), 200004) << step;
+    EXPECT_EQ(Run("input_device_check_any_pressed", {0}), 200004) << step;
+    EXPECT_EQ(Run("input_device_check_any_released", {0}), 200004) << step;
+  }
+  pad.raw = {{32785, 0.000005}};
+  Update();
+  EXPECT_EQ(Run("input_device_check_any", {0}), 0);
+  EXPECT_EQ(Run("input_device_check_any", {5}), 0) << "a slot the runner does not have";
+
+  IO_PostKeyDown(65, false);
+  Update();
+  EXPECT_EQ(Run("input_device_check_any", {-1}), 65);
+  EXPECT_EQ(Run("input_device_check_any_pressed", {-1}), 65);
+  IO_PostKeyDown(200, false);
+  IO_PostMouseDown(1, 0, 0);
+  Update();
+  EXPECT_EQ(Run("input_device_check_any", {-1}), 1) << "last key 200 is passed over for the button";
+  IO_PostMouseUp(1, 0, 0);
+  Update();
+  Update();
+  EXPECT_EQ(Run("input_device_check_any", {-1}), 0);
+  IO_PostKeyUp(200);
+  Update();
+  EXPECT_EQ(Run("input_device_check_any_released", {-1}), 200);
+  IO_PostKeyUp(65);
+  Update();
+  EXPECT_EQ(Run("input_device_check", {-1, 1}), 0);
+  IO_PostKeyDown(70, false);
+  Update();
+  EXPECT_EQ(Run("input_device_check", {-1, 1}), 1) << "1 is any key here";
+  EXPECT_EQ(Items(game.RunScript("input_device_get_all")), Numbers({-1, 0}));
+}
+
+TEST_F(InputDevicesTest, HatQueries) {
+  EXPECT_EQ(Run("device_check_hats", {0}), -1) << "no hat list";
+  const Value hats = game.Call("ds_list_create");
+  game.Call("ds_map_add", {game.Global("Input_Device_Hats"), 0, hats});
+  struct Case {
+    Numbers values;
+    double code;
+  };
+  const Case cases[] = {{{0, 3}, -20002}, {{9, 2}, -20001}, {{0, 0}, -1}, {{1}, -10000}, {{0, 0, 0, 8}, -40007},
+                        {{0, 0, 0, 0, 1}, -1}};
+  for (const Case& c : cases) {
+    game.Call("ds_list_clear", {hats});
+    for (double v : c.values) game.Call("ds_list_add", {hats, v});
+    const Value code = game.RunScript("device_check_hats", {0});
+    EXPECT_EQ(code.real(), c.code) << c.values.size();
+    if (c.code != -1) {
+      EXPECT_EQ(code.kind(), VALUE_INT64);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xyl::test
