@@ -2,6 +2,10 @@
 // bind their names at load.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "runner/Code/Function.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Subsystems.h"
@@ -19,5 +23,23 @@ TEST(BuiltinFamilies, DefaultRegistrationFindsEveryLinkedFamily) {
     EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
     EXPECT_GE(index, 0) << name;
   }
+  Code_Function_Free();
+}
+
+// Two families registering one name would leave the second body unreachable (the first row wins).
+TEST(BuiltinFamilies, NoNameIsRegisteredTwice) {
+  ConsoleCapture consoles;
+  Runner_ResetPhases();
+  Code_Function_Free();
+  InitXYLFunctions();
+  std::set<std::string> seen;
+  std::vector<std::string> twice;
+  for (int i = 0; i < Code_Function_Count(); ++i) {
+    BuiltinFunctionEntry* row = nullptr;
+    Code_Function_GetEntry(i, &row, nullptr, nullptr);
+    ASSERT_NE(row, nullptr);
+    if (!seen.insert(row->name).second) twice.emplace_back(row->name);
+  }
+  EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
   Code_Function_Free();
 }
