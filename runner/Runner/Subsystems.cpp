@@ -163,6 +163,7 @@ void GameFamily() {
 // ones, the matrices, the surfaces, then the cameras.
 void GraphicBuiltins() {
   DrawColour_RegisterBuiltins();
+  Text_RegisterBuiltins();
   DrawShapes_RegisterBuiltins();
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
@@ -518,6 +519,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
     {"SPRT", Sprite_Load},
+    {"FONT", Font_Load},
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},
