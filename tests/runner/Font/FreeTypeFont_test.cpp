@@ -70,6 +70,7 @@ class FreeTypeFontTest : public ::testing::Test {
   }
   void TearDown() override {
     Font_FreeTextures();
+    Font_SetAddAntiAlias(true);
     Texture_FreeAll();
     Paths_SetSavePrePend("");
     Paths_SetDataFilePath("");

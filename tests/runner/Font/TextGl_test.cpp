@@ -217,6 +217,8 @@ class FreeTypeGlTest : public TextGlTest {
     Paths_SetDataFilePath((root + "/game/data.win").c_str());
     ASSERT_TRUE(fs::exists(kSans)) << kSans << " is not installed (scripts/install-deps)";
     fs::copy_file(kSans, root + "/game/sans.ttf", fs::copy_options::overwrite_existing);
+    Font_SetAddAntiAlias(true);
+    Font_SetGlyphPageSize(1024);
     FT_Init_FreeType(&lib_);
     ASSERT_EQ(FT_New_Face(lib_, kSans, 0, &face_), 0);
     FT_Set_Char_Size(face_, 0, 15 * 64, 96, 96);
