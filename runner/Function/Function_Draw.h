@@ -5,6 +5,8 @@
 
 void DrawColour_RegisterBuiltins();
 void DrawShapes_RegisterBuiltins();
+// The draw_text and string_width families, font_get_texture and font_get_uvs.
+void Text_RegisterBuiltins();
 // First-generation games: the d3d family. Second-generation games: the draw_light family.
 void D3D_RegisterFirstGenerationBuiltins();
 void D3D_RegisterLightBuiltins();

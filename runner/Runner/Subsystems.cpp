@@ -189,6 +189,7 @@ void GameFamily() {
 // ones, the matrices, the surfaces, then the cameras.
 void GraphicBuiltins() {
   DrawColour_RegisterBuiltins();
+  Text_RegisterBuiltins();
   DrawShapes_RegisterBuiltins();
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
@@ -571,6 +572,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
     {"SPRT", Sprite_Load},
+    {"FONT", Font_Load},
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},

@@ -31,6 +31,9 @@ class D3DBuiltinsTest : public BuiltinTest {
   }
   void TearDown() override {
     FlushVertexBatch();
+    // Lights the cases enable stay in the state manager: later drawing in this process must not
+    // be lit by them.
+    for (int i = 0; i < 8; ++i) StateManager_SetLightEnable(i, false);
     GR_D3D_ResetState();
     RenderState_InitDefaults();
     Identity();

@@ -1,0 +1,284 @@
+// Text drawn on the GL back end (SDL's offscreen driver) and read back: a generated bitmap font
+// whose expected pixels follow from its glyph bitmaps, the placement of aligned lines, and a
+// FreeType glyph compared with FreeType's own rendering of it.
+#include <SDL2/SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "host/gpu/Device.h"
+#include "runner/Font/CFontLW.h"
+#include "runner/Font/Font.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/DebugOverlay.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Support/Paths.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Font/FontFixture.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "testkit/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The bitmap font's glyphs: rows of '#' (opaque white) and '.' (clear) at their page places.
+struct GlyphArt {
+  uint16_t ch;
+  int16_t x, y, shift;
+  std::vector<const char*> rows;
+};
+const GlyphArt kArt[] = {
+    {'A', 1, 1, 4, {".#.", "#.#", "###", "#.#"}},
+    {'B', 6, 1, 3, {"##", "#.", "##", "##"}},
+};
+
+class TextGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    g_FramePacing.vsyncCounting = false;
+    Texture_FreeTable();
+    TexturePages_Reset();
+    Font_Init();
+    GR_ResetCullBounds();
+    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixView, identity);
+    GR_SetMatrix(kMatrixWorld, identity);
+    GR_SetMatrix(kMatrixProjection, projection);
+    GR_SetTextureInterpolationAll(false);
+    // A 16 x 8 page, clear except the glyph bitmaps.
+    std::vector<uint32_t> page(16 * 8, 0);
+    datafile::FontDef f;
+    f.name = "fnt_bits";
+    f.item = 0;
+    for (const GlyphArt& a : kArt) {
+      for (size_t r = 0; r < a.rows.size(); ++r)
+        for (size_t c = 0; a.rows[r][c] != '\0'; ++c)
+          if (a.rows[r][c] == '#') page[(a.y + r) * 16 + a.x + c] = kWhite;
+      f.glyphs.push_back(fontfix::Glyph(a.ch, a.x, a.y, static_cast<int16_t>(std::strlen(a.rows[0])),
+                                        static_cast<int16_t>(a.rows.size()), a.shift));
+    }
+    file_.fonts = {f};
+    file_.pages = {{0, 0, datafile::RawImage(16, 8, page)}};
+    file_.items = {{0, 0, 16, 8, 0, 0, 16, 8, 16, 8, 0}};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_ResetDefaults();
+    GR_SetDrawColour(0xFFFFFF);
+    GR_Text_SetFont(0);
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    FlushVertexBatch();
+    GR_Text_Shutdown();
+    Font_FreeTextures();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    GR_ResetCullBounds();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixProjection, identity);
+    GR_SetTextureInterpolationAll(true);
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    Paths_SetSavePrePend("");
+    Paths_SetDataFilePath("");
+    g_GameFile.secondGeneration = false;
+    SDL_DestroyWindow(window_);
+  }
+  void Clear() {
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
+  }
+  // Channels outside `mask` are not compared (the screen's alpha after blending partly covered
+  // pixels is not what the text looks like).
+  void Expect(const std::function<uint32_t(int32_t, int32_t)>& want, int slack = 0, uint32_t mask = 0xFFFFFFFFu) {
+    FlushVertexBatch();
+    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+    for (int32_t y = 0; y < kSize; ++y) {
+      for (int32_t x = 0; x < kSize; ++x) {
+        const uint32_t got = gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & mask;
+        const uint32_t w = want(x, y) & mask;
+        for (int c = 0; c < 32; c += 8) {
+          const int g = static_cast<int>((got >> c) & 0xFF), e = static_cast<int>((w >> c) & 0xFF);
+          ASSERT_LE(std::abs(g - e), slack) << "pixel " << x << ", " << y << " got " << std::hex << got << " want " << w;
+        }
+      }
+    }
+  }
+  // The pixel of glyph `ch` drawn with its pen at (px, py), or kBlack outside it.
+  static bool GlyphOn(uint16_t ch, int32_t px, int32_t py, int32_t x, int32_t y) {
+    for (const GlyphArt& a : kArt) {
+      if (a.ch != ch) continue;
+      const int32_t u = x - px, v = y - py;
+      if (v < 0 || v >= static_cast<int32_t>(a.rows.size()) || u < 0 || u >= static_cast<int32_t>(std::strlen(a.rows[0])))
+        return false;
+      return a.rows[static_cast<size_t>(v)][u] == '#';
+    }
+    return false;
+  }
+
+  SDL_Window* window_ = nullptr;
+  fontfix::FontFile file_;
+};
+
+TEST_F(TextGlTest, BitmapGlyphsLandAtThePenInTheDrawColour) {
+  Clear();
+  GR_SetDrawColour(0x00FFFF);  // yellow (0xBBGGRR)
+  GR_Text_Draw(5, 6, "ABA", -1, -1);
+  Expect([&](int32_t x, int32_t y) {
+    const bool on = GlyphOn('A', 5, 6, x, y) || GlyphOn('B', 9, 6, x, y) || GlyphOn('A', 12, 6, x, y);
+    return on ? 0xFF00FFFFu : kBlack;
+  });
+}
+
+TEST_F(TextGlTest, MiddleAlignedLinesStartHalfTheirHeightUp) {
+  Clear();
+  GR_Text_SetVAlign(1);
+  // Three lines with separation 15 drawn at y 30: the first at 30 - 22.
+  GR_Text_Draw(10, 30, "A\nB\nA", 15, -1);
+  Expect([&](int32_t x, int32_t y) {
+    const bool on = GlyphOn('A', 10, 8, x, y) || GlyphOn('B', 10, 23, x, y) || GlyphOn('A', 10, 38, x, y);
+    return on ? kWhite : kBlack;
+  });
+  Clear();
+  GR_Text_SetVAlign(2);
+  GR_Text_Draw(10, 30, "A\nB", 15, -1);
+  Expect([&](int32_t x, int32_t y) { return GlyphOn('A', 10, 0, x, y) || GlyphOn('B', 10, 15, x, y) ? kWhite : kBlack; });
+}
+
+TEST_F(TextGlTest, CentredAndRightAlignedLines) {
+  Clear();
+  GR_Text_SetHAlign(1);
+  // "AB" is 4 + 3 = 7 wide: centred at x 20 it starts at 20 - 3.
+  GR_Text_Draw(20, 4, "AB", -1, -1);
+  GR_Text_SetHAlign(2);
+  GR_Text_Draw(40, 20, "AB", -1, -1);
+  Expect([&](int32_t x, int32_t y) {
+    const bool on = GlyphOn('A', 17, 4, x, y) || GlyphOn('B', 21, 4, x, y) || GlyphOn('A', 33, 20, x, y) ||
+                    GlyphOn('B', 37, 20, x, y);
+    return on ? kWhite : kBlack;
+  });
+}
+
+TEST_F(TextGlTest, GradientAndTransformedText) {
+  Clear();
+  // One glyph with all four corners red: the gradient of a single colour is that colour.
+  GR_Text_DrawColour(3, 3, "A", -1, -1, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 1.0f);
+  // Twice the size: each glyph pixel becomes 2 x 2.
+  GR_Text_DrawTransformed(20, 20, "B", -1, -1, 2, 2, 0);
+  Expect([&](int32_t x, int32_t y) {
+    if (GlyphOn('A', 3, 3, x, y)) return 0xFF0000FFu;
+    if (x >= 20 && y >= 20 && GlyphOn('B', 0, 0, (x - 20) / 2, (y - 20) / 2)) return kWhite;
+    return kBlack;
+  });
+  Clear();
+  // A quarter turn anticlockwise: the glyph's columns run up the screen from the pen.
+  GR_Text_DrawTransformed(30, 30, "B", -1, -1, 1, 1, 90);
+  Expect([&](int32_t x, int32_t y) {
+    // Glyph pixel (u, v) covers x = 30 + v, y = 30 - u - 1.
+    const int32_t v = x - 30, u = 29 - y;
+    return GlyphOn('B', 0, 0, u, v) ? kWhite : kBlack;
+  });
+}
+
+class FreeTypeGlTest : public TextGlTest {
+ protected:
+  void SetUp() override {
+    TextGlTest::SetUp();
+    if (window_ == nullptr) return;
+    fs::create_directories(dir_.path() / "game");
+    const std::string root = fs::weakly_canonical(dir_.path()).string();
+    Paths_SetDataFilePath((root + "/game/data.win").c_str());
+    ASSERT_TRUE(fs::exists(kSans)) << kSans << " is not installed (scripts/install-deps)";
+    fs::copy_file(kSans, root + "/game/sans.ttf", fs::copy_options::overwrite_existing);
+    Font_SetAddAntiAlias(true);
+    Font_SetGlyphPageSize(1024);
+    FT_Init_FreeType(&lib_);
+    ASSERT_EQ(FT_New_Face(lib_, kSans, 0, &face_), 0);
+    FT_Set_Char_Size(face_, 0, 15 * 64, 96, 96);
+  }
+  void TearDown() override {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (lib_ != nullptr) FT_Done_FreeType(lib_);
+    TextGlTest::TearDown();
+  }
+  // FreeType's own coverage of `ch` as drawn white on black with its pen at (px, py): bitmap
+  // pixel (c, r) at (px + offset + c, py + top + r), inside the glyph's quad.
+  uint32_t Expected(uint32_t ch, int32_t px, int32_t py, const FontGlyph* g, int32_t x, int32_t y) {
+    FT_Load_Glyph(face_, FT_Get_Char_Index(face_, ch), FT_LOAD_DEFAULT);
+    FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& bm = face_->glyph->bitmap;
+    const int32_t top = std::max(0, static_cast<int32_t>((face_->size->metrics.ascender - face_->glyph->metrics.horiBearingY + 63) >> 6));
+    const int32_t c = x - (px + g->offset), r = y - (py + top);
+    if (x < px + g->offset - 1 || x > px + g->offset + g->width || y < py - 1 || y > py + g->height) return kBlack;
+    if (c < 0 || r < 0 || c >= static_cast<int32_t>(bm.width) || r >= static_cast<int32_t>(bm.rows)) return kBlack;
+    const uint32_t a = bm.buffer[r * bm.pitch + c];
+    return 0xFF000000u | a | (a << 8) | (a << 16);
+  }
+  testkit::ScratchDir dir_{"text_gl"};
+  FT_Library lib_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+TEST_F(FreeTypeGlTest, GlyphMatchesFreeTypesOwnRendering) {
+  const int32_t index = Font_Add("sans.ttf", 15, false, false, 32, 127);
+  CFontLW* f = Font_Data(index);
+  ASSERT_GT(f->GlyphCount(), 0);
+  GR_Text_SetFont(index);
+  Clear();
+  GR_Text_Draw(10, 10, "g", -1, -1);
+  const FontGlyph* g = f->GetGlyph('g');
+  Expect([&](int32_t x, int32_t y) { return Expected('g', 10, 10, g, x, y); }, 1, 0xFFFFFFu);
+}
+
+TEST_F(FreeTypeGlTest, EvictingAGlyphUsedThisFrameDrawsTheQueuedQuadsFirst) {
+  // Range A..B: a page of two cells, so a third character evicts.
+  const int32_t index = Font_Add("sans.ttf", 15, false, false, 'A', 'B');
+  CFontLW* f = Font_Data(index);
+  GR_Text_SetFont(index);
+  DebugOverlay_EndFrame();
+  Clear();
+  GR_Text_Draw(2, 2, "A", -1, -1);
+  GR_Text_Draw(2, 30, "B", -1, -1);
+  // C takes A's cell in the same frame: A's quad must already show A.
+  GR_Text_Draw(34, 2, "C", -1, -1);
+  EXPECT_EQ(f->CachedChars(), (std::vector<int32_t>{'C', 'B'}));
+  const FontGlyph* a = f->GetGlyph('A');  // back on the page, for its metrics
+  const FontGlyph* b = f->GetGlyph('B');
+  const FontGlyph* c = f->GetGlyph('C');
+  Expect(
+      [&](int32_t x, int32_t y) {
+        if (x < 32 && y < 28) return Expected('A', 2, 2, a, x, y);
+        if (x < 32) return Expected('B', 2, 30, b, x, y);
+        return Expected('C', 34, 2, c, x, y);
+      },
+      1, 0xFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Splitting texts into lines (breaks and wrapping), measuring them, and the text state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Font/CFontLW.h"
+#include "runner/Font/Font.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
+#include "tests/runner/Font/FontFixture.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+// Lines as UTF-8-free strings of code points (ASCII in these cases).
+std::vector<std::u32string> Split(const char* text, int32_t width) {
+  TStringList list;
+  GR_Text_SplitLines(text, width, &list);
+  std::vector<std::u32string> out;
+  for (int32_t i = 0; i < list.count; ++i) {
+    std::u32string line;
+    for (const uint32_t* p = list.Line(i); *p != 0; ++p) line += static_cast<char32_t>(*p);
+    out.push_back(line);
+  }
+  return out;
+}
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Font_Init();
+    TexturePages_Reset();
+    // Every letter advances 7, a space 3, "i" 2, U+4E2D 12; line height 9.
+    datafile::FontDef f;
+    f.name = "fnt_test";
+    f.item = 0;
+    f.glyphs.push_back(fontfix::Glyph(' ', 0, 0, 1, 1, 3));
+    for (uint16_t c = 'A'; c <= 'z'; ++c) f.glyphs.push_back(fontfix::Glyph(c, 1, 1, 5, 9, c == 'i' ? 2 : 7));
+    f.glyphs.push_back(fontfix::Glyph(0x4E2D, 1, 1, 11, 9, 12));
+    file_.fonts = {f};
+    file_.pages = {{0, 0, datafile::RawImage(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu))}};
+    file_.items = {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_ResetDefaults();
+    GR_Text_SetFont(0);
+  }
+  void TearDown() override {
+    GR_Text_Shutdown();
+    Font_FreeTextures();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    g_GameFile.secondGeneration = false;
+  }
+  fontfix::FontFile file_;
+  ConsoleCapture consoles_;
+};
+
+TEST_F(TextLayoutTest, LineBreaksWithoutWrapping) {
+  struct Case {
+    const char* text;
+    std::vector<std::u32string> lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB", {U"A", U"B"}},          {"A\n\rB", {U"A", U"B"}},        {"A\nB", {U"A", U"B"}},
+      {"A\rB", {U"A", U"B"}},            {"A\n\nB", {U"A", U"", U"B"}},   {"A\r\rB", {U"A", U"", U"B"}},
+      {"A\n", {U"A"}},                   {"\nA", {U"", U"A"}},            {"", {}},
+      {"A\r\n\nB", {U"A", U"", U"B"}},   {"A\r\n\r\nB", {U"A", U"", U"B"}},
+      {"\xe4\xb8\xad\n\xe4\xb8\xad", {U"\u4e2d", U"\u4e2d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Split(c.text, -1), c.lines);
+    EXPECT_EQ(Split(c.text, 10000000), c.lines);
+  }
+}
+
+TEST_F(TextLayoutTest, WrappingAtAWidth) {
+  struct Case {
+    const char* text;
+    int32_t width;
+    std::vector<std::u32string> lines;
+  };
+  const Case cases[] = {
+      // Only LF breaks; CR is an ordinary character.
+      {"A\r\nB", 100, {U"A\r", U"B"}},
+      // "AB CD" is 7 + 7 + 3 + 7 + 7 = 31 wide.
+      {"AB CD", 31, {U"AB CD"}},
+      {"AB CD", 30, {U"AB", U"CD"}},
+      {"AB CD", 14, {U"AB", U"CD"}},
+      // Trailing spaces before a wrap are dropped; the space at the cut ends the line and the
+      // ones after it are kept.
+      {"AB   CD", 17, {U"AB", U" CD"}},
+      // A word wider than the width is kept whole on its line.
+      {"ABCDEF GH", 20, {U"ABCDEF", U"GH"}},
+      // A first character wider than the width ends the text.
+      {"ABC", 5, {}},
+      {"\xe4\xb8\xad\xe4\xb8\xad", 24, {U"\u4e2d\u4e2d"}},
+      {"\xe4\xb8\xad \xe4\xb8\xad", 20, {U"\u4e2d", U"\u4e2d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.width));
+    EXPECT_EQ(Split(c.text, c.width), c.lines);
+  }
+}
+
+TEST_F(TextLayoutTest, FirstGenerationTextsTurnHashIntoLineFeeds) {
+  g_GameFile.secondGeneration = false;
+  EXPECT_EQ(Split("A#B\\#C", -1), (std::vector<std::u32string>{U"A", U"B#C"}));
+  g_GameFile.secondGeneration = true;
+  EXPECT_EQ(Split("A#B", -1), (std::vector<std::u32string>{U"A#B"}));
+}
+
+TEST_F(TextLayoutTest, StringWidthAndHeight) {
+  struct Case {
+    const char* text;
+    int32_t sep, width;
+    int32_t w, h;
+  };
+  const Case cases[] = {
+      {"", -1, -1, 0, 0},
+      {"M", -1, -1, 7, 9},
+      {"Mi", -1, -1, 9, 9},
+      {"AB\nABCD\nA", -1, -1, 28, 27},
+      {"AB\nABCD\nA", 20, -1, 28, 49},
+      {"AB CD", -1, 14, 14, 18},
+      {"\xe4\xb8\xad\xe4\xb8\xad", -1, -1, 24, 9},
+      // Unknown characters have no glyph and no width.
+      {"A~A", -1, -1, 14, 9},
+  };
+  g_GameFile.secondGeneration = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(GR_Text_StringWidth(c.text, c.sep, c.width), c.w);
+    EXPECT_EQ(GR_Text_StringHeight(c.text, c.sep, c.width), c.h);
+  }
+}
+
+TEST_F(TextLayoutTest, TextStateFallsBackToTheDefaultFont) {
+  EXPECT_EQ(GR_Text_GetFont(), 0);
+  GR_Text_SetFont(5);
+  EXPECT_EQ(GR_Text_GetFont(), -1);
+  CFontLW* fallback = GR_Text_Font();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_STREQ(fallback->GetName(), "debug");
+  EXPECT_EQ(fallback->GetSize(), 10.0f);
+  EXPECT_EQ(fallback->GetFirst(), 32);
+  EXPECT_EQ(fallback->GetLast(), 136);
+  for (int32_t c = 32; c <= 136; ++c) ASSERT_NE(fallback->GetGlyph(c), nullptr) << c;
+  GR_Text_SetHAlign(2);
+  GR_Text_SetVAlign(7);
+  EXPECT_EQ(GR_Text_GetHAlign(), 2);
+  EXPECT_EQ(GR_Text_GetVAlign(), 0);
+  GR_SetDrawColour(0xFF);
+  GR_Text_ResetDefaults();
+  EXPECT_EQ(GR_Text_GetHAlign(), 0);
+  EXPECT_EQ(GR_GetDrawColour(), 0xFF000000u);
+  // A deleted current font gives way to the default font.
+  GR_Text_SetFont(0);
+  ASSERT_TRUE(Font_Delete(0));
+  EXPECT_EQ(GR_Text_Font(), fallback);
+}
+
+}  // namespace
