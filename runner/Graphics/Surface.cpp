@@ -355,6 +355,10 @@ void Surface_SetApplicationSize(int32_t width, int32_t height) {
   g_Surfaces.appWidth = width;
   g_Surfaces.appHeight = height;
 }
+void Surface_GetApplicationSize(int32_t* width, int32_t* height) {
+  *width = g_Surfaces.appWidth;
+  *height = g_Surfaces.appHeight;
+}
 void Surface_RequestApplicationResize(int32_t width, int32_t height) {
   g_Surfaces.pendingWidth = width;
   g_Surfaces.pendingHeight = height;

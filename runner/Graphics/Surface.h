@@ -60,6 +60,7 @@ int32_t Surface_GetApplicationSurface();
 void Surface_SetApplicationSurface(int32_t id);
 // Its size as the size queries report it (the game's window size until it is made).
 void Surface_SetApplicationSize(int32_t width, int32_t height);
+void Surface_GetApplicationSize(int32_t* width, int32_t* height);
 // A resize asked by script, applied by the room drawing at its next start.
 void Surface_RequestApplicationResize(int32_t width, int32_t height);
 bool Surface_TakeApplicationResize(int32_t* width, int32_t* height);

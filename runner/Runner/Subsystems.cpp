@@ -518,6 +518,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
     {"SPRT", Sprite_Load},
+    {"BGND", Background_Load},
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},
