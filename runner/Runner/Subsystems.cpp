@@ -57,6 +57,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_Tile.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -170,6 +171,7 @@ void GraphicBuiltins() {
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
+  Tile_RegisterBuiltins();
 }
 
 bool RunOneFrame() {
