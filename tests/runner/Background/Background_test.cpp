@@ -12,7 +12,7 @@ class BackgroundTableTest : public ::testing::Test {
  protected:
   void SetUp() override { Background_FreeTable(); }
   void TearDown() override { Background_FreeTable(); }
-  testkit::ConsoleCapture console_;
+  ConsoleCapture console_;
 };
 
 TEST_F(BackgroundTableTest, AddedBackgroundsAreNamedByTheirIndexAndDeletedSlotsStay) {
