@@ -1,8 +1,12 @@
 #pragma once
-// Background resources as rooms, tilemaps and the built-in variables see them: their size and,
-// used as a tile set, their tiles and animation. Not built yet; BackgroundStub.cpp answers as a
-// game without backgrounds.
+// Backgrounds: the table read from the BGND chunk or grown at run time, each background's image
+// (a texture page item of the data file, or a bitmap with a texture of its own), its tile-set
+// words, and the draw operations room drawing and the drawing built-ins use.
+#include <cstddef>
 #include <cstdint>
+
+class CBitmap32;
+struct TexturePageItem;
 
 // A background used as a tile set.
 struct TilesetInfo {
@@ -13,12 +17,75 @@ struct TilesetInfo {
   int64_t frameDuration = 0;  // microseconds
 };
 
-// Size of the background's image; false (outputs untouched) when it does not exist.
-bool Background_GetSize(int32_t background, int32_t* width, int32_t* height);
-// False when the tile set does not exist.
-bool Background_GetTileset(int32_t background, TilesetInfo* out);
+class CBackground {
+ public:
+  CBackground();
+  ~CBackground();
+  CBackground(const CBackground&) = delete;
+  CBackground& operator=(const CBackground&) = delete;
 
+  void Clear();
+  // Reads a BGND entry at `entry` of the file image (already checked to hold the fixed part).
+  void LoadFromChunk(const uint8_t* image, size_t imageSize, uint32_t entry);
+  void InitTexture();
+  void MakeOwnTexturePageItem();
+  void CreateColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag);
+  // RGBA pixels (bytes R, G, B, A); images larger than the device allows become opaque red.
+  void CreateFromPixels(const uint32_t* pixels, int32_t w, int32_t h, bool transparentFlag, bool smoothFlag,
+                        bool preloadFlag, bool keepAlpha);
+  // False (and the background as it was) when no decoder takes the data.
+  bool LoadFromMemory(const char* name, const uint8_t* data, size_t size, bool transparentFlag, bool smoothFlag,
+                      bool preloadFlag, bool keepAlpha);
+  void FreeTexture();
+
+  // The item drawn from: the file's or the background's own; null when it has neither.
+  TexturePageItem* Item() const { return item; }
+
+  void Draw(float x, float y, float alpha);
+  void DrawExt(float x, float y, float xscale, float yscale, float rot, uint32_t colour, float alpha);
+  void DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha);
+  void DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                uint32_t colour, float alpha);
+  // Repeats the image from (x, y) across and/or down over the area (room pixels).
+  void DrawTiled(float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
+                 float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+
+  int32_t width = 0;
+  int32_t height = 0;
+  bool transparent = false;
+  bool smooth = false;
+  bool preload = false;
+  int32_t texture = -1;
+  CBitmap32* bitmap = nullptr;
+  TexturePageItem* item = nullptr;
+  bool itemOwned = false;
+  int32_t tileWidth = 0, tileHeight = 0, borderX = 0, borderY = 0, tileColumns = 0, framesPerTile = 0,
+          tileCount = 0;
+  uint32_t frameTime[2] = {0, 0};
+  const uint32_t* tileList = nullptr;  // tileCount x framesPerTile words in the file image
+};
+
+// Chunk reader (BGND).
+bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+void Background_FreeTable();
 // Start-up: the textures of the backgrounds.
 void Background_InitTextures();
 // Shut-down.
 void Background_FreeAll();
+
+CBackground* Background_Data(int32_t index);
+bool Background_Exists(int32_t index);
+int32_t Background_Number();
+// "<undefined>" for an invalid index or an empty slot.
+const char* Background_Name(int32_t index);
+int32_t Background_Find(const char* name);
+// A new empty background named "__newbackground<index>"; its index.
+int32_t Background_AddEmpty();
+bool Background_Delete(int32_t index);
+// A file from the save area or the bundle; -1 when in neither.
+int32_t Background_AddAlpha(const char* file, bool preload);
+
+// Size of the background's image; false (outputs untouched) when it does not exist.
+bool Background_GetSize(int32_t background, int32_t* width, int32_t* height);
+// False when the tile set does not exist.
+bool Background_GetTileset(int32_t background, TilesetInfo* out);

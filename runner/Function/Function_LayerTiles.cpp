@@ -9,7 +9,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_LayerSupport.h"
-#include "runner/Graphics/RoomDraw.h"
+#include "runner/Room/TileDraw.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"

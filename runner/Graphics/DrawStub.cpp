@@ -1,7 +1,6 @@
 // Stand-in while the module is not built: what the runner sees when it is absent.
 #include "runner/Graphics/Draw.h"
 
-void Draw_Room() {}
 void Draw_WindowRectanglesBegin() {}
 void Draw_WindowRectangle(float x1, float y1, float x2, float y2) {
   (void)x1;

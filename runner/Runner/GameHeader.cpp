@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/Code/Console.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/FrameLoop.h"
@@ -145,6 +146,11 @@ void GameHeader_Scan(uint32_t payload, uint32_t size) {
   Console_SetHeaderMajorVersion(g.header.majorVersion);
   SilentConsole->Output("InitXYLFunctions\n");
   g.secondGeneration = g.header.majorVersion >= 2;
+  // The window opens at the game's own size (headers before version 8 carry none).
+  if (g.header.formatVersion >= 8 && g.header.windowWidth > 0 && g.header.windowHeight > 0) {
+    g_WindowGameConfig.headerWidth = g.header.windowWidth;
+    g_WindowGameConfig.headerHeight = g.header.windowHeight;
+  }
   InitXYLFunctions();
 }
 

@@ -6,6 +6,7 @@
 #include "runner/Room/CollisionPhase.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
+#include "runner/Runner/RoomDraw.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/IO/Gamepad.h"
@@ -493,7 +494,7 @@ void DoAStep() {
   room = CurrentRoom;
   if (room != nullptr) room->RemoveDeadInstances();
   if (g_RunnerGlobals.automaticDraw) {
-    Draw_Room();
+    DrawRoom();
     UpdateActiveLists();
   }
   room = CurrentRoom;

@@ -65,6 +65,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_Tile.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -197,6 +198,7 @@ void GraphicBuiltins() {
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
+  Tile_RegisterBuiltins();
 }
 
 // The OS, runner-control and digest rows, the application surface and GUI rows, then the
@@ -572,6 +574,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"PATH", ReadPaths},
     {"LANG", Language_LoadChunk},
     {"SPRT", Sprite_Load},
+    {"BGND", Background_Load},
     {"FONT", Font_Load},
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},

@@ -71,12 +71,20 @@ TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloadsAndMissingOnesArePassedOver
   datafile::ObjectDef seen;
   seen.name = "obj_seen";
   datafile::AddObjectChunk(w, {seen});
-  w.AddRawChunk("BGND", {1, 0, 0, 0});  // no built reader: passed over
+  w.AddRawChunk("TMLN", {1, 0, 0, 0});  // no built reader: passed over
   datafile::DataFile file = Finish(w);
   ASSERT_TRUE(Load(file.bytes)) << console_.Main();
   EXPECT_EQ(Object_Count(), 1);
   EXPECT_EQ(Object_FindByName("obj_seen"), 0);
   Object_FreeAll();
+}
+
+TEST_F(LoadGameTest, BackgroundListRunningPastItsChunkIsDamage) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("BGND", {1, 0, 0, 0});  // one background, no room for its offset
+  datafile::DataFile file = Finish(w);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr("BGND: background list of 1 backgrounds runs past its chunk"));
 }
 
 TEST_F(LoadGameTest, ReaderReportingDamageFailsTheLoad) {

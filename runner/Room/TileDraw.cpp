@@ -1,0 +1,107 @@
+// Tile drawing: a cell word picks a tile of the tile set (through its frame table) and is cut
+// from the tile set's image by column and row; legacy tiles are parts of a background.
+#include "runner/Room/TileDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/Background/Background.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Room/Tilemap.h"
+
+namespace {
+
+bool MeetsCull(float x1, float y1, float x2, float y2) {
+  const GR_CullRect& c = GR_GetCullBounds();
+  if (c.noCull) return true;
+  const float left = std::min(x1, x2), right = std::max(x1, x2);
+  const float top = std::min(y1, y2), bottom = std::max(y1, y2);
+  return right >= static_cast<float>(c.left) && left <= static_cast<float>(c.right) &&
+         bottom >= static_cast<float>(c.top) && top <= static_cast<float>(c.bottom);
+}
+
+// The drawn tile of a cell for the animation frame; 0 when it draws nothing.
+int32_t DrawnTile(const CBackground& set, uint32_t index, int32_t frame) {
+  if (index == 0 || static_cast<int64_t>(index) >= set.tileCount) return 0;
+  if (set.tileList == nullptr || set.framesPerTile <= 0) return static_cast<int32_t>(index);
+  const int32_t f = ((frame % set.framesPerTile) + set.framesPerTile) % set.framesPerTile;
+  return static_cast<int32_t>(set.tileList[static_cast<size_t>(index) * static_cast<size_t>(set.framesPerTile) +
+                                           static_cast<size_t>(f)]);
+}
+
+void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) {
+  word &= TilemapGlobalMask;
+  const int32_t tile = DrawnTile(set, TileWord_Index(word), frame);
+  if (tile <= 0 || set.tileColumns <= 0 || set.tileWidth <= 0 || set.tileHeight <= 0) return;
+  const float tw = static_cast<float>(set.tileWidth), th = static_cast<float>(set.tileHeight);
+  if (!MeetsCull(x, y, x + tw, y + th)) return;
+  const int32_t column = tile % set.tileColumns, row = tile / set.tileColumns;
+  const float left = static_cast<float>(column * (set.tileWidth + 2 * set.borderX) + set.borderX);
+  const float top = static_cast<float>(row * (set.tileHeight + 2 * set.borderY) + set.borderY);
+  float xs = 1, ys = 1, px = x, py = y;
+  if ((word & kTileMirrorBit) != 0) xs = -1, px += tw;
+  if ((word & kTileFlipBit) != 0) ys = -1, py += th;
+  if ((word & kTileRotateBit) != 0) {
+    // A quarter turn clockwise about the cell's corner, moved back over the cell.
+    TexturePageItem* item = set.Item();
+    if (item != nullptr)
+      GR_DrawTexturePageItemPart(item, left, top, tw, th, px + th, py, xs, ys, -1.5707964f, 0xFFFFFF, 1.0f);
+    return;
+  }
+  set.DrawPart(left, top, tw, th, px, py, xs, ys, 0xFFFFFF, 1.0f);
+}
+
+}  // namespace
+
+void RoomDraw_Tile(int32_t tileset, uint32_t tileWord, int32_t frame, float x, float y, float depth) {
+  CBackground* set = Background_Data(tileset);
+  if (set == nullptr) return;
+  GR_SetDrawDepth(depth);
+  DrawCell(*set, tileWord, frame, x, y);
+}
+
+void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* element, float x, float y, float depth) {
+  if (element == nullptr || element->cells == nullptr) return;
+  CBackground* set = Background_Data(element->tileset);
+  if (set == nullptr || set->tileWidth <= 0 || set->tileHeight <= 0) return;
+  float ox = x, oy = y;
+  if (layer != nullptr) {
+    ox = element->x + layer->x;
+    oy = element->y + layer->y;
+  } else {
+    GR_SetDrawDepth(depth);
+  }
+  const float tw = static_cast<float>(set->tileWidth), th = static_cast<float>(set->tileHeight);
+  const auto frame = static_cast<int32_t>(element->frameTime);
+  // Only the cells under the view are visited.
+  const GR_CullRect& c = GR_GetCullBounds();
+  int32_t c0 = 0, r0 = 0, c1 = element->width - 1, r1 = element->height - 1;
+  if (!c.noCull) {
+    c0 = std::max(c0, static_cast<int32_t>(std::floor((static_cast<float>(c.left) - ox) / tw)));
+    r0 = std::max(r0, static_cast<int32_t>(std::floor((static_cast<float>(c.top) - oy) / th)));
+    c1 = std::min(c1, static_cast<int32_t>(std::floor((static_cast<float>(c.right) - ox) / tw)));
+    r1 = std::min(r1, static_cast<int32_t>(std::floor((static_cast<float>(c.bottom) - oy) / th)));
+  }
+  for (int32_t row = r0; row <= r1; ++row) {
+    for (int32_t col = c0; col <= c1; ++col) {
+      const uint32_t word =
+          element->cells[static_cast<size_t>(row) * static_cast<size_t>(element->width) + static_cast<size_t>(col)];
+      DrawCell(*set, word, frame, ox + static_cast<float>(col) * tw, oy + static_cast<float>(row) * th);
+    }
+  }
+}
+
+bool RoomDraw_LegacyTileVisible(const RoomTile& t) {
+  return MeetsCull(t.x, t.y, t.x + static_cast<float>(t.width) * t.xscale, t.y + static_cast<float>(t.height) * t.yscale);
+}
+
+void RoomDraw_LegacyTile(const RoomTile& t) {
+  CBackground* b = Background_Data(t.background);
+  if (b == nullptr || !RoomDraw_LegacyTileVisible(t)) return;
+  b->DrawPart(static_cast<float>(t.left), static_cast<float>(t.top), static_cast<float>(t.width),
+              static_cast<float>(t.height), t.x, t.y, t.xscale, t.yscale, t.blend, t.alpha);
+}

@@ -1,0 +1,545 @@
+// Room drawing. The order of the draw phase lives here; the drawing itself belongs to sprites,
+// backgrounds, tiles, surfaces and cameras.
+#include "runner/Runner/RoomDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/Background/Background.h"
+#include "runner/Code/Error.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Primitives.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/ClearTarget.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Room/TileDraw.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
+#include "runner/Support/GameFile.h"
+
+RoomDrawState g_RoomDraw;
+
+namespace {
+
+constexpr int32_t kDrawEventType = 8;
+constexpr uint32_t kDrawableMask = INSTANCE_DEAD | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE;
+constexpr float kDepthLimit = 11000.0f;
+
+bool Drawable(const CInstance* i) { return (i->instanceFlags & kDrawableMask) == INSTANCE_VISIBLE; }
+
+bool HasDrawEvent(const CInstance* i, int32_t subtype) {
+  return i->object != nullptr && i->object->HasEvent(kDrawEventType, subtype);
+}
+
+bool RoomHasLayers(const CRoomClass* room) {
+  return g_GameFile.secondGeneration && room->layers != nullptr && room->layers->first != nullptr;
+}
+
+uint32_t WindowClearColour() { return 0xFF000000u | (static_cast<uint32_t>(Window_GetColour()) & 0xFFFFFFu); }
+
+int32_t WindowWidth() { return g_Display.windowWidth; }
+int32_t WindowHeight() { return g_Display.windowHeight; }
+
+void SetRect(float out[4], float l, float t, float r, float b) {
+  out[0] = l, out[1] = t, out[2] = r, out[3] = b;
+}
+
+// ---- instances -----------------------------------------------------------------------------------
+
+SpriteInstanceFields FieldsOf(CInstance* i) {
+  SpriteInstanceFields f;
+  f.x = i->x;
+  f.y = i->y;
+  f.imageIndex = i->GetImageIndex();
+  f.xscale = i->image_xscale;
+  f.yscale = i->image_yscale;
+  f.angle = i->image_angle;
+  f.blend = i->image_blend;
+  f.alpha = i->image_alpha;
+  return f;
+}
+
+// ---- layer elements ------------------------------------------------------------------------------
+
+void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e, CRoomClass* room) {
+  const CLayerBackgroundProperties* p = e->properties;
+  if (p == nullptr || !p->visible) return;
+  const float* v = g_RoomDraw.viewRect;
+  CSprite* sprite = Sprite_Data(p->sprite);
+  if (sprite == nullptr) {
+    // No sprite: the element's colour over the whole view.
+    const float alpha = GR_GetDrawAlpha();
+    GR_SetDrawAlpha(p->alpha);
+    GR_Draw_RectangleColour(v[0], v[1], v[2], v[3], p->blend, p->blend, p->blend, p->blend, false);
+    GR_SetDrawAlpha(alpha);
+    return;
+  }
+  int32_t w = 0, h = 0, ox = 0, oy = 0;
+  Sprite_GetGeometry(p->sprite, &w, &h, &ox, &oy);
+  if (w <= 0 || h <= 0) return;
+  float xs = p->xscale, ys = p->yscale;
+  if (p->stretch) {
+    xs = static_cast<float>(room->width) / static_cast<float>(w);
+    ys = static_cast<float>(room->height) / static_cast<float>(h);
+  }
+  const float sw = static_cast<float>(w) * xs, sh = static_cast<float>(h) * ys;
+  if (!(std::fabs(sw) > 0.0f) || !(std::fabs(sh) > 0.0f)) return;
+  // The origin counts as 0 while the background draws.
+  const int32_t keptX = sprite->xOrigin, keptY = sprite->yOrigin;
+  sprite->xOrigin = sprite->yOrigin = 0;
+  float x0 = layer->x, y0 = layer->y, x1 = x0, y1 = y0;
+  if (p->htiled) {
+    x0 = layer->x - std::ceil((layer->x - v[0]) / std::fabs(sw)) * std::fabs(sw);
+    x1 = v[2];
+  }
+  if (p->vtiled) {
+    y0 = layer->y - std::ceil((layer->y - v[1]) / std::fabs(sh)) * std::fabs(sh);
+    y1 = v[3];
+  }
+  const double cols = p->htiled ? std::ceil((x1 - x0) / std::fabs(sw)) + 1 : 1;
+  const double rows = p->vtiled ? std::ceil((y1 - y0) / std::fabs(sh)) + 1 : 1;
+  if (cols * rows <= 4.0e6) {
+    for (int32_t r = 0; r < static_cast<int32_t>(rows); ++r)
+      for (int32_t c = 0; c < static_cast<int32_t>(cols); ++c)
+        sprite->Draw(p->imageIndex, x0 + static_cast<float>(c) * std::fabs(sw), y0 + static_cast<float>(r) * std::fabs(sh),
+                     xs, ys, 0, p->blend, p->alpha);
+  }
+  sprite->xOrigin = keptX;
+  sprite->yOrigin = keptY;
+}
+
+void DrawSpriteElement(const CLayer* layer, const CLayerSpriteElement* e) {
+  CSprite* sprite = Sprite_Data(e->sprite);
+  if (sprite == nullptr) return;
+  sprite->Draw(e->imageIndex, e->x + layer->x, e->y + layer->y, e->xscale, e->yscale, e->angle, e->blend & 0xFFFFFFu,
+               e->alpha);
+}
+
+void DrawTileElement(const CLayer* layer, const CLayerTileElement* e) {
+  if (!e->visible) return;
+  CSprite* sprite = Sprite_Data(e->sprite);
+  if (sprite == nullptr) return;
+  sprite->DrawPart(0, static_cast<float>(e->left), static_cast<float>(e->top), static_cast<float>(e->width),
+                   static_cast<float>(e->height), e->x + layer->x, e->y + layer->y, e->xscale, e->yscale,
+                   e->blend & 0xFFFFFFu, e->alpha);
+}
+
+void DrawOldTilesElement(const CLayerOldTilemapElement* e) {
+  for (int32_t k = 0; k < e->tileCount && e->tiles != nullptr; ++k)
+    if (e->tiles[k].visible) RoomDraw_LegacyTile(e->tiles[k]);
+}
+
+void DrawRoomLayers(CRoomClass* room) {
+  for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
+    if (!layer->visible) continue;
+    GR_SetDrawDepth(static_cast<float>(layer->depth));
+    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+      bool stop = false;
+      switch (e->kind) {
+        case eLayerElement_Background:
+          DrawBackgroundElement(layer, static_cast<CLayerBackgroundElement*>(e), room);
+          break;
+        case eLayerElement_Instance: {
+          CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+          // Deactivated instances sit at the end of the list: the walk stops at the first.
+          if (i != nullptr && i->HasFlag(INSTANCE_DEACTIVATED)) {
+            stop = true;
+            break;
+          }
+          if (i != nullptr) RoomDraw_Instance(i);
+          break;
+        }
+        case eLayerElement_OldTiles: DrawOldTilesElement(static_cast<CLayerOldTilemapElement*>(e)); break;
+        case eLayerElement_Sprite: DrawSpriteElement(layer, static_cast<CLayerSpriteElement*>(e)); break;
+        case eLayerElement_Tilemap:
+          RoomDraw_TilemapElement(layer, static_cast<CLayerTilemapElement*>(e), 0, 0, 0);
+          break;
+        case eLayerElement_Tile: DrawTileElement(layer, static_cast<CLayerTileElement*>(e)); break;
+        default: break;  // particle systems draw with the particle module
+      }
+      if (stop) break;
+    }
+  }
+  FlushVertexBatch();
+}
+
+// ---- rooms without layers ------------------------------------------------------------------------
+
+void DrawLegacyBackgrounds(CRoomClass* room, bool foregrounds) {
+  const float* v = g_RoomDraw.viewRect;
+  for (const RoomBackground& b : room->backgrounds) {
+    if (!b.visible || b.foreground != foregrounds) continue;
+    CBackground* bg = Background_Data(b.index);
+    if (bg == nullptr) continue;
+    bg->DrawTiled(b.x, b.y, b.xscale, b.yscale, b.htiled, b.vtiled, v[0], v[1], v[2] - v[0], v[3] - v[1],
+                  b.blend, b.alpha);
+  }
+}
+
+void DrawLegacyByDepth(CRoomClass* room) {
+  CInstance* next = room->active.last;
+  int32_t tile = 0;
+  auto nextTile = [&]() {
+    while (tile < room->tileCount && !room->tiles[tile].visible) ++tile;
+  };
+  nextTile();
+  while (next != nullptr || tile < room->tileCount) {
+    const bool takeInstance = next != nullptr && (tile >= room->tileCount || next->depth >= room->tiles[tile].depth);
+    if (takeInstance) {
+      GR_SetDrawDepth(std::min(next->depth, kDepthLimit));
+      CInstance* current = next;
+      next = next->previous;
+      RoomDraw_Instance(current);
+    } else {
+      const RoomTile& t = room->tiles[tile];
+      GR_SetDrawDepth(std::min(t.depth, kDepthLimit));
+      RoomDraw_LegacyTile(t);
+      ++tile;
+      nextTile();
+    }
+  }
+}
+
+void DrawInstancesInOrder(CRoomClass* room) {
+  for (CInstance* i = room->active.last; i != nullptr;) {
+    CInstance* previous = i->previous;
+    if (GR_Get3DMode()) GR_SetDrawDepth(std::min(i->depth, kDepthLimit));
+    RoomDraw_Instance(i);
+    i = previous;
+  }
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+bool AnyDrawableWith(CRoomClass* room, int32_t subtype) {
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next)
+    if (HasDrawEvent(i, subtype)) return true;
+  return false;
+}
+
+// Runs the event for the drawable instances; `beforeFirst` (when set) runs once before the first.
+bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
+  CRoomClass* room = CurrentRoom;
+  bool cleared = false;
+  auto run = [&](CInstance* i) {
+    if (!Drawable(i) || !HasDrawEvent(i, subtype)) return;
+    if (clear && !cleared) {
+      GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
+      cleared = true;
+    }
+    PerformEventChecked(i, i, i->object_index, kDrawEventType, subtype);
+  };
+  if (room == nullptr) return false;
+  if (!RoomHasLayers(room)) {
+    for (CInstance* i = room->active.last; i != nullptr;) {
+      CInstance* previous = i->previous;
+      run(i);
+      i = previous;
+    }
+    return cleared;
+  }
+  if (!AnyDrawableWith(room, subtype)) return false;
+  for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
+    if (!layer->visible) continue;
+    if (setDepth) GR_SetDrawDepth(static_cast<float>(layer->depth));
+    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+      if (e->kind != eLayerElement_Instance) break;
+      CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+      if (i == nullptr) continue;
+      if (i->HasFlag(INSTANCE_DEACTIVATED)) break;
+      run(i);
+    }
+  }
+  return cleared;
+}
+
+// ---- views ---------------------------------------------------------------------------------------
+
+float FollowAxis(float v, float size, float border, float target, float roomSize, int32_t speed) {
+  const float l = std::floor(target);
+  float n = v;
+  if (size <= 2 * border)
+    n = l - size / 2;
+  else if (v > l - border)
+    n = l - border;
+  else if (l + border > v + size)
+    n = l + border - size;
+  if (n < 0) n = 0;
+  if (n + size > roomSize) n = roomSize - size;
+  if (speed >= 0) {
+    const auto s = static_cast<float>(speed);
+    if (n < v - s) n = v - s;
+    if (n > v + s) n = v + s;
+  }
+  return n;
+}
+
+CInstance* FollowTarget(int32_t target) {
+  InstanceIterator it;
+  it.Init(target, nullptr, nullptr, false);
+  for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current())
+    if (i->Alive()) return i;
+  return nullptr;
+}
+
+void ApplyAppSurfaceSize() {
+  int32_t w = 0, h = 0;
+  Surface_GetApplicationSize(&w, &h);
+  const bool enabled = g_WindowDisplay.appSurfaceInUse;
+  if (!enabled) {
+    Surface_SetApplicationSize(WindowWidth(), WindowHeight());
+    const int32_t app = Surface_GetApplicationSurface();
+    if (app >= 0) Surface_Free(app, true);
+    Surface_SetApplicationSurface(-1);
+    return;
+  }
+  int32_t pw = 0, ph = 0;
+  const bool pending = Surface_TakeApplicationResize(&pw, &ph);
+  if (pending && pw > 0 && ph > 0) w = pw, h = ph;
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const int32_t app = Surface_GetApplicationSurface();
+  if (app < 0 || !Surface_Exists(app)) {
+    const int32_t made = Surface_Create(w, h, -1);
+    Surface_SetApplicationSurface(made);
+  } else if (Surface_GetWidth(app) != w || Surface_GetHeight(app) != h) {
+    Surface_Resize(app, w, h);
+  }
+  Surface_SetApplicationSize(w, h);
+}
+
+void DrawApplicationSurface(int32_t app) {
+  FlushVertexBatch();
+  if (!Surface_Exists(app) || Surface_GetTexture(app) < 0) return;
+  const float ww = static_cast<float>(WindowWidth()), wh = static_cast<float>(WindowHeight());
+  float x = 0, y = 0, w = ww, h = wh;
+  if (g_WindowDisplay.appSurfaceKeepAspect) {
+    const float sw = static_cast<float>(Surface_GetWidth(app)), sh = static_cast<float>(Surface_GetHeight(app));
+    if (sw > 0 && sh > 0) {
+      const float scale = std::min(ww / sw, wh / sh);
+      w = sw * scale;
+      h = sh * scale;
+      x = std::floor((ww - w) / 2);
+      y = std::floor((wh - h) / 2);
+    }
+  }
+  // The surface replaces what is under it: no blending.
+  const uint32_t blend = RenderState_Get(8);
+  RenderState_Set(8, 0);
+  Surface_DrawStretched(app, x, y, w, h, 0xFFFFFF, 1.0f);
+  FlushVertexBatch();
+  RenderState_Set(8, blend);
+  RenderState_ApplyAll();
+}
+
+}  // namespace
+
+// ---- public --------------------------------------------------------------------------------------
+
+void RoomDraw_Reset() { g_RoomDraw = RoomDrawState{}; }
+
+void RoomDraw_Instance(CInstance* i) {
+  if (!Drawable(i)) return;
+  if (HasDrawEvent(i, kDrawEvent_Draw)) {
+    PerformEventChecked(i, i, i->object_index, kDrawEventType, kDrawEvent_Draw);
+    return;
+  }
+  CSprite* sprite = Sprite_Data(i->sprite_index);
+  if (sprite == nullptr) return;
+  // Instances without a transform of their own take the simple draw.
+  if (i->HasFlag(INSTANCE_DEFAULT_TRANSFORM))
+    sprite->DrawSimpleInstance(FieldsOf(i));
+  else
+    sprite->DrawInstance(FieldsOf(i));
+}
+
+void PerformDrawEvent(const float rect[4], int32_t subtype) {
+  SetRect(g_RoomDraw.viewRect, rect[0], rect[1], rect[2], rect[3]);
+  RunDrawEvent(subtype, true, false);
+}
+
+bool PerformPreDrawEvent(const float rect[4], int32_t subtype, bool clear) {
+  SetRect(g_RoomDraw.viewRect, rect[0], rect[1], rect[2], rect[3]);
+  return RunDrawEvent(subtype, false, clear);
+}
+
+void DrawTheRoom(const float rect[4]) {
+  CRoomClass* room = CurrentRoom;
+  SetRect(g_RoomDraw.viewRect, rect[0], rect[1], rect[2], rect[3]);
+  GR_SetCullBounds(static_cast<int32_t>(std::floor(rect[0])), static_cast<int32_t>(std::floor(rect[1])),
+                   static_cast<int32_t>(std::ceil(rect[2])), static_cast<int32_t>(std::ceil(rect[3])));
+  uint32_t flags = 0;
+  if (GR_Get3DMode() || g_GameFile.secondGeneration) flags |= kClearDepthStencil;
+  if (room->showBackgroundColour) flags |= kClearColour;
+  if (flags != 0) GR_ClearTarget(0xFF000000u | (room->backgroundColour & 0xFFFFFFu), 1.0f, flags | kClearDepthStencil);
+  PerformDrawEvent(rect, kDrawEvent_Begin);
+  if (RoomHasLayers(room)) {
+    DrawRoomLayers(room);
+  } else {
+    GR_SetDrawDepth(12000.0f);
+    DrawLegacyBackgrounds(room, false);
+    if (room->tileCount > 0)
+      DrawLegacyByDepth(room);
+    else
+      DrawInstancesInOrder(room);
+    GR_SetDrawDepth(-12000.0f);
+    DrawLegacyBackgrounds(room, true);
+    GR_SetDrawDepth(-13000.0f);
+  }
+  PerformDrawEvent(rect, kDrawEvent_End);
+}
+
+void Views_UpdateFollow() {
+  CRoomClass* room = CurrentRoom;
+  Window_ResetPortRecords();
+  if (room == nullptr || !room->viewsEnabled) return;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (int32_t k = 0; k < kRoomViewCount; ++k) {
+    RoomView& v = room->views[k];
+    if (!v.visible) continue;
+    if (g_GameFile.secondGeneration) {
+      Camera_Update(CameraManager_Find(v.camera));
+    } else if (v.object >= 0) {
+      CInstance* t = FollowTarget(v.object);
+      if (t != nullptr) {
+        v.x = FollowAxis(v.x, v.width, static_cast<float>(v.hborder), t->x, static_cast<float>(room->width), v.hspeed);
+        v.y = FollowAxis(v.y, v.height, static_cast<float>(v.vborder), t->y, static_cast<float>(room->height), v.vspeed);
+      }
+    }
+    Window_SetPortRecord(k, static_cast<float>(v.portX), static_cast<float>(v.portY), static_cast<float>(v.portWidth),
+                         static_cast<float>(v.portHeight), v.x, v.y, v.width, v.height, v.angle, v.surface, v.camera);
+    minX = std::min(minX, static_cast<float>(v.portX));
+    minY = std::min(minY, static_cast<float>(v.portY));
+    maxX = std::max(maxX, static_cast<float>(v.portX + v.portWidth));
+    maxY = std::max(maxY, static_cast<float>(v.portY + v.portHeight));
+  }
+  int32_t w = 0, h = 0;
+  Surface_GetApplicationSize(&w, &h);
+  if (maxX > minX && maxY > minY) {
+    g_RoomDraw.scaleX = static_cast<float>(w) / (maxX - minX);
+    g_RoomDraw.scaleY = static_cast<float>(h) / (maxY - minY);
+  }
+}
+
+void DrawRoom() {
+  CRoomClass* room = CurrentRoom;
+  if (room == nullptr || g_Display.device == nullptr) return;
+  const int32_t ww = WindowWidth(), wh = WindowHeight();
+  // 1-2: the application surface.
+  ApplyAppSurfaceSize();
+  const int32_t app = Surface_GetApplicationSurface();
+  g_RoomDraw.appSurfaceInUse = g_WindowDisplay.appSurfaceInUse && app >= 0;
+  const bool was3D = GR_Get3DMode();
+  if (g_GameFile.secondGeneration) GR_Set3DMode(false);
+  // 3-4: the whole window.
+  GR_SetViewport(0, 0, ww, wh);
+  GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+  g_RoomDraw.scaleX = g_RoomDraw.scaleY = 1.0f;
+  // 5: Pre Draw, clearing the window first when the room clears the display.
+  const float window[4] = {0, 0, static_cast<float>(ww), static_cast<float>(wh)};
+  const bool clearFlag = room->clearDisplayBuffer && g_RoomDraw.appSurfaceInUse;
+  const bool cleared = PerformPreDrawEvent(window, kDrawEvent_Pre, clearFlag);
+  const bool needClear = clearFlag && !cleared;
+  // 6-7.
+  if (g_RoomDraw.appSurfaceInUse) Surface_SetTarget(0, app);
+  Views_UpdateFollow();
+  if (!RoomHasLayers(room)) room->SortTilesByDepth();
+  int32_t reqW = ww, reqH = wh;
+  Surface_GetApplicationSize(&reqW, &reqH);
+  // 8: the views, or the whole room.
+  if (room->viewsEnabled) {
+    if (room->clearWindowBeforeViews) GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
+    for (int32_t k = 0; k < kRoomViewCount; ++k) {
+      const RoomView& v = room->views[k];
+      if (!v.visible) continue;
+      g_RoomDraw.currentView = k;
+      const bool ownSurface = v.surface >= 0 && Surface_Exists(v.surface);
+      if (ownSurface) {
+        FlushVertexBatch();
+        Surface_SetTarget(0, v.surface);
+        GR_SetViewport(0, 0, Surface_GetWidth(v.surface), Surface_GetHeight(v.surface));
+      } else {
+        GR_SetViewport(static_cast<int32_t>(static_cast<float>(v.portX) * g_RoomDraw.scaleX),
+                       static_cast<int32_t>(static_cast<float>(v.portY) * g_RoomDraw.scaleY),
+                       static_cast<int32_t>(static_cast<float>(v.portWidth) * g_RoomDraw.scaleX),
+                       static_cast<int32_t>(static_cast<float>(v.portHeight) * g_RoomDraw.scaleY));
+      }
+      CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(v.camera) : nullptr;
+      if (camera != nullptr) {
+        CameraManager_SetActive(camera->id);
+        Camera_Apply(camera);
+      } else {
+        GR_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
+      }
+      const float rect[4] = {v.x, v.y, v.x + v.width, v.y + v.height};
+      DrawTheRoom(rect);
+      if (ownSurface) Surface_ResetTarget();
+      if (camera != nullptr) CameraManager_SetActive(-1);
+    }
+    FlushVertexBatch();
+  } else {
+    g_RoomDraw.currentView = 0;
+    FlushVertexBatch();
+    GR_SetViewport(0, 0, reqW, reqH);
+    CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(Camera_GetDefaultId()) : nullptr;
+    if (camera != nullptr) {
+      Camera_Apply(camera);
+    } else {
+      GR_SetViewArea(0, 0, static_cast<float>(room->width), static_cast<float>(room->height), 0);
+    }
+    const float rect[4] = {0, 0, static_cast<float>(room->width), static_cast<float>(room->height)};
+    DrawTheRoom(rect);
+  }
+  // 9-10.
+  if (g_RoomDraw.appSurfaceInUse) Surface_ResetTarget();
+  GR_SetViewport(0, 0, ww, wh);
+  GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+  GR_Set3DMode(false);
+  g_RoomDraw.scaleX = g_RoomDraw.scaleY = 1.0f;
+  GR_SetNoCull(false);
+  GR_SetCullBounds(0, 0, ww, wh);
+  if (needClear) GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
+  // 11-12.
+  PerformDrawEvent(window, kDrawEvent_Post);
+  if (Surface_StackCount() != 0) {
+    Error_ReportRuntime("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
+    GR_Set3DMode(was3D);
+    g_RoomDraw.currentView = 0;
+    return;
+  }
+  // 13: the application surface into the window.
+  if (g_GameFile.secondGeneration) GR_SetDrawDepth(0);
+  if (g_RoomDraw.appSurfaceAutoDraw && g_RoomDraw.appSurfaceInUse) DrawApplicationSurface(app);
+  // 14: the GUI, in GUI units over the window.
+  if (!g_GameFile.secondGeneration) GR_SetDrawDepth(0);
+  float guiW = static_cast<float>(reqW), guiH = static_cast<float>(reqH);
+  Display_GuiSize(&guiW, &guiH);
+  if (!(guiW > 0)) guiW = static_cast<float>(ww);
+  if (!(guiH > 0)) guiH = static_cast<float>(wh);
+  g_RoomDraw.drawingGui = true;
+  GR_SetViewport(0, 0, ww, wh);
+  GR_SetViewArea(0, 0, guiW, guiH, 0);
+  GR_SetCullBounds(0, 0, static_cast<int32_t>(std::ceil(guiW)), static_cast<int32_t>(std::ceil(guiH)));
+  const float gui[4] = {0, 0, guiW, guiH};
+  PerformDrawEvent(gui, kDrawEvent_GuiBegin);
+  PerformDrawEvent(gui, kDrawEvent_Gui);
+  PerformDrawEvent(gui, kDrawEvent_GuiEnd);
+  FlushVertexBatch();
+  g_RoomDraw.drawingGui = false;
+  // 16.
+  GR_Set3DMode(was3D);
+  g_RoomDraw.currentView = 0;
+}
