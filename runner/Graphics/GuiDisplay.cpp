@@ -13,8 +13,9 @@ AppSurfaceState g_AppSurface;
 
 namespace {
 
-float g_GuiToWindow[16];
-float g_WindowToGui[16];
+// Identity until the first transform is set up: window and GUI pixels are the same.
+float g_GuiToWindow[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+float g_WindowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float g_GuiBounds[4];  // left, right, top, bottom
 // The GUI rectangle the window shows, unrounded: x, y, w, h.
 float g_GuiArea[4];
