@@ -171,13 +171,9 @@ void DLL_Call(int definition, int argc, RValue* args, RValue* result) {
   for (int i = 0; i < argc; ++i) {
     RValue* v = &args[i];
     if (IsNumberKind(v)) numbers[i] = Arg_GetReal(args, i);
-    // Texts come only from string values (or a raw pointer value): a number never becomes a
-    // pointer the library would read through.
-    if (v->kind == VALUE_PTR) {
-      texts[i] = static_cast<const char*>(v->ptr);
-    } else if (RValue_Kind(v) == VALUE_STRING) {
-      texts[i] = RValue_GetText(v);
-    }
+    // Texts come only from string values: no other kind (a number, or a ptr value to some other
+    // object) becomes a pointer the library would read text through.
+    if (RValue_Kind(v) == VALUE_STRING) texts[i] = RValue_GetText(v);
   }
   host::ForeignCallResult out;
   if (!host::ForeignCall(f.entry, argc, f.argTypes, numbers, texts, f.resultType == 1, &out)) return;

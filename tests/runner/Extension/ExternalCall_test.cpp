@@ -102,6 +102,11 @@ TEST_F(ExternalCallTest, NumberKindsConvertAndOtherKindsPassNothing) {
   RValue undefined{};
   RValue_SetUndefined(&undefined);
   EXPECT_EQ(Call(len, {undefined}).val, -1.0);
+  // A ptr value is not a text: the library never reads through it.
+  static const char kNotText[] = "abc";
+  RValue pointer{};
+  RValue_SetPtr(&pointer, const_cast<char*>(kNotText));
+  EXPECT_EQ(Call(len, {pointer}).val, -1.0);
 }
 
 TEST_F(ExternalCallTest, ANullTextResultGivesAStringWithoutText) {
