@@ -1,26 +1,42 @@
 #pragma once
-// Extensions: the functions that extension packages and native libraries add to the game, and
-// their init and final functions at game start and end. Extension function n has the
-// script-visible index 500000 + n. Not built yet; ExtensionStub.cpp answers as a game without
-// extensions.
+// Extensions: the packages of native library functions that the data file's "EXTN" chunk
+// declares, their init and final functions at game start and end. Extension function n has the
+// script-visible index 500000 + n.
+#include <cstddef>
+#include <cstdint>
 
 struct RValue;
+struct CInstance;
+class CExtensionPackage;
 
-// The index n of the extension function with this name, or -1.
+// Reads the chunk's packages (replacing any held); false when the chunk is damaged, which leaves
+// no packages.
+bool Extension_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
+// Forgets the packages and the function tables.
+void Extension_Free();
+int32_t Extension_PackageCount();
+// Null for a dropped or missing package.
+CExtensionPackage* Extension_Package(int32_t index);
+
+// The prepare step: drops the "TambleGames" packages and defines every function in its library.
+bool Extension_Prepare();
+
+// The index n of the first extension function with this name, or -1.
 int Extension_FindFunction(const char* name);
-// How function n is called: 0 through a native library, 2 as extension code, -1 not at all.
+// How function n is called: 0 through a native library, -1 not at all.
 int Extension_FunctionKind(int n);
-// The native library definition behind function n.
+// The native library definition behind function n (-1 when it failed).
 int Extension_FunctionDefinition(int n);
-// Calls native library definition `definition` with the arguments into `result`.
+// False when n names no defined function; else calls it into `result`.
+bool Extension_CallFunction(int n, int argc, RValue* args, RValue* result);
+// Calls native library definition `definition` with the arguments into `result` (a number 0
+// when it cannot be called).
 void DLL_Call(int definition, int argc, RValue* args, RValue* result);
-// Runs the extension code of function n with the arguments into `result`.
+// Extension code of kind 2: nothing runs here; the result keeps what the caller put in it.
 void Extension_CallFunctionByIndex(int n, int argc, RValue* args, RValue* result);
 
-// False when an extension's init function failed (the game does not start its rooms).
-bool Extension_Initialise();
-// False when an extension's final function failed.
-bool Extension_Finalise();
-
-// The prepare step; false when a package cannot be prepared.
-bool Extension_Prepare();
+// Runs every file's init function with `self` as self and other; false (after a fatal report)
+// when one is missing or fails, which stops the rest.
+bool Extension_Initialise(CInstance* self);
+// The same with the final functions.
+bool Extension_Finalise(CInstance* self);

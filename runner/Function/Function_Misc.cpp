@@ -1,6 +1,9 @@
 // The miscellaneous family's registration, and the game-speed built-ins.
 #include "runner/Function/Function_Misc.h"
 
+#include "runner/Function/Function_External.h"
+#include "runner/Support/RunState.h"
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
@@ -53,8 +56,11 @@ void Misc_RegisterGameSpeedBuiltins() { RegisterBuiltinRows(kGameSpeedRows); }
 // their own modules and register there; these keep the family's relative order.
 void Misc_RegisterBuiltins() {
   Misc_RegisterEventBuiltins();
+  // "-steam" or the data file's Steam flag locks the external calls out.
+  if (!g_CommandLine.steam) External_RegisterBuiltins();
   Misc_RegisterDebugBuiltins();
   Misc_RegisterAlarmBuiltins();
   Misc_RegisterVariableBuiltins();
   Misc_RegisterGameSpeedBuiltins();
+  ExtensionOption_RegisterBuiltins();
 }

@@ -35,6 +35,15 @@ namespace {
 
 bool g_RoomStarted = false;
 
+// The extension init or final functions run with a temporary instance, not in any list, as self
+// and other.
+bool RunExtensionHooks(bool initialising) {
+  auto* temporary = new CInstance(0, 0, 0, 0, false);
+  const bool ok = initialising ? Extension_Initialise(temporary) : Extension_Finalise(temporary);
+  Instance_Delete(temporary);
+  return ok;
+}
+
 // Copies of the persistent instances of the room being left, with their layers' names.
 struct CarryOver {
   std::vector<CInstance*> copies;
@@ -274,7 +283,7 @@ void Game_Start() {
   RoomStepCount = 0;
   g_RunnerGlobals.transitionKind = 0;
   TransitionKind = 0;
-  if (!Extension_Initialise()) return;
+  if (!RunExtensionHooks(true)) return;
 
   const int32_t count = Room_Count();
   for (int32_t i = 0; i < count; ++i) {
@@ -395,7 +404,7 @@ void Game_Finish() {
     DeleteRunningRoom(running);
   }
   Room_SetCurrent(-1, nullptr);
-  if (!Extension_Finalise()) return;
+  if (!RunExtensionHooks(false)) return;
   Network_ShutdownAll();
   Run_Seams().restoreDefaults();
   CollisionTree_Reset();

@@ -6,6 +6,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/ScratchArena.h"
 #include "runner/Debug/Debugger.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics_API/Display.h"
@@ -219,12 +220,15 @@ int32_t FrameLoop_Frame() {
   }
   ++t.framesThisSecond;
 
+  Profiler_FrameBegin();
   SoundTick();
 
   if (!g_RunnerGlobals.debuggerPaused) {
     Frame_DisplayResetStep();
     Start_Frame();
+    if (g_ProfilerActive) Profiler_StepBegin();
     DoAStep();
+    if (g_ProfilerActive) Profiler_StepEnd();
     IO_DrawVirtualButtons();
     const bool present = NewRoomRequest < 0 && g_RunnerGlobals.automaticDraw;
     End_Frame(present);
@@ -233,5 +237,6 @@ int32_t FrameLoop_Frame() {
   }
 
   Debugger_Tick();
+  Profiler_FrameEnd();
   return NextRate();
 }

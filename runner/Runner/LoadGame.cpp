@@ -288,6 +288,12 @@ void LoadGame_SetImage(const uint8_t* bytes, size_t length) {
 }
 
 const IniFile* LoadGame_OptionsIni() { return g_OptionsFile; }
+
+void LoadGame_ReplaceOptionsIni(IniFile* file) {
+  if (file == g_OptionsFile) return;
+  delete g_OptionsFile;
+  g_OptionsFile = file;
+}
 const char* LoadGame_GameFile() { return g_GameFileKept.c_str(); }
 
 bool RunnerLoadGame(const char* path) {

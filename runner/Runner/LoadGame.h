@@ -39,6 +39,8 @@ void GameData_Free();
 void LoadGame_SetImage(const uint8_t* bytes, size_t length);
 // The parsed "options.ini", null when there was none.
 const IniFile* LoadGame_OptionsIni();
+// Replaces the options document, taking ownership (null: none).
+void LoadGame_ReplaceOptionsIni(IniFile* file);
 // The data file path kept for later game changes.
 const char* LoadGame_GameFile();
 // Frees the options file and the kept game file (process end, tests).

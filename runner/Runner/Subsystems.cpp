@@ -18,6 +18,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Console.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
@@ -156,6 +157,15 @@ bool NothingYet() { return true; }
 bool NotHeadless() { return !g_CommandLine.headless; }
 bool Headless() { return g_CommandLine.headless; }
 bool ProfileDumpArmed() { return g_CommandLine.profileDumpArmed; }
+
+// The profiler exists only in games whose header leaves the debugger allowed.
+bool DebuggerAllowed() { return g_GameFile.header.debuggerDisabled == 0; }
+
+void InitProfiler() {
+  const CommandLineOptions& o = g_CommandLine;
+  Profiler_Init(o.profileDumpArmed ? o.profileDumpFile.c_str() : nullptr, o.profileDumpFrames,
+                !g_GameFile.secondGeneration);
+}
 
 // The math family, then the object model's internal built-ins (the array literal among them, in
 // its place in their order), present whether or not the model is built.
@@ -376,6 +386,7 @@ auto g_PrepareSteps = kDefaultPrepareSteps;
 
 const auto kDefaultFramesBegin = std::to_array<RunnerStep>({
     {.name = "FocusGameWindow", .run = Do<Window_Focus>},
+    {.name = "ProfilerInit", .run = Do<InitProfiler>, .wanted = DebuggerAllowed},
 });
 auto g_FramesBegin = kDefaultFramesBegin;
 
@@ -502,6 +513,14 @@ bool ReadWaves(const uint8_t* payload, size_t size, const uint8_t* image, const 
   return false;
 }
 
+// The loader goes on without extensions when the chunk is damaged.
+bool ReadExtensions(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (!Extension_LoadChunk(payload, size, image, imageEnd)) {
+    DebugConsole->Output("EXTN chunk is damaged: no extension packages loaded\n");
+  }
+  return true;
+}
+
 // Legacy sound fades count in steps of the game speed (newer data files) or the room speed.
 int32_t LegacyFadeSpeed() {
   if (g_GameFile.secondGeneration) {
@@ -583,6 +602,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"SOND", ReadSounds},
     {"AUDO", ReadWaves},
     {"AGRP", AudioGroup_Load},
+    {"EXTN", ReadExtensions},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 
@@ -629,12 +649,16 @@ void Runner_InstallSubsystems() {
   code.extensionKind = Extension_FunctionKind;
   code.extensionDefinition = Extension_FunctionDefinition;
   code.dllCall = DLL_Call;
+  code.profilerEnter = Profiler_Enter;
+  code.profilerLeave = Profiler_Leave;
   code.extensionCallFunction = Extension_CallFunctionByIndex;
   code.codeCount = Code_UnitCount;
   Object_Seams().instanceVariableCount = InstanceVariableCount;
   code.describe = Code_DescribeUnit;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
+  Room_Seams().profilerEnter = Profiler_Enter;
+  Room_Seams().profilerLeave = Profiler_Leave;
   GC_SetRootSource(Room_VisitCollectorRoots);
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;

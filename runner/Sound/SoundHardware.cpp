@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
@@ -349,6 +350,7 @@ void Audio_PostSystemAvailable() {
 
 void SoundTick() {
   if (g_AudioOff) return;
+  ProfilePhaseScope scope(kPhase_SoundTick);
   if (g_Device != nullptr) g_Device->Tick();
   Audio_Tick();
 }

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/MiscBuiltinFixture.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameClock.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -115,28 +117,52 @@ INSTANTIATE_TEST_SUITE_P(
                      "variable_instance_names_count argument 1 incorrect type (string) expecting a Number (TBGI32)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ExpectedRow {
+  const char* name;
+  int argCount;
+};
+
+std::vector<ExpectedRow> MiscRows(bool external) {
+  std::vector<ExpectedRow> rows = {{"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1},
+                                   {"event_perform_object", 3}};
+  if (external) {
+    rows.insert(rows.end(), {{"external_define", -1}, {"external_call", -1}, {"external_free", 1}});
+    for (int n = 0; n <= 8; ++n) {
+      static const char* const kDefine[] = {"external_define0", "external_define1", "external_define2",
+                                            "external_define3", "external_define4", "external_define5",
+                                            "external_define6", "external_define7", "external_define8"};
+      static const char* const kCall[] = {"external_call0", "external_call1", "external_call2",
+                                          "external_call3", "external_call4", "external_call5",
+                                          "external_call6", "external_call7", "external_call8"};
+      rows.push_back({kDefine[n], n <= 4 ? n + 3 : 3});
+      rows.push_back({kCall[n], n + 1});
+    }
+  }
+  rows.insert(rows.end(), {{"show_debug_message", 1}, {"show_debug_overlay", 1}, {"debug_event", 1},
+                           {"alarm_set", 2}, {"alarm_get", 1}, {"variable_global_exists", 1},
+                           {"variable_global_get", 1}, {"variable_global_set", 2}, {"variable_instance_exists", 2},
+                           {"variable_instance_get", 2}, {"variable_instance_set", 3},
+                           {"variable_instance_get_names", 1}, {"variable_instance_names_count", 1},
+                           {"game_set_speed", 2}, {"game_get_speed", 2}, {"extension_get_string", 2}});
+  return rows;
+}
+
+// The external calls are registered only while "-steam" (or the data file's Steam flag) is off.
 TEST(MiscRegistration, RowsInTheFamilysOrderWithTheirArgumentCounts) {
-  Code_Function_Free();
-  Misc_RegisterBuiltins();
-  const struct {
-    const char* name;
-    int argCount;
-  } expected[] = {
-      {"event_inherited", 0},        {"event_perform", 2},           {"event_user", 1},
-      {"event_perform_object", 3},   {"show_debug_message", 1},      {"show_debug_overlay", 1},
-      {"debug_event", 1},            {"alarm_set", 2},               {"alarm_get", 1},
-      {"variable_global_exists", 1}, {"variable_global_get", 1},     {"variable_global_set", 2},
-      {"variable_instance_exists", 2}, {"variable_instance_get", 2}, {"variable_instance_set", 3},
-      {"variable_instance_get_names", 1}, {"variable_instance_names_count", 1}, {"game_set_speed", 2},
-      {"game_get_speed", 2},
-  };
-  ASSERT_EQ(Code_Function_Count(), static_cast<int>(std::size(expected)));
-  for (int i = 0; i < Code_Function_Count(); ++i) {
-    BuiltinFunctionEntry* row = nullptr;
-    Code_Function_GetEntry(i, &row, nullptr, nullptr);
-    ASSERT_NE(row, nullptr);
-    EXPECT_STREQ(row->name, expected[i].name);
-    EXPECT_EQ(row->argCount, expected[i].argCount) << row->name;
+  for (bool steam : {false, true}) {
+    Code_Function_Free();
+    g_CommandLine.steam = steam;
+    Misc_RegisterBuiltins();
+    g_CommandLine.steam = false;
+    const std::vector<ExpectedRow> expected = MiscRows(!steam);
+    ASSERT_EQ(Code_Function_Count(), static_cast<int>(expected.size())) << "steam " << steam;
+    for (int i = 0; i < Code_Function_Count(); ++i) {
+      BuiltinFunctionEntry* row = nullptr;
+      Code_Function_GetEntry(i, &row, nullptr, nullptr);
+      ASSERT_NE(row, nullptr);
+      EXPECT_STREQ(row->name, expected[static_cast<size_t>(i)].name);
+      EXPECT_EQ(row->argCount, expected[static_cast<size_t>(i)].argCount) << row->name;
+    }
   }
   Code_Function_Free();
 }

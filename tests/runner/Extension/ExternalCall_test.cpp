@@ -1,0 +1,219 @@
+// Native library functions defined and called through the external call layer, against a real
+// shared library the test build makes (tests/extlib): each argument pattern, the limits and their
+// messages, shared and freed modules, the callbacks, and the "-ext" switch.
+#include "runner/Extension/ExternalCall.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/RValue.h"
+#include "runner/Extension/Extension.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/RunState.h"
+#include "testkit/ConsoleCapture.h"
+
+namespace {
+
+constexpr const char* kLibrary = KW_TEST_EXTENSION;
+
+class ExternalCallTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (RValue& v : owned_) RValue_Free(&v);
+    DLL_Reset();
+    g_CommandLine.extensionCallsOff = false;
+  }
+
+  int32_t Define(const char* name, std::vector<bool> types, bool resultIsText = false) {
+    bool flags[17] = {};
+    for (size_t i = 0; i < types.size() && i < 17; ++i) flags[i] = types[i];
+    return DLL_Define(kLibrary, name, 0, static_cast<int32_t>(types.size()), flags, resultIsText);
+  }
+  RValue Num(double d) {
+    RValue v{};
+    RValue_SetReal(&v, d);
+    return v;
+  }
+  RValue Str(const char* text) {
+    RValue v{};
+    RValue_SetString(&v, text);
+    owned_.push_back(v);
+    return v;
+  }
+  RValue Call(int32_t id, std::vector<RValue> args) {
+    RValue result{};
+    RValue_SetUndefined(&result);
+    DLL_Call(id, static_cast<int>(args.size()), args.data(), &result);
+    owned_.push_back(result);
+    return result;
+  }
+  double Calls() { return Call(Define("ext_calls", {}), {}).val; }
+
+  ConsoleCapture console_;
+  std::vector<RValue> owned_;
+};
+
+TEST_F(ExternalCallTest, EachArgumentPatternReachesTheLibrary) {
+  const int32_t zero = Define("ext_zero", {});
+  const int32_t add = Define("ext_add", {false, false});
+  const int32_t len = Define("ext_len", {true});
+  const int32_t mix = Define("ext_mix4", {false, true, false, true});
+  const int32_t concat = Define("ext_concat", {true, true}, true);
+  const int32_t format = Define("ext_format", {false}, true);
+  const int32_t sum5 = Define("ext_sum5", {false, false, false, false, false});
+  for (int32_t id : {zero, add, len, mix, concat, format, sum5}) ASSERT_GE(id, 0);
+  EXPECT_EQ(Call(zero, {}).val, 42.0);
+  EXPECT_EQ(Call(add, {Num(1.5), Num(2.25)}).val, 3.75);
+  EXPECT_EQ(Call(len, {Str("hello")}).val, 5.0);
+  EXPECT_EQ(Call(mix, {Num(7), Str("ab"), Num(3), Str("wxyz")}).val, 7000 + 200 + 30 + 4);
+  RValue text = Call(concat, {Str("left"), Str("right")});
+  ASSERT_EQ(RValue_Kind(&text), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&text), "left+right");
+  RValue formatted = Call(format, {Num(2.5)});
+  EXPECT_STREQ(RValue_GetText(&formatted), "n=2.5");
+  EXPECT_EQ(Call(sum5, {Num(1), Num(1), Num(1), Num(1), Num(1)}).val, 15.0);
+}
+
+TEST_F(ExternalCallTest, SixteenNumbersArriveInOrder) {
+  const int32_t id = Define("ext_sum16", std::vector<bool>(16, false));
+  ASSERT_GE(id, 0);
+  std::vector<RValue> args;
+  double expected = 0;
+  for (int i = 0; i < 16; ++i) {
+    args.push_back(Num(i + 0.5));
+    expected += (i + 0.5) * (i + 1);
+  }
+  EXPECT_EQ(Call(id, args).val, expected);
+}
+
+TEST_F(ExternalCallTest, NumberKindsConvertAndOtherKindsPassNothing) {
+  const int32_t add = Define("ext_add", {false, false});
+  const int32_t len = Define("ext_len", {true});
+  RValue i32{};
+  RValue_SetInt32(&i32, 4);
+  RValue b{};
+  RValue_SetBool(&b, true);
+  EXPECT_EQ(Call(add, {i32, b}).val, 5.0);
+  // A number argument given a string passes 0.0; a text argument given a number passes null.
+  EXPECT_EQ(Call(add, {Str("12"), Num(1)}).val, 1.0);
+  EXPECT_EQ(Call(len, {Num(99)}).val, -1.0);
+  RValue undefined{};
+  RValue_SetUndefined(&undefined);
+  EXPECT_EQ(Call(len, {undefined}).val, -1.0);
+  // A ptr value is not a text: the library never reads through it.
+  static const char kNotText[] = "abc";
+  RValue pointer{};
+  RValue_SetPtr(&pointer, const_cast<char*>(kNotText));
+  EXPECT_EQ(Call(len, {pointer}).val, -1.0);
+}
+
+TEST_F(ExternalCallTest, ANullTextResultGivesAStringWithoutText) {
+  const int32_t id = Define("ext_null_text", {}, true);
+  RValue r = Call(id, {});
+  EXPECT_EQ(RValue_Kind(&r), VALUE_STRING);
+  EXPECT_EQ(RValue_GetText(&r), nullptr);
+}
+
+struct LimitCase {
+  const char* name;
+  std::vector<bool> types;
+  bool defines;
+  const char* message;
+};
+
+class ExternalLimitTest : public ExternalCallTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(ExternalLimitTest, DefinitionLimits) {
+  const LimitCase& c = GetParam();
+  const int32_t id = Define("ext_sum16", c.types);
+  EXPECT_EQ(id >= 0, c.defines);
+  EXPECT_EQ(console_.Debug(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExternalLimitTest,
+    ::testing::Values(
+        LimitCase{"SixteenNumbers", std::vector<bool>(16, false), true, ""},
+        LimitCase{"Seventeen", std::vector<bool>(17, false), false,
+                  "ERROR :: DLL_Define :: function ext_sum16 has too many parameters (limit 16) - has 17\n"},
+        LimitCase{"FiveWithAText", {false, false, true, false, false}, false,
+                  "ERROR :: DLL_Define :: function ext_sum16 has more than 4 parameters and they are not all numbers\n"},
+        LimitCase{"FourMixed", {true, false, true, false}, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExternalCallTest, MissingLibraryAndMissingExport) {
+  bool none[1] = {};
+  EXPECT_EQ(DLL_Define("/nonexistent/libnothing.so", "f", 0, 0, none, false), -1);
+  // The code is the loader's errno, never 0.
+  EXPECT_THAT(console_.Main(), ::testing::MatchesRegex("LoadLibraryA failed with error code [1-9][0-9]*\n"));
+  console_.Clear();
+  EXPECT_EQ(Define("ext_not_exported", {false, true}), -1);
+  EXPECT_EQ(console_.Main(), "");
+  EXPECT_EQ(DLL_DefinitionCount(), 0);
+}
+
+TEST_F(ExternalCallTest, PlainExportsAreNotDecoratedAndTheCallTypeIsOnlyRecorded) {
+  bool none[1] = {};
+  const int32_t id = DLL_Define(kLibrary, "ext_zero", 1, 0, none, false);
+  EXPECT_EQ(DLL_Decorated(id), 0);
+  EXPECT_EQ(DLL_CallType(id), 1);
+  EXPECT_EQ(Call(id, {}).val, 42.0);
+}
+
+TEST_F(ExternalCallTest, WrongCountsAndUnknownIdsCallNothing) {
+  const int32_t add = Define("ext_add", {false, false});
+  const double before = Calls();
+  RValue r = Call(add, {Num(1)});
+  EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
+  EXPECT_EQ(r.val, 0.0);
+  EXPECT_EQ(Call(-1, {}).val, 0.0);
+  EXPECT_EQ(Call(1000, {}).val, 0.0);
+  EXPECT_EQ(Calls(), before);
+}
+
+TEST_F(ExternalCallTest, OneModuleIsSharedAndFreedOnce) {
+  const int32_t zero = Define("ext_zero", {});
+  const int32_t add = Define("ext_add", {false, false});
+  ASSERT_TRUE(DLL_Loaded(zero) && DLL_Loaded(add));
+  DLL_Free(kLibrary);
+  EXPECT_FALSE(DLL_Loaded(zero));
+  EXPECT_FALSE(DLL_Loaded(add));
+  EXPECT_EQ(Call(zero, {}).val, 0.0);
+  EXPECT_EQ(Call(add, {Num(1), Num(2)}).val, 0.0);
+  // Defining again loads the library afresh.
+  EXPECT_EQ(Call(Define("ext_zero", {}), {}).val, 42.0);
+}
+
+TEST_F(ExternalCallTest, TheExtensionsOffSwitchCallsNothing) {
+  const int32_t zero = Define("ext_zero", {});
+  const double before = Calls();
+  g_CommandLine.extensionCallsOff = true;
+  RValue r = Call(zero, {});
+  EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
+  EXPECT_EQ(r.val, 0.0);
+  g_CommandLine.extensionCallsOff = false;
+  EXPECT_EQ(Calls(), before);
+}
+
+TEST_F(ExternalCallTest, ALibraryNamingRegisterCallbacksGetsTheFourCallbacks) {
+  ASSERT_GE(Define("ext_RegisterCallbacks", {false, false, false, false}), 0);
+  EXPECT_EQ(Call(Define("ext_registered", {}), {}).val, 1.0);
+  const auto map = static_cast<int32_t>(Call(Define("ext_make_map", {}), {}).val);
+  ASSERT_GE(map, 0);
+  CDS_Map* m = DsMap_Get(map);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Size(), 4);
+  DsMap_DestroyIndex(map);
+}
+
+TEST_F(ExternalCallTest, ExtensionCodeOfKindTwoLeavesTheResult) {
+  RValue r{};
+  RValue_SetReal(&r, 7);
+  Extension_CallFunctionByIndex(3, 0, nullptr, &r);
+  EXPECT_EQ(r.val, 7.0);
+}
+
+}  // namespace
