@@ -9,6 +9,7 @@
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
+#include "runner/Sound/WavImage.h"
 #include "runner/Support/DataView.h"
 
 bool g_AudioOff = false;
@@ -172,27 +173,15 @@ bool Audio_Load(const uint8_t* chunk, size_t size, const uint8_t* image, const u
 
 bool Audio_WAVs(const uint8_t* table, size_t size, const uint8_t* image, const uint8_t* imageEnd, int32_t group) {
   SilentConsole->Output("Audio_WAVs()\n");
-  DataView view(image, imageEnd);
-  uint64_t at = 0;
-  if (!view.OffsetOf(table, &at) || !view.Contains(at, size) || size < 4) return Refuse("AUDO chunk is too short");
-  const uint32_t count = view.U32(at);
-  if (count > (size - 4) / 4) return Refuse("AUDO: the entry count runs past the chunk");
-  // Every entry must hold its whole byte count inside the image.
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t entry = view.U32(at + 4 + uint64_t{i} * 4);
-    if (entry == 0) continue;
-    if (!view.Contains(entry, 4) || !view.Contains(uint64_t{entry} + 4, view.U32(entry)))
-      return Refuse("AUDO: entry " + std::to_string(i) + " lies outside the file");
-  }
+  WaveTable wavs;
+  std::string why;
+  if (!WaveTable_Open(&wavs, table, size, image, imageEnd, &why)) return Refuse(why);
   const bool groups = AudioGroup_Exists();
   for (SoundAsset* sound : Audio_State().sounds) {
     if (sound == nullptr) continue;
     if (!groups) sound->group = 0;
     if (sound->group != group) continue;
-    sound->waveData = nullptr;
-    if (sound->audioIndex < 0 || static_cast<uint32_t>(sound->audioIndex) >= count) continue;
-    const uint32_t entry = view.U32(at + 4 + uint64_t{static_cast<uint32_t>(sound->audioIndex)} * 4);
-    if (entry != 0) sound->waveData = image + entry;
+    sound->waveData = WaveTable_Entry(wavs, sound->audioIndex);
   }
   return true;
 }

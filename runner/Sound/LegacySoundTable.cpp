@@ -7,6 +7,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Sound/LegacySound.h"
+#include "runner/Sound/WavImage.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/FileHelpers.h"
 #include "runner/Support/MemoryStream.h"
@@ -118,23 +119,11 @@ bool Sound_Init(const uint8_t* chunk, size_t size, const uint8_t* image, const u
 
 bool Wave_Init(const uint8_t* chunk, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
   DebugConsole->Output("Wave_Init()\n");
-  DataView view(image, imageEnd);
-  uint64_t at = 0;
-  if (!view.OffsetOf(chunk, &at) || !view.Contains(at, size) || size < 4) return Refuse("AUDO chunk is too short");
-  const uint32_t count = view.U32(at);
-  if (count > (size - 4) / 4) return Refuse("AUDO: the entry count runs past the chunk");
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t entry = view.U32(at + 4 + uint64_t{i} * 4);
-    if (entry == 0) continue;
-    if (!view.Contains(entry, 4) || !view.Contains(uint64_t{entry} + 4, view.U32(entry)))
-      return Refuse("AUDO: entry " + std::to_string(i) + " lies outside the file");
-  }
+  WaveTable table;
+  std::string why;
+  if (!WaveTable_Open(&table, chunk, size, image, imageEnd, &why)) return Refuse(why);
   for (CLegacySound* sound : g_Table.sounds) {
-    if (sound == nullptr) continue;
-    sound->waveData = nullptr;
-    if (sound->audioIndex < 0 || static_cast<uint32_t>(sound->audioIndex) >= count) continue;
-    const uint32_t entry = view.U32(at + 4 + uint64_t{static_cast<uint32_t>(sound->audioIndex)} * 4);
-    if (entry != 0) sound->waveData = image + entry;
+    if (sound != nullptr) sound->waveData = WaveTable_Entry(table, sound->audioIndex);
   }
   return true;
 }

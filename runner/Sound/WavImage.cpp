@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/Sound/Mixer.h"
+#include "runner/Support/DataView.h"
 
 namespace {
 
@@ -118,4 +119,36 @@ ALint WavImage_Read(WavReader* reader) {
     }
     if ((size & 1u) != 0 && !Skip(reader, 1)) return Fail("padding byte of chunk \"%s\" missing", name);
   }
+}
+
+bool WaveTable_Open(WaveTable* table, const uint8_t* chunk, size_t size, const uint8_t* image, const uint8_t* imageEnd,
+                    std::string* why) {
+  *table = WaveTable{image, imageEnd, 0, 0};
+  DataView view(image, imageEnd);
+  if (!view.OffsetOf(chunk, &table->at) || !view.Contains(table->at, size) || size < 4) {
+    *why = "AUDO chunk is too short";
+    return false;
+  }
+  table->count = view.U32(table->at);
+  if (table->count > (size - 4) / 4) {
+    *why = "AUDO: the entry count runs past the chunk";
+    return false;
+  }
+  // Every entry must hold its whole byte count inside the image.
+  for (uint32_t i = 0; i < table->count; ++i) {
+    const uint32_t entry = view.U32(table->at + 4 + uint64_t{i} * 4);
+    if (entry == 0) continue;
+    if (!view.Contains(entry, 4) || !view.Contains(uint64_t{entry} + 4, view.U32(entry))) {
+      *why = "AUDO: entry " + std::to_string(i) + " lies outside the file";
+      return false;
+    }
+  }
+  return true;
+}
+
+const uint8_t* WaveTable_Entry(const WaveTable& table, int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= table.count) return nullptr;
+  DataView view(table.image, table.imageEnd);
+  const uint32_t entry = view.U32(table.at + 4 + uint64_t{static_cast<uint32_t>(index)} * 4);
+  return entry != 0 ? table.image + entry : nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Reading whole WAV file images held in memory into mixer buffers.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runner/Sound/AL.h"
 
@@ -16,3 +18,18 @@ bool WavReader_ReadU32(WavReader* reader, uint32_t* out);
 ALint WavImage_Read(WavReader* reader);
 // Why the last WavImage_Read on this thread failed ("" after a success), for the caller's report.
 const char* WavImage_FailureText();
+
+// The AUDO chunk: a count, then one file offset per WAV image (0: none), each image a byte count
+// and its bytes.
+struct WaveTable {
+  const uint8_t* image = nullptr;
+  const uint8_t* imageEnd = nullptr;
+  uint64_t at = 0;  // file offset of the count
+  uint32_t count = 0;
+};
+// Opens the table at `chunk`; false, with the reason in `why`, when the chunk or any image runs
+// outside the file.
+bool WaveTable_Open(WaveTable* table, const uint8_t* chunk, size_t size, const uint8_t* image, const uint8_t* imageEnd,
+                    std::string* why);
+// The image of entry `index` (its byte count first), or null for an empty or missing entry.
+const uint8_t* WaveTable_Entry(const WaveTable& table, int32_t index);
