@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Font/Font.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Support/GameFile.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -15,12 +16,11 @@
 
 namespace fontfix {
 
-struct FontFile {
+struct FontFile : texfix::ChunkFile {
   std::vector<std::optional<datafile::FontDef>> fonts;
   std::vector<datafile::TexturePageDef> pages;
   std::vector<datafile::TexturePageItemDef> items;
   uint32_t formatVersion = 17;
-  datafile::DataFile file;
 
   bool Build() {
     datafile::DataFileWriter w;
@@ -32,26 +32,13 @@ struct FontFile {
     file = w.Finish();
     return file.ok();
   }
-  uint8_t* Image() { return file.bytes.data(); }
-  uint8_t* End() { return file.bytes.data() + file.bytes.size(); }
-  const datafile::ChunkInfo& Chunk(const char* tag) { return *file.layout.Find(tag); }
-  uint32_t Named(const std::string& name) { return *file.layout.Name(name); }
-  void PutU32(uint32_t at, uint32_t value) { std::memcpy(file.bytes.data() + at, &value, 4); }
-
   bool LoadFonts() {
     g_GameFile.formatVersion = formatVersion;
     g_GameFile.secondGeneration = true;
     g_GameFile.corruption.clear();
-    const datafile::ChunkInfo& c = Chunk("FONT");
-    return Font_Load(Image() + c.payloadOffset, c.size, Image(), End());
+    return Read("FONT", Font_Load);
   }
-  bool Load() {
-    if (!LoadFonts()) return false;
-    const datafile::ChunkInfo& t = Chunk("TPAG");
-    if (!TexturePageItems_Load(Image() + t.payloadOffset, t.size, Image(), End())) return false;
-    const datafile::ChunkInfo& p = Chunk("TXTR");
-    return Texture_LoadPages(Image() + p.payloadOffset, p.size, Image(), End());
-  }
+  bool Load() { return LoadFonts() && ReadItemsAndPages(); }
 };
 
 // A glyph of a bitmap font: the character, its place on the page, its size and advance.

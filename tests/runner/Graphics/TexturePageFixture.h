@@ -19,13 +19,30 @@ inline std::vector<uint32_t> Numbered(int32_t w, int32_t h) {
   return px;
 }
 
-struct TextureFile {
+// A written data file and its chunk readers run over it in place.
+struct ChunkFile {
+  using ChunkFn = bool (*)(const uint8_t*, size_t, const uint8_t*, const uint8_t*);
+  datafile::DataFile file;
+
+  uint8_t* Image() { return file.bytes.data(); }
+  uint8_t* End() { return file.bytes.data() + file.bytes.size(); }
+  const datafile::ChunkInfo& Chunk(const char* tag) { return *file.layout.Find(tag); }
+  uint32_t Named(const std::string& name) { return *file.layout.Name(name); }
+  void PutU32(uint32_t at, uint32_t value) { std::memcpy(file.bytes.data() + at, &value, 4); }
+  bool Read(const char* tag, ChunkFn reader) {
+    const datafile::ChunkInfo& c = Chunk(tag);
+    return reader(Image() + c.payloadOffset, c.size, Image(), End());
+  }
+  // Items, then pages, as they follow the assets that use them in a real file.
+  bool ReadItemsAndPages() { return Read("TPAG", TexturePageItems_Load) && Read("TXTR", Texture_LoadPages); }
+};
+
+struct TextureFile : ChunkFile {
   std::vector<datafile::TexturePageDef> pages;
   std::vector<datafile::TexturePageItemDef> items;
   std::vector<datafile::TextureGroupDef> groups;
   uint32_t groupVersion = 1;
   bool secondGeneration = true;
-  datafile::DataFile file;
 
   bool Build() {
     datafile::DataFileWriter w;
@@ -36,26 +53,12 @@ struct TextureFile {
     file = w.Finish();
     return file.ok();
   }
-  uint8_t* Image() { return file.bytes.data(); }
-  uint8_t* End() { return file.bytes.data() + file.bytes.size(); }
-  const datafile::ChunkInfo& Chunk(const char* tag) { return *file.layout.Find(tag); }
-  void PutU32(uint32_t at, uint32_t value) { std::memcpy(file.bytes.data() + at, &value, 4); }
-
   // The three readers in file order; false at the first that fails.
   bool Load() {
     g_GameFile.secondGeneration = secondGeneration;
     g_GameFile.corruption.clear();
-    const char* tags[3] = {"TGIN", "TPAG", "TXTR"};
-    ChunkFn readers[3] = {TextureGroup_Load, TexturePageItems_Load, Texture_LoadPages};
-    for (int i = 0; i < 3; ++i) {
-      const datafile::ChunkInfo& c = Chunk(tags[i]);
-      if (!readers[i](Image() + c.payloadOffset, c.size, Image(), End())) return false;
-    }
-    return true;
+    return Read("TGIN", TextureGroup_Load) && ReadItemsAndPages();
   }
-
- private:
-  using ChunkFn = bool (*)(const uint8_t*, size_t, const uint8_t*, const uint8_t*);
 };
 
 }  // namespace texfix

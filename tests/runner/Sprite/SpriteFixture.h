@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/runner/Graphics/TexturePageFixture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/GameFile.h"
@@ -15,12 +16,11 @@
 
 namespace sprfix {
 
-struct SpriteFile {
+struct SpriteFile : texfix::ChunkFile {
   std::vector<std::optional<datafile::SpriteDef>> sprites;
   std::vector<datafile::TexturePageDef> pages;
   std::vector<datafile::TexturePageItemDef> items;
   bool secondGeneration = true;
-  datafile::DataFile file;
 
   bool Build() {
     datafile::DataFileWriter w;
@@ -31,26 +31,13 @@ struct SpriteFile {
     file = w.Finish();
     return file.ok();
   }
-  uint8_t* Image() { return file.bytes.data(); }
-  uint8_t* End() { return file.bytes.data() + file.bytes.size(); }
-  const datafile::ChunkInfo& Chunk(const char* tag) { return *file.layout.Find(tag); }
-  uint32_t Named(const std::string& name) { return *file.layout.Name(name); }
-  void PutU32(uint32_t at, uint32_t value) { std::memcpy(file.bytes.data() + at, &value, 4); }
-
   bool LoadSprites() {
     g_GameFile.secondGeneration = secondGeneration;
     g_GameFile.corruption.clear();
-    const datafile::ChunkInfo& c = Chunk("SPRT");
-    return Sprite_Load(Image() + c.payloadOffset, c.size, Image(), End());
+    return Read("SPRT", Sprite_Load);
   }
   // Sprites, then items and pages.
-  bool Load() {
-    if (!LoadSprites()) return false;
-    const datafile::ChunkInfo& t = Chunk("TPAG");
-    if (!TexturePageItems_Load(Image() + t.payloadOffset, t.size, Image(), End())) return false;
-    const datafile::ChunkInfo& p = Chunk("TXTR");
-    return Texture_LoadPages(Image() + p.payloadOffset, p.size, Image(), End());
-  }
+  bool Load() { return LoadSprites() && ReadItemsAndPages(); }
 };
 
 // A sprite of `frames` items starting at item `first`, w x h, origin (ox, oy).
