@@ -13,6 +13,7 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/AsyncEventMaps.h"
+#include "runner/Run/Run_Room.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/GameFile.h"
