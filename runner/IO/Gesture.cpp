@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
@@ -58,6 +61,8 @@ struct CGesture {
   Point centre;
   float startDistance = 0, previousDistance = 0;
   float startAngle = 0, previousAngle = 0, accumulated = 0;
+  // The instances its events go to, found when it first needs them.
+  std::vector<int32_t> targets;
 };
 
 GestureSettings g_settings;
@@ -67,8 +72,11 @@ std::vector<GestureEvent> g_events;
 int32_t g_nextTouchId = 0;
 int32_t g_nextGestureId = 0;
 
+void NoTargets(int32_t, int32_t, int32_t, bool merge, std::vector<int32_t>* targets) {
+  if (!merge) targets->clear();
+}
 void NoDelivery(const GestureEvent&) {}
-GestureSeams g_seams{&NoDelivery};
+GestureSeams g_seams{&NoTargets, &NoDelivery};
 
 float Inches(float pixels) { return pixels / g_settings.dotsPerInch; }
 float LengthInches(int32_t dx, int32_t dy) {
@@ -132,18 +140,34 @@ void GuiPos(Point p, double* x, double* y) {
   *y = p.x * m[1] + p.y * m[5] + m[13];
 }
 
-GestureEvent& Queue(int32_t subType, const CGesture& g, Point target, std::vector<int32_t> subTypes) {
+// The gesture's targets at a window point: the first sub-type's replace them, the others merge.
+void FindTargets(CGesture& g, Point p, std::initializer_list<int32_t> subTypes) {
+  bool merge = false;
+  for (int32_t subType : subTypes) {
+    g_seams.findTargets(subType, p.x, p.y, merge, &g.targets);
+    merge = true;
+  }
+}
+
+using Pairs = std::vector<std::pair<std::string, double>>;
+
+// The event takes a copy of the gesture's targets as they stand: targets merged in later (a
+// flick's) do not reach the events already queued.
+void Queue(int32_t subType, const CGesture& g, Pairs pairs) {
   GestureEvent e;
   e.subType = subType;
   e.gestureId = g.id;
-  e.targetX = target.x;
-  e.targetY = target.y;
-  e.targetSubTypes = std::move(subTypes);
+  e.targets = g.targets;
+  std::vector<DsMapPair> entries;
+  entries.reserve(pairs.size());
+  for (const auto& [key, value] : pairs) entries.push_back(DsMapPair{key.c_str(), value, nullptr});
+  e.map = DsMap_CreateFromPairs(static_cast<int32_t>(entries.size()), entries.data());
+  e.mapRecord = DsMap_Get(e.map);
+  e.pairs = std::move(pairs);
   g_events.push_back(std::move(e));
-  return g_events.back();
 }
 
-void FillSingleMap(GestureEvent& e, const CGesture& g, Point cur, Point prev) {
+Pairs SingleMap(const CGesture& g, Point cur, Point prev) {
   int32_t rx = 0, ry = 0, px = 0, py = 0, sx = 0, sy = 0;
   RoomPos(g.view, cur, &rx, &ry);
   RoomPos(g.view, prev, &px, &py);
@@ -152,19 +176,21 @@ void FillSingleMap(GestureEvent& e, const CGesture& g, Point cur, Point prev) {
   GuiPos(cur, &gx, &gy);
   GuiPos(prev, &gpx, &gpy);
   GuiPos(g.start, &gsx, &gsy);
-  e.map = {{"gesture", g.id},         {"touch", g.device},         {"posX", rx},
-           {"posY", ry},              {"rawposX", cur.x},          {"rawposY", cur.y},
-           {"guiposX", gx},           {"guiposY", gy},             {"diffX", rx - px},
-           {"diffY", ry - py},        {"rawdiffX", cur.x - prev.x}, {"rawdiffY", cur.y - prev.y},
-           {"guidiffX", gx - gpx},    {"guidiffY", gy - gpy},      {"rawstartposX", g.start.x},
-           {"rawstartposY", g.start.y}, {"guistartposX", gsx},     {"guistartposY", gsy},
-           {"viewstartposX", sx},     {"viewstartposY", sy}};
+  return {{"gesture", g.id},         {"touch", g.device},         {"posX", rx},
+          {"posY", ry},              {"rawposX", cur.x},          {"rawposY", cur.y},
+          {"guiposX", gx},           {"guiposY", gy},             {"diffX", rx - px},
+          {"diffY", ry - py},        {"rawdiffX", cur.x - prev.x}, {"rawdiffY", cur.y - prev.y},
+          {"guidiffX", gx - gpx},    {"guidiffY", gy - gpy},      {"rawstartposX", g.start.x},
+          {"rawstartposY", g.start.y}, {"guistartposX", gsx},     {"guistartposY", gsy},
+          {"viewstartposX", sx},     {"viewstartposY", sy}};
 }
 
-void QueueTap(const CGesture& g, Point cur, Point prev, int32_t tapCount) {
-  GestureEvent& e = Queue(ev_gesture_tap, g, cur, {ev_gesture_tap});
-  FillSingleMap(e, g, cur, prev);
-  e.map.emplace_back("tapcount", tapCount);
+// Every tap event finds its targets anew at its point.
+void QueueTap(CGesture& g, Point cur, Point prev, int32_t tapCount) {
+  FindTargets(g, cur, {ev_gesture_tap});
+  Pairs pairs = SingleMap(g, cur, prev);
+  pairs.emplace_back("tapcount", tapCount);
+  Queue(ev_gesture_tap, g, std::move(pairs));
 }
 
 void Track(CGesture& g, uint64_t now) {
@@ -256,26 +282,23 @@ void UpdateDoubleTap(CGesture& g, uint64_t now) {
       QueueTap(g, g.start, g.start, 1);
     }
   } else {
-    GestureEvent& e = Queue(ev_gesture_double_tap, g, g.current, {ev_gesture_double_tap});
-    FillSingleMap(e, g, g.current, g.previous);
+    FindTargets(g, g.current, {ev_gesture_double_tap});
+    Queue(ev_gesture_double_tap, g, SingleMap(g, g.current, g.previous));
   }
   g.state = -1;
 }
 
-const std::vector<int32_t> kDragTargets = {ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end,
-                                           ev_gesture_flick};
-
 void UpdateDrag(CGesture& g, uint64_t now) {
   if (g.state == 0) {
-    GestureEvent& e = Queue(ev_gesture_drag_start, g, g.start, kDragTargets);
-    FillSingleMap(e, g, g.start, g.start);
+    // Every event of the drag goes to the instances found at its start.
+    FindTargets(g, g.start, {ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end, ev_gesture_flick});
+    Queue(ev_gesture_drag_start, g, SingleMap(g, g.start, g.start));
     g.state = 1;
     return;
   }
   if (Down(g.device)) {
     if (g.current.x == g.previous.x && g.current.y == g.previous.y) return;
-    GestureEvent& e = Queue(ev_gesture_dragging, g, g.start, kDragTargets);
-    FillSingleMap(e, g, g.current, g.previous);
+    Queue(ev_gesture_dragging, g, SingleMap(g, g.current, g.previous));
     return;
   }
   const float seconds = static_cast<float>(now - g.lastUpdate) / 1e6f;
@@ -286,12 +309,12 @@ void UpdateDrag(CGesture& g, uint64_t now) {
     speed = Inches(std::sqrt(vx * vx + vy * vy));
   }
   const bool flick = speed > g_settings.flickSpeed;
-  GestureEvent& end = Queue(ev_gesture_drag_end, g, g.start, kDragTargets);
-  FillSingleMap(end, g, g.current, g.previous);
-  end.map.emplace_back("isflick", flick ? 1 : 0);
+  Pairs end = SingleMap(g, g.current, g.previous);
+  end.emplace_back("isflick", flick ? 1 : 0);
+  Queue(ev_gesture_drag_end, g, std::move(end));
   if (flick) {
-    GestureEvent& e = Queue(ev_gesture_flick, g, g.start, kDragTargets);
-    FillSingleMap(e, g, g.current, g.previous);
+    g_seams.findTargets(ev_gesture_flick, g.current.x, g.current.y, true, &g.targets);
+    Queue(ev_gesture_flick, g, SingleMap(g, g.current, g.previous));
   }
   g.state = -1;
 }
@@ -316,7 +339,7 @@ float Wrap(float step) {
   return step;
 }
 
-void FillTwoFingerMap(GestureEvent& e, const CGesture& g, const char* centreName) {
+Pairs TwoFingerMap(const CGesture& g, const char* centreName) {
   const TouchRecord* a = FindTouch(g.touch1);
   const TouchRecord* b = FindTouch(g.touch2);
   const Sample* sa = Latest(a);
@@ -332,12 +355,12 @@ void FillTwoFingerMap(GestureEvent& e, const CGesture& g, const char* centreName
   GuiPos(p2, &g2x, &g2y);
   GuiPos(g.centre, &gcx, &gcy);
   const std::string c = centreName;
-  e.map = {{"gesture", g.id},  {"touch1", a != nullptr ? a->device : -1}, {"touch2", b != nullptr ? b->device : -1},
-           {"posX1", r1x},     {"posY1", r1y},     {"rawposX1", p1.x},     {"rawposY1", p1.y},
-           {"guiposX1", g1x},  {"guiposY1", g1y},  {"posX2", r2x},         {"posY2", r2y},
-           {"rawposX2", p2.x}, {"rawposY2", p2.y}, {"guiposX2", g2x},      {"guiposY2", g2y},
-           {c + "X", rcx},     {c + "Y", rcy},     {"raw" + c + "X", g.centre.x}, {"raw" + c + "Y", g.centre.y},
-           {"gui" + c + "X", gcx}, {"gui" + c + "Y", gcy}};
+  return {{"gesture", g.id},  {"touch1", a != nullptr ? a->device : -1}, {"touch2", b != nullptr ? b->device : -1},
+          {"posX1", r1x},     {"posY1", r1y},     {"rawposX1", p1.x},     {"rawposY1", p1.y},
+          {"guiposX1", g1x},  {"guiposY1", g1y},  {"posX2", r2x},         {"posY2", r2y},
+          {"rawposX2", p2.x}, {"rawposY2", p2.y}, {"guiposX2", g2x},      {"guiposY2", g2y},
+          {c + "X", rcx},     {c + "Y", rcy},     {"raw" + c + "X", g.centre.x}, {"raw" + c + "Y", g.centre.y},
+          {"gui" + c + "X", gcx}, {"gui" + c + "Y", gcy}};
 }
 
 bool TouchGoneOrReleased(int32_t id) {
@@ -369,16 +392,16 @@ void SetCentre(CGesture& g) {
 }
 
 void QueueScale(CGesture& g, int32_t subType, double relative, double absolute) {
-  GestureEvent& e = Queue(subType, g, g.centre,
-                          {ev_gesture_pinch_in, ev_gesture_pinch_out, ev_gesture_pinch_start, ev_gesture_pinch_end});
-  FillTwoFingerMap(e, g, "midpoint");
-  e.map.emplace_back("relativescale", relative);
-  e.map.emplace_back("absolutescale", absolute);
+  Pairs pairs = TwoFingerMap(g, "midpoint");
+  pairs.emplace_back("relativescale", relative);
+  pairs.emplace_back("absolutescale", absolute);
+  Queue(subType, g, std::move(pairs));
 }
 
 void UpdatePinch(CGesture& g) {
   if (g.state == 0) {
     SetCentre(g);
+    FindTargets(g, g.centre, {ev_gesture_pinch_in, ev_gesture_pinch_out, ev_gesture_pinch_start, ev_gesture_pinch_end});
     g.startDistance = g.previousDistance = TouchDistance(g);
     QueueScale(g, ev_gesture_pinch_start, 1, 1);
     g.state = 1;
@@ -400,11 +423,10 @@ void UpdatePinch(CGesture& g) {
 }
 
 void QueueAngle(CGesture& g, int32_t subType, double relative, double absolute) {
-  GestureEvent& e =
-      Queue(subType, g, g.centre, {ev_gesture_rotating, ev_gesture_rotate_start, ev_gesture_rotate_end});
-  FillTwoFingerMap(e, g, "pivot");
-  e.map.emplace_back("relativeangle", relative);
-  e.map.emplace_back("absoluteangle", absolute);
+  Pairs pairs = TwoFingerMap(g, "pivot");
+  pairs.emplace_back("relativeangle", relative);
+  pairs.emplace_back("absoluteangle", absolute);
+  Queue(subType, g, std::move(pairs));
 }
 
 void UpdateRotate(CGesture& g) {
@@ -412,6 +434,7 @@ void UpdateRotate(CGesture& g) {
   const Sample* b = Latest(FindTouch(g.touch2));
   if (g.state == 0) {
     SetCentre(g);
+    FindTargets(g, g.centre, {ev_gesture_rotating, ev_gesture_rotate_start, ev_gesture_rotate_end});
     float angle = 0;
     if (a != nullptr && b != nullptr) LineAngle(*a, *b, &angle);
     g.startAngle = g.previousAngle = angle;
@@ -549,14 +572,14 @@ void AppendSample(TouchRecord& t, uint64_t now) {
 }  // namespace
 
 double GestureEvent::Value(const char* key) const {
-  for (const auto& [k, v] : map)
+  for (const auto& [k, v] : pairs)
     if (k == key) return v;
   return -1;
 }
 
 GestureSettings& Gesture_Settings() { return g_settings; }
 GestureSeams& Gesture_Seams() { return g_seams; }
-void Gesture_ResetSeams() { g_seams = GestureSeams{&NoDelivery}; }
+void Gesture_ResetSeams() { g_seams = GestureSeams{&NoTargets, &NoDelivery}; }
 
 void Touch_Update(uint64_t now) {
   std::erase_if(g_touches, [](const std::unique_ptr<TouchRecord>& t) { return t->released; });
@@ -583,11 +606,18 @@ void Touch_Update(uint64_t now) {
 }
 
 void Gesture_DispatchEvents() {
-  if (g_seams.deliver == nullptr) Gesture_ResetSeams();
-  for (const GestureEvent& e : g_events) g_seams.deliver(e);
+  for (const GestureEvent& e : g_events) g_seams.perform(e);
 }
 
-void Gesture_FreeEvents() { g_events.clear(); }
+void Gesture_FreeEvents() {
+  {
+    DsLockGuard lock;
+    for (const GestureEvent& e : g_events) {
+      if (e.map >= 0 && DsMap_Get(e.map) == e.mapRecord) DsMap_DestroyIndex(e.map);
+    }
+  }
+  g_events.clear();
+}
 
 void Gesture_Step() {
   if (!g_GameFile.secondGeneration) return;
@@ -626,7 +656,7 @@ void Gesture_Step() {
 void Gesture_Free() {
   g_gestures.clear();
   g_touches.clear();
-  g_events.clear();
+  Gesture_FreeEvents();
 }
 
 const std::vector<GestureEvent>& Gesture_Events() { return g_events; }

@@ -4,6 +4,7 @@
 // Only second-generation games run this layer.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int32_t kGestureEventType = 13;
@@ -15,13 +16,15 @@ enum GestureSubType : int32_t {
 };
 constexpr int32_t kGestureGlobalOffset = 64;
 
-// One queued event: its sub-type, its map's keys and values in order, and where its targets
-// are looked up (window point and the sub-types whose handlers are gathered there, merged).
+// One queued event: its sub-type, its map (keys and values in order, and the ds map scripts read
+// through event_data, -1 until made), and the ids of its targets as the gesture held them when
+// the event was queued.
 struct GestureEvent {
   int32_t subType = -1;
-  std::vector<std::pair<std::string, double>> map;
-  int32_t targetX = 0, targetY = 0;
-  std::vector<int32_t> targetSubTypes;
+  std::vector<std::pair<std::string, double>> pairs;
+  int32_t map = -1;
+  const void* mapRecord = nullptr;  // the map itself: a script may destroy it and its slot be reused
+  std::vector<int32_t> targets;
   int32_t gestureId = 0;
   double Value(const char* key) const;
 };
@@ -44,9 +47,14 @@ struct GestureSettings {
 };
 GestureSettings& Gesture_Settings();
 
-// Delivery of one event to the instances (the world sits above this layer). Default: nothing.
+// The world sits above input, so the gesture layer reaches instances through these (filled by the
+// runner's wiring; alone, input finds no targets and delivers nothing).
 struct GestureSeams {
-  void (*deliver)(const GestureEvent& event);
+  // The instances under a window point whose object has the gesture event of the sub-type, put
+  // into `targets`: without merge they replace its contents, with merge ids already there stay once.
+  void (*findTargets)(int32_t subType, int32_t windowX, int32_t windowY, bool merge, std::vector<int32_t>* targets);
+  // Runs one queued event for its targets, then its global form, with event_data set to its map.
+  void (*perform)(const GestureEvent& event);
 };
 GestureSeams& Gesture_Seams();
 void Gesture_ResetSeams();
@@ -55,6 +63,7 @@ void Gesture_ResetSeams();
 void Gesture_Step();
 void Touch_Update(uint64_t now);
 void Gesture_DispatchEvents();
+// Destroys the queued events' maps (under the ds lock) and the events.
 void Gesture_FreeEvents();
 // Shut-down: every active gesture, touch record and queued event.
 void Gesture_Free();

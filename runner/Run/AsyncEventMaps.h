@@ -4,4 +4,6 @@
 #include <cstdint>
 
 int32_t Async_GetEventDataMap();
+// Set around an event that hands out a map in event_data (gestures); -1 afterwards.
+void Async_SetEventDataMap(int32_t map);
 int32_t Async_GetIAPDataMap();

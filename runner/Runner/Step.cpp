@@ -79,15 +79,23 @@ void PerformFiltered(int32_t type, int32_t subtype, Want want) {
       [](CInstance* instance, void* filter) { return (*static_cast<Want*>(filter))(instance); }, &want);
 }
 
-// The mouse point in the instance's bounding box.
-bool ContainsMouse(CInstance* instance) {
-  if (!HasShape(instance)) return false;
-  FreshBox(instance);
-  return g_MouseX >= static_cast<float>(instance->bbox_left) && g_MouseX <= static_cast<float>(instance->bbox_right) &&
-         g_MouseY >= static_cast<float>(instance->bbox_top) && g_MouseY <= static_cast<float>(instance->bbox_bottom);
-}
+// The mouse room position in the instance's shape (precise test).
+bool ContainsMouse(CInstance* instance) { return Instance_ContainsPoint(instance, g_MouseX, g_MouseY, true); }
 
-void MouseInstanceEvent(int32_t subtype) { PerformFiltered(EVENT_MOUSE, subtype, ContainsMouse); }
+// The per-object walk of one phase: each alive instance created before `stamp`.
+template <typename Visit>
+void ForEachInstanceOf(int32_t type, int32_t subtype, uint64_t stamp, Visit visit) {
+  const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < list->count; ++i) {
+    const CObjectClass* object = Object_FindByIndex(list->objects[i]);
+    if (object == nullptr) continue;
+    for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
+      CInstance* instance = node->instance;
+      if (instance->Alive() && instance->creationStamp <= stamp) visit(object, instance);
+    }
+  }
+}
 
 // A view's area for the outside-view tests.
 struct ViewArea {
@@ -294,6 +302,26 @@ void Keyboard_PerformKeyPress(int32_t key) { PerformEventForEventList(EVENT_KEYP
 void Keyboard_PerformKeyRelease(int32_t key) { PerformEventForEventList(EVENT_KEYRELEASE, key); }
 void Mouse_PerformGlobalEvent(int32_t subtype) { PerformEventForEventList(EVENT_MOUSE, subtype); }
 
+void Mouse_PerformInstanceEvent(int32_t subtype) { PerformFiltered(EVENT_MOUSE, subtype, ContainsMouse); }
+
+// mouseOverState: low bits 1 inside, 2 outside (2 at creation); bit 4 set when it became inside
+// at the last update, bit 8 when it became outside.
+void Mouse_UpdateEnterLeave() {
+  constexpr int32_t kEnter = 10, kLeave = 11;
+  const uint64_t stamp = InstancePassCounter++;
+  auto update = [](CInstance* instance) {
+    const int16_t now = ContainsMouse(instance) ? 1 : 2;
+    instance->mouseOverState = static_cast<int16_t>((((instance->mouseOverState & 3) ^ now) << 2) | now);
+  };
+  ForEachInstanceOf(EVENT_MOUSE, kEnter, stamp, [&](const CObjectClass*, CInstance* i) { update(i); });
+  // An instance of an object with both events was updated by the first walk.
+  ForEachInstanceOf(EVENT_MOUSE, kLeave, stamp, [&](const CObjectClass* object, CInstance* i) {
+    if (!object->HasEvent(EVENT_MOUSE, kEnter)) update(i);
+  });
+  PerformFiltered(EVENT_MOUSE, kEnter, [](CInstance* i) { return (i->mouseOverState & 5) == 5; });
+  PerformFiltered(EVENT_MOUSE, kLeave, [](CInstance* i) { return (i->mouseOverState & 10) == 10; });
+}
+
 void Async_PerformOtherEvent(int32_t subtype) {
   const bool allowed = (subtype >= 60 && subtype <= 64) || subtype == 66 || subtype == 67 || (subtype >= 69 && subtype <= 75);
   if (!allowed) return;
@@ -335,41 +363,27 @@ void HandleMouse() {
     for (int32_t b = 1; b <= 3; ++b) {
       if (!IO_MouseButtonDown(b, 0) && !IO_MouseButtonPressed(b, 0)) continue;
       any = true;
-      MouseInstanceEvent(b - 1);
+      Mouse_PerformInstanceEvent(b - 1);
       Mouse_PerformGlobalEvent(49 + b);
     }
-    if (!any) MouseInstanceEvent(3);
+    if (!any) Mouse_PerformInstanceEvent(3);
   };
   const bool second = Room_SecondGeneration();
   if (!second) heldPhase();
   for (int32_t b = 1; b <= 3; ++b) {
     if (!IO_MouseButtonPressed(b, 0)) continue;
-    MouseInstanceEvent(b + 3);
+    Mouse_PerformInstanceEvent(b + 3);
     Mouse_PerformGlobalEvent(12);
     Mouse_PerformGlobalEvent(52 + b);
   }
   if (second) heldPhase();
   for (int32_t b = 1; b <= 3; ++b) {
     if (!IO_MouseButtonReleased(b, 0)) continue;
-    MouseInstanceEvent(b + 6);
+    Mouse_PerformInstanceEvent(b + 6);
     Mouse_PerformGlobalEvent(13);
     Mouse_PerformGlobalEvent(55 + b);
   }
-  // Enter and leave: mouseOverState remembers whether the point was inside at the last step
-  // (2 before the first look).
-  PerformFiltered(EVENT_MOUSE, 10, [](CInstance* i) {
-    const bool inside = ContainsMouse(i);
-    return inside && i->mouseOverState == 0;
-  });
-  PerformFiltered(EVENT_MOUSE, 11, [](CInstance* i) {
-    const bool inside = ContainsMouse(i);
-    return !inside && i->mouseOverState == 1;
-  });
-  if (CurrentRoom != nullptr) {
-    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) {
-      if (i->Alive()) i->mouseOverState = ContainsMouse(i) ? 1 : 0;
-    }
-  }
+  Mouse_UpdateEnterLeave();
   if (IO_WheelUp(0)) Mouse_PerformGlobalEvent(60);
   if (IO_WheelDown(0)) Mouse_PerformGlobalEvent(61);
 }

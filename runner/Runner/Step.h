@@ -20,6 +20,10 @@ void Keyboard_PerformKeyEvent(int32_t key);
 void Keyboard_PerformKeyPress(int32_t key);
 void Keyboard_PerformKeyRelease(int32_t key);
 void Mouse_PerformGlobalEvent(int32_t subtype);
+// The mouse event for the instances whose shape holds the mouse room position.
+void Mouse_PerformInstanceEvent(int32_t subtype);
+// Mouse enter (6, 10) and leave (6, 11) for the instances whose shape the mouse entered or left.
+void Mouse_UpdateEnterLeave();
 void Async_PerformOtherEvent(int32_t subtype);
 
 // delta_time in microseconds and the clock at the start of the last step.

@@ -106,6 +106,7 @@
 #include "runner/Runner/CodeUnits.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/GameHeader.h"
+#include "runner/Runner/GestureDelivery.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/PrepareGame.h"
 #include "runner/Runner/StartUp.h"
@@ -666,6 +667,9 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  GestureSeams& gestures = Gesture_Seams();
+  gestures.findTargets = Gesture_FindTargets;
+  gestures.perform = Gesture_PerformEvent;
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
   Network_Seams().performEvent = PerformNetworkingEvent;

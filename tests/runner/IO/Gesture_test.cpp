@@ -23,7 +23,7 @@ class GestureTest : public ::testing::Test {
     g_GameFile.secondGeneration = true;
     Gesture_Free();
     Gesture_ResetSeams();
-    Gesture_Seams().deliver = [](const GestureEvent& e) { Delivered().push_back(e); };
+    Gesture_Seams().perform = [](const GestureEvent& e) { Delivered().push_back(e); };
     Delivered().clear();
     IO_StepSide = InputTables{};
   }
@@ -79,8 +79,8 @@ TEST_F(GestureTest, AQuickClickIsOneTapMeasuredFromTheWindowOrigin) {
   EXPECT_EQ(tap.Value("rawposX"), 100);
   EXPECT_EQ(tap.Value("rawdiffX"), 100);  // the previous point of a new tap is (0, 0)
   EXPECT_EQ(tap.Value("rawdiffY"), 80);
-  EXPECT_EQ(tap.map[0].first, "gesture");
-  EXPECT_EQ(tap.map[1].first, "touch");
+  EXPECT_EQ(tap.pairs[0].first, "gesture");
+  EXPECT_EQ(tap.pairs[1].first, "touch");
   EXPECT_EQ(Gesture_ActiveCount(), 0);
 }
 

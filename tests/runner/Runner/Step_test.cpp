@@ -37,6 +37,7 @@ class StepTest : public RoomWorldTest {
   // Gives the instance a shape: sprite 0 and the box (0, 0)-(10, 10), which holds the mouse.
   static void Shape(CInstance* instance) {
     static SpriteCollisionData sprite;
+    sprite.frameCount = 1;
     Sprite_SetCollisionLookup([](int32_t index) { return index == 0 ? &sprite : nullptr; });
     instance->sprite_index = 0;
     instance->bbox_left = 0;
@@ -243,6 +244,63 @@ TEST_F(StepTest, MouseButtonsReachInstancesAndGlobalEvents) {
   MouseEventsEnabled = false;
   HandleMouse();
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(StepTest, MouseEnterAndLeaveFireOnceOnEachCrossing) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(6, 10, 0), Ev(6, 11, 1)}), Obj("obj_leave", -1, {Ev(6, 11, 2)})});
+  CInstance* a = Make(0);
+  Shape(a);
+  CInstance* outside = Make(1);  // never under the mouse
+  Shape(outside);
+  outside->bbox_left = outside->bbox_right = 50;
+  outside->bbox_top = outside->bbox_bottom = 50;
+  struct Move {
+    int x;
+    std::vector<int> events;  // mouse sub-types a receives
+    int16_t state;
+  };
+  // Inside at the first look enters (low bits 2 -> 1); outside at the first look leaves nothing.
+  const Move moves[] = {{5, {10}, 13}, {6, {}, 1}, {40, {11}, 14}, {41, {}, 2}, {5, {10}, 13}};
+  for (const Move& m : moves) {
+    log.clear();
+    IO_StepSide.mouseWindowX[0] = m.x;
+    IO_StepSide.mouseWindowY[0] = 5;
+    HandleMouse();
+    std::vector<int> got;
+    for (const EventRecord& r : log) {
+      EXPECT_EQ(r.self, a->id) << "the instance never under the mouse gets no leave";
+      got.push_back(r.number);
+    }
+    EXPECT_EQ(got, m.events) << m.x;
+    EXPECT_EQ(a->mouseOverState, m.state) << m.x;
+    EXPECT_EQ(outside->mouseOverState, 2);
+  }
+}
+
+TEST_F(StepTest, MouseInstanceEventsUseThePreciseShape) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(6, 4, 0)})});
+  CInstance* a = Make(0);
+  Shape(a);
+  // A 10x10 precise mask with only its left half set; the box still covers both halves.
+  static SpriteCollisionData precise;
+  precise.collisionKind = kSpriteCollision_Precise;
+  precise.frameCount = 1;
+  precise.width = precise.height = 11;
+  std::vector<uint8_t> mask(11 * 11, 0);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 5; ++x) mask[y * 11 + x] = 1;
+  const uint8_t* frames[] = {mask.data()};
+  precise.SetMasks(frames, 1);
+  Sprite_SetCollisionLookup([](int32_t index) { return index == 0 ? &precise : nullptr; });
+  for (const int x : {2, 8}) {
+    log.clear();
+    IO_StepSide.mouseWindowX[0] = x;
+    IO_StepSide.mouseWindowY[0] = 5;
+    IO_StepSide.mousePressed[0][0] = 1;
+    HandleMouse();
+    EXPECT_EQ(log.size(), x == 2 ? 1u : 0u) << x;
+  }
+  precise.FreeMasks();
 }
 
 TEST_F(StepTest, AsyncOtherEventsOnlyForTheirSubtypes) {

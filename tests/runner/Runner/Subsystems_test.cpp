@@ -5,7 +5,9 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Runner/GestureDelivery.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
@@ -23,6 +25,17 @@ TEST(SubsystemsTest, AShownErrorClearsTheInput) {
   Error_Show("something went wrong", false);
   EXPECT_EQ(IO_MessageSide.keyDown[65], 0);
   IO_ResetAll();
+  Code_ResetSeams();
+}
+
+// Gestures recognised by the input layer reach the world's instances through the wiring.
+TEST(SubsystemsTest, GesturesAreDeliveredToTheWorld) {
+  ConsoleCapture console;
+  ErrorCapture errors;
+  Runner_InstallSubsystems();
+  EXPECT_EQ(Gesture_Seams().findTargets, &Gesture_FindTargets);
+  EXPECT_EQ(Gesture_Seams().perform, &Gesture_PerformEvent);
+  Gesture_ResetSeams();
   Code_ResetSeams();
 }
 
