@@ -1,4 +1,5 @@
-// ds_map insert and lookup of 100,000 string keys, beside std::unordered_map on the same keys.
+// ds_map insert, lookup and iteration of 100,000 string keys, beside std::unordered_map on the same
+// keys.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -99,5 +100,42 @@ void BM_UnorderedMapLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 BENCHMARK(BM_UnorderedMapLookup)->Unit(benchmark::kMillisecond);
+
+// A walk as a script makes it with ds_map_find_first / ds_map_find_next: each step passes a copy of
+// the previous key, so the step must find that key's entry again before moving on.
+void BM_DsMapIterate(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  CDS_Map map;
+  for (int i = 0; i < kKeys; ++i) {
+    const RValue value = Number(i);
+    map.Insert(&keys.values[i], &value, nullptr);
+  }
+  for (auto _ : state) {
+    double sum = 0;
+    RValue key;
+    RValue_InitUnset(&key);
+    for (const DsMapEntry* e = map.First(); e != nullptr; e = map.NextAfter(&key)) {
+      sum += e->value.val;
+      RValue_Assign(&key, &e->key);
+    }
+    RValue_Free(&key);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_DsMapIterate)->Unit(benchmark::kMillisecond);
+
+void BM_UnorderedMapIterate(benchmark::State& state) {
+  const Keys& keys = TheKeys();
+  std::unordered_map<std::string, double> map;
+  for (int i = 0; i < kKeys; ++i) map.emplace(keys.text[i], i);
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& [text, value] : map) sum += value;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_UnorderedMapIterate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -233,23 +233,53 @@ DsMapEntry* CDS_Map::Last() const {
   return nullptr;
 }
 
-DsHashNode* CDS_Map::NodeMatching(const RValue* key) const {
+namespace {
+
+// Keys compare without their nested-container marks.
+RValue Unmarked(const RValue* key) {
   RValue plain;
   std::memcpy(static_cast<void*>(&plain), key, sizeof plain);
   plain.kind &= ~DS_MARK_BITS;
+  return plain;
+}
+
+bool SameKey(const DsHashNode* node, const RValue* plainKey) {
+  const RValue stored = Unmarked(&node->entry.key);
+  return DsCompare(&stored, plainKey) == 0;
+}
+
+}  // namespace
+
+// A walk steps from the entry of the given key, so that entry must be the one holding the key: an
+// earlier entry that merely compares equal (1 and "1", or two numbers within the tolerance) would
+// send the walk back and it would never end. The index finds it by hash in expected constant time;
+// the map's own key object (a C++ walk passes &entry.key) names its node even among repeated keys.
+// Only a key stored under no equal hash (deleted, or an equal key of another kind) is looked for
+// across the whole map, first equal entry in map order.
+DsHashNode* CDS_Map::NodeOfKey(const RValue* key) const {
+  const RValue plain = Unmarked(key);
+  const uint32_t hash = DsMap_HashKey(&plain);
+  if (table->index != nullptr) {
+    DsHashNode* match = nullptr;
+    const uint32_t mask = static_cast<uint32_t>(table->indexMask);
+    for (uint32_t i = hash & mask; table->index[i] != nullptr; i = (i + 1) & mask) {
+      DsHashNode* node = table->index[i];
+      if (node->hash != hash) continue;
+      if (&node->entry.key == key) return node;
+      if (match == nullptr && SameKey(node, &plain)) match = node;
+    }
+    if (match != nullptr) return match;
+  }
   for (int32_t b = 0; b <= table->mask; ++b) {
     for (DsHashNode* node = table->buckets[b].first; node != nullptr; node = node->next) {
-      RValue stored;
-      std::memcpy(static_cast<void*>(&stored), &node->entry.key, sizeof stored);
-      stored.kind &= ~DS_MARK_BITS;
-      if (DsCompare(&stored, &plain) == 0) return node;
+      if (SameKey(node, &plain)) return node;
     }
   }
   return nullptr;
 }
 
 DsMapEntry* CDS_Map::NextAfter(const RValue* key) const {
-  DsHashNode* node = NodeMatching(key);
+  DsHashNode* node = NodeOfKey(key);
   if (node == nullptr) return nullptr;
   if (node->next != nullptr) return &node->next->entry;
   for (int32_t b = static_cast<int32_t>(node->hash & static_cast<uint32_t>(table->mask)) + 1; b <= table->mask;
@@ -260,7 +290,7 @@ DsMapEntry* CDS_Map::NextAfter(const RValue* key) const {
 }
 
 DsMapEntry* CDS_Map::PreviousBefore(const RValue* key) const {
-  DsHashNode* node = NodeMatching(key);
+  DsHashNode* node = NodeOfKey(key);
   if (node == nullptr) return nullptr;
   if (node->previous != nullptr) return &node->previous->entry;
   for (int32_t b = static_cast<int32_t>(node->hash & static_cast<uint32_t>(table->mask)) - 1; b >= 0; --b) {

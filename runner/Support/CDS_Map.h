@@ -61,6 +61,8 @@ struct CDS_Map {
   bool Empty() const { return table->count == 0; }
   DsMapEntry* First() const;
   DsMapEntry* Last() const;
+  // The entry after / before the one holding `key` in the map's order (bucket by bucket, each in
+  // insertion order); null at either end, or when no entry holds a key equal to it.
   DsMapEntry* NextAfter(const RValue* key) const;
   DsMapEntry* PreviousBefore(const RValue* key) const;
   // Empties this map (no cascade) and copies every source entry (marks included); null only empties.
@@ -86,7 +88,7 @@ struct CDS_Map {
   void IndexGrow();
   void Unlink(DsHashNode* node);
   void FreeEntries(bool cascade);
-  DsHashNode* NodeMatching(const RValue* key) const;
+  DsHashNode* NodeOfKey(const RValue* key) const;
 };
 
 // ---- entry points -------------------------------------------------------------------------

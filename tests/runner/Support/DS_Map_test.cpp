@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -68,6 +70,98 @@ TEST_F(DsMapTest, IterationVisitsEveryEntryOnceInBucketOrder) {
   EXPECT_EQ(map.NextAfter(&map.Last()->key), nullptr);
   EXPECT_EQ(map.NextAfter(Val("absent").get()), nullptr);
   EXPECT_EQ(map.PreviousBefore(&map.First()->key), nullptr);
+}
+
+// Keys that compare equal under different hashes (1 and "1"; two numbers within the tolerance) are
+// separate entries; a walk by key, as a script makes it with copies of the keys, must still visit
+// each once in the map's own order and end. Capped at 2n steps so a walk that loops fails.
+TEST_F(DsMapTest, WalksByKeyVisitEveryEntryOnceWhenKeysCompareEqual) {
+  CDS_Map map;
+  const std::vector<Val> keys = {1, "1", 2, "2", 0.3, 0.1 + 0.2, "a", "b", Val::Int64(7), "7", Val::Int32(1), "x"};
+  for (size_t i = 0; i < keys.size(); ++i) map.Insert(keys[i].get(), Val(static_cast<int>(i)).get(), nullptr);
+  ASSERT_EQ(map.Size(), static_cast<int32_t>(keys.size()) - 1) << "int32 1 meets 1";
+  const size_t n = static_cast<size_t>(map.Size());
+
+  std::vector<const DsMapEntry*> order;  // bucket by bucket, each chain in link order
+  for (int32_t b = 0; b <= map.table->mask; ++b) {
+    for (const DsHashNode* node = map.table->buckets[b].first; node != nullptr; node = node->next) {
+      order.push_back(&node->entry);
+    }
+  }
+  ASSERT_EQ(order.size(), n);
+
+  struct Walk {
+    const char* name;
+    bool byCopy;
+    bool forward;
+  };
+  for (const Walk& walk : {Walk{"copies forward", true, true}, Walk{"copies backward", true, false},
+                           Walk{"own keys forward", false, true}, Walk{"own keys backward", false, false}}) {
+    std::vector<const DsMapEntry*> seen;
+    const DsMapEntry* e = walk.forward ? map.First() : map.Last();
+    while (e != nullptr && seen.size() <= 2 * n) {
+      seen.push_back(e);
+      const Val copy = Val::Copy(&e->key);
+      const RValue* key = walk.byCopy ? copy.get() : &e->key;
+      e = walk.forward ? map.NextAfter(key) : map.PreviousBefore(key);
+    }
+    std::vector<const DsMapEntry*> expected = order;
+    if (!walk.forward) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << walk.name;
+  }
+
+  // Through the built-ins, as a script walks.
+  const Val m = Call("ds_map_create", {});
+  for (const Val& k : keys) Call("ds_map_add", {m, k, 0});
+  auto describe = [](const RValue* key) {
+    char text[64];
+    if (RValue_Kind(key) == VALUE_STRING) return std::string("s:") + RValue_GetText(key);
+    if (RValue_Kind(key) == VALUE_INT64) return "i:" + std::to_string(key->v64);
+    std::snprintf(text, sizeof text, "r:%.17g", key->val);
+    return std::string(text);
+  };
+  std::vector<std::string> visited;
+  for (Val k = Call("ds_map_find_first", {m}); !k.undefined() && visited.size() <= 2 * n;
+       k = Call("ds_map_find_next", {m, k})) {
+    visited.push_back(describe(k.get()));
+  }
+  std::vector<std::string> expected;
+  for (const DsMapEntry* e : order) expected.push_back(describe(&e->key));
+  EXPECT_EQ(visited, expected);
+}
+
+// A key the map does not hold under its own hash still answers from the first entry equal to it,
+// and a key deleted mid-walk with no equal entry left ends the walk.
+TEST_F(DsMapTest, WalkFromAKeyHeldOnlyAsAnEqualKeyOrDeleted) {
+  const Val m = Call("ds_map_create", {});
+  Call("ds_map_add", {m, "a", 1});  // bucket 188
+  Call("ds_map_add", {m, 1, 2});    // bucket 22
+  Call("ds_map_add", {m, "b", 3});  // bucket 6
+  EXPECT_EQ(Call("ds_map_find_first", {m}).str(), "b");
+  EXPECT_EQ(Call("ds_map_find_next", {m, "1"}).str(), "a") << "\"1\" stands for the entry of 1";
+  EXPECT_EQ(Call("ds_map_find_previous", {m, "1"}).str(), "b");
+  EXPECT_EQ(Call("ds_map_find_next", {m, 1 + 1e-10}).str(), "a") << "within the tolerance";
+  Call("ds_map_delete", {m, 1});
+  EXPECT_TRUE(Call("ds_map_find_next", {m, 1}).undefined());
+  EXPECT_TRUE(Call("ds_map_find_previous", {m, "1"}).undefined());
+  EXPECT_EQ(Call("ds_map_find_next", {m, "b"}).str(), "a");
+}
+
+// A text form may hold one key twice; a walk over the map's own key objects still sees both once.
+TEST_F(DsMapTest, OwnKeyWalkPassesRepeatedKeys) {
+  CDS_Map map;
+  map.Insert(Val("before").get(), Val(0).get(), nullptr);
+  const uint32_t hash = DsMap_HashKey(Val("twice").get());
+  map.LinkNew(Val("twice").get(), Val(1).get(), hash);
+  map.LinkNew(Val("twice").get(), Val(2).get(), hash);
+  map.Insert(Val("after").get(), Val(3).get(), nullptr);
+  std::multiset<double> values;
+  size_t steps = 0;
+  for (const DsMapEntry* e = map.First(); e != nullptr && steps <= 8; e = map.NextAfter(&e->key), ++steps) {
+    values.insert(e->value.val);
+  }
+  EXPECT_EQ(steps, 4u);
+  EXPECT_EQ(values, (std::multiset<double>{0, 1, 2, 3}));
 }
 
 TEST_F(DsMapTest, DeleteLeavesCollidingKeysInPlace) {
