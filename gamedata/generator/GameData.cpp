@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/framework/EntryNames.h"
+#include "gamedata/generator/SpriteAssets.h"
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
@@ -187,6 +188,15 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   int32_t lastInstanceId = kFirstInstanceId;
   for (const RoomEntry& room : manifest.rooms) lastInstanceId += static_cast<int32_t>(room.instances.size());
 
+  SpriteAssets sprites;
+  std::string error;
+  if (!BuildSpriteAssets(manifest, &sprites, &error)) {
+    datafile::DataFile failed;
+    failed.error = "sprites: " + error;
+    return failed;
+  }
+  const bool secondGeneration = datafile::HeaderDef().majorVersion >= 2;
+
   datafile::DataFileWriter w;
   AddHeader(w, manifest, lastInstanceId);
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(codeNames));
@@ -194,6 +204,9 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   datafile::AddObjectChunk(w, Slots(Objects(manifest, codeNames, code, report)));
   datafile::AddRoomChunk(w, Slots(Rooms(manifest, code, report)));
   AddPaths(w, manifest);
+  datafile::AddTexturePageChunk(w, std::move(sprites.pages), secondGeneration);
+  datafile::AddTexturePageItemChunk(w, std::move(sprites.items));
+  datafile::AddSpriteChunk(w, std::move(sprites.sprites), secondGeneration);
   w.AddStringChunk();
   code.ListUnused(report);
   return w.Finish();

@@ -257,7 +257,13 @@ bool LoadAssets(Reader& r, Manifest* m) {
     json_object* origin = Member(s, "origin");
     e.originX = Count(origin) == 2 ? json_object_get_int(At(origin, 0)) : 0;
     e.originY = Count(origin) == 2 ? json_object_get_int(At(origin, 1)) : 0;
+    e.role = Text(s, "role");
+    e.colour = Text(s, "colour");
+    e.label = Text(s, "label");
+    e.shape = Text(s, "shape", "box");
     if (e.width <= 0 || e.height <= 0 || e.frames <= 0) return r.Fail("sprites.json: " + e.name + " has no pixels or frames");
+    if (std::none_of(std::begin(kSpriteShapes), std::end(kSpriteShapes), [&e](const char* k) { return e.shape == k; }))
+      return r.Fail("sprites.json: " + e.name + " has an unknown shape " + e.shape);
     m->sprites.push_back(e);
   }
   if (!LoadNamed(r, "sounds.json", "sounds", &m->sounds, &root, &keep)) return false;

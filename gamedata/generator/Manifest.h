@@ -58,7 +58,14 @@ struct SpriteEntry {
   std::string name;
   int32_t width = 16, height = 16, frames = 1;
   int32_t originX = 0, originY = 0;
+  std::string role;    // sprites of one role share a placeholder colour
+  std::string colour;  // a named colour instead ("red", "white", ...); empty: the role's
+  std::string label;   // printed under the number
+  std::string shape = "box";  // see kSpriteShapes
 };
+
+// The placeholder shapes a sprite may ask for.
+inline constexpr const char* kSpriteShapes[] = {"box", "blank", "crosshair", "frame", "outline", "radial", "grid"};
 
 struct NamedEntry {
   int32_t index = 0;

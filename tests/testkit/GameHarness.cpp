@@ -38,6 +38,8 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Sprite/Sprite.h"
 #include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
@@ -171,6 +173,9 @@ void GameHarness::Reset() {
   FreeDataStructures();
   Code_Main_Free();
   Script_Free();
+  // Sprites and page items point into the file image: they go before it, as at game end.
+  Sprite_FreeAll();
+  TexturePage_FreeAll();
   LoadGame_FreeAll();
   Code_Function_Free();
   Code_Constant_Free();

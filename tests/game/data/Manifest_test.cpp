@@ -233,6 +233,10 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
       {"rooms/rm_logo.json", R"("object": "obj_logo")", R"("object": "obj_logo_missing")",
        "rooms/rm_logo.json: unknown object obj_logo_missing"},
       {"collision_guids.json", R"("obj_player_parent")", R"("obj_nobody")", "collision_guids.json: unknown object obj_nobody"},
+      {"sprites.json", R"("shape": "radial", "role": "datapad light")", R"("shape": "star", "role": "datapad light")",
+       "sprites.json: spr_747 has an unknown shape star"},
+      {"sprites.json", R"("name": "spr_phone", "width": 32, "height": 32, "frames": 2)",
+       R"("name": "spr_phone", "width": 32, "height": 32, "frames": 0)", "sprites.json: spr_phone has no pixels or frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -1,0 +1,202 @@
+// The generated sprites read back through the runner's own sprite and texture-page readers: every
+// registry number is a sprite with the size, frames and origin the manifest gives, its frames lie
+// on texture pages the scripts can ask about, and the placeholder pixels are where they should be.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Manifest.h"
+#include "gamedata/generator/SpriteAssets.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
+#include "testkit/GameHarness.h"
+#include "tools/datafile/DataFile.h"
+
+namespace gamedata {
+namespace {
+
+const Manifest& Loaded() {
+  static const Manifest manifest = [] {
+    Manifest m;
+    std::string error;
+    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
+    return m;
+  }();
+  return manifest;
+}
+
+struct Expect {
+  const char* name;
+  int32_t index, width, height, frames, xOrigin, yOrigin;
+};
+// Fixed sprites of the manifest, a new one above the fixed range, and fillers.
+const Expect kCases[] = {
+    {"spr_71", 71, 48, 64, 4, 24, 60},          {"spr_960", 960, 512, 256, 1, 256, 128},
+    {"spr_1063", 1063, 1920, 1080, 1, 0, 0},    {"spr_controller_24", 1020, 24, 24, 1, 0, 0},
+    {"spr_1004", 1004, 48, 48, 10, 24, 24},     {"spr_dodor_getup", 1064, 64, 64, 28, 32, 60},
+    {"spr_tablet_green", 1070, 32, 32, 1, 16, 16}, {"spr_999", 999, 1, 1, 1, 0, 0},
+    {"spr_0", 0, 16, 16, 1, 0, 0},              {"spr_100", 100, 16, 16, 1, 0, 0},
+};
+
+class GeneratedSprites : public xyl::test::GameTest {
+ protected:
+  void LoadGenerated() {
+    BuildReport report;
+    const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+    ASSERT_TRUE(file.ok()) << file.error;
+    std::string error;
+    ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
+    ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
+  }
+  testkit::ScratchDir scratch_{"sprites"};
+};
+
+TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
+  LoadGenerated();
+  const std::vector<SpriteEntry> table = SpriteTable(Loaded());
+  ASSERT_EQ(table.size(), 1073u);  // up to the highest new sprite, spr_tablet_yellow
+  EXPECT_EQ(Sprite_Number(), 1073);
+  EXPECT_EQ(Sprite_CountLoaded(), 1073);
+  for (const Expect& e : kCases) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(Sprite_Find(e.name), e.index);
+    EXPECT_STREQ(Sprite_Name(e.index), e.name);
+    int32_t w = 0, h = 0, ox = -1, oy = -1;
+    ASSERT_TRUE(Sprite_GetGeometry(e.index, &w, &h, &ox, &oy));
+    EXPECT_EQ(std::vector<int32_t>({w, h, ox, oy}), std::vector<int32_t>({e.width, e.height, e.xOrigin, e.yOrigin}));
+    EXPECT_EQ(Sprite_GetFrameCount(e.index), e.frames);
+    const CSprite* s = Sprite_Data(e.index);
+    ASSERT_NE(s, nullptr);
+    // Rectangle collision over the whole frame.
+    EXPECT_EQ(std::vector<int32_t>({s->bbox.left, s->bbox.top, s->bbox.right, s->bbox.bottom}),
+              std::vector<int32_t>({0, 0, e.width - 1, e.height - 1}));
+    for (int32_t f = 0; f < e.frames; ++f) {
+      const TexturePageItem* item = s->FrameItem(f);
+      ASSERT_NE(item, nullptr) << "frame " << f;
+      EXPECT_EQ(item->sourceWidth, e.width);
+      EXPECT_EQ(item->sourceHeight, e.height);
+    }
+  }
+  // The three tablet names the code compares, byte for byte.
+  for (const char* name : {"spr_tablet_green", "spr_tablet_blue", "spr_tablet_yellow"}) EXPECT_GE(Sprite_Find(name), 0) << name;
+}
+
+TEST_F(GeneratedSprites, ScriptsGetTheTextureAndUvsOfEachFrame) {
+  LoadGenerated();
+  game.Start();
+  const CSprite* idle = Sprite_Data(71);
+  ASSERT_NE(idle, nullptr);
+  std::vector<std::pair<int16_t, int16_t>> places;
+  for (int32_t f = 0; f < 4; ++f) {
+    SCOPED_TRACE(f);
+    const xyl::Value texture = game.Call("sprite_get_texture", {71, f});
+    const TexturePageItem* item = idle->FrameItem(f);
+    EXPECT_EQ(TexturePageItem_FromHandle(texture.int64()), item);
+    const TexturePageEntry* page = Texture_GetPage(item->texturePage);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->texelWidth, 0.0f);
+    const xyl::Value uvs = game.Call("sprite_get_uvs", {71, f});
+    ASSERT_EQ(game.Call("array_length_1d", {uvs}).int32(), 8);
+    double v[8];
+    for (int i = 0; i < 8; ++i) v[i] = game.Call("array_get", {uvs, i}).real();
+    EXPECT_NEAR((v[2] - v[0]) / page->texelWidth, 48.0, 1e-3);
+    EXPECT_NEAR((v[3] - v[1]) / page->texelHeight, 64.0, 1e-3);
+    EXPECT_GE(v[0], 0.0);
+    EXPECT_LE(v[2], 1.0);
+    EXPECT_LE(v[3], 1.0);
+    EXPECT_EQ(std::vector<double>(v + 4, v + 8), std::vector<double>({0, 0, 1, 1}));  // untrimmed frames
+    places.emplace_back(item->sourceX, item->sourceY);
+  }
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "two frames share a place";
+  EXPECT_TRUE(game.errors().Dialogs().empty());
+}
+
+// The pages decoded with the runner's own PNG reader.
+class SpritePages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_TRUE(BuildSpriteAssets(Loaded(), &assets_, &error)) << error;
+    for (const datafile::TexturePageDef& p : assets_.pages) {
+      DecodedImage image;
+      ASSERT_TRUE(ImageDecode_PNG(p.data.data(), p.data.size(), &image, &error)) << error;
+      pages_.push_back(std::move(image));
+    }
+  }
+  static uint32_t Pixel(int32_t sprite, int32_t frame, int32_t x, int32_t y) {
+    const datafile::TexturePageItemDef& item = assets_.items.at(static_cast<size_t>(assets_.sprites.at(static_cast<size_t>(sprite))->frames.at(static_cast<size_t>(frame))));
+    const DecodedImage& page = pages_.at(static_cast<size_t>(item.texturePage));
+    return page.pixels.at(static_cast<size_t>(item.sourceY + y) * static_cast<size_t>(page.width) + static_cast<size_t>(item.sourceX + x));
+  }
+  static uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
+
+  static SpriteAssets assets_;
+  static std::vector<DecodedImage> pages_;
+};
+SpriteAssets SpritePages::assets_;
+std::vector<DecodedImage> SpritePages::pages_;
+
+TEST_F(SpritePages, FramesLieApartInsideBoundedPages) {
+  ASSERT_FALSE(pages_.empty());
+  for (const DecodedImage& p : pages_) {
+    EXPECT_LE(p.width, kTexturePageSize);
+    EXPECT_LE(p.height, kTexturePageSize);
+  }
+  std::vector<std::vector<uint8_t>> used(pages_.size());
+  for (size_t p = 0; p < pages_.size(); ++p) used[p].assign(static_cast<size_t>(pages_[p].width) * static_cast<size_t>(pages_[p].height), 0);
+  for (size_t i = 0; i < assets_.items.size(); ++i) {
+    const datafile::TexturePageItemDef& item = assets_.items[i];
+    ASSERT_GE(item.texturePage, 0);
+    ASSERT_LT(static_cast<size_t>(item.texturePage), pages_.size());
+    const DecodedImage& page = pages_[static_cast<size_t>(item.texturePage)];
+    ASSERT_LE(item.sourceX + item.sourceWidth, page.width) << "item " << i;
+    ASSERT_LE(item.sourceY + item.sourceHeight, page.height) << "item " << i;
+    for (int32_t y = item.sourceY; y < item.sourceY + item.sourceHeight; ++y)
+      for (int32_t x = item.sourceX; x < item.sourceX + item.sourceWidth; ++x) {
+        uint8_t& cell = used[static_cast<size_t>(item.texturePage)][static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)];
+        ASSERT_EQ(cell, 0) << "item " << i << " overlaps another at " << x << ", " << y;
+        cell = 1;
+      }
+  }
+}
+
+TEST_F(SpritePages, PlaceholdersShowTheirShape) {
+  EXPECT_EQ(Pixel(999, 0, 0, 0), 0u);                     // the blank cursor: fully transparent
+  EXPECT_EQ(Alpha(Pixel(960, 0, 256, 128)), 255u);        // the logo: a filled box
+  EXPECT_EQ(Alpha(Pixel(1063, 0, 960, 540)), 0u);         // the overlay: a transparent centre ...
+  EXPECT_EQ(Alpha(Pixel(1063, 0, 0, 0)), 255u);           // ... in an opaque frame
+  EXPECT_EQ(Alpha(Pixel(1068, 0, 32, 20)), 0u);           // the message box: an outline
+  EXPECT_EQ(Alpha(Pixel(1068, 0, 0, 32)), 255u);
+  EXPECT_GT(Alpha(Pixel(1066, 0, 64, 64)), Alpha(Pixel(1066, 0, 100, 64)));  // the glow fades outwards
+  // Frames of one animation differ; the number printed on them tells sprites of one role apart.
+  bool framesDiffer = false, spritesDiffer = false;
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 48; ++x) {
+      framesDiffer = framesDiffer || Pixel(71, 0, x, y) != Pixel(71, 1, x, y);
+      spritesDiffer = spritesDiffer || Pixel(71, 0, x, y) != Pixel(70, 0, x, y);
+    }
+  EXPECT_TRUE(framesDiffer);
+  EXPECT_TRUE(spritesDiffer);
+}
+
+TEST(GeneratedData, RefusesASpriteLargerThanAPage) {
+  Manifest m = Loaded();
+  SpriteEntry huge;
+  huge.index = 1073;
+  huge.name = "spr_huge";
+  huge.width = 4096;
+  m.sprites.push_back(huge);
+  BuildReport report;
+  const datafile::DataFile file = BuildGameData(m, {}, &report);
+  EXPECT_EQ(file.error, "sprites: a frame of 4096 x 16 does not fit on a texture page of 2048 x 2048");
+}
+
+}  // namespace
+}  // namespace gamedata
