@@ -5,14 +5,13 @@
 
 #include "runner/Networking/Networking.h"
 #include "runner/Networking/tbSocket.h"
+#include "runner/Object/Object.h"
+#include "runner/Object/PerformEvent.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace {
-
-constexpr NetworkSeams kDefaultSeams{.performEvent = [] {}};
-NetworkSeams g_seams = kDefaultSeams;
 
 int32_t g_map = -1;
 CDS_Map* g_mapObject = nullptr;  // tells the map apart from another taking its slot
@@ -45,16 +44,13 @@ void Run(const Pair (&pairs)[N]) {
   const int32_t previous = Async_GetLoadMap();
   Async_SetLoadMap(map);
   ++g_depth;
-  g_seams.performEvent();
+  PerformEventForEventList(EVENT_OTHER, 68);
   --g_depth;
   Async_SetLoadMap(previous);
   if (object != g_mapObject && DsMap_Get(map) == object) DsMap_DestroyIndex(map);
 }
 
 }  // namespace
-
-NetworkSeams& Network_Seams() { return g_seams; }
-void Network_ResetSeams() { g_seams = kDefaultSeams; }
 
 int32_t Network_EventMap() { return g_map; }
 

@@ -39,18 +39,11 @@ void Network_FreeSockets();
 // The body of network_send_udp (framed) and network_send_udp_raw.
 int32_t Network_SendUdp(int32_t index, const char* host, int32_t port, int32_t bufferIndex, int32_t size, bool framed);
 
-// The networking events: fill the event map and run Other event 68 at once.
+// The networking events: fill the event map and run Other event 68 (every instance of the objects
+// with it, async_load set to the map) at once.
 void Network_PostConnectEvent(int32_t serverIndex, int32_t clientIndex, int32_t port, int32_t otherPort,
                               const char* address, bool connected);
 void Network_PostDataEvent(int32_t socketIndex, int32_t bufferIndex, int32_t size);
 void Network_PostConnectResult(int32_t socketIndex, bool succeeded);
 // The map of the running networking event (-1 outside one).
 int32_t Network_EventMap();
-
-// Other event 68 for every instance of the objects with Other events, with async_load set. The
-// event code lives above this module; the wiring file points the entry at it. Default: nothing.
-struct NetworkSeams {
-  void (*performEvent)();
-};
-NetworkSeams& Network_Seams();
-void Network_ResetSeams();

@@ -534,9 +534,6 @@ int32_t LegacyFadeSpeed() {
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
-// The networking event, Other event 68, run at once by the network code.
-void PerformNetworkingEvent() { PerformEventForEventList(EVENT_OTHER, 68); }
-
 // The game clock of the frame loop, as the world sets and reads it.
 void SetClockSpeed(double framesPerSecond) { g_GameClock.SetSpeed(framesPerSecond); }
 double ClockSpeed() {
@@ -672,6 +669,5 @@ void Runner_InstallSubsystems() {
   gestures.perform = Gesture_PerformEvent;
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
-  Network_Seams().performEvent = PerformNetworkingEvent;
   Csv_SetResolver(ResolveCsvFile);
 }

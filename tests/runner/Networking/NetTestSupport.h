@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixture of the network tests: the network built-ins registered, the networking events
-// recorded with a snapshot of their map (and of the data buffer, which exists only while the
+// Shared fixture of the network tests: the network built-ins registered, one instance of an object
+// with the networking event (Other 68) in a running room, each event recorded with a snapshot of its map (and of the data buffer, which exists only while the
 // event runs), consoles and errors captured, and polling with a wall-clock limit.
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "runner/Room/RoomWorld.h"
 
 struct NetEvent {
   std::map<std::string, double> num;
@@ -68,19 +69,22 @@ inline NetEvent NetSnapshot() {
   return e;
 }
 
-class NetTest : public ::testing::Test {
+class NetTest : public RoomWorldTest {
  protected:
   void SetUp() override {
+    RoomWorldTest::SetUp();
+    LoadAndBuild({Obj("obj_network", -1, {Ev(EVENT_OTHER, 68, 0)})});
+    Make(0);
+    actions[0] = [](CInstance*, CInstance*) {
+      current_->events.push_back(NetSnapshot());
+      if (current_->onEvent) current_->onEvent(current_->events.back());
+    };
     g_ErrorState.headless = true;
     int index = -1;
     if (!Code_Function_Find("network_create_socket", &index)) Network_RegisterBuiltins();
     SocketTable_Clear();
     Buffer_FreeAll();
     current_ = this;
-    Network_Seams().performEvent = [] {
-      current_->events.push_back(NetSnapshot());
-      if (current_->onEvent) current_->onEvent(current_->events.back());
-    };
     g_NetConnectTimeoutMs = 50000;
     g_NetNonBlockingConnect = false;
     console.Clear();
@@ -89,11 +93,11 @@ class NetTest : public ::testing::Test {
     onEvent = nullptr;
     Network_ShutdownAll();
     Rely_FreeAll();
-    Network_ResetSeams();
     Buffer_FreeAll();
     g_NetConnectTimeoutMs = 50000;
     g_NetNonBlockingConnect = false;
     current_ = nullptr;
+    RoomWorldTest::TearDown();
   }
 
   // Polls the network until the condition holds or the wall-clock limit passes.
@@ -128,8 +132,7 @@ class NetTest : public ::testing::Test {
   }
   int32_t Num(const Val& v) const { return static_cast<int32_t>(v.num()); }
 
-  ErrorCapture errors;
-  ConsoleCapture console;
+  ConsoleCapture& console = consoles;
   std::vector<NetEvent> events;
   std::function<void(const NetEvent&)> onEvent;
   static inline NetTest* current_ = nullptr;
