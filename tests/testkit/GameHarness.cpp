@@ -15,6 +15,10 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/BufferAsync.h"
+#include "runner/Extension/Extension.h"
+#include "runner/Platform/AsyncRequests.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -28,12 +32,14 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGame.h"
+#include "runner/Runner/AsyncResults.h"
 #include "runner/Runner/PrepareGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Step.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/Paths.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "runner/Code/Variable_Global.h"
@@ -41,6 +47,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Sprite/Sprite.h"
 #include "tools/datafile/DataFile.h"
+#include "tools/datafile/ExtensionChunk.h"
 
 namespace xyl::test {
 
@@ -110,6 +117,7 @@ GameHarness::GameHarness() {
   BuiltinVariables_RegisterAll();
   InitXYLFunctions();
   StandInWhenMissing("variable_global_exists", StandIn_variable_global_exists, 1);
+  Paths_SetSavePrePend((SaveArea() + "/").c_str());
 }
 
 GameHarness::~GameHarness() {
@@ -166,6 +174,12 @@ void GameHarness::Reset() {
   InstanceReRegistrationList.Free();
   InstanceDepthChangeList.Free();
   PerformEvent_ResetState();
+  // Requests still queued hold buffers: they go first.
+  Async_ResetForTests();
+  Buffer_AsyncReset();
+  Buffer_FreeAll();
+  Extension_Free();
+  Paths_SetSavePrePend("");
   Step_Reset();
   FrameLoop_Reset();
   CollisionTree_Reset();
@@ -190,6 +204,7 @@ void GameHarness::Reset() {
   rooms_.clear();
   scripts_.clear();
   globalScripts_.clear();
+  extensionInits_.clear();
   answers_.clear();
   calls_.clear();
   osType = 0;
@@ -203,6 +218,7 @@ void GameHarness::AddObject(const TestObject& object) { objects_.push_back(objec
 void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
 void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
 void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
+void GameHarness::AddExtensionInit(const std::string& script) { extensionInits_.push_back(script); }
 
 bool GameHarness::Load() {
   if (rooms_.empty()) AddRoom(TestRoom("rm_test"));
@@ -235,6 +251,20 @@ bool GameHarness::Load() {
     std::vector<int32_t> codes;
     for (const std::string& name : globalScripts_) codes.push_back(codeOf(name));
     datafile::AddGlobalInitChunk(w, std::move(codes));
+  }
+
+  if (!extensionInits_.empty()) {
+    // One package of files without functions, each naming its initialisation script.
+    datafile::ExtensionPackageDef package;
+    package.name = "game";
+    for (const std::string& script : extensionInits_) {
+      datafile::ExtensionFileDef file;
+      file.initName = script;
+      package.files.emplace_back(std::move(file));
+    }
+    std::vector<std::optional<datafile::ExtensionPackageDef>> packages;
+    packages.emplace_back(std::move(package));
+    datafile::AddExtensionChunk(w, std::move(packages));
   }
 
   std::vector<std::optional<datafile::ObjectDef>> objects;
@@ -376,6 +406,17 @@ void GameHarness::Step(int count) {
 void GameHarness::EndGame() {
   Game_Finish();
   g_RunnerState.running = false;
+}
+
+void GameHarness::AsyncPhase() { AsyncEvent_Dispatch(); }
+
+void GameHarness::DeliverAsync(const std::vector<std::pair<std::string, Value>>& entries, int subtype) {
+  const Value map = Call("ds_map_create");
+  for (const auto& [key, value] : entries) Call("ds_map_set", {map, key.c_str(), value});
+  Async_SetLoadMap(map.int32());
+  Async_PerformOtherEvent(subtype);
+  Async_SetLoadMap(-1);
+  Call("ds_map_destroy", {map});
 }
 
 // ---- inspecting ---------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ class GameHarness {
   void AddScript(const std::string& name);
   // Global initialisation code the prepare step runs, in the order added (a compiled name).
   void AddGlobalScript(const std::string& compiledName);
+  // A script (added with AddScript) that an extension package of the game names as its
+  // initialisation function: the runner runs it at game start, before the first room.
+  void AddExtensionInit(const std::string& script);
   // Writes the data file, loads it through both chunk passes and runs the prepare steps.
   bool Load();
   // Loads a data file written elsewhere (the generated game's) through the same steps.
@@ -108,6 +111,13 @@ class GameHarness {
   void Step(int count = 1);
   // Ends the game as the runner does: Room End, Game End, then the instances are removed.
   void EndGame();
+  // The step's asynchronous phase on its own: every issued save and load does its file work in
+  // the test's save area and its result is delivered (event 72 on every instance that has it),
+  // newest first. A request fails when its file cannot be written or read there.
+  void AsyncPhase();
+  // Delivers one result map made of these entries as the asynchronous event of that sub-type,
+  // as the runner would (no request behind it): stale ids, results of other kinds.
+  void DeliverAsync(const std::vector<std::pair<std::string, Value>>& entries, int subtype = 72);
 
   // ---- inspecting ------------------------------------------------------------------------------
   bool GlobalExists(const std::string& name) const;
@@ -124,6 +134,10 @@ class GameHarness {
   Value MapGet(const Value& map, const Value& key);
   int MapSize(const Value& map);
   std::vector<Value> ListItems(const Value& list);
+
+  // The test's own save area (a scratch folder, never the user's): the folder that file names of
+  // the save area resolve in.
+  std::string SaveArea() const { return scratch_.File("save"); }
 
   ConsoleCapture& console() { return console_; }
   const ErrorCapture& errors() const { return *errors_; }
@@ -159,6 +173,7 @@ class GameHarness {
   std::vector<TestRoom> rooms_;
   std::vector<std::string> scripts_;
   std::vector<std::string> globalScripts_;
+  std::vector<std::string> extensionInits_;
   std::map<std::string, StandInAnswer> answers_;
   std::vector<StandInCall> calls_;
   testkit::ScratchDir scratch_{"game"};
