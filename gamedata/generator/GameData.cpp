@@ -1,5 +1,6 @@
 #include "gamedata/generator/GameData.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -7,6 +8,7 @@
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/SpriteAssets.h"
 #include "tools/datafile/DataFile.h"
+#include "tools/datafile/ExtensionChunk.h"
 
 namespace gamedata {
 namespace {
@@ -29,6 +31,7 @@ class CodeList {
     return found->second;
   }
   void MarkUsed(const std::string& name) { used_.insert(name); }
+  bool Has(const std::string& name) const { return index_.count(name) != 0; }
   void ListUnused(BuildReport* report) const {
     for (const auto& [name, index] : index_) {
       if (used_.count(name) == 0) report->unplaced.push_back(name);
@@ -72,6 +75,24 @@ void AddScripts(datafile::DataFileWriter& w, const Manifest& m, CodeList& code, 
     if (index >= 0) globals.push_back(index);
   }
   datafile::AddGlobalInitChunk(w, std::move(globals));
+}
+
+// The game's own extension package: no functions, one file whose initialisation function starts
+// the save and load queue. The runner runs it at game start, before the first room; the global
+// initialisation scripts stay the game's four. Left out while the code lacks the script (the
+// runner would stop at a missing initialisation function).
+void AddExtensions(datafile::DataFileWriter& w, const Manifest& m, const CodeList& code) {
+  const std::string init = "buffer_async_ini";
+  const bool slotted = std::any_of(m.scripts.begin(), m.scripts.end(), [&](const ScriptEntry& s) { return s.name == init; });
+  if (!slotted || !code.Has("xyl_Script_" + init)) return;
+  datafile::ExtensionPackageDef package;
+  package.name = "game";
+  datafile::ExtensionFileDef file;
+  file.initName = init;
+  package.files.emplace_back(std::move(file));
+  std::vector<std::optional<datafile::ExtensionPackageDef>> packages;
+  packages.emplace_back(std::move(package));
+  datafile::AddExtensionChunk(w, std::move(packages));
 }
 
 std::vector<datafile::ObjectDef> Objects(const Manifest& m, const std::vector<std::string>& codeNames, CodeList& code,
@@ -201,6 +222,7 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   AddHeader(w, manifest, lastInstanceId);
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(codeNames));
   AddScripts(w, manifest, code, report);
+  AddExtensions(w, manifest, code);
   datafile::AddObjectChunk(w, Slots(Objects(manifest, codeNames, code, report)));
   datafile::AddRoomChunk(w, Slots(Rooms(manifest, code, report)));
   AddPaths(w, manifest);

@@ -116,6 +116,20 @@ TEST(GeneratedData, ScriptsSitAtTheirFixedSlots) {
   EXPECT_TRUE(std::find(report.pending.begin(), report.pending.end(), "xyl_Script_scr_move_state") != report.pending.end());
 }
 
+// The queue starts from the game's extension package at game start, so the global
+// initialisation scripts stay four.
+TEST_F(GeneratedGame, FourGlobalScriptsAndTheQueueStartedBeforeTheFirstRoom) {
+  ASSERT_TRUE(Write(xyl::GameCode_SortedNames())) << file_.error;
+  ASSERT_TRUE(game.LoadFile(Path())) << game.LastError();
+  EXPECT_EQ(Script_GlobalInitCount(), 4);
+  EXPECT_FALSE(game.GlobalExists("Buffer_Async_List"));
+  EXPECT_TRUE(game.GlobalExists("Game_Save_Map"));
+  game.Start();
+  EXPECT_TRUE(game.GlobalExists("Buffer_Async_List"));
+  EXPECT_TRUE(game.GlobalExists("Buffer_Async_Pointers"));
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
   const Manifest& m = Loaded();
   const RoomEntry& flat = m.rooms[8];

@@ -60,6 +60,12 @@ class QueueGameTest : public GameTest {
     game.Call("buffer_write", {buffer, 13, text.c_str()});
     return buffer;
   }
+  // How many buffers exist (the first 64 indices).
+  int LiveBuffers() {
+    int live = 0;
+    for (int i = 0; i < 64; ++i) live += game.Call("buffer_exists", {i}).int32();
+    return live;
+  }
   std::string BufferBytes(const Value& buffer) {
     std::string bytes;
     const int size = game.Call("buffer_get_size", {buffer}).int32();

@@ -2,7 +2,6 @@
 // step, before the first room, and before the first Create event of any instance.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "game/framework/GameCode.h"
@@ -67,16 +66,6 @@ TEST_F(GlobalScriptsTest, TheQueueStartsOnceAtGameStartBeforeTheFirstCreate) {
   int lists = 0;
   for (int i = 0; i < 16; ++i) lists += game.Call("ds_exists", {i, 2}).int32();
   EXPECT_EQ(lists, 2);
-}
-
-TEST_F(GlobalScriptsTest, TheGameHasExactlyFourGlobalScripts) {
-  std::set<std::string> names;
-  for (const Registration* entry = GameCode_Entries(); entry != nullptr; entry = entry->next()) {
-    const std::string name = entry->name();
-    if (name.rfind("xyl_GlobalScript_", 0) == 0) names.insert(name);
-  }
-  EXPECT_EQ(names, (std::set<std::string>{"xyl_GlobalScript_0", "xyl_GlobalScript_1", "xyl_GlobalScript_2",
-                                          "xyl_GlobalScript_3"}));
 }
 
 // The depth tables and the dialogue database come from scripts of other parts of the game; once
