@@ -192,6 +192,7 @@ KW_SCRIPT(buffer_async_process) {
       if (Key(record, 7)) show_debug_message("File, \"" + Key(record, 1) + "\" exist.");
       const Value file = Key(record, 1);
       Finish(index, record, 1);
+      // Found only as its temporary twin: that file is copied over the target; nothing is deleted.
       if (EndsInTemp(file)) {
         show_debug_message("Copying temp file to actual file location");
         file_copy(file, WithoutTemp(file));
