@@ -14,6 +14,27 @@ double Value::real() const { return RValue_ToReal(&v_); }
 int32_t Value::int32() const { return RValue_ToInt32(&v_); }
 int64_t Value::int64() const { return RValue_ToInt64(&v_); }
 
+Value Value::at(int32_t index) const {
+  const RValue* element = RValue_ArrayElementRef(const_cast<RValue*>(&v_), index);
+  return element != nullptr && element != &v_ ? Value(*element) : Value();
+}
+
+Value Value::at(int32_t row, int32_t column) const {
+  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE) {
+    // Out of any array: let the runtime word the report.
+    RValue_ArrayElementRef(const_cast<RValue*>(&v_), row < 0 ? -ARRAY_INDEX_STRIDE : ARRAY_INDEX_STRIDE - 1);
+    return Value();
+  }
+  return at(row * ARRAY_INDEX_STRIDE + column);
+}
+
+void Value::set_at(int32_t index, const Value& v) { RValue_ArraySetElement(&v_, v.raw(), index); }
+
+void Value::set_at(int32_t row, int32_t column, const Value& v) {
+  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE) return;
+  set_at(row * ARRAY_INDEX_STRIDE + column, v);
+}
+
 bool Value::SlowTruth() const { return RValue_ToBool(&v_); }
 
 Value operator%(const Value& a, const Value& b) {

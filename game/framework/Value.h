@@ -75,6 +75,15 @@ class Value {
   // A string's text (null for other kinds).
   const char* text() const { return RValue_GetText(&v_); }
 
+  // Elements of the array the value holds, as the script language's a[i] and a[row, column]:
+  // reading outside the array or from a value that holds none reports the runtime's errors and
+  // gives undefined; writing makes the value an array when it holds none, grows it, and copies an
+  // array shared with another holder first (copy on write).
+  Value at(int32_t index) const;
+  Value at(int32_t row, int32_t column) const;
+  void set_at(int32_t index, const Value& v);
+  void set_at(int32_t row, int32_t column, const Value& v);
+
   const RValue* raw() const { return &v_; }
   RValue* raw() { return &v_; }
 

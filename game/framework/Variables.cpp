@@ -106,6 +106,13 @@ int32_t InstanceVariable::slot() const { return Variable_SlotOf(this); }
 
 // ---- array elements -----------------------------------------------------------------------
 
+int32_t ElementIndex2D(const Value& row, const Value& column) {
+  const int32_t r = row.int32();
+  const int32_t c = column.int32();
+  if (r < 0 || c < 0 || c >= ARRAY_INDEX_STRIDE || r >= INT32_MAX / ARRAY_INDEX_STRIDE) return -1;
+  return r * ARRAY_INDEX_STRIDE + c;
+}
+
 Value ElementRef::get() const {
   const int32_t slot = Variable_SlotOf(variable_);
   RValue* cell = HolderCell(holder_, slot);

@@ -38,6 +38,10 @@ class VariableOps {
   }
 };
 
+// The runtime's index of element [row, column]; a negative row or column gives an index that the
+// runtime refuses as out of bounds.
+int32_t ElementIndex2D(const Value& row, const Value& column);
+
 // Where an element reference finds its variable.
 enum class Holder : uint8_t { Global, Self };
 
@@ -76,6 +80,10 @@ class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
     return *this;
   }
   ElementRef operator[](const Value& index) { return ElementRef(Holder::Global, this, index.int32()); }
+  // A two-dimensional element: `global::grid(row, column)` is the script language's grid[row, column].
+  ElementRef operator()(const Value& row, const Value& column) {
+    return ElementRef(Holder::Global, this, ElementIndex2D(row, column));
+  }
   // The slot, or -1 before the first load.
   int32_t slot() const;
 };
@@ -118,6 +126,10 @@ class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {
     return *this;
   }
   ElementRef operator[](const Value& index) { return ElementRef(Holder::Self, this, index.int32()); }
+  // A two-dimensional element: `trail(row, column)` is the script language's trail[row, column].
+  ElementRef operator()(const Value& row, const Value& column) {
+    return ElementRef(Holder::Self, this, ElementIndex2D(row, column));
+  }
   TargetVariable of(const Value& target) const { return TargetVariable(this, false, target.int32()); }
   int32_t slot() const;
 };

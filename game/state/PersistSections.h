@@ -19,4 +19,7 @@ void persist_character_statistics();        // 14
 void persist_level_state_handles();         // 15
 void persist_closing_steps();               // 16
 
+// The End Step's section after the surface upkeep: the persistent texts in the current language.
+void persist_translate_texts();
+
 }  // namespace xyl

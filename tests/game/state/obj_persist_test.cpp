@@ -66,11 +66,28 @@ TEST_F(PersistTest, CreateBuildsTheGlobalsWithoutErrors) {
   EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
   EXPECT_EQ(game.Get(persist, "create_map").real(), 0);
   for (const char* made : {"player_grid", "god_mode", "achievements", "total_enemies", "lore_count",
-                           "keyboard_key_to_name", "keyboard_name_to_key", "checkpoint", "key_list"}) {
+                           "keyboard_key_to_name", "keyboard_name_to_key", "checkpoint", "key_list", "SurfaceList",
+                           "SurfaceMap"}) {
     EXPECT_TRUE(game.GlobalExists(made)) << made;
   }
+  // The safe-surface registry starts empty with its full time.
+  EXPECT_TRUE(game.ListItems(game.Global("SurfaceList")).empty());
+  EXPECT_EQ(game.Global("SurfaceTimeCheck").real(), 60);
   // The services that are not built yet were named at load.
-  EXPECT_THAT(game.console().Debug(), HasSubstr("Compiled code not found for xyl_Script_surface_safe_ini\n"));
+  EXPECT_THAT(game.console().Debug(), HasSubstr("Built-in function not found: font_exists\n"));
+}
+
+TEST_F(PersistTest, EndStepAgesTheSafeSurfaceRegistry) {
+  game.StandIn("surface_create", [](const std::vector<Value>&) { return Value(1); });
+  game.StandIn("surface_exists", [](const std::vector<Value>&) { return Value(true); });
+  game.StandIn("surface_free");
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  game.RunScript("surface_create_safe", {8, 8}, persist);
+  for (int i = 0; i < 3; ++i) game.RunEvent(persist, EVENT_STEP, 2);
+  const std::vector<Value> entries = game.ListItems(game.Global("SurfaceList"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].at(1).real(), 57);
 }
 
 TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {

@@ -1,0 +1,258 @@
+// The game's outline shader (shader 5), written by the project: it declares the uniforms that
+// the manifest lists for it and that outline_start fills, with the same float counts, and on the
+// GL back end it paints the empty pixels next to a sprite's covered ones in the outline colour,
+// looking only inside the frame's rectangle and past pixels at or below the tolerance.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/gpu/GpuTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+using gputest::Pixel;
+using gputest::Rgba;
+
+std::string ReadShader(const char* name) {
+  std::ifstream in(std::string(KW_MANIFEST_DIR) + "/../shaders/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// "name" -> GLSL type of every non-sampler uniform of the source, in order of declaration.
+std::vector<std::pair<std::string, std::string>> Uniforms(const std::string& source) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::istringstream lines(source);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string keyword, type, name;
+    if (!(words >> keyword >> type >> name) || keyword != "uniform" || type == "sampler2D") continue;
+    if (name.empty() || name.back() != ';') continue;  // arrays and blocks are not among them
+    name.pop_back();
+    out.emplace_back(name, type);
+  }
+  return out;
+}
+
+TEST(OutlineShaderTest, DeclaresTheUniformsOutlineStartFills) {
+  // Name and float count, in the order outline_init looks them up.
+  const std::pair<std::string, int> expected[] = {{"size", 2}, {"thick", 1}, {"oColor", 3},
+                                                  {"accuracy", 1}, {"tol", 1}, {"uvs", 4}};
+  const std::map<std::string, int> floats = {{"float", 1}, {"vec2", 2}, {"vec3", 3}, {"vec4", 4}};
+  const auto declared = Uniforms(ReadShader("sh_outline.fsh"));
+  ASSERT_EQ(declared.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(declared[i].first, expected[i].first);
+    EXPECT_EQ(floats.at(declared[i].second), expected[i].second) << declared[i].first;
+  }
+  // The manifest lists the same uniforms for shader 5.
+  std::ifstream in(std::string(KW_MANIFEST_DIR) + "/shaders.json");
+  std::stringstream json;
+  json << in.rdbuf();
+  std::string listed;
+  for (const auto& [name, type] : declared) listed += "[\"" + name + "\", \"" + type + "\"]" + ", ";
+  listed.resize(listed.size() - 2);
+  EXPECT_NE(json.str().find("{\"index\": 5, \"name\": \"sh_outline\", \"uniforms\": [" + listed + "]}"),
+            std::string::npos);
+}
+
+struct Vertex {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+constexpr uint32_t kSide = 8;
+
+class OutlineShaderGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
+    if (!why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(gputest::MakeClearedTarget(device_, context_, kSide, kSide, &target_, &rtv_), kOk);
+    RasterizerDesc rd;
+    rd.cullMode = CullMode::kNone;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
+    context_->RSSetState(rs_);
+    vertex_source_ = ReadShader("sh_outline.vsh");
+    pixel_source_ = ReadShader("sh_outline.fsh");
+  }
+  void TearDown() override {
+    for (Object* o : objects_) o->Release();
+    for (Object* o : std::vector<Object*>{rs_, rtv_, target_})
+      if (o != nullptr) o->Release();
+    if (context_ != nullptr) context_->Release();
+    if (device_ != nullptr) device_->Release();
+  }
+  template <class T>
+  T* Keep(T* o) {
+    objects_.push_back(o);
+    return o;
+  }
+
+  // The pixel-stage uniforms as one buffer with the platform's packing.
+  struct Params {
+    float size[2];
+    float thick;
+    float pad0;
+    float oColor[3];
+    float accuracy;
+    float tol;
+    float pad1[3];
+    float uvs[4];
+  };
+
+  // Draws an 8 x 8 sprite page over the whole target; `texels` row 0 at the top.
+  std::vector<uint8_t> Draw(const std::vector<uint32_t>& texels, const Params& params) {
+    const ShaderSemantic inputs[] = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    const ShaderUniformMember matrices[] = {{"lw_Matrices", 0, UniformType::kFloat, 4, 4, 5}};
+    const ShaderBinding vertexBlocks[] = {{"VertexParams", 0, matrices, 1}};
+    ShaderCode vsCode;
+    vsCode.source = vertex_source_.c_str();
+    vsCode.inputs = inputs;
+    vsCode.inputCount = 3;
+    vsCode.constantBuffers = vertexBlocks;
+    vsCode.constantBufferCount = 1;
+    const ShaderUniformMember members[] = {{"size", 0, UniformType::kFloat, 2, 1, 1},
+                                           {"thick", 8, UniformType::kFloat, 1, 1, 1},
+                                           {"oColor", 16, UniformType::kFloat, 3, 1, 1},
+                                           {"accuracy", 28, UniformType::kFloat, 1, 1, 1},
+                                           {"tol", 32, UniformType::kFloat, 1, 1, 1},
+                                           {"uvs", 48, UniformType::kFloat, 4, 1, 1}};
+    const ShaderBinding pixelBlocks[] = {{"PixelParams", 0, members, 6}};
+    const ShaderBinding samplers[] = {{"lw_BaseTexture", 0, nullptr, 0}};
+    ShaderCode psCode;
+    psCode.source = pixel_source_.c_str();
+    psCode.constantBuffers = pixelBlocks;
+    psCode.constantBufferCount = 1;
+    psCode.samplers = samplers;
+    psCode.samplerCount = 1;
+    VertexShader* vs = nullptr;
+    PixelShader* ps = nullptr;
+    EXPECT_EQ(device_->CreateVertexShader(vsCode, &vs), kOk) << device_->LastShaderLog();
+    EXPECT_EQ(device_->CreatePixelShader(psCode, &ps), kOk) << device_->LastShaderLog();
+    if (vs == nullptr || ps == nullptr) return {};
+    Keep(vs);
+    Keep(ps);
+    const InputElementDesc layoutDesc[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
+                                           {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
+                                           {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
+    InputLayout* layout = nullptr;
+    EXPECT_EQ(device_->CreateInputLayout(layoutDesc, 3, vs, &layout), kOk);
+    Keep(layout);
+
+    TextureDesc td;
+    td.width = kSide;
+    td.height = kSide;
+    td.format = Format::kR8G8B8A8_UNorm;
+    td.bindFlags = kBindShaderResource;
+    SubresourceData init{texels.data(), kSide * 4, 0};
+    Texture2D* tex = nullptr;
+    EXPECT_EQ(device_->CreateTexture2D(td, &init, &tex), kOk);
+    Keep(tex);
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->CreateShaderResourceView(tex, &srv), kOk);
+    Keep(srv);
+    SamplerDesc sd;
+    sd.filter = Filter::kMinMagMipPoint;
+    SamplerState* sampler = nullptr;
+    EXPECT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
+    Keep(sampler);
+
+    float identity[5][16] = {};
+    for (auto& m : identity) m[0] = m[5] = m[10] = m[15] = 1;
+    Buffer* vertexParams = Keep(gputest::ConstantBuffer(device_, identity, sizeof identity));
+    Buffer* pixelParams = Keep(gputest::ConstantBuffer(device_, &params, sizeof params));
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    const Vertex quad[4] = {{0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
+    BufferDesc bd;
+    bd.byteWidth = sizeof quad;
+    bd.bindFlags = kBindVertexBuffer;
+    const SubresourceData vbInit{quad, 0, 0};
+    Buffer* vb = nullptr;
+    EXPECT_EQ(device_->CreateBuffer(bd, &vbInit, &vb), kOk);
+    Keep(vb);
+    const uint32_t stride = sizeof(Vertex);
+    const uint32_t offset = 0;
+    context_->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context_->IASetInputLayout(layout);
+    context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+    context_->VSSetShader(vs);
+    context_->PSSetShader(ps);
+    context_->VSSetConstantBuffers(0, 1, &vertexParams);
+    context_->PSSetConstantBuffers(0, 1, &pixelParams);
+    context_->PSSetShaderResources(0, 1, &srv);
+    context_->PSSetSamplers(0, 1, &sampler);
+    context_->Draw(4, 0);
+    return gputest::ReadBack(device_, context_, target_);
+  }
+
+  // A transparent page with a 2 x 2 opaque red block at texels (3..4, 3..4).
+  static std::vector<uint32_t> Block(uint32_t alpha = 255) {
+    std::vector<uint32_t> texels(kSide * kSide, 0);
+    for (uint32_t y = 3; y <= 4; ++y)
+      for (uint32_t x = 3; x <= 4; ++x) texels[y * kSide + x] = Rgba(255, 0, 0, alpha);
+    return texels;
+  }
+  static Params Settings() {
+    Params p{};
+    p.size[0] = p.size[1] = 1.0f / kSide;
+    p.thick = 1;
+    p.oColor[2] = 1;  // blue
+    p.accuracy = 16;
+    p.tol = 0;
+    p.uvs[2] = p.uvs[3] = 1;
+    return p;
+  }
+
+  Device* device_ = nullptr;
+  Context* context_ = nullptr;
+  Texture2D* target_ = nullptr;
+  RenderTargetView* rtv_ = nullptr;
+  RasterizerState* rs_ = nullptr;
+  std::vector<Object*> objects_;
+  std::string vertex_source_;
+  std::string pixel_source_;
+};
+
+TEST_F(OutlineShaderGlTest, EmptyPixelsNextToTheSpriteTakeTheOutlineColour) {
+  const std::vector<uint8_t> px = Draw(Block(), Settings());
+  ASSERT_EQ(px.size(), kSide * kSide * 4u);
+  const uint32_t red = Rgba(255, 0, 0, 255);
+  const uint32_t blue = Rgba(0, 0, 255, 255);
+  const uint32_t empty = Rgba(0, 0, 0, 0);
+  EXPECT_EQ(Pixel(px, kSide, 3, 3), red);
+  EXPECT_EQ(Pixel(px, kSide, 4, 4), red);
+  for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{{2, 3}, {5, 4}, {3, 2}, {4, 5}, {2, 2}, {5, 5}}) {
+    EXPECT_EQ(Pixel(px, kSide, x, y), blue) << x << "," << y;
+  }
+  for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 3}, {6, 4}, {0, 0}, {7, 7}}) {
+    EXPECT_EQ(Pixel(px, kSide, x, y), empty) << x << "," << y;
+  }
+}
+
+TEST_F(OutlineShaderGlTest, TheFrameRectangleAndTheToleranceLimitTheOutline) {
+  Params p = Settings();
+  p.uvs[2] = 3.0f / kSide;  // the frame ends before the block: nothing inside it is covered
+  std::vector<uint8_t> px = Draw(Block(), p);
+  ASSERT_EQ(px.size(), kSide * kSide * 4u);
+  EXPECT_EQ(Pixel(px, kSide, 2, 3), Rgba(0, 0, 0, 0));
+  // Texels at or below the tolerance count as empty.
+  p = Settings();
+  p.tol = 0.5f;
+  px = Draw(Block(100), p);
+  EXPECT_EQ(Pixel(px, kSide, 2, 3), Rgba(0, 0, 0, 0));
+  // The faint block itself is drawn as it is.
+  EXPECT_EQ(Pixel(px, kSide, 3, 3), Rgba(255, 0, 0, 100));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Justified drawing, read from the calls of stand-in text and sprite drawing: where each word
+// goes, the height drawn, the error texts of wrong argument counts and the button pictures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/util/UtilGame.h"
+
+namespace xyl::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr double kLineHeight = 20;  // the stand-in string_height (15) + 5
+
+class JustifyTest : public UtilGameTest {
+ protected:
+  void SetUp() override {
+    MeasureByLength();
+    game.StandIn("string_height", [](const std::vector<Value>&) { return Value(15); });
+    for (const char* name : {"draw_text", "draw_sprite", "draw_set_font", "draw_set_halign", "draw_set_valign",
+                             "draw_set_colour"}) {
+      game.StandIn(name);
+    }
+    LoadGame();
+  }
+  // "x,y:text" for every draw_text call.
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> out;
+    for (const StandInCall& call : game.Calls("draw_text")) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%g,%g:", call.arguments[0].real(), call.arguments[1].real());
+      out.push_back(buffer + std::string(call.arguments[2].text()));
+    }
+    return out;
+  }
+  Value Prepared(const char* text) { return Run("justify_parse_text_colored", {text, 1}); }
+  Value Words(const char* text) { return Run("justify_create_words_list", {text, 1}); }
+};
+
+TEST_F(JustifyTest, FullLinesEndAtTheRightEdgeAndLastLinesAreRagged) {
+  const Value height = Run("justify_draw_text_colored", {Prepared("abcd abcd abcd abcd"), 0, 100, 0, 1, 0, 4, -1});
+  EXPECT_EQ(height.real(), 2 * kLineHeight);
+  // The paragraph's closing line break is drawn as an empty line after the last word.
+  EXPECT_THAT(Drawn(), ElementsAre("0,0:abcd", "60,0:abcd", "0,20:abcd", "44,20:abcd", "88,20:\r\n"));
+}
+
+TEST_F(JustifyTest, TheDefaultIndentLeavesOneWordOnTheFirstLine) {
+  const Value height = Run("justify_draw_text_colored", {Prepared("abcd abcd abcd abcd"), 0, 100, 0, 1});
+  EXPECT_EQ(height.real(), 3 * kLineHeight);
+  EXPECT_THAT(Drawn(), ElementsAre("50,0:abcd", "0,20:abcd", "60,20:abcd", "0,40:abcd", "44,40:\r\n"));
+}
+
+TEST_F(JustifyTest, AParagraphThatFitsIsRaggedFromTheLeftEdge) {
+  EXPECT_EQ(Run("justify_draw_text_colored", {Prepared("ab cd"), 10, 500, 7, 1}).real(), kLineHeight);
+  EXPECT_THAT(Drawn(), ElementsAre("10,7:ab", "34,7:cd", "58,7:\r\n"));
+}
+
+TEST_F(JustifyTest, AnEmptyLineIsOneParagraphGapHigh) {
+  const double one = Run("justify_draw_text_colored", {Prepared("ab#cd"), 0, 500, 0, 1, 0, 6, -1}).real();
+  const double two = Run("justify_draw_text_colored", {Prepared("ab##cd"), 0, 500, 0, 1, 0, 6, -1}).real();
+  EXPECT_EQ(one, 2 * kLineHeight + 6);
+  EXPECT_EQ(two - one, 6);  // the coloured drawer's paragraph gap is the space
+}
+
+TEST_F(JustifyTest, WrongArgumentCountsDrawOnlyTheErrorText) {
+  const Value rows = Prepared("ab cd");
+  EXPECT_EQ(Run("justify_draw_text_colored", {rows, 5, 100, 9, 1, 0, 4, 20, 0}).real(), 0);
+  EXPECT_EQ(Run("justify_draw_text_colored", {rows, 5, 100, 9, 1, 0}).real(), 0);
+  const Value words = Words("ab cd");
+  EXPECT_EQ(Run("justify_draw_text", {words, 6, 100, 8, 1, 0}).real(), 0);
+  EXPECT_THAT(Drawn(), ElementsAre("5,9:[justify_draw_text] Error. Invalid arguments!",
+                                   "5,9:[justify_draw_text] Error. Invalid arguments!",
+                                   "6,8:[justify_draw_text] Error (Wrong number of arguments)"));
+  EXPECT_TRUE(game.Calls("draw_sprite").empty());
+}
+
+TEST_F(JustifyTest, APlaceholderWordGetsTheNextButtonPictureAtItsPen) {
+  Value sprites;
+  sprites.set_at(0, 77);
+  sprites.set_at(1, 78);
+  game.Set(self, "button_sprites", sprites);
+  game.Set(self, "button_sprites_index", 0);
+  game.Set(self, "button_sprite_frame", 2);
+  Run("justify_draw_text_colored", {Prepared("Press  [c=030303]---[c=ffffff]  to sneak."), 0, 1000, 0, 1});
+  // The empty words on both sides of the placeholder widen its gaps by one space each.
+  EXPECT_THAT(Drawn(), ElementsAre("0,0:Press", "54,0:", "58,0:---", "92,0:", "96,0:to", "120,0:sneak.",
+                                   "184,0:\r\n"));
+  ASSERT_EQ(game.Calls("draw_sprite").size(), 1u);
+  EXPECT_THAT(Numbers("draw_sprite")[0], ElementsAre(77, 2, 58, 0));
+  EXPECT_EQ(game.Get(self, "button_sprites_index").real(), 1);
+  // The placeholder is drawn in its colour, the words after it in white.
+  std::vector<double> colours;
+  for (const auto& call : Numbers("draw_set_colour")) colours.push_back(call[0]);
+  EXPECT_THAT(colours, ElementsAre(197379, 16777215));
+}
+
+TEST_F(JustifyTest, AnUndefinedButtonEntryLeavesTheIndexWhereItIs) {
+  Value sprites;
+  sprites.set_at(0, Value::Undefined());
+  game.Set(self, "button_sprites", sprites);
+  game.Set(self, "button_sprites_index", 0);
+  game.Set(self, "button_sprite_frame", 0);
+  Run("justify_draw_text_colored", {Prepared("[c=030303]--- [c=ffffff]x"), 0, 1000, 0, 1});
+  EXPECT_TRUE(game.Calls("draw_sprite").empty());
+  EXPECT_EQ(game.Get(self, "button_sprites_index").real(), 0);
+}
+
+TEST_F(JustifyTest, AClosingColourTagStaysTheDrawColour) {
+  Run("justify_draw_text_colored", {Prepared("ab [c=ff0000]"), 0, 1000, 0, 1});
+  ASSERT_FALSE(game.Calls("draw_set_colour").empty());
+  EXPECT_EQ(game.Calls("draw_set_colour").back().arguments[0].real(), 255);
+  EXPECT_EQ(game.Get(self, "stored_color").real(), 255);
+}
+
+TEST_F(JustifyTest, WordsListsHoldWordsAndLineBreaks) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"ab#cd", {"ab", "#", "cd", "#"}},
+      {" ab", {"#", "ab", "#"}},
+      {"", {"#"}},
+      {"ab  cd", {"ab ", "cd", "#"}},
+      {"a\r\nb", {"a", "#", "b", "#"}},
+  };
+  for (const Case& c : cases) {
+    const Value words = Words(c.text);
+    std::vector<std::string> rows;
+    const int height = game.Call("array_height_2d", {words}).int32();
+    for (int r = 0; r < height; ++r) rows.push_back(words.at(r, 0).text());
+    EXPECT_THAT(rows, ::testing::ElementsAreArray(c.rows)) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(Words("ab#cd").at(0, 1).real(), 20);
+  EXPECT_EQ(Words("ab#cd").at(1, 1).real(), 0);
+}
+
+TEST_F(JustifyTest, PlainDrawingSetsLastLinesWithoutTheLineBreak) {
+  const Value words = Words("abcd abcd abcd abcd");
+  EXPECT_EQ(Run("justify_draw_text", {words, 0, 100, 0, 1, 0, 4, -1}).real(), 2 * kLineHeight);
+  EXPECT_THAT(Drawn(), ElementsAre("0,0:abcd", "60,0:abcd", "0,20:abcd", "44,20:abcd"));
+  game.console().Clear();
+  // Its paragraph gap is the ninth argument (4 by default).
+  EXPECT_EQ(Run("justify_draw_text", {Words("ab#cd"), 0, 500, 0, 1, 0, 4, -1, 9}).real(), 2 * kLineHeight + 9);
+  EXPECT_EQ(Run("justify_draw_text", {Words("ab#cd"), 0, 500, 0, 1}).real(), 2 * kLineHeight + 4);
+}
+
+}  // namespace
+}  // namespace xyl::test
