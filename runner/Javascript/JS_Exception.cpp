@@ -6,6 +6,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/JS_Standard.h"
 #include "runner/Platform/GlobalObjectTable.h"
 
 JS_ExceptionState g_JSException;
@@ -123,7 +124,8 @@ void JS_FinishCatch() {
 void JS_NoteRoots() {
   g_RootCount = 0;
   TBObjectBase* held[] = {g_JS.objectPrototype, g_JS.functionPrototype, g_JS.arrayPrototype, g_JS.booleanPrototype,
-                          g_JS.datePrototype};
+                          g_JS.datePrototype, g_JSStandard.stringPrototype, g_JSStandard.numberPrototype,
+                          g_JSStandard.regexpPrototype};
   for (TBObjectBase* object : held) g_Roots[g_RootCount++] = RootOf(object);
   for (TBObjectBase* object : g_JS.errorPrototypes) g_Roots[g_RootCount++] = RootOf(object);
 }
@@ -137,6 +139,7 @@ void JS_VisitRoots(void (*visit)(TBObjectBase* object, void* context), void* con
 
 void JS_Reset() {
   g_JS = JS_Globals{};
+  g_JSStandard = JS_StandardGlobals{};
   g_RootCount = 0;
   g_ThrownRoot = Root{nullptr, -1};
   g_DeliveredRoot = Root{nullptr, -1};
