@@ -27,6 +27,8 @@ struct Root {
 Root RootOf(TBObjectBase* object) { return Root{object, object != nullptr ? object->tableIndex : -1}; }
 
 Root g_Roots[16];
+// Throws so far: a caller sees whether a call it made threw, caught or not.
+uint32_t g_ThrowCount = 0;
 int32_t g_RootCount = 0;
 Root g_ThrownRoot = {nullptr, -1};
 Root g_DeliveredRoot = {nullptr, -1};
@@ -77,7 +79,10 @@ void JS_NewError(const char* name, TBObjectBase* prototype, RValue* result, int 
   JS_SetFixedObjectSlot(error, 0, holder, JS_ATTR_BUILTIN);
 }
 
+uint32_t JS_ThrowCount() { return g_ThrowCount; }
+
 void JS_Throw(const RValue* value) {
+  ++g_ThrowCount;
   RValue_Assign(&g_ExceptionValue, value);
   g_ThrownRoot = RootOf(JS_ObjectOf(&g_ExceptionValue));
   g_JSException.pending = true;

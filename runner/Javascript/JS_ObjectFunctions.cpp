@@ -101,6 +101,14 @@ bool Restrict(TBObjectBase* object, uint32_t clear) {
       if (RValue* cell = JS_PropertyCell(object, name.c_str(), false)) cell->flags &= ~clear;
       continue;
     }
+    // The elements of an Array live in its element store, not among its members.
+    uint32_t index = 0;
+    TBObjectBase* store = JS_ElementStore(object);
+    if (store != nullptr && (JS_ClassIs(object, "Array") || JS_ClassIs(object, "Arguments")) &&
+        JS_IsIndexName(name.c_str(), false, &index) && index < static_cast<uint32_t>(store->slotCount)) {
+      store->slots[index].flags &= ~clear;
+      continue;
+    }
     property.v.flags &= ~clear;
     if (JS_DefaultDefineOwnProperty(object, name.c_str(), &property.v, true) == 2) {
       JS_ThrowTypeError("NoMessage");

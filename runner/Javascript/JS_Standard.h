@@ -44,7 +44,7 @@ void JS_Unimplemented(RValue* result, CInstance* self, CInstance* other, int arg
 void JS_PrimitiveValue(TBObjectBase* object, RValue* out);
 // The plain object holding "constructor" = object, stored in the object's slot 0.
 void JS_SetConstructorHolder(TBObjectBase* object, uint32_t attributes);
-// JS_CallFunction that also answers 2 when the call left a new exception pending (a throw that
+// JS_CallFunction that also answers 2 when something was thrown during the call (a throw that
 // found no handler still ends what the caller was doing).
 int32_t JS_CallChecked(TBObjectBase* self, RValue* result, TBObjectBase* function, int argc, RValue* args);
 // Adds a native function as a property with the given attributes.

@@ -98,8 +98,9 @@ CScriptRef* JS_AddFunction(TBObjectBase* object, const char* name, JS_NativeRout
 }
 
 int32_t JS_CallChecked(TBObjectBase* self, RValue* result, TBObjectBase* function, int argc, RValue* args) {
-  const bool before = g_JSException.pending;
+  const uint32_t before = JS_ThrowCount();
   const int32_t answer = JS_CallFunction(self, result, function, argc, args);
-  if (answer == JS_EXCEPTION || (!before && g_JSException.pending)) return JS_EXCEPTION;
+  // A throw the callee caught itself has cleared the pending flag again.
+  if (answer == JS_EXCEPTION || (JS_ThrowCount() != before && g_JSException.pending)) return JS_EXCEPTION;
   return answer;
 }
