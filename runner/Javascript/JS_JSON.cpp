@@ -2,6 +2,7 @@
 // through a JSON tree written by json-c.
 #include <json-c/json.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,7 +126,13 @@ json_object* ObjectToJson(TBObjectBase* object, WritePath& path) {
 
 json_object* FromValue(const RValue* v, WritePath& path) {
   switch (RValue_Kind(v)) {
-    case VALUE_REAL: return json_object_new_double(v->val);
+    case VALUE_REAL: {
+      // The number's own shortest text (2, not 2.0); JSON has no word for NaN or the infinities.
+      if (!std::isfinite(v->val)) return nullptr;
+      char text[64];
+      JS_NumberToText(v->val, text, sizeof text);
+      return json_object_new_double_s(v->val, text);
+    }
     case VALUE_STRING: {
       const char* text = RValue_GetText(v);
       return json_object_new_string(text != nullptr ? text : "");
