@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Code/Constants.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/Variable_Registry.h"
@@ -108,8 +109,8 @@ CScriptRef* NewBuiltinFunction(const BuiltinVariableEntry* entry, int32_t length
   return function;
 }
 
-// The `lw` object: every registered built-in function, and the game's global built-in variables
-// as accessor pairs.
+// The `lw` object: every registered built-in function, the named constants, and the game's
+// global built-in variables as accessor pairs.
 TBObjectBase* NewBuiltinObject() {
   TBObjectBase* lw = JS_AllocObject(0);
   JS_InitStandardObject(lw);
@@ -121,6 +122,12 @@ TBObjectBase* NewBuiltinObject() {
     Code_Function_GetEntry(i, &row, &routine, &argCount);
     if (row == nullptr || routine == nullptr) continue;
     JS_DefineObject(lw, row->name, JS_NewNativeFunction(routine, argCount), MEMBER_ENUMERABLE);
+  }
+  const int32_t constants = Code_Constant_Count();
+  for (int32_t i = 0; i < constants; ++i) {
+    const char* name = Code_Constant_NameAt(i);
+    if (name == nullptr || std::strcmp(name, "global") == 0) continue;
+    JS_DefineValue(lw, name, Code_Constant_ValueAt(i), MEMBER_ENUMERABLE);
   }
   const int32_t variables = BuiltinVariable_Count();
   for (int32_t i = 0; i < variables; ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Constants.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/Variable_Registry.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -163,6 +164,10 @@ TEST_F(JSGlobalTest, TheBuiltinObjectHoldsRegisteredFunctionsAndGlobalVariables)
     RValue_SetReal(out, 42);
     return true;
   }, nullptr);
+  // The constant table is shared with other tests: it is emptied afterwards only when it was empty.
+  const bool ownConstants = Code_Constant_Count() == 0;
+  Code_Constant_AddReal("js_test_constant", 17);
+  if (ownConstants) Code_Constant_AddReal("global", 1);  // never shadows the global object's name
   // The model again on a fresh global instance, now that both are registered.
   global_ = TBObjectBase_Alloc(16, VALUE_UNSET, true);
   Variable_Global_SetInstance(global_, 16);
@@ -180,6 +185,11 @@ TEST_F(JSGlobalTest, TheBuiltinObjectHoldsRegisteredFunctionsAndGlobalVariables)
   EXPECT_TRUE(g_Called);
   EXPECT_EQ(answer.v.val, 3.0);
   EXPECT_EQ(GetNumber(lw.Object(), "score"), 42.0);
+  EXPECT_EQ(GetNumber(lw.Object(), "js_test_constant"), 17.0);
+  Held globalName;
+  JS_GetOwnProperty(lw.Object(), &globalName.v, "global");
+  EXPECT_EQ(globalName.Kind(), VALUE_UNSET);
+  if (ownConstants) Code_Constant_Free();
   // The global object falls back to the built-in object, which ends the chain.
   EXPECT_EQ(global_->prototype, lw.Object());
   EXPECT_EQ(lw.Object()->prototype, nullptr);
