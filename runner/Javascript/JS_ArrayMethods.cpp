@@ -1,7 +1,9 @@
 // The methods of Array.prototype: the generic ones through "length" and index names, the store
 // methods straight on the element store, the iteration family and sort.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Standard.h"
@@ -22,7 +24,10 @@ uint32_t LengthOf(TBObjectBase* object) {
   JS_Get(object, &length.v, "length");
   JS_Temp word;
   if (JS_ToUint32(&word.v, &length.v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
-  return static_cast<uint32_t>(word.v.val);
+  // A length from script text larger than any store the runner keeps would walk (and build texts)
+  // for billions of steps: the walk stops where elements can exist at all.
+  const double length32 = word.v.val;
+  return length32 > kJS_MaxElements ? static_cast<uint32_t>(kJS_MaxElements) : static_cast<uint32_t>(length32);
 }
 
 bool PutLength(TBObjectBase* object, double length) {
@@ -525,7 +530,20 @@ void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   }
   TBObjectBase* store = JS_ElementStore(array);
   if (store != nullptr && store->slotCount > 1) {
-    const int32_t answer = JS_QuickSort(store->slots, 0, store->slotCount - 1, context, compare);
+    // The comparisons run script code, which may grow or shrink this very store: the elements
+    // are sorted in a copy of their own and written back, so no comparison can leave the sort
+    // holding freed storage.
+    std::vector<RValue> values(static_cast<size_t>(store->slotCount));
+    for (int32_t i = 0; i < store->slotCount; ++i) RValue_CopyConstruct(&values[i], &store->slots[i]);
+    GC_RootValuesScope roots(values.data(), static_cast<int32_t>(values.size()));
+    const int32_t answer = JS_QuickSort(values.data(), 0, static_cast<int32_t>(values.size()) - 1, context, compare);
+    store = JS_ElementStore(array);
+    if (answer == 0 && store != nullptr) {
+      GC_WriteTargetScope target(store);
+      const int32_t n = std::min(store->slotCount, static_cast<int32_t>(values.size()));
+      for (int32_t i = 0; i < n; ++i) RValue_Assign(&store->slots[i], &values[i]);
+    }
+    for (RValue& v : values) RValue_Free(&v);
     if (answer == JS_SORT_EXCEPTION) return;
     if (answer == JS_SORT_CONVERSION_FAILED) {
       JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");

@@ -25,6 +25,7 @@ struct CompiledPattern : RValueOwned {
 constexpr const char* kPatternMember = "[[RegExpPattern]]";
 constexpr int32_t kExecVector = 100;
 constexpr int32_t kTestVector = 30;
+constexpr unsigned long kMatchRecursionLimit = 6000;
 
 CompiledPattern* PatternOf(TBObjectBase* regexp) {
   const RValue* cell = JS_PropertyCell(regexp, kPatternMember, false);
@@ -179,7 +180,14 @@ bool JS_RegExp_Make(RValue* result, const RValue* pattern, const RValue* flags) 
   auto* compiled = new CompiledPattern();
   compiled->code = code;
   const char* studyError = nullptr;
-  compiled->study = pcre_study(code, 0, &studyError);
+  // The study block always exists, to carry the recursion limit: the library matches by
+  // recursing on the machine stack, and a long text against a repeated group would otherwise
+  // run the stack out instead of failing.
+  compiled->study = pcre_study(code, PCRE_STUDY_EXTRA_NEEDED, &studyError);
+  if (compiled->study != nullptr) {
+    compiled->study->flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    compiled->study->match_limit_recursion = kMatchRecursionLimit;
+  }
   int captures = 0;
   pcre_fullinfo(code, compiled->study, PCRE_INFO_CAPTURECOUNT, &captures);
   compiled->captures = captures;

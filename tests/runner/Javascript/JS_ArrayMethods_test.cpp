@@ -271,6 +271,27 @@ TEST_F(JSArrayMethodsTest, UserComparisonAnswers) {
   EXPECT_EQ(Dump(a.Object()), "3|2|1");
 }
 
+// A comparison that grows the array being sorted on every call.
+TBObjectBase* g_Growing = nullptr;
+void GrowingCompare(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  TBObjectBase* store = JS_ElementStore(g_Growing);
+  RValue extra = Num(0);
+  for (int i = 0; i < 64; ++i) JS_SetSlotValue(store, store->slotCount, &extra);
+  RValue_SetReal(result, args[0].val - args[1].val);
+}
+
+TEST_F(JSArrayMethodsTest, AComparisonThatChangesTheArrayCannotBreakTheSort) {
+  Held a;
+  Make(&a, {Num(5), Num(3), Num(9), Num(1), Num(7)});
+  g_Growing = a.Object();
+  Held out;
+  CallMethod(a.Object(), "sort", {Obj(JS_NewNativeFunction(&GrowingCompare, 2))}, &out);
+  // The sorted elements are written back over the front of the grown store.
+  EXPECT_EQ(Dump(a.Object()).substr(0, 9), "1|3|5|7|9");
+  EXPECT_GT(GetNumber(a.Object(), "length"), 5.0);
+  g_Growing = nullptr;
+}
+
 // Counts comparisons; aborts on the n-th one.
 struct AbortAt {
   int32_t calls = 0;

@@ -163,6 +163,23 @@ TEST_F(JSRegExpTest, ManyGroupsFitTheirVector) {
   EXPECT_EQ(Replace(text.c_str(), Obj(Re(pattern.c_str())), *rep), "<K>");
 }
 
+TEST_F(JSRegExpTest, ALibraryFailureEndsTheSearchOnce) {
+  // A repeated group over a long text needs more recursion than the library is allowed: the
+  // search fails (one console line) instead of running the stack out or retrying each position.
+  std::string text(200000, 'a');
+  Str s(text.c_str());
+  Held m;
+  consoles_.DebugConsoleCapture().Clear();
+  CallMethod(Re("(a|b)*c"), "exec", {*s}, &m);
+  EXPECT_EQ(m.Kind(), VALUE_NULL);
+  EXPECT_EQ(consoles_.Debug(), "unkown error\n");
+  Held at;
+  consoles_.DebugConsoleCapture().Clear();
+  CallMethod(Text(text.c_str()), "search", {Obj(Re("(a|b)*c"))}, &at);
+  EXPECT_EQ(at.v.val, -1.0);
+  EXPECT_EQ(consoles_.Debug(), "unknown error\n");
+}
+
 TEST_F(JSRegExpTest, ReplaceWithARegExp) {
   Str twice("$&$&");
   EXPECT_EQ(Replace("aXbXc", Obj(Re("X", "g")), *twice), "aXXbXXc");
