@@ -214,7 +214,12 @@ void JS_Array_Construct(RValue* result, CInstance*, CInstance*, int argc, RValue
   if (store == nullptr) return;
   GC_WriteTargetScope target(store);
   if (store->slotCapacity < n && !ResizeStore(store, n)) return;
-  for (int32_t i = 0; i < n; ++i) RValue_CopyConstruct(&store->slots[i], &args[i]);
+  // Values passed as arguments carry no attributes of their own; elements made here are
+  // enumerable, configurable and writable (the generic methods could not write them otherwise).
+  for (int32_t i = 0; i < n; ++i) {
+    RValue_CopyConstruct(&store->slots[i], &args[i]);
+    store->slots[i].flags = (store->slots[i].flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_ALL;
+  }
   store->slotCount = n;
 }
 

@@ -6,6 +6,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/JS_Standard.h"
 #include "runner/Platform/GlobalObjectTable.h"
 
 JS_ExceptionState g_JSException;
@@ -26,6 +27,8 @@ struct Root {
 Root RootOf(TBObjectBase* object) { return Root{object, object != nullptr ? object->tableIndex : -1}; }
 
 Root g_Roots[16];
+// Throws so far: a caller sees whether a call it made threw, caught or not.
+uint32_t g_ThrowCount = 0;
 int32_t g_RootCount = 0;
 Root g_ThrownRoot = {nullptr, -1};
 Root g_DeliveredRoot = {nullptr, -1};
@@ -76,7 +79,10 @@ void JS_NewError(const char* name, TBObjectBase* prototype, RValue* result, int 
   JS_SetFixedObjectSlot(error, 0, holder, JS_ATTR_BUILTIN);
 }
 
+uint32_t JS_ThrowCount() { return g_ThrowCount; }
+
 void JS_Throw(const RValue* value) {
+  ++g_ThrowCount;
   RValue_Assign(&g_ExceptionValue, value);
   g_ThrownRoot = RootOf(JS_ObjectOf(&g_ExceptionValue));
   g_JSException.pending = true;
@@ -123,7 +129,8 @@ void JS_FinishCatch() {
 void JS_NoteRoots() {
   g_RootCount = 0;
   TBObjectBase* held[] = {g_JS.objectPrototype, g_JS.functionPrototype, g_JS.arrayPrototype, g_JS.booleanPrototype,
-                          g_JS.datePrototype};
+                          g_JS.datePrototype, g_JSStandard.stringPrototype, g_JSStandard.numberPrototype,
+                          g_JSStandard.regexpPrototype};
   for (TBObjectBase* object : held) g_Roots[g_RootCount++] = RootOf(object);
   for (TBObjectBase* object : g_JS.errorPrototypes) g_Roots[g_RootCount++] = RootOf(object);
 }
@@ -137,6 +144,7 @@ void JS_VisitRoots(void (*visit)(TBObjectBase* object, void* context), void* con
 
 void JS_Reset() {
   g_JS = JS_Globals{};
+  g_JSStandard = JS_StandardGlobals{};
   g_RootCount = 0;
   g_ThrownRoot = Root{nullptr, -1};
   g_DeliveredRoot = Root{nullptr, -1};

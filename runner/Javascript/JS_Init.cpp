@@ -18,7 +18,11 @@ void JS_Object_Init() {
     GC_WriteBarrier(functionPrototype, prototype);
   }
   g_JS.objectPrototype = prototype;
-  JS_DefineNumber(constructor, "length", 1, 0);
+  // "length" is fixed (not writable, not configurable): the value is changed in its cell.
+  if (RValue* length = JS_PropertyCell(constructor, "length", false)) {
+    RValue_SetReal(length, 1);
+    length->flags = 0;
+  }
   JS_Object_AddConstructorFunctions(constructor);
   JS_SetFixedObjectSlot(constructor, 0, prototype, JS_ATTR_BUILTIN);
   JS_DefineObject(JS_GlobalObject(), "Object", constructor, 0);

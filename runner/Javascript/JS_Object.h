@@ -190,6 +190,8 @@ void JS_Error_Init();
 void JS_Error_toString(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args);
 // Throws a value: JS_ExceptionValue becomes a copy, the handler search runs.
 void JS_Throw(const RValue* value);
+// How many values have been thrown so far.
+uint32_t JS_ThrowCount();
 void JS_ThrowTypeError(const char* message);
 void JS_ThrowRangeError(const char* message);
 void JS_ThrowReferenceError(const char* message);

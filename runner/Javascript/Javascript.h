@@ -28,6 +28,10 @@ uint32_t* JS_ObjectVisitStamp(TBObjectBase* object);
 // when there was nothing to call.
 bool JS_ObjectToString(TBObjectBase* object, RValue* result);
 
+// The built-in variables of the game as a whole (exact, case-sensitive names).
+bool JS_IsGlobalBuiltinVariable(const char* name);
+int JS_GlobalBuiltinVariableCount();
+
 // ---- start-up --------------------------------------------------------------------------------
 // Builds the standard objects (when the data file asks for the object model).
 void JS_Init();

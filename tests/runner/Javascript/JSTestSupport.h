@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
@@ -124,6 +126,34 @@ class JSTest : public ScriptObjectTest {
     Held h;
     JS_Get(object, &h.v, name);
     return h.Text();
+  }
+  // self.name(args) with self as this: the bridge's answer (-1 when there is no such function).
+  static int32_t CallMethod(TBObjectBase* self, const char* name, std::vector<RValue> args, Held* out) {
+    Held method;
+    JS_Get(self, &method.v, name);
+    if (!JS_IsCallable(&method.v)) {
+      ADD_FAILURE() << "no function " << name;
+      return -1;
+    }
+    return JS_CallFunction(self, &out->v, method.v.pObject, static_cast<int>(args.size()), args.data());
+  }
+  // A standard object by its global name (Math, JSON, Object, ...).
+  TBObjectBase* Global(const char* name) const {
+    Held h;
+    JS_Get(global_, &h.v, name);
+    return h.Object();
+  }
+  // Global.name(args): a function of a standard object.
+  int32_t CallOn(const char* global, const char* name, std::vector<RValue> args, Held* out) const {
+    return CallMethod(Global(global), name, std::move(args), out);
+  }
+  // new Global(args) through the constructor's construct hook.
+  void New(const char* global, std::vector<RValue> args, Held* out) const {
+    auto* constructor = static_cast<CScriptRef*>(Global(global));
+    ASSERT_NE(constructor, nullptr) << global;
+    ASSERT_NE(constructor->construct, nullptr) << global;
+    constructor->construct(&out->v, reinterpret_cast<CInstance*>(constructor), nullptr, static_cast<int>(args.size()),
+                           args.data());
   }
   // The text of the last runtime error, empty when none was reported.
   std::string LastError() const { return errors_->ExitCodes().empty() ? std::string() : Error_GetLast(); }

@@ -206,9 +206,15 @@ TEST_F(JSConvertTest, ObjectsConvertThroughTheirMembers) {
   EXPECT_EQ(JS_ToNumber(&n.v, &s), JS_FAILED);
   EXPECT_EQ(g_Calls, "valueOf;toString;");
   EXPECT_TRUE(LastError().empty());
-  // An object without members converts to nothing either.
+  // An object without members of its own converts through Object.prototype.toString.
   RValue plain = jstest::Obj(NewObject());
-  EXPECT_EQ(JS_ToString(&n.v, &plain), JS_FAILED);
+  EXPECT_EQ(JS_ToString(&n.v, &plain), JS_DONE);
+  EXPECT_EQ(n.Text(), "[object Object]");
+  // One without a prototype has nothing to call.
+  TBObjectBase* bare = NewObject();
+  bare->prototype = nullptr;
+  RValue orphan = jstest::Obj(bare);
+  EXPECT_EQ(JS_ToString(&n.v, &orphan), JS_FAILED);
 }
 
 TEST_F(JSConvertTest, ToObjectByKind) {

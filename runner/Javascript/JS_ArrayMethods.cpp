@@ -1,0 +1,579 @@
+// The methods of Array.prototype: the generic ones through "length" and index names, the store
+// methods straight on the element store, the iteration family and sort.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/Code/GC.h"
+#include "runner/Javascript/JS_Standard.h"
+
+namespace {
+
+std::string IndexName(uint32_t i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", i);
+  return text;
+}
+
+TBObjectBase* This(CInstance* self) { return JS_ThisObject(self); }
+
+// "length" read as a uint32.
+uint32_t LengthOf(TBObjectBase* object) {
+  JS_Temp length;
+  JS_Get(object, &length.v, "length");
+  JS_Temp word;
+  if (JS_ToUint32(&word.v, &length.v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
+  // A length from script text larger than any store the runner keeps would walk (and build texts)
+  // for billions of steps: the walk stops where elements can exist at all.
+  const double length32 = word.v.val;
+  return length32 > kJS_MaxElements ? static_cast<uint32_t>(kJS_MaxElements) : static_cast<uint32_t>(length32);
+}
+
+bool PutLength(TBObjectBase* object, double length) {
+  JS_Temp v;
+  RValue_SetReal(&v.v, length);
+  return JS_Put(object, &v.v, "length", true);
+}
+
+bool Has(TBObjectBase* object, uint32_t i) {
+  JS_Temp v;
+  JS_GetProperty(object, &v.v, IndexName(i).c_str());
+  return RValue_Kind(&v.v) != VALUE_UNSET;
+}
+
+void GetAt(TBObjectBase* object, uint32_t i, RValue* out) { JS_Get(object, out, IndexName(i).c_str()); }
+
+bool PutAt(TBObjectBase* object, uint32_t i, const RValue* value) {
+  return JS_Put(object, value, IndexName(i).c_str(), true);
+}
+
+void DeleteAt(TBObjectBase* object, uint32_t i) {
+  JS_Temp answer;
+  JS_DeleteProperty(object, &answer.v, IndexName(i).c_str(), true);
+}
+
+// Integer arguments: int32, a number truncated toward zero.
+int32_t IntArg(const RValue* v) {
+  JS_Temp word;
+  if (JS_ToInt32(&word.v, v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
+  return static_cast<int32_t>(word.v.val);
+}
+
+// A relative position (negative from the end) clamped to 0..length.
+uint32_t Relative(int32_t position, uint32_t length) {
+  if (position < 0) {
+    const int64_t p = static_cast<int64_t>(length) + position;
+    return p < 0 ? 0 : static_cast<uint32_t>(p);
+  }
+  return static_cast<uint32_t>(position) > length ? length : static_cast<uint32_t>(position);
+}
+
+// ---- join, toString, toLocaleString -----------------------------------------------------------
+
+void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* object = This(self);
+  std::string separator = ",";
+  if (argc >= 1 && JS_ToText(&args[0], &separator) != JS_DONE) {
+    JS_ThrowTypeError("Array.join : toString on seperator caused exception");
+    return;
+  }
+  const uint32_t length = LengthOf(object);
+  std::string text;
+  bool previousMissing = false;
+  for (uint32_t i = 0; i < length; ++i) {
+    JS_Temp element;
+    GetAt(object, i, &element.v);
+    if (i > 0 && !previousMissing) text += separator;
+    const uint32_t kind = RValue_Kind(&element.v);
+    previousMissing = kind == VALUE_UNSET;
+    if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
+    std::string piece;
+    if (JS_ToText(&element.v, &piece) != JS_DONE) {
+      JS_ThrowTypeError("Array.join : toString on element caused exception");
+      return;
+    }
+    text += piece;
+  }
+  JS_SetText(result, text);
+}
+
+void ToStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = This(self);
+  JS_Temp join;
+  JS_Get(object, &join.v, "join");
+  if (JS_IsCallable(&join.v)) {
+    JS_CallFunction(object, result, join.v.pObject, 0, nullptr);
+    return;
+  }
+  JS_SetText(result, std::string("[object ") + (object->className != nullptr ? object->className : "") + "]");
+}
+
+void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  std::string text;
+  for (uint32_t i = 0; i < length; ++i) {
+    if (i > 0) text += ",";
+    JS_Temp element;
+    GetAt(object, i, &element.v);
+    const uint32_t kind = RValue_Kind(&element.v);
+    if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
+    JS_Temp wrapped;
+    if (F_JS_ToObject(&wrapped.v, &element.v) != JS_DONE) {
+      JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
+      return;
+    }
+    JS_Temp method;
+    JS_Get(wrapped.v.pObject, &method.v, "toLocaleString");
+    if (!JS_IsCallable(&method.v)) continue;
+    JS_Temp answer;
+    if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return;
+    std::string piece;
+    if (JS_ToText(&answer.v, &piece) == JS_DONE) text += piece;
+  }
+  JS_SetText(result, text);
+}
+
+// ---- concat, pop, push, reverse, shift, slice, splice, unshift ------------------------------
+
+void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  JS_Temp out;
+  JS_NewArrayObject(&out.v, 8);
+  TBObjectBase* array = out.v.pObject;
+  JS_Temp thisValue;
+  RValue_SetObject(&thisValue.v, This(self));
+  for (int item = -1; item < argc; ++item) {
+    const RValue* v = item < 0 ? &thisValue.v : &args[item];
+    TBObjectBase* object = JS_AsObject(v);
+    if (JS_ClassIs(object, "Array")) {
+      TBObjectBase* store = JS_ElementStore(object);
+      for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
+        if (RValue_Kind(&store->slots[i]) != VALUE_UNSET) JS_Array_Append(array, &store->slots[i], JS_ATTR_BUILTIN);
+      }
+      continue;
+    }
+    std::string text;
+    if (JS_ToText(v, &text) != JS_DONE) {
+      JS_ThrowTypeError("Array.concat : toString on element caused exception");
+      return;
+    }
+    JS_Array_AppendText(array, text);
+  }
+  RValue_Assign(result, &out.v);
+}
+
+void Pop(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  RValue_Free(result);
+  RValue_SetUndefined(result);
+  if (length == 0) return;
+  GetAt(object, length - 1, result);
+  DeleteAt(object, length - 1);
+  PutLength(object, length - 1.0);
+}
+
+void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* object = This(self);
+  if (argc == 1 && JS_ClassIs(object, "Array")) {
+    TBObjectBase* store = JS_ElementStore(object);
+    if (store != nullptr) {
+      if (store->slotCount < kJS_MaxElements) JS_SetSlotValue(store, store->slotCount, &args[0]);
+      RValue_SetReal(result, store->slotCount);
+      return;
+    }
+  }
+  double n = LengthOf(object);
+  for (int i = 0; i < argc; ++i, n += 1.0) {
+    if (n > 4294967294.0) break;
+    PutAt(object, static_cast<uint32_t>(n), &args[i]);
+  }
+  PutLength(object, n);
+  RValue_SetReal(result, n);
+}
+
+void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  for (uint32_t lower = 0; lower < length / 2; ++lower) {
+    const uint32_t upper = length - lower - 1;
+    JS_Temp lowerValue;
+    JS_Temp upperValue;
+    const bool lowerExists = Has(object, lower);
+    const bool upperExists = Has(object, upper);
+    if (lowerExists) GetAt(object, lower, &lowerValue.v);
+    if (upperExists) GetAt(object, upper, &upperValue.v);
+    if (lowerExists && upperExists) {
+      PutAt(object, lower, &upperValue.v);
+      PutAt(object, upper, &lowerValue.v);
+    } else if (upperExists) {
+      PutAt(object, lower, &upperValue.v);
+      DeleteAt(object, upper);
+    } else if (lowerExists) {
+      DeleteAt(object, lower);
+      PutAt(object, upper, &lowerValue.v);
+    }
+  }
+  RValue_Free(result);
+  RValue_SetObject(result, object);
+}
+
+void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  RValue_Free(result);
+  RValue_SetUndefined(result);
+  if (length == 0) {
+    PutLength(object, 0);
+    return;
+  }
+  GetAt(object, 0, result);
+  for (uint32_t k = 1; k < length; ++k) {
+    if (Has(object, k)) {
+      JS_Temp v;
+      GetAt(object, k, &v.v);
+      PutAt(object, k - 1, &v.v);
+    } else {
+      DeleteAt(object, k - 1);
+    }
+  }
+  DeleteAt(object, length - 1);
+  PutLength(object, length - 1.0);
+}
+
+void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
+  const RValue* endArg = JS_Arg(argc, args, 1);
+  const uint32_t end = RValue_Kind(endArg) == VALUE_UNDEFINED ? length : Relative(IntArg(endArg), length);
+  JS_Temp out;
+  JS_NewArrayObject(&out.v, end > start ? static_cast<int32_t>(end - start < 1024 ? end - start : 1024) : 0);
+  for (uint32_t k = start; k < end; ++k) {
+    if (!Has(object, k)) continue;
+    JS_Temp v;
+    GetAt(object, k, &v.v);
+    JS_Array_Append(out.v.pObject, &v.v, JS_ATTR_ALL);
+  }
+  RValue_Assign(result, &out.v);
+}
+
+void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* object = This(self);
+  const uint32_t length = LengthOf(object);
+  const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
+  int64_t count = argc >= 2 ? IntArg(&args[1]) : static_cast<int64_t>(length) - start;
+  if (count < 0) count = 0;
+  if (count > static_cast<int64_t>(length) - start) count = static_cast<int64_t>(length) - start;
+  const uint32_t deleted = static_cast<uint32_t>(count);
+  const uint32_t items = argc > 2 ? static_cast<uint32_t>(argc - 2) : 0;
+  JS_Temp removed;
+  JS_NewArrayObject(&removed.v, deleted < 1024 ? static_cast<int32_t>(deleted) : 1024);
+  // Element k of the removed ones at index k (holes stay holes).
+  {
+    TBObjectBase* store = JS_ElementStore(removed.v.pObject);
+    if (store != nullptr) {
+      GC_WriteTargetScope target(store);
+      for (uint32_t k = 0; k < deleted; ++k) {
+        if (!Has(object, start + k)) continue;
+        JS_Temp v;
+        GetAt(object, start + k, &v.v);
+        JS_SetSlotValue(store, static_cast<int32_t>(k), &v.v);
+      }
+    }
+  }
+  if (items < deleted) {
+    for (uint32_t k = start; k < length - deleted; ++k) {
+      if (Has(object, k + deleted)) {
+        JS_Temp v;
+        GetAt(object, k + deleted, &v.v);
+        PutAt(object, k + items, &v.v);
+      } else {
+        DeleteAt(object, k + items);
+      }
+    }
+    for (uint32_t k = length; k > length - deleted + items; --k) DeleteAt(object, k - 1);
+  } else if (items > deleted) {
+    for (uint32_t k = length - deleted; k > start; --k) {
+      if (Has(object, k + deleted - 1)) {
+        JS_Temp v;
+        GetAt(object, k + deleted - 1, &v.v);
+        PutAt(object, k + items - 1, &v.v);
+      } else {
+        DeleteAt(object, k + items - 1);
+      }
+    }
+  }
+  for (uint32_t i = 0; i < items; ++i) PutAt(object, start + i, &args[i + 2]);
+  PutLength(object, static_cast<double>(length) - deleted + items);
+  RValue_Assign(result, &removed.v);
+}
+
+void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* store = JS_ElementStore(This(self));
+  if (store == nullptr) {
+    RValue_SetReal(result, 0);
+    return;
+  }
+  const int32_t count = store->slotCount;
+  if (argc > 0 && static_cast<int64_t>(count) + argc <= kJS_MaxElements) {
+    GC_WriteTargetScope target(store);
+    const int32_t total = count + argc;
+    // Grows the store to exactly count + argc slots (the last slot's store fills the count).
+    RValue undefined;
+    RValue_InitUnset(&undefined);
+    RValue_SetUndefined(&undefined);
+    JS_SetSlotValue(store, total - 1, &undefined);
+    for (int32_t i = count - 1; i >= 0; --i) {
+      RValue_Free(&store->slots[i + argc]);
+      store->slots[i + argc] = store->slots[i];
+      RValue_InitUnset(&store->slots[i]);
+    }
+    for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&store->slots[i], &args[i]);
+  }
+  RValue_SetReal(result, store->slotCount);
+}
+
+// ---- indexOf, lastIndexOf -------------------------------------------------------------------
+
+void IndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* store = JS_ElementStore(This(self));
+  const RValue* wanted = JS_Arg(argc, args, 0);
+  const int32_t start = argc >= 2 ? IntArg(&args[1]) : 0;
+  double found = -1;
+  if (store != nullptr && start >= 0) {
+    for (int32_t i = start; i < store->slotCount; ++i) {
+      if (RValue_Kind(&store->slots[i]) != VALUE_UNSET && JS_StrictEquals(&store->slots[i], wanted)) {
+        found = i;
+        break;
+      }
+    }
+  }
+  RValue_SetReal(result, found);
+}
+
+void LastIndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* store = JS_ElementStore(This(self));
+  const RValue* wanted = JS_Arg(argc, args, 0);
+  double found = -1;
+  if (store != nullptr) {
+    int32_t start = argc >= 2 ? IntArg(&args[1]) : store->slotCount - 1;
+    if (start > store->slotCount - 1) start = store->slotCount - 1;
+    for (int32_t i = start; i >= 0; --i) {
+      if (RValue_Kind(&store->slots[i]) != VALUE_UNSET && JS_StrictEquals(&store->slots[i], wanted)) {
+        found = i;
+        break;
+      }
+    }
+  }
+  RValue_SetReal(result, found);
+}
+
+// ---- the iteration family ----------------------------------------------------------------------
+
+enum class Iteration { kEvery, kSome, kForEach, kMap, kFilter };
+
+const char* NameOf(Iteration kind) {
+  switch (kind) {
+    case Iteration::kEvery: return "every";
+    case Iteration::kSome: return "some";
+    case Iteration::kForEach: return "forEach";
+    case Iteration::kMap: return "map";
+    case Iteration::kFilter: return "filter";
+  }
+  return "";
+}
+
+// The element at i as the walk sees it (missing when beyond the store or unset).
+bool ElementAt(TBObjectBase* array, int32_t i, RValue* out) {
+  TBObjectBase* store = JS_ElementStore(array);
+  if (store == nullptr || i >= store->slotCount || RValue_Kind(&store->slots[i]) == VALUE_UNSET) return false;
+  RValue_CopyConstruct(out, &store->slots[i]);
+  return true;
+}
+
+void Iterate(Iteration kind, RValue* result, CInstance* self, int argc, RValue* args) {
+  TBObjectBase* array = This(self);
+  TBObjectBase* store = JS_ElementStore(array);
+  const int32_t count = store != nullptr ? store->slotCount : 0;
+  const RValue* callback = JS_Arg(argc, args, 0);
+  if (!JS_IsCallable(callback)) {
+    JS_ThrowTypeError((std::string("Could not call comparison function from Array.prototype.") + NameOf(kind)).c_str());
+    return;
+  }
+  TBObjectBase* thisArg = JS_AsObject(JS_Arg(argc, args, 1));
+  JS_Temp out;
+  if (kind == Iteration::kMap || kind == Iteration::kFilter) {
+    JS_NewArrayObject(&out.v, kind == Iteration::kMap ? count : 8);
+    if (kind == Iteration::kMap) {
+      TBObjectBase* outStore = JS_ElementStore(out.v.pObject);
+      if (outStore != nullptr && outStore->slotCapacity >= count) outStore->slotCount = count;
+    }
+  } else if (kind == Iteration::kEvery) {
+    RValue_SetBool(&out.v, true);
+  } else if (kind == Iteration::kSome) {
+    RValue_SetBool(&out.v, false);
+  }
+  GC_RootValuesScope roots(&out.v, 1);
+  for (int32_t i = 0; i < count; ++i) {
+    RValue argv[3];
+    RValue_InitUnset(&argv[0]);
+    if (!ElementAt(array, i, &argv[0])) continue;
+    RValue_InitUnset(&argv[1]);
+    RValue_SetReal(&argv[1], i);
+    RValue_InitUnset(&argv[2]);
+    RValue_SetObject(&argv[2], array);
+    JS_Temp answer;
+    RValue_SetUndefined(&answer.v);
+    const int32_t called = JS_CallChecked(thisArg, &answer.v, callback->pObject, 3, argv);
+    bool stop = called == JS_EXCEPTION;
+    if (!stop) {
+      switch (kind) {
+        case Iteration::kEvery:
+          if (!JS_ToBoolean(&answer.v)) {
+            RValue_SetBool(&out.v, false);
+            stop = true;
+          }
+          break;
+        case Iteration::kSome:
+          if (JS_ToBoolean(&answer.v)) {
+            RValue_SetBool(&out.v, true);
+            stop = true;
+          }
+          break;
+        case Iteration::kForEach: break;
+        case Iteration::kMap: {
+          TBObjectBase* outStore = JS_ElementStore(out.v.pObject);
+          if (outStore != nullptr && i < outStore->slotCount) {
+            GC_WriteTargetScope target(outStore);
+            RValue_Assign(&outStore->slots[i], &answer.v);
+            outStore->slots[i].flags = (outStore->slots[i].flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_BUILTIN;
+          }
+          break;
+        }
+        case Iteration::kFilter:
+          if (JS_ToBoolean(&answer.v)) JS_Array_Append(out.v.pObject, &argv[0], JS_ATTR_BUILTIN);
+          break;
+      }
+    }
+    for (RValue& a : argv) RValue_Free(&a);
+    if (called == JS_EXCEPTION) return;
+    if (stop) break;
+  }
+  if (kind != Iteration::kForEach) RValue_Assign(result, &out.v);
+}
+
+void Every(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(Iteration::kEvery, r, s, argc, a); }
+void Some(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(Iteration::kSome, r, s, argc, a); }
+void ForEach(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(Iteration::kForEach, r, s, argc, a); }
+void Map(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(Iteration::kMap, r, s, argc, a); }
+void Filter(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(Iteration::kFilter, r, s, argc, a); }
+
+void Reduce(bool right, RValue* result, CInstance* self, int argc, RValue* args) {
+  TBObjectBase* array = This(self);
+  TBObjectBase* store = JS_ElementStore(array);
+  const int32_t count = store != nullptr ? store->slotCount : 0;
+  const char* name = right ? "reduceRight" : "reduce";
+  const RValue* callback = JS_Arg(argc, args, 0);
+  if (!JS_IsCallable(callback)) {
+    JS_ThrowTypeError((std::string("Could not call comparison function from Array.prototype.") + name).c_str());
+    return;
+  }
+  JS_Temp accumulator;
+  int32_t i = right ? count - 1 : 0;
+  const int32_t step = right ? -1 : 1;
+  if (argc >= 2) {
+    RValue_CopyConstruct(&accumulator.v, &args[1]);
+  } else {
+    // The first element present starts the walk.
+    while (i >= 0 && i < count && !ElementAt(array, i, &accumulator.v)) i += step;
+    if (RValue_Kind(&accumulator.v) == VALUE_UNSET) {
+      JS_ThrowTypeError("Reduce of empty array with no initial value");
+      return;
+    }
+    i += step;
+  }
+  GC_RootValuesScope roots(&accumulator.v, 1);
+  for (; i >= 0 && i < count; i += step) {
+    RValue argv[3];
+    RValue_InitUnset(&argv[1]);
+    if (!ElementAt(array, i, &argv[1])) continue;
+    argv[0] = accumulator.v;
+    RValue_InitUnset(&accumulator.v);
+    RValue_InitUnset(&argv[2]);
+    RValue_SetReal(&argv[2], i);
+    RValue_SetUndefined(&accumulator.v);
+    const int32_t called = JS_CallChecked(nullptr, &accumulator.v, callback->pObject, 3, argv);
+    for (RValue& a : argv) RValue_Free(&a);
+    if (called == JS_EXCEPTION) return;
+  }
+  RValue_Assign(result, &accumulator.v);
+}
+
+void ReduceLeft(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Reduce(false, r, s, argc, a); }
+void ReduceRight(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Reduce(true, r, s, argc, a); }
+
+// ---- sort -----------------------------------------------------------------------------------------
+
+void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+  TBObjectBase* array = This(self);
+  JS_SortCompare compare = &JS_SortCompareDefault;
+  void* context = nullptr;
+  if (argc >= 1) {
+    if (!JS_IsCallable(&args[0])) {
+      JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
+      return;
+    }
+    compare = &JS_SortCompareUser;
+    context = &args[0];
+  }
+  TBObjectBase* store = JS_ElementStore(array);
+  if (store != nullptr && store->slotCount > 1) {
+    // The comparisons run script code, which may grow or shrink this very store: the elements
+    // are sorted in a copy of their own and written back, so no comparison can leave the sort
+    // holding freed storage.
+    std::vector<RValue> values(static_cast<size_t>(store->slotCount));
+    for (int32_t i = 0; i < store->slotCount; ++i) RValue_CopyConstruct(&values[i], &store->slots[i]);
+    GC_RootValuesScope roots(values.data(), static_cast<int32_t>(values.size()));
+    const int32_t answer = JS_QuickSort(values.data(), 0, static_cast<int32_t>(values.size()) - 1, context, compare);
+    store = JS_ElementStore(array);
+    if (answer == 0 && store != nullptr) {
+      GC_WriteTargetScope target(store);
+      const int32_t n = std::min(store->slotCount, static_cast<int32_t>(values.size()));
+      for (int32_t i = 0; i < n; ++i) RValue_Assign(&store->slots[i], &values[i]);
+    }
+    for (RValue& v : values) RValue_Free(&v);
+    if (answer == JS_SORT_EXCEPTION) return;
+    if (answer == JS_SORT_CONVERSION_FAILED) {
+      JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
+      return;
+    }
+  }
+  RValue_Free(result);
+  RValue_SetObject(result, array);
+}
+
+}  // namespace
+
+void JS_Array_AddPrototypeMethods(TBObjectBase* prototype) {
+  struct Method {
+    const char* name;
+    JS_NativeRoutine body;
+    int32_t length;
+  };
+  static const Method kMethods[] = {
+      {"toString", &ToStringMethod, 0}, {"toLocaleString", &ToLocaleStringMethod, 0},
+      {"concat", &Concat, 1},           {"join", &Join, 0},
+      {"pop", &Pop, 0},                 {"push", &Push, 1},
+      {"reverse", &Reverse, 0},         {"shift", &Shift, 0},
+      {"slice", &Slice, 2},             {"sort", &Sort, 1},
+      {"splice", &Splice, 2},           {"unshift", &Unshift, 1},
+      {"indexOf", &IndexOf, 1},         {"lastIndexOf", &LastIndexOf, 1},
+      {"every", &Every, 1},             {"some", &Some, 1},
+      {"forEach", &ForEach, 1},         {"map", &Map, 1},
+      {"filter", &Filter, 1},           {"reduce", &ReduceLeft, 1},
+      {"reduceRight", &ReduceRight, 1},
+  };
+  for (const Method& m : kMethods) JS_DefineMethod(prototype, m.name, m.body, m.length);
+}

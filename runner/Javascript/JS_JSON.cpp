@@ -1,0 +1,184 @@
+// The JSON object: parse over the json-c reader into objects and Arrays of the model, stringify
+// through a JSON tree written by json-c.
+#include <json-c/json.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/Code/CountedArray.h"
+#include "runner/Javascript/JS_Standard.h"
+
+namespace {
+
+// ---- text to values ------------------------------------------------------------------------
+
+void ToValue(RValue* out, json_object* value) {
+  RValue_SetUnset(out);
+  switch (json_object_get_type(value)) {
+    case json_type_null: RValue_SetUndefined(out); return;
+    case json_type_boolean: RValue_SetReal(out, json_object_get_boolean(value) ? 1.0 : 0.0); return;
+    case json_type_double:
+    case json_type_int: RValue_SetReal(out, json_object_get_double(value)); return;
+    case json_type_string: RValue_CreateString(out, json_object_get_string(value)); return;
+    case json_type_object: {
+      JS_NewPlainObject(out);
+      json_object_object_foreach(value, name, member) {
+        JS_Temp v;
+        ToValue(&v.v, member);
+        JS_DefineValue(out->pObject, name, &v.v, JS_ATTR_ALL);
+      }
+      return;
+    }
+    case json_type_array: {
+      const size_t count = json_object_array_length(value);
+      JS_NewArrayObject(out, static_cast<int32_t>(count < static_cast<size_t>(kJS_MaxElements) ? count : 0));
+      for (size_t i = 0; i < count; ++i) {
+        JS_Temp v;
+        ToValue(&v.v, json_object_array_get_idx(value, i));
+        JS_Array_Append(out->pObject, &v.v, JS_ATTR_BUILTIN);
+      }
+      return;
+    }
+  }
+}
+
+void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  std::string text;
+  const int32_t converted = JS_ToText(JS_Arg(argc, args, 0), &text);
+  if (converted == JS_EXCEPTION) return;
+  if (converted != JS_DONE) {
+    JS_ThrowTypeError("Could not convert JSON.parse argument to string before parsing");
+    return;
+  }
+  json_tokener* tokener = json_tokener_new();
+  if (tokener == nullptr) {
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
+    return;
+  }
+  // The terminator goes to the reader too: a number at the very end is complete only then.
+  const int length = static_cast<int>(text.size());
+  json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), length + 1);
+  const size_t stop = json_tokener_get_parse_end(tokener);
+  const json_tokener_error error = json_tokener_get_error(tokener);
+  json_tokener_free(tokener);
+  if (static_cast<int>(stop) < length) {
+    json_object_put(parsed);
+    char message[128];
+    std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
+                  static_cast<int>(stop));
+    JS_ThrowSyntaxError(message);
+    return;
+  }
+  if (error != json_tokener_success) {
+    json_object_put(parsed);
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
+    return;
+  }
+  JS_Temp value;
+  ToValue(&value.v, parsed);
+  json_object_put(parsed);
+  RValue_Assign(result, &value.v);
+}
+
+// ---- values to text -------------------------------------------------------------------------
+
+// The objects being written, outermost first: one that holds itself is written as null where
+// it comes round again.
+using WritePath = std::vector<const void*>;
+constexpr size_t kMaxDepth = 1000;
+
+bool OnPath(const WritePath& path, const void* item) {
+  for (const void* p : path) {
+    if (p == item) return true;
+  }
+  return false;
+}
+
+json_object* FromValue(const RValue* v, WritePath& path);
+
+// Arrays of the model are written as JSON arrays (holes as null) so that parse gives them back.
+json_object* ArrayToJson(TBObjectBase* array, WritePath& path) {
+  json_object* out = json_object_new_array();
+  TBObjectBase* store = JS_ElementStore(array);
+  for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
+    json_object_array_add(out, FromValue(&store->slots[i], path));
+  }
+  return out;
+}
+
+// An object's own enumerable properties in member-hash order.
+json_object* ObjectToJson(TBObjectBase* object, WritePath& path) {
+  json_object* out = json_object_new_object();
+  std::vector<std::string> names;
+  JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(object, MEMBER_ENUMERABLE);
+  JS_Temp name;
+  while (JS_PropertyEnumerator_Next(e, &name.v)) names.emplace_back(name.Text());
+  JS_PropertyEnumerator_Delete(e);
+  for (const std::string& n : names) {
+    JS_Temp value;
+    JS_GetProperty(object, &value.v, n.c_str());
+    json_object_object_add(out, n.c_str(), FromValue(&value.v, path));
+  }
+  return out;
+}
+
+json_object* FromValue(const RValue* v, WritePath& path) {
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL: {
+      // The number's own shortest text (2, not 2.0); JSON has no word for NaN or the infinities.
+      if (!std::isfinite(v->val)) return nullptr;
+      char text[64];
+      JS_NumberToText(v->val, text, sizeof text);
+      return json_object_new_double_s(v->val, text);
+    }
+    case VALUE_STRING: {
+      const char* text = RValue_GetText(v);
+      return json_object_new_string(text != nullptr ? text : "");
+    }
+    case VALUE_INT32: return json_object_new_int(v->v32);
+    case VALUE_INT64: return json_object_new_int64(v->v64);
+    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
+    case VALUE_ARRAY: {
+      json_object* array = json_object_new_array();
+      const CountedArray* a = v->pArray;
+      if (a == nullptr || OnPath(path, a)) return array;
+      path.push_back(a);
+      for (int32_t r = 0; r < a->rowCount; ++r) {
+        for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, FromValue(&a->rows[r].items[i], path));
+      }
+      path.pop_back();
+      return array;
+    }
+    case VALUE_OBJECT: {
+      TBObjectBase* object = v->pObject;
+      // Nesting deeper than any reader takes back is cut off rather than run off the stack.
+      if (object == nullptr || OnPath(path, object) || path.size() >= kMaxDepth) return nullptr;
+      path.push_back(object);
+      json_object* out = JS_ClassIs(object, "Array") ? ArrayToJson(object, path) : ObjectToJson(object, path);
+      path.pop_back();
+      return out;
+    }
+    default: return nullptr;  // undefined, null and the rest
+  }
+}
+
+void Stringify(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  WritePath path;
+  json_object* tree = FromValue(JS_Arg(argc, args, 0), path);
+  const char* text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
+  JS_SetText(result, text != nullptr ? text : "null");
+  json_object_put(tree);
+}
+
+}  // namespace
+
+void JS_JSON_Init() {
+  TBObjectBase* json = JS_AllocObject(0);
+  JS_InitStandardObject(json);
+  json->className = "JSON";
+  JS_DefineMethod(json, "parse", &Parse, 0);
+  JS_DefineMethod(json, "stringify", &Stringify, 0);
+  JS_DefineObject(JS_GlobalObject(), "JSON", json, 0);
+}

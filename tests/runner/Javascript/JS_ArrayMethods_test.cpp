@@ -1,0 +1,360 @@
+// Array.prototype: join and its holes, the generic methods, the store methods, the iteration
+// family, sort through the quicksort, and the quicksort itself on large and adversarial input.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runner/Javascript/JS_Standard.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Obj;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSArrayMethodsTest : public JSTest {
+ protected:
+  // An Array of these values.
+  void Make(Held* out, std::vector<RValue> values) { New("Array", std::move(values), out); }
+  // An Array of numbers with holes where the entry is NaN.
+  void MakeWithHoles(Held* out, std::vector<double> values) {
+    JS_NewArrayObject(&out->v, static_cast<int32_t>(values.size()));
+    TBObjectBase* store = JS_ElementStore(out->Object());
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (values[i] == values[i]) {
+        RValue v = Num(values[i]);
+        JS_SetSlotValue(store, static_cast<int32_t>(i), &v);
+      }
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (values[i] != values[i]) RValue_SetUnset(&store->slots[i]);
+    }
+  }
+  // The elements as texts joined by '|' ('_' for a hole).
+  static std::string Dump(TBObjectBase* array) {
+    std::string out;
+    TBObjectBase* store = JS_ElementStore(array);
+    for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
+      if (i > 0) out += "|";
+      if (RValue_Kind(&store->slots[i]) == VALUE_UNSET) {
+        out += "_";
+        continue;
+      }
+      Held t;
+      JS_ToString(&t.v, &store->slots[i]);
+      out += t.Text();
+    }
+    return out;
+  }
+  std::string Join(TBObjectBase* array, std::vector<RValue> args = {}) {
+    Held h;
+    CallMethod(array, "join", std::move(args), &h);
+    return h.Text();
+  }
+};
+
+// A native callback that records its arguments and answers by a rule.
+std::string g_Seen;
+void RecordAndKeepOdd(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  Held t;
+  JS_ToString(&t.v, &args[0]);
+  g_Seen += t.Text() + "@" + std::to_string(static_cast<int>(args[1].val)) + ";";
+  EXPECT_EQ(argc, 3);
+  RValue_SetBool(result, static_cast<int>(args[0].val) % 2 != 0);
+}
+void Double(RValue* result, CInstance*, CInstance*, int, RValue* args) { RValue_SetReal(result, args[0].val * 2); }
+void Sum(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  EXPECT_EQ(argc, 3);
+  RValue_SetReal(result, args[0].val + args[1].val);
+}
+void Throws(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("inside"); }
+
+TEST_F(JSArrayMethodsTest, JoinSkipsTheSeparatorAfterAHole) {
+  Held a;
+  JS_NewArrayObject(&a.v, 3);
+  Str sa("a");
+  Str sc("c");
+  TBObjectBase* store = JS_ElementStore(a.Object());
+  JS_SetSlotValue(store, 0, &sa);
+  JS_SetSlotValue(store, 2, &sc);
+  RValue_SetUnset(&store->slots[1]);
+  EXPECT_EQ(Join(a.Object()), "a,c");
+
+  Held b;
+  Make(&b, {jstest::Undefined(), jstest::Null(), Num(1)});
+  EXPECT_EQ(Join(b.Object()), ",,1");
+  Str dash("-");
+  EXPECT_EQ(Join(b.Object(), {*dash}), "--1");
+  Held text;
+  CallMethod(b.Object(), "toString", {}, &text);
+  EXPECT_EQ(text.Text(), ",,1");
+}
+
+TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
+  Held a;
+  Make(&a, {Num(1), Num(2)});
+  Held n;
+  CallMethod(a.Object(), "push", {Num(3)}, &n);
+  EXPECT_EQ(n.v.val, 3.0);
+  CallMethod(a.Object(), "push", {Num(4), Num(5)}, &n);
+  EXPECT_EQ(n.v.val, 5.0);
+  EXPECT_EQ(Dump(a.Object()), "1|2|3|4|5");
+  Held popped;
+  CallMethod(a.Object(), "pop", {}, &popped);
+  EXPECT_EQ(popped.v.val, 5.0);
+  CallMethod(a.Object(), "shift", {}, &popped);
+  EXPECT_EQ(popped.v.val, 1.0);
+  EXPECT_EQ(Dump(a.Object()), "2|3|4");
+  CallMethod(a.Object(), "unshift", {Num(8), Num(9)}, &n);
+  EXPECT_EQ(n.v.val, 5.0);
+  EXPECT_EQ(Dump(a.Object()), "8|9|2|3|4");
+  Held empty;
+  Make(&empty, {});
+  Held nothing;
+  CallMethod(empty.Object(), "pop", {}, &nothing);
+  EXPECT_EQ(nothing.Kind(), VALUE_UNDEFINED);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSArrayMethodsTest, ReverseSliceSpliceConcat) {
+  Held a;
+  Make(&a, {Num(1), Num(2), Num(3), Num(4), Num(5)});
+  Held out;
+  CallMethod(a.Object(), "reverse", {}, &out);
+  EXPECT_EQ(Dump(a.Object()), "5|4|3|2|1");
+  Held sliced;
+  CallMethod(a.Object(), "slice", {Num(1), Num(-1)}, &sliced);
+  EXPECT_EQ(Dump(sliced.Object()), "4|3|2");
+  Held tail;
+  CallMethod(a.Object(), "slice", {Num(-2)}, &tail);
+  EXPECT_EQ(Dump(tail.Object()), "2|1");
+
+  Held removed;
+  CallMethod(a.Object(), "splice", {Num(1), Num(2), Num(7), Num(8), Num(9)}, &removed);
+  EXPECT_EQ(Dump(removed.Object()), "4|3");
+  EXPECT_EQ(Dump(a.Object()), "5|7|8|9|2|1");
+  CallMethod(a.Object(), "splice", {Num(-3), Num(10)}, &removed);
+  EXPECT_EQ(Dump(removed.Object()), "9|2|1");
+  EXPECT_EQ(Dump(a.Object()), "5|7|8");
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 3.0);
+
+  // Holes close up and a number joins as its text.
+  Held holes;
+  MakeWithHoles(&holes, {1, std::nan(""), 3});
+  Held joined;
+  CallMethod(holes.Object(), "concat", {Num(4)}, &joined);
+  EXPECT_EQ(Dump(joined.Object()), "1|3|4");
+  TBObjectBase* store = JS_ElementStore(joined.Object());
+  EXPECT_EQ(RValue_Kind(&store->slots[2]), VALUE_STRING);
+}
+
+TEST_F(JSArrayMethodsTest, IndexOfAndLastIndexOf) {
+  Held a;
+  Str s("1");
+  Make(&a, {Num(1), *s, Num(1), jstest::Int32(2)});
+  Held i;
+  CallMethod(a.Object(), "indexOf", {Num(1)}, &i);
+  EXPECT_EQ(i.v.val, 0.0);
+  CallMethod(a.Object(), "indexOf", {Num(1), Num(1)}, &i);
+  EXPECT_EQ(i.v.val, 2.0);
+  CallMethod(a.Object(), "indexOf", {Num(2)}, &i);
+  EXPECT_EQ(i.v.val, 3.0);  // strict equality joins the number kinds
+  CallMethod(a.Object(), "indexOf", {Num(1), Num(-1)}, &i);
+  EXPECT_EQ(i.v.val, -1.0);
+  CallMethod(a.Object(), "lastIndexOf", {Num(1), Num(99)}, &i);
+  EXPECT_EQ(i.v.val, 2.0);
+  CallMethod(a.Object(), "lastIndexOf", {*s}, &i);
+  EXPECT_EQ(i.v.val, 1.0);
+  CallMethod(a.Object(), "lastIndexOf", {Num(1), Num(-1)}, &i);
+  EXPECT_EQ(i.v.val, -1.0);
+}
+
+TEST_F(JSArrayMethodsTest, TheIterationFamily) {
+  Held a;
+  MakeWithHoles(&a, {1, std::nan(""), 3, 4});
+  CScriptRef* keepOdd = JS_NewNativeFunction(&RecordAndKeepOdd, 1);
+  g_Seen.clear();
+  Held filtered;
+  CallMethod(a.Object(), "filter", {Obj(keepOdd)}, &filtered);
+  EXPECT_EQ(g_Seen, "1@0;3@2;4@3;");  // the hole is skipped
+  EXPECT_EQ(Dump(filtered.Object()), "1|3");
+  Held mapped;
+  CallMethod(a.Object(), "map", {Obj(JS_NewNativeFunction(&Double, 1))}, &mapped);
+  EXPECT_EQ(Dump(mapped.Object()), "2|_|6|8");  // the hole stays where it was
+  Held every;
+  g_Seen.clear();
+  CallMethod(a.Object(), "every", {Obj(keepOdd)}, &every);
+  EXPECT_EQ(every.v.val, 0.0);
+  EXPECT_EQ(g_Seen, "1@0;3@2;4@3;");
+  Held some;
+  CallMethod(a.Object(), "some", {Obj(keepOdd)}, &some);
+  EXPECT_EQ(some.v.val, 1.0);
+  Held sum;
+  CallMethod(a.Object(), "reduce", {Obj(JS_NewNativeFunction(&Sum, 1))}, &sum);
+  EXPECT_EQ(sum.v.val, 8.0);
+  CallMethod(a.Object(), "reduceRight", {Obj(JS_NewNativeFunction(&Sum, 1)), Num(10)}, &sum);
+  EXPECT_EQ(sum.v.val, 18.0);
+
+  Held empty;
+  Make(&empty, {});
+  CallMethod(empty.Object(), "every", {Obj(keepOdd)}, &every);
+  EXPECT_EQ(every.Kind(), VALUE_BOOL);
+  EXPECT_EQ(every.v.val, 1.0);
+  CallMethod(empty.Object(), "some", {Obj(keepOdd)}, &some);
+  EXPECT_EQ(some.Kind(), VALUE_BOOL);
+  EXPECT_EQ(some.v.val, 0.0);
+  CallMethod(empty.Object(), "reduce", {Obj(keepOdd)}, &sum);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError"));
+
+  Held bad;
+  CallMethod(a.Object(), "forEach", {Num(1)}, &bad);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Could not call comparison function from Array.prototype.forEach"));
+  // A callback that throws ends the walk at once.
+  g_Seen.clear();
+  CallMethod(a.Object(), "map", {Obj(JS_NewNativeFunction(&Throws, 1))}, &bad);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside"));
+}
+
+TEST_F(JSArrayMethodsTest, SortOrdersByTextWithUndefinedLast) {
+  Held a;
+  Str b("b");
+  Make(&a, {Num(10), jstest::Undefined(), Num(9), *b, Num(1)});
+  Held out;
+  CallMethod(a.Object(), "sort", {}, &out);
+  EXPECT_EQ(out.Object(), a.Object());
+  EXPECT_EQ(Dump(a.Object()), "1|10|9|b|undefined");
+
+  Held bad;
+  CallMethod(a.Object(), "sort", {Num(1)}, &bad);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Could not call comparison function from Array.prototype.sort"));
+}
+
+// Comparison functions answering fixed numbers.
+template <int Milli>
+void Answer(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  RValue_SetReal(result, Milli / 1000.0);
+}
+void Descending(RValue* result, CInstance*, CInstance*, int, RValue* args) { RValue_SetReal(result, args[1].val - args[0].val); }
+
+TEST_F(JSArrayMethodsTest, UserComparisonAnswers) {
+  struct Case {
+    JS_NativeRoutine routine;
+    int32_t expected;
+  };
+  const Case cases[] = {{&Answer<500>, 0}, {&Answer<-500>, 0}, {&Answer<3000000>, 1}, {&Answer<-2000>, -1}};
+  RValue one = Num(1);
+  RValue two = Num(2);
+  for (const Case& c : cases) {
+    RValue f = Obj(JS_NewNativeFunction(c.routine, 2));
+    EXPECT_EQ(JS_SortCompareUser(&f, &one, &two), c.expected);
+  }
+  // 3e9 lies beyond 32 bits and still sorts as greater.
+  RValue big = Obj(JS_NewNativeFunction([](RValue* r, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(r, 3e9); }, 2));
+  EXPECT_EQ(JS_SortCompareUser(&big, &one, &two), 1);
+  RValue nan = Obj(JS_NewNativeFunction([](RValue* r, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(r, std::nan("")); }, 2));
+  EXPECT_EQ(JS_SortCompareUser(&nan, &one, &two), -1);
+  RValue notFunction = Num(3);
+  EXPECT_EQ(JS_SortCompareUser(&notFunction, &one, &two), JS_SORT_CONVERSION_FAILED);
+
+  Held a;
+  Make(&a, {Num(3), Num(1), Num(2)});
+  Held out;
+  CallMethod(a.Object(), "sort", {Obj(JS_NewNativeFunction(&Descending, 2))}, &out);
+  EXPECT_EQ(Dump(a.Object()), "3|2|1");
+}
+
+// A comparison that grows the array being sorted on every call.
+TBObjectBase* g_Growing = nullptr;
+void GrowingCompare(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  TBObjectBase* store = JS_ElementStore(g_Growing);
+  RValue extra = Num(0);
+  for (int i = 0; i < 64; ++i) JS_SetSlotValue(store, store->slotCount, &extra);
+  RValue_SetReal(result, args[0].val - args[1].val);
+}
+
+TEST_F(JSArrayMethodsTest, AComparisonThatChangesTheArrayCannotBreakTheSort) {
+  Held a;
+  Make(&a, {Num(5), Num(3), Num(9), Num(1), Num(7)});
+  g_Growing = a.Object();
+  Held out;
+  CallMethod(a.Object(), "sort", {Obj(JS_NewNativeFunction(&GrowingCompare, 2))}, &out);
+  // The sorted elements are written back over the front of the grown store.
+  EXPECT_EQ(Dump(a.Object()).substr(0, 9), "1|3|5|7|9");
+  EXPECT_GT(GetNumber(a.Object(), "length"), 5.0);
+  g_Growing = nullptr;
+}
+
+// Counts comparisons; aborts on the n-th one.
+struct AbortAt {
+  int32_t calls = 0;
+  int32_t at = -1;
+  int32_t code = 0;
+};
+int32_t CountingCompare(void* context, const RValue* a, const RValue* b) {
+  auto* c = static_cast<AbortAt*>(context);
+  if (++c->calls == c->at) return c->code;
+  return a->val < b->val ? -1 : (a->val > b->val ? 1 : 0);
+}
+
+TEST_F(JSArrayMethodsTest, AnAbortAtAnyDepthEndsTheWholeSort) {
+  std::vector<RValue> values;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 200; ++i) values.push_back(Num(rng() % 1000));
+  for (int32_t code : {JS_SORT_EXCEPTION, JS_SORT_CONVERSION_FAILED}) {
+    for (int32_t at : {1, 150, 900}) {
+      std::vector<RValue> copy = values;
+      AbortAt abort{0, at, code};
+      EXPECT_EQ(JS_QuickSort(copy.data(), 0, static_cast<int32_t>(copy.size()) - 1, &abort, &CountingCompare), code);
+      EXPECT_EQ(abort.calls, at);  // no comparison after the abort
+    }
+  }
+  // A throwing comparison function ends Array.prototype.sort with its exception.
+  Held a;
+  Make(&a, {Num(3), Num(1), Num(2)});
+  Held out;
+  CallMethod(a.Object(), "sort", {Obj(JS_NewNativeFunction(&Throws, 2))}, &out);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside"));
+  EXPECT_EQ(out.Kind(), VALUE_UNSET);
+}
+
+// The deepest stack seen by the comparison, as an address distance from where the sort began.
+uintptr_t g_StackTop = 0;
+uintptr_t g_Deepest = 0;
+int32_t StackCompare(void*, const RValue* a, const RValue* b) {
+  volatile char marker = 0;
+  const auto here = reinterpret_cast<uintptr_t>(&marker);
+  if (g_StackTop > here && g_StackTop - here > g_Deepest) g_Deepest = g_StackTop - here;
+  return a->val < b->val ? -1 : (a->val > b->val ? 1 : 0);
+}
+
+TEST_F(JSArrayMethodsTest, TheQuicksortNeverRecursesWithTheInput) {
+  // A million numbers in random order, then in order and reversed.
+  std::vector<RValue> values(1000000);
+  std::mt19937 rng(20261217);
+  for (RValue& v : values) v = Num(static_cast<double>(rng() % 5000000));
+  volatile char top = 0;
+  g_StackTop = reinterpret_cast<uintptr_t>(&top);
+  g_Deepest = 0;
+  ASSERT_EQ(JS_QuickSort(values.data(), 0, static_cast<int32_t>(values.size()) - 1, nullptr, &StackCompare), 0);
+  for (size_t i = 1; i < values.size(); ++i) ASSERT_LE(values[i - 1].val, values[i].val) << i;
+  ASSERT_EQ(JS_QuickSort(values.data(), 0, static_cast<int32_t>(values.size()) - 1, nullptr, &StackCompare), 0);
+  const uintptr_t wide = g_Deepest;
+
+  // Every element equal to the pivot: each partition leaves all but one element on one side.
+  std::vector<RValue> equal(20000, Num(4));
+  g_Deepest = 0;
+  ASSERT_EQ(JS_QuickSort(equal.data(), 0, static_cast<int32_t>(equal.size()) - 1, nullptr, &StackCompare), 0);
+  // The stack stays as shallow as for a single partition: a few kilobytes, not 20000 frames.
+  EXPECT_LT(g_Deepest, 16384u);
+  EXPECT_LT(wide, 16384u);
+}
+
+}  // namespace

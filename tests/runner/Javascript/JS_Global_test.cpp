@@ -1,0 +1,203 @@
+// The global object's values and functions, the built-in object `lw`, and Math.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Constants.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/Variable_Registry.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSGlobalTest : public JSTest {
+ protected:
+  double CallNumber(TBObjectBase* self, const char* name, std::vector<RValue> args) {
+    Held h;
+    CallMethod(self, name, std::move(args), &h);
+    EXPECT_EQ(h.Kind(), VALUE_REAL) << name;
+    return h.v.val;
+  }
+  double ParseInt(const char* text, std::vector<RValue> more = {}) {
+    Str s(text);
+    std::vector<RValue> args{*s};
+    args.insert(args.end(), more.begin(), more.end());
+    return CallNumber(global_, "parseInt", args);
+  }
+  double ParseFloat(const char* text) {
+    Str s(text);
+    return CallNumber(global_, "parseFloat", {*s});
+  }
+  double MathOf(const char* name, std::vector<RValue> args) { return CallNumber(Global("Math"), name, std::move(args)); }
+};
+
+TEST_F(JSGlobalTest, ParseInt) {
+  struct Case {
+    const char* text;
+    std::vector<RValue> radix;
+    double expected;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"0x1A", {}, 26},           {"0x1A", {Num(16)}, 26},     {"0x1A", {Num(10)}, 0},
+      {"12", {Num(1)}, nan},      {"12", {Num(37)}, nan},      {"-12abc", {}, -12},
+      {"", {}, nan},              {"   ", {}, nan},            {"\v12", {}, nan},
+      {" \t\n12", {}, 12},        {"4294967297", {}, 1},       {"+7", {}, 7},
+      {"zz", {Num(36)}, 1295},    {"ZZ", {Num(36)}, 1295},     {"101", {Num(2)}, 5},
+      {"2", {Num(2)}, nan},
+  };
+  for (const Case& c : cases) {
+    const double got = ParseInt(c.text, c.radix);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << c.text;
+    } else {
+      EXPECT_EQ(got, c.expected) << c.text;
+    }
+  }
+}
+
+TEST_F(JSGlobalTest, ParseFloatAndTests) {
+  EXPECT_EQ(ParseFloat("  3.25abc"), 3.25);
+  EXPECT_EQ(ParseFloat("-1e3"), -1000.0);
+  EXPECT_TRUE(std::isnan(ParseFloat("1e400")));  // beyond the doubles
+  EXPECT_EQ(ParseFloat("Infinity"), HUGE_VAL);
+  EXPECT_EQ(ParseFloat("-inf"), -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(ParseFloat("x1")));
+  EXPECT_EQ(ParseFloat("\v1"), 1.0);  // not skipped here, but the platform's reader skips it
+  Held none;
+  CallMethod(global_, "parseFloat", {}, &none);
+  EXPECT_TRUE(std::isnan(none.v.val));
+
+  Str text("abc");
+  Held answer;
+  CallMethod(global_, "isNaN", {*text}, &answer);
+  EXPECT_EQ(answer.v.val, 1.0);
+  CallMethod(global_, "isNaN", {Num(1)}, &answer);
+  EXPECT_EQ(answer.v.val, 0.0);
+  CallMethod(global_, "isFinite", {Num(HUGE_VAL)}, &answer);
+  EXPECT_EQ(answer.v.val, 0.0);
+  CallMethod(global_, "isFinite", {Num(2)}, &answer);
+  EXPECT_EQ(answer.v.val, 1.0);
+
+  EXPECT_TRUE(std::isnan(GetNumber(global_, "NaN")));
+  EXPECT_EQ(GetNumber(global_, "Infinity"), HUGE_VAL);
+  Held undefined;
+  Get(global_, "undefined", &undefined);
+  EXPECT_EQ(undefined.Kind(), VALUE_UNDEFINED);
+  Held self;
+  Get(global_, "global", &self);
+  EXPECT_EQ(self.Object(), global_);
+
+  for (const char* name : {"encodeURIComponent", "decodeURI"}) {
+    Held h;
+    CallMethod(global_, name, {}, &h);
+    EXPECT_THAT(TakeError(), HasSubstr("ReferenceError: unimplemented function")) << name;
+  }
+}
+
+TEST_F(JSGlobalTest, MathFunctions) {
+  struct Case {
+    const char* name;
+    std::vector<RValue> args;
+    double expected;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"round", {Num(2.5)}, 2},     {"round", {Num(3.5)}, 4},      {"round", {Num(-2.5)}, -2},
+      {"round", {Num(2.6)}, 3},     {"round", {Num(nan)}, 0},      {"round", {Num(3e9)}, 0},
+      {"max", {}, -HUGE_VAL},       {"min", {}, HUGE_VAL},         {"max", {Num(1), Num(nan), Num(3)}, nan},
+      {"max", {Num(1), Num(3)}, 3}, {"min", {Num(1), Num(3)}, 1},  {"pow", {Num(nan), Num(0)}, 1},
+      {"pow", {Num(-8), Num(1.0 / 3)}, nan}, {"pow", {Num(-2), Num(3)}, -8}, {"pow", {Num(1), Num(HUGE_VAL)}, nan},
+      {"pow", {Num(0.5), Num(-HUGE_VAL)}, HUGE_VAL}, {"pow", {Num(-HUGE_VAL), Num(3)}, -HUGE_VAL},
+      {"pow", {Num(-2), Num(5e9)}, nan}, {"abs", {Num(-3)}, 3},     {"sqrt", {Num(9)}, 3},
+      {"floor", {Num(-1.5)}, -2},   {"atan2", {Num(1), Num(1)}, std::atan2(1.0, 1.0)},
+      {"sin", {}, nan},             {"atan2", {Num(1)}, nan},
+  };
+  for (const Case& c : cases) {
+    const double got = MathOf(c.name, c.args);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << c.name;
+    } else {
+      EXPECT_EQ(got, c.expected) << c.name;
+    }
+  }
+  EXPECT_TRUE(std::signbit(MathOf("pow", {Num(-0.0), Num(3)})));
+  EXPECT_TRUE(std::signbit(MathOf("abs", {Num(-0.0)})) == false);
+  for (int i = 0; i < 200; ++i) {
+    const double r = MathOf("random", {});
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 32767.0);
+  }
+  EXPECT_EQ(GetNumber(Global("Math"), "PI"), 3.141592653589793);
+  EXPECT_STREQ(Global("Math")->className, "Math");
+
+  TBObjectBase* stubborn = NewObject();
+  stubborn->prototype = nullptr;
+  Held h;
+  CallMethod(Global("Math"), "max", {jstest::Obj(stubborn)}, &h);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+}
+
+bool g_Called = false;
+KW_BUILTIN(F_TestMarker) {
+  g_Called = true;
+  RValue_SetReal(result, argc);
+}
+
+TEST_F(JSGlobalTest, TheBuiltinObjectHoldsRegisteredFunctionsAndGlobalVariables) {
+  // Registries of their own for this test.
+  Code_Function_Free();
+  Variable_BuiltIn_Free();
+  const BuiltinRow rows[] = {{"js_test_marker", &F_TestMarker, 2}};
+  RegisterBuiltinRows(rows);
+  RegisterBuiltinVariable("x", nullptr, nullptr);  // an instance variable: not on the object
+  RegisterBuiltinVariable("score", [](CInstance*, int32_t, RValue* out) {
+    RValue_SetReal(out, 42);
+    return true;
+  }, nullptr);
+  // The constant table is shared with other tests: it is emptied afterwards only when it was empty.
+  const bool ownConstants = Code_Constant_Count() == 0;
+  Code_Constant_AddReal("js_test_constant", 17);
+  if (ownConstants) Code_Constant_AddReal("global", 1);  // never shadows the global object's name
+  // The model again on a fresh global instance, now that both are registered.
+  global_ = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+  Variable_Global_SetInstance(global_, 16);
+  JS_Init();
+  Held lw;
+  Get(global_, "lw", &lw);
+  ASSERT_NE(lw.Object(), nullptr);
+  Held marker;
+  Get(lw.Object(), "js_test_marker", &marker);
+  ASSERT_TRUE(JS_IsCallable(&marker.v));
+  EXPECT_EQ(GetNumber(marker.Object(), "length"), 2.0);
+  g_Called = false;
+  Held answer;
+  JS_CallFunction(nullptr, &answer.v, marker.Object(), 3, std::vector<RValue>{Num(1), Num(2), Num(3)}.data());
+  EXPECT_TRUE(g_Called);
+  EXPECT_EQ(answer.v.val, 3.0);
+  EXPECT_EQ(GetNumber(lw.Object(), "score"), 42.0);
+  EXPECT_EQ(GetNumber(lw.Object(), "js_test_constant"), 17.0);
+  Held globalName;
+  JS_GetOwnProperty(lw.Object(), &globalName.v, "global");
+  EXPECT_EQ(globalName.Kind(), VALUE_UNSET);
+  if (ownConstants) Code_Constant_Free();
+  // The global object falls back to the built-in object, which ends the chain.
+  EXPECT_EQ(global_->prototype, lw.Object());
+  EXPECT_EQ(lw.Object()->prototype, nullptr);
+  Held x;
+  JS_GetProperty(lw.Object(), &x.v, "x");
+  EXPECT_EQ(x.Kind(), VALUE_UNSET);
+  Variable_BuiltIn_Free();
+  Code_Function_Free();
+}
+
+}  // namespace

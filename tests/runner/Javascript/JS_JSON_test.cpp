@@ -1,0 +1,169 @@
+// JSON.parse and JSON.stringify: the reader's errors, the shapes the values take, and random
+// documents written by Python's json module, parsed, written again and compared by Python.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "testkit/ScratchDir.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSJSONTest : public JSTest {
+ protected:
+  void Parse(const std::string& text, Held* out) {
+    Str s(text.c_str());
+    CallOn("JSON", "parse", {*s}, out);
+  }
+  std::string Stringify(RValue value) {
+    Held out;
+    CallOn("JSON", "stringify", {value}, &out);
+    return out.Text();
+  }
+};
+
+TEST_F(JSJSONTest, ParseShapes) {
+  Held v;
+  Parse("null", &v);
+  EXPECT_EQ(v.Kind(), VALUE_UNDEFINED);
+  Parse("true", &v);
+  EXPECT_EQ(v.Kind(), VALUE_REAL);
+  EXPECT_EQ(v.v.val, 1.0);
+  Parse("12.5", &v);
+  EXPECT_EQ(v.v.val, 12.5);
+  Parse("\"h\\u00e9\"", &v);
+  EXPECT_EQ(v.Text(), "h\xC3\xA9");
+
+  Parse("[1,2,3]", &v);
+  ASSERT_NE(v.Object(), nullptr);
+  EXPECT_STREQ(v.Object()->className, "Array");
+  EXPECT_EQ(GetNumber(v.Object(), "length"), 3.0);
+  EXPECT_EQ(GetNumber(v.Object(), "2"), 3.0);
+
+  Parse("{\"a\": {\"b\": [true]}}", &v);
+  ASSERT_NE(v.Object(), nullptr);
+  Held a;
+  JS_GetOwnProperty(v.Object(), &a.v, "a");
+  EXPECT_EQ(a.v.flags & RVALUE_ATTRIBUTE_MASK, JS_ATTR_ALL);
+  Held b;
+  Get(a.Object(), "b", &b);
+  EXPECT_EQ(GetNumber(b.Object(), "0"), 1.0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSJSONTest, ParseErrors) {
+  Held v;
+  // The reader's stop offset (it reads the blanks after a value before it stops).
+  Parse("[1,2] x", &v);
+  EXPECT_THAT(TakeError(), HasSubstr("SyntaxError: JSON.parse - unexpected non-whitespace character at pos 6 of input"));
+  Parse("[1]]", &v);
+  EXPECT_THAT(TakeError(), HasSubstr("unexpected non-whitespace character at pos 3 of input"));
+  Parse(" [1] ", &v);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+  Parse("[1,2", &v);
+  EXPECT_THAT(TakeError(), HasSubstr("SyntaxError: JSON.parse - error parsing input data"));
+  Parse("{bad}", &v);
+  EXPECT_THAT(TakeError(), HasSubstr("SyntaxError"));
+  // Nesting deeper than the reader takes is an error, not a crash.
+  Parse(std::string(5000, '[') + std::string(5000, ']'), &v);
+  EXPECT_THAT(TakeError(), HasSubstr("SyntaxError"));
+}
+
+TEST_F(JSJSONTest, StringifyShapes) {
+  EXPECT_EQ(Stringify(jstest::Undefined()), "null");
+  EXPECT_EQ(Stringify(Num(2)), "2");
+  Str s("a\"b");
+  EXPECT_EQ(Stringify(*s), "\"a\\\"b\"");
+  Held array;
+  New("Array", {Num(1), jstest::Bool(true)}, &array);
+  EXPECT_EQ(Stringify(array.v), "[1,true]");
+  TBObjectBase* o = NewObject();
+  JS_DefineNumber(o, "x", 1, JS_ATTR_ALL);
+  JS_DefineNumber(o, "hidden", 2, JS_ATTR_BUILTIN);  // not enumerable: left out
+  JS_DefineObject(o, "self", o, JS_ATTR_ALL);        // a cycle ends in null
+  const std::string written = Stringify(jstest::Obj(o));  // in member-hash order
+  EXPECT_THAT(written, ::testing::AnyOf("{\"x\":1,\"self\":null}", "{\"self\":null,\"x\":1}"));
+  EXPECT_EQ(Stringify(Num(0.1)), "0.1");
+  EXPECT_EQ(Stringify(Num(std::nan(""))), "null");
+}
+
+TEST_F(JSJSONTest, RoundTripsAgainstPythonsJsonModule) {
+  testkit::ScratchDir scratch("jsjson_python");
+  const std::string script = scratch.File("check.py");
+  std::ofstream(script) << R"PY(
+import json, random, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+rng = random.Random(1217)
+ALPHABET = ['a', 'Z', ' ', '"', '\\', '/', '\b', '\t', '\n', '\x01', '\u00e9', '\u4e2d', '\U0001F600', '{', ':']
+def text():
+    return ''.join(rng.choice(ALPHABET) for _ in range(rng.randint(0, 8)))
+def number():
+    k = rng.randint(0, 2)
+    if k == 0: return rng.randint(-2**31, 2**31)
+    if k == 1: return rng.uniform(-1e9, 1e9) * 10 ** rng.randint(-20, 20)
+    return rng.choice([0, 0.5, 1e-7, 123456789.125, -3])
+def value(depth):
+    k = rng.randint(0, 9 if depth < 5 else 5)
+    if k <= 1: return number()
+    if k <= 3: return text()
+    if k == 4: return rng.choice([True, False])
+    if k == 5: return None
+    if k <= 7: return [value(depth + 1) for _ in range(rng.randint(0, 4))]
+    return {text(): value(depth + 1) for _ in range(rng.randint(0, 4))}
+# What a parse and a stringify give back: true and false become 1 and 0, null members stay null.
+def expected(v):
+    if v is True: return 1
+    if v is False: return 0
+    if isinstance(v, dict): return {k: expected(x) for k, x in v.items()}
+    if isinstance(v, list): return [expected(x) for x in v]
+    return v
+def same(a, b):
+    if isinstance(a, dict): return isinstance(b, dict) and a.keys() == b.keys() and all(same(a[k], b[k]) for k in a)
+    if isinstance(a, list): return isinstance(b, list) and len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    if isinstance(a, (int, float)) and not isinstance(a, bool):
+        return isinstance(b, (int, float)) and not isinstance(b, bool) and float(a) == float(b)
+    return a == b
+if mode == 'write':
+    with open(docs_path, 'w', encoding='utf-8') as f:
+        for i in range(300):
+            f.write(json.dumps(value(0), ensure_ascii=rng.choice([True, False])) + '\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path, encoding='utf-8') as d, open(ours_path, encoding='utf-8') as o:
+    lines = list(zip(d, o))
+    for n, (line, mine) in enumerate(lines):
+        if not same(expected(json.loads(line)), json.loads(mine)):
+            bad += 1
+            if bad < 5: print('document', n, 'differs:\n ', line.strip(), '\n ', mine.strip())
+sys.exit(1 if bad or len(lines) != 300 else 0)
+)PY";
+  const std::string docs = scratch.File("docs.json");
+  const std::string ours = scratch.File("ours.json");
+  const std::string run = "python3 '" + script + "' ";
+  ASSERT_EQ(std::system((run + "write '" + docs + "' '" + ours + "'").c_str()), 0);
+  std::ifstream in(docs);
+  std::ofstream out(ours);
+  for (std::string line; std::getline(in, line);) {
+    Held parsed;
+    Parse(line, &parsed);
+    ASSERT_TRUE(LastError().empty()) << LastError() << "\n" << line;
+    // A null document parses to undefined, which is written as null again.
+    const std::string text = Stringify(parsed.v);
+    ASSERT_EQ(text.find('\n'), std::string::npos);
+    out << text << "\n";
+  }
+  out.close();
+  EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
+}
+
+}  // namespace

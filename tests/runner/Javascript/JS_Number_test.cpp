@@ -1,0 +1,222 @@
+// Number objects and their text forms: radix text, toFixed, toExponential and toPrecision, as
+// tables of cases and against Python on random values; the digit and white-space helpers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/Javascript/JS_Standard.h"
+#include "testkit/ScratchDir.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using ::testing::HasSubstr;
+
+class JSNumberTest : public JSTest {
+ protected:
+  // new Number(value).method(args) as text.
+  std::string Format(double value, const char* method, std::vector<RValue> args) {
+    Held number;
+    New("Number", {Num(value)}, &number);
+    Held out;
+    CallMethod(number.Object(), method, std::move(args), &out);
+    return out.Text();
+  }
+};
+
+TEST_F(JSNumberTest, RadixText) {
+  struct Case {
+    double value;
+    std::vector<RValue> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {255, {Num(16)}, "ff"},
+      {255, {Num(2)}, "11111111"},
+      {-255.5, {Num(16)}, "-ff.8"},
+      {0.5, {Num(2)}, "0.1"},
+      {3, {Num(10)}, "3"},
+      {3, {}, "3"},
+      {255, {Num(16), Num(0)}, "255"},  // the radix is taken only alone
+      {255, {jstest::Undefined()}, "255"},
+      {35, {Num(36)}, "z"},
+      {1e21, {Num(10)}, "1e+21"},
+      {std::nan(""), {Num(2)}, "NaN"},
+      {-HUGE_VAL, {Num(2)}, "-Infinity"},
+      {0, {Num(2)}, "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format(c.value, "toString", c.args), c.expected) << c.value;
+  for (double radix : {1.0, 37.0}) {
+    Format(1, "toString", {Num(radix)});
+    EXPECT_THAT(TakeError(), HasSubstr("RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive."));
+  }
+  // A fraction without end in the radix stops, and the text has no fixed ceiling to overrun.
+  const std::string third = Format(0.1, "toString", {Num(3)});
+  EXPECT_EQ(third.rfind("0.0022002200220022", 0), 0u);
+  EXPECT_LT(third.size(), 1280u);
+  // The largest double in radix 2 needs 1024 digits.
+  const std::string max = Format(1.7976931348623157e308, "toString", {Num(2)});
+  EXPECT_EQ(max.size(), 1024u);
+  EXPECT_EQ(max.find_first_not_of('1'), 53u);
+}
+
+TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
+  struct Case {
+    double value;
+    const char* method;
+    std::vector<RValue> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1.005, "toFixed", {Num(2)}, "1.00"},  // the stored double lies below 1.005
+      {1e21, "toFixed", {Num(2)}, "1e+21"},
+      {-1.5, "toFixed", {}, "-2"},
+      {123.456, "toFixed", {Num(1)}, "123.5"},
+      {std::nan(""), "toFixed", {Num(2)}, "NaN"},
+      {123.456, "toExponential", {}, "1.23456e+02"},
+      {123.456, "toExponential", {Num(0)}, "1e+02"},
+      {150, "toExponential", {Num(5)}, "1.50000e+02"},
+      {HUGE_VAL, "toExponential", {Num(2)}, "inf"},
+      {123, "toPrecision", {Num(5)}, "123.00"},
+      {120000, "toPrecision", {Num(2)}, "1.2e+05"},
+      {0.5, "toPrecision", {Num(3)}, "0.5"},
+      {0.000123, "toPrecision", {Num(2)}, "0.00012"},
+      {7, "toPrecision", {Num(1)}, "7"},
+      {7, "toPrecision", {}, "7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format(c.value, c.method, c.args), c.expected) << c.method << " " << c.value;
+  // -1e21 and below are written out in full.
+  EXPECT_EQ(Format(-1e21, "toFixed", {Num(0)}), "-1000000000000000000000");
+  EXPECT_EQ(Format(-1e300, "toFixed", {Num(20)}).size(), 1u + 301u + 1u + 20u);
+
+  Format(1, "toFixed", {Num(21)});
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20"));
+  Format(1, "toExponential", {Num(-1)});
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Number.prototype.toExponential fraction digits should be >= 1 and <= 20"));
+  Format(1, "toPrecision", {Num(0)});
+  EXPECT_THAT(TakeError(), HasSubstr("RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20"));
+}
+
+// Python writes random doubles with the printf forms it computes (its %-formatting rounds the
+// exact binary value as C does) and the exact expansions in the power-of-two radices; we format
+// each and compare.
+TEST_F(JSNumberTest, FormsAgreeWithPythonOnRandomValues) {
+  testkit::ScratchDir scratch("number_python");
+  const std::string script = scratch.File("number_forms.py");
+  std::ofstream(script) << R"PY(
+import random, sys
+from fractions import Fraction
+rng = random.Random(20261217)
+DIGITS = '0123456789abcdefghijklmnopqrstuvwxyz'
+def radix(x, r):
+    out = '-' if x < 0 else ''
+    f = Fraction(abs(x))
+    i = f.numerator // f.denominator
+    frac = f - i
+    s = ''
+    while i > 0:
+        s = DIGITS[i % r] + s
+        i //= r
+    out += s or '0'
+    if frac:
+        out += '.'
+        while frac:
+            frac *= r
+            d = frac.numerator // frac.denominator
+            out += DIGITS[d]
+            frac -= d
+    return out
+def precision(x, p):
+    t = '%.*g' % (p, x)
+    if p > len(t) and '.' not in t:
+        t = '%.*f' % (p - len(t), x)
+    return t
+with open(sys.argv[1], 'w') as f:
+    for n in range(400):
+        k = n % 4
+        if k == 0: x = rng.uniform(-1e6, 1e6)
+        elif k == 1: x = rng.uniform(-1, 1) * 10 ** rng.randint(-12, 20)
+        elif k == 2: x = float(rng.randint(-2**60, 2**60))
+        else: x = round(rng.uniform(-100, 100), rng.randint(0, 4))
+        d = rng.randint(0, 20)
+        p = rng.randint(1, 20)
+        r = rng.choice([2, 4, 8, 16, 32])
+        fields = [repr(x), str(d), '%.*f' % (d, x), '%.*e' % (d, x), str(p), precision(x, p), str(r), radix(x, r)]
+        f.write(' '.join(fields) + '\n')
+)PY";
+  const std::string cases = scratch.File("cases.txt");
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "'").c_str()), 0);
+  std::ifstream in(cases);
+  int count = 0;
+  for (std::string line; std::getline(in, line); ++count) {
+    std::istringstream fields(line);
+    std::string value, fixed, exponential, precise, radixText;
+    int digits = 0, precision = 0, radix = 0;
+    fields >> value >> digits >> fixed >> exponential >> precision >> precise >> radix >> radixText;
+    const double x = std::strtod(value.c_str(), nullptr);
+    if (std::fabs(x) < 1e21) {
+      EXPECT_EQ(Format(x, "toFixed", {Num(digits)}), fixed) << value << " " << digits;
+    }
+    EXPECT_EQ(Format(x, "toExponential", {Num(digits)}), exponential) << value << " " << digits;
+    EXPECT_EQ(Format(x, "toPrecision", {Num(precision)}), precise) << value << " " << precision;
+    EXPECT_EQ(Format(x, "toString", {Num(radix)}), radixText) << value << " " << radix;
+  }
+  EXPECT_EQ(count, 400);
+}
+
+TEST_F(JSNumberTest, ConstructorAndValues) {
+  Held called;
+  Held constructor;
+  JS_Get(global_, &constructor.v, "Number");
+  JS_CallFunction(nullptr, &called.v, constructor.Object(), 0, nullptr);
+  EXPECT_EQ(called.Kind(), VALUE_REAL);
+  EXPECT_EQ(called.v.val, 0.0);
+  EXPECT_FALSE(std::signbit(called.v.val));
+  Held empty;
+  New("Number", {}, &empty);
+  Held value;
+  CallMethod(empty.Object(), "valueOf", {}, &value);
+  EXPECT_EQ(value.v.val, 0.0);
+  EXPECT_EQ(GetNumber(constructor.Object(), "MAX_VALUE"), 1.7976931348623157e308);
+  EXPECT_EQ(GetNumber(constructor.Object(), "MIN_VALUE"), 5e-324);
+  EXPECT_TRUE(std::isnan(GetNumber(constructor.Object(), "NaN")));
+  EXPECT_EQ(GetNumber(constructor.Object(), "NEGATIVE_INFINITY"), -HUGE_VAL);
+
+  // An object whose conversion gives no primitive.
+  TBObjectBase* stubborn = NewObject();
+  stubborn->prototype = nullptr;
+  RValue s = jstest::Obj(stubborn);
+  Held failed;
+  JS_CallFunction(nullptr, &failed.v, constructor.Object(), 1, &s);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Could not convert to a number"));
+
+  Held toString;
+  JS_Get(g_JSStandard.numberPrototype, &toString.v, "toString");
+  Held onPlain;
+  JS_CallFunction(NewObject(), &onPlain.v, toString.Object(), 0, nullptr);
+  EXPECT_THAT(TakeError(),
+              HasSubstr("TypeError: Cannot use Number.prototype.toString on an object which is not of type Number."));
+}
+
+TEST_F(JSNumberTest, DigitAndWhiteSpaceHelpers) {
+  EXPECT_TRUE(JS_IsRadixDigit('f', 16));
+  EXPECT_TRUE(JS_IsRadixDigit('F', 16));
+  EXPECT_FALSE(JS_IsRadixDigit('g', 16));
+  EXPECT_EQ(JS_DigitValue('Z', 36), 35);
+  EXPECT_EQ(JS_DigitValue('2', 2), -1);
+  for (uint32_t c : {9u, 10u, 11u, 12u, 13u, 32u, 160u, 0x2028u, 0x2029u, 0xFEFFu, 0x3000u, 0x1680u, 0xE000u}) {
+    EXPECT_TRUE(JS_IsWhiteSpace(c)) << std::hex << c;
+  }
+  for (uint32_t c : {0u, 65u, 0x85u, 0x4E2Du, 0x110000u}) EXPECT_FALSE(JS_IsWhiteSpace(c)) << std::hex << c;
+}
+
+}  // namespace

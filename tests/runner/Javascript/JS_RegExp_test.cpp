@@ -1,0 +1,307 @@
+// RegExp objects over PCRE and the String pattern methods: flags, exec and lastIndex, test,
+// toString, match, replace with its $ forms and functions, search and split.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "runner/Javascript/JS_Standard.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Obj;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSRegExpTest : public JSTest {
+ protected:
+  // new RegExp(pattern, flags) (no flags when null).
+  TBObjectBase* Re(const char* pattern, const char* flags = nullptr) {
+    Str p(pattern);
+    std::vector<RValue> args{*p};
+    Str f(flags != nullptr ? flags : "");
+    if (flags != nullptr) args.push_back(*f);
+    New("RegExp", args, &held_.emplace_back());
+    return held_.back().Object();
+  }
+  TBObjectBase* Text(const char* text) {
+    Str s(text);
+    New("String", {*s}, &held_.emplace_back());
+    return held_.back().Object();
+  }
+  // The elements of an Array as texts joined with '|' ('~' for undefined), or "null".
+  static std::string Dump(const Held& h) {
+    if (h.Kind() == VALUE_NULL) return "null";
+    TBObjectBase* store = JS_ElementStore(h.Object());
+    if (store == nullptr) return "?";
+    std::string out;
+    for (int32_t i = 0; i < store->slotCount; ++i) {
+      if (i > 0) out += "|";
+      if (RValue_Kind(&store->slots[i]) == VALUE_UNDEFINED) {
+        out += "~";
+      } else {
+        Held t;
+        JS_ToString(&t.v, &store->slots[i]);
+        out += t.Text();
+      }
+    }
+    return out;
+  }
+  std::string Exec(TBObjectBase* re, const char* text) {
+    Str s(text);
+    Held out;
+    CallMethod(re, "exec", {*s}, &out);
+    return Dump(out);
+  }
+  std::string Replace(const char* text, RValue pattern, RValue replacement) {
+    Held out;
+    CallMethod(Text(text), "replace", {pattern, replacement}, &out);
+    return out.Text();
+  }
+  std::string Split(const char* text, std::vector<RValue> args) {
+    Held out;
+    CallMethod(Text(text), "split", std::move(args), &out);
+    return Dump(out);
+  }
+  std::list<Held> held_;
+};
+
+TEST_F(JSRegExpTest, FlagsAndConstruction) {
+  for (const char* flags : {"gim", "mig", "i", ""}) {
+    EXPECT_NE(Re("a", flags), nullptr) << flags;
+    EXPECT_TRUE(LastError().empty()) << flags << LastError();
+  }
+  for (const char* flags : {"gg", "x"}) {
+    Re("a", flags);
+    EXPECT_THAT(TakeError(), HasSubstr("SyntaxError: malformed flags in RegExp")) << flags;
+  }
+  Re("(a");
+  EXPECT_THAT(TakeError(), HasSubstr("SyntaxError: missing )"));
+
+  TBObjectBase* r = Re("a+", "mi");
+  Held text;
+  CallMethod(r, "toString", {}, &text);
+  EXPECT_EQ(text.Text(), "/a+/im");
+  Held copy;
+  New("RegExp", {Obj(r)}, &copy);
+  Held copyText;
+  CallMethod(copy.Object(), "toString", {}, &copyText);
+  EXPECT_EQ(copyText.Text(), "/a+/im");
+  Str g("g");
+  Held refused;
+  New("RegExp", {Obj(r), *g}, &refused);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: flags is not undefined at RegExp construction"));
+  // Called as a function it also makes a new object.
+  Held constructor;
+  JS_Get(global_, &constructor.v, "RegExp");
+  Held called;
+  RValue rv = Obj(r);
+  JS_CallFunction(nullptr, &called.v, constructor.Object(), 1, &rv);
+  EXPECT_NE(called.Object(), r);
+  EXPECT_STREQ(called.Object()->className, "RegExp");
+}
+
+TEST_F(JSRegExpTest, ExecWalksAGlobalExpression) {
+  TBObjectBase* r = Re("a(\\d)", "g");
+  EXPECT_EQ(Exec(r, "a1 a2"), "a1|1");
+  EXPECT_EQ(GetNumber(r, "lastIndex"), 2.0);
+  EXPECT_EQ(Exec(r, "a1 a2"), "a2|2");
+  EXPECT_EQ(Exec(r, "a1 a2"), "null");
+  EXPECT_EQ(GetNumber(r, "lastIndex"), 0.0);
+
+  TBObjectBase* once = Re("b");
+  EXPECT_EQ(Exec(once, "abcb"), "b");
+  EXPECT_EQ(GetNumber(once, "lastIndex"), 2.0);  // left at the end of the match
+  EXPECT_EQ(Exec(once, "abcb"), "b");
+  EXPECT_EQ(GetNumber(once, "lastIndex"), 2.0);  // still from 0
+
+  Str b("b");
+  Held match;
+  CallMethod(Re("(a)|(b)"), "exec", {*b}, &match);
+  EXPECT_EQ(Dump(match), "b||b");
+  EXPECT_EQ(GetNumber(match.Object(), "index"), 0.0);
+  EXPECT_EQ(GetText(match.Object(), "input"), "b");
+  Held groupsAbove;
+  CallMethod(Re("(a)|(b)"), "exec", {*Str("a").operator&()}, &groupsAbove);
+  EXPECT_EQ(Dump(groupsAbove), "a|a|~");  // groups above the highest that took part
+
+  // A dot matches one byte of a two-byte character.
+  Held dot;
+  Str e("\xC3\xA9");
+  CallMethod(Re("^.$"), "exec", {*e}, &dot);
+  EXPECT_EQ(Dump(dot), "null");
+  CallMethod(Re("^..$"), "exec", {*e}, &dot);
+  EXPECT_EQ(dot.Kind(), VALUE_OBJECT);
+
+  TBObjectBase* t = Re("a", "g");
+  Held yes;
+  CallMethod(t, "test", {*Str("xa").operator&()}, &yes);
+  EXPECT_EQ(yes.v.val, 1.0);
+  EXPECT_EQ(GetNumber(t, "lastIndex"), 0.0);  // test leaves lastIndex alone
+}
+
+TEST_F(JSRegExpTest, ManyGroupsFitTheirVector) {
+  // Forty groups: more than the fixed 32 a 100-integer vector holds.
+  std::string pattern;
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    pattern += "(.)";
+    text += static_cast<char>('A' + (i % 26));
+  }
+  Held m;
+  Str s(text.c_str());
+  CallMethod(Re(pattern.c_str()), "exec", {*s}, &m);
+  EXPECT_EQ(GetNumber(m.Object(), "length"), 41.0);
+  EXPECT_EQ(GetText(m.Object(), "40"), std::string(1, 'A' + 39 % 26));
+  Str rep("<$11>");
+  EXPECT_EQ(Replace(text.c_str(), Obj(Re(pattern.c_str())), *rep), "<K>");
+}
+
+TEST_F(JSRegExpTest, ALibraryFailureEndsTheSearchOnce) {
+  // A repeated group over a long text needs more recursion than the library is allowed: the
+  // search fails (one console line) instead of running the stack out or retrying each position.
+  std::string text(200000, 'a');
+  Str s(text.c_str());
+  Held m;
+  consoles_.DebugConsoleCapture().Clear();
+  CallMethod(Re("(a|b)*c"), "exec", {*s}, &m);
+  EXPECT_EQ(m.Kind(), VALUE_NULL);
+  EXPECT_EQ(consoles_.Debug(), "unkown error\n");
+  Held at;
+  consoles_.DebugConsoleCapture().Clear();
+  CallMethod(Text(text.c_str()), "search", {Obj(Re("(a|b)*c"))}, &at);
+  EXPECT_EQ(at.v.val, -1.0);
+  EXPECT_EQ(consoles_.Debug(), "unknown error\n");
+}
+
+TEST_F(JSRegExpTest, ReplaceWithARegExp) {
+  Str twice("$&$&");
+  EXPECT_EQ(Replace("aXbXc", Obj(Re("X", "g")), *twice), "aXXbXXc");
+  EXPECT_EQ(Replace("aXbXc", Obj(Re("X")), *twice), "aXXbXc");
+  EXPECT_EQ(Replace("abc", Obj(Re("z", "g")), *twice), "abc");
+  Str dash("-");
+  EXPECT_EQ(Replace("ab", Obj(Re("x*", "g")), *dash), "-a-b-");
+  struct Case {
+    const char* replacement;
+    const char* expected;
+  };
+  const Case forms[] = {
+      {"[$$]", "a[$]c"},  {"[$`]", "a[a]c"}, {"[$']", "a[c]c"}, {"[$1]", "a[b]c"},
+      {"[$0]", "a[b]c"},  {"[$2]", "a[]c"},  {"[$x]", "a[$x]c"}, {"[$", "a[$c"},
+      {"[$11]", "a[b1]c"},  // fewer than ten pairs: group 1, then the digit
+  };
+  for (const Case& f : forms) {
+    Str r(f.replacement);
+    EXPECT_EQ(Replace("abc", Obj(Re("(b)")), *r), f.expected) << f.replacement;
+  }
+  // Eleven groups that all matched: $11 is group 11.
+  Str eleven("$11");
+  EXPECT_EQ(Replace("abcdefghijk", Obj(Re("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)")), *eleven), "k");
+
+  // More than a hundred matches: the ones after the hundredth stay.
+  std::string many(150, 'x');
+  Str y("y");
+  const std::string replaced = Replace(many.c_str(), Obj(Re("x", "g")), *y);
+  EXPECT_EQ(replaced, std::string(100, 'y') + std::string(50, 'x'));
+
+  // A replacement of any length (no fixed buffer).
+  std::string big(100000, 'z');
+  Str bigText(big.c_str());
+  EXPECT_EQ(Replace("a_b", Obj(Re("_")), *bigText).size(), 100002u);
+}
+
+std::string g_Args;
+void RecordArgs(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  g_Args.clear();
+  for (int i = 0; i < argc; ++i) {
+    Held t;
+    JS_ToString(&t.v, &args[i]);
+    g_Args += (i > 0 ? "," : "") + t.Text();
+  }
+  RValue_SetReal(result, 1);
+}
+
+TEST_F(JSRegExpTest, ReplaceWithAFunctionOrAPlainString) {
+  RValue f = Obj(JS_NewNativeFunction(&RecordArgs, 0));
+  Str b("b");
+  EXPECT_EQ(Replace("abc", *b, f), "a1c");
+  EXPECT_EQ(g_Args, "b,1,abc");
+  EXPECT_EQ(Replace("abc", Obj(Re("(b)(x)?")), f), "a1c");
+  EXPECT_EQ(g_Args, "b,b,1,abc");  // up to the highest group that matched
+  struct Case {
+    const char* replacement;
+    const char* expected;
+  };
+  const Case forms[] = {{"[$&$&]", "a[bb]c"}, {"[$`$']", "a[ac]c"}, {"$$", "a$c"}, {"$1", "a$1c"}, {"x$", "ax$c"}};
+  for (const Case& c : forms) {
+    Str r(c.replacement);
+    EXPECT_EQ(Replace("abc", *b, *r), c.expected) << c.replacement;
+  }
+  Str none("q");
+  Str dash("-");
+  EXPECT_EQ(Replace("abc", *none, *dash), "abc");
+  Str empty("");
+  EXPECT_EQ(Replace("abc", *empty, *dash), "-abc");
+  EXPECT_EQ(Replace("", *empty, *dash), "");
+  // A plain replacement longer than 32 KiB is not cut.
+  std::string big(40000, 'z');
+  Str bigText(big.c_str());
+  EXPECT_EQ(Replace("abc", *b, *bigText).size(), 40002u);
+}
+
+TEST_F(JSRegExpTest, MatchAndSearch) {
+  Held all;
+  CallMethod(Text("a1b22c"), "match", {Obj(Re("\\d", "g"))}, &all);
+  EXPECT_EQ(Dump(all), "1|2|2");
+  Held empties;
+  CallMethod(Text("ab"), "match", {Obj(Re("x*", "g"))}, &empties);
+  EXPECT_EQ(Dump(empties), "||");  // one empty match at each position, the last at the end
+  Held none;
+  CallMethod(Text("abc"), "match", {Obj(Re("\\d", "g"))}, &none);
+  EXPECT_EQ(none.Kind(), VALUE_NULL);
+  Held fromText;
+  Str pattern("b(c)");
+  CallMethod(Text("abc"), "match", {*pattern}, &fromText);
+  EXPECT_EQ(Dump(fromText), "bc|c");
+
+  Held at;
+  Str e("\xC3\xA9");
+  CallMethod(Text("a\xC3\xA9"), "search", {*e}, &at);
+  EXPECT_EQ(at.v.val, 1.0);
+  CallMethod(Text("\xC3\xA9x"), "search", {*Str("x").operator&()}, &at);
+  EXPECT_EQ(at.v.val, 2.0);  // a byte offset
+  CallMethod(Text("abc"), "search", {Obj(Re("z"))}, &at);
+  EXPECT_EQ(at.v.val, -1.0);
+}
+
+TEST_F(JSRegExpTest, Split) {
+  EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)"))}), "a|1|b|2|c");
+  EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)")), Num(2)}), "a|1");
+  EXPECT_EQ(Split("", {Obj(Re("x*"))}), "");
+  EXPECT_EQ(Split("", {Obj(Re("x"))}), "");  // one empty string
+  Held one;
+  CallMethod(Text(""), "split", {Obj(Re("x"))}, &one);
+  EXPECT_EQ(GetNumber(one.Object(), "length"), 1.0);
+  EXPECT_EQ(Split("ab", {Obj(Re("x*"))}), "a|b");
+  EXPECT_EQ(Split("ab", {Obj(Re("$"))}), "ab");
+  Str empty("");
+  Str comma(",");
+  EXPECT_EQ(Split("ab", {*empty}), "a|b");
+  EXPECT_EQ(Split("\xC3\xA9", {*empty}), "\xC3|\xA9");  // cut into its bytes
+  EXPECT_EQ(Split("a,b,,c", {*comma}), "a|b||c");
+  EXPECT_EQ(Split("a,b,c", {*comma, Num(2)}), "a|b");
+  EXPECT_EQ(Split("a,b", {*comma, Num(0)}), "");
+  EXPECT_EQ(Split("a,b", {}), "a,b");
+  EXPECT_EQ(Split("a,b", {jstest::Undefined(), Num(0)}), "a,b");
+  Held blank;
+  CallMethod(Text(""), "split", {*empty}, &blank);
+  EXPECT_EQ(GetNumber(blank.Object(), "length"), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// String objects and the String.prototype methods without patterns: index properties over the
+// UTF-16 copy, fromCharCode and its surrogates, the searching and cutting methods, case and trim.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "runner/Javascript/JS_Standard.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+using jstest::Held;
+using jstest::JSTest;
+using jstest::Num;
+using jstest::Str;
+using ::testing::HasSubstr;
+
+class JSStringTest : public JSTest {
+ protected:
+  TBObjectBase* Make(const char* text) {
+    Str s(text);
+    New("String", {*s}, &holder_.emplace_back());
+    return holder_.back().Object();
+  }
+  std::string Call(const char* text, const char* method, std::vector<RValue> args = {}) {
+    Held out;
+    CallMethod(Make(text), method, std::move(args), &out);
+    return out.Text();
+  }
+  double CallNumber(const char* text, const char* method, std::vector<RValue> args = {}) {
+    Held out;
+    CallMethod(Make(text), method, std::move(args), &out);
+    return out.v.val;
+  }
+  std::string FromCharCode(std::vector<RValue> args) {
+    Held out;
+    CallOn("String", "fromCharCode", std::move(args), &out);
+    return out.Text();
+  }
+  std::list<Held> holder_;
+};
+
+TEST_F(JSStringTest, IndexPropertiesAndLength) {
+  TBObjectBase* s = Make("h\xC3\xA9llo");
+  EXPECT_EQ(GetNumber(s, "length"), 5.0);
+  EXPECT_EQ(GetText(s, "1"), "\xC3\xA9");
+  Held past;
+  Get(s, "5", &past);
+  EXPECT_EQ(past.Kind(), VALUE_UNDEFINED);
+  for (const char* name : {"-1", "01"}) {
+    Held none;
+    JS_GetOwnProperty(s, &none.v, name);
+    EXPECT_EQ(none.Kind(), VALUE_UNSET) << name;
+  }
+  Held own;
+  JS_GetOwnProperty(s, &own.v, "0");
+  EXPECT_EQ(own.v.flags & RVALUE_ATTRIBUTE_MASK, MEMBER_ENUMERABLE);
+  // The index names are visible to enumeration.
+  Held keys;
+  CallOn("Object", "keys", {jstest::Obj(s)}, &keys);
+  EXPECT_EQ(GetNumber(keys.Object(), "length"), 5.0);
+  EXPECT_STREQ(s->className, "String");
+}
+
+TEST_F(JSStringTest, SurrogatesAndFromCharCode) {
+  const char* smile = "\xF0\x9F\x98\x80";  // U+1F600
+  TBObjectBase* s = Make(smile);
+  EXPECT_EQ(GetNumber(s, "length"), 2.0);
+  EXPECT_EQ(CallNumber(smile, "charCodeAt", {Num(0)}), 0xD83D);
+  EXPECT_EQ(CallNumber(smile, "charCodeAt", {Num(1)}), 0xDE00);
+  EXPECT_EQ(Call(smile, "charAt", {Num(0)}), "\xED\xA0\xBD");  // the lone surrogate, three bytes
+  EXPECT_EQ(CallNumber("abc", "charCodeAt", {Num(3)}), 0.0);   // outside: 0, not NaN
+  EXPECT_EQ(Call("abc", "charAt", {Num(-1)}), "");
+
+  EXPECT_EQ(FromCharCode({Num(0x48), Num(0x69)}), "Hi");
+  EXPECT_EQ(FromCharCode({Num(0xD83D), Num(0xDE00)}), smile);
+  EXPECT_EQ(FromCharCode({Num(127)}), "\x7F");
+  EXPECT_EQ(FromCharCode({Num(65), Num(0), Num(66)}), "A");
+  EXPECT_EQ(FromCharCode({Num(0xD83D), Num(65)}), "A");          // the high surrogate is dropped
+  EXPECT_EQ(FromCharCode({Num(0xDE00)}), "\xED\xB8\x80");        // a lone low surrogate alone
+  EXPECT_EQ(FromCharCode({Num(65 + 65536)}), "A");                // the low 16 bits
+}
+
+TEST_F(JSStringTest, SearchingAndCutting) {
+  Str ab("ab");
+  Str ax("ax");
+  Str empty("");
+  EXPECT_EQ(CallNumber("abcab", "lastIndexOf", {*ab}), 3.0);
+  EXPECT_EQ(CallNumber("abcd", "lastIndexOf", {*ax}), -1.0);
+  EXPECT_EQ(CallNumber("abcab", "lastIndexOf", {*ab, Num(-1)}), -1.0);
+  EXPECT_EQ(CallNumber("abcab", "lastIndexOf", {*ab, Num(2)}), 0.0);
+  EXPECT_EQ(CallNumber("abcab", "indexOf", {*ab, Num(1)}), 3.0);
+  EXPECT_EQ(CallNumber("abc", "indexOf", {*empty, Num(9)}), 3.0);
+  Str l("l");
+  EXPECT_EQ(CallNumber("h\xC3\xA9llo", "indexOf", {*l}), 2.0);  // UTF-16 units
+
+  EXPECT_EQ(Call("abcde", "slice", {Num(-2)}), "de");
+  EXPECT_EQ(Call("abcde", "substring", {Num(3), Num(1)}), "bc");
+  EXPECT_EQ(Call("abcde", "slice", {Num(0), Num(HUGE_VAL)}), "");
+  EXPECT_EQ(Call("abcde", "slice", {Num(1), Num(3)}), "bc");
+  EXPECT_EQ(Call("h\xC3\xA9llo", "substring", {Num(1), Num(2)}), "\xC3\xA9");
+
+  Str b("b");
+  EXPECT_EQ(Call("a", "concat", {Num(1.5), *b}), "a1.5b");
+  EXPECT_EQ(CallNumber("a", "localeCompare", {*b}), -1.0);
+  EXPECT_EQ(CallNumber("b", "localeCompare", {*b}), 0.0);
+}
+
+TEST_F(JSStringTest, CaseAndTrim) {
+  // One-to-one mappings only: ß has no single upper-case letter and stays.
+  EXPECT_EQ(Call("Straße Ärger", "toUpperCase"), "STRAßE ÄRGER");
+  EXPECT_EQ(Call("ПРИВЕТ", "toLowerCase"), "привет");
+  EXPECT_EQ(Call("abc", "toUpperCase"), "ABC");
+  EXPECT_EQ(Call("   ", "trim"), "");
+  EXPECT_EQ(Call("\xE2\x80\xA8 x \xC2\xA0", "trim"), "x");
+  EXPECT_EQ(Call("\vx ", "trim"), "\vx");  // a vertical tab stays
+  Held out;
+  CallMethod(Make("a"), "toLocaleUpperCase", {}, &out);
+  EXPECT_THAT(TakeError(), HasSubstr("ReferenceError: unimplemented function"));
+}
+
+TEST_F(JSStringTest, ConversionsAndTheirErrors) {
+  EXPECT_EQ(Call("abc", "toString"), "abc");
+  EXPECT_EQ(Call("abc", "valueOf"), "abc");
+  Held out;
+  CallMethod(g_JSStandard.stringPrototype, "toString", {}, &out);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+
+  Held constructor;
+  JS_Get(global_, &constructor.v, "String");
+  Held called;
+  RValue n = Num(12);
+  JS_CallFunction(nullptr, &called.v, constructor.Object(), 1, &n);
+  EXPECT_EQ(called.Text(), "12");
+  Held nothing;
+  JS_CallFunction(nullptr, &nothing.v, constructor.Object(), 0, nullptr);
+  EXPECT_EQ(nothing.Kind(), VALUE_STRING);
+  EXPECT_EQ(nothing.Text(), "");
+
+  // A this that gives no text stops the method with a TypeError.
+  TBObjectBase* stubborn = NewObject();
+  stubborn->prototype = nullptr;
+  Held charAt;
+  JS_Get(g_JSStandard.stringPrototype, &charAt.v, "charAt");
+  Held r;
+  JS_CallFunction(stubborn, &r.v, charAt.Object(), 0, nullptr);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+  EXPECT_EQ(JS_CodeUnitAt("abc", 1), 'b');
+  EXPECT_EQ(JS_CodeUnitAt("abc", -1), 0);
+}
+
+}  // namespace
