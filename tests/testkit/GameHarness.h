@@ -150,6 +150,7 @@ class GameHarness {
 
  private:
   void Reset();
+  void ShutDownSound();
   void FreeDataStructures();
 
   static inline GameHarness* current_ = nullptr;
