@@ -41,6 +41,7 @@
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Option/Options.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
@@ -160,7 +161,7 @@ void GameHarness::FreeDataStructures() {
 
 // The game's end as the runner orders it: every voice stops, the mixer closes (its thread is
 // joined) and the sound tables go, all before the file image that the sounds' samples point into
-// is freed. The next harness starts on a closed mixer.
+// is freed. (Closing the mixer only after the image went let the audio thread read freed samples.)
 void GameHarness::ShutDownSound() {
   Sound_StopAllVoices();
   Sound_Shutdown();
@@ -194,6 +195,8 @@ void GameHarness::Reset() {
   TexturePage_FreeAll();
   Extension_Free();
   LoadGame_FreeAll();
+  // The next file's options chunk (or its absence) decides the audio engine afresh.
+  Options_Free();
   Code_Function_Free();
   Code_Constant_Free();
   ScriptObjectTest_DeleteAllObjects();

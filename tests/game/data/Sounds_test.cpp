@@ -12,6 +12,8 @@
 #include "gamedata/generator/Manifest.h"
 #include "gamedata/generator/SoundAssets.h"
 #include "runner/Sound/Audio.h"
+#include "runner/Sound/LegacySound.h"
+#include "runner/Sound/Mixer.h"
 #include "runner/Sound/SoundAsset.h"
 #include "runner/Support/OptionsRecord.h"
 #include "testkit/GameHarness.h"
@@ -79,6 +81,20 @@ TEST_F(GeneratedSounds, EveryRegistryNumberIsASoundOfTheAudioEngine) {
   }
 }
 
+// One game: the file loads, a loop starts on the audio engine and plays on over a few steps.
+void PlayLoopInOneGame(const std::string& path) {
+  xyl::test::GameHarness game;
+  ASSERT_TRUE(game.LoadFile(path)) << game.LastError();
+  game.Start();
+  const xyl::Value voice = game.Call("audio_play_sound", {187, 300, true});
+  ASSERT_GE(voice.real(), 0);
+  EXPECT_NE(game.Call("audio_is_playing", {voice}).real(), 0);
+  EXPECT_NE(game.Call("audio_is_playing", {187}).real(), 0);
+  game.Step(3);
+  EXPECT_NE(game.Call("audio_is_playing", {voice}).real(), 0);
+  EXPECT_TRUE(game.errors().Dialogs().empty());
+}
+
 // Two games in a row, each loading the file and leaving a loop playing: the first game's voices
 // and buffers must not outlive its file image while the audio thread mixes.
 TEST(GeneratedSoundsTwice, ASoundPlaysOnTheEngineInEachOfTwoGames) {
@@ -91,17 +107,49 @@ TEST(GeneratedSoundsTwice, ASoundPlaysOnTheEngineInEachOfTwoGames) {
   ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
+    PlayLoopInOneGame(scratch.File("data.win"));
+    // The game is over: the mixer and its thread are gone with the sounds.
+    EXPECT_FALSE(alut_IsOpen());
+    EXPECT_EQ(Audio_SoundCount(), 0);
+  }
+}
+
+// The same sounds in a file that leaves the audio engine off go to the legacy sound layer, whose
+// records and mixer sources must also be gone before the next game frees and loads its file.
+TEST(GeneratedSoundsTwice, LegacySoundsLoopInEachOfTwoGames) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  testkit::ScratchDir scratch("legacy_twice");
+  datafile::DataFileWriter w;
+  datafile::HeaderDef header;
+  header.gameName = "LegacySounds";
+  header.roomOrder = {0};
+  datafile::AddHeaderChunk(w, header);
+  SoundAssets sounds = BuildSoundAssets(Loaded());
+  for (auto& sound : sounds.sounds) sound->group = 1;  // the legacy layer reads this word as "preload"
+  datafile::AddSoundChunk(w, std::move(sounds.sounds));
+  datafile::RoomDef room;
+  room.name = "rm_sounds";
+  datafile::AddRoomChunk(w, {room});
+  datafile::AddAudioChunk(w, std::move(sounds.files));
+  w.AddStringChunk();
+  const datafile::DataFile file = w.Finish();
+  ASSERT_TRUE(file.ok()) << file.error;
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile(scratch.File("legacy.win"), file.bytes, &error)) << error;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
     xyl::test::GameHarness game;
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    ASSERT_TRUE(game.LoadFile(scratch.File("legacy.win"))) << game.LastError();
+    EXPECT_FALSE(Options_Has(kOption_AudioSystem));
     game.Start();
-    const xyl::Value voice = game.Call("audio_play_sound", {187, 300, true});
-    ASSERT_GE(voice.real(), 0);
-    EXPECT_NE(game.Call("audio_is_playing", {voice}).real(), 0);
-    EXPECT_NE(game.Call("audio_is_playing", {187}).real(), 0);
+    game.Call("sound_loop", {179});
+    EXPECT_NE(game.Call("sound_isplaying", {179}).real(), 0);
     game.Step(3);
-    EXPECT_NE(game.Call("audio_is_playing", {voice}).real(), 0);
+    EXPECT_NE(game.Call("sound_isplaying", {179}).real(), 0);
     EXPECT_TRUE(game.errors().Dialogs().empty());
   }
+  EXPECT_FALSE(alut_IsOpen());
+  EXPECT_EQ(Sound_Count(), 0);
 }
 
 TEST(GeneratedSoundSamples, LoopsEndWhereTheyStartAndShortSoundsFadeOut) {
