@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/FontAssets.h"
@@ -28,11 +29,19 @@ const Manifest& Loaded() {
   return manifest;
 }
 
+// Built once per test process: the tests only read it.
+const datafile::DataFile& Generated() {
+  static const datafile::DataFile file = [] {
+    BuildReport report;
+    return BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+  }();
+  return file;
+}
+
 class GeneratedFonts : public xyl::test::GameTest {
  protected:
   void SetUp() override {
-    BuildReport report;
-    const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+    const datafile::DataFile& file = Generated();
     ASSERT_TRUE(file.ok()) << file.error;
     std::string error;
     ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
@@ -156,13 +165,16 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 // the language names.
 TEST_F(GeneratedFonts, RunTimeLanguageFontFilesLoadAndDrawTheLanguageNames) {
   ASSERT_EQ(Loaded().fontFiles.size(), 3u);
+  std::map<std::string, std::vector<uint8_t>> cut;  // by face: the files may share one
   for (const FontFile& file : Loaded().fontFiles) {
     SCOPED_TRACE(file.name);
     const FontFace* face = Loaded().Face(file.face);
     ASSERT_NE(face, nullptr);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = cut[face->face];
     std::string error;
-    ASSERT_TRUE(ExtractFontFace(ReadWhole(face->file), face->index, &bytes, &error)) << error;
+    if (bytes.empty()) {
+      ASSERT_TRUE(ExtractFontFace(ReadWhole(face->file), face->index, &bytes, &error)) << error;
+    }
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("\0\1\0\0", 4));  // a single face
     ASSERT_TRUE(datafile::WriteFile(scratch_.File(file.name), bytes, &error)) << error;
     const int32_t font = Font_Add(scratch_.File(file.name).c_str(), 24, false, false, 32, 128);

@@ -33,11 +33,19 @@ const Manifest& Loaded() {
   return manifest;
 }
 
+// Built once per test process: the tests only read it.
+const datafile::DataFile& Generated() {
+  static const datafile::DataFile file = [] {
+    BuildReport report;
+    return BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+  }();
+  return file;
+}
+
 class GeneratedSounds : public xyl::test::GameTest {
  protected:
   void LoadGenerated() {
-    BuildReport report;
-    const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+    const datafile::DataFile& file = Generated();
     ASSERT_TRUE(file.ok()) << file.error;
     std::string error;
     ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
@@ -100,8 +108,7 @@ void PlayLoopInOneGame(const std::string& path) {
 TEST(GeneratedSoundsTwice, ASoundPlaysOnTheEngineInEachOfTwoGames) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::ScratchDir scratch("sounds_twice");
-  BuildReport report;
-  const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+  const datafile::DataFile& file = Generated();
   ASSERT_TRUE(file.ok()) << file.error;
   std::string error;
   ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
