@@ -101,6 +101,11 @@ void PlayLoopInOneGame(const std::string& path) {
   game.Step(3);
   EXPECT_NE(game.Call("audio_is_playing", {voice}).real(), 0);
   EXPECT_TRUE(game.errors().Dialogs().empty());
+  // Neither the mixer nor the engine reported a fault.
+  for (const std::string& text : {game.console().Debug(), game.console().Main()}) {
+    EXPECT_EQ(text.find("AL Error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("error"), std::string::npos) << text;
+  }
 }
 
 // Two games in a row, each loading the file and leaving a loop playing: the first game's voices
