@@ -6,14 +6,19 @@
 #include <set>
 
 #include "game/framework/EntryNames.h"
+#include "gamedata/generator/FontAssets.h"
+#include "gamedata/generator/SoundAssets.h"
 #include "gamedata/generator/SpriteAssets.h"
 #include "tools/datafile/DataFile.h"
 #include "tools/datafile/ExtensionChunk.h"
+#include "tools/datafile/FontChunk.h"
 
 namespace gamedata {
 namespace {
 
 constexpr int32_t kFirstInstanceId = 100000;
+// The script the game's extension package runs at start-up.
+constexpr const char* kSaveQueueStart = "buffer_async_ini";
 
 class CodeList {
  public:
@@ -81,20 +86,6 @@ void AddScripts(datafile::DataFileWriter& w, const Manifest& m, CodeList& code, 
 // the save and load queue. The runner runs it at game start, before the first room; the global
 // initialisation scripts stay the game's four. Left out while the code lacks the script (the
 // runner would stop at a missing initialisation function).
-void AddExtensions(datafile::DataFileWriter& w, const Manifest& m, const CodeList& code) {
-  const std::string init = "buffer_async_ini";
-  const bool slotted = std::any_of(m.scripts.begin(), m.scripts.end(), [&](const ScriptEntry& s) { return s.name == init; });
-  if (!slotted || !code.Has("xyl_Script_" + init)) return;
-  datafile::ExtensionPackageDef package;
-  package.name = "game";
-  datafile::ExtensionFileDef file;
-  file.initName = init;
-  package.files.emplace_back(std::move(file));
-  std::vector<std::optional<datafile::ExtensionPackageDef>> packages;
-  packages.emplace_back(std::move(package));
-  datafile::AddExtensionChunk(w, std::move(packages));
-}
-
 std::vector<datafile::ObjectDef> Objects(const Manifest& m, const std::vector<std::string>& codeNames, CodeList& code,
                                          BuildReport* report) {
   std::vector<datafile::ObjectDef> objects;
@@ -187,6 +178,38 @@ void AddPaths(datafile::DataFileWriter& w, const Manifest& m) {
   datafile::AddPathChunk(w, std::move(paths));
 }
 
+// The options: the defaults, with the audio system on, so sounds play through the audio engine.
+void AddOptions(datafile::DataFileWriter& w) {
+  datafile::OptionsDef options;
+  options.bits |= 1u << 2;
+  datafile::AddOptionsChunk(w, options);
+}
+
+// The game's own extension package: its init function starts the save queue before the first
+// room, once the game code has that script.
+void AddExtensions(datafile::DataFileWriter& w, const Manifest& m, CodeList& code, BuildReport* report) {
+  const bool slotted = std::any_of(m.scripts.begin(), m.scripts.end(), [](const ScriptEntry& s) { return s.name == kSaveQueueStart; });
+  datafile::ExtensionFileDef file;
+  file.fileName = "game";
+  file.kind = 2;
+  if (slotted && code.Use(std::string("xyl_Script_") + kSaveQueueStart, report) >= 0) {
+    file.initName = kSaveQueueStart;
+  } else if (!slotted) {
+    report->pending.push_back(std::string(kSaveQueueStart) + " (the game extension's init function: no script slot yet)");
+  }
+  datafile::ExtensionPackageDef package;
+  package.name = "game";
+  package.files.emplace_back(std::move(file));
+  datafile::AddExtensionChunk(w, {std::move(package)});
+}
+
+void AddSounds(datafile::DataFileWriter& w, const Manifest& m, std::vector<std::optional<std::vector<uint8_t>>>* files) {
+  SoundAssets sounds = BuildSoundAssets(m);
+  datafile::AddSoundChunk(w, std::move(sounds.sounds));
+  datafile::AddAudioGroupChunk(w, {std::string(kDefaultAudioGroup)});
+  *files = std::move(sounds.files);
+}
+
 }  // namespace
 
 std::vector<datafile::ObjectDef> ObjectDefs(const Manifest& manifest, const std::vector<std::string>& codeNames,
@@ -209,26 +232,45 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   int32_t lastInstanceId = kFirstInstanceId;
   for (const RoomEntry& room : manifest.rooms) lastInstanceId += static_cast<int32_t>(room.instances.size());
 
-  SpriteAssets sprites;
+  std::vector<RenderedFont> fonts;
   std::string error;
-  if (!BuildSpriteAssets(manifest, &sprites, &error)) {
+  if (!RenderFonts(manifest, &fonts, &error)) {
+    datafile::DataFile failed;
+    failed.error = "fonts: " + error;
+    return failed;
+  }
+  std::vector<PageImage> fontImages;
+  for (RenderedFont& f : fonts) fontImages.push_back(std::move(f.image));
+  SpriteAssets sprites;
+  std::vector<int32_t> fontItems;
+  if (!BuildSpriteAssets(manifest, fontImages, &sprites, &fontItems, &error)) {
     datafile::DataFile failed;
     failed.error = "sprites: " + error;
     return failed;
+  }
+  std::vector<std::optional<datafile::FontDef>> fontDefs;
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    fonts[i].def.item = fontItems[i];
+    fontDefs.emplace_back(std::move(fonts[i].def));
   }
   const bool secondGeneration = datafile::HeaderDef().majorVersion >= 2;
 
   datafile::DataFileWriter w;
   AddHeader(w, manifest, lastInstanceId);
+  AddOptions(w);
+  AddExtensions(w, manifest, code, report);
+  std::vector<std::optional<std::vector<uint8_t>>> audio;
+  AddSounds(w, manifest, &audio);
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits(codeNames));
   AddScripts(w, manifest, code, report);
-  AddExtensions(w, manifest, code);
   datafile::AddObjectChunk(w, Slots(Objects(manifest, codeNames, code, report)));
   datafile::AddRoomChunk(w, Slots(Rooms(manifest, code, report)));
   AddPaths(w, manifest);
   datafile::AddTexturePageChunk(w, std::move(sprites.pages), secondGeneration);
   datafile::AddTexturePageItemChunk(w, std::move(sprites.items));
   datafile::AddSpriteChunk(w, std::move(sprites.sprites), secondGeneration);
+  datafile::AddFontChunk(w, std::move(fontDefs));
+  datafile::AddAudioChunk(w, std::move(audio));
   w.AddStringChunk();
   code.ListUnused(report);
   return w.Finish();

@@ -266,9 +266,42 @@ bool LoadAssets(Reader& r, Manifest* m) {
       return r.Fail("sprites.json: " + e.name + " has an unknown shape " + e.shape);
     m->sprites.push_back(e);
   }
-  if (!LoadNamed(r, "sounds.json", "sounds", &m->sounds, &root, &keep)) return false;
+  std::vector<NamedEntry> named;
+  if (!LoadNamed(r, "sounds.json", "sounds", &named, &root, &keep)) return false;
   m->highestSound = Int(root, "highest", -1);
-  if (!LoadNamed(r, "fonts.json", "fonts", &m->fonts, &root, &keep)) return false;
+  list = Member(root, "sounds");
+  for (size_t i = 0; i < Count(list); ++i) {
+    SoundEntry e{named[i].index, named[i].name, Text(At(list, i), "kind", "effect")};
+    if (std::none_of(std::begin(kSoundKinds), std::end(kSoundKinds), [&e](const char* k) { return e.kind == k; }))
+      return r.Fail("sounds.json: " + e.name + " has an unknown kind " + e.kind);
+    if (e.index > m->highestSound) return r.Fail("sounds.json: " + e.name + " lies above \"highest\"");
+    m->sounds.push_back(e);
+  }
+  named.clear();
+  if (!LoadNamed(r, "fonts.json", "fonts", &named, &root, &keep)) return false;
+  list = Member(root, "fonts");
+  for (size_t i = 0; i < Count(list); ++i) {
+    json_object* f = At(list, i);
+    FontEntry e{named[i].index, named[i].name, Text(f, "face"), Int(f, "size", 12), Text(f, "ranges"), Text(f, "text")};
+    if (e.index != static_cast<int32_t>(i)) return r.Fail("fonts.json: the fonts are not numbered 0, 1, 2, ... in order");
+    if (e.face.empty() || e.size <= 0 || e.size > 200) return r.Fail("fonts.json: " + e.name + " needs a face and a size of 1 to 200");
+    if (std::none_of(std::begin(kFontRanges), std::end(kFontRanges), [&e](const char* k) { return e.ranges == k; }))
+      return r.Fail("fonts.json: " + e.name + " has unknown ranges " + e.ranges);
+    if (e.ranges.empty() && e.text.empty()) return r.Fail("fonts.json: " + e.name + " holds no characters");
+    m->fonts.push_back(e);
+  }
+  list = Member(root, "faces");
+  for (size_t i = 0; i < Count(list); ++i) {
+    json_object* f = At(list, i);
+    m->fontFaces.push_back({Text(f, "face"), Text(f, "file"), Int(f, "index", 0)});
+  }
+  list = Member(root, "files");
+  for (size_t i = 0; i < Count(list); ++i) m->fontFiles.push_back({Text(At(list, i), "name"), Text(At(list, i), "face")});
+  for (const FontEntry& f : m->fonts)
+    if (m->Face(f.face) == nullptr) return r.Fail("fonts.json: " + f.name + " uses the face " + f.face + ", which \"faces\" does not list");
+  for (const FontFile& f : m->fontFiles)
+    if (f.name.empty() || f.name.find('/') != std::string::npos || m->Face(f.face) == nullptr)
+      return r.Fail("fonts.json: the file " + f.name + " needs a plain file name and a face that \"faces\" lists");
   if (!LoadNamed(r, "shaders.json", "shaders", &m->shaders, &root, &keep)) return false;
   Json paths = r.Load("paths.json");
   if (!paths) return false;
@@ -300,6 +333,13 @@ int32_t Manifest::ObjectIndex(const std::string& name) const {
     if (o.name == name) return o.index;
   }
   return -1;
+}
+
+const FontFace* Manifest::Face(const std::string& name) const {
+  for (const FontFace& f : fontFaces) {
+    if (f.face == name) return &f;
+  }
+  return nullptr;
 }
 
 bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* error) {

@@ -72,6 +72,42 @@ struct NamedEntry {
   std::string name;
 };
 
+// A sound of the registry: its kind picks the placeholder ("effect", "blip", "music", "ambience").
+struct SoundEntry {
+  int32_t index = 0;
+  std::string name;
+  std::string kind = "effect";
+};
+
+inline constexpr const char* kSoundKinds[] = {"effect", "blip", "music", "ambience"};
+
+// A font of the registry: a face (by family name) at a pixel size, with the characters it holds:
+// `ranges` names sets of them ("ascii", "latin+cyrillic"); `text` adds the characters of a text.
+struct FontEntry {
+  int32_t index = 0;
+  std::string name;
+  std::string face;
+  int32_t size = 12;
+  std::string ranges;
+  std::string text;
+};
+
+// Where a face named in the font registry comes from: a font file (face `index` of a collection).
+struct FontFace {
+  std::string face;
+  std::string file;
+  int32_t index = 0;
+};
+
+// A font file written beside the data file for the game to load at run time, cut from a face.
+struct FontFile {
+  std::string name;
+  std::string face;
+};
+
+// The character sets a font entry may name.
+inline constexpr const char* kFontRanges[] = {"", "ascii", "latin+cyrillic"};
+
 struct Keyword {
   std::string keyword;
   std::string tooltip;
@@ -84,7 +120,11 @@ struct Manifest {
   std::map<std::string, std::vector<LayerEntry>> layerSets;
   std::map<std::string, std::string> collisionGuids;  // GUID -> object name
   std::vector<SpriteEntry> sprites;                   // fixed ones, by index
-  std::vector<NamedEntry> sounds, fonts, shaders;     // fixed ones, by index
+  std::vector<SoundEntry> sounds;                     // fixed ones, by index
+  std::vector<FontEntry> fonts;                       // every font, by index
+  std::vector<FontFace> fontFaces;
+  std::vector<FontFile> fontFiles;
+  std::vector<NamedEntry> shaders;                    // fixed ones, by index
   int32_t highestSound = -1;
   int32_t highestPath = -1;
   std::vector<std::string> masterTexts;   // column 0 of the master table
@@ -92,6 +132,7 @@ struct Manifest {
   std::vector<Keyword> keywords;
 
   int32_t ObjectIndex(const std::string& name) const;  // -1 when absent
+  const FontFace* Face(const std::string& name) const;  // null when absent
 };
 
 // Reads every file of the manifest folder; false with the first problem in `error`.

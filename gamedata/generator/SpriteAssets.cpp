@@ -13,7 +13,8 @@ namespace {
 constexpr int32_t kGap = 2;
 
 struct Frame {
-  size_t sprite = 0;  // place in the table
+  size_t sprite = 0;  // place in the table, or in the other images when `image`
+  bool image = false;
   int32_t frame = 0;
   int32_t width = 0, height = 0;
   int32_t page = 0, x = 0, y = 0;
@@ -76,11 +77,19 @@ std::vector<SpriteEntry> SpriteTable(const Manifest& m) {
 }
 
 bool BuildSpriteAssets(const Manifest& m, SpriteAssets* out, std::string* error) {
+  std::vector<int32_t> none;
+  return BuildSpriteAssets(m, {}, out, &none, error);
+}
+
+bool BuildSpriteAssets(const Manifest& m, const std::vector<PageImage>& images, SpriteAssets* out,
+                       std::vector<int32_t>* imageItems, std::string* error) {
   *out = SpriteAssets();
+  imageItems->assign(images.size(), -1);
   const std::vector<SpriteEntry> table = SpriteTable(m);
   std::vector<Frame> frames;
   for (size_t i = 0; i < table.size(); ++i)
-    for (int32_t f = 0; f < table[i].frames; ++f) frames.push_back({i, f, table[i].width, table[i].height});
+    for (int32_t f = 0; f < table[i].frames; ++f) frames.push_back({i, false, f, table[i].width, table[i].height});
+  for (size_t i = 0; i < images.size(); ++i) frames.push_back({i, true, 0, images[i].width, images[i].height});
   std::vector<int32_t> heights;
   if (!Pack(frames, &heights, error)) return false;
 
@@ -92,16 +101,26 @@ bool BuildSpriteAssets(const Manifest& m, SpriteAssets* out, std::string* error)
   }
   std::vector<std::vector<int32_t>> itemsOf(table.size());
   for (const Frame& f : frames) {
-    Canvas c{pixels[static_cast<size_t>(f.page)].data() + static_cast<size_t>(f.y) * kTexturePageSize + f.x, kTexturePageSize,
-             f.width, f.height};
-    PaintSpriteFrame(table[f.sprite], f.frame, c);
+    uint32_t* corner = pixels[static_cast<size_t>(f.page)].data() + static_cast<size_t>(f.y) * kTexturePageSize + f.x;
+    if (f.image) {
+      const PageImage& image = images[f.sprite];
+      for (int32_t y = 0; y < f.height; ++y)
+        std::copy_n(image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width), f.width,
+                    corner + static_cast<size_t>(y) * kTexturePageSize);
+    } else {
+      PaintSpriteFrame(table[f.sprite], f.frame, Canvas{corner, kTexturePageSize, f.width, f.height});
+    }
     datafile::TexturePageItemDef item;
     item.sourceX = static_cast<int16_t>(f.x);
     item.sourceY = static_cast<int16_t>(f.y);
     item.sourceWidth = item.targetWidth = item.boundingWidth = static_cast<int16_t>(f.width);
     item.sourceHeight = item.targetHeight = item.boundingHeight = static_cast<int16_t>(f.height);
     item.texturePage = static_cast<int16_t>(f.page);
-    itemsOf[f.sprite].push_back(static_cast<int32_t>(out->items.size()));
+    if (f.image) {
+      (*imageItems)[f.sprite] = static_cast<int32_t>(out->items.size());
+    } else {
+      itemsOf[f.sprite].push_back(static_cast<int32_t>(out->items.size()));
+    }
     out->items.push_back(item);
   }
   for (size_t p = 0; p < pixels.size(); ++p) {

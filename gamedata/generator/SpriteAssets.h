@@ -24,7 +24,16 @@ struct SpriteAssets {
 // The registry with fillers: slot i holds sprite i.
 std::vector<SpriteEntry> SpriteTable(const Manifest& manifest);
 
+// An image of another asset (a font's glyphs) packed on the same pages as the sprite frames.
+struct PageImage {
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAABBGGRR, rows top first
+};
+
 // False with the reason when a frame does not fit on a page or a page cannot be encoded.
 bool BuildSpriteAssets(const Manifest& manifest, SpriteAssets* out, std::string* error);
+// The same with `images` packed among the frames; (*imageItems)[i] is the item of images[i].
+bool BuildSpriteAssets(const Manifest& manifest, const std::vector<PageImage>& images, SpriteAssets* out,
+                       std::vector<int32_t>* imageItems, std::string* error);
 
 }  // namespace gamedata

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "game/framework/EntryNames.h"
+#include "gamedata/generator/FontAssets.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Localisation.h"
 
@@ -17,6 +20,29 @@ bool WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   return static_cast<bool>(out);
+}
+
+std::vector<uint8_t> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The font files the game adds at run time, each cut from its face.
+bool WriteFontFiles(const gamedata::Manifest& manifest, const std::string& out) {
+  for (const gamedata::FontFile& file : manifest.fontFiles) {
+    const gamedata::FontFace* face = manifest.Face(file.face);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!gamedata::ExtractFontFace(ReadWhole(face->file), face->index, &bytes, &error)) {
+      std::fprintf(stderr, "font file %s from %s: %s\n", file.name.c_str(), face->file.c_str(), error.c_str());
+      return false;
+    }
+    if (!datafile::WriteFile(out + "/" + file.name, bytes, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -56,6 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!WriteFontFiles(manifest, out)) return 1;
   for (const gamedata::TextFile& table : tables) {
     if (!WriteText(out + "/" + table.name, table.text)) {
       std::fprintf(stderr, "cannot write %s/%s\n", out.c_str(), table.name.c_str());

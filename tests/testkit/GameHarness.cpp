@@ -44,7 +44,12 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Extension/Extension.h"
+#include "runner/Font/Font.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Option/Options.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/Sound.h"
 #include "runner/Sprite/Sprite.h"
 #include "tools/datafile/DataFile.h"
 #include "tools/datafile/ExtensionChunk.h"
@@ -162,7 +167,18 @@ void GameHarness::FreeDataStructures() {
   }
 }
 
+// The game's end as the runner orders it: every voice stops, the mixer closes (its thread is
+// joined) and the sound tables go, all before the file image that the sounds' samples point into
+// is freed. (Closing the mixer only after the image went let the audio thread read freed samples.)
+void GameHarness::ShutDownSound() {
+  Sound_StopAllVoices();
+  Sound_Shutdown();
+  Sound_DeleteAll();
+  Audio_ResetForTests();
+}
+
 void GameHarness::Reset() {
+  ShutDownSound();
   g_Run = RunContext{};
   RunRoom_FreeAll();
   RunRoom_Reset();
@@ -187,10 +203,14 @@ void GameHarness::Reset() {
   FreeDataStructures();
   Code_Main_Free();
   Script_Free();
-  // Sprites and page items point into the file image: they go before it, as at game end.
+  // Sprites, fonts and page items point into the file image: they go before it, as at game end.
   Sprite_FreeAll();
+  Font_FreeTextures();
   TexturePage_FreeAll();
+  Extension_Free();
   LoadGame_FreeAll();
+  // The next file's options chunk (or its absence) decides the audio engine afresh.
+  Options_Free();
   Code_Function_Free();
   Code_Constant_Free();
   ScriptObjectTest_DeleteAllObjects();

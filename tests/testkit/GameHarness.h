@@ -164,6 +164,7 @@ class GameHarness {
 
  private:
   void Reset();
+  void ShutDownSound();
   void FreeDataStructures();
 
   static inline GameHarness* current_ = nullptr;

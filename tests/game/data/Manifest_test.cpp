@@ -237,6 +237,19 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
        "sprites.json: spr_747 has an unknown shape star"},
       {"sprites.json", R"("name": "spr_phone", "width": 32, "height": 32, "frames": 2)",
        R"("name": "spr_phone", "width": 32, "height": 32, "frames": 0)", "sprites.json: spr_phone has no pixels or frames"},
+      {"sounds.json", R"("name": "snd_179", "kind": "music")", R"("name": "snd_179", "kind": "song")",
+       "sounds.json: snd_179 has an unknown kind song"},
+      {"sounds.json", R"("highest": 255)", R"("highest": 254)", "sounds.json: snd_255 lies above \"highest\""},
+      {"fonts.json", R"("name": "fnt_16", "face": "DejaVu Sans")", R"("name": "fnt_16", "face": "DejaVu Serif")",
+       "fonts.json: fnt_16 uses the face DejaVu Serif, which \"faces\" does not list"},
+      {"fonts.json", R"("name": "fnt_18", "face": "DejaVu Sans", "size": 18, "ranges": "latin+cyrillic")",
+       R"("name": "fnt_18", "face": "DejaVu Sans", "size": 18, "ranges": "greek")", "fonts.json: fnt_18 has unknown ranges greek"},
+      {"fonts.json", R"("name": "fnt_20", "face": "DejaVu Sans", "size": 20)", R"("name": "fnt_20", "face": "DejaVu Sans", "size": 0)",
+       "fonts.json: fnt_20 needs a face and a size of 1 to 200"},
+      {"fonts.json", R"({"index": 12, "name": "fnt_lang_tc_front")", R"({"index": 17, "name": "fnt_lang_tc_front")",
+       "fonts.json: the fonts are not numbered 0, 1, 2, ... in order"},
+      {"fonts.json", R"({"name": "NotoSansTC-Regular.otf")", R"({"name": "../NotoSansTC-Regular.otf")",
+       "fonts.json: the file ../NotoSansTC-Regular.otf needs a plain file name and a face that \"faces\" lists"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -25,9 +25,9 @@ TEST_F(GeneratedGameDepths, OnlyTheStandingObjectResolves) {
   for (const auto& s : manifest.scripts) assets.emplace_back(s.name, 0);
   for (const auto& r : manifest.rooms) assets.emplace_back(r.name, 0);
   for (const auto& s : manifest.sprites) assets.emplace_back(s.name, 0);
-  for (const auto* kind : {&manifest.sounds, &manifest.fonts, &manifest.shaders}) {
-    for (const auto& e : *kind) assets.emplace_back(e.name, 0);
-  }
+  for (const auto& e : manifest.sounds) assets.emplace_back(e.name, 0);
+  for (const auto& e : manifest.fonts) assets.emplace_back(e.name, 0);
+  for (const auto& e : manifest.shaders) assets.emplace_back(e.name, 0);
   for (const auto& [name, unused] : assets) EXPECT_NE(name, "o_speech");
   game.StandIn("asset_get_index", [&](const std::vector<Value>& a) {
     return Value(manifest.ObjectIndex(a[0].text()));
