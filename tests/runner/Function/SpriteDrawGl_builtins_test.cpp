@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_Surface.h"
@@ -22,6 +23,7 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Sprite/CSprite.h"
@@ -267,6 +269,106 @@ TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   const std::string none = dir.path().string() + "/none.png";
   CallSelf("screen_save_part", {Str(none.c_str()), Real(-10), Real(0), Real(10), Real(15)});
   EXPECT_EQ(std::fopen(none.c_str(), "rb"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
+ protected:
+  void SetUp() override {
+    SpriteDrawBuiltinsGlTest::SetUp();
+    if (window_ == nullptr) return;
+    kept_ = CurrentRoom;
+    room_.width = kSize;
+    room_.height = kSize;
+    CurrentRoom = &room_;
+    // Surface targets save and restore the viewport and view area.
+    GR_SetViewport(0, 0, kSize, kSize);
+    GR_SetViewArea(0, 0, kSize, kSize, 0);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      CurrentRoom = kept_;
+      Background_FreeAll();
+    }
+    SpriteDrawBuiltinsGlTest::TearDown();
+  }
+  // A w x h surface holding opaque white.
+  int32_t WhiteSurface(int32_t w, int32_t h) {
+    const std::vector<uint32_t> px(static_cast<size_t>(w * h), 0xFFFFFFFFu);
+    const int32_t tex = Texture_CreateFromPixels(w, h, reinterpret_cast<const uint8_t*>(px.data()), w * h * 4);
+    const int32_t id = Surface_Create(w, h, -1);
+    EXPECT_TRUE(Surface_SetTarget(0, id));
+    EXPECT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_TRUE(Surface_ResetTarget());
+    return id;
+  }
+
+  CRoomClass room_;
+  CRoomClass* kept_ = nullptr;
+};
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, NewerFormatBackgroundsAreSpritesDrawnAtFrameZero) {
+  g_GameFile.secondGeneration = true;
+  self_->image_index = 3;  // not used: the background forms always draw frame 0
+  CallSelf("draw_background", {Real(0), Real(7), Real(9)});
+  EXPECT_EQ(At(7, 9), Frame(0));
+  EXPECT_EQ(Drawn(), 1);
+  // No kind check on the sprite forms.
+  Sprite_Data(1)->kind = kSpriteKind_Bitmap;
+  CallSelf("draw_background_part", {Real(1), Real(0), Real(0), Real(2), Real(1), Real(20), Real(20)});
+  EXPECT_EQ(At(20, 20), Block(0, 0));
+  EXPECT_EQ(At(21, 20), Block(1, 0));
+  ClearErrors();
+  CallSelf("draw_background", {Real(5), Real(0), Real(0)});
+  EXPECT_TRUE(SawError("Trying to draw non-existing background.")) << Errors();
+}
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatBackgroundsAndTheirOwnTexture) {
+  g_GameFile.secondGeneration = false;
+  const int32_t b = Background_AddEmpty();
+  Background_Data(b)->CreateColour(3, 2, 0xFFFFFFFFu, true);
+  CallSelf("draw_background", {Real(b), Real(4), Real(4)});
+  EXPECT_EQ(Drawn(), 6);
+  Clear();
+  CallSelf("draw_background_stretched", {Real(b), Real(0), Real(0), Real(6), Real(6)});
+  EXPECT_EQ(Drawn(), 36);
+  Clear();
+  CallSelf("draw_background_tiled", {Real(b), Real(1), Real(1)});
+  EXPECT_EQ(Drawn(), kSize * kSize);
+  // Its image is its own texture: the whole texture's coordinates.
+  RValue* uvs = CallSelf("background_get_uvs", {Real(b), Real(0)});
+  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), whole[i]) << i;
+  RValue* texture = CallSelf("background_get_texture", {Real(b)});
+  EXPECT_EQ(texture->kind, VALUE_PTR);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, SurfacesDrawnGeneralAndTiled) {
+  const int32_t id = WhiteSurface(4, 4);
+  Clear();
+  CallSelf("draw_surface", {Real(id), Real(2), Real(2)});
+  EXPECT_EQ(Drawn(), 16);
+  Clear();
+  // Pixels (1..2, 1..2) of the surface, scaled by 3, in red (0xBBGGRR) at every corner.
+  CallSelf("draw_surface_general", {Real(id), Real(1), Real(1), Real(2), Real(2), Real(10), Real(10), Real(3), Real(3),
+                                    Real(0), Real(0x0000FF), Real(0x0000FF), Real(0x0000FF), Real(0x0000FF), Real(1)});
+  EXPECT_EQ(Drawn(), 36);
+  EXPECT_EQ(At(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(At(15, 15), 0xFF0000FFu);
+  EXPECT_EQ(At(16, 16), kBlack);
+  Clear();
+  // Tiled over the room from (1, 1): the whole room is covered.
+  CallSelf("draw_surface_tiled", {Real(id), Real(1), Real(1)});
+  EXPECT_EQ(Drawn(), kSize * kSize);
+  Clear();
+  // A scale that makes a tile less than a pixel wide draws nothing.
+  CallSelf("draw_surface_tiled_ext", {Real(id), Real(0), Real(0), Real(0.1), Real(1), Real(0xFFFFFF), Real(1)});
+  EXPECT_EQ(Drawn(), 0);
+  EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace
