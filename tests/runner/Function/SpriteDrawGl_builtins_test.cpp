@@ -292,6 +292,9 @@ class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
     if (window_ != nullptr) {
       CurrentRoom = kept_;
       Background_FreeAll();
+      // The view area's matrices outlive the device: later tests start from the identity.
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      GR_SetMatrices(identity, identity, identity);
     }
     SpriteDrawBuiltinsGlTest::TearDown();
   }
