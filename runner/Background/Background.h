@@ -46,6 +46,9 @@ class CBackground {
   void DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha);
   void DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
                 uint32_t colour, float alpha);
+  // Rotation in degrees; corner colours top-left, top-right, bottom-right, bottom-left.
+  void DrawGeneral(float left, float top, float w, float h, float x, float y, float xscale, float yscale, float rot,
+                   uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
   // Repeats the image from (x, y) across and/or down over the area (room pixels).
   void DrawTiled(float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
                  float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);

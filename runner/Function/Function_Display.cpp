@@ -123,7 +123,7 @@ KW_BUILTIN(F_DisplayTestAll) {
                    ? 1
                    : 0);
 }
-// Registered with one argument but callers pass two; a missing vsync flag keeps the current one.
+// Registered with the two arguments it reads; a missing vsync flag keeps the current one.
 KW_BUILTIN(F_DisplayReset) {
   Real(result, 0);
   Display_SetMultisample(argc > 0 ? Arg_GetInt32(args, 0) : 0);
@@ -198,7 +198,7 @@ const BuiltinRow kRows[] = {
     {"display_set_frequency", F_DisplaySetFrequency, 1},
     {"display_set_all", F_DisplaySetAll, 4},
     {"display_test_all", F_DisplayTestAll, 4},
-    {"display_reset", F_DisplayReset, 1},
+    {"display_reset", F_DisplayReset, 2},
     {"display_set_timing_method", F_DisplaySetTimingMethod, 1},
     {"display_get_timing_method", F_DisplayGetTimingMethod, 0},
     {"display_set_sleep_margin", F_DisplaySetSleepMargin, 1},

@@ -213,7 +213,7 @@ const BuiltinRow kRows[] = {
     {"tile_exists", F_tile_exists, 1},
     {"tile_get_count", F_tile_get_count, 0},
     {"tile_get_id", F_tile_get_id, 1},
-    {"tile_get_ids", F_tile_get_ids, -1},
+    {"tile_get_ids", F_tile_get_ids, 0},
     {"tile_get_ids_at_depth", F_tile_get_ids_at_depth, 1},
     {"tile_get_x", F_tile_get_x, 1},
     {"tile_get_y", F_tile_get_y, 1},

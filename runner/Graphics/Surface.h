@@ -44,6 +44,11 @@ bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, f
 bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
 bool Surface_DrawPart(int32_t id, float left, float top, float w, float h, float x, float y, float xscale,
                       float yscale, uint32_t colour, float alpha);
+// Angle in degrees; corner colours top-left, top-right, bottom-right, bottom-left.
+bool Surface_DrawGeneral(int32_t id, float left, float top, float w, float h, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool across, bool down,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
 // w x h pixels read back into a new 32-bit bitmap (parts outside the surface transparent black).
 TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);

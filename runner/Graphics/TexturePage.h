@@ -89,3 +89,19 @@ bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y);
 bool GR_DrawTextureSimple(int32_t index, float x, float y);
 // The item's bounding box mapped onto four points (top-left, top-right, bottom-right, bottom-left).
 bool GR_DrawTexturePageItemPos(TexturePageItem* item, const float points[8], uint32_t colour, float alpha);
+// A part (left, top, width, height in image pixels) with its top-left at (x, y), scaled, turned
+// about (x, y) and given four corner colours (top-left, top-right, bottom-right, bottom-left).
+bool GR_DrawTextureGeneral(int32_t index, float left, float top, float width, float height, float x, float y,
+                           float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                           uint32_t c4, float alpha);
+bool GR_DrawTexturePageItemGeneral(TexturePageItem* item, float left, float top, float width, float height, float x,
+                                   float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
+                                   uint32_t c3, uint32_t c4, float alpha);
+// The whole texture repeated across and/or down over the area (room pixels).
+bool GR_DrawTextureTiled(int32_t index, float originX, float originY, float x, float y, float xscale, float yscale,
+                         bool across, bool down, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                         uint32_t colour, float alpha);
+// The item repeated across and/or down over the current view bounds; drawn once (at its origin)
+// when it tiles neither way or a 3-D camera is active.
+bool GR_DrawTexturePageItemTiled(TexturePageItem* item, float originX, float originY, float x, float y, float xscale,
+                                 float yscale, bool across, bool down, uint32_t colour, float alpha);

@@ -166,7 +166,8 @@ int32_t ShaderProgram_Create(const ShaderStageReflection& vertex, const ShaderSt
       p->buffers.push_back(std::move(c));
     }
   }
-  if (g_Display.device == nullptr) return -3;
+  // No device, or no program text for this back end: no program and no error text.
+  if (g_Display.device == nullptr || vertex.code.empty() || pixel.code.empty()) return -3;
   if (Failed(CreateStage(vertex, true, &p->vertex))) return -1;
   if (Failed(CreateStage(pixel, false, &p->pixel))) {
     SafeRelease(p->vertex);

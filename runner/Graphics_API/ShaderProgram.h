@@ -1,6 +1,7 @@
 #pragma once
 // User shader programs and records: constant buffers with CPU copies, uniforms found by name,
 // samplers, input layouts made per vertex format, and the current and pending shader.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -96,7 +97,14 @@ struct ShaderRecord {
   // Reflections kept to rebuild the program after a device loss.
   bool hasVertex = false, hasPixel = false;
   ShaderStageReflection vertex, pixel;
+  // The other targets' texts of the data file and the attribute names.
+  std::string targetTexts[6];
+  std::vector<std::string> attributes;
 };
+
+// SHDR chunk reader: frees every shader, then reads and compiles each entry. False (the file
+// marked corrupt) when a count or offset does not fit the chunk.
+bool Shader_Load(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd);
 
 // The shader table (the data-file loader fills it).
 ShaderRecord* Shader_Add(const char* name, int32_t type);

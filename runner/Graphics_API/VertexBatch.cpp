@@ -319,5 +319,11 @@ void GR_ReleaseVertexResources() {
   g_VertexRing = VertexBufferRing();
   GR_BuiltinShaders_Release();
   EmptyBatch();
+  // The batch's memory goes with the device's vertex resources: a new device starts it at its
+  // first size rather than at the largest a past scene needed.
+  MemoryManager_Free(g_VertexBatch.array);
+  g_VertexBatch.array = nullptr;
+  g_VertexBatch.capacityBytes = 0;
+  g_VertexBatch.capacityVertices = 0;
   GR_ForgetTextureStages();
 }

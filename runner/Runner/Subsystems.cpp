@@ -66,11 +66,14 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_Shader.h"
+#include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_Tile.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/DebugOverlay.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
@@ -203,6 +206,7 @@ void GraphicBuiltins() {
   DrawColour_RegisterBuiltins();
   Text_RegisterBuiltins();
   DrawShapes_RegisterBuiltins();
+  SpriteDraw_RegisterBuiltins();
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
   Sprite_RegisterTextureBuiltins();
@@ -210,6 +214,7 @@ void GraphicBuiltins() {
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();
   Tile_RegisterBuiltins();
+  Shader_RegisterBuiltins();
 }
 
 // The OS, runner-control and digest rows, the application surface and GUI rows, then the
@@ -601,6 +606,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"AUDO", ReadWaves},
     {"AGRP", AudioGroup_Load},
     {"EXTN", ReadExtensions},
+    {"SHDR", Shader_Load},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -93,6 +93,12 @@ class CSprite : public SpriteCollisionData {
                 float yscale, uint32_t colour, float alpha);
   void DrawPos(int32_t frame, const float points[8], uint32_t colour, float alpha);
   void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+  // Angle in degrees; corner colours top-left, top-right, bottom-right, bottom-left.
+  void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+  // Repeats the frame across and/or down: page items over the view, own textures over the area.
+  void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
+                 float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
   std::vector<CBitmap32*> bitmaps;
   std::vector<int32_t> textures;

@@ -10,6 +10,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/PathChunk.h"
+#include "tools/datafile/ShaderChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
 #include "tools/datafile/SoundChunks.h"

@@ -1,0 +1,377 @@
+// The sprite, background and surface drawing built-ins on the GL back end (SDL's offscreen
+// driver): the sub-image rule, the refusals and missing-image reports, the direct entries' stop,
+// and the partial screen save's clipping.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/Background/Background.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Sprite/CSprite.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+constexpr int kSize = 32;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+class SpriteDrawBuiltinsGlTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    g_FramePacing.vsyncCounting = false;
+    int index = -1;
+    if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
+    if (!Code_Function_Find("surface_create", &index)) Surface_RegisterBuiltins();
+    Texture_FreeTable();
+    TexturePages_Reset();
+    Sprite_FreeTable();
+    Surface_Init();
+    GR_ResetCullBounds();
+    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixView, identity);
+    GR_SetMatrix(kMatrixWorld, identity);
+    GR_SetMatrix(kMatrixProjection, projection);
+    GR_SetTextureInterpolationAll(false);
+    page_ = texfix::Numbered(16, 16);
+    // Sprite 0: four 1 x 1 frames at (0..3, 8) of the page. Sprite 1: a 4 x 2 block at (1, 1).
+    file_.pages = {{0, 0, datafile::RawImage(16, 16, page_)}};
+    file_.items = {{0, 8, 1, 1, 0, 0, 1, 1, 1, 1, 0},
+                   {1, 8, 1, 1, 0, 0, 1, 1, 1, 1, 0},
+                   {2, 8, 1, 1, 0, 0, 1, 1, 1, 1, 0},
+                   {3, 8, 1, 1, 0, 0, 1, 1, 1, 1, 0},
+                   {1, 1, 4, 2, 0, 0, 4, 2, 4, 2, 0}};
+    file_.sprites = {sprfix::Strip("spr_frames", 1, 1, 0, 4), sprfix::Strip("spr_block", 4, 2, 4, 1)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    self_ = new CInstance(0, 0, 100001, 0, false);
+    savedHandle_ = g_WindowState.handle;
+    g_WindowState.handle = window_;
+    Clear();
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      delete self_;
+      g_WindowState.handle = savedHandle_;
+      FlushVertexBatch();
+      Surface_FreeAll();
+      Sprite_FreeAll();
+      TexturePages_Reset();
+      Texture_FreeAll();
+      GR_ResetCullBounds();
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      GR_SetMatrix(kMatrixProjection, identity);
+      GR_SetTextureInterpolationAll(true);
+      GR_FreeDeviceObjects();
+      Display_ResetState();
+      Display_ResetSeams();
+      Frame_ResetState();
+      g_GameFile.secondGeneration = false;
+      SDL_DestroyWindow(window_);
+    }
+    BuiltinTest::TearDown();
+  }
+
+  void Clear() {
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
+  }
+  uint32_t At(int x, int y) {
+    FlushVertexBatch();
+    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  }
+  int Drawn() {
+    FlushVertexBatch();
+    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != kBlack) ++n;
+    return n;
+  }
+  uint32_t Frame(int f) const { return page_[static_cast<size_t>(8 * 16 + f)]; }
+  uint32_t Block(int u, int v) const { return page_[static_cast<size_t>((1 + v) * 16 + 1 + u)]; }
+  RValue* CallSelf(const char* name, std::vector<RValue*> args) {
+    RValue* result = NewValue();
+    CallBuiltinByIndex(self_, self_, result, static_cast<int>(args.size()), IndexOf(name), args.data());
+    return result;
+  }
+
+  SDL_Window* window_ = nullptr;
+  WindowHandle savedHandle_ = nullptr;
+  CInstance* self_ = nullptr;
+  sprfix::SpriteFile file_;
+  std::vector<uint32_t> page_;
+};
+
+TEST_F(SpriteDrawBuiltinsGlTest, NegativeSubImageTakesTheFloorOfTheInstancesImageIndex) {
+  self_->image_index = 2.7f;
+  CallSelf("draw_sprite", {Real(0), Real(-1), Real(5), Real(6)});
+  EXPECT_EQ(At(5, 6), Frame(2));
+  CallSelf("draw_sprite", {Real(0), Real(1), Real(8), Real(6)});
+  EXPECT_EQ(At(8, 6), Frame(1));
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, MissingImagesAreReportedAndDrawNothing) {
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"draw_sprite", {7, 0, 1, 1}, "Trying to draw non-existing sprite."},
+      {"draw_sprite_ext", {-3, 0, 1, 1, 1, 1, 0, 0xFFFFFF, 1}, "Trying to draw non-existing sprite."},
+      {"draw_sprite_pos", {9, 0, 0, 0, 4, 0, 4, 4, 0, 4, 1}, "Trying to draw non-existing sprite."},
+      {"draw_sprite_tiled", {9, 0, 0, 0}, "Trying to draw non-existing sprite."},
+      {"draw_shape", {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Trying to draw non-existing sprite."},
+      {"draw_background", {9, 0, 0}, "Trying to draw non-existing background."},
+      {"draw_background_tiled", {9, 0, 0}, "Trying to draw non-existing background."},
+      {"draw_surface", {-1, 0, 0}, "Trying to use non-existing surface."},
+      {"draw_surface_ext", {3, 0, 0, 1, 1, 0, 0xFFFFFF, 1}, "Trying to use non-existing surface."},
+      {"draw_surface_general", {3, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1}, "Trying to use non-existing surface."},
+      {"draw_surface_tiled", {3, 0, 0}, "Trying to use non-existing surface."},
+      {"background_get_texture", {4}, "Trying to get texture from non-existing background."},
+  };
+  for (const Case& c : cases) {
+    ClearErrors();
+    std::vector<RValue*> args;
+    for (double d : c.args) args.push_back(Real(d));
+    CallSelf(c.name, args);
+    EXPECT_TRUE(SawError(c.error)) << c.name << ": " << Errors();
+    EXPECT_EQ(Fatals(), 0) << c.name;
+  }
+  EXPECT_EQ(Drawn(), 0);
+  // The part draw tests the surface itself and reports once.
+  ClearErrors();
+  CallSelf("draw_surface_part", {Real(5), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0)});
+  const std::string text = "Trying to use non-existing surface.";
+  const std::string& errors = Errors();
+  ASSERT_NE(errors.find(text), std::string::npos);
+  EXPECT_EQ(errors.find(text, errors.find(text) + 1), std::string::npos);
+  // collision_shape answers false for a missing sprite.
+  RValue* r = CallSelf("collision_shape", {Real(9), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0)});
+  EXPECT_EQ(r->kind, VALUE_BOOL);
+  EXPECT_EQ(r->val, 0.0);
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, PartGeneralAndPosRefuseVectorAndSkeletonSprites) {
+  const char* names[] = {"draw_sprite_part", "draw_sprite_part_ext", "draw_sprite_general", "draw_sprite_pos"};
+  const int counts[] = {8, 12, 16, 11};
+  for (int32_t kind : {kSpriteKind_Vector, kSpriteKind_Skeleton}) {
+    Sprite_Data(1)->kind = kind;
+    for (int i = 0; i < 4; ++i) {
+      ClearErrors();
+      std::vector<RValue*> args = {Real(1), Real(0)};
+      while (static_cast<int>(args.size()) < counts[i]) args.push_back(Real(1));
+      CallSelf(names[i], args);
+      const std::string want = std::string(names[i]) +
+                               (kind == kSpriteKind_Vector ? ": not supported for vector sprites"
+                                                           : ": not supported for skeleton based sprites");
+      EXPECT_TRUE(SawError(want)) << Errors();
+    }
+  }
+  EXPECT_EQ(Drawn(), 0);
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, PartAndGeneralDrawTheirRectangle) {
+  // Pixels (1..2, 0..1) of the block at (10, 10).
+  CallSelf("draw_sprite_part", {Real(1), Real(0), Real(1), Real(0), Real(2), Real(2), Real(10), Real(10)});
+  EXPECT_EQ(At(10, 10), Block(1, 0));
+  EXPECT_EQ(At(11, 11), Block(2, 1));
+  EXPECT_EQ(At(12, 10), kBlack);
+  EXPECT_EQ(At(9, 10), kBlack);
+  Clear();
+  // The whole block at (4, 4) scaled by 2, white corners: every block pixel covers 2 x 2.
+  CallSelf("draw_sprite_general", {Real(1), Real(0), Real(0), Real(0), Real(4), Real(2), Real(4), Real(4), Real(2),
+                                   Real(2), Real(0), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF),
+                                   Real(1)});
+  EXPECT_EQ(Drawn(), 8 * 4);
+  EXPECT_EQ(At(4, 4), Block(0, 0));
+  EXPECT_EQ(At(11, 7), Block(3, 1));
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, TiledFillsTheViewFromTheStartPosition) {
+  GR_SetCullBounds(0, 0, kSize, kSize);
+  CallSelf("draw_sprite_tiled", {Real(1), Real(0), Real(1), Real(1)});
+  // The 4 x 2 block repeats every 4 across and every 2 down, lined up on (1, 1).
+  EXPECT_EQ(Drawn(), kSize * kSize);
+  for (int y = 0; y < kSize; y += 5)
+    for (int x = 0; x < kSize; x += 3) EXPECT_EQ(At(x, y), Block(((x - 1) % 4 + 4) % 4, ((y - 1) % 2 + 2) % 2)) << x << "," << y;
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, DirectEntryStopsOnAMissingSprite) {
+  Direct_draw_sprite(self_, 12, 0, 1, 1);
+  EXPECT_TRUE(SawError("Unable to render sprite 12")) << Errors();
+  EXPECT_EQ(Fatals(), 1);
+  ClearErrors();
+  self_->image_index = 3.2f;
+  Direct_draw_sprite(self_, 0, -1, 2, 3);
+  EXPECT_EQ(At(2, 3), Frame(3));
+  EXPECT_EQ(Fatals(), 0);
+}
+
+TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
+  testkit::ScratchDir dir("screen_save");
+  CallSelf("draw_sprite", {Real(1), Real(0), Real(1), Real(1)});
+  FlushVertexBatch();
+  const std::string file = dir.path().string() + "/part.png";
+  CallSelf("screen_save_part", {Str(file.c_str()), Real(-10), Real(-10), Real(50), Real(50)});
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char header[24] = {};
+  ASSERT_EQ(std::fread(header, 1, 24, f), 24u);
+  std::fclose(f);
+  // The IHDR width and height: 40 x 40 asked, cut to the 32 x 32 window from its top-left corner.
+  const auto be = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  EXPECT_EQ(be(16), kSize);
+  EXPECT_EQ(be(20), kSize);
+  const std::string small = dir.path().string() + "/small.png";
+  CallSelf("screen_save_part", {Str(small.c_str()), Real(-10), Real(-10), Real(20), Real(15)});
+  f = std::fopen(small.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(header, 1, 24, f), 24u);
+  std::fclose(f);
+  EXPECT_EQ(be(16), 10);
+  EXPECT_EQ(be(20), 5);
+  // Nothing is left once the offsets eat the size.
+  const std::string none = dir.path().string() + "/none.png";
+  CallSelf("screen_save_part", {Str(none.c_str()), Real(-10), Real(0), Real(10), Real(15)});
+  EXPECT_EQ(std::fopen(none.c_str(), "rb"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
+ protected:
+  void SetUp() override {
+    SpriteDrawBuiltinsGlTest::SetUp();
+    if (window_ == nullptr) return;
+    kept_ = CurrentRoom;
+    room_.width = kSize;
+    room_.height = kSize;
+    CurrentRoom = &room_;
+    // Surface targets save and restore the viewport and view area.
+    GR_SetViewport(0, 0, kSize, kSize);
+    GR_SetViewArea(0, 0, kSize, kSize, 0);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      CurrentRoom = kept_;
+      Background_FreeAll();
+      // The view area's matrices outlive the device: later tests start from the identity.
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      GR_SetMatrices(identity, identity, identity);
+    }
+    SpriteDrawBuiltinsGlTest::TearDown();
+  }
+  // A w x h surface holding opaque white.
+  int32_t WhiteSurface(int32_t w, int32_t h) {
+    const std::vector<uint32_t> px(static_cast<size_t>(w * h), 0xFFFFFFFFu);
+    const int32_t tex = Texture_CreateFromPixels(w, h, reinterpret_cast<const uint8_t*>(px.data()), w * h * 4);
+    const int32_t id = Surface_Create(w, h, -1);
+    EXPECT_TRUE(Surface_SetTarget(0, id));
+    EXPECT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_TRUE(Surface_ResetTarget());
+    return id;
+  }
+
+  CRoomClass room_;
+  CRoomClass* kept_ = nullptr;
+};
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, NewerFormatBackgroundsAreSpritesDrawnAtFrameZero) {
+  g_GameFile.secondGeneration = true;
+  self_->image_index = 3;  // not used: the background forms always draw frame 0
+  CallSelf("draw_background", {Real(0), Real(7), Real(9)});
+  EXPECT_EQ(At(7, 9), Frame(0));
+  EXPECT_EQ(Drawn(), 1);
+  // No kind check on the sprite forms.
+  Sprite_Data(1)->kind = kSpriteKind_Bitmap;
+  CallSelf("draw_background_part", {Real(1), Real(0), Real(0), Real(2), Real(1), Real(20), Real(20)});
+  EXPECT_EQ(At(20, 20), Block(0, 0));
+  EXPECT_EQ(At(21, 20), Block(1, 0));
+  ClearErrors();
+  CallSelf("draw_background", {Real(5), Real(0), Real(0)});
+  EXPECT_TRUE(SawError("Trying to draw non-existing background.")) << Errors();
+}
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatBackgroundsAndTheirOwnTexture) {
+  g_GameFile.secondGeneration = false;
+  const int32_t b = Background_AddEmpty();
+  Background_Data(b)->CreateColour(3, 2, 0xFFFFFFFFu, true);
+  CallSelf("draw_background", {Real(b), Real(4), Real(4)});
+  EXPECT_EQ(Drawn(), 6);
+  Clear();
+  CallSelf("draw_background_stretched", {Real(b), Real(0), Real(0), Real(6), Real(6)});
+  EXPECT_EQ(Drawn(), 36);
+  Clear();
+  CallSelf("draw_background_tiled", {Real(b), Real(1), Real(1)});
+  EXPECT_EQ(Drawn(), kSize * kSize);
+  // Its image is its own texture: the whole texture's coordinates.
+  RValue* uvs = CallSelf("background_get_uvs", {Real(b), Real(0)});
+  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), whole[i]) << i;
+  RValue* texture = CallSelf("background_get_texture", {Real(b)});
+  EXPECT_EQ(texture->kind, VALUE_PTR);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, SurfacesDrawnGeneralAndTiled) {
+  const int32_t id = WhiteSurface(4, 4);
+  Clear();
+  CallSelf("draw_surface", {Real(id), Real(2), Real(2)});
+  EXPECT_EQ(Drawn(), 16);
+  Clear();
+  // Pixels (1..2, 1..2) of the surface, scaled by 3, in red (0xBBGGRR) at every corner.
+  CallSelf("draw_surface_general", {Real(id), Real(1), Real(1), Real(2), Real(2), Real(10), Real(10), Real(3), Real(3),
+                                    Real(0), Real(0x0000FF), Real(0x0000FF), Real(0x0000FF), Real(0x0000FF), Real(1)});
+  EXPECT_EQ(Drawn(), 36);
+  EXPECT_EQ(At(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(At(15, 15), 0xFF0000FFu);
+  EXPECT_EQ(At(16, 16), kBlack);
+  Clear();
+  // Tiled over the room from (1, 1): the whole room is covered.
+  CallSelf("draw_surface_tiled", {Real(id), Real(1), Real(1)});
+  EXPECT_EQ(Drawn(), kSize * kSize);
+  Clear();
+  // A scale that makes a tile less than a pixel wide draws nothing.
+  CallSelf("draw_surface_tiled_ext", {Real(id), Real(0), Real(0), Real(0.1), Real(1), Real(0xFFFFFF), Real(1)});
+  EXPECT_EQ(Drawn(), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The SHDR chunk on the recording device: records, reflections and programs read from a file the
+// data-file writer made; entries without a usable program and failed compiles; counts and offsets
+// that do not fit; and the shader_* built-ins over the loaded table.
+#include <cstring>
+#include <deque>
+#include <functional>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/Recorder.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Shader.h"
+#include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/ShaderProgram.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+#include "tests/runner/Graphics_API/ShaderTestSupport.h"
+#include "testkit/ErrorCapture.h"
+
+namespace {
+
+using namespace host::gpu;
+using batchtest::BatchTest;
+
+class ShaderChunkTest : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    g_ErrorState.headless = true;
+    g_GameFile.corruption.clear();
+    int index = -1;
+    if (!Code_Function_Find("shader_set", &index)) Shader_RegisterBuiltins();
+  }
+  void TearDown() override {
+    Shader_FreeAll();
+    for (RValue& v : values_) RValue_Free(&v);
+    g_GameFile.corruption.clear();
+    BatchTest::TearDown();
+  }
+  bool Load() { return file_.Build() && file_.Read("SHDR", Shader_Load); }
+
+  RValue* Num(double d) {
+    values_.emplace_back();
+    RValue_InitUnset(&values_.back());
+    RValue_SetReal(&values_.back(), d);
+    return &values_.back();
+  }
+  RValue* Text(const char* t) {
+    values_.emplace_back();
+    RValue_InitUnset(&values_.back());
+    RValue_SetString(&values_.back(), t);
+    return &values_.back();
+  }
+  RValue Call(const char* name, std::vector<RValue*> args) {
+    int index = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(args.size()), index, args.data());
+    return result;
+  }
+  double CallReal(const char* name, std::vector<RValue*> args) {
+    RValue r = Call(name, std::move(args));
+    EXPECT_EQ(r.kind, VALUE_REAL) << name;
+    const double d = r.val;
+    RValue_Free(&r);
+    return d;
+  }
+
+  shadertest::ShaderFile file_;
+  ErrorCapture errors_;
+  std::deque<RValue> values_;
+};
+
+TEST_F(ShaderChunkTest, EntriesBecomeRecordsWithTheirReflectionsAndPrograms) {
+  datafile::ShaderDef none;  // reflections but no program text for this back end
+  none.name = "shd_none";
+  none.vertex = shadertest::Invert("x").vertex;
+  none.pixel = shadertest::Invert("x").pixel;
+  datafile::ShaderDef lone;  // the vertex compiler's error text alone
+  lone.name = "shd_broken";
+  lone.vertex = datafile::ShaderStageDef{};
+  lone.error = "ERROR: 0:3: 'foo' : undeclared identifier";
+  file_.shaders = {shadertest::Invert("shd_invert"), none, std::nullopt, lone};
+  ASSERT_TRUE(Load()) << g_GameFile.corruption;
+  ASSERT_EQ(Shader_Count(), 4);
+
+  ShaderRecord* r = Shader_Get(0);
+  EXPECT_EQ(r->name, "shd_invert");
+  EXPECT_FALSE(r->hasError);
+  ASSERT_GE(r->program, 0);
+  EXPECT_EQ(r->vertex.constantBuffers.size(), 2u);
+  EXPECT_EQ(r->vertex.inputs.size(), 3u);
+  EXPECT_EQ(r->pixel.samplers.size(), 2u);
+  EXPECT_EQ(r->attributes, (std::vector<std::string>{"in_Position", "in_Colour"}));
+  EXPECT_EQ(r->baseSampler, 0);
+  EXPECT_EQ(r->builtinUniform[kLwMatrices], 0);
+  EXPECT_EQ(r->targetTexts[0], shadertest::kInvertVertex);
+  EXPECT_EQ(Shader_FindByName("shd_broken"), 3);
+
+  // No program text: neither a program nor a compiler text, so the record is invalid.
+  EXPECT_EQ(Shader_Get(1)->program, -1);
+  EXPECT_EQ(Shader_Get(1)->errorText, "Invalid shader");
+  EXPECT_NE(consoles_.Main().find("Invalid shader (is it marked as incompatible type for this target?) \"shd_none\":\n"),
+            std::string::npos)
+      << consoles_.Main();
+  EXPECT_EQ(Shader_Get(2)->program, -1);  // the empty slot keeps the later indices
+  EXPECT_EQ(Shader_Get(3)->errorText, "ERROR: 0:3: 'foo' : undeclared identifier");
+  EXPECT_EQ(Shader_Get(3)->errorKind, 0);
+  EXPECT_EQ(consoles_.Main().find("\"shd_broken\""), std::string::npos);
+}
+
+TEST_F(ShaderChunkTest, AProgramTheDeviceRefusesIsNotCompatible) {
+  file_.shaders = {shadertest::Invert("shd_a"), shadertest::Invert("shd_b")};
+  g_Display.device->Faults().FailNth(Call::kCreateVertexShader, 1, kFail);
+  g_Display.device->Faults().FailNth(Call::kCreatePixelShader, 1, kFail);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Shader_Get(0)->errorText, "Vertex shader not compatible with this device");
+  EXPECT_EQ(Shader_Get(0)->errorKind, 0);
+  EXPECT_EQ(Shader_Get(1)->errorText, "Pixel shader not compatible with this device");
+  EXPECT_EQ(Shader_Get(1)->errorKind, 1);
+  EXPECT_EQ(CallReal("shader_is_compiled", {Num(0)}), 0);
+  // Selecting it raises its text.
+  consoles_.Clear();
+  Call("shader_set", {Num(0)});
+  EXPECT_NE(consoles_.Main().find("Vertex shader not compatible with this device"), std::string::npos);
+}
+
+TEST_F(ShaderChunkTest, CountsAndOffsetsThatDoNotFitFailTheLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(shadertest::ShaderFile&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"shader count", [](shadertest::ShaderFile& f) { f.PutU32(f.Chunk("SHDR").payloadOffset, 0x10000000u); }},
+      {"entry offset", [](shadertest::ShaderFile& f) { f.PutU32(f.Chunk("SHDR").payloadOffset + 4, 0xFFFFFF00u); }},
+      {"attribute count", [](shadertest::ShaderFile& f) { f.PutU32(f.Named("SHDR/0") + 40, 0x40000000u); }},
+      {"uniform count",
+       [](shadertest::ShaderFile& f) {
+         uint32_t vertex = 0;
+         std::memcpy(&vertex, f.Image() + f.Named("SHDR/0") + 32, 4);
+         f.PutU32(vertex + 8, 0x7FFFFFFFu);
+       }},
+      {"reflection offset", [](shadertest::ShaderFile& f) { f.PutU32(f.Named("SHDR/0") + 36, 0xFFFFFFF0u); }},
+  };
+  for (const Case& c : cases) {
+    file_.shaders = {shadertest::Invert("shd_invert")};
+    ASSERT_TRUE(file_.Build());
+    c.damage(file_);
+    g_GameFile.corruption.clear();
+    EXPECT_FALSE(file_.Read("SHDR", Shader_Load)) << c.what;
+    EXPECT_NE(g_GameFile.corruption.find("SHDR"), std::string::npos) << c.what << ": " << g_GameFile.corruption;
+    Shader_FreeAll();
+  }
+}
+
+TEST_F(ShaderChunkTest, BuiltinsLookUpUniformsAndSamplersByTheirStoredNames) {
+  file_.shaders = {shadertest::Invert("shd_invert")};
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(CallReal("shader_get_uniform", {Num(0), Text("tint")}), 1);
+  EXPECT_EQ(CallReal("shader_get_uniform", {Num(0), Text("_tint")}), 1);
+  EXPECT_EQ(CallReal("shader_get_uniform", {Num(0), Text("missing")}), -1);
+  EXPECT_EQ(CallReal("shader_get_sampler_index", {Num(0), Text("gm_Extra")}), 3);
+  EXPECT_EQ(CallReal("shader_get_sampler_index", {Num(0), Text("lw_BaseTexture")}), 0);
+  EXPECT_EQ(CallReal("shader_is_compiled", {Num(0)}), 1);
+  EXPECT_EQ(CallReal("shaders_are_supported", {}), 1);
+  RValue name = Call("shader_get_name", {Num(0)});
+  ASSERT_EQ(name.kind, VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&name), "shd_invert");
+  RValue_Free(&name);
+
+  EXPECT_EQ(CallReal("shader_current", {}), -1);
+  Call("shader_set", {Num(0)});
+  EXPECT_EQ(CallReal("shader_current", {}), 0);
+  Call("shader_set_uniform_f", {Num(1), Num(0.25), Num(0.5), Num(0.75), Num(1), Num(9)});
+  const float* tint = reinterpret_cast<const float*>(ShaderProgram_Get(Shader_Get(0)->program)->buffers[1].cpu.data());
+  EXPECT_EQ(tint[0], 0.25f);
+  EXPECT_EQ(tint[3], 1.0f);
+  Call("shader_reset", {Num(0)});
+  EXPECT_EQ(CallReal("shader_current", {}), -1);
+  EXPECT_TRUE(errors_.ExitCodes().empty());
+
+  // Handles outside the table.
+  struct Case {
+    const char* name;
+    double result;
+  };
+  for (const Case& c : {Case{"shader_get_uniform", -1}, Case{"shader_get_sampler_index", -1},
+                        Case{"shader_is_compiled", 0}}) {
+    consoles_.Clear();
+    std::vector<RValue*> args = {Num(5)};
+    if (std::strcmp(c.name, "shader_is_compiled") != 0) args.push_back(Text("tint"));
+    EXPECT_EQ(CallReal(c.name, args), c.result) << c.name;
+    EXPECT_NE(consoles_.Main().find("Illegal shader handle"), std::string::npos) << c.name;
+  }
+  consoles_.Clear();
+  Call("shader_set", {Num(7)});
+  EXPECT_NE(consoles_.Main().find("Illegal shader handle"), std::string::npos);
+  EXPECT_TRUE(errors_.ExitCodes().empty());
+  RValue none = Call("shader_get_name", {Num(7)});
+  RValue_Free(&none);
+  EXPECT_NE(consoles_.Main().find("Illegal shader index 7"), std::string::npos);
+  EXPECT_EQ(errors_.ExitCodes().size(), 1u);
+}
+
+TEST_F(ShaderChunkTest, ArrayUniformsCheckTheirArgument) {
+  file_.shaders = {shadertest::Invert("shd_invert")};
+  ASSERT_TRUE(Load());
+  Call("shader_set", {Num(0)});
+  consoles_.Clear();
+  Call("shader_set_uniform_f_array", {Num(1), Num(3)});
+  EXPECT_NE(consoles_.Main().find("Illegal argument type"), std::string::npos);
+  values_.emplace_back();
+  RValue* empty = &values_.back();
+  RValue_InitUnset(empty);
+  RValue_SetNewArray(empty);
+  consoles_.Clear();
+  Call("shader_set_uniform_f_array", {Num(1), empty});
+  EXPECT_NE(consoles_.Main().find("Illegal array count"), std::string::npos);
+}
+
+}  // namespace
