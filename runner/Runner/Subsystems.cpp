@@ -51,6 +51,7 @@
 #include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
+#include "runner/Function/Function_Particle.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/Function_PlatformStubs.h"
@@ -259,7 +260,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "DrawingDefaults", .run = Do<Draw_InitDefaults>},
     {.name = "BuiltinConstants", .run = Do<Code_Constant_RegisterBuiltins>},
     {.name = "WindowDisplayDefaults", .run = Do<Display_InitGuiDefaults>},
-    {.name = "ParticleInit", .run = Do<Particle_Init>},
+    {.name = "ParticleInit", .run = Do<Particle_InitModule>},
     {.name = "RunDefaults", .run = Do<Runner_SetRunDefaults>},
     {.name = "HeadlessAudioDriver", .run = Do<ALC_UseHeadlessOutput>, .wanted = Headless},
     {.name = "SoundStart", .run = Do<Sound_NoOpHook>},
@@ -320,7 +321,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
-    {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
+    {.name = "Particle", .run = Do<Particle_RegisterBuiltins>, .announce = "Particle.."},
     {.name = "Misc", .run = Do<RegisterMiscBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = Do<Audio_RegisterBuiltins>, .announce = "Sound.."},
@@ -584,6 +585,16 @@ void Runner_InstallWorldIntoCode() {
   code.visitActivationChanges = VariableTargets_VisitActivationChanges;
 }
 
+namespace {
+// The particle shapes look for their replacement images as soon as the images are known.
+bool EmbeddedImagesAndParticleShapes(const uint8_t* payload, size_t size, const uint8_t* image,
+                                     const uint8_t* imageEnd) {
+  const bool ok = EmbeddedImage_Load(payload, size, image, imageEnd);
+  Particle_BindShapeImages();
+  return ok;
+}
+}  // namespace
+
 // The tags a built subsystem reads; a known tag without a row is passed over by the loader.
 const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
@@ -596,7 +607,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},
-    {"EMBI", EmbeddedImage_Load},
+    {"EMBI", EmbeddedImagesAndParticleShapes},
     {"SOND", ReadSounds},
     {"AUDO", ReadWaves},
     {"AGRP", AudioGroup_Load},
