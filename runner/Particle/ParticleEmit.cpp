@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kParticleGrowth = 100;
 // A script number far beyond any real effect would ask for gigabytes: the system stops growing here.
-constexpr int32_t kMaxParticlesPerSystem = 1 << 24;
+constexpr int32_t kMaxParticlesPerSystem = 1 << 20;
 
 // The part of `number` that still fits in the system; a line on the debug console when cut.
 int32_t Fitting(const ParticleSystem* s, int32_t number) {
@@ -104,8 +104,13 @@ void Particle_Init(float x, float y, int32_t type, Particle* p) {
 void Particle_CreateIn(ParticleSystem* s, float x, float y, int32_t type, int32_t number, bool colourGiven,
                        int32_t colour) {
   number = Fitting(s, number);
+  // The capacity one-by-one growth by 100 would reach, reached in one step.
+  const int32_t wanted = s->particleCount + number;
+  if (number > 0 && wanted > s->particleCapacity) {
+    const int32_t steps = (wanted - s->particleCapacity + kParticleGrowth - 1) / kParticleGrowth;
+    GrowParticles(s, s->particleCapacity + steps * kParticleGrowth);
+  }
   for (int32_t k = 0; k < number; ++k) {
-    if (s->particleCount >= s->particleCapacity) GrowParticles(s, s->particleCount + kParticleGrowth);
     Particle*& slot = s->particles[s->particleCount++];
     // A record left behind by an earlier compaction is reused as a fresh one.
     if (slot == nullptr)

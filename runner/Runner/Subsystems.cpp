@@ -60,6 +60,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/MessagePump.h"
@@ -587,6 +588,11 @@ void Runner_InstallWorldIntoCode() {
 
 namespace {
 // The particle shapes look for their replacement images as soon as the images are known.
+// The built-in images (particle shapes, the overlay font) become textures through the texture layer.
+GPUTexture* EmbeddedImageTexture(const uint8_t* data, int32_t size, int32_t flag) {
+  return GR_Texture_CreateFromData(data, size, nullptr, flag);
+}
+
 bool EmbeddedImagesAndParticleShapes(const uint8_t* payload, size_t size, const uint8_t* image,
                                      const uint8_t* imageEnd) {
   const bool ok = EmbeddedImage_Load(payload, size, image, imageEnd);
@@ -681,4 +687,5 @@ void Runner_InstallSubsystems() {
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
   Csv_SetResolver(ResolveCsvFile);
+  GR_EmbeddedImages_SetTextureFactory(EmbeddedImageTexture);
 }
