@@ -53,6 +53,7 @@ class ParticleDrawGlTest : public ParticleTest {
       Particle_FreeAll();
       GR_EmbeddedImages_SetTextureFactory(nullptr);
       GR_Draw_InitDefaults();
+      RenderState_InitDefaults();  // the particle pass leaves normal blending, not the start values
       const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
       GR_SetMatrix(kMatrixProjection, identity);
       GR_FreeDeviceObjects();

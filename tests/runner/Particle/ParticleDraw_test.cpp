@@ -48,8 +48,11 @@ class ParticleDrawTest : public batchtest::BatchTest {
   void TearDown() override {
     FlushVertexBatch();
     Particle_FreeAll();
+    RenderState_InitDefaults();  // the particle pass leaves normal blending, not the start values
     GR_EmbeddedImages_SetTextureFactory(nullptr);
     Room_SetCurrent(-1, nullptr);
+    g_GameFile.secondGeneration = false;
+    GR_SetDrawDepth(0);
     g_GameFile.secondGeneration = savedSecondGeneration_;
     batchtest::BatchTest::TearDown();
   }
