@@ -338,7 +338,7 @@ void Room_End(bool gameEnd) {
   }
   NewRoomRequest = request;
 
-  Particle_RoomEnd();
+  ParticleSystem_RoomEnd();
   IO_RoomEnd();
 
   CarryPersistentInstances(room);
@@ -378,7 +378,7 @@ void Room_Start(int32_t index, bool gameStart) {
   if (CollisionTree == nullptr) CollisionTree_Rebuild(false);
   if (Room_SecondGeneration()) Camera_PrepareRoom(room);
   RoomLayers_BuildRoom(room);
-  Particle_RoomStart();
+  ParticleSystem_RoomStart();
   Drawing_RoomStart();
 
   BringCarriedInstances(room);

@@ -23,6 +23,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/TileDraw.h"
@@ -168,7 +169,10 @@ void DrawRoomLayers(CRoomClass* room) {
           RoomDraw_TilemapElement(layer, static_cast<CLayerTilemapElement*>(e), 0, 0, 0);
           break;
         case eLayerElement_Tile: DrawTileElement(layer, static_cast<CLayerTileElement*>(e)); break;
-        default: break;  // particle systems draw with the particle module
+        case eLayerElement_ParticleSystem:
+          ParticleSystem_DrawIfAutomatic(static_cast<CLayerParticleElement*>(e)->systemId);
+          break;
+        default: break;
       }
       if (stop) break;
     }
@@ -189,7 +193,31 @@ void DrawLegacyBackgrounds(CRoomClass* room, bool foregrounds) {
   }
 }
 
+// The automatically drawn particle systems, deepest first, interleaved with what the room draws.
+class SystemsByDepth {
+ public:
+  SystemsByDepth() : depth_(ParticleSystem_GetMaxDepth()) {}
+  // Draws every system at or above (deeper than) `depth`.
+  void DrawDownTo(float depth) {
+    if (!(depth_ > kNoSystems && depth_ >= depth)) return;
+    const float kept = GR_GetDrawDepth();
+    while (depth_ > kNoSystems && depth_ >= depth) {
+      GR_SetDrawDepth(std::clamp(depth_, -kDepthLimit, kDepthLimit));
+      ParticleSystem_DrawAtDepth(depth_);
+      // DrawAtDepth took every system within its 0.01 band.
+      depth_ = ParticleSystem_GetNextDepthBelow(depth_ - 0.01f);
+    }
+    GR_SetDrawDepth(kept);
+  }
+  void DrawRest() { DrawDownTo(kNoSystems + 1.0f); }
+
+ private:
+  static constexpr float kNoSystems = -1e9f;
+  float depth_;
+};
+
 void DrawLegacyByDepth(CRoomClass* room) {
+  SystemsByDepth systems;
   CInstance* next = room->active.last;
   int32_t tile = 0;
   auto nextTile = [&]() {
@@ -199,27 +227,33 @@ void DrawLegacyByDepth(CRoomClass* room) {
   while (next != nullptr || tile < room->tileCount) {
     const bool takeInstance = next != nullptr && (tile >= room->tileCount || next->depth >= room->tiles[tile].depth);
     if (takeInstance) {
+      systems.DrawDownTo(next->depth);
       GR_SetDrawDepth(std::min(next->depth, kDepthLimit));
       CInstance* current = next;
       next = next->previous;
       RoomDraw_Instance(current);
     } else {
       const RoomTile& t = room->tiles[tile];
+      systems.DrawDownTo(t.depth);
       GR_SetDrawDepth(std::min(t.depth, kDepthLimit));
       RoomDraw_LegacyTile(t);
       ++tile;
       nextTile();
     }
   }
+  systems.DrawRest();
 }
 
 void DrawInstancesInOrder(CRoomClass* room) {
+  SystemsByDepth systems;
   for (CInstance* i = room->active.last; i != nullptr;) {
     CInstance* previous = i->previous;
+    systems.DrawDownTo(i->depth);
     if (GR_Get3DMode()) GR_SetDrawDepth(std::min(i->depth, kDepthLimit));
     RoomDraw_Instance(i);
     i = previous;
   }
+  systems.DrawRest();
 }
 
 // ---- events --------------------------------------------------------------------------------------

@@ -503,7 +503,7 @@ void DoAStep() {
   }
   HandleStep(2);
   if (Check()) return;
-  Particle_UpdateAll();
+  ParticleSystem_UpdateAll();
 
   room = CurrentRoom;
   if (room != nullptr) room->RemoveDeadInstances();

@@ -51,6 +51,7 @@
 #include "runner/Function/Function_Misc.h"
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
+#include "runner/Function/Function_Particle.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/Function_PlatformStubs.h"
@@ -59,6 +60,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/MessagePump.h"
@@ -264,7 +266,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "DrawingDefaults", .run = Do<Draw_InitDefaults>},
     {.name = "BuiltinConstants", .run = Do<Code_Constant_RegisterBuiltins>},
     {.name = "WindowDisplayDefaults", .run = Do<Display_InitGuiDefaults>},
-    {.name = "ParticleInit", .run = Do<Particle_Init>},
+    {.name = "ParticleInit", .run = Do<Particle_InitModule>},
     {.name = "RunDefaults", .run = Do<Runner_SetRunDefaults>},
     {.name = "HeadlessAudioDriver", .run = Do<ALC_UseHeadlessOutput>, .wanted = Headless},
     {.name = "SoundStart", .run = Do<Sound_NoOpHook>},
@@ -325,7 +327,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
-    {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
+    {.name = "Particle", .run = Do<Particle_RegisterBuiltins>, .announce = "Particle.."},
     {.name = "Misc", .run = Do<RegisterMiscBuiltins>, .announce = "Misc.."},
     {.name = "DS", .run = Do<DS_RegisterBuiltins>, .announce = "DS.."},
     {.name = "Sound", .run = Do<Audio_RegisterBuiltins>, .announce = "Sound.."},
@@ -589,6 +591,21 @@ void Runner_InstallWorldIntoCode() {
   code.visitActivationChanges = VariableTargets_VisitActivationChanges;
 }
 
+namespace {
+// The particle shapes look for their replacement images as soon as the images are known.
+// The built-in images (particle shapes, the overlay font) become textures through the texture layer.
+GPUTexture* EmbeddedImageTexture(const uint8_t* data, int32_t size, int32_t flag) {
+  return GR_Texture_CreateFromData(data, size, nullptr, flag);
+}
+
+bool EmbeddedImagesAndParticleShapes(const uint8_t* payload, size_t size, const uint8_t* image,
+                                     const uint8_t* imageEnd) {
+  const bool ok = EmbeddedImage_Load(payload, size, image, imageEnd);
+  Particle_BindShapeImages();
+  return ok;
+}
+}  // namespace
+
 // The tags a built subsystem reads; a known tag without a row is passed over by the loader.
 const ChunkReaderRow kChunkReaders[] = {
     {"OBJT", ReadObjects},
@@ -601,7 +618,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"TPAG", TexturePageItems_Load},
     {"TGIN", TextureGroup_Load},
     {"TXTR", Texture_LoadPages},
-    {"EMBI", EmbeddedImage_Load},
+    {"EMBI", EmbeddedImagesAndParticleShapes},
     {"SOND", ReadSounds},
     {"AUDO", ReadWaves},
     {"AGRP", AudioGroup_Load},
@@ -676,4 +693,5 @@ void Runner_InstallSubsystems() {
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
   Csv_SetResolver(ResolveCsvFile);
+  GR_EmbeddedImages_SetTextureFactory(EmbeddedImageTexture);
 }

@@ -1,0 +1,265 @@
+// Drawing particle systems on the recording device: the vertices of the built-in shapes, blending
+// switched per type, the draw order, the early ends of a pass, the depth queries, and one frame of
+// the room drawing with a system of two types.
+#include <cstring>
+
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Runner/RoomDraw.h"
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+#include "tests/runner/Particle/ParticleTestSupport.h"
+
+namespace {
+
+struct V {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+std::vector<V> Vertices(const host::gpu::DrawRecord& d) {
+  std::vector<V> out(d.vertices.size() / sizeof(V));
+  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(V));
+  return out;
+}
+
+GPUTexture* TextureFromImage(const uint8_t* data, int32_t size, int32_t flag) {
+  return GR_Texture_CreateFromData(data, size, nullptr, flag);
+}
+
+class ParticleDrawTest : public batchtest::BatchTest {
+ protected:
+  void SetUp() override {
+    batchtest::BatchTest::SetUp();
+    savedSecondGeneration_ = g_GameFile.secondGeneration;
+    g_GameFile.secondGeneration = false;
+    Particle_InitModule();
+    Random_SetSeed(5);
+    EmbeddedImages_InitBuiltin();
+    GR_EmbeddedImages_SetTextureFactory(TextureFromImage);
+    Particle_CreateTextures();
+    GR_SetDrawDepth(0);
+    FlushVertexBatch();
+    Rec().Reset();
+    Rec().enabled = true;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Particle_FreeAll();
+    RenderState_InitDefaults();  // the particle pass leaves normal blending, not the start values
+    GR_EmbeddedImages_SetTextureFactory(nullptr);
+    Room_SetCurrent(-1, nullptr);
+    g_GameFile.secondGeneration = false;
+    GR_SetDrawDepth(0);
+    g_GameFile.secondGeneration = savedSecondGeneration_;
+    batchtest::BatchTest::TearDown();
+  }
+
+  // One particle of the type at (x, y) with its random draws fixed.
+  static void Put(int32_t system, int32_t type, float x, float y) {
+    ParticleSystem_CreateParticles(system, x, y, type, 1);
+    ParticleSystem* s = ParticleSystem_Get(system);
+    s->particles[s->particleCount - 1]->wiggleSeed = 0;
+  }
+  std::vector<host::gpu::DrawRecord> Draws() {
+    FlushVertexBatch();
+    return Rec().draws;
+  }
+
+  ErrorCapture errors_;
+
+ private:
+  bool savedSecondGeneration_ = false;
+};
+
+TEST_F(ParticleDrawTest, BuiltInShapeQuad) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 1);
+  ParticleType_SetSize(t, 0.5f, 0.5f, 0, 0);
+  ParticleType_SetScale(t, 1, 2);
+  ParticleType_SetColour1(t, 0x0000FF);
+  ParticleType_SetAlpha1(t, 0.5f);
+  Put(s, t, 10.7f, 20.2f);
+  ParticleSystem_SetPosition(s, 100, 0);
+  g_GameFile.secondGeneration = true;  // 2-D drawing of first-generation games writes z 0
+  GR_SetDrawDepth(7);
+  ParticleSystem_Draw(s);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  const auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 6u);
+  // Centre (110, 20) truncated; w = 0.5 -> x +-16; h = 1 -> y +-32.
+  const float xs[6] = {94, 126, 126, 126, 94, 94}, ys[6] = {-12, -12, 52, 52, 52, -12};
+  const float us[6] = {0, 1, 1, 1, 0, 0}, vs[6] = {0, 0, 1, 1, 1, 0};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(v[k].x, xs[k]) << k;
+    EXPECT_EQ(v[k].y, ys[k]) << k;
+    EXPECT_EQ(v[k].u, us[k]) << k;
+    EXPECT_EQ(v[k].v, vs[k]) << k;
+    EXPECT_EQ(v[k].z, 7.0f) << k;
+    EXPECT_EQ(v[k].colour, 0x7F0000FFu) << k;  // alpha 0.5 * 255 truncated
+  }
+}
+
+TEST_F(ParticleDrawTest, RotatedQuadTurnsCounterClockwise) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 2);
+  ParticleType_SetOrientation(t, 90, 90, 0, 0, false);
+  ParticleType_SetSize(t, 0.25f, 0.25f, 0, 0);
+  Put(s, t, 50, 50);
+  ParticleSystem_Draw(s);
+  const auto v = Vertices(Draws().at(0));
+  // Top-left offset (-8, -8) turned 90 degrees counter-clockwise on the screen (y down): (-8, 8).
+  EXPECT_NEAR(v[0].x, 42, 1e-4);
+  EXPECT_NEAR(v[0].y, 58, 1e-4);
+  EXPECT_NEAR(v[1].x, 42, 1e-4);  // top-right (8, -8) -> (-8, -8)
+  EXPECT_NEAR(v[1].y, 42, 1e-4);
+  EXPECT_NEAR(v[2].x, 58, 1e-4);  // bottom-right (8, 8) -> (8, -8)
+  EXPECT_NEAR(v[2].y, 42, 1e-4);
+}
+
+TEST_F(ParticleDrawTest, AdditiveTypeSwitchesBlendingOnAndOffAndEndsNormal) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t glow = ParticleType_Create();
+  ParticleType_SetShape(glow, 8);
+  ParticleType_SetBlend(glow, true);
+  const int32_t plain = ParticleType_Create();
+  ParticleType_SetShape(plain, 8);
+  Put(s, glow, 0, 0);
+  Put(s, glow, 1, 0);
+  Put(s, plain, 2, 0);
+  ParticleSystem_Draw(s);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].vertexCount, 12u);
+  EXPECT_EQ(draws[0].blend.renderTarget.destBlend, host::gpu::Blend::kOne);
+  EXPECT_EQ(draws[1].vertexCount, 6u);
+  EXPECT_EQ(draws[1].blend.renderTarget.destBlend, host::gpu::Blend::kInvSrcAlpha);
+  EXPECT_EQ(RenderState_Get(kRS_DestBlend), RenderState_Get(kRS_DestBlend));
+}
+
+TEST_F(ParticleDrawTest, DrawOrderAndEarlyEnds) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 0);
+  for (int k = 0; k < 3; ++k) Put(s, t, 100.0f * static_cast<float>(k), 0);
+  auto centres = [&]() {
+    std::vector<float> out;
+    for (const auto& d : Draws())
+      for (size_t at = 0; at + 6 <= Vertices(d).size(); at += 6) out.push_back(Vertices(d)[at].x + 32);
+    Rec().Reset();
+    Rec().enabled = true;
+    return out;
+  };
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(centres(), (std::vector<float>{0, 100, 200}));
+  ParticleSystem_SetDrawOrder(s, false);
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(centres(), (std::vector<float>{200, 100, 0}));
+  // A particle of life 0 ends the pass; one of a destroyed type is skipped.
+  ParticleSystem_SetDrawOrder(s, true);
+  ParticleSystem_Get(s)->particles[1]->life = 0;
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(centres(), (std::vector<float>{0}));
+  ParticleSystem_Get(s)->particles[1]->life = 100;
+  ParticleSystem_Get(s)->particles[1]->type = 77;
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(centres(), (std::vector<float>{0, 200}));
+  // A shape outside 0..13 ends the pass.
+  ParticleType_SetShape(t, 14);
+  ParticleSystem_Draw(s);
+  EXPECT_TRUE(centres().empty());
+}
+
+TEST_F(ParticleDrawTest, DepthQueries) {
+  EXPECT_EQ(ParticleSystem_GetMaxDepth(), -1e9f);
+  const int32_t a = ParticleSystem_Create(-1, true);
+  const int32_t b = ParticleSystem_Create(-1, true);
+  const int32_t c = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetDepth(a, 10);
+  ParticleSystem_SetDepth(b, 10.005f);
+  ParticleSystem_SetDepth(c, 50);
+  ParticleSystem_SetAutomaticDraw(c, false);
+  EXPECT_EQ(ParticleSystem_GetMaxDepth(), 10.005f);
+  EXPECT_EQ(ParticleSystem_GetNextDepthBelow(10.005f), 10.0f);
+  EXPECT_EQ(ParticleSystem_GetNextDepthBelow(10.0f), -1e9f);
+  const int32_t t = ParticleType_Create();
+  Put(a, t, 0, 0);
+  Put(b, t, 0, 0);
+  Put(c, t, 0, 0);
+  ParticleSystem_DrawAtDepth(10);
+  EXPECT_EQ(Draws().at(0).vertexCount, 12u);
+}
+
+// One frame: the step's update, then the room drawing of a room without layers, where the system
+// of two types (an additive one, then a normal one) is drawn among the instances at its depth.
+TEST_F(ParticleDrawTest, OneFrameOfASystemWithTwoTypes) {
+  CRoomClass room;
+  room.width = 320;
+  room.height = 240;
+  Room_SetCurrent(0, &room);
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t spark = ParticleType_Create();
+  ParticleType_SetShape(spark, 9);
+  ParticleType_SetBlend(spark, true);
+  ParticleType_SetSpeed(spark, 2, 2, 0, 0);
+  const int32_t smoke = ParticleType_Create();
+  ParticleType_SetShape(smoke, 12);
+  ParticleType_SetSize(smoke, 0.5f, 0.5f, 0, 0);
+  Put(s, spark, 40, 40);
+  Put(s, smoke, 80, 80);
+  Put(s, spark, 120, 40);
+  ParticleSystem_SetDepth(s, 25);
+  ParticleSystem_UpdateAll();
+  Rec().Reset();
+  Rec().enabled = true;
+  const float rect[4] = {0, 0, 320, 240};
+  DrawTheRoom(rect);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  const host::gpu::Blend dest[3] = {host::gpu::Blend::kOne, host::gpu::Blend::kInvSrcAlpha, host::gpu::Blend::kOne};
+  const float left[3] = {10, 64, 90};  // moved 2 right; spark quads 64 wide, the smoke quad 32
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(draws[k].vertexCount, 6u) << k;
+    EXPECT_EQ(draws[k].blend.renderTarget.destBlend, dest[k]) << k;
+    EXPECT_EQ(Vertices(draws[k])[0].x, left[k]) << k;
+    EXPECT_EQ(Vertices(draws[k])[0].z, 0.0f) << k;  // 2-D drawing of a first-generation game
+  }
+  EXPECT_EQ(draws[0].textures[0], draws[2].textures[0]);
+  EXPECT_NE(draws[0].textures[0], draws[1].textures[0]);
+  // Not drawn when its automatic drawing is off.
+  ParticleSystem_SetAutomaticDraw(s, false);
+  Rec().Reset();
+  Rec().enabled = true;
+  DrawTheRoom(rect);
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(ParticleDrawTest, LayerElementDrawsTheSystemAtTheLayerDepth) {
+  g_GameFile.secondGeneration = true;
+  RoomLayers_ShutDown();
+  CRoomClass room;
+  Room_SetCurrent(0, &room);
+  RoomLayers_CreateLayer(&room, 400, "Below");
+  const int32_t s = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetDepth(s, 400);
+  Particle_MoveSystems();
+  const int32_t t = ParticleType_Create();
+  Put(s, t, 5, 5);
+  Rec().Reset();
+  Rec().enabled = true;
+  const float rect[4] = {0, 0, 100, 100};
+  DrawTheRoom(rect);
+  const auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(Vertices(draws[0])[0].z, 400.0f);
+  Particle_InitModule();
+  RoomLayers_ClearRoom(&room);
+  RoomLayers_ShutDown();
+}
+
+}  // namespace

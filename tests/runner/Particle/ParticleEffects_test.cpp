@@ -1,0 +1,170 @@
+// The ready-made effects: the speed factor, the systems and types made on first use, and what
+// some recipes make, worked out by hand from their tables.
+#include <cmath>
+
+#include "tests/runner/Particle/ParticleTestSupport.h"
+
+namespace {
+
+class ParticleEffectsTest : public ParticleTest {
+ protected:
+  void SetUp() override {
+    ParticleTest::SetUp();
+    room_.width = 400;
+    room_.height = 300;
+    Room_SetCurrent(0, &room_);
+  }
+  void TearDown() override {
+    Room_SetCurrent(-1, nullptr);
+    ParticleTest::TearDown();
+  }
+  static ParticleSystem* Above() { return ParticleSystem_Get(Effect_SystemAbove()); }
+
+  CRoomClass room_;
+};
+
+TEST_F(ParticleEffectsTest, SpeedFactor) {
+  struct Case {
+    int32_t speed, fps;
+    float f;
+  };
+  const Case cases[] = {{60, 60, 0.5f}, {60, 40, 0.75f}, {60, 55, 0.5f},  {30, 60, 1},
+                        {60, 30, 1},    {20, 20, 1},     {120, 60, 0.5f}, {45, 31, 30.0f / 31}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Effect_SpeedFactor(c.speed, c.fps), c.f) << c.speed << "/" << c.fps;
+}
+
+TEST_F(ParticleEffectsTest, FirstEffectMakesTheSystemsAndTypesZeroToThirtyFour) {
+  Effect_Create(false, 12, 0, 0, 1, 0, 1);  // no such kind: nothing made but the resources
+  EXPECT_EQ(ParticleType_Count(), 35);
+  EXPECT_EQ(Effect_FirstType(), 0);
+  EXPECT_EQ(ParticleType_Create(), 35);
+  EXPECT_TRUE(ParticleSystem_Exists(Effect_SystemBelow()));
+  EXPECT_TRUE(ParticleSystem_Exists(Effect_SystemAbove()));
+  EXPECT_EQ(ParticleSystem_Get(Effect_SystemBelow())->depth, 100000.0f);
+  EXPECT_EQ(Above()->depth, -100000.0f);
+  EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 0);
+  // Made again after every type is destroyed; a destroyed effect system is made again too.
+  ParticleType_DestroyAll();
+  ParticleSystem_Destroy(Effect_SystemAbove());
+  Effect_Create(false, 1, 0, 0, 0, 0, 1);
+  EXPECT_EQ(ParticleType_Count(), 35);
+  EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 1);
+}
+
+TEST_F(ParticleEffectsTest, LayerBasedDepths) {
+  g_GameFile.secondGeneration = true;
+  Room_SetCurrent(-1, nullptr);
+  Effect_EnsureResources();
+  EXPECT_EQ(ParticleSystem_Get(Effect_SystemBelow())->depth, 50.0f);
+  EXPECT_EQ(Above()->depth, -15000.0f);
+}
+
+TEST_F(ParticleEffectsTest, SmallExplosionAtHalfSpeed) {
+  Effect_Create(false, 0, 50, 60, 0, 0x00FF00, 0.5f);
+  ASSERT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 21);
+  for (int k = 0; k < 20; ++k) {
+    const Particle* p = Above()->particles[k];
+    EXPECT_EQ(p->speed, 1.0f);
+    EXPECT_GE(p->life, 20);
+    EXPECT_LT(p->life, 30);
+    EXPECT_EQ(p->colour, 0x00FF00);
+    EXPECT_FLOAT_EQ(p->alpha, 0.6f);
+    EXPECT_FLOAT_EQ(p->size, 0.1f);
+  }
+  const Particle* core = Above()->particles[20];
+  EXPECT_EQ(core->colour, 0);
+  EXPECT_EQ(core->speed, 0.0f);
+  EXPECT_EQ(core->life, 30);
+  const ParticleType* burst = ParticleType_Get(core->type - 1);
+  EXPECT_FLOAT_EQ(burst->speedIncrease, -0.05f);
+  EXPECT_FLOAT_EQ(burst->sizeIncrease, 0.025f);
+  EXPECT_EQ(burst->shape, 10);
+}
+
+TEST_F(ParticleEffectsTest, SmallStarLivesTwentyUpdates) {
+  Effect_Create(false, 6, 0, 0, 0, 0xFFFFFF, 1);
+  ASSERT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 1);
+  EXPECT_FLOAT_EQ(Above()->particles[0]->size, 0.4f);
+  for (int k = 0; k < 19; ++k) ParticleSystem_Update(Effect_SystemAbove());
+  ASSERT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 1);
+  EXPECT_NEAR(Above()->particles[0]->size, 0.02f, 1e-6);
+  ParticleSystem_Update(Effect_SystemAbove());
+  EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 0);
+}
+
+TEST_F(ParticleEffectsTest, SizesAndCounts) {
+  struct Case {
+    int32_t kind, size, count;
+  };
+  // Sizes 0 small, 2 large, anything else medium.
+  const Case cases[] = {{3, 0, 75}, {3, 1, 150}, {3, 5, 150}, {3, 2, 250}, {4, 0, 6},   {5, 2, 16},
+                        {9, 1, 1},  {1, 2, 1},   {2, 0, 1},   {8, 1, 1},   {10, 1, 5},  {11, 2, 7},
+                        {0, -3, 21}};
+  for (const Case& c : cases) {
+    Particle_ClearEffects();
+    Effect_Create(true, c.kind, 10, 10, c.size, 0, 1);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemBelow()), c.count) << c.kind << " size " << c.size;
+  }
+}
+
+TEST_F(ParticleEffectsTest, MediumStarOfAboveWithSizeFive) {
+  Effect_Create(false, 6, 0, 0, 5, 0, 1);
+  EXPECT_FLOAT_EQ(Above()->particles[0]->size, 0.75f);
+  EXPECT_EQ(Above()->particles[0]->life, 25);
+}
+
+TEST_F(ParticleEffectsTest, RainIgnoresThePositionAndStartsAboveTheRoom) {
+  Effect_Create(false, 10, 5000, 5000, 2, 0, 0.5f);
+  ASSERT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 9);
+  for (int k = 0; k < 9; ++k) {
+    const Particle* p = Above()->particles[k];
+    EXPECT_GE(p->y, -30.0f);
+    EXPECT_LT(p->y, -10.0f);
+    EXPECT_GE(p->x, 0.0f);
+    EXPECT_LT(p->x, 480.0f);
+    EXPECT_EQ(p->life, 120);  // 300 * 0.2 / 0.5
+    EXPECT_EQ(p->speed, 3.5f);
+    EXPECT_EQ(p->direction, 260.0f);
+  }
+  const ParticleType* t = ParticleType_Get(Above()->particles[0]->type);
+  EXPECT_EQ(t->orientationRelative, 1);
+  EXPECT_EQ(t->shape, 3);
+}
+
+TEST_F(ParticleEffectsTest, SmokeIsSpreadAroundThePoint) {
+  Effect_Create(false, 4, 100, 100, 2, 0, 1);
+  ASSERT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 16);
+  for (int k = 0; k < 16; ++k) {
+    const Particle* p = Above()->particles[k];
+    EXPECT_GE(p->x, 70.0f);
+    EXPECT_LT(p->x, 130.0f);
+    EXPECT_EQ(p->x, std::floor(p->x));
+    EXPECT_GE(p->y, 70.0f);
+    EXPECT_LT(p->y, 130.0f);
+  }
+}
+
+TEST_F(ParticleEffectsTest, ClearAndRoomStartEmptyTheEffectSystems) {
+  Effect_Create(true, 3, 0, 0, 0, 0, 1);
+  Effect_Create(false, 3, 0, 0, 0, 0, 1);
+  Particle_ClearEffects();
+  EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemBelow()), 0);
+  EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), 0);
+}
+
+TEST_F(ParticleEffectsTest, AReusedSlotIsNotTakenForAnEffectSystem) {
+  Effect_EnsureResources();
+  const int32_t above = Effect_SystemAbove();
+  ParticleSystem_Destroy(above);
+  const int32_t mine = ParticleSystem_Create(-1, true);
+  EXPECT_EQ(mine, above);
+  const int32_t t = ParticleType_Create();
+  ParticleSystem_CreateParticles(mine, 0, 0, t, 2);
+  Particle_ClearEffects();
+  EXPECT_EQ(ParticleSystem_ParticleCount(mine), 2);
+  Effect_Create(false, 1, 0, 0, 0, 0, 1);
+  EXPECT_NE(Effect_SystemAbove(), mine);
+  EXPECT_EQ(ParticleSystem_ParticleCount(mine), 2);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Particle systems of layer-based games: each system's particle-system element follows creation,
+// clearing, depth and layer changes and room changes.
+#include "runner/Base/Random.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Particle/ParticleRecords.h"
+#include "tests/runner/Room/LayerTestSupport.h"
+
+namespace {
+
+class ParticleLayersTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    Particle_InitModule();
+    Room_SetCurrent(0, room_);
+  }
+  void TearDown() override {
+    Particle_InitModule();
+    Room_SetCurrent(-1, nullptr);
+    LayerTest::TearDown();
+  }
+
+  // The systems whose elements lie on the layer, in element order.
+  static std::vector<int32_t> SystemsOn(const CLayer* layer) {
+    std::vector<int32_t> out;
+    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next)
+      if (e->kind == eLayerElement_ParticleSystem) out.push_back(static_cast<CLayerParticleElement*>(e)->systemId);
+    return out;
+  }
+  // A layer that came with the room.
+  CLayer* LoadedLayer(CRoomClass* room, int32_t depth, const char* name) {
+    CLayer* l = RoomLayers_CreateLayer(room, depth, name);
+    LayerHighestLoadedId = l->id;
+    return l;
+  }
+  CLayer* LayerOf(int32_t system) {
+    return RoomLayers_FindLayerById(CurrentRoom, ParticleSystem_GetLayer(system));
+  }
+};
+
+TEST_F(ParticleLayersTest, PlainSystemGoesOnALayerAtDepthZero) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  ASSERT_EQ(s, 0);
+  CLayer* layer = LayerOf(s);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->depth, 0);
+  EXPECT_EQ(SystemsOn(layer), std::vector<int32_t>{0});
+  EXPECT_EQ(ParticleSystem_Get(s)->destroyAtRoomEnd, 0);
+}
+
+TEST_F(ParticleLayersTest, SystemOnAGivenLayerTakesItsDepth) {
+  CLayer* fx = LoadedLayer(room_, 300, "Effects");
+  const int32_t s = ParticleSystem_Create(fx->id, false);
+  ASSERT_EQ(s, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), fx->id);
+  EXPECT_EQ(ParticleSystem_Get(s)->depth, 300.0f);
+  EXPECT_EQ(ParticleSystem_Get(s)->destroyAtRoomEnd, 1);
+  EXPECT_EQ(ParticleSystem_Create(fx->id + 100, true), -1);
+  EXPECT_EQ(ParticleSystem_Count(), 1);
+}
+
+TEST_F(ParticleLayersTest, ClearTakesTheSystemOffItsLayerUntilADepthIsSet) {
+  CLayer* fx = LoadedLayer(room_, 300, "Effects");
+  const int32_t s = ParticleSystem_Create(fx->id, true);
+  ParticleSystem_Clear(s);
+  EXPECT_TRUE(SystemsOn(fx).empty());
+  EXPECT_EQ(ParticleSystem_GetLayer(s), -1);
+  ParticleSystem_SetDepth(s, 300);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), -1);  // moves at the next active-list update
+  Particle_MoveSystems();
+  // Back on a layer of its depth (an automatic one: room layers are not taken by depth).
+  ASSERT_NE(LayerOf(s), nullptr);
+  EXPECT_EQ(LayerOf(s)->depth, 300);
+  EXPECT_TRUE(SystemsOn(fx).empty());
+}
+
+TEST_F(ParticleLayersTest, DepthChangeMovesToALayerOfThatDepth) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetDepth(s, 40.7f);
+  ParticleSystem_SetDepth(s, 55.9f);
+  Particle_MoveSystems();
+  CLayer* layer = LayerOf(s);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->depth, 55);
+  EXPECT_TRUE(layer->automatic);
+  int elements = 0;
+  for (CLayer* l : Layers(room_)) elements += static_cast<int>(SystemsOn(l).size());
+  EXPECT_EQ(elements, 1);
+}
+
+TEST_F(ParticleLayersTest, MovingToALayer) {
+  CLayer* fx = LoadedLayer(room_, -20, "Front");
+  const int32_t s = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetLayer(s, fx->id);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), fx->id);
+  EXPECT_EQ(ParticleSystem_Get(s)->depth, -20.0f);
+  // A layer that does not exist: off every layer, keeping its old element id.
+  ParticleSystem_SetLayer(s, 9999);
+  EXPECT_TRUE(SystemsOn(fx).empty());
+  EXPECT_EQ(ParticleSystem_GetLayer(s), -1);
+}
+
+TEST_F(ParticleLayersTest, DestroyRemovesTheElement) {
+  CLayer* fx = LoadedLayer(room_, 5, "Fx");
+  const int32_t s = ParticleSystem_Create(fx->id, true);
+  ParticleSystem_Destroy(s);
+  EXPECT_TRUE(SystemsOn(fx).empty());
+  EXPECT_FALSE(ParticleSystem_Exists(s));
+}
+
+TEST_F(ParticleLayersTest, RoomChangeKeepsPersistentSystemsOnLayersOfTheSameName) {
+  CLayer* fx = LoadedLayer(room_, 300, "Effects");
+  CLayer* other = LoadedLayer(room_, 10, "Other");
+  const int32_t kept = ParticleSystem_Create(fx->id, true);
+  const int32_t gone = ParticleSystem_Create(other->id, false);
+  const int32_t missing = ParticleSystem_Create(other->id, true);
+  const int32_t plain = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetDepth(plain, -7);
+  Particle_MoveSystems();
+  const int32_t t = ParticleType_Create();
+  ParticleSystem_CreateParticles(kept, 0, 0, t, 3);
+
+  ParticleSystem_RoomEnd();
+  EXPECT_FALSE(ParticleSystem_Exists(gone));
+  EXPECT_EQ(ParticleSystem_Get(kept)->layerElement, -1);
+
+  CRoomClass* next = NewRoom();
+  CLayer* nextFx = LoadedLayer(next, 120, "effects");
+  Room_SetCurrent(1, next);
+  ParticleSystem_RoomStart();
+  // Found by name without regard to case; made at the system's depth when the room lacks it.
+  EXPECT_EQ(ParticleSystem_GetLayer(kept), nextFx->id);
+  CLayer* made = LayerOf(missing);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->name, "Other");
+  EXPECT_EQ(made->depth, 10);
+  // A system on a layer made at run time comes back at its depth.
+  ASSERT_NE(LayerOf(plain), nullptr);
+  EXPECT_EQ(LayerOf(plain)->depth, -7);
+  EXPECT_EQ(ParticleSystem_ParticleCount(kept), 3);
+  // The slot of the destroyed system is free again.
+  EXPECT_EQ(ParticleSystem_Create(-1, true), gone);
+}
+
+TEST_F(ParticleLayersTest, SystemsMadeBeforeAnyRoomAttachAtRoomStart) {
+  Room_SetCurrent(-1, nullptr);
+  const int32_t s = ParticleSystem_Create(-1, true);
+  EXPECT_EQ(ParticleSystem_Get(s)->layerElement, -1);
+  Room_SetCurrent(0, room_);
+  ParticleSystem_RoomStart();
+  ASSERT_NE(LayerOf(s), nullptr);
+  EXPECT_EQ(LayerOf(s)->depth, 0);
+}
+
+}  // namespace
