@@ -12,6 +12,7 @@ class CBitmap32;
 class IBitmapLoader;
 class TBitmap;
 class DataView;
+struct CSkeletonSprite;
 struct TexturePageItem;
 
 enum SpriteKind : int32_t { kSpriteKind_Bitmap = 0, kSpriteKind_Vector = 1, kSpriteKind_Skeleton = 2 };
@@ -109,6 +110,8 @@ class CSprite : public SpriteCollisionData {
   uint8_t smooth = 0;
   uint8_t preload = 1;
   uint8_t ownsPageItems = 0;
+  // The parsed skeleton of a skeleton sprite (owned).
+  CSkeletonSprite* skeletonSprite = nullptr;
 
  private:
   void SetPreciseFlag(bool flag);
@@ -118,5 +121,6 @@ class CSprite : public SpriteCollisionData {
   void BuildFrameMask(int32_t frame, uint8_t* mask, int32_t maskKind, int64_t tolerance) const;
   // Textures, own page items, box and default masks after the frames changed.
   void RebuildAfterFrames();
+  void LoadSkeletonBody(DataView& view, uint64_t body, uint64_t chunkEnd);
   void ReadBitmapBody(DataView& view, uint64_t body, uint64_t chunkEnd, bool secondGeneration, int32_t frames);
 };
