@@ -314,14 +314,18 @@ void CSkeletonInstance_ListSlotData(const CSkeletonInstance* si, int32_t list) {
 
 namespace {
 
-// Strictly left of every edge, taken in order: a point on an edge does not hit.
+// Strictly on the inner side of every edge, taken in order: a point on an edge does not hit.
+// Either winding counts: a flipped skeleton or a polygon drawn the other way round still hits.
 bool InsideConvex(const float* p, size_t n, float px, float py) {
+  bool negative = true, positive = true;
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
     const float xa = p[2 * i], ya = p[2 * i + 1], xb = p[2 * j], yb = p[2 * j + 1];
-    if (!((yb - ya) * (px - xa) - (xb - xa) * (py - ya) < 0)) return false;
+    const float side = (yb - ya) * (px - xa) - (xb - xa) * (py - ya);
+    negative = negative && side < 0;
+    positive = positive && side > 0;
   }
-  return true;
+  return n >= 3 && (negative || positive);
 }
 
 }  // namespace
