@@ -96,7 +96,8 @@ void Spine_CreateAtlasPageTexture(SkAtlasPage* page, const char* path) {
 }
 
 void Spine_DisposeAtlasPageTexture(SkAtlasPage* page, bool disposing) {
-  if (disposing && page->texture > 0) Texture_Free(page->texture);
+  // Texture index 0 is a texture like any other here; -1 is none.
+  if (disposing && page->texture >= 0) Texture_Free(page->texture);
   if (disposing) page->texture = -1;
 }
 
