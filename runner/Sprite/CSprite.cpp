@@ -39,6 +39,7 @@ void CSprite::FreeBitmaps() {
 void CSprite::Destroy() {
   delete skeletonSprite;
   skeletonSprite = nullptr;
+  FreeVectorData();
   FreeOwnPageItems();
   FreeBitmaps();
   FreeTextures();

@@ -142,15 +142,24 @@ void CSprite::LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, b
     }
   }
   if (spriteKind == kSpriteKind_Vector) {
-    // The page item list is read; the vector shapes themselves are not drawn by this runner.
     kind = kSpriteKind_Vector;
-    const uint32_t version = view.Contains(body, 4) ? view.U32(body) : 0;
-    if (version >= 8 && view.Contains(body + 4, 4)) {
-      const uint32_t k = view.U32(body + 4);
-      if (body + 8 + uint64_t{k} * 4 <= chunkEnd && view.Contains(body + 8, uint64_t{k} * 4))
-        for (uint32_t i = 0; i < k; ++i) pageItems.push_back(ItemAt(view, view.U32(body + 8 + 4 * uint64_t{i})));
+    const uint64_t end = std::min<uint64_t>(chunkEnd, view.Size());
+    uint64_t at = body;
+    const uint32_t version = at + 4 <= end ? view.U32(at) : 0;
+    at += 4;
+    if (version >= 8 && at + 4 <= end) {
+      const uint32_t k = view.U32(at);
+      at += 4;
+      if (at <= end && uint64_t{k} * 4 <= end - at) {
+        for (uint32_t i = 0; i < k; ++i) pageItems.push_back(ItemAt(view, view.U32(at + 4 * uint64_t{i})));
+        at += uint64_t{k} * 4;
+      } else {
+        at = end;
+      }
     }
     frameCount = 0;
+    // The vector data runs to the end of the chunk at most.
+    if (at < end) LoadVectorData(view.Image() + at, static_cast<size_t>(end - at), xOrigin, yOrigin, true);
     return;
   }
   if (spriteKind == kSpriteKind_Skeleton) {

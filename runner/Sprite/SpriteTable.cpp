@@ -271,10 +271,14 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBa
     DropLastSlot();
     return -1;
   }
-  // Vector sprite files are not read by this runner: such a load fails.
   if (EndsWithIgnoringCase(path, ".tbs")) {
-    DropLastSlot();
-    return -1;
+    if (!sprite->LoadVectorFromFile(path.c_str(), xOrigin, yOrigin)) {
+      DropLastSlot();
+      return -1;
+    }
+    Bind(index);
+    MapName(g_Table.names[static_cast<size_t>(index)], index);
+    return index;
   }
   SpriteLoadParams params;
   params.frames = frames;

@@ -2,7 +2,9 @@
 // sprite chunk, poses by frame number, draws its regions into the batch, hands out its events,
 // answers its bounding-box collisions, and bad data gets the loader's report.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
@@ -333,6 +336,47 @@ TEST_F(SkeletonTest, ClonesKeepAnimationSkinAttachmentsAndPose) {
   EXPECT_EQ(copy->stateData->mixes.size(), 1u);
   Skeleton_Destroy(copy);
   Skeleton_Destroy(si);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
+  testkit::ScratchDir dir("skelfiles");
+  const auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.File(name), std::ios::binary) << text;
+  };
+  put("hero.json", skelfix::kJson);
+  put("hero.atlas", skelfix::kAtlas);  // its page image is missing: the page has no texture
+  CSprite s;
+  SpriteLoadParams params;
+  const std::string path = dir.File("hero.JSON");
+  params.path = path.c_str();
+  params.xOrigin = 3;
+  consoles_.Clear();
+  std::rename(dir.File("hero.json").c_str(), path.c_str());
+  // The upper-case extension is a skeleton too; the texts are found by the path's own name.
+  put("hero.json", skelfix::kJson);
+  ASSERT_TRUE(s.LoadFromFile(params));
+  EXPECT_EQ(s.kind, kSpriteKind_Skeleton);
+  EXPECT_EQ(s.frameCount, 2147483647);
+  EXPECT_EQ(s.xOrigin, 3);
+  ASSERT_NE(s.skeletonSprite, nullptr);
+  EXPECT_EQ(CSkeletonSprite_GetPageTexture(s.skeletonSprite, 0), -1);
+  EXPECT_EQ(consoles_.Debug(),
+            "First region name: body, x: 0, y: 0\nFirst page name: page.png, size: 16, 16\nDefault skin name: default\n");
+
+  // Not a skeleton and not an image: the load fails.
+  put("bad.json", "{ nope");
+  put("bad.atlas", skelfix::kAtlas);
+  const std::string bad = dir.File("bad.json");
+  params.path = bad.c_str();
+  consoles_.Clear();
+  CSprite t;
+  EXPECT_FALSE(t.LoadFromFile(params));
+  EXPECT_EQ(t.skeletonSprite, nullptr);
+  EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
 }
 
 }  // namespace
