@@ -254,5 +254,8 @@ const BuiltinRow kLights[] = {
 
 }  // namespace
 
-void D3D_RegisterFirstGenerationBuiltins() { RegisterBuiltinRows(kFirstGeneration); }
+void D3D_RegisterFirstGenerationBuiltins() {
+  RegisterBuiltinRows(kFirstGeneration);
+  D3DModel_RegisterBuiltins();
+}
 void D3D_RegisterLightBuiltins() { RegisterBuiltinRows(kLights); }

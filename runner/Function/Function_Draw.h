@@ -10,6 +10,8 @@ void Text_RegisterBuiltins();
 // First-generation games: the d3d family. Second-generation games: the draw_light family.
 void D3D_RegisterFirstGenerationBuiltins();
 void D3D_RegisterLightBuiltins();
+// First-generation games: 3-D primitives, solids and models (called by the d3d family).
+void D3DModel_RegisterBuiltins();
 
 // Direct entries compiled code calls with plain values.
 int32_t Direct_colour_get_red(int32_t colour);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Background/Background.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Camera.h"
@@ -393,11 +394,14 @@ void RoomDraw_Instance(CInstance* i) {
   }
   CSprite* sprite = Sprite_Data(i->sprite_index);
   if (sprite == nullptr) return;
+  // A skeleton poses with the instance being drawn: its update and animation events run.
+  CInstance* previous = Skeleton_SwapCurrentInstance(i);
   // Instances without a transform of their own take the simple draw.
   if (i->HasFlag(INSTANCE_DEFAULT_TRANSFORM))
     sprite->DrawSimpleInstance(FieldsOf(i));
   else
     sprite->DrawInstance(FieldsOf(i));
+  Skeleton_SwapCurrentInstance(previous);
 }
 
 void PerformDrawEvent(const float rect[4], int32_t subtype) {

@@ -212,6 +212,7 @@ void GraphicBuiltins() {
   Display_RegisterBuiltins();
   Texture_RegisterBuiltins();
   Sprite_RegisterTextureBuiltins();
+  Skeleton_RegisterBuiltins();
   Matrix_RegisterBuiltins();
   Surface_RegisterBuiltins();
   Camera_RegisterBuiltins();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Texture.h"
@@ -36,6 +37,9 @@ void CSprite::FreeBitmaps() {
 }
 
 void CSprite::Destroy() {
+  delete skeletonSprite;
+  skeletonSprite = nullptr;
+  FreeVectorData();
   FreeOwnPageItems();
   FreeBitmaps();
   FreeTextures();

@@ -3,6 +3,7 @@
 // one texture and one page item per frame), its origin, size and bounding box, and its collision
 // masks. The collision side (size, origin, box, masks and their tests) is the SpriteCollisionData
 // base that the world model's collision routines read.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,9 @@ class CBitmap32;
 class IBitmapLoader;
 class TBitmap;
 class DataView;
+struct CSkeletonSprite;
+struct VectorData;
+struct VectorShape;
 struct TexturePageItem;
 
 enum SpriteKind : int32_t { kSpriteKind_Bitmap = 0, kSpriteKind_Vector = 1, kSpriteKind_Skeleton = 2 };
@@ -100,6 +104,18 @@ class CSprite : public SpriteCollisionData {
   void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
                  float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
+  // Vector sprites. Loading always keeps the sprite (a damaged block leaves it without frames and
+  // is reported); false only for no data.
+  bool LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, int32_t yorigin, bool fromDataFile);
+  bool LoadVectorFromFile(const char* path, int32_t xorigin, int32_t yorigin);
+  void FreeVectorData();
+  const VectorShape* FindVectorShape(int32_t id) const;
+  void DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                       float angle, uint32_t colour, float alpha);
+  void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
+                       float top, float areaW, float areaH, uint32_t colour, float alpha);
+  bool ShapeHitPoint(int32_t id, float x, float y, float angle, float xscale, float yscale, float px, float py) const;
+
   std::vector<CBitmap32*> bitmaps;
   std::vector<int32_t> textures;
   std::vector<TexturePageItem*> pageItems;
@@ -115,6 +131,10 @@ class CSprite : public SpriteCollisionData {
   uint8_t smooth = 0;
   uint8_t preload = 1;
   uint8_t ownsPageItems = 0;
+  // The parsed skeleton of a skeleton sprite (owned).
+  CSkeletonSprite* skeletonSprite = nullptr;
+  // The parsed shapes and frames of a vector sprite (owned).
+  VectorData* vector = nullptr;
 
  private:
   void SetPreciseFlag(bool flag);
@@ -124,5 +144,6 @@ class CSprite : public SpriteCollisionData {
   void BuildFrameMask(int32_t frame, uint8_t* mask, int32_t maskKind, int64_t tolerance) const;
   // Textures, own page items, box and default masks after the frames changed.
   void RebuildAfterFrames();
+  void LoadSkeletonBody(DataView& view, uint64_t body, uint64_t chunkEnd);
   void ReadBitmapBody(DataView& view, uint64_t body, uint64_t chunkEnd, bool secondGeneration, int32_t frames);
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "runner/Animation/Skeleton.h"
+#include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Code/Console.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Sprite/CSprite.h"
@@ -19,11 +22,49 @@ TexturePageItem* ItemAt(DataView& view, uint32_t offset) {
 
 constexpr uint64_t kEntryHeader = 60;
 
-// No skeleton runtime is linked: every skeleton is invalid, and this is the runtime's last error
-// (it stays the same: there is no runtime to hand the formatted line back to).
-constexpr const char* kSkeletonError = "skeleton runtime not available";
 
 }  // namespace
+
+void CSprite::LoadSkeletonBody(DataView& view, uint64_t body, uint64_t chunkEnd) {
+  delete skeletonSprite;
+  skeletonSprite = new CSkeletonSprite();
+  const uint64_t end = std::min<uint64_t>(chunkEnd, view.Size());
+  const auto fits = [&](uint64_t at, uint64_t n) { return at <= end && n <= end - at; };
+  std::string why = "skeleton body lies outside the file";
+  if (fits(body, 12)) {
+    const uint32_t version = view.U32(body), json = view.U32(body + 4), atlas = view.U32(body + 8);
+    // The texts are unscrambled in a copy: the file image stays as read, so it can be read again.
+    std::vector<uint8_t> texts;
+    if (version <= 1 && fits(body, 24)) {
+      const uint32_t bytes = view.U32(body + 12), w = view.U32(body + 16), h = view.U32(body + 20);
+      if (fits(body + 24, uint64_t{json} + atlas + bytes)) {
+        texts.assign(view.Image() + body + 24, view.Image() + body + 24 + json + atlas + bytes);
+        CSkeletonSprite_LoadFromChunkV1(skeletonSprite, texts.data(), json, atlas, bytes, w, h);
+        why.clear();
+      }
+    } else if (version == 2 && fits(body, 16)) {
+      const uint32_t count = view.U32(body + 12);
+      if (fits(body + 16, uint64_t{json} + atlas)) {
+        texts.assign(view.Image() + body + 16, view.Image() + body + 16 + json + atlas);
+        const uint64_t pages = body + 16 + json + atlas;
+        CSkeletonSprite_LoadFromChunk(skeletonSprite, texts.data(), json, atlas, view.Image() + pages, end - pages,
+                                      count);
+        why.clear();
+      }
+    } else if (version > 2) {
+      why = "skeleton version " + std::to_string(version) + " is not supported";
+    }
+  }
+  if (skeletonSprite->Valid()) return;
+  if (why.empty()) why = skeletonSprite->LastError();
+  const std::string line = std::string("Spine Error Detected: ") + (name != nullptr ? name : "") + " - " + why + "\n";
+  // The formatted line becomes the runtime's last error.
+  if (skeletonSprite->reader != nullptr) skeletonSprite->reader->error = line;
+  skeletonSprite->atlasError = line;
+  const std::string bangs(77, '!');
+  MainConsole->Output("%s\n%s\n%s%s\n%s\n", bangs.c_str(), bangs.c_str(), line.c_str(), bangs.c_str(),
+                      bangs.c_str());
+}
 
 void CSprite::ReadBitmapBody(DataView& view, uint64_t body, uint64_t chunkEnd, bool secondGeneration, int32_t frames) {
   uint64_t at = body;
@@ -101,25 +142,31 @@ void CSprite::LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, b
     }
   }
   if (spriteKind == kSpriteKind_Vector) {
-    // The page item list is read; the vector shapes themselves are not drawn by this runner.
     kind = kSpriteKind_Vector;
-    const uint32_t version = view.Contains(body, 4) ? view.U32(body) : 0;
-    if (version >= 8 && view.Contains(body + 4, 4)) {
-      const uint32_t k = view.U32(body + 4);
-      if (body + 8 + uint64_t{k} * 4 <= chunkEnd && view.Contains(body + 8, uint64_t{k} * 4))
-        for (uint32_t i = 0; i < k; ++i) pageItems.push_back(ItemAt(view, view.U32(body + 8 + 4 * uint64_t{i})));
+    const uint64_t end = std::min<uint64_t>(chunkEnd, view.Size());
+    uint64_t at = body;
+    const uint32_t version = at + 4 <= end ? view.U32(at) : 0;
+    at += 4;
+    if (version >= 8 && at + 4 <= end) {
+      const uint32_t k = view.U32(at);
+      at += 4;
+      if (at <= end && uint64_t{k} * 4 <= end - at) {
+        for (uint32_t i = 0; i < k; ++i) pageItems.push_back(ItemAt(view, view.U32(at + 4 * uint64_t{i})));
+        at += uint64_t{k} * 4;
+      } else {
+        at = end;
+      }
     }
     frameCount = 0;
+    // The vector data runs to the end of the chunk at most.
+    if (at < end) LoadVectorData(view.Image() + at, static_cast<size_t>(end - at), xOrigin, yOrigin, true);
     return;
   }
   if (spriteKind == kSpriteKind_Skeleton) {
     kind = kSpriteKind_Skeleton;
     skeleton = true;
     frameCount = 2147483647;
-    const std::string line = std::string("Spine Error Detected: ") + (name != nullptr ? name : "") + " - " + kSkeletonError + "\n";
-    const std::string bangs(77, '!');
-    MainConsole->Output("%s\n%s\n%s%s\n%s\n", bangs.c_str(), bangs.c_str(), line.c_str(), bangs.c_str(),
-                        bangs.c_str());
+    LoadSkeletonBody(view, body, chunkEnd);
     return;
   }
   ReadBitmapBody(view, body, chunkEnd, secondGeneration, frames);

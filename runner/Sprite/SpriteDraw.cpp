@@ -1,8 +1,9 @@
 // Drawing a sprite: the frame is chosen, the sprite is culled against the view by its radius, and
-// the frame goes to the quad helpers. Vector and skeleton sprites have no renderer here: their
-// draws draw nothing.
+// the frame goes to the quad helpers. Skeleton sprites pose and draw their skeleton, vector sprites
+// their display records.
 #include <cmath>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/Console.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
@@ -41,6 +42,15 @@ int32_t Truncated(double value) {
 void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) {
   if (frameCount <= 0) return;
+  if (kind == kSpriteKind_Skeleton) {
+    CSkeletonSprite_Draw(index, static_cast<float>(subImage), x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorFrame(WrapFrame(Truncated(std::floor(subImage))), static_cast<float>(xOrigin), static_cast<float>(yOrigin),
+                    x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   const int32_t frame = WrapFrame(Truncated(std::floor(subImage)));
   if (!g_3DMode && !GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton) {
     const float r = std::fmax(std::fabs(static_cast<float>(cullRadius) * xscale),
@@ -67,6 +77,14 @@ void CSprite::DrawInstance(const SpriteInstanceFields& in) {
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) {
   if (frameCount <= 0) return;
+  if (kind == kSpriteKind_Skeleton) {
+    CSkeletonSprite_Draw(index, static_cast<float>(frame), x, y, 1, 1, 0, 0xFFFFFF, 1);
+    return;
+  }
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
+    return;
+  }
   frame = WrapFrame(frame);
   if (!GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton && Culled(x, y, static_cast<float>(cullRadius))) return;
   if (kind != kSpriteKind_Bitmap) return;

@@ -68,7 +68,6 @@ struct SpriteCollisionData {
   uint8_t masksPerFrame = 1;
   bool skeleton = false;
 
- private:
   // Null when the sprite has no masks.
   const uint8_t* MaskForFrame(int32_t frame) const;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
@@ -270,10 +271,14 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBa
     DropLastSlot();
     return -1;
   }
-  // Vector sprite files are not read by this runner: such a load fails.
   if (EndsWithIgnoringCase(path, ".tbs")) {
-    DropLastSlot();
-    return -1;
+    if (!sprite->LoadVectorFromFile(path.c_str(), xOrigin, yOrigin)) {
+      DropLastSlot();
+      return -1;
+    }
+    Bind(index);
+    MapName(g_Table.names[static_cast<size_t>(index)], index);
+    return index;
   }
   SpriteLoadParams params;
   params.frames = frames;
@@ -406,8 +411,26 @@ bool Sprite_Delete(int32_t sprite) {
 bool CSprite::LoadFromFile(const SpriteLoadParams& params) {
   if (params.path == nullptr) return false;
   const std::string path = params.path;
-  // Skeleton files need a skeleton runtime, which this runner does not have: such a path is
-  // read as an image below, as an invalid skeleton would be.
+  // A skeleton in files: its atlas and JSON beside the named file. One that fails to load is
+  // read as an image below.
+  if (path.size() > 4 && EndsWithIgnoringCase(path, ".json")) {
+    auto* loaded = new CSkeletonSprite();
+    if (CSkeletonSprite_LoadFromFile(loaded, path.c_str()) && loaded->Valid()) {
+      const char* keptName = name;
+      const int32_t keptIndex = index;
+      Destroy();
+      name = keptName;
+      index = keptIndex;
+      skeletonSprite = loaded;
+      kind = kSpriteKind_Skeleton;
+      skeleton = true;
+      frameCount = 2147483647;
+      xOrigin = params.xOrigin;
+      yOrigin = params.yOrigin;
+      return true;
+    }
+    delete loaded;
+  }
   int64_t size = 0;
   uint8_t* data = File_ReadWholeFile(path.c_str(), &size);
   if (data == nullptr) return false;

@@ -71,3 +71,44 @@ uint32_t AddSpriteChunk(DataFileWriter& w, std::vector<std::optional<SpriteDef>>
 }
 
 }  // namespace datafile
+
+namespace datafile {
+
+void ScrambleSkeletonText(uint8_t* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) text[i] ^= static_cast<uint8_t>((i * 0x9Du + 0x5Bu) ^ (i >> 8));
+}
+
+std::vector<uint8_t> SkeletonBody(uint32_t version, const std::string& json, const std::string& atlas,
+                                  const std::vector<SkeletonPageDef>& pages) {
+  std::vector<uint8_t> out;
+  auto u32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  u32(version);
+  u32(static_cast<uint32_t>(json.size()));
+  u32(static_cast<uint32_t>(atlas.size()));
+  const bool single = version <= 1 && pages.size() == 1;
+  if (single) {
+    u32(static_cast<uint32_t>(pages[0].data.size()));
+    u32(pages[0].width);
+    u32(pages[0].height);
+  } else {
+    u32(static_cast<uint32_t>(pages.size()));
+  }
+  const size_t textAt = out.size();
+  out.insert(out.end(), json.begin(), json.end());
+  out.insert(out.end(), atlas.begin(), atlas.end());
+  ScrambleSkeletonText(out.data() + textAt, static_cast<uint32_t>(json.size()));
+  ScrambleSkeletonText(out.data() + textAt + json.size(), static_cast<uint32_t>(atlas.size()));
+  for (const SkeletonPageDef& p : pages) {
+    if (!single) {
+      u32(p.width);
+      u32(p.height);
+      u32(static_cast<uint32_t>(p.data.size()));
+    }
+    out.insert(out.end(), p.data.begin(), p.data.end());
+  }
+  return out;
+}
+
+}  // namespace datafile

@@ -42,3 +42,18 @@ std::vector<uint8_t> PackSpriteMask(int32_t width, int32_t height, const std::ve
 uint32_t AddSpriteChunk(DataFileWriter& w, std::vector<std::optional<SpriteDef>> sprites, bool secondGeneration);
 
 }  // namespace datafile
+
+namespace datafile {
+
+struct SkeletonPageDef {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> data;  // an encoded page image (PNG or "RAW ")
+};
+// A skeleton sprite body: layout 2 (a list of pages) or, with exactly one page and version 0 or 1,
+// the single-page layout. The texts are scrambled as the runner's loader expects.
+std::vector<uint8_t> SkeletonBody(uint32_t version, const std::string& json, const std::string& atlas,
+                                  const std::vector<SkeletonPageDef>& pages);
+// The scrambling of skeleton texts (its own inverse).
+void ScrambleSkeletonText(uint8_t* text, uint32_t length);
+
+}  // namespace datafile

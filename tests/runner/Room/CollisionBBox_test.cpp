@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Function/CollisionFixture.h"
 
 namespace {
@@ -261,12 +262,13 @@ TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
   EXPECT_TRUE(Instance_CollideLine(a, 9, 9, 20, 20, true));
 }
 
-TEST_F(BBoxTest, WithoutSkeletalAnimationASkeletonGivesNoBox) {
+TEST_F(BBoxTest, ASkeletonWithoutBoundingPolygonsGivesNoBox) {
   LoadAndBuild({Obj("o")});
   const int32_t s = AddBlock(4, 4);
   CInstance* a = Make(0, 0, 0, s);
   CInstance* b = Make(0, 50, 50, s);
-  a->skeleton = reinterpret_cast<CSkeletonInstance*>(a);  // any non-null handle; never dereferenced
+  CSkeletonInstance empty;  // no skeleton data: no bounds
+  a->skeleton = &empty;
   EXPECT_FALSE(Instance_BoxFromSkeleton(a));
   EXPECT_FALSE(Collision_Instance(a, b, false)) << "the sprite boxes are apart";
   EXPECT_EQ(a->bbox_left, 0) << "the sprite box stays";

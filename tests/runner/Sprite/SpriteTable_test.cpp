@@ -249,7 +249,7 @@ TEST_F(SpriteTableTest, AnInvalidSkeletonIsReportedAndKept) {
   EXPECT_EQ(sp->frameCount, 2147483647);
   EXPECT_TRUE(Sprite_IsSkeleton(0));
   const std::string bangs(77, '!');
-  EXPECT_EQ(consoles_.Main(), bangs + "\n" + bangs + "\nSpine Error Detected: spr_spine - skeleton runtime not available\n" +
+  EXPECT_EQ(consoles_.Main(), bangs + "\n" + bangs + "\nSpine Error Detected: spr_spine - atlas holds no page\n" +
                                   bangs + "\n" + bangs + "\n");
 }
 

@@ -1,0 +1,385 @@
+// Skeleton JSON: "bones", "slots", "skins" (an object of skins or a list of {name, attachments}),
+// "events" and "animations", read with json-c into the setup data. Bezier curves are played as
+// straight lines; "stepped" keys hold their value.
+#include <json-c/json.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runner/Animation/SkeletonRuntime.h"
+
+namespace {
+
+// Bounds every count read from the text: far above any real skeleton, far below what would
+// exhaust memory or overflow the 16-bit triangle indices.
+constexpr size_t kMaxVertices = 65535;
+
+json_object* Get(json_object* o, const char* key) {
+  json_object* v = nullptr;
+  return o != nullptr && json_object_is_type(o, json_type_object) && json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+float Float(json_object* o, const char* key, float fallback) {
+  json_object* v = Get(o, key);
+  if (v == nullptr || !(json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int))) return fallback;
+  const double d = json_object_get_double(v);
+  return std::isfinite(d) ? static_cast<float>(d) : fallback;
+}
+int32_t Int(json_object* o, const char* key, int32_t fallback) {
+  json_object* v = Get(o, key);
+  if (v == nullptr || !(json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int))) return fallback;
+  return json_object_get_int(v);
+}
+std::string Str(json_object* o, const char* key, const char* fallback) {
+  json_object* v = Get(o, key);
+  if (v == nullptr || !json_object_is_type(v, json_type_string)) return fallback != nullptr ? fallback : "";
+  return json_object_get_string(v);
+}
+bool Has(json_object* o, const char* key) { return Get(o, key) != nullptr; }
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+SkColour Colour(const std::string& text, SkColour fallback) {
+  if (text.size() < 6) return fallback;
+  auto byte = [&](size_t at) { return at + 1 < text.size() ? (Hex(text[at]) * 16 + Hex(text[at + 1])) / 255.0f : 1.0f; };
+  return SkColour{byte(0), byte(2), byte(4), text.size() >= 8 ? byte(6) : 1.0f};
+}
+
+bool Floats(json_object* array, std::vector<float>* out) {
+  if (array == nullptr || !json_object_is_type(array, json_type_array)) return false;
+  const size_t n = json_object_array_length(array);
+  if (n > kMaxVertices * 8) return false;
+  out->resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double d = json_object_get_double(json_object_array_get_idx(array, i));
+    (*out)[i] = std::isfinite(d) ? static_cast<float>(d) : 0.0f;
+  }
+  return true;
+}
+
+struct Reader {
+  SkJsonReader* owner;
+  SkData* data;
+  bool Fail(const std::string& why) {
+    owner->error = why;
+    return false;
+  }
+
+  // Vertices of a mesh, bounding box or clipping attachment: plain x, y pairs when there are
+  // exactly 2 x vertexCount numbers, else weighted groups {count, (bone, x, y, weight) x count}.
+  bool ReadVertices(json_object* map, SkAttachment* a, size_t vertexCount) {
+    std::vector<float> raw;
+    if (!Floats(Get(map, "vertices"), &raw)) return Fail("attachment " + a->name + " has no vertices");
+    if (vertexCount > kMaxVertices) return Fail("attachment " + a->name + " has too many vertices");
+    a->worldVerticesLength = static_cast<int32_t>(vertexCount * 2);
+    if (raw.size() == vertexCount * 2) {
+      a->vertices = raw;
+      return true;
+    }
+    size_t i = 0;
+    for (size_t v = 0; v < vertexCount; ++v) {
+      if (i >= raw.size()) return Fail("attachment " + a->name + " has too few weighted vertices");
+      const int32_t count = static_cast<int32_t>(raw[i++]);
+      if (count < 0 || static_cast<size_t>(count) > data->bones.size() || i + static_cast<size_t>(count) * 4 > raw.size())
+        return Fail("attachment " + a->name + " has bad vertex weights");
+      a->bones.push_back(count);
+      for (int32_t k = 0; k < count; ++k) {
+        const int32_t bone = static_cast<int32_t>(raw[i]);
+        if (bone < 0 || static_cast<size_t>(bone) >= data->bones.size())
+          return Fail("attachment " + a->name + " names a bone that does not exist");
+        a->bones.push_back(bone);
+        a->vertices.push_back(raw[i + 1]);
+        a->vertices.push_back(raw[i + 2]);
+        a->vertices.push_back(raw[i + 3]);
+        i += 4;
+      }
+    }
+    return true;
+  }
+
+  std::unique_ptr<SkAttachment> ReadAttachment(json_object* map, const std::string& name) {
+    auto a = std::make_unique<SkAttachment>();
+    a->name = Str(map, "name", name.c_str());
+    a->path = Str(map, "path", a->name.c_str());
+    const std::string type = Str(map, "type", "region");
+    a->colour = Colour(Str(map, "color", ""), SkColour{});
+    if (type == "region") {
+      a->type = kSkRegion;
+      a->x = Float(map, "x", 0);
+      a->y = Float(map, "y", 0);
+      a->rotation = Float(map, "rotation", 0);
+      a->scaleX = Float(map, "scaleX", 1);
+      a->scaleY = Float(map, "scaleY", 1);
+      a->width = Float(map, "width", 32);
+      a->height = Float(map, "height", 32);
+      a->region = owner->atlas != nullptr ? owner->atlas->FindRegion(a->path) : nullptr;
+      if (a->region == nullptr) {
+        Fail("Region not found in atlas: " + a->path + " (region attachment: " + a->name + ")");
+        return nullptr;
+      }
+      SkRegion_UpdateOffset(a.get());
+      return a;
+    }
+    if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
+      a->type = kSkMesh;
+      a->region = owner->atlas != nullptr ? owner->atlas->FindRegion(a->path) : nullptr;
+      if (a->region == nullptr) {
+        Fail("Region not found in atlas: " + a->path + " (mesh attachment: " + a->name + ")");
+        return nullptr;
+      }
+      if (!Floats(Get(map, "uvs"), &a->regionUVs) || a->regionUVs.size() % 2 != 0) {
+        Fail("mesh " + a->name + " has no coordinates");
+        return nullptr;
+      }
+      std::vector<float> tris;
+      if (!Floats(Get(map, "triangles"), &tris) || tris.size() % 3 != 0) {
+        Fail("mesh " + a->name + " has no triangles");
+        return nullptr;
+      }
+      const size_t count = a->regionUVs.size() / 2;
+      for (float t : tris) {
+        if (!(t >= 0) || static_cast<size_t>(t) >= count) {
+          Fail("mesh " + a->name + " has a triangle outside its vertices");
+          return nullptr;
+        }
+        a->triangles.push_back(static_cast<uint16_t>(t));
+      }
+      if (!ReadVertices(map, a.get(), count)) return nullptr;
+      SkMesh_UpdateUVs(a.get());
+      return a;
+    }
+    if (type == "boundingbox" || type == "clipping") {
+      a->type = type == "clipping" ? kSkClipping : kSkBoundingBox;
+      const int32_t n = Int(map, "vertexCount", -1);
+      if (n < 0) {
+        Fail("attachment " + a->name + " has no vertex count");
+        return nullptr;
+      }
+      if (!ReadVertices(map, a.get(), static_cast<size_t>(n))) return nullptr;
+      if (a->type == kSkClipping) a->endSlot = data->FindSlot(Str(map, "end", ""));
+      return a;
+    }
+    a->type = kSkOther;
+    return a;
+  }
+
+  bool ReadSkin(const std::string& skinName, json_object* slots) {
+    auto skin = std::make_unique<SkSkin>();
+    skin->name = skinName;
+    if (slots != nullptr && json_object_is_type(slots, json_type_object)) {
+      json_object_object_foreach(slots, slotName, attachments) {
+        const int32_t slot = data->FindSlot(slotName);
+        if (slot < 0) return Fail(std::string("Slot not found: ") + slotName);
+        if (!json_object_is_type(attachments, json_type_object)) continue;
+        json_object_object_foreach(attachments, attachmentName, map) {
+          auto a = ReadAttachment(map, attachmentName);
+          if (a == nullptr) return false;
+          skin->attachments[{slot, attachmentName}] = std::move(a);
+        }
+      }
+    }
+    if (skinName == "default") data->defaultSkin = skin.get();
+    data->skins.push_back(std::move(skin));
+    return true;
+  }
+
+  // Keys of one timeline; `values` reads a key's values into out.
+  template <typename Fn>
+  void Keys(json_object* keys, SkTimeline* t, Fn values) {
+    const size_t n = json_object_array_length(keys);
+    for (size_t i = 0; i < n; ++i) {
+      json_object* k = json_object_array_get_idx(keys, i);
+      t->times.push_back(Float(k, "time", 0));
+      json_object* curve = Get(k, "curve");
+      t->stepped.push_back(curve != nullptr && json_object_is_type(curve, json_type_string) &&
+                           std::strcmp(json_object_get_string(curve), "stepped") == 0);
+      values(k);
+    }
+  }
+
+  bool ReadAnimation(const std::string& name, json_object* map) {
+    auto anim = std::make_unique<SkAnimation>();
+    anim->name = name;
+    if (json_object* bones = Get(map, "bones")) {
+      json_object_object_foreach(bones, boneName, timelines) {
+        const int32_t bone = data->FindBone(boneName);
+        if (bone < 0) return Fail(std::string("Bone not found: ") + boneName);
+        json_object_object_foreach(timelines, kind, keys) {
+          if (!json_object_is_type(keys, json_type_array)) continue;
+          SkTimeline t;
+          t.target = bone;
+          if (std::strcmp(kind, "rotate") == 0) {
+            t.kind = kSkRotate;
+            Keys(keys, &t, [&](json_object* k) { t.values.push_back(Has(k, "angle") ? Float(k, "angle", 0) : Float(k, "value", 0)); });
+          } else if (std::strcmp(kind, "translate") == 0 || std::strcmp(kind, "scale") == 0) {
+            t.kind = kind[0] == 't' ? kSkTranslate : kSkScale;
+            const float fallback = t.kind == kSkScale ? 1.0f : 0.0f;
+            Keys(keys, &t, [&](json_object* k) {
+              t.values.push_back(Float(k, "x", fallback));
+              t.values.push_back(Float(k, "y", fallback));
+            });
+          } else {
+            continue;
+          }
+          anim->timelines.push_back(std::move(t));
+        }
+      }
+    }
+    if (json_object* slots = Get(map, "slots")) {
+      json_object_object_foreach(slots, slotName, timelines) {
+        const int32_t slot = data->FindSlot(slotName);
+        if (slot < 0) return Fail(std::string("Slot not found: ") + slotName);
+        json_object_object_foreach(timelines, kind, keys) {
+          if (!json_object_is_type(keys, json_type_array)) continue;
+          SkTimeline t;
+          t.target = slot;
+          if (std::strcmp(kind, "attachment") == 0) {
+            t.kind = kSkAttachmentKeys;
+            Keys(keys, &t, [&](json_object* k) {
+              json_object* n = Get(k, "name");
+              const bool named = n != nullptr && json_object_is_type(n, json_type_string);
+              t.names.push_back(named ? json_object_get_string(n) : "");
+              t.hasName.push_back(named);
+            });
+          } else if (std::strcmp(kind, "color") == 0 || std::strcmp(kind, "rgba") == 0) {
+            t.kind = kSkColourKeys;
+            Keys(keys, &t, [&](json_object* k) {
+              const SkColour c = Colour(Str(k, "color", "ffffffff"), SkColour{});
+              t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
+            });
+          } else {
+            continue;
+          }
+          anim->timelines.push_back(std::move(t));
+        }
+      }
+    }
+    if (json_object* events = Get(map, "events"); events != nullptr && json_object_is_type(events, json_type_array)) {
+      SkTimeline t;
+      t.kind = kSkEventKeys;
+      const size_t n = json_object_array_length(events);
+      for (size_t i = 0; i < n; ++i) {
+        json_object* k = json_object_array_get_idx(events, i);
+        const std::string eventName = Str(k, "name", "");
+        const SkEventData* ed = nullptr;
+        for (const auto& e : data->events)
+          if (e->name == eventName) ed = e.get();
+        if (ed == nullptr) return Fail("Event not found: " + eventName);
+        SkEvent e;
+        e.data = ed;
+        e.time = Float(k, "time", 0);
+        e.intValue = Int(k, "int", ed->intValue);
+        e.floatValue = Float(k, "float", ed->floatValue);
+        e.hasString = Has(k, "string") || ed->hasString;
+        e.stringValue = Str(k, "string", ed->stringValue.c_str());
+        t.times.push_back(e.time);
+        t.events.push_back(std::move(e));
+      }
+      anim->timelines.push_back(std::move(t));
+    }
+    for (const SkTimeline& t : anim->timelines)
+      if (!t.times.empty()) anim->duration = std::max(anim->duration, *std::max_element(t.times.begin(), t.times.end()));
+    data->animations.push_back(std::move(anim));
+    return true;
+  }
+
+  bool Read(json_object* root) {
+    json_object* bones = Get(root, "bones");
+    if (bones == nullptr || !json_object_is_type(bones, json_type_array)) return Fail("skeleton has no bones");
+    const size_t nb = json_object_array_length(bones);
+    for (size_t i = 0; i < nb; ++i) {
+      json_object* b = json_object_array_get_idx(bones, i);
+      SkBoneData d;
+      d.index = static_cast<int32_t>(i);
+      d.name = Str(b, "name", "");
+      const std::string parent = Str(b, "parent", "");
+      if (!parent.empty()) {
+        d.parent = data->FindBone(parent);
+        if (d.parent < 0) return Fail("Parent bone not found: " + parent);
+      }
+      d.length = Float(b, "length", 0);
+      d.x = Float(b, "x", 0);
+      d.y = Float(b, "y", 0);
+      d.rotation = Float(b, "rotation", 0);
+      d.scaleX = Float(b, "scaleX", 1);
+      d.scaleY = Float(b, "scaleY", 1);
+      data->bones.push_back(std::move(d));
+    }
+    if (json_object* slots = Get(root, "slots"); slots != nullptr && json_object_is_type(slots, json_type_array)) {
+      const size_t ns = json_object_array_length(slots);
+      for (size_t i = 0; i < ns; ++i) {
+        json_object* s = json_object_array_get_idx(slots, i);
+        SkSlotData d;
+        d.index = static_cast<int32_t>(i);
+        d.name = Str(s, "name", "");
+        const std::string bone = Str(s, "bone", "");
+        d.bone = data->FindBone(bone);
+        if (d.bone < 0) return Fail("Slot bone not found: " + bone);
+        d.colour = Colour(Str(s, "color", ""), SkColour{});
+        d.hasDark = Has(s, "dark");
+        if (d.hasDark) d.dark = Colour(Str(s, "dark", "000000"), SkColour{0, 0, 0, 1});
+        d.attachment = Str(s, "attachment", "");
+        const std::string blend = Str(s, "blend", "normal");
+        d.blend = blend == "additive" ? kSkBlendAdditive
+                  : blend == "multiply" ? kSkBlendMultiply
+                  : blend == "screen"   ? kSkBlendScreen
+                                        : kSkBlendNormal;
+        data->slots.push_back(std::move(d));
+      }
+    }
+    if (json_object* events = Get(root, "events"); events != nullptr && json_object_is_type(events, json_type_object)) {
+      json_object_object_foreach(events, eventName, map) {
+        auto e = std::make_unique<SkEventData>();
+        e->name = eventName;
+        e->intValue = Int(map, "int", 0);
+        e->floatValue = Float(map, "float", 0);
+        e->hasString = Has(map, "string");
+        e->stringValue = Str(map, "string", "");
+        data->events.push_back(std::move(e));
+      }
+    }
+    if (json_object* skins = Get(root, "skins")) {
+      if (json_object_is_type(skins, json_type_object)) {
+        json_object_object_foreach(skins, skinName, slotMap) {
+          if (!ReadSkin(skinName, slotMap)) return false;
+        }
+      } else if (json_object_is_type(skins, json_type_array)) {
+        const size_t n = json_object_array_length(skins);
+        for (size_t i = 0; i < n; ++i) {
+          json_object* s = json_object_array_get_idx(skins, i);
+          if (!ReadSkin(Str(s, "name", ""), Get(s, "attachments"))) return false;
+        }
+      }
+    }
+    if (json_object* anims = Get(root, "animations"); anims != nullptr && json_object_is_type(anims, json_type_object)) {
+      json_object_object_foreach(anims, animName, map) {
+        if (!ReadAnimation(animName, map)) return false;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SkData> SkData_ReadJson(SkJsonReader* reader, const char* text, size_t length) {
+  reader->error.clear();
+  json_tokener* tok = json_tokener_new();
+  json_object* root = tok != nullptr && length <= 0x7FFFFFFF ? json_tokener_parse_ex(tok, text, static_cast<int>(length)) : nullptr;
+  if (tok != nullptr) json_tokener_free(tok);
+  if (root == nullptr || !json_object_is_type(root, json_type_object)) {
+    if (root != nullptr) json_object_put(root);
+    reader->error = "Invalid skeleton JSON";
+    return nullptr;
+  }
+  auto data = std::make_unique<SkData>();
+  Reader r{reader, data.get()};
+  const bool ok = r.Read(root);
+  json_object_put(root);
+  if (!ok) return nullptr;
+  return data;
+}

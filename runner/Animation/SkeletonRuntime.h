@@ -1,0 +1,286 @@
+#pragma once
+// A compact skeletal animation runtime: skeleton JSON and atlas text, bones with their world
+// transforms, slots, skins, region, mesh, bounding-box and clipping attachments, animations with
+// bone, slot-colour, attachment and event timelines, and an animation state whose tracks loop and
+// cross-fade. It holds only what the skeleton sprites of the runner use.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SkColour {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+// ---- atlas ------------------------------------------------------------------------------------
+
+struct SkAtlasPage {
+  std::string name;
+  int32_t width = 0, height = 0;
+  int32_t texture = -1;  // the runner's texture id (the renderer object)
+};
+
+struct SkAtlasRegion {
+  std::string name;
+  SkAtlasPage* page = nullptr;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  float u = 0, v = 0, u2 = 0, v2 = 0;
+  int32_t offsetX = 0, offsetY = 0, originalWidth = 0, originalHeight = 0;
+  bool rotate = false;
+};
+
+struct SkAtlas {
+  std::vector<std::unique_ptr<SkAtlasPage>> pages;
+  std::vector<std::unique_ptr<SkAtlasRegion>> regions;
+  // Set while the atlas is freed by its owner: only then are page textures released.
+  bool disposing = false;
+  const SkAtlasRegion* FindRegion(const std::string& name) const;
+  ~SkAtlas();
+};
+// Parses atlas text; pages are handed to Spine_CreateAtlasPageTexture with directory + page name.
+// Null with the reason in *error for text that is not an atlas.
+std::unique_ptr<SkAtlas> SkAtlas_Create(const char* text, size_t length, const std::string& directory,
+                                        std::string* error);
+// Called for each page in order as the atlas is read, and for each page with a texture as it is
+// freed. Defined by the owner of the textures.
+void Spine_CreateAtlasPageTexture(SkAtlasPage* page, const char* path);
+void Spine_DisposeAtlasPageTexture(SkAtlasPage* page, bool disposing);
+
+// ---- setup data ---------------------------------------------------------------------------------
+
+enum SkAttachmentType : int32_t { kSkRegion = 0, kSkMesh = 1, kSkBoundingBox = 2, kSkClipping = 3, kSkOther = 4 };
+enum SkBlendMode : int32_t { kSkBlendNormal = 0, kSkBlendAdditive = 1, kSkBlendMultiply = 2, kSkBlendScreen = 3 };
+
+struct SkAttachment {
+  SkAttachmentType type = kSkRegion;
+  std::string name;
+  std::string path;
+  SkColour colour;
+  const SkAtlasRegion* region = nullptr;
+  // Region: placement in the bone, size, and the four corner offsets and coordinates (BL UL UR BR).
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  float offset[8] = {};
+  float uvs[8] = {};
+  // Mesh, bounding box, clipping: local vertices (x, y pairs) or weighted ones, with the bone list
+  // (count, then that many bone indices, per vertex) when weighted.
+  std::vector<int32_t> bones;
+  std::vector<float> vertices;
+  int32_t worldVerticesLength = 0;
+  std::vector<float> regionUVs;  // mesh coordinates in the region, 0..1
+  std::vector<float> meshUVs;    // mapped onto the page
+  std::vector<uint16_t> triangles;
+  int32_t endSlot = -1;  // clipping: the slot after which clipping ends
+};
+
+// Places a region attachment's corners from its placement and region (after changing either).
+void SkRegion_UpdateOffset(SkAttachment* region);
+// Maps a mesh's coordinates onto its region's page.
+void SkMesh_UpdateUVs(SkAttachment* mesh);
+
+struct SkSkin {
+  std::string name;
+  std::map<std::pair<int32_t, std::string>, std::unique_ptr<SkAttachment>> attachments;
+  const SkAttachment* Get(int32_t slot, const std::string& name) const;
+};
+
+struct SkBoneData {
+  int32_t index = 0;
+  std::string name;
+  int32_t parent = -1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+};
+
+struct SkSlotData {
+  int32_t index = 0;
+  std::string name;
+  int32_t bone = 0;
+  SkColour colour;
+  bool hasDark = false;
+  SkColour dark{0, 0, 0, 1};
+  std::string attachment;  // empty: none
+  SkBlendMode blend = kSkBlendNormal;
+};
+
+struct SkEventData {
+  std::string name;
+  int32_t intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+  bool hasString = false;
+};
+
+struct SkEvent {
+  const SkEventData* data = nullptr;
+  float time = 0;
+  int32_t intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+  bool hasString = false;
+};
+
+enum SkTimelineKind : int32_t { kSkRotate, kSkTranslate, kSkScale, kSkAttachmentKeys, kSkColourKeys, kSkEventKeys };
+
+struct SkTimeline {
+  SkTimelineKind kind = kSkRotate;
+  int32_t target = 0;  // bone or slot index
+  std::vector<float> times;
+  std::vector<float> values;  // per key: 1 (rotate), 2 (translate, scale) or 4 (colour)
+  std::vector<uint8_t> stepped;
+  std::vector<std::string> names;  // attachment keys; "" clears
+  std::vector<uint8_t> hasName;
+  std::vector<SkEvent> events;
+};
+
+struct SkAnimation {
+  std::string name;
+  float duration = 0;
+  std::vector<SkTimeline> timelines;
+};
+
+struct SkData {
+  std::vector<SkBoneData> bones;
+  std::vector<SkSlotData> slots;
+  std::vector<std::unique_ptr<SkSkin>> skins;
+  SkSkin* defaultSkin = nullptr;
+  std::vector<std::unique_ptr<SkEventData>> events;
+  std::vector<std::unique_ptr<SkAnimation>> animations;
+  int32_t FindBone(const std::string& name) const;
+  int32_t FindSlot(const std::string& name) const;
+  SkSkin* FindSkin(const std::string& name) const;
+  SkAnimation* FindAnimation(const std::string& name) const;
+};
+
+// The JSON reader keeps the last error text. Attachments take their regions from the atlas.
+struct SkJsonReader {
+  const SkAtlas* atlas = nullptr;
+  std::string error;
+};
+std::unique_ptr<SkData> SkData_ReadJson(SkJsonReader* reader, const char* text, size_t length);
+
+// ---- pose -------------------------------------------------------------------------------------
+
+// Room coordinates grow downwards: set before posing and drawing.
+extern bool Sk_YDown;
+
+struct SkBone {
+  SkBoneData* data = nullptr;
+  int32_t parent = -1;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+  float appliedRotation = 0;
+  float WorldRotationX() const;
+  float WorldRotationY() const;
+  float WorldScaleX() const;
+  float WorldScaleY() const;
+};
+
+struct SkSlot {
+  const SkSlotData* data = nullptr;
+  int32_t bone = 0;
+  SkColour colour;
+  bool hasDark = false;
+  SkColour dark{0, 0, 0, 1};
+  const SkAttachment* attachment = nullptr;
+};
+
+struct SkSkeleton {
+  SkData* data = nullptr;
+  std::vector<SkBone> bones;
+  std::vector<SkSlot> slots;
+  std::vector<int32_t> drawOrder;
+  const SkSkin* skin = nullptr;
+  SkColour colour;
+  float x = 0, y = 0, scaleX = 1, scaleY = 1;
+
+  explicit SkSkeleton(SkData* data);
+  void UpdateWorldTransform();
+  void SetBonesToSetupPose();
+  void SetSlotsToSetupPose();
+  // Null: the default skin. False for an unknown name (nothing changes).
+  bool SetSkinByName(const char* name);
+  // From the current skin, else the default skin.
+  const SkAttachment* GetAttachment(int32_t slot, const std::string& name) const;
+  int32_t FindSlot(const std::string& name) const { return data->FindSlot(name); }
+  int32_t FindBone(const std::string& name) const { return data->FindBone(name); }
+};
+
+// World positions of an attachment's vertices (x, y pairs) for the slot showing it: four for a
+// region, worldVerticesLength / 2 for the others.
+void SkRegion_WorldVertices(const SkAttachment& region, const SkBone& bone, float out[8]);
+void SkVertices_World(const SkAttachment& attachment, const SkSkeleton& skeleton, const SkSlot& slot,
+                      std::vector<float>* out);
+
+// ---- bounds and clipping ---------------------------------------------------------------------------
+
+struct SkBounds {
+  std::vector<const SkAttachment*> boxes;
+  std::vector<std::vector<float>> polygons;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  void Update(const SkSkeleton& skeleton, bool box);
+  // The polygon's attachment, or null.
+  const SkAttachment* ContainsPoint(float x, float y) const;
+  const SkAttachment* IntersectsSegment(float x1, float y1, float x2, float y2) const;
+  static bool PolygonContains(const std::vector<float>& polygon, float x, float y);
+  static bool PolygonIntersectsSegment(const std::vector<float>& polygon, float x1, float y1, float x2, float y2);
+};
+
+struct SkClipper {
+  std::vector<float> polygon;
+  int32_t endSlot = -1;
+  bool clipping = false;
+  void Start(const SkSkeleton& skeleton, const SkSlot& slot, const SkAttachment& clip);
+  void EndForSlot(int32_t slotIndex);
+  void End();
+  bool IsClipping() const { return clipping; }
+  // Clips triangles (indices into x, y pairs and u, v pairs) against the clipping polygon.
+  void ClipTriangles(const float* vertices, const uint16_t* triangles, int32_t triangleCount, const float* uvs,
+                     std::vector<float>* outVertices, std::vector<float>* outUvs,
+                     std::vector<uint16_t>* outTriangles) const;
+};
+
+// ---- animation ------------------------------------------------------------------------------------
+
+// Poses the skeleton from the animation at time (looped when asked), blending keyed values with
+// alpha (1 replaces). Events of (lastTime, time] are appended when events is not null.
+void SkAnimation_Apply(const SkAnimation& animation, SkSkeleton* skeleton, float lastTime, float time, bool loop,
+                       float alpha, std::vector<const SkEvent*>* events);
+
+struct SkStateData {
+  const SkData* data = nullptr;
+  std::map<std::pair<const SkAnimation*, const SkAnimation*>, float> mixes;
+  float defaultMix = 0;
+  bool SetMix(const char* from, const char* to, float duration);
+  float GetMix(const SkAnimation* from, const SkAnimation* to) const;
+};
+
+struct SkTrackEntry {
+  int32_t trackIndex = 0;
+  SkAnimation* animation = nullptr;
+  bool loop = true;
+  float trackTime = 0;
+  float lastTime = -1;
+  float mixTime = 0, mixDuration = 0;
+  std::unique_ptr<SkTrackEntry> mixingFrom;
+};
+
+struct SkAnimState;
+// Event kinds handed to the listener; 5 is a keyframe event.
+constexpr int32_t kSkEventKeyframe = 5;
+// The listener may change the tracks: it is handed the track index, not the entry.
+using SkListener = void (*)(SkAnimState* state, int32_t kind, int32_t track, const SkEvent* event);
+
+struct SkAnimState {
+  SkStateData* data = nullptr;
+  std::vector<std::unique_ptr<SkTrackEntry>> tracks;
+  SkListener listener = nullptr;
+  void* rendererObject = nullptr;
+
+  SkTrackEntry* SetAnimation(int32_t track, SkAnimation* animation, bool loop);
+  SkTrackEntry* GetCurrent(int32_t track) const;
+  void ClearTrack(int32_t track);
+  void Update(float delta);
+  // Poses the skeleton from every track (later tracks over earlier ones) and hands out events.
+  void Apply(SkSkeleton* skeleton);
+};

@@ -1,0 +1,382 @@
+// Skeleton sprites on the recording device: a small skeleton written for the tests loads from the
+// sprite chunk, poses by frame number, draws its regions into the batch, hands out its events,
+// answers its bounding-box collisions, and bad data gets the loader's report.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/Animation/Skeleton.h"
+#include "runner/Animation/SkeletonRuntime.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/SpriteMask.h"
+#include "testkit/ScratchDir.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+
+namespace {
+
+using namespace host::gpu;
+
+class SkeletonTest : public batchtest::BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    GR_Draw_InitDefaults();
+    Sprite_FreeTable();
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    g_GameFile.secondGeneration = false;
+    BatchTest::TearDown();
+  }
+  bool LoadOne(const std::string& json = skelfix::kJson, const std::string& atlas = skelfix::kAtlas,
+               uint32_t version = 2) {
+    return skelfix::Load(file_, {skelfix::Sprite("spr_skel", json, atlas, version)});
+  }
+  static std::vector<VertexTexColourPos> Vertices(const DrawRecord& d) {
+    std::vector<VertexTexColourPos> out(d.vertices.size() / 24);
+    if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * 24);
+    return out;
+  }
+  sprfix::SpriteFile file_;
+};
+
+TEST_F(SkeletonTest, LoadsFromTheSpriteChunkInBothLayouts) {
+  for (uint32_t version : {2u, 1u, 0u}) {
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    ASSERT_TRUE(LoadOne(skelfix::kJson, skelfix::kAtlas, version)) << version;
+    EXPECT_EQ(consoles_.Main(), "") << version;
+    const CSprite* s = Sprite_Data(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->kind, kSpriteKind_Skeleton);
+    EXPECT_EQ(s->frameCount, 2147483647);
+    const CSkeletonSprite* sk = Skeleton_SpriteData(0);
+    ASSERT_NE(sk, nullptr);
+    ASSERT_TRUE(sk->Valid());
+    EXPECT_EQ(CSkeletonSprite_GetPageCount(sk), 1);
+    const int32_t page = CSkeletonSprite_GetPageTexture(sk, 5);  // past the end: the first page
+    EXPECT_TRUE(Texture_Exists(page));
+    EXPECT_EQ(sk->data->bones.size(), 2u);
+    EXPECT_EQ(sk->data->slots.size(), 3u);
+    EXPECT_EQ(sk->data->skins.size(), 2u);
+    ASSERT_NE(sk->data->FindAnimation("walk"), nullptr);
+    EXPECT_FLOAT_EQ(sk->data->FindAnimation("walk")->duration, 1.0f);
+    EXPECT_FLOAT_EQ(sk->data->FindAnimation("idle")->duration, 2.0f);
+  }
+}
+
+TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
+  struct Case {
+    std::string json, atlas;
+    uint32_t version;
+    std::string error;
+  };
+  std::string noRegion = skelfix::kJson;
+  const std::string bodyAt = "{\"x\": 0, \"y\": 4";
+  noRegion.replace(noRegion.find(bodyAt), bodyAt.size(), "{\"path\": \"gone\", \"x\": 0, \"y\": 4");
+  const Case cases[] = {
+      {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
+      {skelfix::kJson, "", 2, "atlas holds no page"},
+      {noRegion, skelfix::kAtlas, 2, "Region not found in atlas: gone (region attachment: body)"},
+      {R"({"bones": [{"name": "a", "parent": "nobody"}]})", skelfix::kAtlas, 2, "Parent bone not found: nobody"},
+      {skelfix::kJson, skelfix::kAtlas, 3, "skeleton version 3 is not supported"},
+  };
+  const std::string bangs(77, '!');
+  for (const Case& c : cases) {
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    consoles_.Clear();
+    ASSERT_TRUE(LoadOne(c.json, c.atlas, c.version));
+    const std::string line = "Spine Error Detected: spr_skel - " + c.error + "\n";
+    EXPECT_EQ(consoles_.Main(), bangs + "\n" + bangs + "\n" + line + bangs + "\n" + bangs + "\n") << c.error;
+    ASSERT_NE(Sprite_Data(0), nullptr);
+    EXPECT_TRUE(Sprite_IsSkeleton(0));
+    EXPECT_EQ(Skeleton_CreateInstance(0), nullptr);
+    EXPECT_EQ(Skeleton_SpriteData(0)->LastError(), line) << "the formatted line replaces the last error";
+    Rec().Reset();
+    Sprite_Data(0)->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    FlushVertexBatch();
+    EXPECT_TRUE(Rec().draws.empty()) << "an invalid skeleton draws nothing";
+  }
+}
+
+TEST_F(SkeletonTest, TruncatedBodiesNeverReadPastTheChunk) {
+  std::vector<uint8_t> body = datafile::SkeletonBody(2, skelfix::kJson, skelfix::kAtlas, {{16, 16, skelfix::Page()}});
+  // Claim a JSON text far longer than the body; then a page record longer than what is left.
+  std::vector<uint8_t> longText = body;
+  const uint32_t huge = 0x7FFFFFF0u;
+  std::memcpy(longText.data() + 4, &huge, 4);
+  datafile::SpriteDef a = skelfix::Sprite("a", "", "");
+  a.body = longText;
+  ASSERT_TRUE(skelfix::Load(file_, {a}));
+  EXPECT_NE(consoles_.Main().find("Spine Error Detected: a - skeleton body lies outside the file"), std::string::npos);
+  EXPECT_EQ(Skeleton_CreateInstance(0), nullptr);
+}
+
+TEST_F(SkeletonTest, DrawsItsRegionsAtTheirWorldCornersWithTheirPageCoordinates) {
+  ASSERT_TRUE(LoadOne());
+  GR_SetDrawColour(0xFFFFFF);
+  CSkeletonSprite_DrawAnimated(0, "walk", nullptr, 0, 50, 60, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const DrawRecord& d = Rec().draws[0];
+  EXPECT_EQ(d.topology, PrimitiveTopology::kTriangleList);
+  const auto v = Vertices(d);
+  ASSERT_EQ(v.size(), 12u) << "two regions; the bounding box draws nothing";
+  // Body: corners BL UL UR BR at (46, 60) (46, 52) (54, 52) (54, 60); the y axis grows down.
+  const float want[6][4] = {{46, 60, 0, 0.5f}, {46, 52, 0, 0}, {54, 52, 0.5f, 0},
+                            {54, 52, 0.5f, 0}, {54, 60, 0.5f, 0.5f}, {46, 60, 0, 0.5f}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, want[i][0]) << i;
+    EXPECT_FLOAT_EQ(v[i].y, want[i][1]) << i;
+    EXPECT_FLOAT_EQ(v[i].u, want[i][2]) << i;
+    EXPECT_FLOAT_EQ(v[i].v, want[i][3]) << i;
+    EXPECT_EQ(v[i].colour, 0xFFFFFFFFu);
+  }
+  // The arm sits on its bone 4 to the right: its region spans x 54..62.
+  EXPECT_FLOAT_EQ(v[6].x, 54);
+  EXPECT_FLOAT_EQ(v[8].x, 62);
+  EXPECT_FLOAT_EQ(v[6].u, 0.5f);
+
+  // Colours multiply: draw colour, alpha and the slot colour.
+  Rec().Reset();
+  CSkeletonSprite_DrawAnimated(0, "walk", nullptr, 0, 50, 60, 1, 1, 0, 0x0080FF, 0.5f, nullptr);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Vertices(Rec().draws[0])[0].colour, 0x7F0080FFu);
+}
+
+TEST_F(SkeletonTest, PosesAtAFrameAndStepsTheShortWay) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  // No room: 30 frames a second, so the one-second walk is 30 frames.
+  EXPECT_EQ(Skeleton_FrameCount(si), 30);
+  const SkBone& arm = si->skeleton->bones[1];
+  CSkeletonInstance_Pose(si, 12, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(arm.rotation, 36.0f, 1e-3f);
+  EXPECT_EQ(si->direction, 1);
+  // The same frame and place: nothing advances.
+  CSkeletonInstance_Pose(si, 12, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(si->state->GetCurrent(0)->trackTime, 0.4f, 1e-5f);
+  // Moved by one pixel: posed again without advancing.
+  CSkeletonInstance_Pose(si, 12, 1, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(si->state->GetCurrent(0)->trackTime, 0.4f, 1e-5f);
+  EXPECT_FLOAT_EQ(si->skeleton->x, 1);
+  // Forwards from 29 to 0 is one frame on, not 29 back.
+  CSkeletonInstance_Pose(si, 29, 0, 0, 1, 1, 0, nullptr, 0);
+  const float before = si->state->GetCurrent(0)->trackTime;
+  CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(si->state->GetCurrent(0)->trackTime - before, 1.0f / 30, 1e-5f);
+  // A jump of more than half the animation: direction unknown, played the short way (back 10).
+  CSkeletonInstance_Pose(si, 20, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(si->direction, 0);
+  // Scale signs and rotation go to the skeleton and its root.
+  CSkeletonInstance_Pose(si, 20, 0, 0, -2, 1, 30, nullptr, 0);
+  EXPECT_EQ(si->skeleton->scaleX, -1);
+  EXPECT_EQ(si->skeleton->bones[0].scaleX, 2);
+  EXPECT_EQ(si->skeleton->bones[0].rotation, -30);
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, KeyframeEventsArriveOnceAsTheirTimePasses) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  static std::vector<std::string> seen;
+  seen.clear();
+  si->state->listener = [](SkAnimState*, int32_t kind, int32_t track, const SkEvent* e) {
+    seen.push_back(std::to_string(kind) + " " + std::to_string(track) + " " + e->data->name + " " +
+                   std::to_string(e->intValue) + " " + std::to_string(e->floatValue) + " " + e->stringValue);
+  };
+  for (float frame : {10.0f, 14.0f, 16.0f, 20.0f, 29.0f, 5.0f, 14.0f, 15.0f})
+    CSkeletonInstance_Pose(si, frame, 0, 0, 1, 1, 0, nullptr, 0);
+  const std::string step = "5 0 step 3 1.500000 left";
+  EXPECT_EQ(seen, (std::vector<std::string>{step, step})) << "passed at frame 16 and again at 15 of the next loop";
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, BoundingBoxAndCollisionsUseTheBoundingPolygon) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+  EXPECT_EQ(box.left, 96);
+  EXPECT_EQ(box.top, 92);
+  EXPECT_EQ(box.right, 104);
+  EXPECT_EQ(box.bottom, 100);
+  EXPECT_TRUE(Skeleton_CollidePoint(si, 100, 96));
+  EXPECT_FALSE(Skeleton_CollidePoint(si, 105, 96));
+  EXPECT_TRUE(Skeleton_CollideSegment(si, 90, 96, 110, 96));
+  EXPECT_FALSE(Skeleton_CollideSegment(si, 90, 80, 110, 80));
+  EXPECT_FALSE(Skeleton_CollideRect(si, 98, 94, 102, 98)) << "wholly inside does not count";
+  EXPECT_TRUE(Skeleton_CollideRect(si, 102, 94, 110, 98));
+  EXPECT_TRUE(Skeleton_CollideBBox(si, CollisionRect{98, 94, 110, 98}));
+  EXPECT_FALSE(Skeleton_CollideBBox(si, CollisionRect{110, 80, 120, 90}));
+
+  CSkeletonInstance* other = Skeleton_CreateInstance(0);
+  ASSERT_TRUE(Skeleton_BoundingBox(other, 0, 106, 100, 1, 1, 0, &box));
+  EXPECT_TRUE(Skeleton_CollideSkeleton(si, other));
+  ASSERT_TRUE(Skeleton_BoundingBox(other, 0, 130, 100, 1, 1, 0, &box));
+  EXPECT_FALSE(Skeleton_CollideSkeleton(si, other));
+
+  // A sprite without masks: any pixel of its frame inside the polygon.
+  CSprite block;
+  block.frameCount = 1;
+  block.width = block.height = 4;
+  EXPECT_TRUE(Skeleton_CollideSprite(si, &block, 0, CollisionRect{98, 94, 101, 97}, 98, 94, 1, 1, 0));
+  EXPECT_FALSE(Skeleton_CollideSprite(si, &block, 0, CollisionRect{120, 94, 123, 97}, 120, 94, 1, 1, 0));
+
+  float minmax[4];
+  ASSERT_TRUE(CSkeletonInstance_GetMinMax(si, minmax));
+  EXPECT_FLOAT_EQ(minmax[0], 96);
+  EXPECT_FLOAT_EQ(minmax[3], 100);
+  EXPECT_EQ(CSkeletonInstance_GetBoundsCount(si), 1);
+  std::string name;
+  std::vector<float> points;
+  ASSERT_TRUE(CSkeletonInstance_GetBoundsPolygon(si, 0, &name, &points));
+  EXPECT_EQ(name, "hit");
+  EXPECT_EQ(points, (std::vector<float>{96, 100, 104, 100, 104, 92, 96, 92}));
+  EXPECT_FALSE(CSkeletonInstance_GetBoundsPolygon(si, 1, &name, &points));
+  Skeleton_Destroy(other);
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, SlotsAttachmentsSkinsAndAnimations) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CSkeletonInstance_SetSlotColour(si, "body", 0x0000FF);
+  EXPECT_EQ(CSkeletonInstance_GetSlotColour(si, "body"), 4278190335.0);
+  EXPECT_EQ(CSkeletonInstance_GetSlotColour(si, "nope"), 4294967295.0);
+  CSkeletonInstance_SetSlotAlpha(si, "body", 0.25f);
+  EXPECT_EQ(CSkeletonInstance_GetSlotAlpha(si, "body"), 0.25);
+  EXPECT_EQ(CSkeletonInstance_GetSlotAlpha(si, "nope"), 1.0);
+
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "arm");
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "nope"), "");
+  CSkeletonInstance_SetAttachment(si, "arm", "stump", false);  // from another skin
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "stump");
+  CSkeletonInstance_SetAttachment(si, "arm", "missing", false);
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "stump") << "unknown names change nothing";
+  CSkeletonInstance_SetAttachment(si, "arm", nullptr, false);
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "");
+  EXPECT_TRUE(CSkeletonInstance_FindAttachment(si, "arm", "stump"));
+  EXPECT_FALSE(CSkeletonInstance_FindAttachment(si, "body", "stump"));
+
+  EXPECT_TRUE(CSkeletonInstance_SetSkin(si, "bare"));
+  EXPECT_EQ(CSkeletonInstance_GetSkinName(si), "bare");
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "arm") << "setup pose from the default skin";
+  EXPECT_FALSE(CSkeletonInstance_SetSkin(si, "nope"));
+  EXPECT_EQ(CSkeletonInstance_GetSkinName(si), "bare");
+
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(si, 0), "walk");
+  EXPECT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+  EXPECT_FALSE(CSkeletonInstance_SetAnimation(si, "nope"));
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(si, 0), "idle");
+  EXPECT_EQ(CSkeletonInstance_GetAnimationFrames(si, "idle"), 60);
+  consoles_.Clear();
+  EXPECT_EQ(CSkeletonInstance_GetAnimationDuration(si, "nope"), 0);
+  EXPECT_EQ(consoles_.Debug(), "WARNING: Could not find animation \"nope\"\n");
+  CSkeletonInstance_SetTrackFrame(si, 0, 75);  // wraps into the 60 frames
+  EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 15.0f, 1e-4f);
+  CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "") << "the idle key hides the arm";
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(si, 3), "");
+  CSkeletonInstance_ClearTrack(si, 0);
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(si, 0), "");
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, MixingCrossFadesFromThePreviousAnimation) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_TRUE(CSkeletonInstance_SetMix(si, "walk", "idle", 1.0f));
+  EXPECT_FALSE(CSkeletonInstance_SetMix(si, "walk", "nope", 1.0f));
+  CSkeletonInstance_Pose(si, 15, 0, 0, 1, 1, 0, nullptr, 0);  // arm at 45 degrees
+  CSkeletonInstance_SetAnimation(si, "idle");
+  ASSERT_NE(si->state->GetCurrent(0)->mixingFrom, nullptr);
+  si->state->Update(0.25f);
+  si->state->Apply(si->skeleton.get());
+  // The walk goes on under the fade (0.75 s: 67.5 degrees); idle's move (5.25 at 0.25 s) comes in
+  // with a quarter of its weight over the setup x of 4.
+  EXPECT_NEAR(si->skeleton->bones[1].rotation, 67.5f, 1e-3f);
+  EXPECT_NEAR(si->skeleton->bones[1].x, 4.3125f, 1e-4f);
+  si->state->Update(0.8f);
+  EXPECT_EQ(si->state->GetCurrent(0)->mixingFrom, nullptr) << "the fade ends with its duration";
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, ClonesKeepAnimationSkinAttachmentsAndPose) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  CSkeletonInstance_SetSkin(si, "bare");
+  CSkeletonInstance_SetAttachment(si, "arm", "stump", false);
+  CSkeletonInstance_SetMix(si, "walk", "idle", 0.25f);
+  si->drawBounds = true;
+  CSkeletonInstance_Pose(si, 12, 40, 50, 1, 1, 10, nullptr, 0);
+  CSkeletonInstance* copy = Skeleton_Clone(si);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(CSkeletonInstance_GetSkinName(copy), "bare");
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(copy, "arm"), "stump");
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(copy, 0), "walk");
+  EXPECT_TRUE(copy->drawBounds);
+  EXPECT_EQ(copy->lastFrame, 12);
+  EXPECT_EQ(copy->skeleton->x, 40);
+  EXPECT_EQ(copy->skeleton->bones[0].rotation, -10);
+  EXPECT_EQ(copy->stateData->mixes.size(), 1u);
+  Skeleton_Destroy(copy);
+  Skeleton_Destroy(si);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
+  testkit::ScratchDir dir("skelfiles");
+  const auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.File(name), std::ios::binary) << text;
+  };
+  put("hero.json", skelfix::kJson);
+  put("hero.atlas", skelfix::kAtlas);  // its page image is missing: the page has no texture
+  CSprite s;
+  SpriteLoadParams params;
+  const std::string path = dir.File("hero.JSON");
+  params.path = path.c_str();
+  params.xOrigin = 3;
+  consoles_.Clear();
+  std::rename(dir.File("hero.json").c_str(), path.c_str());
+  // The upper-case extension is a skeleton too; the texts are found by the path's own name.
+  put("hero.json", skelfix::kJson);
+  ASSERT_TRUE(s.LoadFromFile(params));
+  EXPECT_EQ(s.kind, kSpriteKind_Skeleton);
+  EXPECT_EQ(s.frameCount, 2147483647);
+  EXPECT_EQ(s.xOrigin, 3);
+  ASSERT_NE(s.skeletonSprite, nullptr);
+  EXPECT_EQ(CSkeletonSprite_GetPageTexture(s.skeletonSprite, 0), -1);
+  EXPECT_EQ(consoles_.Debug(),
+            "First region name: body, x: 0, y: 0\nFirst page name: page.png, size: 16, 16\nDefault skin name: default\n");
+
+  // Not a skeleton and not an image: the load fails.
+  put("bad.json", "{ nope");
+  put("bad.atlas", skelfix::kAtlas);
+  const std::string bad = dir.File("bad.json");
+  params.path = bad.c_str();
+  consoles_.Clear();
+  CSprite t;
+  EXPECT_FALSE(t.LoadFromFile(params));
+  EXPECT_EQ(t.skeletonSprite, nullptr);
+  EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Vector sprites on the recording device: data written here word by word is parsed, damaged
+// counts are refused before anything is read for them, frames draw their fills with or without
+// anti-aliasing fringes, clip depths mask through the stencil, and too many points skip a subshape.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/VectorSprite.h"
+#include "tests/runner/Graphics_API/BatchTestSupport.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+
+namespace {
+
+using namespace host::gpu;
+
+// Vector data words: version 6, no JPEG tables, shapes, one frame.
+struct Words {
+  std::vector<uint32_t> w;
+  void U(uint32_t v) { w.push_back(v); }
+  void I(int32_t v) { w.push_back(static_cast<uint32_t>(v)); }
+  void F(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    w.push_back(b);
+  }
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> out(w.size() * 4);
+    std::memcpy(out.data(), w.data(), out.size());
+    return out;
+  }
+};
+
+struct Square {
+  int32_t points = 4;     // points of the subshape (all on the square's corners after the first 4)
+  int32_t claimedPoints = -1;  // a count to write in place of the real one
+  uint32_t colour = 0xFF0000FFu;  // red, opaque
+};
+
+// One shape of id 7: a solid square 0..400 twips (20 pixels) with fringes on its four edges.
+void ShapeWords(Words& d, const Square& s) {
+  d.I(1);
+  d.I(7);
+  for (int i = 0; i < 4; ++i) d.U(0);
+  d.I(1);                  // style groups
+  d.I(1), d.I(0), d.I(1);  // fills, lines, subshapes
+  d.I(1), d.U(s.colour);   // solid fill
+  d.U(0), d.I(0), d.I(-1);
+  d.I(s.claimedPoints >= 0 ? s.claimedPoints : s.points), d.I(0), d.I(2), d.I(0), d.I(0), d.I(4), d.I(s.points), d.I(0),
+      d.I(0);
+  const float corners[8] = {0, 0, 400, 0, 400, 400, 0, 400};
+  for (int32_t i = 0; i < s.points; ++i) d.F(corners[2 * (i % 4)]), d.F(corners[2 * (i % 4) + 1]);
+  d.U(0), d.U(1), d.U(2), d.U(0), d.U(2), d.U(3);
+  d.U(0), d.U(1), d.U(1), d.U(2), d.U(2), d.U(3), d.U(3), d.U(0);
+  for (int32_t i = 0; i < s.points; ++i) d.F(i % 4 == 0 || i % 4 == 3 ? -1.0f : 1.0f), d.F(i % 4 < 2 ? -1.0f : 1.0f);
+}
+
+struct Rec {
+  int32_t depth, clip;
+  float dx;
+};
+
+std::vector<uint8_t> Data(const Square& s, const std::vector<Rec>& records = {{1, 0, 0}}) {
+  Words d;
+  d.I(static_cast<int32_t>(0x80000000u));  // JPEG tables length 0, version follows
+  d.I(6);
+  d.I(1);
+  ShapeWords(d, s);
+  d.U(0), d.I(1), d.F(0), d.F(400), d.F(0), d.F(400), d.I(0), d.I(0), d.I(0);
+  d.I(static_cast<int32_t>(records.size())), d.F(0), d.F(400), d.F(0), d.F(400);
+  for (const Rec& r : records) {
+    d.U(0), d.I(0), d.I(r.depth), d.I(r.clip);
+    for (int i = 0; i < 4; ++i) d.I(256);
+    for (int i = 0; i < 4; ++i) d.I(0);
+    d.F(0), d.F(400), d.F(0), d.F(400);
+    d.F(1), d.F(0), d.F(r.dx), d.F(0), d.F(1), d.F(0);
+    d.U(0), d.U(0), d.U(0);
+  }
+  return d.Bytes();
+}
+
+class VectorSpriteTest : public batchtest::BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    GR_Draw_InitDefaults();
+  }
+  void TearDown() override {
+    GR_Draw_InitDefaults();
+    BatchTest::TearDown();
+  }
+  size_t Vertices() {
+    FlushVertexBatch();
+    size_t n = 0;
+    for (const DrawRecord& d : Rec().draws) n += d.vertexCount;
+    return n;
+  }
+};
+
+TEST_F(VectorSpriteTest, ParsesShapesFramesAndTheSpriteBox) {
+  CSprite s;
+  const auto data = Data(Square{});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 10, 10, false));
+  EXPECT_EQ(s.kind, kSpriteKind_Vector);
+  EXPECT_EQ(s.frameCount, 1);
+  EXPECT_EQ(s.width, 20);
+  EXPECT_EQ(s.height, 20);
+  EXPECT_EQ(s.bbox.right, 20);
+  EXPECT_EQ(s.cullRadius, 14) << "the largest corner distance from the origin, truncated";
+  ASSERT_NE(s.FindVectorShape(7), nullptr);
+  EXPECT_EQ(s.FindVectorShape(8), nullptr);
+  EXPECT_EQ(s.FindVectorShape(7)->groups[0].subshapes[0].points.size(), 8u);
+  EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0, false));
+}
+
+TEST_F(VectorSpriteTest, CountsAreBoundedByTheBytesPresent) {
+  const auto good = Data(Square{});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    const char* error;
+  };
+  std::vector<uint8_t> shapes = good;
+  const uint32_t huge = 0x10000000u;
+  std::memcpy(shapes.data() + 8, &huge, 4);
+  std::vector<uint8_t> tables = good;
+  const uint32_t bigTables = 0x80000000u | 0x7FFFFFF0u;
+  std::memcpy(tables.data(), &bigTables, 4);
+  Square lying;
+  lying.claimedPoints = 0x3FFFFFFF;
+  const Case cases[] = {
+      {"shapes", shapes, "vector shape count runs past the data"},
+      {"tables", tables, "vector JPEG tables run past the data"},
+      {"points", Data(lying), "vector point count runs past the data"},
+      {"cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() - 8)),
+       "vector record count runs past the data"},
+  };
+  for (const Case& c : cases) {
+    CSprite s;
+    s.name = "spr_vec";
+    consoles_.Clear();
+    ASSERT_TRUE(s.LoadVectorData(c.data.data(), c.data.size(), 0, 0, false)) << c.name;
+    EXPECT_EQ(consoles_.Debug(), std::string("Vector sprite spr_vec: ") + c.error + "\n") << c.name;
+    EXPECT_EQ(s.frameCount, 0) << c.name;
+    s.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Vertices(), 0u) << c.name;
+    s.name = nullptr;
+  }
+}
+
+TEST_F(VectorSpriteTest, FillsDrawWithFringesOnlyWhenAntiAliasingIsOn) {
+  CSprite s;
+  const auto data = Data(Square{});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  GR_SetSwfAntiAlias(false);
+  s.DrawVectorFrame(0, 0, 0, 5, 6, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const DrawRecord& d = Rec().draws[0];
+  EXPECT_EQ(d.stride, 16u);
+  ASSERT_EQ(d.vertexCount, 6u);
+  VertexPosColour v[6];
+  std::memcpy(v, d.vertices.data(), sizeof v);
+  EXPECT_FLOAT_EQ(v[1].x, 25);  // 400 twips = 20 pixels, placed at (5, 6)
+  EXPECT_FLOAT_EQ(v[2].y, 26);
+  EXPECT_EQ(v[0].colour, 0xFE0000FEu) << "each byte times the fill colour byte, >> 8";
+  Rec().Reset();
+  GR_SetSwfAntiAlias(true);
+  s.DrawVectorFrame(0, 0, 0, 5, 6, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Vertices(), 6u + 4 * 6) << "two triangles per fringe edge";
+  GR_SetSwfAntiAlias(false);
+}
+
+TEST_F(VectorSpriteTest, TooManyPointsSkipTheSubshapeWithTheMessage) {
+  for (int32_t points : {65536, 65537}) {
+    Square big;
+    big.points = points;
+    CSprite s;
+    const auto data = Data(big);
+    ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+    consoles_.Clear();
+    Rec().Reset();
+    s.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const size_t drawn = Vertices();
+    if (points == 65536) {
+      EXPECT_EQ(drawn, 6u);
+      EXPECT_EQ(consoles_.Debug(), "");
+    } else {
+      EXPECT_EQ(drawn, 0u);
+      EXPECT_EQ(consoles_.Debug(), "SWF subshape has too many verts!!");
+    }
+  }
+}
+
+TEST_F(VectorSpriteTest, ClipDepthMasksTheRecordsUpToItsDepthThroughTheStencil) {
+  CSprite s;
+  // A mask clipping depths up to 3, a record at depth 2 and one at depth 4.
+  const auto data = Data(Square{}, {{1, 3, 0}, {2, 0, 0}, {4, 0, 0}});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  s.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 4u) << "mask, masked record, mask removed, unmasked record";
+  const auto& mask = Rec().draws[0].depthStencil;
+  EXPECT_TRUE(mask.stencilEnable);
+  EXPECT_EQ(mask.frontFace.passOp, StencilOp::kIncr);
+  EXPECT_EQ(mask.frontFace.func, Comparison::kAlways);
+  const auto& masked = Rec().draws[1];
+  EXPECT_TRUE(masked.depthStencil.stencilEnable);
+  EXPECT_EQ(masked.depthStencil.frontFace.func, Comparison::kEqual);
+  EXPECT_EQ(masked.stencilRef, 1u);
+  EXPECT_EQ(Rec().draws[2].depthStencil.frontFace.passOp, StencilOp::kDecr);
+  EXPECT_FALSE(Rec().draws[3].depthStencil.stencilEnable) << "the count is undone before depth 4";
+  EXPECT_EQ(RenderState_Get(kRS_StencilEnable), 0u) << "restored";
+}
+
+TEST_F(VectorSpriteTest, PointTestAndGradients) {
+  CSprite s;
+  const auto data = Data(Square{});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  EXPECT_TRUE(s.ShapeHitPoint(7, 100, 100, 0, 1, 1, 110, 110));
+  EXPECT_FALSE(s.ShapeHitPoint(7, 100, 100, 0, 1, 1, 121, 110));
+  EXPECT_TRUE(s.ShapeHitPoint(7, 100, 100, 0, 2, 2, 139, 139));
+  EXPECT_FALSE(s.ShapeHitPoint(8, 100, 100, 0, 1, 1, 110, 110));
+
+  VectorFillStyle one;
+  one.kind = 2;
+  one.ratios = {128};
+  one.stopColours = {0xFF336699u};
+  for (float t : {0.0f, 128.0f, 255.0f}) EXPECT_EQ(Vector_GradientColour(one, t), 0xFF336699u) << t;
+  VectorFillStyle two;
+  two.kind = 2;
+  two.ratios = {0, 255};
+  two.stopColours = {0xFF000000u, 0xFF0000FFu};
+  // e = 128 * 256 / 255 = 128; red = (128 * 255 >> 8) + (0 >> 8) = 127.
+  EXPECT_EQ(Vector_GradientColour(two, 128) & 0xFFu, 127u);
+}
+
+TEST_F(VectorSpriteTest, SpriteChunkBodiesParseWithTheEntrysOriginAndDamagedOnesStayEmpty) {
+  const auto data = Data(Square{});
+  std::vector<uint8_t> body = {6, 0, 0, 0};
+  body.insert(body.end(), data.begin(), data.end());
+  std::vector<uint8_t> cut(body.begin(), body.begin() + 40);
+  sprfix::SpriteFile f;
+  f.secondGeneration = false;
+  for (const auto& b : {body, cut}) {
+    datafile::SpriteDef d = sprfix::Strip(f.sprites.empty() ? "spr_vec" : "spr_cut", 1, 1, 0, 0, 3, 4);
+    d.extendedHeader = true;
+    d.kind = 1;
+    d.body = b;
+    f.sprites.push_back(d);
+  }
+  Sprite_FreeTable();
+  ASSERT_TRUE(f.Build());
+  consoles_.Clear();
+  ASSERT_TRUE(f.LoadSprites());
+  const CSprite* s = Sprite_Data(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->kind, kSpriteKind_Vector);
+  EXPECT_EQ(s->frameCount, 1);
+  EXPECT_EQ(s->width, 20);
+  EXPECT_EQ(s->xOrigin, 3) << "not precise: the entry's origin stays";
+  const CSprite* c = Sprite_Data(1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->frameCount, 0);
+  EXPECT_NE(consoles_.Debug().find("Vector sprite spr_cut: "), std::string::npos);
+  Sprite_FreeAll();
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
