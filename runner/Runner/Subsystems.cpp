@@ -52,6 +52,7 @@
 #include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Path.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/Function_PlatformStubs.h"
 #include "runner/Function/HighScore.h"
@@ -73,6 +74,7 @@
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/Gamepad_Class.h"
@@ -317,7 +319,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
     {.name = "File", .run = Do<File_RegisterBuiltins>, .announce = "File.."},
-    {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
+    {.name = "Resource", .run = Do<Resource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = NothingYet, .announce = "Particle.."},
@@ -490,6 +492,12 @@ bool ReadPaths(const uint8_t* payload, size_t size, const uint8_t* image, const 
   return false;
 }
 
+bool ReadTimeLines(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (TimeLine_LoadChunk(payload, size, image, imageEnd)) return true;
+  GameFile_MarkCorrupt(TimeLine_LoadError());
+  return false;
+}
+
 // SOND, AUDO (the data file's own, group 0) and AGRP.
 // Without the audio system the legacy sound layer reads SOND and AUDO.
 bool ReadSounds(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
@@ -601,6 +609,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"AUDO", ReadWaves},
     {"AGRP", AudioGroup_Load},
     {"EXTN", ReadExtensions},
+    {"TMLN", ReadTimeLines},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 
@@ -653,6 +662,18 @@ void Runner_InstallSubsystems() {
   code.codeCount = Code_UnitCount;
   Object_Seams().instanceVariableCount = InstanceVariableCount;
   code.describe = Code_DescribeUnit;
+  // Asset names as constants and asset_get_index resolve through these, in this order.
+  code.findAsset[kConstantAsset_Sprite] = Sprite_Find;
+  code.findAsset[kConstantAsset_LegacySound] = Sound_Find;
+  code.findAsset[kConstantAsset_Object] = Object_FindByName;
+  code.findAsset[kConstantAsset_Sound] = Audio_FindSoundIndex;
+  code.findAsset[kConstantAsset_Background] = Background_Find;
+  code.findAsset[kConstantAsset_Path] = Path_FindByName;
+  code.findAsset[kConstantAsset_Font] = Font_Find;
+  code.findAsset[kConstantAsset_TimeLine] = TimeLine_Find;
+  code.findAsset[kConstantAsset_Script] = Script_Find;
+  code.findAsset[kConstantAsset_Room] = Room_FindByName;
+  code.findAsset[kConstantAsset_Shader] = Shader_FindByName;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
   Room_Seams().profilerEnter = Profiler_Enter;
