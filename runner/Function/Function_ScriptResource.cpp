@@ -14,6 +14,7 @@
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Javascript/Javascript.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Platform/MemoryManager.h"
@@ -59,7 +60,7 @@ KW_BUILTIN(F_script_execute) {
   KW_NEED_ARGS(1);
   if ((g_GameFile.header.optionFlags & kHeader_ObjectModel) != 0 && args[0].kind == VALUE_OBJECT &&
       JS_IsFunctionObject(args[0].pObject)) {
-    JS_CallIfFunction(reinterpret_cast<TBObjectBase*>(self), result, &args[0], argc - 1, args + 1);
+    JS_CallIfFunction(self, result, &args[0], argc - 1, args + 1);
     return;
   }
   const int32_t index = Arg_GetInt32(args, 0);

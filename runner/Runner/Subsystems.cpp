@@ -572,7 +572,23 @@ void InstallErrorReporting() {
 
 }  // namespace
 
+void Runner_InstallAssetLookups() {
+  CodeSeams& code = Code_Seams();
+  code.findAsset[kConstantAsset_Sprite] = Sprite_Find;
+  code.findAsset[kConstantAsset_LegacySound] = Sound_Find;
+  code.findAsset[kConstantAsset_Object] = Object_FindByName;
+  code.findAsset[kConstantAsset_Sound] = Audio_FindSoundIndex;
+  code.findAsset[kConstantAsset_Background] = Background_Find;
+  code.findAsset[kConstantAsset_Path] = Path_FindByName;
+  code.findAsset[kConstantAsset_Font] = Font_Find;
+  code.findAsset[kConstantAsset_TimeLine] = TimeLine_Find;
+  code.findAsset[kConstantAsset_Script] = Script_Find;
+  code.findAsset[kConstantAsset_Room] = Room_FindByName;
+  code.findAsset[kConstantAsset_Shader] = Shader_FindByName;
+}
+
 void Runner_InstallWorldIntoCode() {
+  Runner_InstallAssetLookups();
   CodeSeams& code = Code_Seams();
   code.getContext = PerformEvent_GetErrorContext;
   code.objectName = Object_GetName;
@@ -662,18 +678,6 @@ void Runner_InstallSubsystems() {
   code.codeCount = Code_UnitCount;
   Object_Seams().instanceVariableCount = InstanceVariableCount;
   code.describe = Code_DescribeUnit;
-  // Asset names as constants and asset_get_index resolve through these, in this order.
-  code.findAsset[kConstantAsset_Sprite] = Sprite_Find;
-  code.findAsset[kConstantAsset_LegacySound] = Sound_Find;
-  code.findAsset[kConstantAsset_Object] = Object_FindByName;
-  code.findAsset[kConstantAsset_Sound] = Audio_FindSoundIndex;
-  code.findAsset[kConstantAsset_Background] = Background_Find;
-  code.findAsset[kConstantAsset_Path] = Path_FindByName;
-  code.findAsset[kConstantAsset_Font] = Font_Find;
-  code.findAsset[kConstantAsset_TimeLine] = TimeLine_Find;
-  code.findAsset[kConstantAsset_Script] = Script_Find;
-  code.findAsset[kConstantAsset_Room] = Room_FindByName;
-  code.findAsset[kConstantAsset_Shader] = Shader_FindByName;
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
   Room_Seams().profilerEnter = Profiler_Enter;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CountedString.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Path/Path.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
 
 namespace {
@@ -26,7 +28,7 @@ std::vector<TimeLineSlot> g_TimeLines;
 std::string g_LoadError;
 
 void FreeName(TimeLineSlot& slot) {
-  if (slot.ownedName) std::free(const_cast<char*>(slot.name));
+  if (slot.ownedName) MemoryManager_Free(const_cast<char*>(slot.name));
   slot.name = nullptr;
   slot.ownedName = false;
 }
@@ -144,7 +146,7 @@ int32_t TimeLine_Add() {
   char name[32];
   std::snprintf(name, sizeof name, "__newtimeline%d", index);
   TimeLineSlot slot;
-  slot.name = strdup(name);
+  slot.name = String_Duplicate(name);
   slot.ownedName = true;
   slot.timeline = new CTimeLine();
   g_TimeLines.push_back(slot);
