@@ -58,7 +58,7 @@ KW_BUILTIN(F_script_get_text) {
 KW_BUILTIN(F_script_execute) {
   // A call without an index has nothing to run.
   KW_NEED_ARGS(1);
-  if ((g_GameFile.header.optionFlags & kHeader_ObjectModel) != 0 && args[0].kind == VALUE_OBJECT &&
+  if ((g_GameFile.header.optionFlags & kHeader_ObjectModel) != 0 && RValue_Kind(&args[0]) == VALUE_OBJECT &&
       JS_IsFunctionObject(args[0].pObject)) {
     JS_CallIfFunction(self, result, &args[0], argc - 1, args + 1);
     return;

@@ -27,7 +27,7 @@ GPUTexture* PageTexture(int32_t page) {
 // Applies the operation to the pages of the group named by a string argument, or to the one page
 // an id names. A missing group prints its line.
 void ForPages(RValue* args, const char* caller, void (*apply)(GPUTexture*)) {
-  if (args[0].kind == VALUE_STRING) {
+  if (RValue_Kind(&args[0]) == VALUE_STRING) {
     const char* name = Arg_GetString(args, 0);
     const TextureGroup* group = TextureGroup_Find(name);
     if (group == nullptr) {
@@ -57,7 +57,7 @@ KW_BUILTIN(F_texture_flush) {
 KW_BUILTIN(F_texture_is_ready) {
   KW_NEED_ARGS(1);
   RValue_SetReal(result, 0);
-  if (args[0].kind == VALUE_STRING) {
+  if (RValue_Kind(&args[0]) == VALUE_STRING) {
     const char* name = Arg_GetString(args, 0);
     const TextureGroup* group = TextureGroup_Find(name);
     if (group == nullptr) {

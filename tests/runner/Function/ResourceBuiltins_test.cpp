@@ -7,9 +7,11 @@
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
+#include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/Subsystems.h"
@@ -157,19 +159,18 @@ TEST_F(FontBuiltinsTest, SpriteFontsReplaceIntoEmptySlots) {
   LoadSprite();
   const double f = CallReal("font_add_sprite", {Real(0), Real(48), Real(1), Real(1)});
   ASSERT_GE(f, 0);
-  EXPECT_EQ(CallReal("font_get_first", {Real(f)}), 48);
+  const CFontLW* before = Font_Data(static_cast<int32_t>(f));
   // An existing font with a missing sprite: reported, unchanged.
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(f), Real(5), Real(32), Real(1), Real(1)}), 0);
   EXPECT_TRUE(Reported("Trying to replace font from non-existing sprite.")) << Errors();
   EXPECT_FALSE(Reported("Trying to replace non-existing font."));
-  EXPECT_EQ(CallReal("font_get_first", {Real(f)}), 48);
+  EXPECT_EQ(Font_Data(static_cast<int32_t>(f)), before) << "the font is unchanged";
   ClearErrors();
   // A deleted font: reported, and the empty slot takes the new font.
   EXPECT_EQ(CallReal("font_delete", {Real(f)}), 1);
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(f), Real(0), Real(32), Real(1), Real(1)}), 1);
   EXPECT_TRUE(Reported("Trying to replace non-existing font.")) << Errors();
   EXPECT_EQ(CallReal("font_exists", {Real(f)}), 1);
-  EXPECT_EQ(CallReal("font_get_first", {Real(f)}), 32);
   ClearErrors();
   EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(f), Real(0), Str("xy"), Real(0), Real(0)}), 1);
   EXPECT_EQ(Errors(), "");

@@ -7,6 +7,7 @@
 
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
@@ -57,7 +58,7 @@ class SpriteResourceTest : public ResourceBuiltinTest {
     auto* i = new CInstance(0, 0, 100001 + static_cast<int32_t>(instances_.size()), 0, false);
     i->sprite_index = sprite;
     i->instanceFlags &= ~INSTANCE_BBOX_STALE;
-    room_.active.Append(i);
+    room_.active.InsertByDepth(i);
     instances_.push_back(i);
     return i;
   }
@@ -139,7 +140,7 @@ TEST_F(SpriteResourceTest, StubsAndMissingSpritesForChanges) {
 
 TEST_F(SpriteResourceTest, SavingSpritesWithoutFrameBitmaps) {
   LoadSprites();
-  ScratchDir dir("spritesave");
+  testkit::ScratchDir dir("spritesave");
   const std::string file = dir.File("strip.png");
   Call("sprite_save_strip", {Real(0), Str(file.c_str())});
   EXPECT_EQ(DebugText(), "sprite_save_strip() failed - Missing bitmap data\n");

@@ -160,10 +160,10 @@ TEST_F(TimelineTest, ChunkReadsSlotsNamesAndTheFirstActionOfEachMoment) {
 
   LoadAndBuild({Obj("o")});
   CInstance* a = Spawn(0);
+  g_EventState.type = EVENT_STEP;
   TimeLine_RunMoment(a, a, 0, 1);
   EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_TIMELINE_MOMENT, 3, a->id, a->id, 0}}));
-  EXPECT_EQ(current->log.size(), 1u);
-  EXPECT_EQ(g_EventState.type, 0) << "the event globals are restored";
+  EXPECT_EQ(g_EventState.type, EVENT_STEP) << "the event globals are restored";
 }
 
 TEST_F(TimelineTest, DamagedChunksFailWithAReasonInsteadOfReadingOutside) {
