@@ -75,7 +75,9 @@ TEST(GameCodeE2ETest, ThePersistentControllerRunsInTheRealExecutable) {
   EXPECT_NE(log.find("Compiled code not found for xyl_RoomCC_rm_e2e_Create\n"), std::string::npos) << log;
   // What the game code names but no one has built yet is reported at load.
   EXPECT_NE(log.find("Compiled code not found for xyl_Script_surface_safe_ini\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
+  // The resource built-ins the game calls are bound.
+  EXPECT_EQ(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Built-in function not found: asset_get_index\n"), std::string::npos) << log;
   // The Create event ran: its closing steps looked for the menus, which this game has none of.
   EXPECT_NE(log.find("Object not found: obj_menu_parent\n"), std::string::npos) << log;
 }
