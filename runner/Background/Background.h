@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CBitmap32;
+class TBitmap;
 struct TexturePageItem;
 
 // A background used as a tile set.
@@ -37,6 +38,14 @@ class CBackground {
   bool LoadFromMemory(const char* name, const uint8_t* data, size_t size, bool transparentFlag, bool smoothFlag,
                       bool preloadFlag, bool keepAlpha);
   void FreeTexture();
+  void CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preloadFlag);
+  // Replaces the image by a grabbed bitmap (screen or surface pixels).
+  void CreateFromBitmap(const TBitmap& source, bool removeBackground, bool smoothFlag, bool preloadFlag,
+                        bool keepAlpha);
+  // Takes the other's image as its alpha; both must hold bitmaps of their own.
+  void SetAlphaFrom(const CBackground& other);
+  // Becomes a copy of the other: its own bitmap copied, or the data file's page item shared.
+  void Assign(const CBackground& other);
 
   // The item drawn from: the file's or the background's own; null when it has neither.
   TexturePageItem* Item() const { return item; }
@@ -87,6 +96,13 @@ int32_t Background_AddEmpty();
 bool Background_Delete(int32_t index);
 // A file from the save area or the bundle; -1 when in neither.
 int32_t Background_AddAlpha(const char* file, bool preload);
+
+// Local files (save area, then bundle); -1 when neither holds the file or it does not decode.
+int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
+bool Background_Assign(int32_t destination, int32_t source);
+// -1 for a missing background.
+int32_t Background_Duplicate(int32_t index);
+bool Background_Replace(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
 
 // Size of the background's image; false (outputs untouched) when it does not exist.
 bool Background_GetSize(int32_t background, int32_t* width, int32_t* height);

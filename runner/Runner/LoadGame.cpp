@@ -388,6 +388,7 @@ bool ProcessGameChunks() {
   GameFileState& g = g_GameFile;
   SilentConsole->Output("initialise everything!\n");
   Assets_ResetTables(g.secondGeneration);
+  TimeLine_Init();
   Options_SetDefaults();
   BindGlobals();
   if (g.image == nullptr) return false;

@@ -53,6 +53,7 @@
 #include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Particle.h"
 #include "runner/Function/Function_Path.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Physics.h"
 #include "runner/Function/Function_PlatformStubs.h"
 #include "runner/Function/HighScore.h"
@@ -325,7 +326,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
     {.name = "Action", .run = NothingYet, .announce = "Action.."},
     {.name = "File", .run = Do<File_RegisterBuiltins>, .announce = "File.."},
-    {.name = "Resource", .run = Do<PathResource_RegisterBuiltins>, .announce = "Resource.."},
+    {.name = "Resource", .run = Do<Resource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},
     {.name = "3D", .run = Do<D3D_RegisterBuiltins>, .announce = "3D.."},
     {.name = "Particle", .run = Do<Particle_RegisterBuiltins>, .announce = "Particle.."},
@@ -498,6 +499,12 @@ bool ReadPaths(const uint8_t* payload, size_t size, const uint8_t* image, const 
   return false;
 }
 
+bool ReadTimeLines(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
+  if (TimeLine_LoadChunk(payload, size, image, imageEnd)) return true;
+  GameFile_MarkCorrupt(TimeLine_LoadError());
+  return false;
+}
+
 // SOND, AUDO (the data file's own, group 0) and AGRP.
 // Without the audio system the legacy sound layer reads SOND and AUDO.
 bool ReadSounds(const uint8_t* payload, size_t size, const uint8_t* image, const uint8_t* imageEnd) {
@@ -572,7 +579,23 @@ void InstallErrorReporting() {
 
 }  // namespace
 
+void Runner_InstallAssetLookups() {
+  CodeSeams& code = Code_Seams();
+  code.findAsset[kConstantAsset_Sprite] = Sprite_Find;
+  code.findAsset[kConstantAsset_LegacySound] = Sound_Find;
+  code.findAsset[kConstantAsset_Object] = Object_FindByName;
+  code.findAsset[kConstantAsset_Sound] = Audio_FindSoundIndex;
+  code.findAsset[kConstantAsset_Background] = Background_Find;
+  code.findAsset[kConstantAsset_Path] = Path_FindByName;
+  code.findAsset[kConstantAsset_Font] = Font_Find;
+  code.findAsset[kConstantAsset_TimeLine] = TimeLine_Find;
+  code.findAsset[kConstantAsset_Script] = Script_Find;
+  code.findAsset[kConstantAsset_Room] = Room_FindByName;
+  code.findAsset[kConstantAsset_Shader] = Shader_FindByName;
+}
+
 void Runner_InstallWorldIntoCode() {
+  Runner_InstallAssetLookups();
   CodeSeams& code = Code_Seams();
   code.getContext = PerformEvent_GetErrorContext;
   code.objectName = Object_GetName;
@@ -625,6 +648,7 @@ const ChunkReaderRow kChunkReaders[] = {
     {"AGRP", AudioGroup_Load},
     {"EXTN", ReadExtensions},
     {"SHDR", Shader_Load},
+    {"TMLN", ReadTimeLines},
 };
 const size_t kChunkReaderCount = std::size(kChunkReaders);
 

@@ -52,3 +52,6 @@ void Runner_InstallSubsystems();
 // event, room requests, target walks, the instances of with-blocks) at the world modules; tests
 // of the world run it alone.
 void Runner_InstallWorldIntoCode();
+// The asset finders that asset names (as constants and asset_get_index) resolve through, in the
+// order they are searched.
+void Runner_InstallAssetLookups();

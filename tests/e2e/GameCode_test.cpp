@@ -73,10 +73,11 @@ TEST(GameCodeE2ETest, ThePersistentControllerRunsInTheRealExecutable) {
   // Bound by name: the controller's handlers are there, the room's creation code is not.
   EXPECT_EQ(log.find("Compiled code not found for xyl_Object_obj_persist"), std::string::npos) << log;
   EXPECT_NE(log.find("Compiled code not found for xyl_RoomCC_rm_e2e_Create\n"), std::string::npos) << log;
-  // Scripts bind by name too, whether the data file lists them or not; what the game code names
-  // but no one has built yet is reported at load.
+  // Scripts bind by name too, whether the data file lists them or not.
   EXPECT_EQ(log.find("Compiled code not found for xyl_Script_surface_safe_ini"), std::string::npos) << log;
-  EXPECT_NE(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
+  // The resource built-ins the game calls are bound.
+  EXPECT_EQ(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Built-in function not found: asset_get_index\n"), std::string::npos) << log;
   // The Create event ran: its closing steps looked for the menus, which this game has none of.
   EXPECT_NE(log.find("Object not found: obj_menu_parent\n"), std::string::npos) << log;
 }

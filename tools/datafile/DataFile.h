@@ -15,3 +15,4 @@
 #include "tools/datafile/ScriptChunks.h"
 #include "tools/datafile/SoundChunks.h"
 #include "tools/datafile/SpriteChunk.h"
+#include "tools/datafile/TimelineChunk.h"

@@ -26,6 +26,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr const char* kFamilies[3] = {"simp", "trad", "jp"};
 constexpr const char* kSizes[9] = {"16", "18", "20", "22", "24", "30", "34", "60", "80"};
@@ -73,8 +74,8 @@ TEST_F(PersistTest, CreateBuildsTheGlobalsWithoutErrors) {
   // The safe-surface registry starts empty with its full time.
   EXPECT_TRUE(game.ListItems(game.Global("SurfaceList")).empty());
   EXPECT_EQ(game.Global("SurfaceTimeCheck").real(), 60);
-  // The services that are not built yet were named at load.
-  EXPECT_THAT(game.console().Debug(), HasSubstr("Built-in function not found: font_exists\n"));
+  // The font built-ins it calls are bound.
+  EXPECT_THAT(game.console().Debug(), Not(HasSubstr("Built-in function not found: font_exists\n")));
 }
 
 TEST_F(PersistTest, EndStepAgesTheSafeSurfaceRegistry) {

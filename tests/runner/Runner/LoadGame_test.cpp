@@ -9,6 +9,7 @@
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "runner/Runner/StartUp.h"
@@ -66,17 +67,34 @@ TEST_F(LoadGameTest, GlobalInitAndGameEndListsAreKept) {
   EXPECT_EQ(g_GameFile.gameEndScripts, (std::vector<int32_t>{5, 6, 9}));
 }
 
-TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloadsAndMissingOnesArePassedOver) {
+TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloads) {
   auto w = MinimalWriter();
   datafile::ObjectDef seen;
   seen.name = "obj_seen";
   datafile::AddObjectChunk(w, {seen});
-  w.AddRawChunk("TMLN", {1, 0, 0, 0});  // no built reader: passed over
+  datafile::TimelineDef timeline;
+  timeline.name = "tl_seen";
+  timeline.moments = {{4, {0}}};
+  datafile::AddTimelineChunk(w, {std::nullopt, timeline});
   datafile::DataFile file = Finish(w);
   ASSERT_TRUE(Load(file.bytes)) << console_.Main();
   EXPECT_EQ(Object_Count(), 1);
   EXPECT_EQ(Object_FindByName("obj_seen"), 0);
+  EXPECT_EQ(TimeLine_Count(), 2);
+  EXPECT_EQ(TimeLine_Find("tl_seen"), 1);
+  EXPECT_EQ(CTimeLine_GetMomentTime(TimeLine_Get(1), 0), 4);
   Object_FreeAll();
+  // Freeing the game data drops the time lines, whose names lie in the file image.
+  GameData_Free();
+  EXPECT_EQ(TimeLine_Count(), 0);
+}
+
+TEST_F(LoadGameTest, TimeLineListRunningPastItsChunkIsDamage) {
+  auto w = MinimalWriter();
+  w.AddRawChunk("TMLN", {1, 0, 0, 0});  // one time line, no room for its offset
+  datafile::DataFile file = Finish(w);
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: TMLN chunk lists more time lines than it holds\n");
 }
 
 TEST_F(LoadGameTest, BackgroundListRunningPastItsChunkIsDamage) {

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+// The resource built-ins: time lines, sprites, backgrounds, fonts, paths, rooms and objects,
+// scripts, sounds, textures and asset lookups. Resource_RegisterBuiltins registers every family,
+// in order, once the header chunk has said which format the data file has.
+
+void Resource_RegisterBuiltins();
+
+void SpriteResource_RegisterBuiltins();
+void BackgroundResource_RegisterBuiltins();
+void TextureResource_RegisterBuiltins();
+void SoundResource_RegisterBuiltins();
+void FontResource_RegisterBuiltins();
+void ScriptResource_RegisterBuiltins();
+void TimelineResource_RegisterBuiltins();
+void ObjectResource_RegisterBuiltins();
+void RoomResource_RegisterBuiltins();
+void AssetResource_RegisterBuiltins();
+// font_set_cache_size, a stub registered among the sprite cache stubs.
+void FontResource_RegisterCacheStub();
+
+// The texture a sprite frame or background names: a texture index or an encoded page item
+// handle; null when it has none.
+struct GPUTexture;
+GPUTexture* Resource_TextureOfHandle(int64_t handle);
+
+// Marks the boxes of the current room's instances that show the sprite (active and deactivated)
+// as out of date and queues them for the collision tree.
+void Sprite_RefreshInstanceBBoxes(int32_t sprite);

@@ -1,0 +1,29 @@
+#include "runner/Graphics/ScreenGrab.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "runner/Graphics/ScreenCapture.h"
+#include "runner/Graphics_API/Bitmap.h"
+#include "runner/Platform/MemoryManager.h"
+
+TBitmap* GR_ScreenGrabBitmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  int32_t readW = 0, readH = 0;
+  uint32_t* pixels = GR_ReadScreenPixels(x, y, &readW, &readH);
+  if (pixels == nullptr) return nullptr;
+  const int32_t cw = std::min(w, readW), ch = std::min(h, readH);
+  TBitmap* bitmap = nullptr;
+  if (cw > 0 && ch > 0) {
+    std::vector<uint32_t> rect(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+    for (int32_t row = 0; row < ch; ++row) {
+      std::memcpy(&rect[static_cast<size_t>(row) * static_cast<size_t>(cw)],
+                  pixels + static_cast<size_t>(row) * static_cast<size_t>(readW), sizeof(uint32_t) * cw);
+    }
+    BitmapLoader loader(reinterpret_cast<const uint8_t*>(rect.data()), cw, ch);
+    bitmap = loader.GetFrameCount() > 0 ? loader.CreateBitmap(0) : nullptr;
+  }
+  MemoryManager_Free(pixels);
+  return bitmap;
+}

@@ -1,0 +1,288 @@
+// The sprite and background resource built-ins: queries of present and missing assets, the exact
+// runtime errors and console lines, residency results, and the instance refresh after changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runner/Background/Background.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
+#include "testkit/ScratchDir.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+
+namespace {
+
+class SpriteResourceTest : public ResourceBuiltinTest {
+ protected:
+  void SetUp() override {
+    ResourceBuiltinTest::SetUp();
+    Sprite_FreeTable();
+    Background_FreeTable();
+    TexturePages_Reset();
+  }
+  void TearDown() override {
+    for (CInstance* i : instances_) {
+      room_.UnlinkInstance(i);
+      delete i;
+    }
+    Room_SetCurrent(-1, nullptr);
+    Sprite_FreeAll();
+    Background_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    g_GameFile.corruption.clear();
+    ResourceBuiltinTest::TearDown();
+  }
+  // Sprite 0: a 4 x 4 data-file sprite of two frames with origin (1, 2); slot 1 empty.
+  void LoadSprites() {
+    datafile::SpriteDef s = sprfix::Strip("spr_box", 4, 4, 0, 2, 1, 2);
+    s.playbackSpeed = 12.0f;
+    s.playbackSpeedType = 1;
+    s.extendedHeader = true;
+    file_.sprites = {s, std::nullopt};
+    file_.pages = {{0, 0, datafile::RawImage(8, 4, texfix::Numbered(8, 4))}};
+    file_.items = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}, {4, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    ASSERT_TRUE(file_.Build()) << file_.file.error;
+    ASSERT_TRUE(file_.Load()) << g_GameFile.corruption;
+  }
+  // An instance of the running room that shows the sprite.
+  CInstance* Showing(int32_t sprite) {
+    if (CurrentRoom == nullptr) Room_SetCurrent(0, &room_);
+    auto* i = new CInstance(0, 0, 100001 + static_cast<int32_t>(instances_.size()), 0, false);
+    i->sprite_index = sprite;
+    i->instanceFlags &= ~INSTANCE_BBOX_STALE;
+    room_.active.InsertByDepth(i);
+    instances_.push_back(i);
+    return i;
+  }
+
+  sprfix::SpriteFile file_;
+  CRoomClass room_;
+  std::vector<CInstance*> instances_;
+};
+
+TEST_F(SpriteResourceTest, QueriesOfPresentAndMissingSprites) {
+  LoadSprites();
+  struct Case {
+    const char* name;
+    double present;
+    double missing;
+  };
+  for (const Case& c : {Case{"sprite_exists", 1, 0}, Case{"sprite_get_number", 2, -1}, Case{"sprite_get_width", 4, -1},
+                        Case{"sprite_get_height", 4, -1}, Case{"sprite_get_xoffset", 1, -1},
+                        Case{"sprite_get_yoffset", 2, -1}, Case{"sprite_get_bbox_left", 0, -1},
+                        Case{"sprite_get_bbox_right", 3, -1}, Case{"sprite_get_bbox_bottom", 3, -1},
+                        Case{"sprite_get_precise", 0, -1}, Case{"sprite_get_preload", 1, -1}}) {
+    EXPECT_EQ(CallReal(c.name, {Real(0)}), c.present) << c.name;
+    EXPECT_EQ(CallReal(c.name, {Real(1)}), c.missing) << c.name;
+    EXPECT_EQ(CallReal(c.name, {Real(-1)}), c.missing) << c.name;
+  }
+  EXPECT_EQ(CallText("sprite_get_name", {Real(0)}), "spr_box");
+  EXPECT_EQ(CallText("sprite_name", {Real(1)}), "<undefined>");
+  EXPECT_EQ(CallReal("sprite_get_speed", {Real(0)}), 12);
+  EXPECT_EQ(CallReal("sprite_get_speed_type", {Real(0)}), 1);
+  EXPECT_EQ(DebugText(), "");
+  EXPECT_EQ(CallReal("sprite_get_speed", {Real(7)}), -1);
+  EXPECT_EQ(CallReal("sprite_get_speed_type", {Real(7)}), -1);
+  Call("sprite_set_speed", {Real(7), Real(3), Real(0)});
+  EXPECT_EQ(DebugText(), "Sprite id 7 not found\nSprite id 7 not found\nSprite id 7 not found\n");
+  Call("sprite_set_speed", {Real(0), Real(3), Real(0)});
+  EXPECT_EQ(CallReal("sprite_get_speed", {Real(0)}), 3);
+  EXPECT_EQ(CallReal("sprite_get_speed_type", {Real(0)}), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(SpriteResourceTest, StubsAndMissingSpritesForChanges) {
+  LoadSprites();
+  EXPECT_EQ(CallReal("sprite_get_tpe", {Real(0), Real(0)}), 0);
+  EXPECT_EQ(CallReal("sprite_set_cache_size", {Real(0), Real(4)}), 0);
+  EXPECT_EQ(CallReal("sprite_set_cache_size_ext", {Real(0), Real(1), Real(4)}), 0);
+  EXPECT_EQ(CallReal("sprite_add_sprite", {Str("x")}), -1);
+  EXPECT_EQ(CallReal("sprite_replace_sprite", {Real(0), Str("x")}), -1);
+  EXPECT_EQ(DebugText(), "unsupported function\nunsupported function\n");
+  EXPECT_EQ(CallReal("sprite_duplicate", {Real(1)}), -1);
+  EXPECT_EQ(CallReal("sprite_delete", {Real(1)}), -1);
+  EXPECT_EQ(CallReal("sprite_replace", {Real(1), Str("x.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1);
+  EXPECT_EQ(Errors(), "");
+
+  Call("sprite_assign", {Real(0), Real(1)});
+  EXPECT_TRUE(Reported("Cannot assign to or from non-existing sprite")) << Errors();
+  ClearErrors();
+  Call("sprite_merge", {Real(1), Real(0)});
+  EXPECT_TRUE(Reported("Cannot merge to or from non-existing sprite")) << Errors();
+  ClearErrors();
+  Sprite_Data(0)->kind = kSpriteKind_Vector;
+  RValue* left = Real(55);
+  RValue* args[] = {Real(0)};
+  RValue argv[1] = {*args[0]};
+  BuiltinRoutine duplicate = nullptr;
+  BuiltinFunctionEntry* row = nullptr;
+  Code_Function_GetEntry(IndexOf("sprite_duplicate"), &row, &duplicate, nullptr);
+  duplicate(left, nullptr, nullptr, 1, argv);
+  EXPECT_EQ(left->val, 55) << "the result is left as it was";
+  EXPECT_TRUE(Reported("sprite_duplicate: not supported for vector sprites")) << Errors();
+  ClearErrors();
+  LoadSprites();  // a second, bitmap sprite in slot 2 of a fresh table
+  Sprite_Data(0)->kind = kSpriteKind_Skeleton;
+  Call("sprite_assign", {Real(0), Real(0)});
+  EXPECT_TRUE(Reported("sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton "
+                       "sprite"))
+      << Errors();
+  Sprite_Data(0)->kind = kSpriteKind_Bitmap;
+}
+
+TEST_F(SpriteResourceTest, SavingSpritesWithoutFrameBitmaps) {
+  LoadSprites();
+  testkit::ScratchDir dir("spritesave");
+  const std::string file = dir.File("strip.png");
+  Call("sprite_save_strip", {Real(0), Str(file.c_str())});
+  EXPECT_EQ(DebugText(), "sprite_save_strip() failed - Missing bitmap data\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  Call("sprite_save", {Real(0), Real(0), Str(file.c_str())});
+  EXPECT_EQ(DebugText(),
+            "sprite_save_strip() failed - Missing bitmap data\nsprite_save() failed - no bitmap data available\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  Call("sprite_save", {Real(1), Real(0), Str(file.c_str())});  // missing: nothing
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(SpriteResourceTest, ResidencyResultsAndLines) {
+  LoadSprites();
+  EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), 0);
+  EXPECT_EQ(CallReal("sprite_prefetch", {Real(0)}), 0);
+  EXPECT_EQ(CallReal("sprite_flush", {Real(9)}), 0);
+  EXPECT_EQ(DebugText(), "sprite_flush: Sprite id 9 not found\n");
+  ClearErrors();
+  EXPECT_EQ(CallReal("sprite_flush_multi", {Numbers({9, 0})}), 0);
+  EXPECT_EQ(DebugText(), "sprite_flush_multi: Sprite id 9 not found\n");
+  ClearErrors();
+  EXPECT_EQ(CallReal("sprite_prefetch_multi", {Array({Str("spr"), Real(0)})}), 0);
+  EXPECT_EQ(DebugText(), "sprite_prefetch_multi: array entry 0 has wrong type\n");
+  ClearErrors();
+  EXPECT_EQ(CallReal("sprite_prefetch_multi", {Real(0)}), -1);
+  EXPECT_EQ(DebugText(), "sprite_prefetch_multi: parameter should be array of sprite indices\n");
+  ClearErrors();
+  Sprite_Data(0)->kind = kSpriteKind_Vector;
+  EXPECT_EQ(CallReal("sprite_flush_multi", {Numbers({0, 9})}), -1);
+  EXPECT_EQ(DebugText(), "sprite_flush_multi: not supported for vector sprites (sprite id 0)\n")
+      << "the entries after a vector sprite are not visited";
+  ClearErrors();
+  Sprite_Data(0)->kind = kSpriteKind_Skeleton;
+  EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), -1);
+  EXPECT_EQ(DebugText(), "sprite_flush: spine sprite does not have skeleton (sprite id 0)\n");
+  Sprite_Data(0)->kind = kSpriteKind_Bitmap;
+}
+
+TEST_F(SpriteResourceTest, ChangesRefreshTheInstancesThatShowTheSprite) {
+  LoadSprites();
+  CInstance* shows = Showing(0);
+  CInstance* other = Showing(3);
+  Call("sprite_set_offset", {Real(0), Real(3), Real(1)});
+  EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(0)}), 3);
+  EXPECT_TRUE(shows->HasFlag(INSTANCE_BBOX_STALE));
+  EXPECT_FALSE(other->HasFlag(INSTANCE_BBOX_STALE));
+  shows->instanceFlags &= ~INSTANCE_BBOX_STALE;
+  // The box mode is not 2: the box stays, the instances are still refreshed.
+  Call("sprite_set_bbox", {Real(0), Real(1), Real(1), Real(2), Real(2)});
+  EXPECT_EQ(CallReal("sprite_get_bbox_right", {Real(0)}), 3);
+  EXPECT_TRUE(shows->HasFlag(INSTANCE_BBOX_STALE));
+  shows->instanceFlags &= ~INSTANCE_BBOX_STALE;
+  Call("sprite_set_precise", {Real(0), Real(1)});
+  EXPECT_EQ(CallReal("sprite_get_precise", {Real(0)}), 1);
+  EXPECT_TRUE(shows->HasFlag(INSTANCE_BBOX_STALE));
+  Call("sprite_set_precise", {Real(0), Real(0)});
+  EXPECT_EQ(CallReal("sprite_get_precise", {Real(0)}), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+// ---- backgrounds ---------------------------------------------------------------------------------
+
+TEST_F(SpriteResourceTest, MissingBackgrounds) {
+  struct Case {
+    const char* name;
+    double result;
+  };
+  for (const Case& c : {Case{"background_exists", 0}, Case{"background_get_width", -1},
+                        Case{"background_get_height", -1}, Case{"background_get_transparent", -1},
+                        Case{"background_get_smooth", -1}, Case{"background_get_preload", -1}}) {
+    EXPECT_EQ(CallReal(c.name, {Real(-1)}), c.result) << c.name;
+  }
+  EXPECT_EQ(CallText("background_get_name", {Real(3)}), "<undefined>");
+  EXPECT_EQ(CallReal("background_add_background", {Real(0)}), -1);
+  EXPECT_EQ(DebugText(), "unsupported function\n");
+  EXPECT_EQ(Errors(), "");
+  struct ErrorCase {
+    const char* name;
+    std::vector<RValue*> args;
+    double result;
+    const char* error;
+  };
+  const ErrorCase cases[] = {
+      {"background_duplicate", {Real(3)}, -1, "Trying to duplicate non-existing background."},
+      {"background_delete", {Real(3)}, 0, "Trying to delete non-existing background."},
+      {"background_replace", {Real(3), Str("x.png"), Real(0), Real(0)}, 0, "Trying to replace non-existing background."},
+  };
+  for (const ErrorCase& c : cases) {
+    ClearErrors();
+    EXPECT_EQ(CallReal(c.name, c.args), c.result) << c.name;
+    EXPECT_TRUE(Reported(c.error)) << c.name << ": " << Errors();
+  }
+  ClearErrors();
+  Call("background_assign", {Real(3), Real(4)});
+  EXPECT_TRUE(Reported("Error assigning a background.")) << Errors();
+  ClearErrors();
+  Call("background_save", {Real(3), Str("x.png")});
+  EXPECT_TRUE(Reported("Trying to save non-existing background bitmap.")) << Errors();
+}
+
+TEST_F(SpriteResourceTest, BackgroundsMadeAtRunTime) {
+  const int32_t before = Background_Number();
+  const double g = CallReal("background_create_gradient", {Real(64), Real(32), Real(0x0000FF), Real(0xFF0000), Real(0)});
+  EXPECT_EQ(Background_Number(), before + 1);
+  EXPECT_EQ(CallReal("background_get_width", {Real(g)}), 64);
+  EXPECT_EQ(CallReal("background_get_height", {Real(g)}), 32);
+  EXPECT_EQ(CallReal("background_get_preload", {Real(g)}), 1);
+  const CBitmap32* bitmap = Background_Data(static_cast<int32_t>(g))->bitmap;
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_NE(bitmap->GetData()[0], bitmap->GetData()[63]) << "the two ends of the gradient differ";
+
+  const double copy = CallReal("background_duplicate", {Real(g)});
+  EXPECT_EQ(CallReal("background_get_width", {Real(copy)}), 64);
+  EXPECT_NE(Background_Data(static_cast<int32_t>(copy))->bitmap, bitmap);
+  const double colour = CallReal("background_create_colour", {Real(8), Real(4), Real(0x00FF00)});
+  Call("background_assign", {Real(colour), Real(g)});
+  EXPECT_EQ(CallReal("background_get_width", {Real(colour)}), 64);
+  EXPECT_EQ(CallReal("background_delete", {Real(copy)}), 1);
+  EXPECT_EQ(CallReal("background_exists", {Real(copy)}), 0);
+
+  // No back buffer here: the new background stays empty.
+  const double screen = CallReal("background_create_from_screen", {Real(0), Real(0), Real(8), Real(8), Real(0), Real(0)});
+  EXPECT_EQ(CallReal("background_exists", {Real(screen)}), 1);
+  EXPECT_EQ(CallReal("background_get_width", {Real(screen)}), 0);
+  Call("background_save", {Real(screen), Str("never.png")});
+  EXPECT_EQ(DebugText(), "background_save() failed - no bitmap data available\n");
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(SpriteResourceTest, BackgroundResidency) {
+  const double b = CallReal("background_create_colour", {Real(8), Real(4), Real(0x00FF00)});
+  EXPECT_EQ(CallReal("background_flush", {Real(b)}), 0);
+  EXPECT_EQ(CallReal("background_prefetch", {Real(9)}), 0);
+  EXPECT_EQ(DebugText(), "background_prefetch: Background id 9 not found\n");
+  ClearErrors();
+  EXPECT_EQ(CallReal("background_flush_multi", {Array({Str("bg"), Real(9), Real(b)})}), 0);
+  EXPECT_EQ(DebugText(), "background_flush_multi: array entry 0 has wrong type\n"
+                         "background_flush_multi: Background id 9 not found\n");
+  ClearErrors();
+  EXPECT_EQ(CallReal("background_prefetch_multi", {Str("bg")}), -1);
+  EXPECT_EQ(DebugText(), "background_prefetch_multi: parameter should be array of sprite indices\n");
+}
+
+}  // namespace

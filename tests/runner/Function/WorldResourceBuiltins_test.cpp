@@ -1,0 +1,195 @@
+// The room and object resource built-ins: room records edited at run time, legacy tiles, the
+// parent chain of objects, and the texts of missing rooms, objects and backgrounds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runner/Background/Background.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
+
+namespace {
+
+class WorldResourceTest : public ResourceBuiltinTest {
+ protected:
+  void SetUp() override {
+    ResourceBuiltinTest::SetUp();
+    Background_FreeTable();
+  }
+  void TearDown() override {
+    Object_FreeAll();
+    Room_FreeAll();
+    Background_FreeTable();
+    ResourceBuiltinTest::TearDown();
+  }
+  static std::string Numbered(const char* prefix, double index) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%d", prefix, static_cast<int>(index));
+    return text;
+  }
+};
+
+TEST_F(WorldResourceTest, RoomRecordsEditedAtRunTime) {
+  const double r = CallReal("room_add", {});
+  EXPECT_EQ(CallText("room_get_name", {Real(r)}), Numbered("__newroom", r));
+  EXPECT_EQ(CallReal("room_exists", {Real(r)}), 1);
+  Call("room_set_width", {Real(r), Real(320)});
+  Call("room_set_height", {Real(r), Real(200)});
+  Call("room_set_persistent", {Real(r), Real(1)});
+  Call("room_set_caption", {Real(r), Str("Caption")});
+  Call("room_set_code", {Real(r), Str("x = 1;")});
+  Call("room_set_background_colour", {Real(r), Real(0x112233), Real(0)});
+  Call("room_set_view_enabled", {Real(r), Real(1)});
+  Call("room_set_viewport", {Real(r), Real(2), Real(1), Real(10), Real(20), Real(300), Real(150)});
+  Call("room_set_camera", {Real(r), Real(2), Real(7)});
+  const CRoomClass* room = Room_Get(static_cast<int32_t>(r));
+  EXPECT_EQ(room->width, 320);
+  EXPECT_EQ(room->height, 200);
+  EXPECT_TRUE(room->persistent);
+  EXPECT_STREQ(room->caption, "Caption");
+  EXPECT_STREQ(room->creationCodeLabel, "x = 1;");
+  EXPECT_EQ(room->backgroundColour, 0x112233u);
+  EXPECT_FALSE(room->showBackgroundColour);
+  EXPECT_TRUE(room->viewsEnabled);
+  RValue* port = Call("room_get_viewport", {Real(r), Real(2)});
+  ASSERT_EQ(port->kind, VALUE_ARRAY);
+  const double expected[] = {1, 10, 20, 300, 150};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Element(port, 0, i), expected[i]) << i;
+  EXPECT_EQ(CallReal("room_get_camera", {Real(r), Real(2)}), 7);
+
+  Call("room_set_background",
+       {Real(r), Real(3), Real(1), Real(1), Real(5), Real(1.5), Real(2.5), Real(0), Real(1), Real(3), Real(4),
+        Real(0.25)});
+  const RoomBackground& b = room->backgrounds[3];
+  EXPECT_TRUE(b.visible && b.foreground && !b.htiled && b.vtiled);
+  EXPECT_EQ(b.index, 5);
+  EXPECT_EQ(b.x, 1.5f);
+  EXPECT_EQ(b.vspeed, 4.0f);
+  EXPECT_EQ(b.alpha, 0.25f);
+  EXPECT_EQ(b.xscale, 1.0f);
+
+  const size_t records = room->instanceRecords.size();
+  const double id = CallReal("room_instance_add", {Real(r), Real(16), Real(32), Real(0)});
+  EXPECT_GT(id, 0);
+  ASSERT_EQ(room->instanceRecords.size(), records + 1);
+  Call("room_instance_clear", {Real(r)});
+  EXPECT_EQ(room->instanceRecords.size(), records + 1) << "the records stay";
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WorldResourceTest, MissingRoomsViewsAndBackgrounds) {
+  const double r = CallReal("room_add", {});
+  EXPECT_EQ(CallText("room_get_name", {Real(99)}), "<undefined>");
+  EXPECT_EQ(CallText("room_name", {Real(-1)}), "<undefined>");
+  EXPECT_EQ(CallReal("room_exists", {Real(99)}), 0);
+  EXPECT_EQ(CallReal("room_get_camera", {Real(r), Real(8)}), -1);
+  EXPECT_EQ(CallReal("room_get_camera", {Real(99), Real(0)}), -1);
+  RValue* port = Call("room_get_viewport", {Real(r), Real(-1)});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Element(port, 0, i), 0) << i;
+  EXPECT_EQ(CallReal("room_duplicate", {Real(99)}), -1);
+  EXPECT_EQ(CallReal("room_instance_add", {Real(99), Real(0), Real(0), Real(0)}), -1);
+  EXPECT_EQ(Errors(), "");
+  Call("room_assign", {Real(r), Real(99)});
+  EXPECT_TRUE(Reported("Error assigning a room.")) << Errors();
+  ClearErrors();
+  // A missing background is reported even for an existing room.
+  EXPECT_EQ(CallReal("room_tile_add", {Real(r), Real(0), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0),
+                                       Real(0)}),
+            -1);
+  EXPECT_TRUE(Reported("Background does not exist.")) << Errors();
+  const double copy = CallReal("room_duplicate", {Real(r)});
+  EXPECT_EQ(CallText("room_get_name", {Real(copy)}), Numbered("__newroom", copy));
+}
+
+TEST_F(WorldResourceTest, TileAlphaGoesIntoTheTopByteOfTheColour) {
+  const double r = CallReal("room_add", {});
+  const int32_t back = Background_AddEmpty();
+  struct Case {
+    double alpha;
+    uint32_t colour;
+  };
+  for (const Case& c : {Case{0.5, 0x7FFFFFFFu}, Case{2, 0xFFFFFFFFu}, Case{-1, 0x00FFFFFFu}}) {
+    const double id = CallReal("room_tile_add_ext", {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(1),
+                                                     Real(2), Real(3), Real(2), Real(0.5), Real(c.alpha)});
+    EXPECT_GT(id, 0);
+    const RoomTileRecord& tile = Room_Get(static_cast<int32_t>(r))->tileRecords.back();
+    EXPECT_EQ(tile.colour, c.colour) << c.alpha;
+    EXPECT_EQ(tile.id, static_cast<int32_t>(id));
+    EXPECT_EQ(tile.xscale, 2.0f);
+  }
+  CallReal("room_tile_add", {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0)});
+  EXPECT_EQ(Room_Get(static_cast<int32_t>(r))->tileRecords.back().colour, 0xFFFFFFFFu);
+  Call("room_tile_clear", {Real(r)});
+  EXPECT_TRUE(Room_Get(static_cast<int32_t>(r))->tileRecords.empty());
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WorldResourceTest, ObjectQueriesAndFlags) {
+  const double o = CallReal("object_add", {});
+  EXPECT_EQ(CallText("object_get_name", {Real(o)}), Numbered("__newobject", o));
+  Call("object_set_sprite", {Real(o), Real(4)});
+  Call("object_set_mask", {Real(o), Real(5)});
+  Call("object_set_solid", {Real(o), Real(1)});
+  Call("object_set_visible", {Real(o), Real(0)});
+  Call("object_set_persistent", {Real(o), Real(1)});
+  Call("object_set_collisions", {Real(o), Real(0)});
+  EXPECT_EQ(CallReal("object_get_sprite", {Real(o)}), 4);
+  EXPECT_EQ(CallReal("object_get_mask", {Real(o)}), 5);
+  EXPECT_EQ(CallReal("object_get_solid", {Real(o)}), 1);
+  EXPECT_EQ(CallReal("object_get_visible", {Real(o)}), 0);
+  EXPECT_EQ(CallReal("object_get_persistent", {Real(o)}), 1);
+  EXPECT_EQ(Object_FindByIndex(static_cast<int32_t>(o))->flags & OBJECT_COLLISIONS_ENABLED, 0u);
+  EXPECT_EQ(CallReal("object_get_physics", {Real(o)}), 0);
+
+  struct Case {
+    const char* name;
+    double result;
+  };
+  for (const Case& c : {Case{"object_exists", 0}, Case{"object_get_sprite", -1}, Case{"object_get_mask", -1},
+                        Case{"object_get_parent", -1}, Case{"object_get_solid", 0}, Case{"object_get_visible", 0},
+                        Case{"object_get_persistent", 0}, Case{"object_get_physics", 0}}) {
+    EXPECT_EQ(CallReal(c.name, {Real(500)}), c.result) << c.name;
+  }
+  EXPECT_EQ(CallText("object_get_name", {Real(500)}), "<undefined>");
+  Call("object_event_add", {Real(o), Real(0), Real(0), Real(0)});
+  EXPECT_EQ(DebugText(), "object_event_add :: deprecated function\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(CallReal("object_delete", {Real(500)}), 0);
+  EXPECT_TRUE(Reported("Trying to delete non-existing object.")) << Errors();
+  ClearErrors();
+  EXPECT_EQ(CallReal("object_delete", {Real(o)}), 1);
+  EXPECT_EQ(CallReal("object_exists", {Real(o)}), 0);
+}
+
+TEST_F(WorldResourceTest, ParentChainsAncestorsAndCycles) {
+  const double a = CallReal("object_add", {});
+  const double b = CallReal("object_add", {});
+  const double c = CallReal("object_add", {});
+  Call("object_set_parent", {Real(b), Real(a)});
+  Call("object_set_parent", {Real(c), Real(b)});
+  EXPECT_EQ(CallReal("object_get_parent", {Real(c)}), b);
+  EXPECT_EQ(CallReal("object_is_ancestor", {Real(c), Real(a)}), 1);
+  EXPECT_EQ(CallReal("object_is_ancestor", {Real(a), Real(c)}), 0);
+  EXPECT_EQ(CallReal("object_is_ancestor", {Real(a), Real(a)}), 0) << "not its own ancestor";
+  EXPECT_EQ(CallReal("object_is_ancestor", {Real(500), Real(a)}), 0);
+  EXPECT_EQ(Errors(), "");
+
+  Call("object_set_parent", {Real(a), Real(c)});
+  EXPECT_TRUE(Reported("Creating a cycle in the parent relation.")) << Errors();
+  EXPECT_EQ(CallReal("object_get_parent", {Real(a)}), -1);
+  ClearErrors();
+  Call("object_set_parent", {Real(b), Real(500)});
+  EXPECT_TRUE(Reported("Setting a non-existing parent.")) << Errors();
+  EXPECT_EQ(CallReal("object_get_parent", {Real(b)}), a) << "the parent stays";
+  ClearErrors();
+  Call("object_set_parent", {Real(c), Real(-1)});
+  EXPECT_EQ(CallReal("object_get_parent", {Real(c)}), -1);
+  EXPECT_EQ(CallReal("object_is_ancestor", {Real(c), Real(a)}), 0);
+  Call("object_set_parent", {Real(c), Real(c)});  // itself: nothing
+  EXPECT_EQ(CallReal("object_get_parent", {Real(c)}), -1);
+  EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
