@@ -218,6 +218,13 @@ void JS_Number_Init();
 void JS_Date_Init();
 void JS_RegExp_Init();
 void JS_JSON_Init();
+// The `resource` object, made once all assets are read: one enumerable, read-only number
+// property per asset name, taken in the order given (a repeated name takes the later index).
+struct JS_AssetName {
+  const char* name;
+  int32_t index;
+};
+void JS_Resource_Init(const JS_AssetName* assets, size_t count);
 // The functions of Object.prototype, of the Object constructor and of Array.prototype.
 void JS_Object_AddPrototypeMethods(TBObjectBase* prototype);
 void JS_Object_AddConstructorFunctions(TBObjectBase* constructor);

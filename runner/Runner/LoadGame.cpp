@@ -1,4 +1,5 @@
 #include "runner/Runner/LoadGame.h"
+#include "runner/Runner/ResourceObject.h"
 
 #include <cstdio>
 #include <cstring>
@@ -423,6 +424,8 @@ bool ProcessGameChunks() {
     MainConsole->Output("Game data file is damaged: %s\n", g.corruption.c_str());
     return false;
   }
+  // Under the object model, scripts reach every asset by its name.
+  if (g.objectModel) ResourceObject_Build();
   if (CompiledCode_IsLinked()) CompiledCode_BindNames();
   return !unknown;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/LoadGameFixture.h"
@@ -87,6 +88,66 @@ TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloads) {
   // Freeing the game data drops the time lines, whose names lie in the file image.
   GameData_Free();
   EXPECT_EQ(TimeLine_Count(), 0);
+}
+
+// Under the object model every asset is a number property of `resource`; a later family's asset
+// of the same name wins, the name keeping its first place; the properties are read-only.
+TEST_F(LoadGameTest, TheObjectModelGetsEveryAssetByName) {
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h;
+  h.formatVersion = 17;
+  h.gameName = "Kestrune";
+  h.optionFlags = kHeader_ObjectModel;
+  datafile::AddHeaderChunk(w, h);
+  datafile::ObjectDef a, shared;
+  a.name = "obj_a";
+  shared.name = "shared";
+  datafile::AddObjectChunk(w, {a, shared});
+  datafile::TimelineDef tl, tlShared;
+  tl.name = "tl_x";
+  tlShared.name = "shared";
+  datafile::AddTimelineChunk(w, {tl, std::nullopt, tlShared});
+  w.AddStringChunk();
+  datafile::DataFile file = Finish(w);
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  RValue v;
+  RValue_InitUnset(&v);
+  JS_Get(JS_GlobalObject(), &v, "resource");
+  TBObjectBase* resource = JS_ObjectOf(&v);
+  ASSERT_NE(resource, nullptr);
+  struct Expect {
+    const char* name;
+    double index;
+  };
+  for (const Expect& e : {Expect{"obj_a", 0}, Expect{"shared", 2}, Expect{"tl_x", 0}}) {
+    RValue p;
+    RValue_InitUnset(&p);
+    JS_Get(resource, &p, e.name);
+    EXPECT_EQ(RValue_Kind(&p), VALUE_REAL) << e.name;
+    EXPECT_EQ(p.val, e.index) << e.name;
+    RValue_Free(&p);
+  }
+  RValue changed;
+  RValue_InitUnset(&changed);
+  RValue_SetReal(&changed, 99);
+  JS_Put(resource, &changed, "obj_a", false);
+  RValue after;
+  RValue_InitUnset(&after);
+  JS_Get(resource, &after, "obj_a");
+  EXPECT_EQ(after.val, 0);
+  std::vector<std::string> order;
+  JS_PropertyEnumerator* keys = JS_PropertyEnumerator_Create(resource, MEMBER_ENUMERABLE);
+  RValue key;
+  RValue_InitUnset(&key);
+  while (JS_PropertyEnumerator_Next(keys, &key)) order.emplace_back(RValue_GetText(&key));
+  JS_PropertyEnumerator_Delete(keys);
+  RValue_Free(&key);
+  EXPECT_EQ(order, (std::vector<std::string>{"obj_a", "shared", "tl_x"}));
+  RValue_Free(&after);
+  RValue_Free(&v);
+  Object_FreeAll();
+  GameData_Free();
+  JS_Reset();
 }
 
 TEST_F(LoadGameTest, TimeLineListRunningPastItsChunkIsDamage) {
