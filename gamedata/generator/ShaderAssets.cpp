@@ -113,13 +113,15 @@ class StageReader {
       if (k >= t_.size()) return Fail("the uniform block " + blockName + " is not closed");
       const TypeInfo* type = FindType(At(k));
       const std::string name = At(k + 1);
-      if (type == nullptr) return Fail("the uniform " + name + " of block " + blockName + " has the type " + At(k) + ", which the generator cannot lay out");
+      if (type == nullptr)
+        return Fail("the uniform " + name + " of block " + blockName + " has the type " + At(k) + ", which the generator cannot lay out");
       k += 2;
       int32_t elements = 0;
       if (At(k) == "[") {
         const std::string& count = At(k + 1);
-        if (count.empty() || !std::all_of(count.begin(), count.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) || count.size() > 4 || At(k + 2) != "]")
-          return Fail("the array " + name + " needs a plain element count");
+        const bool plain = !count.empty() && count.size() <= 4 && At(k + 2) == "]" &&
+                           std::all_of(count.begin(), count.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        if (!plain) return Fail("the array " + name + " needs a plain element count of at most four digits");
         elements = std::stoi(count);
         if (elements <= 0) return Fail("the array " + name + " needs at least one element");
         k += 3;
