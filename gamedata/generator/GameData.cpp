@@ -7,6 +7,7 @@
 
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/FontAssets.h"
+#include "gamedata/generator/ShaderAssets.h"
 #include "gamedata/generator/SoundAssets.h"
 #include "gamedata/generator/SpriteAssets.h"
 #include "tools/datafile/DataFile.h"
@@ -253,6 +254,12 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
     fonts[i].def.item = fontItems[i];
     fontDefs.emplace_back(std::move(fonts[i].def));
   }
+  std::vector<std::optional<datafile::ShaderDef>> shaders;
+  if (!BuildShaderDefs(manifest, &shaders, &error)) {
+    datafile::DataFile failed;
+    failed.error = "shaders: " + error;
+    return failed;
+  }
   const bool secondGeneration = datafile::HeaderDef().majorVersion >= 2;
 
   datafile::DataFileWriter w;
@@ -270,6 +277,7 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   datafile::AddTexturePageItemChunk(w, std::move(sprites.items));
   datafile::AddSpriteChunk(w, std::move(sprites.sprites), secondGeneration);
   datafile::AddFontChunk(w, std::move(fontDefs));
+  datafile::AddShaderChunk(w, std::move(shaders));
   datafile::AddAudioChunk(w, std::move(audio));
   w.AddStringChunk();
   code.ListUnused(report);

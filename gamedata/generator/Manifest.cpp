@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace gamedata {
 namespace {
@@ -240,7 +242,52 @@ bool LoadNamed(Reader& r, const std::string& file, const char* listKey, std::vec
   return true;
 }
 
-bool LoadAssets(Reader& r, Manifest* m) {
+// A shader stage's source: a plain file name in the shader folder, which must be readable.
+bool ReadSource(Reader& r, const std::string& folder, const ShaderEntry& e, const char* stage, const std::string& file,
+                std::string* out) {
+  const std::string where = "shaders.json: " + e.name + ": the " + stage + " source ";
+  if (file.empty()) return r.Fail(where + "is not named");
+  if (file.find('/') != std::string::npos || file == "." || file == "..")
+    return r.Fail(where + file + " must be a plain file name in " + folder);
+  std::ifstream in(folder + "/" + file, std::ios::binary);
+  if (!in) return r.Fail(where + file + " is missing from " + folder);
+  std::stringstream text;
+  text << in.rdbuf();
+  *out = text.str();
+  return true;
+}
+
+bool LoadShaders(Reader& r, const std::string& manifestFolder, Manifest* m) {
+  Json keep;
+  json_object* root = nullptr;
+  std::vector<NamedEntry> named;
+  if (!LoadNamed(r, "shaders.json", "shaders", &named, &root, &keep)) return false;
+  const std::string folder = manifestFolder + "/../shaders";
+  json_object* list = Member(root, "shaders");
+  for (size_t i = 0; i < Count(list); ++i) {
+    json_object* s = At(list, i);
+    ShaderEntry e;
+    e.index = named[i].index;
+    e.name = named[i].name;
+    e.vertexFile = Text(s, "vertex");
+    e.fragmentFile = Text(s, "fragment");
+    json_object* uniforms = Member(s, "uniforms");
+    for (size_t u = 0; u < Count(uniforms); ++u) {
+      json_object* pair = At(uniforms, u);
+      if (Count(pair) != 2 || !json_object_is_type(At(pair, 0), json_type_string) ||
+          !json_object_is_type(At(pair, 1), json_type_string))
+        return r.Fail("shaders.json: " + e.name + ": uniform " + std::to_string(u) + " is not a [name, type] pair");
+      e.uniforms.emplace_back(json_object_get_string(At(pair, 0)), json_object_get_string(At(pair, 1)));
+    }
+    if (!ReadSource(r, folder, e, "vertex", e.vertexFile, &e.vertexSource) ||
+        !ReadSource(r, folder, e, "fragment", e.fragmentFile, &e.fragmentSource))
+      return false;
+    m->shaders.push_back(std::move(e));
+  }
+  return true;
+}
+
+bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
   Json keep;
   json_object* root = nullptr;
   std::vector<NamedEntry> sprites;
@@ -302,7 +349,7 @@ bool LoadAssets(Reader& r, Manifest* m) {
   for (const FontFile& f : m->fontFiles)
     if (f.name.empty() || f.name.find('/') != std::string::npos || m->Face(f.face) == nullptr)
       return r.Fail("fonts.json: the file " + f.name + " needs a plain file name and a face that \"faces\" lists");
-  if (!LoadNamed(r, "shaders.json", "shaders", &m->shaders, &root, &keep)) return false;
+  if (!LoadShaders(r, folder, m)) return false;
   Json paths = r.Load("paths.json");
   if (!paths) return false;
   m->highestPath = Int(paths.get(), "highest", -1);
@@ -347,7 +394,7 @@ bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* er
   *manifest = Manifest();
   Reader r(folder, error);
   return LoadObjects(r, manifest) && LoadScripts(r, manifest) && LoadLayerSets(r, manifest) &&
-         LoadRooms(r, folder, manifest) && LoadGuids(r, manifest) && LoadAssets(r, manifest) && LoadTexts(r, manifest) && r.ok();
+         LoadRooms(r, folder, manifest) && LoadGuids(r, manifest) && LoadAssets(r, folder, manifest) && LoadTexts(r, manifest) && r.ok();
 }
 
 }  // namespace gamedata

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datafile/RoomChunk.h"
@@ -108,6 +109,16 @@ struct FontFile {
 // The character sets a font entry may name.
 inline constexpr const char* kFontRanges[] = {"", "ascii", "latin+cyrillic"};
 
+// A shader of the registry: its GLSL 330 stages, read from files of the shader folder (beside the
+// manifest folder), and the uniforms the game code looks up, as {name, GLSL type}.
+struct ShaderEntry {
+  int32_t index = 0;
+  std::string name;
+  std::string vertexFile, fragmentFile;
+  std::string vertexSource, fragmentSource;
+  std::vector<std::pair<std::string, std::string>> uniforms;
+};
+
 struct Keyword {
   std::string keyword;
   std::string tooltip;
@@ -124,7 +135,7 @@ struct Manifest {
   std::vector<FontEntry> fonts;                       // every font, by index
   std::vector<FontFace> fontFaces;
   std::vector<FontFile> fontFiles;
-  std::vector<NamedEntry> shaders;                    // fixed ones, by index
+  std::vector<ShaderEntry> shaders;                   // fixed ones, by index
   int32_t highestSound = -1;
   int32_t highestPath = -1;
   std::vector<std::string> masterTexts;   // column 0 of the master table
@@ -135,7 +146,8 @@ struct Manifest {
   const FontFace* Face(const std::string& name) const;  // null when absent
 };
 
-// Reads every file of the manifest folder; false with the first problem in `error`.
+// Reads every file of the manifest folder, and the shader sources of "<folder>/../shaders"; false
+// with the first problem in `error`.
 bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* error);
 
 }  // namespace gamedata

@@ -3,12 +3,14 @@
 // into outline colour when a covered pixel lies within `thick` texels in one of `accuracy`
 // directions; samples never leave the frame's rectangle on its page.
 uniform sampler2D lw_BaseTexture;
-uniform vec2 size;       // texel width and height of the texture page
-uniform float thick;     // outline thickness in texels
-uniform vec3 oColor;     // outline colour, 0 to 1
-uniform float accuracy;  // directions looked along
-uniform float tol;       // alpha at or below which a pixel counts as empty
-uniform vec4 uvs;        // the frame on its page: left, top, right, bottom
+layout(std140) uniform PixelParams {
+  vec2 size;       // texel width and height of the texture page
+  float thick;     // outline thickness in texels
+  vec3 oColor;     // outline colour, 0 to 1
+  float accuracy;  // directions looked along
+  float tol;       // alpha at or below which a pixel counts as empty
+  vec4 uvs;        // the frame on its page: left, top, right, bottom
+};
 in vec4 v_colour;
 in vec2 v_uv;
 layout(location = 0) out vec4 o_colour;

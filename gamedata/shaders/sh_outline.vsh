@@ -1,6 +1,8 @@
 #version 330 core
 // Shader 5's vertex stage: the sprite's quad as the renderer draws it.
-uniform mat4 lw_Matrices[5];  // view, projection, world, world-view, world-view-projection
+layout(std140) uniform VertexParams {
+  mat4 lw_Matrices[5];  // view, projection, world, world-view, world-view-projection
+};
 in vec3 POSITION0;
 in vec4 COLOR0;
 in vec2 TEXCOORD0;

@@ -1,17 +1,18 @@
-// The game's outline shader (shader 5), written by the project: it declares the uniforms that
-// the manifest lists for it and that outline_start fills, with the same float counts, and on the
-// GL back end it paints the empty pixels next to a sprite's covered ones in the outline colour,
-// looking only inside the frame's rectangle and past pixels at or below the tolerance.
+// The game's outline shader (shader 5) as the generator writes it into the data file: it declares
+// the uniforms that the manifest lists for it and that outline_start fills, with the same float
+// counts, and on the GL back end, fed through the record's own block layout, it paints the empty
+// pixels next to a sprite's covered ones in the outline colour, looking only inside the frame's
+// rectangle and past pixels at or below the tolerance.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "gamedata/generator/Manifest.h"
+#include "gamedata/generator/ShaderAssets.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
 namespace {
@@ -20,49 +21,33 @@ using namespace host::gpu;
 using gputest::Pixel;
 using gputest::Rgba;
 
-std::string ReadShader(const char* name) {
-  std::ifstream in(std::string(KW_MANIFEST_DIR) + "/../shaders/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// "name" -> GLSL type of every non-sampler uniform of the source, in order of declaration.
-std::vector<std::pair<std::string, std::string>> Uniforms(const std::string& source) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::istringstream lines(source);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string keyword, type, name;
-    if (!(words >> keyword >> type >> name) || keyword != "uniform" || type == "sampler2D") continue;
-    if (name.empty() || name.back() != ';') continue;  // arrays and blocks are not among them
-    name.pop_back();
-    out.emplace_back(name, type);
-  }
-  return out;
+// Shader 5's record, as it goes into the data file.
+const datafile::ShaderDef& Outline() {
+  static const datafile::ShaderDef def = [] {
+    gamedata::Manifest m;
+    std::string error;
+    std::vector<std::optional<datafile::ShaderDef>> defs;
+    EXPECT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
+    EXPECT_TRUE(gamedata::BuildShaderDefs(m, &defs, &error)) << error;
+    return defs.size() > 5 && defs[5] ? *defs[5] : datafile::ShaderDef{};
+  }();
+  return def;
 }
 
 TEST(OutlineShaderTest, DeclaresTheUniformsOutlineStartFills) {
   // Name and float count, in the order outline_init looks them up.
   const std::pair<std::string, int> expected[] = {{"size", 2}, {"thick", 1}, {"oColor", 3},
                                                   {"accuracy", 1}, {"tol", 1}, {"uvs", 4}};
-  const std::map<std::string, int> floats = {{"float", 1}, {"vec2", 2}, {"vec3", 3}, {"vec4", 4}};
-  const auto declared = Uniforms(ReadShader("sh_outline.fsh"));
+  const datafile::ShaderDef& def = Outline();
+  EXPECT_EQ(def.name, "sh_outline");
+  ASSERT_TRUE(def.pixel.has_value());
+  const auto& declared = def.pixel->uniforms;
   ASSERT_EQ(declared.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(declared[i].first, expected[i].first);
-    EXPECT_EQ(floats.at(declared[i].second), expected[i].second) << declared[i].first;
+    EXPECT_EQ(declared[i].name, expected[i].first);
+    EXPECT_EQ(declared[i].columns, expected[i].second) << declared[i].name;
+    EXPECT_EQ(declared[i].kind, 3) << declared[i].name;  // float
   }
-  // The manifest lists the same uniforms for shader 5.
-  std::ifstream in(std::string(KW_MANIFEST_DIR) + "/shaders.json");
-  std::stringstream json;
-  json << in.rdbuf();
-  std::string listed;
-  for (const auto& [name, type] : declared) listed += "[\"" + name + "\", \"" + type + "\"]" + ", ";
-  listed.resize(listed.size() - 2);
-  EXPECT_NE(json.str().find("{\"index\": 5, \"name\": \"sh_outline\", \"uniforms\": [" + listed + "]}"),
-            std::string::npos);
 }
 
 struct Vertex {
@@ -83,8 +68,6 @@ class OutlineShaderGlTest : public ::testing::Test {
     rd.cullMode = CullMode::kNone;
     ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
     context_->RSSetState(rs_);
-    vertex_source_ = ReadShader("sh_outline.vsh");
-    pixel_source_ = ReadShader("sh_outline.fsh");
   }
   void TearDown() override {
     for (Object* o : objects_) o->Release();
@@ -99,39 +82,50 @@ class OutlineShaderGlTest : public ::testing::Test {
     return o;
   }
 
-  // The pixel-stage uniforms as one buffer with the platform's packing.
+  // The outline's settings, by uniform name.
   struct Params {
     float size[2];
     float thick;
-    float pad0;
     float oColor[3];
     float accuracy;
     float tol;
-    float pad1[3];
     float uvs[4];
   };
 
+  // The pixel stage's uniform block, each value at the offset the record gives it.
+  static std::vector<uint8_t> Block(const Params& p) {
+    const datafile::ShaderStageDef& stage = *Outline().pixel;
+    std::vector<uint8_t> bytes(stage.constantBuffers.at(0).size, 0);
+    const std::pair<const char*, const float*> values[] = {{"size", p.size}, {"thick", &p.thick}, {"oColor", p.oColor},
+                                                           {"accuracy", &p.accuracy}, {"tol", &p.tol}, {"uvs", p.uvs}};
+    for (const auto& u : stage.uniforms) {
+      for (const auto& [name, data] : values) {
+        if (u.name == name && static_cast<size_t>(u.offset + u.size) <= bytes.size()) std::memcpy(bytes.data() + u.offset, data, u.size);
+      }
+    }
+    return bytes;
+  }
+
   // Draws an 8 x 8 sprite page over the whole target; `texels` row 0 at the top.
   std::vector<uint8_t> Draw(const std::vector<uint32_t>& texels, const Params& params) {
-    const ShaderSemantic inputs[] = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
-    const ShaderUniformMember matrices[] = {{"lw_Matrices", 0, UniformType::kFloat, 4, 4, 5}};
-    const ShaderBinding vertexBlocks[] = {{"VertexParams", 0, matrices, 1}};
+    const datafile::ShaderDef& def = Outline();
+    if (!def.vertex || !def.pixel || !def.texts[0] || !def.texts[1]) {
+      ADD_FAILURE() << "no outline record";
+      return {};
+    }
+    std::vector<ShaderSemantic> inputs;
+    for (const auto& i : def.vertex->inputs) inputs.push_back({i.semantic.c_str(), i.index});
+    const ShaderBinding vertexBlocks[] = {{def.vertex->constantBuffers.at(0).name.c_str(), 0, nullptr, 0}};
     ShaderCode vsCode;
-    vsCode.source = vertex_source_.c_str();
-    vsCode.inputs = inputs;
-    vsCode.inputCount = 3;
+    vsCode.source = def.texts[0]->c_str();
+    vsCode.inputs = inputs.data();
+    vsCode.inputCount = static_cast<uint32_t>(inputs.size());
     vsCode.constantBuffers = vertexBlocks;
     vsCode.constantBufferCount = 1;
-    const ShaderUniformMember members[] = {{"size", 0, UniformType::kFloat, 2, 1, 1},
-                                           {"thick", 8, UniformType::kFloat, 1, 1, 1},
-                                           {"oColor", 16, UniformType::kFloat, 3, 1, 1},
-                                           {"accuracy", 28, UniformType::kFloat, 1, 1, 1},
-                                           {"tol", 32, UniformType::kFloat, 1, 1, 1},
-                                           {"uvs", 48, UniformType::kFloat, 4, 1, 1}};
-    const ShaderBinding pixelBlocks[] = {{"PixelParams", 0, members, 6}};
-    const ShaderBinding samplers[] = {{"lw_BaseTexture", 0, nullptr, 0}};
+    const ShaderBinding pixelBlocks[] = {{def.pixel->constantBuffers.at(0).name.c_str(), 0, nullptr, 0}};
+    const ShaderBinding samplers[] = {{def.pixel->samplers.at(0).name.c_str(), 0, nullptr, 0}};
     ShaderCode psCode;
-    psCode.source = pixel_source_.c_str();
+    psCode.source = def.texts[1]->c_str();
     psCode.constantBuffers = pixelBlocks;
     psCode.constantBufferCount = 1;
     psCode.samplers = samplers;
@@ -171,7 +165,8 @@ class OutlineShaderGlTest : public ::testing::Test {
     float identity[5][16] = {};
     for (auto& m : identity) m[0] = m[5] = m[10] = m[15] = 1;
     Buffer* vertexParams = Keep(gputest::ConstantBuffer(device_, identity, sizeof identity));
-    Buffer* pixelParams = Keep(gputest::ConstantBuffer(device_, &params, sizeof params));
+    const std::vector<uint8_t> block = Block(params);
+    Buffer* pixelParams = Keep(gputest::ConstantBuffer(device_, block.data(), static_cast<uint32_t>(block.size())));
     const uint32_t white = Rgba(255, 255, 255, 255);
     const Vertex quad[4] = {{0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
     BufferDesc bd;
@@ -197,7 +192,7 @@ class OutlineShaderGlTest : public ::testing::Test {
   }
 
   // A transparent page with a 2 x 2 opaque red block at texels (3..4, 3..4).
-  static std::vector<uint32_t> Block(uint32_t alpha = 255) {
+  static std::vector<uint32_t> Square(uint32_t alpha = 255) {
     std::vector<uint32_t> texels(kSide * kSide, 0);
     for (uint32_t y = 3; y <= 4; ++y)
       for (uint32_t x = 3; x <= 4; ++x) texels[y * kSide + x] = Rgba(255, 0, 0, alpha);
@@ -220,12 +215,10 @@ class OutlineShaderGlTest : public ::testing::Test {
   RenderTargetView* rtv_ = nullptr;
   RasterizerState* rs_ = nullptr;
   std::vector<Object*> objects_;
-  std::string vertex_source_;
-  std::string pixel_source_;
 };
 
 TEST_F(OutlineShaderGlTest, EmptyPixelsNextToTheSpriteTakeTheOutlineColour) {
-  const std::vector<uint8_t> px = Draw(Block(), Settings());
+  const std::vector<uint8_t> px = Draw(Square(), Settings());
   ASSERT_EQ(px.size(), kSide * kSide * 4u);
   const uint32_t red = Rgba(255, 0, 0, 255);
   const uint32_t blue = Rgba(0, 0, 255, 255);
@@ -243,13 +236,13 @@ TEST_F(OutlineShaderGlTest, EmptyPixelsNextToTheSpriteTakeTheOutlineColour) {
 TEST_F(OutlineShaderGlTest, TheFrameRectangleAndTheToleranceLimitTheOutline) {
   Params p = Settings();
   p.uvs[2] = 3.0f / kSide;  // the frame ends before the block: nothing inside it is covered
-  std::vector<uint8_t> px = Draw(Block(), p);
+  std::vector<uint8_t> px = Draw(Square(), p);
   ASSERT_EQ(px.size(), kSide * kSide * 4u);
   EXPECT_EQ(Pixel(px, kSide, 2, 3), Rgba(0, 0, 0, 0));
   // Texels at or below the tolerance count as empty.
   p = Settings();
   p.tol = 0.5f;
-  px = Draw(Block(100), p);
+  px = Draw(Square(100), p);
   EXPECT_EQ(Pixel(px, kSide, 2, 3), Rgba(0, 0, 0, 0));
   // The faint block itself is drawn as it is.
   EXPECT_EQ(Pixel(px, kSide, 3, 3), Rgba(255, 0, 0, 100));
