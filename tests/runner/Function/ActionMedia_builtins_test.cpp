@@ -255,4 +255,27 @@ TEST_F(ActionMediaTest, FullscreenModesAndToggle) {
   Window_SetFullscreen(start);
 }
 
+TEST_F(ActionMediaTest, CursorSpriteAndSystemCursor) {
+  const int32_t savedSprite = g_RunnerGlobals.cursorSprite;
+  const int savedCursor = Window_GetCursor();
+  Act("action_set_cursor", {3, 0});
+  EXPECT_EQ(g_RunnerGlobals.cursorSprite, 3);
+  EXPECT_EQ(Window_GetCursor(), -1);  // none
+  Act("action_set_cursor", {-1, 1});
+  EXPECT_EQ(g_RunnerGlobals.cursorSprite, -1);
+  EXPECT_EQ(Window_GetCursor(), 0);  // the default arrow
+  g_RunnerGlobals.cursorSprite = savedSprite;
+  Window_SetCursor(savedCursor);
+}
+
+TEST_F(ActionMediaTest, SlotsOutsideTheSixteenAreIgnored) {
+  Act("action_partsyst_create", {0});
+  Act("action_parttype_life", {16, 1, 2});
+  Act("action_parttype_life", {-1, 1, 2});
+  Act("action_partemit_create", {99, 0, 0, 1, 0, 1});
+  Act("action_partemit_burst", {-5, 0, 1});
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Fatals(), 0);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/os/FakeClock.h"
 #include "runner/Base/Random.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
@@ -17,7 +18,9 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Path/Path.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Support/RunState.h"
+#include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 using ::testing::HasSubstr;
@@ -45,11 +48,12 @@ class ActionWorldTest : public RoomWorldTest {
     saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
     errors.SetDialogAnswer(0);
     // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
-    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8).
+    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
+    // Create (9).
     LoadAndBuild({Obj("obj_a", -1,
                       {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
                        Ev(kOther, 10, 6), Ev(14, 0, 7)}),
-                  Obj("obj_b", -1, {Ev(0, 0, 8)})});
+                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
   }
   void TearDown() override {
     for (auto& v : results_) RValue_Free(v.get());
@@ -480,6 +484,46 @@ TEST_F(ActionWorldTest, PlaceTestsAgainstSolidsOrEveryInstance) {
   EXPECT_EQ(Number("action_if_empty", {10, 10, 1}, self), 1);
   EXPECT_EQ(Number("action_if_collision", {10, 10, 0}, self), 0);
   EXPECT_EQ(Number("action_if_object", {1, 10, 10}, self), 0);
+}
+
+TEST_F(ActionWorldTest, InheritedRunsTheParentsHandlerOfTheRunningEvent) {
+  CInstance* child = Spawn(2);
+  actions[9] = [&](CInstance* s, CInstance*) { Call("action_inherited", {}, s); };
+  PerformEventForInstance(child, child, 0, 0);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].object, 2);
+  EXPECT_EQ(log[1].object, 0);
+  EXPECT_EQ(log[1].self, child->id);
+  log.clear();
+  CInstance* plain = Spawn(1);  // obj_b has no parent: nothing more runs
+  actions[8] = [&](CInstance* s, CInstance*) { Call("action_inherited", {}, s); };
+  PerformEventForInstance(plain, plain, 0, 0);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(ActionWorldTest, SleepWaitsTheMillisecondsUpToThreeSeconds) {
+  host::FakeClock clock;
+  clock.advancePerRead = 7;
+  host::FakeClock_Install(&clock);
+  Timing_Init();
+  int64_t start = clock.counter;
+  Call("action_sleep", {2, 0});
+  EXPECT_GE(clock.counter - start, 2000);
+  EXPECT_LE(clock.counter - start, 2000 + 50);
+  start = clock.counter;
+  Call("action_sleep", {5000, 0});
+  EXPECT_GE(clock.counter - start, 3000000);
+  EXPECT_LE(clock.counter - start, 3000000 + 50);
+  start = clock.counter;
+  Call("action_sleep", {1e300, 0});  // far beyond the cap: still three seconds, no overflow
+  EXPECT_LE(clock.counter - start, 3000000 + 50);
+  host::FakeClock_Install(nullptr);
+  Timing_Init();
+}
+
+TEST_F(ActionWorldTest, HugeDiceStayInRange) {
+  const double r = Number("action_if_dice", {1e12});
+  EXPECT_TRUE(r == 0 || r == 1);
 }
 
 }  // namespace
