@@ -347,7 +347,7 @@ KW_BUILTIN(F_action_show_video) {
 KW_BUILTIN(F_action_webpage) {
   KW_NEED_ARGS(1);
   const char* url = Arg_GetString(args, 0);
-  if (url == nullptr || OpenURL(url) == 0) Error_ReportRuntime("Failed to open the webpage.", false);
+  if (url == nullptr || OpenURL(url) != 0) Error_ReportRuntime("Failed to open the webpage.", false);
 }
 
 KW_BUILTIN(F_action_set_sprite) {

@@ -268,6 +268,12 @@ TEST_F(ActionMediaTest, CursorSpriteAndSystemCursor) {
   Window_SetCursor(savedCursor);
 }
 
+TEST_F(ActionMediaTest, AWebpageThatCannotBeOpenedIsReported) {
+  Act("action_webpage", std::vector<RValue*>{Str("ftp://example.org/")});  // only web and mail open
+  EXPECT_THAT(Errors(), HasSubstr("Failed to open the webpage."));
+  EXPECT_EQ(Fatals(), 0);
+}
+
 TEST_F(ActionMediaTest, SlotsOutsideTheSixteenAreIgnored) {
   Act("action_partsyst_create", {0});
   Act("action_parttype_life", {16, 1, 2});
