@@ -1,4 +1,4 @@
-// The action built-ins are not built yet: no action runs, so the place is 0.
+// Compiled event code does not keep which of its actions is running, so the place is 0.
 #include "runner/Function/Function_Action.h"
 
 int32_t Action_GetEventAction() { return 0; }

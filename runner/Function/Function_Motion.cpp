@@ -111,7 +111,7 @@ KW_BUILTIN(F_move_outside_all) {
 
 KW_BUILTIN(F_move_random) {
   KW_NEED_ARGS(2);
-  if (self != nullptr) Instance_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+  if (self != nullptr) Instance_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), kRandomTries);
 }
 
 KW_BUILTIN(F_move_snap) {
@@ -245,7 +245,7 @@ void Instance_Snap(CInstance* instance, float hsnap, float vsnap) {
   instance->SetPosition(x, y);
 }
 
-void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap) {
+void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap, int32_t tries) {
   if (CurrentRoom == nullptr) return;
   int32_t left = 0, top = 0, right = CurrentRoom->width, bottom = CurrentRoom->height;
   if (Instance_CollisionSprite(instance) != nullptr) {
@@ -257,7 +257,7 @@ void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap) {
   }
   // An area with no width or height has no random number below it: that axis keeps its edge.
   const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
-  for (int k = 0; k < kRandomTries; ++k) {
+  for (int k = 0; k < tries; ++k) {
     int64_t nx = left, ny = top;
     if (width != 0) nx += Random_IntBelow(Clamped(width));
     if (height != 0) ny += Random_IntBelow(Clamped(height));

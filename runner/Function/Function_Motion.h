@@ -15,8 +15,8 @@ void Instance_MoveContact(CInstance* instance, float direction, float maximum, b
 void Instance_MoveOutside(CInstance* instance, float direction, float maximum, bool againstAll);
 void Instance_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);
 void Instance_Snap(CInstance* instance, float hsnap, float vsnap);
-// A free place for the instance's box inside the room, tried at most 100 times.
-void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap);
+// A free place for the instance's box inside the room, tried at most `tries` times.
+void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap, int32_t tries = 100);
 void Instance_WrapMargin(CInstance* instance, bool horizontal, bool vertical, float margin);
 // The wrap of the drag-and-drop wrap action: by the sprite's size, in the direction of motion.
 void Instance_Wrap(CInstance* instance, bool horizontal, bool vertical);

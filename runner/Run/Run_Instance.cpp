@@ -4,6 +4,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
+#include "runner/Motion/Motion.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -67,6 +68,16 @@ void RunInstance_Reset() {
 CInstance* Instance_Create(int32_t object, float x, float y) {
   if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
   return RunCreationEvents(CurrentRoom->CreateInstance(x, y, object));
+}
+
+CInstance* Instance_CreateMoving(int32_t object, float x, float y, float speed, float direction) {
+  if (ObjectMissing(object, "Creating instance for non-existing object: ") || CurrentRoom == nullptr) return nullptr;
+  CInstance* instance = CurrentRoom->CreateInstance(x, y, object);
+  if (instance != nullptr) {
+    Motion_SetSpeed(instance, speed);
+    Motion_SetDirection(instance, direction);
+  }
+  return RunCreationEvents(instance);
 }
 
 CInstance* Instance_CreateDepth(int32_t object, float x, float y, int32_t depth) {

@@ -7,6 +7,8 @@
 struct CInstance;
 
 CInstance* Instance_Create(int32_t object, float x, float y);
+// Instance_Create with speed and then direction set before Pre-Create and Create run.
+CInstance* Instance_CreateMoving(int32_t object, float x, float y, float speed, float direction);
 CInstance* Instance_CreateDepth(int32_t object, float x, float y, int32_t depth);
 CInstance* Instance_CreateLayerId(int32_t object, float x, float y, int32_t layerId);
 CInstance* Instance_CreateLayerName(int32_t object, float x, float y, const char* layerName);

@@ -23,6 +23,7 @@
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
+#include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Javascript/Javascript.h"
@@ -223,6 +224,12 @@ void GraphicBuiltins() {
 
 // The OS, runner-control and digest rows, the application surface and GUI rows, then the
 // achievement, cloud, ads and analytics rows.
+// The action names in their fixed order: the world actions, then drawing, media and window.
+void ActionBuiltins() {
+  ActionWorld_RegisterBuiltins();
+  ActionMedia_RegisterBuiltins();
+}
+
 void RegisterTambleBuiltins() {
   PlatformFunctions_RegisterBuiltins();
   Tamble_RegisterBuiltins();
@@ -324,7 +331,7 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Game", .run = Do<GameFamily>, .announce = "Game.."},
     {.name = "Math", .run = Do<MathAndArrayLiteral>, .announce = "Math.."},
     {.name = "Graphic", .run = Do<GraphicBuiltins>, .announce = "Graphic.."},
-    {.name = "Action", .run = NothingYet, .announce = "Action.."},
+    {.name = "Action", .run = Do<ActionBuiltins>, .announce = "Action.."},
     {.name = "File", .run = Do<File_RegisterBuiltins>, .announce = "File.."},
     {.name = "Resource", .run = Do<Resource_RegisterBuiltins>, .announce = "Resource.."},
     {.name = "Interaction", .run = Do<InputBuiltins_Register>, .announce = "Interaction.."},

@@ -1,0 +1,529 @@
+// The event actions of motion, instances, rooms, timing, score and the tests, called through the
+// registry as compiled event code calls them, in the running room of the room fixture.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/os/FakeClock.h"
+#include "runner/Base/Random.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Motion/Motion.h"
+#include "runner/Object/EventRunCode.h"
+#include "runner/Path/Path.h"
+#include "runner/Room/RoomWorld.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Support/RunState.h"
+#include "runner/Support/Timing.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr int kOther = 7;
+
+// An argument: a number or a text.
+struct Arg {
+  Arg(double d) : number(d) {}  // NOLINT(google-explicit-constructor)
+  Arg(int i) : number(i) {}  // NOLINT(google-explicit-constructor)
+  Arg(const char* t) : text(t) {}  // NOLINT(google-explicit-constructor)
+  double number = 0;
+  const char* text = nullptr;
+};
+
+class ActionWorldTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
+    ActionRelativeFlag = 0;
+    saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
+    errors.SetDialogAnswer(0);
+    // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
+    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
+    // Create (9).
+    LoadAndBuild({Obj("obj_a", -1,
+                      {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
+                       Ev(kOther, 10, 6), Ev(14, 0, 7)}),
+                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
+  }
+  void TearDown() override {
+    for (auto& v : results_) RValue_Free(v.get());
+    results_.clear();
+    ActionRelativeFlag = 0;
+    g_RunnerGlobals.score = saved_[0];
+    g_RunnerGlobals.lives = saved_[1];
+    g_RunnerGlobals.health = saved_[2];
+    RoomWorldTest::TearDown();
+  }
+
+  RValue* Call(const char* name, std::vector<Arg> in, CInstance* self = nullptr) {
+    std::vector<RValue> values(in.size());
+    std::vector<RValue*> pointers;
+    for (size_t i = 0; i < in.size(); ++i) {
+      RValue_InitUnset(&values[i]);
+      if (in[i].text != nullptr) {
+        RValue_SetString(&values[i], in[i].text);
+      } else {
+        RValue_SetReal(&values[i], in[i].number);
+      }
+      pointers.push_back(&values[i]);
+    }
+    int index = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+    results_.push_back(std::make_unique<RValue>());
+    RValue* result = results_.back().get();
+    RValue_InitUnset(result);
+    RValue_SetUndefined(result);
+    CallBuiltinByIndex(self, self, result, static_cast<int>(pointers.size()), index, pointers.data());
+    for (RValue& v : values) RValue_Free(&v);
+    return result;
+  }
+  double Number(const char* name, std::vector<Arg> in, CInstance* self = nullptr) {
+    RValue* r = Call(name, std::move(in), self);
+    EXPECT_EQ(RValue_Kind(r), VALUE_REAL) << name;
+    return r->val;
+  }
+  int Count(int code) const {
+    int n = 0;
+    for (const EventRecord& r : log) n += r.type == code ? 1 : 0;
+    return n;
+  }
+  std::vector<int> Types() const {
+    std::vector<int> types;
+    for (const EventRecord& r : log) types.push_back(r.type * 100 + r.number);
+    return types;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RValue>> results_;
+  std::vector<double> saved_;
+};
+
+// Every world action with the argument count compiled event code calls it with.
+TEST_F(ActionWorldTest, EveryNameIsRegisteredWithItsArgumentCount) {
+  const std::pair<const char*, int> rows[] = {
+      {"action_set_relative", 1}, {"action_move", 2}, {"action_set_motion", 2}, {"action_set_hspeed", 1},
+      {"action_set_vspeed", 1}, {"action_set_gravity", 2}, {"action_set_friction", 1}, {"action_move_point", 3},
+      {"action_move_to", 2}, {"action_move_start", 0}, {"action_move_random", 2}, {"action_snap", 2},
+      {"action_wrap", 1}, {"action_reverse_xdir", 0}, {"action_reverse_ydir", 0}, {"action_move_contact", 3},
+      {"action_bounce", 2}, {"action_path", 4}, {"action_path_end", 0}, {"action_path_position", 1},
+      {"action_path_speed", 1}, {"action_linear_step", 4}, {"action_potential_step", 4},
+      {"action_kill_object", 0}, {"action_create_object", 3}, {"action_create_object_motion", 5},
+      {"action_create_object_random", 6}, {"action_change_object", 2}, {"action_kill_position", 2},
+      {"action_another_room", 1}, {"action_current_room", 0}, {"action_previous_room", 0},
+      {"action_next_room", 0}, {"action_if_previous_room", 0}, {"action_if_next_room", 0},
+      {"action_set_alarm", 2}, {"action_sleep", 2}, {"action_set_timeline", 2},
+      {"action_set_timeline_position", 1}, {"action_set_timeline_speed", 1}, {"action_timeline_set", 4},
+      {"action_timeline_start", 0}, {"action_timeline_pause", 0}, {"action_timeline_stop", 0},
+      {"action_end_game", 0}, {"action_restart_game", 0}, {"action_save_game", 1}, {"action_load_game", 1},
+      {"action_set_score", 1}, {"action_set_life", 1}, {"action_set_health", 1}, {"action_if_score", 2},
+      {"action_if_life", 2}, {"action_if_health", 2}, {"action_set_caption", 6}, {"action_highscore_clear", 0},
+      {"action_if", 1}, {"action_if_empty", 3}, {"action_if_collision", 3}, {"action_if_object", 3},
+      {"action_if_number", 3}, {"action_if_question", 1}, {"action_if_dice", 1}, {"action_if_mouse", 1},
+      {"action_if_aligned", 2}, {"action_if_variable", 3}, {"action_execute_script", 6},
+      {"action_inherited", 0}, {"action_path_old", 3}, {"action_highscore", 0},
+  };
+  for (const auto& [name, argc] : rows) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+    int registered = -99;
+    Code_Function_GetEntry(index, nullptr, nullptr, &registered);
+    EXPECT_EQ(registered, argc) << name;
+  }
+}
+
+TEST_F(ActionWorldTest, AnInnerEventRunsNonRelativeAndTheOuterStaysRelative) {
+  CInstance* self = Spawn(0);
+  bool innerRelative = true;
+  actions[6] = [&](CInstance* s, CInstance*) {
+    innerRelative = ActionRelativeFlag != 0;
+    Call("action_set_hspeed", {3}, s);
+  };
+  actions[1] = [&](CInstance* s, CInstance*) {
+    Call("action_set_relative", {1}, s);
+    PerformEventForInstance(s, s, kOther, 10);
+    Call("action_set_hspeed", {2}, s);  // still relative: 3 + 2
+  };
+  PerformEventForInstance(self, self, 0, 0);
+  EXPECT_FALSE(innerRelative);
+  EXPECT_FLOAT_EQ(self->hspeed, 5);
+  EXPECT_EQ(ActionRelativeFlag, 0);  // each event starts and leaves non-relative
+}
+
+TEST_F(ActionWorldTest, RelativeAddsTheCurrentValueOrSelfsPosition) {
+  CInstance* self = Spawn(0, 0, 100, 50);
+  Call("action_set_relative", {1}, self);
+  Call("action_set_vspeed", {2}, self);
+  Call("action_set_vspeed", {2}, self);
+  EXPECT_FLOAT_EQ(self->vspeed, 4);
+  Call("action_set_gravity", {10, 0.5}, self);
+  Call("action_set_gravity", {10, 0.5}, self);
+  EXPECT_FLOAT_EQ(self->gravity_direction, 270 + 20);
+  EXPECT_FLOAT_EQ(self->gravity, 1);
+  Call("action_set_friction", {0.25}, self);
+  Call("action_set_friction", {0.25}, self);
+  EXPECT_FLOAT_EQ(self->friction, 0.5);
+  Call("action_move_to", {5, -5}, self);
+  EXPECT_FLOAT_EQ(self->x, 105);
+  EXPECT_FLOAT_EQ(self->y, 45);
+
+  Call("action_set_relative", {0}, self);
+  Call("action_move_to", {5, -5}, self);
+  EXPECT_FLOAT_EQ(self->x, 5);
+  EXPECT_FLOAT_EQ(self->y, -5);
+  Call("action_move_start", {}, self);
+  EXPECT_FLOAT_EQ(self->x, 100);
+  EXPECT_FLOAT_EQ(self->y, 50);
+}
+
+TEST_F(ActionWorldTest, SetMotionAddsAVectorWhenRelative) {
+  CInstance* self = Spawn(0);
+  Call("action_set_motion", {0, 3}, self);
+  EXPECT_FLOAT_EQ(self->hspeed, 3);
+  Call("action_set_relative", {1}, self);
+  Call("action_set_motion", {90, 4}, self);
+  EXPECT_FLOAT_EQ(self->hspeed, 3);
+  EXPECT_FLOAT_EQ(self->vspeed, -4);
+  EXPECT_FLOAT_EQ(self->speed, 5);
+  Call("action_reverse_xdir", {}, self);
+  Call("action_reverse_ydir", {}, self);
+  EXPECT_FLOAT_EQ(self->hspeed, -3);
+  EXPECT_FLOAT_EQ(self->vspeed, 4);
+}
+
+TEST_F(ActionWorldTest, MoveNeedsANineCharacterMask) {
+  CInstance* self = Spawn(0);
+  Call("action_move", {"0100", 4}, self);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Wrong argument to action_move()."));
+  EXPECT_FALSE(g_ErrorState.endingByError);
+  EXPECT_FLOAT_EQ(self->speed, 0);
+
+  Call("action_move", {"000000000", 4}, self);  // no direction: nothing
+  EXPECT_FLOAT_EQ(self->speed, 0);
+
+  struct Case {
+    const char* mask;
+    float direction;
+    float speed;
+  } cases[] = {{"000010000", 0, 0}, {"000001000", 0, 4}, {"000000010", 90, 4}, {"100000000", 225, 4},
+               {"000000001", 45, 4}, {"010000000", 270, 4}};
+  for (const Case& c : cases) {
+    Motion_SetDirection(self, 33);
+    Call("action_move", {c.mask, 4}, self);
+    EXPECT_FLOAT_EQ(self->direction, c.direction) << c.mask;
+    EXPECT_FLOAT_EQ(self->speed, c.speed) << c.mask;
+  }
+  Call("action_set_relative", {1}, self);
+  Call("action_move", {"000001000", 4}, self);
+  EXPECT_FLOAT_EQ(self->speed, 8);
+}
+
+TEST_F(ActionWorldTest, WrapModesAndThree) {
+  room->width = 100;
+  room->height = 100;
+  CInstance* self = Spawn(0, 0, 150, 150);
+  Call("action_wrap", {3}, self);
+  EXPECT_FLOAT_EQ(self->x, 150);
+  EXPECT_FLOAT_EQ(self->y, 150);
+  Call("action_wrap", {0}, self);
+  EXPECT_FLOAT_EQ(self->x, 50);
+  EXPECT_FLOAT_EQ(self->y, 150);
+  Call("action_wrap", {2}, self);
+  EXPECT_FLOAT_EQ(self->y, 50);
+}
+
+TEST_F(ActionWorldTest, AlarmRelativeOnlyOnARunningAlarm) {
+  CInstance* self = Spawn(0);
+  Call("action_set_relative", {1}, self);
+  Call("action_set_alarm", {10, 0}, self);
+  EXPECT_EQ(self->GetAlarm(0), 10);
+  self->SetAlarm(1, 5);
+  Call("action_set_alarm", {10, 1}, self);
+  EXPECT_EQ(self->GetAlarm(1), 15);
+  Call("action_set_alarm", {10, 12}, self);  // no such alarm: nothing
+  Call("action_set_alarm", {10, -1}, self);
+}
+
+TEST_F(ActionWorldTest, PathAndTimeLineFieldsWithTheirRelativeBases) {
+  CInstance* self = Spawn(0);
+  Call("action_set_relative", {1}, self);
+  Call("action_set_timeline_speed", {2}, self);  // no block yet: base -1
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, kPathField_TimelineSpeed), 1);
+
+  CInstance* other = Spawn(0);
+  Call("action_set_relative", {1}, other);
+  Call("action_set_timeline_position", {5}, other);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(other->pathState, kPathField_TimelinePosition), 4);
+  Call("action_path_position", {0.25}, other);
+  Call("action_path_position", {0.5}, other);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(other->pathState, kPathField_Position), 0.75);
+  Call("action_path_position", {0.5}, other);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(other->pathState, kPathField_Position), 1);
+  Call("action_path_speed", {3}, other);
+  Call("action_path_speed", {3}, other);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(other->pathState, kPathField_Speed), 6);
+}
+
+TEST_F(ActionWorldTest, TimeLineRunningAndLoopingFlags) {
+  CInstance* self = Spawn(0);
+  Call("action_set_timeline", {2, 7}, self);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, kPathField_TimelineIndex), 2);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, kPathField_TimelinePosition), 7);
+  EXPECT_TRUE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  Call("action_timeline_pause", {}, self);
+  EXPECT_FALSE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, kPathField_TimelinePosition), 7);
+  Call("action_timeline_start", {}, self);
+  EXPECT_TRUE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  Call("action_timeline_stop", {}, self);
+  EXPECT_FALSE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, kPathField_TimelinePosition), 0);
+
+  Call("action_timeline_set", {3, 1, 0, 1}, self);  // start 0 runs, loop 1 loops
+  EXPECT_TRUE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  EXPECT_TRUE(self->HasFlag(INSTANCE_TIMELINE_LOOP));
+  Call("action_timeline_set", {3, 1, 1, 2}, self);
+  EXPECT_FALSE(self->HasFlag(INSTANCE_TIMELINE_RUNNING));
+  EXPECT_FALSE(self->HasFlag(INSTANCE_TIMELINE_LOOP));
+}
+
+TEST_F(ActionWorldTest, CreateRunsPreCreateAndCreateAtTheRelativePlace) {
+  CInstance* self = Spawn(1, 0, 10, 20);
+  float seenSpeed = -1, seenDirection = -1;
+  actions[1] = [&](CInstance* s, CInstance*) {
+    seenSpeed = s->speed;
+    seenDirection = s->direction;
+  };
+  Call("action_set_relative", {1}, self);
+  Call("action_create_object_motion", {0, 5, 5, 3, 90}, self);
+  ASSERT_EQ(Count(0), 1);
+  EXPECT_EQ(Types(), (std::vector<int>{1400, 0}));
+  EXPECT_FLOAT_EQ(seenSpeed, 3);
+  EXPECT_FLOAT_EQ(seenDirection, 90);
+  CInstance* made = nullptr;
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+    if (i->object_index == 0) made = i;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_FLOAT_EQ(made->x, 15);
+  EXPECT_FLOAT_EQ(made->y, 25);
+  EXPECT_TRUE(made->HasFlag(INSTANCE_CREATED));
+
+  Call("action_create_object", {42, 0, 0}, self);
+  EXPECT_THAT(Error_GetLast(), HasSubstr("Creating instance for non-existing object: 42"));
+  EXPECT_FALSE(g_ErrorState.endingByError);
+}
+
+TEST_F(ActionWorldTest, CreateRandomPicksOnlyExistingObjects) {
+  CInstance* self = Spawn(0);
+  log.clear();
+  Call("action_create_object_random", {-1, 1, 77, 90, 0, 0}, self);
+  EXPECT_EQ(Types(), (std::vector<int>{0}));
+  EXPECT_EQ(log[0].object, 1);
+  log.clear();
+  Call("action_create_object_random", {-1, -1, 77, 90, 0, 0}, self);  // none exists: nothing
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ActionWorldTest, KillRunsDestroyThenCleanUpOnce) {
+  CInstance* self = Spawn(0);
+  Call("action_kill_object", {}, self);
+  Call("action_kill_object", {}, self);
+  EXPECT_EQ(Types(), (std::vector<int>{100, 1200}));
+  EXPECT_TRUE(self->HasFlag(INSTANCE_DEAD));
+}
+
+TEST_F(ActionWorldTest, LivesAndHealthRunTheirEventsOnlyWhenCrossingZero) {
+  Spawn(0);
+  g_RunnerGlobals.lives = 1;
+  Call("action_set_life", {0});
+  EXPECT_EQ(Types(), (std::vector<int>{706}));
+  log.clear();
+  Call("action_set_life", {0});  // already 0: no event
+  EXPECT_TRUE(log.empty());
+  ActionRelativeFlag = 1;
+  Call("action_set_life", {3});
+  EXPECT_EQ(g_RunnerGlobals.lives, 3);
+  Call("action_set_life", {-3});
+  EXPECT_EQ(Types(), (std::vector<int>{706}));
+
+  log.clear();
+  ActionRelativeFlag = 0;
+  g_RunnerGlobals.health = 10;
+  Call("action_set_health", {0.5});
+  EXPECT_TRUE(log.empty());
+  ActionRelativeFlag = 1;
+  Call("action_set_health", {-0.5});
+  EXPECT_EQ(g_RunnerGlobals.health, 0);
+  EXPECT_EQ(Types(), (std::vector<int>{709}));
+
+  g_RunnerGlobals.score = 10;
+  Call("action_set_score", {5});
+  EXPECT_EQ(g_RunnerGlobals.score, 15);
+}
+
+TEST_F(ActionWorldTest, ComparisonsOfScoreLivesHealthAndCount) {
+  g_RunnerGlobals.score = 10;
+  g_RunnerGlobals.lives = 2;
+  g_RunnerGlobals.health = 50.5;
+  struct Case {
+    const char* name;
+    double value;
+    int op;
+    double want;
+  } cases[] = {
+      {"action_if_score", 11, 1, 1}, {"action_if_score", 10, 1, 0}, {"action_if_score", 9, 2, 1},
+      {"action_if_score", 10, 0, 1}, {"action_if_score", 10.000001, 7, 0}, {"action_if_life", 2, 0, 1},
+      {"action_if_life", 2.9, 0, 1},  // lives compare as integers
+      {"action_if_life", 1, 2, 1},    {"action_if_health", 50.5, 0, 1}, {"action_if_health", 50.50001, 0, 0},
+      {"action_if_health", 51, 1, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Number(c.name, {c.value, c.op}), c.want) << c.name << " " << c.value;
+
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(Number("action_if_number", {0, 3, 1}), n < 3 ? 1 : 0) << n;
+    EXPECT_EQ(Number("action_if_number", {0, n, 0}), 1) << n;
+    Spawn(0);
+  }
+  EXPECT_EQ(Number("action_if_number", {0, 3, 2}), 1);
+}
+
+TEST_F(ActionWorldTest, DiceOfOneIsAlwaysTrueAndTwoUsesThe1001Threshold) {
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Number("action_if_dice", {1}), 1);
+  EXPECT_EQ(Number("action_if_dice", {0.5}), 1);
+  EXPECT_EQ(Number("action_if_dice", {-3}), 1);
+  // The same draws taken directly: true exactly when the draw below 2000 is under 1001.
+  Random_SetSeed(1234);
+  std::vector<double> want;
+  for (int i = 0; i < 2000; ++i) want.push_back(Random_IntBelow(2000) < 1001u ? 1 : 0);
+  Random_SetSeed(1234);
+  int hits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const double got = Number("action_if_dice", {2});
+    ASSERT_EQ(got, want[i]) << i;
+    hits += static_cast<int>(got);
+  }
+  EXPECT_GT(hits, 900);
+  EXPECT_LT(hits, 1100);
+}
+
+TEST_F(ActionWorldTest, VariableAlignedMouseAndIf) {
+  struct Case {
+    Arg a;
+    Arg b;
+    int op;
+    double want;
+  } cases[] = {{1, 2, 1, 1}, {2, 1, 1, 0}, {2, 1, 2, 1}, {1, 1, 3, 1}, {1, 1, 4, 1}, {0.5, 1, 4, 0},
+               {1, 1.000001, 0, 1},  // within the epsilon
+               {1, 1.1, 0, 0},       {"abc", "abd", 1, 1}, {"abc", "abc", 9, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Number("action_if_variable", {c.a, c.b, c.op}), c.want) << c.a.number << " " << c.op;
+  }
+
+  CInstance* self = Spawn(0, 0, 32, 48);
+  EXPECT_EQ(Number("action_if_aligned", {16, 16}, self), 1);
+  EXPECT_EQ(Number("action_if_aligned", {16, 32}, self), 0);
+  EXPECT_EQ(Number("action_if_aligned", {0, 0}, self), 1);
+  EXPECT_EQ(Number("action_if_aligned", {5, 0}, self), 0);
+
+  EXPECT_EQ(Number("action_if_mouse", {0}), 1);  // no button held
+  EXPECT_EQ(Number("action_if_mouse", {1}), 0);
+
+  RValue* copy = Call("action_if", {"text"});
+  ASSERT_EQ(RValue_Kind(copy), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(copy), "text");
+}
+
+TEST_F(ActionWorldTest, RoomActionsRecordTheirRequests) {
+  const int32_t order[] = {4, 0, 7};
+  Room_LoadOrder(order, 3);
+  EXPECT_EQ(Number("action_if_previous_room", {}), 1);
+  EXPECT_EQ(Number("action_if_next_room", {}), 1);
+  CurrentRoomIndex = 4;
+  EXPECT_EQ(Number("action_if_previous_room", {}), 0);
+  EXPECT_EQ(Number("action_if_next_room", {}), 1);
+  CurrentRoomIndex = 7;
+  EXPECT_EQ(Number("action_if_previous_room", {}), 1);
+  EXPECT_EQ(Number("action_if_next_room", {}), 0);
+  CurrentRoomIndex = 0;
+  Room_LoadOrder(nullptr, 0);
+
+  Call("action_end_game", {});
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
+  RunRequests_Reset();
+  Call("action_restart_game", {});
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_RESTART_GAME);
+}
+
+TEST_F(ActionWorldTest, CaptionSettingsAreMarkedAsTheGames) {
+  g_BuiltinVariableState.captionChanged = false;
+  Call("action_set_caption", {0, "Points: ", 1, "Men: ", 1, "Energy: "});
+  EXPECT_FALSE(g_RunnerGlobals.showScore);
+  EXPECT_STREQ(g_RunnerGlobals.captionScore, "Points: ");
+  EXPECT_TRUE(g_BuiltinVariableState.showLives);
+  EXPECT_STREQ(g_RunnerGlobals.captionLives, "Men: ");
+  EXPECT_TRUE(g_BuiltinVariableState.showHealth);
+  EXPECT_STREQ(g_RunnerGlobals.captionHealth, "Energy: ");
+  EXPECT_TRUE(g_BuiltinVariableState.captionChanged);
+  Call("action_set_caption", {1, "Score: ", 0, "Lives: ", 0, "Health: "});
+  BuiltinVariables_ResetState();
+}
+
+TEST_F(ActionWorldTest, PlaceTestsAgainstSolidsOrEveryInstance) {
+  CInstance* self = Spawn(0, 0, 0, 0);
+  // Without sprites nothing collides: every place is empty.
+  EXPECT_EQ(Number("action_if_empty", {10, 10, 1}, self), 1);
+  EXPECT_EQ(Number("action_if_collision", {10, 10, 0}, self), 0);
+  EXPECT_EQ(Number("action_if_object", {1, 10, 10}, self), 0);
+}
+
+TEST_F(ActionWorldTest, InheritedRunsTheParentsHandlerOfTheRunningEvent) {
+  CInstance* child = Spawn(2);
+  actions[9] = [&](CInstance* s, CInstance*) { Call("action_inherited", {}, s); };
+  PerformEventForInstance(child, child, 0, 0);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].object, 2);
+  EXPECT_EQ(log[1].object, 0);
+  EXPECT_EQ(log[1].self, child->id);
+  log.clear();
+  CInstance* plain = Spawn(1);  // obj_b has no parent: nothing more runs
+  actions[8] = [&](CInstance* s, CInstance*) { Call("action_inherited", {}, s); };
+  PerformEventForInstance(plain, plain, 0, 0);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(ActionWorldTest, SleepWaitsTheMillisecondsUpToThreeSeconds) {
+  host::FakeClock clock;
+  clock.advancePerRead = 7;
+  host::FakeClock_Install(&clock);
+  Timing_Init();
+  int64_t start = clock.counter;
+  Call("action_sleep", {2, 0});
+  EXPECT_GE(clock.counter - start, 2000);
+  EXPECT_LE(clock.counter - start, 2000 + 50);
+  start = clock.counter;
+  Call("action_sleep", {5000, 0});
+  EXPECT_GE(clock.counter - start, 3000000);
+  EXPECT_LE(clock.counter - start, 3000000 + 50);
+  start = clock.counter;
+  Call("action_sleep", {1e300, 0});  // far beyond the cap: still three seconds, no overflow
+  EXPECT_LE(clock.counter - start, 3000000 + 50);
+  host::FakeClock_Install(nullptr);
+  Timing_Init();
+}
+
+TEST_F(ActionWorldTest, HugeDiceStayInRange) {
+  const double r = Number("action_if_dice", {1e12});
+  EXPECT_TRUE(r == 0 || r == 1);
+}
+
+}  // namespace
