@@ -14,6 +14,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Instance.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -24,6 +25,7 @@
 #include "runner/Run/Run_Score.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
+#include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/RunState.h"
 
@@ -446,30 +448,51 @@ KW_BUILTIN(F_action_cd_playing) { RValue_SetReal(result, Builtin("cd_playing").R
 
 // ---- replacing resources ------------------------------------------------------------------------
 
-// The checks the replace actions make before replacing; the replacing itself needs the resource
-// replace built-ins, which this runner does not have, so nothing is replaced.
-void Replace(bool exists, const char* file) {
+// The checks the replace actions make before replacing; the resource keeps its own settings.
+bool CanReplace(bool exists, const char* file) {
   if (!exists) {
     Error_ReportRuntime("Trying to replace non-existing resource.", false);
-    return;
+    return false;
   }
   if (file == nullptr || !(File_SaveExists(file) || File_BundleExists(file))) {
     Error_ReportRuntime("File does not exist.", false);
+    return false;
   }
+  return true;
 }
 
 KW_BUILTIN(F_action_replace_sprite) {
   KW_NEED_ARGS(3);
-  Replace(Sprite_Exists(Arg_GetInt32(args, 0)), Arg_GetString(args, 1));
+  const int32_t index = Arg_GetInt32(args, 0);
+  const char* file = Arg_GetString(args, 1);
+  if (!CanReplace(Sprite_Exists(index), file)) return;
+  const CSprite* s = Sprite_Data(index);
+  int32_t width = 0, height = 0, xOrigin = 0, yOrigin = 0;
+  Sprite_GetGeometry(index, &width, &height, &xOrigin, &yOrigin);
+  Sprite_Replace(index, file, Arg_GetInt32(args, 2), s->precise(), s->transparent != 0, s->smooth != 0, s->preload != 0,
+                 xOrigin, yOrigin);
+  Sprite_RefreshInstanceBBoxes(index);
 }
 KW_BUILTIN(F_action_replace_sound) {
   KW_NEED_ARGS(2);
   const int32_t index = Arg_GetInt32(args, 0);
-  Replace(g_AudioEngine ? Audio_Exists(index) : Sound_Get(index) != nullptr, Arg_GetString(args, 1));
+  const char* file = Arg_GetString(args, 1);
+  if (g_AudioEngine) {
+    // The audio engine's sounds are not replaced from files; only the checks apply.
+    CanReplace(Audio_Exists(index), file);
+    return;
+  }
+  const CLegacySound* sound = Sound_Get(index);
+  if (!CanReplace(sound != nullptr, file)) return;
+  Sound_Replace(index, file, sound->kind, sound->preload != 0);
 }
 KW_BUILTIN(F_action_replace_background) {
   KW_NEED_ARGS(2);
-  Replace(Background_Exists(Arg_GetInt32(args, 0)), Arg_GetString(args, 1));
+  const int32_t index = Arg_GetInt32(args, 0);
+  const char* file = Arg_GetString(args, 1);
+  if (!CanReplace(Background_Exists(index), file)) return;
+  const CBackground* b = Background_Data(index);
+  Background_Replace(index, file, b->transparent, b->smooth, b->preload);
 }
 
 // Kept for old games: these actions do nothing at run time.
