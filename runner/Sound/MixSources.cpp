@@ -13,10 +13,11 @@
 
 namespace {
 
-// Process-wide mixing state of the one mixing thread; grows, never shrinks.
-std::vector<ALsource*> g_playing;
-std::vector<float> g_accumulation;
-std::vector<float> g_scratch;
+// Process-wide mixing state of the one mixing thread; grows, never shrinks. Never destroyed: the
+// audio thread can still be mixing while the exit handlers run.
+std::vector<ALsource*>& g_playing = *new std::vector<ALsource*>;
+std::vector<float>& g_accumulation = *new std::vector<float>;
+std::vector<float>& g_scratch = *new std::vector<float>;
 
 inline float ReadSample(const uint8_t* p, uint8_t*) { return static_cast<float>(static_cast<int32_t>(*p) - 128) / 128.0f; }
 inline float ReadSample(const uint8_t* p, int16_t*) {
