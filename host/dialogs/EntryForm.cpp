@@ -93,6 +93,7 @@ std::string StartPath(const Request& r) {
 void Fill(PixelBuffer* out, const FormRect& r, uint32_t color) {
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + r.w, out->width), y1 = std::min(r.y + r.h, out->height);
+  if (x1 <= x0) return;
   for (int y = y0; y < y1; ++y) {
     std::fill(out->pixels.begin() + y * out->width + x0, out->pixels.begin() + y * out->width + x1, color);
   }
