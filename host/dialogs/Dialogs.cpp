@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/dialogs/EntryWindow.h"
 #include "host/dialogs/MessageBox.h"
 #include "host/os/Process.h"
 
@@ -138,7 +139,11 @@ Answer Show(const Request& request) {
   Answer answer;
   if (os::ProgramOnPath("zenity") && Zenity(request, &answer)) return answer;
   if (os::ProgramOnPath("kdialog") && Kdialog(request, &answer)) return answer;
-  if (SdlBox(request, &answer)) return answer;
+  if (request.kind == Kind::kQuestion || request.kind == Kind::kMessage) {
+    if (SdlBox(request, &answer)) return answer;
+  } else if (ShowEntryWindow(request, &answer)) {
+    return answer;
+  }
   return Answer{};
 }
 

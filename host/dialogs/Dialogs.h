@@ -1,7 +1,8 @@
 #pragma once
 // The common dialogs: text entry, questions, messages, log-in and file choosers. Back ends are
 // chosen at run time: zenity or kdialog when installed, else SDL message boxes for questions
-// and messages; what none can show is answered as cancelled.
+// and messages and our own SDL entry window for text, log-in and file names; what none can
+// show is answered as cancelled.
 #include <string>
 
 namespace host::dialogs {
