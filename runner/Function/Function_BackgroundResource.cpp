@@ -215,43 +215,27 @@ KW_BUILTIN(F_background_residency) {
   RValue_SetReal(result, 0);
 }
 
+bool BackgroundResidency(const char* name, int32_t index, bool flush) {
+  const CBackground* b = Background_Data(index);
+  if (b == nullptr) {
+    DebugConsole->Output("%s: Background id %d not found\n", name, index);
+    return true;
+  }
+  if (GPUTexture* texture = TextureOf(b)) {
+    if (flush) {
+      GR_Texture_Flush(texture);
+    } else {
+      GR_Texture_Prefetch(texture);
+    }
+  }
+  return true;
+}
+
 template <bool Flush>
 KW_BUILTIN(F_background_residency_multi) {
   KW_NEED_ARGS(1);
   const char* name = Flush ? "background_flush_multi" : "background_prefetch_multi";
-  RValue_SetReal(result, -1);
-  if (RValue_Kind(&args[0]) != VALUE_ARRAY || args[0].pArray == nullptr) {
-    DebugConsole->Output("%s: parameter should be array of sprite indices\n", name);
-    return;
-  }
-  const CountedArray* array = args[0].pArray;
-  if (array->rowCount != 1 || array->rows == nullptr) {
-    DebugConsole->Output("%s: array parameter invalid\n", name);
-    return;
-  }
-  if (Flush) FlushVertexBatch();
-  const ArrayRow& row = array->rows[0];
-  for (int32_t i = 0; i < row.length; ++i) {
-    const RValue& entry = row.items[i];
-    if (RValue_Kind(&entry) != VALUE_REAL) {
-      DebugConsole->Output("%s: array entry %d has wrong type\n", name, i);
-      continue;
-    }
-    const auto index = static_cast<int32_t>(entry.val);
-    const CBackground* b = Background_Data(index);
-    if (b == nullptr) {
-      DebugConsole->Output("%s: Background id %d not found\n", name, index);
-      continue;
-    }
-    if (GPUTexture* texture = TextureOf(b)) {
-      if (Flush) {
-        GR_Texture_Flush(texture);
-      } else {
-        GR_Texture_Prefetch(texture);
-      }
-    }
-  }
-  RValue_SetReal(result, 0);
+  RValue_SetReal(result, Resource_VisitIndexArray(name, args[0], BackgroundResidency, Flush) ? 0 : -1);
 }
 
 const BuiltinRow kRows[] = {

@@ -24,6 +24,15 @@ void FontResource_RegisterCacheStub();
 struct GPUTexture;
 GPUTexture* Resource_TextureOfHandle(int64_t handle);
 
+// The index list of a *_flush_multi / *_prefetch_multi call: false (with the console line named
+// after `name`) when the argument is not a one-row array; else, after flushing the vertex batch
+// for a flush, `visit` for each number entry in order (other entries get their console line and
+// are passed over); a visit answering false stops the walk and the answer is false.
+struct RValue;
+bool Resource_VisitIndexArray(const char* name, const RValue& arg, bool (*visit)(const char* name, int32_t index,
+                                                                                 bool flush),
+                              bool flush);
+
 // Marks the boxes of the current room's instances that show the sprite (active and deactivated)
 // as out of date and queues them for the collision tree.
 void Sprite_RefreshInstanceBBoxes(int32_t sprite);

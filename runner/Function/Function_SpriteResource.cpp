@@ -480,45 +480,30 @@ KW_BUILTIN(F_sprite_residency) {
   RValue_SetReal(result, 0);
 }
 
+// A vector or skeleton sprite ends the walk: the entries after it are not visited.
+bool SpriteResidency(const char* name, int32_t index, bool flush) {
+  const CSprite* s = Sprite_Data(index);
+  if (s == nullptr) {
+    DebugConsole->Output("%s: Sprite id %d not found\n", name, index);
+    return true;
+  }
+  if (s->kind == kSpriteKind_Vector) {
+    DebugConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", name, index);
+    return false;
+  }
+  if (s->kind == kSpriteKind_Skeleton) {
+    SkeletonMessage(name, index);
+    return false;
+  }
+  ApplyFrames(s, flush);
+  return true;
+}
+
 template <bool Flush>
 KW_BUILTIN(F_sprite_residency_multi) {
   KW_NEED_ARGS(1);
   const char* name = Flush ? "sprite_flush_multi" : "sprite_prefetch_multi";
-  RValue_SetReal(result, -1);
-  if (RValue_Kind(&args[0]) != VALUE_ARRAY || args[0].pArray == nullptr) {
-    DebugConsole->Output("%s: parameter should be array of sprite indices\n", name);
-    return;
-  }
-  const CountedArray* array = args[0].pArray;
-  if (array->rowCount != 1 || array->rows == nullptr) {
-    DebugConsole->Output("%s: array parameter invalid\n", name);
-    return;
-  }
-  if (Flush) FlushVertexBatch();
-  const ArrayRow& row = array->rows[0];
-  for (int32_t i = 0; i < row.length; ++i) {
-    const RValue& entry = row.items[i];
-    if (RValue_Kind(&entry) != VALUE_REAL) {
-      DebugConsole->Output("%s: array entry %d has wrong type\n", name, i);
-      continue;
-    }
-    const auto index = static_cast<int32_t>(entry.val);
-    const CSprite* s = Sprite_Data(index);
-    if (s == nullptr) {
-      DebugConsole->Output("%s: Sprite id %d not found\n", name, index);
-      continue;
-    }
-    if (s->kind == kSpriteKind_Vector) {
-      DebugConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", name, index);
-      return;
-    }
-    if (s->kind == kSpriteKind_Skeleton) {
-      SkeletonMessage(name, index);
-      return;
-    }
-    ApplyFrames(s, Flush);
-  }
-  RValue_SetReal(result, 0);
+  RValue_SetReal(result, Resource_VisitIndexArray(name, args[0], SpriteResidency, Flush) ? 0 : -1);
 }
 
 const BuiltinRow kRows[] = {
