@@ -14,6 +14,7 @@ constexpr int kViewSlots = 9;
 
 struct CameraManagerState {
   CCamera* active = nullptr;
+  CInstance* scriptInstance = nullptr;  // made and destroyed by the room side
   std::vector<CCamera*> cameras = std::vector<CCamera*>(1, nullptr);
   CCamera* viewSlots[kViewSlots] = {};
   int32_t firstRoomSlot = 0;
@@ -130,8 +131,13 @@ void CameraManager_FreeAll() {
   }
   for (CCamera*& s : m.viewSlots) s = nullptr;
   m.active = nullptr;
+  // Only the reference: the instance belongs to the world it was made in, which may be gone.
+  m.scriptInstance = nullptr;
   m.lastFound = -1;
 }
+
+CInstance* Camera_ScriptInstance() { return g_Cameras.scriptInstance; }
+void CameraManager_SetScriptInstance(CInstance* instance) { g_Cameras.scriptInstance = instance; }
 
 int32_t Camera_GetDefaultId() { return g_Cameras.defaultId; }
 void Camera_SetDefaultId(int32_t id) { g_Cameras.defaultId = id; }

@@ -51,6 +51,7 @@ void Camera_RunBeginScript(CCamera* c);
 void Camera_RunEndScript(CCamera* c);
 // The instance camera scripts run as between room start and room end; null outside a room.
 CInstance* Camera_ScriptInstance();
+void CameraManager_SetScriptInstance(CInstance* instance);
 
 // Start-up.
 void Camera_Init();

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kFirstInstanceId = 100000;
 
-CInstance* g_ScriptInstance = nullptr;
-
 // An instance id, or the first live instance of an object (its own or a descendant's).
 CInstance* FollowedInstance(int32_t target) {
   if (target < 0) return nullptr;
@@ -81,7 +79,7 @@ int32_t Camera_CreateFromView(const RoomView* view) {
 }
 
 void Camera_PrepareRoom(CRoomClass* room) {
-  if (g_ScriptInstance == nullptr) g_ScriptInstance = new CInstance(0, 0, 0, -1, false);
+  if (Camera_ScriptInstance() == nullptr) CameraManager_SetScriptInstance(new CInstance(0, 0, 0, -1, false));
   int32_t cameras[8];
   ViewCameras(room, cameras);
   CameraManager_PrepareRoom(cameras, room != nullptr ? room->width : 0, room != nullptr ? room->height : 0);
@@ -91,15 +89,13 @@ void Camera_RoomEnd(CRoomClass* room) {
   int32_t cameras[8];
   ViewCameras(room, cameras);
   CameraManager_ClearRoom(cameras, room != nullptr && room->persistent);
-  Instance_Delete(g_ScriptInstance);
-  g_ScriptInstance = nullptr;
+  Instance_Delete(Camera_ScriptInstance());
+  CameraManager_SetScriptInstance(nullptr);
 }
-
-CInstance* Camera_ScriptInstance() { return g_ScriptInstance; }
 
 void Camera_RunScript(CCamera* c, int32_t script) {
   if (c == nullptr || script == -1) return;
-  CInstance* self = g_GameFile.objectModel ? Variable_ObjectInstance(Variable_Global_Instance()) : g_ScriptInstance;
+  CInstance* self = g_GameFile.objectModel ? Variable_ObjectInstance(Variable_Global_Instance()) : Camera_ScriptInstance();
   if (self == nullptr) return;
   const int32_t savedObject = g_EventState.object;
   g_EventState.object = c->id;
