@@ -14,6 +14,7 @@ constexpr int kViewSlots = 9;
 
 struct CameraManagerState {
   CCamera* active = nullptr;
+  CInstance* scriptInstance = nullptr;  // made and destroyed by the room side
   std::vector<CCamera*> cameras = std::vector<CCamera*>(1, nullptr);
   CCamera* viewSlots[kViewSlots] = {};
   int32_t firstRoomSlot = 0;
@@ -66,20 +67,34 @@ void Point(const float m[16], float x, float y, float z, float out[3]) {
 }  // namespace
 
 CCamera* CameraManager_Create() {
-  CameraManagerState& m = g_Cameras;
   CCamera* c = NewCamera();
-  size_t slot = m.cameras.size();
-  for (size_t i = static_cast<size_t>(m.firstRoomSlot < 0 ? 0 : m.firstRoomSlot); i < m.cameras.size(); ++i) {
-    if (m.cameras[i] == nullptr) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot == m.cameras.size()) m.cameras.resize(m.cameras.size() * 2, nullptr);
-  m.cameras[slot] = c;
-  c->id = static_cast<int32_t>(slot);
-  m.lastFound = c->id;
+  CameraManager_AddAt(c, -1);
   return c;
+}
+
+void CameraManager_AddAt(CCamera* c, int32_t slot) {
+  CameraManagerState& m = g_Cameras;
+  if (c == nullptr) return;
+  if (slot < 0) {
+    size_t free = m.cameras.size();
+    for (size_t i = static_cast<size_t>(m.firstRoomSlot < 0 ? 0 : m.firstRoomSlot); i < m.cameras.size(); ++i) {
+      if (m.cameras[i] == nullptr) {
+        free = i;
+        break;
+      }
+    }
+    if (free == m.cameras.size()) m.cameras.resize(m.cameras.size() * 2, nullptr);
+    slot = static_cast<int32_t>(free);
+  } else if (static_cast<size_t>(slot) >= m.cameras.size()) {
+    size_t grown = m.cameras.size() * 2;
+    if (grown <= static_cast<size_t>(slot)) grown = static_cast<size_t>(slot) + 16;
+    m.cameras.resize(grown, nullptr);
+  }
+  const auto index = static_cast<size_t>(slot);
+  if (m.cameras[index] != nullptr && m.cameras[index] != c) CameraManager_Destroy(slot);
+  m.cameras[index] = c;
+  c->id = slot;
+  m.lastFound = slot;
 }
 
 CCamera* CameraManager_Find(int32_t id) {
@@ -89,6 +104,8 @@ CCamera* CameraManager_Find(int32_t id) {
   if (c != nullptr) m.lastFound = id;
   return c;
 }
+
+int32_t CameraManager_Capacity() { return static_cast<int32_t>(g_Cameras.cameras.size()); }
 
 void CameraManager_Destroy(int32_t id) {
   CCamera* c = CameraManager_Find(id);
@@ -114,8 +131,13 @@ void CameraManager_FreeAll() {
   }
   for (CCamera*& s : m.viewSlots) s = nullptr;
   m.active = nullptr;
+  // Only the reference: the instance belongs to the world it was made in, which may be gone.
+  m.scriptInstance = nullptr;
   m.lastFound = -1;
 }
+
+CInstance* Camera_ScriptInstance() { return g_Cameras.scriptInstance; }
+void CameraManager_SetScriptInstance(CInstance* instance) { g_Cameras.scriptInstance = instance; }
 
 int32_t Camera_GetDefaultId() { return g_Cameras.defaultId; }
 void Camera_SetDefaultId(int32_t id) { g_Cameras.defaultId = id; }
@@ -162,11 +184,6 @@ void Camera_Rebuild(CCamera* c) {
     Camera_BuildPerspective(c, cx, cy);
   else
     Camera_BuildOrtho(c, cx, cy);
-}
-
-// Following a target needs the instance lists of the running room; only the rebuild is done here.
-void Camera_Update(CCamera* c) {
-  if (c != nullptr && c->dirty) Camera_Rebuild(c);
 }
 
 void Camera_GetFlippedProjection(const CCamera* c, float out[16]) {

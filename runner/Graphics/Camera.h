@@ -3,6 +3,7 @@
 // is copied, and the room change's bookkeeping; the camera manager that hands out ids (slots).
 #include <cstdint>
 
+struct CInstance;
 struct CRoomClass;
 struct RoomView;
 
@@ -38,6 +39,19 @@ void Camera_MakeAllPermanent();
 void Camera_PrepareRoom(CRoomClass* room);
 // Room end: marks the views' cameras as kept and, for second-generation data, frees temporary ones.
 void Camera_RoomEnd(CRoomClass* room);
+// One frame's update: the update script when the camera has one, else a step towards its target
+// (an instance id, or the first live instance of an object), kept inside the room and limited by
+// the speeds; then a rebuild of stale matrices.
+void Camera_Update(CCamera* c);
+// Runs a camera script (-1: none) with event_object reading the camera's id, as the global
+// instance in object-model games, else as the manager's script instance (not run when there is
+// none). The script may destroy the camera: look it up again afterwards.
+void Camera_RunScript(CCamera* c, int32_t script);
+void Camera_RunBeginScript(CCamera* c);
+void Camera_RunEndScript(CCamera* c);
+// The instance camera scripts run as between room start and room end; null outside a room.
+CInstance* Camera_ScriptInstance();
+void CameraManager_SetScriptInstance(CInstance* instance);
 
 // Start-up.
 void Camera_Init();
@@ -60,7 +74,12 @@ void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent);
 int32_t CameraManager_CreateFromView(const float rect[4], float speedX, float speedY, float borderX, float borderY,
                                      int32_t target);
 CCamera* CameraManager_Create();
+// Stores a camera at a slot (-1: the first free one, as CameraManager_Create), growing the table
+// and destroying a camera already there; the camera's id becomes the slot.
+void CameraManager_AddAt(CCamera* c, int32_t slot);
 CCamera* CameraManager_Find(int32_t id);
+// The number of slots of the camera table (it only grows).
+int32_t CameraManager_Capacity();
 void CameraManager_Destroy(int32_t id);
 CCamera* CameraManager_SetActive(int32_t id);
 CCamera* Camera_GetActive();
@@ -74,8 +93,6 @@ void Camera_SetProjMat(CCamera* c, const float m[16]);
 void Camera_BuildOrtho(CCamera* c, float cx, float cy);
 void Camera_BuildPerspective(CCamera* c, float cx, float cy);
 void Camera_Rebuild(CCamera* c);
-// Rebuilds a dirty camera (target following is not built: see Camera.cpp).
-void Camera_Update(CCamera* c);
 // Makes the camera the renderer's view: its view area and its matrices, projection Y-flipped.
 void Camera_Apply(CCamera* c);
 // The projection as Camera_Apply loads it: projMat with its y axis flipped.

@@ -1,23 +1,100 @@
-// The cameras block of saved games. Camera records are not saved yet: the block is written as an
-// empty table, and a saved table's records are read past and checked, not restored.
-#include "runner/Graphics/Camera.h"
+// The cameras block of saved games: every camera under its id, with its matrices and flags.
+#include <bit>
+#include <memory>
+#include <vector>
 
 #include "runner/Code/ValueBytes.h"
+#include "runner/Graphics/Camera.h"
 
-void CameraManager_Write(IValueStream* stream) { stream->WriteS32(0); }
+namespace {
 
+constexpr int kMatrixCount = 6;
+
+float* Matrix(CCamera* c, int k) {
+  float* const all[kMatrixCount] = {c->projMat, c->viewMat, c->viewProjMat, c->invProjMat, c->invViewMat, c->invViewProjMat};
+  return all[k];
+}
+
+float* Scalars(CCamera* c, int k) {
+  float* const all[] = {&c->viewX,   &c->viewY,   &c->viewWidth, &c->viewHeight, &c->speedX,
+                        &c->speedY,  &c->borderX, &c->borderY,   &c->angle};
+  return all[k];
+}
+constexpr int kScalarCount = 9;
+
+int32_t* Ints(CCamera* c, int k) {
+  int32_t* const all[] = {&c->target, &c->beginScript, &c->endScript, &c->updateScript};
+  return all[k];
+}
+constexpr int kIntCount = 4;
+
+// A camera record's length in bytes: id, the matrices, the scalars, the script/target words, two flags.
+constexpr size_t kRecordBytes = 4 * (1 + kMatrixCount * 16 + kScalarCount + kIntCount + 2);
+
+bool ReadF32(IValueStream* stream, float* out) {
+  int32_t word = 0;
+  if (!stream->ReadS32(&word)) return false;
+  *out = std::bit_cast<float>(word);
+  return true;
+}
+
+bool ReadFlag(IValueStream* stream, bool* out) {
+  int32_t word = 0;
+  if (!stream->ReadS32(&word)) return false;
+  *out = word != 0;
+  return true;
+}
+
+bool ReadRecord(IValueStream* stream, int32_t slots, CCamera* c) {
+  if (stream->Remaining() < kRecordBytes) return false;
+  if (!stream->ReadS32(&c->id) || c->id < 0 || c->id >= slots) return false;
+  for (int k = 0; k < kMatrixCount; ++k)
+    for (int e = 0; e < 16; ++e)
+      if (!ReadF32(stream, &Matrix(c, k)[e])) return false;
+  for (int k = 0; k < kScalarCount; ++k)
+    if (!ReadF32(stream, Scalars(c, k))) return false;
+  for (int k = 0; k < kIntCount; ++k)
+    if (!stream->ReadS32(Ints(c, k))) return false;
+  return ReadFlag(stream, &c->is2D) && ReadFlag(stream, &c->dirty);
+}
+
+}  // namespace
+
+void CameraManager_Write(IValueStream* stream) {
+  const int32_t slots = CameraManager_Capacity();
+  stream->WriteS32(slots);
+  for (int32_t id = 0; id < slots; ++id) {
+    CCamera* c = CameraManager_Find(id);
+    stream->WriteS32(c != nullptr ? 1 : 0);
+    if (c == nullptr) continue;
+    stream->WriteS32(c->id);
+    for (int k = 0; k < kMatrixCount; ++k)
+      for (int e = 0; e < 16; ++e) stream->WriteS32(std::bit_cast<int32_t>(Matrix(c, k)[e]));
+    for (int k = 0; k < kScalarCount; ++k) stream->WriteS32(std::bit_cast<int32_t>(*Scalars(c, k)));
+    for (int k = 0; k < kIntCount; ++k) stream->WriteS32(*Ints(c, k));
+    stream->WriteS32(c->is2D ? 1 : 0);
+    stream->WriteS32(c->dirty ? 1 : 0);
+  }
+}
+
+// The whole block is read and checked before any camera is replaced, so a damaged block leaves
+// the cameras as they were.
 bool CameraManager_Read(IValueStream* stream) {
-  constexpr size_t kRecordWords = 1 + 6 * 16 + 9 + 6;
   int32_t slots = 0;
   if (!stream->ReadS32(&slots) || slots < 0 || static_cast<size_t>(slots) > stream->Remaining() / 4) return false;
+  std::vector<std::unique_ptr<CCamera>> read;
   for (int32_t i = 0; i < slots; ++i) {
     int32_t present = 0;
     if (!stream->ReadS32(&present)) return false;
     if (present == 0) continue;
-    for (size_t w = 0; w < kRecordWords; ++w) {
-      int32_t word = 0;
-      if (!stream->ReadS32(&word)) return false;
-    }
+    auto c = std::make_unique<CCamera>();
+    if (!ReadRecord(stream, slots, c.get())) return false;
+    read.push_back(std::move(c));
+  }
+  CameraManager_FreeAll();
+  for (std::unique_ptr<CCamera>& c : read) {
+    const int32_t id = c->id;
+    CameraManager_AddAt(c.release(), id);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "runner/Room/RoomRoots.h"
 
+#include "runner/Graphics/Camera.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
@@ -19,6 +20,7 @@ void Room_VisitCollectorRoots(GC_ObjectVisitor visit, void* context) {
     VisitList(current->deactivated, visit, context);
   }
   if (LayerScriptInstance != nullptr) visit(LayerScriptInstance, context);
+  if (CInstance* cameraScripts = Camera_ScriptInstance()) visit(cameraScripts, context);
   // A persistent room that is not running keeps its instances for its return.
   const int32_t count = Room_Count();
   for (int32_t i = 0; i < count; ++i) {

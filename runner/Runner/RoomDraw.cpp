@@ -449,7 +449,11 @@ void Views_UpdateFollow() {
     RoomView& v = room->views[k];
     if (!v.visible) continue;
     if (g_GameFile.secondGeneration) {
+      // An update script reads view_current as this view.
+      const int32_t drawing = g_RoomDraw.currentView;
+      g_RoomDraw.currentView = k;
       Camera_Update(CameraManager_Find(v.camera));
+      g_RoomDraw.currentView = drawing;
     } else if (v.object >= 0) {
       CInstance* t = FollowTarget(v.object);
       if (t != nullptr) {
@@ -518,6 +522,9 @@ void DrawRoom() {
       CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(v.camera) : nullptr;
       if (camera != nullptr) {
         CameraManager_SetActive(camera->id);
+        Camera_RunBeginScript(camera);
+        // The script may have destroyed the camera.
+        camera = CameraManager_Find(v.camera);
         Camera_Apply(camera);
       } else {
         GR_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
@@ -525,7 +532,10 @@ void DrawRoom() {
       const float rect[4] = {v.x, v.y, v.x + v.width, v.y + v.height};
       DrawTheRoom(rect);
       if (ownSurface) Surface_ResetTarget();
-      if (camera != nullptr) CameraManager_SetActive(-1);
+      if (g_GameFile.secondGeneration) {
+        Camera_RunEndScript(CameraManager_Find(v.camera));
+        CameraManager_SetActive(-1);
+      }
     }
     FlushVertexBatch();
   } else {

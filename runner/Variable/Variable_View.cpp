@@ -3,6 +3,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Runner/RoomDraw.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool Set_view_enabled(CInstance*, int32_t, RValue* v) {
   CurrentRoom->viewsEnabled = BuiltinVar_Flag(v);
   return true;
 }
-bool Get_view_current(CInstance*, int32_t, RValue* r) { return Number(r, g_BuiltinVariableState.currentView); }
+bool Get_view_current(CInstance*, int32_t, RValue* r) { return Number(r, g_RoomDraw.currentView); }
 
 #define VIEW_FIELD(name, field, convert, type, cull)          \
   bool Get_##name(CInstance*, int32_t i, RValue* r) {         \

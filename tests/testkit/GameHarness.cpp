@@ -46,6 +46,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Extension/Extension.h"
 #include "runner/Font/Font.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Option/Options.h"
 #include "runner/Sound/Audio.h"
@@ -199,6 +200,9 @@ void GameHarness::Reset() {
   Step_Reset();
   FrameLoop_Reset();
   CollisionTree_Reset();
+  // A game left inside a room keeps its camera script instance: it goes with that world.
+  Camera_RoomEnd(nullptr);
+  Camera_Init();
   Object_FreeAll();
   FreeDataStructures();
   Code_Main_Free();

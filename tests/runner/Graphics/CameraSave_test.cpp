@@ -1,0 +1,159 @@
+// The cameras block of a saved game: every camera comes back under its id with its matrices,
+// settings and flags; cameras made after the save are dropped; damaged blocks change nothing.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "runner/Code/ValueBytes.h"
+#include "runner/Graphics/Camera.h"
+
+namespace {
+
+class CameraSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Camera_Init(); }
+  void TearDown() override { Camera_Init(); }
+
+  static std::vector<uint8_t> Save() {
+    ValueMemoryStream out;
+    CameraManager_Write(&out);
+    return {out.Data(), out.Data() + out.Size()};
+  }
+  static bool Load(const std::vector<uint8_t>& bytes) {
+    ValueMemoryStream in(bytes.data(), bytes.size());
+    return CameraManager_Read(&in);
+  }
+  static int32_t Word(const std::vector<uint8_t>& bytes, size_t index) {
+    int32_t w;
+    std::memcpy(&w, bytes.data() + 4 * index, 4);
+    return w;
+  }
+  static void PutWord(std::vector<uint8_t>& bytes, size_t index, int32_t w) { std::memcpy(bytes.data() + 4 * index, &w, 4); }
+};
+
+// Words of one camera record: id, 6 x 16 matrix values, 9 scalars, 4 indices, 2 flags.
+constexpr size_t kRecordWords = 1 + 96 + 9 + 4 + 2;
+
+TEST_F(CameraSaveTest, RoundTripRestoresEveryCameraUnderItsId) {
+  CCamera* a = CameraManager_Create();  // slot 0
+  CCamera* gone = CameraManager_Create();  // slot 1, destroyed before the save
+  CCamera* b = CameraManager_Create();  // slot 2
+  CameraManager_Destroy(gone->id);
+  a->viewX = 10, a->viewY = 20, a->viewWidth = 640, a->viewHeight = 360;
+  a->speedX = 3.5f, a->speedY = -1, a->borderX = 32, a->borderY = 16, a->angle = 30;
+  a->target = 100004, a->beginScript = 1, a->endScript = 2, a->updateScript = 3;
+  Camera_Rebuild(a);
+  b->viewWidth = 320, b->viewHeight = 240;
+  Camera_BuildPerspective(b, 160, 120);
+  b->dirty = true;
+  b->temporary = true;
+  b->keep = true;
+  const CCamera savedA = *a, savedB = *b;
+  const int32_t idA = a->id, idB = b->id;
+  const std::vector<uint8_t> bytes = Save();
+  // Slot count, then per slot a flag and, when set, the record.
+  const int32_t slots = Word(bytes, 0);
+  ASSERT_GE(slots, 3);
+  EXPECT_EQ(bytes.size(), 4u * (1 + slots + 2 * kRecordWords));
+  EXPECT_EQ(Word(bytes, 1), 1);
+  EXPECT_EQ(Word(bytes, 2), idA);
+  EXPECT_EQ(std::bit_cast<float>(Word(bytes, 3)), savedA.projMat[0]);
+  EXPECT_EQ(Word(bytes, 2 + kRecordWords), 0);  // the destroyed slot
+
+  // After the save: another camera appears and the saved ones change.
+  CCamera* later = CameraManager_Create();
+  const int32_t laterId = later->id;
+  a->viewX = 999;
+  CameraManager_Destroy(idB);
+  ASSERT_TRUE(Load(bytes));
+
+  // The later camera took the free slot 1, which was empty in the save.
+  ASSERT_EQ(laterId, 1);
+  EXPECT_EQ(CameraManager_Find(laterId), nullptr);
+  for (const CCamera* want : {&savedA, &savedB}) {
+    const CCamera* got = CameraManager_Find(want->id);
+    ASSERT_NE(got, nullptr) << want->id;
+    EXPECT_EQ(got->id, want->id);
+    EXPECT_EQ(std::memcmp(got->projMat, want->projMat, sizeof want->projMat), 0);
+    EXPECT_EQ(std::memcmp(got->viewMat, want->viewMat, sizeof want->viewMat), 0);
+    EXPECT_EQ(std::memcmp(got->viewProjMat, want->viewProjMat, sizeof want->viewProjMat), 0);
+    EXPECT_EQ(std::memcmp(got->invProjMat, want->invProjMat, sizeof want->invProjMat), 0);
+    EXPECT_EQ(std::memcmp(got->invViewMat, want->invViewMat, sizeof want->invViewMat), 0);
+    EXPECT_EQ(std::memcmp(got->invViewProjMat, want->invViewProjMat, sizeof want->invViewProjMat), 0);
+    EXPECT_EQ(got->viewX, want->viewX);
+    EXPECT_EQ(got->viewY, want->viewY);
+    EXPECT_EQ(got->viewWidth, want->viewWidth);
+    EXPECT_EQ(got->viewHeight, want->viewHeight);
+    EXPECT_EQ(got->speedX, want->speedX);
+    EXPECT_EQ(got->speedY, want->speedY);
+    EXPECT_EQ(got->borderX, want->borderX);
+    EXPECT_EQ(got->borderY, want->borderY);
+    EXPECT_EQ(got->angle, want->angle);
+    EXPECT_EQ(got->target, want->target);
+    EXPECT_EQ(got->beginScript, want->beginScript);
+    EXPECT_EQ(got->endScript, want->endScript);
+    EXPECT_EQ(got->updateScript, want->updateScript);
+    EXPECT_EQ(got->is2D, want->is2D);
+    EXPECT_EQ(got->dirty, want->dirty);
+    // Room bookkeeping is not saved.
+    EXPECT_FALSE(got->temporary);
+    EXPECT_FALSE(got->keep);
+  }
+  EXPECT_FALSE(CameraManager_Find(idB)->is2D);
+  EXPECT_TRUE(CameraManager_Find(idB)->dirty);
+}
+
+TEST_F(CameraSaveTest, AnEmptyTableRoundTrips) {
+  const std::vector<uint8_t> bytes = Save();
+  EXPECT_EQ(Word(bytes, 0), CameraManager_Capacity());
+  CameraManager_Create();
+  ASSERT_TRUE(Load(bytes));
+  for (int32_t id = 0; id < CameraManager_Capacity(); ++id) EXPECT_EQ(CameraManager_Find(id), nullptr) << id;
+}
+
+TEST_F(CameraSaveTest, DamagedBlocksAreRefusedAndLeaveTheCameras) {
+  CameraManager_Create();
+  CameraManager_Create();
+  const std::vector<uint8_t> good = Save();
+  const int32_t slots = Word(good, 0);
+  struct Damage {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Damage> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"cut inside a record", std::vector<uint8_t>(good.begin(), good.begin() + 4 * 10)});
+  cases.push_back({"cut before the last flag", std::vector<uint8_t>(good.begin(), good.end() - 4)});
+  {
+    std::vector<uint8_t> b = good;
+    PutWord(b, 0, -1);
+    cases.push_back({"negative count", b});
+  }
+  {
+    std::vector<uint8_t> b = good;
+    PutWord(b, 0, 0x7FFFFFFF);
+    cases.push_back({"count past the data", b});
+  }
+  {
+    std::vector<uint8_t> b = good;
+    PutWord(b, 2, slots);  // first record's id outside the table
+    cases.push_back({"id past the slots", b});
+  }
+  {
+    std::vector<uint8_t> b = good;
+    PutWord(b, 2, -7);
+    cases.push_back({"negative id", b});
+  }
+  for (const Damage& d : cases) {
+    Camera_Init();
+    CCamera* kept = CameraManager_Create();
+    kept->viewX = 77;
+    EXPECT_FALSE(Load(d.bytes)) << d.name;
+    ASSERT_EQ(CameraManager_Find(kept->id), kept) << d.name;
+    EXPECT_EQ(kept->viewX, 77) << d.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Camera scripts in a drawn frame: the update scripts of the visible views' cameras first (with
+// view_current naming the view), then per view the begin script, the drawing and the end script,
+// each run as the cameras' script instance with event_object naming the camera.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Runner/RoomDraw.h"
+#include "runner/Script/Script.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Room/RoomWorld.h"
+#include "tests/runner/Script/ScriptTestSupport.h"
+
+namespace {
+
+struct ScriptCall {
+  std::string script;
+  int32_t self;
+  int32_t other;
+  int32_t eventObject;
+  int32_t view;
+  int argc;
+  bool operator==(const ScriptCall&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ScriptCall& c) {
+  return os << "{" << c.script << " self " << c.self << " other " << c.other << " camera " << c.eventObject
+            << " view " << c.view << " argc " << c.argc << "}";
+}
+
+constexpr int kScripts = 3;
+const char* const kScriptNames[kScripts] = {"scr_update", "scr_begin", "scr_end"};
+enum { kUpdate = 0, kBegin = 1, kEnd = 2 };
+
+class CameraScriptTest : public RoomWorldTest {
+ public:
+  static inline std::vector<ScriptCall> calls;
+  static inline std::function<void()> hooks[kScripts];
+
+  template <int N>
+  static RValue* Script(CInstance* self, CInstance* other, RValue* result, int argc, RValue**) {
+    calls.push_back({kScriptNames[N], self != nullptr ? self->id : -2, other != nullptr ? other->id : -2,
+                     g_EventState.object, g_RoomDraw.currentView, argc});
+    if (hooks[N]) hooks[N]();
+    return result;
+  }
+
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    calls.clear();
+    for (auto& h : hooks) h = nullptr;
+    display_.Start();
+    ASSERT_TRUE(display_.Init(0, 640, 480));
+    savedAppSurface_ = g_WindowDisplay.appSurfaceInUse;
+    g_WindowDisplay.appSurfaceInUse = false;
+    g_GameFile.secondGeneration = true;
+    Camera_Init();
+    LoadAndBuild({Obj("o_player")});
+    // The fixture's event code names, then the three camera scripts' code.
+    CompiledCode_Register("code_scr_update", &Script<kUpdate>);
+    CompiledCode_Register("code_scr_begin", &Script<kBegin>);
+    CompiledCode_Register("code_scr_end", &Script<kEnd>);
+    for (int i = 0; i < kCodes; ++i) names_.push_back("code_" + std::to_string(i));
+    for (const char* s : kScriptNames) names_.push_back(std::string("code_") + s);
+    for (const std::string& n : names_) pointers_.push_back(n.c_str());
+    CompiledCode_BindTable(pointers_.data(), static_cast<int>(pointers_.size()));
+    scripts_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
+        datafile::ScriptDef{"scr_update", kCodes + kUpdate, std::nullopt},
+        datafile::ScriptDef{"scr_begin", kCodes + kBegin, std::nullopt},
+        datafile::ScriptDef{"scr_end", kCodes + kEnd, std::nullopt}});
+    ASSERT_TRUE(scripts_->Load());
+    ASSERT_TRUE(Script_Prepare());
+    room->width = 2000;
+    room->height = 2000;
+    room->viewsEnabled = true;
+  }
+  void TearDown() override {
+    Camera_RoomEnd(room);
+    Camera_Init();
+    Script_Free();
+    g_WindowDisplay.appSurfaceInUse = savedAppSurface_;
+    display_.Stop();
+    for (auto& h : hooks) h = nullptr;
+    RoomWorldTest::TearDown();
+  }
+
+  // View k shows a camera of its own; the camera's id.
+  int32_t ShowView(int k, float x) {
+    CCamera* c = CameraManager_Create();
+    c->viewX = x, c->viewWidth = 320, c->viewHeight = 240;
+    Camera_Rebuild(c);
+    RoomView& v = room->views[k];
+    v.visible = true;
+    v.camera = c->id;
+    v.portX = 320 * k, v.portY = 0, v.portWidth = 320, v.portHeight = 240;
+    return c->id;
+  }
+
+  disptest::RecordingDisplay display_;
+  bool savedAppSurface_ = true;
+  std::vector<std::string> names_;
+  std::vector<const char*> pointers_;
+  std::unique_ptr<ScriptImage> scripts_;
+};
+
+TEST_F(CameraScriptTest, AFrameRunsUpdatesThenBeginAndEndAroundEachView) {
+  const int32_t a = ShowView(0, 0);
+  const int32_t b = ShowView(2, 400);
+  for (int32_t id : {a, b}) {
+    CCamera* c = CameraManager_Find(id);
+    c->updateScript = kUpdate, c->beginScript = kBegin, c->endScript = kEnd;
+  }
+  Camera_PrepareRoom(room);
+  const int32_t self = Camera_ScriptInstance()->id;
+  std::vector<int32_t> activeInBegin, activeInEnd;
+  hooks[kBegin] = [&] { activeInBegin.push_back(Camera_GetActive() != nullptr ? Camera_GetActive()->id : -1); };
+  hooks[kEnd] = [&] { activeInEnd.push_back(Camera_GetActive() != nullptr ? Camera_GetActive()->id : -1); };
+  g_EventState.object = 42;
+  DrawRoom();
+  const std::vector<ScriptCall> want = {
+      {"scr_update", self, self, a, 0, 0}, {"scr_update", self, self, b, 2, 0}, {"scr_begin", self, self, a, 0, 0},
+      {"scr_end", self, self, a, 0, 0},    {"scr_begin", self, self, b, 2, 0},  {"scr_end", self, self, b, 2, 0},
+  };
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(activeInBegin, (std::vector<int32_t>{a, b}));
+  EXPECT_EQ(activeInEnd, (std::vector<int32_t>{a, b}));
+  EXPECT_EQ(g_EventState.object, 42);
+  EXPECT_EQ(Camera_GetActive(), nullptr);
+  // Every frame again.
+  calls.clear();
+  DrawRoom();
+  EXPECT_EQ(calls.size(), want.size());
+}
+
+TEST_F(CameraScriptTest, AnUpdateScriptReplacesFollowingAndHiddenViewsAreLeftAlone) {
+  const int32_t a = ShowView(0, 0);
+  const int32_t hidden = ShowView(1, 0);
+  room->views[1].visible = false;
+  CInstance* player = Make(0, 0, 1500, 1500);
+  CCamera* c = CameraManager_Find(a);
+  c->target = player->id;
+  c->speedX = c->speedY = -1;
+  c->updateScript = kUpdate;
+  CameraManager_Find(hidden)->updateScript = kUpdate;
+  Camera_PrepareRoom(room);
+  DrawRoom();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].eventObject, a);
+  EXPECT_FLOAT_EQ(c->viewX, 0);
+  // Without the script the camera follows.
+  c->updateScript = -1;
+  DrawRoom();
+  EXPECT_FLOAT_EQ(c->viewX, 1500 - 320);
+}
+
+TEST_F(CameraScriptTest, ScriptsDestroyingTheirCameraEndTheFrameSafely) {
+  const int32_t a = ShowView(0, 0);
+  const int32_t b = ShowView(1, 0);
+  CameraManager_Find(a)->updateScript = kUpdate;
+  CameraManager_Find(a)->dirty = true;
+  CameraManager_Find(b)->beginScript = kBegin;
+  CameraManager_Find(b)->endScript = kEnd;
+  Camera_PrepareRoom(room);
+  hooks[kUpdate] = [&] { CameraManager_Destroy(a); };
+  hooks[kBegin] = [&] { CameraManager_Destroy(b); };
+  DrawRoom();
+  std::vector<std::string> names;
+  for (const ScriptCall& call : calls) names.push_back(call.script);
+  // The end script belongs to a camera that no longer exists.
+  EXPECT_EQ(names, (std::vector<std::string>{"scr_update", "scr_begin"}));
+  EXPECT_EQ(CameraManager_Find(a), nullptr);
+  EXPECT_EQ(CameraManager_Find(b), nullptr);
+}
+
+TEST_F(CameraScriptTest, NoScriptsRunOutsideARoomOrWithoutAScript) {
+  const int32_t a = ShowView(0, 0);
+  CCamera* c = CameraManager_Find(a);
+  // No room started: no script instance to run as.
+  Camera_RunScript(c, kUpdate);
+  EXPECT_TRUE(calls.empty());
+  Camera_PrepareRoom(room);
+  Camera_RunScript(c, -1);
+  Camera_RunBeginScript(c);
+  Camera_RunEndScript(nullptr);
+  EXPECT_TRUE(calls.empty());
+  Camera_RunScript(c, kEnd);
+  EXPECT_EQ(calls.size(), 1u);
+  Camera_RoomEnd(room);
+  EXPECT_EQ(Camera_ScriptInstance(), nullptr);
+}
+
+}  // namespace
