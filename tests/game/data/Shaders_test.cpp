@@ -77,11 +77,7 @@ class GeneratedShaders : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
     g_ErrorState.headless = true;
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixView, identity);
-    GR_SetMatrix(kMatrixWorld, identity);
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     GR_CreateWhiteTexture();
     GR_ResetTextureStages();
     GR_Draw_InitDefaults();

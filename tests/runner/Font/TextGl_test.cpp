@@ -62,11 +62,7 @@ class TextGlTest : public ::testing::Test {
     TexturePages_Reset();
     Font_Init();
     GR_ResetCullBounds();
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixView, identity);
-    GR_SetMatrix(kMatrixWorld, identity);
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     GR_SetTextureInterpolationAll(false);
     // A 16 x 8 page, clear except the glyph bitmaps.
     std::vector<uint32_t> page(16 * 8, 0);

@@ -56,11 +56,7 @@ class SpriteDrawBuiltinsGlTest : public BuiltinTest {
     Sprite_FreeTable();
     Surface_Init();
     GR_ResetCullBounds();
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixView, identity);
-    GR_SetMatrix(kMatrixWorld, identity);
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     GR_SetTextureInterpolationAll(false);
     page_ = texfix::Numbered(16, 16);
     // Sprite 0: four 1 x 1 frames at (0..3, 8) of the page. Sprite 1: a 4 x 2 block at (1, 1).

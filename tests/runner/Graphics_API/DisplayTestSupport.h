@@ -16,6 +16,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace disptest {
@@ -50,6 +51,15 @@ inline SDL_Window* OpenGlDisplay(int w, int h, std::string* why) {
     return true;
   };
   return window;
+}
+
+// Pixel space for a w x h target: identity view and world, a projection with y pointing down.
+inline void UsePixelSpace(int w, int h) {
+  const float projection[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrix(kMatrixView, identity);
+  GR_SetMatrix(kMatrixWorld, identity);
+  GR_SetMatrix(kMatrixProjection, projection);
 }
 
 struct Placement {

@@ -36,11 +36,7 @@ class ShaderGlTest : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
     g_ErrorState.headless = true;
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixView, identity);
-    GR_SetMatrix(kMatrixWorld, identity);
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
     GR_CreateWhiteTexture();
     GR_ResetTextureStages();

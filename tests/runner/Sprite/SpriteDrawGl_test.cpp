@@ -40,11 +40,7 @@ class SpriteDrawGlTest : public ::testing::Test {
     TexturePages_Reset();
     Sprite_FreeTable();
     GR_ResetCullBounds();
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixView, identity);
-    GR_SetMatrix(kMatrixWorld, identity);
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     GR_SetTextureInterpolationAll(false);
     page_ = texfix::Numbered(16, 16);
     // Sprite 0: 4 x 2 frame at (1, 1) of the page, origin (1, 1). Sprite 1: four 1 x 1 frames
