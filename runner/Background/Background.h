@@ -97,12 +97,28 @@ bool Background_Delete(int32_t index);
 // A file from the save area or the bundle; -1 when in neither.
 int32_t Background_AddAlpha(const char* file, bool preload);
 
-// Local files (save area, then bundle); -1 when neither holds the file or it does not decode.
+// Local files (save area, then bundle); -1 when neither holds the file or it does not decode. An
+// "http://" or "https://" name appends an empty background at once, for the caller's download.
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
 bool Background_Assign(int32_t destination, int32_t source);
 // -1 for a missing background.
 int32_t Background_Duplicate(int32_t index);
+// False for a web address too: its image arrives later, through the caller's download.
 bool Background_Replace(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
+
+// A background download: the slot and the option bits 1 transparent, 2 smooth, 4 preload.
+struct BackgroundHttpRequest {
+  int32_t index = -1;
+  uint32_t options = 0;
+  // Set by the HTTP service when the transfer broke off: what arrived is not the image.
+  bool transferFailed = false;
+};
+struct HTTP_REQ_CONTEXT;
+// Completion of a background download (userData is its BackgroundHttpRequest): builds the Image
+// Loaded map ("filename", "id", "http_status", "status": 0 when data arrived whole, else -1) and,
+// for a 200 answer with data, decodes the image into the slot (alpha kept unless transparent).
+// Returns the asynchronous event number, 60.
+int32_t Background_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
 
 // Size of the background's image; false (outputs untouched) when it does not exist.
 bool Background_GetSize(int32_t background, int32_t* width, int32_t* height);

@@ -2,6 +2,7 @@
 // background, copies, and backgrounds loaded or replaced from local files.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "runner/Background/Background.h"
 #include "runner/Code/Console.h"
@@ -32,6 +33,11 @@ bool LoadLocal(CBackground* b, const char* file, bool removeBackground, bool smo
       b->LoadFromMemory(file, data, static_cast<size_t>(size), removeBackground, smooth, preload, false);
   MemFree(data);
   return loaded;
+}
+
+// A web address: its image is downloaded by the caller.
+bool IsUrl(const char* file) {
+  return file != nullptr && (std::strncmp(file, "http://", 7) == 0 || std::strncmp(file, "https://", 8) == 0);
 }
 
 }  // namespace
@@ -91,6 +97,7 @@ void CBackground::Assign(const CBackground& other) {
 }
 
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload) {
+  if (IsUrl(file)) return Background_AddEmpty();
   auto* made = new CBackground();
   if (!LoadLocal(made, file, removeBackground, smooth, preload)) {
     delete made;
@@ -120,7 +127,7 @@ int32_t Background_Duplicate(int32_t index) {
 
 bool Background_Replace(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload) {
   CBackground* b = Background_Data(index);
-  if (b == nullptr) return false;
+  if (b == nullptr || IsUrl(file)) return false;
   auto* made = new CBackground();
   const bool loaded = LoadLocal(made, file, removeBackground, smooth, preload);
   if (loaded) b->Assign(*made);

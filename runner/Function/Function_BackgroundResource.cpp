@@ -57,7 +57,9 @@ KW_BUILTIN(F_background_add) {
   const char* file = Arg_GetString(args, 0);
   const bool removeBackground = Arg_GetBool(args, 1);
   const bool smooth = Arg_GetBool(args, 2);
-  RValue_SetReal(result, Background_AddFromFile(file, removeBackground, smooth, true));
+  const int32_t index = Background_AddFromFile(file, removeBackground, smooth, true);
+  RValue_SetReal(result, index);
+  if (index >= 0 && Resource_IsWebAddress(file)) Background_StartDownload(index, file, removeBackground, smooth, true);
 }
 
 KW_BUILTIN(F_background_unsupported) {
@@ -154,6 +156,7 @@ KW_BUILTIN(F_background_replace) {
     return;
   }
   RValue_SetReal(result, Background_Replace(index, file, removeBackground, smooth, true) ? 1 : 0);
+  if (Resource_IsWebAddress(file)) Background_StartDownload(index, file, removeBackground, smooth, true);
 }
 
 KW_BUILTIN(F_background_assign) {

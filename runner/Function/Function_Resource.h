@@ -36,3 +36,13 @@ bool Resource_VisitIndexArray(const char* name, const RValue& arg, bool (*visit)
 // Marks the boxes of the current room's instances that show the sprite (active and deactivated)
 // as out of date and queues them for the collision tree.
 void Sprite_RefreshInstanceBBoxes(int32_t sprite);
+
+// Images named by an "http://" or "https://" address (case-sensitive): the slot the table made
+// for it (sprite_add, sprite_replace, background_add, background_replace) is filled when the
+// download completes, in the step's asynchronous dispatch, which raises the Image Loaded event
+// (60) with "filename", "id", "http_status" and "status". Nothing starts for another name or a
+// slot that holds nothing.
+bool Resource_IsWebAddress(const char* name);
+void Sprite_StartDownload(int32_t sprite, const char* url, int32_t frames, bool precise, bool removeBackground,
+                          bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
+void Background_StartDownload(int32_t background, const char* url, bool transparent, bool smooth, bool preload);

@@ -117,7 +117,10 @@ KW_BUILTIN(F_sprite_add) {
   const bool smooth = Arg_GetInt32(args, 3) > 0;
   const int32_t xOrigin = Arg_GetInt32(args, 4);
   const int32_t yOrigin = Arg_GetInt32(args, 5);
-  RValue_SetReal(result, Sprite_Add(file, frames, false, removeBackground, smooth, false, xOrigin, yOrigin));
+  const int32_t index = Sprite_Add(file, frames, false, removeBackground, smooth, false, xOrigin, yOrigin);
+  RValue_SetReal(result, index);
+  if (index >= 0 && Resource_IsWebAddress(file))
+    Sprite_StartDownload(index, file, frames, false, removeBackground, smooth, false, xOrigin, yOrigin);
 }
 
 // A new sprite from a grabbed bitmap; without one the new sprite stays empty.
@@ -204,6 +207,8 @@ KW_BUILTIN(F_sprite_replace) {
   }
   const bool done = Sprite_Replace(index, file, frames, true, removeBackground, smooth, true, xOrigin, yOrigin);
   Sprite_RefreshInstanceBBoxes(index);
+  if (Resource_IsWebAddress(file))
+    Sprite_StartDownload(index, file, frames, true, removeBackground, smooth, true, xOrigin, yOrigin);
   RValue_SetReal(result, done ? 1 : 0);
 }
 

@@ -148,7 +148,8 @@ void CSprite::ComputeBoundingBox() {
     bbox = {0, 0, 0, 0};
     return;
   }
-  if (kind != kSpriteKind_Bitmap || bitmaps.empty()) return;
+  if (kind != kSpriteKind_Bitmap) return;
+  if (bitmaps.empty() && !ReadBackFrames()) return;
   CollisionRect box = {width - 1, height - 1, 0, 0};
   for (const CBitmap32* b : bitmaps) {
     BitmapRect* r = b->GetOpaqueBounds();

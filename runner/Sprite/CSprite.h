@@ -65,6 +65,9 @@ class CSprite : public SpriteCollisionData {
   void Assign(const CSprite& source);
   void Merge(const CSprite& source);
   void SetAlphaFromSprite(const CSprite& source);
+  // A bitmap sprite drawing from page items: its frames read back from the texture pages into
+  // frame bitmaps. False (bitmaps unchanged) for other sprites or when a page cannot be read.
+  bool ReadBackFrames();
 
   void CreateTextures();
   void FreeTextures();

@@ -57,9 +57,11 @@ struct SpriteHttpRequest {
   int32_t xOrigin = 0;
   int32_t yOrigin = 0;
   uint32_t options = 0;
+  // Set by the HTTP service when the transfer broke off: what arrived is not the image.
+  bool transferFailed = false;
 };
 struct HTTP_REQ_CONTEXT;
 // Completion of a sprite download (userData is its SpriteHttpRequest): builds the Image Loaded
-// map ("filename", "id", "http_status", "status") and, for a 200 answer with data, decodes the
-// image into the slot. Returns the asynchronous event number, 60.
+// map ("filename", "id", "http_status", "status": 0 when data arrived whole, else -1) and, for a
+// 200 answer with data, decodes the image into the slot. Returns the asynchronous event number, 60.
 int32_t Sprite_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);

@@ -22,7 +22,7 @@ bool Decode(const uint8_t* data, size_t size, DecodedImage* image) {
 int32_t Sprite_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex) {
   const auto* request = static_cast<const SpriteHttpRequest*>(userData);
   const char* url = record->url != nullptr ? record->url : "";
-  const bool gotData = record->data != nullptr && record->received > 0;
+  const bool gotData = record->data != nullptr && record->received > 0 && !request->transferFailed;
   const DsMapPair pairs[] = {
       {"filename", 0, url},
       {"id", static_cast<double>(request->index), nullptr},

@@ -1,11 +1,13 @@
 // The sprite table: the slots, their names and the name map, the SPRT chunk and the run-time
 // operations that add, replace, copy and delete sprites.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
@@ -126,6 +128,25 @@ bool ResolveForReading(const char* file, std::string* path) {
     return true;
   }
   return false;
+}
+
+// A copy of a data-file sprite gets frames of its own read back from the pages, drawn at the size
+// of the source's frames even when a page holds them scaled down.
+void TakeOwnFrames(CSprite* copy) {
+  std::vector<TexturePageItem> shared;
+  for (const TexturePageItem* item : copy->pageItems) shared.push_back(item != nullptr ? *item : TexturePageItem{});
+  if (!copy->ReadBackFrames()) return;
+  copy->pageItems.clear();
+  copy->CreateTextures();
+  copy->BuildOwnPageItems();
+  for (size_t i = 0; i < copy->pageItems.size() && i < shared.size(); ++i) {
+    const int32_t factor =
+        shared[i].sourceWidth > 0 ? std::max(shared[i].targetWidth / shared[i].sourceWidth, 1) : 1;
+    TexturePageItem* item = copy->pageItems[i];
+    item->targetWidth = item->boundingWidth = static_cast<int16_t>(item->targetWidth * factor);
+    item->targetHeight = item->boundingHeight = static_cast<int16_t>(item->targetHeight * factor);
+  }
+  copy->BuildDefaultMasks();
 }
 
 bool LoadInto(CSprite* sprite, const std::string& path, const SpriteLoadParams& base) {
@@ -262,7 +283,7 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBa
   const int32_t index = AddSlot();
   CSprite* sprite = g_Table.sprites[static_cast<size_t>(index)];
   if (IsUrl(file)) {
-    // No HTTP service downloads it: the slot keeps its empty sprite.
+    // The caller starts the download; the slot keeps its empty sprite until it completes.
     MapName(g_Table.names[static_cast<size_t>(index)], index);
     return index;
   }
@@ -391,7 +412,9 @@ int32_t Sprite_Duplicate(int32_t sprite) {
   const int32_t index = AddSlot();
   MapName(g_Table.names[static_cast<size_t>(index)], index);
   // AddSlot may have moved the array: look the source up again.
-  g_Table.sprites[static_cast<size_t>(index)]->Assign(*Sprite_Data(sprite));
+  CSprite* copy = g_Table.sprites[static_cast<size_t>(index)];
+  copy->Assign(*Sprite_Data(sprite));
+  if (copy->bitmaps.empty() && copy->DrawsFromFileItems()) TakeOwnFrames(copy);
   Bind(index);
   return index;
 }
