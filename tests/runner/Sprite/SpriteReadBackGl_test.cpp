@@ -1,0 +1,212 @@
+// Frames of data-file sprites read back from their texture page on the GL back end (SDL's
+// offscreen driver): whole, trimmed and half-size page items; duplicates that own the frames
+// read back and draw exactly as their source; the automatic box taken from read-back pixels.
+// Without a device nothing is read and a duplicate keeps sharing the file's items.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Sprite/CSprite.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Graphics/TexturePageFixture.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+
+namespace {
+
+constexpr int kSize = 32;
+constexpr int kPageWidth = 16;
+constexpr int kPageHeight = 8;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+enum : int32_t { kFull = 0, kTrimmed = 1, kHalf = 2, kClearEdges = 3 };
+
+// A 16 x 8 page of numbered opaque pixels except the 4 x 4 block at (12, 0), which is clear but
+// for its centre 2 x 2. Sprites: kFull, two 4 x 2 frames side by side at (0, 0); kTrimmed, a
+// 6 x 4 frame whose 3 x 2 visible part sits at (2, 1) of the frame and at (8, 0) of the page;
+// kHalf, an 8 x 4 frame stored on the page at half size (4 x 2 at (0, 4)); kClearEdges, the
+// 4 x 4 block at (12, 0).
+std::vector<uint32_t> Page() {
+  std::vector<uint32_t> px = texfix::Numbered(kPageWidth, kPageHeight);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 12; x < 16; ++x) {
+      const bool centre = (x == 13 || x == 14) && (y == 1 || y == 2);
+      if (!centre) px[static_cast<size_t>(y * kPageWidth + x)] &= 0x00FFFFFFu;
+    }
+  }
+  return px;
+}
+
+sprfix::SpriteFile File(const std::vector<uint32_t>& page) {
+  sprfix::SpriteFile file;
+  file.pages = {{0, 0, datafile::RawImage(kPageWidth, kPageHeight, page)}};
+  // {source x, y, w, h, target x, y, w, h, bounding w, h, page}
+  file.items = {{0, 0, 4, 2, 0, 0, 4, 2, 4, 2, 0},   {4, 0, 4, 2, 0, 0, 4, 2, 4, 2, 0},
+                {8, 0, 3, 2, 2, 1, 3, 2, 6, 4, 0},   {0, 4, 4, 2, 0, 0, 8, 4, 8, 4, 0},
+                {12, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+  file.sprites = {sprfix::Strip("spr_full", 4, 2, 0, 2), sprfix::Strip("spr_trimmed", 6, 4, 2, 1, 1, 1),
+                  sprfix::Strip("spr_half", 8, 4, 3, 1), sprfix::Strip("spr_clear_edges", 4, 4, 4, 1)};
+  return file;
+}
+
+class SpriteReadBackGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    g_FramePacing.vsyncCounting = false;
+    Texture_FreeTable();
+    TexturePages_Reset();
+    Sprite_FreeTable();
+    GR_ResetCullBounds();
+    disptest::UsePixelSpace(kSize, kSize);
+    GR_SetTextureInterpolationAll(false);
+    page_ = Page();
+    file_ = File(page_);
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    GR_ResetCullBounds();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixProjection, identity);
+    GR_SetTextureInterpolationAll(true);
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    g_GameFile.secondGeneration = false;
+    SDL_DestroyWindow(window_);
+  }
+
+  uint32_t PagePixel(int32_t x, int32_t y) const { return page_[static_cast<size_t>(y * kPageWidth + x)]; }
+  // The screen after drawing the sprite's frame 0 at (8, 8), scaled.
+  std::vector<uint8_t> Drawn(int32_t sprite, float scale) {
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    EXPECT_TRUE(Display_Clear(kBlack, 1.0f, 7));
+    Sprite_Data(sprite)->Draw(0, 8, 8, scale, scale, 0, 0xFFFFFF, 1);
+    FlushVertexBatch();
+    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+  }
+
+  SDL_Window* window_ = nullptr;
+  sprfix::SpriteFile file_;
+  std::vector<uint32_t> page_;
+};
+
+TEST_F(SpriteReadBackGlTest, FramesComeBackFromThePageAtTheirPlaceInTheFrame) {
+  struct Case {
+    int32_t sprite;
+    int32_t width, height;  // of the frame bitmaps read back
+    int32_t sourceX, sourceY, sourceWidth, sourceHeight;
+    int32_t at, down;  // where the page rectangle lands in the bitmap
+  };
+  for (const Case& c : {Case{kFull, 4, 2, 0, 0, 4, 2, 0, 0}, Case{kTrimmed, 6, 4, 8, 0, 3, 2, 2, 1},
+                        Case{kHalf, 4, 2, 0, 4, 4, 2, 0, 0}}) {
+    SCOPED_TRACE(c.sprite);
+    CSprite* s = Sprite_Data(c.sprite);
+    ASSERT_TRUE(s->bitmaps.empty());
+    ASSERT_TRUE(s->ReadBackFrames());
+    ASSERT_EQ(s->bitmaps.size(), static_cast<size_t>(s->frameCount));
+    const CBitmap32* b = s->bitmaps[0];
+    ASSERT_EQ(b->width, c.width);
+    ASSERT_EQ(b->height, c.height);
+    for (int32_t y = 0; y < c.height; ++y) {
+      for (int32_t x = 0; x < c.width; ++x) {
+        const int32_t u = x - c.at, v = y - c.down;
+        const bool inside = u >= 0 && v >= 0 && u < c.sourceWidth && v < c.sourceHeight;
+        const uint32_t want = inside ? PagePixel(c.sourceX + u, c.sourceY + v) : 0u;
+        ASSERT_EQ(b->pixels[y * c.width + x], want) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(s->DrawsFromFileItems()) << "reading back does not change what the sprite draws from";
+  }
+  // The second frame of the strip is the page's next 4 x 2 block.
+  EXPECT_EQ(Sprite_Data(kFull)->bitmaps[1]->pixels[0], PagePixel(4, 0));
+}
+
+TEST_F(SpriteReadBackGlTest, DuplicatesOwnTheirFramesAndDrawAsTheSource) {
+  for (int32_t sprite : {kFull, kTrimmed, kHalf}) {
+    SCOPED_TRACE(sprite);
+    const int32_t copy = Sprite_Duplicate(sprite);
+    ASSERT_GE(copy, 0);
+    const CSprite* c = Sprite_Data(copy);
+    const CSprite* source = Sprite_Data(sprite);
+    EXPECT_TRUE(c->HoldsOwnFrames());
+    ASSERT_EQ(c->bitmaps.size(), static_cast<size_t>(source->frameCount));
+    ASSERT_EQ(c->pageItems.size(), static_cast<size_t>(source->frameCount));
+    // Each own item draws at the size of the source's frame.
+    EXPECT_EQ(c->pageItems[0]->boundingWidth, source->pageItems[0]->boundingWidth);
+    EXPECT_EQ(c->pageItems[0]->boundingHeight, source->pageItems[0]->boundingHeight);
+    EXPECT_EQ(c->pageItems[0]->targetWidth, source->pageItems[0]->boundingWidth);
+    EXPECT_EQ(c->width, source->width);
+    EXPECT_EQ(c->xOrigin, source->xOrigin);
+    EXPECT_EQ(Drawn(copy, 1), Drawn(sprite, 1));
+    EXPECT_EQ(Drawn(copy, 2), Drawn(sprite, 2));
+  }
+  // The half-size frame: a 4 x 2 bitmap drawn over 8 x 4 pixels.
+  const CSprite* half = Sprite_Data(Sprite_Number() - 1);
+  EXPECT_EQ(half->bitmaps[0]->width, 4);
+  EXPECT_EQ(half->pageItems[0]->sourceWidth, 4);
+  EXPECT_EQ(half->pageItems[0]->targetWidth, 8);
+  EXPECT_EQ(half->pageItems[0]->targetHeight, 4);
+}
+
+TEST_F(SpriteReadBackGlTest, TheAutomaticBoxOfAFileSpriteComesFromItsReadBackPixels) {
+  CSprite* s = Sprite_Data(kClearEdges);
+  EXPECT_EQ(s->bbox.right, 3);
+  s->SetBBoxMode(1);
+  s->SetBBoxMode(0);
+  EXPECT_EQ(s->bbox.left, 1);
+  EXPECT_EQ(s->bbox.top, 1);
+  EXPECT_EQ(s->bbox.right, 2);
+  EXPECT_EQ(s->bbox.bottom, 2);
+}
+
+// No device: nothing can be read, and a duplicate keeps drawing from the file's items.
+TEST(SpriteReadBack, WithoutADeviceADuplicateSharesTheFileItems) {
+  Texture_FreeTable();
+  TexturePages_Reset();
+  Sprite_FreeTable();
+  sprfix::SpriteFile file = File(Page());
+  ASSERT_TRUE(file.Build());
+  ASSERT_TRUE(file.Load());
+  EXPECT_FALSE(Sprite_Data(kFull)->ReadBackFrames());
+  EXPECT_TRUE(Sprite_Data(kFull)->bitmaps.empty());
+  const int32_t copy = Sprite_Duplicate(kFull);
+  ASSERT_GE(copy, 0);
+  EXPECT_TRUE(Sprite_Data(copy)->bitmaps.empty());
+  EXPECT_TRUE(Sprite_Data(copy)->DrawsFromFileItems());
+  EXPECT_EQ(Sprite_Data(copy)->pageItems, Sprite_Data(kFull)->pageItems);
+  // The automatic box keeps what it had when the pixels cannot be read.
+  CSprite* clear = Sprite_Data(kClearEdges);
+  clear->SetBBoxMode(1);
+  clear->SetBBoxMode(0);
+  EXPECT_EQ(clear->bbox.right, 3);
+  EXPECT_EQ(clear->bbox.left, 0);
+  Sprite_FreeAll();
+  TexturePages_Reset();
+  Texture_FreeAll();
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
