@@ -10,15 +10,12 @@ namespace {
 
 constexpr int32_t kImageLoadedEvent = 60;
 
-// The decoder the data's first bytes name, as a background file is read.
+// JPEG, GIF, then PNG, each only when the data carries its signature; a decoder that fails hands
+// over to the next.
 bool Decode(const uint8_t* data, size_t size, DecodedImage* image) {
-  bool decoded = false;
-  if (ImageDecode_IsJPEG(data, size))
-    decoded = ImageDecode_JPEG(data, size, image, nullptr);
-  else if (ImageDecode_IsGIF(data, size))
-    decoded = ImageDecode_GIF(data, size, image, nullptr);
-  else if (ImageDecode_IsPNG(data, size))
-    decoded = ImageDecode_PNG(data, size, image, nullptr);
+  bool decoded = ImageDecode_IsJPEG(data, size) && ImageDecode_JPEG(data, size, image, nullptr);
+  if (!decoded) decoded = ImageDecode_IsGIF(data, size) && ImageDecode_GIF(data, size, image, nullptr);
+  if (!decoded) decoded = ImageDecode_IsPNG(data, size) && ImageDecode_PNG(data, size, image, nullptr);
   return decoded && image->width > 0 && image->height > 0;
 }
 
@@ -40,7 +37,7 @@ int32_t Background_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, in
   const size_t size = static_cast<size_t>(record->received <= record->bufferSize ? record->received : record->bufferSize);
   DecodedImage image;
   if (!Decode(record->data, size, &image)) {
-    DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", url);
+    DebugConsole->Output("Failed to decode background data in %s\n", url);
     return kImageLoadedEvent;
   }
   const bool transparent = (request->options & 1) != 0;

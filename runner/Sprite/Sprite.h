@@ -36,7 +36,8 @@ bool Sprite_IsSkeleton(int32_t sprite);
 // false when the sprite does not exist.
 bool Sprite_GetSpeed(int32_t sprite, float* speed, int32_t* speedType);
 
-// Run-time changes. Files are looked up in the save area, then in the game bundle.
+// Run-time changes. Files are looked up in the save area, then in the game bundle. An "http://" or
+// "https://" name gets its empty slot at once (replace: false) and the caller starts the download.
 int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth, bool preload,
                    int32_t xOrigin, int32_t yOrigin);
 int32_t Sprite_AddAlpha(const char* file, int32_t frames, bool precise, bool flag, int32_t xOrigin, int32_t yOrigin);
