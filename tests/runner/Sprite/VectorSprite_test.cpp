@@ -11,75 +11,15 @@
 #include "runner/Sprite/VectorSprite.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
+#include "tests/runner/Sprite/VectorFixture.h"
 
 namespace {
 
 using namespace host::gpu;
 
-// Vector data words: version 6, no JPEG tables, shapes, one frame.
-struct Words {
-  std::vector<uint32_t> w;
-  void U(uint32_t v) { w.push_back(v); }
-  void I(int32_t v) { w.push_back(static_cast<uint32_t>(v)); }
-  void F(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    w.push_back(b);
-  }
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> out(w.size() * 4);
-    std::memcpy(out.data(), w.data(), out.size());
-    return out;
-  }
-};
-
-struct Square {
-  int32_t points = 4;     // points of the subshape (all on the square's corners after the first 4)
-  int32_t claimedPoints = -1;  // a count to write in place of the real one
-  uint32_t colour = 0xFF0000FFu;  // red, opaque
-};
-
-// One shape of id 7: a solid square 0..400 twips (20 pixels) with fringes on its four edges.
-void ShapeWords(Words& d, const Square& s) {
-  d.I(1);
-  d.I(7);
-  for (int i = 0; i < 4; ++i) d.U(0);
-  d.I(1);                  // style groups
-  d.I(1), d.I(0), d.I(1);  // fills, lines, subshapes
-  d.I(1), d.U(s.colour);   // solid fill
-  d.U(0), d.I(0), d.I(-1);
-  d.I(s.claimedPoints >= 0 ? s.claimedPoints : s.points), d.I(0), d.I(2), d.I(0), d.I(0), d.I(4), d.I(s.points), d.I(0),
-      d.I(0);
-  const float corners[8] = {0, 0, 400, 0, 400, 400, 0, 400};
-  for (int32_t i = 0; i < s.points; ++i) d.F(corners[2 * (i % 4)]), d.F(corners[2 * (i % 4) + 1]);
-  d.U(0), d.U(1), d.U(2), d.U(0), d.U(2), d.U(3);
-  d.U(0), d.U(1), d.U(1), d.U(2), d.U(2), d.U(3), d.U(3), d.U(0);
-  for (int32_t i = 0; i < s.points; ++i) d.F(i % 4 == 0 || i % 4 == 3 ? -1.0f : 1.0f), d.F(i % 4 < 2 ? -1.0f : 1.0f);
-}
-
-struct Rec {
-  int32_t depth, clip;
-  float dx;
-};
-
-std::vector<uint8_t> Data(const Square& s, const std::vector<Rec>& records = {{1, 0, 0}}) {
-  Words d;
-  d.I(static_cast<int32_t>(0x80000000u));  // JPEG tables length 0, version follows
-  d.I(6);
-  d.I(1);
-  ShapeWords(d, s);
-  d.U(0), d.I(1), d.F(0), d.F(400), d.F(0), d.F(400), d.I(0), d.I(0), d.I(0);
-  d.I(static_cast<int32_t>(records.size())), d.F(0), d.F(400), d.F(0), d.F(400);
-  for (const Rec& r : records) {
-    d.U(0), d.I(0), d.I(r.depth), d.I(r.clip);
-    for (int i = 0; i < 4; ++i) d.I(256);
-    for (int i = 0; i < 4; ++i) d.I(0);
-    d.F(0), d.F(400), d.F(0), d.F(400);
-    d.F(1), d.F(0), d.F(r.dx), d.F(0), d.F(1), d.F(0);
-    d.U(0), d.U(0), d.U(0);
-  }
-  return d.Bytes();
-}
+using vecfix::Data;
+using vecfix::Rec;
+using vecfix::Square;
 
 class VectorSpriteTest : public batchtest::BatchTest {
  protected:
