@@ -177,6 +177,51 @@ TEST_F(VectorSpriteTest, PointTestAndGradients) {
   EXPECT_EQ(Vector_GradientColour(two, 128) & 0xFFu, 127u);
 }
 
+TEST_F(VectorSpriteTest, RunLengthMasksMakeARunTimeSpritePrecise) {
+  vecfix::Extra extra;
+  extra.maskWidth = 4;
+  extra.maskHeight = 2;
+  // Runs: 2 solid, 3 clear, 3 solid; then one solid pixel and the rest left clear; then a stream
+  // with more runs than its mask holds (the extra ones are dropped).
+  extra.masks = {{0x81, 0x02, 0x82}, {0x80}, {0x87, 0x85}};
+  const auto data = Data(Square{}, {{1, 0, 0}}, extra);
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  EXPECT_TRUE(s.IsPrecise());
+  EXPECT_EQ(s.width, 4);
+  EXPECT_EQ(s.height, 2);
+  ASSERT_EQ(s.maskCount, 3);
+  EXPECT_EQ(s.masksBuilt, 1);
+  const std::vector<uint8_t> want[3] = {{1, 1, 0, 0, 0, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::vector<uint8_t>(s.masks[i].bytes, s.masks[i].bytes + 8), want[i]) << i;
+  // The point test reads the mask: (1, 0) solid, (2, 0) clear.
+  EXPECT_TRUE(s.CollidePoint(0, 0, 0, 1, 1, 0, 1, 0));
+  EXPECT_FALSE(s.CollidePoint(0, 0, 0, 1, 1, 0, 2, 0));
+
+  // A sprite of the data file keeps the precise flag of its entry: not precise, no masks.
+  CSprite file;
+  file.SetPrecise(false);
+  ASSERT_TRUE(file.LoadVectorData(data.data(), data.size(), 0, 0, true));
+  EXPECT_FALSE(file.IsPrecise());
+  EXPECT_EQ(file.maskCount, 0);
+  EXPECT_EQ(file.width, 4);
+
+  // A mask larger than its stream can describe (a run is at most 128 pixels) is refused.
+  extra.maskWidth = 100;
+  extra.maskHeight = 100;
+  extra.masks = {{0xFF, 0xFF}};
+  const auto big = Data(Square{}, {{1, 0, 0}}, extra);
+  CSprite damaged;
+  damaged.name = "spr_big";
+  consoles_.Clear();
+  ASSERT_TRUE(damaged.LoadVectorData(big.data(), big.size(), 0, 0, false));
+  EXPECT_EQ(consoles_.Debug(), "Vector sprite spr_big: vector mask does not match its size\n");
+  EXPECT_EQ(damaged.maskCount, 0);
+  EXPECT_EQ(damaged.frameCount, 1);
+  damaged.name = nullptr;
+}
+
 TEST_F(VectorSpriteTest, SpriteChunkBodiesParseWithTheEntrysOriginAndDamagedOnesStayEmpty) {
   const auto data = Data(Square{});
   std::vector<uint8_t> body = {6, 0, 0, 0};
