@@ -8,7 +8,10 @@
 
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/VectorSprite.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
@@ -161,6 +164,43 @@ TEST_F(VectorShapeTest, FringesOnlyWithAntiAliasingAndNeverOnMasks) {
 TEST_F(VectorShapeTest, ShapeStringDrawsNothing) {
   sprite_.DrawShapeString();
   EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(VectorShapeTest, UnderAUserShaderSolidFillsSampleTheFirstPageItemsCorner) {
+  const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
+  const int32_t texture = Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(pixels.data()), 64);
+  ASSERT_TRUE(Texture_Exists(texture));
+  TexturePageItem item{};
+  item.sourceX = 2;
+  item.sourceY = 1;
+  item.sourceWidth = item.sourceHeight = 1;
+  item.texturePage = static_cast<int16_t>(texture);
+  sprite_.pageItems.push_back(&item);
+  ShaderRecord* shader = Shader_Add("shd_vector", 1);
+  shader->hasVertex = shader->hasPixel = true;
+  shader->vertex.code = "vertex program";
+  shader->pixel.code = "pixel program";
+  Shader_Compile(shader);
+  Shader_SetPending(shader);
+  Place(7, 1, 0);
+  const auto& d = Draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].stride, 24u);
+  VertexTexColourPos v[6];
+  std::memcpy(v, d[0].vertices.data(), sizeof v);
+  for (const VertexTexColourPos& p : v) {
+    EXPECT_FLOAT_EQ(p.u, 0.5f);
+    EXPECT_FLOAT_EQ(p.v, 0.25f);
+  }
+  EXPECT_EQ(v[0].colour, 0xFE0000FEu);
+  Shader_SetPending(nullptr);
+  Shader_FreeAll();
+  // Without the shader the fill is untextured again.
+  Fresh();
+  Place(7, 1, 0);
+  EXPECT_EQ(Draws()[0].stride, 16u);
+  sprite_.pageItems.clear();
+  Texture_Free(texture);
 }
 
 // ---- the sprite draws' vector paths -------------------------------------------------------------
