@@ -53,6 +53,12 @@ TEST_F(VectorSpriteTest, ParsesShapesFramesAndTheSpriteBox) {
   EXPECT_EQ(s.FindVectorShape(8), nullptr);
   EXPECT_EQ(s.FindVectorShape(7)->groups[0].subshapes[0].points.size(), 8u);
   EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0, false));
+  // The automatic box of a vector sprite is its bounds again after the full-image box.
+  s.SetBBoxMode(1);
+  EXPECT_EQ(s.bbox.right, 19);
+  s.SetBBoxMode(0);
+  EXPECT_EQ(s.bbox.right, 20);
+  EXPECT_EQ(s.bbox.bottom, 20);
 }
 
 TEST_F(VectorSpriteTest, CountsAreBoundedByTheBytesPresent) {
