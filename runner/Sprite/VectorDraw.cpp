@@ -411,13 +411,15 @@ void CSprite::DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float
     RenderState_Set(kRS_StencilEnable, masks.empty() ? 0 : 1);
   };
   const auto removeBelow = [&](int32_t depth, bool all) {
+    // Any active mask may end here, not only the newest: a later mask can clip deeper.
     bool removed = false;
-    while (!masks.empty() && (all || masks.back()->clipDepth < depth)) {
+    for (size_t i = masks.size(); i-- > 0;) {
+      if (!all && masks[i]->clipDepth >= depth) continue;
       RenderState_Set(kRS_StencilFunc, kVectorCmpAlways);
       RenderState_Set(kRS_StencilPass, kVectorOpDecr);
       WritesOff();
-      draw(*masks.back(), false);
-      masks.pop_back();
+      draw(*masks[i], false);
+      masks.erase(masks.begin() + static_cast<std::ptrdiff_t>(i));
       removed = true;
     }
     if (removed) settle();

@@ -161,6 +161,22 @@ TEST_F(VectorSpriteTest, ClipDepthMasksTheRecordsUpToItsDepthThroughTheStencil) 
   EXPECT_EQ(RenderState_Get(kRS_StencilEnable), 0u) << "restored";
 }
 
+TEST_F(VectorSpriteTest, AnOlderMaskEndsAtItsDepthUnderADeeperNewerOne) {
+  CSprite s;
+  // Mask A clips to depth 5, mask B (newer) to depth 10; the record at depth 6 is under B only.
+  const auto data = Data(Square{}, {{1, 5, 0}, {2, 10, 0}, {6, 0, 0}});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  s.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  const auto& d = Rec().draws;
+  ASSERT_EQ(d.size(), 5u) << "mask A, mask B, A removed, the record, B removed";
+  EXPECT_EQ(d[1].depthStencil.frontFace.passOp, StencilOp::kIncr);
+  EXPECT_EQ(d[2].depthStencil.frontFace.passOp, StencilOp::kDecr);
+  EXPECT_EQ(d[3].stencilRef, 1u) << "only B is active";
+  EXPECT_EQ(d[3].depthStencil.frontFace.func, Comparison::kEqual);
+  EXPECT_EQ(d[4].depthStencil.frontFace.passOp, StencilOp::kDecr);
+}
+
 TEST_F(VectorSpriteTest, PointTestAndGradients) {
   CSprite s;
   const auto data = Data(Square{});
