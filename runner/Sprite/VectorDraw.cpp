@@ -85,7 +85,6 @@ struct Paint {
   uint32_t colour = 0, fringeColour = 0;
 };
 
-
 // Fills the table with the transformed points; false (with the message) past the limit.
 bool TransformPoints(const std::vector<float>& points, const Affine& t, const char* message) {
   if (points.size() / 2 > kVectorMaxPoints) {
