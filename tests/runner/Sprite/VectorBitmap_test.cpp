@@ -150,8 +150,10 @@ TEST(VectorBitmapTest, JpegWholeWithSharedTablesAndWithAnAlphaPlane) {
   ASSERT_TRUE(d.ok) << d.error;
   EXPECT_EQ(d.image.pixels[0], Rgba(200, 200, 200, 255));
   // A stray end-and-start marker pair before the image is passed over.
-  std::vector<uint8_t> stray = {0xFF, 0xD9, 0xFF, 0xD8};
-  stray.insert(stray.end(), whole.begin(), whole.end());
+  const uint8_t pair[4] = {0xFF, 0xD9, 0xFF, 0xD8};
+  std::vector<uint8_t> stray(4 + whole.size());
+  std::memcpy(stray.data(), pair, 4);
+  std::memcpy(stray.data() + 4, whole.data(), whole.size());
   EXPECT_TRUE(Decode(Source(1, 8, 8, stray)).ok);
 
   std::vector<uint8_t> tables;
