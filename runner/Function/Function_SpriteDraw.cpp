@@ -158,29 +158,39 @@ KW_BUILTIN(F_DrawSpritePos) {
 KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(self); }
 
 // ---- vector shapes ---------------------------------------------------------------------------------
-// The vector-shape renderer and its collision test are not built: an existing sprite draws
-// nothing and never collides.
 
-bool ShapeSprite(RValue* args) {
-  if (Sprite_Exists(Arg_GetInt32(args, 0))) return true;
-  Error_ReportRuntime("Trying to draw non-existing sprite.", false);
-  return false;
+CSprite* ShapeSprite(RValue* args) {
+  CSprite* s = Sprite_Exists(Arg_GetInt32(args, 0)) ? Sprite_Data(Arg_GetInt32(args, 0)) : nullptr;
+  if (s == nullptr) Error_ReportRuntime("Trying to draw non-existing sprite.", false);
+  return s;
 }
 
 KW_BUILTIN(F_DrawShape) {
   KW_NEED_ARGS(12);
-  ShapeSprite(args);
+  CSprite* s = ShapeSprite(args);
+  if (s == nullptr) return;
+  s->DrawShape(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetFloat(args, 4),
+               Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8),
+               static_cast<uint32_t>(Arg_GetInt32(args, 9)), static_cast<uint32_t>(Arg_GetInt32(args, 10)),
+               Arg_GetFloat(args, 11));
 }
 
+// The arguments are read as for draw_shape; the text itself is not drawn.
 KW_BUILTIN(F_DrawShapeString) {
   KW_NEED_ARGS(11);
-  ShapeSprite(args);
+  CSprite* s = ShapeSprite(args);
+  if (s == nullptr) return;
+  s->DrawShapeString();
 }
 
 KW_BUILTIN(F_CollisionShape) {
   RValue_SetBool(result, false);
   KW_NEED_ARGS(9);
-  ShapeSprite(args);
+  CSprite* s = ShapeSprite(args);
+  if (s == nullptr) return;
+  RValue_SetBool(result, s->ShapeHitPoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
+                                          Arg_GetFloat(args, 7), Arg_GetFloat(args, 8)));
 }
 
 // ---- backgrounds -----------------------------------------------------------------------------------

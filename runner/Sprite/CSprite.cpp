@@ -10,6 +10,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/Bitmap.h"
+#include "runner/Sprite/VectorSprite.h"
 
 CSprite::CSprite() { Destroy(); }
 
@@ -146,6 +147,11 @@ void CSprite::ComputeBoundingBox() {
   }
   if (frameCount <= 0) {
     bbox = {0, 0, 0, 0};
+    return;
+  }
+  if (kind == kSpriteKind_Vector && vector != nullptr && !vector->frames.empty()) {
+    bbox = {static_cast<int32_t>(vector->bounds[0]), static_cast<int32_t>(vector->bounds[2]),
+            static_cast<int32_t>(vector->bounds[1]), static_cast<int32_t>(vector->bounds[3])};
     return;
   }
   if (kind != kSpriteKind_Bitmap) return;

@@ -112,11 +112,19 @@ class CSprite : public SpriteCollisionData {
   bool LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, int32_t yorigin, bool fromDataFile);
   bool LoadVectorFromFile(const char* path, int32_t xorigin, int32_t yorigin);
   void FreeVectorData();
+  // One byte mask per run-length stream (each byte a run of (byte & 127) + 1 pixels of value
+  // byte >> 7); only for a precise sprite.
+  void LoadMasksRLE(const uint8_t* const* streams, const uint32_t* lengths, int32_t count);
   const VectorShape* FindVectorShape(int32_t id) const;
   void DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
                        float angle, uint32_t colour, float alpha);
   void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
                        float top, float areaW, float areaH, uint32_t colour, float alpha);
+  // The draw_shape display list: id -1 saves the stencil and write states, -2 removes every
+  // queued mask and restores them; a clip depth of 1 or more queues the shape as a mask.
+  void DrawShape(int32_t id, int32_t depth, int32_t clipDepth, float x, float y, float xscale, float yscale,
+                 float angle, uint32_t colour, uint32_t colour2, float alpha);
+  void DrawShapeString();
   bool ShapeHitPoint(int32_t id, float x, float y, float angle, float xscale, float yscale, float px, float py) const;
 
   std::vector<CBitmap32*> bitmaps;

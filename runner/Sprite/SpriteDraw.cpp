@@ -46,16 +46,16 @@ void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale
     CSkeletonSprite_Draw(index, static_cast<float>(subImage), x, y, xscale, yscale, angle, colour, alpha);
     return;
   }
-  if (kind == kSpriteKind_Vector) {
-    DrawVectorFrame(WrapFrame(Truncated(std::floor(subImage))), static_cast<float>(xOrigin), static_cast<float>(yOrigin),
-                    x, y, xscale, yscale, angle, colour, alpha);
-    return;
-  }
   const int32_t frame = WrapFrame(Truncated(std::floor(subImage)));
   if (!g_3DMode && !GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton) {
     const float r = std::fmax(std::fabs(static_cast<float>(cullRadius) * xscale),
                               std::fabs(static_cast<float>(cullRadius) * yscale));
     if (Culled(x, y, r)) return;
+  }
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale, angle,
+                    colour, alpha);
+    return;
   }
   if (kind != kSpriteKind_Bitmap) return;
   bool ok = false;
@@ -81,12 +81,12 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) {
     CSkeletonSprite_Draw(index, static_cast<float>(frame), x, y, 1, 1, 0, 0xFFFFFF, 1);
     return;
   }
-  if (kind == kSpriteKind_Vector) {
-    DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
-    return;
-  }
   frame = WrapFrame(frame);
   if (!GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton && Culled(x, y, static_cast<float>(cullRadius))) return;
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+    return;
+  }
   if (kind != kSpriteKind_Bitmap) return;
   const float left = x - static_cast<float>(xOrigin), top = y - static_cast<float>(yOrigin);
   bool ok = false;
@@ -126,9 +126,14 @@ void CSprite::DrawPos(int32_t frame, const float points[8], uint32_t colour, flo
 }
 
 void CSprite::DrawStretched(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha) {
-  if (frameCount < 1 || w <= 0.0f || h <= 0.0f || width <= 0 || height <= 0 || kind != kSpriteKind_Bitmap) return;
+  if (frameCount < 1 || w <= 0.0f || h <= 0.0f || width <= 0 || height <= 0 || kind == kSpriteKind_Skeleton) return;
   frame = WrapFrame(frame);
   const float xscale = w / static_cast<float>(width), yscale = h / static_cast<float>(height);
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorFrame(frame, 0.0f, 0.0f, x, y, xscale, yscale, 0.0f, colour, alpha);
+    return;
+  }
+  if (kind != kSpriteKind_Bitmap) return;
   bool ok = false;
   if (!pageItems.empty()) {
     ok = GR_DrawTexturePageItem(FrameItem(frame), 0.0f, 0.0f, x, y, xscale, yscale, 0.0f, colour, alpha);

@@ -50,9 +50,14 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool across, bool down,
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                         float alpha) {
-  // Vector sprites have no renderer here (see SpriteDraw.cpp); skeletons are never tiled.
-  if (frameCount < 1 || kind != kSpriteKind_Bitmap) return;
+  // Skeletons are never tiled.
+  if (frameCount < 1 || kind == kSpriteKind_Skeleton) return;
   frame = WrapFrame(frame);
+  if (kind == kSpriteKind_Vector) {
+    DrawVectorTiled(frame, x, y, xscale, yscale, across, down, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+    return;
+  }
+  if (kind != kSpriteKind_Bitmap) return;
   bool ok = false;
   if (!pageItems.empty()) {
     ok = GR_DrawTexturePageItemTiled(FrameItem(frame), static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y,

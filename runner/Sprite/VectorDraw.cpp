@@ -2,6 +2,7 @@
 // clip depth, colour transforms, fills and anti-aliasing fringes), tiling and the point test.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,40 +13,23 @@
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/VectorRender.h"
 #include "runner/Sprite/VectorSprite.h"
 
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-// Stencil comparison and operations of the render states.
-constexpr uint32_t kCmpAlways = 8, kCmpEqual = 3, kOpKeep = 1, kOpIncr = 7, kOpDecr = 8;
 
-// An affine map (x, y) -> (a x + b y + c, d x + e y + f).
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
-  void Apply(float x, float y, float* ox, float* oy) const {
-    *ox = a * x + b * y + c;
-    *oy = d * x + e * y + f;
-  }
-  // This map followed by `then`.
-  Affine Then(const Affine& t) const {
-    return Affine{t.a * a + t.b * d, t.a * b + t.b * e, t.a * c + t.b * f + t.c,
-                  t.d * a + t.e * d, t.d * b + t.e * e, t.d * c + t.e * f + t.f};
-  }
-};
+using Affine = VectorAffine;
+using DrawContext = VectorDrawContext;
 Affine FromMatrix(const float m[6]) { return Affine{m[0], m[1], m[2], m[3], m[4], m[5]}; }
-
-// Scale, then rotate by degrees (anticlockwise on a y-down screen), then translate.
-Affine Place(float sx, float sy, float angle, float x, float y) {
-  const float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
-  return Affine{c * sx, s * sy, x, -s * sx, c * sy, y};
-}
 
 uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 uint32_t Pack(const uint8_t c[4]) {
@@ -101,15 +85,6 @@ struct Paint {
   uint32_t colour = 0, fringeColour = 0;
 };
 
-struct DrawContext {
-  const CSprite* sprite;
-  const VectorRecord* record;
-  Affine transform;
-  uint8_t fill[4], fringe[4];
-  bool fringes;
-  float fringeWidth;
-};
-
 // Fills the table with the transformed points; false (with the message) past the limit.
 bool TransformPoints(const std::vector<float>& points, const Affine& t, const char* message) {
   if (points.size() / 2 > kVectorMaxPoints) {
@@ -130,6 +105,14 @@ bool PaintFor(const DrawContext& dc, const VectorFillStyle* style, uint32_t soli
     for (int k = 0; k < 4; ++k) fr[k] = static_cast<uint8_t>((base[k] * dc.fringe[k]) >> 8);
     p->colour = Transform(c, rec.multiply, rec.offset);
     p->fringeColour = Transform(fr, rec.multiply, rec.fringeOffset);
+    // A user shader samples the sprite's first page item: solid fills carry its top-left corner.
+    const TexturePageItem* item = dc.sprite->pageItems.empty() ? nullptr : dc.sprite->pageItems[0];
+    if (Shader_Pending() != nullptr && item != nullptr && Texture_Exists(item->texturePage)) {
+      p->textured = true;
+      p->texture = Texture_GetTexture(item->texturePage);
+      const float pw = static_cast<float>(p->texture->width), ph = static_cast<float>(p->texture->height);
+      p->uv = Affine{0, 0, item->sourceX / pw, 0, 0, item->sourceY / ph};
+    }
     return true;
   }
   p->colour = Transform(dc.fill, rec.multiply, rec.offset);
@@ -219,7 +202,9 @@ void DrawPart(const DrawContext& dc, const std::vector<float>& points, const std
   Emit(paint.texture, paint.textured, out);
 }
 
-void DrawShape(const DrawContext& dc, const VectorShape& shape) {
+}  // namespace
+
+void Vector_DrawShape(const DrawContext& dc, const VectorShape& shape) {
   for (const VectorStyleGroup& g : shape.groups) {
     for (const VectorSubshape& s : g.subshapes) {
       if (s.fill >= 0 && static_cast<size_t>(s.fill) < g.fills.size() && !s.triangles.empty()) {
@@ -239,8 +224,7 @@ void DrawShape(const DrawContext& dc, const VectorShape& shape) {
   }
 }
 
-// The anti-aliasing level over half the larger viewport length of the record's unit steps.
-float FringeWidth(const Affine& t) {
+float Vector_FringeWidth(const Affine& t) {
   float wvp[16];
   GR_GetMatrix(kMatrixWorldViewProjection, wvp);
   int32_t viewport[4];
@@ -263,6 +247,13 @@ float FringeWidth(const Affine& t) {
   const float level = GR_GetSwfAntiAliasLevel();
   return n > 0 ? level / (0.5f * n) : level;
 }
+
+VectorAffine Vector_Place(float sx, float sy, float angle, float x, float y) {
+  const float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
+  return VectorAffine{c * sx, s * sy, x, -s * sx, c * sy, y};
+}
+
+namespace {
 
 void WritesOff() {
   RenderState_Set(kRS_ColourWriteEnable, 0);
@@ -301,6 +292,13 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, 
     width = vector->maskWidth;
     height = vector->maskHeight;
     if (!fromDataFile) SetPrecise(true);
+    std::vector<const uint8_t*> streams;
+    std::vector<uint32_t> lengths;
+    for (const std::vector<uint8_t>& m : vector->masks) {
+      streams.push_back(m.data());
+      lengths.push_back(static_cast<uint32_t>(m.size()));
+    }
+    LoadMasksRLE(streams.data(), lengths.data(), static_cast<int32_t>(streams.size()));
   } else {
     width = static_cast<int32_t>(vector->bounds[1]);
     height = static_cast<int32_t>(vector->bounds[3]);
@@ -326,6 +324,34 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, 
   return true;
 }
 
+void CSprite::LoadMasksRLE(const uint8_t* const* streams, const uint32_t* lengths, int32_t count) {
+  FreeMasks();
+  if (!IsPrecise() || count < 1) return;
+  // A run covers at most 128 pixels: a mask larger than its stream can describe is damaged, and
+  // is refused before anything is allocated for it.
+  const int64_t pixels = width > 0 && height > 0 ? int64_t{width} * height : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (pixels == 0 || pixels > INT32_MAX || pixels > int64_t{128} * lengths[i]) {
+      DebugConsole->Output("Vector sprite %s: vector mask does not match its size\n", name != nullptr ? name : "");
+      return;
+    }
+  }
+  std::vector<std::vector<uint8_t>> built(static_cast<size_t>(count), std::vector<uint8_t>(static_cast<size_t>(pixels)));
+  std::vector<const uint8_t*> frames;
+  for (int32_t i = 0; i < count; ++i) {
+    std::vector<uint8_t>& mask = built[static_cast<size_t>(i)];
+    size_t at = 0;
+    for (uint32_t k = 0; k < lengths[i] && at < mask.size(); ++k) {
+      const uint8_t run = streams[i][k];
+      const size_t n = std::min<size_t>((run & 127u) + 1u, mask.size() - at);
+      std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(at), n, static_cast<uint8_t>(run >> 7));
+      at += n;
+    }
+    frames.push_back(mask.data());
+  }
+  SetMasks(frames.data(), count);
+}
+
 bool CSprite::LoadVectorFromFile(const char* path, int32_t xorigin, int32_t yorigin) {
   int64_t size = 0;
   uint8_t* data = path != nullptr ? File_ReadWholeFile(path, &size) : nullptr;
@@ -336,6 +362,7 @@ bool CSprite::LoadVectorFromFile(const char* path, int32_t xorigin, int32_t yori
 }
 
 void CSprite::FreeVectorData() {
+  Vector_ForgetShapeMasks(this);
   delete vector;
   vector = nullptr;
 }
@@ -360,7 +387,7 @@ void CSprite::DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float
   uint32_t saved[6];
   for (int i = 0; i < 6; ++i) saved[i] = RenderState_Get(kSaved[i]);
   const Affine spriteT =
-      Affine{1, 0, -xorigin / kVectorScale, 0, 1, -yorigin / kVectorScale}.Then(Place(kVectorScale * xscale, kVectorScale * yscale, angle, x, y));
+      Affine{1, 0, -xorigin / kVectorScale, 0, 1, -yorigin / kVectorScale}.Then(Vector_Place(kVectorScale * xscale, kVectorScale * yscale, angle, x, y));
   DrawContext dc{};
   dc.sprite = this;
   Split(GR_ColourWithAlpha(colour, alpha), dc.fill);
@@ -371,25 +398,27 @@ void CSprite::DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float
     dc.record = &rec;
     dc.transform = FromMatrix(rec.matrix).Then(spriteT);
     dc.fringes = fringes;
-    dc.fringeWidth = fringes ? FringeWidth(dc.transform) : 0;
-    DrawShape(dc, vector->shapes[static_cast<size_t>(rec.shape)]);
+    dc.fringeWidth = fringes ? Vector_FringeWidth(dc.transform) : 0;
+    Vector_DrawShape(dc, vector->shapes[static_cast<size_t>(rec.shape)]);
   };
   const auto settle = [&]() {
     RenderState_Set(kRS_StencilRef, static_cast<uint32_t>(masks.size()));
-    RenderState_Set(kRS_StencilFunc, kCmpEqual);
-    RenderState_Set(kRS_StencilPass, kOpKeep);
+    RenderState_Set(kRS_StencilFunc, kVectorCmpEqual);
+    RenderState_Set(kRS_StencilPass, kVectorOpKeep);
     RenderState_Set(kRS_ColourWriteEnable, saved[4]);
     RenderState_Set(kRS_ZWriteEnable, saved[5]);
     RenderState_Set(kRS_StencilEnable, masks.empty() ? 0 : 1);
   };
   const auto removeBelow = [&](int32_t depth, bool all) {
+    // Any active mask may end here, not only the newest: a later mask can clip deeper.
     bool removed = false;
-    while (!masks.empty() && (all || masks.back()->clipDepth < depth)) {
-      RenderState_Set(kRS_StencilFunc, kCmpAlways);
-      RenderState_Set(kRS_StencilPass, kOpDecr);
+    for (size_t i = masks.size(); i-- > 0;) {
+      if (!all && masks[i]->clipDepth >= depth) continue;
+      RenderState_Set(kRS_StencilFunc, kVectorCmpAlways);
+      RenderState_Set(kRS_StencilPass, kVectorOpDecr);
       WritesOff();
-      draw(*masks.back(), false);
-      masks.pop_back();
+      draw(*masks[i], false);
+      masks.erase(masks.begin() + static_cast<std::ptrdiff_t>(i));
       removed = true;
     }
     if (removed) settle();
@@ -398,8 +427,8 @@ void CSprite::DrawVectorFrame(int32_t frame, float xorigin, float yorigin, float
     removeBelow(rec.depth, false);
     if (rec.clipDepth > 0) {
       RenderState_Set(kRS_StencilEnable, 1);
-      RenderState_Set(kRS_StencilFunc, kCmpAlways);
-      RenderState_Set(kRS_StencilPass, kOpIncr);
+      RenderState_Set(kRS_StencilFunc, kVectorCmpAlways);
+      RenderState_Set(kRS_StencilPass, kVectorOpIncr);
       WritesOff();
       draw(rec, false);
       masks.push_back(&rec);
@@ -439,7 +468,7 @@ bool CSprite::ShapeHitPoint(int32_t id, float x, float y, float angle, float xsc
                             float py) const {
   const VectorShape* shape = FindVectorShape(id);
   if (shape == nullptr) return false;
-  const Affine t = Place(kVectorScale * xscale, kVectorScale * yscale, angle, x, y);
+  const Affine t = Vector_Place(kVectorScale * xscale, kVectorScale * yscale, angle, x, y);
   std::vector<float> xy;
   for (const VectorStyleGroup& g : shape->groups)
     for (const VectorSubshape& s : g.subshapes) {

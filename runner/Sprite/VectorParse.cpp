@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Sprite/VectorSprite.h"
 
 namespace {
@@ -132,7 +133,12 @@ bool FillStyle(Reader& r, int32_t version, VectorFillStyle* f) {
   return r.ok();
 }
 
-bool Shape(Reader& r, int32_t version, VectorData* out, VectorShape* s) {
+struct Tables {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+bool Shape(Reader& r, int32_t version, const Tables& tables, VectorData* out, VectorShape* s) {
   s->type = r.I32();
   s->id = r.I32();
   if (s->type == 1) {
@@ -163,7 +169,7 @@ bool Shape(Reader& r, int32_t version, VectorData* out, VectorShape* s) {
     return r.ok();
   }
   if (s->type == 2) {
-    r.I32();  // format
+    const int32_t format = r.I32();
     s->width = r.I32();
     s->height = r.I32();
     if (version >= 8) {
@@ -174,8 +180,24 @@ bool Shape(Reader& r, int32_t version, VectorData* out, VectorShape* s) {
     if (uint64_t{a} + b + z > r.Left()) return r.Fail("vector bitmap runs past the data");
     const uint8_t* bytes = r.Block(uint64_t{a} + b + z);
     if (bytes == nullptr) return false;
-    // Only encoded images (PNG, JPEG, GIF) become textures here.
-    if (a > 0 && a <= 0x7FFFFFFF) s->texture = Texture_CreateFromFileData(bytes, static_cast<int32_t>(a), 0);
+    VectorBitmapSource src;
+    src.format = format;
+    src.width = s->width;
+    src.height = s->height;
+    src.tables = tables.data;
+    src.tablesSize = tables.size;
+    src.image = bytes;
+    src.imageSize = a;
+    src.second = bytes + a;
+    src.secondSize = b;
+    src.third = bytes + a + b;
+    src.thirdSize = z;
+    DecodedImage image;
+    std::string why;
+    // An undecodable bitmap leaves the shape without texture: its fills are not drawn.
+    if (Vector_DecodeBitmap(src, &image, &why) && image.width > 0 && image.height > 0)
+      s->texture = Texture_CreateFromPixels(image.width, image.height, reinterpret_cast<const uint8_t*>(image.pixels.data()),
+                                            image.width * image.height * 4);
     return r.ok();
   }
   s->type = 0;
@@ -222,16 +244,19 @@ bool Vector_Parse(const uint8_t* data, size_t size, VectorData* out, std::string
     tables = w & 0x7FFFFFFF;
     out->version = r.I32();
   }
-  if (static_cast<uint64_t>(tables) > r.Left())
+  Tables jpegTables;
+  if (static_cast<uint64_t>(tables) > r.Left()) {
     r.Fail("vector JPEG tables run past the data");
-  else if (tables > 0)
-    r.Block(static_cast<size_t>(tables));
+  } else if (tables > 0) {
+    jpegTables.data = r.Block(static_cast<size_t>(tables));
+    jpegTables.size = static_cast<size_t>(tables);
+  }
   const int64_t shapes = r.I32();
   if (r.Count(shapes, 2, "vector shape count runs past the data")) {
     out->shapes.reserve(static_cast<size_t>(shapes));
     for (int64_t i = 0; i < shapes && r.ok(); ++i) {
       out->shapes.emplace_back();
-      Shape(r, out->version, out, &out->shapes.back());
+      Shape(r, out->version, jpegTables, out, &out->shapes.back());
     }
   }
   if (r.ok()) {

@@ -68,8 +68,34 @@ struct VectorData {
   ~VectorData();
 };
 
+struct DecodedImage;
+// A bitmap shape of data before version 8: its format (0 JPEG after the data's JPEG tables, 1 JPEG,
+// 2 JPEG with a zlib alpha plane in the second block, 3 PNG, 4 GIF, 5 and 8 one palette index per
+// pixel in rows padded to 4 bytes with the palette in the third block, 6, 7 and 9 32-bit pixels),
+// its size and its blocks. Palette entries and pixels are red, green, blue, alpha bytes.
+struct VectorBitmapSource {
+  int32_t format = 0;
+  int32_t width = 0, height = 0;
+  const uint8_t* tables = nullptr;
+  size_t tablesSize = 0;
+  const uint8_t* image = nullptr;
+  size_t imageSize = 0;
+  const uint8_t* second = nullptr;
+  size_t secondSize = 0;
+  const uint8_t* third = nullptr;
+  size_t thirdSize = 0;
+};
+// False with the reason for an unknown format or damaged data.
+bool Vector_DecodeBitmap(const VectorBitmapSource& in, DecodedImage* out, std::string* error);
+
 // Parses vector data; false with the reason when a count or size runs past the bytes given (what
 // was read so far is dropped). Page items are the sprite's, for gradients and bitmaps of V >= 8.
 bool Vector_Parse(const uint8_t* data, size_t size, VectorData* out, std::string* error);
 // The gradient colour at t (0..255) of a fill's stops, packed red low.
 uint32_t Vector_GradientColour(const VectorFillStyle& style, float t);
+
+class CSprite;
+// Queued draw_shape masks of a sprite whose shapes are freed are dropped (never drawn again).
+void Vector_ForgetShapeMasks(const CSprite* sprite);
+// Masks queued by draw_shape and not yet removed.
+size_t Vector_QueuedShapeMasks();

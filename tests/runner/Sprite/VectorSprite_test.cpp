@@ -11,75 +11,15 @@
 #include "runner/Sprite/VectorSprite.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
+#include "tests/runner/Sprite/VectorFixture.h"
 
 namespace {
 
 using namespace host::gpu;
 
-// Vector data words: version 6, no JPEG tables, shapes, one frame.
-struct Words {
-  std::vector<uint32_t> w;
-  void U(uint32_t v) { w.push_back(v); }
-  void I(int32_t v) { w.push_back(static_cast<uint32_t>(v)); }
-  void F(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    w.push_back(b);
-  }
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> out(w.size() * 4);
-    std::memcpy(out.data(), w.data(), out.size());
-    return out;
-  }
-};
-
-struct Square {
-  int32_t points = 4;     // points of the subshape (all on the square's corners after the first 4)
-  int32_t claimedPoints = -1;  // a count to write in place of the real one
-  uint32_t colour = 0xFF0000FFu;  // red, opaque
-};
-
-// One shape of id 7: a solid square 0..400 twips (20 pixels) with fringes on its four edges.
-void ShapeWords(Words& d, const Square& s) {
-  d.I(1);
-  d.I(7);
-  for (int i = 0; i < 4; ++i) d.U(0);
-  d.I(1);                  // style groups
-  d.I(1), d.I(0), d.I(1);  // fills, lines, subshapes
-  d.I(1), d.U(s.colour);   // solid fill
-  d.U(0), d.I(0), d.I(-1);
-  d.I(s.claimedPoints >= 0 ? s.claimedPoints : s.points), d.I(0), d.I(2), d.I(0), d.I(0), d.I(4), d.I(s.points), d.I(0),
-      d.I(0);
-  const float corners[8] = {0, 0, 400, 0, 400, 400, 0, 400};
-  for (int32_t i = 0; i < s.points; ++i) d.F(corners[2 * (i % 4)]), d.F(corners[2 * (i % 4) + 1]);
-  d.U(0), d.U(1), d.U(2), d.U(0), d.U(2), d.U(3);
-  d.U(0), d.U(1), d.U(1), d.U(2), d.U(2), d.U(3), d.U(3), d.U(0);
-  for (int32_t i = 0; i < s.points; ++i) d.F(i % 4 == 0 || i % 4 == 3 ? -1.0f : 1.0f), d.F(i % 4 < 2 ? -1.0f : 1.0f);
-}
-
-struct Rec {
-  int32_t depth, clip;
-  float dx;
-};
-
-std::vector<uint8_t> Data(const Square& s, const std::vector<Rec>& records = {{1, 0, 0}}) {
-  Words d;
-  d.I(static_cast<int32_t>(0x80000000u));  // JPEG tables length 0, version follows
-  d.I(6);
-  d.I(1);
-  ShapeWords(d, s);
-  d.U(0), d.I(1), d.F(0), d.F(400), d.F(0), d.F(400), d.I(0), d.I(0), d.I(0);
-  d.I(static_cast<int32_t>(records.size())), d.F(0), d.F(400), d.F(0), d.F(400);
-  for (const Rec& r : records) {
-    d.U(0), d.I(0), d.I(r.depth), d.I(r.clip);
-    for (int i = 0; i < 4; ++i) d.I(256);
-    for (int i = 0; i < 4; ++i) d.I(0);
-    d.F(0), d.F(400), d.F(0), d.F(400);
-    d.F(1), d.F(0), d.F(r.dx), d.F(0), d.F(1), d.F(0);
-    d.U(0), d.U(0), d.U(0);
-  }
-  return d.Bytes();
-}
+using vecfix::Data;
+using vecfix::Rec;
+using vecfix::Square;
 
 class VectorSpriteTest : public batchtest::BatchTest {
  protected:
@@ -113,6 +53,12 @@ TEST_F(VectorSpriteTest, ParsesShapesFramesAndTheSpriteBox) {
   EXPECT_EQ(s.FindVectorShape(8), nullptr);
   EXPECT_EQ(s.FindVectorShape(7)->groups[0].subshapes[0].points.size(), 8u);
   EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0, false));
+  // The automatic box of a vector sprite is its bounds again after the full-image box.
+  s.SetBBoxMode(1);
+  EXPECT_EQ(s.bbox.right, 19);
+  s.SetBBoxMode(0);
+  EXPECT_EQ(s.bbox.right, 20);
+  EXPECT_EQ(s.bbox.bottom, 20);
 }
 
 TEST_F(VectorSpriteTest, CountsAreBoundedByTheBytesPresent) {
@@ -215,6 +161,22 @@ TEST_F(VectorSpriteTest, ClipDepthMasksTheRecordsUpToItsDepthThroughTheStencil) 
   EXPECT_EQ(RenderState_Get(kRS_StencilEnable), 0u) << "restored";
 }
 
+TEST_F(VectorSpriteTest, AnOlderMaskEndsAtItsDepthUnderADeeperNewerOne) {
+  CSprite s;
+  // Mask A clips to depth 5, mask B (newer) to depth 10; the record at depth 6 is under B only.
+  const auto data = Data(Square{}, {{1, 5, 0}, {2, 10, 0}, {6, 0, 0}});
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  s.DrawVectorFrame(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  const auto& d = Rec().draws;
+  ASSERT_EQ(d.size(), 5u) << "mask A, mask B, A removed, the record, B removed";
+  EXPECT_EQ(d[1].depthStencil.frontFace.passOp, StencilOp::kIncr);
+  EXPECT_EQ(d[2].depthStencil.frontFace.passOp, StencilOp::kDecr);
+  EXPECT_EQ(d[3].stencilRef, 1u) << "only B is active";
+  EXPECT_EQ(d[3].depthStencil.frontFace.func, Comparison::kEqual);
+  EXPECT_EQ(d[4].depthStencil.frontFace.passOp, StencilOp::kDecr);
+}
+
 TEST_F(VectorSpriteTest, PointTestAndGradients) {
   CSprite s;
   const auto data = Data(Square{});
@@ -235,6 +197,51 @@ TEST_F(VectorSpriteTest, PointTestAndGradients) {
   two.stopColours = {0xFF000000u, 0xFF0000FFu};
   // e = 128 * 256 / 255 = 128; red = (128 * 255 >> 8) + (0 >> 8) = 127.
   EXPECT_EQ(Vector_GradientColour(two, 128) & 0xFFu, 127u);
+}
+
+TEST_F(VectorSpriteTest, RunLengthMasksMakeARunTimeSpritePrecise) {
+  vecfix::Extra extra;
+  extra.maskWidth = 4;
+  extra.maskHeight = 2;
+  // Runs: 2 solid, 3 clear, 3 solid; then one solid pixel and the rest left clear; then a stream
+  // with more runs than its mask holds (the extra ones are dropped).
+  extra.masks = {{0x81, 0x02, 0x82}, {0x80}, {0x87, 0x85}};
+  const auto data = Data(Square{}, {{1, 0, 0}}, extra);
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  EXPECT_TRUE(s.IsPrecise());
+  EXPECT_EQ(s.width, 4);
+  EXPECT_EQ(s.height, 2);
+  ASSERT_EQ(s.maskCount, 3);
+  EXPECT_EQ(s.masksBuilt, 1);
+  const std::vector<uint8_t> want[3] = {{1, 1, 0, 0, 0, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::vector<uint8_t>(s.masks[i].bytes, s.masks[i].bytes + 8), want[i]) << i;
+  // The point test reads the mask: (1, 0) solid, (2, 0) clear.
+  EXPECT_TRUE(s.CollidePoint(0, 0, 0, 1, 1, 0, 1, 0));
+  EXPECT_FALSE(s.CollidePoint(0, 0, 0, 1, 1, 0, 2, 0));
+
+  // A sprite of the data file keeps the precise flag of its entry: not precise, no masks.
+  CSprite file;
+  file.SetPrecise(false);
+  ASSERT_TRUE(file.LoadVectorData(data.data(), data.size(), 0, 0, true));
+  EXPECT_FALSE(file.IsPrecise());
+  EXPECT_EQ(file.maskCount, 0);
+  EXPECT_EQ(file.width, 4);
+
+  // A mask larger than its stream can describe (a run is at most 128 pixels) is refused.
+  extra.maskWidth = 100;
+  extra.maskHeight = 100;
+  extra.masks = {{0xFF, 0xFF}};
+  const auto big = Data(Square{}, {{1, 0, 0}}, extra);
+  CSprite damaged;
+  damaged.name = "spr_big";
+  consoles_.Clear();
+  ASSERT_TRUE(damaged.LoadVectorData(big.data(), big.size(), 0, 0, false));
+  EXPECT_EQ(consoles_.Debug(), "Vector sprite spr_big: vector mask does not match its size\n");
+  EXPECT_EQ(damaged.maskCount, 0);
+  EXPECT_EQ(damaged.frameCount, 1);
+  damaged.name = nullptr;
 }
 
 TEST_F(VectorSpriteTest, SpriteChunkBodiesParseWithTheEntrysOriginAndDamagedOnesStayEmpty) {
