@@ -55,6 +55,9 @@ TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t
 // w x h RGBA pixels (outside parts 0) in a block the caller frees with MemoryManager_Free; null when
 // the surface is unknown or the rectangle misses it.
 uint32_t* Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
+// w x h RGBA pixels written at (x, y), clipped to the surface; false when the surface is unknown,
+// has no texture or there is no device.
+bool Surface_WritePixels(int32_t id, const uint32_t* pixels, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // Whether surfaces made afterwards get a depth buffer.
 void Surface_SetDepthEnabled(bool on);
