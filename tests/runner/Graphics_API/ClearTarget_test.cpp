@@ -10,6 +10,8 @@
 #include "runner/Graphics_API/ClearTarget.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -136,6 +138,28 @@ TEST_F(ClearTargetTest, ASmallerViewportDrawsOneQuad) {
   float wvp[16];
   std::memcpy(wvp, d.vsConstants[0].data(), 64);
   EXPECT_EQ(std::memcmp(wvp, kWorld, 64), 0);
+}
+
+// A user shader in force is set aside for the quad (the built-in program draws it with its own
+// layout) and is current again afterwards.
+TEST_F(ClearTargetTest, TheShaderInForceIsSetAsideForTheQuad) {
+  Shader_FreeAll();
+  ShaderRecord* shader = Shader_Add("sh_tint", 1);
+  Shader_SetPending(shader);
+  Shader_ApplyCurrent();
+  ASSERT_EQ(Shader_Current(), shader);
+  GR_SetViewport(10, 20, 100, 50);
+  GR_ClearTarget(0xFF112233u, 1.0f, kClearColour);
+  const DrawRecord& d = Rec().draws.back();
+  EXPECT_EQ(d.inputLayout, GR_BuiltinLayout(16));
+  EXPECT_EQ(d.vertexShader, GR_BuiltinVertexProgram(kProgUntextured));
+  EXPECT_EQ(Shader_Current(), shader);
+  EXPECT_EQ(Shader_Pending(), shader);
+  // Drawing on goes through the shader again (a record without a program: the 36-byte layout).
+  DrawSomething();
+  EXPECT_EQ(Rec().draws.back().inputLayout, GR_BuiltinLayout(36));
+  Direct_shader_reset();
+  Shader_FreeAll();
 }
 
 }  // namespace
