@@ -323,6 +323,7 @@ bool Surface_WritePixels(int32_t id, const uint32_t* pixels, int32_t x, int32_t 
 TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
   const SurfaceRecord* r = Surface_Get(id);
   if (!HaveDevice() || TextureOf(r) == nullptr || w <= 0 || h <= 0) return nullptr;
+  if (w > kTextureMaxDimension || h > kTextureMaxDimension) return nullptr;
   FlushVertexBatch();
   const bool inside = x >= 0 && y >= 0 && static_cast<int64_t>(x) + w <= r->width &&
                       static_cast<int64_t>(y) + h <= r->height;

@@ -132,6 +132,8 @@ uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32
   Device* device = g_Display.device;
   Context* c = g_Display.context;
   if (device == nullptr || c == nullptr || texture == nullptr) return nullptr;
+  // The block is w x h whatever part lies on the texture: sides beyond any texture's are refused.
+  if (w > kTextureMaxDimension || h > kTextureMaxDimension) return nullptr;
   FlushVertexBatch();
   Clip clip{};
   if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return nullptr;

@@ -32,7 +32,8 @@ void GR_GetViewBounds(int32_t out[4]);
 extern bool g_GR_Projection2D;
 
 // w x h pixels (RGBA bytes, red first) clipped to the texture: outside pixels stay 0. Null when
-// nothing of the rectangle lies on the texture or without a device; the caller frees the block
+// nothing of the rectangle lies on the texture, a side is longer than any texture's, or without a
+// device; the caller frees the block
 // with MemoryManager_Free.
 uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // Writes w x h pixels at (x, y), clipped to the texture.

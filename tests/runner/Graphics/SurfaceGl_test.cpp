@@ -100,6 +100,10 @@ TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   MemoryManager_Free(block);
   EXPECT_EQ(Surface_ReadPixels(id, 8, 8, 4, 4), nullptr);
   EXPECT_EQ(Surface_ReadPixels(id, 0, 0, 0, 4), nullptr);
+  // Script sizes beyond any texture's are refused before anything is allocated for them.
+  EXPECT_EQ(Surface_ReadPixels(id, 0, 0, kTextureMaxDimension + 1, 1), nullptr);
+  EXPECT_EQ(Surface_GrabBitmap(id, 0, 0, 100000, 100000), nullptr);
+  EXPECT_EQ(Surface_GrabBitmap(id, -5, 0, 1, kTextureMaxDimension + 1), nullptr);
 
   TBitmap* grab = Surface_GrabBitmap(id, -5, -5, 10, 10);
   ASSERT_NE(grab, nullptr);
