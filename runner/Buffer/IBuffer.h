@@ -36,6 +36,14 @@ enum BufferSeekBase : int32_t {
   eBuffer_SeekEnd = 2,
 };
 
+// Failures of IBuffer::GetSurface and SetSurface.
+enum BufferSurfaceResult : int32_t {
+  eBufferSurface_NoSurface = -1,  // unknown id, or a surface without texture
+  eBufferSurface_BadPlace = -2,   // negative offset or modulo, or an offset past the end
+  eBufferSurface_TooSmall = -3,   // the rows do not fit (and the buffer cannot grow to hold them)
+  eBufferSurface_NoPixels = -4,   // nothing could be read back or written (no device)
+};
+
 // Bytes of a fixed-size type; 0 for strings, texts and unknown types.
 int32_t Buffer_TypeSize(int32_t type);
 // The alignment a request gives: the smallest power of two not below its low nine bits (at least 1).
@@ -77,6 +85,12 @@ class IBuffer {
   // New tracked blocks owned by the caller, or null.
   virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* outSize);
   virtual uint8_t* Decompress(int32_t* outSize);
+  // The surface's pixels (4 bytes each, red first) in rows from offset, each row followed by modulo
+  // bytes left as they are; a grow buffer grows to hold them. One mode exists (buffer_surface_copy).
+  // 0, or a BufferSurfaceResult below; on failure nothing changes.
+  virtual int32_t GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t modulo);
+  // The same rows written into the surface.
+  virtual int32_t SetSurface(int32_t surface, int32_t offset, int32_t modulo);
 
   // Copies into this buffer at destOffset, growing a grow buffer and wrapping a wrap buffer;
   // 1, or 0 for a missing source.

@@ -11,6 +11,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Platform/MemoryManager.h"
 
 namespace {
@@ -288,6 +289,50 @@ KW_BUILTIN(F_buffer_get_address) {
   RValue_SetPtr(result, buffer->m_pData);
 }
 
+// buffer_get_surface and buffer_set_surface: buffer, surface, mode, offset, modulo. Where the rows
+// go comes from the script, so a place that does not fit is reported, never clipped.
+void SurfaceCopy(RValue* args, const char* name, bool get) {
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (buffer == nullptr) return;
+  const int32_t surface = Arg_GetInt32(args, 1);
+  if (!Surface_Exists(surface)) {
+    VM_Error("surface does not exist %d", surface);
+    return;
+  }
+  const int32_t offset = Arg_GetInt32(args, 3), modulo = Arg_GetInt32(args, 4);
+  const int32_t done = get ? buffer->GetSurface(surface, Arg_GetInt32(args, 2), offset, modulo)
+                           : buffer->SetSurface(surface, offset, modulo);
+  const SurfaceRecord* r = Surface_Get(surface);
+  const int64_t rows = r->height, rowBytes = static_cast<int64_t>(r->width) * 4;
+  switch (done) {
+    case 0:
+      break;
+    case eBufferSurface_NoSurface:
+      VM_Error("%s: surface %d has no pixels", name, surface);
+      break;
+    case eBufferSurface_BadPlace:
+      VM_Error("%s: illegal offset %d or modulo %d for a buffer of %d bytes", name, offset, modulo, buffer->m_Size);
+      break;
+    case eBufferSurface_TooSmall:
+      VM_Error("%s: buffer too small: %lld bytes needed from offset %d, the buffer has %d", name,
+               static_cast<long long>((rowBytes + modulo) * rows - modulo), offset, buffer->m_Size);
+      break;
+    default:
+      VM_Error("%s: the surface's pixels could not be copied", name);
+      break;
+  }
+}
+
+KW_BUILTIN(F_buffer_get_surface) {
+  KW_NEED_ARGS(5);
+  SurfaceCopy(args, "buffer_get_surface", true);
+}
+
+KW_BUILTIN(F_buffer_set_surface) {
+  KW_NEED_ARGS(5);
+  SurfaceCopy(args, "buffer_set_surface", false);
+}
+
 // A new block from Compress or Decompress becomes a fixed buffer that owns it.
 void AdoptBlock(RValue* result, uint8_t* block, int32_t size) {
   if (block != nullptr && size > 0) {
@@ -355,8 +400,7 @@ KW_BUILTIN(F_buffer_async_group_option) {
   RValue_SetReal(result, Buffer_AsyncGroupOption(Arg_GetString(args, 0), &args[1]));
 }
 
-// In the family's fixed order. The surface copies and the vertex-buffer copies join this table
-// with the modules they need.
+// In the family's fixed order. The vertex-buffer copies join this table with the module they need.
 const BuiltinRow kRows[] = {
     {"buffer_create", F_buffer_create, 3},
     {"buffer_delete", F_buffer_delete, 1},
@@ -390,6 +434,8 @@ const BuiltinRow kRows[] = {
     {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3},
     {"buffer_sizeof", F_buffer_sizeof, 1},
     {"buffer_get_address", F_buffer_get_address, 1},
+    {"buffer_get_surface", F_buffer_get_surface, 5},
+    {"buffer_set_surface", F_buffer_set_surface, 5},
     {"buffer_compress", F_buffer_compress, 3},
     {"buffer_decompress", F_buffer_decompress, 1},
 };

@@ -313,9 +313,17 @@ uint32_t* Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t w, int32_
   return GR_Texture_ReadPixels(t, x, y, w, h);
 }
 
+bool Surface_WritePixels(int32_t id, const uint32_t* pixels, int32_t x, int32_t y, int32_t w, int32_t h) {
+  GPUTexture* t = TextureOf(Surface_Get(id));
+  if (!HaveDevice() || t == nullptr || pixels == nullptr) return false;
+  GR_Texture_WritePixels(pixels, t, x, y, w, h);
+  return true;
+}
+
 TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
   const SurfaceRecord* r = Surface_Get(id);
   if (!HaveDevice() || TextureOf(r) == nullptr || w <= 0 || h <= 0) return nullptr;
+  if (w > kTextureMaxDimension || h > kTextureMaxDimension) return nullptr;
   FlushVertexBatch();
   const bool inside = x >= 0 && y >= 0 && static_cast<int64_t>(x) + w <= r->width &&
                       static_cast<int64_t>(y) + h <= r->height;

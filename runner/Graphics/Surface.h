@@ -50,11 +50,15 @@ bool Surface_DrawGeneral(int32_t id, float left, float top, float w, float h, fl
 bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool across, bool down,
                        float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
-// w x h pixels read back into a new 32-bit bitmap (parts outside the surface transparent black).
+// w x h pixels read back into a new 32-bit bitmap (parts outside the surface transparent black);
+// null for an unknown surface, an empty rectangle or a side longer than any texture's.
 TBitmap* Surface_GrabBitmap(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
 // w x h RGBA pixels (outside parts 0) in a block the caller frees with MemoryManager_Free; null when
-// the surface is unknown or the rectangle misses it.
+// the surface is unknown, the rectangle misses it or a side is longer than any texture's.
 uint32_t* Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
+// w x h RGBA pixels written at (x, y), clipped to the surface; false when the surface is unknown,
+// has no texture or there is no device.
+bool Surface_WritePixels(int32_t id, const uint32_t* pixels, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // Whether surfaces made afterwards get a depth buffer.
 void Surface_SetDepthEnabled(bool on);

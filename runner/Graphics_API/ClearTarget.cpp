@@ -1,23 +1,27 @@
-// Whole-target clears through the device's clear calls.
+// Clearing the bound targets: whole targets through the device's clear calls; a viewport smaller
+// than its target by drawing a quad over the viewport, since the device's clears ignore it.
 #include "runner/Graphics_API/ClearTarget.h"
 
 #include "host/gpu/Device.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/ShaderProgram.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
 
-void GR_ClearTarget(uint32_t colour, float depth, uint32_t flags) {
+namespace {
+
+void ClearWhole(uint32_t colour, float depth, uint32_t flags, GPUTexture* const targets[4]) {
   host::gpu::Context* c = g_Display.context;
-  if (c == nullptr || flags == 0) return;
-  FlushVertexBatch();
   const float rgba[4] = {(colour & 255u) / 255.0f, ((colour >> 8) & 255u) / 255.0f, ((colour >> 16) & 255u) / 255.0f,
                          ((colour >> 24) & 255u) / 255.0f};
   bool any = false;
   for (int32_t slot = 0; slot < 4; ++slot) {
-    GPUTexture* t = GR_GetTarget(slot);
+    GPUTexture* t = targets[slot];
     if (t == nullptr) continue;
     any = true;
-    GR_Texture_MakeResident(t, false, -1);
     if (t->objects == nullptr) continue;
     if ((flags & kClearColour) != 0 && t->objects->targetView != nullptr)
       c->ClearRenderTargetView(t->objects->targetView, rgba);
@@ -28,4 +32,94 @@ void GR_ClearTarget(uint32_t colour, float depth, uint32_t flags) {
     // The screen target takes 0xAARRGGBB.
     Display_Clear((colour & 0xFF00FF00u) | ((colour & 255u) << 16) | ((colour >> 16) & 255u), depth, flags);
   }
+}
+
+void DrawQuad(uint32_t colour, float depth) {
+  auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimTriangleStrip, nullptr, 16, 4));
+  const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+  for (int i = 0; i < 4; ++i) v[i] = VertexPosColour{corners[i][0], corners[i][1], depth, colour};
+  FlushVertexBatch();
+}
+
+// The quad is drawn in clip space (all three matrices identity) with every state that could change
+// its pixels off, into each bound target on its own; the caller's matrices, states, shader and
+// targets come back afterwards.
+void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const targets[4]) {
+  float saved[3][16];
+  GR_GetMatrix(kMatrixWorld, saved[0]);
+  GR_GetMatrix(kMatrixView, saved[1]);
+  GR_GetMatrix(kMatrixProjection, saved[2]);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrices(identity, identity, identity);
+
+  StateManager_SaveSnapshot();
+  StateManager_SetRenderState(kRS_CullMode, 0);
+  StateManager_SetRenderState(kRS_AlphaTestEnable, 0);
+  StateManager_SetRenderState(kRS_BlendEnable, 0);
+  // Fog would tint the quad away from the colour a whole-target clear gives.
+  StateManager_SetRenderState(kRS_FogEnable, 0);
+  StateManager_SetRenderState(kRS_ColourWriteEnable, (flags & kClearColour) != 0 ? 15u : 0u);
+  if ((flags & kClearDepthStencil) != 0) {
+    StateManager_SetRenderState(kRS_ZTestEnable, 1);
+    StateManager_SetRenderState(kRS_ZFunc, 8);  // always
+    StateManager_SetRenderState(kRS_ZWriteEnable, 1);
+  } else {
+    StateManager_SetRenderState(kRS_ZTestEnable, 0);
+  }
+
+  ShaderRecord* const shader = Shader_Current();
+  ShaderRecord* const pending = Shader_Pending();
+  if (shader != nullptr) {
+    Shader_SetPending(nullptr);
+    Shader_ApplyCurrent();
+  }
+
+  int32_t bound = 0;
+  for (int32_t slot = 0; slot < 4; ++slot) bound += targets[slot] != nullptr ? 1 : 0;
+  if (bound <= 1) {
+    DrawQuad(colour, depth);
+  } else {
+    for (int32_t slot = 0; slot < 4; ++slot) {
+      if (targets[slot] == nullptr) continue;
+      const bool alone = GR_PushTargets();
+      if (alone) {
+        for (int32_t other = 1; other < 4; ++other) GR_SetTarget(other, nullptr);
+        GR_SetTarget(0, targets[slot]);
+      }
+      DrawQuad(colour, depth);
+      if (alone) GR_PopTargets();
+    }
+  }
+
+  if (shader != nullptr) {
+    Shader_SetPending(shader);
+    Shader_ApplyCurrent();
+  }
+  Shader_SetPending(pending);
+  GR_SetMatrices(saved[0], saved[1], saved[2]);
+  StateManager_RestoreSnapshot();
+}
+
+}  // namespace
+
+void GR_ClearTarget(uint32_t colour, float depth, uint32_t flags) {
+  if (g_Display.context == nullptr || flags == 0) return;
+  FlushVertexBatch();
+  GPUTexture* targets[4] = {};
+  int32_t width = g_Display.windowWidth, height = g_Display.windowHeight;
+  bool first = true;
+  for (int32_t slot = 0; slot < 4; ++slot) {
+    GPUTexture* t = GR_GetTarget(slot);
+    if (t == nullptr) continue;
+    GR_Texture_MakeResident(t, false, -1);
+    targets[slot] = t;
+    if (first) width = t->width, height = t->height;
+    first = false;
+  }
+  int32_t viewport[4];
+  GR_GetDeviceViewport(viewport);
+  if (viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height)
+    ClearWhole(colour, depth, flags, targets);
+  else
+    ClearDrawn(colour, depth, flags, targets);
 }

@@ -22,6 +22,7 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
 
 using namespace host::gpu;
 
@@ -403,10 +404,8 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   Display_BindScreenTarget();
   Display_Clear(0xff000000u, 1.0f, 7);
   Batch_Flush();
-  const Viewport vp{0, 0, static_cast<float>(g.renderWidth), static_cast<float>(g.renderHeight), 0, 1};
-  g.context->RSSetViewports(1, &vp);
-  const Rect scissor{0, 0, g.renderWidth, g.renderHeight};
-  g.context->RSSetScissorRects(1, &scissor);
+  // Through the view area, so that what it remembers as set on the device is this viewport.
+  GR_SetViewportScissor(0, 0, g.renderWidth, g.renderHeight);
   DebugOverlay_InitDevice();
   Texture_CreateWhiteEntry();
   return true;

@@ -1,5 +1,6 @@
 #include "runner/Graphics_API/ViewArea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/Matrix.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Platform/MemoryManager.h"
@@ -26,6 +28,7 @@ struct ViewAreaState {
   int32_t lastViewport[4] = {0, 0, 0, 0};
   float area[5] = {0, 0, 0, 0, 0};
   int32_t bounds[4] = {0, 0, 0, 0};
+  bool perspective = false;
 };
 ViewAreaState g_View;
 
@@ -66,6 +69,24 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void GR_GetViewport(int32_t out[4]) { std::memcpy(out, g_View.lastViewport, sizeof g_View.lastViewport); }
+void GR_GetDeviceViewport(int32_t out[4]) { std::memcpy(out, g_View.viewport, sizeof g_View.viewport); }
+
+void GR_SetRenderSize(int32_t w, int32_t h) {
+  w = std::min(w, g_Display.windowWidth);
+  h = std::min(h, g_Display.windowHeight);
+  if (w == g_Display.renderWidth && h == g_Display.renderHeight) return;
+  g_Display.renderWidth = w;
+  g_Display.renderHeight = h;
+  if (g_Display.device == nullptr) return;
+  FlushVertexBatch();
+  GR_SetViewport(0, 0, w, h);
+  GR_SetViewArea(0, 0, static_cast<float>(w), static_cast<float>(h), 0);
+}
+
+void GR_GetRenderSize(int32_t* w, int32_t* h) {
+  *w = g_Display.renderWidth;
+  *h = g_Display.renderHeight;
+}
 
 void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
   float l, t, r, b;
@@ -82,18 +103,28 @@ void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
 
 void GR_GetViewBounds(int32_t out[4]) { std::memcpy(out, g_View.bounds, sizeof g_View.bounds); }
 
-// Only the 2D form: there is no 3D mode in this renderer yet.
 void GR_SetViewArea(float x, float y, float w, float h, float angle) {
   g_View.area[0] = x, g_View.area[1] = y, g_View.area[2] = w, g_View.area[3] = h, g_View.area[4] = angle;
   GR_SetViewBounds(x, y, w, h, angle);
   const float cx = x + w / 2, cy = y + h / 2, r = -angle * 0.017453292f;
-  const float eye[3] = {cx, cy, -16000.0f}, at[3] = {cx, cy, 0.0f}, up[3] = {std::sin(r), std::cos(r), 0.0f};
+  const float at[3] = {cx, cy, 0.0f}, up[3] = {std::sin(r), std::cos(r), 0.0f};
   float view[16], proj[16];
-  Matrix_BuildLookAt(view, eye, at, up);
-  Matrix_BuildOrtho(proj, w, -h, 1.0f, 32000.0f);
-  g_GR_Projection2D = true;
+  g_View.perspective = g_3DMode && g_RenderState.perspective;
+  if (g_View.perspective) {
+    // The eye stands w before the room so that the plane z = 0 fills the view exactly.
+    const float eye[3] = {cx, cy, -w};
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildPerspective(proj, 1.0f, h / w, 1.0f, 32000.0f);
+  } else {
+    const float eye[3] = {cx, cy, -16000.0f};
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildOrtho(proj, w, g_3DMode ? h : -h, 1.0f, 32000.0f);
+  }
+  g_GR_Projection2D = !g_View.perspective;
   GR_SetMatrices(nullptr, view, proj);
 }
+
+bool GR_ViewAreaIsPerspective() { return g_View.perspective; }
 
 void GR_GetViewArea(float out[5]) { std::memcpy(out, g_View.area, sizeof g_View.area); }
 
@@ -101,6 +132,8 @@ uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32
   Device* device = g_Display.device;
   Context* c = g_Display.context;
   if (device == nullptr || c == nullptr || texture == nullptr) return nullptr;
+  // The block is w x h whatever part lies on the texture: sides beyond any texture's are refused.
+  if (w > kTextureMaxDimension || h > kTextureMaxDimension) return nullptr;
   FlushVertexBatch();
   Clip clip{};
   if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return nullptr;

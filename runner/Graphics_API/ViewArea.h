@@ -10,9 +10,19 @@ void GR_SetViewportScissor(int32_t x, int32_t y, int32_t w, int32_t h);
 void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
 // The viewport of the last GR_SetViewport (what the surface stack saves).
 void GR_GetViewport(int32_t out[4]);
+// The viewport last sent to the device (by either call above).
+void GR_GetDeviceViewport(int32_t out[4]);
 
-// Stores the area and sets a look-at view and an orthographic projection (y down) centred on it.
+// The size drawing is laid out for, at most the window's client size. A change (with a device)
+// flushes and sets the viewport and a 2D view of (0, 0, w, h).
+void GR_SetRenderSize(int32_t w, int32_t h);
+void GR_GetRenderSize(int32_t* w, int32_t* h);
+
+// Stores the area and sets a look-at view and a projection centred on it: orthographic with y down
+// in 2D; in 3D mode a perspective one (perspective flag set) or an orthographic one with y up.
 void GR_SetViewArea(float x, float y, float w, float h, float angle);
+// Whether the last view area set a perspective projection.
+bool GR_ViewAreaIsPerspective();
 // x, y, w, h, angle of the last GR_SetViewArea.
 void GR_GetViewArea(float out[5]);
 void GR_SetViewBounds(float x, float y, float w, float h, float angle);
@@ -22,7 +32,8 @@ void GR_GetViewBounds(int32_t out[4]);
 extern bool g_GR_Projection2D;
 
 // w x h pixels (RGBA bytes, red first) clipped to the texture: outside pixels stay 0. Null when
-// nothing of the rectangle lies on the texture or without a device; the caller frees the block
+// nothing of the rectangle lies on the texture, a side is longer than any texture's, or without a
+// device; the caller frees the block
 // with MemoryManager_Free.
 uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 // Writes w x h pixels at (x, y), clipped to the texture.

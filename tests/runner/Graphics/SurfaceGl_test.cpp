@@ -1,105 +1,28 @@
 // Surfaces on the GL back end (SDL's offscreen driver): ids, the target stack and its errors,
 // read-back with clipping, copies, drawing a surface stretched onto the frame, and surfaces lost
 // with the device.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runner/Code/ErrorState.h"
-#include "runner/Function/Function_Surface.h"
 #include "runner/Graphics/Camera.h"
-#include "runner/Graphics_API/StateManager.h"
-#include "runner/Support/GameFile.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
-#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/Display.h"
-#include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GPUTexture.h"
-#include "runner/Graphics_API/RenderState.h"
-#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/MemoryManager.h"
-#include "tests/host/gpu/GpuTestSupport.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Graphics/SurfaceGlFixture.h"
 
 namespace {
 
-constexpr int kScreen = 32;
-constexpr int kSurf = 8;
-
-// Surface pixel (x, y): red x * 30, green y * 30, blue 0x80, opaque; (1, 1) is pure red.
-uint32_t Pattern(int x, int y) {
-  if (x == 1 && y == 1) return 0xFF0000FFu;
-  return 0xFF000000u | 0x800000u | (static_cast<uint32_t>(y * 30) << 8) | static_cast<uint32_t>(x * 30);
-}
-
-class SurfaceGlTest : public BuiltinTest {
- protected:
-  void SetUp() override {
-    BuiltinTest::SetUp();
-    std::string why;
-    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
-    g_FramePacing.vsyncCounting = false;
-    int index = -1;
-    if (!Code_Function_Find("surface_create", &index)) Surface_RegisterBuiltins();
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Surface_Init();
-    GR_SetTextureInterpolationAll(false);
-    GR_SetViewport(0, 0, kScreen, kScreen);
-    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
-  }
-  void TearDown() override {
-    if (window_ != nullptr) {
-      FlushVertexBatch();
-      Surface_FreeAll();
-      TexturePages_Reset();
-      Texture_FreeAll();
-      GR_SetTextureInterpolationAll(true);
-      // The view area's matrices outlive the device: later tests start from the identity.
-      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-      GR_SetMatrices(identity, identity, identity);
-      GR_FreeDeviceObjects();
-      Display_ResetState();
-      Display_ResetSeams();
-      Frame_ResetState();
-      SDL_DestroyWindow(window_);
-    }
-    BuiltinTest::TearDown();
-  }
-
-  // A surface of kSurf x kSurf holding the pattern, drawn into it through the batch.
-  int32_t PatternSurface() {
-    std::vector<uint32_t> px(kSurf * kSurf);
-    for (int y = 0; y < kSurf; ++y)
-      for (int x = 0; x < kSurf; ++x) px[static_cast<size_t>(y * kSurf + x)] = Pattern(x, y);
-    const int32_t tex = Texture_CreateFromPixels(kSurf, kSurf, reinterpret_cast<const uint8_t*>(px.data()),
-                                                 kSurf * kSurf * 4);
-    EXPECT_GE(tex, 0);
-    const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
-    EXPECT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
-    EXPECT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
-    EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
-    return id;
-  }
-
-  std::vector<uint8_t> Screen() {
-    FlushVertexBatch();
-    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
-  }
-
-  // This capture is made after the base one, so the error reports arrive here.
-  bool Saw(const std::string& text) const { return debug_.Main().find(text) != std::string::npos; }
-
-  SDL_Window* window_ = nullptr;
-  ConsoleCapture debug_;
-};
+using surfacegl::kScreen;
+using surfacegl::kSurf;
+using surfacegl::Pattern;
+using surfacegl::SurfaceGlTest;
 
 TEST_F(SurfaceGlTest, IdsAreNotReusedAtOnce) {
   for (int want : {0, 1, 2}) EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), want);
@@ -177,6 +100,10 @@ TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   MemoryManager_Free(block);
   EXPECT_EQ(Surface_ReadPixels(id, 8, 8, 4, 4), nullptr);
   EXPECT_EQ(Surface_ReadPixels(id, 0, 0, 0, 4), nullptr);
+  // Script sizes beyond any texture's are refused before anything is allocated for them.
+  EXPECT_EQ(Surface_ReadPixels(id, 0, 0, kTextureMaxDimension + 1, 1), nullptr);
+  EXPECT_EQ(Surface_GrabBitmap(id, 0, 0, 100000, 100000), nullptr);
+  EXPECT_EQ(Surface_GrabBitmap(id, -5, 0, 1, kTextureMaxDimension + 1), nullptr);
 
   TBitmap* grab = Surface_GrabBitmap(id, -5, -5, 10, 10);
   ASSERT_NE(grab, nullptr);
