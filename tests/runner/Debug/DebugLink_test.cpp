@@ -16,6 +16,10 @@
 
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Object/ObjectSeams.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Debug/DebugPacket.h"
@@ -73,6 +77,14 @@ class DebugLinkTest : public RoomWorldTest {
     RoomWorldTest::SetUp();
     LoadAndBuild({Obj("obj_player"), Obj("obj_wall")});
     Variable_BuiltIn_RegisterAll(&Variable_BuiltIn_RegisterInstance);
+    // Globals and instance variables with names, as the code chunks give them.
+    Code_Variable_Init(kSlots, kSlots);
+    global_ = TBObjectBase_Alloc(kSlots, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global_, kSlots);
+    Object_Seams().instanceVariableCount = [] { return kSlots; };
+    Code_Variable_Register("score", VARIABLE_SCOPE_GLOBAL, 1);
+    Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 2);
+    RValue_SetReal(&global_->slots[1], 250);
     saved_ = g_GameFile.header;
     savedDebug_ = g_CommandLine.debug;
     g_GameFile.header.debuggerDisabled = 0;
@@ -89,6 +101,11 @@ class DebugLinkTest : public RoomWorldTest {
     g_CommandLine.debug = savedDebug_;
     g_RunnerGlobals.debuggerPaused = false;
     g_VMStepRequest = VMStepRequest{};
+    ReleaseRoom();
+    delete global_;
+    Variable_Global_SetInstance(nullptr, 0);
+    Variable_BuiltIn_Free();
+    Code_Variable_Init(0, 0);
     RoomWorldTest::TearDown();
   }
 
@@ -118,7 +135,9 @@ class DebugLinkTest : public RoomWorldTest {
     return text.str();
   }
 
+  static constexpr int32_t kSlots = 8;
   testkit::ScratchDir scratch_{"debuglink"};
+  TBObjectBase* global_ = nullptr;
   GameHeader saved_;
   bool savedDebug_ = false;
 };
@@ -146,6 +165,7 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   ASSERT_EQ(queue, 0);
   ASSERT_EQ(grid, 0);
   CInstance* player = Spawn(0, 0, 12, 34);
+  RValue_SetReal(player->GetSlot(2), 17);
   Spawn(1);
 
   const std::string text = RunPeer("session", player->id);
@@ -176,6 +196,9 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   EXPECT_EQ(Str(At(paused, "pending")), "");
   EXPECT_EQ(Num(At(paused, "left")), 0);
   EXPECT_EQ(Num(Item(At(paused, "ds_counts"), 0)), 1);  // the list table's slots
+  ASSERT_EQ(Len(At(paused, "globals")), 1u);
+  EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "key")), 1);
+  EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "value")), 250);
 
   json_object* ds = At(r, "ds");
   ASSERT_EQ(Len(ds), 5u);
@@ -209,6 +232,9 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   EXPECT_EQ(Num(At(record, "timeline_index")), -1);
   EXPECT_EQ(Num(At(record, "timeline_speed")), -1.0);
   EXPECT_EQ(Num(At(record, "timeline_position")), -1.0);
+  ASSERT_EQ(Len(At(record, "variables")), 1u);
+  EXPECT_EQ(Num(Item(Item(At(record, "variables"), 0), 0)), 100002);
+  EXPECT_EQ(Num(Item(Item(At(record, "variables"), 0), 1)), 17);
   EXPECT_EQ(Num(At(Item(instances, 1), "present")), 0);
   EXPECT_EQ(Num(At(r, "instances_left")), 0);
 
@@ -238,6 +264,9 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   EXPECT_EQ(Str(At(Item(At(structure, "objects"), 1), "name")), "obj_wall");
   EXPECT_EQ(Len(At(Item(At(structure, "objects"), 1), "groups")), 15u);
   EXPECT_EQ(Num(At(structure, "timelines")), 0);
+  EXPECT_NE(Str(At(structure, "globals")).find("\"score\""), std::string::npos);
+  EXPECT_NE(Str(At(structure, "instance_variables")).find("[ 100002, \"hp\" ]"), std::string::npos)
+      << Str(At(structure, "instance_variables"));
   EXPECT_NE(consoles.Debug().find("Debug_SendGameStructure: packet size "), std::string::npos);
 
   EXPECT_EQ(Num(Item(At(r, "picked"), 0)), 15);
@@ -424,6 +453,23 @@ TEST_F(DebugLinkTest, GlobalNamesGoOutOnceUntilTheFlagsAreReset) {
   Buffer_WriteCountedString(&reply, "");
   DebugGameData_WriteBytes(&reply, reinterpret_cast<const uint8_t*>("hello"), 5);
   EXPECT_EQ(Written(reply), (std::vector<uint8_t>{1, 0, 0, 0, 0, 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0, 0, 0}));
+}
+
+TEST_F(DebugLinkTest, ASecondGenerationGlobalCarriesItsNameOnlyTheFirstTime) {
+  g_GameFile.header.majorVersion = 2;
+  DebugGameData_ResetSent(kSlots);
+  Buffer_Standard reply(8, eBuffer_Grow, 1);
+  Debug_WriteGlobals(&reply, true);
+  EXPECT_EQ(Written(reply), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 's', 'c', 'o', 'r', 'e', 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x6F, 0x40}));
+  EXPECT_EQ(consoles.Debug(), "Sending global name: varind:1 name:score\n");
+  reply.m_Position = 0;
+  Debug_WriteGlobals(&reply, true);
+  EXPECT_EQ(reply.m_Position, 4 + 4 + 4 + 12);  // the name field is a u32 0 now
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 8), 0u);
+  reply.m_Position = 0;
+  Debug_WriteGlobals(&reply, false);
+  EXPECT_EQ(Written(reply), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
