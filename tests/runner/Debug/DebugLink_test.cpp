@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Code/CCode.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
@@ -379,6 +380,40 @@ TEST_F(DebugLinkTest, BreakpointsNameInstructionsOfKnownCodeOnly) {
     EXPECT_NE(consoles.Debug().find("names no instruction, ignored"), std::string::npos);
     EXPECT_EQ(VM_FindBreakpoint(reinterpret_cast<const uint8_t*>(h)), nullptr);
   }
+}
+
+TEST_F(DebugLinkTest, ABreakpointIsACodeHandlePlusTheOffsetOfAnInstruction) {
+  // Two instructions: one with a 4-byte operand at 0, one bare word at 8.
+  alignas(4) uint8_t bytes[12] = {0, 0, 0x01, 0x40, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 0, 0};
+  CCode unit(700, 0);
+  unit.codeBytes = bytes;
+  unit.codeLength = sizeof bytes;
+  const uint64_t handle = Debug_CodeHandle(700);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  auto send = [&](std::vector<std::pair<uint32_t, uint32_t>> entries) {
+    std::vector<uint32_t> words = {static_cast<uint32_t>(entries.size())};
+    for (auto [offset, set] : entries) {
+      const uint64_t h = handle + offset;
+      words.insert(words.end(), {static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), set});
+    }
+    const std::vector<uint8_t> p = Packet(9, words);
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  };
+  send({{0, 1}, {4, 1}, {8, 1}, {12, 1}});
+  EXPECT_NE(VM_FindBreakpoint(bytes), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(bytes + 8), nullptr);
+  EXPECT_EQ(VM_FindBreakpoint(bytes + 4), nullptr);  // inside an operand
+  size_t refused = 0;
+  for (size_t at = consoles.Debug().find("names no instruction"); at != std::string::npos;
+       at = consoles.Debug().find("names no instruction", at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 2u);
+  send({{0, 0}});
+  EXPECT_EQ(VM_FindBreakpoint(bytes), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(bytes + 8), nullptr);
+  Debug_ClearBreakpoints();
+  EXPECT_EQ(VM_FindBreakpoint(bytes + 8), nullptr);
 }
 
 // ---- the writers --------------------------------------------------------------------------
