@@ -718,6 +718,12 @@ void Debug_ApplyPendingBreakpoints() {
 
 void Debugger_ReapplyBreakpoints() { Debug_ApplyPendingBreakpoints(); }
 
+void Debugger_ShowError(const char* text) {
+  Debug_SetPendingText(text);
+  Debug_WaitWhilePaused();
+  Debug_SetPendingText(nullptr);
+}
+
 void Debug_SetPendingText(const char* text) { Link().pendingText = text != nullptr ? text : ""; }
 
 void Debug_WritePendingText(IBuffer* reply) {

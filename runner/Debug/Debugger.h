@@ -32,6 +32,9 @@ void Debug_SetPaused(bool paused);
 void Debug_ClearBreakpoints();
 void Debug_DestroyPingSocket();
 void Debug_ApplyPendingBreakpoints();
+// The runtime error report with a debugger connected: the text goes to the debugger, which holds
+// the game until it lets it go on.
+void Debugger_ShowError(const char* text);
 // The error text shown while the debugger holds the game after a runtime error (null clears).
 void Debug_SetPendingText(const char* text);
 void Debug_WritePendingText(IBuffer* reply);

@@ -580,6 +580,8 @@ void InstallErrorReporting() {
   code.pumpMessages = Win32_PumpMessages;
   code.ioClear = IO_Clear;
   code.beforeModalDialog = GR_BeforeModalDialog;
+  code.debuggerConnected = Debug_IsConnected;
+  code.debuggerShowError = Debugger_ShowError;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
   dialog.pumpMessages = &Win32_PumpMessages;
   dialog.windowCaption = &Window_GetCaption;

@@ -507,6 +507,33 @@ TEST_F(DebugLinkTest, ASecondGenerationGlobalCarriesItsNameOnlyTheFirstTime) {
   EXPECT_EQ(Written(reply), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+TEST_F(DebugLinkTest, TheHeldStateCarriesTheErrorTextOnce) {
+  g_RunnerGlobals.debuggerPaused = true;
+  Debug_SetPendingText("ERROR in action number 1");
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(11, {0});
+  auto lastText = [&]() {
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    // Flags 0: paused, memory, u64 0, code -1, empty globals, console text, six counts, empty
+    // instance list, render state 0, surface list 0, then the pending text.
+    DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+    EXPECT_EQ(in.U32(), 1u);
+    in.U32();
+    EXPECT_EQ(in.U64(), 0u);
+    EXPECT_EQ(in.U64(), ~uint64_t{0});
+    EXPECT_EQ(in.U32(), 0u);
+    std::string text;
+    EXPECT_TRUE(in.Text(&text));
+    EXPECT_EQ(text, "");
+    for (int i = 0; i < 6 + 3; ++i) in.U32();
+    EXPECT_TRUE(in.Text(&text));
+    EXPECT_EQ(in.Remaining(), 0);
+    return text;
+  };
+  EXPECT_EQ(lastText(), "ERROR in action number 1");
+  EXPECT_EQ(lastText(), "");
+}
+
 TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
   g_GameFile.header.majorVersion = 2;
   Debug_QueueMessage(2, "Room switch from %s to %s", "a", "b");
