@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/VM.h"
@@ -532,6 +533,37 @@ TEST_F(DebugLinkTest, TheHeldStateCarriesTheErrorTextOnce) {
   };
   EXPECT_EQ(lastText(), "ERROR in action number 1");
   EXPECT_EQ(lastText(), "");
+}
+
+TEST_F(DebugLinkTest, BufferPagesPastTheEndMoveBackToTheLastPageWithData) {
+  const int32_t index = Buffer_Create(3000, eBuffer_Fixed, 1);
+  IBuffer* buffer = Buffer_Get(index);
+  for (int32_t i = 0; i < 3000; ++i) buffer->m_pData[i] = static_cast<uint8_t>(i * 7);
+  struct Case {
+    uint32_t page, offset, bytes;
+  };
+  for (const Case& c : {Case{5, 2048, 952}, Case{1, 1024, 1024}, Case{2, 2048, 952}, Case{0xFFFFFFFF, 2048, 952}}) {
+    SCOPED_TRACE(c.page);
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(16, {2, static_cast<uint32_t>(index), c.page, 77, 0});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+    EXPECT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.S32(), index);
+    EXPECT_EQ(in.U32(), 3000u);          // size
+    EXPECT_EQ(in.U32(), 0u);             // fixed
+    EXPECT_EQ(in.U32(), 1u);             // alignment
+    EXPECT_EQ(in.U32(), 0u);             // position
+    EXPECT_EQ(in.U32(), c.offset);
+    ASSERT_EQ(in.U32(), c.bytes);
+    const uint8_t* bytes = nullptr;
+    ASSERT_TRUE(in.Bytes(c.bytes, &bytes));
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(c.offset * 7));
+    EXPECT_EQ(in.S32(), 77);             // no buffer 77
+    EXPECT_EQ(in.U32(), kDebugMissing);
+    EXPECT_EQ(in.Remaining(), 0);
+  }
+  Buffer_DeleteByIndex(index);
 }
 
 TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
