@@ -28,6 +28,7 @@
 #include "runner/Networking/tbSocket.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
@@ -89,6 +90,7 @@ struct LinkState {
   std::vector<Breakpoint> breakpoints;
   std::vector<uint8_t> debugData;
   int32_t servicing = 0;
+  std::unique_ptr<Thread> thread;  // the "Debugger Thread" while a modal dialog holds the main thread
 };
 LinkState& Link() {
   static LinkState state;
@@ -123,6 +125,23 @@ void PollServer() {
   ++link.servicing;
   link.server->Poll();
   --link.servicing;
+}
+
+// The server does not own its clients; a debugger client has no socket-table entry that would.
+void CloseServer() {
+  LinkState& link = Link();
+  if (link.server == nullptr) return;
+  if (ClientTable* clients = link.server->m_clients) {
+    for (int32_t i = 0; i < clients->capacity; ++i) {
+      tbSocket* client = clients->slots[i];
+      if (client == nullptr || client == link.server->m_listen) continue;
+      link.server->RemoveClient(client);
+      client->Close();
+      delete client;
+    }
+  }
+  link.server.reset();
+  link.connection = nullptr;
 }
 
 void BeginReply(IBuffer* reply, int32_t command) {
@@ -511,6 +530,15 @@ void Restart() {
 
 void WaitHandler() { Debug_WaitWhilePaused(); }
 
+int32_t DebuggerThreadLoop(Thread* thread) {
+  while (thread->stopRequest.load() == 0) {
+    PollServer();
+    if (thread->stopRequest.load() != 0) break;
+    Thread_SleepMilliseconds(16);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* packet, int32_t length) {
@@ -659,7 +687,7 @@ void Debugger_Tick() {
   if (!link.connected && link.quitRequested) {
     MainConsole->Output("Killing debug server\n");
     link.quitRequested = false;
-    link.server.reset();
+    CloseServer();
   }
 }
 
@@ -704,6 +732,23 @@ void Debug_SetPaused(bool paused) {
 void Debug_ClearBreakpoints() {
   VM_ClearAllBreakpoints();
   Link().breakpoints.clear();
+}
+
+void Debug_StartThread() {
+  LinkState& link = Link();
+  Profiler_SetSuspended(true);
+  if (link.thread != nullptr || link.server == nullptr) return;
+  link.thread = std::make_unique<Thread>();
+  if (!Thread_Start(link.thread.get(), DebuggerThreadLoop, nullptr, "Debugger Thread", 1)) link.thread.reset();
+}
+
+void Debug_StopThread() {
+  LinkState& link = Link();
+  Profiler_SetSuspended(false);
+  if (link.thread == nullptr) return;
+  Thread_RequestStop(link.thread.get());
+  Thread_Join(link.thread.get());
+  link.thread.reset();
 }
 
 void Debug_DestroyPingSocket() {}
@@ -771,7 +816,8 @@ void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
 
 void Debugger_Shutdown() {
   LinkState& link = Link();
-  link.server.reset();
+  Debug_StopThread();
+  CloseServer();
   link.connection = nullptr;
   link.connected = false;
   link.quitRequested = false;

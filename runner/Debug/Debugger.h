@@ -31,6 +31,10 @@ void Debug_SetConnected(bool connected);
 void Debug_SetPaused(bool paused);
 void Debug_ClearBreakpoints();
 void Debug_DestroyPingSocket();
+// Around a modal dialog while a debugger is connected: the "Debugger Thread" serves the link
+// while the main thread waits in the dialog.
+void Debug_StartThread();
+void Debug_StopThread();
 void Debug_ApplyPendingBreakpoints();
 // The runtime error report with a debugger connected: the text goes to the debugger, which holds
 // the game until it lets it go on.

@@ -113,7 +113,7 @@ class DebugLinkTest : public RoomWorldTest {
 
   // Runs the peer against the link, ticking the link as the frame would, until it has written
   // its findings.
-  std::string RunPeer(const char* scenario, int32_t instanceId = 0) {
+  std::string RunPeer(const char* scenario, int32_t instanceId = 0, bool tick = true) {
     Debugger_InitRemoteInterface();
     EXPECT_GT(Debugger_Port(), 0);
     const std::string out = scratch_.File(std::string(scenario) + ".json");
@@ -123,11 +123,11 @@ class DebugLinkTest : public RoomWorldTest {
     EXPECT_EQ(std::system(command.c_str()), 0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(out) && std::chrono::steady_clock::now() < end) {
-      Debugger_Tick();
+      if (tick) Debugger_Tick();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The peer's last packets (resume, quit) arrive after it wrote its findings.
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50 && tick; ++i) {
       Debugger_Tick();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -292,6 +292,18 @@ TEST_F(DebugLinkTest, BrokenStreamsDropTheConnectionAndTheServerTakesTheNext) {
   EXPECT_EQ(Num(Item(At(json.root(), "split_packet"), 0)), 15);
   EXPECT_NE(consoles.Debug().find("malformed packet refused, connection dropped."), std::string::npos);
   EXPECT_NE(consoles.Debug().find("oversized packet refused, connection dropped."), std::string::npos);
+}
+
+TEST_F(DebugLinkTest, TheDebuggerThreadServesTheLinkWhileTheMainThreadWaits) {
+  Debugger_InitRemoteInterface();
+  Debug_StartThread();
+  // The main thread never ticks the link here: only the thread can answer.
+  const std::string text = RunPeer("ping", 0, false);
+  Debug_StopThread();
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 1)), -1);
 }
 
 TEST_F(DebugLinkTest, OnlyWithDebugAndAllowedByTheGame) {

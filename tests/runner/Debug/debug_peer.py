@@ -361,11 +361,21 @@ def drops(port):
     return out
 
 
+def ping(port):
+    peer = Peer(port)
+    peer.login()
+    peer.send(15)
+    command, _, r = peer.reply()
+    result = {'picked': [command, r.s32()]}
+    peer.sock.close()
+    return result
+
+
 if __name__ == '__main__':
     port, scenario, output = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     INSTANCE_ID = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     try:
-        result = {'session': session, 'drops': drops}[scenario](port)
+        result = {'session': session, 'drops': drops, 'ping': ping}[scenario](port)
     except Exception as error:  # the test shows what went wrong
         result = {'error': '%s: %s' % (type(error).__name__, error)}
     with open(output + '.tmp', 'w') as f:
