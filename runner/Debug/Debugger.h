@@ -1,10 +1,53 @@
 #pragma once
-// The link to the debugger.
-// Not built yet: DebuggerStub.cpp answers as if it were absent.
+// The runner's side of the link to the debugger: with "-debug" a server on the loopback address
+// at the game's debugger port takes one debugger, which pauses, resumes, steps and restarts the
+// game, sets breakpoints and reads the game's state through the packets ProcessDebugPacket
+// answers.
+#include <cstdint>
 
-// The start-up step "Debug Init Remote Interface".
+class IBuffer;
+class tbSocket;
+
+// The start-up step "Debug Init Remote Interface": opens the server under "-debug".
 void Debugger_InitRemoteInterface();
 // After a game restart.
 void Debugger_ReapplyBreakpoints();
-// Once per frame.
+// Once per frame (TickDebugger).
 void Debugger_Tick();
+// Closes the server and forgets the link's state (game end, tests).
+void Debugger_Shutdown();
+// True from the start-up under "-debug" until the debugger first lets the game run.
+bool Debugger_WaitsAtStart();
+// The port the server listens on (-1 without one).
+int32_t Debugger_Port();
+
+// One packet from the debugger (header included); the reply goes out on the connection.
+void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* packet, int32_t length);
+// Holds the game while the debugger has it paused; true when a step was requested.
+bool Debug_WaitWhilePaused();
+bool Debug_IsConnected();
+bool Debug_IsPaused();
+void Debug_SetConnected(bool connected);
+void Debug_SetPaused(bool paused);
+void Debug_ClearBreakpoints();
+void Debug_DestroyPingSocket();
+// Around a modal dialog while a debugger is connected: the "Debugger Thread" serves the link
+// while the main thread waits in the dialog.
+void Debug_StartThread();
+void Debug_StopThread();
+void Debug_ApplyPendingBreakpoints();
+// The runtime error report with a debugger connected: the text goes to the debugger, which holds
+// the game until it lets it go on.
+void Debugger_ShowError(const char* text);
+// The error text shown while the debugger holds the game after a runtime error (null clears).
+void Debug_SetPendingText(const char* text);
+void Debug_WritePendingText(IBuffer* reply);
+void Debug_WriteConsoleOutput(IBuffer* reply);
+void Debug_WriteSurfaceList(IBuffer* reply, bool flag);
+void Debug_InitHook();
+
+// The game-structure packet and the debug-data packet, built in the reply buffer.
+void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply);
+void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply);
+// The bytes of the debug-data file (none by default).
+void Debug_SetDebugData(const uint8_t* bytes, int32_t length);

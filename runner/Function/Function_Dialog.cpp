@@ -10,6 +10,8 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueText.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Debug/Debugger.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Platform/MemoryManager.h"
@@ -41,10 +43,34 @@ std::string Text(RValue* args, int index) {
   return text != nullptr ? text : "";
 }
 
+// While a debugger is connected the "Debugger Thread" serves its link as long as the dialog holds
+// the main thread.
+class DebuggerServedDialog {
+ public:
+  explicit DebuggerServedDialog(bool announce) : connected_(Debug_IsConnected()) {
+    if (!connected_) return;
+    if (announce && g_GameFile.header.majorVersion >= 2 && g_GameFile.header.debuggerDisabled == 0) {
+      Debug_QueueMessage(1, "%s", "Show modal dialog");
+    }
+    Debug_StartThread();
+  }
+  ~DebuggerServedDialog() {
+    if (connected_) Debug_StopThread();
+  }
+  DebuggerServedDialog(const DebuggerServedDialog&) = delete;
+  DebuggerServedDialog& operator=(const DebuggerServedDialog&) = delete;
+
+ private:
+  bool connected_;
+};
+
 KW_BUILTIN(F_ShowMessage) {
   KW_NEED_ARGS(1);
   const std::string text = DialogText(&args[0]);
-  ShowErrorMessageBox(text.c_str());
+  {
+    DebuggerServedDialog served(true);
+    ShowErrorMessageBox(text.c_str());
+  }
   IO_Clear();
 }
 
@@ -58,7 +84,12 @@ KW_BUILTIN(F_ShowError) {
 KW_BUILTIN(F_ShowQuestion) {
   KW_NEED_ARGS(1);
   const std::string text = DialogText(&args[0]);
-  RValue_SetReal(result, Dialog_QuestionModal(Caption(), text.c_str()) ? 1 : 0);
+  bool yes;
+  {
+    DebuggerServedDialog served(true);
+    yes = Dialog_QuestionModal(Caption(), text.c_str());
+  }
+  RValue_SetReal(result, yes ? 1 : 0);
   IO_Clear();
 }
 
@@ -67,7 +98,12 @@ KW_BUILTIN(F_GetInteger) {
   const std::string prompt = Text(args, 0);
   const std::string defaultText = DialogText(&args[1]);
   std::string typed;
-  if (Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed)) {
+  bool entered;
+  {
+    DebuggerServedDialog served(false);
+    entered = Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed);
+  }
+  if (entered) {
     RValue_SetReal(result, std::atof(typed.c_str()));
   } else {
     RValue_SetUndefined(result);
@@ -80,9 +116,12 @@ KW_BUILTIN(F_GetString) {
   const std::string prompt = Text(args, 0);
   const std::string defaultText = DialogText(&args[1]);
   std::string typed;
-  RValue_SetString(result, Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed)
-                               ? typed.c_str()
-                               : "");
+  bool entered;
+  {
+    DebuggerServedDialog served(false);
+    entered = Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed);
+  }
+  RValue_SetString(result, entered ? typed.c_str() : "");
   IO_Clear();
 }
 

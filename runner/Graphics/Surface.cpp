@@ -388,3 +388,12 @@ void Surface_Init() {
   g_Surfaces.appWidth = g_GameFile.header.windowWidth;
   g_Surfaces.appHeight = g_GameFile.header.windowHeight;
 }
+
+int32_t Surface_ListIds(int32_t* out, int32_t capacity) {
+  int32_t n = 0;
+  for (const auto& entry : g_Surfaces.table) {
+    if (n < capacity) out[n] = entry.first;
+    ++n;
+  }
+  return n;
+}

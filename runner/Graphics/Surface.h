@@ -76,3 +76,6 @@ bool Surface_TakeApplicationResize(int32_t* width, int32_t* height);
 
 // Start of a game: no surfaces, ids from 0, the application surface at the header's size.
 void Surface_Init();
+
+// The surface ids in ascending order, at most capacity of them written; returns how many exist.
+int32_t Surface_ListIds(int32_t* out, int32_t capacity);

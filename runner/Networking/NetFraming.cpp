@@ -75,7 +75,7 @@ NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data
       total = int64_t{kNet_PacketHeaderSize} + Net_ReadU32(p + 8);
     } else if (Net_HasDebugHeader(p, left)) {
       total = Net_ReadU32(p + 8);
-      if (total < kNet_DebugHeaderSize) return eNetSplit_Malformed;
+      if (total < kNet_DebugFrameMinimum) return eNetSplit_Malformed;
     } else {
       sink->OnPacket(p, left);
       return eNetSplit_Ok;

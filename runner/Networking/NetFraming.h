@@ -10,6 +10,8 @@ constexpr uint32_t kNet_PacketMagic = 0xDEADC0DEu;
 constexpr int32_t kNet_PacketHeaderSize = 12;
 constexpr uint32_t kNet_DebugMagic = 0xBE11C0DEu;
 constexpr int32_t kNet_DebugHeaderSize = 44;
+// The smallest total a debugger header may state: its own three words.
+constexpr int32_t kNet_DebugFrameMinimum = 12;
 // The largest packet (header included) or WebSocket message taken from a peer: a longer claim
 // is refused rather than buffered.
 constexpr int32_t kNet_MaxPacket = 16 * 1024 * 1024;

@@ -7,6 +7,7 @@
 
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Console.h"
+#include "runner/Networking/DebugLinkHooks.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Networking/Rely.h"
 #include "runner/Networking/tbSocket.h"
@@ -188,6 +189,7 @@ void tbServer::DropClient(tbSocket* client) {
   const int32_t previous = client->m_state;
   client->m_state = eConn_Closed;
   if (client->m_debugger) {
+    if (m_debugHooks != nullptr) m_debugHooks->OnDisconnect(client);
     delete client;
     return;
   }
@@ -301,6 +303,13 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     if (!Net_IsReply(data, length)) {
       DebugConsole->Output("ERROR: login failed\n");
       RemoveClient(client);
+      if (client->m_debugger) {
+        // A debugger client has no table entry that would free it.
+        client->Close();
+        client->m_state = eConn_Closed;
+        tbSocket::Delete(client);
+        return;
+      }
       SocketTable_FreeBySocket(client);
       return;
     }
@@ -313,11 +322,23 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     }
     client->m_state = eConn_Connected;
     const uint64_t serial = client->Serial(), self = m_serial;
-    Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
+    if (client->m_debugger) {
+      if (m_debugHooks != nullptr) m_debugHooks->OnLogin(client);
+    } else {
+      Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
+    }
     // Packets that came in the same read as the reply follow it.
     if (length > kNet_ReplySize && tbSocket::IsLive(serial) && IsLive(self)) {
       client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, this);
     }
+    return;
+  }
+  if (client->m_state == eConn_Connected && client->m_debugger && m_debugHooks != nullptr &&
+      Net_HasDebugHeader(data, length)) {
+    IBuffer* reply = client->m_datagramBuffer;
+    reply->m_Position = 0;
+    reply->m_UsedSize = 0;
+    m_debugHooks->OnPacket(client, reply, data, length);
     return;
   }
   if (client->m_state == eConn_Connected || udp) client->Deliver(length, data);

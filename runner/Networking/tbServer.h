@@ -7,6 +7,7 @@
 #include "host/net/Winsock.h"
 
 class tbSocket;
+class DebugLinkHooks;
 
 constexpr int32_t kNet_MaxServerClients = 1014;
 constexpr int32_t kNet_ClientTableSize = 1024;
@@ -53,6 +54,8 @@ class tbServer {
   int32_t m_maxClients = kNet_MaxServerClients;
   int32_t m_clientCount = 0;
   int32_t m_port = 0;
+  // A debugger server: the link that takes its clients' logins, packets and departures.
+  DebugLinkHooks* m_debugHooks = nullptr;
 
  private:
   void PollUdp();

@@ -217,6 +217,11 @@ int32_t tbSocket::Bind(int32_t port) {
   host::WsAddressIn any{};
   any.family = host::WS_AF_INET;
   any.port = host::WsHostToNetShort(static_cast<uint16_t>(port));
+  // The debugger drives the whole game: it is reachable from this machine only.
+  if (m_debugger) {
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    std::memcpy(&any.address, loopback, sizeof loopback);
+  }
   int32_t rc = host::WsBind(m_socket, &any);
   if (rc == 0) return 0;
   DebugConsole->Output("Error (0x%8x): Can't bind port\n", host::WSAGetLastError());

@@ -77,6 +77,7 @@ class tbSocket {
   int32_t SendBroadcast(int32_t port, const uint8_t* data, int32_t length);
   int32_t SetTimeouts(int32_t receiveMs, int32_t sendMs);
   int32_t SetHardClose();
+  // Any local address, or 127.0.0.1 only for a debugger socket.
   int32_t Bind(int32_t port);
   int32_t Listen(int32_t backlog);
   host::SOCKET Accept();

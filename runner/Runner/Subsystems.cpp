@@ -19,6 +19,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Console.h"
+#include "runner/Debug/DebugMessages.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension.h"
@@ -437,6 +438,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "ScriptObjectsAndCollector", .run = Do<GC_FreeAll>},
     {.name = "DataStructures", .run = NothingYet},
     {.name = "PlatformFunctions", .run = NothingYet},
+    {.name = "DebuggerLink", .run = Do<Debugger_Shutdown>},
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
     {.name = "Steam", .run = Do<Steam_Shutdown>},
     {.name = "AchievementCache", .run = Do<Services_Shutdown>},
@@ -578,6 +580,8 @@ void InstallErrorReporting() {
   code.pumpMessages = Win32_PumpMessages;
   code.ioClear = IO_Clear;
   code.beforeModalDialog = GR_BeforeModalDialog;
+  code.debuggerConnected = Debug_IsConnected;
+  code.debuggerShowError = Debugger_ShowError;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
   dialog.pumpMessages = &Win32_PumpMessages;
   dialog.windowCaption = &Window_GetCaption;
@@ -716,6 +720,9 @@ void Runner_InstallSubsystems() {
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;
   run.setGameSpeed = SetClockSpeed;
+  run.debuggerWaits = Debugger_WaitsAtStart;
+  run.debugQueueMessage = [](const char* text, int32_t kind) { Debug_QueueMessage(kind, "%s", text); };
+  run.debugNoteRoomSwitch = [](const char* text) { Debug_QueueMessage(2, "%s", text); };
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;

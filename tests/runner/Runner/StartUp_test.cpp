@@ -353,9 +353,9 @@ TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
 
   HookCalls().clear();
   Runner_FreeAll();
-  ASSERT_EQ(HookCalls().size(), 36u);
+  ASSERT_EQ(HookCalls().size(), 37u);
   EXPECT_EQ(HookCalls().front(), "Gestures");
-  EXPECT_EQ(HookCalls()[32], "GameWindow");
+  EXPECT_EQ(HookCalls()[33], "GameWindow");
   EXPECT_EQ(HookCalls().back(), "Buffers");
 }
 

@@ -1,0 +1,604 @@
+// The debugger link driven by a debugger client written in Python from the packet format
+// (debug_peer.py): login, pause, state, container reads and writes, instances, a batch, a step,
+// the game structure; broken streams; and ProcessDebugPacket on damaged packets.
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/CCode.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
+#include "runner/Object/ObjectSeams.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Code/Variable_Registry.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Debug/DebugPacket.h"
+#include "runner/Debug/DebugWriters.h"
+#include "runner/Debug/Debugger.h"
+#include "runner/Networking/NetFraming.h"
+#include "runner/Support/CDS_Grid.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/CDS_Queue.h"
+#include "runner/Support/CDS_Stack.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
+#include "runner/Variable/Variable_BuiltIn.h"
+#include "runner/Room/RoomWorld.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A parsed JSON document the test reads by path.
+class Json {
+ public:
+  explicit Json(const std::string& text) : root_(json_tokener_parse(text.c_str())) {}
+  ~Json() { json_object_put(root_); }
+  Json(const Json&) = delete;
+  Json& operator=(const Json&) = delete;
+  json_object* root() const { return root_; }
+
+ private:
+  json_object* root_;
+};
+
+json_object* At(json_object* o, const char* key) {
+  json_object* out = nullptr;
+  return o != nullptr && json_object_object_get_ex(o, key, &out) ? out : nullptr;
+}
+json_object* Item(json_object* o, size_t i) {
+  return o != nullptr && json_object_is_type(o, json_type_array) && i < json_object_array_length(o)
+             ? json_object_array_get_idx(o, i)
+             : nullptr;
+}
+double Num(json_object* o) { return o != nullptr ? json_object_get_double(o) : -12345; }
+std::string Str(json_object* o) { return o != nullptr ? json_object_get_string(o) : "<absent>"; }
+size_t Len(json_object* o) {
+  return o != nullptr && json_object_is_type(o, json_type_array) ? json_object_array_length(o) : 0;
+}
+
+class DebugLinkTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    LoadAndBuild({Obj("obj_player"), Obj("obj_wall")});
+    Variable_BuiltIn_RegisterAll(&Variable_BuiltIn_RegisterInstance);
+    // Globals and instance variables with names, as the code chunks give them.
+    Code_Variable_Init(kSlots, kSlots);
+    global_ = TBObjectBase_Alloc(kSlots, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global_, kSlots);
+    Object_Seams().instanceVariableCount = [] { return kSlots; };
+    Code_Variable_Register("score", VARIABLE_SCOPE_GLOBAL, 1);
+    Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 2);
+    RValue_SetReal(&global_->slots[1], 250);
+    saved_ = g_GameFile.header;
+    savedDebug_ = g_CommandLine.debug;
+    g_GameFile.header.debuggerDisabled = 0;
+    g_GameFile.header.debuggerPort = 0;  // the system picks a free port
+    g_GameFile.header.majorVersion = 1;
+    g_CommandLine.debug = true;
+    g_RunnerGlobals.debuggerPaused = false;
+  }
+  void TearDown() override {
+    Debugger_Shutdown();
+    Debug_ClearMessages();
+    DS_DestroyAll();
+    g_GameFile.header = saved_;
+    g_CommandLine.debug = savedDebug_;
+    g_RunnerGlobals.debuggerPaused = false;
+    g_VMStepRequest = VMStepRequest{};
+    ReleaseRoom();
+    delete global_;
+    Variable_Global_SetInstance(nullptr, 0);
+    Variable_BuiltIn_Free();
+    Code_Variable_Init(0, 0);
+    RoomWorldTest::TearDown();
+  }
+
+  // Runs the peer against the link, ticking the link as the frame would, until it has written
+  // its findings.
+  std::string RunPeer(const char* scenario, int32_t instanceId = 0, bool tick = true) {
+    Debugger_InitRemoteInterface();
+    EXPECT_GT(Debugger_Port(), 0);
+    const std::string out = scratch_.File(std::string(scenario) + ".json");
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " '" KW_DEBUG_PEER "' " + std::to_string(Debugger_Port()) + " " + scenario +
+                                " '" + out + "' " + std::to_string(instanceId) + " >'" + out + ".log' 2>&1 &";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(out) && std::chrono::steady_clock::now() < end) {
+      if (tick) Debugger_Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The peer's last packets (resume, quit) arrive after it wrote its findings.
+    for (int i = 0; i < 50 && tick; ++i) {
+      Debugger_Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static constexpr int32_t kSlots = 8;
+  testkit::ScratchDir scratch_{"debuglink"};
+  TBObjectBase* global_ = nullptr;
+  GameHeader saved_;
+  bool savedDebug_ = false;
+};
+
+TEST_F(DebugLinkTest, APeerDrivesASession) {
+  // Containers the peer reads and writes: list 0, stack 0, queue 0 and a 4 x 3 grid 0.
+  const int32_t list = DsList_Create();
+  CDS_List* l = DsList_Get(list);
+  l->Add(Val(1).get());
+  l->Add(Val("abc").get());
+  const int32_t stack = DsStack_Create();
+  const int32_t queue = DS_AllocIndex(DS_KIND_QUEUE);
+  DS_SetSlot(DS_KIND_QUEUE, queue, new CDS_Queue);
+  for (int v : {1, 2, 3}) {
+    DsStack_Lookup(stack)->Push(Val(v).get());
+    DsQueue_Lookup(queue)->Enqueue(Val(v).get());
+  }
+  const int32_t grid = DS_AllocIndex(DS_KIND_GRID);
+  auto* g = new CDS_Grid;
+  g->SetSize(4, 3);
+  g->SetCell(3, 1, Val(31).get());
+  DS_SetSlot(DS_KIND_GRID, grid, g);
+  ASSERT_EQ(list, 0);
+  ASSERT_EQ(stack, 0);
+  ASSERT_EQ(queue, 0);
+  ASSERT_EQ(grid, 0);
+  CInstance* player = Spawn(0, 0, 12, 34);
+  RValue_SetReal(player->GetSlot(2), 17);
+  Spawn(1);
+
+  const std::string text = RunPeer("session", player->id);
+  Json json(text);
+  json_object* r = json.root();
+  ASSERT_NE(r, nullptr) << text;
+  ASSERT_EQ(At(r, "error"), nullptr) << Str(At(r, "error"));
+
+  EXPECT_EQ(Str(At(r, "greeting")).substr(0, 10), "Loamwright");
+  EXPECT_EQ(Num(At(r, "ack_length")), 12);
+  EXPECT_NE(consoles.Main().find("Debugger connected\n"), std::string::npos);
+
+  json_object* update = At(r, "update");
+  EXPECT_EQ(Num(At(update, "command")), 1);
+  EXPECT_EQ(Num(At(update, "paused")), 0);
+  EXPECT_EQ(Num(At(update, "echo")), 4242);
+  EXPECT_EQ(Str(At(update, "console")), "");
+
+  // Paused outside any script: no frame, then the sections the flags asked for.
+  json_object* paused = At(r, "paused_state");
+  EXPECT_EQ(Num(At(paused, "command")), 11);
+  EXPECT_EQ(Num(At(paused, "paused")), 1);
+  EXPECT_EQ(Num(At(paused, "second")), 0);
+  EXPECT_EQ(Len(At(paused, "instances")), 2u);
+  EXPECT_EQ(Num(Item(Item(At(paused, "instances"), 0), 0)), player->id);
+  EXPECT_EQ(Num(Item(Item(At(paused, "instances"), 1), 1)), 1);
+  EXPECT_EQ(Num(At(paused, "render_words")), 38);
+  EXPECT_EQ(Str(At(paused, "pending")), "");
+  EXPECT_EQ(Num(At(paused, "left")), 0);
+  EXPECT_EQ(Num(Item(At(paused, "ds_counts"), 0)), 1);  // the list table's slots
+  ASSERT_EQ(Len(At(paused, "globals")), 1u);
+  EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "key")), 1);
+  EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "value")), 250);
+
+  json_object* ds = At(r, "ds");
+  ASSERT_EQ(Len(ds), 5u);
+  EXPECT_EQ(Num(At(Item(ds, 0), "total")), 2);
+  EXPECT_EQ(Num(Item(At(Item(ds, 0), "items"), 0)), 1);
+  EXPECT_EQ(Str(Item(At(Item(ds, 0), "items"), 1)), "abc");
+  EXPECT_EQ(Num(At(Item(ds, 0), "start")), 0);  // -1 goes back as 0
+  // The stack top first, the queue's oldest first.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Num(Item(At(Item(ds, 1), "items"), i)), 3 - i);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Num(Item(At(Item(ds, 2), "items"), i)), 1 + i);
+  // Grid start 3: column 3 alone.
+  EXPECT_EQ(Num(At(Item(ds, 3), "columns")), 1);
+  EXPECT_EQ(Num(Item(At(Item(ds, 3), "cells"), 1)), 31);
+  EXPECT_NE(At(Item(ds, 4), "missing"), nullptr);
+
+  json_object* sets = At(r, "sets");
+  EXPECT_EQ(Num(Item(sets, 0)), 1);
+  EXPECT_EQ(Num(Item(sets, 1)), 0);  // position 5 of a two-item list
+  EXPECT_EQ(Num(Item(sets, 2)), 1);
+  EXPECT_STREQ(RValue_GetText(l->ItemAt(0)), "zz");
+  EXPECT_EQ(g->Cell(1, 2)->val, 6.5);
+
+  json_object* instances = At(r, "instances");
+  ASSERT_EQ(Len(instances), 2u);
+  json_object* record = At(Item(instances, 0), "record");
+  EXPECT_EQ(Num(At(record, "id")), player->id);
+  EXPECT_EQ(Num(At(record, "object_index")), 0);
+  EXPECT_EQ(Num(At(record, "x")), 12);
+  EXPECT_EQ(Num(At(record, "y")), 34);
+  // No time line: index -1, speed and position -1.0.
+  EXPECT_EQ(Num(At(record, "timeline_index")), -1);
+  EXPECT_EQ(Num(At(record, "timeline_speed")), -1.0);
+  EXPECT_EQ(Num(At(record, "timeline_position")), -1.0);
+  ASSERT_EQ(Len(At(record, "variables")), 1u);
+  EXPECT_EQ(Num(Item(Item(At(record, "variables"), 0), 0)), 100002);
+  EXPECT_EQ(Num(Item(Item(At(record, "variables"), 0), 1)), 17);
+  EXPECT_EQ(Num(At(Item(instances, 1), "present")), 0);
+  EXPECT_EQ(Num(At(r, "instances_left")), 0);
+
+  // Two reads in one reply whose length word is its size.
+  json_object* batch = At(r, "batch");
+  EXPECT_EQ(Num(At(batch, "command")), 19);
+  EXPECT_EQ(Num(At(batch, "count")), 2);
+  EXPECT_EQ(Num(Item(At(batch, "first"), 0)), 15);
+  EXPECT_EQ(Num(Item(At(batch, "first"), 1)), -1);
+  EXPECT_EQ(Num(At(batch, "second_command")), 13);
+  EXPECT_EQ(Num(At(Item(At(batch, "second"), 0), "total")), 2);
+  EXPECT_EQ(Num(At(batch, "left")), 0);
+
+  // A step leaves the held state.
+  EXPECT_EQ(Num(At(At(r, "after_step"), "paused")), 0);
+  EXPECT_EQ(Num(At(At(r, "after_step"), "left")), 0);
+
+  json_object* structure = At(r, "structure");
+  EXPECT_EQ(Num(At(structure, "command")), 2);
+  EXPECT_EQ(Num(At(structure, "length")), Num(At(structure, "received")));
+  EXPECT_EQ(Num(At(structure, "version")), 9);
+  EXPECT_EQ(Num(At(structure, "left")), 0);
+  const char* tags[] = {"VER_", "CODE", "OBJ_", "SCRT", "FUNC", "CCOD", "TMLN"};
+  ASSERT_EQ(Len(At(structure, "tags")), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(Str(Item(At(structure, "tags"), i)), tags[i]);
+  ASSERT_EQ(Len(At(structure, "objects")), 2u);
+  EXPECT_EQ(Str(At(Item(At(structure, "objects"), 1), "name")), "obj_wall");
+  EXPECT_EQ(Len(At(Item(At(structure, "objects"), 1), "groups")), 15u);
+  EXPECT_EQ(Num(At(structure, "timelines")), 0);
+  EXPECT_NE(Str(At(structure, "globals")).find("\"score\""), std::string::npos);
+  EXPECT_NE(Str(At(structure, "instance_variables")).find("[ 100002, \"hp\" ]"), std::string::npos)
+      << Str(At(structure, "instance_variables"));
+  EXPECT_NE(consoles.Debug().find("Debug_SendGameStructure: packet size "), std::string::npos);
+
+  EXPECT_EQ(Num(Item(At(r, "picked"), 0)), 15);
+  EXPECT_NE(consoles.Main().find("ProcessDebugPacket called with unknown command 5\n"), std::string::npos);
+  // No debug-data file: the packet holds a lone 0 word.
+  EXPECT_EQ(Len(At(r, "debug_data")), 4u);
+  EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
+  EXPECT_NE(consoles.Main().find("Debugger disconnected\n"), std::string::npos);
+  EXPECT_NE(consoles.Main().find("Killing debug server\n"), std::string::npos);
+  EXPECT_FALSE(Debug_IsConnected());
+  EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+}
+
+TEST_F(DebugLinkTest, BrokenStreamsDropTheConnectionAndTheServerTakesTheNext) {
+  const std::string text = RunPeer("drops");
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  EXPECT_TRUE(json_object_get_boolean(At(json.root(), "total_below_header")));
+  EXPECT_TRUE(json_object_get_boolean(At(json.root(), "oversized")));
+  EXPECT_EQ(Num(Item(At(json.root(), "split_packet"), 0)), 15);
+  EXPECT_NE(consoles.Debug().find("malformed packet refused, connection dropped."), std::string::npos);
+  EXPECT_NE(consoles.Debug().find("oversized packet refused, connection dropped."), std::string::npos);
+}
+
+TEST_F(DebugLinkTest, TheDebuggerThreadServesTheLinkWhileTheMainThreadWaits) {
+  Debugger_InitRemoteInterface();
+  Debug_StartThread();
+  // The main thread never ticks the link here: only the thread can answer.
+  const std::string text = RunPeer("ping", 0, false);
+  Debug_StopThread();
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 1)), -1);
+}
+
+TEST_F(DebugLinkTest, OnlyWithDebugAndAllowedByTheGame) {
+  g_CommandLine.debug = false;
+  Debugger_InitRemoteInterface();
+  EXPECT_EQ(Debugger_Port(), -1);
+  g_CommandLine.debug = true;
+  g_GameFile.header.debuggerDisabled = 1;
+  Debugger_InitRemoteInterface();
+  EXPECT_EQ(Debugger_Port(), -1);
+}
+
+// ---- ProcessDebugPacket on packets built here --------------------------------------------
+
+std::vector<uint8_t> Packet(int32_t command, const std::vector<uint32_t>& words, int32_t statedExtra = 0) {
+  std::vector<uint8_t> p(16 + words.size() * 4);
+  Net_WriteU32(p.data(), kNet_DebugMagic);
+  Net_WriteU32(p.data() + 4, 44);
+  Net_WriteU32(p.data() + 8, static_cast<uint32_t>(static_cast<int32_t>(p.size()) + statedExtra));
+  Net_WriteU32(p.data() + 12, static_cast<uint32_t>(command));
+  for (size_t i = 0; i < words.size(); ++i) Net_WriteU32(p.data() + 16 + i * 4, words[i]);
+  return p;
+}
+
+TEST_F(DebugLinkTest, DamagedPacketsAreRefusedWithALine) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> packet;
+    int32_t length;  // -1: the packet's size
+    const char* line;
+  };
+  std::vector<uint8_t> header = Packet(15, {});
+  std::vector<Case> cases = {
+      {"truncated header", header, 12, "ProcessDebugPacket: packet of 12 bytes is too short, ignored\n"},
+      {"stated length beyond the data", Packet(15, {}, 8), -1,
+       "ProcessDebugPacket: packet states 24 bytes but holds 16, ignored\n"},
+      {"unknown command", Packet(5, {}), -1, "ProcessDebugPacket called with unknown command 5\n"},
+      {"unknown command 99", Packet(99, {}), -1, "ProcessDebugPacket called with unknown command 99\n"},
+      {"instance count beyond the data", Packet(7, {1000000, 1}), -1,
+       "ProcessDebugPacket: command 7 is truncated or malformed, ignored\n"},
+      {"update without its flags", Packet(1, {5}), -1,
+       "ProcessDebugPacket: command 1 is truncated or malformed, ignored\n"},
+      {"set data with a text longer than the packet", Packet(17, {0, 0, 0, 0, 1, 0x7FFFFFFF}), -1,
+       "ProcessDebugPacket: command 17 is truncated or malformed, ignored\n"},
+      {"batch count beyond the data", Packet(19, {0x40000000}), -1,
+       "ProcessDebugPacket: command 19 is truncated or malformed, ignored\n"},
+      {"batch entry cut short", Packet(19, {2, 15, 13}), -1,
+       "ProcessDebugPacket: command 19 is truncated or malformed, ignored\n"},
+      {"breakpoint list cut short", Packet(9, {3, 1, 2}), -1,
+       "ProcessDebugPacket: command 9 is truncated or malformed, ignored\n"},
+      {"buffer count beyond the data", Packet(16, {0xFFFFFFFF}), -1,
+       "ProcessDebugPacket: command 16 is truncated or malformed, ignored\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    consoles.Clear();
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const int32_t length = c.length < 0 ? static_cast<int32_t>(c.packet.size()) : c.length;
+    ProcessDebugPacket(nullptr, &reply, c.packet.data(), length);
+    EXPECT_EQ(consoles.Main() + consoles.Debug(), c.line);
+    EXPECT_EQ(reply.m_Position, 0);  // nothing half-built is left to send
+  }
+}
+
+TEST_F(DebugLinkTest, AnUnknownReadInsideABatchIsLoggedAndTheRestAnswered) {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(19, {2, 42, 15});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_EQ(consoles.Debug(), "Debug_ReadCommand: unknown command 42\n");
+  ASSERT_EQ(reply.m_Position, 12 + 4 + 4 + 4 + 4);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 4), 28u);  // the length word is the reply's size
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 12), 2u);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 16), 42u);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 20), 15u);
+  EXPECT_EQ(static_cast<int32_t>(Net_ReadU32(reply.m_pData + 24)), -1);
+}
+
+TEST_F(DebugLinkTest, BreakpointsNameInstructionsOfKnownCodeOnly) {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  // A handle with no code behind it, and a raw-looking address: both refused with a line.
+  const uint64_t handles[] = {Debug_CodeHandle(4000) + 8, 0x00007FFF12345678ull};
+  for (uint64_t h : handles) {
+    consoles.Clear();
+    const std::vector<uint8_t> p =
+        Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    EXPECT_NE(consoles.Debug().find("names no instruction, ignored"), std::string::npos);
+    EXPECT_EQ(VM_FindBreakpoint(reinterpret_cast<const uint8_t*>(h)), nullptr);
+  }
+}
+
+TEST_F(DebugLinkTest, ABreakpointIsACodeHandlePlusTheOffsetOfAnInstruction) {
+  // Two instructions: one with a 4-byte operand at 0, one bare word at 8.
+  alignas(4) uint8_t bytes[12] = {0, 0, 0x01, 0x40, 0xAA, 0xAA, 0xAA, 0xAA, 0, 0, 0, 0};
+  CCode unit(700, 0);
+  unit.codeBytes = bytes;
+  unit.codeLength = sizeof bytes;
+  const uint64_t handle = Debug_CodeHandle(700);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  auto send = [&](std::vector<std::pair<uint32_t, uint32_t>> entries) {
+    std::vector<uint32_t> words = {static_cast<uint32_t>(entries.size())};
+    for (auto [offset, set] : entries) {
+      const uint64_t h = handle + offset;
+      words.insert(words.end(), {static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), set});
+    }
+    const std::vector<uint8_t> p = Packet(9, words);
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  };
+  send({{0, 1}, {4, 1}, {8, 1}, {12, 1}});
+  EXPECT_NE(VM_FindBreakpoint(bytes), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(bytes + 8), nullptr);
+  EXPECT_EQ(VM_FindBreakpoint(bytes + 4), nullptr);  // inside an operand
+  size_t refused = 0;
+  for (size_t at = consoles.Debug().find("names no instruction"); at != std::string::npos;
+       at = consoles.Debug().find("names no instruction", at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 2u);
+  send({{0, 0}});
+  EXPECT_EQ(VM_FindBreakpoint(bytes), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(bytes + 8), nullptr);
+  Debug_ClearBreakpoints();
+  EXPECT_EQ(VM_FindBreakpoint(bytes + 8), nullptr);
+}
+
+// ---- the writers --------------------------------------------------------------------------
+
+std::vector<uint8_t> Written(const IBuffer& b) { return {b.m_pData, b.m_pData + b.m_Position}; }
+
+TEST_F(DebugLinkTest, ValuesAndRangesAsTheClientReadsThem) {
+  struct Case {
+    const char* what;
+    Val value;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"undefined", Val(), {5, 0, 0, 0}},
+      {"string", Val("abc"), {1, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 0}},
+      {"int32 -2", Val::Int32(-2), {7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {"number 1", Val(1), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Buffer_Standard reply(8, eBuffer_Grow, 1);
+    Debug_WriteValue(&reply, c.value.get());
+    EXPECT_EQ(Written(reply), c.bytes);
+  }
+  struct Range {
+    int32_t total, start, n, used;
+  };
+  const Range ranges[] = {{50, -1, 50, 0}, {51, -1, 0, 0}, {51, 40, 11, 40}, {51, 60, 0, 60}, {3, 0, 3, 0}};
+  for (const Range& r : ranges) {
+    Buffer_Standard reply(8, eBuffer_Grow, 1);
+    int32_t start = r.start;
+    EXPECT_EQ(Debug_WriteRangeHeader(&reply, r.total, &start), r.n) << r.total << " from " << r.start;
+    EXPECT_EQ(start, r.used);
+  }
+}
+
+TEST_F(DebugLinkTest, WholeGridsUpTo400CellsAndMapValuesByPosition) {
+  const int32_t index = DS_AllocIndex(DS_KIND_GRID);
+  auto* grid = new CDS_Grid;
+  grid->SetSize(20, 20);
+  DS_SetSlot(DS_KIND_GRID, index, grid);
+  Buffer_Standard reply(8, eBuffer_Grow, 1);
+  Debug_WriteDsGrid(&reply, index, -1);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 8), 20u);
+  grid->SetSize(20, 21);
+  reply.m_Position = 0;
+  Debug_WriteDsGrid(&reply, index, -1);
+  EXPECT_EQ(reply.m_Position, 12);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 8), 0u);
+  reply.m_Position = 0;
+  Debug_WriteDsGrid(&reply, index, 20);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 8), 0u);
+
+  const int32_t map = DsMap_Create();
+  DsMap_Lookup(map)->Set(Val("k").get(), Val(1).get(), nullptr);
+  EXPECT_TRUE(Debug_SetDsMapValue(map, 0, Val(9).get()));
+  EXPECT_EQ(DsMap_Lookup(map)->Find(Val("k").get())->value.val, 9);
+  EXPECT_FALSE(Debug_SetDsMapValue(map, 1, Val(9).get()));
+  EXPECT_FALSE(Debug_SetDsQueueItem(0, 0, Val(1).get()));
+}
+
+TEST_F(DebugLinkTest, GlobalNamesGoOutOnceUntilTheFlagsAreReset) {
+  DebugGameData_ResetSent(4);
+  EXPECT_TRUE(DebugGameData_MarkSent(2));
+  EXPECT_FALSE(DebugGameData_MarkSent(2));
+  EXPECT_TRUE(DebugGameData_MarkSent(100000));
+  EXPECT_TRUE(DebugGameData_MarkSent(100000));
+  EXPECT_TRUE(DebugGameData_MarkSent(500));  // grown on demand
+  DebugGameData_ResetSent(4);
+  EXPECT_TRUE(DebugGameData_MarkSent(2));
+  Buffer_Standard reply(8, eBuffer_Grow, 1);
+  Buffer_WriteCountedString(&reply, "");
+  DebugGameData_WriteBytes(&reply, reinterpret_cast<const uint8_t*>("hello"), 5);
+  EXPECT_EQ(Written(reply), (std::vector<uint8_t>{1, 0, 0, 0, 0, 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0, 0, 0}));
+}
+
+TEST_F(DebugLinkTest, ASecondGenerationGlobalCarriesItsNameOnlyTheFirstTime) {
+  g_GameFile.header.majorVersion = 2;
+  DebugGameData_ResetSent(kSlots);
+  Buffer_Standard reply(8, eBuffer_Grow, 1);
+  Debug_WriteGlobals(&reply, true);
+  EXPECT_EQ(Written(reply), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 's', 'c', 'o', 'r', 'e', 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x6F, 0x40}));
+  EXPECT_EQ(consoles.Debug(), "Sending global name: varind:1 name:score\n");
+  reply.m_Position = 0;
+  Debug_WriteGlobals(&reply, true);
+  EXPECT_EQ(reply.m_Position, 4 + 4 + 4 + 12);  // the name field is a u32 0 now
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 8), 0u);
+  reply.m_Position = 0;
+  Debug_WriteGlobals(&reply, false);
+  EXPECT_EQ(Written(reply), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(DebugLinkTest, TheHeldStateCarriesTheErrorTextOnce) {
+  g_RunnerGlobals.debuggerPaused = true;
+  Debug_SetPendingText("ERROR in action number 1");
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(11, {0});
+  auto lastText = [&]() {
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    // Flags 0: paused, memory, u64 0, code -1, empty globals, console text, six counts, empty
+    // instance list, render state 0, surface list 0, then the pending text.
+    DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+    EXPECT_EQ(in.U32(), 1u);
+    in.U32();
+    EXPECT_EQ(in.U64(), 0u);
+    EXPECT_EQ(in.U64(), ~uint64_t{0});
+    EXPECT_EQ(in.U32(), 0u);
+    std::string text;
+    EXPECT_TRUE(in.Text(&text));
+    EXPECT_EQ(text, "");
+    for (int i = 0; i < 6 + 3; ++i) in.U32();
+    EXPECT_TRUE(in.Text(&text));
+    EXPECT_EQ(in.Remaining(), 0);
+    return text;
+  };
+  EXPECT_EQ(lastText(), "ERROR in action number 1");
+  EXPECT_EQ(lastText(), "");
+}
+
+TEST_F(DebugLinkTest, BufferPagesPastTheEndMoveBackToTheLastPageWithData) {
+  const int32_t index = Buffer_Create(3000, eBuffer_Fixed, 1);
+  IBuffer* buffer = Buffer_Get(index);
+  for (int32_t i = 0; i < 3000; ++i) buffer->m_pData[i] = static_cast<uint8_t>(i * 7);
+  struct Case {
+    uint32_t page, offset, bytes;
+  };
+  for (const Case& c : {Case{5, 2048, 952}, Case{1, 1024, 1024}, Case{2, 2048, 952}, Case{0xFFFFFFFF, 2048, 952}}) {
+    SCOPED_TRACE(c.page);
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(16, {2, static_cast<uint32_t>(index), c.page, 77, 0});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+    EXPECT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.S32(), index);
+    EXPECT_EQ(in.U32(), 3000u);          // size
+    EXPECT_EQ(in.U32(), 0u);             // fixed
+    EXPECT_EQ(in.U32(), 1u);             // alignment
+    EXPECT_EQ(in.U32(), 0u);             // position
+    EXPECT_EQ(in.U32(), c.offset);
+    ASSERT_EQ(in.U32(), c.bytes);
+    const uint8_t* bytes = nullptr;
+    ASSERT_TRUE(in.Bytes(c.bytes, &bytes));
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(c.offset * 7));
+    EXPECT_EQ(in.S32(), 77);             // no buffer 77
+    EXPECT_EQ(in.U32(), kDebugMissing);
+    EXPECT_EQ(in.Remaining(), 0);
+  }
+  Buffer_DeleteByIndex(index);
+}
+
+TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
+  g_GameFile.header.majorVersion = 2;
+  Debug_QueueMessage(2, "Room switch from %s to %s", "a", "b");
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(1, {7, 0});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  EXPECT_EQ(in.U32(), 0u);       // running
+  EXPECT_EQ(in.U32(), 7u);       // echo
+  EXPECT_EQ(in.U32(), 0u);       // no samples yet
+  in.S32();                      // frames per second
+  in.U32();                      // memory
+  EXPECT_EQ(in.U64(), 0u);
+  const uint8_t* raw = nullptr;
+  ASSERT_TRUE(in.Bytes(4, &raw));
+  EXPECT_EQ(raw[0] | raw[1] << 8, 1);   // one message
+  EXPECT_EQ(raw[2] | raw[3] << 8, 2);   // of kind 2
+  std::string text;
+  ASSERT_TRUE(in.Text(&text));
+  EXPECT_EQ(text, "Room switch from a to b");
+  EXPECT_EQ(Debug_QueuedMessageCount(), 0);
+}
+
+}  // namespace
