@@ -1,6 +1,8 @@
 #pragma once
 // The persistent controller's test game: the controller (under an optional parent) and the objects
-// its Create event looks for, in one room with any instances placed.
+// its Create event looks for, in one room with any instances placed. What the start-up road sets
+// before the controller's Create is set here: the settings store (empty), the save queue, the
+// desktop's UserId -1, not a console, English, and the input library with one player.
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +13,10 @@ namespace xyl::test {
 
 class PersistGameTest : public GameTest {
  protected:
-  void LoadGame(std::vector<PlacedInstance> placed = {}, const std::string& parent = "") {
+  void LoadGame(std::vector<PlacedInstance> placed = {}, const std::string& parent = "",
+                const std::vector<TestObject>& more = {}) {
     if (!parent.empty()) game.AddObject({parent});
+    for (const TestObject& object : more) game.AddObject(object);
     game.AddObject({"obj_persist", parent});
     game.AddObject({"obj_Particle_Controller"});
     game.AddObject({"obj_menu_parent"});
@@ -20,7 +24,18 @@ class PersistGameTest : public GameTest {
     game.AddObject({"obj_pause_menu", "obj_menu_parent"});
     game.AddRoom(TestRoom("rm_persist", std::move(placed)));
     ASSERT_TRUE(game.Load());
+    StartUpRoad();
     game.Start();
+  }
+
+  void StartUpRoad() {
+    game.RunScript("game_save_ini");
+    game.RunScript("game_settings_ini");
+    game.RunScript("buffer_async_ini");
+    game.RunScript("input_ini", {1, 0.3, 12});
+    game.SetGlobal("UserId", -1);
+    game.SetGlobal("Is_Console", 0);
+    game.SetGlobal("language_index", 0);
   }
 };
 
