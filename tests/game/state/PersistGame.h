@@ -17,12 +17,13 @@ class PersistGameTest : public GameTest {
                 const std::vector<TestObject>& more = {}) {
     if (!parent.empty()) game.AddObject({parent});
     for (const TestObject& object : more) game.AddObject(object);
-    game.AddObject({"obj_persist", parent});
+    game.AddObject({"obj_persist", parent, persistentController});
     game.AddObject({"obj_Particle_Controller"});
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_language_menu", "obj_menu_parent"});
     game.AddObject({"obj_pause_menu", "obj_menu_parent"});
     game.AddRoom(TestRoom("rm_persist", std::move(placed)));
+    for (const std::string& name : moreRooms) game.AddRoom(TestRoom(name));
     ASSERT_TRUE(game.Load());
     StartUpRoad();
     game.Start();
@@ -36,7 +37,24 @@ class PersistGameTest : public GameTest {
     game.SetGlobal("UserId", -1);
     game.SetGlobal("Is_Console", 0);
     game.SetGlobal("language_index", 0);
+    // An empty localisation table: one row of nine empty languages.
+    game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
+    game.SetGlobal("local_csv_width", 8);
+    game.SetGlobal("local_csv_height", 0);
   }
+
+  // Moves on to a room of moreRooms (or back to the first) through a whole step.
+  void GoToRoom(const std::string& name) {
+    int index = 0;
+    for (size_t i = 0; i < moreRooms.size(); ++i) {
+      if (moreRooms[i] == name) index = static_cast<int>(i) + 1;
+    }
+    game.Call("room_goto", {index});
+    game.Step();
+  }
+
+  bool persistentController = false;
+  std::vector<std::string> moreRooms;  // rooms after "rm_persist", in room order
 };
 
 }  // namespace xyl::test
