@@ -15,6 +15,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Script/Script.h"
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
@@ -124,13 +125,7 @@ TEST_F(GeneratedGame, FourGlobalScriptsAndTheQueueStartedBeforeTheFirstRoom) {
   EXPECT_EQ(Script_GlobalInitCount(), 4);
   EXPECT_FALSE(game.GlobalExists("Buffer_Async_List"));
   EXPECT_TRUE(game.GlobalExists("Game_Save_Map"));
-  // What the start-up object and the desktop platform object set before the persistent
-  // controller reads them: the save folder's user, an (empty) localisation table, the language.
-  game.SetGlobal("UserId", -1);
-  game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
-  game.SetGlobal("local_csv_width", 8);
-  game.SetGlobal("local_csv_height", 0);
-  game.SetGlobal("language_index", 0);
+  xyl::test::SetStartUpGlobals(game);
   game.Start();
   EXPECT_TRUE(game.GlobalExists("Buffer_Async_List"));
   EXPECT_TRUE(game.GlobalExists("Buffer_Async_Pointers"));

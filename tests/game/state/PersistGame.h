@@ -36,7 +36,7 @@ class PersistGameTest : public GameTest {
     game.RunScript("input_ini", {1, 0.3, 12});
     game.SetGlobal("UserId", -1);
     game.SetGlobal("Is_Console", 0);
-    game.SetGlobal("language_index", 0);
+    if (setLanguage) game.SetGlobal("language_index", 0);
     // An empty localisation table: one row of nine empty languages.
     game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
     game.SetGlobal("local_csv_width", 8);
@@ -54,6 +54,7 @@ class PersistGameTest : public GameTest {
   }
 
   bool persistentController = false;
+  bool setLanguage = true;
   std::vector<std::string> moreRooms;  // rooms after "rm_persist", in room order
 };
 
