@@ -14,12 +14,21 @@ void persist_key_name_tables();             // 9
 void persist_settings_at_start();           // 10
 void persist_objective_grids();             // 11
 void persist_menu_and_controller_globals(); // 12
-void persist_audio_channels();              // 13
+void persist_audio_channels();              // 13: the audio channels
+void persist_game_wide_counters();          // 13: perception, upgrade points, kill and choice lists
 void persist_character_statistics();        // 14
 void persist_level_state_handles();         // 15
 void persist_closing_steps();               // 16
 
+// Inside the settings step: the font set of the language in force, when it needs one.
+void persist_language_fonts();
+
+// The Step event's audio half: positions, dims, fade-ins and clamps of the five channels.
+void persist_audio_upkeep();
+
 // The End Step's section after the surface upkeep: the persistent texts in the current language.
 void persist_translate_texts();
+// The live objective grid's texts in the current language (End Step and Room Start).
+void persist_translate_objectives();
 
 }  // namespace xyl

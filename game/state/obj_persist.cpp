@@ -34,6 +34,7 @@ KW_EVENT(obj_persist, Create_0) {
   persist_menu_and_controller_globals();
   if (!variable_global_exists("sound_em")) {
     persist_audio_channels();
+    persist_game_wide_counters();
     persist_character_statistics();
     persist_level_state_handles();
   }

@@ -14,12 +14,15 @@
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/ScriptChunks.h"
 
 namespace {
 
-enum Code { kPersistPreCreate, kPersistCreate, kRoomCreation, kCodeCount };
+enum Code { kPersistPreCreate, kPersistCreate, kRoomCreation, kGlobal0, kGlobal1, kGlobal2, kGlobal3, kCodeCount };
 const char* const kCodeNames[kCodeCount] = {"xyl_Object_obj_persist_PreCreate_0", "xyl_Object_obj_persist_Create_0",
-                                            "xyl_RoomCC_rm_e2e_Create"};
+                                            "xyl_RoomCC_rm_e2e_Create",           "xyl_GlobalScript_0",
+                                            "xyl_GlobalScript_1",                 "xyl_GlobalScript_2",
+                                            "xyl_GlobalScript_3"};
 
 // One room holding the controller; its creation code ends a headless run once the room has started.
 std::vector<uint8_t> Game() {
@@ -31,6 +34,8 @@ std::vector<uint8_t> Game() {
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
+  // The stores the settings step reads, made by the game's global scripts.
+  datafile::AddGlobalInitChunk(w, {kGlobal0, kGlobal1, kGlobal2, kGlobal3});
   datafile::ObjectDef persist;
   persist.name = "obj_persist";
   persist.persistent = true;
@@ -62,24 +67,28 @@ std::vector<uint8_t> Game() {
   return file.bytes;
 }
 
+// The game holds no start-up object: the controller's Create runs through its sections into the
+// settings step, whose save folder is the user that the desktop platform object sets; the runtime
+// stops there with its own report. (A game with the start-up road places those objects first.)
 TEST(GameCodeE2ETest, ThePersistentControllerRunsInTheRealExecutable) {
   e2e::ScratchDir dir("game_code");
   std::string error;
   ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), Game(), &error)) << error;
   const e2e::RunResult run = e2e::RunIn(dir.path(), "'" KW_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
   const std::string log = e2e::ReadText(dir.path() / "debug.log");
-  EXPECT_EQ(run.exitCode, 0) << run.output << log;
-  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
   // Bound by name: the controller's handlers are there, the room's creation code is not.
   EXPECT_EQ(log.find("Compiled code not found for xyl_Object_obj_persist"), std::string::npos) << log;
   EXPECT_NE(log.find("Compiled code not found for xyl_RoomCC_rm_e2e_Create\n"), std::string::npos) << log;
   // Scripts bind by name too, whether the data file lists them or not.
   EXPECT_EQ(log.find("Compiled code not found for xyl_Script_surface_safe_ini"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Compiled code not found for xyl_Script_game_settings_save"), std::string::npos) << log;
   // The resource built-ins the game calls are bound.
   EXPECT_EQ(log.find("Built-in function not found: font_exists\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Built-in function not found: asset_get_index\n"), std::string::npos) << log;
-  // The Create event ran: its closing steps looked for the menus, which this game has none of.
-  EXPECT_NE(log.find("Object not found: obj_menu_parent\n"), std::string::npos) << log;
+  // The Create ran into the settings step: the stores were there, the user was not.
+  EXPECT_EQ(run.output.find("'Game_Settings_Map'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("global variable name 'UserId'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("called from - xyl_Object_obj_persist_Create_0"), std::string::npos) << run.output;
 }
 
 }  // namespace

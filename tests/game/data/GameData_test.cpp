@@ -15,6 +15,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Script/Script.h"
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
@@ -124,6 +125,7 @@ TEST_F(GeneratedGame, FourGlobalScriptsAndTheQueueStartedBeforeTheFirstRoom) {
   EXPECT_EQ(Script_GlobalInitCount(), 4);
   EXPECT_FALSE(game.GlobalExists("Buffer_Async_List"));
   EXPECT_TRUE(game.GlobalExists("Game_Save_Map"));
+  xyl::test::SetStartUpGlobals(game);
   game.Start();
   EXPECT_TRUE(game.GlobalExists("Buffer_Async_List"));
   EXPECT_TRUE(game.GlobalExists("Buffer_Async_Pointers"));

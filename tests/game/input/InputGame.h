@@ -40,7 +40,14 @@ class InputGameTest : public GameTest {
     ASSERT_TRUE(game.Load());
     game.Start();
     StandInPads();
-    if (withPersist) game.Create("obj_persist");
+    if (withPersist) {
+      // What the start-up road sets before the controller's settings step: the settings store,
+      // the save queue and the desktop's save folder.
+      game.RunScript("game_settings_ini");
+      game.RunScript("buffer_async_ini");
+      game.SetGlobal("UserId", -1);
+      game.Create("obj_persist");
+    }
     if (createInput) input = game.Create("obj_input");
   }
 

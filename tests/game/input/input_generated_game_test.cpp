@@ -10,6 +10,7 @@
 #include "gamedata/generator/Manifest.h"
 #include "runner/IO/IO_Input.h"
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 #include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
@@ -28,6 +29,7 @@ TEST_F(GeneratedStartUpRoom, TheFirstKeyPressHandsTheKeyboardToPlayerZero) {
   ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
   ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
   IO_ResetAll();
+  SetStartUpGlobals(game);
   game.Start();
   ASSERT_EQ(game.Instances("obj_input").size(), 1u);
   game.Step(2);

@@ -148,7 +148,20 @@ TEST_F(KeyChecksTest, GamepadModeAsksTheLibraryAndIgnoresTheKey) {
   EXPECT_EQ(Pressed(87, 32769), 0);
 }
 
-TEST_F(KeyChecksTest, WithoutTheModeGlobalTheKeyboardCounts) {
+// Before the persistent controller has made `controller` (it also makes the key name tables, so
+// this game has a small name table of its own instead).
+class KeyChecksBeforeThePersistentControllerTest : public InputGameTest {
+ protected:
+  void SetUp() override {
+    LoadGame(false);
+    const Value names = game.Call("ds_map_create");
+    game.Call("ds_map_set", {names, 87, "W"});
+    game.SetGlobal("keyboard_key_to_name", names);
+  }
+  double Held(double k, double b) { return Run("scr_check_key", {k, b}); }
+};
+
+TEST_F(KeyChecksBeforeThePersistentControllerTest, WithoutTheModeGlobalTheKeyboardCounts) {
   ASSERT_FALSE(game.GlobalExists("controller"));
   IO_PostKeyDown(87, false);
   IO_UpdateStep();

@@ -21,6 +21,10 @@ class KeyNamesTest : public GameTest {
     game.AddObject({"obj_Particle_Controller"});
     ASSERT_TRUE(game.Load());
     game.Start();
+    // The settings store, the save queue and the desktop's save folder, as at game start.
+    game.RunScript("game_settings_ini");
+    game.RunScript("buffer_async_ini");
+    game.SetGlobal("UserId", -1);
     persist_ = game.Create("obj_persist");
     ASSERT_NE(persist_, nullptr);
     toName_ = game.Global("keyboard_key_to_name");

@@ -153,6 +153,7 @@ TEST_F(RunRecordTest, ASecondCreateLeavesTheRunRecordAsItWas) {
 }
 
 TEST_F(RunRecordTest, WithNoMenuOpenTheClosingStepsChangeNothing) {
+  setLanguage = false;
   LoadGame();
   // No menu: the language in force is not even read.
   CInstance* persist = CreatePersist();

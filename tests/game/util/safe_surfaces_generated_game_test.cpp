@@ -10,6 +10,7 @@
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 #include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
@@ -46,6 +47,7 @@ TEST_F(GeneratedGameSurfaces, TheRegistryDoesNotGrowOverTenThousandSteps) {
   game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(64); });
   game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(64); });
   ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  SetStartUpGlobals(game);
   game.Start();
   ASSERT_EQ(game.Instances("obj_persist").size(), 1u);
   const Value list = game.Global("SurfaceList");
