@@ -33,6 +33,9 @@ constexpr const char* kBoard = "best_winners";
 
 Value Result(const char* key) { return ds_map_find_value(async_load, key); }
 
+// Whether the value is the index of a live data structure of that kind.
+bool Holds(const Value& value, const Value& type) { return value.is_number() && ds_exists(value, type); }
+
 void Report(const Value& done, const char* line) { show_debug_message(done ? Value(line) : gog_get_error_text()); }
 
 void RunLeaderboardIntent() {
@@ -53,9 +56,9 @@ void RunLeaderboardIntent() {
 // number of entries read.
 void TakeDownload() {
   const Value data = json_decode(Result("entries"));
-  const bool decoded = static_cast<bool>(ds_exists(data, ds_type_map));
+  const bool decoded = Holds(data, ds_type_map);
   const Value list = decoded ? ds_map_find_value(data, "entries") : Value(-1);
-  const Value available = ds_exists(list, ds_type_list) ? ds_list_size(list) : Value(0);
+  const Value available = Holds(list, ds_type_list) ? ds_list_size(list) : Value(0);
   leaderboard_caption = gog_get_leaderboard_display_name(Result("lb_name"));
   const Value announced = Result("numEntries");
   const Value count = available < announced ? available : announced;
@@ -65,7 +68,7 @@ void TakeDownload() {
   Value name = array_create(count);
   for (int i = 0; Value(i) < count; ++i) {
     const Value entry = ds_list_find_value(list, i);
-    if (!ds_exists(entry, ds_type_map)) continue;
+    if (!Holds(entry, ds_type_map)) continue;
     rank.set_at(i, ds_map_find_value(entry, "rank"));
     score.set_at(i, ds_map_find_value(entry, "score"));
     name.set_at(i, ds_map_find_value(entry, "name"));
