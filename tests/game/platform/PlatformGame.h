@@ -1,7 +1,8 @@
 #pragma once
 // The start-up test game: the start-up object, the five platform objects, the save object with the
 // stores and their queue, stand-ins of the title menu and the persistent controller, and six rooms
-// (room 4 holds the title menu). The first room holds the controller's stand-in. Files go to the harness's scratch save area.
+// (room 4 holds the title menu). The first room holds the controller's stand-in. Files go to the
+// harness's scratch save area.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,41 +15,41 @@
 
 namespace xyl::test {
 
+// Adds the start-up test game's objects, scripts, queue start and rooms to the harness.
+inline void AddPlatformGame(GameHarness& game, std::vector<PlacedInstance> firstRoom = {}) {
+  game.AddObject({"obj_startup"});
+  for (const char* name : {"obj_xboxone", "obj_ps4_startup", "obj_ps4", "obj_nintendoswitch", "obj_steam", "obj_gog",
+                           "obj_buffer_async"}) {
+    game.AddObject({name, "", true});
+  }
+  game.AddObject({"obj_nintendoswitch_controller"});
+  game.AddObject({"obj_start_menu"});
+  // The persistent controller is reached through a child that stands in for it: the platform
+  // objects run the Create event of every instance of obj_persist, children included.
+  game.AddObject({"obj_persist", "", true});
+  game.AddObject({"obj_platform_test_persist", "obj_persist", true});
+  game.AddObject({"obj_gamepad_test"});
+  game.AddObject({"obj_blank"});
+  game.AddObject({"map_export"});
+  for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
+                             "buffer_async_process", "language_return_default"}) {
+    game.AddScript(script);
+  }
+  game.AddExtensionInit("buffer_async_ini");
+  for (int n = 0; n < 4; ++n) game.AddGlobalScript("xyl_GlobalScript_" + std::to_string(n));
+  firstRoom.insert(firstRoom.begin(), PlacedInstance("obj_platform_test_persist"));
+  game.AddRoom(TestRoom("rm_start", std::move(firstRoom)));
+  for (const char* name : {"rm_one", "rm_two", "rm_three"}) game.AddRoom(TestRoom(name));
+  game.AddRoom(TestRoom("rm_title", {PlacedInstance("obj_start_menu")}));
+  game.AddRoom(TestRoom("rm_after"));
+}
+
 class PlatformGameTest : public GameTest {
  protected:
-  // The objects a test game of the platform layer has; persistent ones survive room changes.
-  void AddObjects() {
-    game.AddObject({"obj_startup"});
-    for (const char* name : {"obj_xboxone", "obj_ps4_startup", "obj_ps4", "obj_nintendoswitch", "obj_steam",
-                             "obj_gog", "obj_buffer_async"}) {
-      game.AddObject({name, "", true});
-    }
-    game.AddObject({"obj_nintendoswitch_controller"});
-    game.AddObject({"obj_start_menu"});
-    // The persistent controller is reached through a child that stands in for it: the platform
-    // objects run the Create event of every instance of obj_persist, children included.
-    game.AddObject({"obj_persist", "", true});
-    game.AddObject({"obj_platform_test_persist", "obj_persist", true});
-    game.AddObject({"obj_gamepad_test"});
-    game.AddObject({"obj_blank"});
-    game.AddObject({"map_export"});
-  }
-
   // Loads the game on the platform `osType`, the title menu in room 4.
   void LoadGame(int osType = 0, std::vector<PlacedInstance> firstRoom = {}) {
     game.SetOsType(osType);
-    AddObjects();
-    for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                               "buffer_async_process", "language_return_default"}) {
-      game.AddScript(script);
-    }
-    game.AddExtensionInit("buffer_async_ini");
-    for (int n = 0; n < 4; ++n) game.AddGlobalScript("xyl_GlobalScript_" + std::to_string(n));
-    firstRoom.insert(firstRoom.begin(), PlacedInstance("obj_platform_test_persist"));
-    game.AddRoom(TestRoom("rm_start", std::move(firstRoom)));
-    for (const char* name : {"rm_one", "rm_two", "rm_three"}) game.AddRoom(TestRoom(name));
-    game.AddRoom(TestRoom("rm_title", {PlacedInstance("obj_start_menu")}));
-    game.AddRoom(TestRoom("rm_after"));
+    AddPlatformGame(game, std::move(firstRoom));
     ASSERT_TRUE(game.Load());
     game.Start();
     game.console().Clear();
