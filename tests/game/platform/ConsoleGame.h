@@ -1,6 +1,7 @@
 #pragma once
 // The start-up test game with the input object and fake gamepads, on a console's os_type. Console
 // built-ins are stood in for, so that every call is recorded.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class ConsoleGameTest : public InputGameTest {
       if (call.name.rfind("gamepad_", 0) != 0) names.push_back(call.name);
     }
     return names;
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(game.console().Main());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
   int Room() { return game.RunScript("platform_test_room").int32(); }
   int Count(const char* object) { return static_cast<int>(game.Instances(object).size()); }
