@@ -99,6 +99,9 @@ TEST_F(SaveObjectTest, AnUnreadableFileWithAReadableTwinIsReadFromTheTwinAndRepa
                                    "Copying temp file to actual file location",
                                    "Looking for save and settings data"));
   EXPECT_EQ(QueueLength(), 0);
+  // The twin is copied over the file and stays; nothing is deleted first.
+  EXPECT_EQ(Bytes("-1/save.json"), "{\"level\":\"5\"}");
+  EXPECT_EQ(Bytes("-1/save.json_temp"), "{\"level\":\"5\"}");
   EXPECT_EQ(game.LastError(), "");
 }
 
