@@ -344,6 +344,18 @@ const BuiltinRow kRows[] = {
     {"switch_error_set_dialog_message", F_ConsoleStub, 1},
     {"switch_error_set_fullscreen_message", F_ConsoleStub, 1},
     {"switch_error_set_language_code", F_ConsoleStub, 1},
+    // gog_ (the store client's package; its results would arrive as store events)
+    {"gog_init", F_ConsoleStub, 2},
+    {"gog_update", F_ConsoleStub, 0},
+    {"gog_get_error_text", F_ConsoleStub, 0},
+    {"gog_set_achievement", F_ConsoleStub, 1},
+    {"gog_get_user_galaxy_id", F_ConsoleStub, 0},
+    {"gog_get_user_avatar_url", F_ConsoleStub, 2},
+    {"gog_upload_score", F_ConsoleStub, 3},
+    {"gog_download_scores", F_ConsoleStub, 3},
+    {"gog_download_scores_around_user", F_ConsoleStub, 3},
+    {"gog_download_friends_scores", F_ConsoleStub, 1},
+    {"gog_get_leaderboard_display_name", F_ConsoleStub, 1},
 };
 
 }  // namespace

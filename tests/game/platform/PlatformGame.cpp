@@ -1,0 +1,25 @@
+// Stand-ins of the start-up test game: the persistent controller's child counts the runs of its
+// Create event (the platform objects run it again once ready); scripts tell the current room and
+// give the null pointer value.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(platform_test_persist_creates);
+KW_BUILTIN_VARS(room, pointer_null);
+KW_FUNCTIONS(variable_global_exists);
+
+KW_EVENT(obj_platform_test_persist, Create_0) {
+  if (!variable_global_exists("platform_test_persist_creates")) global::platform_test_persist_creates = 0;
+  global::platform_test_persist_creates += 1;
+}
+
+// The controller's other events do nothing in the stand-in.
+KW_EVENT(obj_platform_test_persist, Step_2) {}
+KW_EVENT(obj_platform_test_persist, Other_3) {}
+KW_EVENT(obj_platform_test_persist, CleanUp_0) {}
+
+KW_SCRIPT(platform_test_room) { return room; }
+KW_SCRIPT(platform_test_pointer_null) { return pointer_null; }
+
+}  // namespace xyl

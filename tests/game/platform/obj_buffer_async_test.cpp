@@ -1,0 +1,211 @@
+// The save object: its Create, the loads its user event asks for, the decoding in the save/load
+// event, the fallback to the temporary twin, given-up loads and undecodable texts, and the
+// console branches, through the real queue and files of a scratch save area.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/platform/PlatformGame.h"
+
+namespace xyl::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class SaveObjectTest : public PlatformGameTest {
+ protected:
+  CInstance* MakeSaveObject() {
+    game.SetGlobal("UserId", -1);
+    CInstance* saver = game.Create("obj_buffer_async");
+    game.console().Clear();
+    return saver;
+  }
+  void AskForLoads(CInstance* saver) { game.RunEvent(saver, 7 /* other */, 10 /* user event 0 */); }
+  int QueueLength() { return static_cast<int>(game.ListItems(game.Global("Buffer_Async_Pointers")).size()); }
+};
+
+TEST_F(SaveObjectTest, ASecondSaveObjectRemovesItselfAndLeavesTheFlags) {
+  LoadGame();
+  MakeSaveObject();
+  EXPECT_EQ(Flag("SavedataLoad"), -99);
+  EXPECT_EQ(Flag("SettingsLoad"), -99);
+  game.SetGlobal("SavedataLoad", 1);
+  game.SetGlobal("SettingsLoad", -2);
+  game.Create("obj_buffer_async");
+  EXPECT_EQ(Count("obj_buffer_async"), 1);
+  EXPECT_EQ(Flag("SavedataLoad"), 1);
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+}
+
+TEST_F(SaveObjectTest, WithNeitherFileBothFlagsFinishAtOnceAndNothingIsQueued) {
+  LoadGame();
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(QueueLength(), 0);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(SaveObjectTest, ALoadedFileIsDecodedInTheSameEvent) {
+  LoadGame();
+  Put("-1/settings.json", "{\"language\":4}");
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  EXPECT_EQ(Flag("SettingsLoad"), -1);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  // The flag is 1 for the decoding step of the very event that read the file.
+  game.SetGlobal("Game_Settings_Map", -1);
+  game.AsyncPhase();
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "language").real(), 4);
+  EXPECT_THAT(Lines(), ElementsAre("Attempting to load \"-1/settings.json\"", "File, \"-1/settings.json\" exist.",
+                                   "Looking for save and settings data"));
+}
+
+TEST_F(SaveObjectTest, AResultWithATypeLeavesTheQueueButTheDecodeStillRuns) {
+  LoadGame();
+  Put("-1/save.json", "{\"level\":\"2\"}");
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  const std::vector<Value> before = game.ListItems(game.Global("Buffer_Async_Pointers"));
+  ASSERT_EQ(before.size(), 1u);
+  // Written by hand into the buffer, as a finished read would have left it.
+  game.Call("buffer_write", {game.Global("Game_Save_Buffer"), 13, "{\"level\":\"9\"}"});
+  game.Call("buffer_seek", {game.Global("Game_Save_Buffer"), 0, 0});
+  game.SetGlobal("SavedataLoad", 1);
+  game.DeliverAsync({{"type", "audiogroup_load"}, {"group_id", 1}});
+  const std::vector<Value> after = game.ListItems(game.Global("Buffer_Async_Pointers"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].real(), before[0].real());
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(Text(game.MapGet(game.Global("Game_Save_Map"), "level")), "9");
+}
+
+TEST_F(SaveObjectTest, AnUnreadableFileWithAReadableTwinIsReadFromTheTwinAndRepaired) {
+  LoadGame();
+  Unreadable("-1/save.json");
+  Put("-1/save.json_temp", "{\"level\":\"5\"}");
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  EXPECT_EQ(Flag("SavedataLoad"), -1);
+  // The failed read of the real file: the request moves to the twin and stays.
+  game.AsyncPhase();
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(Text(game.MapGet(game.Global("Game_Save_Map"), "level")), "5");
+  EXPECT_THAT(Lines(), ElementsAre("Attempting to load \"-1/save.json\"",
+                                   "File, \"-1/save.json\" does not exist.",
+                                   "Didn't find the file, checking temp file -1/save.json_temp",
+                                   "File, \"-1/save.json_temp\" exist.",
+                                   "Copying temp file to actual file location",
+                                   "Looking for save and settings data"));
+  EXPECT_EQ(QueueLength(), 0);
+  // The twin is copied over the file and stays; nothing is deleted first.
+  EXPECT_EQ(Bytes("-1/save.json"), "{\"level\":\"5\"}");
+  EXPECT_EQ(Bytes("-1/save.json_temp"), "{\"level\":\"5\"}");
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(SaveObjectTest, TheFlagGoesToOneThenMinusTwoAfterTheTwinIsRead) {
+  LoadGame();
+  Put("-1/save.json", "{\"level\":\"1\"}");
+  Put("-1/save.json_temp", "{\"level\":\"6\"}");
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  const Value first = game.ListItems(game.Global("Buffer_Async_Pointers"))[0];
+  // The read of the real file reported failed: the twin is asked for next.
+  game.DeliverAsync({{"id", first}, {"status", 0}, {"error", 0}});
+  EXPECT_EQ(Flag("SavedataLoad"), -1);
+  game.AsyncPhase();
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(Bytes("-1/save.json"), "{\"level\":\"6\"}");
+  EXPECT_EQ(Text(game.MapGet(game.Global("Game_Save_Map"), "level")), "6");
+}
+
+TEST_F(SaveObjectTest, ALoadThatGivesUpCountsAsFinishedOnTheDefaultsAndLeavesTheFile) {
+  LoadGame();
+  Unreadable("-1/settings.json");
+  CInstance* saver = MakeSaveObject();
+  const Value defaults = game.Global("Game_Settings_Map");
+  game.Call("ds_map_set", {defaults, "language", 1});
+  AskForLoads(saver);
+  game.AsyncPhase();
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(game.Global("Game_Settings_Map").real(), defaults.real());
+  EXPECT_EQ(game.MapGet(defaults, "language").real(), 1);
+  EXPECT_EQ(std::filesystem::file_size(Path("-1/settings.json")), 0x80000000ULL);
+  EXPECT_THAT(Lines(), ::testing::Contains("Could not read \"settings.json\": its defaults apply"));
+  EXPECT_EQ(QueueLength(), 0);
+}
+
+// The runner's json_decode wraps most texts as "default"; where it answers -1 all the same, the
+// store keeps a map.
+TEST_F(SaveObjectTest, ATextThatDoesNotDecodeLeavesAnEmptyMap) {
+  LoadGame();
+  game.StandIn("json_decode", [](const std::vector<Value>&) { return Value(-1); });
+  Put("-1/save.json", "{{{");
+  CInstance* saver = MakeSaveObject();
+  AskForLoads(saver);
+  game.AsyncPhase();
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  const Value map = game.Global("Game_Save_Map");
+  EXPECT_EQ(game.Call("ds_exists", {map, 1}).real(), 1);
+  EXPECT_EQ(game.MapSize(map), 0);
+  EXPECT_THAT(Lines(), ::testing::Contains("\"save.json\" does not hold JSON: its defaults apply"));
+  EXPECT_EQ(Text(game.RunScript("game_save_read", {"level", "0"})), "0");
+}
+
+TEST_F(SaveObjectTest, OnTheSwitchEveryResultCommitsTheSaveDataOnceAfterTheResultRoutine) {
+  LoadGame(21);
+  game.StandIn("switch_save_data_commit");
+  Put("0/save.json", "{}");
+  game.SetGlobal("UserId", 0);
+  CInstance* saver = game.Create("obj_buffer_async");
+  AskForLoads(saver);
+  game.AsyncPhase();
+  EXPECT_EQ(game.Calls("switch_save_data_commit").size(), 1u);
+  game.DeliverAsync({{"id", 999}, {"status", 1}, {"error", 0}});
+  game.DeliverAsync({{"type", "audiogroup_load"}});
+  EXPECT_EQ(game.Calls("switch_save_data_commit").size(), 3u);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+}
+
+TEST_F(SaveObjectTest, OnThePlayStationTheGroupResultSetsTwoAndAFailedOneLeavesTheMaps) {
+  LoadGame(14);
+  for (const char* name : {"buffer_async_group_begin", "buffer_async_group_option", "buffer_load_async"}) {
+    game.StandIn(name);
+  }
+  game.StandIn("buffer_async_group_end", [](const std::vector<Value>&) { return Value(41); });
+  CInstance* saver = game.Create("obj_buffer_async");
+  AskForLoads(saver);
+  EXPECT_EQ(game.Global("LoadPointer").real(), 41);
+  ASSERT_EQ(game.Calls("buffer_load_async").size(), 2u);
+  EXPECT_EQ(Text(game.Calls("buffer_load_async")[0].arguments[1]), "save.json");
+  EXPECT_EQ(Text(game.Calls("buffer_async_group_begin")[0].arguments[0]), "SaveData");
+  const Value settings = game.Global("Game_Settings_Map");
+  const Value save = game.Global("Game_Save_Map");
+  game.DeliverAsync({{"id", 40}, {"status", 1}, {"error", 0}});
+  EXPECT_EQ(Flag("SavedataLoad"), -99);
+  game.DeliverAsync({{"id", 41}, {"status", 0}, {"error", 0}});
+  EXPECT_EQ(Flag("SavedataLoad"), 2);
+  EXPECT_EQ(game.Global("Game_Settings_Map").real(), settings.real());
+  EXPECT_EQ(game.Global("Game_Save_Map").real(), save.real());
+  EXPECT_EQ(game.Global("LoadPointer").real(), 41);
+}
+
+TEST_F(SaveObjectTest, TheStepIssuesTheHeadAgainWhileTheQueueHoldsAnything) {
+  LoadGame();
+  CInstance* saver = MakeSaveObject();
+  (void)saver;
+  const Value buffer = game.Call("buffer_create", {1, 1, 1});
+  game.Call("buffer_write", {buffer, 13, "{}"});
+  game.RunScript("buffer_async_save", {buffer, "save.json", "-1", "SavingFlag"});
+  const Value first = game.ListItems(game.Global("Buffer_Async_Pointers"))[0];
+  game.Step();
+  EXPECT_EQ(Flag("SavingFlag"), 1);
+  EXPECT_EQ(Bytes("-1/save.json").substr(0, 2), "{}");
+  EXPECT_GE(first.real(), 0);
+  EXPECT_EQ(QueueLength(), 0);
+}
+
+}  // namespace
+}  // namespace xyl::test

@@ -1,0 +1,115 @@
+// The generated game's start-up road as far as this code reaches it: the start-up room's placed
+// start-up object loads the shipped localisation tables, makes the desktop platform objects, and
+// the save object loads "settings.json" and "save.json" from the save area (empty, repaired from
+// a temporary twin, or unreadable) before the game leaves the start-up room.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Localisation.h"
+#include "gamedata/generator/Manifest.h"
+#include "testkit/GameHarness.h"
+#include "tools/datafile/DataFile.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr uintmax_t kUnreadable = 0x80000000ULL;  // the runner reads no file of 2 GiB or more
+
+class GeneratedStartUp : public GameTest {
+ protected:
+  void LoadGenerated() {
+    gamedata::Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+    gamedata::BuildReport report;
+    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+    std::vector<gamedata::TextFile> tables;
+    ASSERT_TRUE(gamedata::BuildLocalisation(manifest, &tables, &error)) << error;
+    for (const gamedata::TextFile& table : tables) std::ofstream(scratch.File(table.name), std::ios::binary) << table.text;
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  }
+  std::string Path(const std::string& name) const { return game.SaveArea() + "/" + name; }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  void Unreadable(const std::string& name) const {
+    Put(name, "");
+    std::filesystem::resize_file(Path(name), kUnreadable);
+  }
+  std::string Bytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  double Flag(const char* name) { return game.GlobalExists(name) ? game.Global(name).real() : -1000; }
+  // Steps until the game has left the start-up room (at most `limit` steps); the steps taken.
+  int StepsToLeaveTheStartRoom(int limit = 10) {
+    for (int n = 1; n <= limit; ++n) {
+      game.Step();
+      if (game.RunScript("platform_test_room").real() != 0) return n;
+    }
+    return -1;
+  }
+  testkit::ScratchDir scratch{"generated_startup"};
+};
+
+TEST_F(GeneratedStartUp, WithAnEmptySaveAreaTheGameLeavesTheStartRoomOnceBothLoadsHaveFinished) {
+  LoadGenerated();
+  game.Start();
+  ASSERT_EQ(game.Instances("obj_steam").size(), 1u);
+  EXPECT_EQ(game.Instances("obj_gog").size(), 1u);
+  EXPECT_EQ(game.Instances("obj_buffer_async").size(), 1u);
+  EXPECT_EQ(game.Instances("obj_xboxone").size(), 0u);
+  EXPECT_EQ(game.Global("Is_Console").real(), 0);
+  EXPECT_GT(game.Global("local_csv_height").real(), 10) << "the shipped master table is loaded";
+  const int steps = StepsToLeaveTheStartRoom();
+  EXPECT_GE(steps, 1);
+  EXPECT_LE(steps, 3);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(game.Instances("obj_steam").size(), 1u) << "it lives on into the next room";
+  EXPECT_EQ(game.Global("Console_Ready").real(), 0);
+  // The boot rooms between are crossed by hand: at the title menu the platform becomes ready.
+  game.Call("room_goto", {4});
+  game.Step(2);
+  ASSERT_EQ(game.RunScript("platform_test_room").real(), 4);
+  EXPECT_EQ(game.Global("Console_Ready").real(), 1);
+}
+
+TEST_F(GeneratedStartUp, AnUnreadableSettingsFileIsRepairedFromItsTwin) {
+  LoadGenerated();
+  Unreadable("-1/settings.json");
+  Put("-1/settings.json_temp", "{\"kestrune_test_key\":42}");
+  game.Start();
+  EXPECT_GE(StepsToLeaveTheStartRoom(), 1);
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "kestrune_test_key").real(), 42);
+  EXPECT_EQ(Bytes("-1/settings.json"), "{\"kestrune_test_key\":42}");
+}
+
+TEST_F(GeneratedStartUp, WithBothFilesUnreadableTheGameGoesOnWithTheDefaultsAndKeepsTheFiles) {
+  LoadGenerated();
+  Unreadable("-1/settings.json");
+  Unreadable("-1/save.json");
+  game.Start();
+  EXPECT_GE(StepsToLeaveTheStartRoom(), 1);
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(std::filesystem::file_size(Path("-1/settings.json")), kUnreadable);
+  EXPECT_EQ(std::filesystem::file_size(Path("-1/save.json")), kUnreadable);
+  EXPECT_THAT(game.console().Main(), ::testing::HasSubstr("Could not read \"settings.json\": its defaults apply"));
+  EXPECT_THAT(game.console().Main(), ::testing::HasSubstr("Could not read \"save.json\": its defaults apply"));
+}
+
+}  // namespace
+}  // namespace xyl::test
