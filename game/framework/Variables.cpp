@@ -149,21 +149,21 @@ Value TargetVariable::get() const {
   result.flags = 0;
   result.kind = VALUE_UNSET;
   if (builtin_) {
-    if (!Variable_GetFromTargetOrError(target, Variable_BuiltinIndexOf(variable_), ARRAY_INDEX_NONE, &result)) {
+    if (!Variable_GetFromTargetOrError(target, Variable_BuiltinIndexOf(variable_), arrayIndex_, &result)) {
       RValue_Free(&result);
       return Value();
     }
     return Value::Adopt(result);
   }
   const int32_t slot = Variable_SlotOf(variable_);
-  if (!Variable_GetSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &result)) {
+  if (!Variable_GetSlotFromTarget(target, slot, arrayIndex_, &result)) {
     RValue_Free(&result);
     ReportNoInstance(target);
     return Value();
   }
   if (RValue_Kind(&result) == VALUE_UNSET) {
     VM_Error("Variable %s.%s(%d, %d) not set before reading it.", Target_GetObjectName(target), variable_->name(),
-             kVariableSlotBase + slot, ARRAY_INDEX_NONE);
+             kVariableSlotBase + slot, arrayIndex_);
     return Value();
   }
   return Value::Adopt(result);
@@ -174,11 +174,11 @@ void TargetVariable::set(const Value& v) const {
   RValue* value = const_cast<RValue*>(v.raw());
   if (builtin_) {
     const int32_t index = Variable_BuiltinIndexOf(variable_);
-    if (index >= 0) Variable_SetOnTarget(target, index, ARRAY_INDEX_NONE, value);
+    if (index >= 0) Variable_SetOnTarget(target, index, arrayIndex_, value);
     return;
   }
   const int32_t slot = Variable_SlotOf(variable_);
-  if (slot >= 0) Variable_SetSlotOnTarget(target, slot, ARRAY_INDEX_NONE, value);
+  if (slot >= 0) Variable_SetSlotOnTarget(target, slot, arrayIndex_, value);
 }
 
 // ---- runtime variables --------------------------------------------------------------------

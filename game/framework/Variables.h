@@ -95,6 +95,13 @@ class TargetVariable : public VariableOps<TargetVariable> {
  public:
   TargetVariable(const NameUse* variable, bool builtin, int32_t target)
       : variable_(variable), builtin_(builtin), target_(target) {}
+  TargetVariable(const TargetVariable&) = default;
+  // One element of an array variable of the target: `alarm.of(obj_persist)[1] = 3`.
+  TargetVariable operator[](const Value& index) const {
+    TargetVariable element(variable_, builtin_, target_);
+    element.arrayIndex_ = index.int32();
+    return element;
+  }
   Value get() const;
   void set(const Value& v) const;
   TargetVariable& operator=(const Value& v) {
@@ -110,6 +117,7 @@ class TargetVariable : public VariableOps<TargetVariable> {
   const NameUse* variable_;
   bool builtin_;
   int32_t target_;
+  int32_t arrayIndex_ = INT32_MIN;  // the runtime's "no index"
 };
 
 class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {

@@ -1,0 +1,220 @@
+// obj_start_menu, Alarm 0: four seconds after New Game or Continue was chosen. New Game builds the
+// fresh state and moves on to the next room; Continue copies the saved game back into the globals,
+// arms the persistent controller's restore and enters the saved room.
+//
+// A saved value that cannot be what its key holds (a text where a number belongs that is no
+// number, a character that is not a text) is read as its key's default, as a missing key is:
+// taken as it stands, it would stop the game. Valid saves read exactly as described.
+#include "game/menus/NewGameState.h"
+#include "game/menus/StartMenuGame.h"
+#include <string>
+
+#include "runner/Code/RValue.h"
+#include "runner/Code/ValueConvert.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objective_grid_checkpoint_temp,
+           checkpoint_x, checkpoint_y, current_level, character, epilogue_order, lore_count, lore_count_level,
+           lore_count_temp, alert_flag, alert_flag_level, alert_flag_temp, invincible_flag, invincible_flag_level,
+           invincible_flag_temp, expert_flag, expert_flag_level, expert_flag_temp, player_grid, floor_grid,
+           object_list, enemy_grid, door_grid, electric_grid, body_grid, blood_grid, ammo_grid, turret_grid,
+           dialogue_grid, checkpoint_grid, key_list, key, key_temp, kills_list, choices_list,
+           // statistics
+           dodor_ammo_clip, dodor_ammo_clip_size, dodor_ammo_capacity, dodor_hp, dodor_energy, dodor_kills,
+           dodor_kills_temp, dodor_kills_temp_room, ziv_ammo_clip, ziv_ammo_clip_size, ziv_ammo_capacity, ziv_hp,
+           ziv_energy, ziv_kills, ziv_kills_temp, ziv_kills_temp_room, spider_ammo_clip, spider_ammo_clip_size,
+           spider_ammo_capacity, spider_hp, spider_energy, spider_kills, spider_kills_temp, spider_kills_temp_room,
+           // upgrades
+           dodor_q1_flag, dodor_q2_flag, dodor_e1_flag, dodor_e2_flag, dodor_f1_flag, dodor_f2_flag, dodor_p1_flag,
+           dodor_p2_flag, dodor_upgrade_points, upgrade_points_main_dodor, upgrade_points_temp_dodor, ziv_q1_flag,
+           ziv_q2_flag, ziv_e1_flag, ziv_e2_flag, ziv_f1_flag, ziv_f2_flag, ziv_p1_flag, ziv_p2_flag,
+           ziv_upgrade_points, upgrade_points_main_ziv, upgrade_points_temp_ziv, spider_q1_flag, spider_q2_flag,
+           spider_e1_flag, spider_e2_flag, spider_f1_flag, spider_f2_flag, spider_p1_flag, spider_p2_flag,
+           spider_upgrade_points, upgrade_points_main_spider, upgrade_points_temp_spider,
+           // talents and experience
+           dodor_talent_grid, ziv_talent_grid, spider_talent_grid, dodor_exp_points, ziv_exp_points,
+           spider_exp_points);
+KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
+KW_BUILTIN_VARS(alarm);
+KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_list_read, room_goto, room_goto_next,
+             room_exists);
+KW_SCRIPTS(game_save_read);
+KW_OBJECTS(obj_persist);
+
+namespace {
+
+// A value that `real` reads without an error.
+bool readable_number(const Value& value) {
+  if (value.is_string()) {
+    double ignored = 0;
+    return String_ParseReal(value.text(), &ignored);
+  }
+  return value.is_number() || value.kind() == VALUE_BOOL || value.kind() == VALUE_INT32 ||
+         value.kind() == VALUE_INT64;
+}
+
+// R(key, default) read as a number.
+Value saved_number(const char* key, const Value& fallback) {
+  const Value value = game_save_read(key, fallback);
+  if (readable_number(value)) return real(value);
+  if (readable_number(fallback)) return real(fallback);
+  return fallback;
+}
+
+// R(key, current), read as a number, into the global.
+void restore_number(GlobalVariable& global, const char* key) { global = saved_number(key, global); }
+
+// R(key, 0), stored as read.
+void restore_as_stored(GlobalVariable& global, const char* key) { global = game_save_read(key, 0); }
+
+// A level-state snapshot: a new grid of the saved size, filled from the saved text.
+void restore_snapshot(GlobalVariable& global, const std::string& key) {
+  const Value width = saved_number((key + "_w").c_str(), "0");
+  const Value height = saved_number((key + "_h").c_str(), "0");
+  const Value grid = ds_grid_create(width, height);
+  ds_grid_read(grid, game_save_read(key.c_str(), "-1"));
+  global = grid;
+}
+
+void restore_talents(GlobalVariable& global, const char* key) {
+  const Value grid = ds_grid_create(4, 4);
+  ds_grid_read(grid, game_save_read(key, "-1"));
+  global = grid;
+}
+
+void continue_saved_game() {
+  ds_grid_read(global::objective_grid, game_save_read("objective_grid", "-1"));
+  ds_grid_read(global::objective_grid_room, game_save_read("objective_grid_room", "-1"));
+  ds_grid_read(global::objective_grid_checkpoint, game_save_read("objective_grid_checkpoint", "-1"));
+  ds_grid_read(global::objective_grid_checkpoint_temp, game_save_read("objective_grid_checkpoint_temp", "-1"));
+
+  global::checkpoint_x = saved_number("checkpoint_x", 0);
+  global::checkpoint_y = saved_number("checkpoint_y", 0);
+  global::current_level = saved_number("current_level", 0);
+  Value name = game_save_read("character", "obj_dodor");
+  if (!name.is_string()) name = "obj_dodor";
+  global::character = asset_get_index(name);
+  restore_number(global::epilogue_order, "epilogue_order");
+  global::lore_count = saved_number("lore_count", 0);
+  global::lore_count_level = saved_number("lore_count_level", 0);
+  global::lore_count_temp = saved_number("lore_count_temp", 0);
+  global::alert_flag = saved_number("alert_flag", 0);
+  global::alert_flag_level = saved_number("alert_flag_level", 0);
+  global::alert_flag_temp = saved_number("alert_flag_temp", 0);
+  global::invincible_flag = saved_number("invincible_flag", 0);
+  global::invincible_flag_level = saved_number("invincible_flag_level", 0);
+  global::invincible_flag_temp = saved_number("invincible_flag_temp", 0);
+  global::expert_flag = saved_number("expert_flag", 0);
+  global::expert_flag_level = saved_number("expert_flag_level", 0);
+  global::expert_flag_temp = saved_number("expert_flag_temp", 0);
+
+  restore_snapshot(global::player_grid, "player_grid");
+  restore_snapshot(global::floor_grid, "floor_grid");
+  ds_list_read(global::object_list, game_save_read("object_list", "-1"));
+  restore_snapshot(global::enemy_grid, "enemy_grid");
+  restore_snapshot(global::door_grid, "door_grid");
+  restore_snapshot(global::electric_grid, "electric_grid");
+  restore_snapshot(global::body_grid, "body_grid");
+  restore_snapshot(global::blood_grid, "blood_grid");
+  restore_snapshot(global::ammo_grid, "ammo_grid");
+  restore_snapshot(global::turret_grid, "turret_grid");
+  restore_snapshot(global::dialogue_grid, "dialogue_grid");
+  restore_snapshot(global::checkpoint_grid, "checkpoint_grid");
+
+  ds_list_read(global::key_list, game_save_read("key_list", "-1"));
+  restore_number(global::key, "global_key");
+  restore_number(global::key_temp, "global_key_temp");
+  ds_list_read(global::kills_list, game_save_read("kills_list", "-1"));
+  ds_list_read(global::choices_list, game_save_read("choices_list", "-1"));
+
+  restore_number(global::dodor_ammo_clip, "dodor_ammo_clip");
+  restore_number(global::dodor_ammo_clip_size, "dodor_ammo_clip_size");
+  restore_number(global::dodor_ammo_capacity, "dodor_ammo_capacity");
+  restore_number(global::dodor_hp, "dodor_hp");
+  restore_number(global::dodor_energy, "dodor_energy");
+  global::dodor_kills = saved_number("dodor_kills", 0);
+  restore_number(global::dodor_kills_temp, "dodor_kills_temp");
+  restore_number(global::dodor_kills_temp_room, "dodor_kills_temp_room");
+  restore_number(global::ziv_ammo_clip, "ziv_ammo_clip");
+  restore_number(global::ziv_ammo_clip_size, "ziv_ammo_clip_size");
+  restore_number(global::ziv_ammo_capacity, "ziv_ammo_capacity");
+  restore_number(global::ziv_hp, "ziv_hp");
+  restore_number(global::ziv_energy, "ziv_energy");
+  global::ziv_kills = saved_number("ziv_kills", 0);
+  restore_number(global::ziv_kills_temp, "ziv_kills_temp");
+  restore_number(global::ziv_kills_temp_room, "ziv_kills_temp_room");
+  restore_number(global::spider_ammo_clip, "spider_ammo_clip");
+  restore_number(global::spider_ammo_clip_size, "spider_ammo_clip_size");
+  restore_number(global::spider_ammo_capacity, "spider_ammo_capacity");
+  restore_number(global::spider_hp, "spider_hp");
+  restore_number(global::spider_energy, "spider_energy");
+  global::spider_kills = saved_number("spider_kills", 0);
+  restore_number(global::spider_kills_temp, "spider_kills_temp");
+  restore_number(global::spider_kills_temp_room, "spider_kills_temp_room");
+
+  restore_as_stored(global::dodor_q1_flag, "dodor_q1_flag");
+  restore_as_stored(global::dodor_q2_flag, "dodor_q2_flag");
+  restore_as_stored(global::dodor_e1_flag, "dodor_e1_flag");
+  restore_as_stored(global::dodor_e2_flag, "dodor_e2_flag");
+  restore_as_stored(global::dodor_f1_flag, "dodor_f1_flag");
+  restore_as_stored(global::dodor_f2_flag, "dodor_f2_flag");
+  restore_as_stored(global::dodor_p1_flag, "dodor_p1_flag");
+  restore_as_stored(global::dodor_p2_flag, "dodor_p2_flag");
+  restore_as_stored(global::dodor_upgrade_points, "dodor_upgrade_points");
+  restore_as_stored(global::upgrade_points_main_dodor, "upgrade_points_main_dodor");
+  restore_as_stored(global::upgrade_points_temp_dodor, "upgrade_points_temp_dodor");
+  restore_as_stored(global::ziv_q1_flag, "ziv_q1_flag");
+  restore_as_stored(global::ziv_q2_flag, "ziv_q2_flag");
+  restore_as_stored(global::ziv_e1_flag, "ziv_e1_flag");
+  restore_as_stored(global::ziv_e2_flag, "ziv_e2_flag");
+  restore_as_stored(global::ziv_f1_flag, "ziv_f1_flag");
+  restore_as_stored(global::ziv_f2_flag, "ziv_f2_flag");
+  restore_as_stored(global::ziv_p1_flag, "ziv_p1_flag");
+  restore_as_stored(global::ziv_p2_flag, "ziv_p2_flag");
+  restore_as_stored(global::ziv_upgrade_points, "ziv_upgrade_points");
+  restore_as_stored(global::upgrade_points_main_ziv, "upgrade_points_main_ziv");
+  restore_as_stored(global::upgrade_points_temp_ziv, "upgrade_points_temp_ziv");
+  restore_as_stored(global::spider_q1_flag, "spider_q1_flag");
+  restore_as_stored(global::spider_q2_flag, "spider_q2_flag");
+  restore_as_stored(global::spider_e1_flag, "spider_e1_flag");
+  restore_as_stored(global::spider_e2_flag, "spider_e2_flag");
+  restore_as_stored(global::spider_f1_flag, "spider_f1_flag");
+  restore_as_stored(global::spider_f2_flag, "spider_f2_flag");
+  restore_as_stored(global::spider_p1_flag, "spider_p1_flag");
+  restore_as_stored(global::spider_p2_flag, "spider_p2_flag");
+  restore_as_stored(global::spider_upgrade_points, "spider_upgrade_points");
+  restore_as_stored(global::upgrade_points_main_spider, "upgrade_points_main_spider");
+  restore_as_stored(global::upgrade_points_temp_spider, "upgrade_points_temp_spider");
+
+  restore_talents(global::dodor_talent_grid, "dodor_talent_grid");
+  restore_talents(global::ziv_talent_grid, "ziv_talent_grid");
+  restore_talents(global::spider_talent_grid, "spider_talent_grid");
+  restore_as_stored(global::dodor_exp_points, "dodor_exp_points");
+  restore_as_stored(global::ziv_exp_points, "ziv_exp_points");
+  restore_as_stored(global::spider_exp_points, "spider_exp_points");
+
+  // The persistent controller rebuilds the level from these globals three steps on, in the new room.
+  alarm.of(obj_persist)[1] = 3;
+}
+
+}  // namespace
+
+bool saved_level_is_room(const Value& level) { return readable_number(level) && room_exists(real(level)); }
+
+KW_EVENT(obj_start_menu, Alarm_0) {
+  fading = 0;
+  if (new_game == 1) {
+    create_map = 0;  // the title menu's own flag, which nothing reads
+    new_game_state(kNewGameFromTitle);
+    room_goto_next();
+  } else {
+    continue_saved_game();
+    if (saved_level_is_room(_continue)) room_goto(real(_continue));
+  }
+  new_game = 0;
+}
+
+}  // namespace xyl

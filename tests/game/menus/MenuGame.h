@@ -1,0 +1,235 @@
+#pragma once
+// The menus' test game: the title room "rm_start_menu" and a mission room after it, both with the
+// layer "controllers"; the menu parent, the title menu and a plain test menu that stands in for the
+// menus built elsewhere (the confirmation menu and the settings hub take it as their parent, so
+// they have fields and a Create); the input object for the up and down actions. Drawing built-ins
+// and surfaces are stand-ins whose calls are read back; text is 10 pixels a character wide.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/input/InputGame.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/Object.h"
+
+namespace xyl::test {
+
+// What the stand-ins keep. Shared with them, since the harness may still call them while it shuts
+// the game down, after the test's own members are gone.
+struct MenuDrawState {
+  double alpha = 1;
+  double colour = 16777215;
+  double displayWidth = 1920;
+  double pointerX = -500;
+  double pointerY = -500;
+  bool failSurfaces = false;
+  int nextSurface = 1;
+  std::vector<int> live;
+  std::vector<int> targets;
+  int voices = 0;
+  // Every drawing call with the draw alpha and colour in force and the target it went to.
+  struct Drawn {
+    std::string name;
+    std::vector<Value> arguments;
+    double alpha;
+    double colour;
+    int target;
+  };
+  std::vector<Drawn> drawn;
+  bool Live(int id) const { return std::find(live.begin(), live.end(), id) != live.end(); }
+};
+
+class MenuGameTest : public InputGameTest {
+ protected:
+  // Loads the game and enters the first room (the title room unless `rooms` says otherwise).
+  void LoadMenus(std::vector<TestRoom> rooms = {}, const std::vector<TestObject>& extra = {}) {
+    ResetKeyboardAndMouse();
+    StandInDrawing();
+    game.StandIn("audio_play_sound_on", [d = draw](const std::vector<Value>&) { return Value(++d->voices); });
+    game.StandIn("audio_stop_sound");
+    game.StandIn("game_end");
+    game.StandIn("part_type_destroy");
+    game.AddObject({"obj_input", "", true});
+    game.AddObject({"obj_menu_parent"});
+    game.AddObject({"obj_menu_test_child", "obj_menu_parent"});
+    game.AddObject({"obj_start_menu", "obj_menu_parent"});
+    game.AddObject({"obj_confirm_menu", "obj_menu_test_child"});
+    game.AddObject({"obj_settings_menu", "obj_menu_test_child"});
+    game.AddObject({"obj_player_parent"});
+    game.AddObject({"obj_dodor", "obj_player_parent"});
+    game.AddObject({"obj_ziv", "obj_player_parent"});
+    game.AddObject({"obj_spider", "obj_player_parent"});
+    for (const TestObject& o : extra) game.AddObject(o);
+    if (rooms.empty()) {
+      rooms.push_back(TestRoom("rm_start_menu", {}, {"controllers", "Instances"}));
+      rooms.push_back(TestRoom("rm_1_1", {}, {"controllers", "Instances"}));
+    }
+    for (const TestRoom& r : rooms) game.AddRoom(r);
+    ASSERT_TRUE(game.Load());
+    game.Start();
+    StandInPads();
+    input = game.Create("obj_input");
+    SetMenuGlobals();
+  }
+
+  // What start-up, the display manager and the persistent controller would have set.
+  void SetMenuGlobals() {
+    game.RunScript("game_save_ini");
+    game.RunScript("surface_safe_ini");
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"Is_Console", 0}, {"Console_Ready", 1}, {"language_index", 0}, {"gui_width", 1920},
+             {"gui_height", 1080}, {"AppWidth", 1920}, {"AppHeight", 1080}, {"Blackbar_Offset", 0},
+             {"controller", 0}, {"face1", 32769}, {"UserId", -1}, {"sound_em", 7}, {"show_logo", 1}, {"pause", 0},
+             {"activate_checkpoint", 1}, {"fnt_24", 1}, {"fnt_60", 2}, {"scroll_index", 0}, {"scroll_speed", 0.2},
+             {"dim_music", 0}, {"dim_ambience", 0}, {"music_fade_in", 1}, {"ambience_fade_in", 1},
+             {"cursor_show", 1}, {"menu", 3}}) {
+      game.SetGlobal(name, value);
+    }
+    SetLocalisation({{"New Game", "Nouvelle partie", "Nueva partida"},
+                     {"Continue", "Continuer", "Continuar"},
+                     {"Settings", "Options", "Opciones"}});
+  }
+
+  // The localisation table: one row per text, one column per language.
+  void SetLocalisation(const std::vector<std::vector<std::string>>& rows) {
+    const int width = static_cast<int>(rows[0].size());
+    const Value grid = game.Call("ds_grid_create", {width, static_cast<int>(rows.size())});
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        game.Call("ds_grid_set", {grid, static_cast<int>(c), static_cast<int>(r), rows[r][c].c_str()});
+      }
+    }
+    game.SetGlobal("local_csv", grid);
+    game.SetGlobal("local_csv_width", width - 1);
+    game.SetGlobal("local_csv_height", static_cast<int>(rows.size()) - 1);
+  }
+
+  // ---- drawing ---------------------------------------------------------------------------------
+  void StandInDrawing() {
+    for (const char* name :
+         {"draw_clear_alpha", "draw_set_halign", "draw_set_valign", "draw_set_font", "draw_rectangle",
+          "draw_rectangle_color", "draw_line_width_color", "draw_text", "draw_text_transformed", "draw_sprite",
+          "draw_sprite_ext", "draw_surface_stretched_ext"}) {
+      game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
+        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back()});
+        return Value();
+      });
+    }
+    game.StandIn("draw_set_alpha", [d = draw](const std::vector<Value>& a) {
+      d->alpha = std::clamp(a[0].real(), 0.0, 1.0);
+      return Value();
+    });
+    game.StandIn("draw_set_colour", [d = draw](const std::vector<Value>& a) {
+      d->colour = a[0].real();
+      return Value();
+    });
+    game.StandIn("string_width", [](const std::vector<Value>& a) {
+      return Value(10.0 * static_cast<double>(std::string(a[0].text()).size()));
+    });
+    game.StandIn("display_get_width", [d = draw](const std::vector<Value>&) { return Value(d->displayWidth); });
+    game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    game.StandIn("application_get_position", [d = draw](const std::vector<Value>&) {
+      Value a;
+      a.set_at(0, d->pointerX);
+      a.set_at(1, d->pointerY);
+      a.set_at(2, d->pointerX + 1920);
+      a.set_at(3, d->pointerY + 1080);
+      return a;
+    });
+    game.StandIn("camera_get_view_x", [](const std::vector<Value>&) { return Value(0); });
+    game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(0); });
+    game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
+    // Surfaces: ids from 1, a target stack.
+    game.StandIn("surface_create", [d = draw](const std::vector<Value>&) {
+      if (d->failSurfaces) return Value(-1);
+      d->live.push_back(d->nextSurface);
+      return Value(d->nextSurface++);
+    });
+    game.StandIn("surface_exists", [d = draw](const std::vector<Value>& a) { return Value(d->Live(a[0].int32())); });
+    game.StandIn("surface_free", [d = draw](const std::vector<Value>& a) {
+      std::erase(d->live, a[0].int32());
+      return Value();
+    });
+    game.StandIn("surface_set_target", [d = draw](const std::vector<Value>& a) {
+      if (d->Live(a[0].int32())) d->targets.push_back(a[0].int32());
+      return Value();
+    });
+    game.StandIn("surface_reset_target", [d = draw](const std::vector<Value>&) {
+      if (!d->targets.empty()) d->targets.pop_back();
+      return Value();
+    });
+    game.StandIn("surface_get_target", [d = draw](const std::vector<Value>&) {
+      return Value(d->targets.empty() ? -1 : d->targets.back());
+    });
+  }
+  bool Live(int id) const { return draw->Live(id); }
+
+  // The pointer in GUI pixels (the stand-in camera maps the room one to one; the mouse stays at 0).
+  void PointAt(double x, double y) {
+    draw->pointerX = x;
+    draw->pointerY = y;
+  }
+
+  // ---- frames ------------------------------------------------------------------------------------
+  // One frame as the runner runs it: the step, then the GUI events of every menu (the harness has
+  // no display, so its steps draw nothing).
+  void Frame(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      Step();
+      Draw();
+    }
+  }
+  void Draw() {
+    for (CInstance* menu : game.Instances("obj_menu_parent")) game.RunEvent(menu, EVENT_DRAW, 74);
+    for (CInstance* menu : game.Instances("obj_menu_parent")) game.RunEvent(menu, EVENT_DRAW, 64);
+  }
+  // A key pressed in one frame and released in the next.
+  void Tap(int key) {
+    IO_PostKeyDown(key, false);
+    Frame();
+    IO_PostKeyUp(key);
+    Frame();
+  }
+
+  double Var(CInstance* instance, const char* name) { return game.Get(instance, name).real(); }
+  std::vector<double> Sounds() const {
+    std::vector<double> out;
+    for (const StandInCall& c : game.Calls("audio_play_sound_on")) out.push_back(c.arguments[1].real());
+    return out;
+  }
+  std::vector<std::vector<double>> Numbers(const std::string& builtin) const {
+    std::vector<std::vector<double>> out;
+    for (const StandInCall& call : game.Calls(builtin)) {
+      std::vector<double> row;
+      for (const Value& v : call.arguments) row.push_back(v.is_string() ? std::nan("") : v.real());
+      out.push_back(row);
+    }
+    return out;
+  }
+  // The drawing calls of one name, in order.
+  std::vector<MenuDrawState::Drawn> Drawn(const std::string& name) const {
+    std::vector<MenuDrawState::Drawn> out;
+    for (const auto& d : draw->drawn) {
+      if (d.name == name) out.push_back(d);
+    }
+    return out;
+  }
+  // A fresh record of every stand-in call.
+  void ForgetCalls() { mark = game.Calls().size(); }
+  std::vector<StandInCall> Since(const std::string& name) const {
+    std::vector<StandInCall> out;
+    const auto& all = game.Calls();
+    for (size_t i = mark; i < all.size(); ++i) {
+      if (all[i].name == name) out.push_back(all[i]);
+    }
+    return out;
+  }
+
+  std::shared_ptr<MenuDrawState> draw = std::make_shared<MenuDrawState>();
+  size_t mark = 0;
+};
+
+}  // namespace xyl::test

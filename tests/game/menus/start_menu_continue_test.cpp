@@ -1,0 +1,196 @@
+// Continue: the title menu's Alarm 0 restoring the saved game from small saved maps. Snapshots as
+// new grids of the saved size, the character by its object name, the keys that keep their globals
+// when missing, texts read as numbers or kept as texts, the talent grids, the objective grids
+// keeping their handles, the persistent controller's restore alarm and the room change; and
+// damaged values read as their key's default.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/menus/MenuGame.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+
+namespace xyl::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::vector<std::string> kCurrent = {
+    "epilogue_order", "key", "key_temp", "dodor_ammo_clip", "dodor_ammo_clip_size", "dodor_ammo_capacity",
+    "dodor_hp", "dodor_energy", "dodor_kills_temp", "dodor_kills_temp_room", "ziv_ammo_clip",
+    "ziv_ammo_clip_size", "ziv_ammo_capacity", "ziv_hp", "ziv_energy", "ziv_kills_temp", "ziv_kills_temp_room",
+    "spider_ammo_clip", "spider_ammo_clip_size", "spider_ammo_capacity", "spider_hp", "spider_energy",
+    "spider_kills_temp", "spider_kills_temp_room"};
+
+class ContinueTest : public MenuGameTest {
+ protected:
+  void SetUp() override {
+    LoadMenus({TestRoom("rm_start_menu", {}, {"controllers", "Instances"}), TestRoom("rm_1_1"), TestRoom("rm_1_2")},
+              {{"obj_persist", "", true}, {"obj_Particle_Controller"}});
+    persist = game.Create("obj_persist");
+    title = game.Create("obj_start_menu", 0, 0, "controllers");
+    for (const char* grid : {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
+                             "objective_grid_checkpoint_temp"}) {
+      game.SetGlobal(grid, game.Call("ds_grid_create", {4, 32}));
+    }
+    for (const char* list : {"object_list", "key_list", "kills_list", "choices_list"}) {
+      game.SetGlobal(list, game.Call("ds_list_create"));
+    }
+    for (const char* grid : {"player_grid", "floor_grid", "enemy_grid", "door_grid", "electric_grid", "body_grid",
+                             "blood_grid", "ammo_grid", "turret_grid", "dialogue_grid", "checkpoint_grid",
+                             "dodor_talent_grid", "ziv_talent_grid", "spider_talent_grid"}) {
+      game.SetGlobal(grid, -1);
+    }
+    for (const std::string& name : kCurrent) game.SetGlobal(name, 9);
+    game.SetGlobal("character", 0);
+  }
+  void Save(const char* key, const Value& value) {
+    game.Call("ds_map_set", {game.Global("Game_Save_Map"), key, value});
+  }
+  // The saved text of a w x h grid with the given cells set.
+  Value GridText(int w, int h, const std::vector<std::vector<double>>& cells = {}) {
+    const Value g = game.Call("ds_grid_create", {w, h});
+    for (const auto& c : cells) game.Call("ds_grid_set", {g, c[0], c[1], c[2]});
+    const Value text = game.Call("ds_grid_write", {g});
+    game.Call("ds_grid_destroy", {g});
+    return text;
+  }
+  void Continue(const Value& level = 1) {
+    game.Set(title, "_continue", level);
+    game.Set(title, "fading", 1);
+    game.RunEvent(title, EVENT_ALARM, 0);
+  }
+  double G(const char* name) { return game.Global(name).real(); }
+  double Size(const char* grid, const char* which) {
+    return game.Call(std::string("ds_grid_") + which, {game.Global(grid)}).real();
+  }
+
+  CInstance* title = nullptr;
+  CInstance* persist = nullptr;
+};
+
+TEST_F(ContinueTest, ASavedSnapshotGivesANewHandleToAnEqualGrid) {
+  const double before = G("player_grid");
+  Save("player_grid_w", 3);
+  Save("player_grid_h", 5);
+  Save("player_grid", GridText(3, 5, {{2, 4, 7}, {0, 1, 3}}));
+  Save("floor_grid_w", 3.9);  // no text: the created size stands, cut to a whole number
+  Save("floor_grid_h", "2");
+  Continue();
+  EXPECT_NE(G("player_grid"), before);
+  EXPECT_EQ(Size("player_grid", "width"), 3);
+  EXPECT_EQ(Size("player_grid", "height"), 5);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("player_grid"), 2, 4}).real(), 7);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("player_grid"), 0, 1}).real(), 3);
+  EXPECT_EQ(Size("floor_grid", "width"), 3);
+  EXPECT_EQ(Size("floor_grid", "height"), 2);
+  // Missing size keys too: a 0 x 0 grid.
+  EXPECT_EQ(Size("enemy_grid", "width"), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(ContinueTest, TheCharacterComesBackFromItsObjectName) {
+  struct Case {
+    Value saved;  // undefined: missing
+    const char* object;
+  };
+  for (const Case& c : {Case{"obj_ziv", "obj_ziv"}, Case{"obj_spider", "obj_spider"}, Case{Value(), "obj_dodor"},
+                        Case{12, "obj_dodor"}}) {
+    game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
+    if (!c.saved.is_undefined()) Save("character", c.saved);
+    Continue(99);  // no room change, so the event can run again
+    EXPECT_EQ(G("character"), game.ObjectIndex(c.object)) << c.object;
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(ContinueTest, MissingKeysKeepTheirGlobalsOrReadAsZero) {
+  Continue();
+  for (const char* kept : {"epilogue_order", "key", "key_temp", "dodor_hp", "dodor_kills_temp", "ziv_energy"}) {
+    EXPECT_EQ(G(kept), 9) << kept;
+  }
+  for (const char* zero : {"dodor_kills", "ziv_kills", "current_level", "checkpoint_x", "lore_count_temp",
+                           "expert_flag", "dodor_q1_flag", "upgrade_points_main_spider", "spider_exp_points"}) {
+    EXPECT_EQ(G(zero), 0) << zero;
+  }
+  // A talent grid with nothing saved is a new 4 x 4 grid of zeros.
+  EXPECT_EQ(Size("ziv_talent_grid", "width"), 4);
+  EXPECT_EQ(game.Call("ds_grid_get_sum", {game.Global("ziv_talent_grid"), 0, 0, 3, 3}).real(), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(ContinueTest, NumbersAreReadFromTextsAndUpgradesAreKeptAsStored) {
+  Save("dodor_q1_flag", "1");
+  Save("dodor_hp", "40");
+  Save("global_key", 2);
+  Save("dodor_kills", 17);
+  Save("ziv_exp_points", "5");
+  Save("dodor_talent_grid", GridText(4, 4, {{0, 2, 1}}));
+  Continue();
+  EXPECT_TRUE(game.Global("dodor_q1_flag").is_string());
+  EXPECT_EQ(std::string(game.Global("dodor_q1_flag").text()), "1");
+  EXPECT_TRUE(game.Global("ziv_exp_points").is_string());
+  EXPECT_TRUE(game.Global("dodor_hp").is_number());
+  EXPECT_EQ(G("dodor_hp"), 40);
+  EXPECT_EQ(G("key"), 2);
+  EXPECT_EQ(G("dodor_kills"), 17);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("dodor_talent_grid"), 0, 2}).real(), 1);
+}
+
+TEST_F(ContinueTest, ListsAndObjectiveGridsAreFilledInPlace) {
+  const double objectives = G("objective_grid");
+  const double kills = G("kills_list");
+  const Value saved = game.Call("ds_grid_create", {4, 32});
+  game.Call("ds_grid_set", {saved, 2, 5, 1});
+  Save("objective_grid_checkpoint_temp", game.Call("ds_grid_write", {saved}));
+  const Value list = game.Call("ds_list_create");
+  game.Call("ds_list_add", {list, 3, 4});
+  Save("kills_list", game.Call("ds_list_write", {list}));
+  Continue();
+  EXPECT_EQ(G("objective_grid"), objectives);
+  EXPECT_EQ(G("kills_list"), kills);
+  EXPECT_THAT(Items(game.Global("kills_list")), ElementsAre(3, 4));
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("objective_grid_checkpoint_temp"), 2, 5}).real(), 1);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("objective_grid"), 2, 5}).real(), 0);
+}
+
+TEST_F(ContinueTest, ItArmsThePersistentRestoreAndEntersTheSavedRoom) {
+  ASSERT_NE(persist, nullptr);
+  const int before = CurrentRoomIndex;
+  Continue("2");
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {1}, persist).real(), 3);
+  EXPECT_EQ(Var(title, "new_game"), 0);
+  EXPECT_EQ(Var(title, "fading"), 0);
+  EXPECT_EQ(CurrentRoomIndex, before);
+  game.Step();
+  EXPECT_EQ(CurrentRoomIndex, 2);
+}
+
+// A damaged value would stop the game; it reads as its key's default, as a missing key does.
+TEST_F(ContinueTest, DamagedValuesReadAsTheirKeysDefault) {
+  Save("dodor_hp", "forty");
+  Save("current_level", "x");
+  Save("player_grid_w", "wide");
+  Save("character", 55);
+  Save("global_key", "");
+  Continue();
+  EXPECT_EQ(G("dodor_hp"), 9);
+  EXPECT_EQ(G("current_level"), 0);
+  EXPECT_EQ(Size("player_grid", "width"), 0);
+  EXPECT_EQ(G("character"), game.ObjectIndex("obj_dodor"));
+  EXPECT_EQ(G("key"), 9);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(ContinueTest, ALevelThatNamesNoRoomIsNotEntered) {
+  Continue(99);
+  game.Step();
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace xyl::test
