@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Support/RunState.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
@@ -82,6 +84,10 @@ class BootGameTest : public GameTest {
   }
   double G(const std::string& name) const { return game.Global(name).real(); }
   double V(CInstance* i, const std::string& name) const { return game.Get(i, name).real(); }
+  // Built-in state read straight from the runtime.
+  static int Alarm(CInstance* i, int n) { return i->GetAlarm(n); }
+  static double Depth(CInstance* i) { return i->depth; }
+  static int CursorSprite() { return g_RunnerGlobals.cursorSprite; }
 };
 
 }  // namespace xyl::test
