@@ -10,6 +10,12 @@
 
 namespace xyl {
 
+class InstanceVariable;
+
+// A variable of self that families write by name (dim flags, HUD switches, ability flags, single
+// overrides).
+InstanceVariable& NamedVariable(const char* name);
+
 // Mouse centring: mouse_set_real at half the window's width and height.
 void mouse_centre();
 
@@ -28,8 +34,8 @@ void posted_guard_setup(const Value& angle, const Value& idle, PostedExtra extra
 // Where a patrol's optional path position stands: before the return point or after it.
 enum class PathPositionAt { BeforeReturn, Last };
 struct PatrolGuard {
-  Value path;
-  std::optional<Value> position;
+  Value path{};
+  std::optional<Value> position{};
   PathPositionAt at = PathPositionAt::BeforeReturn;
   bool noEnergy = false;
 };
@@ -51,12 +57,12 @@ void ability_gate_setup(std::initializer_list<std::pair<const char*, int>> flags
 struct RoomAudio {
   enum class Music { None, Immediate, FadeIn };
   bool levelFirst = false;     // prologue: current_level := room
-  std::optional<Value> act;    // prologue: current_act
-  std::optional<Value> character;  // prologue: character
+  std::optional<Value> act{};        // prologue: current_act
+  std::optional<Value> character{};  // prologue: character
   Music music = Music::None;
-  Value musicTrack;
+  Value musicTrack{};
   bool soundBlock = false;
-  std::optional<Value> ambience;  // the ambience track
+  std::optional<Value> ambience{};  // the ambience track
   bool centre = false;
   bool levelLast = false;      // epilogue: current_level := room
 };
@@ -65,12 +71,12 @@ void room_audio_setup(const RoomAudio& audio);
 
 // A fade, stairs or timer object: the statements present, in the family's order.
 struct FadeTimer {
-  std::optional<Value> dimSpeed;
-  std::optional<Value> dimDelay;
-  std::optional<Value> alarmTime;
-  std::initializer_list<std::pair<const char*, int>> flags;  // dim_*_flag := 0 or 1, entry order
+  std::optional<Value> dimSpeed{};
+  std::optional<Value> dimDelay{};
+  std::optional<Value> alarmTime{};
+  std::initializer_list<std::pair<const char*, int>> flags{};  // dim_*_flag := 0 or 1, entry order
   bool healthEnergy = false;
-  std::optional<Value> restartGame;
+  std::optional<Value> restartGame{};
   bool cancelAlarm0 = false;
 };
 void fade_timer_setup(const FadeTimer& fade);
@@ -86,11 +92,11 @@ void character_select_setup(const Value& character);
 
 struct MessageList {
   bool createList = true;
-  std::initializer_list<const char*> items;
+  std::initializer_list<const char*> items{};
   bool count = true;  // messages_to_write, message, message_length
-  std::optional<Value> hideUi;
-  std::initializer_list<std::pair<const char*, int>> hud;  // q_draw ... menu_draw, entry order
-  std::initializer_list<const char*> gamepadItems;          // replace_text block when not empty
+  std::optional<Value> hideUi{};
+  std::initializer_list<std::pair<const char*, int>> hud{};  // q_draw ... menu_draw, entry order
+  std::initializer_list<const char*> gamepadItems{};          // replace_text block when not empty
 };
 void message_list_setup(const MessageList& box);
 

@@ -13,9 +13,9 @@ KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_g
                  state, image_speed_def, message_list, message_item, messages_to_write, message, message_length,
                  hide_ui, replace_text, replace_text_length, message_replace_item, section, _string_1, _string_2,
                  _string_3, _string, _title);
-KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed, id);
+KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, ds_list_create,
-             ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real, variable_instance_set);
+             ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
 
 namespace {
 
@@ -77,7 +77,7 @@ void fade_timer_setup(const FadeTimer& fade) {
   if (fade.dimSpeed) dim_speed = *fade.dimSpeed;
   if (fade.dimDelay) dim_delay = *fade.dimDelay;
   if (fade.alarmTime) alarm_time = *fade.alarmTime;
-  for (const auto& [name, value] : fade.flags) variable_instance_set(id, name, value);
+  for (const auto& [name, value] : fade.flags) NamedVariable(name) = value;
   if (fade.healthEnergy) health_energy_flag = 1;
   if (fade.restartGame) restart_game = *fade.restartGame;
   if (fade.cancelAlarm0) alarm[0] = -1;
@@ -118,7 +118,7 @@ void message_list_setup(const MessageList& box) {
     message_length = string_length(message);
   }
   if (box.hideUi) hide_ui = *box.hideUi;
-  for (const auto& [name, value] : box.hud) variable_instance_set(id, name, value);
+  for (const auto& [name, value] : box.hud) NamedVariable(name) = value;
   if (box.gamepadItems.size() > 0) {
     replace_text = 1;
     replace_text_length = static_cast<int>(box.gamepadItems.size());

@@ -7,8 +7,8 @@ namespace xyl {
 
 KW_INSTANCE_VARS(color, alpha, move_angle, sprite_list_idle, energy_flag, boxing, move_speed_def, patrol_path,
                  return_x, return_y, door_left, door_right, left_door_sprite, right_door_sprite, trigger);
-KW_BUILTIN_VARS(sprite_index, x, y, path_position, id);
-KW_FUNCTIONS(ds_list_find_value, path_start, window_get_width, window_get_height, variable_instance_set);
+KW_BUILTIN_VARS(sprite_index, x, y, path_position);
+KW_FUNCTIONS(ds_list_find_value, path_start, window_get_width, window_get_height);
 KW_SCRIPTS(mouse_set_real);
 
 void mouse_centre() { mouse_set_real(window_get_width() / 2, window_get_height() / 2); }
@@ -49,10 +49,10 @@ void door_sprite_setup(const Value& left, const Value& right, const Value& frame
   sprite_index = frame;
 }
 
-void instance_override_setup(const char* variable, const Value& value) { variable_instance_set(id, variable, value); }
+void instance_override_setup(const char* variable, const Value& value) { NamedVariable(variable) = value; }
 
 void ability_gate_setup(std::initializer_list<std::pair<const char*, int>> flags, bool openOnTrigger) {
-  for (const auto& [name, value] : flags) variable_instance_set(id, name, value);
+  for (const auto& [name, value] : flags) NamedVariable(name) = value;
   if (openOnTrigger) trigger = 1;
 }
 
