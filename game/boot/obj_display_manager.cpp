@@ -47,27 +47,34 @@ KW_EVENT(obj_display_manager, Create_0) {
   global::AppHeight = 0;
   display_fonts_at_create_handles();
   global::Gui_Scale_W = 1;
-  aspect_ratio = display_width / display_height;
-  ideal_width = round(ideal_height * aspect_ratio);
-  if (display_width % ideal_width != 0) {
-    Value k = round(display_width / ideal_width);
-    ideal_width = display_width / k;
+  // A runner without a display reports no size: nothing to divide by, so the sizing keeps its
+  // first values and the window and surface are left as they are.
+  const bool measured = display_width > 0 && display_height > 0;
+  if (measured) {
+    aspect_ratio = display_width / display_height;
+    ideal_width = round(ideal_height * aspect_ratio);
+    if (display_width % ideal_width != 0) {
+      Value k = round(display_width / ideal_width);
+      ideal_width = display_width / k;
+    }
+    if (display_height % ideal_height != 0) {
+      Value k = round(display_height / ideal_height);
+      ideal_height = display_height / k;
+    }
+    // An odd whole part gets one more; the fraction stays.
+    if (floor(ideal_width) % 2 != 0) ideal_width += 1;
+    if (floor(ideal_height) % 2 != 0) ideal_height += 1;
   }
-  if (display_height % ideal_height != 0) {
-    Value k = round(display_height / ideal_height);
-    ideal_height = display_height / k;
-  }
-  // An odd whole part gets one more; the fraction stays.
-  if (floor(ideal_width) % 2 != 0) ideal_width += 1;
-  if (floor(ideal_height) % 2 != 0) ideal_height += 1;
   display_fonts_at_create_scale();
-  max_zoom = ceil(display_width / ideal_width);
+  if (measured) max_zoom = ceil(display_width / ideal_width);
   zoom = max_zoom;
   display_fonts_at_create_language();
   _window_h = display_get_height();
   _window_w = _window_h * kWide;
-  window_set_size(_window_w, _window_h);
-  surface_resize(application_surface, _window_w, _window_h);
+  if (measured) {
+    window_set_size(_window_w, _window_h);
+    surface_resize(application_surface, _window_w, _window_h);
+  }
   display_set_gui_size(display_get_width(), display_get_height());
   alarm[0] = 1;
   camera = camera_create();

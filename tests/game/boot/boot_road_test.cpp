@@ -48,6 +48,7 @@ class BootRoadTest : public BootGameTest {
 TEST_F(BootRoadTest, FromTheFirstRoomThroughBothLogosToTheTitleMenu) {
   LoadGenerated();
   ASSERT_EQ(Room(), 0);
+  EXPECT_EQ(game.LastError(), "") << "the start-up room, on a runner without a display";
   if (!game.GlobalExists("cycle_menu")) game.SetGlobal("cycle_menu", 0);
   EXPECT_EQ(G("show_logo"), 1);
   game.Call("room_goto", {1});

@@ -81,6 +81,23 @@ TEST_F(DisplayManagerTest, ANarrowDisplayKeepsItsOwnSizeAsGuiSize) {
   EXPECT_EQ(G("gui_height"), 900);
 }
 
+TEST_F(DisplayManagerTest, ADisplayThatReportsNoSizeLeavesTheWindowAlone) {
+  LoadGame();
+  for (const auto& [w, h] : std::vector<std::pair<double, double>>{{0, 0}, {0, 1080}, {1920, 0}}) {
+    displayW = w;
+    displayH = h;
+    CInstance* manager = game.Create("obj_display_manager");
+    EXPECT_EQ(game.LastError(), "") << w << " x " << h;
+    EXPECT_EQ(V(manager, "ideal_width"), 0);
+    EXPECT_EQ(V(manager, "ideal_height"), 270);
+    EXPECT_EQ(V(manager, "max_zoom"), 1);
+    EXPECT_EQ(V(manager, "zoom"), 1);
+    EXPECT_EQ(V(manager, "camera"), 7);
+  }
+  EXPECT_TRUE(game.Calls("window_set_size").empty());
+  EXPECT_TRUE(game.Calls("surface_resize").empty());
+}
+
 TEST_F(DisplayManagerTest, CreateSetsTheViewDefaultsTheCameraAndTheCentringAlarm) {
   LoadGame();
   CInstance* manager = game.Create("obj_display_manager");
