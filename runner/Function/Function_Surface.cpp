@@ -44,7 +44,9 @@ KW_BUILTIN(F_SurfaceResize) {
     Error_ReportRuntime("Invalid surface dimensions", false);
     return;
   }
-  if (id == Surface_GetApplicationSurface() && id >= 0) {
+  // The application surface is made at the first drawn frame; until then application_surface
+  // reads -1 and a resize of it is recorded for the runner to apply when it makes the surface.
+  if (id == Surface_GetApplicationSurface()) {
     Surface_RequestApplicationResize(w, h);
     RValue_SetReal(result, 1);
     return;

@@ -28,6 +28,7 @@ void SetRealArray(RValue* result, const double* values, int n) {
   RValue_SetNewArray(result);
   for (int i = 0; i < n; ++i) {
     RValue item;
+    RValue_InitUnset(&item);
     RValue_SetReal(&item, values[i]);
     RValue_ArraySetElement(result, &item, i);
   }

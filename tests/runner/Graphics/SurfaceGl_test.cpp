@@ -191,6 +191,17 @@ TEST_F(SurfaceGlTest, ApplicationSurfaceSizeAndResize) {
   EXPECT_TRUE(Saw("Surface does not exist"));
 }
 
+TEST_F(SurfaceGlTest, ResizingTheApplicationSurfaceBeforeItIsMadeRecordsTheSize) {
+  Surface_SetApplicationSurface(-1);
+  EXPECT_EQ(Surface_GetApplicationSurface(), -1);
+  EXPECT_EQ(CallReal("surface_resize", {Real(-1), Real(1365), Real(768)}), 1);
+  EXPECT_FALSE(Saw("Surface does not exist"));
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Surface_TakeApplicationResize(&w, &h));
+  EXPECT_EQ(w, 1365);
+  EXPECT_EQ(h, 768);
+}
+
 TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
   g_GameFile.secondGeneration = true;
   Camera_Init();

@@ -1,0 +1,151 @@
+// The room start, flow and text families of room creation code: the room's audio, fades and
+// timers, the player's start, the menu rooms' character and the message, conversation and lore
+// texts.
+#include "game/rooms/Families.h"
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambience, music_track, music_em,
+           music_volume, music_volume_def, music_volume_scalar, music_fade_in, sound_em, sound_volume, sound_fade_in,
+           ambience_track, ambience_em, ambience_volume, ambience_fade_in, controller, kills_list);
+KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_game, move_angle, sprite_list_idle,
+                 state, image_speed_def, message_list, message_item, messages_to_write, message, message_length,
+                 hide_ui, replace_text, replace_text_length, message_replace_item, section, _string_1, _string_2,
+                 _string_3, _string, _title);
+KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
+KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, ds_list_create,
+             ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
+
+namespace {
+
+void MusicImmediate(const Value& track) {
+  audio_stop_sound(global::music_track);
+  global::music_track = track;
+  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
+  global::music_volume = global::music_volume_def * global::music_volume_scalar;
+  audio_emitter_gain(global::music_em, global::music_volume);
+  global::music_fade_in = 0;
+}
+
+void MusicFadeIn(const Value& track) {
+  global::music_volume = 0;
+  audio_emitter_gain(global::music_em, global::music_volume);
+  global::music_fade_in = 1;
+  global::dim_music = 0;
+  audio_stop_sound(global::music_track);
+  global::music_track = track;
+  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
+}
+
+void SoundFadeIn() {
+  global::sound_volume = 0;
+  audio_emitter_gain(global::sound_em, global::sound_volume);
+  global::sound_fade_in = 1;
+}
+
+void AmbienceFadeIn(const Value& track) {
+  audio_stop_sound(global::ambience_track);
+  global::ambience_track = track;
+  audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
+  global::ambience_volume = 0;
+  audio_emitter_gain(global::ambience_em, global::ambience_volume);
+  global::ambience_fade_in = 1;
+}
+
+}  // namespace
+
+void room_audio_setup(const RoomAudio& audio) {
+  if (audio.levelFirst) global::current_level = room;
+  if (audio.act) global::current_act = *audio.act;
+  if (audio.character) global::character = *audio.character;
+  // Coming back to a room whose music already plays leaves it alone.
+  if (global::dim_music == 1) {
+    if (audio.music == RoomAudio::Music::Immediate) MusicImmediate(audio.musicTrack);
+    if (audio.music == RoomAudio::Music::FadeIn) MusicFadeIn(audio.musicTrack);
+    if (audio.soundBlock) SoundFadeIn();
+    if (audio.ambience) AmbienceFadeIn(*audio.ambience);
+    if (audio.music == RoomAudio::Music::Immediate) global::dim_music = 0;
+    if (audio.soundBlock) global::dim_sound = 0;
+    if (audio.ambience) global::dim_ambience = 0;
+    if (audio.centre) mouse_centre();
+  }
+  if (audio.levelLast) global::current_level = room;
+}
+
+void fade_timer_setup(const FadeTimer& fade) {
+  if (fade.dimSpeed) dim_speed = *fade.dimSpeed;
+  if (fade.dimDelay) dim_delay = *fade.dimDelay;
+  if (fade.alarmTime) alarm_time = *fade.alarmTime;
+  for (const auto& [name, value] : fade.flags) NamedVariable(name) = value;
+  if (fade.healthEnergy) health_energy_flag = 1;
+  if (fade.restartGame) restart_game = *fade.restartGame;
+  if (fade.cancelAlarm0) alarm[0] = -1;
+}
+
+void player_start_setup(const Value& angle, bool hidden) {
+  move_angle = angle;
+  sprite_index = ds_list_find_value(sprite_list_idle, angle / 90);
+  if (!hidden) {
+    mouse_centre();
+    return;
+  }
+  if (global::controller == 0) mouse_centre();
+  visible = 0;
+  state = 13;
+  image_speed = image_speed_def;
+}
+
+void character_select_setup(const Value& who) { global::character = who; }
+
+void message_list_setup(const MessageList& box) {
+  if (box.createList) message_list = ds_list_create();
+  int n = 0;
+  for (const char* item : box.items) message_item[n++] = item;
+  // One ds_list_add with every item, as many as the entry has.
+  switch (n) {
+    case 1: ds_list_add(message_list, message_item[0]); break;
+    case 2: ds_list_add(message_list, message_item[0], message_item[1]); break;
+    case 3: ds_list_add(message_list, message_item[0], message_item[1], message_item[2]); break;
+    case 4: ds_list_add(message_list, message_item[0], message_item[1], message_item[2], message_item[3]); break;
+    default:
+      for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
+      break;
+  }
+  if (box.count) {
+    messages_to_write = ds_list_size(message_list);
+    message = message_item[0];
+    message_length = string_length(message);
+  }
+  if (box.hideUi) hide_ui = *box.hideUi;
+  for (const auto& [name, value] : box.hud) NamedVariable(name) = value;
+  if (box.gamepadItems.size() > 0) {
+    replace_text = 1;
+    replace_text_length = static_cast<int>(box.gamepadItems.size());
+    int m = 0;
+    for (const char* item : box.gamepadItems) message_replace_item[m++] = item;
+  }
+}
+
+// The chapter just played is the room name's chapter digit less one.
+void kill_count_dialogue_setup(const KillCount& conversation) {
+  Value level = real(string_char_at(room_get_name(room), 4)) - 1;
+  Value kills = ds_list_find_value(global::kills_list, level);
+  if (kills == conversation.lowAt) {
+    section = conversation.low;
+  } else if (kills <= conversation.mediumUpTo) {
+    section = conversation.medium;
+  } else {
+    section = conversation.high;
+  }
+}
+
+void lore_excerpt_setup(const char* first, const char* second, const char* title) {
+  _string_1 = first;
+  _string_2 = "\n \n";
+  _string_3 = second;
+  _string = _string_1 + _string_2 + _string_3;
+  _title = title;
+}
+
+}  // namespace xyl

@@ -1,0 +1,129 @@
+// Room creation code as the runner runs it: each entry right after its instance's Create and
+// before the next instance's Pre-Create, none on a persistent room's return, and the Pre-Create
+// handlers' place in the call stack.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "testkit/GameHarness.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(rcc_log, rcc_never_set);
+KW_INSTANCE_VARS(rcc_created);
+KW_BUILTIN_VARS(room_persistent);
+KW_FUNCTIONS(instance_exists);
+KW_OBJECTS(obj_rcc_b);
+
+KW_EVENT(obj_rcc_a, PreCreate_0) { global::rcc_log = global::rcc_log + "Pa "; }
+KW_EVENT(obj_rcc_a, Create_0) {
+  global::rcc_log = global::rcc_log + "Ca ";
+  rcc_created = 1;
+}
+KW_EVENT(obj_rcc_b, PreCreate_0) { global::rcc_log = global::rcc_log + "Pb "; }
+KW_EVENT(obj_rcc_b, Create_0) {
+  global::rcc_log = global::rcc_log + "Cb ";
+  rcc_created = 1;
+}
+
+// Entry 0 stands on the first instance: the second exists but has run nothing yet.
+KW_ROOM_CREATE(rm_rcc, 0) {
+  global::rcc_log =
+      global::rcc_log + "E0(" + (rcc_created == 1 ? "self" : "-") + "," + (instance_exists(obj_rcc_b) ? "b" : "-") + ") ";
+}
+KW_ROOM_CREATE(rm_rcc, 1) { global::rcc_log = global::rcc_log + "E1(" + (rcc_created == 1 ? "self" : "-") + ") "; }
+// A room that makes itself persistent.
+KW_ROOM_CREATE(rm_rcc_keep, 0) {
+  global::rcc_log = global::rcc_log + "K ";
+  room_persistent = true;
+}
+// An entry with nothing in it.
+KW_ROOM_CREATE(rm_rcc, 2) {}
+
+// A parent whose Pre-Create fails.
+KW_EVENT(obj_rcc_failing_parent, PreCreate_0) { global::rcc_log = global::rcc_never_set; }
+
+namespace test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(RoomCreationCodeTest, EachEntryRunsRightAfterItsInstancesCreate) {
+  GameHarness game;
+  game.AddObject({"obj_rcc_a"});
+  game.AddObject({"obj_rcc_b"});
+  PlacedInstance first("obj_rcc_a");
+  first.creationCode = "xyl_RoomCC_rm_rcc_0_Create";
+  PlacedInstance plain("obj_rcc_a");
+  PlacedInstance second("obj_rcc_b");
+  second.creationCode = "xyl_RoomCC_rm_rcc_1_Create";
+  game.AddRoom(TestRoom("rm_rcc", {first, plain, second}));
+  ASSERT_TRUE(game.Load());
+  game.SetGlobal("rcc_log", "");
+  game.Start();
+  EXPECT_EQ(std::string(game.Global("rcc_log").text()), "Pa Ca E0(self,b) Pa Ca Pb Cb E1(self) ");
+}
+
+TEST(RoomCreationCodeTest, APersistentRoomEnteredAgainRunsNoEntry) {
+  GameHarness game;
+  game.AddObject({"obj_rcc_a"});
+  PlacedInstance keeper("obj_rcc_a");
+  keeper.creationCode = "xyl_RoomCC_rm_rcc_keep_0_Create";
+  game.AddRoom(TestRoom("rm_rcc_keep", {keeper}));
+  game.AddRoom(TestRoom("rm_rcc_other"));
+  ASSERT_TRUE(game.Load());
+  game.SetGlobal("rcc_log", "");
+  game.Start();
+  for (int pass = 0; pass < 2; ++pass) {
+    game.Call("room_goto", {1});
+    game.Step();
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+  EXPECT_EQ(std::string(game.Global("rcc_log").text()), "Pa Ca K ") << "resumed as it was, twice";
+  EXPECT_EQ(game.Instances("obj_rcc_a").size(), 1u);
+}
+
+TEST(RoomCreationCodeTest, AnEmptyEntryChangesNothing) {
+  GameHarness game;
+  game.AddObject({"obj_rcc_a"});
+  PlacedInstance placed("obj_rcc_a");
+  placed.creationCode = "xyl_RoomCC_rm_rcc_2_Create";
+  game.AddRoom(TestRoom("rm_rcc", {placed}));
+  ASSERT_TRUE(game.Load());
+  game.SetGlobal("rcc_log", "");
+  game.Start();
+  EXPECT_EQ(std::string(game.Global("rcc_log").text()), "Pa Ca ");
+  EXPECT_EQ(game.Get(game.Instances("obj_rcc_a").at(0), "rcc_created").real(), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST(RoomCreationCodeTest, AnErrorInTheParentsPreCreateNamesTheEpilogueHandlerAtLine1) {
+  GameHarness game;
+  game.AddObject({"obj_rcc_failing_parent"});
+  game.AddObject({"obj_epilogue_1", "obj_rcc_failing_parent"});
+  ASSERT_TRUE(game.Load());
+  game.Start();
+  game.Create("obj_epilogue_1");
+  EXPECT_THAT(game.LastError(), HasSubstr("not set before reading it"));
+  EXPECT_THAT(game.LastError(), HasSubstr("called from - xyl_Object_obj_epilogue_1_PreCreate_0 (line 1)"));
+}
+
+TEST(RoomCreationCodeTest, WithoutAParentTheEpiloguePreCreateDoesNothing) {
+  GameHarness game;
+  game.AddObject({"obj_epilogue_1"});
+  ASSERT_TRUE(game.Load());
+  game.Start();
+  CInstance* epilogue = game.Create("obj_epilogue_1");
+  ASSERT_NE(epilogue, nullptr);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace xyl
