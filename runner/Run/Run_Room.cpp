@@ -12,7 +12,6 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Extension/Extension.h"
 #include "runner/Graphics/Camera.h"
-#include "runner/Graphics/Drawing.h"
 #include "runner/Networking/Networking.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_Room.h"
@@ -26,6 +25,7 @@
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomRenderSize.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Support/GameFile.h"
@@ -379,7 +379,7 @@ void Room_Start(int32_t index, bool gameStart) {
   if (Room_SecondGeneration()) Camera_PrepareRoom(room);
   RoomLayers_BuildRoom(room);
   ParticleSystem_RoomStart();
-  Drawing_RoomStart();
+  Room_SetRenderSizeFromViews(room);
 
   BringCarriedInstances(room);
   if (!resumed) RunCreationOrder(room);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Support/RunState.h"
@@ -243,4 +245,52 @@ TEST_F(RunRoomTest, HeadlessGameWithoutRoomsEndsInsteadOfRunningForever) {
   g_CommandLine.headless = false;
   Game_Start();
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE);
+}
+
+// The render size a room asks for: its visible view ports, else its own size, within the screen.
+TEST_F(RunRoomTest, RoomStartSetsTheRenderSizeFromItsViews) {
+  struct Case {
+    const char* name;
+    int32_t roomW, roomH;
+    bool viewsEnabled;
+    std::vector<datafile::ViewDef> views;
+    int32_t screenW, screenH;
+    int32_t wantW, wantH;
+  };
+  auto Port = [](bool visible, int32_t x, int32_t y, int32_t w, int32_t h) {
+    datafile::ViewDef v;
+    v.visible = visible;
+    v.portX = x, v.portY = y, v.portWidth = w, v.portHeight = h;
+    return v;
+  };
+  const Case cases[] = {
+      {"no views: the room's size", 800, 600, false, {}, 0, 0, 800, 600},
+      {"views switched off are ignored", 800, 600, false, {Port(true, 0, 0, 320, 240)}, 0, 0, 800, 600},
+      {"the ports' far corners", 800, 600, true,
+       {Port(true, 0, 0, 320, 240), Port(true, 320, 100, 320, 240), Port(false, 0, 0, 1000, 1000)}, 0, 0, 640, 340},
+      {"no visible view: the room's size", 700, 500, true, {Port(false, 0, 0, 320, 240)}, 0, 0, 700, 500},
+      {"at least 8 x 8", 800, 600, true, {Port(true, 0, 0, 4, 2)}, 0, 0, 8, 8},
+      {"limited to the screen", 3000, 2000, false, {}, 1024, 768, 1024, 768},
+  };
+  const DisplayDevice saved = g_Display;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Display.windowWidth = 4096;
+    g_Display.windowHeight = 4096;
+    g_Display.outputWidth = c.screenW;
+    g_Display.outputHeight = c.screenH;
+    datafile::RoomDef r = RoomDef("rm_0", {});
+    r.width = c.roomW;
+    r.height = c.roomH;
+    r.viewsEnabled = c.viewsEnabled;
+    r.views = c.views;
+    LoadGame({r});
+    Game_Start();
+    int32_t w = 0, h = 0;
+    GR_GetRenderSize(&w, &h);
+    EXPECT_EQ(w, c.wantW);
+    EXPECT_EQ(h, c.wantH);
+    Game_Finish();
+  }
+  g_Display = saved;
 }

@@ -1,0 +1,34 @@
+#include "runner/Room/RoomRenderSize.h"
+
+#include <algorithm>
+
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Room/CRoom.h"
+
+void Room_SetRenderSizeFromViews(const CRoomClass* room) {
+  if (room == nullptr) return;
+  int32_t w = 0, h = 0;
+  bool anyView = false;
+  if (room->viewsEnabled) {
+    for (const RoomView& v : room->views) {
+      if (!v.visible) continue;
+      anyView = true;
+      w = std::max(w, v.portX + v.portWidth);
+      h = std::max(h, v.portY + v.portHeight);
+    }
+  }
+  if (anyView) {
+    w = std::max(w, 8);
+    h = std::max(h, 8);
+  } else {
+    w = room->width;
+    h = room->height;
+  }
+  // Without a display the screen size is unknown (0) and limits nothing.
+  if (const int32_t sw = Display_GetScreenWidth(); sw > 0) w = std::min(w, sw);
+  if (const int32_t sh = Display_GetScreenHeight(); sh > 0) h = std::min(h, sh);
+  int32_t cw = 0, ch = 0;
+  GR_GetRenderSize(&cw, &ch);
+  if (w != cw || h != ch) GR_SetRenderSize(w, h);
+}
