@@ -19,7 +19,7 @@ constexpr float kViscousStrength = 0.25f;
 // Powder pushes apart anything closer than a lattice neighbour.
 constexpr float kPowderStrength = 0.5f;
 constexpr float kPowderMinWeight = 1.0f - kParticleStride;
-constexpr float kTensileStrength = 0.1f;
+constexpr float kTensileStrength = 0.2f;
 constexpr float kSpringStrength = 0.25f;
 constexpr float kElasticStrength = 0.25f;
 constexpr float kEjectionStrength = 0.5f;
@@ -292,13 +292,13 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
     float push = kPressureStrength * diameter * c.w * (ha + hb) * 0.5f;
     // Powder grains do not overlap however few they are.
     if ((either & kParticlePowder) != 0 && c.w > kPowderMinWeight) {
-      push += 0.5f * kPowderStrength * (c.w - kPowderMinWeight) * diameter / dt;
+      push += kPowderStrength * (c.w - kPowderMinWeight) * diameter;
     }
     // The speed at which the two close in (negative when they do).
     const float vn = b2Dot(b.v - a.v, c.n);
     if (a.group != b.group && (SolidGroup(s, a.group) || SolidGroup(s, b.group))) {
       // Solid groups keep other particles out: no closing in, and overlaps pushed apart.
-      push += 0.5f * kEjectionStrength * c.w * diameter / dt;
+      push += kEjectionStrength * c.w * diameter;
       if (vn < 0) push -= 0.5f * vn;
     } else if (vn < 0) {
       // Damping takes away part of the closing speed.
