@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "runner/Physics/PhysicsBody.h"
@@ -269,6 +270,83 @@ TEST_F(ParticleSolverTest, BondsFollowTheirParticlesThroughDeletionAndJoining) {
       EXPECT_GT(after, before * 1.3f);
     }
   }
+}
+
+// Particle indices and group slots that name nothing are ignored without a message: the setters
+// change nothing, the queries answer 0, deletion and joining do nothing.
+TEST_F(ParticleSolverTest, IndicesAndSlotsThatNameNothingAreIgnored) {
+  P("physics_particle_create", {0, 10, 10, 0, 0, 0xFF, 1, 0});
+  const int32_t slot = Box(kParticleSpring, 0, 100, 100, 10, 10);
+  const double count = P("physics_particle_count", {});
+  for (double bad : {-1.0, 1e6, -2147483649.0}) {
+    Call("physics_particle_set_flags", nullptr, {bad, kParticleWall});
+    Call("physics_particle_delete", nullptr, {bad});
+    Call("physics_particle_group_delete", nullptr, {bad});
+    Call("physics_particle_group_join", nullptr, {double(slot), bad});
+    Call("physics_particle_group_join", nullptr, {bad, double(slot)});
+    Call("physics_particle_set_group_flags", nullptr, {bad, kParticleGroupRigid});
+    for (const char* query : {"physics_particle_group_count", "physics_particle_group_get_mass",
+                              "physics_particle_group_get_centre_x", "physics_particle_group_get_vel_y",
+                              "physics_particle_group_get_ang_vel", "physics_particle_group_get_angle",
+                              "physics_particle_get_group_flags"}) {
+      EXPECT_EQ(P(query, {bad}), 0) << query << " " << bad;
+    }
+  }
+  Call("physics_particle_group_join", nullptr, {double(slot), double(slot)});  // a group with itself
+  EXPECT_EQ(P("physics_particle_count", {}), count);
+  EXPECT_GT(P("physics_particle_group_count", {double(slot)}), 0);
+  EXPECT_EQ(P("physics_particle_get_group_flags", {double(slot)}), 0);
+  std::vector<uint8_t> out;
+  PhysicsWorld_GetParticleData(World(), 1, 0, static_cast<int32_t>(count), &out);
+  for (size_t i = 0; i < out.size(); i += 4) {
+    uint32_t flags;
+    std::memcpy(&flags, &out[i], 4);
+    EXPECT_NE(flags, kParticleWall) << i / 4;
+  }
+  Update(10);
+  EXPECT_EQ(Errors(), "");
+}
+
+// Every behaviour at once, with a free body among the particles, run twice from the same seed:
+// the same bytes for the particles and the same place for the body.
+TEST_F(ParticleSolverTest, SeededRunsOfEveryKindAreEqual) {
+  LoadAndBuild({Obj("obj_floor"), Obj("obj_box")});
+  CInstance* floor = Spawn(0, 0, 200, 310);
+  BindBox(floor, 400, 10, 0);
+  auto run = [&](uint32_t seed, PhysicsBodyState* body) {
+    Call("physics_particle_delete_region_box", nullptr, {0, 0, 5000, 5000});
+    CInstance* box = Spawn(1, 0, 200, 250);
+    BindBox(box, 15, 15, 0.5f);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    Call("physics_particle_set_radius", nullptr, {4});
+    const uint32_t kinds[] = {0, kParticleSpring, kParticleElastic, kParticlePowder, kParticleTensile,
+                              kParticleViscous | kParticleColourMixing};
+    for (int i = 0; i < 6; ++i) {
+      Box(kinds[i], i % 2 == 0 ? kParticleGroupSolid : 0, 60 + i * 55 + jitter(rng), 150 + jitter(rng), 15, 15,
+          jitter(rng) * 10, 0);
+    }
+    for (int i = 0; i < 40; ++i) {
+      P("physics_particle_create", {0, 100 + jitter(rng) * 20, 60 + jitter(rng) * 5, 0, 0, 0xFF00FF, 1, 0});
+    }
+    Update(120);
+    std::vector<uint8_t> out;
+    PhysicsWorld_GetParticleData(World(), 1 | 2 | 4 | 8 | 16, 0, PhysicsWorld_ParticleCount(World()), &out);
+    EXPECT_TRUE(Physics_GetBodyState(box, body));
+    return out;
+  };
+  PhysicsBodyState first, second;
+  const std::vector<uint8_t> a = run(7, &first);
+  Physics_DestroyWorld(room->physicsWorld);
+  room->physicsWorld = Physics_CreateWorld(0.1f, 60);
+  floor->physicsBody = nullptr;
+  BindBox(floor, 400, 10, 0);
+  const std::vector<uint8_t> b = run(7, &second);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(first.x, second.x);
+  EXPECT_EQ(first.y, second.y);
+  EXPECT_EQ(first.angle, second.angle);
 }
 
 }  // namespace
