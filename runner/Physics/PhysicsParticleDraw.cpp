@@ -29,10 +29,14 @@ bool Source(int32_t sprite, int32_t frame, FrameSource* out) {
   if (item == nullptr) return false;
   TexturePageEntry* page = Texture_GetPage(item->texturePage);
   if (page == nullptr || page->texture == nullptr) return false;
-  if (item->targetWidth == 0) item->targetWidth = 1;
-  if (item->targetHeight == 0) item->targetHeight = 1;
   *out = FrameSource{s, item, page};
   return true;
+}
+
+// A frame item of no width or height is drawn (and kept) as one pixel across.
+void NoEmptyCrop(TexturePageItem* item) {
+  if (item->targetWidth == 0) item->targetWidth = 1;
+  if (item->targetHeight == 0) item->targetHeight = 1;
 }
 
 std::vector<int32_t> Drawn(const PhysicsParticleSystem* s, uint32_t typeMask, int32_t category) {
@@ -70,6 +74,7 @@ bool PhysicsWorld_DrawParticles(PhysicsWorld* w, uint32_t typeMask, int32_t cate
   const PhysicsParticleSystem* s = w->particles;
   const std::vector<int32_t> drawn = Drawn(s, typeMask, category);
   if (drawn.empty()) return false;
+  NoEmptyCrop(f.item);
   const TexturePageItem& it = *f.item;
   const float dx = static_cast<float>(it.targetX - f.sprite->xOrigin);
   const float dy = static_cast<float>(it.targetY - f.sprite->yOrigin);
@@ -101,6 +106,7 @@ bool PhysicsWorld_DrawParticlesExt(PhysicsWorld* w, uint32_t typeMask, int32_t c
   const PhysicsParticleSystem* s = w->particles;
   const std::vector<int32_t> drawn = Drawn(s, typeMask, category);
   if (drawn.empty()) return false;
+  NoEmptyCrop(f.item);
   const TexturePageItem& it = *f.item;
   const float left = -static_cast<float>(f.sprite->xOrigin - it.targetX) * xscale;
   const float top = -static_cast<float>(f.sprite->yOrigin - it.targetY) * yscale;

@@ -170,6 +170,8 @@ TEST_F(PhysicsParticleDrawTest, NothingIsDrawnWithoutASpriteOrParticles) {
 TEST_F(PhysicsParticleDrawTest, AZeroSizedFrameDrawsOnePixel) {
   TexturePageItem_Get(0)->targetWidth = 0;
   TexturePageItem_Get(0)->targetHeight = 0;
+  EXPECT_FALSE(PhysicsWorld_DrawParticles(world_, 0, 0, 0, 0));
+  EXPECT_EQ(TexturePageItem_Get(0)->targetWidth, 0) << "untouched while no particle is drawn";
   Add(0, 10, 10, 0xFFFFFF, 1, 0);
   ASSERT_TRUE(PhysicsWorld_DrawParticles(world_, 0, 0, 0, 0));
   ExpectQuad(Draws().at(0), 0, 7, 8, 8, 9);
