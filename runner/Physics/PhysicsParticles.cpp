@@ -1,8 +1,7 @@
-// The world's particle layer: particles and groups kept by the runner and stepped with the world.
-// The solver covers what the particle built-ins use: gravity and damping, pressure between
-// neighbouring particles (liquid), viscous and wall particles, zombies, colour mixing, rigid groups,
-// and particles pushed out of the world's circle and polygon fixtures. Every loop runs in index
-// order, so equal inputs give equal results.
+// The world's particle layer: particles and groups kept by the runner and stepped with the world
+// (the solver is in PhysicsParticleSolver.cpp, the drawing in PhysicsParticleDraw.cpp). Group
+// particles are laid on a lattice; spring and elastic particles of a group are bonded to their
+// lattice neighbours when the group is made or joined.
 #include "runner/Physics/PhysicsParticles.h"
 
 #include <algorithm>
@@ -10,60 +9,16 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "runner/Physics/PhysicsInternal.h"
+#include "runner/Physics/PhysicsParticleInternal.h"
 
 namespace {
 
-constexpr float kStride = 0.75f;  // lattice spacing of group particles, in diameters
-constexpr float kMinWeight = 1.0f;
-constexpr float kPressureStrength = 0.05f;
-constexpr float kViscousStrength = 0.25f;
 constexpr int kMaxPolygon = 8;
-
-struct Particle {
-  b2Vec2 p;
-  b2Vec2 v;
-  uint32_t flags = 0;
-  uint8_t rgba[4] = {0, 0, 0, 0};
-  int32_t userData = 0;
-  int32_t group = -1;  // index into the group records
-};
-
-struct Group {
-  bool alive = false;
-  int32_t first = 0, end = 0;
-  uint32_t groupFlags = 0;
-  float strength = 1.0f;
-  b2Transform transform;
-};
-
-enum class GroupShape { None, Circle, Polygon };
+using Particle = PhysicsParticle;
+using Group = PhysicsParticleGroup;
+using GroupShape = PhysicsGroupShape;
 
 }  // namespace
-
-struct PhysicsParticleSystem {
-  std::vector<Particle> particles;
-  std::vector<Group> groups;
-  std::vector<int32_t> slots;  // slot -> group record, -1 empty
-  float radius = 1.0f;
-  float density = 1.0f;
-  float damping = 1.0f;
-  float gravityScale = 1.0f;
-  int32_t maxCount = 0;
-  // The group definition being built.
-  uint32_t defFlags = 0, defGroupFlags = 0;
-  b2Vec2 defPosition{0, 0};
-  float defAngle = 0;
-  b2Vec2 defVelocity{0, 0};
-  float defAngularVelocity = 0;
-  uint8_t defColour[4] = {0, 0, 0, 0};
-  float defStrength = 1.0f;
-  int32_t defUserData = 0;
-  GroupShape shape = GroupShape::None;
-  float circleRadius = 0;
-  std::vector<b2Vec2> polygon;
-  std::vector<float> weights;
-};
 
 namespace {
 
@@ -71,7 +26,10 @@ void Colour(uint8_t* out, int32_t colour, float alpha) {
   out[0] = static_cast<uint8_t>(colour & 0xFF);
   out[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
   out[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
-  out[3] = static_cast<uint8_t>(static_cast<int32_t>(alpha * 255.0f));
+  // int(alpha x 255) kept to its low byte; values no integer holds count as 0.
+  const float scaled = alpha * 255.0f;
+  const int32_t a = scaled > -2147483648.0f && scaled < 2147483648.0f ? static_cast<int32_t>(scaled) : 0;
+  out[3] = static_cast<uint8_t>(a);
 }
 
 // Group ranges follow the particles: each group's particles stay contiguous.
@@ -100,9 +58,19 @@ void RebuildRanges(PhysicsParticleSystem* s) {
 
 template <typename Pred>
 void DestroyWhere(PhysicsParticleSystem* s, Pred pred) {
-  const size_t before = s->particles.size();
-  s->particles.erase(std::remove_if(s->particles.begin(), s->particles.end(), pred), s->particles.end());
-  if (s->particles.size() != before) RebuildRanges(s);
+  auto& ps = s->particles;
+  std::vector<int32_t> newIndex(ps.size(), -1);
+  size_t kept = 0;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    if (pred(ps[i])) continue;
+    newIndex[i] = static_cast<int32_t>(kept);
+    if (kept != i) ps[kept] = ps[i];
+    ++kept;
+  }
+  if (kept == ps.size()) return;
+  ps.resize(kept);
+  PhysicsParticles_RemapBonds(s, newIndex);
+  RebuildRanges(s);
 }
 
 bool InConvex(const std::vector<b2Vec2>& poly, b2Vec2 p) {
@@ -119,23 +87,13 @@ bool InConvex(const std::vector<b2Vec2>& poly, b2Vec2 p) {
   return true;
 }
 
-float ParticleMass(const PhysicsParticleSystem* s) {
-  const float d = 2.0f * s->radius * kStride;
-  return s->density * d * d;
-}
+}  // namespace
 
-struct GroupStats {
-  int32_t count = 0;
-  float mass = 0, inertia = 0;
-  b2Vec2 centre{0, 0}, velocity{0, 0};
-  float angularVelocity = 0;
-};
-
-GroupStats Stats(const PhysicsParticleSystem* s, const Group& g) {
-  GroupStats st;
+PhysicsGroupStats PhysicsParticles_Stats(const PhysicsParticleSystem* s, const PhysicsParticleGroup& g) {
+  PhysicsGroupStats st;
   st.count = g.end - g.first;
   if (st.count <= 0) return st;
-  const float m = ParticleMass(s);
+  const float m = PhysicsParticles_Mass(s);
   for (int32_t i = g.first; i < g.end; ++i) {
     st.centre += s->particles[static_cast<size_t>(i)].p;
     st.velocity += s->particles[static_cast<size_t>(i)].v;
@@ -154,6 +112,8 @@ GroupStats Stats(const PhysicsParticleSystem* s, const Group& g) {
   return st;
 }
 
+namespace {
+
 Group* GroupAt(PhysicsParticleSystem* s, int32_t slot) {
   if (slot < 0 || slot >= static_cast<int32_t>(s->slots.size())) return nullptr;
   const int32_t gi = s->slots[static_cast<size_t>(slot)];
@@ -161,164 +121,18 @@ Group* GroupAt(PhysicsParticleSystem* s, int32_t slot) {
   return &s->groups[static_cast<size_t>(gi)];
 }
 
-// Pushes a particle out of a fixture's circle or polygon and stops its motion into it.
-void Collide(const PhysicsParticleSystem* s, Particle& p, b2Fixture* f) {
-  const b2Shape* shape = f->GetShape();
-  const b2Transform& xf = f->GetBody()->GetTransform();
-  const float r = s->radius;
-  b2Vec2 normal;
-  float depth = 0;
-  if (shape->GetType() == b2Shape::e_circle) {
-    const auto* c = static_cast<const b2CircleShape*>(shape);
-    const b2Vec2 centre = b2Mul(xf, c->m_p);
-    b2Vec2 d = p.p - centre;
-    const float len = d.Length();
-    const float reach = c->m_radius + r;
-    if (len >= reach) return;
-    normal = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, -1);
-    depth = reach - len;
-  } else if (shape->GetType() == b2Shape::e_polygon) {
-    const auto* poly = static_cast<const b2PolygonShape*>(shape);
-    const b2Vec2 local = b2MulT(xf, p.p);
-    float best = -b2_maxFloat;
-    int32 edge = 0;
-    for (int32 i = 0; i < poly->m_count; ++i) {
-      const float sep = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
-      if (sep > best) {
-        best = sep;
-        edge = i;
-      }
-    }
-    if (best >= r) return;
-    normal = b2Mul(xf.q, poly->m_normals[edge]);
-    depth = r - best;
-  } else {
-    return;
-  }
-  p.p += depth * normal;
-  const b2Vec2 bodyV = f->GetBody()->GetLinearVelocityFromWorldPoint(p.p);
-  const float into = b2Dot(p.v - bodyV, normal);
-  if (into < 0) p.v -= into * normal;
-}
-
-class ParticleQuery final : public b2QueryCallback {
- public:
-  std::vector<b2Fixture*> found;
-  bool ReportFixture(b2Fixture* fixture) override {
-    if (!fixture->IsSensor()) found.push_back(fixture);
-    return true;
-  }
-};
-
 }  // namespace
 
 PhysicsParticleSystem* PhysicsParticles_Create() { return new PhysicsParticleSystem(); }
 void PhysicsParticles_Destroy(PhysicsParticleSystem* s) { delete s; }
 
-void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
-  PhysicsParticleSystem* s = w->particles;
-  if (s == nullptr || s->particles.empty() || dt <= 0) return;
+float PhysicsParticles_Mass(const PhysicsParticleSystem* s) {
+  const float d = 2.0f * s->radius * kParticleStride;
+  return s->density * d * d;
+}
+
+void PhysicsParticles_RemoveZombies(PhysicsParticleSystem* s) {
   DestroyWhere(s, [](const Particle& p) { return (p.flags & kParticleZombie) != 0; });
-  auto& ps = s->particles;
-  const size_t n = ps.size();
-  const b2Vec2 gravity = s->gravityScale * w->world->GetGravity();
-  for (Particle& p : ps) {
-    if ((p.flags & kParticleWall) == 0) p.v += dt * gravity;
-  }
-
-  // Neighbours within one diameter, found through a grid of diameter-sized cells.
-  const float diameter = 2.0f * s->radius;
-  const float inv = 1.0f / diameter;
-  std::unordered_map<int64_t, std::vector<int32_t>> cells;
-  std::vector<int64_t> keys(n);
-  auto key = [](int32_t cx, int32_t cy) {
-    return (static_cast<int64_t>(cx) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(cy));
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const auto cx = static_cast<int32_t>(std::floor(ps[i].p.x * inv));
-    const auto cy = static_cast<int32_t>(std::floor(ps[i].p.y * inv));
-    keys[i] = key(cx, cy);
-    cells[keys[i]].push_back(static_cast<int32_t>(i));
-  }
-  struct Contact {
-    int32_t a, b;
-    float w;
-    b2Vec2 n;
-  };
-  std::vector<Contact> contacts;
-  s->weights.assign(n, 0.0f);
-  for (size_t i = 0; i < n; ++i) {
-    const auto cx = static_cast<int32_t>(std::floor(ps[i].p.x * inv));
-    const auto cy = static_cast<int32_t>(std::floor(ps[i].p.y * inv));
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        auto it = cells.find(key(cx + dx, cy + dy));
-        if (it == cells.end()) continue;
-        for (int32_t j : it->second) {
-          if (j <= static_cast<int32_t>(i)) continue;
-          const b2Vec2 d = ps[static_cast<size_t>(j)].p - ps[i].p;
-          const float d2 = b2Dot(d, d);
-          if (d2 >= diameter * diameter) continue;
-          const float len = std::sqrt(d2);
-          const float wgt = 1.0f - len * inv;
-          const b2Vec2 nrm = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1);
-          contacts.push_back(Contact{static_cast<int32_t>(i), j, wgt, nrm});
-          s->weights[i] += wgt;
-          s->weights[static_cast<size_t>(j)] += wgt;
-        }
-      }
-    }
-  }
-  std::sort(contacts.begin(), contacts.end(),
-            [](const Contact& x, const Contact& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-
-  // Pressure pushes crowded particles apart; viscous ones share their velocities.
-  const float pressurePerWeight = kPressureStrength * diameter / dt;
-  for (const Contact& c : contacts) {
-    Particle& a = ps[static_cast<size_t>(c.a)];
-    Particle& b = ps[static_cast<size_t>(c.b)];
-    const float ha = std::max(0.0f, s->weights[static_cast<size_t>(c.a)] - kMinWeight);
-    const float hb = std::max(0.0f, s->weights[static_cast<size_t>(c.b)] - kMinWeight);
-    const b2Vec2 push = (dt * pressurePerWeight * c.w * (ha + hb) * 0.5f) * c.n;
-    const bool wallA = (a.flags & kParticleWall) != 0, wallB = (b.flags & kParticleWall) != 0;
-    if (!wallA) a.v -= push;
-    if (!wallB) b.v += push;
-    if (((a.flags | b.flags) & kParticleViscous) != 0) {
-      const b2Vec2 dv = (kViscousStrength * c.w) * (b.v - a.v);
-      if (!wallA) a.v += dv;
-      if (!wallB) b.v -= dv;
-    }
-    if ((a.flags & b.flags & kParticleColourMixing) != 0) {
-      for (int k = 0; k < 4; ++k) {
-        const int mix = (a.rgba[k] + b.rgba[k]) / 2;
-        a.rgba[k] = b.rgba[k] = static_cast<uint8_t>(mix);
-      }
-    }
-  }
-
-  // Rigid groups move as one body: every particle takes the group's linear and angular motion.
-  for (Group& g : s->groups) {
-    if (!g.alive || (g.groupFlags & kParticleGroupRigid) == 0) continue;
-    const GroupStats st = Stats(s, g);
-    for (int32_t i = g.first; i < g.end; ++i) {
-      Particle& p = ps[static_cast<size_t>(i)];
-      p.v = st.velocity + b2Cross(st.angularVelocity, p.p - st.centre);
-    }
-    g.transform.p += dt * st.velocity;
-    g.transform.q.Set(g.transform.q.GetAngle() + dt * st.angularVelocity);
-  }
-
-  ParticleQuery query;
-  for (Particle& p : ps) {
-    if (p.flags & kParticleWall) continue;
-    p.p += dt * p.v;
-    b2AABB box;
-    box.lowerBound = p.p - b2Vec2(s->radius, s->radius);
-    box.upperBound = p.p + b2Vec2(s->radius, s->radius);
-    query.found.clear();
-    w->world->QueryAABB(&query, box);
-    for (b2Fixture* f : query.found) Collide(s, p, f);
-  }
 }
 
 // ---- particles ------------------------------------------------------------------------------------
@@ -340,8 +154,8 @@ int32_t PhysicsWorld_CreateParticle(PhysicsWorld* w, uint32_t flags, float x, fl
 void PhysicsWorld_DestroyParticle(PhysicsWorld* w, int32_t index) {
   PhysicsParticleSystem* s = w->particles;
   if (index < 0 || index >= static_cast<int32_t>(s->particles.size())) return;
-  s->particles.erase(s->particles.begin() + index);
-  RebuildRanges(s);
+  int32_t at = 0;
+  DestroyWhere(s, [&at, index](const Particle&) { return at++ == index; });
 }
 
 void PhysicsWorld_DestroyParticlesInBox(PhysicsWorld* w, float x, float y, float hw, float hh) {
@@ -419,7 +233,7 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
     Physics_Assert(false, "particle group shape");
     return -1;
   }
-  const float stride = 2.0f * s->radius * kStride;
+  const float stride = 2.0f * s->radius * kParticleStride;
   const b2Transform xf(s->defPosition, b2Rot(s->defAngle));
   // The shape's bounds in its own frame, filled on a lattice aligned to the world.
   float minX, minY, maxX, maxY;
@@ -467,6 +281,9 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   s->groups.push_back(g);
   RebuildRanges(s);
   if (made == 0) return -1;
+  std::vector<int32_t> members(static_cast<size_t>(made));
+  for (int32_t k = 0; k < made; ++k) members[static_cast<size_t>(k)] = static_cast<int32_t>(s->particles.size()) - made + k;
+  PhysicsParticles_MakeBonds(s, members, g.strength, false);
   for (size_t slot = 0; slot < s->slots.size(); ++slot) {
     if (s->slots[slot] < 0) {
       s->slots[slot] = gi;
@@ -497,11 +314,28 @@ void PhysicsWorld_JoinGroups(PhysicsWorld* w, int32_t slotA, int32_t slotB) {
   Group& b = s->groups[static_cast<size_t>(gb)];
   // B's block moves to just after A's, so the joined group stays contiguous.
   auto& ps = s->particles;
+  std::vector<int32_t> order(ps.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
   if (b.first > a.end) {
-    std::rotate(ps.begin() + a.end, ps.begin() + b.first, ps.begin() + b.end);
+    std::rotate(order.begin() + a.end, order.begin() + b.first, order.begin() + b.end);
   } else if (b.end < a.first) {
-    std::rotate(ps.begin() + b.first, ps.begin() + b.end, ps.begin() + a.first);
+    std::rotate(order.begin() + b.first, order.begin() + b.end, order.begin() + a.first);
   }
+  // order[new] = old; the bonds need old -> new.
+  std::vector<int32_t> newIndex(ps.size());
+  std::vector<Particle> moved(ps.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    newIndex[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+    moved[i] = ps[static_cast<size_t>(order[i])];
+  }
+  ps.swap(moved);
+  PhysicsParticles_RemapBonds(s, newIndex);
+  // The two groups are bonded where they touch, at the weaker group's strength.
+  std::vector<int32_t> members;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    if (ps[i].group == ga || ps[i].group == gb) members.push_back(static_cast<int32_t>(i));
+  }
+  PhysicsParticles_MakeBonds(s, members, std::min(a.strength, b.strength), true);
   for (Particle& p : ps) {
     if (p.group == gb) p.group = ga;
   }
@@ -519,7 +353,7 @@ double PhysicsWorld_GroupQuery(PhysicsWorld* w, int32_t slot, PhysicsGroupQuery 
   if (query == kGroupX) return g->transform.p.x / w->scale;
   if (query == kGroupY) return g->transform.p.y / w->scale;
   if (query == kGroupAngle) return g->transform.q.GetAngle() * 180.0f / kPhysicsPi;
-  const GroupStats st = Stats(s, *g);
+  const PhysicsGroupStats st = PhysicsParticles_Stats(s, *g);
   switch (query) {
     case kGroupCount: return st.count;
     case kGroupMass: return st.mass;
@@ -615,12 +449,4 @@ void PhysicsWorld_GetParticleData(PhysicsWorld* w, uint32_t flags, int32_t first
     }
     if (flags & 16u) put(&p.userData);
   }
-}
-
-// Sprite frames carry no texture items yet, so there is no frame texture to draw with: per the
-// drawing rule, nothing is drawn.
-bool PhysicsWorld_DrawParticles(PhysicsWorld*, uint32_t, int32_t, int32_t, int32_t) { return false; }
-bool PhysicsWorld_DrawParticlesExt(PhysicsWorld*, uint32_t, int32_t, int32_t, int32_t, float, float, float, int32_t,
-                                   float) {
-  return false;
 }

@@ -6,12 +6,17 @@
 
 struct PhysicsWorld;
 
-// Particle flags and group flags the solver acts on.
-constexpr uint32_t kParticleZombie = 1u << 1;
-constexpr uint32_t kParticleWall = 1u << 2;
-constexpr uint32_t kParticleViscous = 1u << 5;
+// Particle flags (0 is plain liquid) and group flags the solver acts on.
+constexpr uint32_t kParticleZombie = 1u << 1;      // removed at the next step
+constexpr uint32_t kParticleWall = 1u << 2;        // never moves
+constexpr uint32_t kParticleSpring = 1u << 3;      // group neighbours held at their distance
+constexpr uint32_t kParticleElastic = 1u << 4;     // group neighbours keep their triangles' shape
+constexpr uint32_t kParticleViscous = 1u << 5;     // shares velocity with neighbours
+constexpr uint32_t kParticlePowder = 1u << 6;      // repels neighbours whenever they overlap
+constexpr uint32_t kParticleTensile = 1u << 7;     // pulls neighbours in (surface tension)
 constexpr uint32_t kParticleColourMixing = 1u << 8;
-constexpr uint32_t kParticleGroupRigid = 1u << 1;
+constexpr uint32_t kParticleGroupSolid = 1u << 0;  // other groups' particles are kept out
+constexpr uint32_t kParticleGroupRigid = 1u << 1;  // moves as one body
 
 int32_t PhysicsWorld_CreateParticle(PhysicsWorld* w, uint32_t flags, float x, float y, float vx, float vy,
                                     int32_t colour, float alpha, int32_t category);

@@ -1,0 +1,352 @@
+// The particle solver, one pass per world sub-step: gravity; neighbours found through a grid;
+// pressure between crowded particles (liquid), powder repulsion, damping of approaching pairs,
+// viscous sharing, surface tension and colour mixing; springs and elastic triangles pulling
+// bonded particles back to their shape; solid groups keeping other particles out; rigid groups
+// moving as one; then moving and colliding with the world's fixtures, where particle and body
+// exchange momentum. Every loop runs in index order, so equal inputs give equal results.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "runner/Physics/PhysicsParticleInternal.h"
+#include "runner/Physics/PhysicsParticles.h"
+
+namespace {
+
+constexpr float kMinWeight = 1.0f;
+constexpr float kPressureStrength = 0.05f;
+constexpr float kViscousStrength = 0.25f;
+// Powder pushes apart anything closer than a lattice neighbour.
+constexpr float kPowderStrength = 0.5f;
+constexpr float kPowderMinWeight = 1.0f - kParticleStride;
+constexpr float kTensileStrength = 0.2f;
+constexpr float kSpringStrength = 0.25f;
+constexpr float kElasticStrength = 0.25f;
+constexpr float kEjectionStrength = 0.5f;
+// Bonds reach a lattice's side and diagonal neighbours (0.75 and 1.06 diameters).
+constexpr float kBondReach = 1.1f;
+// No bond moves its particles more than half the way back in one step.
+constexpr float kMaxBondCorrection = 0.5f;
+
+struct Neighbour {
+  int32_t a, b;
+  float w;   // 1 - distance / reach
+  b2Vec2 n;  // unit, from a to b
+};
+
+int64_t CellKey(int32_t cx, int32_t cy) {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy));
+}
+
+// Every pair (a < b) of the listed particles closer than reach, in (a, b) order.
+std::vector<Neighbour> FindNeighbours(const std::vector<PhysicsParticle>& ps, const std::vector<int32_t>& members,
+                                      float reach) {
+  const float inv = 1.0f / reach;
+  std::unordered_map<int64_t, std::vector<int32_t>> cells;
+  for (int32_t i : members) {
+    const b2Vec2& p = ps[static_cast<size_t>(i)].p;
+    cells[CellKey(static_cast<int32_t>(std::floor(p.x * inv)), static_cast<int32_t>(std::floor(p.y * inv)))].push_back(i);
+  }
+  std::vector<Neighbour> out;
+  for (int32_t i : members) {
+    const b2Vec2& pi = ps[static_cast<size_t>(i)].p;
+    const auto cx = static_cast<int32_t>(std::floor(pi.x * inv));
+    const auto cy = static_cast<int32_t>(std::floor(pi.y * inv));
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        auto it = cells.find(CellKey(cx + dx, cy + dy));
+        if (it == cells.end()) continue;
+        for (int32_t j : it->second) {
+          if (j <= i) continue;
+          const b2Vec2 d = ps[static_cast<size_t>(j)].p - pi;
+          const float d2 = b2Dot(d, d);
+          if (d2 >= reach * reach) continue;
+          const float len = std::sqrt(d2);
+          out.push_back(Neighbour{i, j, 1.0f - len * inv, len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1)});
+        }
+      }
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Neighbour& x, const Neighbour& y) {
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+  });
+  return out;
+}
+
+bool Moves(const PhysicsParticle& p) { return (p.flags & kParticleWall) == 0; }
+
+// Pushes a particle out of a fixture's circle or polygon: the outward normal and the depth.
+bool Penetration(const b2Fixture* f, b2Vec2 at, float radius, b2Vec2* normal, float* depth) {
+  const b2Shape* shape = f->GetShape();
+  const b2Transform& xf = f->GetBody()->GetTransform();
+  if (shape->GetType() == b2Shape::e_circle) {
+    const auto* c = static_cast<const b2CircleShape*>(shape);
+    const b2Vec2 d = at - b2Mul(xf, c->m_p);
+    const float len = d.Length();
+    const float reach = c->m_radius + radius;
+    if (len >= reach) return false;
+    *normal = len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, -1);
+    *depth = reach - len;
+    return true;
+  }
+  if (shape->GetType() == b2Shape::e_polygon) {
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    const b2Vec2 local = b2MulT(xf, at);
+    float best = -b2_maxFloat;
+    int32 edge = 0;
+    for (int32 i = 0; i < poly->m_count; ++i) {
+      const float sep = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
+      if (sep > best) {
+        best = sep;
+        edge = i;
+      }
+    }
+    if (best >= radius) return false;
+    *normal = b2Mul(xf.q, poly->m_normals[edge]);
+    *depth = radius - best;
+    return true;
+  }
+  return false;
+}
+
+// The particle leaves the fixture; when it was moving into it, particle and body share an impulse
+// that removes (damping 1) or reverses (damping 0) their approach, as two bodies in contact would.
+void Collide(PhysicsParticle& p, b2Fixture* f, float radius, float invMass, float restitution) {
+  b2Vec2 normal;
+  float depth = 0;
+  if (!Penetration(f, p.p, radius, &normal, &depth)) return;
+  p.p += depth * normal;
+  b2Body* body = f->GetBody();
+  const b2Vec2 point = p.p - radius * normal;
+  const float vn = b2Dot(p.v - body->GetLinearVelocityFromWorldPoint(point), normal);
+  if (vn >= 0) return;
+  float bodyInvMass = 0, bodyInvInertia = 0;
+  const bool dynamic = body->GetType() == b2_dynamicBody && body->GetMass() > 0;
+  if (dynamic) {
+    bodyInvMass = 1.0f / body->GetMass();
+    const b2Vec2 lc = body->GetLocalCenter();
+    const float centreInertia = body->GetInertia() - body->GetMass() * b2Dot(lc, lc);
+    bodyInvInertia = centreInertia > 0 && !body->IsFixedRotation() ? 1.0f / centreInertia : 0;
+  }
+  if (invMass == 0) {  // massless particles (density 0) bounce off without pushing
+    p.v -= ((1.0f + restitution) * vn) * normal;
+    return;
+  }
+  const float rn = b2Cross(point - body->GetWorldCenter(), normal);
+  const float k = invMass + bodyInvMass + bodyInvInertia * rn * rn;
+  if (k <= 0) return;
+  const float j = -(1.0f + restitution) * vn / k;
+  p.v += (j * invMass) * normal;
+  if (dynamic) body->ApplyLinearImpulse(-j * normal, point, true);
+}
+
+class FixtureQuery final : public b2QueryCallback {
+ public:
+  std::vector<b2Fixture*> found;
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (!fixture->IsSensor()) found.push_back(fixture);
+    return true;
+  }
+};
+
+bool SolidGroup(const PhysicsParticleSystem* s, int32_t group) {
+  return group >= 0 && (s->groups[static_cast<size_t>(group)].groupFlags & kParticleGroupSolid) != 0;
+}
+
+void SolveSprings(PhysicsParticleSystem* s, float dt) {
+  auto& ps = s->particles;
+  for (const PhysicsParticlePair& pair : s->pairs) {
+    PhysicsParticle& a = ps[static_cast<size_t>(pair.a)];
+    PhysicsParticle& b = ps[static_cast<size_t>(pair.b)];
+    const b2Vec2 d = (b.p + dt * b.v) - (a.p + dt * a.v);
+    const float r1 = d.Length();
+    if (r1 <= b2_epsilon) continue;
+    const float k = std::min(kSpringStrength * pair.strength, kMaxBondCorrection);
+    const b2Vec2 f = (k * (pair.distance - r1) / (r1 * dt)) * d;
+    if (Moves(a)) a.v -= f;
+    if (Moves(b)) b.v += f;
+  }
+}
+
+void SolveElastic(PhysicsParticleSystem* s, float dt) {
+  auto& ps = s->particles;
+  for (const PhysicsParticleTriad& t : s->triads) {
+    PhysicsParticle& a = ps[static_cast<size_t>(t.a)];
+    PhysicsParticle& b = ps[static_cast<size_t>(t.b)];
+    PhysicsParticle& c = ps[static_cast<size_t>(t.c)];
+    b2Vec2 pa = a.p + dt * a.v, pb = b.p + dt * b.v, pc = c.p + dt * c.v;
+    const b2Vec2 centre = (1.0f / 3.0f) * (pa + pb + pc);
+    pa -= centre;
+    pb -= centre;
+    pc -= centre;
+    // The turn that best lays the rest triangle over the current one.
+    float sn = b2Cross(t.pa, pa) + b2Cross(t.pb, pb) + b2Cross(t.pc, pc);
+    float cs = b2Dot(t.pa, pa) + b2Dot(t.pb, pb) + b2Dot(t.pc, pc);
+    const float len = std::sqrt(sn * sn + cs * cs);
+    if (len <= b2_epsilon) continue;
+    sn /= len;
+    cs /= len;
+    auto turn = [sn, cs](b2Vec2 o) { return b2Vec2(cs * o.x - sn * o.y, sn * o.x + cs * o.y); };
+    const float k = std::min(kElasticStrength * t.strength, kMaxBondCorrection) / dt;
+    if (Moves(a)) a.v += k * (turn(t.pa) - pa);
+    if (Moves(b)) b.v += k * (turn(t.pb) - pb);
+    if (Moves(c)) c.v += k * (turn(t.pc) - pc);
+  }
+}
+
+}  // namespace
+
+void PhysicsParticles_MakeBonds(PhysicsParticleSystem* s, const std::vector<int32_t>& members, float strength,
+                                bool across) {
+  auto& ps = s->particles;
+  const std::vector<Neighbour> near = FindNeighbours(ps, members, kBondReach * 2.0f * s->radius);
+  auto crosses = [&ps](int32_t i, int32_t j) {
+    return ps[static_cast<size_t>(i)].group != ps[static_cast<size_t>(j)].group;
+  };
+  auto flagged = [&ps](int32_t i, uint32_t flag) { return (ps[static_cast<size_t>(i)].flags & flag) != 0; };
+  std::unordered_map<int32_t, std::vector<int32_t>> elasticNear;
+  for (const Neighbour& n : near) {
+    if (flagged(n.a, kParticleSpring) && flagged(n.b, kParticleSpring) && (!across || crosses(n.a, n.b))) {
+      const float distance = (ps[static_cast<size_t>(n.b)].p - ps[static_cast<size_t>(n.a)].p).Length();
+      s->pairs.push_back(PhysicsParticlePair{n.a, n.b, strength, distance});
+    }
+    if (flagged(n.a, kParticleElastic) && flagged(n.b, kParticleElastic)) elasticNear[n.a].push_back(n.b);
+  }
+  // Triangles of mutual neighbours a < b < c (neighbour lists are ascending).
+  for (int32_t a : members) {
+    auto ia = elasticNear.find(a);
+    if (ia == elasticNear.end()) continue;
+    const std::vector<int32_t>& na = ia->second;
+    for (size_t x = 0; x < na.size(); ++x) {
+      const int32_t b = na[x];
+      auto ib = elasticNear.find(b);
+      if (ib == elasticNear.end()) continue;
+      for (size_t y = x + 1; y < na.size(); ++y) {
+        const int32_t c = na[y];
+        if (!std::binary_search(ib->second.begin(), ib->second.end(), c)) continue;
+        if (across && !crosses(a, b) && !crosses(a, c)) continue;
+        const b2Vec2 pa = ps[static_cast<size_t>(a)].p, pb = ps[static_cast<size_t>(b)].p;
+        const b2Vec2 pc = ps[static_cast<size_t>(c)].p;
+        if (std::fabs(b2Cross(pb - pa, pc - pa)) <= b2_epsilon) continue;
+        const b2Vec2 centre = (1.0f / 3.0f) * (pa + pb + pc);
+        s->triads.push_back(PhysicsParticleTriad{a, b, c, strength, pa - centre, pb - centre, pc - centre});
+      }
+    }
+  }
+}
+
+void PhysicsParticles_RemapBonds(PhysicsParticleSystem* s, const std::vector<int32_t>& newIndex) {
+  auto at = [&newIndex](int32_t i) { return newIndex[static_cast<size_t>(i)]; };
+  size_t kept = 0;
+  for (const PhysicsParticlePair& p : s->pairs) {
+    if (at(p.a) < 0 || at(p.b) < 0) continue;
+    PhysicsParticlePair moved = p;
+    moved.a = at(p.a);
+    moved.b = at(p.b);
+    s->pairs[kept++] = moved;
+  }
+  s->pairs.resize(kept);
+  kept = 0;
+  for (const PhysicsParticleTriad& t : s->triads) {
+    if (at(t.a) < 0 || at(t.b) < 0 || at(t.c) < 0) continue;
+    PhysicsParticleTriad moved = t;
+    moved.a = at(t.a);
+    moved.b = at(t.b);
+    moved.c = at(t.c);
+    s->triads[kept++] = moved;
+  }
+  s->triads.resize(kept);
+}
+
+void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
+  PhysicsParticleSystem* s = w->particles;
+  if (s == nullptr || s->particles.empty() || dt <= 0) return;
+  PhysicsParticles_RemoveZombies(s);
+  auto& ps = s->particles;
+  const size_t n = ps.size();
+  if (n == 0) return;
+  const b2Vec2 gravity = s->gravityScale * w->world->GetGravity();
+  for (PhysicsParticle& p : ps) {
+    if (Moves(p)) p.v += dt * gravity;
+  }
+
+  const float diameter = 2.0f * s->radius;
+  std::vector<int32_t> all(n);
+  for (size_t i = 0; i < n; ++i) all[i] = static_cast<int32_t>(i);
+  const std::vector<Neighbour> contacts = FindNeighbours(ps, all, diameter);
+  s->weights.assign(n, 0.0f);
+  for (const Neighbour& c : contacts) {
+    s->weights[static_cast<size_t>(c.a)] += c.w;
+    s->weights[static_cast<size_t>(c.b)] += c.w;
+  }
+
+  const float damping = std::clamp(s->damping, 0.0f, 1.0f);
+  for (const Neighbour& c : contacts) {
+    PhysicsParticle& a = ps[static_cast<size_t>(c.a)];
+    PhysicsParticle& b = ps[static_cast<size_t>(c.b)];
+    const bool movesA = Moves(a), movesB = Moves(b);
+    const uint32_t either = a.flags | b.flags, both = a.flags & b.flags;
+    // Pressure pushes crowded particles apart.
+    const float ha = std::max(0.0f, s->weights[static_cast<size_t>(c.a)] - kMinWeight);
+    const float hb = std::max(0.0f, s->weights[static_cast<size_t>(c.b)] - kMinWeight);
+    float push = kPressureStrength * diameter * c.w * (ha + hb) * 0.5f;
+    // Powder grains do not overlap however few they are.
+    if ((either & kParticlePowder) != 0 && c.w > kPowderMinWeight) {
+      push += kPowderStrength * (c.w - kPowderMinWeight) * diameter;
+    }
+    // The speed at which the two close in (negative when they do).
+    const float vn = b2Dot(b.v - a.v, c.n);
+    if (a.group != b.group && (SolidGroup(s, a.group) || SolidGroup(s, b.group))) {
+      // Solid groups keep other particles out: no closing in, and overlaps pushed apart.
+      push += kEjectionStrength * c.w * diameter;
+      if (vn < 0) push -= 0.5f * vn;
+    } else if (vn < 0) {
+      // Damping takes away part of the closing speed.
+      push -= 0.5f * std::min(damping * c.w, 1.0f) * vn;
+    }
+    // Tensile particles pull their neighbours in.
+    if ((both & kParticleTensile) != 0) push -= 0.5f * kTensileStrength * diameter * c.w;
+    if (movesA) a.v -= push * c.n;
+    if (movesB) b.v += push * c.n;
+    if ((either & kParticleViscous) != 0) {
+      const b2Vec2 dv = (kViscousStrength * c.w) * (b.v - a.v);
+      if (movesA) a.v += dv;
+      if (movesB) b.v -= dv;
+    }
+    if ((both & kParticleColourMixing) != 0) {
+      for (int k = 0; k < 4; ++k) {
+        const int mix = (a.rgba[k] + b.rgba[k]) / 2;
+        a.rgba[k] = b.rgba[k] = static_cast<uint8_t>(mix);
+      }
+    }
+  }
+  SolveSprings(s, dt);
+  SolveElastic(s, dt);
+
+  // Rigid groups move as one body: every particle takes the group's linear and angular motion.
+  for (PhysicsParticleGroup& g : s->groups) {
+    if (!g.alive || (g.groupFlags & kParticleGroupRigid) == 0) continue;
+    const PhysicsGroupStats st = PhysicsParticles_Stats(s, g);
+    for (int32_t i = g.first; i < g.end; ++i) {
+      PhysicsParticle& p = ps[static_cast<size_t>(i)];
+      p.v = st.velocity + b2Cross(st.angularVelocity, p.p - st.centre);
+    }
+    g.transform.p += dt * st.velocity;
+    g.transform.q.Set(g.transform.q.GetAngle() + dt * st.angularVelocity);
+  }
+
+  const float mass = PhysicsParticles_Mass(s);
+  const float invMass = mass > 0 ? 1.0f / mass : 0;
+  const float restitution = 1.0f - damping;
+  FixtureQuery query;
+  for (PhysicsParticle& p : ps) {
+    if (!Moves(p)) continue;
+    p.p += dt * p.v;
+    b2AABB box;
+    box.lowerBound = p.p - b2Vec2(s->radius, s->radius);
+    box.upperBound = p.p + b2Vec2(s->radius, s->radius);
+    query.found.clear();
+    w->world->QueryAABB(&query, box);
+    for (b2Fixture* f : query.found) Collide(p, f, s->radius, invMass, restitution);
+  }
+}
