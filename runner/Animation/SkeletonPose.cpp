@@ -108,6 +108,9 @@ SkSkeleton::SkSkeleton(SkData* d) : data(d) {
     s.bone = sd.bone;
     slots.push_back(s);
   }
+  for (const SkIkData& k : d->ik) ik.push_back(SkIk{&k, k.mix, k.bendDirection});
+  for (const SkTransformData& t : d->transforms)
+    transforms.push_back(SkTransform{&t, t.rotateMix, t.translateMix, t.scaleMix, t.shearMix});
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -119,6 +122,18 @@ void SkSkeleton::SetBonesToSetupPose() {
     b.rotation = b.data->rotation;
     b.scaleX = b.data->scaleX;
     b.scaleY = b.data->scaleY;
+    b.shearX = b.data->shearX;
+    b.shearY = b.data->shearY;
+  }
+  for (SkIk& k : ik) {
+    k.mix = k.data->mix;
+    k.bendDirection = k.data->bendDirection;
+  }
+  for (SkTransform& t : transforms) {
+    t.rotateMix = t.data->rotateMix;
+    t.translateMix = t.data->translateMix;
+    t.scaleMix = t.data->scaleMix;
+    t.shearMix = t.data->shearMix;
   }
 }
 
@@ -131,6 +146,8 @@ void SkSkeleton::SetSlotsToSetupPose() {
     s.hasDark = s.data->hasDark;
     s.dark = s.data->dark;
     s.attachment = s.data->attachment.empty() ? nullptr : GetAttachment(static_cast<int32_t>(i), s.data->attachment);
+    s.deform.clear();
+    s.deformFor = nullptr;
   }
 }
 
@@ -147,32 +164,45 @@ const SkAttachment* SkSkeleton::GetAttachment(int32_t slot, const std::string& n
   return data->defaultSkin != nullptr ? data->defaultSkin->Get(slot, name) : nullptr;
 }
 
-void SkSkeleton::UpdateWorldTransform() {
-  // Room coordinates grow downwards: the y axis of the world is turned over at the root.
-  const float flipY = Sk_YDown ? -1.0f : 1.0f;
-  for (SkBone& b : bones) {
-    const float r = b.rotation * kDegRad;
-    const float la = std::cos(r) * b.scaleX, lb = -std::sin(r) * b.scaleY;
-    const float lc = std::sin(r) * b.scaleX, ld = std::cos(r) * b.scaleY;
-    b.appliedRotation = b.rotation;
-    if (b.parent < 0) {
-      const float sx = scaleX, sy = scaleY * flipY;
-      b.a = la * sx;
-      b.b = lb * sx;
-      b.c = lc * sy;
-      b.d = ld * sy;
-      b.worldX = b.x * sx + x;
-      b.worldY = b.y * sy + y;
-      continue;
-    }
-    const SkBone& p = bones[static_cast<size_t>(b.parent)];
-    b.worldX = p.a * b.x + p.b * b.y + p.worldX;
-    b.worldY = p.c * b.x + p.d * b.y + p.worldY;
-    b.a = p.a * la + p.b * lc;
-    b.b = p.a * lb + p.b * ld;
-    b.c = p.c * la + p.d * lc;
-    b.d = p.c * lb + p.d * ld;
+void SkBone_UpdateWorld(SkSkeleton* s, SkBone* b) {
+  // The x axis turns by rotation + shear x, the y axis (90 degrees on) by rotation + shear y.
+  const float rx = (b->appliedRotation + b->appliedShearX) * kDegRad;
+  const float ry = (b->appliedRotation + b->appliedShearY) * kDegRad;
+  const float la = std::cos(rx) * b->appliedScaleX, lb = -std::sin(ry) * b->appliedScaleY;
+  const float lc = std::sin(rx) * b->appliedScaleX, ld = std::cos(ry) * b->appliedScaleY;
+  if (b->parent < 0) {
+    // Room coordinates grow downwards: the y axis of the world is turned over at the root.
+    const float sx = s->scaleX, sy = s->scaleY * (Sk_YDown ? -1.0f : 1.0f);
+    b->a = la * sx;
+    b->b = lb * sx;
+    b->c = lc * sy;
+    b->d = ld * sy;
+    b->worldX = b->appliedX * sx + s->x;
+    b->worldY = b->appliedY * sy + s->y;
+    return;
   }
+  const SkBone& p = s->bones[static_cast<size_t>(b->parent)];
+  b->worldX = p.a * b->appliedX + p.b * b->appliedY + p.worldX;
+  b->worldY = p.c * b->appliedX + p.d * b->appliedY + p.worldY;
+  b->a = p.a * la + p.b * lc;
+  b->b = p.a * lb + p.b * ld;
+  b->c = p.c * la + p.d * lc;
+  b->d = p.c * lb + p.d * ld;
+}
+
+void SkSkeleton::UpdateWorldTransform() {
+  // Parents come before their children in the bone list.
+  for (SkBone& b : bones) {
+    b.appliedX = b.x;
+    b.appliedY = b.y;
+    b.appliedRotation = b.rotation;
+    b.appliedScaleX = b.scaleX;
+    b.appliedScaleY = b.scaleY;
+    b.appliedShearX = b.shearX;
+    b.appliedShearY = b.shearY;
+    SkBone_UpdateWorld(this, &b);
+  }
+  SkSkeleton_ApplyConstraints(this);
 }
 
 void SkRegion_WorldVertices(const SkAttachment& r, const SkBone& bone, float out[8]) {
@@ -185,10 +215,15 @@ void SkRegion_WorldVertices(const SkAttachment& r, const SkBone& bone, float out
 
 void SkVertices_World(const SkAttachment& a, const SkSkeleton& skeleton, const SkSlot& slot, std::vector<float>* out) {
   out->assign(static_cast<size_t>(a.worldVerticesLength), 0.0f);
+  // Deform offsets: one x, y pair per local vertex pair (per weight when weighted).
+  const bool deformed = slot.deformFor == &a && !slot.deform.empty();
+  auto offset = [&](size_t pair, int k) {
+    return deformed && 2 * pair + 1 < slot.deform.size() ? slot.deform[2 * pair + static_cast<size_t>(k)] : 0.0f;
+  };
   if (a.bones.empty()) {
     const SkBone& bone = skeleton.bones[static_cast<size_t>(slot.bone)];
     for (size_t i = 0; i + 1 < a.vertices.size() && i + 1 < out->size(); i += 2) {
-      const float vx = a.vertices[i], vy = a.vertices[i + 1];
+      const float vx = a.vertices[i] + offset(i / 2, 0), vy = a.vertices[i + 1] + offset(i / 2, 1);
       (*out)[i] = vx * bone.a + vy * bone.b + bone.worldX;
       (*out)[i + 1] = vx * bone.c + vy * bone.d + bone.worldY;
     }
@@ -200,7 +235,8 @@ void SkVertices_World(const SkAttachment& a, const SkSkeleton& skeleton, const S
     const int32_t n = a.bones[b++];
     for (int32_t k = 0; k < n && b < a.bones.size() && v + 2 < a.vertices.size(); ++k, v += 3) {
       const SkBone& bone = skeleton.bones[static_cast<size_t>(a.bones[b++])];
-      const float vx = a.vertices[v], vy = a.vertices[v + 1], weight = a.vertices[v + 2];
+      const float vx = a.vertices[v] + offset(v / 3, 0), vy = a.vertices[v + 1] + offset(v / 3, 1);
+      const float weight = a.vertices[v + 2];
       wx += (vx * bone.a + vy * bone.b + bone.worldX) * weight;
       wy += (vx * bone.c + vy * bone.d + bone.worldY) * weight;
     }

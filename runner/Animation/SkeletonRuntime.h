@@ -1,8 +1,10 @@
 #pragma once
 // A compact skeletal animation runtime: skeleton JSON and atlas text, bones with their world
-// transforms, slots, skins, region, mesh, bounding-box and clipping attachments, animations with
-// bone, slot-colour, attachment and event timelines, and an animation state whose tracks loop and
-// cross-fade. It holds only what the skeleton sprites of the runner use.
+// transforms, IK and transform constraints, slots, skins, region, mesh, bounding-box and clipping
+// attachments, animations with bone (rotate, translate, scale, shear), slot-colour, attachment,
+// deform, draw-order, constraint and event timelines on linear, stepped or Bezier keys, and an
+// animation state whose tracks loop and cross-fade. It holds only what the skeleton sprites of the
+// runner use.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -89,7 +91,28 @@ struct SkBoneData {
   int32_t index = 0;
   std::string name;
   int32_t parent = -1;
-  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+};
+
+// Bends one bone, or a parent and child, so the chain's end reaches the target bone.
+struct SkIkData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;  // one bone, or parent then child
+  int32_t target = 0;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+// Moves the bones' world rotation, position, scale and shear towards the target bone's (plus the
+// offsets) by the mixes.
+struct SkTransformData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;
+  float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
 struct SkSlotData {
@@ -120,18 +143,54 @@ struct SkEvent {
   bool hasString = false;
 };
 
-enum SkTimelineKind : int32_t { kSkRotate, kSkTranslate, kSkScale, kSkAttachmentKeys, kSkColourKeys, kSkEventKeys };
+enum SkTimelineKind : int32_t {
+  kSkRotate,
+  kSkTranslate,
+  kSkScale,
+  kSkShear,
+  kSkAttachmentKeys,
+  kSkColourKeys,
+  kSkEventKeys,
+  kSkDeformKeys,
+  kSkDrawOrderKeys,
+  kSkIkKeys,
+  kSkTransformKeys,
+};
+
+// How a key moves to the next one. A relative Bezier is one curve from (0, 0) to (1, 1) in
+// (time fraction, value fraction) shared by the key's values; an absolute one gives each value
+// its control points as (time, value) (a deform key's one curve as (time, fraction)).
+enum SkCurve : uint8_t { kSkLinear = 0, kSkStepped = 1, kSkBezier = 2, kSkBezierAbsolute = 3 };
 
 struct SkTimeline {
   SkTimelineKind kind = kSkRotate;
-  int32_t target = 0;  // bone or slot index
+  int32_t target = 0;  // bone, slot or constraint index
   std::vector<float> times;
-  std::vector<float> values;  // per key: 1 (rotate), 2 (translate, scale) or 4 (colour)
-  std::vector<uint8_t> stepped;
+  // Per key `stride` values: 1 (rotate), 2 (translate, scale, shear; ik: mix and bend), 4 (colour,
+  // transform mixes) or the deformed vertex count x 2 (deform offsets).
+  std::vector<float> values;
+  int32_t stride = 1;
+  std::vector<uint8_t> curve;      // SkCurve per key
+  std::vector<float> bezier;       // control points of the Bezier keys, 4 per curve
+  std::vector<uint32_t> bezierAt;  // per key, its first number in bezier
   std::vector<std::string> names;  // attachment keys; "" clears
   std::vector<uint8_t> hasName;
   std::vector<SkEvent> events;
+  std::vector<std::vector<int32_t>> drawOrders;  // per key, slot indices in drawing order; empty: setup
+  const SkAttachment* attachment = nullptr;     // deform: the attachment it bends
 };
+
+// The key at or before `time`, -1 before the first.
+int32_t SkTimeline_KeyAt(const SkTimeline& timeline, float time);
+// How far (0 .. 1, more with overshooting curves) the values have gone from key `key` towards the
+// next at `time`: 0 for stepped keys and the last key. Absolute curves give their first value's
+// fraction (deform keys' one curve).
+float SkTimeline_Percent(const SkTimeline& timeline, int32_t key, float time);
+// Value `k` of the timeline at `time` between key `key` and the next.
+float SkTimeline_Value(const SkTimeline& timeline, int32_t key, float time, int32_t k);
+// A cubic Bezier from (0, 0) through (cx1, cy1), (cx2, cy2) to (1, 1): its y where its x is `x`
+// (x clamped to 0 .. 1, the control times to 0 .. 1 so x only grows).
+float Sk_BezierY(float cx1, float cy1, float cx2, float cy2, float x);
 
 struct SkAnimation {
   std::string name;
@@ -146,6 +205,9 @@ struct SkData {
   SkSkin* defaultSkin = nullptr;
   std::vector<std::unique_ptr<SkEventData>> events;
   std::vector<std::unique_ptr<SkAnimation>> animations;
+  std::vector<SkIkData> ik;
+  std::vector<SkTransformData> transforms;
+  std::string version;  // "skeleton" -> "spine"; 4 and above key Bezier curves by absolute values
   int32_t FindBone(const std::string& name) const;
   int32_t FindSlot(const std::string& name) const;
   SkSkin* FindSkin(const std::string& name) const;
@@ -167,9 +229,11 @@ extern bool Sk_YDown;
 struct SkBone {
   SkBoneData* data = nullptr;
   int32_t parent = -1;
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
   float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
-  float appliedRotation = 0;
+  // The local values the world transform was made from (constraints change these, not the pose).
+  float appliedX = 0, appliedY = 0, appliedRotation = 0, appliedScaleX = 1, appliedScaleY = 1;
+  float appliedShearX = 0, appliedShearY = 0;
   float WorldRotationX() const;
   float WorldRotationY() const;
   float WorldScaleX() const;
@@ -183,6 +247,21 @@ struct SkSlot {
   bool hasDark = false;
   SkColour dark{0, 0, 0, 1};
   const SkAttachment* attachment = nullptr;
+  // Offsets a deform timeline added to the local vertices of deformFor (x, y per vertex, or per
+  // bone weight of a weighted mesh); used only while that attachment is shown.
+  std::vector<float> deform;
+  const SkAttachment* deformFor = nullptr;
+};
+
+struct SkIk {
+  const SkIkData* data = nullptr;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+struct SkTransform {
+  const SkTransformData* data = nullptr;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
 struct SkSkeleton {
@@ -190,13 +269,17 @@ struct SkSkeleton {
   std::vector<SkBone> bones;
   std::vector<SkSlot> slots;
   std::vector<int32_t> drawOrder;
+  std::vector<SkIk> ik;
+  std::vector<SkTransform> transforms;
   const SkSkin* skin = nullptr;
   SkColour colour;
   float x = 0, y = 0, scaleX = 1, scaleY = 1;
 
   explicit SkSkeleton(SkData* data);
+  // Bones from their local values, then the constraints by their order, each followed by the
+  // bones below the bones it moved.
   void UpdateWorldTransform();
-  void SetBonesToSetupPose();
+  void SetBonesToSetupPose();  // also the constraints' mixes
   void SetSlotsToSetupPose();
   // Null: the default skin. False for an unknown name (nothing changes).
   bool SetSkinByName(const char* name);
@@ -205,6 +288,11 @@ struct SkSkeleton {
   int32_t FindSlot(const std::string& name) const { return data->FindSlot(name); }
   int32_t FindBone(const std::string& name) const { return data->FindBone(name); }
 };
+
+// The bone's world transform from its applied values and its parent's world transform.
+void SkBone_UpdateWorld(SkSkeleton* skeleton, SkBone* bone);
+// Runs the constraints in order (called by UpdateWorldTransform).
+void SkSkeleton_ApplyConstraints(SkSkeleton* skeleton);
 
 // World positions of an attachment's vertices (x, y pairs) for the slot showing it: four for a
 // region, worldVerticesLength / 2 for the others.
