@@ -10,6 +10,8 @@ namespace {
 // The curve parameter s where a cubic with x control values 0, c1, c2, 1 reaches x; x grows with s
 // when c1 and c2 lie in 0 .. 1, so halving the interval always closes on the one answer.
 float SolveS(float c1, float c2, float x) {
+  if (!(x > 0)) return 0;
+  if (x >= 1) return 1;
   float lo = 0, hi = 1;
   for (int i = 0; i < 32; ++i) {
     const float s = (lo + hi) * 0.5f, r = 1 - s;

@@ -260,8 +260,10 @@ struct Reader {
         if (slot < original) return Fail("draw order key " + std::to_string(i) + " moves slot " + slotName + " out of slot order");
         while (original < slot) unchanged.push_back(static_cast<int32_t>(original++));
         const int64_t place = original + static_cast<int64_t>(Int(o, "offset", 0));
-        if (place < 0 || place >= count || order[static_cast<size_t>(place)] != -1)
+        if (place < 0 || place >= count)
           return Fail("draw order key " + std::to_string(i) + " moves slot " + slotName + " to a place out of range");
+        if (order[static_cast<size_t>(place)] != -1)
+          return Fail("draw order key " + std::to_string(i) + " moves slot " + slotName + " to a place another slot takes");
         order[static_cast<size_t>(place)] = static_cast<int32_t>(original++);
       }
       while (original < count) unchanged.push_back(static_cast<int32_t>(original++));
@@ -366,8 +368,9 @@ struct Reader {
     const size_t n = list != nullptr && json_object_is_type(list, json_type_array) ? json_object_array_length(list) : 0;
     for (size_t i = 0; i < n; ++i) {
       json_object* b = json_object_array_get_idx(list, i);
-      const int32_t bone = data->FindBone(json_object_is_type(b, json_type_string) ? json_object_get_string(b) : "");
-      if (bone < 0) return Fail("Constraint bone not found: " + name);
+      const std::string boneName = json_object_is_type(b, json_type_string) ? json_object_get_string(b) : "";
+      const int32_t bone = data->FindBone(boneName);
+      if (bone < 0) return Fail("Bone of constraint " + name + " not found: " + boneName);
       bones->push_back(bone);
     }
     const std::string targetName = Str(map, "target", "");
