@@ -10,6 +10,56 @@ namespace {
 constexpr float kDegRad = 3.14159265358979f / 180.0f;
 constexpr float kRadDeg = 180.0f / 3.14159265358979f;
 
+float Cross(const std::vector<float>& p, size_t a, size_t b, size_t c) {
+  return (p[2 * b] - p[2 * a]) * (p[2 * c + 1] - p[2 * a + 1]) - (p[2 * b + 1] - p[2 * a + 1]) * (p[2 * c] - p[2 * a]);
+}
+
+// An anticlockwise polygon as convex pieces: itself when no corner turns the other way, else the
+// triangles of ear clipping. A polygon that crosses itself has no ear at some point: what is left
+// is then cut as a fan so every part is still covered once at most.
+void SplitConvex(const std::vector<float>& p, std::vector<std::vector<float>>* out) {
+  out->clear();
+  const size_t n = p.size() / 2;
+  if (n < 3) return;
+  bool convex = true;
+  for (size_t i = 0; i < n && convex; ++i) convex = Cross(p, i, (i + 1) % n, (i + 2) % n) >= 0;
+  if (convex) {
+    out->push_back(p);
+    return;
+  }
+  std::vector<size_t> left(n);
+  for (size_t i = 0; i < n; ++i) left[i] = i;
+  auto emit = [&](size_t a, size_t b, size_t c) {
+    out->push_back({p[2 * a], p[2 * a + 1], p[2 * b], p[2 * b + 1], p[2 * c], p[2 * c + 1]});
+  };
+  while (left.size() > 3) {
+    const size_t m = left.size();
+    bool cut = false;
+    for (size_t i = 0; i < m && !cut; ++i) {
+      const size_t a = left[(i + m - 1) % m], b = left[i], c = left[(i + 1) % m];
+      if (Cross(p, a, b, c) <= 0) continue;
+      bool empty = true;
+      for (size_t k : left) {
+        if (k == a || k == b || k == c) continue;
+        if (Cross(p, a, b, k) >= 0 && Cross(p, b, c, k) >= 0 && Cross(p, c, a, k) >= 0) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      emit(a, b, c);
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) {
+      for (size_t i = 1; i + 1 < left.size(); ++i)
+        if (Cross(p, left[0], left[i], left[i + 1]) > 0) emit(left[0], left[i], left[i + 1]);
+      return;
+    }
+  }
+  if (Cross(p, left[0], left[1], left[2]) > 0) emit(left[0], left[1], left[2]);
+}
+
 }  // namespace
 
 bool Sk_YDown = false;
@@ -335,6 +385,7 @@ void SkClipper::Start(const SkSkeleton& skeleton, const SkSlot& slot, const SkAt
     }
   endSlot = clip.endSlot;
   clipping = true;
+  SplitConvex(polygon, &pieces);
 }
 
 void SkClipper::EndForSlot(int32_t slotIndex) {
@@ -344,6 +395,7 @@ void SkClipper::EndForSlot(int32_t slotIndex) {
 void SkClipper::End() {
   clipping = false;
   polygon.clear();
+  pieces.clear();
   endSlot = -1;
 }
 
@@ -353,49 +405,51 @@ void SkClipper::ClipTriangles(const float* vertices, const uint16_t* triangles, 
   outVertices->clear();
   outUvs->clear();
   outTriangles->clear();
-  const size_t edges = polygon.size() / 2;
   struct P {
     float x, y, u, v;
   };
   std::vector<P> input, output;
   for (int32_t t = 0; t < triangleCount; ++t) {
-    input.clear();
-    for (int k = 0; k < 3; ++k) {
-      const uint16_t i = triangles[3 * t + k];
-      input.push_back(P{vertices[2 * i], vertices[2 * i + 1], uvs[2 * i], uvs[2 * i + 1]});
-    }
-    // Sutherland-Hodgman against each edge of the (convex) clipping polygon.
-    for (size_t e = 0; e < edges && !input.empty(); ++e) {
-      const float ax = polygon[2 * e], ay = polygon[2 * e + 1];
-      const float bx = polygon[2 * ((e + 1) % edges)], by = polygon[2 * ((e + 1) % edges) + 1];
-      auto side = [&](const P& p) { return (bx - ax) * (p.y - ay) - (by - ay) * (p.x - ax); };
-      output.clear();
-      for (size_t i = 0; i < input.size(); ++i) {
-        const P& cur = input[i];
-        const P& prev = input[(i + input.size() - 1) % input.size()];
-        const float sc = side(cur), sp = side(prev);
-        if (sc >= 0) {
-          if (sp < 0) {
+    for (const std::vector<float>& piece : pieces) {
+      const size_t edges = piece.size() / 2;
+      input.clear();
+      for (int k = 0; k < 3; ++k) {
+        const uint16_t i = triangles[3 * t + k];
+        input.push_back(P{vertices[2 * i], vertices[2 * i + 1], uvs[2 * i], uvs[2 * i + 1]});
+      }
+      // Sutherland-Hodgman against each edge of the convex piece.
+      for (size_t e = 0; e < edges && !input.empty(); ++e) {
+        const float ax = piece[2 * e], ay = piece[2 * e + 1];
+        const float bx = piece[2 * ((e + 1) % edges)], by = piece[2 * ((e + 1) % edges) + 1];
+        auto side = [&](const P& p) { return (bx - ax) * (p.y - ay) - (by - ay) * (p.x - ax); };
+        output.clear();
+        for (size_t i = 0; i < input.size(); ++i) {
+          const P& cur = input[i];
+          const P& prev = input[(i + input.size() - 1) % input.size()];
+          const float sc = side(cur), sp = side(prev);
+          if (sc >= 0) {
+            if (sp < 0) {
+              const float f = sp / (sp - sc);
+              output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
+                                 prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
+            }
+            output.push_back(cur);
+          } else if (sp >= 0) {
             const float f = sp / (sp - sc);
             output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
                                prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
           }
-          output.push_back(cur);
-        } else if (sp >= 0) {
-          const float f = sp / (sp - sc);
-          output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
-                             prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
         }
+        input.swap(output);
       }
-      input.swap(output);
+      if (input.size() < 3 || outVertices->size() / 2 + input.size() > 65535) continue;
+      const uint16_t base = static_cast<uint16_t>(outVertices->size() / 2);
+      for (const P& p : input) {
+        outVertices->insert(outVertices->end(), {p.x, p.y});
+        outUvs->insert(outUvs->end(), {p.u, p.v});
+      }
+      for (size_t k = 1; k + 1 < input.size(); ++k)
+        outTriangles->insert(outTriangles->end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
     }
-    if (input.size() < 3 || outVertices->size() / 2 + input.size() > 65535) continue;
-    const uint16_t base = static_cast<uint16_t>(outVertices->size() / 2);
-    for (const P& p : input) {
-      outVertices->insert(outVertices->end(), {p.x, p.y});
-      outUvs->insert(outUvs->end(), {p.u, p.v});
-    }
-    for (size_t k = 1; k + 1 < input.size(); ++k)
-      outTriangles->insert(outTriangles->end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
   }
 }

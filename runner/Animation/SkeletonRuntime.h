@@ -315,14 +315,17 @@ struct SkBounds {
 };
 
 struct SkClipper {
-  std::vector<float> polygon;
+  std::vector<float> polygon;  // anticlockwise in the y-up sense
+  // The polygon as convex pieces: itself when convex, else triangles cut from it.
+  std::vector<std::vector<float>> pieces;
   int32_t endSlot = -1;
   bool clipping = false;
   void Start(const SkSkeleton& skeleton, const SkSlot& slot, const SkAttachment& clip);
   void EndForSlot(int32_t slotIndex);
   void End();
   bool IsClipping() const { return clipping; }
-  // Clips triangles (indices into x, y pairs and u, v pairs) against the clipping polygon.
+  // Clips triangles (indices into x, y pairs and u, v pairs) against the clipping polygon, which
+  // may be concave.
   void ClipTriangles(const float* vertices, const uint16_t* triangles, int32_t triangleCount, const float* uvs,
                      std::vector<float>* outVertices, std::vector<float>* outUvs,
                      std::vector<uint16_t>* outTriangles) const;
