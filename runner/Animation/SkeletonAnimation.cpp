@@ -109,15 +109,15 @@ void ApplyTimeline(const SkTimeline& t, SkSkeleton* s, float time, float alpha) 
     }
     case kSkDeformKeys: {
       SkSlot& slot = s->slots[static_cast<size_t>(t.target)];
-      if (slot.attachment != t.attachment) break;
       const size_t n = static_cast<size_t>(t.stride);
+      if (slot.attachment != t.attachment || n == 0) break;
       if (slot.deformFor != t.attachment || slot.deform.size() != n) {
         slot.deform.assign(n, 0.0f);
         slot.deformFor = t.attachment;
       }
       // Before the first key the mesh keeps its setup vertices.
-      const float* from = key >= 0 ? &t.values[static_cast<size_t>(key) * n] : nullptr;
-      const float* to = Moves(t, key) ? &t.values[static_cast<size_t>(key + 1) * n] : nullptr;
+      const float* from = key >= 0 ? t.values.data() + static_cast<size_t>(key) * n : nullptr;
+      const float* to = Moves(t, key) ? t.values.data() + static_cast<size_t>(key + 1) * n : nullptr;
       const float p = to != nullptr ? SkTimeline_Percent(t, key, time) : 0.0f;
       for (size_t i = 0; i < n; ++i) {
         const float a = from != nullptr ? from[i] : 0.0f;

@@ -195,8 +195,10 @@ struct Reader {
   bool ReadCurve(json_object* k, SkTimeline* t, const std::string& what, size_t key) {
     json_object* c = Get(k, "curve");
     t->bezierAt.push_back(static_cast<uint32_t>(t->bezier.size()));
-    if (c == nullptr || json_object_is_type(c, json_type_string)) {
-      const bool stepped = c != nullptr && std::strcmp(json_object_get_string(c), "stepped") == 0;
+    // Keys without numbers (attachments) only ever step.
+    const bool valueless = t->stride == 0 && t->kind != kSkDeformKeys;
+    if (valueless || c == nullptr || json_object_is_type(c, json_type_string)) {
+      const bool stepped = valueless || (c != nullptr && std::strcmp(json_object_get_string(c), "stepped") == 0);
       t->curve.push_back(stepped ? kSkStepped : kSkLinear);
       return true;
     }

@@ -200,6 +200,16 @@ TEST_F(SkeletonTimelinesTest, DeformKeysMoveTheVerticesOfTheAttachmentTheyName) 
   sk.SetSlotsToSetupPose();
   SkVertices_World(*sk.slots[0].attachment, sk, sk.slots[0], &world);
   EXPECT_EQ(world, (std::vector<float>{0, 0, 10, 0, 10, 10, 0, 10}));
+
+  // An attachment without vertices takes keys without values.
+  auto empty = Read(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "e"}],
+    "skins": {"default": {"s": {"e": {"type": "boundingbox", "vertexCount": 0, "vertices": []}}}},
+    "animations": {"a": {"deform": {"default": {"s": {"e": [{"time": 0}, {"time": 1, "vertices": []}]}}}}}})");
+  ASSERT_NE(empty, nullptr) << error_;
+  SkSkeleton none(empty.get());
+  PoseAt(&none, "a", 0.5f);
+  SkVertices_World(*none.slots[0].attachment, none, none.slots[0], &world);
+  EXPECT_TRUE(world.empty());
 }
 
 // ---- constraints ----------------------------------------------------------------------------------
