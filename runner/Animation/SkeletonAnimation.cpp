@@ -142,6 +142,21 @@ void ApplyTimeline(const SkTimeline& t, SkSkeleton* s, float time, float alpha) 
       c.shearMix += (value(3) - c.shearMix) * alpha;
       break;
     }
+    case kSkPathPositionKeys:
+    case kSkPathSpacingKeys: {
+      if (key < 0) break;
+      SkPath& p = s->paths[static_cast<size_t>(t.target)];
+      float& v = t.kind == kSkPathPositionKeys ? p.position : p.spacing;
+      v += (value(0) - v) * alpha;
+      break;
+    }
+    case kSkPathMixKeys: {
+      if (key < 0) break;
+      SkPath& p = s->paths[static_cast<size_t>(t.target)];
+      p.rotateMix += (value(0) - p.rotateMix) * alpha;
+      p.translateMix += (value(1) - p.translateMix) * alpha;
+      break;
+    }
     case kSkEventKeys:
       break;
   }

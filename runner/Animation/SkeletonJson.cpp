@@ -1,5 +1,6 @@
-// Skeleton JSON: "bones", "slots", "ik" and "transform" constraints, "skins" (an object of skins or
-// a list of {name, attachments}), "events" and "animations", read with json-c into the setup data.
+// Skeleton JSON: "bones", "slots", "ik", "transform" and "path" constraints, "skins" (an object of
+// skins or a list of {name, attachments}), "events" and "animations", read with json-c into the
+// setup data.
 // Keys are linear, "stepped" (holding their value) or Bezier: four numbers of a curve from (0, 0)
 // to (1, 1) in older files, the control points (time, value) of each keyed value from version 4.
 #include <json-c/json.h>
@@ -165,6 +166,20 @@ struct Reader {
       if (a->type == kSkClipping) a->endSlot = data->FindSlot(Str(map, "end", ""));
       return a;
     }
+    if (type == "path") {
+      a->type = kSkPath;
+      const int32_t n = Int(map, "vertexCount", -1);
+      if (n < 0) {
+        Fail("attachment " + a->name + " has no vertex count");
+        return nullptr;
+      }
+      if (!ReadVertices(map, a.get(), static_cast<size_t>(n))) return nullptr;
+      json_object* closed = Get(map, "closed");
+      json_object* speed = Get(map, "constantSpeed");
+      a->closed = closed != nullptr && json_object_get_boolean(closed);
+      a->constantSpeed = speed == nullptr || json_object_get_boolean(speed);
+      return a;
+    }
     a->type = kSkOther;
     return a;
   }
@@ -327,6 +342,45 @@ struct Reader {
     return true;
   }
 
+  // Keys of the path constraints named in `map`: {"position", "spacing", "mix"} each a key list.
+  bool ReadPathKeys(json_object* map, SkAnimation* anim) {
+    if (map == nullptr || !json_object_is_type(map, json_type_object)) return true;
+    json_object_object_foreach(map, name, kinds) {
+      int32_t index = -1;
+      for (size_t i = 0; i < data->paths.size(); ++i)
+        if (data->paths[i].name == name) index = static_cast<int32_t>(i);
+      if (index < 0) return Fail(std::string("Path constraint not found: ") + name);
+      if (!json_object_is_type(kinds, json_type_object)) continue;
+      json_object_object_foreach(kinds, kind, keys) {
+        if (!json_object_is_type(keys, json_type_array)) continue;
+        SkTimeline t;
+        t.target = index;
+        const bool mix = std::strcmp(kind, "mix") == 0;
+        if (mix) {
+          t.kind = kSkPathMixKeys;
+          t.stride = 2;
+        } else if (std::strcmp(kind, "position") == 0 || std::strcmp(kind, "spacing") == 0) {
+          t.kind = kind[0] == 'p' ? kSkPathPositionKeys : kSkPathSpacingKeys;
+          t.stride = 1;
+        } else {
+          continue;
+        }
+        const bool ok = Keys(keys, &t, std::string(kind) + " of path constraint " + name, [&](json_object* k) {
+          if (mix) {
+            t.values.push_back(Float(k, "rotateMix", Float(k, "mixRotate", 1)));
+            t.values.push_back(Float(k, "translateMix", Float(k, "mixX", 1)));
+          } else {
+            t.values.push_back(Float(k, kind, Float(k, "value", 0)));
+          }
+          return true;
+        });
+        if (!ok) return false;
+        anim->timelines.push_back(std::move(t));
+      }
+    }
+    return true;
+  }
+
   // Keys of the constraints named in `map`: ik (mix, bend) or transform (the four mixes).
   bool ReadConstraintKeys(json_object* map, SkAnimation* anim, bool ik) {
     if (map == nullptr || !json_object_is_type(map, json_type_object)) return true;
@@ -365,7 +419,8 @@ struct Reader {
   }
 
   // A constraint's bones by name, each existing.
-  bool ConstraintBones(json_object* map, const std::string& name, std::vector<int32_t>* bones, int32_t* target) {
+  bool ConstraintBones(json_object* map, const std::string& name, std::vector<int32_t>* bones, int32_t* target,
+                       bool targetSlot = false) {
     json_object* list = Get(map, "bones");
     const size_t n = list != nullptr && json_object_is_type(list, json_type_array) ? json_object_array_length(list) : 0;
     for (size_t i = 0; i < n; ++i) {
@@ -376,8 +431,8 @@ struct Reader {
       bones->push_back(bone);
     }
     const std::string targetName = Str(map, "target", "");
-    *target = data->FindBone(targetName);
-    if (*target < 0) return Fail("Target bone not found: " + targetName);
+    *target = targetSlot ? data->FindSlot(targetName) : data->FindBone(targetName);
+    if (*target < 0) return Fail((targetSlot ? "Target slot not found: " : "Target bone not found: ") + targetName);
     return true;
   }
 
@@ -419,6 +474,32 @@ struct Reader {
         t.shearMix = Float(m, "shearMix", Float(m, "mixShearY", 1));
         data->transforms.push_back(std::move(t));
       }
+    }
+    return true;
+  }
+
+  // Path constraints name their target slot; they need the slots, read after the bones.
+  bool ReadPathConstraints(json_object* root) {
+    json_object* list = Get(root, "path");
+    if (list == nullptr || !json_object_is_type(list, json_type_array)) return true;
+    const size_t n = json_object_array_length(list);
+    for (size_t i = 0; i < n; ++i) {
+      json_object* m = json_object_array_get_idx(list, i);
+      SkPathData p;
+      p.name = Str(m, "name", "");
+      p.order = Int(m, "order", static_cast<int32_t>(i));
+      if (!ConstraintBones(m, p.name, &p.bones, &p.target, true)) return false;
+      p.positionPercent = Str(m, "positionMode", "percent") != "fixed";
+      const std::string spacing = Str(m, "spacingMode", "length");
+      p.spacingMode = spacing == "fixed" ? kSkSpacingFixed : spacing == "percent" ? kSkSpacingPercent : kSkSpacingLength;
+      const std::string rotate = Str(m, "rotateMode", "tangent");
+      p.rotateMode = rotate == "chain" ? kSkRotateChain : rotate == "chainScale" ? kSkRotateChainScale : kSkRotateTangent;
+      p.offsetRotation = Float(m, "rotation", 0);
+      p.position = Float(m, "position", 0);
+      p.spacing = Float(m, "spacing", 0);
+      p.rotateMix = Float(m, "rotateMix", Float(m, "mixRotate", 1));
+      p.translateMix = Float(m, "translateMix", Float(m, "mixX", 1));
+      data->paths.push_back(std::move(p));
     }
     return true;
   }
@@ -498,6 +579,7 @@ struct Reader {
     }
     if (!ReadConstraintKeys(Get(map, "ik"), anim.get(), true)) return false;
     if (!ReadConstraintKeys(Get(map, "transform"), anim.get(), false)) return false;
+    if (!ReadPathKeys(Get(map, "path"), anim.get())) return false;
     if (json_object* deform = Get(map, "deform"); deform != nullptr && json_object_is_type(deform, json_type_object)) {
       json_object_object_foreach(deform, skinName, slots) {
         if (!ReadDeform(anim.get(), skinName, slots, false)) return false;
@@ -591,6 +673,7 @@ struct Reader {
         data->slots.push_back(std::move(d));
       }
     }
+    if (!ReadPathConstraints(root)) return false;
     if (json_object* events = Get(root, "events"); events != nullptr && json_object_is_type(events, json_type_object)) {
       json_object_object_foreach(events, eventName, map) {
         auto e = std::make_unique<SkEventData>();

@@ -161,6 +161,7 @@ SkSkeleton::SkSkeleton(SkData* d) : data(d) {
   for (const SkIkData& k : d->ik) ik.push_back(SkIk{&k, k.mix, k.bendDirection});
   for (const SkTransformData& t : d->transforms)
     transforms.push_back(SkTransform{&t, t.rotateMix, t.translateMix, t.scaleMix, t.shearMix});
+  for (const SkPathData& p : d->paths) paths.push_back(SkPath{&p, p.position, p.spacing, p.rotateMix, p.translateMix});
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -184,6 +185,12 @@ void SkSkeleton::SetBonesToSetupPose() {
     t.translateMix = t.data->translateMix;
     t.scaleMix = t.data->scaleMix;
     t.shearMix = t.data->shearMix;
+  }
+  for (SkPath& p : paths) {
+    p.position = p.data->position;
+    p.spacing = p.data->spacing;
+    p.rotateMix = p.data->rotateMix;
+    p.translateMix = p.data->translateMix;
   }
 }
 

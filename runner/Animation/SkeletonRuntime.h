@@ -1,10 +1,10 @@
 #pragma once
 // A compact skeletal animation runtime: skeleton JSON and atlas text, bones with their world
-// transforms, IK and transform constraints, slots, skins, region, mesh, bounding-box and clipping
-// attachments, animations with bone (rotate, translate, scale, shear), slot-colour, attachment,
-// deform, draw-order, constraint and event timelines on linear, stepped or Bezier keys, and an
-// animation state whose tracks loop and cross-fade. It holds only what the skeleton sprites of the
-// runner use.
+// transforms, IK, transform and path constraints, slots, skins, region, mesh, bounding-box,
+// clipping and path attachments, animations with bone (rotate, translate, scale, shear),
+// slot-colour, attachment, deform, draw-order, constraint and event timelines on linear, stepped
+// or Bezier keys, and an animation state whose tracks loop and cross-fade. It holds only what the
+// skeleton sprites of the runner use.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,7 +52,7 @@ void Spine_DisposeAtlasPageTexture(SkAtlasPage* page, bool disposing);
 
 // ---- setup data ---------------------------------------------------------------------------------
 
-enum SkAttachmentType : int32_t { kSkRegion = 0, kSkMesh = 1, kSkBoundingBox = 2, kSkClipping = 3, kSkOther = 4 };
+enum SkAttachmentType : int32_t { kSkRegion = 0, kSkMesh = 1, kSkBoundingBox = 2, kSkClipping = 3, kSkOther = 4, kSkPath = 5 };
 enum SkBlendMode : int32_t { kSkBlendNormal = 0, kSkBlendAdditive = 1, kSkBlendMultiply = 2, kSkBlendScreen = 3 };
 
 struct SkAttachment {
@@ -74,6 +74,10 @@ struct SkAttachment {
   std::vector<float> meshUVs;    // mapped onto the page
   std::vector<uint16_t> triangles;
   int32_t endSlot = -1;  // clipping: the slot after which clipping ends
+  // Path: cubic curves through every third vertex (handle in, point, handle out per point); a
+  // closed path also runs from the last point back to the first. With constant speed, distances
+  // along it are arc lengths, else shares of the curves.
+  bool closed = false, constantSpeed = true;
 };
 
 // Places a region attachment's corners from its placement and region (after changing either).
@@ -113,6 +117,21 @@ struct SkTransformData {
   int32_t target = 0;
   float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
   float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+};
+
+// Places the bones along the path attachment the target slot shows, one after another, and turns
+// them along it.
+enum SkPathSpacing : int32_t { kSkSpacingLength = 0, kSkSpacingFixed = 1, kSkSpacingPercent = 2 };
+enum SkPathRotate : int32_t { kSkRotateTangent = 0, kSkRotateChain = 1, kSkRotateChainScale = 2 };
+struct SkPathData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;  // slot
+  bool positionPercent = true;
+  SkPathSpacing spacingMode = kSkSpacingLength;
+  SkPathRotate rotateMode = kSkRotateTangent;
+  float offsetRotation = 0, position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
 };
 
 struct SkSlotData {
@@ -155,6 +174,9 @@ enum SkTimelineKind : int32_t {
   kSkDrawOrderKeys,
   kSkIkKeys,
   kSkTransformKeys,
+  kSkPathPositionKeys,
+  kSkPathSpacingKeys,
+  kSkPathMixKeys,
 };
 
 // How a key moves to the next one. A relative Bezier is one curve from (0, 0) to (1, 1) in
@@ -207,6 +229,7 @@ struct SkData {
   std::vector<std::unique_ptr<SkAnimation>> animations;
   std::vector<SkIkData> ik;
   std::vector<SkTransformData> transforms;
+  std::vector<SkPathData> paths;
   std::string version;  // "skeleton" -> "spine"; 4 and above key Bezier curves by absolute values
   int32_t FindBone(const std::string& name) const;
   int32_t FindSlot(const std::string& name) const;
@@ -264,6 +287,11 @@ struct SkTransform {
   float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
 };
 
+struct SkPath {
+  const SkPathData* data = nullptr;
+  float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+};
+
 struct SkSkeleton {
   SkData* data = nullptr;
   std::vector<SkBone> bones;
@@ -271,6 +299,7 @@ struct SkSkeleton {
   std::vector<int32_t> drawOrder;
   std::vector<SkIk> ik;
   std::vector<SkTransform> transforms;
+  std::vector<SkPath> paths;
   const SkSkin* skin = nullptr;
   SkColour colour;
   float x = 0, y = 0, scaleX = 1, scaleY = 1;

@@ -1,7 +1,8 @@
 // The skeleton runtime's keyed motion and constraints on small skeletons written for the tests:
 // Bezier keys against a curve solved in Python, shear in the bone's world matrix, draw-order keys
 // before, at and after their times, deform keys moving attachment vertices, IK chains against the
-// law-of-cosines solution, transform constraints, and bad data refused with the reader's error.
+// law-of-cosines solution, transform and path constraints, and bad data refused with the reader's
+// error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -324,6 +325,68 @@ TEST_F(SkeletonTimelinesTest, TransformConstraintsMoveBonesTowardsTheTarget) {
   EXPECT_NEAR(sk.bones[2].WorldScaleX(), 1, 1e-5f);
 }
 
+// The curve (0, 0), (10, 0), (20, 10), (20, 20) as an open path of two points. Expected values:
+// python3, the curve sampled at 200,000 steps for its arc length; position, tangent angle (degrees)
+// at lengths 3 and 11: (2.98168, 0.28841) 10.83532 and (10.29490, 3.39536) 34.03174; the chord
+// between them at 23.01775; the whole length 30.97736.
+std::string PathJson(const char* constraint, const char* animations = "") {
+  return std::string(R"({"bones": [{"name": "root"}, {"name": "b1", "parent": "root", "length": 8},
+      {"name": "b2", "parent": "root", "length": 8}, {"name": "tip", "parent": "b2", "x": 1}],
+    "slots": [{"name": "track", "bone": "root", "attachment": "p"}],
+    "skins": {"default": {"track": {"p": {"type": "path", "vertexCount": 6,
+      "vertices": [-5, 0, 0, 0, 10, 0, 20, 10, 20, 20, 20, 30]}}}},
+    "path": [{"name": "follow", "bones": ["b1", "b2"], "target": "track", )") +
+         constraint + "}]" + animations + "}";
+}
+
+TEST_F(SkeletonTimelinesTest, PathConstraintsPlaceBonesAlongTheCurve) {
+  auto data = Read(PathJson(R"("positionMode": "fixed", "position": 3)"));
+  ASSERT_NE(data, nullptr) << error_;
+  SkSkeleton sk(data.get());
+  sk.UpdateWorldTransform();
+  const SkBone& b1 = sk.bones[1];
+  const SkBone& b2 = sk.bones[2];
+  EXPECT_NEAR(b1.worldX, 2.98168f, 0.02f);
+  EXPECT_NEAR(b1.worldY, 0.28841f, 0.02f);
+  EXPECT_NEAR(b1.WorldRotationX(), 10.83532f, 0.2f);
+  EXPECT_NEAR(b2.worldX, 10.29490f, 0.02f) << "one bone length (8) further on";
+  EXPECT_NEAR(b2.worldY, 3.39536f, 0.02f);
+  EXPECT_NEAR(b2.WorldRotationX(), 34.03174f, 0.2f);
+  EXPECT_NEAR(sk.bones[3].worldX, b2.worldX + std::cos(b2.WorldRotationX() * kDeg), 1e-4f) << "children follow";
+
+  // Chain: each bone points at the next one's place.
+  auto chain = Read(PathJson(R"("positionMode": "fixed", "position": 3, "rotateMode": "chain")"));
+  ASSERT_NE(chain, nullptr) << error_;
+  SkSkeleton ch(chain.get());
+  ch.UpdateWorldTransform();
+  EXPECT_NEAR(ch.bones[1].WorldRotationX(), 23.01775f, 0.2f);
+
+  // Percent position and fixed spacing; an open path holds its end.
+  auto percent = Read(PathJson(R"("position": 0.5, "spacingMode": "fixed", "spacing": 100, "translateMix": 1)"));
+  ASSERT_NE(percent, nullptr) << error_;
+  SkSkeleton pc(percent.get());
+  pc.UpdateWorldTransform();
+  EXPECT_NEAR(pc.bones[2].worldX, 20, 1e-3f);
+  EXPECT_NEAR(pc.bones[2].worldY, 20, 1e-3f);
+  EXPECT_NEAR(pc.bones[2].WorldRotationX(), 90, 0.01f);
+}
+
+TEST_F(SkeletonTimelinesTest, PathKeysMoveThePositionAndMixes) {
+  auto data = Read(PathJson(R"("positionMode": "fixed", "position": 0)",
+                            R"(, "animations": {"slide": {"path": {"follow": {
+      "position": [{"time": 0, "position": 0}, {"time": 1, "position": 6}],
+      "mix": [{"time": 0, "rotateMix": 0, "translateMix": 1}]}}}})"));
+  ASSERT_NE(data, nullptr) << error_;
+  SkSkeleton sk(data.get());
+  PoseAt(&sk, "slide", 0.5f);
+  EXPECT_FLOAT_EQ(sk.paths[0].position, 3);
+  EXPECT_NEAR(sk.bones[1].worldX, 2.98168f, 0.02f);
+  EXPECT_NEAR(sk.bones[1].WorldRotationX(), 0, 1e-4f) << "rotate mix 0 keeps the bone's own angle";
+  sk.SetBonesToSetupPose();
+  EXPECT_FLOAT_EQ(sk.paths[0].position, 0);
+  EXPECT_FLOAT_EQ(sk.paths[0].rotateMix, 1);
+}
+
 // ---- bad data -------------------------------------------------------------------------------------
 
 TEST_F(SkeletonTimelinesTest, BadKeysAndConstraintsAreRefusedWithTheReadersError) {
@@ -369,6 +432,8 @@ TEST_F(SkeletonTimelinesTest, BadKeysAndConstraintsAreRefusedWithTheReadersError
       {R"("transform": [{"name": "k", "bones": ["zz"], "target": "b"}])", "Bone of constraint k not found: zz"},
       {R"("animations": {"a": {"ik": {"nothing": [{"time": 0}]}}})", "IK constraint not found: nothing"},
       {R"("animations": {"a": {"transform": {"nothing": [{"time": 0}]}}})", "Transform constraint not found: nothing"},
+      {R"("path": [{"name": "k", "bones": ["b"], "target": "nobody"}])", "Target slot not found: nobody"},
+      {R"("animations": {"a": {"path": {"nothing": {"position": [{"time": 0}]}}}})", "Path constraint not found: nothing"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read("{" + bones + ", " + c.rest + "}"), nullptr) << c.rest;
