@@ -14,6 +14,10 @@ float Cross(const std::vector<float>& p, size_t a, size_t b, size_t c) {
   return (p[2 * b] - p[2 * a]) * (p[2 * c + 1] - p[2 * a + 1]) - (p[2 * b + 1] - p[2 * a + 1]) * (p[2 * c] - p[2 * a]);
 }
 
+// Ear clipping costs up to the cube of the corners on every draw: larger concave polygons are
+// clipped as if convex rather than stall the frame.
+constexpr size_t kMaxEarClipCorners = 128;
+
 // An anticlockwise polygon as convex pieces: itself when no corner turns the other way, else the
 // triangles of ear clipping. A polygon that crosses itself has no ear at some point: what is left
 // is then cut as a fan so every part is still covered once at most.
@@ -23,7 +27,7 @@ void SplitConvex(const std::vector<float>& p, std::vector<std::vector<float>>* o
   if (n < 3) return;
   bool convex = true;
   for (size_t i = 0; i < n && convex; ++i) convex = Cross(p, i, (i + 1) % n, (i + 2) % n) >= 0;
-  if (convex) {
+  if (convex || n > kMaxEarClipCorners) {
     out->push_back(p);
     return;
   }
