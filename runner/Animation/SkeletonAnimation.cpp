@@ -7,69 +7,154 @@
 
 namespace {
 
-// The key at or before time (-1 before the first key) and the blend towards the next one.
-int32_t KeyAt(const SkTimeline& t, float time, float* fraction) {
-  const auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
-  const int32_t key = static_cast<int32_t>(it - t.times.begin()) - 1;
-  *fraction = 0;
-  if (key < 0 || static_cast<size_t>(key + 1) >= t.times.size() || t.stepped[static_cast<size_t>(key)] != 0) return key;
-  const float t0 = t.times[static_cast<size_t>(key)], t1 = t.times[static_cast<size_t>(key + 1)];
-  *fraction = t1 > t0 ? (time - t0) / (t1 - t0) : 0;
-  return key;
+// The curve parameter s where a cubic with x control values 0, c1, c2, 1 reaches x; x grows with s
+// when c1 and c2 lie in 0 .. 1, so halving the interval always closes on the one answer.
+float SolveS(float c1, float c2, float x) {
+  if (!(x > 0)) return 0;
+  if (x >= 1) return 1;
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 32; ++i) {
+    const float s = (lo + hi) * 0.5f, r = 1 - s;
+    const float at = 3 * r * r * s * c1 + 3 * r * s * s * c2 + s * s * s;
+    (at < x ? lo : hi) = s;
+  }
+  return (lo + hi) * 0.5f;
 }
 
-float Value(const SkTimeline& t, int32_t key, float fraction, int stride, int k) {
-  const float a = t.values[static_cast<size_t>(key * stride + k)];
-  if (fraction == 0) return a;
-  const float b = t.values[static_cast<size_t>((key + 1) * stride + k)];
-  return a + (b - a) * fraction;
+float Cubic(float p0, float p1, float p2, float p3, float s) {
+  const float r = 1 - s;
+  return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
+}
+
+float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+// The time fraction between key and the next, 0 when the keys share a time.
+float TimeFraction(const SkTimeline& t, int32_t key, float time) {
+  const float t0 = t.times[static_cast<size_t>(key)], t1 = t.times[static_cast<size_t>(key + 1)];
+  return t1 > t0 ? Clamp01((time - t0) / (t1 - t0)) : 0.0f;
+}
+
+bool Moves(const SkTimeline& t, int32_t key) {
+  return key >= 0 && static_cast<size_t>(key + 1) < t.times.size() && t.curve[static_cast<size_t>(key)] != kSkStepped;
 }
 
 float Wrap180(float degrees) { return degrees - std::ceil(degrees / 360.0f - 0.5f) * 360.0f; }
 
 void ApplyTimeline(const SkTimeline& t, SkSkeleton* s, float time, float alpha) {
   if (t.times.empty()) return;
-  float f = 0;
-  const int32_t key = KeyAt(t, time, &f);
-  if (key < 0) return;
+  const int32_t key = SkTimeline_KeyAt(t, time);
+  auto value = [&](int32_t k) { return SkTimeline_Value(t, key, time, k); };
   switch (t.kind) {
     case kSkRotate: {
+      if (key < 0) break;
       SkBone& b = s->bones[static_cast<size_t>(t.target)];
-      float angle = Value(t, key, f, 1, 0);
-      if (f != 0) {
+      float angle = value(0);
+      if (Moves(t, key) && t.curve[static_cast<size_t>(key)] != kSkBezierAbsolute) {
         // Keys turn the short way round.
         const float a = t.values[static_cast<size_t>(key)], next = t.values[static_cast<size_t>(key + 1)];
-        angle = a + Wrap180(next - a) * f;
+        angle = a + Wrap180(next - a) * SkTimeline_Percent(t, key, time);
       }
       const float target = b.data->rotation + angle;
       b.rotation += Wrap180(target - b.rotation) * alpha;
       break;
     }
     case kSkTranslate: {
+      if (key < 0) break;
       SkBone& b = s->bones[static_cast<size_t>(t.target)];
-      b.x += (b.data->x + Value(t, key, f, 2, 0) - b.x) * alpha;
-      b.y += (b.data->y + Value(t, key, f, 2, 1) - b.y) * alpha;
+      b.x += (b.data->x + value(0) - b.x) * alpha;
+      b.y += (b.data->y + value(1) - b.y) * alpha;
       break;
     }
     case kSkScale: {
+      if (key < 0) break;
       SkBone& b = s->bones[static_cast<size_t>(t.target)];
-      b.scaleX += (b.data->scaleX * Value(t, key, f, 2, 0) - b.scaleX) * alpha;
-      b.scaleY += (b.data->scaleY * Value(t, key, f, 2, 1) - b.scaleY) * alpha;
+      b.scaleX += (b.data->scaleX * value(0) - b.scaleX) * alpha;
+      b.scaleY += (b.data->scaleY * value(1) - b.scaleY) * alpha;
+      break;
+    }
+    case kSkShear: {
+      if (key < 0) break;
+      SkBone& b = s->bones[static_cast<size_t>(t.target)];
+      b.shearX += (b.data->shearX + value(0) - b.shearX) * alpha;
+      b.shearY += (b.data->shearY + value(1) - b.shearY) * alpha;
       break;
     }
     case kSkColourKeys: {
+      if (key < 0) break;
       SkColour& c = s->slots[static_cast<size_t>(t.target)].colour;
-      c.r += (Value(t, key, f, 4, 0) - c.r) * alpha;
-      c.g += (Value(t, key, f, 4, 1) - c.g) * alpha;
-      c.b += (Value(t, key, f, 4, 2) - c.b) * alpha;
-      c.a += (Value(t, key, f, 4, 3) - c.a) * alpha;
+      c.r += (value(0) - c.r) * alpha;
+      c.g += (value(1) - c.g) * alpha;
+      c.b += (value(2) - c.b) * alpha;
+      c.a += (value(3) - c.a) * alpha;
       break;
     }
     case kSkAttachmentKeys: {
-      if (alpha < 0.5f) break;
+      if (key < 0 || alpha < 0.5f) break;
       SkSlot& slot = s->slots[static_cast<size_t>(t.target)];
       const size_t k = static_cast<size_t>(key);
       slot.attachment = t.hasName[k] != 0 ? s->GetAttachment(t.target, t.names[k]) : nullptr;
+      break;
+    }
+    case kSkDrawOrderKeys: {
+      if (alpha < 0.5f) break;
+      // Before the first key, and at keys without offsets, the slots draw in setup order.
+      const std::vector<int32_t>* order = key >= 0 ? &t.drawOrders[static_cast<size_t>(key)] : nullptr;
+      if (order != nullptr && order->size() == s->slots.size()) {
+        s->drawOrder = *order;
+      } else {
+        s->drawOrder.resize(s->slots.size());
+        for (size_t i = 0; i < s->drawOrder.size(); ++i) s->drawOrder[i] = static_cast<int32_t>(i);
+      }
+      break;
+    }
+    case kSkDeformKeys: {
+      SkSlot& slot = s->slots[static_cast<size_t>(t.target)];
+      const size_t n = static_cast<size_t>(t.stride);
+      if (slot.attachment != t.attachment || n == 0) break;
+      if (slot.deformFor != t.attachment || slot.deform.size() != n) {
+        slot.deform.assign(n, 0.0f);
+        slot.deformFor = t.attachment;
+      }
+      // Before the first key the mesh keeps its setup vertices.
+      const float* from = key >= 0 ? t.values.data() + static_cast<size_t>(key) * n : nullptr;
+      const float* to = Moves(t, key) ? t.values.data() + static_cast<size_t>(key + 1) * n : nullptr;
+      const float p = to != nullptr ? SkTimeline_Percent(t, key, time) : 0.0f;
+      for (size_t i = 0; i < n; ++i) {
+        const float a = from != nullptr ? from[i] : 0.0f;
+        const float v = to != nullptr ? a + (to[i] - a) * p : a;
+        slot.deform[i] += (v - slot.deform[i]) * alpha;
+      }
+      break;
+    }
+    case kSkIkKeys: {
+      if (key < 0) break;
+      SkIk& k = s->ik[static_cast<size_t>(t.target)];
+      k.mix += (value(0) - k.mix) * alpha;
+      if (alpha >= 0.5f) k.bendDirection = t.values[static_cast<size_t>(key) * 2 + 1] < 0 ? -1 : 1;
+      break;
+    }
+    case kSkTransformKeys: {
+      if (key < 0) break;
+      SkTransform& c = s->transforms[static_cast<size_t>(t.target)];
+      c.rotateMix += (value(0) - c.rotateMix) * alpha;
+      c.translateMix += (value(1) - c.translateMix) * alpha;
+      c.scaleMix += (value(2) - c.scaleMix) * alpha;
+      c.shearMix += (value(3) - c.shearMix) * alpha;
+      break;
+    }
+    case kSkPathPositionKeys:
+    case kSkPathSpacingKeys: {
+      if (key < 0) break;
+      SkPath& p = s->paths[static_cast<size_t>(t.target)];
+      float& v = t.kind == kSkPathPositionKeys ? p.position : p.spacing;
+      v += (value(0) - v) * alpha;
+      break;
+    }
+    case kSkPathMixKeys: {
+      if (key < 0) break;
+      SkPath& p = s->paths[static_cast<size_t>(t.target)];
+      p.rotateMix += (value(0) - p.rotateMix) * alpha;
+      p.translateMix += (value(1) - p.translateMix) * alpha;
       break;
     }
     case kSkEventKeys:
@@ -84,6 +169,47 @@ void EventsBetween(const SkTimeline& t, float from, float to, std::vector<const 
 }
 
 }  // namespace
+
+float Sk_BezierY(float cx1, float cy1, float cx2, float cy2, float x) {
+  return Cubic(0, cy1, cy2, 1, SolveS(Clamp01(cx1), Clamp01(cx2), Clamp01(x)));
+}
+
+int32_t SkTimeline_KeyAt(const SkTimeline& t, float time) {
+  const auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
+  return static_cast<int32_t>(it - t.times.begin()) - 1;
+}
+
+float SkTimeline_Percent(const SkTimeline& t, int32_t key, float time) {
+  if (!Moves(t, key)) return 0;
+  const float x = TimeFraction(t, key, time);
+  const uint8_t curve = t.curve[static_cast<size_t>(key)];
+  if (curve == kSkLinear) return x;
+  const float* c = &t.bezier[t.bezierAt[static_cast<size_t>(key)]];
+  if (curve == kSkBezier) return Sk_BezierY(c[0], c[1], c[2], c[3], x);
+  // Absolute: control times in seconds; the fraction of the first value's change.
+  const float t0 = t.times[static_cast<size_t>(key)], dt = t.times[static_cast<size_t>(key + 1)] - t0;
+  if (!(dt > 0)) return 0;
+  const float sol = SolveS(Clamp01((c[0] - t0) / dt), Clamp01((c[2] - t0) / dt), x);
+  if (t.kind == kSkDeformKeys) return Cubic(0, c[1], c[3], 1, sol);
+  const float v0 = t.values[static_cast<size_t>(key) * static_cast<size_t>(t.stride)];
+  const float v1 = t.values[static_cast<size_t>(key + 1) * static_cast<size_t>(t.stride)];
+  return v1 != v0 ? (Cubic(v0, c[1], c[3], v1, sol) - v0) / (v1 - v0) : x;
+}
+
+float SkTimeline_Value(const SkTimeline& t, int32_t key, float time, int32_t k) {
+  const size_t stride = static_cast<size_t>(t.stride);
+  const float a = t.values[static_cast<size_t>(key) * stride + static_cast<size_t>(k)];
+  if (!Moves(t, key)) return a;
+  const float b = t.values[static_cast<size_t>(key + 1) * stride + static_cast<size_t>(k)];
+  if (t.curve[static_cast<size_t>(key)] != kSkBezierAbsolute || t.kind == kSkDeformKeys)
+    return a + (b - a) * SkTimeline_Percent(t, key, time);
+  // Each value follows its own curve through (time, value) control points.
+  const float* c = &t.bezier[t.bezierAt[static_cast<size_t>(key)] + 4 * static_cast<size_t>(k)];
+  const float t0 = t.times[static_cast<size_t>(key)], dt = t.times[static_cast<size_t>(key + 1)] - t0;
+  if (!(dt > 0)) return a;
+  const float sol = SolveS(Clamp01((c[0] - t0) / dt), Clamp01((c[2] - t0) / dt), TimeFraction(t, key, time));
+  return Cubic(a, c[1], c[3], b, sol);
+}
 
 void SkAnimation_Apply(const SkAnimation& a, SkSkeleton* s, float lastTime, float time, bool loop, float alpha,
                        std::vector<const SkEvent*>* events) {

@@ -10,6 +10,60 @@ namespace {
 constexpr float kDegRad = 3.14159265358979f / 180.0f;
 constexpr float kRadDeg = 180.0f / 3.14159265358979f;
 
+float Cross(const std::vector<float>& p, size_t a, size_t b, size_t c) {
+  return (p[2 * b] - p[2 * a]) * (p[2 * c + 1] - p[2 * a + 1]) - (p[2 * b + 1] - p[2 * a + 1]) * (p[2 * c] - p[2 * a]);
+}
+
+// Ear clipping costs up to the cube of the corners on every draw: larger concave polygons are
+// clipped as if convex rather than stall the frame.
+constexpr size_t kMaxEarClipCorners = 128;
+
+// An anticlockwise polygon as convex pieces: itself when no corner turns the other way, else the
+// triangles of ear clipping. A polygon that crosses itself has no ear at some point: what is left
+// is then cut as a fan so every part is still covered once at most.
+void SplitConvex(const std::vector<float>& p, std::vector<std::vector<float>>* out) {
+  out->clear();
+  const size_t n = p.size() / 2;
+  if (n < 3) return;
+  bool convex = true;
+  for (size_t i = 0; i < n && convex; ++i) convex = Cross(p, i, (i + 1) % n, (i + 2) % n) >= 0;
+  if (convex || n > kMaxEarClipCorners) {
+    out->push_back(p);
+    return;
+  }
+  std::vector<size_t> left(n);
+  for (size_t i = 0; i < n; ++i) left[i] = i;
+  auto emit = [&](size_t a, size_t b, size_t c) {
+    out->push_back({p[2 * a], p[2 * a + 1], p[2 * b], p[2 * b + 1], p[2 * c], p[2 * c + 1]});
+  };
+  while (left.size() > 3) {
+    const size_t m = left.size();
+    bool cut = false;
+    for (size_t i = 0; i < m && !cut; ++i) {
+      const size_t a = left[(i + m - 1) % m], b = left[i], c = left[(i + 1) % m];
+      if (Cross(p, a, b, c) <= 0) continue;
+      bool empty = true;
+      for (size_t k : left) {
+        if (k == a || k == b || k == c) continue;
+        if (Cross(p, a, b, k) >= 0 && Cross(p, b, c, k) >= 0 && Cross(p, c, a, k) >= 0) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      emit(a, b, c);
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+      cut = true;
+    }
+    if (!cut) {
+      for (size_t i = 1; i + 1 < left.size(); ++i)
+        if (Cross(p, left[0], left[i], left[i + 1]) > 0) emit(left[0], left[i], left[i + 1]);
+      return;
+    }
+  }
+  if (Cross(p, left[0], left[1], left[2]) > 0) emit(left[0], left[1], left[2]);
+}
+
 }  // namespace
 
 bool Sk_YDown = false;
@@ -108,6 +162,10 @@ SkSkeleton::SkSkeleton(SkData* d) : data(d) {
     s.bone = sd.bone;
     slots.push_back(s);
   }
+  for (const SkIkData& k : d->ik) ik.push_back(SkIk{&k, k.mix, k.bendDirection});
+  for (const SkTransformData& t : d->transforms)
+    transforms.push_back(SkTransform{&t, t.rotateMix, t.translateMix, t.scaleMix, t.shearMix});
+  for (const SkPathData& p : d->paths) paths.push_back(SkPath{&p, p.position, p.spacing, p.rotateMix, p.translateMix});
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -119,6 +177,24 @@ void SkSkeleton::SetBonesToSetupPose() {
     b.rotation = b.data->rotation;
     b.scaleX = b.data->scaleX;
     b.scaleY = b.data->scaleY;
+    b.shearX = b.data->shearX;
+    b.shearY = b.data->shearY;
+  }
+  for (SkIk& k : ik) {
+    k.mix = k.data->mix;
+    k.bendDirection = k.data->bendDirection;
+  }
+  for (SkTransform& t : transforms) {
+    t.rotateMix = t.data->rotateMix;
+    t.translateMix = t.data->translateMix;
+    t.scaleMix = t.data->scaleMix;
+    t.shearMix = t.data->shearMix;
+  }
+  for (SkPath& p : paths) {
+    p.position = p.data->position;
+    p.spacing = p.data->spacing;
+    p.rotateMix = p.data->rotateMix;
+    p.translateMix = p.data->translateMix;
   }
 }
 
@@ -131,6 +207,8 @@ void SkSkeleton::SetSlotsToSetupPose() {
     s.hasDark = s.data->hasDark;
     s.dark = s.data->dark;
     s.attachment = s.data->attachment.empty() ? nullptr : GetAttachment(static_cast<int32_t>(i), s.data->attachment);
+    s.deform.clear();
+    s.deformFor = nullptr;
   }
 }
 
@@ -147,32 +225,45 @@ const SkAttachment* SkSkeleton::GetAttachment(int32_t slot, const std::string& n
   return data->defaultSkin != nullptr ? data->defaultSkin->Get(slot, name) : nullptr;
 }
 
-void SkSkeleton::UpdateWorldTransform() {
-  // Room coordinates grow downwards: the y axis of the world is turned over at the root.
-  const float flipY = Sk_YDown ? -1.0f : 1.0f;
-  for (SkBone& b : bones) {
-    const float r = b.rotation * kDegRad;
-    const float la = std::cos(r) * b.scaleX, lb = -std::sin(r) * b.scaleY;
-    const float lc = std::sin(r) * b.scaleX, ld = std::cos(r) * b.scaleY;
-    b.appliedRotation = b.rotation;
-    if (b.parent < 0) {
-      const float sx = scaleX, sy = scaleY * flipY;
-      b.a = la * sx;
-      b.b = lb * sx;
-      b.c = lc * sy;
-      b.d = ld * sy;
-      b.worldX = b.x * sx + x;
-      b.worldY = b.y * sy + y;
-      continue;
-    }
-    const SkBone& p = bones[static_cast<size_t>(b.parent)];
-    b.worldX = p.a * b.x + p.b * b.y + p.worldX;
-    b.worldY = p.c * b.x + p.d * b.y + p.worldY;
-    b.a = p.a * la + p.b * lc;
-    b.b = p.a * lb + p.b * ld;
-    b.c = p.c * la + p.d * lc;
-    b.d = p.c * lb + p.d * ld;
+void SkBone_UpdateWorld(SkSkeleton* s, SkBone* b) {
+  // The x axis turns by rotation + shear x, the y axis (90 degrees on) by rotation + shear y.
+  const float rx = (b->appliedRotation + b->appliedShearX) * kDegRad;
+  const float ry = (b->appliedRotation + b->appliedShearY) * kDegRad;
+  const float la = std::cos(rx) * b->appliedScaleX, lb = -std::sin(ry) * b->appliedScaleY;
+  const float lc = std::sin(rx) * b->appliedScaleX, ld = std::cos(ry) * b->appliedScaleY;
+  if (b->parent < 0) {
+    // Room coordinates grow downwards: the y axis of the world is turned over at the root.
+    const float sx = s->scaleX, sy = s->scaleY * (Sk_YDown ? -1.0f : 1.0f);
+    b->a = la * sx;
+    b->b = lb * sx;
+    b->c = lc * sy;
+    b->d = ld * sy;
+    b->worldX = b->appliedX * sx + s->x;
+    b->worldY = b->appliedY * sy + s->y;
+    return;
   }
+  const SkBone& p = s->bones[static_cast<size_t>(b->parent)];
+  b->worldX = p.a * b->appliedX + p.b * b->appliedY + p.worldX;
+  b->worldY = p.c * b->appliedX + p.d * b->appliedY + p.worldY;
+  b->a = p.a * la + p.b * lc;
+  b->b = p.a * lb + p.b * ld;
+  b->c = p.c * la + p.d * lc;
+  b->d = p.c * lb + p.d * ld;
+}
+
+void SkSkeleton::UpdateWorldTransform() {
+  // Parents come before their children in the bone list.
+  for (SkBone& b : bones) {
+    b.appliedX = b.x;
+    b.appliedY = b.y;
+    b.appliedRotation = b.rotation;
+    b.appliedScaleX = b.scaleX;
+    b.appliedScaleY = b.scaleY;
+    b.appliedShearX = b.shearX;
+    b.appliedShearY = b.shearY;
+    SkBone_UpdateWorld(this, &b);
+  }
+  SkSkeleton_ApplyConstraints(this);
 }
 
 void SkRegion_WorldVertices(const SkAttachment& r, const SkBone& bone, float out[8]) {
@@ -185,10 +276,15 @@ void SkRegion_WorldVertices(const SkAttachment& r, const SkBone& bone, float out
 
 void SkVertices_World(const SkAttachment& a, const SkSkeleton& skeleton, const SkSlot& slot, std::vector<float>* out) {
   out->assign(static_cast<size_t>(a.worldVerticesLength), 0.0f);
+  // Deform offsets: one x, y pair per local vertex pair (per weight when weighted).
+  const bool deformed = slot.deformFor == &a && !slot.deform.empty();
+  auto offset = [&](size_t pair, int k) {
+    return deformed && 2 * pair + 1 < slot.deform.size() ? slot.deform[2 * pair + static_cast<size_t>(k)] : 0.0f;
+  };
   if (a.bones.empty()) {
     const SkBone& bone = skeleton.bones[static_cast<size_t>(slot.bone)];
     for (size_t i = 0; i + 1 < a.vertices.size() && i + 1 < out->size(); i += 2) {
-      const float vx = a.vertices[i], vy = a.vertices[i + 1];
+      const float vx = a.vertices[i] + offset(i / 2, 0), vy = a.vertices[i + 1] + offset(i / 2, 1);
       (*out)[i] = vx * bone.a + vy * bone.b + bone.worldX;
       (*out)[i + 1] = vx * bone.c + vy * bone.d + bone.worldY;
     }
@@ -200,7 +296,8 @@ void SkVertices_World(const SkAttachment& a, const SkSkeleton& skeleton, const S
     const int32_t n = a.bones[b++];
     for (int32_t k = 0; k < n && b < a.bones.size() && v + 2 < a.vertices.size(); ++k, v += 3) {
       const SkBone& bone = skeleton.bones[static_cast<size_t>(a.bones[b++])];
-      const float vx = a.vertices[v], vy = a.vertices[v + 1], weight = a.vertices[v + 2];
+      const float vx = a.vertices[v] + offset(v / 3, 0), vy = a.vertices[v + 1] + offset(v / 3, 1);
+      const float weight = a.vertices[v + 2];
       wx += (vx * bone.a + vy * bone.b + bone.worldX) * weight;
       wy += (vx * bone.c + vy * bone.d + bone.worldY) * weight;
     }
@@ -299,6 +396,7 @@ void SkClipper::Start(const SkSkeleton& skeleton, const SkSlot& slot, const SkAt
     }
   endSlot = clip.endSlot;
   clipping = true;
+  SplitConvex(polygon, &pieces);
 }
 
 void SkClipper::EndForSlot(int32_t slotIndex) {
@@ -308,6 +406,7 @@ void SkClipper::EndForSlot(int32_t slotIndex) {
 void SkClipper::End() {
   clipping = false;
   polygon.clear();
+  pieces.clear();
   endSlot = -1;
 }
 
@@ -317,49 +416,51 @@ void SkClipper::ClipTriangles(const float* vertices, const uint16_t* triangles, 
   outVertices->clear();
   outUvs->clear();
   outTriangles->clear();
-  const size_t edges = polygon.size() / 2;
   struct P {
     float x, y, u, v;
   };
   std::vector<P> input, output;
   for (int32_t t = 0; t < triangleCount; ++t) {
-    input.clear();
-    for (int k = 0; k < 3; ++k) {
-      const uint16_t i = triangles[3 * t + k];
-      input.push_back(P{vertices[2 * i], vertices[2 * i + 1], uvs[2 * i], uvs[2 * i + 1]});
-    }
-    // Sutherland-Hodgman against each edge of the (convex) clipping polygon.
-    for (size_t e = 0; e < edges && !input.empty(); ++e) {
-      const float ax = polygon[2 * e], ay = polygon[2 * e + 1];
-      const float bx = polygon[2 * ((e + 1) % edges)], by = polygon[2 * ((e + 1) % edges) + 1];
-      auto side = [&](const P& p) { return (bx - ax) * (p.y - ay) - (by - ay) * (p.x - ax); };
-      output.clear();
-      for (size_t i = 0; i < input.size(); ++i) {
-        const P& cur = input[i];
-        const P& prev = input[(i + input.size() - 1) % input.size()];
-        const float sc = side(cur), sp = side(prev);
-        if (sc >= 0) {
-          if (sp < 0) {
+    for (const std::vector<float>& piece : pieces) {
+      const size_t edges = piece.size() / 2;
+      input.clear();
+      for (int k = 0; k < 3; ++k) {
+        const uint16_t i = triangles[3 * t + k];
+        input.push_back(P{vertices[2 * i], vertices[2 * i + 1], uvs[2 * i], uvs[2 * i + 1]});
+      }
+      // Sutherland-Hodgman against each edge of the convex piece.
+      for (size_t e = 0; e < edges && !input.empty(); ++e) {
+        const float ax = piece[2 * e], ay = piece[2 * e + 1];
+        const float bx = piece[2 * ((e + 1) % edges)], by = piece[2 * ((e + 1) % edges) + 1];
+        auto side = [&](const P& p) { return (bx - ax) * (p.y - ay) - (by - ay) * (p.x - ax); };
+        output.clear();
+        for (size_t i = 0; i < input.size(); ++i) {
+          const P& cur = input[i];
+          const P& prev = input[(i + input.size() - 1) % input.size()];
+          const float sc = side(cur), sp = side(prev);
+          if (sc >= 0) {
+            if (sp < 0) {
+              const float f = sp / (sp - sc);
+              output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
+                                 prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
+            }
+            output.push_back(cur);
+          } else if (sp >= 0) {
             const float f = sp / (sp - sc);
             output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
                                prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
           }
-          output.push_back(cur);
-        } else if (sp >= 0) {
-          const float f = sp / (sp - sc);
-          output.push_back(P{prev.x + (cur.x - prev.x) * f, prev.y + (cur.y - prev.y) * f,
-                             prev.u + (cur.u - prev.u) * f, prev.v + (cur.v - prev.v) * f});
         }
+        input.swap(output);
       }
-      input.swap(output);
+      if (input.size() < 3 || outVertices->size() / 2 + input.size() > 65535) continue;
+      const uint16_t base = static_cast<uint16_t>(outVertices->size() / 2);
+      for (const P& p : input) {
+        outVertices->insert(outVertices->end(), {p.x, p.y});
+        outUvs->insert(outUvs->end(), {p.u, p.v});
+      }
+      for (size_t k = 1; k + 1 < input.size(); ++k)
+        outTriangles->insert(outTriangles->end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
     }
-    if (input.size() < 3 || outVertices->size() / 2 + input.size() > 65535) continue;
-    const uint16_t base = static_cast<uint16_t>(outVertices->size() / 2);
-    for (const P& p : input) {
-      outVertices->insert(outVertices->end(), {p.x, p.y});
-      outUvs->insert(outUvs->end(), {p.u, p.v});
-    }
-    for (size_t k = 1; k + 1 < input.size(); ++k)
-      outTriangles->insert(outTriangles->end(), {base, static_cast<uint16_t>(base + k), static_cast<uint16_t>(base + k + 1)});
   }
 }

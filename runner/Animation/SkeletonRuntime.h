@@ -1,8 +1,10 @@
 #pragma once
 // A compact skeletal animation runtime: skeleton JSON and atlas text, bones with their world
-// transforms, slots, skins, region, mesh, bounding-box and clipping attachments, animations with
-// bone, slot-colour, attachment and event timelines, and an animation state whose tracks loop and
-// cross-fade. It holds only what the skeleton sprites of the runner use.
+// transforms, IK, transform and path constraints, slots, skins, region, mesh, bounding-box,
+// clipping and path attachments, animations with bone (rotate, translate, scale, shear),
+// slot-colour, attachment, deform, draw-order, constraint and event timelines on linear, stepped
+// or Bezier keys, and an animation state whose tracks loop and cross-fade. It holds only what the
+// skeleton sprites of the runner use.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,7 +52,7 @@ void Spine_DisposeAtlasPageTexture(SkAtlasPage* page, bool disposing);
 
 // ---- setup data ---------------------------------------------------------------------------------
 
-enum SkAttachmentType : int32_t { kSkRegion = 0, kSkMesh = 1, kSkBoundingBox = 2, kSkClipping = 3, kSkOther = 4 };
+enum SkAttachmentType : int32_t { kSkRegion = 0, kSkMesh = 1, kSkBoundingBox = 2, kSkClipping = 3, kSkOther = 4, kSkPath = 5 };
 enum SkBlendMode : int32_t { kSkBlendNormal = 0, kSkBlendAdditive = 1, kSkBlendMultiply = 2, kSkBlendScreen = 3 };
 
 struct SkAttachment {
@@ -72,6 +74,10 @@ struct SkAttachment {
   std::vector<float> meshUVs;    // mapped onto the page
   std::vector<uint16_t> triangles;
   int32_t endSlot = -1;  // clipping: the slot after which clipping ends
+  // Path: cubic curves through every third vertex (handle in, point, handle out per point); a
+  // closed path also runs from the last point back to the first. With constant speed, distances
+  // along it are arc lengths, else shares of the curves.
+  bool closed = false, constantSpeed = true;
 };
 
 // Places a region attachment's corners from its placement and region (after changing either).
@@ -89,7 +95,43 @@ struct SkBoneData {
   int32_t index = 0;
   std::string name;
   int32_t parent = -1;
-  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+};
+
+// Bends one bone, or a parent and child, so the chain's end reaches the target bone.
+struct SkIkData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;  // one bone, or parent then child
+  int32_t target = 0;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+// Moves the bones' world rotation, position, scale and shear towards the target bone's (plus the
+// offsets) by the mixes.
+struct SkTransformData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;
+  float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+};
+
+// Places the bones along the path attachment the target slot shows, one after another, and turns
+// them along it.
+enum SkPathSpacing : int32_t { kSkSpacingLength = 0, kSkSpacingFixed = 1, kSkSpacingPercent = 2 };
+enum SkPathRotate : int32_t { kSkRotateTangent = 0, kSkRotateChain = 1, kSkRotateChainScale = 2 };
+struct SkPathData {
+  std::string name;
+  int32_t order = 0;
+  std::vector<int32_t> bones;
+  int32_t target = 0;  // slot
+  bool positionPercent = true;
+  SkPathSpacing spacingMode = kSkSpacingLength;
+  SkPathRotate rotateMode = kSkRotateTangent;
+  float offsetRotation = 0, position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
 };
 
 struct SkSlotData {
@@ -120,18 +162,57 @@ struct SkEvent {
   bool hasString = false;
 };
 
-enum SkTimelineKind : int32_t { kSkRotate, kSkTranslate, kSkScale, kSkAttachmentKeys, kSkColourKeys, kSkEventKeys };
+enum SkTimelineKind : int32_t {
+  kSkRotate,
+  kSkTranslate,
+  kSkScale,
+  kSkShear,
+  kSkAttachmentKeys,
+  kSkColourKeys,
+  kSkEventKeys,
+  kSkDeformKeys,
+  kSkDrawOrderKeys,
+  kSkIkKeys,
+  kSkTransformKeys,
+  kSkPathPositionKeys,
+  kSkPathSpacingKeys,
+  kSkPathMixKeys,
+};
+
+// How a key moves to the next one. A relative Bezier is one curve from (0, 0) to (1, 1) in
+// (time fraction, value fraction) shared by the key's values; an absolute one gives each value
+// its control points as (time, value) (a deform key's one curve as (time, fraction)).
+enum SkCurve : uint8_t { kSkLinear = 0, kSkStepped = 1, kSkBezier = 2, kSkBezierAbsolute = 3 };
 
 struct SkTimeline {
   SkTimelineKind kind = kSkRotate;
-  int32_t target = 0;  // bone or slot index
+  int32_t target = 0;  // bone, slot or constraint index
   std::vector<float> times;
-  std::vector<float> values;  // per key: 1 (rotate), 2 (translate, scale) or 4 (colour)
-  std::vector<uint8_t> stepped;
+  // Per key `stride` values: 1 (rotate), 2 (translate, scale, shear; ik: mix and bend), 4 (colour,
+  // transform mixes) or the deformed vertex count x 2 (deform offsets).
+  std::vector<float> values;
+  int32_t stride = 1;
+  std::vector<uint8_t> curve;      // SkCurve per key
+  std::vector<float> bezier;       // control points of the Bezier keys, 4 per curve
+  std::vector<uint32_t> bezierAt;  // per key, its first number in bezier
   std::vector<std::string> names;  // attachment keys; "" clears
   std::vector<uint8_t> hasName;
   std::vector<SkEvent> events;
+  std::vector<std::vector<int32_t>> drawOrders;  // per key, slot indices in drawing order; empty: setup
+  const SkAttachment* attachment = nullptr;     // deform: the attachment it bends
 };
+
+// The key at or before `time`, -1 before the first.
+int32_t SkTimeline_KeyAt(const SkTimeline& timeline, float time);
+// How far (0 .. 1, more with overshooting curves) the values have gone from key `key` towards the
+// next at `time`: 0 for stepped keys and the last key. Absolute curves give their first value's
+// fraction (deform keys' one curve).
+float SkTimeline_Percent(const SkTimeline& timeline, int32_t key, float time);
+// Value `k` of the timeline at `time` between key `key` and the next.
+float SkTimeline_Value(const SkTimeline& timeline, int32_t key, float time, int32_t k);
+// A cubic Bezier from (0, 0) through (cx1, cy1), (cx2, cy2) to (1, 1): its y where its x is `x`
+// (x clamped to 0 .. 1, the control times to 0 .. 1 so x only grows).
+float Sk_BezierY(float cx1, float cy1, float cx2, float cy2, float x);
 
 struct SkAnimation {
   std::string name;
@@ -146,6 +227,10 @@ struct SkData {
   SkSkin* defaultSkin = nullptr;
   std::vector<std::unique_ptr<SkEventData>> events;
   std::vector<std::unique_ptr<SkAnimation>> animations;
+  std::vector<SkIkData> ik;
+  std::vector<SkTransformData> transforms;
+  std::vector<SkPathData> paths;
+  std::string version;  // "skeleton" -> "spine"; 4 and above key Bezier curves by absolute values
   int32_t FindBone(const std::string& name) const;
   int32_t FindSlot(const std::string& name) const;
   SkSkin* FindSkin(const std::string& name) const;
@@ -167,9 +252,11 @@ extern bool Sk_YDown;
 struct SkBone {
   SkBoneData* data = nullptr;
   int32_t parent = -1;
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
   float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
-  float appliedRotation = 0;
+  // The local values the world transform was made from (constraints change these, not the pose).
+  float appliedX = 0, appliedY = 0, appliedRotation = 0, appliedScaleX = 1, appliedScaleY = 1;
+  float appliedShearX = 0, appliedShearY = 0;
   float WorldRotationX() const;
   float WorldRotationY() const;
   float WorldScaleX() const;
@@ -183,6 +270,26 @@ struct SkSlot {
   bool hasDark = false;
   SkColour dark{0, 0, 0, 1};
   const SkAttachment* attachment = nullptr;
+  // Offsets a deform timeline added to the local vertices of deformFor (x, y per vertex, or per
+  // bone weight of a weighted mesh); used only while that attachment is shown.
+  std::vector<float> deform;
+  const SkAttachment* deformFor = nullptr;
+};
+
+struct SkIk {
+  const SkIkData* data = nullptr;
+  float mix = 1;
+  int32_t bendDirection = 1;
+};
+
+struct SkTransform {
+  const SkTransformData* data = nullptr;
+  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+};
+
+struct SkPath {
+  const SkPathData* data = nullptr;
+  float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
 };
 
 struct SkSkeleton {
@@ -190,13 +297,18 @@ struct SkSkeleton {
   std::vector<SkBone> bones;
   std::vector<SkSlot> slots;
   std::vector<int32_t> drawOrder;
+  std::vector<SkIk> ik;
+  std::vector<SkTransform> transforms;
+  std::vector<SkPath> paths;
   const SkSkin* skin = nullptr;
   SkColour colour;
   float x = 0, y = 0, scaleX = 1, scaleY = 1;
 
   explicit SkSkeleton(SkData* data);
+  // Bones from their local values, then the constraints by their order, each followed by the
+  // bones below the bones it moved.
   void UpdateWorldTransform();
-  void SetBonesToSetupPose();
+  void SetBonesToSetupPose();  // also the constraints' mixes
   void SetSlotsToSetupPose();
   // Null: the default skin. False for an unknown name (nothing changes).
   bool SetSkinByName(const char* name);
@@ -205,6 +317,11 @@ struct SkSkeleton {
   int32_t FindSlot(const std::string& name) const { return data->FindSlot(name); }
   int32_t FindBone(const std::string& name) const { return data->FindBone(name); }
 };
+
+// The bone's world transform from its applied values and its parent's world transform.
+void SkBone_UpdateWorld(SkSkeleton* skeleton, SkBone* bone);
+// Runs the constraints in order (called by UpdateWorldTransform).
+void SkSkeleton_ApplyConstraints(SkSkeleton* skeleton);
 
 // World positions of an attachment's vertices (x, y pairs) for the slot showing it: four for a
 // region, worldVerticesLength / 2 for the others.
@@ -227,14 +344,17 @@ struct SkBounds {
 };
 
 struct SkClipper {
-  std::vector<float> polygon;
+  std::vector<float> polygon;  // anticlockwise in the y-up sense
+  // The polygon as convex pieces: itself when convex, else triangles cut from it.
+  std::vector<std::vector<float>> pieces;
   int32_t endSlot = -1;
   bool clipping = false;
   void Start(const SkSkeleton& skeleton, const SkSlot& slot, const SkAttachment& clip);
   void EndForSlot(int32_t slotIndex);
   void End();
   bool IsClipping() const { return clipping; }
-  // Clips triangles (indices into x, y pairs and u, v pairs) against the clipping polygon.
+  // Clips triangles (indices into x, y pairs and u, v pairs) against the clipping polygon, which
+  // may be concave.
   void ClipTriangles(const float* vertices, const uint16_t* triangles, int32_t triangleCount, const float* uvs,
                      std::vector<float>* outVertices, std::vector<float>* outUvs,
                      std::vector<uint16_t>* outTriangles) const;

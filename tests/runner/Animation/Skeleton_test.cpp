@@ -82,8 +82,24 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
   std::string noRegion = skelfix::kJson;
   const std::string bodyAt = "{\"x\": 0, \"y\": 4";
   noRegion.replace(noRegion.find(bodyAt), bodyAt.size(), "{\"path\": \"gone\", \"x\": 0, \"y\": 4");
+  // Keys that would read past their arrays: a short curve, a draw-order move off the slot list,
+  // deform values past the attachment's vertices.
+  auto withWalk = [](const std::string& keys) {
+    std::string json = skelfix::kJson;
+    const std::string walk = R"("walk": {)";
+    json.replace(json.find(walk), walk.size(), walk + keys + ", ");
+    return json;
+  };
+  const std::string shortCurve =
+      withWalk(R"("slots": {"body": {"color": [{"time": 0, "color": "ffffffff", "curve": [0.5]}, {"time": 1}]}})");
+  const std::string farOrder = withWalk(R"("drawOrder": [{"time": 0, "offsets": [{"slot": "arm", "offset": 2}]}])");
+  const std::string longDeform =
+      withWalk(R"("deform": {"default": {"hit": {"hit": [{"time": 0, "offset": 6, "vertices": [1, 1, 1]}]}}})");
   const Case cases[] = {
       {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
+      {shortCurve, skelfix::kAtlas, 2, "color of slot body key 0 has a curve of 1 numbers, fewer than 4"},
+      {farOrder, skelfix::kAtlas, 2, "draw order key 0 moves slot arm to a place out of range"},
+      {longDeform, skelfix::kAtlas, 2, "deform of hit has 3 vertex values from 6, more than the 8 it has"},
       {skelfix::kJson, "", 2, "atlas holds no page"},
       {noRegion, skelfix::kAtlas, 2, "Region not found in atlas: gone (region attachment: body)"},
       {R"({"bones": [{"name": "a", "parent": "nobody"}]})", skelfix::kAtlas, 2, "Parent bone not found: nobody"},
@@ -202,6 +218,41 @@ TEST_F(SkeletonTest, KeyframeEventsArriveOnceAsTheirTimePasses) {
   const std::string step = "5 0 step 3 1.500000 left";
   EXPECT_EQ(seen, (std::vector<std::string>{step, step})) << "passed at frame 16 and again at 15 of the next loop";
   Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, DrawOrderKeysAndDeformedMeshesReachTheBatch) {
+  // A mesh over the body region bent by a deform key, and a key that draws the arm first.
+  std::string json = skelfix::kJson;
+  const std::string bodyAt = R"("body": {"body": {"x": 0, "y": 4, "width": 8, "height": 8}})";
+  json.replace(json.find(bodyAt), bodyAt.size(),
+               R"("body": {"body": {"type": "mesh", "uvs": [0, 1, 1, 1, 1, 0], "triangles": [0, 1, 2],
+                                    "vertices": [0, 0, 8, 0, 8, 8], "hull": 3}})");
+  const std::string walk = R"("walk": {)";
+  json.replace(json.find(walk), walk.size(),
+               walk + R"("drawOrder": [{"time": 0.5, "offsets": [{"slot": "body", "offset": 1}]}],
+                         "deform": {"default": {"body": {"body": [{"time": 0}, {"time": 1, "offset": 4, "vertices": [2, 4]}]}}}, )");
+  ASSERT_TRUE(LoadOne(json));
+  ASSERT_EQ(consoles_.Main(), "");
+  auto draw = [&](float frame) {
+    Rec().Reset();
+    CSkeletonSprite_DrawAnimated(0, "walk", nullptr, frame, 50, 60, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    FlushVertexBatch();
+    EXPECT_EQ(Rec().draws.size(), 1u);
+    return Rec().draws.empty() ? std::vector<VertexTexColourPos>{} : Vertices(Rec().draws[0]);
+  };
+  // Frame 6 of 30 (0.2 s): setup order, the mesh's third vertex moved a fifth of (2, 4).
+  std::vector<VertexTexColourPos> v = draw(6);
+  ASSERT_EQ(v.size(), 9u) << "the mesh's one triangle, then the arm's two";
+  EXPECT_FLOAT_EQ(v[1].x, 58);
+  EXPECT_FLOAT_EQ(v[2].x, 58.4f);
+  EXPECT_FLOAT_EQ(v[2].y, 60 - 8.8f) << "y grows downwards";
+  // Frame 15 (0.5 s): the body draws after the arm; its vertex half way.
+  v = draw(15);
+  ASSERT_EQ(v.size(), 9u);
+  EXPECT_FLOAT_EQ(v[0].x, 54) << "the arm's first corner comes first";
+  EXPECT_FLOAT_EQ(v[6].x, 50);
+  EXPECT_FLOAT_EQ(v[8].x, 59);
+  EXPECT_FLOAT_EQ(v[8].y, 50);
 }
 
 TEST_F(SkeletonTest, BoundingBoxAndCollisionsUseTheBoundingPolygon) {
