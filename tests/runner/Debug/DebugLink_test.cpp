@@ -894,4 +894,27 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
   EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
 }
 
+TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpoints) {
+  const std::string out = LaunchPeer("breakpoints", "0");
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  // Should the list never come, the wait is ended as a quit would end it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done.load()) g_RunnerState.quitRequested = true;
+  });
+  Debugger_WaitForBreakpoints();
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(g_RunnerState.quitRequested);
+  EXPECT_TRUE(Debugger_BreakpointsReceived());
+  EXPECT_TRUE(Debug_IsConnected());
+  // The wait served only the link: the game is still waiting for the debugger to let it run.
+  EXPECT_TRUE(Debugger_WaitsAtStart());
+  Json json(CollectPeer(out, true));
+  ASSERT_NE(json.root(), nullptr);
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+}
+
 }  // namespace

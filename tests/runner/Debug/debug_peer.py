@@ -428,6 +428,19 @@ def loop(port, spec):
     return out
 
 
+def breakpoints(port):
+    """Sends its (empty) breakpoint list a moment after the login, then asks for the pick."""
+    peer = Peer(port)
+    peer.login()
+    time.sleep(0.3)
+    peer.send(9, struct.pack('<I', 0))
+    peer.send(15)
+    command, _, r = peer.reply()
+    result = {'picked': [command, r.s32()]}
+    peer.sock.close()
+    return result
+
+
 def ping(port):
     peer = Peer(port)
     peer.login()
@@ -446,7 +459,7 @@ if __name__ == '__main__':
             with open(sys.argv[4]) as f:
                 result = loop(port, json.load(f))
         else:
-            result = {'session': session, 'drops': drops, 'ping': ping}[scenario](port)
+            result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints}[scenario](port)
     except Exception as error:  # the test shows what went wrong
         result = {'error': '%s: %s' % (type(error).__name__, error)}
     with open(output + '.tmp', 'w') as f:
