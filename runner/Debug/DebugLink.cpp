@@ -772,6 +772,9 @@ bool Debug_WaitWhilePaused() {
 void Debugger_ServiceFromVM() {
   LinkState& link = Link();
   if (link.server == nullptr || link.servicing.load() > 0 || !Runner_IsMainThread()) return;
+  // Before the debugger first lets the game run, the tick would start the first room: code that
+  // runs then (start-up scripts) is not interrupted for it.
+  if (link.startedForDebugging) return;
   if (Timing_GetMicroseconds() - link.frameStart <= kServiceInterval) return;
   Debugger_Tick();
 }
