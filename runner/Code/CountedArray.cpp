@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "runner/Code/DebugHandles.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RefCount.h"
 #include "runner/Code/RValueCopy.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Releases every item, then the rows and the record.
 void FreeArray(CountedArray* array) {
+  // A debugger handle must not outlive the array.
+  DebugHandle_NoteFreed(array);
   for (int32_t r = 0; r < array->rowCount; ++r) {
     ArrayRow& row = array->rows[r];
     for (int32_t i = 0; i < row.length; ++i) {

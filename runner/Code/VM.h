@@ -55,6 +55,9 @@ void VM_SetTrace(bool on);
 void VM_SetListing(bool on);
 // How many slots every "Locals" object gets (the data file's local variable count).
 void VM_SetLocalsSlotCount(int32_t count);
+// Every activation from now on runs at most `count` more instructions in all (the rest fault);
+// 0 lifts the limit. The debugger's evaluations use it.
+void VM_SetInstructionLimit(int64_t count);
 // The second string table the debugger keeps for the code it supplies (not owned).
 void VM_SetDebugStrings(const char* const* strings, int32_t count);
 
@@ -99,6 +102,9 @@ void VM_SetConditionEvaluator(VMConditionEvaluator evaluate);
 void VM_SetBreakpointsSuspended(bool suspended);
 // Called while a break holds (the debugger's pause loop). Default: returns at once.
 void VM_SetBreakHandler(void (*wait)());
+// Called every 20000 instructions of the debugger-aware loop while the game runs (the debugger
+// link serves itself from inside long runs of code). Default: nothing.
+void VM_SetPollHandler(void (*poll)());
 void VM_ClearAllBreakpoints();
 void VM_SetBreakpoint(uint8_t* address, const uint8_t* condition, int32_t conditionLength);
 void VM_ClearBreakpoint(uint8_t* address);

@@ -38,6 +38,11 @@ int32_t g_LocalsSlotCount = 0;
 const char* const* g_DebugStrings = nullptr;
 int32_t g_DebugStringCount = 0;
 int32_t g_PollCounter = 0;
+// The debugger's evaluations run under an instruction budget so that a loop in them ends.
+bool g_LimitOn = false;
+void NoPoll() {}
+void (*g_Poll)() = NoPoll;
+int64_t g_InstructionBudget = 0;
 
 // Spare stack blocks of the standard size, and spare "Locals" objects.
 uint8_t* g_SpareBlocks[kPoolKeep];
@@ -120,7 +125,12 @@ int32_t CurrentLine(const VMFrame* frame) {
 
 bool StepBreak(const VMFrame* frame) {
   VMStepRequest& step = g_VMStepRequest;
-  if (step.mode == -1) return false;
+  if (step.mode == -1) {
+    // The debugger's pause: the running code stops at its next instruction.
+    if (!step.pendingBreak) return false;
+    step.pendingBreak = false;
+    return true;
+  }
   bool doBreak = false;
   const int32_t line = CurrentLine(frame);
   int32_t depth = 0;
@@ -162,7 +172,15 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       std::memcpy(&word, frame->code + at, 4);
       VMHandler handler = frame->handlers[frame->nextIndex++];
       if constexpr (kDebugger) {
-        if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) g_PollCounter = 0;
+        if (g_LimitOn && --g_InstructionBudget < 0) {
+          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s",
+                        frame->name != nullptr ? frame->name : "<unknown>");
+          break;
+        }
+        if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) {
+          g_PollCounter = 0;
+          g_Poll();
+        }
         if (StepBreak(frame)) {
           word = 0xFF0F0000u;
           handler = DoPopNull;
@@ -471,7 +489,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   } else {
     frame.pc = entry;
     frame.nextIndex = frame.indexTable[entry >> 2];
-    sp = Code_Seams().debuggerConnected() ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
+    sp = Code_Seams().debuggerConnected() || g_LimitOn ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
   }
 
   // Levels left open (a fault, or an exception for an outer frame) end here without running on.
@@ -553,6 +571,13 @@ void VM_Free() {
   }
   g_SpareLocalsCount = 0;
   VM_FreeEnvRecords(0);
+}
+
+void VM_SetPollHandler(void (*poll)()) { g_Poll = poll != nullptr ? poll : NoPoll; }
+
+void VM_SetInstructionLimit(int64_t count) {
+  g_LimitOn = count > 0;
+  g_InstructionBudget = count > 0 ? count : 0;
 }
 
 void VM_SetTrace(bool on) { g_Trace = on; }

@@ -1,6 +1,7 @@
 // The debugger link: the server, the runner's debugger state and the commands of the debugger's
 // packets. Every count, size and offset in a packet comes from outside and is checked before use;
 // code is named by the handles the game-structure packet gave, never by address.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,17 +12,26 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/CCode.h"
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/DebugHandles.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Debug/DebugPacket.h"
+#include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Networking/DebugLinkHooks.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Networking/tbServer.h"
@@ -30,6 +40,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Runner/FrameLoop.h"
@@ -66,7 +77,8 @@ constexpr int32_t kPacketHeader = 16;  // magic, 44, total length, command
 constexpr int32_t kReplyHeader = 12;   // magic, length, command
 constexpr int32_t kSampleLimit = 128;
 constexpr int32_t kBufferPage = 1024;
-constexpr int32_t kArrayRowLimit = 10;
+// The interpreter serves the link from inside a long run of code no more often than this.
+constexpr uint64_t kServiceInterval = 500000;
 
 struct Breakpoint {
   uint8_t* address;
@@ -82,6 +94,7 @@ struct LinkState {
   bool breakpointsReceived = false;
   bool patchesPending = false;
   int32_t pickedInstance = -1;
+  bool pickToggle = false;  // the left mouse button in the game window while the game is held
   uint64_t frameStart = 0;
   std::vector<float> samples;
   double frameTimeSum = 0;
@@ -89,7 +102,7 @@ struct LinkState {
   std::string pendingText;
   std::vector<Breakpoint> breakpoints;
   std::vector<uint8_t> debugData;
-  int32_t servicing = 0;
+  std::atomic<int32_t> servicing{0};  // inside the server's poll (on either thread)
   std::unique_ptr<Thread> thread;  // the "Debugger Thread" while a modal dialog holds the main thread
 };
 LinkState& Link() {
@@ -243,15 +256,24 @@ bool WriteInstances(DebugPacketReader* in, IBuffer* reply) {
   return !in->Failed();
 }
 
-// Objects and arrays are never reached through a handle from the peer: each is answered as
-// missing.
+// Objects and arrays are named by the handles the replies gave; a handle that names nothing now
+// (freed, made up, of the other kind) is answered as missing. The handle table's lock is held
+// while the thing is read, so a free on another thread waits for the reply.
 bool WriteObjects(DebugPacketReader* in, IBuffer* reply) {
   uint32_t count = 0;
   if (!ReadCount(in, 8, &count)) return false;
   DebugReply_U32(reply, count);
   for (uint32_t i = 0; i < count; ++i) {
-    DebugReply_U64(reply, in->U64());
-    DebugReply_U32(reply, 0);
+    const uint64_t handle = in->U64();
+    DebugReply_U64(reply, handle);
+    DebugHandleLock lock;
+    auto* object = static_cast<TBObjectBase*>(DebugHandle_Resolve(handle, VALUE_OBJECT));
+    if (object == nullptr) {
+      DebugReply_U32(reply, 0);
+      continue;
+    }
+    DebugReply_U32(reply, 1);
+    Debug_WriteStructMembers(reply, object, true);
   }
   return !in->Failed();
 }
@@ -261,14 +283,14 @@ bool WriteArrays(DebugPacketReader* in, IBuffer* reply) {
   if (!ReadCount(in, 12, &count)) return false;
   DebugReply_U32(reply, count);
   for (uint32_t i = 0; i < count; ++i) {
-    DebugReply_U64(reply, in->U64());
+    const uint64_t handle = in->U64();
     const int32_t first = in->S32();
-    DebugReply_U32(reply, 0);
-    DebugReply_U32(reply, static_cast<uint32_t>(first < 0 ? 0 : first));
-    DebugReply_U32(reply, 0);
+    if (in->Failed()) return false;
+    DebugReply_U64(reply, handle);
+    DebugHandleLock lock;
+    Debug_WriteArrayRows(reply, static_cast<CountedArray*>(DebugHandle_Resolve(handle, VALUE_ARRAY)), first);
   }
-  (void)kArrayRowLimit;
-  return !in->Failed();
+  return true;
 }
 
 bool WriteState(DebugPacketReader* in, IBuffer* reply) {
@@ -369,59 +391,70 @@ bool WriteSetData(DebugPacketReader* in, IBuffer* reply) {
   return true;
 }
 
-// Reads 10 and 18 need the watch evaluator and the pixel read-back, which the link does not
-// have: every entry is answered with its "could not" marker.
 bool WriteWatches(DebugPacketReader* in, IBuffer* reply) {
   uint32_t count = 0;
   if (!ReadCount(in, 4, &count)) return false;
   DebugReply_U32(reply, count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t id = in->U32();
-    std::string unused;
-    in->Text(&unused);
-    const uint32_t codeLength = in->U32();
-    const uint8_t* code = nullptr;
-    in->Bytes(codeLength, &code);
-    for (int group = 0; group < 2; ++group) {
-      const uint32_t fixups = in->U32();
-      if (in->Failed() || fixups > static_cast<uint32_t>(in->Remaining() / 8)) return false;
-      for (uint32_t f = 0; f < fixups && !in->Failed(); ++f) {
-        in->Text(&unused);
-        const uint32_t sites = in->U32();
-        if (in->Failed() || sites > static_cast<uint32_t>(in->Remaining() / 4)) return false;
-        for (uint32_t s = 0; s < sites; ++s) {
-          if (group == 0) in->U32();
-          in->U32();
-        }
-      }
-    }
-    const uint32_t strings = in->U32();
-    if (in->Failed() || strings > static_cast<uint32_t>(in->Remaining() / 4)) return false;
-    for (uint32_t s = 0; s < strings; ++s) in->Text(&unused);
-    const uint32_t offsets = in->U32();
-    if (in->Failed() || offsets > static_cast<uint32_t>(in->Remaining() / 4)) return false;
-    for (uint32_t s = 0; s < offsets; ++s) in->U32();
-    if (in->Failed()) return false;
+    DebugCompiledCode compiled;
+    if (in->Failed() || !DebugCompiledCode_Read(in, &compiled)) return false;
     DebugReply_U32(reply, id);
-    RValue text;
-    RValue_InitUnset(&text);
-    RValue_CreateString(&text, "Unable to evaluate");
-    Debug_WriteValue(reply, &text);
-    RValue_Free(&text);
+    RValue value;
+    RValue_InitUnset(&value);
+    if (!Debug_EvaluateCode(compiled, &value)) RValue_SetString(&value, "Unable to evaluate");
+    Debug_WriteValue(reply, &value);
+    RValue_Free(&value);
   }
   return true;
 }
 
-bool WriteImages(DebugPacketReader* in, IBuffer* reply) {
-  uint32_t count = 0;
-  if (!ReadCount(in, 8, &count)) return false;
-  DebugReply_U32(reply, count);
-  for (uint32_t i = 0; i < count; ++i) {
-    in->U32();
-    in->U32();
-    DebugReply_S32(reply, -1);
+// The pixels of a surface (flag 0) or of a texture page of the data file (flag 1).
+bool WriteImage(IBuffer* reply, int32_t id, bool texturePage) {
+  int32_t texture = -1, surface = -1, width = 0, height = 0;
+  uint32_t* pixels = nullptr;
+  if (texturePage) {
+    if (id < 0 || id >= TexturePage_Count()) return false;
+    texture = TexturePage_TextureId(id);
+    const TexturePageEntry* page = Texture_Exists(texture) ? Texture_GetPage(texture) : nullptr;
+    GPUTexture* gpu = page != nullptr ? Texture_GetTexture(texture) : nullptr;
+    if (gpu == nullptr) return false;
+    width = page->width;
+    height = page->height;
+    if (width <= 0 || height <= 0) return false;
+    pixels = GR_Texture_ReadPixels(gpu, 0, 0, width, height);
+  } else {
+    const SurfaceRecord* record = Surface_Get(id);
+    if (record == nullptr || record->texture < 0 || record->width <= 0 || record->height <= 0) return false;
+    surface = id;
+    texture = record->texture;
+    width = record->width;
+    height = record->height;
+    pixels = Surface_ReadPixels(id, 0, 0, width, height);
   }
-  return !in->Failed();
+  if (pixels == nullptr) return false;
+  const int64_t bytes = int64_t{width} * height * 4;
+  DebugReply_S32(reply, texture);
+  DebugReply_S32(reply, surface);
+  DebugReply_U32(reply, static_cast<uint32_t>(width));
+  DebugReply_U32(reply, static_cast<uint32_t>(height));
+  DebugReply_U32(reply, static_cast<uint32_t>(bytes));
+  DebugReply_Raw(reply, pixels, static_cast<int32_t>(bytes));
+  MemoryManager_Free(pixels);
+  return true;
+}
+
+bool WriteImages(DebugPacketReader* in, IBuffer* reply) {
+  const int32_t count = in->S32();
+  if (in->Failed() || count < 0 || count > in->Remaining() / 8) return false;
+  DebugReply_S32(reply, count);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t id = in->S32();
+    const uint32_t isTexture = in->U32();
+    if (in->Failed()) return false;
+    if (!WriteImage(reply, id, isTexture != 0)) DebugReply_S32(reply, -1);
+  }
+  return true;
 }
 
 // One read command's reply; false when its request is truncated or malformed.
@@ -509,16 +542,40 @@ bool SetBreakpoints(DebugPacketReader* in) {
   return true;
 }
 
+// Code running when the pause arrives (the interpreter serves the link from inside long runs)
+// stops at its next instruction.
 void Pause() {
   Profiler_SetSuspended(true);
   g_RunnerGlobals.debuggerPaused = true;
   ClearStep();
+  g_VMStepRequest.pendingBreak = true;
 }
 
 void Resume() {
   Profiler_SetSuspended(false);
   g_RunnerGlobals.debuggerPaused = false;
   ClearStep();
+  Window_BringToFront();
+}
+
+// While the game is held, a press of the left mouse button in the window picks the first live,
+// active instance of the room whose mask holds the point under it.
+void UpdatePick() {
+  LinkState& link = Link();
+  const bool on = IO_MessageSide.mouseDown[0][0] != 0;
+  const bool changed = on != link.pickToggle;
+  link.pickToggle = on;
+  if (!changed || !on || CurrentRoom == nullptr) return;
+  int roomX = 0, roomY = 0;
+  Window_ToRoomCoords(IO_MessageSide.mouseWindowX[0], IO_MessageSide.mouseWindowY[0], &roomX, &roomY);
+  link.pickedInstance = -1;
+  for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) {
+    if (!i->Alive()) continue;
+    if (Instance_ContainsPoint(i, static_cast<float>(roomX), static_cast<float>(roomY), true)) {
+      link.pickedInstance = i->id;
+      return;
+    }
+  }
 }
 
 void Restart() {
@@ -652,6 +709,8 @@ void Debugger_InitRemoteInterface() {
   link.server = std::move(server);
   link.startedForDebugging = true;
   VM_SetBreakHandler(WaitHandler);
+  VM_SetConditionEvaluator(Debug_EvaluateCondition);
+  VM_SetPollHandler(Debugger_ServiceFromVM);
 }
 
 int32_t Debugger_Port() { return Link().server != nullptr ? Link().server->m_port : -1; }
@@ -675,6 +734,7 @@ void Debugger_Tick() {
       if (first >= 0 && CurrentRoom == nullptr) Room_Start(first, true);
     }
   }
+  if (g_RunnerGlobals.debuggerPaused) UpdatePick();
   if (!g_RunnerGlobals.debuggerPaused && previous != 0) {
     const double frameMs = static_cast<double>(now - previous) / 1000.0;
     if (NewerFormat()) {
@@ -693,8 +753,13 @@ void Debugger_Tick() {
 
 bool Debug_WaitWhilePaused() {
   LinkState& link = Link();
+  // Code the link itself runs (an evaluation) never holds the game: the link is busy answering.
+  if (link.servicing.load() > 0 || !Runner_IsMainThread()) return false;
   g_RunnerGlobals.debuggerPaused = true;
   while (link.server != nullptr) {
+    UpdatePick();
+    link.frameStart = Timing_GetMicroseconds();
+    Win32_PumpMessages();
     PollServer();
     if (g_VMStepRequest.mode >= 0) return true;
     if (!g_RunnerGlobals.debuggerPaused || !link.connected || g_RunnerState.quitRequested) break;
@@ -703,6 +768,31 @@ bool Debug_WaitWhilePaused() {
   g_RunnerGlobals.debuggerPaused = false;
   return false;
 }
+
+void Debugger_ServiceFromVM() {
+  LinkState& link = Link();
+  if (link.server == nullptr || link.servicing.load() > 0 || !Runner_IsMainThread()) return;
+  // Before the debugger first lets the game run, the tick would start the first room: code that
+  // runs then (start-up scripts) is not interrupted for it.
+  if (link.startedForDebugging) return;
+  if (Timing_GetMicroseconds() - link.frameStart <= kServiceInterval) return;
+  Debugger_Tick();
+}
+
+void Debugger_WaitForBreakpoints() {
+  LinkState& link = Link();
+  // Only the link's own part of the tick: the first room is not started before rooms are ready.
+  while (link.server != nullptr && link.startedForDebugging && !link.breakpointsReceived &&
+         !g_RunnerState.quitRequested) {
+    VM_RemoveBreakpointPatches();
+    PollServer();
+    VM_ApplyBreakpointPatches();
+    Win32_PumpMessages();
+    if (!link.breakpointsReceived) Timing_SleepMicroseconds(1000);
+  }
+}
+
+bool Debugger_BreakpointsReceived() { return Link().breakpointsReceived; }
 
 bool Debug_IsConnected() { return Link().connected; }
 bool Debug_IsPaused() { return g_RunnerGlobals.debuggerPaused; }
@@ -825,6 +915,7 @@ void Debugger_Shutdown() {
   link.breakpointsReceived = false;
   link.patchesPending = false;
   link.pickedInstance = -1;
+  link.pickToggle = false;
   link.frameStart = 0;
   link.samples.clear();
   link.frameTimeSum = 0;
@@ -834,6 +925,9 @@ void Debugger_Shutdown() {
   link.debugData.clear();
   VM_ClearAllBreakpoints();
   VM_SetBreakHandler(nullptr);
+  VM_SetConditionEvaluator(nullptr);
+  VM_SetPollHandler(nullptr);
+  DebugWatch_Free();
   Debug_ForgetHandles();
   DebugGameData_FreeSent();
 }

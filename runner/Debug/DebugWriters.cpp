@@ -1,11 +1,12 @@
 #include "runner/Debug/DebugWriters.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CCode.h"
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/DebugHandles.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/VMInternal.h"
@@ -18,6 +19,8 @@
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Room/CRoom.h"
@@ -31,17 +34,6 @@
 #include "runner/Support/GameFile.h"
 
 namespace {
-
-// Handles: a kind tag in the high 16 bits and a serial below it; the thing is never reached
-// through a handle.
-struct HandleTable {
-  std::unordered_map<const void*, uint64_t> ids;
-  uint64_t next = 1;
-};
-HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
 
 double NumberOf(const RValue* v) {
   switch (RValue_Kind(v)) {
@@ -102,24 +94,20 @@ void Replace(RValue* element, const RValue* value) { RValue_Assign(element, valu
 
 uint64_t Debug_HandleOf(const void* thing, uint32_t kind) {
   if (thing == nullptr) return 0;
-  HandleTable& t = Handles();
-  auto found = t.ids.find(thing);
-  uint64_t serial;
-  if (found != t.ids.end()) {
-    serial = found->second;
-  } else {
-    serial = t.next++;
-    t.ids.emplace(thing, serial);
+  if (kind == VALUE_OBJECT) {
+    // Only an object in the object table has a handle that can name it later: leaving the table
+    // forgets the handle. Anything else goes out as a handle that names nothing.
+    const auto* object = static_cast<const TBObjectBase*>(thing);
+    const GlobalObjectTableRecord& t = GlobalObjectTable;
+    const int32_t at = object->tableIndex;
+    if (at < 0 || at >= t.capacity || t.items[at] != object) return uint64_t{kind & 0xFFFF} << 48;
   }
-  return uint64_t{kind & 0xFFFF} << 48 | serial;
+  return DebugHandle_For(thing, kind);
 }
 
 uint64_t Debug_CodeHandle(int32_t codeIndex) { return (static_cast<uint64_t>(static_cast<uint32_t>(codeIndex)) + 1) << 32; }
 
-void Debug_ForgetHandles() {
-  Handles().ids.clear();
-  Handles().next = 1;
-}
+void Debug_ForgetHandles() { DebugHandle_ForgetAll(); }
 
 void Debug_WriteU64(IBuffer* reply, uint64_t value) { DebugReply_U64(reply, value); }
 
@@ -536,4 +524,54 @@ void Debug_WriteRunningState(IBuffer* reply, int32_t flags) {
   Debug_WriteGlobals(reply, (flags & eDebugFlag_Globals) != 0);
   Debug_WriteDsCounts(reply);
   Debug_WriteInstanceList(reply, (flags & eDebugFlag_Instances) != 0);
+}
+
+void Debug_WriteStructMembers(IBuffer* reply, TBObjectBase* object, bool flag) {
+  const int32_t at = DebugReply_Tell(reply);
+  DebugReply_U32(reply, 0);
+  if (object == nullptr || !flag) return;
+  uint32_t count = 0;
+  // Own properties only, internal names included; a property's own cell is read, so an accessor
+  // goes out as what it is and no getter runs.
+  JS_PropertyEnumerator* walk = JS_PropertyEnumerator_Create(object, 0);
+  walk->internalNames = true;
+  RValue name;
+  RValue_InitUnset(&name);
+  while (JS_PropertyEnumerator_Next(walk, &name)) {
+    const char* text = RValue_GetText(&name);
+    RValue value;
+    RValue_InitUnset(&value);
+    if (object->getOwnProperty != nullptr) JS_GetOwnProperty(object, &value, text);
+    if (RValue_Kind(&value) == VALUE_UNSET) {
+      if (const RValue* cell = JS_PropertyCell(object, text, false)) RValue_Assign(&value, cell);
+    }
+    Buffer_WriteCountedString(reply, text);
+    Debug_WriteValue(reply, &value);
+    RValue_Free(&value);
+    ++count;
+  }
+  RValue_Free(&name);
+  JS_PropertyEnumerator_Delete(walk);
+  DebugReply_PatchU32(reply, at, count);
+}
+
+void Debug_WriteArrayRows(IBuffer* reply, const CountedArray* array, int32_t first) {
+  const int32_t rows = array != nullptr ? array->rowCount : 0;
+  DebugReply_U32(reply, static_cast<uint32_t>(rows));
+  DebugReply_U32(reply, static_cast<uint32_t>(first < 0 ? 0 : first));
+  int32_t start = first, sent;
+  if (first < 0) {
+    start = 0;
+    sent = rows <= kDebugArrayRowLimit ? rows : 0;
+  } else {
+    sent = first < rows ? rows - first : 0;
+    if (sent > kDebugArrayRowLimit) sent = kDebugArrayRowLimit;
+  }
+  DebugReply_U32(reply, static_cast<uint32_t>(sent));
+  for (int32_t r = start; r < start + sent; ++r) {
+    const ArrayRow& row = array->rows[r];
+    const int32_t length = row.items != nullptr && row.length > 0 ? row.length : 0;
+    DebugReply_U32(reply, static_cast<uint32_t>(length));
+    for (int32_t i = 0; i < length; ++i) Debug_WriteValue(reply, &row.items[i]);
+  }
 }

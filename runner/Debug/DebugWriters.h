@@ -11,6 +11,7 @@ struct RValue;
 struct CInstance;
 struct TBObjectBase;
 struct VMFrame;
+struct CountedArray;
 
 // ds kind codes of the debugger's container requests.
 enum DebugDsKind : int32_t {
@@ -36,10 +37,12 @@ enum : int32_t {
 constexpr int32_t kDebugRangeLimit = 50;
 constexpr int32_t kDebugGridCellLimit = 400;
 constexpr int32_t kDebugCallRecordLimit = 100;
+constexpr int32_t kDebugArrayRowLimit = 10;
 constexpr uint32_t kDebugMissing = 0xFFFFFFFFu;
 
-// The handle of an array or object (the same one each time while the link lasts); the handle of
-// a code unit's bytes is its code index + 1 in the high word, so a byte offset adds to it.
+// The handle of an array or object (the same one while it lives: see runner/Code/DebugHandles.h);
+// an object outside the object table gets a handle that names nothing. The handle of a code
+// unit's bytes is its code index + 1 in the high word, so a byte offset adds to it.
 uint64_t Debug_HandleOf(const void* thing, uint32_t kind);
 uint64_t Debug_CodeHandle(int32_t codeIndex);
 void Debug_ForgetHandles();
@@ -67,6 +70,11 @@ bool Debug_SetDsGridCell(int32_t index, int32_t x, int32_t y, const RValue* valu
 void Debug_WriteInstance(IBuffer* reply, CInstance* instance);
 void Debug_WriteInstanceVariables(IBuffer* reply, TBObjectBase* object, bool flag, int32_t idOffset);
 void Debug_WriteLocals(IBuffer* reply, TBObjectBase* object, bool flag);
+// Back-patched count, then per own property its name and value.
+void Debug_WriteStructMembers(IBuffer* reply, TBObjectBase* object, bool flag);
+// The array-rows reply after the echoed handle: row count, first row, rows sent (at most 10),
+// then per row its length and values. A null array is one of no rows.
+void Debug_WriteArrayRows(IBuffer* reply, const CountedArray* array, int32_t first);
 void Debug_WriteGlobals(IBuffer* reply, bool flag);
 void Debug_WriteInstanceList(IBuffer* reply, bool flag);
 void Debug_WriteCallStack(IBuffer* reply, VMFrame* frame, bool flag);

@@ -14,6 +14,13 @@ void Debugger_InitRemoteInterface();
 void Debugger_ReapplyBreakpoints();
 // Once per frame (TickDebugger).
 void Debugger_Tick();
+// The interpreter's poll inside a long run of code: serves the link when the last service is more
+// than half a second ago (main thread only, never from inside the link's own work).
+void Debugger_ServiceFromVM();
+// The script prepare step of a game started for debugging: serves the link until the debugger's
+// breakpoints have arrived (or the runner is asked to quit).
+void Debugger_WaitForBreakpoints();
+bool Debugger_BreakpointsReceived();
 // Closes the server and forgets the link's state (game end, tests).
 void Debugger_Shutdown();
 // True from the start-up under "-debug" until the debugger first lets the game run.

@@ -1,5 +1,6 @@
 #include "runner/Platform/GlobalObjectTable.h"
 
+#include "runner/Code/DebugHandles.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 
@@ -39,6 +40,8 @@ int32_t GlobalObjectTable_Add(TBObjectBase* object) {
 void GlobalObjectTable_Remove(TBObjectBase* object) {
   GlobalObjectTableRecord& t = GlobalObjectTable;
   if (object == nullptr) return;
+  // Leaving the table ends the object's debugger handle (it is freed or pooled next).
+  DebugHandle_NoteFreed(object);
   const int32_t index = object->tableIndex;
   if (index >= 0 && index < t.capacity && t.items[index] == object) {
     t.items[index] = nullptr;

@@ -368,6 +368,13 @@ const auto kDefaultPrepareGame = std::to_array<RunnerStep>({
 });
 auto g_PrepareGame = kDefaultPrepareGame;
 
+// A game started for debugging waits here for the debugger's breakpoints.
+bool PrepareScripts() {
+  if (!Script_Prepare()) return false;
+  Debugger_WaitForBreakpoints();
+  return true;
+}
+
 // Room_Prepare's answer is not checked.
 bool PrepareRooms() {
   Room_Prepare();
@@ -384,7 +391,7 @@ const auto kDefaultPrepareSteps = std::to_array<RunnerStep>({
      .announce = "Code_Constant_Prepare() \n",
      .failure = "Failed to define the constants."},
     {.name = "Script_Prepare",
-     .run = Script_Prepare,
+     .run = PrepareScripts,
      .announce = "Script_Prepare() \n",
      .failure = "Failed to compile the scripts."},
     {.name = "TimeLine_Prepare",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,14 +18,20 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/CCode.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/CountedArray.h"
+#include "runner/Code/DebugHandles.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Object/ObjectSeams.h"
+#include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Debug/DebugPacket.h"
+#include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Networking/NetFraming.h"
@@ -40,6 +47,7 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "runner/Room/RoomWorld.h"
 #include "testkit/ScratchDir.h"
+#include "tools/datafile/Bytecode.h"
 
 namespace {
 
@@ -86,6 +94,7 @@ class DebugLinkTest : public RoomWorldTest {
     Object_Seams().instanceVariableCount = [] { return kSlots; };
     Code_Variable_Register("score", VARIABLE_SCOPE_GLOBAL, 1);
     Code_Variable_Register("hp", VARIABLE_SCOPE_SELF, 2);
+    Code_Variable_Register("spin", VARIABLE_SCOPE_GLOBAL, 3);
     RValue_SetReal(&global_->slots[1], 250);
     saved_ = g_GameFile.header;
     savedDebug_ = g_CommandLine.debug;
@@ -94,8 +103,11 @@ class DebugLinkTest : public RoomWorldTest {
     g_GameFile.header.majorVersion = 1;
     g_CommandLine.debug = true;
     g_RunnerGlobals.debuggerPaused = false;
+    savedMainThread_ = g_RunnerState.mainThreadId;
+    Runner_RecordMainThread();
   }
   void TearDown() override {
+    g_RunnerState.mainThreadId = savedMainThread_;
     Debugger_Shutdown();
     Debug_ClearMessages();
     DS_DestroyAll();
@@ -111,16 +123,25 @@ class DebugLinkTest : public RoomWorldTest {
     RoomWorldTest::TearDown();
   }
 
-  // Runs the peer against the link, ticking the link as the frame would, until it has written
-  // its findings.
-  std::string RunPeer(const char* scenario, int32_t instanceId = 0, bool tick = true) {
+  // Starts the peer against the link; returns the file it writes its findings to.
+  std::string LaunchPeer(const char* scenario, const std::string& argument) {
     Debugger_InitRemoteInterface();
     EXPECT_GT(Debugger_Port(), 0);
     const std::string out = scratch_.File(std::string(scenario) + ".json");
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string command = python + " '" KW_DEBUG_PEER "' " + std::to_string(Debugger_Port()) + " " + scenario +
-                                " '" + out + "' " + std::to_string(instanceId) + " >'" + out + ".log' 2>&1 &";
+                                " '" + out + "' '" + argument + "' >'" + out + ".log' 2>&1 &";
     EXPECT_EQ(std::system(command.c_str()), 0);
+    return out;
+  }
+
+  // Runs the peer against the link, ticking the link as the frame would, until it has written
+  // its findings.
+  std::string RunPeer(const char* scenario, int32_t instanceId = 0, bool tick = true) {
+    return CollectPeer(LaunchPeer(scenario, std::to_string(instanceId)), tick);
+  }
+
+  std::string CollectPeer(const std::string& out, bool tick) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(out) && std::chrono::steady_clock::now() < end) {
       if (tick) Debugger_Tick();
@@ -142,6 +163,7 @@ class DebugLinkTest : public RoomWorldTest {
   TBObjectBase* global_ = nullptr;
   GameHeader saved_;
   bool savedDebug_ = false;
+  uint64_t savedMainThread_ = 0;
 };
 
 TEST_F(DebugLinkTest, APeerDrivesASession) {
@@ -599,6 +621,300 @@ TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
   ASSERT_TRUE(in.Text(&text));
   EXPECT_EQ(text, "Room switch from a to b");
   EXPECT_EQ(Debug_QueuedMessageCount(), 0);
+}
+
+// ---- handles of arrays and objects ------------------------------------------------------------
+
+// The u64 a value goes out as.
+uint64_t HandleOf(const RValue* value) {
+  Buffer_Standard reply(16, eBuffer_Grow, 1);
+  Debug_WriteValue(&reply, value);
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 4);
+  return in.U64();
+}
+
+std::vector<uint32_t> HandleWords(uint64_t handle) {
+  return {static_cast<uint32_t>(handle), static_cast<uint32_t>(handle >> 32)};
+}
+
+// Read 12 for one handle: row count, first row, rows sent, the first value of the first row sent
+// (-1 when none) and the bytes left over.
+struct ArrayReply {
+  uint32_t rows, first, sent;
+  double firstValue;
+  int32_t left;
+};
+ArrayReply ReadArray(uint64_t handle, int32_t first) {
+  std::vector<uint32_t> words = {1};
+  for (uint32_t w : HandleWords(handle)) words.push_back(w);
+  words.push_back(static_cast<uint32_t>(first));
+  const std::vector<uint8_t> p = Packet(12, words);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  EXPECT_EQ(in.U32(), 1u);
+  EXPECT_EQ(in.U64(), handle);
+  ArrayReply out{in.U32(), in.U32(), in.U32(), -1, 0};
+  for (uint32_t r = 0; r < out.sent && !in.Failed(); ++r) {
+    const uint32_t length = in.U32();
+    for (uint32_t i = 0; i < length && !in.Failed(); ++i) {
+      EXPECT_EQ(in.U32(), VALUE_REAL);
+      const double d = in.F64();
+      if (r == 0 && i == 0) out.firstValue = d;
+    }
+  }
+  EXPECT_FALSE(in.Failed());
+  out.left = in.Remaining();
+  return out;
+}
+
+// Read 8 for one handle: present, then the members as "name=value" texts.
+std::string ReadObject(uint64_t handle) {
+  std::vector<uint32_t> words = {1};
+  for (uint32_t w : HandleWords(handle)) words.push_back(w);
+  const std::vector<uint8_t> p = Packet(8, words);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  EXPECT_EQ(in.U32(), 1u);
+  EXPECT_EQ(in.U64(), handle);
+  if (in.U32() == 0) return in.Remaining() == 0 ? "missing" : "missing with bytes after";
+  std::string out;
+  const uint32_t count = in.U32();
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    std::string name;
+    in.Text(&name);
+    EXPECT_EQ(in.U32(), VALUE_REAL);
+    out += name + "=" + std::to_string(static_cast<int>(in.F64())) + ";";
+  }
+  EXPECT_EQ(in.Remaining(), 0);
+  return out;
+}
+
+// An array of `rows` rows of two numbers, row r holding r * 10 and r * 10 + 1.
+void FillArray(RValue* array, int32_t rows) {
+  RValue_InitUnset(array);
+  RValue_SetNewArray(array);
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < 2; ++c) RValue_SetReal(RValue_ArrayElementForWrite(array, r * ARRAY_INDEX_STRIDE + c), r * 10 + c);
+  }
+}
+
+TEST_F(DebugLinkTest, ArraysAndObjectsAreReadThroughTheHandlesTheRepliesGave) {
+  RValue big, small;
+  FillArray(&big, 30);
+  FillArray(&small, 3);
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  object->AddValueMember("hp", Val(5).get(), 0);
+  RValue objectValue{};
+  objectValue.kind = VALUE_OBJECT;
+  objectValue.pObject = object;
+  const uint64_t bigHandle = HandleOf(&big);
+  const uint64_t smallHandle = HandleOf(&small);
+  const uint64_t objectHandle = HandleOf(&objectValue);
+  EXPECT_EQ(HandleOf(&big), bigHandle);  // the same handle while it lives
+  EXPECT_EQ(bigHandle >> 48, VALUE_ARRAY);
+  EXPECT_EQ(objectHandle >> 48, VALUE_OBJECT);
+  // No address goes out: the handle is a kind and a small serial.
+  EXPECT_NE(bigHandle & 0xFFFFFFFFFFFFull, reinterpret_cast<uintptr_t>(big.pArray) & 0xFFFFFFFFFFFFull);
+
+  struct Case {
+    const char* what;
+    uint64_t handle;
+    int32_t first;
+    ArrayReply expected;
+  };
+  const Case cases[] = {
+      {"rows 15 to 24 of 30", bigHandle, 15, {30, 15, 10, 150, 0}},
+      {"the last rows", bigHandle, 27, {30, 27, 3, 270, 0}},
+      {"a first row past the end", bigHandle, 30, {30, 30, 0, -1, 0}},
+      {"a negative first row of 30 rows", bigHandle, -1, {30, 0, 0, -1, 0}},
+      {"a negative first row of 3 rows", smallHandle, -1, {3, 0, 3, 0, 0}},
+      {"an object's handle", objectHandle, 0, {0, 0, 0, -1, 0}},
+      {"a made-up serial", bigHandle + 1000, 0, {0, 0, 0, -1, 0}},
+      {"a kind without a serial", uint64_t{VALUE_ARRAY} << 48, 0, {0, 0, 0, -1, 0}},
+      {"the array's address", reinterpret_cast<uintptr_t>(big.pArray), 0, {0, 0, 0, -1, 0}},
+      {"zero", 0, 0, {0, 0, 0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ArrayReply r = ReadArray(c.handle, c.first);
+    EXPECT_EQ(r.rows, c.expected.rows);
+    EXPECT_EQ(r.first, c.expected.first);
+    EXPECT_EQ(r.sent, c.expected.sent);
+    EXPECT_EQ(r.firstValue, c.expected.firstValue);
+    EXPECT_EQ(r.left, 0);
+  }
+
+  struct ObjectCase {
+    const char* what;
+    uint64_t handle;
+    const char* expected;
+  };
+  const ObjectCase objects[] = {
+      {"the object", objectHandle, "hp=5;"},
+      {"an array's handle", bigHandle, "missing"},
+      {"a made-up serial", objectHandle + 7, "missing"},
+      {"the object's address", reinterpret_cast<uintptr_t>(object), "missing"},
+      {"the object's serial under the array kind", (objectHandle & 0xFFFFFFFFFFFFull) | uint64_t{VALUE_ARRAY} << 48,
+       "missing"},
+  };
+  for (const ObjectCase& c : objects) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadObject(c.handle), c.expected);
+  }
+
+  // Freed things: their handles name nothing, even when new things take their memory.
+  RValue_Free(&big);
+  delete object;
+  EXPECT_EQ(ReadArray(bigHandle, 0).rows, 0u);
+  EXPECT_EQ(ReadObject(objectHandle), "missing");
+  RValue again;
+  FillArray(&again, 4);
+  EXPECT_NE(HandleOf(&again), bigHandle);
+  EXPECT_EQ(ReadArray(bigHandle, 0).rows, 0u);
+  EXPECT_EQ(ReadArray(HandleOf(&again), 0).rows, 4u);
+  // An object outside the object table goes out with a handle that names nothing.
+  auto* loose = new TBObjectBase(0, VALUE_UNSET);
+  RValue looseValue{};
+  looseValue.kind = VALUE_OBJECT;
+  looseValue.pObject = loose;
+  EXPECT_EQ(HandleOf(&looseValue), uint64_t{VALUE_OBJECT} << 48);
+  EXPECT_EQ(ReadObject(HandleOf(&looseValue)), "missing");
+  delete loose;
+  // The debugger went away: the handles it held name nothing any more.
+  Debug_ForgetHandles();
+  EXPECT_EQ(ReadArray(smallHandle, -1).rows, 0u);
+  EXPECT_EQ(g_DebugHandleCount.load(), 0);
+  RValue_Free(&small);
+  RValue_Free(&again);
+}
+
+// ---- the interpreter serves the link; watches ------------------------------------------------
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::vector<uint8_t> Assemble(const char* text) {
+  datafile::AssembledCode code = datafile::AssembleBytecode(text);
+  EXPECT_TRUE(code.ok()) << code.error;
+  return code.bytes;
+}
+
+TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
+  const CodeSeams savedSeams = Code_Seams();
+  Code_Seams().debuggerConnected = Debug_IsConnected;
+  // The loop runs while the global "spin" is not 0; only a watch sets it to 0.
+  RValue_SetReal(&global_->slots[3], 1);
+  const std::vector<uint8_t> loop = Assemble("loop:\npush.v -5:100003\npush.d 0\nset.ne.d.v\nbt loop\npush.d 7\nret.v\n");
+  CCode unit(900, 0);
+  unit.codeBytes = loop.data();
+  unit.codeLength = static_cast<uint32_t>(loop.size());
+  unit.name = "gml_Script_spin";
+
+  // Watches as the debugger compiles them: the pop's variable (at 12) and the string push (its
+  // operand at 4) are fixed up by the runner.
+  const std::string spec = std::string("{\"watches\": [") +
+      "{\"code\": \"" + Hex(Assemble("push.d 0\npop.v.d -5:0\npush.d 42\nret.v")) +
+      "\", \"variables\": [[\"spin\", [[0, 12]]]]}," +
+      "{\"code\": \"" + Hex(Assemble("word 0\nword 0\nret.v")) + "\", \"strings\": [\"hello\"], \"string_sites\": [4]}," +
+      "{\"code\": \"" + Hex(Assemble("push.d 1\nret.v")) + "\", \"functions\": [[\"no_such_function\", [0]]]}," +
+      "{\"code\": \"" + Hex(Assemble("again:\nb again")) + "\"}," +
+      "{\"code\": \"" + Hex(Assemble("push.d 1\nret.v")) + "\", \"variables\": [[\"spin\", [[0, 4000]]]]}," +
+      "{\"code\": \"0000\"}]}";
+  const std::string specFile = scratch_.File("loop-spec.json");
+  std::ofstream(specFile) << spec;
+
+  const std::string out = LaunchPeer("loop", specFile);
+  // The link is served until the peer has logged in; from then on only the interpreter serves it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
+    Debugger_Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Debug_IsConnected());
+  // Should the link never be served from inside the loop, the loop is ended after a minute.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done.load()) global_->slots[3].val = 0;
+  });
+  RValue result;
+  RValue_InitUnset(&result);
+  VM_ExecCode(&unit, nullptr, nullptr, &result);
+  done = true;
+  watchdog.join();
+  EXPECT_EQ(result.val, 7);
+
+  const std::string text = CollectPeer(out, true);
+  Code_Seams() = savedSeams;
+  Json json(text);
+  json_object* r = json.root();
+  ASSERT_NE(r, nullptr) << text;
+  ASSERT_EQ(At(r, "error"), nullptr) << Str(At(r, "error"));
+  EXPECT_EQ(Num(At(At(r, "update"), "command")), 1);
+  EXPECT_EQ(Num(At(At(r, "update"), "echo")), 77);
+  EXPECT_EQ(Num(At(At(r, "update"), "paused")), 0);
+  // Held inside the loop: the frame is the loop's code, at one of its instructions.
+  json_object* held = At(r, "held");
+  EXPECT_EQ(Num(At(held, "paused")), 1);
+  EXPECT_EQ(static_cast<uint64_t>(json_object_get_int64(At(held, "code"))), Debug_CodeHandle(900));
+  EXPECT_LT(Num(At(held, "pc")), loop.size());
+
+  json_object* watches = At(At(r, "watches"), "items");
+  ASSERT_EQ(Len(watches), 6u);
+  EXPECT_EQ(Num(Item(Item(watches, 0), 0)), 100);
+  EXPECT_EQ(Num(At(Item(Item(watches, 0), 1), "v")), 42);
+  EXPECT_EQ(Num(At(Item(Item(watches, 1), 1), "kind")), VALUE_STRING);
+  EXPECT_EQ(Str(At(Item(Item(watches, 1), 1), "v")), "hello");
+  // An unknown function, a loop without end, a fixup outside the code, a cut word.
+  for (size_t i = 2; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Num(Item(Item(watches, i), 0)), 100 + static_cast<double>(i));
+    EXPECT_EQ(Str(At(Item(Item(watches, i), 1), "v")), "Unable to evaluate");
+  }
+  EXPECT_EQ(Num(At(At(r, "watches"), "left")), 0);
+  // No surface 99, no texture page 5.
+  json_object* images = At(r, "images");
+  ASSERT_EQ(Len(images), 3u);
+  EXPECT_EQ(Num(Item(images, 0)), -1);
+  EXPECT_EQ(Num(Item(images, 1)), -1);
+  EXPECT_EQ(Num(Item(images, 2)), 0);
+  EXPECT_EQ(global_->slots[3].val, 0);
+  // The evaluations left no trace in the error state, and nothing was reported.
+  EXPECT_FALSE(g_ErrorState.suppressed);
+  EXPECT_EQ(consoles.Main().find("ERROR"), std::string::npos);
+  EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
+}
+
+TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpoints) {
+  const std::string out = LaunchPeer("breakpoints", "0");
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  // Should the list never come, the wait is ended as a quit would end it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done.load()) g_RunnerState.quitRequested = true;
+  });
+  Debugger_WaitForBreakpoints();
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(g_RunnerState.quitRequested);
+  EXPECT_TRUE(Debugger_BreakpointsReceived());
+  EXPECT_TRUE(Debug_IsConnected());
+  // The wait served only the link: the game is still waiting for the debugger to let it run.
+  EXPECT_TRUE(Debugger_WaitsAtStart());
+  Json json(CollectPeer(out, true));
+  ASSERT_NE(json.root(), nullptr);
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
 }
 
 }  // namespace

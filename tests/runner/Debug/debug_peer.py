@@ -8,6 +8,7 @@ import json
 import socket
 import struct
 import sys
+import time
 
 MAGIC = 0xBE11C0DE
 LOGIN = struct.pack('<IIII', 0xC0FFEE01, 0x5E55104E, 16, 0)
@@ -361,6 +362,85 @@ def drops(port):
     return out
 
 
+def counted(raw):
+    return struct.pack('<I', len(raw)) + raw
+
+
+def compiled_watch(w):
+    """One compiled expression as the debugger sends it (after its id)."""
+    code = bytes.fromhex(w['code'])
+    out = counted(w.get('text', '').encode()) + counted(code)
+    variables = w.get('variables', [])
+    out += struct.pack('<I', len(variables))
+    for name, sites in variables:
+        out += counted(name.encode()) + struct.pack('<I', len(sites))
+        for kind, offset in sites:
+            out += struct.pack('<II', kind, offset)
+    functions = w.get('functions', [])
+    out += struct.pack('<I', len(functions))
+    for name, offsets in functions:
+        out += counted(name.encode()) + struct.pack('<I', len(offsets))
+        out += b''.join(struct.pack('<I', o) for o in offsets)
+    strings = w.get('strings', [])
+    out += struct.pack('<I', len(strings)) + b''.join(counted(t.encode()) for t in strings)
+    offsets = w.get('string_sites', [])
+    out += struct.pack('<I', len(offsets)) + b''.join(struct.pack('<I', o) for o in offsets)
+    return out
+
+
+def loop(port, spec):
+    """The runner is inside a long script loop and nothing else serves the link: every reply shows
+    that the interpreter served it from inside the loop. Pauses there, reads the held frame,
+    evaluates watches (one lets the loop end), reads images, and resumes."""
+    peer = Peer(port)
+    out = {}
+    peer.login()
+    # The test stops serving the link once the login is through and enters the loop.
+    time.sleep(0.5)
+    peer.send(1, struct.pack('<Ii', 77, 0))
+    command, _, r = peer.reply()
+    out['update'] = {'command': command, 'paused': r.u32(), 'echo': r.u32()}
+
+    peer.send(3)
+    peer.send(11, struct.pack('<i', 0))
+    command, _, r = peer.reply()
+    out['held'] = {'command': command, 'paused': r.u32(), 'memory': r.u32(), 'second': r.u64(),
+                   'code': r.u64(), 'pc': r.u32()}
+
+    payload = struct.pack('<I', len(spec['watches']))
+    for i, w in enumerate(spec['watches']):
+        payload += struct.pack('<I', 100 + i) + compiled_watch(w)
+    peer.send(10, payload)
+    command, length, r = peer.reply()
+    watches = []
+    for _ in range(r.u32()):
+        ident = r.u32()
+        watches.append([ident, r.value()])
+    out['watches'] = {'command': command, 'length': length, 'items': watches, 'left': r.left()}
+
+    peer.send(18, struct.pack('<iIIII', 2, 99, 0, 5, 1))
+    command, _, r = peer.reply()
+    out['images'] = [r.s32() for _ in range(r.s32())] + [r.left()]
+
+    peer.send(4)
+    peer.send(20)
+    peer.sock.close()
+    return out
+
+
+def breakpoints(port):
+    """Sends its (empty) breakpoint list a moment after the login, then asks for the pick."""
+    peer = Peer(port)
+    peer.login()
+    time.sleep(0.3)
+    peer.send(9, struct.pack('<I', 0))
+    peer.send(15)
+    command, _, r = peer.reply()
+    result = {'picked': [command, r.s32()]}
+    peer.sock.close()
+    return result
+
+
 def ping(port):
     peer = Peer(port)
     peer.login()
@@ -373,9 +453,13 @@ def ping(port):
 
 if __name__ == '__main__':
     port, scenario, output = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    INSTANCE_ID = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    INSTANCE_ID = int(sys.argv[4]) if len(sys.argv) > 4 and sys.argv[4].isdigit() else 0
     try:
-        result = {'session': session, 'drops': drops, 'ping': ping}[scenario](port)
+        if scenario == 'loop':
+            with open(sys.argv[4]) as f:
+                result = loop(port, json.load(f))
+        else:
+            result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints}[scenario](port)
     except Exception as error:  # the test shows what went wrong
         result = {'error': '%s: %s' % (type(error).__name__, error)}
     with open(output + '.tmp', 'w') as f:

@@ -1,0 +1,53 @@
+// The debugger's image read (18) of a surface on the GL back end (SDL's offscreen driver).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Debug/DebugPacket.h"
+#include "runner/Debug/Debugger.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Networking/NetFraming.h"
+#include "tests/runner/Graphics/SurfaceGlFixture.h"
+
+namespace {
+
+using surfacegl::kSurf;
+using surfacegl::Pattern;
+using surfacegl::SurfaceGlTest;
+
+TEST_F(SurfaceGlTest, TheDebuggerReadsASurfacesPixelsAndMissesWhatIsNotThere) {
+  const int32_t id = PatternSurface();
+  // A surface, a surface that does not exist, a texture page that does not exist, a negative id.
+  const uint32_t words[] = {4, static_cast<uint32_t>(id), 0, 99, 0, 7, 1, 0xFFFFFFFF, 1};
+  std::vector<uint8_t> p(16 + sizeof words);
+  Net_WriteU32(p.data(), kNet_DebugMagic);
+  Net_WriteU32(p.data() + 4, 44);
+  Net_WriteU32(p.data() + 8, static_cast<uint32_t>(p.size()));
+  Net_WriteU32(p.data() + 12, 18);
+  for (size_t i = 0; i < std::size(words); ++i) Net_WriteU32(p.data() + 16 + i * 4, words[i]);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  EXPECT_EQ(in.S32(), 4);
+  EXPECT_EQ(in.S32(), Surface_GetTexture(id));
+  EXPECT_EQ(in.S32(), id);
+  EXPECT_EQ(in.U32(), static_cast<uint32_t>(kSurf));
+  EXPECT_EQ(in.U32(), static_cast<uint32_t>(kSurf));
+  ASSERT_EQ(in.U32(), static_cast<uint32_t>(kSurf * kSurf * 4));
+  const uint8_t* pixels = nullptr;
+  ASSERT_TRUE(in.Bytes(kSurf * kSurf * 4, &pixels));
+  for (int y = 0; y < kSurf; ++y) {
+    for (int x = 0; x < kSurf; ++x) {
+      EXPECT_EQ(Net_ReadU32(pixels + (y * kSurf + x) * 4), Pattern(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(in.S32(), -1);
+  EXPECT_EQ(in.S32(), -1);
+  EXPECT_EQ(in.S32(), -1);
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 4), static_cast<uint32_t>(reply.m_Position));
+}
+
+}  // namespace
