@@ -36,6 +36,11 @@ KW_SCRIPT(menu_test_set_alarm0) {
   return 0;
 }
 
+KW_SCRIPT(menu_test_set_alarm1) {
+  alarm[1] = argument[0];
+  return 0;
+}
+
 KW_SCRIPT(menu_test_alarm) { return alarm[argument[0]]; }
 
 KW_SCRIPT(menu_test_cursor_sprite) { return cursor_sprite; }
