@@ -20,7 +20,7 @@ KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_t
              draw_line_width_color, draw_text_transformed, draw_text_ext, abs, max, point_in_rectangle,
              keyboard_check_pressed, audio_play_sound_on, audio_stop_sound);
 KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_action_check_pressed);
-KW_OBJECTS(obj_player_parent, obj_player_hitbox_parent);
+KW_OBJECTS(obj_player_parent, obj_player_hitbox_parent, obj_start_menu, obj_pause_menu);
 
 namespace {
 
@@ -33,7 +33,7 @@ void play_move() { audio_play_sound_on(global::sound_em, kMoveSound, 0, 100); }
 
 // Whether the box of a row is drawn at full strength: the selected row's while the menu fades
 // towards the title or the pause menu too.
-bool hands_to_front_menu() { return dim_object == 258 || dim_object == 249; }
+bool hands_to_front_menu() { return dim_object == obj_start_menu || dim_object == obj_pause_menu; }
 
 // The rows with their boxes, the selection frame and the pointer's hover.
 void rows(const Value& header_w, const Value& pad, const Value& box_div, const Value& text_x, const Value& box_y) {

@@ -24,14 +24,13 @@ namespace {
 
 constexpr int kSoundConfirm = 201;
 constexpr int kSoundBack = 205;
-constexpr int kTitleMenu = 258;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
 // Control goes back to the title menu, on its row 3 when the left button did it.
 void hand_back() {
   dim_out = 1;
-  dim_object = kTitleMenu;
+  dim_object = obj_start_menu;
   if (mouse_check_button_released(1)) {
     mpos.of(obj_start_menu) = 3;
   } else {
@@ -64,7 +63,7 @@ KW_EVENT(obj_confirm_menu, Create_0) {
   dim_alpha = 1;
   dim_alpha_increase = 0.1;
   dim_out = 0;
-  dim_object = kTitleMenu;
+  dim_object = obj_start_menu;
   cursor_sprite = 995;
   depth = -9999;
   text_scale = 1;

@@ -20,6 +20,7 @@ namespace xyl::test {
 struct MenuDrawState {
   double alpha = 1;
   double colour = 16777215;
+  double font = -1;
   double displayWidth = 1920;
   double pointerX = -500;
   double pointerY = -500;
@@ -35,6 +36,7 @@ struct MenuDrawState {
     double alpha;
     double colour;
     int target;
+    double font;
   };
   std::vector<Drawn> drawn;
   bool Live(int id) const { return std::find(live.begin(), live.end(), id) != live.end(); }
@@ -113,7 +115,8 @@ class MenuGameTest : public InputGameTest {
           "draw_rectangle_color", "draw_line_width_color", "draw_text", "draw_text_transformed", "draw_sprite",
           "draw_sprite_ext", "draw_surface_stretched_ext", "draw_text_ext"}) {
       game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back()});
+        if (std::string(name) == "draw_set_font") d->font = a[0].real();
+        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
         return Value();
       });
     }
@@ -128,6 +131,8 @@ class MenuGameTest : public InputGameTest {
     game.StandIn("string_width", [](const std::vector<Value>& a) {
       return Value(10.0 * static_cast<double>(std::string(a[0].text()).size()));
     });
+    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(20); });
     game.StandIn("display_get_width", [d = draw](const std::vector<Value>&) { return Value(d->displayWidth); });
     game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });

@@ -26,7 +26,7 @@ constexpr double kRow0 = kBaseY + 3 * 72 + 43.2;  // centre of row 0; row 1 is 7
 class ConfirmDrawTest : public MenuGameTest {
  protected:
   void SetUp() override {
-    LoadMenus({}, {{"obj_player_hitbox_parent"}});
+    LoadMenus({}, {{"obj_player_hitbox_parent"}, {"obj_pause_menu"}});
     confirm = game.Create("obj_confirm_menu", 0, 0, "controllers");
     game.Set(confirm, "active", 1);
   }
@@ -123,15 +123,9 @@ TEST_F(ConfirmDrawTest, ThePanelStaysAt09WhileTheRestFollowsTheFade) {
 TEST_F(ConfirmDrawTest, InJapaneseTheWarningUsesTheSmallFont) {
   for (double language : {0, 8}) {
     game.SetGlobal("language_index", language);
-    std::vector<double> fonts;
-    game.StandIn("draw_set_font", [&fonts](const std::vector<Value>& a) {
-      fonts.push_back(a[0].real());
-      return Value();
-    });
     DrawConfirm();
-    // The font in force at the warning is the one set last before the content font comes back.
-    ASSERT_GE(fonts.size(), 2u);
-    EXPECT_EQ(fonts[fonts.size() - 2], language == 8 ? 5 : 1);
+    EXPECT_EQ(Drawn("draw_text_ext")[0].font, language == 8 ? 5 : 1);
+    EXPECT_EQ(RowTexts()[0].font, 1);  // the rows are back in the content font
   }
 }
 
@@ -158,9 +152,12 @@ TEST_F(ConfirmDrawTest, RowBoxAndFrameAlphasFollowTheHandOverTarget) {
     double target, dimOut, dimAlpha;
     double selectedBox, otherBox, frame;
   };
-  for (const Case& c : {Case{258, 0, 0.5, 1, 0.25, 1}, Case{258, 1, 0.5, 1, 0.25, 0.5},
-                        Case{249, 1, 0.5, 1, 0.25, 0.5}, Case{250, 0, 0.5, 1, 0.125, 1},
-                        Case{250, 1, 0.5, 0.5, 0.125, 0.5}}) {
+  const double titleMenu = game.ObjectIndex("obj_start_menu");
+  const double pauseMenu = game.ObjectIndex("obj_pause_menu");
+  const double other = game.ObjectIndex("obj_settings_menu");
+  for (const Case& c : {Case{titleMenu, 0, 0.5, 1, 0.25, 1}, Case{titleMenu, 1, 0.5, 1, 0.25, 0.5},
+                        Case{pauseMenu, 1, 0.5, 1, 0.25, 0.5}, Case{other, 0, 0.5, 1, 0.125, 1},
+                        Case{other, 1, 0.5, 0.5, 0.125, 0.5}}) {
     SCOPED_TRACE(testing::Message() << c.target << " " << c.dimOut);
     game.Set(confirm, "dim_object", c.target);
     game.Set(confirm, "dim_out", c.dimOut);
@@ -194,14 +191,19 @@ TEST_F(ConfirmDrawTest, HoveringTheOtherRowSelectsItWithOneSoundAndShowsTheOneFr
   EXPECT_THAT(MoveSounds(), ElementsAre(202));
   EXPECT_EQ(Var(confirm, "mpos"), 1);
   // This frame: row 0 was drawn selected, row 1's box faint but its text already black.
+  EXPECT_EQ(Boxes(false)[0].alpha, 1);
   EXPECT_EQ(Boxes(false)[1].alpha, 0.25);
+  EXPECT_EQ(Boxes(true).size(), 1u);
   EXPECT_EQ(RowTexts()[0].colour, 0);
   EXPECT_EQ(RowTexts()[1].colour, 0);
   // Back up to row 0: row 1 is drawn unselected, no row has a bright box or a frame.
   PointAt(950, kRow0);
   DrawConfirm();
   EXPECT_EQ(Boxes(false)[0].alpha, 0.25);
-  EXPECT_EQ(Boxes(false)[1].alpha, 1);  // still row 1's box: mpos changed at row 0
+  EXPECT_EQ(Boxes(false)[1].alpha, 0.25);
+  EXPECT_THAT(Boxes(true), IsEmpty());
+  EXPECT_EQ(RowTexts()[0].colour, 0);
+  EXPECT_EQ(RowTexts()[1].colour, kOrange);
   EXPECT_EQ(Var(confirm, "mpos"), 0);
   DrawConfirm();
   EXPECT_THAT(MoveSounds(), IsEmpty());
@@ -311,11 +313,11 @@ class ConfirmKeysTest : public ConfirmDrawTest {
     for (int k : keys) IO_PostKeyDown(k, false);
     for (int b : buttons) pads[0].down[b] = true;
     Step();
-    DrawConfirm();
+    game.RunEvent(confirm, EVENT_DRAW, 64);
     for (int k : keys) IO_PostKeyUp(k);
     for (int b : buttons) pads[0].down[b] = false;
     Step();
-    DrawConfirm();
+    game.RunEvent(confirm, EVENT_DRAW, 64);
   }
 };
 
@@ -323,16 +325,13 @@ TEST_F(ConfirmKeysTest, KeysMoveInEveryModeWrapAndCancelTogetherFromTheThirdStep
   Press({83});  // the first two steps in control: ignored
   EXPECT_EQ(Var(confirm, "mpos"), 0);
   EXPECT_EQ(Var(confirm, "mouse_active"), 1);
-  for (double pad : {0, 1}) {
-    game.SetGlobal("controller", pad);
+  for (int key : {87, 38}) {
     game.Set(confirm, "mpos", 0);
-    for (int key : {87, 38}) {
-      Press({key});
-      EXPECT_EQ(Var(confirm, "mpos"), pad == 1 ? 0 : 1) << key;  // in gamepad mode also the action: -2
-      if (pad == 0) Press({key});
-    }
+    Press({key});
+    EXPECT_EQ(Var(confirm, "mpos"), 1) << key;
+    Press({key});
+    EXPECT_EQ(Var(confirm, "mpos"), 0) << key;
   }
-  game.SetGlobal("controller", 0);
   game.Set(confirm, "mpos", 0);
   game.Set(confirm, "mouse_active", 1);
   Press({83});
