@@ -195,6 +195,28 @@ TEST_F(ConfirmMenuTest, ASecondConfirmChangesNothingAndBackStillHandsControlWhil
   EXPECT_NE(CurrentRoomIndex, room);
 }
 
+TEST_F(ConfirmMenuTest, ConfirmBuildsAFreshGameAfter240StepsAndLeavesTheSavedFileAsItWas) {
+  std::filesystem::create_directories(game.SaveArea() + "/-1");
+  const std::string saved = "{ \"level\": \"7\", \"character\": \"obj_ziv\" }";
+  std::ofstream(game.SaveArea() + "/-1/save.json") << saved;
+  game.SetGlobal("character", 99);
+  game.SetGlobal("current_level", 9);
+  HandOver();
+  game.Set(confirm, "mpos", 0);
+  Tap(13);
+  const int room = CurrentRoomIndex;
+  Frame(239);
+  EXPECT_EQ(CurrentRoomIndex, room);
+  EXPECT_EQ(Var(confirm, "new_game"), 1);
+  Frame();
+  EXPECT_EQ(CurrentRoomIndex, room + 1);
+  EXPECT_EQ(game.Global("character").real(), game.ObjectIndex("obj_dodor"));
+  EXPECT_EQ(game.Global("current_level").real(), 4);
+  EXPECT_EQ(game.Global("checkpoint").real(), -1);
+  std::ifstream in(game.SaveArea() + "/-1/save.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved);
+}
+
 TEST_F(ConfirmMenuTest, TheHandBackTakes10EndStepsAndTheTitleMenuFadesInFromZero) {
   HandOver();
   Frame(10);
