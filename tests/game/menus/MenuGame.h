@@ -1,8 +1,7 @@
 #pragma once
 // The menus' test game: the title room "rm_start_menu" and a mission room after it, both with the
 // layer "controllers"; the menu parent, the title menu and a plain test menu that stands in for the
-// menus built elsewhere (the confirmation menu and the settings hub take it as their parent, so
-// they have fields and a Create); the input object for the up and down actions. Drawing built-ins
+// menus built elsewhere (the settings hub takes it as its parent, so it has fields and a Create); the input object for the up and down actions. Drawing built-ins
 // and surfaces are stand-ins whose calls are read back; text is 10 pixels a character wide.
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@ namespace xyl::test {
 struct MenuDrawState {
   double alpha = 1;
   double colour = 16777215;
+  double font = -1;
   double displayWidth = 1920;
   double pointerX = -500;
   double pointerY = -500;
@@ -36,6 +36,7 @@ struct MenuDrawState {
     double alpha;
     double colour;
     int target;
+    double font;
   };
   std::vector<Drawn> drawn;
   bool Live(int id) const { return std::find(live.begin(), live.end(), id) != live.end(); }
@@ -55,7 +56,7 @@ class MenuGameTest : public InputGameTest {
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_menu_test_child", "obj_menu_parent"});
     game.AddObject({"obj_start_menu", "obj_menu_parent"});
-    game.AddObject({"obj_confirm_menu", "obj_menu_test_child"});
+    game.AddObject({"obj_confirm_menu", "obj_menu_parent"});
     game.AddObject({"obj_settings_menu", "obj_menu_test_child"});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_dodor", "obj_player_parent"});
@@ -84,7 +85,8 @@ class MenuGameTest : public InputGameTest {
              {"controller", 0}, {"face1", 32769}, {"UserId", -1}, {"sound_em", 7}, {"show_logo", 1}, {"pause", 0},
              {"activate_checkpoint", 1}, {"fnt_24", 1}, {"fnt_60", 2}, {"scroll_index", 0}, {"scroll_speed", 0.2},
              {"dim_music", 0}, {"dim_ambience", 0}, {"music_fade_in", 1}, {"ambience_fade_in", 1},
-             {"cursor_show", 1}, {"menu", 3}}) {
+             {"cursor_show", 1}, {"menu", 3}, {"face2", 32770}, {"fnt_18", 5}, {"fnt_34", 3},
+             {"fnt_80", 4}}) {
       game.SetGlobal(name, value);
     }
     SetLocalisation({{"New Game", "Nouvelle partie", "Nueva partida"},
@@ -111,9 +113,10 @@ class MenuGameTest : public InputGameTest {
     for (const char* name :
          {"draw_clear_alpha", "draw_set_halign", "draw_set_valign", "draw_set_font", "draw_rectangle",
           "draw_rectangle_color", "draw_line_width_color", "draw_text", "draw_text_transformed", "draw_sprite",
-          "draw_sprite_ext", "draw_surface_stretched_ext"}) {
+          "draw_sprite_ext", "draw_surface_stretched_ext", "draw_text_ext"}) {
       game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back()});
+        if (std::string(name) == "draw_set_font") d->font = a[0].real();
+        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
         return Value();
       });
     }
@@ -128,6 +131,9 @@ class MenuGameTest : public InputGameTest {
     game.StandIn("string_width", [](const std::vector<Value>& a) {
       return Value(10.0 * static_cast<double>(std::string(a[0].text()).size()));
     });
+    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    game.StandIn("string_height", [](const std::vector<Value>&) { return Value(20); });
     game.StandIn("display_get_width", [d = draw](const std::vector<Value>&) { return Value(d->displayWidth); });
     game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
     game.StandIn("application_get_position", [d = draw](const std::vector<Value>&) {

@@ -28,7 +28,7 @@ KW_EVENT(obj_menu_test_child, Create_0) {
 
 namespace xyl {
 
-KW_BUILTIN_VARS(alarm, cursor_sprite);
+KW_BUILTIN_VARS(alarm, cursor_sprite, depth);
 
 // The runtime variables a test cannot reach from outside an instance.
 KW_SCRIPT(menu_test_set_alarm0) {
@@ -36,8 +36,15 @@ KW_SCRIPT(menu_test_set_alarm0) {
   return 0;
 }
 
+KW_SCRIPT(menu_test_set_alarm1) {
+  alarm[1] = argument[0];
+  return 0;
+}
+
 KW_SCRIPT(menu_test_alarm) { return alarm[argument[0]]; }
 
 KW_SCRIPT(menu_test_cursor_sprite) { return cursor_sprite; }
+
+KW_SCRIPT(menu_test_depth) { return depth; }
 
 }  // namespace xyl
