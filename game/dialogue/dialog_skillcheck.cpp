@@ -1,4 +1,4 @@
-// Answer requirements: the empty text is always met; otherwise a requirement names a variable of
+// Answer requirements: the empty text is always met; otherwise a requirement names a statistic of
 // the current character, a comparison sign and a number ("hp>50", "energy<=2", "kills=0").
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,9 @@
 
 namespace xyl {
 
-KW_FUNCTIONS(instance_exists, instance_find, variable_instance_exists, variable_instance_get);
+KW_FUNCTIONS(instance_exists);
+KW_INSTANCE_VARS(hp, max_hp, energy, energy_max, ammo_clip, ammo_clip_size, ammo_capacity, grenade_amount, kills,
+                 medkit_amount, stim_amount, invisibility_amount);
 KW_OBJECTS(obj_player_parent);
 
 namespace {
@@ -42,6 +44,23 @@ bool Parse(const std::string& text, Requirement& out) {
   return out.sign == "<" || out.sign == ">" || out.sign == "=" || out.sign == "<=" || out.sign == ">=";
 }
 
+// The statistic of the first character, or undefined for a word that names none.
+Value Statistic(const std::string& word) {
+  if (word == "hp") return hp.of(obj_player_parent);
+  if (word == "max_hp") return max_hp.of(obj_player_parent);
+  if (word == "energy") return energy.of(obj_player_parent);
+  if (word == "energy_max") return energy_max.of(obj_player_parent);
+  if (word == "ammo_clip") return ammo_clip.of(obj_player_parent);
+  if (word == "ammo_clip_size") return ammo_clip_size.of(obj_player_parent);
+  if (word == "ammo_capacity") return ammo_capacity.of(obj_player_parent);
+  if (word == "grenade_amount") return grenade_amount.of(obj_player_parent);
+  if (word == "kills") return kills.of(obj_player_parent);
+  if (word == "medkit_amount") return medkit_amount.of(obj_player_parent);
+  if (word == "stim_amount") return stim_amount.of(obj_player_parent);
+  if (word == "invisibility_amount") return invisibility_amount.of(obj_player_parent);
+  return Value();
+}
+
 }  // namespace
 
 KW_SCRIPT(dialog_skillcheck) {
@@ -51,9 +70,7 @@ KW_SCRIPT(dialog_skillcheck) {
   Requirement r;
   if (!Parse(requirement.text(), r)) return 0;
   if (!instance_exists(obj_player_parent)) return 0;
-  const Value player = instance_find(obj_player_parent, 0);
-  if (!variable_instance_exists(player, r.stat.c_str())) return 0;
-  const Value stat = variable_instance_get(player, r.stat.c_str());
+  const Value stat = Statistic(r.stat);
   if (!stat.is_number() && stat.kind() != VALUE_BOOL && stat.kind() != VALUE_INT32 && stat.kind() != VALUE_INT64) return 0;
   const Value number(r.number);
   // Value comparisons keep the game's 0.00001 tolerance.

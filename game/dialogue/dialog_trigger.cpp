@@ -15,19 +15,19 @@ KW_BUILTIN_VARS(x, y, view_camera, view_xport, view_yport);
 KW_FUNCTIONS(room_goto_next, instance_exists, instance_create_layer, instance_destroy, camera_get_view_x,
              camera_get_view_y, camera_get_view_width, camera_get_view_height, string_pos, string_copy, real,
              application_get_position, display_get_gui_width, display_get_gui_height, ds_list_set, ds_list_write,
-             ds_list_add, variable_instance_exists, instance_find, show_debug_message);
+             ds_list_add, show_debug_message);
 KW_SCRIPTS(string_contains, game_save_write, game_save_save, achievement_set, mouse_set);
 KW_OBJECTS(obj_player_parent, o_speech_parent, o_speech_trigger, obj_dodor_doodad, obj_ziv_doodad, obj_ziv,
            obj_spider_doodad, obj_vaz_doodad, obj_phone_static, obj_phone, obj_clark, obj_datapad);
 
 namespace {
 
-// The speaker's hitbox instance, or noone when what the conversation follows has none.
+// The speaker's hitbox instance, or noone when nothing of what the conversation follows exists or
+// its hitbox names no instance.
 Value SpeakerHitbox() {
   if (!instance_exists(object_follow)) return -4;
-  const Value speaker = instance_find(object_follow, 0);
-  if (!variable_instance_exists(speaker, "hitbox")) return -4;
-  const Value box = hitbox.of(speaker);
+  const Value box = hitbox.of(object_follow);
+  if (box.is_undefined() || box.is_string()) return -4;
   return instance_exists(box) ? box : Value(-4);
 }
 

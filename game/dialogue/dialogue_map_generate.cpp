@@ -8,7 +8,8 @@
 namespace xyl {
 
 KW_GLOBALS(Dialogue_Map);
-KW_FUNCTIONS(ds_grid_create, ds_grid_set, ds_grid_write, ds_grid_destroy, json_decode, show_error, real,
+KW_CONSTANTS(ds_type_map);
+KW_FUNCTIONS(ds_exists, ds_map_size, ds_map_exists, ds_grid_create, ds_grid_set, ds_grid_write, ds_grid_destroy, json_decode, show_error, real,
              string_digits);
 
 namespace {
@@ -79,7 +80,11 @@ Value dialogue_database_text() {
 
 void dialogue_map_decode(const Value& text) {
   const Value map = json_decode(text);
-  if (map == -1) {
+  // The decoder gives -1, an empty map or a map of the one key "default" for a text that is not a
+  // JSON object.
+  const bool decoded = map != -1 && ds_exists(map, ds_type_map) && ds_map_size(map) > 0 &&
+                       !(ds_map_size(map) == 1 && ds_map_exists(map, "default"));
+  if (!decoded) {
     show_error("The dialogue database text does not parse: no conversation can be played", true);
     return;
   }

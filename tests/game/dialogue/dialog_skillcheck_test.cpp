@@ -5,6 +5,12 @@
 #include <string>
 
 #include "game/dialogue/DialogueGame.h"
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+// Stats of the test character.
+KW_INSTANCE_VARS(hp, energy, kills);
+}  // namespace xyl
 
 namespace xyl::test {
 namespace {
@@ -19,7 +25,7 @@ TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
   CInstance* ziv = game.Create("obj_ziv");
   game.Set(ziv, "hp", 60);
   game.Set(ziv, "energy", 2);
-  game.Set(ziv, "name", "Ziv");
+  game.Set(ziv, "kills", "many");
   struct Case {
     const char* requirement;
     int expected;
@@ -33,7 +39,7 @@ TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
       {"energy<2", 0},
       {"energy<3", 1},
       {"str>3", 0},       // no such variable
-      {"name=3", 0},      // not a number
+      {"kills=3", 0},     // not a number
       {"hp", 0},          // no sign
       {"hp>", 0},         // no number
       {">5", 0},          // no variable

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/dialogue/DialogueGame.h"
+#include "runner/Object/CInstance.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -217,10 +218,12 @@ TEST_F(DialogTriggerTest, KillShootsTheSpeakersHitboxThenLeaveLetsThePlayerWalk)
     pos.set_at(3, 1080);
     return pos;
   });
+  game.SetGlobal("Gui_Scale_W", 1);
+  game.SetGlobal("Gui_Scale_H", 1);
   CInstance* player = game.Create("obj_ziv");
   CInstance* box = game.Create("obj_dialogue_test_hitbox", 300, 200);
   CInstance* clark = game.Create("obj_clark");
-  game.Set(clark, "hitbox", game.Get(box, "id"));
+  game.Set(clark, "hitbox", box->id);
   game.Set(speech, "object_follow", game.ObjectIndex("obj_clark"));
   Trigger("leave kill");
   EXPECT_EQ(leave_at_kill, 0);
@@ -236,11 +239,12 @@ TEST_F(DialogTriggerTest, KillShootsTheSpeakersHitboxThenLeaveLetsThePlayerWalk)
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(DialogTriggerTest, KillAimedAtSomethingWithoutAHitboxDoesNothing) {
+TEST_F(DialogTriggerTest, KillAimedAtNoHitboxDoesNothing) {
   CInstance* player = game.Create("obj_ziv");
   game.Set(player, "state", 0);
-  game.Create("obj_clark");
-  for (const char* follow : {"obj_clark", "obj_vaz_doodad"}) {  // no hitbox; nothing of it exists
+  CInstance* clark = game.Create("obj_clark");
+  game.Set(clark, "hitbox", -4);  // its hitbox is gone
+  for (const char* follow : {"obj_clark", "obj_vaz_doodad"}) {  // nothing of the doodad exists
     game.Set(speech, "object_follow", game.ObjectIndex(follow));
     game.console().Clear();
     Trigger("kill");
@@ -272,8 +276,8 @@ TEST_F(DialogTriggerTest, ThePhoneRingsOnlyWhereAStaticPhoneIs) {
   Trigger("phone_ring");
   ASSERT_EQ(game.Instances("o_speech_trigger").size(), 1u);
   CInstance* call = game.Instances("o_speech_trigger")[0];
-  EXPECT_EQ(game.Get(speech, "speech").real(), game.Get(call, "id").real());
-  EXPECT_EQ(game.Get(call, "x").real(), 100);
+  EXPECT_EQ(game.Get(speech, "speech").real(), call->id);
+  EXPECT_EQ(call->x, 100);
   EXPECT_STREQ(game.Get(call, "section").text(), "level12_start_4");
   EXPECT_EQ(game.Get(call, "portrait_sprite_npc").real(), 892);
   EXPECT_EQ(game.Get(call, "portrait_sprite_player").real(), 887);
@@ -285,8 +289,8 @@ TEST_F(DialogTriggerTest, ThePhoneRingsOnlyWhereAStaticPhoneIs) {
     EXPECT_EQ(game.Get(call, flag).real(), 0) << flag;
   }
   ASSERT_EQ(game.Instances("obj_phone").size(), 1u);
-  EXPECT_EQ(game.Get(game.Instances("obj_phone")[0], "x").real(), 40);
-  EXPECT_EQ(game.Get(game.Instances("obj_phone")[0], "y").real(), 50);
+  EXPECT_EQ(game.Instances("obj_phone")[0]->x, 40);
+  EXPECT_EQ(game.Instances("obj_phone")[0]->y, 50);
   EXPECT_TRUE(game.Instances("obj_phone_static").empty());
 }
 
@@ -297,8 +301,8 @@ TEST_F(DialogTriggerTest, TheDatapadNeedsClark) {
   Trigger("datapad");
   ASSERT_EQ(game.Instances("obj_datapad").size(), 1u);
   CInstance* d = game.Instances("obj_datapad")[0];
-  EXPECT_EQ(game.Get(d, "x").real(), 1176);
-  EXPECT_EQ(game.Get(d, "y").real(), 947);
+  EXPECT_EQ(d->x, 1176);
+  EXPECT_EQ(d->y, 947);
   EXPECT_EQ(game.Get(d, "cinematic_flag").real(), 1);
   const std::vector<Value> lines = game.ListItems(game.Get(d, "message_list"));
   ASSERT_EQ(lines.size(), 2u);

@@ -156,7 +156,7 @@ TEST_F(DialogueDatabaseTest, AStageDirectionOpensOneMessageText) {
 
 TEST_F(DialogueDatabaseTest, ATextThatDoesNotParseStopsTheGameWithAClearError) {
   const Value before = game.Global("Dialogue_Map");
-  game.RunScript("dialogue_decode_probe", {"{\"level0\": {\"Init\": "}, self);
+  game.RunScript("dialogue_decode_probe", {"this is no database"}, self);
   EXPECT_NE(game.LastError().find("The dialogue database text does not parse"), std::string::npos)
       << game.LastError();
   EXPECT_EQ(game.Global("Dialogue_Map").real(), before.real());

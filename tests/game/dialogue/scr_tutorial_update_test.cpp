@@ -37,7 +37,7 @@ class TutorialUpdateTest : public DialogueGameTest {
     grid = game.Call("ds_grid_create", {9, 3});
     const char* rows[3][2] = {{"SPACE", "LEERTASTE"}, {"LEFT MOUSE BUTTON", "LINKE MAUSTASTE"}, {"TAB", ""}};
     for (int y = 0; y < 3; ++y) {
-      game.Call("ds_grid_set", {grid, 0, y, rows[y][0]});
+      for (int x = 0; x < 9; ++x) game.Call("ds_grid_set", {grid, x, y, rows[y][0]});
       game.Call("ds_grid_set", {grid, 3, y, rows[y][1]});
     }
     game.Call("ds_grid_set", {grid, 1, 0, "ESPACE"});
@@ -113,7 +113,7 @@ TEST_F(TutorialUpdateTest, SneakNamesTheStealthKeyInTheCurrentLanguage) {
     EXPECT_EQ(game.Get(self, "paragraph").real(), 1);
   }
   // "SPACE" stays "SPACE" when the grid has no such cell.
-  game.Call("ds_grid_set", {grid, 0, 0, "BLANK"});
+  for (int x = 0; x < 9; ++x) game.Call("ds_grid_set", {grid, x, 0, "BLANK"});
   game.SetGlobal("language_index", 3);
   game.SetGlobal("stealth_keyboard", 32);
   Build("sneak");
@@ -122,10 +122,10 @@ TEST_F(TutorialUpdateTest, SneakNamesTheStealthKeyInTheCurrentLanguage) {
 
 TEST_F(TutorialUpdateTest, AnEmptyTranslationShowsNothingInTheKeyPlace) {
   game.SetGlobal("language_index", 3);
-  Build("info");
-  // "ESCAPE" is not in the grid; "TAB" is, with an empty German cell.
-  EXPECT_NE(Text("text_kbm_stripped").find("ESCAPE"), std::string::npos) << Text("text_kbm_stripped");
-  EXPECT_EQ(Text("text_kbm_stripped").find("TAB"), std::string::npos);
+  game.Call("ds_grid_set", {grid, 3, 0, ""});
+  Build("sneak");
+  EXPECT_EQ(Text("text_kbm_stripped").rfind("Halte  um zu schleichen.", 0), 0u) << Text("text_kbm_stripped");
+  EXPECT_EQ(Text("text_kbm").rfind("Halte [c=fb4934][c=ffffff] um", 0), 0u) << Text("text_kbm");
 }
 
 TEST_F(TutorialUpdateTest, ShootPromptsNameMouseButtons) {
@@ -234,7 +234,7 @@ TEST_F(TutorialUpdateTest, GlyphsComeFromTheGamepadBinding) {
     game.SetGlobal("stealth_controller", c.binding);
     Build("sneak");
     EXPECT_EQ(!Glyph(0).is_undefined(), c.defined) << c.binding;
-    if (c.defined) EXPECT_EQ(Glyph(0).real(), c.sprite) << c.binding;
+    if (c.defined) { EXPECT_EQ(Glyph(0).real(), c.sprite) << c.binding; }
   }
 }
 

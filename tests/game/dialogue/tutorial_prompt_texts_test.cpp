@@ -52,8 +52,8 @@ TEST(TutorialPromptTextsTest, EveryEntryHasTheKeyPlacesAndPlaceholdersOfItsEngli
         EXPECT_EQ(Count(t.kbm_plain[p], "[c="), 0u) << where;
         // A key name is highlighted: the piece before it ends in the highlight, the piece after
         // it returns to white.
-        if (p + 1 < Pieces(t)) EXPECT_TRUE(std::string(t.kbm[p]).ends_with("[c=fb4934]")) << where;
-        if (p > 0) EXPECT_TRUE(std::string(t.kbm[p]).starts_with("[c=ffffff]")) << where;
+        if (p + 1 < Pieces(t)) { EXPECT_TRUE(std::string(t.kbm[p]).ends_with("[c=fb4934]")) << where; }
+        if (p > 0) { EXPECT_TRUE(std::string(t.kbm[p]).starts_with("[c=ffffff]")) << where; }
       }
     }
   }
@@ -68,7 +68,7 @@ TEST(TutorialPromptTextsTest, KeyPlacesByIdAsTheBuilderJoinsThem) {
                {"info", 2},          {"sneak", 1},         {"interact", 1},      {"cloak", 1}};
   for (const Case& c : cases) {
     for (const PromptId& id : TutorialPromptIds()) {
-      if (std::string(id.id) == c.id) EXPECT_EQ(id.key_places, c.places) << c.id;
+      if (std::string(id.id) == c.id) { EXPECT_EQ(id.key_places, c.places) << c.id; }
     }
   }
 }
