@@ -13,6 +13,7 @@ KW_GLOBALS(language_index, local_csv, local_csv_width, local_csv_height, navigat
 KW_INSTANCE_VARS(textures_array);
 KW_BUILTIN_VARS(os_type);
 KW_FUNCTIONS(randomize, variable_global_exists, load_csv, ds_grid_create, ds_grid_width, ds_grid_height,
+             ds_grid_set_region,
              ds_grid_value_y, ds_grid_get, instance_exists, instance_create_depth, array_length_1d, draw_sprite,
              draw_clear_alpha, show_debug_message, os_get_language, string);
 KW_SCRIPTS(language_return_default);
@@ -86,6 +87,10 @@ KW_EVENT(obj_startup, Create_0) {
       for (int tab = 0; tab < 3; ++tab) global::navigation_list(language, tab) = kNavigation[language][tab];
     }
     global::substring_grid = LoadTable("keyword_localization_12.csv");
+    // The keyword passes add to their fade columns, which the file gives as text: they start hidden.
+    if (ds_grid_width(global::substring_grid) > 13 && ds_grid_height(global::substring_grid) > 0) {
+      ds_grid_set_region(global::substring_grid, 12, 0, 13, ds_grid_height(global::substring_grid) - 1, 0);
+    }
     global::keybind_grid = LoadTable("keybind_localization_3.csv");
     global::keybind_grid_width = ds_grid_width(global::keybind_grid);
     global::keybind_grid_height = ds_grid_height(global::keybind_grid);

@@ -62,6 +62,13 @@ TEST_F(StartupTest, TheFirstRunLoadsTheTablesAndNamesTheTabs) {
   EXPECT_EQ(game.Global("keybind_grid_width").real(), 9);
   EXPECT_EQ(game.Global("keybind_grid_height").real(), 2);
   EXPECT_EQ(GridCall("ds_grid_width", "substring_grid"), 32);
+  // The keyword fade columns start as the number 0 (hidden); the other cells keep the file's text.
+  for (int column : {12, 13}) {
+    const Value cell = game.Call("ds_grid_get", {Grid("substring_grid"), column, 0});
+    EXPECT_TRUE(cell.is_number()) << column;
+    EXPECT_EQ(cell.real(), 0) << column;
+  }
+  EXPECT_EQ(Text(game.Call("ds_grid_get", {Grid("substring_grid"), 11, 0})), "k11");
   const Value tabs = game.Global("navigation_list");
   EXPECT_EQ(Text(tabs.at(5, 1)), "Задания");
   EXPECT_EQ(Text(tabs.at(7, 0)), "角色");
