@@ -13,6 +13,9 @@ enum class BuiltinProgram {
   kVertexTextured,
   kPixelTextured,
   kPixelUntextured,
+  // The same without the alpha test and fog, for draws with both off.
+  kPixelTexturedPlain,
+  kPixelUntexturedPlain,
   kCount
 };
 

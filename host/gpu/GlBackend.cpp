@@ -3,6 +3,7 @@
 // renderer gives them: row 0 of every texture and target is the top row. Everything is drawn
 // into framebuffer objects; presenting is one vertically flipped blit to the window.
 #include <SDL.h>
+#include <malloc.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -233,6 +234,15 @@ GlBackend::~GlBackend() {
 
 Result GlBackend::Init(DriverType driver) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kErrorUnsupported;
+  // A software driver takes a large block from the heap for each batch it shades and frees it
+  // again; with the default trim the heap top went back to the system after every batch and the
+  // next one faulted it in afresh (over half the draw thread's time at 10,000 sprites). Keeping
+  // up to 32 MB free at the top makes those blocks reusable.
+  static bool heapKept = false;
+  if (!heapKept) {
+    heapKept = true;
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  }
   videoInit_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

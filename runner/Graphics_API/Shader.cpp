@@ -26,6 +26,7 @@ struct LayoutCache {
 struct Builtins {
   VertexShader* vs[4] = {};
   PixelShader* ps[4] = {};
+  PixelShader* plain[4] = {};
   InputLayout* layouts[3] = {};  // strides 16, 24, 36
   LayoutCache caches[4];
 };
@@ -60,6 +61,9 @@ void GR_BuiltinShaders_Init() {
   for (int i = 0; i < 4; ++i) {
     CHECK_HR(d->CreateVertexShader(BuiltinGlsl(kVertex[i]), &g_Builtins.vs[i]), "GR_D3D_Device->CreateVertexShader");
     CHECK_HR(d->CreatePixelShader(BuiltinGlsl(kPixel[i]), &g_Builtins.ps[i]), "GR_D3D_Device->CreatePixelShader");
+    const BuiltinProgram plain = kPixel[i] == BuiltinProgram::kPixelUntextured ? BuiltinProgram::kPixelUntexturedPlain
+                                                                               : BuiltinProgram::kPixelTexturedPlain;
+    CHECK_HR(d->CreatePixelShader(BuiltinGlsl(plain), &g_Builtins.plain[i]), "GR_D3D_Device->CreatePixelShader");
   }
   CHECK_HR(d->CreateInputLayout(kPosColour, 2, g_Builtins.vs[kProgUntextured], &g_Builtins.layouts[0]),
            "GR_D3D_Device->CreateInputLayout");
@@ -72,6 +76,7 @@ void GR_BuiltinShaders_Init() {
 void GR_BuiltinShaders_Release() {
   for (auto& v : g_Builtins.vs) SafeRelease(v);
   for (auto& p : g_Builtins.ps) SafeRelease(p);
+  for (auto& p : g_Builtins.plain) SafeRelease(p);
   for (auto& l : g_Builtins.layouts) SafeRelease(l);
   for (LayoutCache& c : g_Builtins.caches) {
     for (auto& e : c.entries) SafeRelease(e.second);
@@ -82,6 +87,9 @@ void GR_BuiltinShaders_Release() {
 
 VertexShader* GR_BuiltinVertexProgram(int pair) { return pair >= 0 && pair < 4 ? g_Builtins.vs[pair] : nullptr; }
 PixelShader* GR_BuiltinPixelProgram(int pair) { return pair >= 0 && pair < 4 ? g_Builtins.ps[pair] : nullptr; }
+PixelShader* GR_BuiltinPlainPixelProgram(int pair) {
+  return pair >= 0 && pair < 4 ? g_Builtins.plain[pair] : nullptr;
+}
 
 InputLayout* GR_BuiltinLayout(int32_t stride) {
   switch (stride) {

@@ -18,6 +18,8 @@ void GR_BuiltinShaders_Init();
 void GR_BuiltinShaders_Release();
 host::gpu::VertexShader* GR_BuiltinVertexProgram(int pair);
 host::gpu::PixelShader* GR_BuiltinPixelProgram(int pair);
+// The pair's pixel program without the alpha test and fog, for a draw with both off.
+host::gpu::PixelShader* GR_BuiltinPlainPixelProgram(int pair);
 // The built-in layout of a stride (16, 24 or 36), null for any other.
 host::gpu::InputLayout* GR_BuiltinLayout(int32_t stride);
 // A pair's layout for a user format, made on first use and kept per format id.

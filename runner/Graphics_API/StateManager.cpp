@@ -373,6 +373,7 @@ void StateManager_Release() { StateManager_ReleaseAll(); }
 uint32_t StateManager_DirtyFlags() { return g_SM.dirty; }
 bool StateManager_LightingEnabled() { return g_SM.wanted.lightingEnable; }
 bool StateManager_FogEnabled() { return g_SM.wanted.fogEnable; }
+bool StateManager_AlphaTestEnabled() { return g_SM.wanted.alphaTestEnable; }
 bool StateManager_DepthEnabled() { return g_SM.wanted.depthEnable; }
 int32_t StateManager_CullMode() { return static_cast<int32_t>(g_SM.wanted.cullMode); }
 

@@ -44,6 +44,7 @@ void StateManager_Release();
 uint32_t StateManager_DirtyFlags();
 bool StateManager_LightingEnabled();
 bool StateManager_FogEnabled();
+bool StateManager_AlphaTestEnabled();
 bool StateManager_DepthEnabled();
 int32_t StateManager_CullMode();
 

@@ -232,7 +232,8 @@ void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t form
       layout = GR_BuiltinLayout(36);
     }
     vs = GR_BuiltinVertexProgram(pair);
-    ps = GR_BuiltinPixelProgram(pair);
+    const bool plain = !StateManager_FogEnabled() && !StateManager_AlphaTestEnabled();
+    ps = plain ? GR_BuiltinPlainPixelProgram(pair) : GR_BuiltinPixelProgram(pair);
   }
   if (layout == nullptr) {
     DebugConsole->Output("Draw failed due to invalid input layout\n");

@@ -213,6 +213,26 @@ TEST_F(BatchTest, MatrixProductsFollowTheRowVectorConvention) {
   EXPECT_EQ(wv[13], 3.0f);
 }
 
+// The pixel program without the alpha-test and fog branches is taken only while both are off.
+TEST_F(BatchTest, PlainPixelProgramOnlyWithAlphaTestAndFogOff) {
+  ASSERT_NE(GR_BuiltinPlainPixelProgram(kProgUntextured), GR_BuiltinPixelProgram(kProgUntextured));
+  const struct {
+    bool alphaTest, fog, plain;
+  } kCases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "alpha test " << c.alphaTest << ", fog " << c.fog);
+    GR_SetAlphaTestEnable(c.alphaTest);
+    GR_SetFog(c.fog, 0, 0, 100);
+    Rec().draws.clear();
+    DrawOne();
+    ASSERT_EQ(Rec().draws.size(), 1u);
+    EXPECT_EQ(Rec().draws[0].pixelShader, c.plain ? GR_BuiltinPlainPixelProgram(kProgUntextured)
+                                                   : GR_BuiltinPixelProgram(kProgUntextured));
+  }
+  GR_SetAlphaTestEnable(false);
+  GR_SetFog(false, 0, 0, 100);
+}
+
 TEST_F(BatchTest, FogRangeReciprocalAndLightsBuffer) {
   GR_SetFog(true, 0, 0, 200);
   GR_SetLighting(true);
