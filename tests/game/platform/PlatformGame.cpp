@@ -14,8 +14,13 @@ KW_EVENT(obj_platform_test_persist, Create_0) {
   global::platform_test_persist_creates += 1;
 }
 
-// The controller's other events do nothing in the stand-in.
+// The controller's other events do nothing in the stand-in (a child without its own would run the
+// controller's).
+KW_EVENT(obj_platform_test_persist, PreCreate_0) {}
+KW_EVENT(obj_platform_test_persist, Step_0) {}
 KW_EVENT(obj_platform_test_persist, Step_2) {}
+KW_EVENT(obj_platform_test_persist, Other_4) {}
+KW_EVENT(obj_platform_test_persist, Draw_64) {}
 KW_EVENT(obj_platform_test_persist, Other_3) {}
 KW_EVENT(obj_platform_test_persist, CleanUp_0) {}
 
