@@ -24,7 +24,7 @@ KW_EVENT(obj_platform_test_persist, Draw_64) {}
 KW_EVENT(obj_platform_test_persist, Other_3) {}
 KW_EVENT(obj_platform_test_persist, CleanUp_0) {}
 
-// The title menu's stand-in: none of the menu's own events run.
+// The title menu's stand-in: none of the menu's (nor the menu parent's) events run.
 KW_EVENT(obj_platform_test_title, PreCreate_0) {}
 KW_EVENT(obj_platform_test_title, Create_0) {}
 KW_EVENT(obj_platform_test_title, Destroy_0) {}
@@ -33,6 +33,8 @@ KW_EVENT(obj_platform_test_title, Alarm_1) {}
 KW_EVENT(obj_platform_test_title, Step_0) {}
 KW_EVENT(obj_platform_test_title, Step_2) {}
 KW_EVENT(obj_platform_test_title, Draw_64) {}
+KW_EVENT(obj_platform_test_title, Draw_74) {}
+KW_EVENT(obj_platform_test_title, CleanUp_0) {}
 
 KW_SCRIPT(platform_test_room) { return room; }
 KW_SCRIPT(platform_test_pointer_null) { return pointer_null; }
