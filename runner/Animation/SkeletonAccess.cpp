@@ -47,12 +47,14 @@ const SkAttachment* Lookup(const CSkeletonInstance* si, int32_t slot, const std:
 
 void AddString(CDS_List* list, const std::string& text) {
   RValue v;
+  RValue_InitUnset(&v);
   RValue_SetString(&v, text.c_str());
   list->Add(&v);
   RValue_Free(&v);
 }
 void AddNumber(CDS_List* list, double d) {
   RValue v;
+  RValue_InitUnset(&v);
   RValue_SetReal(&v, d);
   list->Add(&v);
 }
@@ -238,6 +240,7 @@ namespace {
 
 bool Read(CDS_Map* m, const char* key, float* out) {
   RValue k;
+  RValue_InitUnset(&k);
   RValue_SetString(&k, key);
   DsMapEntry* e = m->Find(&k);
   RValue_Free(&k);

@@ -41,6 +41,7 @@ void Layer_SetIdArray(RValue* result, const int32_t* ids, int32_t count) {
   // Written from the last so the row grows once.
   for (int32_t i = count - 1; i >= 0; --i) {
     RValue item;
+    RValue_InitUnset(&item);
     RValue_SetReal(&item, ids[i]);
     RValue_ArraySetElement(result, &item, i);
   }

@@ -183,6 +183,7 @@ KW_BUILTIN(F_room_get_viewport) {
   RValue_SetNewArray(result);
   for (int i = 0; i < 5; ++i) {
     RValue item;
+    RValue_InitUnset(&item);
     RValue_SetReal(&item, values[i]);
     RValue_ArraySetElement(result, &item, i);
   }

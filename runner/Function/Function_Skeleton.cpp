@@ -236,6 +236,7 @@ KW_BUILTIN(F_GetMinMax) {
   RValue_SetNewArray(result);
   for (int i = 0; i < 4; ++i) {
     RValue v;
+    RValue_InitUnset(&v);
     RValue_SetReal(&v, box[i]);
     RValue_ArraySetElement(result, &v, i);
   }
@@ -251,6 +252,7 @@ KW_BUILTIN(F_GetBounds) {
   const bool ok = si != nullptr && argc >= 1 && CSkeletonInstance_GetBoundsPolygon(si, Arg_GetInt32(args, 0), &name, &points);
   RValue_SetNewArray(result);
   RValue v;
+  RValue_InitUnset(&v);
   RValue_SetReal(&v, ok ? static_cast<double>(points.size() / 2) : 0.0);
   RValue_ArraySetElement(result, &v, 0);
   RValue_SetString(&v, ok ? name.c_str() : "");
@@ -258,6 +260,7 @@ KW_BUILTIN(F_GetBounds) {
   RValue_Free(&v);
   for (size_t i = 0; ok && i < points.size(); ++i) {
     RValue p;
+    RValue_InitUnset(&p);
     RValue_SetReal(&p, points[i]);
     RValue_ArraySetElement(result, &p, static_cast<int>(i + 2));
   }

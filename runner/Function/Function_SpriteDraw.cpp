@@ -416,6 +416,7 @@ void SetResultRealArray(RValue* result, int n, const double* values) {
   RValue_SetNewArray(result);
   for (int i = 0; i < n; ++i) {
     RValue item;
+    RValue_InitUnset(&item);
     RValue_SetReal(&item, values[i]);
     RValue_ArraySetElement(result, &item, i);
   }

@@ -102,6 +102,7 @@ KW_BUILTIN(F_FontGetUVs) {
   RValue_SetNewArray(result);
   for (int i = 0; i < 4; ++i) {
     RValue v;
+    RValue_InitUnset(&v);
     RValue_SetReal(&v, uvs[i]);
     RValue_ArraySetElement(result, &v, i);
   }

@@ -263,6 +263,7 @@ bool C3DModel_SaveBuffer(const C3DModel* m, int32_t buffer) {
   if (b == nullptr) return false;
   auto write = [b](const std::string& line) {
     RValue v;
+    RValue_InitUnset(&v);
     RValue_SetString(&v, line.c_str());
     b->Write(eBuffer_String, &v);
     RValue_Free(&v);

@@ -1,6 +1,6 @@
 // The boot road on the generated data file: from the first room through both logos to the title
-// menu, by steps, with the fade's GUI drawing run each frame. Leaving the start-up room needs the
-// start-up objects, so the run enters room 1 directly.
+// menu, by steps, with the fade's GUI drawing run each frame. The start-up objects leave the
+// start-up room themselves.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,8 +51,9 @@ TEST_F(BootRoadTest, FromTheFirstRoomThroughBothLogosToTheTitleMenu) {
   EXPECT_EQ(game.LastError(), "") << "the start-up room, on a runner without a display";
   if (!game.GlobalExists("cycle_menu")) game.SetGlobal("cycle_menu", 0);
   EXPECT_EQ(G("show_logo"), 1);
-  game.Call("room_goto", {1});
-  game.Step();
+  // The start-up objects leave the start-up room once the settings and the save are loaded (an
+  // empty save area: both loads finish at once).
+  for (int i = 0; i < 10 && Room() == 0; ++i) game.Step();
   ASSERT_EQ(Room(), 1);
   EXPECT_EQ(G("current_level"), 4);
   // Steps spent in each room, and the first step of each room with a fade.

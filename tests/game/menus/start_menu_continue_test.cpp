@@ -29,8 +29,12 @@ class ContinueTest : public MenuGameTest {
  protected:
   void SetUp() override {
     LoadMenus({TestRoom("rm_start_menu", {}, {"controllers", "Instances"}), TestRoom("rm_1_1"), TestRoom("rm_1_2")},
-              {{"obj_persist", "", true}, {"obj_Particle_Controller"}});
-    persist = game.Create("obj_persist");
+              {{"obj_persist", "", true},
+               {"obj_platform_test_persist", "obj_persist", true},
+               {"obj_Particle_Controller"}});
+    // The persistent controller only receives the restore alarm here: its stand-in child (whose
+    // events do nothing) is reached through obj_persist like the controller itself.
+    persist = game.Create("obj_platform_test_persist");
     title = game.Create("obj_start_menu", 0, 0, "controllers");
     for (const char* grid : {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
                              "objective_grid_checkpoint_temp"}) {

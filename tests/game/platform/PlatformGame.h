@@ -23,7 +23,10 @@ inline void AddPlatformGame(GameHarness& game, std::vector<PlacedInstance> first
     game.AddObject({name, "", true});
   }
   game.AddObject({"obj_nintendoswitch_controller"});
+  // The title menu is reached through a child whose events do nothing: the platform objects only
+  // give it the saved level.
   game.AddObject({"obj_start_menu"});
+  game.AddObject({"obj_platform_test_title", "obj_start_menu"});
   // The persistent controller is reached through a child that stands in for it: the platform
   // objects run the Create event of every instance of obj_persist, children included.
   game.AddObject({"obj_persist", "", true});
@@ -40,7 +43,7 @@ inline void AddPlatformGame(GameHarness& game, std::vector<PlacedInstance> first
   firstRoom.insert(firstRoom.begin(), PlacedInstance("obj_platform_test_persist"));
   game.AddRoom(TestRoom("rm_start", std::move(firstRoom)));
   for (const char* name : {"rm_one", "rm_two", "rm_three"}) game.AddRoom(TestRoom(name));
-  game.AddRoom(TestRoom("rm_title", {PlacedInstance("obj_start_menu")}));
+  game.AddRoom(TestRoom("rm_title", {PlacedInstance("obj_platform_test_title")}));
   game.AddRoom(TestRoom("rm_after"));
 }
 

@@ -41,7 +41,9 @@ class AudioTest : public PersistGameTest {
     game.StandIn("window_get_height", [](const std::vector<Value>&) { return Value(600); });
     persistentController = true;
     moreRooms = {"rm_16_1", "rm_16_2", "rm_16_3", "rm_four", "rm_thanks", "rm_epilogue_dodor"};
-    LoadGame({}, "", {{"obj_player_parent"}, {"obj_start_menu", "obj_menu_parent"}});
+    // The title menu's stand-in child (events that do nothing) carries the fade flag the channels read.
+    LoadGame({}, "", {{"obj_player_parent"}, {"obj_start_menu", "obj_menu_parent"},
+                      {"obj_platform_test_title", "obj_start_menu"}});
     persist = game.Create("obj_persist");
   }
   // The controller moves with the game into the room (as a copy: its instance is found again).
@@ -129,7 +131,7 @@ TEST_P(AudioRateTest, EachFadeGoesAtItsRateForItsDuration) {
     CInstance* pause = game.Create("obj_pause_menu");
     pause->alarm[3] = menu == "pause" ? 5 : -1;
   } else if (menu == "start") {
-    game.Set(game.Create("obj_start_menu"), "fade_flag", 1);
+    game.Set(game.Create("obj_platform_test_title"), "fade_flag", 1);
   }
   Prepare(*c.channel, c.dim ? 1 : 0, c.dim, !c.dim);
   Steps(1);

@@ -1,0 +1,143 @@
+// The real executable on the generated data file, headless, with a scratch save area: the first
+// start writes the settings and its twin, a later start leaves them, a damaged file is read from
+// its twin and repaired, and the boot road reaches the title room. The run ends there today with
+// the title menu's first Step (the settings menus it reads are not in the game yet).
+#include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "runner/IO/IO_Record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuildDir = fs::path(KW_EXECUTABLE).parent_path().string();
+
+class StartUpRoadE2ETest : public ::testing::Test {
+ protected:
+  // One headless start; every step's input record goes to "input.rec", so its length counts the
+  // steps the game ran.
+  e2e::RunResult Start() {
+    fs::remove(dir_ / "input.rec");
+    return e2e::RunIn(dir_, "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
+                                kBuildDir + "/data.win' -headless -record input.rec");
+  }
+  size_t Steps() const { return fs::file_size(dir_ / "input.rec") / kIO_RecordSize; }
+  fs::path Save(const std::string& name) const { return dir_ / "xdg" / "Kestrune" / "-1" / name; }
+  void Put(const std::string& name, const std::string& bytes) const {
+    fs::create_directories(Save(name).parent_path());
+    std::FILE* f = std::fopen(Save(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // A file that exists but that the runner does not read: 2 GiB (sparse, so it takes no room).
+  void Unreadable(const std::string& name) const {
+    Put(name, "");
+    fs::resize_file(Save(name), 0x80000000ULL);
+  }
+  // The file's text up to its first zero byte, read by Python: sorted "key=value" lines.
+  std::string PythonReading(const std::string& name) const {
+    const std::string command =
+        "python3 -c \"import json,sys; t=open(sys.argv[1],'rb').read().split(b'\\\\0')[0]; d=json.loads(t); "
+        "print('\\\\n'.join('%s=%r' % (k, d[k]) for k in sorted(d)))\" '" + Save(name).string() + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      pclose(pipe);
+    }
+    return out;
+  }
+  // The title room's first Step stops the run: the menu parent reads the confirmation menu.
+  static bool ReachedTheTitleRoom(const e2e::RunResult& run) {
+    return run.output.find("for object obj_menu_parent:") != std::string::npos &&
+           run.output.find("Variable obj_confirm_menu.active") != std::string::npos;
+  }
+
+  testkit::ScratchDir scratch_{"e2e_start_up_road"};
+  const fs::path& dir_ = scratch_.path();
+};
+
+const char* const kDefaults =
+    "ambience_volume=1.0\n"
+    "aura_active=1.0\n"
+    "controller_ability1='L BUMP'\n"
+    "controller_ability2='R BUMP'\n"
+    "controller_ability3='B'\n"
+    "controller_interact='A'\n"
+    "controller_melee='L TRIG'\n"
+    "controller_reload='Y'\n"
+    "controller_shoot='R TRIG'\n"
+    "controller_stealth='X'\n"
+    "grenade_impact=1.0\n"
+    "kb+m_ability1='E'\n"
+    "kb+m_ability2='F'\n"
+    "kb+m_ability3='Q'\n"
+    "kb+m_down='S'\n"
+    "kb+m_interact='SPACE'\n"
+    "kb+m_left='A'\n"
+    "kb+m_melee='MB1'\n"
+    "kb+m_reload='R'\n"
+    "kb+m_right='D'\n"
+    "kb+m_shoot='MB2'\n"
+    "kb+m_stealth='SHIFT'\n"
+    "kb+m_up='W'\n"
+    "language=0.0\n"
+    "music_volume=0.8\n"
+    "sound_volume=1.0\n"
+    "stealth_toggle=0.0\n"
+    "window=2.0\n";
+
+TEST_F(StartUpRoadE2ETest, AFirstStartWritesTheDefaultsAndTheBootRoadReachesTheTitleRoom) {
+  const e2e::RunResult run = Start();
+  EXPECT_TRUE(ReachedTheTitleRoom(run)) << run.output;
+  ASSERT_TRUE(fs::exists(Save("settings.json"))) << run.output;
+  const std::string bytes = e2e::ReadText(Save("settings.json"));
+  EXPECT_EQ(bytes, e2e::ReadText(Save("settings.json_temp")));
+  const size_t text = bytes.find('\0');
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_EQ(bytes.size() & (bytes.size() - 1), 0u) << bytes.size();
+  EXPECT_EQ(bytes.find_first_not_of('\0', text), std::string::npos);
+  EXPECT_EQ(PythonReading("settings.json"), kDefaults);
+  // The steps from the first to the title room's: the start-up room's one (both loads finish at
+  // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
+  // black (30, then 90), and the title room's first.
+  EXPECT_EQ(Steps(), 1u + 120u + (180u + 102u + 30u) + (180u + 102u + 90u) + 1u);
+
+  // A second start leaves the file and its twin byte for byte.
+  const e2e::RunResult again = Start();
+  EXPECT_TRUE(ReachedTheTitleRoom(again)) << again.output;
+  EXPECT_EQ(e2e::ReadText(Save("settings.json")), bytes);
+  EXPECT_EQ(e2e::ReadText(Save("settings.json_temp")), bytes);
+}
+
+TEST_F(StartUpRoadE2ETest, AnUnreadableSettingsFileIsReadFromItsTwinAndRepaired) {
+  Unreadable("settings.json");
+  const std::string twin = "{ \"language\": 3.0, \"music_volume\": 0.5 }";
+  Put("settings.json_temp", twin);
+  const e2e::RunResult run = Start();
+  EXPECT_TRUE(ReachedTheTitleRoom(run)) << run.output;
+  EXPECT_NE(run.output.find("File, \"-1/settings.json_temp\" exist.\nCopying temp file to actual file location\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(e2e::ReadText(Save("settings.json")), twin);
+  EXPECT_EQ(e2e::ReadText(Save("settings.json_temp")), twin);
+}
+
+TEST_F(StartUpRoadE2ETest, WithBothFilesUnreadableTheGameStartsOnTheDefaultsAndLeavesThem) {
+  Unreadable("settings.json");
+  Unreadable("settings.json_temp");
+  const e2e::RunResult run = Start();
+  EXPECT_TRUE(ReachedTheTitleRoom(run)) << run.output;
+  EXPECT_NE(run.output.find("Could not read \"settings.json\": its defaults apply\n"), std::string::npos) << run.output;
+  EXPECT_EQ(fs::file_size(Save("settings.json")), 0x80000000ULL);
+  EXPECT_EQ(fs::file_size(Save("settings.json_temp")), 0x80000000ULL);
+}
+
+}  // namespace
