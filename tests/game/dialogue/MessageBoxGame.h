@@ -37,7 +37,8 @@ class MessageBoxTest : public GameTest {
       game.AddObject({name});
     }
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
-    game.AddObject({"obj_dialogue_tooltip", "obj_dialogue_parent"});
+    game.AddObject({"obj_test_tip_parent"});
+    game.AddObject({"obj_dialogue_tooltip", "obj_test_tip_parent"});
     game.AddObject({"obj_dodor", "obj_player_parent"});
     game.AddObject({"obj_ziv", "obj_player_parent"});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
