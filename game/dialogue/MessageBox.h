@@ -6,7 +6,8 @@
 namespace xyl {
 
 // Element i of a wording, or the empty text when the wording holds no such line: a creator that
-// gave fewer lines than its counts ask for shows empty lines instead of stopping the game.
+// gave fewer lines than the queue or its counts ask for shows empty lines instead of stopping the
+// game with an array error.
 Value message_box_line(const Value& wording, const Value& index);
 // message := line 0 of message_item, with its length.
 void message_box_load_first_line();

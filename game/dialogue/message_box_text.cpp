@@ -9,15 +9,13 @@ namespace xyl {
 KW_GLOBALS(language_index);
 KW_INSTANCE_VARS(message_list, message_list_temp, message_list_own, message_item, message_item_use, messages_to_write,
                  message, message_length, new_string, _fnt_dialogue, _w, space_text, portrait_name);
-KW_BUILTIN_VARS(id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_copy, ds_list_destroy, is_array, array_length_1d,
-             string_length, draw_set_font, variable_instance_exists);
+             string_length, draw_set_font);
 KW_FUNCTION_AS(string_, string);
 KW_SCRIPTS(string_wordwrap_width);
 
 namespace {
-// message_item, or undefined when the creator never set it.
-Value items() { return variable_instance_exists(id, "message_item") ? message_item.get() : Value(); }
+Value items() { return message_item.get(); }
 }  // namespace
 
 Value message_box_line(const Value& wording, const Value& index) {

@@ -12,10 +12,10 @@ KW_INSTANCE_VARS(flag_active, set_localization, first_step, message_list, messag
                  substring_grid_update, _w, text_padding, portrait_name, portrait_sprite, portrait_width, portrait_w,
                  portrait_name_height, portrait_sprite_height, spawn_damage, spawn_damage_section, dmg_object, damage,
                  _tip, spawn_tooltip_message, slide_in, active, dialogue_flag);
-KW_BUILTIN_VARS(depth, cursor_sprite, x, y, id);
+KW_BUILTIN_VARS(depth, cursor_sprite, x, y);
 KW_FUNCTIONS(ds_list_add, ds_list_size, string_length, string_height, string_char_at, sprite_get_height,
              instance_exists, instance_destroy, instance_create_layer, window_set_cursor,
-             audio_play_sound_on, keyboard_check_pressed, variable_instance_exists);
+             audio_play_sound_on, keyboard_check_pressed);
 KW_SCRIPTS(input_check_pressed);
 KW_OBJECTS(obj_pause_menu, obj_info_menu, obj_objective_menu, obj_camera_snap, obj_player_camera, obj_menu_parent,
            obj_player_parent, obj_damage_permanent);
@@ -44,11 +44,8 @@ void load_wording(const Value& wording) {
   substring_grid_update = 1;
 }
 
-// A wording the creator never set reads as none: its lines show empty.
-Value keyboard_wording() { return variable_instance_exists(id, "message_item") ? message_item.get() : Value(); }
-Value gamepad_wording() {
-  return variable_instance_exists(id, "message_replace_item") ? message_replace_item.get() : Value();
-}
+Value keyboard_wording() { return message_item.get(); }
+Value gamepad_wording() { return message_replace_item.get(); }
 
 bool menu_blocks() {
   const Value pause_active = instance_exists(obj_pause_menu) ? active.of(obj_pause_menu).get() : Value(0);

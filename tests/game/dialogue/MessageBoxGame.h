@@ -9,6 +9,7 @@
 
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/Object.h"
+#include "game/input/InputGame.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
@@ -16,9 +17,10 @@ namespace xyl::test {
 inline constexpr const char* kMessageBoxCollision =
     "xyl_Object_obj_dialogue_Collision_e0e95724_74ce_45b9_b194_08049127678d";
 
-class MessageBoxTest : public GameTest {
+class MessageBoxTest : public InputGameTest {
  protected:
   void SetUp() override {
+    ResetKeyboardAndMouse();
     game.StandIn("keyboard_check_pressed", [this](const std::vector<Value>& a) {
       return Value(space && a.at(0).real() == 32 ? 1 : 0);
     });
@@ -36,6 +38,7 @@ class MessageBoxTest : public GameTest {
                              "obj_charge_target", "obj_charge_hitbox", "obj_announcer", "obj_city", "obj_epilogue_1"}) {
       game.AddObject({name});
     }
+    game.AddObject({"obj_input", "", true});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
     game.AddObject({"obj_test_tip_parent"});
     game.AddObject({"obj_dialogue_tooltip", "obj_test_tip_parent"});
@@ -43,9 +46,12 @@ class MessageBoxTest : public GameTest {
     game.AddObject({"obj_ziv", "obj_player_parent"});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
     game.AddScript("message_box_test_cursor");
+    game.AddScript("message_box_test_builtin");
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
+    StandInPads();
+    input = game.Create("obj_input");  // the gamepad's accept button is read through the input library
     const std::pair<const char*, Value> globals[] = {
         {"language_index", 0}, {"controller", 0}, {"fnt_24", 24}, {"fnt_18", 18}, {"pause", 0},
         {"sound_em", 7},       {"gui_width", 1920}, {"face1", 32769},
@@ -85,11 +91,11 @@ class MessageBoxTest : public GameTest {
       game.Set(p, list, l);
       base += 10;
     }
-    game.Set(p, "sprite_index", 1001);  // walking, facing 1
+    SetB(p, "sprite_index", 1001);  // walking, facing 1
     game.Set(p, "state", state);
-    game.Set(p, "visible", 1);
-    game.Set(p, "hspeed", 3);
-    game.Set(p, "vspeed", -2);
+    SetB(p, "visible", 1);
+    SetB(p, "hspeed", 3);
+    SetB(p, "vspeed", -2);
     game.Set(p, "pickup_body", -1);
     return p;
   }
@@ -135,6 +141,10 @@ class MessageBoxTest : public GameTest {
     return v.is_string() ? v.text() : "<not text>";
   }
   double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  // The runtime's own variables of an instance (id, sprite_index, visible, speeds, depth, x, y).
+  Value B(CInstance* i, const char* name) { return game.RunScript("message_box_test_builtin", {name}, i); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("message_box_test_builtin", {name, v}, i); }
+  Value Id(CInstance* i) { return B(i, "id"); }
   std::vector<std::string> Lines(const Value& list) {
     std::vector<std::string> out;
     for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not text>");

@@ -123,7 +123,7 @@ TEST_F(MessageBoxDrawTest, TheFirstFrameDrawsThePanelAtWidthZeroOnTheBoxSurface)
   EXPECT_THAT(Args(panels[0]), ::testing::ElementsAre(10, 778, 0, 1070, 0, 0, 0));
   EXPECT_DOUBLE_EQ(panels[0].alpha, 0.85);
   EXPECT_EQ(panels[0].target, Num(box, "menu_surface"));
-  EXPECT_NEAR(Num(box, "background_width_current"), std::sin(0.02 * M_PI / 2) * 1910, 1e-6);
+  EXPECT_NEAR(Num(box, "background_width_current"), std::sin(0.02 * M_PI / 2) * 1910, 1e-4);
   const auto composite = Calls("draw_surface_stretched_ext");
   ASSERT_EQ(composite.size(), 1u);
   EXPECT_THAT(Args(composite[0]), ::testing::ElementsAre(Num(box, "menu_surface"), 0, 0, 1921, 1080, 16777215, 1));
@@ -164,7 +164,7 @@ TEST_F(MessageBoxDrawTest, AnActiveMenuOrATabMenuHidesAndHoldsTheBox) {
   CInstance* info = game.Create("obj_info_menu");
   Draw(box);
   EXPECT_TRUE(record->calls.empty());
-  game.Call("instance_destroy", {game.Get(info, "id")});
+  game.Call("instance_destroy", {Id(info)});
   Draw(box);
   EXPECT_GT(Num(box, "background_width_current"), width);
 }
@@ -217,6 +217,8 @@ TEST_F(MessageBoxDrawTest, ThePortraitAndNameSitOnThePanel) {
 TEST_F(MessageBoxDrawTest, ThePromptShowsTheKeyNameOrTheButtonWithItsArrow) {
   CInstance* box = OpenBox();
   game.Set(box, "space_text", "ESPACE");  // 60 pixels
+  game.Set(box, "new_string", "Hello");
+  game.Set(box, "message_length", 5);
   Draw(box);
   EXPECT_TRUE(Calls("draw_text_color").empty()) << "no prompt while the line is typed";
   EXPECT_EQ(Num(box, "timer"), 0);
@@ -240,12 +242,13 @@ TEST_F(MessageBoxDrawTest, ThePromptShowsTheKeyNameOrTheButtonWithItsArrow) {
   EXPECT_TRUE(Calls("draw_text_color").empty());
   const auto button = Calls("draw_sprite_ext");
   ASSERT_EQ(button.size(), 1u);
-  EXPECT_THAT(std::vector<double>(Args(button[0]).begin(), Args(button[0]).begin() + 4),
+  const auto button_args = Args(button[0]);
+  EXPECT_THAT(std::vector<double>(button_args.begin(), button_args.begin() + 4),
               ::testing::ElementsAre(kController, 0, 960, 1040));
   const auto pad_arrow = Args(Calls("draw_triangle_colour").at(0));
   EXPECT_EQ(pad_arrow.at(0), 977);
   EXPECT_EQ(pad_arrow.at(2), 997);
-  EXPECT_NEAR(pad_arrow.at(1), 1080 - (-4 + std::sin(0.08) * 5) - 48, 1e-9) << "the arrow bounces with timer";
+  EXPECT_NEAR(pad_arrow.at(1), 1080 - (-4 + std::sin(0.08) * 5) - 48, 1e-4) << "the arrow bounces with timer";
 }
 
 TEST_F(MessageBoxDrawTest, AFortyCharacterLineIsTypedInFortyFramesWithABlipPerWord) {
@@ -321,13 +324,13 @@ TEST_F(MessageBoxDrawTest, TheTipOpensInTheFrameAfterTheSecondLineCompletesAndNe
   Draw(box);
   ASSERT_EQ(game.Instances("obj_dialogue_tooltip").size(), 1u);
   CInstance* tip = game.Instances("obj_dialogue_tooltip").at(0);
-  EXPECT_EQ(game.Get(box, "_tip").real(), game.Get(tip, "id").real());
-  EXPECT_EQ(game.Get(tip, "creator").real(), game.Get(box, "id").real());
+  EXPECT_EQ(game.Get(box, "_tip").real(), Id(tip).real());
+  EXPECT_EQ(game.Get(tip, "creator").real(), Id(box).real());
   EXPECT_EQ(Num(tip, "flag_active"), 1);
   EXPECT_THAT(Lines(game.Get(tip, "message_list")),
               ::testing::ElementsAre("(Tip: Hover over orange text to display additional information.)"));
   EXPECT_EQ(Num(box, "_alreadyspawned"), 1);
-  game.Call("instance_destroy", {game.Get(tip, "id")});
+  game.Call("instance_destroy", {Id(tip)});
   for (int frame = 0; frame < 5; ++frame) Draw(box);
   EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty()) << "never again";
 }

@@ -75,7 +75,7 @@ TEST_F(MessageBoxStepTest, TheFirstFreeStepLoadsAndWrapsTheFirstLine) {
   game.Set(box, "first_step", 1);
   StepBox(box);
   EXPECT_EQ(Num(box, "first_step"), 0);
-  EXPECT_EQ(Num(box, "depth"), -9995);
+  EXPECT_EQ(B(box, "depth").real(), -9995);
   EXPECT_EQ(Num(box, "messages_to_write"), 1);
   EXPECT_EQ(Num(box, "message_length"), 21);
   EXPECT_EQ(Text(box, "new_string"), "Hello \nthere my \nfriend");
@@ -133,9 +133,9 @@ TEST_F(MessageBoxStepTest, ThePauseMenuAndTabMenusStopEverythingAfterTheWidth) {
     EXPECT_EQ(Num(box, "set_localization"), 0) << "the opening pass still runs";
     EXPECT_EQ(Num(box, "_w"), 1856);
     EXPECT_TRUE(game.Calls("window_set_cursor").empty());
-    game.Call("instance_destroy", {game.Get(menu, "id")});
-    game.Call("instance_destroy", {game.Get(box, "id")});
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(menu)});
+    game.Call("instance_destroy", {Id(box)});
+    game.Call("instance_destroy", {Id(player)});
   }
   // An inactive pause menu does not block.
   CInstance* pause = game.Create("obj_pause_menu");
@@ -161,17 +161,17 @@ TEST_F(MessageBoxStepTest, TheDamageLineStrikesOnceOnTheChosenLineAndNeverAtLine
       ASSERT_EQ(game.Instances("obj_damage_permanent").size(), 1u);
       CInstance* volume = game.Instances("obj_damage_permanent").at(0);
       EXPECT_EQ(Num(volume, "damage"), 20);
-      EXPECT_EQ(Num(volume, "x"), 100);
-      EXPECT_EQ(Num(volume, "y"), 200);
+      EXPECT_EQ(B(volume, "x").real(), 100);
+      EXPECT_EQ(B(volume, "y").real(), 200);
       EXPECT_EQ(Num(box, "spawn_damage"), 0);
-      EXPECT_EQ(game.Get(box, "dmg_object").real(), game.Get(volume, "id").real());
-      game.Call("instance_destroy", {game.Get(volume, "id")});
+      EXPECT_EQ(game.Get(box, "dmg_object").real(), Id(volume).real());
+      game.Call("instance_destroy", {Id(volume)});
     } else {
       EXPECT_TRUE(game.Instances("obj_damage_permanent").empty());
       EXPECT_EQ(Num(box, "spawn_damage"), 1);
     }
-    game.Call("instance_destroy", {game.Get(box, "id")});
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(box)});
+    game.Call("instance_destroy", {Id(player)});
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(MessageBoxStepTest, AnAdvanceClosesTheTip) {
   CInstance* player = MakePlayer();
   CInstance* box = MakeBox({"Hello", "Second"});
   CInstance* tip = game.Create("obj_dialogue_tooltip");
-  game.Set(box, "_tip", game.Get(tip, "id"));
+  game.Set(box, "_tip", Id(tip));
   game.Set(box, "spawn_tooltip_message", 1);
   Frame(box, player);
   Advance(box, player);
@@ -209,7 +209,10 @@ TEST_F(MessageBoxStepTest, SwitchingDeviceOnTheThirdLineRestartsInTheOtherWordin
   Frame(box, player);
   EXPECT_EQ(Text(box, "message"), "Hello");
   EXPECT_EQ(Num(box, "message_current"), 0);
-  EXPECT_EQ(game.Call("ds_exists", {padList, 2}).real(), 0) << "the list of the swapped-out wording";
+  const Value keyboardList = game.Get(box, "message_list");
+  EXPECT_THAT(Lines(keyboardList), ElementsAre("Hello", "Second", "Third"));
+  EXPECT_TRUE(keyboardList.real() == padList.real() || game.Call("ds_exists", {padList, 2}).real() == 0)
+      << "the list of the swapped-out wording is released (its index may serve the new one)";
 }
 
 TEST_F(MessageBoxStepTest, TheGamepadWordingShowsUntranslatedInEveryLanguage) {
@@ -217,7 +220,9 @@ TEST_F(MessageBoxStepTest, TheGamepadWordingShowsUntranslatedInEveryLanguage) {
   game.SetGlobal("controller", 1);
   CInstance* player = MakePlayer();
   CInstance* box = MakeTutorialBox(player);
-  Frame(box, player);  // opens: the keyboard wording, translated
+  Frame(box, player);  // closed at the Step: loads the gamepad wording; opens in the collision
+  EXPECT_EQ(Text(box, "message"), "Pad one");
+  StepBox(box);  // the opening pass: the keyboard wording, translated
   EXPECT_EQ(Text(box, "message"), "Bonjour");
   game.SetGlobal("controller", 0);
   Frame(box, player);
@@ -240,8 +245,8 @@ TEST_F(MessageBoxStepTest, AfterOpeningInAnotherLanguageTheTranslatedKeyboardWor
     EXPECT_EQ(Text(box, "message"), language == 1 ? "Bonjour" : "Pad one");
     Advance(box, player);
     EXPECT_EQ(Text(box, "message"), language == 1 ? "Deuxieme" : "Pad two");
-    game.Call("instance_destroy", {game.Get(box, "id")});
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(box)});
+    game.Call("instance_destroy", {Id(player)});
   }
 }
 
@@ -269,7 +274,7 @@ TEST_F(MessageBoxStepTest, AnOpenBoxTakesThePointerAndTheCameraUnlessACameraSnap
     }
     EXPECT_EQ(Num(camera, "dialogue_flag"), 1);
     for (CInstance* i : {box, player, camera, snapper}) {
-      if (i != nullptr) game.Call("instance_destroy", {game.Get(i, "id")});
+      if (i != nullptr) game.Call("instance_destroy", {Id(i)});
     }
   }
 }
@@ -277,7 +282,13 @@ TEST_F(MessageBoxStepTest, AnOpenBoxTakesThePointerAndTheCameraUnlessACameraSnap
 TEST_F(MessageBoxStepTest, TheBlipPlaysWhileNothingIsRevealedAndAfterASpace) {
   CInstance* player = MakePlayer();
   CInstance* box = MakeBox({"Hello there"});
-  Frame(box, player);
+  Frame(box, player);  // opens in the collision, after the Step
+  EXPECT_EQ(Sounds(200), 0u);
+  StepBox(box);
+  EXPECT_EQ(Sounds(200), 1u);
+  game.Set(box, "characters", 1);
+  game.Set(box, "message_draw", "H");
+  StepBox(box);
   EXPECT_EQ(Sounds(200), 1u);
   game.Set(box, "characters", 3);
   game.Set(box, "message_draw", "Hel");

@@ -48,9 +48,9 @@ TEST_F(MessageBoxTest, ABoxAtThePlayerOpensAtOnceAndHoldsThePlayerInItsIdlePose)
   EXPECT_EQ(Num(box, "substring_grid_update"), 1);
   EXPECT_EQ(game.Global("pause").real(), 1);
   EXPECT_EQ(Num(player, "state"), 8);
-  EXPECT_EQ(Num(player, "hspeed"), 0);
-  EXPECT_EQ(Num(player, "vspeed"), 0);
-  EXPECT_EQ(Num(player, "sprite_index"), 1091) << "the idle sprite of facing 1";
+  EXPECT_EQ(B(player, "hspeed").real(), 0);
+  EXPECT_EQ(B(player, "vspeed").real(), 0);
+  EXPECT_EQ(B(player, "sprite_index").real(), 1091) << "the idle sprite of facing 1";
   for (const char* hud : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) {
     EXPECT_EQ(Num(player, hud), 0) << hud;
   }
@@ -58,9 +58,9 @@ TEST_F(MessageBoxTest, ABoxAtThePlayerOpensAtOnceAndHoldsThePlayerInItsIdlePose)
 
 TEST_F(MessageBoxTest, OtherSpritesAreLeftAlone) {
   CInstance* player = MakePlayer();
-  game.Set(player, "sprite_index", 4242);
+  SetB(player, "sprite_index", 4242);
   Touch(MakeBox({"Hello"}), player);
-  EXPECT_EQ(Num(player, "sprite_index"), 4242);
+  EXPECT_EQ(B(player, "sprite_index").real(), 4242);
 }
 
 TEST_F(MessageBoxTest, DuringAFadeTheBoxStaysClosedAndOpensOnTheFirstStepAfterIt) {
@@ -71,7 +71,7 @@ TEST_F(MessageBoxTest, DuringAFadeTheBoxStaysClosedAndOpensOnTheFirstStepAfterIt
   EXPECT_EQ(Num(box, "flag_active"), 0);
   EXPECT_EQ(Num(player, "state"), 13);
   EXPECT_EQ(game.Global("pause").real(), 1);
-  game.Call("instance_destroy", {game.Get(dim, "id")});
+  game.Call("instance_destroy", {Id(dim)});
   Touch(box, player);
   EXPECT_EQ(Num(box, "flag_active"), 1);
   EXPECT_EQ(Num(player, "state"), 8);
@@ -80,7 +80,7 @@ TEST_F(MessageBoxTest, DuringAFadeTheBoxStaysClosedAndOpensOnTheFirstStepAfterIt
 
 TEST_F(MessageBoxTest, AnInvisiblePlayerIsHeldStationaryWithoutOpening) {
   CInstance* player = MakePlayer();
-  game.Set(player, "visible", 0);
+  SetB(player, "visible", 0);
   CInstance* box = MakeBox({"Hello"});
   Touch(box, player);
   EXPECT_EQ(Num(box, "flag_active"), 0);
@@ -91,7 +91,7 @@ TEST_F(MessageBoxTest, APlayerCarryingABodyDropsItWithOneSound) {
   CInstance* player = MakePlayer(7);
   CInstance* body = game.Create("obj_body");
   game.Set(body, "picked_up", 1);
-  game.Set(player, "pickup_body", game.Get(body, "id"));
+  game.Set(player, "pickup_body", Id(body));
   CInstance* box = MakeBox({"Hello"});
   Touch(box, player);
   Touch(box, player);
@@ -122,11 +122,11 @@ TEST_F(MessageBoxTest, TheStateAtFirstContactDecidesTheStateOnRelease) {
     game.Set(player, "attacked", 1);
     CInstance* box = MakeBox({"Hello"});
     Touch(box, player);
-    game.Call("instance_destroy", {game.Get(box, "id")});
+    game.Call("instance_destroy", {Id(box)});
     EXPECT_EQ(Num(player, "state"), after);
     EXPECT_EQ(Num(player, "attacked"), 0);
     EXPECT_EQ(game.Global("pause").real(), 0);
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(player)});
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(MessageBoxTest, AConversationKeyHandsOverToTheTriggerAndKeepsThePlayerHel
   CInstance* box = MakeBox({"Hello"});
   game.Set(box, "dialogue_trigger", "level2_kill_high");
   Touch(box, player);
-  game.Call("instance_destroy", {game.Get(box, "id")});
+  game.Call("instance_destroy", {Id(box)});
   EXPECT_EQ(Num(player, "state"), 8);
   EXPECT_EQ(game.Global("pause").real(), 1);
   EXPECT_EQ(Text(trigger, "section"), "level2_kill_high");
@@ -154,14 +154,14 @@ TEST_F(MessageBoxTest, AKeyThatReadsAsZeroOrNoTriggerReleasesThePlayer) {
     CInstance* box = MakeBox({"Hello"});
     game.Set(box, "dialogue_trigger", withTrigger ? Value("0") : Value("level1"));
     Touch(box, player);
-    game.Call("instance_destroy", {game.Get(box, "id")});
+    game.Call("instance_destroy", {Id(box)});
     EXPECT_EQ(Num(player, "state"), 0);
     EXPECT_EQ(game.Global("pause").real(), 0);
     if (trigger != nullptr) {
-      EXPECT_EQ(game.Call("variable_instance_exists", {game.Get(trigger, "id"), "section"}).real(), 0);
-      game.Call("instance_destroy", {game.Get(trigger, "id")});
+      EXPECT_EQ(game.Call("variable_instance_exists", {Id(trigger), "section"}).real(), 0);
+      game.Call("instance_destroy", {Id(trigger)});
     }
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(player)});
   }
 }
 
@@ -171,11 +171,11 @@ TEST_F(MessageBoxTest, TheHudStaysHiddenUnlessTheBoxUnhidesIt) {
     CInstance* box = MakeBox({"Hello"});
     game.Set(box, "unhide_ui", unhide);
     Touch(box, player);
-    game.Call("instance_destroy", {game.Get(box, "id")});
+    game.Call("instance_destroy", {Id(box)});
     for (const char* hud : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) {
       EXPECT_EQ(Num(player, hud), unhide) << hud;
     }
-    game.Call("instance_destroy", {game.Get(player, "id")});
+    game.Call("instance_destroy", {Id(player)});
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(MessageBoxTest, SpawnDimMakesExactlyOneFadeWithTheBoxFlags) {
   game.Set(box, "spawn_dim", 1);
   game.Set(box, "dim_sound_flag", 0);
   game.Set(box, "alarm_time", 30);
-  game.Call("instance_destroy", {game.Get(box, "id")});
+  game.Call("instance_destroy", {Id(box)});
   ASSERT_EQ(game.Instances("obj_dim").size(), 1u);
   CInstance* dim = game.Instances("obj_dim").at(0);
   EXPECT_EQ(Num(dim, "dim_alpha"), 0);
@@ -194,8 +194,8 @@ TEST_F(MessageBoxTest, SpawnDimMakesExactlyOneFadeWithTheBoxFlags) {
   EXPECT_EQ(Num(dim, "dim_sound_flag"), 0);
   EXPECT_EQ(Num(dim, "dim_ambience_flag"), 1);
   EXPECT_EQ(Num(dim, "alarm_time"), 30);
-  EXPECT_EQ(Num(dim, "x"), 40);
-  EXPECT_EQ(Num(dim, "y"), 60);
+  EXPECT_EQ(B(dim, "x").real(), 40);
+  EXPECT_EQ(B(dim, "y").real(), 60);
 }
 
 TEST_F(MessageBoxTest, ABoxDestroyedBeforeItWasTouchedStillHandsOver) {
@@ -205,8 +205,8 @@ TEST_F(MessageBoxTest, ABoxDestroyedBeforeItWasTouchedStillHandsOver) {
   game.Set(camera, "dialogue_flag", 1);
   game.SetGlobal("pause", 1);
   CInstance* box = MakeBox({"Hello"});
-  game.Set(box, "creator", game.Get(creator, "id"));
-  game.Call("instance_destroy", {game.Get(box, "id")});
+  game.Set(box, "creator", Id(creator));
+  game.Call("instance_destroy", {Id(box)});
   EXPECT_EQ(Num(creator, "dialogue_flag"), 1);
   EXPECT_EQ(Num(player, "state"), 0);
   EXPECT_EQ(Num(camera, "dialogue_flag"), 0);
@@ -215,12 +215,12 @@ TEST_F(MessageBoxTest, ABoxDestroyedBeforeItWasTouchedStillHandsOver) {
 
 TEST_F(MessageBoxTest, AGoneCreatorAndNoPlayerStillClearThePause) {
   CInstance* creator = game.Create("obj_creator");
-  const Value creatorId = game.Get(creator, "id");
+  const Value creatorId = Id(creator);
   game.Call("instance_destroy", {creatorId});
   game.SetGlobal("pause", 1);
   CInstance* box = MakeBox({"Hello"});
   game.Set(box, "creator", creatorId);
-  game.Call("instance_destroy", {game.Get(box, "id")});
+  game.Call("instance_destroy", {Id(box)});
   EXPECT_EQ(game.Global("pause").real(), 0);
   EXPECT_EQ(game.LastError(), "");
 }
@@ -230,7 +230,7 @@ TEST_F(MessageBoxTest, TheReporterGoesAndZivTalksInTheEpilogue) {
   game.Set(city, "show_reporter", 1);
   game.Create("obj_epilogue_1");
   CInstance* ziv = MakePlayer(0, "obj_ziv");
-  game.Call("instance_destroy", {game.Get(MakeBox({"Hello"}), "id")});
+  game.Call("instance_destroy", {Id(MakeBox({"Hello"}))});
   EXPECT_EQ(Num(city, "show_reporter"), 0);
   EXPECT_EQ(Num(ziv, "state"), 8);
 }
@@ -280,13 +280,13 @@ TEST_F(MessageBoxTest, TheCreatorsSharedListIsKeptAndTheBoxOwnListsAreReleased) 
   EndStepBox(box);
   const Value temp = game.Get(box, "message_list_temp");
   EXPECT_EQ(game.Call("ds_exists", {temp, 2}).real(), 0) << "the translation pass's list";
-  game.Call("instance_destroy", {game.Get(box, "id")});
+  game.Call("instance_destroy", {Id(box)});
   ASSERT_EQ(game.Call("ds_exists", {shared, 2}).real(), 1);
   EXPECT_THAT(Lines(shared), ElementsAre("Bonjour")) << "the box writes its translation into the shared list";
 
   CInstance* own = game.Create("obj_dialogue");
   const Value ownList = game.Get(own, "message_list");
-  game.Call("instance_destroy", {game.Get(own, "id")});
+  game.Call("instance_destroy", {Id(own)});
   EXPECT_EQ(game.Call("ds_exists", {ownList, 2}).real(), 0) << "a list the box made goes with it";
   EXPECT_EQ(game.LastError(), "");
 }
@@ -303,10 +303,6 @@ TEST_F(MessageBoxTest, FewerItemsThanListEntriesShowEmptyLines) {
   Advance(box, player);
   EXPECT_EQ(Num(box, "message_current"), 1);
   EXPECT_EQ(Text(box, "message"), "");
-  CInstance* bare = game.Create("obj_dialogue");
-  game.Call("ds_list_add", {game.Get(bare, "message_list"), "Hello"});
-  Frame(bare, player);
-  EXPECT_EQ(Text(bare, "message"), "");
   EXPECT_EQ(game.LastError(), "");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 
@@ -102,7 +103,7 @@ TEST_F(CaptionTest, TheEpilogueCaptionIsNeverTranslated) {
     EXPECT_EQ(lines[0].text, " November 18, 2048");
     EXPECT_EQ(lines[1].text, "New York City");
     EXPECT_EQ(lines[0].y, 540 - 30);
-    game.Call("instance_destroy", {game.Get(caption, "id")});
+    game.Call("instance_destroy", {static_cast<double>(caption->id)});
   }
 }
 
@@ -122,7 +123,7 @@ TEST_F(CaptionTest, TheMusicRestartsAfterHalfASecondUnlessItIsNotTheFirstRoom) {
   EXPECT_DOUBLE_EQ(game.Global("music_volume").real(), 0.4);
   EXPECT_EQ(game.Global("music_fade_in").real(), 0);
   EXPECT_EQ(game.Global("dim_music").real(), 0);
-  game.Call("instance_destroy", {game.Get(caption, "id")});
+  game.Call("instance_destroy", {static_cast<double>(caption->id)});
 
   CInstance* later = game.Create("obj_time_place_text");
   game.Set(later, "first_room", 0);
