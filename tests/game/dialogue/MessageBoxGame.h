@@ -3,6 +3,7 @@
 // the fade, the conversation trigger, the camera, the damage volume, the menus that block the box
 // and a creator. Keys and text measures are stand-ins (text is 10 pixels a character wide, the
 // Space press is the test's flag); the localisation tables are small grids of the test's making.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@ class MessageBoxTest : public InputGameTest {
  protected:
   void SetUp() override {
     ResetKeyboardAndMouse();
-    game.StandIn("keyboard_check_pressed", [this](const std::vector<Value>& a) {
-      return Value(space && a.at(0).real() == 32 ? 1 : 0);
+    game.StandIn("keyboard_check_pressed", [held = spaceHeld](const std::vector<Value>& a) {
+      return Value(*held && a.at(0).real() == 32 ? 1 : 0);
     });
     game.StandIn("string_width", [](const std::vector<Value>& a) {
       return Value(10.0 * std::string(a.at(0).is_string() ? a.at(0).text() : "").size());
@@ -156,7 +157,9 @@ class MessageBoxTest : public InputGameTest {
     return n;
   }
 
-  bool space = false;
+  // Space held this step; shared with the stand-in, which the harness may call while it ends the game.
+  std::shared_ptr<bool> spaceHeld = std::make_shared<bool>(false);
+  bool& space = *spaceHeld;
 };
 
 }  // namespace xyl::test

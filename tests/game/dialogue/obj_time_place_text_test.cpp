@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace {
 
 class CaptionTest : public GameTest {
  protected:
+  struct Line {
+    std::string text;
+    double x, y, alpha;
+  };
+
   void SetUp() override {
     for (const char* name : {"draw_set_font", "draw_set_valign", "draw_set_halign", "draw_clear_alpha",
                              "surface_set_target", "surface_reset_target", "draw_surface_stretched_ext",
@@ -22,13 +28,17 @@ class CaptionTest : public GameTest {
                              "surface_free"}) {
       game.StandIn(name);
     }
-    game.StandIn("surface_create", [this](const std::vector<Value>&) { return Value(++surfaces); });
-    game.StandIn("surface_exists", [this](const std::vector<Value>& a) { return Value(a.at(0).real() >= 1 && a.at(0).real() <= surfaces); });
+    // Shared with the stand-ins: the harness may still call them while it ends the game.
+    auto made = surfaces;
+    game.StandIn("surface_create", [made](const std::vector<Value>&) { return Value(++*made); });
+    game.StandIn("surface_exists",
+                 [made](const std::vector<Value>& a) { return Value(a.at(0).real() >= 1 && a.at(0).real() <= *made); });
     game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
     game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
-    game.StandIn("draw_text_ext_colour", [this](const std::vector<Value>& a) {
-      lines.push_back({a.at(2).is_string() ? a.at(2).text() : "", a.at(0).real(), a.at(1).real(), a.at(9).real()});
+    auto drawn = lines;
+    game.StandIn("draw_text_ext_colour", [drawn](const std::vector<Value>& a) {
+      drawn->push_back({a.at(2).is_string() ? a.at(2).text() : "", a.at(0).real(), a.at(1).real(), a.at(9).real()});
       return Value();
     });
     game.AddObject({"obj_time_place_text"});
@@ -59,27 +69,23 @@ class CaptionTest : public GameTest {
   }
   // One frame: the step (alarms, End Step), then the caption's Draw GUI.
   void Frame(CInstance* caption) {
-    lines.clear();
+    lines->clear();
     game.Step();
     game.RunEvent(caption, EVENT_DRAW, 64);
   }
-  struct Line {
-    std::string text;
-    double x, y, alpha;
-  };
-  std::vector<Line> lines;
-  int surfaces = 0;
+  std::shared_ptr<std::vector<Line>> lines = std::make_shared<std::vector<Line>>();
+  std::shared_ptr<int> surfaces = std::make_shared<int>(0);
 };
 
 TEST_F(CaptionTest, InEnglishTheLinesStayAsSetLeadingSpaceIncluded) {
   CInstance* caption = game.Create("obj_time_place_text");
   Frame(caption);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, " November 19, 2048");
-  EXPECT_EQ(lines[1].text, "New York City");
-  EXPECT_EQ(lines[0].x, 960);
-  EXPECT_EQ(lines[0].y, 540 - 30);
-  EXPECT_EQ(lines[1].y, 540);
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_EQ((*lines)[0].text, " November 19, 2048");
+  EXPECT_EQ((*lines)[1].text, "New York City");
+  EXPECT_EQ((*lines)[0].x, 960);
+  EXPECT_EQ((*lines)[0].y, 540 - 30);
+  EXPECT_EQ((*lines)[1].y, 540);
   EXPECT_EQ(game.Get(caption, "first_step_localize").real(), 1);
   EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999);
 }
@@ -88,9 +94,9 @@ TEST_F(CaptionTest, InAnotherLanguageEachLineIsTranslatedFromTheFirstFrameOnItsO
   game.SetGlobal("language_index", 1);
   CInstance* caption = game.Create("obj_time_place_text");
   Frame(caption);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, " 19 novembre 2048");
-  EXPECT_EQ(lines[1].text, "New York City") << "not in the table: stays";
+  ASSERT_EQ(lines->size(), 2u);
+  EXPECT_EQ((*lines)[0].text, " 19 novembre 2048");
+  EXPECT_EQ((*lines)[1].text, "New York City") << "not in the table: stays";
   EXPECT_EQ(game.Get(caption, "first_step_localize").real(), 0);
 }
 
@@ -99,10 +105,10 @@ TEST_F(CaptionTest, TheEpilogueCaptionIsNeverTranslated) {
     game.SetGlobal("language_index", language);
     CInstance* caption = game.Create("obj_time_place_text1");
     Frame(caption);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, " November 18, 2048");
-    EXPECT_EQ(lines[1].text, "New York City");
-    EXPECT_EQ(lines[0].y, 540 - 30);
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_EQ((*lines)[0].text, " November 18, 2048");
+    EXPECT_EQ((*lines)[1].text, "New York City");
+    EXPECT_EQ((*lines)[0].y, 540 - 30);
     game.Call("instance_destroy", {static_cast<double>(caption->id)});
   }
 }
@@ -151,10 +157,11 @@ TEST_F(CaptionTest, TheLinesFadeInOneByOneHoldFadeOutAndTheLevelMovesOn) {
     if (fadeStart > 0 && dateGone < 0 && a1 <= 0.00001) dateGone = frame;
   }
   ASSERT_FALSE(game.Calls("room_goto_next").empty()) << "the caption ends the level";
-  EXPECT_EQ(dateFull, 60 + 40);
-  EXPECT_EQ(placeStart - dateFull, 60 + 1);
+  // Alarm 0 fires in step 60 and that frame's drawing adds the first 0.025: 40 frames of fade-in.
+  EXPECT_EQ(dateFull, 60 + 39);
+  EXPECT_EQ(placeStart - dateFull, 60);
   EXPECT_EQ(placeFull - placeStart, 39);
-  EXPECT_EQ(fadeStart - placeFull, 120 + 1);
+  EXPECT_EQ(fadeStart - placeFull, 120);
   EXPECT_EQ(dateGone - fadeStart, 39);
   EXPECT_EQ(frame - dateGone, 60);
 }
