@@ -112,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"rm_init, even over a menu", [](CursorTest& t) { t.Go("rm_init"); t.Menu(1, 0); }, 999},
         CursorCase{"rm_epilogue_ziv before its message box", [](CursorTest& t) { t.Go("rm_epilogue_ziv"); t.Menu(1, 0); }, 999},
         CursorCase{"rm_epilogue_ziv with its message box",
-                   [](CursorTest& t) { t.Go("rm_epilogue_ziv"); t.Menu(1, 0); t.harness().Create("obj_dialogue"); }, 995}),
+                   [](CursorTest& t) {
+                     t.Go("rm_epilogue_ziv");
+                     t.Menu(1, 0);
+                     // What the message box's Create reads: the fonts and the input device.
+                     for (const char* name : {"fnt_24", "fnt_18", "controller"}) t.harness().SetGlobal(name, 0);
+                     t.harness().Create("obj_dialogue");
+                   },
+                   995}),
     [](const ::testing::TestParamInfo<CursorCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CursorTest, TheLineRunsFromTheGunToTheMouseAgainstBulletBlockingWalls) {

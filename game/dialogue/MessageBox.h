@@ -1,0 +1,51 @@
+#pragma once
+// What the message box's events share: reading a line, wrapping it, translating the queue, and
+// the lists the box made itself (the only ones it may release).
+#include "game/framework/Value.h"
+
+namespace xyl {
+
+// Element i of a wording, or the empty text when the wording holds no such line: a creator that
+// gave fewer lines than the queue or its counts ask for shows empty lines instead of stopping the
+// game with an array error.
+Value message_box_line(const Value& wording, const Value& index);
+// message := line 0 of message_item, with its length.
+void message_box_load_first_line();
+// new_string := message wrapped to _w in the box's font.
+void message_box_wrap();
+// Translates every line of the queue, the key name and the speaker's name in place and refills
+// message_list from message_item (shared by the opening pass and the change of language).
+void message_box_translate();
+// Releases the list that Create or a device swap made once something else holds the queue.
+void message_box_release_superseded_list();
+// Releases the box's own queue list when the box goes.
+void message_box_release_own_list();
+// Makes a new queue list that belongs to the box, releasing its previous own list.
+Value message_box_new_list();
+
+}  // namespace xyl
+
+namespace xyl {
+
+// What the Draw GUI pass hands to the text section (keyword layout, typewriter, highlighting).
+struct MessageTextFrame {
+  Value current_message;
+  Value line_height;
+  Value width_divisor;
+  Value keyword_padding;
+  Value text_x;
+  Value text_y;
+  Value gui_mouse_x;
+  Value gui_mouse_y;
+  Value gui_w;
+  Value panel_margin;
+};
+
+// The text section of the box's Draw GUI pass, run while the panel is in: the keyword layout,
+// the typewriter and the keyword highlighting, in that order.
+void message_box_text_section(const MessageTextFrame& frame);
+void message_box_keyword_layout(const MessageTextFrame& frame);
+void message_box_typewriter(const MessageTextFrame& frame);
+void message_box_keyword_highlight(const MessageTextFrame& frame);
+
+}  // namespace xyl

@@ -1,0 +1,339 @@
+// The message box's Draw GUI pass against stand-in drawing: the panel's place and slide, the
+// portrait and name, the lift over the HUD, the menus that hide it, the continue prompt with the
+// key name or the button and its bouncing arrow, the composite and the end of the box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "game/dialogue/MessageBoxGame.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr double kController = 77;  // spr_controller_24: a 24-pixel button
+
+struct DrawRecord {
+  double alpha = 1;
+  int target = -1;
+  int nextSurface = 1;
+  std::map<int, bool> live;
+  struct Call {
+    std::string name;
+    std::vector<Value> arguments;
+    double alpha;
+    int target;
+  };
+  std::vector<Call> calls;
+};
+
+class MessageBoxDrawTest : public MessageBoxTest {
+ protected:
+  void SetUp() override {
+    MessageBoxTest::SetUp();
+    auto d = record;
+    game.StandIn("draw_set_alpha", [d](const std::vector<Value>& a) {
+      d->alpha = a.at(0).real();
+      return Value();
+    });
+    game.StandIn("surface_create", [d](const std::vector<Value>&) {
+      d->live[d->nextSurface] = true;
+      return Value(d->nextSurface++);
+    });
+    game.StandIn("surface_exists", [d](const std::vector<Value>& a) { return Value(d->live.count(a.at(0).int32()) > 0); });
+    game.StandIn("surface_free", [d](const std::vector<Value>& a) {
+      d->live.erase(a.at(0).int32());
+      return Value();
+    });
+    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    game.StandIn("surface_set_target", [d](const std::vector<Value>& a) {
+      d->target = a.at(0).int32();
+      return Value(1);
+    });
+    game.StandIn("surface_get_target", [d](const std::vector<Value>&) { return Value(d->target); });
+    game.StandIn("surface_reset_target", [d](const std::vector<Value>&) {
+      d->target = -1;
+      return Value(1);
+    });
+    game.StandIn("sprite_get_width", [](const std::vector<Value>& a) { return Value(a.at(0).real() == kController ? 24 : 200); });
+    game.StandIn("sprite_get_height", [](const std::vector<Value>& a) { return Value(a.at(0).real() == kController ? 24 : 240); });
+    game.StandIn("application_get_position", [](const std::vector<Value>&) {
+      Value v;
+      v.set_at(0, 0);
+      v.set_at(1, 0);
+      return v;
+    });
+    for (const char* name : {"camera_get_view_x", "camera_get_view_y"}) game.StandIn(name, [](const std::vector<Value>&) { return Value(0); });
+    game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
+    for (const char* name : {"draw_roundrect_color", "draw_text_ext_transformed_color", "draw_sprite", "draw_sprite_ext",
+                             "draw_text_color", "draw_triangle_colour", "draw_clear_alpha", "draw_surface_stretched_ext",
+                             "draw_set_halign", "draw_set_valign", "draw_text_ext_transformed", "draw_set_colour"}) {
+      game.StandIn(name, [d, n = std::string(name)](const std::vector<Value>& a) {
+        d->calls.push_back({n, a, d->alpha, d->target});
+        return Value();
+      });
+    }
+    game.RunScript("surface_safe_ini");
+    const std::pair<const char*, Value> globals[] = {
+        {"gui_height", 1080}, {"AppWidth", 1920}, {"AppHeight", 1080}, {"spr_controller_24", kController}};
+    for (const auto& [name, value] : globals) game.SetGlobal(name, value);
+  }
+
+  CInstance* OpenBox(const std::vector<std::string>& lines = {"Hello"}) {
+    CInstance* box = MakeBox(lines);
+    game.Set(box, "flag_active", 1);
+    return box;
+  }
+  void Draw(CInstance* box) {
+    record->calls.clear();
+    game.RunEvent(box, EVENT_DRAW, 64);
+  }
+  std::vector<DrawRecord::Call> Calls(const std::string& name) const {
+    std::vector<DrawRecord::Call> out;
+    for (const auto& c : record->calls) {
+      if (c.name == name) out.push_back(c);
+    }
+    return out;
+  }
+  std::vector<double> Args(const DrawRecord::Call& c) const {
+    std::vector<double> out;
+    for (const Value& v : c.arguments) out.push_back(v.is_string() ? std::nan("") : v.real());
+    return out;
+  }
+
+  std::shared_ptr<DrawRecord> record = std::make_shared<DrawRecord>();
+};
+
+TEST_F(MessageBoxDrawTest, AClosedBoxDrawsNothing) {
+  CInstance* box = MakeBox({"Hello"});
+  Draw(box);
+  EXPECT_TRUE(record->calls.empty());
+  EXPECT_EQ(Num(box, "menu_surface"), -1);
+}
+
+TEST_F(MessageBoxDrawTest, TheFirstFrameDrawsThePanelAtWidthZeroOnTheBoxSurface) {
+  CInstance* box = OpenBox();
+  Draw(box);
+  const auto panels = Calls("draw_roundrect_color");
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_THAT(Args(panels[0]), ::testing::ElementsAre(10, 778, 0, 1070, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(panels[0].alpha, 0.85);
+  EXPECT_EQ(panels[0].target, Num(box, "menu_surface"));
+  EXPECT_NEAR(Num(box, "background_width_current"), std::sin(0.02 * M_PI / 2) * 1910, 1e-4);
+  const auto composite = Calls("draw_surface_stretched_ext");
+  ASSERT_EQ(composite.size(), 1u);
+  EXPECT_THAT(Args(composite[0]), ::testing::ElementsAre(Num(box, "menu_surface"), 0, 0, 1921, 1080, 16777215, 1));
+  EXPECT_EQ(composite[0].target, -1);
+}
+
+TEST_F(MessageBoxDrawTest, OpeningTakesFiftyFramesAndClosingTwentyFiveThenTheBoxGoes) {
+  CInstance* box = OpenBox();
+  Draw(box);
+  EXPECT_NEAR(Num(box, "background_width_current"), 59.99, 0.05) << "about 60 pixels after the first frame";
+  for (int frame = 2; frame < 50; ++frame) Draw(box);
+  EXPECT_LT(Num(box, "slide_now"), 1);
+  Draw(box);
+  EXPECT_NEAR(Num(box, "slide_now"), 1, 1e-9);
+  EXPECT_NEAR(Num(box, "background_width_current"), 1910, 1e-9);
+  Draw(box);
+  EXPECT_THAT(Args(Calls("draw_roundrect_color").at(0)), ::testing::ElementsAre(10, 778, 1910, 1070, 0, 0, 0));
+
+  game.Set(box, "slide_in", 0);
+  for (int frame = 1; frame < 25; ++frame) {
+    Draw(box);
+    ASSERT_EQ(game.Instances("obj_dialogue").size(), 1u) << frame;
+  }
+  Draw(box);
+  EXPECT_TRUE(game.Instances("obj_dialogue").empty()) << "destroyed in the 25th frame";
+}
+
+TEST_F(MessageBoxDrawTest, AnActiveMenuOrATabMenuHidesAndHoldsTheBox) {
+  CInstance* box = OpenBox();
+  Draw(box);
+  const double width = Num(box, "background_width_current");
+  CInstance* menu = game.Create("obj_test_menu");
+  game.Set(menu, "active", 1);
+  Draw(box);
+  EXPECT_TRUE(record->calls.empty());
+  EXPECT_EQ(Num(box, "background_width_current"), width);
+  game.Set(menu, "active", 0);
+  CInstance* info = game.Create("obj_info_menu");
+  Draw(box);
+  EXPECT_TRUE(record->calls.empty());
+  game.Call("instance_destroy", {Id(info)});
+  Draw(box);
+  EXPECT_GT(Num(box, "background_width_current"), width);
+}
+
+TEST_F(MessageBoxDrawTest, ASlideInOtherThanZeroOrOneFreezesTheBox) {
+  CInstance* box = OpenBox();
+  Draw(box);
+  game.Set(box, "slide_in", 2);
+  const double width = Num(box, "background_width_current");
+  for (int i = 0; i < 60; ++i) Draw(box);
+  EXPECT_EQ(Num(box, "background_width_current"), width);
+  EXPECT_EQ(game.Instances("obj_dialogue").size(), 1u);
+}
+
+TEST_F(MessageBoxDrawTest, KeepingTheHudLiftsEverythingBy192Pixels) {
+  CInstance* player = MakePlayer();
+  game.Set(player, "ab_icon_size", 80);
+  game.Set(player, "border_spacing", 8);
+  CInstance* box = OpenBox();
+  game.Set(box, "hide_ui", 0);
+  game.Set(box, "characters", 5);
+  game.Set(box, "message_length", 5);
+  Draw(box);
+  EXPECT_THAT(Args(Calls("draw_roundrect_color").at(0)), ::testing::ElementsAre(10, 778 - 192, 0, 1070 - 192, 0, 0, 0));
+  EXPECT_EQ(Args(Calls("draw_text_color").at(0)).at(1), 1032 - 192);
+  EXPECT_EQ(Args(Calls("draw_triangle_colour").at(0)).at(1), 1036 - 192);
+}
+
+TEST_F(MessageBoxDrawTest, ThePortraitAndNameSitOnThePanel) {
+  CInstance* box = OpenBox();
+  game.Set(box, "portrait_name", "Nurse");
+  game.Set(box, "portrait_sprite", 12);
+  game.Set(box, "portrait_name_height", 30);
+  game.Set(box, "portrait_sprite_height", 240);
+  Draw(box);
+  EXPECT_EQ(Num(box, "portrait_w"), 200);
+  const auto name = Calls("draw_text_ext_transformed_color");
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(Args(name[0]).at(0), 32 + 100);
+  EXPECT_EQ(Args(name[0]).at(1), std::floor(810 - 32 + 151 - 15 + 120));
+  EXPECT_EQ(std::string(name[0].arguments.at(2).text()), "Nurse");
+  const auto sprite = Calls("draw_sprite");
+  ASSERT_EQ(sprite.size(), 1u);
+  EXPECT_THAT(Args(sprite[0]), ::testing::ElementsAre(12, 0, 32, 810 - 32 + 151 - 15));
+  game.Set(box, "slide_in", 0);
+  Draw(box);
+  EXPECT_TRUE(Calls("draw_sprite").empty()) << "only the panel while it closes";
+}
+
+TEST_F(MessageBoxDrawTest, ThePromptShowsTheKeyNameOrTheButtonWithItsArrow) {
+  CInstance* box = OpenBox();
+  game.Set(box, "space_text", "ESPACE");  // 60 pixels
+  game.Set(box, "new_string", "Hello");
+  game.Set(box, "message_length", 5);
+  Draw(box);
+  EXPECT_TRUE(Calls("draw_text_color").empty()) << "no prompt while the line is typed";
+  EXPECT_EQ(Num(box, "timer"), 0);
+  game.Set(box, "characters", 5);
+  game.Set(box, "message_length", 5);
+  Draw(box);
+  const auto key = Calls("draw_text_color");
+  ASSERT_EQ(key.size(), 1u);
+  EXPECT_EQ(Args(key[0]).at(0), 960);
+  EXPECT_EQ(Args(key[0]).at(1), 1032);
+  EXPECT_DOUBLE_EQ(Args(key[0]).at(7), 0.75);
+  const auto arrow = Args(Calls("draw_triangle_colour").at(0));
+  EXPECT_THAT(std::vector<double>(arrow.begin(), arrow.begin() + 6),
+              ::testing::ElementsAre(995, 1036, 1015, 1036, 1005, ::testing::DoubleNear(1036 + 20 / 1.2, 1e-9)));
+  EXPECT_DOUBLE_EQ(Calls("draw_triangle_colour").at(0).alpha, 0.75);
+  EXPECT_EQ(Num(box, "space_size"), 60);
+  EXPECT_EQ(Num(box, "timer"), 1);
+
+  game.SetGlobal("controller", 1);
+  Draw(box);
+  EXPECT_TRUE(Calls("draw_text_color").empty());
+  const auto button = Calls("draw_sprite_ext");
+  ASSERT_EQ(button.size(), 1u);
+  const auto button_args = Args(button[0]);
+  EXPECT_THAT(std::vector<double>(button_args.begin(), button_args.begin() + 4),
+              ::testing::ElementsAre(kController, 0, 960, 1040));
+  const auto pad_arrow = Args(Calls("draw_triangle_colour").at(0));
+  EXPECT_EQ(pad_arrow.at(0), 977);
+  EXPECT_EQ(pad_arrow.at(2), 997);
+  EXPECT_NEAR(pad_arrow.at(1), 1080 - (-4 + std::sin(0.08) * 5) - 48, 1e-4) << "the arrow bounces with timer";
+}
+
+TEST_F(MessageBoxDrawTest, AFortyCharacterLineIsTypedInFortyFramesWithABlipPerWord) {
+  CInstance* box = OpenBox();
+  // Eight words of four letters and single spaces, then two spaces and a line feed: 40 characters.
+  const std::string line = "abcd efgh ijkl mnop qrst uvwx yzab cdef  \nghi";
+  ASSERT_EQ(line.size(), 45u);
+  const std::string forty = line.substr(0, 40);
+  game.Set(box, "new_string", forty.c_str());
+  game.Set(box, "message_length", 40);
+  for (int frame = 1; frame <= 39; ++frame) Draw(box);
+  EXPECT_EQ(Num(box, "characters"), 39);
+  EXPECT_TRUE(Calls("draw_text_color").empty());
+  Draw(box);
+  EXPECT_EQ(Num(box, "characters"), 40);
+  EXPECT_EQ(Text(box, "message_draw"), forty);
+  EXPECT_EQ(Sounds(200), 8u) << "one blip per word";
+  const auto text = Args(Calls("draw_text_ext_transformed").at(0));
+  EXPECT_EQ(text.at(0), 32);
+  EXPECT_EQ(text.at(1), 810);
+  EXPECT_THAT(std::vector<double>(text.begin() + 3, text.end()), ::testing::ElementsAre(45, 100000, 1, 1, 0));
+  EXPECT_EQ(std::string(Calls("draw_text_ext_transformed").at(0).arguments.at(2).text()), forty);
+
+  // Two spaces give two blips; the character after a line feed none.
+  game.Set(box, "new_string", "ab  \ncd");
+  game.Set(box, "characters", 0);
+  game.Set(box, "message_draw", "");
+  const size_t before = Sounds(200);
+  for (int frame = 0; frame < 7; ++frame) Draw(box);
+  EXPECT_EQ(Sounds(200) - before, 3u) << "the first character and the two after a space";
+}
+
+TEST_F(MessageBoxDrawTest, APressSkipsTheTypingAndCompletesTheSlideButNotThePressThatAdvanced) {
+  CInstance* player = MakePlayer();
+  CInstance* box = OpenBox({"Hello there", "Second line"});
+  Frame(box, player);
+  Draw(box);
+  Draw(box);
+  ASSERT_EQ(Num(box, "characters"), 2);
+  space = true;
+  Draw(box);
+  space = false;
+  EXPECT_DOUBLE_EQ(Num(box, "characters"), 3 + 1000.5);
+  EXPECT_EQ(Text(box, "message_draw"), "Hello there");
+  EXPECT_EQ(Num(box, "background_width_current"), 1910);
+  EXPECT_EQ(Num(box, "slide_now"), 1);
+  EXPECT_EQ(Num(box, "slide_rate_in"), 1);
+  EXPECT_EQ(Num(box, "hold"), 1);
+
+  // The press that moves to the next line is not also a skip.
+  space = true;
+  Frame(box, player);
+  Draw(box);
+  space = false;
+  EXPECT_EQ(Text(box, "message"), "Second line");
+  EXPECT_EQ(Num(box, "characters"), 1);
+  EXPECT_EQ(Text(box, "message_draw"), "S");
+}
+
+TEST_F(MessageBoxDrawTest, TheTipOpensInTheFrameAfterTheSecondLineCompletesAndNeverAgain) {
+  CInstance* box = OpenBox({"One", "Hi"});
+  game.Set(box, "spawn_tooltip_message", 1);
+  game.Set(box, "new_string", "One");
+  for (int frame = 0; frame < 5; ++frame) Draw(box);
+  EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty()) << "not after the first line";
+  game.Set(box, "message_current", 1);
+  game.Set(box, "new_string", "Hi");
+  game.Set(box, "characters", 0);
+  game.Set(box, "message_draw", "");
+  Draw(box);
+  Draw(box);
+  EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty()) << "the line completes in this frame";
+  Draw(box);
+  ASSERT_EQ(game.Instances("obj_dialogue_tooltip").size(), 1u);
+  CInstance* tip = game.Instances("obj_dialogue_tooltip").at(0);
+  EXPECT_EQ(game.Get(box, "_tip").real(), Id(tip).real());
+  EXPECT_EQ(game.Get(tip, "creator").real(), Id(box).real());
+  EXPECT_EQ(Num(tip, "flag_active"), 1);
+  EXPECT_THAT(Lines(game.Get(tip, "message_list")),
+              ::testing::ElementsAre("(Tip: Hover over orange text to display additional information.)"));
+  EXPECT_EQ(Num(box, "_alreadyspawned"), 1);
+  game.Call("instance_destroy", {Id(tip)});
+  for (int frame = 0; frame < 5; ++frame) Draw(box);
+  EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty()) << "never again";
+}
+
+}  // namespace
+}  // namespace xyl::test
