@@ -15,6 +15,7 @@
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Localisation.h"
 #include "gamedata/generator/Manifest.h"
+#include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "tools/datafile/DataFile.h"
 
@@ -81,8 +82,13 @@ TEST_F(GeneratedStartUp, WithAnEmptySaveAreaTheGameLeavesTheStartRoomOnceBothLoa
   EXPECT_EQ(game.Global("Console_Ready").real(), 0);
   // The boot rooms between are crossed by hand: at the title menu the platform becomes ready.
   game.Call("room_goto", {4});
-  game.Step(2);
+  game.Step(1);
   ASSERT_EQ(game.RunScript("platform_test_room").real(), 4);
+  // Only the platform's own Step: the title room's other menus are not built yet, and the menu
+  // parent's Step stops on their missing state.
+  const std::vector<CInstance*> steam = game.Instances("obj_steam");
+  ASSERT_EQ(steam.size(), 1u);
+  game.RunEvent(steam[0], EVENT_STEP, 0);
   EXPECT_EQ(game.Global("Console_Ready").real(), 1);
 }
 

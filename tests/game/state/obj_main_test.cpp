@@ -48,6 +48,10 @@ class MainTest : public GameTest {
     game.SetGlobal("sound_volume_scalar", 0.5);
   }
   CInstance* CreateMain() { return game.Create("obj_main", 16, 24, "controllers"); }
+  // The two controllers' own Creates (the menu manager makes every menu) are not under test here.
+  void SkipControllers() {
+    game.StandIn("instance_create_layer", [](const std::vector<Value>&) { return Value(noone); });
+  }
   void GoTo(int room) {
     game.Call("room_goto", {room});
     game.Step();
@@ -56,6 +60,7 @@ class MainTest : public GameTest {
 };
 
 TEST_F(MainTest, TheRoomNameGivesTheLevelNumberAndTheMissionFlag) {
+  SkipControllers();
   for (int i = 0; i < static_cast<int>(std::size(kRooms)); ++i) {
     if (i > 0) GoTo(i);
     CreateMain();
@@ -135,6 +140,7 @@ TEST_F(MainTest, AlarmThreePutsEveryCameraOnThePlayerAndNothingWithoutOne) {
 }
 
 TEST_F(MainTest, AlarmOneEndsTheHitPauseAndGivesThePlayerItsStateBack) {
+  SkipControllers();
   CInstance* main = CreateMain();
   game.SetGlobal("pause", 1);
   game.SetGlobal("previous_state", 0);
