@@ -1,6 +1,7 @@
 // The pass that fills the game's globals with a fresh game: the 32 mission objectives in four
 // grids, the run's counters and lists, and the three characters' starting statistics.
 #include "game/menus/NewGameState.h"
+#include "game/state/ObjectiveTable.h"
 
 #include <vector>
 // Last: it defines the `with` block of game code.
@@ -42,48 +43,6 @@ KW_CONSTANTS(ds_type_grid, ds_type_list);
 KW_OBJECTS(obj_dodor);
 
 namespace {
-
-struct ObjectiveRow {
-  const char* level;
-  const char* text;
-  int xp;
-};
-
-// Row order is fixed: datapads, upgrade kits and room code name rows by index.
-constexpr ObjectiveRow kObjectives[32] = {
-    {"1", "Find any clues related to Ziduv. (5 XP)", 5},
-    {"1", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"2", "Find the first clue related to Ziduv. (5 XP)", 5},
-    {"2", "Find the second clue related to Ziduv. (5 XP)", 5},
-    {"2", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"3", "Find Zazizov. (5 XP)", 5},
-    {"3", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"4", "Find any clues related to Darav. (10 XP)", 10},
-    {"4", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"5", "Recover the neural implant for Vaz. (15 XP)", 15},
-    {"5", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"6", "Find any clues related to Dozudov's whereabouts. (15 XP)", 15},
-    {"6", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"7", "Find Dozudov. (20 XP)", 20},
-    {"7", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"8", "Find any clues related to Veve Deza's involvement with Zovivod. (5 XP)", 5},
-    {"8", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"9", "Find Veze Viz. (10 XP)", 10},
-    {"9", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"10", "Find Veve Deza. (15 XP)", 15},
-    {"10", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"11", "Find Veve Deza. (20 XP)", 20},
-    {"11", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"12", "Find any clues related to the neural implant. (20 XP)", 20},
-    {"12", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"13", "Find any clues related to Ziduv's framing. (25 XP)", 25},
-    {"13", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
-    {"14", "Find the building's security console. (25 XP)", 25},
-    {"14", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"15", "Confront Zede Zirozu. (25 XP)", 25},
-    {"15", "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)", 5},
-    {"16", "Confront Zede Zirozu. (30 XP)", 30},
-};
 
 // The containers of the previous game that the pass replaces. They belong to the run being
 // thrown away and are named by these globals alone: the saved game keeps their contents as text,
@@ -129,13 +88,7 @@ Value list_of_zeros(int entries) {
 }  // namespace
 
 void new_game_objective_grids() {
-  global::objective_grid = ds_grid_create(4, 32);
-  for (int row = 0; row < 32; ++row) {
-    ds_grid_set(global::objective_grid, 0, row, kObjectives[row].level);
-    ds_grid_set(global::objective_grid, 1, row, kObjectives[row].text);
-    ds_grid_set(global::objective_grid, 2, row, 0);
-    ds_grid_set(global::objective_grid, 3, row, kObjectives[row].xp);
-  }
+  objective_grid_fill_master();
   global::objective_grid_room = copy_of_objectives();
   global::objective_grid_checkpoint = copy_of_objectives();
   global::objective_grid_checkpoint_temp = copy_of_objectives();

@@ -1,23 +1,17 @@
 // The mission objective grids: the master table of the sixteen missions' 32 objectives and its
 // three copies (room start, last checkpoint, live). Rows are addressed by number from rooms and
 // datapads, so their order is fixed; a text beginning "(" marks an optional objective.
-#include "game/framework/GameCode.h"
+#include "game/state/ObjectiveTable.h"
 #include "game/state/PersistSections.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objective_grid_checkpoint_temp);
 KW_FUNCTIONS(variable_global_exists, ds_grid_create, ds_grid_set, ds_grid_width, ds_grid_height, ds_grid_copy);
 
-namespace {
-
-struct Objective {
-  const char* mission;
-  const char* text;
-  int xp;
-};
-
-const Objective kObjectives[32] = {
+const ObjectiveRow kObjectiveRows[32] = {
     {"1", "Find any clues related to Ziduv. (5 XP)", 5},
     {"1", "(Optional) Find the upgrade kit on the second floor. (5 XP + 1 UP)", 5},
     {"2", "Find the first clue related to Ziduv. (5 XP)", 5},
@@ -52,15 +46,18 @@ const Objective kObjectives[32] = {
     {"16", "Confront Zede Zirozu. (30 XP)", 30},
 };
 
-void FillMasterTable() {
+
+void objective_grid_fill_master() {
   global::objective_grid = ds_grid_create(4, 32);
   for (int row = 0; row < 32; ++row) {
-    ds_grid_set(global::objective_grid, 0, row, kObjectives[row].mission);
-    ds_grid_set(global::objective_grid, 1, row, kObjectives[row].text);
+    ds_grid_set(global::objective_grid, 0, row, kObjectiveRows[row].mission);
+    ds_grid_set(global::objective_grid, 1, row, kObjectiveRows[row].text);
     ds_grid_set(global::objective_grid, 2, row, 0);
-    ds_grid_set(global::objective_grid, 3, row, kObjectives[row].xp);
+    ds_grid_set(global::objective_grid, 3, row, kObjectiveRows[row].xp);
   }
 }
+
+namespace {
 
 // A copy is made once at the master's size, and filled from the master on every run.
 void CopyMaster(const char* name, GlobalVariable& copy) {
@@ -74,7 +71,7 @@ void CopyMaster(const char* name, GlobalVariable& copy) {
 
 // Section 11: the master once (guard "objective_grid"), the three copies reset to it every run.
 void persist_objective_grids() {
-  if (!variable_global_exists("objective_grid")) FillMasterTable();
+  if (!variable_global_exists("objective_grid")) objective_grid_fill_master();
   CopyMaster("objective_grid_room", global::objective_grid_room);
   CopyMaster("objective_grid_checkpoint", global::objective_grid_checkpoint);
   CopyMaster("objective_grid_checkpoint_temp", global::objective_grid_checkpoint_temp);

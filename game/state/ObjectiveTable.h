@@ -1,0 +1,17 @@
+#pragma once
+// The master table of the sixteen missions' 32 objectives, shared by the persistent controller and
+// every fresh game. Rows are addressed by number from rooms and datapads, so their order is fixed.
+
+namespace xyl {
+
+struct ObjectiveRow {
+  const char* mission;
+  const char* text;
+  int xp;
+};
+extern const ObjectiveRow kObjectiveRows[32];
+
+// `objective_grid` becomes a new 4 x 32 grid of the table: mission, text, done flag 0, XP.
+void objective_grid_fill_master();
+
+}  // namespace xyl
