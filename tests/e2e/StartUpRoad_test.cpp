@@ -54,10 +54,12 @@ class StartUpRoadE2ETest : public ::testing::Test {
     }
     return out;
   }
-  // The title room's first Step stops the run: the menu parent reads the confirmation menu.
+  // The title room's first Step stops the run: the menu parent reads a menu whose Create is not
+  // built yet.
   static bool ReachedTheTitleRoom(const e2e::RunResult& run) {
-    return run.output.find("for object obj_menu_parent:") != std::string::npos &&
-           run.output.find("Variable obj_confirm_menu.active") != std::string::npos;
+    return run.output.find("Language Index: ") != std::string::npos &&
+           run.output.find("for object obj_menu_parent:") != std::string::npos &&
+           run.output.find(".active(") != std::string::npos;
   }
 
   testkit::ScratchDir scratch_{"e2e_start_up_road"};
