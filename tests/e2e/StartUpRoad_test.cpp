@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runner/IO/IO_Record.h"
+#include "testkit/SettingsFile.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ class StartUpRoadE2ETest : public ::testing::Test {
     fs::resize_file(Save(name), 0x80000000ULL);
   }
   // The file's text up to its first zero byte, read by Python: sorted "key=value" lines.
-  std::string PythonReading(const std::string& name) const {
-    const std::string command =
-        "python3 -c \"import json,sys; t=open(sys.argv[1],'rb').read().split(b'\\\\0')[0]; d=json.loads(t); "
-        "print('\\\\n'.join('%s=%r' % (k, d[k]) for k in sorted(d)))\" '" + Save(name).string() + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    return out;
-  }
   // The title room's first Step stops the run: the menu parent reads a menu whose Create is not
   // built yet.
   static bool ReachedTheTitleRoom(const e2e::RunResult& run) {
@@ -66,35 +55,6 @@ class StartUpRoadE2ETest : public ::testing::Test {
   const fs::path& dir_ = scratch_.path();
 };
 
-const char* const kDefaults =
-    "ambience_volume=1.0\n"
-    "aura_active=1.0\n"
-    "controller_ability1='L BUMP'\n"
-    "controller_ability2='R BUMP'\n"
-    "controller_ability3='B'\n"
-    "controller_interact='A'\n"
-    "controller_melee='L TRIG'\n"
-    "controller_reload='Y'\n"
-    "controller_shoot='R TRIG'\n"
-    "controller_stealth='X'\n"
-    "grenade_impact=1.0\n"
-    "kb+m_ability1='E'\n"
-    "kb+m_ability2='F'\n"
-    "kb+m_ability3='Q'\n"
-    "kb+m_down='S'\n"
-    "kb+m_interact='SPACE'\n"
-    "kb+m_left='A'\n"
-    "kb+m_melee='MB1'\n"
-    "kb+m_reload='R'\n"
-    "kb+m_right='D'\n"
-    "kb+m_shoot='MB2'\n"
-    "kb+m_stealth='SHIFT'\n"
-    "kb+m_up='W'\n"
-    "language=0.0\n"
-    "music_volume=0.8\n"
-    "sound_volume=1.0\n"
-    "stealth_toggle=0.0\n"
-    "window=2.0\n";
 
 TEST_F(StartUpRoadE2ETest, AFirstStartWritesTheDefaultsAndTheBootRoadReachesTheTitleRoom) {
   const e2e::RunResult run = Start();
@@ -106,7 +66,7 @@ TEST_F(StartUpRoadE2ETest, AFirstStartWritesTheDefaultsAndTheBootRoadReachesTheT
   ASSERT_NE(text, std::string::npos);
   EXPECT_EQ(bytes.size() & (bytes.size() - 1), 0u) << bytes.size();
   EXPECT_EQ(bytes.find_first_not_of('\0', text), std::string::npos);
-  EXPECT_EQ(PythonReading("settings.json"), kDefaults);
+  EXPECT_EQ(testkit::PythonSettingsReading(Save("settings.json").string()), testkit::kDefaultSettingsReading);
   // The steps from the first to the title room's: the start-up room's one (both loads finish at
   // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
   // black (30, then 90), and the title room's first.

@@ -11,6 +11,7 @@
 
 #include "game/state/QueueGame.h"
 #include "runner/Object/CInstance.h"
+#include "testkit/SettingsFile.h"
 
 namespace xyl::test {
 namespace {
@@ -41,18 +42,6 @@ class SettingsFileTest : public QueueGameTest {
   }
   // The file's text, up to its first zero byte, read by Python: "key=value" lines, sorted (the
   // runtime writes every number as a JSON number, so Python reads each as a float).
-  std::string PythonReading(const std::string& file) {
-    const std::string command =
-        "python3 -c \"import json,sys; t=open(sys.argv[1],'rb').read().split(b'\\\\0')[0]; d=json.loads(t); "
-        "print('\\\\n'.join('%s=%r' % (k, d[k]) for k in sorted(d)))\" '" + Path(file) + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      pclose(pipe);
-    }
-    return out;
-  }
 };
 
 TEST_F(SettingsFileTest, AFirstStartWritesTheDefaultsAndALaterStartLeavesThemAsTheyAre) {
@@ -69,35 +58,7 @@ TEST_F(SettingsFileTest, AFirstStartWritesTheDefaultsAndALaterStartLeavesThemAsT
   EXPECT_EQ(bytes.size() & (bytes.size() - 1), 0u) << bytes.size();
   EXPECT_EQ(bytes.find_first_not_of('\0', text), std::string::npos);
   EXPECT_EQ(bytes.front(), '{');
-  EXPECT_EQ(PythonReading("-1/settings.json"),
-            "ambience_volume=1.0\n"
-            "aura_active=1.0\n"
-            "controller_ability1='L BUMP'\n"
-            "controller_ability2='R BUMP'\n"
-            "controller_ability3='B'\n"
-            "controller_interact='A'\n"
-            "controller_melee='L TRIG'\n"
-            "controller_reload='Y'\n"
-            "controller_shoot='R TRIG'\n"
-            "controller_stealth='X'\n"
-            "grenade_impact=1.0\n"
-            "kb+m_ability1='E'\n"
-            "kb+m_ability2='F'\n"
-            "kb+m_ability3='Q'\n"
-            "kb+m_down='S'\n"
-            "kb+m_interact='SPACE'\n"
-            "kb+m_left='A'\n"
-            "kb+m_melee='MB1'\n"
-            "kb+m_reload='R'\n"
-            "kb+m_right='D'\n"
-            "kb+m_shoot='MB2'\n"
-            "kb+m_stealth='SHIFT'\n"
-            "kb+m_up='W'\n"
-            "language=0.0\n"
-            "music_volume=0.8\n"
-            "sound_volume=1.0\n"
-            "stealth_toggle=0.0\n"
-            "window=2.0\n");
+  EXPECT_EQ(testkit::PythonSettingsReading(Path("-1/settings.json")), testkit::kDefaultSettingsReading);
   EXPECT_EQ(game.Global("SavingFlag").real(), 1);
 
   // The next start: the stores made anew, the loader's decoded file in the settings map.
