@@ -254,9 +254,15 @@ bool RunOneFrame() {
   return true;
 }
 
-// The variable slots of a new instance: the code chunks' instance count when the data file's
-// bytecode runs (a compiled game keeps its variables as it always has).
-int32_t InstanceVariableCount() { return CompiledCode_IsLinked() ? 0 : g_VariableCounts.instances; }
+// The variable slots of a new instance: the compiled game's instance count when one is linked (as
+// for its globals), else the code chunks' count. Either way the cells live in the member hash until
+// written; a count of 0 would make the runtime's own accessors (variable_instance_get/set) skip them.
+int32_t InstanceVariableCount() {
+  if (const CompiledCodeLink* link = CompiledCode_GetLink()) {
+    if (link->instanceSlotCount >= 1) return link->instanceSlotCount;
+  }
+  return g_VariableCounts.instances;
+}
 
 // "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
 void InitInterpreter() {

@@ -22,7 +22,8 @@ namespace xyl {
 KW_GLOBALS(fw_counter, fw_text, fw_list, fw_unset, fw_array, fw_seen_by, fw_order);
 KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
-KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
+             variable_instance_set, variable_instance_exists);
 KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
@@ -242,6 +243,25 @@ TEST_F(GameCodeTest, ReadingAnInstanceVariableNeverSetReportsIt) {
   EXPECT_THAT(game.LastError(), HasSubstr("Variable obj_fw_runner.fw_unset_here(" +
                                           std::to_string(100000 + fw_unset_here.slot()) +
                                           ", -2147483648) not set before reading it."));
+}
+
+// The runtime's own accessors reach the same cells as game code, both ways.
+TEST_F(GameCodeTest, VariableBuiltinsSeeTheInstanceVariablesOfGameCode) {
+  LoadGame();
+  Value read, exists, missing, seen;
+  Run([&] {
+    fw_value = 12;
+    read = variable_instance_get(id, "fw_value");
+    exists = variable_instance_exists(id, "fw_value");
+    missing = variable_instance_exists(id, "fw_unset_here");
+    variable_instance_set(id, "fw_visits", 4);
+    seen = fw_visits;
+  });
+  EXPECT_EQ(read.real(), 12);
+  EXPECT_TRUE(static_cast<bool>(exists));
+  EXPECT_FALSE(static_cast<bool>(missing));
+  EXPECT_EQ(seen.real(), 4);
+  EXPECT_EQ(game.Get(runner_, "fw_visits").real(), 4);
 }
 
 TEST_F(GameCodeTest, RuntimeVariablesGoThroughTheirGetterAndSetter) {
