@@ -27,7 +27,7 @@
 #include "runner/Support/Paths.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Font/FontFixture.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "testkit/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -54,16 +54,8 @@ class TextGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     Font_Init();
-    GR_ResetCullBounds();
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_SetTextureInterpolationAll(false);
     // A 16 x 8 page, clear except the glyph bitmaps.
     std::vector<uint32_t> page(16 * 8, 0);
     datafile::FontDef f;
@@ -86,35 +78,19 @@ class TextGlTest : public ::testing::Test {
     GR_Text_SetFont(0);
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
+    if (!screen_.IsOpen()) return;
     FlushVertexBatch();
     GR_Text_Shutdown();
     Font_FreeTextures();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    GR_ResetCullBounds();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_SetTextureInterpolationAll(true);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
+    screen_.Close();
     Paths_SetSavePrePend("");
     Paths_SetDataFilePath("");
-    g_GameFile.secondGeneration = false;
-    SDL_DestroyWindow(window_);
   }
-  void Clear() {
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
-  }
+  void Clear() { screen_.Clear(kBlack); }
   // Channels outside `mask` are not compared (the screen's alpha after blending partly covered
   // pixels is not what the text looks like).
   void Expect(const std::function<uint32_t(int32_t, int32_t)>& want, int slack = 0, uint32_t mask = 0xFFFFFFFFu) {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    const std::vector<uint8_t> px = screen_.Pixels();
     ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
     for (int32_t y = 0; y < kSize; ++y) {
       for (int32_t x = 0; x < kSize; ++x) {
@@ -139,7 +115,7 @@ class TextGlTest : public ::testing::Test {
     return false;
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   fontfix::FontFile file_;
 };
 
@@ -207,7 +183,7 @@ class FreeTypeGlTest : public TextGlTest {
  protected:
   void SetUp() override {
     TextGlTest::SetUp();
-    if (window_ == nullptr) return;
+    if (!screen_.IsOpen()) return;
     fs::create_directories(dir_.path() / "game");
     const std::string root = fs::weakly_canonical(dir_.path()).string();
     Paths_SetDataFilePath((root + "/game/data.win").c_str());

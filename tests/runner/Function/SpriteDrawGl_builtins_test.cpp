@@ -30,7 +30,7 @@
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "testkit/ScratchDir.h"
 
@@ -44,20 +44,11 @@ class SpriteDrawBuiltinsGlTest : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     int index = -1;
     if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
     if (!Code_Function_Find("surface_create", &index)) Surface_RegisterBuiltins();
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Sprite_FreeTable();
     Surface_Init();
-    GR_ResetCullBounds();
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_SetTextureInterpolationAll(false);
     page_ = texfix::Numbered(16, 16);
     // Sprite 0: four 1 x 1 frames at (0..3, 8) of the page. Sprite 1: a 4 x 2 block at (1, 1).
     file_.pages = {{0, 0, datafile::RawImage(16, 16, page_)}};
@@ -71,45 +62,24 @@ class SpriteDrawBuiltinsGlTest : public BuiltinTest {
     ASSERT_TRUE(file_.Load());
     self_ = new CInstance(0, 0, 100001, 0, false);
     savedHandle_ = g_WindowState.handle;
-    g_WindowState.handle = window_;
+    g_WindowState.handle = screen_.Window();
     Clear();
   }
   void TearDown() override {
-    if (window_ != nullptr) {
+    if (screen_.IsOpen()) {
       delete self_;
       g_WindowState.handle = savedHandle_;
       FlushVertexBatch();
       Surface_FreeAll();
-      Sprite_FreeAll();
-      TexturePages_Reset();
-      Texture_FreeAll();
-      GR_ResetCullBounds();
-      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-      GR_SetMatrix(kMatrixProjection, identity);
-      GR_SetTextureInterpolationAll(true);
-      GR_FreeDeviceObjects();
-      Display_ResetState();
-      Display_ResetSeams();
-      Frame_ResetState();
-      g_GameFile.secondGeneration = false;
-      SDL_DestroyWindow(window_);
+      screen_.Close();
     }
     BuiltinTest::TearDown();
   }
 
-  void Clear() {
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
-  }
-  uint32_t At(int x, int y) {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
-    return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-  }
+  void Clear() { screen_.Clear(kBlack); }
+  uint32_t At(int x, int y) { return screen_.At(x, y); }
   int Drawn() {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    const std::vector<uint8_t> px = screen_.Pixels();
     int n = 0;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x)
@@ -124,7 +94,7 @@ class SpriteDrawBuiltinsGlTest : public BuiltinTest {
     return result;
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   WindowHandle savedHandle_ = nullptr;
   CInstance* self_ = nullptr;
   sprfix::SpriteFile file_;
@@ -275,7 +245,7 @@ class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
  protected:
   void SetUp() override {
     SpriteDrawBuiltinsGlTest::SetUp();
-    if (window_ == nullptr) return;
+    if (!screen_.IsOpen()) return;
     kept_ = CurrentRoom;
     room_.width = kSize;
     room_.height = kSize;
@@ -285,7 +255,7 @@ class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
     GR_SetViewArea(0, 0, kSize, kSize, 0);
   }
   void TearDown() override {
-    if (window_ != nullptr) {
+    if (screen_.IsOpen()) {
       CurrentRoom = kept_;
       Background_FreeAll();
       // The view area's matrices outlive the device: later tests start from the identity.

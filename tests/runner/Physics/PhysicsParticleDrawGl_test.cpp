@@ -20,7 +20,7 @@
 #include "runner/Sprite/Sprite.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace {
@@ -32,16 +32,7 @@ class PhysicsParticleDrawGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Sprite_FreeTable();
-    GR_ResetCullBounds();
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_SetTextureInterpolationAll(false);
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     page_ = texfix::Numbered(16, 16);
     // A 4 x 2 frame at (1, 1) of the page, origin (1, 1).
     file_.pages = {{0, 0, datafile::RawImage(16, 16, page_)}};
@@ -52,33 +43,15 @@ class PhysicsParticleDrawGlTest : public ::testing::Test {
     world_ = Physics_CreateWorld(0.5f, 60);  // exact in binary: positions come back unchanged
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
+    if (!screen_.IsOpen()) return;
     Physics_DestroyWorld(world_);
-    Sprite_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    GR_ResetCullBounds();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_SetTextureInterpolationAll(true);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    g_GameFile.secondGeneration = false;
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
 
-  void Clear() {
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
-  }
+  void Clear() { screen_.Clear(kBlack); }
   uint32_t Block(int32_t u, int32_t v) const { return page_[static_cast<size_t>((1 + v) * 16 + 1 + u)]; }
   void Expect(const std::function<uint32_t(int32_t, int32_t)>& want) {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    const std::vector<uint8_t> px = screen_.Pixels();
     ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
     for (int32_t y = 0; y < kSize; ++y) {
       for (int32_t x = 0; x < kSize; ++x) {
@@ -88,7 +61,7 @@ class PhysicsParticleDrawGlTest : public ::testing::Test {
     }
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   sprfix::SpriteFile file_;
   std::vector<uint32_t> page_;
   PhysicsWorld* world_ = nullptr;

@@ -20,7 +20,7 @@
 #include "runner/Sprite/CSprite.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace {
@@ -32,16 +32,7 @@ class SpriteDrawGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Sprite_FreeTable();
-    GR_ResetCullBounds();
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_SetTextureInterpolationAll(false);
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     page_ = texfix::Numbered(16, 16);
     // Sprite 0: 4 x 2 frame at (1, 1) of the page, origin (1, 1). Sprite 1: four 1 x 1 frames
     // at (0..3, 8).
@@ -56,32 +47,11 @@ class SpriteDrawGlTest : public ::testing::Test {
     ASSERT_TRUE(file_.Load());
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    Sprite_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    GR_ResetCullBounds();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_SetTextureInterpolationAll(true);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    g_GameFile.secondGeneration = false;
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
 
-  void Clear() {
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(kBlack, 1.0f, 7));
-  }
-  std::vector<uint8_t> Screen() {
-    FlushVertexBatch();
-    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
-  }
+  void Clear() { screen_.Clear(kBlack); }
+  std::vector<uint8_t> Screen() { return screen_.Pixels(); }
   uint32_t Block(int32_t u, int32_t v) const { return page_[static_cast<size_t>((1 + v) * 16 + 1 + u)]; }
   // Every screen pixel against `want` (which gives kBlack where nothing is drawn).
   void Expect(const std::function<uint32_t(int32_t, int32_t)>& want, uint32_t mask = 0xFFFFFFFFu, int slack = 0) {
@@ -99,7 +69,7 @@ class SpriteDrawGlTest : public ::testing::Test {
     }
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   ConsoleCapture consoles_;
   sprfix::SpriteFile file_;
   std::vector<uint32_t> page_;

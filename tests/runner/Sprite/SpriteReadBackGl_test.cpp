@@ -20,7 +20,7 @@
 #include "runner/Sprite/CSprite.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace {
@@ -64,51 +64,25 @@ class SpriteReadBackGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Sprite_FreeTable();
-    GR_ResetCullBounds();
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_SetTextureInterpolationAll(false);
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     page_ = Page();
     file_ = File(page_);
     ASSERT_TRUE(file_.Build());
     ASSERT_TRUE(file_.Load());
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    Sprite_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    GR_ResetCullBounds();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_SetTextureInterpolationAll(true);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    g_GameFile.secondGeneration = false;
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
 
   uint32_t PagePixel(int32_t x, int32_t y) const { return page_[static_cast<size_t>(y * kPageWidth + x)]; }
   // The screen after drawing the sprite's frame 0 at (8, 8), scaled.
   std::vector<uint8_t> Drawn(int32_t sprite, float scale) {
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    EXPECT_TRUE(Display_Clear(kBlack, 1.0f, 7));
+    screen_.Clear(kBlack);
     Sprite_Data(sprite)->Draw(0, 8, 8, scale, scale, 0, 0xFFFFFF, 1);
-    FlushVertexBatch();
-    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    return screen_.Pixels();
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   sprfix::SpriteFile file_;
   std::vector<uint32_t> page_;
 };
