@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,14 @@ TEST_F(GameCodeTest, EntriesRegisterUnderTheirCompiledNames) {
       listed = listed || std::strcmp(e->name(), c.name) == 0;
     }
     EXPECT_TRUE(listed) << c.name;
+  }
+}
+
+// A second handler under a name would silently replace the first.
+TEST(GameCodeEntries, EachNameIsRegisteredOnce) {
+  std::set<std::string> seen;
+  for (const Registration* e = GameCode_Entries(); e != nullptr; e = e->next()) {
+    EXPECT_TRUE(seen.insert(e->name()).second) << e->name() << " is registered twice";
   }
 }
 
