@@ -66,6 +66,10 @@ TEST_F(GeneratedGame, LoadsWithEveryCodeEntryBound) {
   CObjectClass* persist = Object_FindByIndex(m.ObjectIndex("obj_persist"));
   ASSERT_NE(persist, nullptr);
   EXPECT_TRUE(persist->HasEvent(0, 0));  // Create
+  // Every object has its Pre-Create, most of them only running the parent's.
+  for (const ObjectEntry& o : m.objects) {
+    EXPECT_TRUE(Object_FindByIndex(o.index)->HasEvent(EVENT_PRECREATE, 0)) << o.name;
+  }
 }
 
 TEST(GeneratedData, ObjectsGetAnEventExactlyWhenTheCodeHasItsHandler) {
