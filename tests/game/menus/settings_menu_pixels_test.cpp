@@ -1,7 +1,7 @@
 // The settings hub drawn for real on the GL back end (SDL's offscreen driver) into its surface,
 // read back by pixel: the panel, the selected row's full orange bar and outline, the faint bars of
-// the other rows, the underline, and the bars following a new selection. Skipped where this
-// machine cannot make a GL window.
+// the other rows, the underline and the bars following a new selection; and the language menu's
+// "Confirm" button. Skipped where this machine cannot make a GL window.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -61,6 +61,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
     GR_D3D_ResetState();
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_settings_menu", "obj_menu_parent"});
+    game.AddObject({"obj_language_menu", "obj_menu_parent"});
     game.AddObject({"obj_start_menu", "obj_menu_parent"});
     game.AddObject({"obj_pause_menu", "obj_menu_parent"});
     game.AddObject({"obj_player_parent"});
@@ -74,6 +75,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
       game.SetGlobal(name, value);
     }
     hub = game.Create("obj_settings_menu", 0, 0, "Instances");
+    language = game.Create("obj_language_menu", 0, 0, "Instances");
     game.Set(hub, "active", 1);
     game.Set(hub, "dim_alpha", 1);
     game.Set(hub, "mpos", 1);
@@ -105,13 +107,15 @@ class SettingsMenuPixelsTest : public InputGameTest {
     game.RunEvent(hub, EVENT_DRAW, 64);
     FlushVertexBatch();
   }
-  Rgb At(double x, double y) {
-    return Split(game.Call("surface_getpixel", {game.Get(hub, "menu_surface"), std::floor(x), std::floor(y)}).real());
+  Rgb At(double x, double y, CInstance* menu = nullptr) {
+    const Value surface = game.Get(menu == nullptr ? hub : menu, "menu_surface");
+    return Split(game.Call("surface_getpixel", {surface, std::floor(x), std::floor(y)}).real());
   }
   double RowY(int i) const { return top + 1.6 * 72 + 72 * i; }
 
   SDL_Window* window_ = nullptr;
   CInstance* hub = nullptr;
+  CInstance* language = nullptr;
   double titleW = 0;
   double dashHalf = 0;
   const double top = 1080 / 1.9;
@@ -151,6 +155,28 @@ TEST_F(SettingsMenuPixelsTest, ANewlySelectedRowTurnsFullAndTheOldOneFaint) {
   DrawHub();
   ExpectNear(At(right - 3, RowY(3) + 24), Rgb{254, 143, 25}, 1, "selected");
   ExpectNear(At(right - 3, RowY(1) + 24), Rgb{64, 36, 6}, 3, "the old row faint");
+}
+
+// The language menu's "Confirm" button: half strength while another row is current, full with its
+// outline once it is.
+TEST_F(SettingsMenuPixelsTest, TheLanguageMenusButtonShowsWhenItIsTheCurrentRow) {
+  game.Set(hub, "active", 0);
+  game.Set(language, "active", 1);
+  game.Set(language, "dim_alpha", 1);
+  game.RunEvent(language, EVENT_DRAW, 64);
+  FlushVertexBatch();
+  ASSERT_EQ(game.LastError(), "");
+  const double right = 960 + titleW / 2;
+  const double rowsTop = top + 72 + 43.2;
+  const double space = 1080 / 38.0;
+  const double centre = rowsTop + 10 * space;
+  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Rgb{127, 71, 12}, 3, "half strength");
+  EXPECT_EQ(At(right + dashHalf / 2 + 0.5, centre, language).r, 0);
+  game.Set(language, "mpos", 9);
+  game.RunEvent(language, EVENT_DRAW, 64);
+  FlushVertexBatch();
+  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Rgb{254, 143, 25}, 1, "current");
+  ExpectNear(At(right + dashHalf / 2 + 0.5, centre, language), Rgb{254, 143, 25}, 1, "the outline");
 }
 
 }  // namespace
