@@ -163,10 +163,13 @@ TEST_F(RunRecordTest, WithNoMenuOpenTheClosingStepsChangeNothing) {
 }
 
 TEST_F(RunRecordTest, OpenMenusTranslateAgainAndTheLanguageMenuShowsTheLanguageInForce) {
-  LoadGame({PlacedInstance("obj_language_menu"), PlacedInstance("obj_pause_menu")});
+  LoadGame();
+  // What the display manager and start-up set before the menus are made.
+  game.SetGlobal("gui_width", 1920);
+  game.SetGlobal("gui_height", 1080);
   game.SetGlobal("language_index", 3);
-  CInstance* languageMenu = game.Instances("obj_language_menu").at(0);
-  CInstance* pauseMenu = game.Instances("obj_pause_menu").at(0);
+  CInstance* languageMenu = game.Create("obj_language_menu");
+  CInstance* pauseMenu = game.Create("obj_pause_menu");
   game.Set(languageMenu, "stored_language_index", 3);
   game.Set(pauseMenu, "stored_language_index", 3);
   game.Set(languageMenu, "selected", 0);

@@ -1,0 +1,131 @@
+// The settings hub and the language menu in the generated game: the start-up road to the title
+// room, where the menu manager makes them with the game's object indices; their first Steps and
+// draws run without an error; then the whole way through the title menu's "Settings", the hub's
+// "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json".
+// The menus whose Create is not in the game yet (audio, game options, both controls screens,
+// pause, level select) are removed when the title room starts. Drawing is stood in.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/framework/EntryNames.h"
+#include "game/menus/MenuGame.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Localisation.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/ScratchDir.h"
+#include "tools/datafile/DataFile.h"
+
+namespace xyl::test {
+namespace {
+
+class GeneratedSettingsMenus : public MenuGameTest {
+ protected:
+  void SetUp() override {
+    gamedata::Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+    gamedata::BuildReport report;
+    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+    // The localisation tables ship beside the data file.
+    std::vector<gamedata::TextFile> tables;
+    ASSERT_TRUE(gamedata::BuildLocalisation(manifest, &tables, &error)) << error;
+    for (const gamedata::TextFile& table : tables) std::ofstream(scratch.File(table.name), std::ios::binary) << table.text;
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    ResetKeyboardAndMouse();
+    game.Start();
+    if (!game.GlobalExists("cycle_menu")) game.SetGlobal("cycle_menu", 0);
+    // The start-up road: both logos to the title room (the fades move in their GUI drawing).
+    for (int i = 0; i < 2000 && CurrentRoomIndex != 4; ++i) {
+      game.Step();
+      for (CInstance* dim : game.Instances("obj_dim")) game.RunEvent(dim, EVENT_DRAW, 64);
+    }
+    ASSERT_EQ(CurrentRoomIndex, 4);
+    ASSERT_EQ(game.LastError(), "");
+    StandInDrawing();
+  }
+  CInstance* Menu(int object) {
+    for (CInstance* m : game.Instances("obj_menu_parent")) {
+      if (m->object_index == object) return m;
+    }
+    return nullptr;
+  }
+  std::string Label(CInstance* menu, int i) { return game.Get(menu, "menu").at(i).text(); }
+  void WaitFor(CInstance* menu) {
+    for (int i = 0; i < 40 && Var(menu, "active") != 1; ++i) Frame();
+    Frame(4);  // drawn in control and past the keys' wait
+  }
+
+  testkit::ScratchDir scratch{"generated_settings_menus"};
+};
+
+TEST_F(GeneratedSettingsMenus, TheTitleRoomMakesBothMenusAndTheWayThroughThemSavesTheLanguage) {
+  CInstance* hub = Menu(250);
+  CInstance* language = Menu(251);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(language, nullptr);
+  EXPECT_EQ(Label(hub, 4), "Back");
+  EXPECT_EQ(Label(language, 9), "Confirm");
+  EXPECT_EQ(Var(hub, "active"), 0);
+  EXPECT_EQ(Var(language, "active"), 0);
+  EXPECT_EQ(Var(hub, "w_width"), game.Global("gui_width").real());
+  // What the joined title room still needs: the menus without a Create stop its first Step.
+  for (int unbuilt : {252, 253, 254, 255, 249, 256}) {
+    if (CInstance* m = Menu(unbuilt)) game.Call("instance_destroy", {m->id});
+  }
+  Frame(3);
+  ASSERT_EQ(game.LastError(), "");
+
+  CInstance* title = Menu(258);
+  ASSERT_NE(title, nullptr);
+  PointAt(-500, -500);
+  game.Set(title, "mpos", 2);  // "Settings"
+  Tap(13);
+  WaitFor(hub);
+  EXPECT_EQ(Var(hub, "active"), 1);
+  Tap(13);  // "Languages"
+  WaitFor(language);
+  ASSERT_EQ(Var(language, "active"), 1);
+  Tap(40);  // French
+  EXPECT_EQ(Var(language, "mpos"), 1);
+  Tap(13);
+  EXPECT_EQ(game.Global("language_index").real(), 1);
+  EXPECT_EQ(Label(language, 9), "[fr] Confirm");
+  EXPECT_EQ(game.Get(language, "title_text").text(), std::string("[fr] LANGUAGES"));
+  EXPECT_EQ(Label(language, 1), "Français");
+  Tap(38);
+  Tap(38);  // wraps to "Confirm"
+  EXPECT_EQ(Var(language, "mpos"), 9);
+  Tap(13);
+  WaitFor(hub);
+  EXPECT_EQ(Var(hub, "mpos"), 0);
+  EXPECT_EQ(Label(hub, 0), "[fr] Languages");
+  EXPECT_EQ(Label(hub, 1), "[fr] Game");
+  EXPECT_EQ(game.Get(hub, "title_text").text(), std::string("[fr] SETTINGS"));
+  Tap(38);  // wraps to "Back"
+  Tap(13);
+  WaitFor(title);
+  EXPECT_EQ(Var(title, "active"), 1);
+  EXPECT_EQ(Var(hub, "active"), 0);
+  Frame(5);  // the save queue writes the file
+  EXPECT_EQ(game.LastError(), "");
+  std::ifstream file(game.SaveArea() + "/-1/settings.json");
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  const Value saved = game.Call("json_decode", {text.str().c_str()});
+  EXPECT_EQ(game.MapGet(saved, "language").real(), 1) << text.str();
+}
+
+}  // namespace
+}  // namespace xyl::test
