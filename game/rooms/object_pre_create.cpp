@@ -489,10 +489,6 @@ KW_EVENT(obj_confirm_menu, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_pause_menu, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_settings_menu, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_language_menu, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_audio_menu, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_video_menu, PreCreate_0) { event_inherited(); }
