@@ -107,3 +107,16 @@ KW_SCRIPT(scr_reset_checkpoint) {
 }
 
 }  // namespace xyl
+
+namespace xyl {
+
+// A character for the test games of other subsystems, which only need an instance of the player
+// parent's family: its own events, which do nothing, take the place of the player parent's. Their
+// characters (obj_dodor, ...) are its children.
+KW_EVENT(obj_test_player_stand_in, Create_0) {}
+KW_EVENT(obj_test_player_stand_in, Step_0) {}
+KW_EVENT(obj_test_player_stand_in, Step_1) {}
+KW_EVENT(obj_test_player_stand_in, Step_2) {}
+KW_EVENT(obj_test_player_stand_in, Draw_0) {}
+
+}  // namespace xyl
