@@ -24,7 +24,7 @@ class CursorTest : public PersistGameTest {
     persistentController = true;
     moreRooms = {"rm_init", "rm_epilogue_ziv"};
     LoadGame({}, "",
-             {{"obj_display_manager"}, {"obj_player_parent"}, {"obj_bullet_collision_block"}, {"obj_tab_menu_parent"},
+             {{"obj_display_manager"}, {"obj_player_parent"}, {"obj_test_player_stand_in", "obj_player_parent"}, {"obj_bullet_collision_block"}, {"obj_tab_menu_parent"},
               {"obj_talent_menu"}, {"obj_upgrade_menu"}, {"obj_dim"}, {"obj_lore"}, {"obj_dialogue_parent"},
               {"o_speech_parent"}, {"obj_dialogue"}});
     game.Create("obj_persist");
@@ -40,7 +40,7 @@ class CursorTest : public PersistGameTest {
     game.Set(display, "zoom", zoom);
     game.Set(display, "max_zoom", maxZoom);
   }
-  void Player() { game.Set(game.Create("obj_player_parent", 300, 200), "shoot_height", 20); }
+  void Player() { game.Set(game.Create("obj_test_player_stand_in", 300, 200), "shoot_height", 20); }
   CInstance* Menu(double active, double fading, const char* object = "obj_pause_menu") {
     CInstance* menu = game.Create(object);
     game.Set(menu, "active", active);

@@ -1,0 +1,83 @@
+// The player parent in the generated game: Dodor in his flat (room 8) gets his companions from the
+// parent's Create, and his drop shadow is drawn under him.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
+#include "tools/datafile/DataFile.h"
+
+namespace xyl::test {
+namespace {
+
+class GeneratedGamePlayer : public GameTest {
+ protected:
+  void SetUp() override {
+    gamedata::Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+    gamedata::BuildReport report;
+    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha"}) {
+      game.StandIn(name);
+    }
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    IO_ResetAll();
+    game.Start();
+    SetStartUpGlobals(game);
+    game.Call("room_goto", {8});
+    game.Step();
+  }
+  testkit::ScratchDir scratch{"generated_player"};
+};
+
+TEST_F(GeneratedGamePlayer, DodorsFlatHoldsOneDodorWithEachCompanionAndHisShadowUnderHim) {
+  ASSERT_EQ(CurrentRoomIndex, 8);
+  const std::vector<CInstance*> dodor = game.Instances("obj_dodor");
+  ASSERT_EQ(dodor.size(), 1u);
+  const double self = dodor[0]->id;
+  for (const char* companion : {"obj_Aura_Bullet_Light", "obj_player_hitbox_wall", "obj_sound_source",
+                                "obj_life_shadow"}) {
+    const std::vector<CInstance*> made = game.Instances(companion);
+    ASSERT_EQ(made.size(), 1u) << companion;
+    EXPECT_EQ(game.Get(made[0], "creator").real(), self) << companion;
+  }
+  CInstance* shadow = game.Instances("obj_life_shadow")[0];
+  EXPECT_EQ(game.LayerOf(shadow), "Instances");
+  EXPECT_EQ(shadow->depth, 960) << "the depth of \"tile_shadows\", behind Dodor";
+  EXPECT_GT(shadow->depth, dodor[0]->depth);
+  // What Dodor's own Create (not built yet) gives and the step and the shadow read.
+  for (const char* gate : {"allow_shoot", "allow_reload", "allow_grenade"}) game.Set(dodor[0], gate, 1);
+  game.Set(dodor[0], "shadow_x_scale", 1);
+  // The menus the title room left (their own events are built elsewhere) are taken away. The
+  // character's events run on their own: the start-up road still moves the whole game on.
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  for (int i = 0; i < 3; ++i) {
+    for (int subtype : {1, 0, 2}) game.RunEvent(dodor[0], EVENT_STEP, subtype);
+  }
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(game.Instances("obj_dodor").size(), 1u);
+  EXPECT_EQ(game.Global("PlayerX").real(), 480);
+  game.RunEvent(shadow, EVENT_DRAW, 0);
+  ASSERT_EQ(game.Calls("draw_ellipse_color").size(), 1u);
+  const std::vector<Value> e = game.Calls("draw_ellipse_color")[0].arguments;
+  EXPECT_EQ(e[0].real(), 480 - 12);
+  EXPECT_EQ(e[2].real(), 480 + 10);
+  EXPECT_NEAR(e[1].real(), 301 - 20 / 1.1 / 2, 1e-9);
+  EXPECT_NEAR(e[3].real(), 301 + 20 / 1.1 / 2, 1e-9);
+}
+
+}  // namespace
+}  // namespace xyl::test
