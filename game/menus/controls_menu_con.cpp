@@ -18,11 +18,13 @@ KW_INSTANCE_VARS(on_console, menu_surface, menu, text_grid, key_grid_def, key_gr
                  w_width, w_height, space, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up,
                  cycle_right, cycle_left, xbox_sprite_list, update_text);
 KW_BUILTIN_VARS(os_type, cursor_sprite, depth);
-KW_FUNCTIONS(ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set, ds_list_create,
+KW_FUNCTIONS(ds_grid_destroy, ds_list_destroy, ds_exists, ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set, ds_list_create,
              ds_list_add, mouse_check_button_released, keyboard_check_released, instance_exists,
              audio_play_sound_on);
 KW_SCRIPTS(game_settings_read, game_settings_write, controller_key_code, input_check_pressed, scr_tutorial_update);
 KW_OBJECTS(obj_settings_menu, obj_controls_menu_kbm, obj_text_tutorial);
+
+KW_CONSTANTS(ds_type_grid, ds_type_list);
 
 namespace {
 
@@ -57,6 +59,7 @@ constexpr int kGlyphsPs4[17] = {1039, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 
                                 1047, 1056, 1049, 1050, 1051, 1052, 1053, 1054};
 constexpr int kGlyphsDesktop[17] = {1004, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011,
                                     1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
+
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
@@ -171,6 +174,15 @@ KW_EVENT(obj_controls_menu_con, Create_0) {
   xbox_sprite_list = ds_list_create();
   const int* glyphs = os_type == 21 ? kGlyphsSwitch : os_type == 14 ? kGlyphsPs4 : kGlyphsDesktop;
   for (int i = 0; i < 17; ++i) ds_list_add(xbox_sprite_list, glyphs[i]);
+}
+
+// The menu's own grids (and glyph list) go with it; then the parent frees the surface.
+KW_EVENT(obj_controls_menu_con, CleanUp_0) {
+  for (const Value& grid : {Value(text_grid), Value(key_grid_def), Value(key_grid)}) {
+    if (ds_exists(grid, ds_type_grid)) ds_grid_destroy(grid);
+  }
+  if (ds_exists(xbox_sprite_list, ds_type_list)) ds_list_destroy(xbox_sprite_list);
+  event_inherited();
 }
 
 KW_EVENT(obj_controls_menu_con, Destroy_0) { cursor_sprite = 999; }

@@ -17,11 +17,13 @@ KW_INSTANCE_VARS(menu, text_grid, key_grid_def, key_grid, confirm_text, control_
                  dim_out, dim_object, active, interactable, w_width, w_height, space, mouse_active, mouse_hover_flag,
                  guix_prev, guiy_prev, cycle_down, cycle_up, cycle_right, cycle_left, update_text);
 KW_BUILTIN_VARS(cursor_sprite, depth);
-KW_FUNCTIONS(ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set,
+KW_FUNCTIONS(ds_grid_destroy, ds_list_destroy, ds_exists, ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set,
              mouse_check_button_released, keyboard_check_released, instance_exists, audio_play_sound_on,
              room_goto_next);
 KW_SCRIPTS(game_settings_read, game_settings_write, keyboard_key_code, input_check_pressed, scr_tutorial_update);
 KW_OBJECTS(obj_settings_menu, obj_controls_menu_con, obj_text_tutorial);
+
+KW_CONSTANTS(ds_type_grid);
 
 namespace {
 
@@ -51,6 +53,7 @@ const Action kActions[] = {
     {2, 2, "Ability 3:", "Q", "kb+m_ability3", global::q_ability_keyboard},
     {2, 3, "Interact:", "SPACE", "kb+m_interact", global::interact_keyboard},
 };
+
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
@@ -135,6 +138,14 @@ KW_EVENT(obj_controls_menu_kbm, Create_0) {
   cycle_up = 0;
   cycle_right = 0;
   cycle_left = 0;
+}
+
+// The menu's own grids (and glyph list) go with it; then the parent frees the surface.
+KW_EVENT(obj_controls_menu_kbm, CleanUp_0) {
+  for (const Value& grid : {Value(text_grid), Value(key_grid_def), Value(key_grid)}) {
+    if (ds_exists(grid, ds_type_grid)) ds_grid_destroy(grid);
+  }
+  event_inherited();
 }
 
 KW_EVENT(obj_controls_menu_kbm, Destroy_0) { cursor_sprite = 999; }

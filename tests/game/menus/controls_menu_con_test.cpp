@@ -621,5 +621,18 @@ TEST_F(ControllerMenuTest, ThePointerOnTheRowHighlightsMovesTheCursorAndChirpsOn
   EXPECT_EQ(Var(con, "mouse_hover_flag"), 0);
 }
 
+TEST_F(ControllerMenuTest, TheMenuReleasesItsGridsListAndSurfaceWhenItGoes) {
+  Ready(0, 0);
+  const double surface = Var(con, "menu_surface");
+  ASSERT_TRUE(Live(static_cast<int>(surface)));
+  std::vector<Value> owned;
+  for (const char* g : {"text_grid", "key_grid_def", "key_grid"}) owned.push_back(game.Get(con, g));
+  const Value list = game.Get(con, "xbox_sprite_list");
+  game.Call("instance_destroy", {con->id});
+  for (const Value& g : owned) EXPECT_EQ(game.Call("ds_exists", {g, 5}).real(), 0);
+  EXPECT_EQ(game.Call("ds_exists", {list, 2}).real(), 0);
+  EXPECT_FALSE(Live(static_cast<int>(surface)));
+}
+
 }  // namespace
 }  // namespace xyl::test

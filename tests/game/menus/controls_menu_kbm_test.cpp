@@ -376,5 +376,16 @@ TEST_F(KeyboardMenuTest, TheDrawingShowsTwelveLabelsTheirKeysAndTheRow) {
   EXPECT_NEAR(up.real(), 1920 * 0.142857142857143 - 45, 1e-6);
 }
 
+TEST_F(KeyboardMenuTest, TheScreenReleasesItsGridsAndSurfaceWhenItGoes) {
+  Ready(0, 0);
+  const double surface = Var(kbm, "menu_surface");
+  ASSERT_TRUE(Live(static_cast<int>(surface)));
+  std::vector<Value> owned;
+  for (const char* g : {"text_grid", "key_grid_def", "key_grid"}) owned.push_back(game.Get(kbm, g));
+  game.Call("instance_destroy", {kbm->id});
+  for (const Value& g : owned) EXPECT_EQ(game.Call("ds_exists", {g, 5}).real(), 0);
+  EXPECT_FALSE(Live(static_cast<int>(surface)));
+}
+
 }  // namespace
 }  // namespace xyl::test
