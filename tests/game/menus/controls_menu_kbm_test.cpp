@@ -239,6 +239,25 @@ TEST_F(KeyboardMenuTest, APickedCellTakesTheNextKeyAfterThePickingClickIsLetGo) 
   Frame();
 }
 
+// A key captured and confirmed is the one the input library then checks for the action.
+TEST_F(KeyboardMenuTest, AConfirmedCaptureIsTheKeyTheInputLibraryChecks) {
+  ConnectPlayerPad();  // the keyboard and the pad are player 0's
+  Ready(1, 1);  // Shoot
+  Tap(kSpace);
+  Tap('K');
+  ASSERT_EQ(Cell(kbm, "key_grid", 1, 1), "K");
+  game.Set(kbm, "mpos", 4);
+  game.Set(kbm, "button_pos", 0);
+  Tap(kSpace);
+  ASSERT_EQ(SettingText("kb+m_shoot"), "K");
+  IO_PostKeyDown('K', false);
+  Step();
+  EXPECT_EQ(game.RunScript("input_check", {0, game.Global("shoot_keyboard")}).real(), 1);
+  IO_PostKeyUp('K');
+  Step();
+  EXPECT_EQ(game.RunScript("input_check", {0, game.Global("shoot_keyboard")}).real(), 0);
+}
+
 TEST_F(KeyboardMenuTest, WhatTheCaptureTakesAsATable) {
   struct Case {
     const char* what;
