@@ -46,6 +46,7 @@ class MenuManagerTest : public MenuGameTest {
       }
     }
     LoadMenus(std::move(rooms), extra);
+    game.RunScript("game_settings_ini");  // the controls menus read their bindings at Create
     game.SetGlobal("menu_test_menus_seen", game.Call("ds_list_create"));
   }
   // The menus sorted by id, by object name.

@@ -1,0 +1,97 @@
+#pragma once
+// The controls menus' test game: the menus' game with the controller and keyboard-and-mouse menus,
+// a tutorial panel object, and the key name maps of the persistent controller. Pointer positions
+// are GUI pixels in the title room (space 72, first binding row at y 683.62, text 10 pixels a
+// character, "|" 20 pixels high).
+#include <string>
+#include <vector>
+
+#include "game/menus/MenuGame.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+
+namespace xyl::test {
+
+class ControlsGameTest : public MenuGameTest {
+ protected:
+  static constexpr int kFace1 = 32769;
+  static constexpr double kRowsY = 1080.0 / 1.9 + 72 + (72 - 72 / 2.5);
+  static constexpr double kButtonRowY = kRowsY + 4.25 * 72;
+
+  void LoadControls(std::vector<TestRoom> rooms = {}) {
+    LoadMenus(std::move(rooms), {{"obj_controls_menu_con", "obj_menu_parent"},
+                                 {"obj_controls_menu_kbm", "obj_menu_parent"},
+                                 {"obj_text_tutorial"}});
+    game.RunScript("game_settings_ini");
+    game.RunScript("controls_test_key_names");
+    PointAt(0, 0);
+  }
+  // A clean slate within the loaded game: no menus, no panels, no stored settings, keys and pads
+  // let go, a desktop build.
+  void Fresh() {
+    for (const char* object : {"obj_menu_parent", "obj_text_tutorial"}) {
+      for (CInstance* i : game.Instances(object)) game.Call("instance_destroy", {i->id});
+    }
+    for (auto& [slot, pad] : pads) {
+      pad.down.clear();
+      pad.raw.clear();
+    }
+    ResetKeyboardAndMouse();
+    game.SetOsType(0);
+    Step(2);
+    game.RunScript("game_settings_ini");
+    PointAt(0, 0);
+  }
+  std::string Str(CInstance* menu, const char* name) { return game.Get(menu, name).text(); }
+  std::string SettingText(const char* key) {
+    const Value v = Setting(key);
+    return v.is_string() ? std::string(v.text()) : std::string("<not text>");
+  }
+  // The menu given the focus as the hand-over gives it, with that frame's drawing.
+  void Focus(CInstance* menu) {
+    game.Set(menu, "active", 1);
+    game.Set(menu, "dim_alpha", 0);
+    Draw();
+  }
+  void ConnectPlayerPad() {
+    ConnectPad(0).deadzone = 0;
+    SetPlayerDevices({-1, 0});
+  }
+  void PadDown(int button) { pads[0].down[button] = true; }
+  void PadUp(int button) { pads[0].down[button] = false; }
+  void PadTap(int button) {
+    PadDown(button);
+    Frame();
+    PadUp(button);
+    Frame();
+  }
+  void Click(double x, double y) {
+    PointAt(x, y);
+    Frame();
+    IO_PostMouseDown(1, 0, 0);
+    Frame();
+    IO_PostMouseUp(1, 0, 0);
+    Frame();
+  }
+  std::string Cell(CInstance* menu, const char* grid, int x, int y) {
+    return game.Call("ds_grid_get", {game.Get(menu, grid), x, y}).text();
+  }
+  std::vector<std::string> Cells(CInstance* menu, const char* grid, int width) {
+    std::vector<std::string> out;
+    for (int x = 0; x < width; ++x) {
+      for (int y = 0; y < 4; ++y) out.push_back(Cell(menu, grid, x, y));
+    }
+    return out;
+  }
+  Value Setting(const char* key) { return game.MapGet(game.Global("Game_Settings_Map"), key); }
+  void Store(const char* key, const Value& v) {
+    game.Call("ds_map_set", {game.Global("Game_Settings_Map"), key, v});
+  }
+  std::vector<double> SoundsSince() {
+    std::vector<double> out;
+    for (const StandInCall& c : Since("audio_play_sound_on")) out.push_back(c.arguments[1].real());
+    return out;
+  }
+};
+
+}  // namespace xyl::test

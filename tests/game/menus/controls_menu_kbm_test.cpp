@@ -1,0 +1,410 @@
+// The keyboard-and-mouse controls screen: its fields and the bindings it reads, Confirm,
+// Controller and Reset by pointer, Space and the pad, the pick of a cell and the capture of the
+// next key or mouse button, the cursor, the texts after a language change and the drawing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/menus/ControlsGame.h"
+#include "runner/Object/CInstance.h"
+
+namespace xyl::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+constexpr int kSpace = 32;
+constexpr int kUp = 38;
+constexpr int kDown = 40;
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+
+const std::vector<std::string> kDefaults = {"W", "S", "A", "D", "MB1", "MB2", "SHIFT", "R", "E", "F", "Q", "SPACE"};
+const char* const kKeys[] = {"kb+m_up",      "kb+m_down",     "kb+m_left",     "kb+m_right",
+                             "kb+m_melee",   "kb+m_shoot",    "kb+m_stealth",  "kb+m_reload",
+                             "kb+m_ability1", "kb+m_ability2", "kb+m_ability3", "kb+m_interact"};
+const char* const kGlobals[] = {"up_keyboard",      "down_keyboard",      "left_keyboard",     "right_keyboard",
+                                "melee_keyboard",   "shoot_keyboard",     "stealth_keyboard",  "reload_keyboard",
+                                "e_ability_keyboard", "f_ability_keyboard", "q_ability_keyboard",
+                                "interact_keyboard"};
+
+class KeyboardMenuTest : public ControlsGameTest {
+ protected:
+  void SetUp() override {
+    LoadControls();
+    SetKeyNames({});
+  }
+  // The key-name table: one row per key name, one column per language.
+  void SetKeyNames(const std::vector<std::vector<std::string>>& rows) {
+    const int width = rows.empty() ? 1 : static_cast<int>(rows[0].size());
+    const Value grid = game.Call("ds_grid_create", {width, std::max<int>(1, static_cast<int>(rows.size()))});
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        game.Call("ds_grid_set", {grid, static_cast<int>(c), static_cast<int>(r), rows[r][c].c_str()});
+      }
+    }
+    game.SetGlobal("keybind_grid", grid);
+    game.SetGlobal("keybind_grid_width", rows.empty() ? 0 : width - 1);
+    game.SetGlobal("keybind_grid_height", rows.empty() ? 0 : static_cast<int>(rows.size()) - 1);
+  }
+  void Make() {
+    hub = game.Create("obj_settings_menu", 0, 0, "controllers");
+    con = game.Create("obj_controls_menu_con", 0, 0, "controllers");
+    kbm = game.Create("obj_controls_menu_kbm", 0, 0, "controllers");
+  }
+  void Ready(double mpos = 0, double buttonPos = 0) {
+    Make();
+    Focus(kbm);
+    Frame(10);
+    game.Set(kbm, "mouse_active", 0);
+    game.Set(kbm, "mpos", mpos);
+    game.Set(kbm, "button_pos", buttonPos);
+    Frame();
+    ForgetCalls();
+  }
+  std::vector<std::string> Grid() { return Cells(kbm, "key_grid", 3); }
+  double Glob(const char* name) { return game.Global(name).real(); }
+  double Code(const std::string& name) { return game.RunScript("keyboard_key_code", {name.c_str()}).real(); }
+  static double KeyX(int col) { return 1920 * (2.0 * col + 2) / 7 - 45; }
+  // A point inside the cell's box, square or wide.
+  static double CellX(int col) { return KeyX(col) + 10; }
+  static double CellY(int row) { return kRowsY + 72 * row; }
+
+  CInstance* hub = nullptr;
+  CInstance* con = nullptr;
+  CInstance* kbm = nullptr;
+};
+
+TEST_F(KeyboardMenuTest, CreateSetsTheFieldsAndTheDefaultTable) {
+  Make();
+  for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+           {"menu_surface", -1}, {"stored_language_index", 0}, {"last_pressed_key_x", 0}, {"last_pressed_key_y", 0},
+           {"mouse_released", 1}, {"keyboard_released", 1}, {"mpos", 0}, {"button_pos", 0}, {"button_pos_prev", 0},
+           {"play_chirp", 1}, {"dim_alpha", 1}, {"dim_alpha_increase", 0.1}, {"dim_out", 0}, {"active", 0},
+           {"interactable", 0}, {"w_width", 1920}, {"w_height", 1080}, {"space", 108}, {"mouse_active", 1},
+           {"mouse_hover_flag", 0}, {"guix_prev", 0}, {"guiy_prev", 0}, {"cycle_up", 0}, {"cycle_down", 0},
+           {"cycle_left", 0}, {"cycle_right", 0}, {"active_index", 0}, {"fading", 0}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Var(kbm, name), value);
+  }
+  EXPECT_EQ(Var(kbm, "dim_object"), game.ObjectIndex("obj_controls_menu_con"));
+  for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+           {"confirm_text", "Confirm"}, {"control_text", "Controller"}, {"reset_text", "Reset"},
+           {"title_text", "KEYBOARD + MOUSE"}, {"last_pressed_coord", ""}}) {
+    EXPECT_EQ(Str(kbm, name), text) << name;
+  }
+  EXPECT_THAT(Cells(kbm, "text_grid", 3),
+              ElementsAre("Up:", "Down:", "Left:", "Right:", "Melee:", "Shoot:", "Stealth:", "Reload:", "Ability 1:",
+                          "Ability 2:", "Ability 3:", "Interact:"));
+  EXPECT_THAT(Cells(kbm, "key_grid_def", 3), ElementsAreArray(kDefaults));
+  EXPECT_THAT(Grid(), ElementsAreArray(kDefaults));
+  EXPECT_EQ(game.RunScript("menu_test_cursor_sprite", {}, kbm).real(), 995);
+  EXPECT_EQ(game.RunScript("menu_test_depth", {}, kbm).real(), -9999);
+  const std::string before = game.LastError();
+  Frame(3);
+  EXPECT_EQ(game.LastError(), before);
+  game.Call("instance_destroy", {kbm->id});
+  EXPECT_EQ(game.RunScript("menu_test_cursor_sprite").real(), 999);
+}
+
+TEST_F(KeyboardMenuTest, StoredBindingsAsATableOfStoredValues) {
+  struct Case {
+    const char* what;
+    Value stored;
+    std::string shoot;
+  };
+  for (const Case& c : std::vector<Case>{{"missing", Value(), "MB2"},
+                                         {"text -1", Value("-1"), "MB2"},
+                                         {"number -1", Value(-1), "MB2"},
+                                         {"empty", Value(""), ""},
+                                         {"a key", Value("K"), "K"}}) {
+    SCOPED_TRACE(c.what);
+    game.RunScript("game_settings_ini");
+    if (!c.stored.is_undefined()) Store("kb+m_shoot", c.stored);
+    CInstance* m = game.Create("obj_controls_menu_kbm", 0, 0, "controllers");
+    std::vector<std::string> expected = kDefaults;
+    expected[5] = c.shoot;
+    EXPECT_THAT(Cells(m, "key_grid", 3), ElementsAreArray(expected));
+  }
+}
+
+TEST_F(KeyboardMenuTest, TheButtonRowByPointerSpaceAndPadAsATable) {
+  enum Input { kPointer, kSpaceKey, kPad };
+  struct Case {
+    int button;
+    Input input;
+    double sound;
+    const char* target;  // empty: no hand-over
+    double hubRow;
+  };
+  const double buttonX[] = {680, 960, 1240};
+  for (const Case& c : std::vector<Case>{{0, kPointer, 205, "obj_settings_menu", 4},
+                                         {0, kSpaceKey, 205, "obj_settings_menu", 0},
+                                         {0, kPad, 205, "obj_settings_menu", 0},
+                                         {1, kPointer, 206, "obj_controls_menu_con", 3},
+                                         {1, kSpaceKey, 206, "obj_controls_menu_con", 3},
+                                         {1, kPad, 206, "obj_controls_menu_con", 3},
+                                         {2, kPointer, 206, "", 3},
+                                         {2, kSpaceKey, 206, "", 3}}) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " input " << c.input);
+    Fresh();
+    ConnectPlayerPad();
+    Ready(4, c.button);
+    game.Call("ds_grid_set", {game.Get(kbm, "key_grid"), 1, 1, "Q"});
+    game.Set(hub, "mpos", 3);
+    game.SetGlobal("controller", 0);
+    switch (c.input) {
+      case kPointer:
+        game.Set(kbm, "mouse_active", 1);
+        Click(buttonX[c.button], kButtonRowY);
+        break;
+      case kSpaceKey: Tap(kSpace); break;
+      case kPad: PadTap(kFace1); break;
+    }
+    std::vector<double> sounds = SoundsSince();
+    std::erase(sounds, 202.0);
+    EXPECT_THAT(sounds, ElementsAre(c.sound));
+    EXPECT_EQ(Var(hub, "mpos"), c.hubRow);
+    if (std::string(c.target).empty()) {
+      EXPECT_EQ(Var(kbm, "dim_out"), 0);
+      EXPECT_EQ(Cell(kbm, "key_grid", 1, 1), "MB2");
+      EXPECT_TRUE(Setting("kb+m_shoot").is_undefined());
+      continue;
+    }
+    EXPECT_EQ(Var(kbm, "dim_out"), 1);
+    EXPECT_EQ(Var(kbm, "dim_object"), game.ObjectIndex(c.target));
+    EXPECT_EQ(SettingText("kb+m_shoot"), "Q");
+    EXPECT_EQ(Glob("shoot_keyboard"), Code("Q"));
+    EXPECT_EQ(Glob("shoot_keyboard"), 81);
+    EXPECT_EQ(game.Global("controller").real(), 0);
+    if (c.button == 1) {
+      for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+               {"mpos", 4}, {"button_pos", 1}, {"button_pos_prev", 1}, {"mouse_active", 1}}) {
+        EXPECT_EQ(Var(con, name), value) << name;
+      }
+    }
+  }
+}
+
+TEST_F(KeyboardMenuTest, ConfirmWritesTwelveKeysAndAnEmptyCellBindsNothing) {
+  Ready(4, 0);
+  CInstance* panel = game.Create("obj_text_tutorial");
+  game.Set(panel, "text_id", "no such prompt");
+  game.Set(panel, "update_text", 7);
+  game.Call("ds_grid_set", {game.Get(kbm, "key_grid"), 2, 3, ""});
+  Tap(kSpace);
+  std::vector<std::string> expected = kDefaults;
+  expected[11] = "";
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(SettingText(kKeys[i]), expected[i]) << kKeys[i];
+    if (i < 11) {
+      EXPECT_EQ(Glob(kGlobals[i]), Code(expected[i])) << kGlobals[i];
+    }
+  }
+  EXPECT_EQ(Glob("up_keyboard"), 87);
+  EXPECT_EQ(Glob("melee_keyboard"), 1);
+  EXPECT_EQ(Glob("interact_keyboard"), -1);
+  EXPECT_EQ(Var(panel, "update_text"), 0);
+  // The pick is left as it was.
+  EXPECT_EQ(Var(kbm, "last_pressed_key_x"), 0);
+  EXPECT_EQ(Var(kbm, "keyboard_released"), 1);
+}
+
+TEST_F(KeyboardMenuTest, APickedCellTakesTheNextKeyAfterThePickingClickIsLetGo) {
+  Ready(0, 0);
+  game.Set(kbm, "mouse_active", 1);
+  PointAt(CellX(1), CellY(1));  // Shoot
+  Frame();
+  IO_PostMouseDown(1, 0, 0);
+  Frame();
+  EXPECT_EQ(Cell(kbm, "key_grid", 1, 1), "");
+  EXPECT_EQ(Str(kbm, "last_pressed_coord"), "11");
+  EXPECT_EQ(Var(kbm, "mouse_released"), 0);
+  EXPECT_THAT(SoundsSince(), ElementsAre(206));
+  Frame();  // still held: not taken
+  EXPECT_EQ(Cell(kbm, "key_grid", 1, 1), "");
+  IO_PostMouseUp(1, 0, 0);
+  IO_PostKeyDown('Q', false);  // held when the click is let go: taken the frame after
+  Frame();
+  EXPECT_EQ(Var(kbm, "mouse_released"), 1);
+  EXPECT_EQ(Cell(kbm, "key_grid", 1, 1), "");
+  Frame();
+  EXPECT_EQ(Cell(kbm, "key_grid", 1, 1), "Q");
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 2), "");  // Ability 3 lost its Q
+  IO_PostKeyUp('Q');
+  Frame();
+}
+
+// A key captured and confirmed is the one the input library then checks for the action.
+TEST_F(KeyboardMenuTest, AConfirmedCaptureIsTheKeyTheInputLibraryChecks) {
+  ConnectPlayerPad();  // the keyboard and the pad are player 0's
+  Ready(1, 1);  // Shoot
+  Tap(kSpace);
+  Tap('K');
+  ASSERT_EQ(Cell(kbm, "key_grid", 1, 1), "K");
+  game.Set(kbm, "mpos", 4);
+  game.Set(kbm, "button_pos", 0);
+  Tap(kSpace);
+  ASSERT_EQ(SettingText("kb+m_shoot"), "K");
+  IO_PostKeyDown('K', false);
+  Step();
+  EXPECT_EQ(game.RunScript("input_check", {0, game.Global("shoot_keyboard")}).real(), 1);
+  IO_PostKeyUp('K');
+  Step();
+  EXPECT_EQ(game.RunScript("input_check", {0, game.Global("shoot_keyboard")}).real(), 0);
+}
+
+TEST_F(KeyboardMenuTest, WhatTheCaptureTakesAsATable) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int mouse;
+    std::string up;
+  };
+  for (const Case& c : std::vector<Case>{{"a key", {'K'}, 0, "K"},
+                                         {"a key over a mouse button", {'K'}, 2, "K"},
+                                         {"the right mouse button", {}, 2, "MB2"},
+                                         {"Escape is refused", {27}, 0, ""},
+                                         {"Tab is refused", {9}, 0, ""},
+                                         {"Space", {kSpace}, 0, "SPACE"}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Ready(0, 0);
+    Tap(kSpace);  // picked by Space, armed by its release
+    ASSERT_EQ(Cell(kbm, "key_grid", 0, 0), "");
+    for (int k : c.keys) IO_PostKeyDown(k, false);
+    if (c.mouse != 0) IO_PostMouseDown(c.mouse, 0, 0);
+    Frame();
+    EXPECT_EQ(Cell(kbm, "key_grid", 0, 0), c.up);
+    for (int k : c.keys) IO_PostKeyUp(k);
+    if (c.mouse != 0) IO_PostMouseUp(c.mouse, 0, 0);
+    Frame();
+  }
+}
+
+TEST_F(KeyboardMenuTest, EscapeThenAnAllowedKeyAndResetDuringAPendingCapture) {
+  Ready(1, 2);  // Ability 2
+  Tap(kSpace);
+  IO_PostKeyDown(27, false);
+  Frame();
+  IO_PostKeyUp(27);
+  Frame();
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 1), "");
+  Tap('G');
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 1), "G");
+  // A second pick, then Reset: the default comes back and nothing is captured after it.
+  Tap(kSpace);
+  ASSERT_EQ(Cell(kbm, "key_grid", 2, 1), "");
+  game.Set(kbm, "mpos", 4);
+  game.Set(kbm, "button_pos", 2);
+  game.Set(kbm, "last_pressed_key_x", 2);  // the move above gave the pick up; keep it for Reset
+  game.Set(kbm, "last_pressed_key_y", 1);
+  Tap(kSpace);
+  EXPECT_THAT(Grid(), ElementsAreArray(kDefaults));
+  Tap('J');
+  EXPECT_THAT(Grid(), ElementsAreArray(kDefaults));
+}
+
+// An arrow key is itself captured (the move then drops a pick that is already filled); the pad's
+// directions are not keys, so they give a pending capture up.
+TEST_F(KeyboardMenuTest, ACursorMoveDropsThePickAndTheCellStaysBlank) {
+  ConnectPlayerPad();
+  Ready(0, 1);
+  Tap(kSpace);
+  ASSERT_EQ(Cell(kbm, "key_grid", 1, 0), "");
+  PadTap(32782);
+  EXPECT_EQ(Var(kbm, "last_pressed_key_x"), -1);
+  EXPECT_EQ(Str(kbm, "last_pressed_coord"), "");
+  Tap('K');
+  EXPECT_EQ(Cell(kbm, "key_grid", 1, 0), "");
+  EXPECT_THAT(Grid(), ::testing::Not(::testing::Contains("K")));
+}
+
+TEST_F(KeyboardMenuTest, CursorWrapsAsATable) {
+  struct Case {
+    const char* what;
+    double mpos, buttonPos;
+    int key;
+    double wantMpos, wantButtonPos;
+  };
+  // In keyboard mode each arrow also presses its own direction action: a move of two.
+  for (const Case& c : std::vector<Case>{{"up from row 0 to the button row", 0, 0, kUp, 4, 0},
+                                         {"down from the button row to row 0", 4, 1, kDown, 0, 1},
+                                         {"left from column 0 lands on column 2", 1, 0, kLeft, 1, 2},
+                                         {"right from column 2 lands on column 0", 1, 2, kRight, 1, 0},
+                                         {"right from Reset lands on Confirm", 4, 2, kRight, 4, 0},
+                                         {"left from Controller lands on Reset", 4, 1, kLeft, 4, 2},
+                                         {"down from row 3 to row 0", 3, 0, kDown, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Ready(c.mpos, c.buttonPos);
+    Tap(c.key);
+    EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
+    EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
+  }
+}
+
+TEST_F(KeyboardMenuTest, MovingThePointerHandsTheScreenAndTheGameToKeyboardAndMouse) {
+  Ready(0, 0);
+  game.SetGlobal("controller", 1);
+  Frame();
+  EXPECT_EQ(Var(kbm, "mouse_active"), 0);
+  PointAt(3, 0);  // any move counts
+  Frame();
+  EXPECT_EQ(Var(kbm, "mouse_active"), 1);
+  EXPECT_EQ(game.Global("controller").real(), 0);
+}
+
+TEST_F(KeyboardMenuTest, TextsAndKeyNamesFollowTheLanguage) {
+  SetLocalisation({{"Up:", "Haut :", "Arriba:"}, {"Controller", "Manette", "Mando"}});
+  SetKeyNames({{"SPACE", "ESPACE", "ESPACIO"}});
+  Make();
+  game.SetGlobal("language_index", 1);
+  Frame();
+  EXPECT_EQ(Cell(kbm, "text_grid", 0, 0), "Haut :");
+  EXPECT_EQ(Str(kbm, "control_text"), "Manette");
+  EXPECT_EQ(Str(kbm, "confirm_text"), "Confirm");
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 3), "SPACE");  // the table keeps the key's own name
+  Focus(kbm);
+  draw->drawn.clear();
+  Draw();
+  std::vector<std::string> texts;
+  for (const auto& d : Drawn("draw_text")) texts.push_back(d.arguments[2].text());
+  EXPECT_THAT(texts, ::testing::Contains("ESPACE"));
+  EXPECT_THAT(texts, ::testing::Contains("Haut :"));
+}
+
+TEST_F(KeyboardMenuTest, TheDrawingShowsTwelveLabelsTheirKeysAndTheRow) {
+  Ready(0, 0);
+  draw->drawn.clear();
+  Draw();
+  const int surface = static_cast<int>(Var(kbm, "menu_surface"));
+  std::vector<std::string> texts;
+  for (const auto& d : Drawn("draw_text")) {
+    if (d.target == surface) texts.push_back(d.arguments[2].text());
+  }
+  EXPECT_THAT(texts, ElementsAre("Up:", "W", "Down:", "S", "Left:", "A", "Right:", "D", "Melee:", "MB1", "Shoot:",
+                                 "MB2", "Stealth:", "SHIFT", "Reload:", "R", "Ability 1:", "E", "Ability 2:", "F",
+                                 "Ability 3:", "Q", "Interact:", "SPACE", "Controller", "Confirm", "Reset"));
+  // Key caps through the HUD's outline script (not built here: reported at load, drawn by it).
+  const Value up = Drawn("draw_text")[0].arguments[0];
+  EXPECT_NEAR(up.real(), 1920 * 0.142857142857143 - 45, 1e-6);
+}
+
+TEST_F(KeyboardMenuTest, TheScreenReleasesItsGridsAndSurfaceWhenItGoes) {
+  Ready(0, 0);
+  const double surface = Var(kbm, "menu_surface");
+  ASSERT_TRUE(Live(static_cast<int>(surface)));
+  std::vector<Value> owned;
+  for (const char* g : {"text_grid", "key_grid_def", "key_grid"}) owned.push_back(game.Get(kbm, g));
+  game.Call("instance_destroy", {kbm->id});
+  for (const Value& g : owned) EXPECT_EQ(game.Call("ds_exists", {g, 5}).real(), 0);
+  EXPECT_FALSE(Live(static_cast<int>(surface)));
+}
+
+}  // namespace
+}  // namespace xyl::test
