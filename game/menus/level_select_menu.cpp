@@ -13,9 +13,9 @@ KW_GLOBALS(face1, sound_em, character);
 KW_INSTANCE_VARS(menu, max_level, rows, columns, _last_key, mpos, dim_alpha, dim_alpha_increase, dim_out, dim_object,
                  text_scale, active, interactable, level_goto, w_width, w_height, space, fade_flag, mouse_active,
                  mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up, new_game, fading);
-KW_BUILTIN_VARS(id, depth, cursor_sprite);
+KW_BUILTIN_VARS(depth, cursor_sprite);
 KW_FUNCTIONS(keyboard_check_released, mouse_check_button_released, audio_play_sound_on, string,
-             display_get_gui_width, display_get_gui_height, variable_instance_exists, room_goto);
+             display_get_gui_width, display_get_gui_height, room_goto);
 KW_SCRIPTS(input_check_pressed);
 KW_OBJECTS(obj_start_menu);
 
@@ -109,7 +109,7 @@ KW_EVENT(obj_level_select_menu, Step_2) { menu_hand_over(false); }
 KW_EVENT(obj_level_select_menu, Alarm_0) {
   fading = 0;
   // `new_game` has a value only once a cell was confirmed; without one nothing is built.
-  if (variable_instance_exists(id, "new_game") && new_game == 1) {
+  if (new_game.is_set() && new_game == 1) {
     new_game_state(kNewGameFromLevelSelect);
     room_goto(level_goto);
   }

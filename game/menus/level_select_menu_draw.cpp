@@ -12,13 +12,12 @@ KW_GLOBALS(fnt_34, fnt_80, controller, sound_em, Blackbar_Offset, dim_music, dim
 KW_INSTANCE_VARS(w_width, w_height, space, rows, columns, menu, text_scale, mpos, active, fading, fade_flag, dim_alpha,
                  m, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_up, cycle_down, cycle_left,
                  cycle_right, active_index, interactable);
-KW_BUILTIN_VARS(id, alarm, room_speed, mouse_x, mouse_y, view_camera, view_xport, view_yport);
+KW_BUILTIN_VARS(alarm, room_speed, mouse_x, mouse_y, view_camera, view_xport, view_yport);
 KW_FUNCTIONS(instance_exists, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
              make_colour_rgb, string_width, string, draw_rectangle_color, draw_line_width_color,
              draw_text_transformed, application_get_position, camera_get_view_x, camera_get_view_y,
              camera_get_view_width, camera_get_view_height, display_get_gui_width, display_get_gui_height, abs, max,
-             point_in_rectangle, audio_play_sound_on, keyboard_check_pressed, array_length_1d,
-             variable_instance_exists);
+             point_in_rectangle, audio_play_sound_on, keyboard_check_pressed, array_length_1d);
 KW_SCRIPTS(input_action_check_pressed);
 KW_OBJECTS(obj_player_hitbox_parent);
 
@@ -53,9 +52,7 @@ void hover(const Value& px, const Value& py, const Value& x1, const Value& y1, c
 
 // A latch counts as clear only once a neutral step has given it the value 0: the Create leaves
 // the left and right latches without one.
-bool latch_clear(InstanceVariable& latch, const char* name) {
-  return variable_instance_exists(id, name) && latch == 0;
-}
+bool latch_clear(const InstanceVariable& latch) { return latch.is_set() && latch == 0; }
 
 void level_grid() {
   const Value orange = make_colour_rgb(254, 143, 25);
@@ -149,10 +146,10 @@ void level_moves() {
   } else if (vertical_input > 0.4 && cycle_down == 0) {
     down = 1;
     cycle_down = 1;
-  } else if (horizontal_input > 0.4 && latch_clear(cycle_right, "cycle_right")) {
+  } else if (horizontal_input > 0.4 && latch_clear(cycle_right)) {
     right = 1;
     cycle_right = 1;
-  } else if (horizontal_input < -0.4 && latch_clear(cycle_left, "cycle_left")) {
+  } else if (horizontal_input < -0.4 && latch_clear(cycle_left)) {
     left = 1;
     cycle_left = 1;
   } else if (vertical_input > -0.4 && vertical_input < 0.4 && horizontal_input > -0.4 && horizontal_input < 0.4) {
