@@ -104,6 +104,8 @@ void InstanceVariable::set(const Value& v) const {
 
 int32_t InstanceVariable::slot() const { return Variable_SlotOf(this); }
 
+bool InstanceVariable::is_set() const { return !IsUnset(HolderCell(Holder::Self, Variable_SlotOf(this))); }
+
 // ---- array elements -----------------------------------------------------------------------
 
 int32_t ElementIndex2D(const Value& row, const Value& column) {

@@ -140,6 +140,9 @@ class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {
   }
   TargetVariable of(const Value& target) const { return TargetVariable(this, false, target.int32()); }
   int32_t slot() const;
+  // Whether the running instance's variable holds a value: a read of one that was never set is
+  // the runtime's "not set before reading it" error.
+  bool is_set() const;
 };
 
 // One element of a runtime array variable: `alarm[0] = 3`.

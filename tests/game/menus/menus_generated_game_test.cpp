@@ -1,5 +1,6 @@
 // The menus in the generated game: the manager makes the ten menus with the game's own object
-// indices in the title room (room 4), and a new game started there moves on to room 5.
+// indices in the title room (room 4), a new game started there (from the title menu or the level
+// select's first level) moves on to room 5, and the pause menu's way back leads to room 1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,41 @@ TEST_F(GeneratedGameMenus, ANewGameFromTheTitleRoomMovesOnToRoom5AsDodor) {
   game.Call("instance_destroy", {title->id});
   game.Step();
   EXPECT_EQ(CurrentRoomIndex, 5);
+}
+
+TEST_F(GeneratedGameMenus, TheLevelSelectGivenControlInTheTitleRoomStartsLevel1InRoom5AsDodor) {
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  CInstance* levels = game.Create("obj_level_select_menu", 0, 0, "controllers");
+  game.SetGlobal("sound_em", 1);
+  game.Set(levels, "active", 1);
+  game.Set(levels, "interactable", 1);  // what its first Draw GUI in charge leaves
+  // Enter released, and the menu's Step alone: the title room's other objects need the settings
+  // menus, which are not in the game yet.
+  IO_PostKeyDown(13, false);
+  IO_UpdateStep();
+  IO_PostKeyUp(13);
+  IO_UpdateStep();
+  game.RunEvent(levels, EVENT_STEP, 0);
+  EXPECT_EQ(game.Get(levels, "fade_flag").real(), 1);
+  EXPECT_EQ(game.Get(levels, "level_goto").real(), 5);
+  EXPECT_EQ(game.Global("character").real(), 54);
+  game.RunEvent(levels, EVENT_ALARM, 0);  // two seconds later
+  game.Step();
+  EXPECT_EQ(CurrentRoomIndex, 5);
+  EXPECT_EQ(game.Global("character").real(), 54);
+  EXPECT_EQ(game.Global("upgrade_points_main_ziv").real(), 4);
+  EXPECT_EQ(game.Global("dodor_exp_points").real(), 100);
+}
+
+TEST_F(GeneratedGameMenus, ThePauseMenusMainMenuLeadsToRoom1) {
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  CInstance* pause = game.Create("obj_pause_menu", 0, 0, "controllers");
+  EXPECT_EQ(game.Get(pause, "dim_object").real(), pause->id);
+  game.Set(pause, "fading", 1);
+  game.RunEvent(pause, EVENT_ALARM, 0);
+  EXPECT_EQ(game.Get(pause, "fading").real(), 0);
+  game.Step();
+  EXPECT_EQ(CurrentRoomIndex, 1);
 }
 
 }  // namespace
