@@ -125,8 +125,6 @@ KW_EVENT(obj_ziv, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_spider, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_player_parent, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_Aura_Fast_Light_Window, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_Aura_Light_Parent, PreCreate_0) { event_inherited(); }
@@ -250,14 +248,6 @@ KW_EVENT(obj_deactivate_controller, PreCreate_0) { event_inherited(); }
 KW_EVENT(obj_dialogue_cinematic, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_doodad_spawner, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_life_parent, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_hitbox_parent, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_life_shadow, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_life_shadow_backup, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_margaret, PreCreate_0) { event_inherited(); }
 #line 1
@@ -487,17 +477,9 @@ KW_EVENT(obj_player_walk, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_confirm_menu, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_pause_menu, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_audio_menu, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_video_menu, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_controls_menu_con, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_controls_menu_kbm, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_level_select_menu, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_info_menu, PreCreate_0) { event_inherited(); }
 #line 1
