@@ -75,9 +75,11 @@ class MenuGameTest : public InputGameTest {
     SetMenuGlobals();
   }
 
-  // What start-up, the display manager and the persistent controller would have set.
+  // What start-up, the display manager and the persistent controller would have set (the settings
+  // store and the default user volumes too: the audio menu's Create reads them).
   void SetMenuGlobals() {
     game.RunScript("game_save_ini");
+    game.RunScript("game_settings_ini");
     game.RunScript("surface_safe_ini");
     for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
              {"Is_Console", 0}, {"Console_Ready", 1}, {"language_index", 0}, {"gui_width", 1920},
@@ -86,7 +88,8 @@ class MenuGameTest : public InputGameTest {
              {"activate_checkpoint", 1}, {"fnt_24", 1}, {"fnt_60", 2}, {"scroll_index", 0}, {"scroll_speed", 0.2},
              {"dim_music", 0}, {"dim_ambience", 0}, {"music_fade_in", 1}, {"ambience_fade_in", 1},
              {"cursor_show", 1}, {"menu", 3}, {"face2", 32770}, {"fnt_18", 5}, {"fnt_34", 3},
-             {"fnt_80", 4}}) {
+             {"fnt_80", 4}, {"sound_volume_scalar_default", 1}, {"music_volume_scalar_default", 0.8},
+             {"ambience_volume_scalar_default", 1}}) {
       game.SetGlobal(name, value);
     }
     SetLocalisation({{"New Game", "Nouvelle partie", "Nueva partida"},
