@@ -1,6 +1,7 @@
 #pragma once
 // What the message box's events share: reading a line, wrapping it, translating the queue, and
 // the lists the box made itself (the only ones it may release).
+#include "game/dialogue/DialogueText.h"
 #include "game/framework/Value.h"
 
 namespace xyl {
@@ -25,27 +26,3 @@ Value message_box_new_list();
 
 }  // namespace xyl
 
-namespace xyl {
-
-// What the Draw GUI pass hands to the text section (keyword layout, typewriter, highlighting).
-struct MessageTextFrame {
-  Value current_message;
-  Value line_height;
-  Value width_divisor;
-  Value keyword_padding;
-  Value text_x;
-  Value text_y;
-  Value gui_mouse_x;
-  Value gui_mouse_y;
-  Value gui_w;
-  Value panel_margin;
-};
-
-// The text section of the box's Draw GUI pass, run while the panel is in: the keyword layout,
-// the typewriter and the keyword highlighting, in that order.
-void message_box_text_section(const MessageTextFrame& frame);
-void message_box_keyword_layout(const MessageTextFrame& frame);
-void message_box_typewriter(const MessageTextFrame& frame);
-void message_box_keyword_highlight(const MessageTextFrame& frame);
-
-}  // namespace xyl

@@ -100,11 +100,11 @@ KW_EVENT(obj_dialogue, Draw_64) {
   }
 
   if (slide_in == 1) {
-    const Value lang = global::language_index;
     MessageTextFrame frame;
+    frame.window = TextWindow::MessageBox;
     frame.current_message = message;
     frame.line_height = text_height;
-    frame.width_divisor = (lang == 6 || lang == 7 || lang == 8) ? Value(3.5) : Value(4.5);
+    frame.width_divisor = dialogue_width_divisor();
     frame.keyword_padding = 10;
     frame.text_x = text_padding + portrait_w;
     frame.text_y = text_top;
@@ -112,7 +112,7 @@ KW_EVENT(obj_dialogue, Draw_64) {
     frame.gui_mouse_y = gui_mouse_y;
     frame.gui_w = gui_w;
     frame.panel_margin = panel_margin;
-    message_box_text_section(frame);
+    dialogue_text_section(frame);
   }
 
   if (characters >= message_length && slide_in == 1) {

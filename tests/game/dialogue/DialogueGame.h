@@ -16,21 +16,10 @@ struct TestAnswer {
   std::string dest;
 };
 
-class DialogueGameTest : public GameTest {
- protected:
-  void LoadGame(const std::vector<TestObject>& extra = {}) {
-    game.AddObject({"obj_dialogue_probe"});
-    for (const TestObject& o : extra) game.AddObject(o);
-    ASSERT_TRUE(game.Load());
-    game.Start();
-    self = game.Create("obj_dialogue_probe");
-    ASSERT_NE(self, nullptr);
-  }
-  Value Run(const std::string& script, const std::vector<Value>& arguments = {}) {
-    return game.RunScript(script, arguments, self);
-  }
-
-  // Node grid texts in the database's three layouts.
+// Node grid texts in the database's three layouts, written by the runtime's own grid writer, and
+// Dialogue_Map made of them (shared by the dialogue scripts' and the conversation's tests).
+struct DialogueNodes {
+  GameHarness& game;
   std::string Write(const Value& grid) {
     const Value text = game.Call("ds_grid_write", {grid});
     game.Call("ds_grid_destroy", {grid});
@@ -81,6 +70,30 @@ class DialogueGameTest : public GameTest {
     json += "}";
     game.SetGlobal("Dialogue_Map", game.Call("json_decode", {json.c_str()}));
   }
+};
+
+class DialogueGameTest : public GameTest {
+ protected:
+  void LoadGame(const std::vector<TestObject>& extra = {}) {
+    game.AddObject({"obj_dialogue_probe"});
+    for (const TestObject& o : extra) game.AddObject(o);
+    ASSERT_TRUE(game.Load());
+    game.Start();
+    self = game.Create("obj_dialogue_probe");
+    ASSERT_NE(self, nullptr);
+  }
+  Value Run(const std::string& script, const std::vector<Value>& arguments = {}) {
+    return game.RunScript(script, arguments, self);
+  }
+
+  std::string Write(const Value& grid) { return DialogueNodes{game}.Write(grid); }
+  std::string InitNode(const Value& first) { return DialogueNodes{game}.InitNode(first); }
+  std::string ExitNode(int number) { return DialogueNodes{game}.ExitNode(number); }
+  std::string MessageNode(const std::string& message, const std::vector<TestAnswer>& answers) {
+    return DialogueNodes{game}.MessageNode(message, answers);
+  }
+  using Section = DialogueNodes::Section;
+  void SetDatabase(const std::vector<Section>& sections) { DialogueNodes{game}.SetDatabase(sections); }
   // Element i of an array variable of self.
   Value At(const std::string& name, int i) { return game.Get(self, name).at(i); }
 

@@ -33,13 +33,14 @@ class MessageBoxTest : public InputGameTest {
     game.StandIn("draw_set_font");
     game.StandIn("window_set_cursor");
     game.StandIn("audio_play_sound_on");
-    for (const char* name : {"obj_dialogue_parent", "obj_player_parent", "obj_dim", "o_speech_trigger",
+    for (const char* name : {"obj_dialogue_parent", "obj_player_parent", "obj_dim", "o_speech_parent",
                              "obj_player_camera", "obj_damage_permanent", "obj_pause_menu", "obj_info_menu",
                              "obj_objective_menu", "obj_camera_snap", "obj_menu_parent", "obj_creator", "obj_body",
                              "obj_charge_target", "obj_charge_hitbox", "obj_announcer", "obj_city", "obj_epilogue_1"}) {
       game.AddObject({name});
     }
     game.AddObject({"obj_input", "", true});
+    game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
     game.AddObject({"obj_test_tip_parent"});
     game.AddObject({"obj_dialogue_tooltip", "obj_test_tip_parent"});
@@ -67,6 +68,28 @@ class MessageBoxTest : public InputGameTest {
                            {"Nurse", "Infirmiere"},
                            {"Ghost", ""}});
     SetTable("keybind_grid", {{"SPACE", "ESPACE"}});
+    // A new game's choice list, read by a conversation trigger that goes.
+    const Value choices = game.Call("ds_list_create");
+    for (int i = 0; i < 18; ++i) game.Call("ds_list_add", {choices, 0});
+    game.SetGlobal("choices_list", choices);
+    SetKeywords({{"qqq", "Never in any line"}});
+  }
+
+  // The keyword table as start-up leaves it: 32 columns of text, the fade columns 0; each keyword
+  // and description the same in every language.
+  void SetKeywords(const std::vector<std::pair<std::string, std::string>>& rows) {
+    const Value grid = game.Call("ds_grid_create", {32, static_cast<double>(rows.size())});
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const double row = static_cast<double>(r);
+      for (int c = 0; c < 32; ++c) game.Call("ds_grid_set", {grid, c, row, "x"});
+      for (int l = 0; l < 9; ++l) {
+        game.Call("ds_grid_set", {grid, 14 + l, row, rows[r].first.c_str()});
+        game.Call("ds_grid_set", {grid, 23 + l, row, rows[r].second.c_str()});
+      }
+      game.Call("ds_grid_set", {grid, 12, row, 0});
+      game.Call("ds_grid_set", {grid, 13, row, 0});
+    }
+    game.SetGlobal("substring_grid", grid);
   }
 
   // A grid of nine language columns, English in column 0 and French in column 1.

@@ -51,6 +51,10 @@ class DialogTriggerTest : public DialogueGameTest {
     game.SetGlobal("achievements", game.Call("ds_map_create"));
     game.SetGlobal("pause", 1);
     game.SetGlobal("character", 54);
+    // What the conversation's Create reads: the display manager's fonts and GUI width.
+    game.SetGlobal("fnt_24", 24);
+    game.SetGlobal("fnt_18", 18);
+    game.SetGlobal("gui_width", 1920);
     list = game.Call("ds_list_create");
     for (int i = 0; i < 18; ++i) game.Call("ds_list_add", {list, 0});
     game.SetGlobal("choices_list", list);

@@ -40,7 +40,10 @@ KW_SCRIPT(message_box_test_builtin) {
     if (set) vspeed = argument[1];
     return vspeed;
   }
-  if (name == "depth") return depth;
+  if (name == "depth") {
+    if (set) depth = argument[1];
+    return depth;
+  }
   if (name == "x") return x;
   if (name == "y") return y;
   return Value();

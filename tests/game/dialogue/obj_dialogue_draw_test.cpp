@@ -71,7 +71,7 @@ class MessageBoxDrawTest : public MessageBoxTest {
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
     for (const char* name : {"draw_roundrect_color", "draw_text_ext_transformed_color", "draw_sprite", "draw_sprite_ext",
                              "draw_text_color", "draw_triangle_colour", "draw_clear_alpha", "draw_surface_stretched_ext",
-                             "draw_set_halign", "draw_set_valign", "draw_text_ext_transformed", "draw_set_colour"}) {
+                             "draw_set_halign", "draw_set_valign", "draw_text_ext_transformed", "draw_set_colour", "draw_text"}) {
       game.StandIn(name, [d, n = std::string(name)](const std::vector<Value>& a) {
         d->calls.push_back({n, a, d->alpha, d->target});
         return Value();
@@ -79,7 +79,8 @@ class MessageBoxDrawTest : public MessageBoxTest {
     }
     game.RunScript("surface_safe_ini");
     const std::pair<const char*, Value> globals[] = {
-        {"gui_height", 1080}, {"AppWidth", 1920}, {"AppHeight", 1080}, {"spr_controller_24", kController}};
+        {"gui_height", 1080}, {"AppWidth", 1920}, {"AppHeight", 1080}, {"spr_controller_24", kController},
+        {"Blackbar_Offset", 0}};
     for (const auto& [name, value] : globals) game.SetGlobal(name, value);
   }
 
@@ -333,6 +334,96 @@ TEST_F(MessageBoxDrawTest, TheTipOpensInTheFrameAfterTheSecondLineCompletesAndNe
   game.Call("instance_destroy", {Id(tip)});
   for (int frame = 0; frame < 5; ++frame) Draw(box);
   EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty()) << "never again";
+}
+
+
+// ---- keywords: the message box's side of the text section shared with the conversation ----------
+
+class MessageBoxKeywordTest : public MessageBoxDrawTest {
+ protected:
+  // The colour in force at each draw_text of a word in the last drawn frame.
+  std::vector<std::pair<std::vector<double>, double>> WordDraws(const std::string& word) const {
+    std::vector<std::pair<std::vector<double>, double>> out;
+    double colour = 16777215;
+    for (const auto& c : record->calls) {
+      if (c.name == "draw_set_colour") colour = c.arguments[0].real();
+      if (c.name == "draw_text" && std::string(c.arguments[2].text()) == word) {
+        out.push_back({Args(c), colour});
+      }
+    }
+    return out;
+  }
+  double Cell(int column, int row) {
+    return game.Call("ds_grid_get", {game.Global("substring_grid"), column, row}).real();
+  }
+  void SetCell(int column, int row, const Value& v) {
+    game.Call("ds_grid_set", {game.Global("substring_grid"), column, row, v});
+  }
+  // An open box whose line has been typed out.
+  CInstance* TypedBox(const std::string& line) {
+    CInstance* player = MakePlayer();
+    CInstance* box = OpenBox({line, "Next"});
+    Frame(box, player);
+    for (size_t i = 0; i <= line.size(); ++i) Draw(box);
+    return box;
+  }
+};
+
+TEST_F(MessageBoxKeywordTest, ATypedKeywordIsLaidOutOnItsLineAndHighlighted) {
+  SetKeywords({{"Nurse", "Looks after the wounded"}, {"-1", "Never a tooltip"}});
+  CInstance* box = TypedBox("Call the Nurse -1");
+  EXPECT_EQ(Cell(2, 0), 32 + 90);  // text_padding + "Call the "
+  EXPECT_EQ(Cell(4, 0), 810);
+  EXPECT_EQ(Num(box, "substring_grid_flag"), 1);
+  EXPECT_EQ(Num(box, "substring_grid_update"), 0);
+  const auto nurse = WordDraws("Nurse");
+  ASSERT_EQ(nurse.size(), 2u);  // the highlight, then the hover colour after its tooltip
+  EXPECT_EQ(nurse[0].first[0], 122);
+  EXPECT_EQ(nurse[0].first[1], 810);
+  EXPECT_EQ(nurse[0].second, 254 + 143 * 256 + 25 * 65536);
+  EXPECT_EQ(nurse[1].second, 255 + 187 * 256 + 104 * 65536);
+  const auto minus = WordDraws("-1");
+  ASSERT_EQ(minus.size(), 1u) << "a \"-1\" row is highlighted and gets no tooltip";
+  EXPECT_EQ(minus[0].second, 251 + 73 * 256 + 52 * 65536);
+  EXPECT_EQ(Cell(13, 0), 1);
+}
+
+TEST_F(MessageBoxKeywordTest, TheTooltipIsDrawnAtTheStoredOpacityAndANonNumberBecomesZero) {
+  SetKeywords({{"Nurse", "Looks after the wounded"}});
+  CInstance* box = TypedBox("Call the Nurse");
+  SetCell(12, 0, 0.6);
+  Draw(box);
+  const auto boxes = Calls("draw_roundrect_color");
+  ASSERT_EQ(boxes.size(), 4u);  // the panel, then the tooltip's fill and two frames
+  EXPECT_DOUBLE_EQ(boxes[1].alpha, 0.6);
+  EXPECT_NEAR(Cell(12, 0), 0.4, 1e-9) << "not hovered: fading out";
+  SetCell(12, 0, "text");
+  Draw(box);
+  EXPECT_DOUBLE_EQ(Calls("draw_roundrect_color").at(1).alpha, 0);
+  EXPECT_EQ(Cell(12, 0), 0);
+}
+
+TEST_F(MessageBoxKeywordTest, APartlyTypedKeywordIsPlainAndAHiddenOneFadesByStepsOfAFifth) {
+  SetKeywords({{"Nurse", "Looks after the wounded"}});
+  CInstance* player = MakePlayer();
+  CInstance* box = OpenBox({"Call the Nurse", "Next"});
+  SetCell(13, 0, 0.8);
+  Frame(box, player);
+  for (int i = 0; i < 12; ++i) Draw(box);
+  EXPECT_TRUE(WordDraws("Nurse").empty());
+  EXPECT_EQ(Cell(13, 0), 0) << "falls by 0.2 a frame while hidden";
+}
+
+TEST_F(MessageBoxKeywordTest, WithoutALayoutThePressesCannotSkip) {
+  SetKeywords({{"Nurse", "Looks after the wounded"}});
+  CInstance* box = OpenBox({"Call the Nurse"});
+  game.Set(box, "new_string", "Call the Nurse");
+  Draw(box);
+  EXPECT_EQ(Num(box, "substring_grid_flag"), 0);
+  space = true;
+  Draw(box);
+  space = false;
+  EXPECT_EQ(Num(box, "characters"), 2) << "ignore_space stays until the highlighting runs";
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ class CursorTest : public PersistGameTest {
     game.Create("obj_persist");
     game.SetGlobal("Mouse_X", 210);
     game.SetGlobal("Mouse_Y", 120);
+    // What a conversation's Create reads: the display manager's fonts and GUI width, the character.
+    for (const char* font : {"fnt_24", "fnt_18"}) game.SetGlobal(font, 1);
+    game.SetGlobal("gui_width", 1920);
+    game.SetGlobal("character", 54);
   }
 
  public:
