@@ -67,7 +67,9 @@ KW_EVENT(obj_tv, Draw_0) {}
 KW_EVENT(obj_tv, Draw_64) {
   scene_surface_begin(1920, 1080);
   tv_reporter_frames(true);
-  if (show_reporter == 1 && reporter_alpha < 1) reporter_alpha += 0.05;
+  // The fade-in stops with the broadcast: kept on, it would undo the fade-out below every frame
+  // and hold the reporter at 0.95 after the box has gone.
+  if (show_reporter == 1 && reporter_alpha < 1 && instance_exists(obj_dialogue)) reporter_alpha += 0.05;
   if (reporter_alpha >= 1 && instance_exists(obj_dialogue)) flag_active.of(obj_dialogue) = 1;
   if (show_reporter == 1 && !instance_exists(obj_dialogue) && reporter_alpha > 0) reporter_alpha -= 0.05;
   // Three seconds in, the picture starts its forward play once, at tv_speed.

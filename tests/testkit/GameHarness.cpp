@@ -299,6 +299,10 @@ bool GameHarness::Load() {
       datafile::SpriteDef def;
       def.name = name;
       def.frames.assign(static_cast<size_t>(frames), -1);
+      // One frame a step at image_speed 1, whatever the game speed.
+      def.extendedHeader = true;
+      def.playbackSpeed = 1;
+      def.playbackSpeedType = 1;
       sprites.emplace_back(def);
     }
     datafile::AddSpriteChunk(w, std::move(sprites), true);

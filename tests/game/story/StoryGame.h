@@ -37,9 +37,14 @@ class StoryGameTest : public InputGameTest {
     // Animated scene objects need frames: Animation End comes when the index passes the last.
     game.AddSprite("spr_picture", 40);
     game.AddSprite("spr_getup", 30);
-    for (const char* name : {"obj_tv", "obj_tv2", "obj_dodor_getup", "obj_ziv_getup", "obj_spider_getup"}) {
+    game.AddSprite("spr_bedtime", 10);
+    for (const char* name : {"obj_tv", "obj_tv2", "obj_dodor_getup", "obj_ziv_getup", "obj_spider_getup",
+                             "obj_dodor_bedtime", "obj_ziv_bedtime", "obj_spider_bedtime"}) {
       TestObject object(name);
-      object.sprite = std::string(name).find("getup") != std::string::npos ? "spr_getup" : "spr_picture";
+      const std::string n = name;
+      object.sprite = n.find("getup") != std::string::npos     ? "spr_getup"
+                      : n.find("bedtime") != std::string::npos ? "spr_bedtime"
+                                                               : "spr_picture";
       game.AddObject(object);
     }
     for (const char* name : {"obj_tv1", "obj_dim", "obj_getup_shadow", "obj_bedtime_shadow", "obj_cinematic_controller",

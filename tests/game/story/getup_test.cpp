@@ -274,18 +274,27 @@ TEST_F(GetUpShadowTest, AVisibleShadowGoesInItsNextDrawOnceItsCreatorOrCharacter
 TEST_F(GetUpShadowTest, TheWholeGetUpLeavesNothingBehind) {
   LoadStory();
   CInstance* dodor = Player("obj_dodor");
-  CInstance* getup = game.Create("obj_dodor_getup", 480, 300);
+  game.Create("obj_dodor_getup", 480, 300);
   game.Step(210);
-  for (int k = 0; k <= 50; ++k) Frame(getup, k * 6 / 10.0);
-  game.RunEvent(getup, EVENT_OTHER, 7);
+  std::vector<double> offsets;
+  int steps = 0;
+  while (Count("obj_dodor_getup") == 1 && steps < 200) {
+    CInstance* getup = game.Instances("obj_dodor_getup").at(0);
+    offsets.push_back(V(getup, "y_offset"));
+    game.Step();
+    ++steps;
+    for (CInstance* s : game.Instances("obj_getup_shadow")) {
+      if (B(s, "visible").real() == 1) game.RunEvent(s, EVENT_DRAW, 0);
+    }
+  }
+  EXPECT_EQ(steps, 50) << "30 frames at 0.6";
+  // Frames 21 to 29 lowered it once each.
+  EXPECT_EQ(offsets.back(), 20 - 9 * 4);
   EXPECT_EQ(V(dodor, "state"), 0);
-  game.Step();
-  for (CInstance* s : game.Instances("obj_getup_shadow")) game.RunEvent(s, EVENT_DRAW, 0);
-  game.Step();
-  EXPECT_EQ(Count("obj_dodor_getup"), 0u);
-  EXPECT_EQ(Count("obj_getup_shadow"), 0u);
   EXPECT_EQ(B(dodor, "visible").real(), 1);
   EXPECT_EQ(B(dodor, "image_index").real(), 1);
+  game.Step();
+  EXPECT_EQ(Count("obj_getup_shadow"), 0u) << "gone in its first Draw without its creator";
   EXPECT_EQ(game.LastError(), "");
 }
 

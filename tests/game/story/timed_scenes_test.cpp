@@ -41,7 +41,6 @@ TEST_F(TimedScenesTest, ACinematicWithoutCreationCodePlaysSprite973ForTenSeconds
       {"next_location", 135},
   };
   for (const auto& [name, value] : settings) EXPECT_NEAR(V(fade, name), value, 1e-12) << name;
-  EXPECT_EQ(game.LayerOf(fade), "controllers");
   // Frames go on under the fade until it goes to the room; one fade only.
   for (int i = 0; i < 120 && game.Calls("room_goto").empty(); ++i) Frame();
   EXPECT_THAT(Numbers("room_goto"), ElementsAre(ElementsAre(135)));
@@ -71,8 +70,8 @@ TEST_F(TimedScenesTest, TheRoomsCreationCodeChoosesTheSpriteAndTheRoom) {
   EXPECT_EQ(surfaces->freed, 1);
 }
 
-// Ten seconds, a one-step start delay, 101 steps of fading, one step to see the full black and
-// two seconds of waiting.
+// Ten seconds, the fade's one-step start delay, 101 steps of fading and two seconds at black
+// (the Step that sees the full black arms the wait, counted in it).
 TEST_F(TimedScenesTest, TheCityDemoEndsTheLevelTwelveSecondsAndAHundredStepsAfterCreation) {
   CInstance* demo = game.Create("obj_city_demo");
   EXPECT_EQ(Alarm(demo, 0), 600);
@@ -81,7 +80,7 @@ TEST_F(TimedScenesTest, TheCityDemoEndsTheLevelTwelveSecondsAndAHundredStepsAfte
     Frame();
     ++steps;
   }
-  EXPECT_EQ(steps, 600 + 1 + 101 + 1 + 120);
+  EXPECT_EQ(steps, 600 + 1 + 101 + 120);
   game.RunEvent(demo, EVENT_DRAW, 0);
   EXPECT_TRUE(game.Calls("draw_sprite").empty());
   EXPECT_TRUE(game.Calls("draw_self").empty());

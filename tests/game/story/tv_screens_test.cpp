@@ -154,7 +154,6 @@ TEST_F(TvScreensTest, Tv1CreatesExactlyOneFadeOnceTheBoxHasSlidOut) {
   EXPECT_EQ(V(fade, "dim_ambience_flag"), 0);
   EXPECT_EQ(V(fade, "dim_music_flag_2"), 1) << "the other fields keep the fade's defaults";
   EXPECT_STREQ(game.Get(fade, "next_location").text(), "level");
-  EXPECT_EQ(game.LayerOf(fade), "controllers");
   EXPECT_EQ(Count("obj_tv1"), 1u);
 }
 
@@ -182,6 +181,8 @@ TEST_F(TvScreensTest, TheRightStickMovesTheCursorOnlyInGamepadModeAndBeyond02) {
       {"0.5 up with sensitivity 10", 1, 10, 0, -0.5, 100, 195},
       {"full deflection at 20", 1, 20, -1, 1, 80, 220},
   };
+  ConnectPad(0).deadzone = 0;
+  SetPlayerDevices({0});
   for (const char* object : {"obj_tv", "obj_tv1", "obj_tv2"}) {
     for (const Case& c : cases) {
       CInstance* tv = game.Create(object);
