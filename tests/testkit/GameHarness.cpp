@@ -227,6 +227,7 @@ void GameHarness::Reset() {
   objects_.clear();
   rooms_.clear();
   scripts_.clear();
+  sprites_.clear();
   globalScripts_.clear();
   extensionInits_.clear();
   answers_.clear();
@@ -241,6 +242,7 @@ void GameHarness::Reset() {
 void GameHarness::AddObject(const TestObject& object) { objects_.push_back(object); }
 void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
 void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
+void GameHarness::AddSprite(const std::string& name, int frames) { sprites_.emplace_back(name, frames); }
 void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
 void GameHarness::AddExtensionInit(const std::string& script) { extensionInits_.push_back(script); }
 
@@ -291,14 +293,32 @@ bool GameHarness::Load() {
     datafile::AddExtensionChunk(w, std::move(packages));
   }
 
+  if (!sprites_.empty()) {
+    std::vector<std::optional<datafile::SpriteDef>> sprites;
+    for (const auto& [name, frames] : sprites_) {
+      datafile::SpriteDef def;
+      def.name = name;
+      def.frames.assign(static_cast<size_t>(frames), -1);
+      // One frame a step at image_speed 1, whatever the game speed.
+      def.extendedHeader = true;
+      def.playbackSpeed = 1;
+      def.playbackSpeedType = 1;
+      sprites.emplace_back(def);
+    }
+    datafile::AddSpriteChunk(w, std::move(sprites), true);
+  }
+
   std::vector<std::optional<datafile::ObjectDef>> objects;
   for (const TestObject& object : objects_) {
     datafile::ObjectDef def;
     def.name = object.name;
+    for (size_t s = 0; s < sprites_.size(); ++s) {
+      if (sprites_[s].first == object.sprite) def.sprite = static_cast<int32_t>(s);
+    }
     def.persistent = object.persistent;
     if (!object.parent.empty()) def.parent = ObjectIndex(object.parent);
     // Collision events (named by the other object's GUID) are left to the tests that need them.
-    for (size_t code = 0; code < names.size(); ++code) {
+    for (size_t code = 0; code < names.size() && object.gameCode; ++code) {
       const auto event = ObjectEventOf(names[code], object.name);
       if (event && event->collisionGuid.empty()) def.events.push_back({event->type, event->subtype, {static_cast<int32_t>(code)}});
     }

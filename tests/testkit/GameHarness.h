@@ -38,11 +38,14 @@ struct CInstance;
 namespace xyl::test {
 
 struct TestObject {
-  TestObject(std::string objectName, std::string parentName = "", bool isPersistent = false)
-      : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent) {}
+  TestObject(std::string objectName, std::string parentName = "", bool isPersistent = false, bool withGameCode = true)
+      : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent), gameCode(withGameCode) {}
   std::string name;
   std::string parent;  // empty: none
   bool persistent;
+  // false: a stand-in of that name, without the handlers the game code has for it
+  bool gameCode;
+  std::string sprite;  // the name of a sprite added with AddSprite (empty: none)
 };
 
 struct PlacedInstance {
@@ -86,6 +89,9 @@ class GameHarness {
   void AddRoom(const TestRoom& room);
   // Scripts take their index in the order they are added; each is bound to xyl_Script_<name>.
   void AddScript(const std::string& name);
+  // A sprite of that many frames (no pictures): objects that animate get their frame count and
+  // Animation End from it.
+  void AddSprite(const std::string& name, int frames);
   // Global initialisation code the prepare step runs, in the order added (a compiled name).
   void AddGlobalScript(const std::string& compiledName);
   // A script (added with AddScript) that an extension package of the game names as its
@@ -173,6 +179,7 @@ class GameHarness {
   std::vector<TestObject> objects_;
   std::vector<TestRoom> rooms_;
   std::vector<std::string> scripts_;
+  std::vector<std::pair<std::string, int>> sprites_;
   std::vector<std::string> globalScripts_;
   std::vector<std::string> extensionInits_;
   std::map<std::string, StandInAnswer> answers_;
