@@ -477,10 +477,6 @@ KW_EVENT(obj_player_walk, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_confirm_menu, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_audio_menu, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_video_menu, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_info_menu, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_objective_menu, PreCreate_0) { event_inherited(); }
@@ -557,20 +553,6 @@ KW_EVENT(obj_health, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_lore, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_dodor_standing, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_reporter, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_dialogue_window, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_dodor_prologue_text, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_screen, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_prologue_text, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_city_demo, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_credits, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_credits1, PreCreate_0) { event_inherited(); }
@@ -579,39 +561,11 @@ KW_EVENT(obj_demo_thanks, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_map_cursor, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_dodor_getup, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_getup, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_spider_getup, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_dodor_bedtime, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_bedtime, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_spider_bedtime, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_getup_shadow, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_bedtime_shadow, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_ziv_boxing_timer, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_train_controller, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_city, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_tv, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_tv1, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_tv2, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(o_speech_collide, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(o_speech_trigger, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(o_speech_parent, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_safehouse_pipe_horizontal_2, PreCreate_0) { event_inherited(); }
 #line 1
@@ -762,8 +716,6 @@ KW_EVENT(obj_warehouse_pipe_straight_big, PreCreate_0) { event_inherited(); }
 KW_EVENT(obj_window_light, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_epilogue_1, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_cinematic_controller, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_window_light_bk, PreCreate_0) { event_inherited(); }
 #line 1
