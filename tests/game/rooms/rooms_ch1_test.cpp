@@ -1,0 +1,443 @@
+// Chapter 1's prologue rooms: the news broadcast, Dodor's flat with its two control prompts and
+// the travel map, run through the room start on small stand-ins of the objects they configure,
+// and their entry counts checked against the generated rooms.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/boot/BootGame.h"
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/Room/CRoom.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_INSTANCE_VARS(sprite_list_idle, image_speed_def, color, alpha, dim_speed, alarm_time, dim_music_flag,
+                 dim_sound_flag, dim_ambience_flag, origin_text, destination_text, section, spawn_tooltip_message,
+                 flag_active, slide_rate_in, slide_rate_out, xbox_sprite_list, substring_list, update_text, text_kbm,
+                 text_kbm_stripped, text_con, text_con_stripped, message_kbm, message_con, message, text_stripped,
+                 paragraph, single_line, kill_with_phone, button_anim_speed, button_sprites, phone_mark);
+KW_FUNCTIONS(ds_list_create, ds_list_add);
+
+// What the objects' Create events leave for the entries, as the game's objects make them.
+KW_EVENT(obj_ch1_actor, Create_0) {
+  sprite_list_idle = ds_list_create();
+  ds_list_add(sprite_list_idle, 30, 31, 32, 33);
+  image_speed_def = 0.5;
+}
+KW_EVENT(obj_ch1_light, Create_0) {
+  alpha = 0.6;
+  color = 16777215;
+}
+KW_EVENT(obj_ch1_dust, Create_0) { color = "white"; }
+KW_EVENT(obj_ch1_dim, Create_0) {
+  dim_speed = 0.01;
+  alarm_time = 60;
+  dim_ambience_flag = 0;
+}
+KW_EVENT(obj_ch1_box, Create_0) {
+  flag_active = 0;
+  slide_rate_in = 0.02;
+  slide_rate_out = 0.04;
+  spawn_tooltip_message = 0;
+}
+KW_EVENT(obj_ch1_speech, Create_0) {
+  section = "";
+  spawn_tooltip_message = 0;
+}
+KW_EVENT(obj_ch1_phone, Create_0) { phone_mark = 7; }
+KW_EVENT(obj_ch1_train, Create_0) {
+  dim_music_flag = 0;
+  dim_sound_flag = 0;
+  dim_ambience_flag = 1;
+  alarm_time = 60;
+  origin_text = "Dodor's Apartment";
+  destination_text = "Clinic";
+}
+// The panel's defaults; glyph n of the pad list is sprite 100 + n.
+KW_EVENT(obj_ch1_panel, Create_0) {
+  xbox_sprite_list = ds_list_create();
+  for (int n = 0; n < 18; ++n) ds_list_add(xbox_sprite_list, 100 + n);
+  substring_list = ds_list_create();
+  update_text = 0;
+  text_kbm = "";
+  text_kbm_stripped = ".";
+  text_con = "";
+  text_con_stripped = "";
+  message_kbm = "";
+  message_con = "";
+  message = "";
+  text_stripped = "";
+  button_sprites = 0;
+  paragraph = 0;
+  single_line = 0;
+  kill_with_phone = 0;
+  button_anim_speed = 30;
+}
+
+namespace test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+PlacedInstance WithCode(const std::string& object, const std::string& room, int n) {
+  PlacedInstance placed(object);
+  placed.creationCode = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+  return placed;
+}
+
+// The placed objects of a room in entry order, each carrying its entry.
+TestRoom RoomOf(const std::string& name, const std::vector<std::string>& objects) {
+  std::vector<PlacedInstance> placed;
+  for (size_t n = 0; n < objects.size(); ++n) placed.push_back(WithCode(objects[n], name, static_cast<int>(n)));
+  return TestRoom(name, placed, {"Instances", "controllers"});
+}
+
+const std::vector<std::string> kNewsRoom = {"obj_ch1_carrier", "obj_ch1_dim", "obj_ch1_box"};
+std::vector<std::string> FlatRoom() {
+  std::vector<std::string> o = {"obj_ch1_carrier", "obj_ch1_phone", "obj_ch1_speech", "obj_ch1_dim"};
+  for (int i = 0; i < 4; ++i) o.push_back("obj_ch1_light");
+  for (int i = 0; i < 6; ++i) o.push_back("obj_ch1_dust");
+  o.push_back("obj_ch1_actor");
+  o.push_back("obj_ch1_panel");
+  o.push_back("obj_ch1_panel");
+  return o;
+}
+
+class Chapter1RoomsTest : public BootGameTest {
+ protected:
+  void LoadGame(const std::vector<TestRoom>& rooms) {
+    StandInDisplay();
+    for (const char* name : {"audio_stop_sound", "audio_play_sound_on", "audio_emitter_gain"}) game.StandIn(name);
+    for (const char* o : {"obj_ch1_carrier", "obj_ch1_actor", "obj_ch1_light", "obj_ch1_dust", "obj_ch1_dim",
+                          "obj_ch1_box", "obj_ch1_speech", "obj_ch1_phone", "obj_ch1_train", "obj_ch1_panel"}) {
+      game.AddObject({o});
+    }
+    for (const char* s : {"mouse_set_real", "keyboard_key_name", "scr_tutorial_update", "justify_parse_text_colored"}) {
+      game.AddScript(s);
+    }
+    game.AddRoom(TestRoom("rm_before"));
+    for (const TestRoom& r : rooms) game.AddRoom(r);
+    ASSERT_TRUE(game.Load());
+    for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
+             {"dim_music", 0}, {"dim_sound", 1}, {"dim_ambience", 1}, {"music_track", 187}, {"ambience_track", 188},
+             {"music_em", 1}, {"sound_em", 2}, {"ambience_em", 3}, {"music_volume_def", 0.6},
+             {"music_volume_scalar", 0.5}, {"music_fade_in", 1}, {"sound_fade_in", 0}, {"ambience_fade_in", 0},
+             {"music_volume", 0.1}, {"sound_volume", 0.4}, {"ambience_volume", 0.7}, {"current_level", 2},
+             {"current_act", 4}, {"controller", 0}, {"language_index", 0}, {"fnt_24", 0}}) {
+      game.SetGlobal(name, v);
+    }
+    // The key-name map and the key-name table: "SPACE" has a French name.
+    const Value names = game.Call("ds_map_create");
+    for (const auto& [code, name] : std::vector<std::pair<int, const char*>>{
+             {87, "W"}, {65, "A"}, {83, "S"}, {68, "D"}, {32, "SPACE"}, {38, "up"}, {69, "e"}}) {
+      game.Call("ds_map_add", {names, code, name});
+    }
+    game.SetGlobal("keyboard_key_to_name", names);
+    for (const auto& [g, v] : std::vector<std::pair<const char*, int>>{{"up_keyboard", 87},
+                                                                      {"left_keyboard", 65},
+                                                                      {"down_keyboard", 83},
+                                                                      {"right_keyboard", 68},
+                                                                      {"interact_keyboard", 32},
+                                                                      {"interact_controller", 32769}}) {
+      game.SetGlobal(g, v);
+    }
+    const Value grid = game.Call("ds_grid_create", {9, 2});
+    for (int x = 0; x < 9; ++x) {
+      game.Call("ds_grid_set", {grid, x, 0, "SPACE"});
+      game.Call("ds_grid_set", {grid, x, 1, "E"});
+    }
+    game.Call("ds_grid_set", {grid, 1, 0, "ESPACE"});
+    game.SetGlobal("keybind_grid", grid);
+    game.SetGlobal("keybind_grid_width", 9);
+    game.SetGlobal("keybind_grid_height", 2);
+  }
+  // Enters room `index` from the room before it.
+  void Enter(int index) {
+    game.Call("room_goto", {index});
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, index);
+  }
+  // Stand-in calls since the last mark, as numbers.
+  void Mark() { mark_ = game.Calls().size(); }
+  std::vector<std::vector<double>> Since(const std::string& builtin) const {
+    std::vector<std::vector<double>> out;
+    const std::vector<StandInCall>& calls = game.Calls();
+    for (size_t i = mark_; i < calls.size(); ++i) {
+      if (calls[i].name != builtin) continue;
+      std::vector<double> row;
+      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
+      out.push_back(row);
+    }
+    return out;
+  }
+  size_t mark_ = 0;
+  std::string T(CInstance* i, const char* name) const {
+    const Value v = game.Get(i, name);
+    return v.is_string() ? v.text() : "<not a text>";
+  }
+  std::vector<std::string> ListTexts(const Value& list) {
+    std::vector<std::string> out;
+    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
+    return out;
+  }
+};
+
+// ---- the generated rooms ------------------------------------------------------------------------
+
+TEST(Chapter1GeneratedRooms, EachRoomPlacesOneInstancePerEntryOfTheRightObject) {
+  gamedata::Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  const std::vector<std::string> flatObjects = {
+      "obj_main", "obj_phone", "o_speech_trigger", "obj_stairs_room", "obj_generic_light", "obj_generic_light",
+      "obj_generic_light", "obj_generic_light", "obj_dust_controller", "obj_dust_controller", "obj_dust_controller",
+      "obj_dust_controller", "obj_dust_controller", "obj_dust_controller", "obj_dodor", "obj_text_tutorial",
+      "obj_text_tutorial"};
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"rm_1_0_1", {"obj_main", "obj_dim", "obj_dialogue"}},
+      {"rm_1_0_2", flatObjects},
+      {"rm_1_train", {"obj_train_controller"}}};
+  const std::vector<std::string> compiled = GameCode_SortedNames();
+  for (const auto& [room, objects] : expected) {
+    SCOPED_TRACE(room);
+    auto it = std::find_if(manifest.rooms.begin(), manifest.rooms.end(),
+                           [&](const gamedata::RoomEntry& r) { return r.name == room; });
+    ASSERT_NE(it, manifest.rooms.end());
+    std::vector<std::string> carriers;
+    for (const gamedata::PlacedEntry& p : it->instances) {
+      if (p.creationCode) carriers.push_back(p.object);
+    }
+    EXPECT_EQ(carriers, objects);
+    for (size_t n = 0; n < objects.size(); ++n) {
+      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      EXPECT_TRUE(std::binary_search(compiled.begin(), compiled.end(), entry)) << entry;
+    }
+    const std::string past = "xyl_RoomCC_" + room + "_" + std::to_string(objects.size()) + "_Create";
+    EXPECT_FALSE(std::binary_search(compiled.begin(), compiled.end(), past)) << past;
+  }
+}
+
+// ---- rm_1_0_1 -----------------------------------------------------------------------------------
+
+TEST_F(Chapter1RoomsTest, TheNewsRoomRestartsItsAmbienceWhateverDimMusicHolds) {
+  LoadGame({RoomOf("rm_1_0_1", kNewsRoom)});
+  game.Start();
+  for (double dim : {0.0, 1.0}) {
+    SCOPED_TRACE(dim);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    game.SetGlobal("dim_ambience", 1);
+    game.SetGlobal("ambience_track", 188);
+    game.SetGlobal("ambience_fade_in", 0);
+    game.SetGlobal("current_level", 2);
+    Enter(1);
+    EXPECT_THAT(Since("audio_stop_sound"), ElementsAre(ElementsAre(188)));
+    EXPECT_THAT(Since("audio_play_sound_on"), ElementsAre(ElementsAre(3, 220, 1, 300)));
+    EXPECT_THAT(Since("audio_emitter_gain"), ElementsAre(ElementsAre(3, 0)));
+    EXPECT_EQ(G("ambience_track"), 220);
+    EXPECT_EQ(G("ambience_volume"), 0);
+    EXPECT_EQ(G("ambience_fade_in"), 1);
+    EXPECT_EQ(G("dim_ambience"), 0);
+    EXPECT_EQ(G("dim_music"), dim) << "the music channel is left alone";
+    EXPECT_EQ(G("music_track"), 187);
+    EXPECT_EQ(G("current_level"), 2) << "the news room sets no level";
+    EXPECT_THAT(Since("window_mouse_set"), IsEmpty());
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(Chapter1RoomsTest, TheNewsBoxHoldsFiveQuotedLinesAndSlidesInSlowly) {
+  LoadGame({RoomOf("rm_1_0_1", kNewsRoom)});
+  game.Start();
+  Enter(1);
+  CInstance* dim = game.Instances("obj_ch1_dim").at(0);
+  EXPECT_DOUBLE_EQ(V(dim, "dim_speed"), 0.005);
+  CInstance* box = game.Instances("obj_ch1_box").at(0);
+  EXPECT_EQ(V(box, "messages_to_write"), 5);
+  EXPECT_EQ(V(box, "message_length"), 55) << "the first line with its two quote marks";
+  const std::vector<std::string> lines = ListTexts(game.Get(box, "message_list"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(T(box, "message"), lines[0]);
+  const size_t lengths[] = {55, 360, 306, 305, 149};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i].size(), lengths[i]) << i;
+    EXPECT_EQ(lines[i].front(), '"');
+    EXPECT_EQ(lines[i].back(), '"');
+  }
+  EXPECT_EQ(V(box, "flag_active"), 0);
+  EXPECT_DOUBLE_EQ(V(box, "slide_rate_in"), 0.01);
+  EXPECT_DOUBLE_EQ(V(box, "slide_rate_out"), 0.01);
+  EXPECT_EQ(V(box, "spawn_tooltip_message"), 1);
+}
+
+// ---- rm_1_0_2 -----------------------------------------------------------------------------------
+
+TEST_F(Chapter1RoomsTest, TheFlatSwapsTheAudioOnlyWhenAskedAndAlwaysSetsTheStoryPosition) {
+  LoadGame({RoomOf("rm_1_0_2", FlatRoom())});
+  game.Start();
+  struct Case {
+    double dimMusic;
+    double controller;
+    size_t mouseMoves;  // entry 0's centring, then entry 14's
+  };
+  for (const Case& c : {Case{1, 0, 2}, Case{1, 1, 1}, Case{0, 0, 1}, Case{0, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "dim_music " << c.dimMusic << " controller " << c.controller);
+    Mark();
+    game.SetGlobal("dim_music", c.dimMusic);
+    game.SetGlobal("dim_sound", 1);
+    game.SetGlobal("dim_ambience", 1);
+    game.SetGlobal("controller", c.controller);
+    game.SetGlobal("music_track", 187);
+    game.SetGlobal("ambience_track", 188);
+    game.SetGlobal("current_level", 0);
+    game.SetGlobal("current_act", 0);
+    Enter(1);
+    EXPECT_EQ(G("current_level"), 1);
+    EXPECT_EQ(G("current_act"), 8);
+    EXPECT_EQ(Since("window_mouse_set").size(), c.mouseMoves);
+    if (c.dimMusic == 1) {
+      EXPECT_THAT(Since("audio_stop_sound"), ElementsAre(ElementsAre(187), ElementsAre(188)));
+      EXPECT_THAT(Since("audio_play_sound_on"), ElementsAre(ElementsAre(1, 179, 1, 300), ElementsAre(3, 220, 1, 300)));
+      EXPECT_THAT(Since("audio_emitter_gain"),
+                  ElementsAre(ElementsAre(1, 0.3), ElementsAre(2, 0), ElementsAre(3, 0)));
+      EXPECT_EQ(G("music_track"), 179);
+      EXPECT_EQ(G("music_fade_in"), 0);
+      EXPECT_EQ(G("sound_fade_in"), 1);
+      EXPECT_EQ(G("ambience_fade_in"), 1);
+      EXPECT_EQ(G("dim_music"), 0);
+      EXPECT_EQ(G("dim_sound"), 0);
+      EXPECT_EQ(G("dim_ambience"), 0);
+    } else {
+      EXPECT_THAT(Since("audio_stop_sound"), IsEmpty());
+      EXPECT_THAT(Since("audio_play_sound_on"), IsEmpty());
+      EXPECT_EQ(G("music_track"), 187);
+      EXPECT_EQ(G("dim_sound"), 1);
+    }
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(Chapter1RoomsTest, TheFlatsLightsDustFadeTriggerAndHiddenDodor) {
+  LoadGame({RoomOf("rm_1_0_2", FlatRoom())});
+  game.Start();
+  Enter(1);
+  EXPECT_EQ(V(game.Instances("obj_ch1_phone").at(0), "phone_mark"), 7) << "entry 1 is empty";
+  CInstance* speech = game.Instances("obj_ch1_speech").at(0);
+  EXPECT_EQ(T(speech, "section"), "zudez_dodor_prologue");
+  EXPECT_EQ(V(speech, "spawn_tooltip_message"), 0);
+  CInstance* dim = game.Instances("obj_ch1_dim").at(0);
+  EXPECT_EQ(V(dim, "alarm_time"), 120) << "room_speed x 2";
+  EXPECT_EQ(V(dim, "dim_ambience_flag"), 1);
+  EXPECT_DOUBLE_EQ(V(dim, "dim_speed"), 0.01) << "the fade's own setting";
+  const std::vector<CInstance*> lights = game.Instances("obj_ch1_light");
+  ASSERT_EQ(lights.size(), 4u);
+  for (CInstance* light : lights) {
+    EXPECT_EQ(V(light, "color"), 250 + 256 * 189 + 65536 * 47);
+    EXPECT_DOUBLE_EQ(V(light, "alpha"), 0.6) << "no alpha statement";
+  }
+  const std::vector<CInstance*> dust = game.Instances("obj_ch1_dust");
+  ASSERT_EQ(dust.size(), 6u);
+  for (CInstance* d : dust) EXPECT_EQ(T(d, "color"), "yellow");
+  CInstance* dodor = game.Instances("obj_ch1_actor").at(0);
+  EXPECT_EQ(V(dodor, "move_angle"), 270);
+  EXPECT_EQ(V(dodor, "state"), 13);
+  EXPECT_EQ(dodor->sprite_index, 33);
+  EXPECT_FALSE(dodor->HasFlag(INSTANCE_VISIBLE)) << "hidden";
+  EXPECT_DOUBLE_EQ(dodor->image_speed, 0.5);
+}
+
+// The two prompts as a table over the device and the language.
+TEST_F(Chapter1RoomsTest, TheFlatsPromptsNameTheBoundKeysInTheChosenLanguageAndDevice) {
+  LoadGame({RoomOf("rm_1_0_2", FlatRoom())});
+  game.Start();
+  struct Case {
+    double controller;
+    double language;
+    const char* movement;  // what the movement prompt shows
+    const char* interact;
+  };
+  const Case cases[] = {
+      {0, 0, "Move using the WASD keys, and move your crosshair using the MOUSE.",
+       "Press SPACE to interact with nearby items."},
+      {2, 0, "Move using the WASD keys, and move your crosshair using the MOUSE.",
+       "Press SPACE to interact with nearby items."},
+      {1, 0, "Move using  ---   and move your crosshair using  - -  ", "Press  ---  to interact with nearby items."},
+      {0, 1, "Utilisez les touches WASD pour vous déplacer, et la SOURIS pour déplacer votre curseur.", nullptr},
+      {0, 8, "WASD キ ー ク で 移 動 し、 マ ウ ス で 十 字 を 動 か し ま す。", nullptr},
+      {0, 9, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "controller " << c.controller << " language " << c.language);
+    game.SetGlobal("controller", c.controller);
+    game.SetGlobal("language_index", c.language);
+    Enter(1);
+    const std::vector<CInstance*> panels = game.Instances("obj_ch1_panel");
+    ASSERT_EQ(panels.size(), 2u);
+    CInstance* move = panels[0];
+    CInstance* interact = panels[1];
+    EXPECT_EQ(T(move, "message"), c.movement);
+    if (c.interact != nullptr) {
+      EXPECT_EQ(T(interact, "message"), c.interact);
+    }
+    EXPECT_EQ(T(move, "text_kbm_stripped"), ".") << "a single-line prompt writes no stripped text";
+    EXPECT_THAT(ListTexts(game.Get(move, "substring_list")),
+                ElementsAre("MOUSE", "SOURIS", "RATÓN", "MAUS", "МЫШЬ", "鼠标", "滑鼠", "マウス", "WASD"));
+    EXPECT_EQ(game.Get(move, "button_sprites").at(0).real(), 1014);
+    EXPECT_EQ(game.Get(move, "button_sprites").at(1).real(), 1015);
+    EXPECT_EQ(game.Get(interact, "button_sprites").at(0).real(), 101) << "the pad list's position of gp_face1";
+    EXPECT_EQ(T(interact, "text_id"), "interact");
+    EXPECT_FALSE(game.Get(move, "text_id").is_string() && T(move, "text_id") != "") << "the movement prompt has no id";
+    for (CInstance* p : panels) {
+      EXPECT_EQ(V(p, "replace_text"), 1);
+      EXPECT_EQ(V(p, "paragraph"), 1);
+      EXPECT_EQ(V(p, "single_line"), 1);
+      EXPECT_EQ(V(p, "kill_with_phone"), 1);
+    }
+    EXPECT_EQ(V(move, "button_anim_speed"), 10);
+    EXPECT_EQ(V(interact, "button_anim_speed"), 30);
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(Chapter1RoomsTest, TheMovementPromptShowsTheMapNamesAsTheyAre) {
+  LoadGame({RoomOf("rm_1_0_2", FlatRoom())});
+  game.Start();
+  game.SetGlobal("up_keyboard", 38);     // "up", lower case in the map
+  game.SetGlobal("right_keyboard", 999);  // no name in the map
+  game.SetGlobal("interact_keyboard", 69);
+  Enter(1);
+  CInstance* move = game.Instances("obj_ch1_panel").at(0);
+  EXPECT_EQ(T(move, "message"), "Move using the upAS keys, and move your crosshair using the MOUSE.");
+  CInstance* interact = game.Instances("obj_ch1_panel").at(1);
+  EXPECT_EQ(T(interact, "message"), "Press E to interact with nearby items.") << "upper-cased and looked up";
+}
+
+// ---- rm_1_train ---------------------------------------------------------------------------------
+
+TEST_F(Chapter1RoomsTest, TheTravelMapFadesMusicAndSoundAndKeepsItsPlaceNames) {
+  LoadGame({RoomOf("rm_1_train", {"obj_ch1_train"})});
+  game.Start();
+  Enter(1);
+  CInstance* train = game.Instances("obj_ch1_train").at(0);
+  EXPECT_EQ(V(train, "dim_music_flag"), 1);
+  EXPECT_EQ(V(train, "dim_sound_flag"), 1);
+  EXPECT_EQ(V(train, "dim_ambience_flag"), 1) << "the controller's own";
+  EXPECT_EQ(V(train, "alarm_time"), 180) << "room_speed x 3";
+  EXPECT_EQ(T(train, "origin_text"), "Dodor's Apartment");
+  EXPECT_EQ(T(train, "destination_text"), "Clinic");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace xyl
