@@ -98,6 +98,8 @@ struct MessageList {
   std::optional<Value> hideUi{};
   std::initializer_list<std::pair<const char*, int>> hud{};  // q_draw ... menu_draw, entry order
   std::initializer_list<const char*> gamepadItems{};          // replace_text block when not empty
+  // A hurt when the box reaches this line: spawn_damage := 1, spawn_damage_section := the line.
+  std::optional<Value> spawnDamageAt{};
   // Slide-in box: flag_active 0, both slide rates 0.01, then spawn_tooltip_message := this.
   std::optional<Value> slideInTooltip{};
   const char* portraitName = nullptr;  // portrait_name, then portrait_sprite

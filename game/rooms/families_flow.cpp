@@ -13,7 +13,8 @@ KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_g
                  state, image_speed_def, message_list, message_item, messages_to_write, message, message_length,
                  hide_ui, replace_text, replace_text_length, message_replace_item, section, _string_1, _string_2,
                  _string_3, _string, _title, flag_active, slide_rate_in, slide_rate_out,
-                 spawn_tooltip_message, portrait_name, portrait_sprite, dialogue_trigger, objective_y, unhide_ui);
+                 spawn_tooltip_message, portrait_name, portrait_sprite, dialogue_trigger, objective_y, unhide_ui, spawn_damage,
+                 spawn_damage_section);
 KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, ds_list_create,
              ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
@@ -134,6 +135,10 @@ void message_list_setup(const MessageList& box) {
     replace_text_length = static_cast<int>(box.gamepadItems.size());
     int m = 0;
     for (const char* item : box.gamepadItems) message_replace_item[m++] = item;
+  }
+  if (box.spawnDamageAt) {
+    spawn_damage = 1;
+    spawn_damage_section = *box.spawnDamageAt;
   }
   if (box.slideInTooltip) {
     flag_active = 0;

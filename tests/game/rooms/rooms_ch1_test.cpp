@@ -11,6 +11,7 @@
 
 #include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
+#include "game/rooms/Families.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -22,7 +23,8 @@ KW_INSTANCE_VARS(sprite_list_idle, image_speed_def, color, alpha, dim_speed, ala
                  dim_sound_flag, dim_ambience_flag, origin_text, destination_text, section, spawn_tooltip_message,
                  flag_active, slide_rate_in, slide_rate_out, xbox_sprite_list, substring_list, update_text, text_kbm,
                  text_kbm_stripped, text_con, text_con_stripped, message_kbm, message_con, message, text_stripped,
-                 paragraph, single_line, kill_with_phone, button_anim_speed, button_sprites, phone_mark);
+                 paragraph, single_line, kill_with_phone, button_anim_speed, button_sprites, phone_mark, trigger, hide_ui, replace_text,
+                 spawn_damage, heal_health, door_left, door_right, move_speed_def);
 KW_FUNCTIONS(ds_list_create, ds_list_add);
 
 // What the objects' Create events leave for the entries, as the game's objects make them.
@@ -30,6 +32,7 @@ KW_EVENT(obj_ch1_actor, Create_0) {
   sprite_list_idle = ds_list_create();
   ds_list_add(sprite_list_idle, 30, 31, 32, 33);
   image_speed_def = 0.5;
+  move_speed_def = 3;
 }
 KW_EVENT(obj_ch1_light, Create_0) {
   alpha = 0.6;
@@ -59,6 +62,25 @@ KW_EVENT(obj_ch1_train, Create_0) {
   alarm_time = 60;
   origin_text = "Dodor's Apartment";
   destination_text = "Clinic";
+}
+KW_EVENT(obj_ch1_gate, Create_0) {
+  for (const char* flag : {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot",
+                           "allow_deadeye", "allow_electro", "allow_grenade", "allow_medkit", "allow_info",
+                           "allow_objective", "allow_dermal"}) {
+    NamedVariable(flag) = 0;
+  }
+  trigger = -1;
+}
+KW_EVENT(obj_ch1_hintbox, Create_0) {
+  hide_ui = 1;
+  for (const char* flag : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) NamedVariable(flag) = 0;
+  replace_text = 0;
+  spawn_damage = 0;
+}
+KW_EVENT(obj_ch1_pickup, Create_0) { heal_health = 1; }
+KW_EVENT(obj_ch1_door, Create_0) {
+  door_left = -4;
+  door_right = -4;
 }
 // The panel's defaults; glyph n of the pad list is sprite 100 + n.
 KW_EVENT(obj_ch1_panel, Create_0) {
@@ -115,9 +137,13 @@ class Chapter1RoomsTest : public BootGameTest {
  protected:
   void LoadGame(const std::vector<TestRoom>& rooms) {
     StandInDisplay();
+    game.StandIn("string_width", [](const std::vector<Value>& a) {
+      return Value(a[0].is_string() ? 10.0 * std::string(a[0].text()).size() : 0.0);
+    });
     for (const char* name : {"audio_stop_sound", "audio_play_sound_on", "audio_emitter_gain"}) game.StandIn(name);
     for (const char* o : {"obj_ch1_carrier", "obj_ch1_actor", "obj_ch1_light", "obj_ch1_dust", "obj_ch1_dim",
-                          "obj_ch1_box", "obj_ch1_speech", "obj_ch1_phone", "obj_ch1_train", "obj_ch1_panel"}) {
+                          "obj_ch1_box", "obj_ch1_speech", "obj_ch1_phone", "obj_ch1_train", "obj_ch1_panel",
+                          "obj_ch1_gate", "obj_ch1_hintbox", "obj_ch1_pickup", "obj_ch1_door"}) {
       game.AddObject({o});
     }
     for (const char* s : {"mouse_set_real", "keyboard_key_name", "scr_tutorial_update", "justify_parse_text_colored"}) {
@@ -137,11 +163,24 @@ class Chapter1RoomsTest : public BootGameTest {
     // The key-name map and the key-name table: "SPACE" has a French name.
     const Value names = game.Call("ds_map_create");
     for (const auto& [code, name] : std::vector<std::pair<int, const char*>>{
-             {87, "W"}, {65, "A"}, {83, "S"}, {68, "D"}, {32, "SPACE"}, {38, "up"}, {69, "e"}}) {
+             {87, "W"}, {65, "A"}, {83, "S"}, {68, "D"}, {32, "SPACE"}, {38, "up"}, {69, "e"}, {1, "MB1"},
+             {2, "MB2"}, {16, "SHIFT"}, {70, "F"}, {81, "Q"}}) {
       game.Call("ds_map_add", {names, code, name});
     }
     game.SetGlobal("keyboard_key_to_name", names);
-    for (const auto& [g, v] : std::vector<std::pair<const char*, int>>{{"up_keyboard", 87},
+    for (const auto& [g, v] : std::vector<std::pair<const char*, int>>{{"stealth_keyboard", 16},
+                                                                      {"melee_keyboard", 1},
+                                                                      {"shoot_keyboard", 2},
+                                                                      {"e_ability_keyboard", 69},
+                                                                      {"f_ability_keyboard", 70},
+                                                                      {"q_ability_keyboard", 81},
+                                                                      {"stealth_controller", 32775},
+                                                                      {"melee_controller", 32771},
+                                                                      {"shoot_controller", 32784},
+                                                                      {"e_ability_controller", 32773},
+                                                                      {"f_ability_controller", 32774},
+                                                                      {"q_ability_controller", 32772},
+                                                                      {"up_keyboard", 87},
                                                                       {"left_keyboard", 65},
                                                                       {"down_keyboard", 83},
                                                                       {"right_keyboard", 68},
@@ -436,6 +475,245 @@ TEST_F(Chapter1RoomsTest, TheTravelMapFadesMusicAndSoundAndKeepsItsPlaceNames) {
   EXPECT_EQ(V(train, "alarm_time"), 180) << "room_speed x 3";
   EXPECT_EQ(T(train, "origin_text"), "Dodor's Apartment");
   EXPECT_EQ(T(train, "destination_text"), "Clinic");
+}
+
+// ---- rm_1_1 ------------------------------------------------------------------------------------
+
+// The tutorial floor's placements in entry order, by the stand-in of each family's object.
+std::vector<std::string> TutorialFloor() {
+  std::vector<std::string> o(125, "obj_ch1_light");
+  o[0] = "obj_ch1_carrier";
+  o[1] = o[18] = "obj_ch1_dim";
+  for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 31, 32}) o[n] = "obj_ch1_gate";
+  for (int n : {12, 13, 14, 15, 16, 17, 19}) o[n] = "obj_ch1_hintbox";
+  for (int n = 20; n <= 30; ++n) o[n] = "obj_ch1_actor";
+  o[114] = "obj_ch1_actor";
+  o[110] = o[111] = "obj_ch1_pickup";
+  o[115] = "obj_ch1_door";
+  o[116] = "obj_ch1_pickup";
+  for (int n : {112, 113, 117, 118, 119, 120, 121, 122, 123, 124}) o[n] = "obj_ch1_panel";
+  return o;
+}
+
+class TutorialFloorTest : public Chapter1RoomsTest {
+ protected:
+  void SetUp() override {
+    LoadGame({RoomOf("rm_1_1", TutorialFloor())});
+    game.Start();
+    // Paths 0 to 42; the patrols walk 41 and 42.
+    for (int i = 0; i <= 42; ++i) game.Call("path_add");
+    for (int p : {41, 42}) {
+      game.Call("path_add_point", {p, 100.0 + p, 50, 100});
+      game.Call("path_add_point", {p, 400, 50, 100});
+    }
+  }
+  // The instance that carries entry n.
+  CInstance* Entry(int n) {
+    const std::vector<std::string> objects = TutorialFloor();
+    int k = 0;
+    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
+    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
+  }
+};
+
+TEST(Chapter1GeneratedRooms, TheTutorialFloorHasOneHundredAndTwentyFiveEntries) {
+  const std::vector<std::string> compiled = GameCode_SortedNames();
+  for (int n = 0; n <= 125; ++n) {
+    const std::string entry = "xyl_RoomCC_rm_1_1_" + std::to_string(n) + "_Create";
+    EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < 125) << entry;
+  }
+}
+
+TEST_F(TutorialFloorTest, TheFloorStartsItsMusicOnlyWhenAskedAndAlwaysSetsTheLevel) {
+  for (double dim : {1.0, 0.0}) {
+    SCOPED_TRACE(dim);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    game.SetGlobal("dim_sound", 1);
+    game.SetGlobal("dim_ambience", 1);
+    game.SetGlobal("current_level", 0);
+    Enter(1);
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(G("current_level"), 1);
+    EXPECT_EQ(Since("window_mouse_set").size(), dim == 1 ? 1u : 0u);
+    if (dim == 1) {
+      EXPECT_THAT(Since("audio_play_sound_on"), ElementsAre(ElementsAre(1, 180, 1, 300), ElementsAre(3, 225, 1, 300)));
+      EXPECT_THAT(Since("audio_emitter_gain"), ElementsAre(ElementsAre(1, 0.3), ElementsAre(2, 0), ElementsAre(3, 0)));
+      EXPECT_EQ(G("music_fade_in"), 0) << "full volume at once";
+      EXPECT_EQ(G("sound_fade_in"), 1);
+      EXPECT_EQ(G("ambience_fade_in"), 1);
+      for (const char* flag : {"dim_music", "dim_sound", "dim_ambience"}) EXPECT_EQ(G(flag), 0) << flag;
+    } else {
+      EXPECT_THAT(Since("audio_play_sound_on"), IsEmpty());
+      EXPECT_EQ(G("dim_sound"), 1);
+    }
+    EXPECT_EQ(V(Entry(1), "dim_delay"), 60) << "room_speed";
+    EXPECT_EQ(V(Entry(18), "health_energy_flag"), 1);
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(TutorialFloorTest, TheGatesGrantTheirAbilities) {
+  Enter(1);
+  const char* const all[] = {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload",
+                             "allow_shoot",     "allow_deadeye", "allow_electro", "allow_grenade",
+                             "allow_medkit",    "allow_info",    "allow_objective"};
+  // Abilities granted per gate, as the initials of the list above.
+  const std::map<int, std::vector<std::string>> granted = {
+      {2, {"allow_healthbar"}},
+      {3, {"allow_healthbar", "allow_stealth"}},
+      {4, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot"}},
+      {5, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye"}},
+      {6, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+           "allow_electro"}},
+      {7, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+           "allow_electro", "allow_grenade", "allow_medkit"}},
+      {8, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot"}},
+      {9, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+           "allow_electro", "allow_grenade"}},
+      {10, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+            "allow_electro", "allow_grenade"}},
+      {11, {"allow_healthbar", "allow_stealth"}},
+      {31, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+            "allow_electro", "allow_grenade", "allow_medkit", "allow_info", "allow_objective"}},
+      {32, {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot", "allow_deadeye",
+            "allow_electro", "allow_grenade", "allow_medkit"}},
+  };
+  for (const auto& [n, flags] : granted) {
+    CInstance* gate = Entry(n);
+    for (const char* flag : all) {
+      const bool on = std::find(flags.begin(), flags.end(), flag) != flags.end();
+      EXPECT_EQ(V(gate, flag), on ? 1 : 0) << "gate " << n << " " << flag;
+    }
+    EXPECT_EQ(V(gate, "trigger"), n == 3 || n == 11 ? 1 : -1) << "gate " << n;
+  }
+}
+
+TEST_F(TutorialFloorTest, TheHintBoxes) {
+  Enter(1);
+  struct Box {
+    int entry;
+    double lines;
+    double hideUi;
+    std::vector<std::string> hud;
+    double replace;
+  };
+  const Box boxes[] = {
+      {12, 5, 0, {"p_draw", "gun_draw"}, 0},
+      {13, 4, 0, {"q_draw", "e_draw", "p_draw", "f_draw", "gun_draw"}, 4},
+      {14, 4, 0, {"f_draw", "e_draw", "p_draw", "gun_draw"}, 4},
+      {15, 2, 0, {"f_draw", "e_draw", "q_draw", "p_draw", "gun_draw"}, 0},
+      {16, 5, 0, {"e_draw", "p_draw", "gun_draw"}, 5},
+      {17, 5, 1, {"gun_draw"}, 0},
+      {19, 3, 0, {"f_draw", "e_draw", "q_draw", "p_draw", "gun_draw", "menu_draw"}, 3},
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.entry);
+    CInstance* box = Entry(b.entry);
+    EXPECT_EQ(V(box, "messages_to_write"), b.lines);
+    EXPECT_EQ(V(box, "message_length"), static_cast<double>(T(box, "message").size()));
+    EXPECT_EQ(V(box, "hide_ui"), b.hideUi);
+    for (const char* flag : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) {
+      const bool on = std::find(b.hud.begin(), b.hud.end(), flag) != b.hud.end();
+      EXPECT_EQ(V(box, flag), on ? 1 : 0) << flag;
+    }
+    EXPECT_EQ(V(box, "replace_text"), b.replace > 0 ? 1 : 0);
+    if (b.replace > 0) {
+      EXPECT_EQ(V(box, "replace_text_length"), b.replace);
+    }
+    EXPECT_EQ(V(box, "spawn_damage"), b.entry == 13 ? 1 : 0);
+  }
+  EXPECT_EQ(V(Entry(13), "spawn_damage_section"), 3);
+  EXPECT_EQ(std::string(game.Get(Entry(13), "message_replace_item").at(3).text()),
+            "It looks like you've taken some damage. Use First Aid on yourself by pressing B.");
+}
+
+TEST_F(TutorialFloorTest, GuardsPickupsDoorAndLights) {
+  Enter(1);
+  ASSERT_EQ(game.LastError(), "");
+  struct Posted {
+    int entry;
+    double angle;
+    int sprite;
+    double energy;  // -1: left as it was
+  };
+  for (const Posted& p : {Posted{20, 270, 33, 0}, Posted{21, 90, 31, 0}, Posted{22, 0, 30, 0}, Posted{23, 270, 33, 0},
+                          Posted{25, 270, 33, -1}, Posted{26, 0, 30, -1}, Posted{27, 270, 33, -1},
+                          Posted{28, 0, 30, -1}, Posted{29, 270, 33, -1}, Posted{114, 270, 33, -1}}) {
+    SCOPED_TRACE(p.entry);
+    CInstance* guard = Entry(p.entry);
+    EXPECT_EQ(V(guard, "move_angle"), p.angle);
+    EXPECT_EQ(guard->sprite_index, p.sprite);
+    if (p.energy == 0) {
+      EXPECT_EQ(V(guard, "energy_flag"), 0);
+    }
+  }
+  CInstance* patrol24 = Entry(24);
+  EXPECT_EQ(V(patrol24, "patrol_path"), 41);
+  EXPECT_DOUBLE_EQ(game.Call("variable_instance_get", {patrol24->id, "path_position"}).real(), 0.5);
+  EXPECT_EQ(V(patrol24, "return_x"), 141);
+  EXPECT_EQ(V(patrol24, "return_y"), 50);
+  EXPECT_EQ(V(patrol24, "energy_flag"), 0);
+  CInstance* patrol30 = Entry(30);
+  EXPECT_EQ(V(patrol30, "patrol_path"), 42);
+  EXPECT_DOUBLE_EQ(game.Call("variable_instance_get", {patrol30->id, "path_position"}).real(), 0);
+  EXPECT_EQ(V(patrol30, "return_x"), 142);
+  EXPECT_EQ(V(Entry(110), "heal_health"), 0);
+  EXPECT_EQ(V(Entry(111), "heal_health"), 0);
+  EXPECT_EQ(V(Entry(116), "damage"), 20);
+  EXPECT_EQ(V(Entry(116), "heal_health"), 1) << "not a refill override";
+  CInstance* door = Entry(115);
+  EXPECT_EQ(door->sprite_index, 920);
+  EXPECT_EQ(V(door, "left_door_sprite"), 903);
+  EXPECT_EQ(V(door, "right_door_sprite"), 904);
+  const double blue = 88 + 256 * 169 + 65536 * 244;
+  int faint = 0;
+  int bright = 0;
+  for (int n = 33; n <= 109; ++n) {
+    CInstance* light = Entry(n);
+    const bool own = n == 35 || n == 36 || n == 105 || n == 106 || n == 108 || n == 109;
+    EXPECT_EQ(V(light, "color"), own ? 16777215 : blue) << n;
+    if (own) {
+      EXPECT_DOUBLE_EQ(V(light, "alpha"), 0.2) << n;
+    }
+    faint += V(light, "alpha") == 0.12 ? 1 : 0;
+    bright += V(light, "alpha") == 0.4 ? 1 : 0;
+  }
+  EXPECT_EQ(faint, 48);
+  EXPECT_EQ(bright, 23);
+}
+
+TEST_F(TutorialFloorTest, TheControlPrompts) {
+  for (double controller : {0.0, 1.0}) {
+    SCOPED_TRACE(controller);
+    game.SetGlobal("controller", controller);
+    Enter(1);
+    ASSERT_EQ(game.LastError(), "");
+    const std::map<int, const char*> ids = {{112, "sneak"},        {113, "dodor_shoot"}, {117, "info"},
+                                            {118, "shock_bolter"}, {119, "smoke_grenade"}, {120, "first_aid"},
+                                            {121, "uplink_node"},  {122, "deadeye"},     {123, "shock_bolter"},
+                                            {124, "interact"}};
+    for (const auto& [n, id] : ids) {
+      CInstance* panel = Entry(n);
+      EXPECT_EQ(T(panel, "text_id"), id) << n;
+      EXPECT_EQ(V(panel, "replace_text"), n == 121 || n == 122 ? 0 : 1) << n;
+      EXPECT_EQ(V(panel, "paragraph"), 1) << n;
+      EXPECT_EQ(V(panel, "kill_with_phone"), 0) << n;
+    }
+    EXPECT_EQ(V(Entry(124), "single_line"), 1);
+    EXPECT_EQ(T(Entry(118), "text_kbm"), T(Entry(123), "text_kbm"));
+    EXPECT_EQ(T(Entry(118), "text_con_stripped"), T(Entry(123), "text_con_stripped"));
+    EXPECT_EQ(T(Entry(118), "text_stripped"), T(Entry(123), "text_stripped"));
+    EXPECT_NE(T(Entry(113), "text_kbm").find("LEFT MOUSE BUTTON"), std::string::npos);
+    EXPECT_NE(T(Entry(117), "text_kbm").find("[c=fb4934]ESCAPE[c=ffffff]"), std::string::npos);
+    EXPECT_EQ(T(Entry(124), "message"), controller == 1 ? "Press  ---  to interact with nearby items."
+                                                        : "Press SPACE to interact with nearby items.");
+    EXPECT_EQ(T(Entry(112), "text_stripped"), controller == 1 ? T(Entry(112), "text_con_stripped")
+                                                              : T(Entry(112), "text_kbm_stripped"));
+    game.Call("room_goto", {0});
+    game.Step();
+  }
 }
 
 }  // namespace
