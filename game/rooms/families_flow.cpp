@@ -161,7 +161,11 @@ void message_list_setup(const Datapad& pad) {
   objective_y = pad.objectiveRow;
   int n = 0;
   for (const char* item : pad.items) message_item[n++] = item;
-  for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
+  if (n == 3) {
+    ds_list_add(message_list, message_item[0], message_item[1], message_item[2]);
+  } else {
+    for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
+  }
   if (pad.unhideUi) unhide_ui = 1;
   if (pad.portraitName != nullptr) portrait_name = pad.portraitName;
   if (pad.portraitSprite) portrait_sprite = *pad.portraitSprite;

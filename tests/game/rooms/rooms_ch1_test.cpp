@@ -24,7 +24,8 @@ KW_INSTANCE_VARS(sprite_list_idle, image_speed_def, color, alpha, dim_speed, ala
                  flag_active, slide_rate_in, slide_rate_out, xbox_sprite_list, substring_list, update_text, text_kbm,
                  text_kbm_stripped, text_con, text_con_stripped, message_kbm, message_con, message, text_stripped,
                  paragraph, single_line, kill_with_phone, button_anim_speed, button_sprites, phone_mark, trigger, hide_ui, replace_text,
-                 spawn_damage, heal_health, door_left, door_right, move_speed_def);
+                 spawn_damage, heal_health, door_left, door_right, move_speed_def, message_list,
+                 unhide_ui, _title);
 KW_FUNCTIONS(ds_list_create, ds_list_add);
 
 // What the objects' Create events leave for the entries, as the game's objects make them.
@@ -77,6 +78,11 @@ KW_EVENT(obj_ch1_hintbox, Create_0) {
   replace_text = 0;
   spawn_damage = 0;
 }
+KW_EVENT(obj_ch1_pad, Create_0) {
+  message_list = ds_list_create();
+  unhide_ui = 0;
+}
+KW_EVENT(obj_ch1_lore, Create_0) { _title = "[Excerpt From Local Newspaper]"; }
 KW_EVENT(obj_ch1_pickup, Create_0) { heal_health = 1; }
 KW_EVENT(obj_ch1_door, Create_0) {
   door_left = -4;
@@ -143,7 +149,8 @@ class Chapter1RoomsTest : public BootGameTest {
     for (const char* name : {"audio_stop_sound", "audio_play_sound_on", "audio_emitter_gain"}) game.StandIn(name);
     for (const char* o : {"obj_ch1_carrier", "obj_ch1_actor", "obj_ch1_light", "obj_ch1_dust", "obj_ch1_dim",
                           "obj_ch1_box", "obj_ch1_speech", "obj_ch1_phone", "obj_ch1_train", "obj_ch1_panel",
-                          "obj_ch1_gate", "obj_ch1_hintbox", "obj_ch1_pickup", "obj_ch1_door"}) {
+                          "obj_ch1_gate", "obj_ch1_hintbox", "obj_ch1_pickup", "obj_ch1_door", "obj_ch1_pad",
+                          "obj_ch1_lore"}) {
       game.AddObject({o});
     }
     for (const char* s : {"mouse_set_real", "keyboard_key_name", "scr_tutorial_update", "justify_parse_text_colored"}) {
@@ -714,6 +721,117 @@ TEST_F(TutorialFloorTest, TheControlPrompts) {
     game.Call("room_goto", {0});
     game.Step();
   }
+}
+
+// ---- rm_1_2 ------------------------------------------------------------------------------------
+
+std::vector<std::string> ClinicFloor() {
+  std::vector<std::string> o(54, "obj_ch1_light");
+  o[0] = "obj_ch1_carrier";
+  o[1] = "obj_ch1_dim";
+  o[2] = "obj_ch1_door";
+  o[3] = "obj_ch1_pad";
+  for (int n : {4, 5, 6, 46, 47, 48, 49, 50, 51, 52}) o[static_cast<size_t>(n)] = "obj_ch1_actor";
+  o[53] = "obj_ch1_lore";
+  return o;
+}
+
+class ClinicFloorTest : public Chapter1RoomsTest {
+ protected:
+  void SetUp() override {
+    LoadGame({RoomOf("rm_1_2", ClinicFloor())});
+    game.Start();
+    for (int i = 0; i <= 54; ++i) game.Call("path_add");
+    for (int p : {43, 45, 53, 54}) {
+      game.Call("path_add_point", {p, 10.0 * p, 60, 100});
+      game.Call("path_add_point", {p, 900, 60, 100});
+    }
+  }
+  CInstance* Entry(int n) {
+    const std::vector<std::string> objects = ClinicFloor();
+    int k = 0;
+    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
+    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
+  }
+};
+
+TEST(Chapter1GeneratedRooms, TheClinicFloorHasFiftyFourEntries) {
+  const std::vector<std::string> compiled = GameCode_SortedNames();
+  for (int n = 0; n <= 54; ++n) {
+    const std::string entry = "xyl_RoomCC_rm_1_2_" + std::to_string(n) + "_Create";
+    EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < 54) << entry;
+  }
+}
+
+TEST_F(ClinicFloorTest, TheClinicRestartsItsMusicWhenAskedAndNeverSetsTheLevel) {
+  for (double dim : {1.0, 0.0}) {
+    SCOPED_TRACE(dim);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    game.SetGlobal("music_track", 180);
+    game.SetGlobal("current_level", 5);
+    Enter(1);
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(G("current_level"), 5);
+    if (dim == 1) {
+      EXPECT_THAT(Since("audio_stop_sound").at(0), ElementsAre(180)) << "restarted even when already playing";
+      EXPECT_THAT(Since("audio_play_sound_on"), ElementsAre(ElementsAre(1, 180, 1, 300), ElementsAre(3, 225, 1, 300)));
+    } else {
+      EXPECT_THAT(Since("audio_play_sound_on"), IsEmpty());
+      EXPECT_THAT(Since("window_mouse_set"), IsEmpty());
+    }
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(ClinicFloorTest, ThePatientRecordGuardsLightsAndExcerpt) {
+  Enter(1);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(V(Entry(1), "dim_delay"), 60);
+  EXPECT_EQ(Entry(2)->sprite_index, 920);
+  CInstance* pad = Entry(3);
+  EXPECT_EQ(V(pad, "objective_y"), 0);
+  const std::vector<std::string> lines = ListTexts(game.Get(pad, "message_list"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 105u);
+  EXPECT_EQ(lines[1].size(), 126u);
+  EXPECT_EQ(lines[2].size(), 50u);
+  EXPECT_EQ(T(pad, "portrait_name"), "Dodor");
+  EXPECT_EQ(V(pad, "portrait_sprite"), 885);
+  EXPECT_EQ(pad->sprite_index, 740);
+  EXPECT_EQ(V(pad, "unhide_ui"), 0);
+  EXPECT_EQ(game.Call("variable_instance_exists", {pad->id, "messages_to_write"}).real(), 0) << "the pad counts";
+  CInstance* four = Entry(4);
+  EXPECT_NEAR(game.Call("variable_instance_get", {four->id, "path_position"}).real(), 0.3, 1e-6);
+  EXPECT_EQ(V(four, "return_x"), 450) << "the first point of path 45";
+  EXPECT_EQ(V(four, "return_y"), 60);
+  for (const auto& [n, path] : std::vector<std::pair<int, double>>{{4, 45}, {5, 53}, {47, 43}, {51, 54}}) {
+    EXPECT_EQ(V(Entry(n), "patrol_path"), path) << n;
+  }
+  for (const auto& [n, angle, sprite] : std::vector<std::tuple<int, double, int>>{
+           {6, 270, 33}, {46, 270, 33}, {48, 0, 30}, {49, 180, 32}, {50, 270, 33}, {52, 270, 33}}) {
+    EXPECT_EQ(V(Entry(n), "move_angle"), angle) << n;
+    EXPECT_EQ(Entry(n)->sprite_index, sprite) << n;
+  }
+  const double blue = 88 + 256 * 169 + 65536 * 244;
+  std::map<double, int> alphas;
+  for (int n = 7; n <= 45; ++n) {
+    const bool own = n == 34 || n == 35 || n == 39 || n == 40 || n == 43 || n == 44;
+    EXPECT_EQ(V(Entry(n), "color"), own ? 16777215 : blue) << n;
+    ++alphas[V(Entry(n), "alpha")];
+  }
+  EXPECT_EQ(alphas[0.4], 8);
+  EXPECT_EQ(alphas[0.25], 1);
+  EXPECT_EQ(alphas[0.12], 24);
+  EXPECT_EQ(alphas[0.1], 2);
+  EXPECT_EQ(alphas[0.2], 4);
+  CInstance* lore = Entry(53);
+  EXPECT_EQ(T(lore, "_string_2"), "\n \n");
+  EXPECT_EQ(T(lore, "_string"), T(lore, "_string_1") + "\n \n" + T(lore, "_string_3"));
+  EXPECT_EQ(T(lore, "_string_1").size(), 809u);
+  EXPECT_EQ(T(lore, "_string_3").size(), 944u);
+  EXPECT_EQ(T(lore, "_title"), "[Excerpt From Local Newspaper]");
 }
 
 }  // namespace
