@@ -1,6 +1,7 @@
-// Chapter 1's prologue rooms: the news broadcast, Dodor's flat with its two control prompts and
-// the travel map, run through the room start on small stand-ins of the objects they configure,
-// and their entry counts checked against the generated rooms.
+// The rooms of chapters 1 and 2: the news broadcast, Dodor's flat with its two control prompts,
+// the travel maps, the tutorial and clinic floors and chapter 2's hub and menus, run through the
+// room start on small stand-ins of the objects they configure, and their entry counts checked
+// against the compiled entries and the generated rooms.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ KW_INSTANCE_VARS(sprite_list_idle, image_speed_def, color, alpha, dim_speed, ala
                  spawn_damage, heal_health, door_left, door_right, move_speed_def, message_list,
                  unhide_ui, _title);
 KW_FUNCTIONS(ds_list_create, ds_list_add);
+KW_BUILTIN_VARS(alarm);
 
 // What the objects' Create events leave for the entries, as the game's objects make them.
 KW_EVENT(obj_ch1_actor, Create_0) {
@@ -83,6 +85,7 @@ KW_EVENT(obj_ch1_pad, Create_0) {
   unhide_ui = 0;
 }
 KW_EVENT(obj_ch1_lore, Create_0) { _title = "[Excerpt From Local Newspaper]"; }
+KW_EVENT(obj_ch1_alarmed, Create_0) { alarm[0] = 30; }
 KW_EVENT(obj_ch1_pickup, Create_0) { heal_health = 1; }
 KW_EVENT(obj_ch1_door, Create_0) {
   door_left = -4;
@@ -150,7 +153,7 @@ class Chapter1RoomsTest : public BootGameTest {
     for (const char* o : {"obj_ch1_carrier", "obj_ch1_actor", "obj_ch1_light", "obj_ch1_dust", "obj_ch1_dim",
                           "obj_ch1_box", "obj_ch1_speech", "obj_ch1_phone", "obj_ch1_train", "obj_ch1_panel",
                           "obj_ch1_gate", "obj_ch1_hintbox", "obj_ch1_pickup", "obj_ch1_door", "obj_ch1_pad",
-                          "obj_ch1_lore"}) {
+                          "obj_ch1_lore", "obj_ch1_alarmed"}) {
       game.AddObject({o});
     }
     for (const char* s : {"mouse_set_real", "keyboard_key_name", "scr_tutorial_update", "justify_parse_text_colored"}) {
@@ -832,6 +835,119 @@ TEST_F(ClinicFloorTest, ThePatientRecordGuardsLightsAndExcerpt) {
   EXPECT_EQ(T(lore, "_string_1").size(), 809u);
   EXPECT_EQ(T(lore, "_string_3").size(), 944u);
   EXPECT_EQ(T(lore, "_title"), "[Excerpt From Local Newspaper]");
+}
+
+// ---- chapter 2's hub and interludes ------------------------------------------------------------
+
+std::vector<std::string> Chapter2Hub() {
+  std::vector<std::string> o = {"obj_ch1_carrier", "obj_ch1_dim"};
+  for (int i = 0; i < 4; ++i) o.push_back("obj_ch1_light");
+  for (int i = 0; i < 6; ++i) o.push_back("obj_ch1_dust");
+  for (const char* rest : {"obj_ch1_dim", "obj_ch1_actor", "obj_ch1_alarmed", "obj_ch1_speech", "obj_ch1_box"}) {
+    o.push_back(rest);
+  }
+  return o;
+}
+
+TEST(Chapter2GeneratedRooms, TheHubAndInterludesHaveTheirEntries) {
+  const std::vector<std::string> compiled = GameCode_SortedNames();
+  for (const auto& [room, count] : std::vector<std::pair<std::string, int>>{
+           {"rm_2_0", 17}, {"rm_2_train", 2}, {"rm_upgrade_menu_2", 2}, {"rm_talent_menu_2", 1}}) {
+    for (int n = 0; n <= count; ++n) {
+      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
+    }
+  }
+}
+
+TEST_F(Chapter1RoomsTest, TheChapter2HubSetsTheStoryPositionAndSwapsTheAudioOnlyWhenAsked) {
+  LoadGame({RoomOf("rm_2_0", Chapter2Hub())});
+  roomName = "rm_2_0";
+  game.Start();
+  const Value kills = game.Call("ds_list_create");
+  game.Call("ds_list_add", {kills, 0, 3});
+  game.SetGlobal("kills_list", kills);
+  for (const auto& [dim, controller] : std::vector<std::pair<double, double>>{{1, 1}, {0, 1}, {0, 0}}) {
+    SCOPED_TRACE(testing::Message() << dim << " " << controller);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    game.SetGlobal("controller", controller);
+    game.SetGlobal("current_level", 0);
+    game.SetGlobal("current_act", 0);
+    Enter(1);
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(G("current_act"), 8);
+    EXPECT_EQ(G("current_level"), 1);
+    EXPECT_EQ(Since("window_mouse_set").size(), dim == 1 ? 2u : 1u) << "entry 13 centres in every case";
+    EXPECT_EQ(Since("audio_play_sound_on").size(), dim == 1 ? 2u : 0u);
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+  Enter(1);
+  const std::vector<CInstance*> dims = game.Instances("obj_ch1_dim");
+  EXPECT_EQ(V(dims.at(0), "dim_delay"), 60);
+  EXPECT_EQ(V(dims.at(1), "alarm_time"), 120);
+  EXPECT_EQ(V(dims.at(1), "dim_ambience_flag"), 1);
+  EXPECT_EQ(V(dims.at(1), "dim_music_flag"), 0);
+  EXPECT_EQ(Alarm(game.Instances("obj_ch1_alarmed").at(0), 0), -1);
+  for (CInstance* light : game.Instances("obj_ch1_light")) EXPECT_EQ(V(light, "color"), 250 + 256 * 189 + 65536 * 47);
+  for (CInstance* d : game.Instances("obj_ch1_dust")) EXPECT_EQ(T(d, "color"), "yellow");
+  CInstance* dodor = game.Instances("obj_ch1_actor").at(0);
+  EXPECT_EQ(V(dodor, "move_angle"), 270);
+  EXPECT_EQ(dodor->sprite_index, 33);
+  EXPECT_TRUE(dodor->HasFlag(INSTANCE_VISIBLE));
+  CInstance* box = game.Instances("obj_ch1_box").at(0);
+  EXPECT_EQ(V(box, "messages_to_write"), 1);
+  EXPECT_EQ(V(box, "message_length"), 29);
+  EXPECT_EQ(T(box, "portrait_name"), "Dodor");
+  EXPECT_EQ(V(box, "portrait_sprite"), 885);
+  for (const char* flag : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) EXPECT_EQ(V(box, flag), 0);
+}
+
+// Chapter 1's kill count picks the conversation; the hub's name gives the chapter.
+TEST_F(Chapter1RoomsTest, TheHubsConversationFollowsChapter1sKillCount) {
+  LoadGame({RoomOf("rm_2_0", Chapter2Hub())});
+  roomName = "rm_2_0";
+  game.Start();
+  struct Case {
+    Value kills;
+    const char* section;
+  };
+  const Case cases[] = {{0, "level1_kill_low"},         {1, "level1_kill_med"},  {4, "level1_kill_med"},
+                        {5, "level1_kill_high"},        {12, "level1_kill_high"}, {4.000001, "level1_kill_med"},
+                        {0.000001, "level1_kill_low"},  {Value(), "level1_kill_high"}};
+  for (const Case& c : cases) {
+    const Value kills = game.Call("ds_list_create");
+    game.Call("ds_list_add", {kills, 99});
+    if (!c.kills.is_undefined()) game.Call("ds_list_add", {kills, c.kills});
+    game.SetGlobal("kills_list", kills);
+    Enter(1);
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(T(game.Instances("obj_ch1_speech").at(0), "section"), c.section)
+        << (c.kills.is_undefined() ? std::string("missing") : std::to_string(c.kills.real()));
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
+TEST_F(Chapter1RoomsTest, TheLaboratoryRideAndDodorsMenus) {
+  LoadGame({RoomOf("rm_2_train", {"obj_ch1_carrier", "obj_ch1_train"}),
+            RoomOf("rm_upgrade_menu_2", {"obj_ch1_carrier", "obj_ch1_carrier"}),
+            RoomOf("rm_talent_menu_2", {"obj_ch1_carrier"})});
+  game.Start();
+  Enter(1);
+  CInstance* train = game.Instances("obj_ch1_train").at(0);
+  EXPECT_EQ(T(train, "origin_text"), "Dodor's Apartment");
+  EXPECT_EQ(T(train, "destination_text"), "Laboratory");
+  EXPECT_EQ(V(train, "dim_music_flag"), 0);
+  EXPECT_EQ(V(train, "dim_sound_flag"), 0);
+  EXPECT_EQ(V(train, "dim_ambience_flag"), 1);
+  EXPECT_EQ(V(train, "alarm_time"), 60);
+  for (int room : {2, 3}) {
+    game.SetGlobal("character", 55);
+    Enter(room);
+    EXPECT_EQ(G("character"), 54) << room;
+  }
 }
 
 }  // namespace
