@@ -950,6 +950,73 @@ TEST_F(Chapter1RoomsTest, TheLaboratoryRideAndDodorsMenus) {
   }
 }
 
+// ---- every room of these chapters against the generated rooms ----------------------------------
+
+TEST(ChapterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntries) {
+  gamedata::Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  const std::vector<std::string> compiled = GameCode_SortedNames();
+  for (const auto& [room, count] : std::vector<std::pair<std::string, int>>{
+           {"rm_1_0_1", 3}, {"rm_1_0_2", 17}, {"rm_1_train", 1}, {"rm_1_1", 125}, {"rm_1_2", 54}, {"rm_2_0", 17},
+           {"rm_2_train", 2}, {"rm_upgrade_menu_2", 2}, {"rm_talent_menu_2", 1}, {"rm_3_0_0", 1}, {"rm_3_0_1", 3}}) {
+    SCOPED_TRACE(room);
+    auto it = std::find_if(manifest.rooms.begin(), manifest.rooms.end(),
+                           [&](const gamedata::RoomEntry& r) { return r.name == room; });
+    ASSERT_NE(it, manifest.rooms.end());
+    EXPECT_EQ(std::count_if(it->instances.begin(), it->instances.end(),
+                            [](const gamedata::PlacedEntry& p) { return p.creationCode; }),
+              count);
+    for (int n = 0; n <= count; ++n) {
+      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
+    }
+  }
+}
+
+// ---- chapter 3's title card and news -------------------------------------------------------------
+
+TEST_F(Chapter1RoomsTest, ChapterThreesCardAndNews) {
+  LoadGame({RoomOf("rm_3_0_0", {"obj_ch1_carrier"}), RoomOf("rm_3_0_1", {"obj_ch1_carrier", "obj_ch1_dim", "obj_ch1_box"})});
+  game.Start();
+  for (double dim : {1.0, 0.0}) {
+    SCOPED_TRACE(dim);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    game.SetGlobal("music_track", 179);
+    game.SetGlobal("current_level", 0);
+    Enter(1);
+    CInstance* card = game.Instances("obj_ch1_carrier").at(0);
+    EXPECT_EQ(T(card, "text1"), " November 20, 2048");
+    EXPECT_EQ(T(card, "text2"), "The Bronx");
+    EXPECT_EQ(V(card, "first_room"), 0);
+    EXPECT_EQ(G("music_track"), dim == 1 ? 186 : 179);
+    EXPECT_EQ(Since("window_mouse_set").size(), dim == 1 ? 1u : 0u);
+    Mark();
+    game.SetGlobal("dim_music", dim);
+    Enter(2);
+    EXPECT_EQ(G("music_track"), dim == 1 ? 190 : 179);
+    EXPECT_EQ(G("music_fade_in"), dim == 1 ? 1 : 0);
+    EXPECT_THAT(Since("window_mouse_set"), IsEmpty());
+    EXPECT_EQ(G("current_level"), 0);
+    CInstance* box = game.Instances("obj_ch1_box").at(0);
+    EXPECT_EQ(V(box, "messages_to_write"), 4);
+    EXPECT_EQ(V(box, "message_length"), 55);
+    const std::vector<std::string> lines = ListTexts(game.Get(box, "message_list"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].size(), 385u);
+    EXPECT_EQ(lines[2].size(), 199u);
+    EXPECT_EQ(lines[3].size(), 351u);
+    EXPECT_DOUBLE_EQ(V(box, "slide_rate_in"), 0.01);
+    EXPECT_DOUBLE_EQ(V(box, "slide_rate_out"), 0.01);
+    EXPECT_EQ(V(box, "spawn_tooltip_message"), 0);
+    EXPECT_DOUBLE_EQ(V(game.Instances("obj_ch1_dim").at(0), "dim_speed"), 0.01);
+    game.SetGlobal("music_fade_in", 0);
+    game.Call("room_goto", {0});
+    game.Step();
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace xyl
