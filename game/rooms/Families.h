@@ -65,6 +65,7 @@ struct RoomAudio {
   std::optional<Value> ambience{};  // the ambience track
   bool centre = false;
   bool levelLast = false;      // epilogue: current_level := room
+  std::optional<Value> untestedAmbience{};  // the ambience block without the dim_music test
 };
 // Swaps music and ambience only when the previous room left dim_music at 1.
 void room_audio_setup(const RoomAudio& audio);
@@ -97,9 +98,28 @@ struct MessageList {
   std::optional<Value> hideUi{};
   std::initializer_list<std::pair<const char*, int>> hud{};  // q_draw ... menu_draw, entry order
   std::initializer_list<const char*> gamepadItems{};          // replace_text block when not empty
+  // A hurt when the box reaches this line: spawn_damage := 1, spawn_damage_section := the line.
+  std::optional<Value> spawnDamageAt{};
+  // Slide-in box: flag_active 0, both slide rates 0.01, then spawn_tooltip_message := this.
+  std::optional<Value> slideInTooltip{};
+  const char* portraitName = nullptr;  // portrait_name, then portrait_sprite
+  std::optional<Value> portraitSprite{};
+  bool clearDims = false;  // dim_music_flag, dim_sound_flag, dim_ambience_flag := 0
+  // Conversation-key form: alarm[0] := -1 first, dialogue_trigger := the key last.
+  const char* dialogueTrigger = nullptr;
 };
 void message_list_setup(const MessageList& box);
 
+// A datapad: its Create made and counts the list, so the entry only adds the lines.
+struct Datapad {
+  Value objectiveRow{};
+  std::initializer_list<const char*> items{};
+  bool unhideUi = false;
+  const char* portraitName = nullptr;
+  std::optional<Value> portraitSprite{};
+  Value sprite{};
+};
+void message_list_setup(const Datapad& pad);
 // A conversation whose section follows the kill count of the chapter just played.
 struct KillCount {
   const char* low;
@@ -109,6 +129,80 @@ struct KillCount {
   Value mediumUpTo = 4;  // section medium up to this count
 };
 void kill_count_dialogue_setup(const KillCount& conversation);
+
+// A conversation trigger: the statements present, in the family's order.
+struct DialogueTrigger {
+  std::optional<Value> objectFollow{};
+  std::optional<Value> spawnDim{};
+  std::optional<Value> restartGame{};
+  bool centre = false;
+  std::optional<Value> activateSeconds{};  // activate_time := room_speed x this
+  const char* section = "";
+  std::optional<Value> spawnTooltip{};
+  std::optional<Value> portraitNpc{};
+  std::optional<Value> portraitPlayer{};
+  const char* npcName = nullptr;
+  const char* playerName = nullptr;
+  bool clearDims = false;
+  std::optional<Value> alarmSeconds{};  // alarm_time := room_speed x this, after the dim flags
+};
+void dialogue_trigger_setup(const DialogueTrigger& trigger);
+
+// The travel map between chapters: its flags, its wait and its place names, each present or not.
+struct TravelText {
+  std::optional<Value> musicFlag{};
+  std::optional<Value> soundFlag{};
+  bool ambienceFlag = false;
+  bool wait = false;  // alarm_time := room_speed x 3
+  const char* origin = nullptr;
+  const char* destination = nullptr;
+};
+void travel_text_setup(const TravelText& travel);
+
+// A control prompt panel. No id: the movement prompt; otherwise the prompt of that id, built as
+// the panel itself rebuilds it when the player enters its area.
+struct TutorialTooltip {
+  const char* id = nullptr;
+  bool killWithPhone = false;
+};
+void tutorial_tooltip_setup(const TutorialTooltip& prompt);
+
+// A chapter title card: its two lines, then the fade-in music and mouse centring under the test.
+void title_card_setup(const char* date, const char* place, const Value& music);
+
+// The cinematic controller of an ending room: its still, the next room, the music of the second
+// layer fading in and the ambience, each under its own dim test.
+void cinematic_room_setup(const Value& sprite, const Value& nextRoom, const Value& music2, const Value& ambience);
+
+// The player during a chapter-ending cutscene: every HUD panel hidden, then the optional switches.
+struct HudHiddenPlayer {
+  bool walk = false;      // state := 10
+  bool fullClip = false;  // ammo_clip := 99
+  bool noCinemaVert = false;  // cinema_vert := 0
+};
+void hud_hidden_player_setup(const HudHiddenPlayer& player);
+
+// ---- further level set-up ----------------------------------------------------------------------
+
+// A non-enemy on a path at its full walking speed.
+void path_follower_setup(const Value& path, const std::optional<Value>& position = std::nullopt,
+                         const Value& endAction = 2, const Value& absolute = 1);
+// A floor turret: four consecutive sprites from `first`.
+void turret_sprite_setup(const Value& first, const std::optional<Value>& rotateIndex = std::nullopt);
+// A spike trap's starting activation count.
+void trap_activation_setup(const Value& activateIndex);
+// A doodad: optionally its sprite, then activate_trigger := 0.
+struct TrapDoodad {
+  std::optional<Value> sprite{};
+};
+void trap_activation_setup(const TrapDoodad& doodad);
+void uplink_node_setup();
+void collision_diagonal_setup();
+void player_spawner_setup(const Value& angle);
+// A boss with one sprite for every facing.
+void boss_sprite_list_setup(const Value& sprite, const Value& body, const Value& death, const Value& shown);
+// Marks objective row `row` done at room start; optionally forces Ziv.
+void objective_checkpoint_setup(const Value& row, bool ziv = false);
 
 // A lore page: two parts with an empty line between, and its source line.
 void lore_excerpt_setup(const char* first, const char* second, const char* title);

@@ -12,7 +12,9 @@ KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambi
 KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_game, move_angle, sprite_list_idle,
                  state, image_speed_def, message_list, message_item, messages_to_write, message, message_length,
                  hide_ui, replace_text, replace_text_length, message_replace_item, section, _string_1, _string_2,
-                 _string_3, _string, _title);
+                 _string_3, _string, _title, flag_active, slide_rate_in, slide_rate_out,
+                 spawn_tooltip_message, portrait_name, portrait_sprite, dialogue_trigger, objective_y, unhide_ui, spawn_damage,
+                 spawn_damage_section);
 KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, ds_list_create,
              ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
@@ -59,6 +61,11 @@ void room_audio_setup(const RoomAudio& audio) {
   if (audio.levelFirst) global::current_level = room;
   if (audio.act) global::current_act = *audio.act;
   if (audio.character) global::character = *audio.character;
+  // The ambience-only form replaces the ambience on every start, whatever dim_music holds.
+  if (audio.untestedAmbience) {
+    AmbienceFadeIn(*audio.untestedAmbience);
+    global::dim_ambience = 0;
+  }
   // Coming back to a room whose music already plays leaves it alone.
   if (global::dim_music == 1) {
     if (audio.music == RoomAudio::Music::Immediate) MusicImmediate(audio.musicTrack);
@@ -99,6 +106,7 @@ void player_start_setup(const Value& angle, bool hidden) {
 void character_select_setup(const Value& who) { global::character = who; }
 
 void message_list_setup(const MessageList& box) {
+  if (box.dialogueTrigger != nullptr) alarm[0] = -1;
   if (box.createList) message_list = ds_list_create();
   int n = 0;
   for (const char* item : box.items) message_item[n++] = item;
@@ -108,6 +116,9 @@ void message_list_setup(const MessageList& box) {
     case 2: ds_list_add(message_list, message_item[0], message_item[1]); break;
     case 3: ds_list_add(message_list, message_item[0], message_item[1], message_item[2]); break;
     case 4: ds_list_add(message_list, message_item[0], message_item[1], message_item[2], message_item[3]); break;
+    case 5:
+      ds_list_add(message_list, message_item[0], message_item[1], message_item[2], message_item[3], message_item[4]);
+      break;
     default:
       for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
       break;
@@ -125,6 +136,40 @@ void message_list_setup(const MessageList& box) {
     int m = 0;
     for (const char* item : box.gamepadItems) message_replace_item[m++] = item;
   }
+  if (box.spawnDamageAt) {
+    spawn_damage = 1;
+    spawn_damage_section = *box.spawnDamageAt;
+  }
+  if (box.slideInTooltip) {
+    flag_active = 0;
+    slide_rate_in = 0.01;
+    slide_rate_out = 0.01;
+    spawn_tooltip_message = *box.slideInTooltip;
+  }
+  if (box.portraitName != nullptr) portrait_name = box.portraitName;
+  if (box.portraitSprite) portrait_sprite = *box.portraitSprite;
+  if (box.clearDims) {
+    NamedVariable("dim_music_flag") = 0;
+    NamedVariable("dim_sound_flag") = 0;
+    NamedVariable("dim_ambience_flag") = 0;
+  }
+  if (box.dialogueTrigger != nullptr) dialogue_trigger = box.dialogueTrigger;
+}
+
+// The pad counts its list itself on its first step.
+void message_list_setup(const Datapad& pad) {
+  objective_y = pad.objectiveRow;
+  int n = 0;
+  for (const char* item : pad.items) message_item[n++] = item;
+  if (n == 3) {
+    ds_list_add(message_list, message_item[0], message_item[1], message_item[2]);
+  } else {
+    for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
+  }
+  if (pad.unhideUi) unhide_ui = 1;
+  if (pad.portraitName != nullptr) portrait_name = pad.portraitName;
+  if (pad.portraitSprite) portrait_sprite = *pad.portraitSprite;
+  sprite_index = pad.sprite;
 }
 
 // The chapter just played is the room name's chapter digit less one.
