@@ -434,17 +434,17 @@ TEST_F(CameraTest, ModeChoiceByState) {
 
 TEST_F(CameraTest, TheFollowTargetMovesAtFifteenAndStaysInsideTheRoom) {
   LoadCameraGame();
-  game.SetGlobal("right_keyboard", 'D');
-  game.SetGlobal("left_keyboard", 'A');
-  game.SetGlobal("down_keyboard", 'S');
-  game.SetGlobal("up_keyboard", 'W');
+  game.SetGlobal("right_keyboard", 68);
+  game.SetGlobal("left_keyboard", 65);
+  game.SetGlobal("down_keyboard", 83);
+  game.SetGlobal("up_keyboard", 87);
   game.Call("view_set_camera", {1, game.Call("camera_create_view", {0, 0, 200, 100})});
   CInstance* f = game.Create("obj_camera_follow", 50, 50);  // no character: stays where placed
   EXPECT_EQ(game.LastError(), "");
   EXPECT_EQ(f->x, 50);
   game.Create("obj_deactivate");
-  IO_PostKeyDown('D', false);
-  IO_PostKeyDown('S', false);
+  IO_PostKeyDown(68, false);
+  IO_PostKeyDown(83, false);
   IO_UpdateStep();
   game.RunEvent(f, EVENT_STEP, 0);
   EXPECT_NEAR(f->hspeed, 10.6066, 1e-4);
