@@ -86,7 +86,7 @@ TEST_F(ZonesTest, AControllerAtTheOriginSleepsInsideAZone) {
   CInstance* grid = game.Create("obj_enemy_grid", 0, 0);
   game.RunEvent(zone, EVENT_STEP, 1);
   EXPECT_EQ(game.Call("instance_exists", {game.ObjectIndex("obj_enemy_grid")}).real(), 0);
-  ViewAt(0, 0);
+  ViewAt(-1, -1);
   game.RunEvent(zone, EVENT_STEP, 1);
   EXPECT_TRUE(Awake(grid));
 }
