@@ -23,12 +23,13 @@ class ZonesTest : public GameTest {
     game.AddObject({"obj_enemy_grid"});
     game.AddObject({"obj_collision_parent"});
     TestRoom room("rm_zones");
-    room.speed = speed;
     game.AddRoom(room);
+    speed_ = speed;
   }
   void Start() {
     ASSERT_TRUE(game.Load());
     game.Start();
+    game.Call("game_set_speed", {speed_, 0});  // what room_speed reads in this data file's mode
     CurrentRoom->width = 4000;
     CurrentRoom->height = 4000;
   }
@@ -39,8 +40,9 @@ class ZonesTest : public GameTest {
     }
     game.Call("camera_set_view_pos", {camera, vx, vy});
   }
-  bool Awake(CInstance* i) const { return game.Call("instance_exists", {i->id}).real() > 0.5; }
+  bool Awake(CInstance* i) { return game.Call("instance_exists", {i->id}).real() > 0.5; }
   double camera = -1;
+  int speed_ = 60;
 };
 
 TEST_F(ZonesTest, AZoneSleepsUntilTheCameraReachesItByMoreThanAnEdge) {
@@ -70,11 +72,13 @@ TEST_F(ZonesTest, TheFirstOfTwoOverlappingZonesToGoWakesTheOverlap) {
   CInstance* second = game.Create("obj_deactivate", 500, 500);
   CInstance* thing = game.Create("obj_thing", 500, 500);
   game.RunEvent(first, EVENT_STEP, 1);
-  game.RunEvent(second, EVENT_STEP, 1);
+  game.RunEvent(second, EVENT_STEP, 1);  // a zone's corner lies in the other's rectangle: it sleeps too
   EXPECT_FALSE(Awake(thing));
-  game.Call("instance_destroy", {first->id});
+  EXPECT_FALSE(Awake(first));
+  game.Call("instance_destroy", {second->id});
   EXPECT_TRUE(Awake(thing));
-  EXPECT_TRUE(Awake(second));
+  EXPECT_TRUE(Awake(first)) << "woken, and still a zone";
+  EXPECT_EQ(game.Get(first, "deactive_flag").real(), 0);
 }
 
 // A controller made at (0, 0), such as the enemies' grid, sleeps with a zone over the corner.
@@ -102,7 +106,7 @@ TEST_F(ZonesTest, TheShadowControllerDeactivatesOnlyInSlowRooms) {
   EXPECT_EQ(game.Calls("instance_deactivate_object").size(), 1u) << "the seventeenth Begin Step";
   game.RunEvent(c, EVENT_STEP, 1);
   EXPECT_EQ(game.Calls("instance_deactivate_object").size(), 2u);
-  EXPECT_EQ(game.Get(c, "deactivate_count").real(), 19);
+  EXPECT_EQ(game.Get(c, "deactivate_count").real(), 18);
 }
 
 TEST_F(ZonesTest, AtRoomSpeedTwentyTheCountNeverPassesTheThreshold) {

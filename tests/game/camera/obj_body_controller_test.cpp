@@ -57,11 +57,11 @@ TEST_F(BodyTest, APlayerInReachGetsTheBodyAsACandidate) {
   const double body = game.Get(c, "creator").real();
   EXPECT_EQ(Rows(), (std::vector<std::vector<double>>{{body, 39}}));
   EXPECT_EQ(c->depth, -9999);
-  player->x = 140;
+  player->SetPosition(140, 100);
   game.RunEvent(c, EVENT_STEP, 0);
-  EXPECT_EQ(Rows().size(), 1u) << "40 pixels is out of reach";
+  EXPECT_EQ(Rows().size(), 1u) << "40 pixels is out of reach: " << ::testing::PrintToString(Rows());
   CInstance* second = Body(120, 100);
-  player->x = 130;
+  player->SetPosition(130, 100);
   game.RunEvent(c, EVENT_STEP, 0);
   game.RunEvent(second, EVENT_STEP, 0);
   EXPECT_EQ(Rows().size(), 3u);

@@ -94,7 +94,7 @@ TEST_F(CursorTwoTest, DrawnOnTheLineFromTheGunAtOneOverOnePointFour) {
 
 TEST_F(CursorTwoTest, NothingIsDrawnWhileHiddenOrWithoutASwitch) {
   LoadCursorGame();
-  game.Create("obj_test_player_stand_in", 240, 160);
+  game.Set(game.Create("obj_test_player_stand_in", 240, 160), "shoot_height", 25);
   for (int sprite : {-1, 999}) {
     g_RunnerGlobals.cursorSprite = sprite;
     SwitchedOn();

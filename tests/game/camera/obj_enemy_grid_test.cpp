@@ -24,6 +24,7 @@ class EnemyGridTest : public GameTest {
     game.AddRoom(room);
     ASSERT_TRUE(game.Load());
     game.Start();
+    game.Call("game_set_speed", {speed, 0});  // what room_speed reads in this data file's mode
     CurrentRoom->width = 1000;
     CurrentRoom->height = 600;
   }

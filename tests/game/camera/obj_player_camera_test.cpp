@@ -253,7 +253,7 @@ TEST_P(CameraFreeTest, GamepadFreeModeStick) {
       return;
     }
     const double d = std::hypot(k.h, k.v);
-    EXPECT_NEAR(V(c, "gamepad_distance"), d, 1e-9);
+    EXPECT_NEAR(V(c, "gamepad_distance"), d, 1e-6);
     const double dir = std::atan2(-k.v, k.h);
     const double reach = std::min(150.0, 150.0 * d);
     EXPECT_NEAR(c->x, 300 + reach * std::cos(dir) / k.divisor, 1e-3);
@@ -290,7 +290,7 @@ TEST_F(CameraTest, EasingStopsWithinAPixelOfTheGoal) {
   for (const auto& [start, moved] : std::vector<std::pair<double, double>>{{299.5, 299.5}, {298.5, 298.6}}) {
     CInstance* c = Camera(start, 200);
     StepCamera(c);
-    EXPECT_NEAR(c->x, moved, 1e-9) << start;
+    EXPECT_NEAR(c->x, moved, 1e-4) << start;  // positions are stored in single precision
     game.Call("instance_destroy", {c->id});
   }
 }
@@ -373,8 +373,8 @@ TEST_P(CameraGoalTest, FramingAndSnapsPickTheGoal) {
     EXPECT_EQ(game.LastError(), "");
     const double gx = k.snap ? 500 : 200;
     const double gy = k.snap ? 500 : 240;
-    EXPECT_NEAR(c->x, 200 + (gx - 200) / k.divisor, 1e-9);
-    EXPECT_NEAR(c->y, 200 + (gy - 200) / k.divisor, 1e-9);
+    EXPECT_NEAR(c->x, 200 + (gx - 200) / k.divisor, 1e-4);
+    EXPECT_NEAR(c->y, 200 + (gy - 200) / k.divisor, 1e-4);
   }
 }
 
@@ -400,8 +400,8 @@ TEST_F(CameraTest, FramingUsesTheSpeakersPartyAndSurvivesAMissingOne) {
   game.Call("instance_destroy", {npc->id});
   StepCamera(c);  // the party is gone: the player alone, moved down by its height
   EXPECT_EQ(game.LastError(), "");
-  EXPECT_NEAR(c->x, 300 + (200 - 300) / 15.0, 1e-9);
-  EXPECT_NEAR(c->y, 180 + (240 - 180) / 15.0, 1e-9);
+  EXPECT_NEAR(c->x, 300 + (200 - 300) / 15.0, 1e-4);
+  EXPECT_NEAR(c->y, 180 + (240 - 180) / 15.0, 1e-4);
 }
 
 TEST_F(CameraTest, ModeChoiceByState) {

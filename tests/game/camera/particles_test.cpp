@@ -38,6 +38,7 @@ class ParticlesTest : public GameTest {
     game.AddRoom(second);
     ASSERT_TRUE(game.Load());
     game.Start();
+    game.Call("game_set_speed", {speed, 0});  // what room_speed reads in this data file's mode
     controller = game.Create("obj_Particle_Controller", 0, 0, "Controllers");
   }
   double G(const std::string& name) const { return game.Global(name).real(); }
