@@ -23,6 +23,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
@@ -180,6 +181,9 @@ void GameHarness::ShutDownSound() {
 
 void GameHarness::Reset() {
   ShutDownSound();
+  // Particle systems and types outlive rooms, as they do until game end.
+  ParticleSystem_DestroyAll();
+  ParticleType_DestroyAll();
   g_Run = RunContext{};
   RunRoom_FreeAll();
   RunRoom_Reset();

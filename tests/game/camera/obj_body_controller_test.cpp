@@ -1,0 +1,99 @@
+// The body controller: pickup candidates by distance, the carried body one step behind the player,
+// and a carried controller without a player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "testkit/GameHarness.h"
+
+namespace xyl::test {
+namespace {
+
+class BodyTest : public GameTest {
+ protected:
+  void LoadBodyGame() {
+    game.AddObject({"obj_body_controller"});
+    game.AddObject({"obj_enemy_body"});
+    game.AddObject({"obj_shadow"});
+    game.AddObject({"obj_smoke_new"});
+    game.AddObject({"obj_player_parent"});
+    game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
+    ASSERT_TRUE(game.Load());
+    game.Start();
+  }
+  CInstance* Player(float x, float y) {
+    CInstance* p = game.Create("obj_test_player_stand_in", x, y);
+    grid = game.Call("ds_grid_create", {2, 0});
+    game.Set(p, "item_grid", grid);
+    return p;
+  }
+  CInstance* Body(float x, float y, double range = 40) {
+    CInstance* body = game.Create("obj_enemy_body", x, y);
+    game.Set(body, "pickup_range", range);
+    CInstance* c = game.Create("obj_body_controller", x, y);
+    game.Set(c, "creator", body->id);
+    return c;
+  }
+  std::vector<std::vector<double>> Rows() {
+    std::vector<std::vector<double>> out;
+    const int h = static_cast<int>(game.Call("ds_grid_height", {grid}).real());
+    for (int r = 0; r < h; ++r) {
+      out.push_back({game.Call("ds_grid_get", {grid, 0, r}).real(), game.Call("ds_grid_get", {grid, 1, r}).real()});
+    }
+    return out;
+  }
+  Value grid;
+};
+
+TEST_F(BodyTest, APlayerInReachGetsTheBodyAsACandidate) {
+  LoadBodyGame();
+  CInstance* player = Player(139, 100);
+  CInstance* c = Body(100, 100);
+  EXPECT_EQ(game.Get(c, "picked_up").real(), 0);
+  game.RunEvent(c, EVENT_STEP, 0);
+  const double body = game.Get(c, "creator").real();
+  EXPECT_EQ(Rows(), (std::vector<std::vector<double>>{{body, 39}}));
+  EXPECT_EQ(c->depth, -9999);
+  player->SetPosition(140, 100);
+  game.RunEvent(c, EVENT_STEP, 0);
+  EXPECT_EQ(Rows().size(), 1u) << "40 pixels is out of reach: " << ::testing::PrintToString(Rows());
+  CInstance* second = Body(120, 100);
+  player->SetPosition(130, 100);
+  game.RunEvent(c, EVENT_STEP, 0);
+  game.RunEvent(second, EVENT_STEP, 0);
+  EXPECT_EQ(Rows().size(), 3u);
+}
+
+TEST_F(BodyTest, ACarriedBodyTrailsThePlayerByAStep) {
+  LoadBodyGame();
+  CInstance* player = Player(300, 300);
+  CInstance* c = Body(100, 100);
+  CInstance* body = game.Instances("obj_enemy_body")[0];
+  game.Set(c, "picked_up", 1);
+  game.RunEvent(c, EVENT_STEP, 0);
+  EXPECT_EQ(c->x, 300);
+  EXPECT_EQ(body->x, 100);
+  player->x = 310;
+  game.RunEvent(c, EVENT_STEP, 0);
+  EXPECT_EQ(c->x, 310);
+  EXPECT_EQ(body->x, 300);
+  game.Call("instance_destroy", {player->id});
+  game.RunEvent(c, EVENT_STEP, 0);  // no player: the controller keeps its place
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(c->x, 310);
+  EXPECT_EQ(body->x, 310);
+}
+
+TEST_F(BodyTest, NoSmokeCloudMeansNotInSmoke) {
+  LoadBodyGame();
+  CInstance* c = Body(100, 100);
+  game.Set(c, "in_smoke", 1);
+  game.RunEvent(c, EVENT_STEP, 1);
+  EXPECT_EQ(game.Get(c, "in_smoke").real(), 0);
+}
+
+}  // namespace
+}  // namespace xyl::test

@@ -1,0 +1,73 @@
+// The enemies' pathfinding grid: its size from the room, the half-second wait before the walls are
+// marked, and the grid freed with the instance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+
+namespace xyl::test {
+namespace {
+
+class EnemyGridTest : public GameTest {
+ protected:
+  void LoadGridGame(int speed) {
+    game.AddObject({"obj_enemy_grid"});
+    game.AddObject({"obj_collision_parent"});
+    game.AddObject({"obj_wall_test", "obj_collision_parent"});
+    TestRoom room("rm_grid", {}, {"Instances", "controllers"});
+    room.speed = speed;
+    game.AddRoom(room);
+    ASSERT_TRUE(game.Load());
+    game.Start();
+    game.Call("game_set_speed", {speed, 0});  // what room_speed reads in this data file's mode
+    CurrentRoom->width = 1000;
+    CurrentRoom->height = 600;
+  }
+  double Cell(const Value& grid, int c, int r) { return game.Call("mp_grid_get_cell", {grid, c, r}).real(); }
+};
+
+TEST_F(EnemyGridTest, TheGridCoversWholeCellsOfTheRoom) {
+  LoadGridGame(60);
+  CInstance* g = game.Create("obj_enemy_grid", 0, 0, "controllers");
+  const Value grid = game.Get(g, "enemy_grid");
+  EXPECT_EQ(Cell(grid, 61, 36), 0);
+  EXPECT_EQ(Cell(grid, 62, 36), -1) << "outside the grid";
+  EXPECT_EQ(Cell(grid, 61, 37), -1) << "outside the grid";
+  EXPECT_EQ(game.Get(g, "grid_add_time").real(), 30);
+}
+
+TEST_F(EnemyGridTest, WallsAreMarkedInTheStepAfterHalfASecond) {
+  LoadGridGame(25);
+  game.Create("obj_wall_test", 70, 40);
+  CInstance* g = game.Create("obj_enemy_grid", 0, 0, "controllers");
+  const Value grid = game.Get(g, "enemy_grid");
+  EXPECT_EQ(game.Get(g, "grid_add_time").real(), 12.5);
+  for (int step = 1; step <= 13; ++step) {
+    game.RunEvent(g, EVENT_STEP, 0);
+    EXPECT_EQ(Cell(grid, 4, 2), 0) << step;
+  }
+  game.RunEvent(g, EVENT_STEP, 0);  // the fourteenth Step, with the counter at 13
+  EXPECT_EQ(Cell(grid, 4, 2), -1);
+  EXPECT_EQ(Cell(grid, 3, 2), 0);
+  EXPECT_EQ(Cell(grid, 4, 1), 0);
+  EXPECT_EQ(game.Get(g, "grid_add").real(), 0);
+  EXPECT_EQ(game.Get(g, "grid_add_index").real(), 13);
+  game.RunEvent(g, EVENT_STEP, 0);
+  EXPECT_EQ(game.Get(g, "grid_add_index").real(), 13) << "the counter stops";
+}
+
+TEST_F(EnemyGridTest, TheGridGoesWithTheInstance) {
+  LoadGridGame(60);
+  CInstance* g = game.Create("obj_enemy_grid", 0, 0, "controllers");
+  const Value grid = game.Get(g, "enemy_grid");
+  game.Call("instance_destroy", {g->id});
+  EXPECT_EQ(Cell(grid, 0, 0), -1);
+}
+
+}  // namespace
+}  // namespace xyl::test

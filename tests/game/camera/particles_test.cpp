@@ -1,0 +1,160 @@
+// The particle controller's systems and types, and the rain and dust emitters that stream into
+// them, run on the runner's own particle runtime.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Particle/ParticleRecords.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+
+namespace xyl::test {
+namespace {
+
+const char* const kTypes[] = {"menu",  "dust",      "dust_yellow", "rain",  "black_smoke", "smoke3",
+                              "smoke", "smoke2",    "smoke_old",   "muzzle", "pulse",      "flash"};
+
+class ParticlesTest : public GameTest {
+ protected:
+  void LoadParticleGame(int speed = 60) {
+    game.StandIn("display_get_width", [](const std::vector<Value>&) { return Value(1920); });
+    game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    game.AddObject({"obj_Particle_Controller", "", true});
+    game.AddObject({"obj_rain_controller"});
+    game.AddObject({"obj_dust_controller"});
+    game.AddObject({"obj_dust_controller_room"});
+    game.AddObject({"obj_dust_controller_full_1"});
+    game.AddObject({"obj_player_parent"});
+    game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
+    TestRoom first("rm_first");
+    first.speed = speed;
+    game.AddRoom(first);
+    TestRoom second("rm_second");
+    second.speed = 30;
+    game.AddRoom(second);
+    ASSERT_TRUE(game.Load());
+    game.Start();
+    game.Call("game_set_speed", {speed, 0});  // what room_speed reads in this data file's mode
+    controller = game.Create("obj_Particle_Controller", 0, 0, "Controllers");
+  }
+  double G(const std::string& name) const { return game.Global(name).real(); }
+  int32_t Handle(const char* name) const { return game.Global(name).int32(); }
+  static int Emitters(int32_t system) {
+    const ParticleSystem* s = ParticleSystem_Get(system);
+    int live = 0;
+    if (s == nullptr) return 0;
+    for (int i = 0; i < s->emitterCount; ++i) live += s->emitters[i] != nullptr && s->emitters[i]->inUse ? 1 : 0;
+    return live;
+  }
+  static const ParticleEmitter* Emitter(int32_t system, const Value& e) {
+    const ParticleSystem* s = ParticleSystem_Get(system);
+    return s == nullptr ? nullptr : s->emitters[e.int32()];
+  }
+  CInstance* controller = nullptr;
+};
+
+TEST_F(ParticlesTest, FourSystemsAndTwelveTypesInTheirOrder) {
+  LoadParticleGame();
+  EXPECT_EQ(game.LastError(), "");
+  int i = 0;
+  for (const char* s : {"P_System", "rain_system", "dust_system", "menu_system"}) {
+    EXPECT_EQ(G(s), i++) << s;
+    EXPECT_TRUE(ParticleSystem_Exists(Handle(s))) << s;
+  }
+  i = 0;
+  for (const char* t : kTypes) EXPECT_EQ(G(t), i++) << t;
+  EXPECT_EQ(ParticleType_Count(), 12);
+  EXPECT_EQ(ParticleSystem_Get(Handle("rain_system"))->depth, -15000);
+  EXPECT_EQ(ParticleSystem_Get(Handle("dust_system"))->depth, -15000);
+  EXPECT_EQ(ParticleSystem_Get(Handle("menu_system"))->automaticDraw, 0);
+  EXPECT_NE(ParticleSystem_Get(Handle("P_System"))->depth, -15000);
+  // Lives are whole steps of the creating room's speed.
+  EXPECT_EQ(ParticleType_Get(Handle("menu"))->lifeMin, 240);
+  EXPECT_EQ(ParticleType_Get(Handle("menu"))->lifeMax, 360);
+  EXPECT_EQ(ParticleType_Get(Handle("dust"))->lifeMin, 120);
+  EXPECT_EQ(ParticleType_Get(Handle("rain"))->lifeMax, 240);
+  EXPECT_EQ(ParticleType_Get(Handle("smoke"))->lifeMax, 600);
+  EXPECT_EQ(ParticleType_Get(Handle("muzzle"))->additive, 1);
+  EXPECT_EQ(ParticleType_Get(Handle("smoke_old"))->additive, 0);
+  EXPECT_EQ(ParticleType_Get(Handle("black_smoke"))->sprite, 716);
+}
+
+TEST_F(ParticlesTest, RoomEndEmptiesRainAndDustAndGameEndDestroysNineTypes) {
+  LoadParticleGame();
+  CInstance* rain = game.Create("obj_rain_controller", 100, 10);
+  EXPECT_GT(ParticleSystem_ParticleCount(Handle("rain_system")), 0) << "pre-warmed";
+  EXPECT_EQ(Emitters(Handle("rain_system")), 1);
+  (void)rain;
+  game.RunEvent(controller, EVENT_OTHER, 5);
+  EXPECT_EQ(ParticleSystem_ParticleCount(Handle("rain_system")), 0);
+  EXPECT_EQ(Emitters(Handle("rain_system")), 0);
+  EXPECT_EQ(ParticleSystem_Get(Handle("rain_system"))->depth, 0) << "drawn at 0 from the next room on";
+  EXPECT_TRUE(ParticleSystem_Exists(Handle("P_System")));
+  game.RunEvent(controller, EVENT_OTHER, 3);
+  std::vector<std::string> left;
+  for (const char* t : kTypes) {
+    if (ParticleType_Exists(Handle(t))) left.push_back(t);
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"menu", "black_smoke", "smoke2"}));
+  for (const char* s : {"P_System", "rain_system", "dust_system", "menu_system"}) {
+    EXPECT_TRUE(ParticleSystem_Exists(Handle(s))) << s;
+  }
+}
+
+TEST_F(ParticlesTest, RainIsPrewarmedByThreeSecondsOfUpdates) {
+  LoadParticleGame(10);
+  game.Create("obj_rain_controller", 100, 10);
+  // Five a step for 30 updates, none old enough (40 steps) to die yet.
+  EXPECT_EQ(ParticleSystem_ParticleCount(Handle("rain_system")), 150);
+}
+
+TEST_F(ParticlesTest, DustControllersPickTheirTypeAndArea) {
+  LoadParticleGame();
+  CInstance* plain = game.Create("obj_dust_controller", 10, 20);
+  game.Set(plain, "color", "yellow");
+  game.RunEvent(plain, EVENT_STEP, 0);
+  const ParticleEmitter* e = Emitter(Handle("dust_system"), game.Get(plain, "dust_emit"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->type, Handle("dust_yellow"));
+  EXPECT_EQ(e->number, -60);
+  EXPECT_EQ(game.Get(plain, "first_step").real(), 0);
+
+  CInstance* room = game.Create("obj_dust_controller_room");
+  game.Set(room, "color", "yellow");
+  game.RunEvent(room, EVENT_STEP, 0);
+  EXPECT_EQ(game.Get(room, "dust_emit").real(), -1) << "waits for a player";
+  game.Create("obj_test_player_stand_in", 1000, 600);
+  game.RunEvent(room, EVENT_STEP, 0);
+  const ParticleEmitter* r = Emitter(Handle("dust_system"), game.Get(room, "dust_emit"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->number, 0) << "yellow makes no dust here";
+  EXPECT_EQ(r->xmin, 40);
+  EXPECT_EQ(r->ymax, 1140);
+}
+
+TEST_F(ParticlesTest, TheFullDustBoxFollowsThePlayerAndStaysWhereItWasLast) {
+  LoadParticleGame();
+  CInstance* player = game.Create("obj_test_player_stand_in", 300, 200);
+  CInstance* full = game.Create("obj_dust_controller_full_1");
+  game.RunEvent(full, EVENT_STEP, 0);
+  EXPECT_EQ(full->x, 300);
+  const ParticleEmitter* e = Emitter(Handle("dust_system"), game.Get(full, "dust_emit"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->type, Handle("dust"));
+  EXPECT_EQ(e->number, 1);
+  player->x = 400;
+  game.RunEvent(full, EVENT_STEP, 0);
+  EXPECT_EQ(full->x, 400);
+  game.Call("instance_destroy", {player->id});
+  game.RunEvent(full, EVENT_STEP, 0);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(full->x, 400);
+  EXPECT_EQ(e->number, 1);
+}
+
+}  // namespace
+}  // namespace xyl::test
