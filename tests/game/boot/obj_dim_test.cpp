@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/boot/BootGame.h"
+#include "testkit/LevelFlowGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -38,6 +39,7 @@ class ScreenFadeTest : public BootGameTest {
     }
     game.SetGlobal("cycle_menu", 0);
     game.SetGlobal("epilogue_order", 0);
+    SetLevelFlowGlobals(game);
   }
   bool Alive() const { return !game.Instances("obj_dim").empty(); }
   // One frame: the step, then the GUI drawing of the fade while it exists.

@@ -2,6 +2,7 @@
 // confirmation that moves on or ends the level, the typing and its skip, the keyword layout and
 // fading tooltips in the game-wide keyword table, and the continue prompt.
 #include "game/dialogue/TooltipGame.h"
+#include "testkit/LevelFlowGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -13,6 +14,7 @@ class TipBoxTest : public TooltipTest {
   void SetUp() override {
     TooltipTest::SetUp();
     game.StandIn("room_goto_next");
+    SetLevelFlowGlobals(game);
     grid = KeywordGrid({{"orange", "Yes."}});
   }
   // A placed tip box filled by its creation code.

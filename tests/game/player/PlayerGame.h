@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/input/InputGame.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 
@@ -18,8 +19,23 @@ namespace xyl::test {
 
 class PlayerGameTest : public InputGameTest {
  protected:
+  // The checkpoint restart is replaced, while a test runs, by a counter of its calls.
+  void ReplaceCheckpointRestart() {
+    if (savedReset != nullptr) return;
+    const CompiledFunctionEntry* real = CompiledCode_Find("xyl_Script_scr_reset_checkpoint");
+    savedReset = real != nullptr ? real->script : nullptr;
+    const CompiledFunctionEntry* counter = CompiledCode_Find("xyl_Script_player_test_reset_checkpoint");
+    if (counter != nullptr) CompiledCode_Register("xyl_Script_scr_reset_checkpoint", counter->script);
+  }
+  void TearDown() override {
+    if (savedReset != nullptr) CompiledCode_Register("xyl_Script_scr_reset_checkpoint", savedReset);
+    InputGameTest::TearDown();
+  }
+  CompiledScriptFunction savedReset = nullptr;
+
   void LoadPlayerGame(std::vector<std::string> layers = {"Instances", "controllers", "lights_point", "tile_shadows"},
                       int roomSpeed = 60) {
+    ReplaceCheckpointRestart();
     ResetKeyboardAndMouse();
     for (const char* name : {"draw_self", "draw_sprite", "draw_ellipse_color", "shader_set", "shader_reset",
                              "shader_set_uniform_f", "gamepad_set_vibration", "audio_play_sound_on",

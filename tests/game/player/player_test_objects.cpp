@@ -101,7 +101,8 @@ KW_SCRIPT(player_test_set_builtin) {
   return 0;
 }
 
-KW_SCRIPT(scr_reset_checkpoint) {
+// Takes the place of the checkpoint restart while a player test runs (PlayerGame.h): counts calls.
+KW_SCRIPT(player_test_reset_checkpoint) {
   global::test_checkpoint_resets += 1;
   return 0;
 }
