@@ -8,7 +8,7 @@ namespace xyl {
 
 KW_GLOBALS(menu);
 KW_BUILTIN_VARS(x, y);
-KW_FUNCTIONS(instance_create_layer, part_type_destroy);
+KW_FUNCTIONS(instance_create_layer, part_type_destroy, variable_global_exists);
 KW_OBJECTS(obj_start_menu, obj_audio_menu, obj_language_menu, obj_settings_menu, obj_controls_menu_con,
            obj_controls_menu_kbm, obj_video_menu, obj_pause_menu, obj_level_select_menu, obj_confirm_menu);
 
@@ -33,6 +33,10 @@ KW_EVENT(obj_menu_manager, Other_5) {}
 
 KW_EVENT(obj_menu_manager, Draw_75) {}
 
-KW_EVENT(obj_menu_manager, Other_3) { part_type_destroy(global::menu); }
+// The particle type is made only once the title screen's particles have run; a game that ends
+// before then has none to free.
+KW_EVENT(obj_menu_manager, Other_3) {
+  if (variable_global_exists("menu")) part_type_destroy(global::menu);
+}
 
 }  // namespace xyl

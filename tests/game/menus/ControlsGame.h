@@ -21,7 +21,9 @@ class ControlsGameTest : public MenuGameTest {
   void LoadControls(std::vector<TestRoom> rooms = {}) {
     LoadMenus(std::move(rooms), {{"obj_controls_menu_con", "obj_menu_parent"},
                                  {"obj_controls_menu_kbm", "obj_menu_parent"},
-                                 {"obj_text_tutorial"}});
+                                 // The panels only as the menus' refresh sees them: their own
+                                 // Step would ask for a rebuild again while no player stands in them.
+                                 {"obj_text_tutorial", "", false, false}});
     game.RunScript("game_settings_ini");
     game.RunScript("controls_test_key_names");
     PointAt(0, 0);

@@ -20,12 +20,13 @@ class SettingsMenusGameTest : public MenuGameTest {
  protected:
   void LoadSettingsMenus(std::vector<TestRoom> rooms = {}) {
     StandInFonts();
+    // The menus the hub hands over to are plain test menus here, without their own handlers.
     LoadMenus(std::move(rooms), {{"obj_language_menu", "obj_menu_parent"},
-                                 {"obj_pause_menu", "obj_menu_test_child"},
-                                 {"obj_audio_menu", "obj_menu_test_child"},
-                                 {"obj_video_menu", "obj_menu_test_child"},
-                                 {"obj_controls_menu_con", "obj_menu_test_child"},
-                                 {"obj_controls_menu_kbm", "obj_menu_test_child"},
+                                 {"obj_pause_menu", "obj_menu_test_child", false, false},
+                                 {"obj_audio_menu", "obj_menu_test_child", false, false},
+                                 {"obj_video_menu", "obj_menu_test_child", false, false},
+                                 {"obj_controls_menu_con", "obj_menu_test_child", false, false},
+                                 {"obj_controls_menu_kbm", "obj_menu_test_child", false, false},
                                  {"obj_player_hitbox_parent"}});
     game.RunScript("game_settings_ini");
     // The display manager's Create: no language font set is loaded.

@@ -24,7 +24,7 @@
 namespace xyl::test {
 namespace {
 
-class GeneratedSettingsMenus : public GameTest {
+class GeneratedSettingsAndLanguageMenus : public GameTest {
  protected:
   void SetUp() override {
     gamedata::Manifest manifest;
@@ -81,7 +81,7 @@ class GeneratedSettingsMenus : public GameTest {
   testkit::ScratchDir scratch{"generated_settings_menus"};
 };
 
-TEST_F(GeneratedSettingsMenus, TheManagerMakesBothMenusAndTheyRunIdleAndInControl) {
+TEST_F(GeneratedSettingsAndLanguageMenus, TheManagerMakesBothMenusAndTheyRunIdleAndInControl) {
   CInstance* audio = Menu(252);
   CInstance* options = Menu(253);
   ASSERT_NE(audio, nullptr);
