@@ -298,7 +298,7 @@ bool GameHarness::Load() {
     def.persistent = object.persistent;
     if (!object.parent.empty()) def.parent = ObjectIndex(object.parent);
     // Collision events (named by the other object's GUID) are left to the tests that need them.
-    for (size_t code = 0; code < names.size(); ++code) {
+    for (size_t code = 0; object.events && code < names.size(); ++code) {
       const auto event = ObjectEventOf(names[code], object.name);
       if (event && event->collisionGuid.empty()) def.events.push_back({event->type, event->subtype, {static_cast<int32_t>(code)}});
     }

@@ -38,11 +38,12 @@ struct CInstance;
 namespace xyl::test {
 
 struct TestObject {
-  TestObject(std::string objectName, std::string parentName = "", bool isPersistent = false)
-      : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent) {}
+  TestObject(std::string objectName, std::string parentName = "", bool isPersistent = false, bool ownEvents = true)
+      : name(std::move(objectName)), parent(std::move(parentName)), persistent(isPersistent), events(ownEvents) {}
   std::string name;
   std::string parent;  // empty: none
   bool persistent;
+  bool events;  // false: the game code's events of this name are not attached (it inherits its parent's)
 };
 
 struct PlacedInstance {
