@@ -29,7 +29,7 @@ class ScreenFadeTest : public BootGameTest {
     game.AddObject({"obj_bullet"});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_dodor", "obj_test_player_stand_in"});
+    game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
     game.AddScript("scr_next_level");
     game.AddScript("scr_next_room");
     ASSERT_TRUE(game.Load());

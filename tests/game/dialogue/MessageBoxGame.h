@@ -45,8 +45,8 @@ class MessageBoxTest : public InputGameTest {
     game.AddObject({"obj_test_tip_parent"});
     game.AddObject({"obj_dialogue_tooltip", "obj_test_tip_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_dodor", "obj_test_player_stand_in"});
-    game.AddObject({"obj_ziv", "obj_test_player_stand_in"});
+    game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
+    game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
     game.AddScript("message_box_test_cursor");
     game.AddScript("message_box_test_builtin");

@@ -180,7 +180,7 @@ class TooltipTest : public InputGameTest {
     }
     game.AddObject({"obj_text_tutorial"});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
-    game.AddObject({"obj_dodor", "obj_player_parent"});
+    game.AddObject({"obj_dodor", "obj_player_parent", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
     game.AddScript("tooltip_test_builtin");
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));

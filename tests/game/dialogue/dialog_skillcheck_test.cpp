@@ -18,7 +18,7 @@ namespace {
 class DialogSkillcheckTest : public DialogueGameTest {};
 
 TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
-  LoadGame({{"obj_player_parent"}, {"obj_test_player_stand_in", "obj_player_parent"}, {"obj_ziv", "obj_test_player_stand_in"}});
+  LoadGame({{"obj_player_parent"}, {"obj_test_player_stand_in", "obj_player_parent"}, {"obj_ziv", "obj_test_player_stand_in", false, false}});
   // Without a character only the empty requirement passes.
   EXPECT_EQ(Run("dialog_skillcheck", {""}).real(), 1);
   EXPECT_EQ(Run("dialog_skillcheck", {"hp>50"}).real(), 0);

@@ -41,7 +41,7 @@ class DialogTriggerTest : public DialogueGameTest {
       game.AddObject({o});
     }
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_ziv", "obj_test_player_stand_in"});
+    game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddObject({"obj_datapad", "obj_dialogue_test_datapad_base"});
     ASSERT_TRUE(game.Load());

@@ -14,7 +14,7 @@ class TextTriggerTest : public GameTest {
     game.AddObject({"obj_item_parent"});
     game.AddObject({"obj_phone", "obj_item_parent"});
     game.AddObject({"obj_player_parent"});
-    game.AddObject({"obj_dodor", "obj_player_parent"});
+    game.AddObject({"obj_dodor", "obj_player_parent", false, false});
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
     game.Start();

@@ -73,6 +73,7 @@ class PlayerGameTest : public InputGameTest {
       game.AddObject({name, "obj_menu_parent"});
       game.AddObject({std::string("obj_player_test_") + (name + 4), name});
     }
+    for (const TestObject& o : extraObjects) game.AddObject(o);
     game.AddObject({"obj_menu_manager"});
     game.AddObject({"obj_player_test_menu_manager", "obj_menu_manager"});
     game.AddObject({"obj_display_manager"});
@@ -153,6 +154,8 @@ class PlayerGameTest : public InputGameTest {
     return out;
   }
 
+  // Objects a test game adds to the players' own (the characters, their companions).
+  std::vector<TestObject> extraObjects;
   // Shared with the stand-in, which the harness may still call while it shuts the game down.
   std::shared_ptr<bool> fullscreen = std::make_shared<bool>(false);
 };

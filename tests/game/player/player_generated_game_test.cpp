@@ -1,5 +1,5 @@
 // The player parent in the generated game: Dodor in his flat (room 8) gets his companions from the
-// parent's Create, and his drop shadow is drawn under him.
+// parent's Create and his own values from his own, and his drop shadow is drawn under him.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,9 +58,13 @@ TEST_F(GeneratedGamePlayer, DodorsFlatHoldsOneDodorWithEachCompanionAndHisShadow
   EXPECT_EQ(game.LayerOf(shadow), "Instances");
   EXPECT_EQ(shadow->depth, 960) << "the depth of \"tile_shadows\", behind Dodor";
   EXPECT_GT(shadow->depth, dodor[0]->depth);
-  // What Dodor's own Create (not built yet) gives and the step and the shadow read.
-  for (const char* gate : {"allow_shoot", "allow_reload", "allow_grenade"}) game.Set(dodor[0], gate, 1);
-  game.Set(dodor[0], "shadow_x_scale", 1);
+  // Dodor's own Create gave what the step and the shadow read.
+  EXPECT_EQ(game.LastError(), "");
+  for (const char* gate : {"allow_shoot", "allow_reload", "allow_grenade", "shadow_x_scale"}) {
+    EXPECT_EQ(game.Get(dodor[0], gate).real(), 1) << gate;
+  }
+  EXPECT_EQ(game.Get(dodor[0], "move_angle").real(), 270);
+  EXPECT_EQ(game.Instances("obj_player_hitbox_dodor").size(), 1u);
   // The menus the title room left (their own events are built elsewhere) are taken away. The
   // character's events run on their own: the start-up road still moves the whole game on.
   for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});

@@ -113,7 +113,8 @@ namespace xyl {
 
 // A character for the test games of other subsystems, which only need an instance of the player
 // parent's family: its own events, which do nothing, take the place of the player parent's. Their
-// characters (obj_dodor, ...) are its children.
+// characters (obj_dodor, ...) are its children, added with their own
+// events off (TestObject's last argument).
 KW_EVENT(obj_test_player_stand_in, Create_0) {}
 KW_EVENT(obj_test_player_stand_in, Step_0) {}
 KW_EVENT(obj_test_player_stand_in, Step_1) {}

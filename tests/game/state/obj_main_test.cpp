@@ -38,7 +38,7 @@ class MainTest : public GameTest {
     game.AddObject({"obj_light_controller"});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_dodor", "obj_test_player_stand_in"});
+    game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_player_camera"});
     for (const RoomCase& r : kRooms) game.AddRoom(TestRoom(r.room, {}, {"Instances", "controllers"}));
     game.AddRoom(TestRoom("rm_bare", {}, {"Instances"}));
