@@ -59,13 +59,16 @@ class ConversationTest : public InputGameTest {
       game.AddObject({name});
     }
     game.AddObject({"obj_input", "", true});
-    game.AddObject({"obj_pause_menu", "obj_menu_parent"});
+    // The pause menu and the characters as plain stand-ins: their own handlers are not what this
+    // game looks at.
+    game.AddObject({"obj_pause_menu", "obj_menu_parent", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
-    game.AddObject({"obj_dodor", "obj_player_parent"});
-    game.AddObject({"obj_ziv", "obj_player_parent"});
-    game.AddObject({"obj_spider", "obj_player_parent"});
+    game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
+    game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
+    game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
+    game.AddObject({"obj_spider", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
-    game.AddObject({"obj_dialogue_tooltip_demo", "obj_test_tip_parent"});
+    game.AddObject({"obj_dialogue_tooltip_demo", "obj_test_tip_parent", false, false});  // holds its queue only
     game.AddObject({"o_speech_collide", "o_speech_parent"});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddScript("message_box_test_builtin");

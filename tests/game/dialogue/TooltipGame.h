@@ -169,10 +169,11 @@ class TooltipTest : public InputGameTest {
         return Value();
       });
     }
-    for (const char* name : {"obj_dialogue_parent", "obj_menu_parent", "obj_pause_menu", "obj_info_menu",
-                             "obj_objective_menu", "obj_player_parent", "obj_creator", "o_speech_parent",
-                             "o_speech_trigger"}) {
-      game.AddObject({name});
+    for (const char* name : {"obj_dialogue_parent", "obj_menu_parent"}) game.AddObject({name});
+    // Plain stand-ins: the boxes only ask whether these exist and read a few of their variables.
+    for (const char* name : {"obj_pause_menu", "obj_info_menu", "obj_objective_menu", "obj_player_parent",
+                             "obj_creator", "o_speech_parent", "o_speech_trigger"}) {
+      game.AddObject({name, "", false, false});
     }
     game.AddObject({"obj_input", "", true});
     for (const char* name : {"obj_dialogue_tooltip", "obj_dialogue_tooltip_demo", "obj_dialogue_tip"}) {

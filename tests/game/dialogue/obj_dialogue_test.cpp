@@ -151,6 +151,10 @@ TEST_F(MessageBoxTest, AKeyThatReadsAsZeroOrNoTriggerReleasesThePlayer) {
     SCOPED_TRACE(withTrigger);
     CInstance* player = MakePlayer();
     CInstance* trigger = withTrigger ? game.Create("o_speech_trigger") : nullptr;
+    // What the trigger's own Create left in `section`: the box must not change it.
+    const double sectionSet =
+        trigger != nullptr ? game.Call("variable_instance_exists", {Id(trigger), "section"}).real() : 0;
+    const std::string sectionBefore = sectionSet != 0 ? Text(trigger, "section") : "";
     CInstance* box = MakeBox({"Hello"});
     game.Set(box, "dialogue_trigger", withTrigger ? Value("0") : Value("level1"));
     Touch(box, player);
@@ -158,7 +162,10 @@ TEST_F(MessageBoxTest, AKeyThatReadsAsZeroOrNoTriggerReleasesThePlayer) {
     EXPECT_EQ(Num(player, "state"), 0);
     EXPECT_EQ(game.Global("pause").real(), 0);
     if (trigger != nullptr) {
-      EXPECT_EQ(game.Call("variable_instance_exists", {Id(trigger), "section"}).real(), 0);
+      EXPECT_EQ(game.Call("variable_instance_exists", {Id(trigger), "section"}).real(), sectionSet);
+      if (sectionSet != 0) {
+        EXPECT_EQ(Text(trigger, "section"), sectionBefore);
+      }
       game.Call("instance_destroy", {Id(trigger)});
     }
     game.Call("instance_destroy", {Id(player)});
