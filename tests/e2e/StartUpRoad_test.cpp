@@ -43,12 +43,11 @@ class StartUpRoadE2ETest : public ::testing::Test {
     fs::resize_file(Save(name), 0x80000000ULL);
   }
   // The file's text up to its first zero byte, read by Python: sorted "key=value" lines.
-  // The title room's first Step stops the run: the menu parent reads a menu whose Create is not
-  // built yet.
+  // The title menu's Create reports the language, and the title room then runs (until the run's
+  // time is up) without a runtime error.
   static bool ReachedTheTitleRoom(const e2e::RunResult& run) {
     return run.output.find("Language Index: ") != std::string::npos &&
-           run.output.find("for object obj_menu_parent:") != std::string::npos &&
-           run.output.find(".active(") != std::string::npos;
+           run.output.find("ERROR!!!") == std::string::npos;
   }
 
   testkit::ScratchDir scratch_{"e2e_start_up_road"};
@@ -69,8 +68,8 @@ TEST_F(StartUpRoadE2ETest, AFirstStartWritesTheDefaultsAndTheBootRoadReachesTheT
   EXPECT_EQ(testkit::PythonSettingsReading(Save("settings.json").string()), testkit::kDefaultSettingsReading);
   // The steps from the first to the title room's: the start-up room's one (both loads finish at
   // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
-  // black (30, then 90), and the title room's first.
-  EXPECT_EQ(Steps(), 1u + 120u + (180u + 102u + 30u) + (180u + 102u + 90u) + 1u);
+  // black (30, then 90), and the title room's first; the title room runs on from there.
+  EXPECT_GT(Steps(), 1u + 120u + (180u + 102u + 30u) + (180u + 102u + 90u) + 1u);
 
   // A second start leaves the file and its twin byte for byte.
   const e2e::RunResult again = Start();

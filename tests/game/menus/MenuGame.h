@@ -60,9 +60,9 @@ class MenuGameTest : public InputGameTest {
     game.AddObject({"obj_settings_menu", "obj_menu_test_child"});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_dodor", "obj_test_player_stand_in"});
-    game.AddObject({"obj_ziv", "obj_test_player_stand_in"});
-    game.AddObject({"obj_spider", "obj_test_player_stand_in"});
+    game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
+    game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
+    game.AddObject({"obj_spider", "obj_test_player_stand_in", false, false});
     for (const TestObject& o : extra) game.AddObject(o);
     if (rooms.empty()) {
       rooms.push_back(TestRoom("rm_start_menu", {}, {"controllers", "Instances"}));
