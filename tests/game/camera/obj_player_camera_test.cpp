@@ -51,7 +51,7 @@ class CameraTest : public GameTest {
     game.AddObject({"obj_camera_snap"});
     game.AddObject({"obj_camera_follow"});
     game.AddObject({"obj_player_path"});
-    game.AddObject({"o_speech_parent"});
+    game.AddObject({"o_speech_parent", "", false, false});  // the camera only reads its party and speakers
     game.AddObject({"obj_deactivate"});
     game.AddObject({"obj_npc"});
     for (const char* s : {"round_n", "mouse_set", "input_check_axis_raw", "scr_check_key", "keyboard_key_name", "input_check"}) game.AddScript(s);
