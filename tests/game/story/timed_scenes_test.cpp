@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/story/StoryGame.h"
+#include "testkit/LevelFlowGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -73,6 +74,7 @@ TEST_F(TimedScenesTest, TheRoomsCreationCodeChoosesTheSpriteAndTheRoom) {
 // Ten seconds, the fade's one-step start delay, 101 steps of fading and two seconds at black
 // (the Step that sees the full black arms the wait, counted in it).
 TEST_F(TimedScenesTest, TheCityDemoEndsTheLevelTwelveSecondsAndAHundredStepsAfterCreation) {
+  SetLevelFlowGlobals(game);  // the fade ends the level through the level flow
   CInstance* demo = game.Create("obj_city_demo");
   EXPECT_EQ(Alarm(demo, 0), 600);
   int steps = 0;
