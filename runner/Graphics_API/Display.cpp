@@ -525,6 +525,7 @@ void GR_FreeDeviceObjects() {
   Texture_FreeWhiteEntry();
   Surface_FreeAll();
   VertexBuffer_ReleaseAllFrozen();
+  GR_ReleaseSpareTargets();
   Display_ReleaseDevice();
 }
 

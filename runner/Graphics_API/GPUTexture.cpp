@@ -31,6 +31,12 @@ GPUTexture* g_List = nullptr;
 GPUTexture* g_White = nullptr;
 uint32_t g_Generation = 1;
 
+// Device objects of freed render targets, kept for a surface of the same size made soon after:
+// games free and remake full-screen surfaces every frame, and a new target costs the driver an
+// allocation and a fill of fresh pages each time.
+constexpr size_t kSpareTargets = 4;
+std::vector<GPUTextureObjects*> g_SpareTargets;
+
 template <class T>
 void SafeRelease(T*& p) {
   if (p != nullptr) p->Release();
@@ -228,6 +234,64 @@ bool GR_Texture_UpdateRect(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32
   return true;
 }
 
+namespace {
+
+void ReleaseObjects(GPUTextureObjects* o) {
+  SafeRelease(o->targetView);
+  SafeRelease(o->view);
+  SafeRelease(o->texture);
+  SafeRelease(o->depthView);
+  SafeRelease(o->depthTexture);
+  SafeRelease(o->msaaTexture);
+  delete o;
+}
+
+// A spare target of t's size, format and depth buffer, cleared as a new one would be.
+bool TakeSpareTarget(GPUTexture* t) {
+  if (g_Display.multisample > 0) return false;
+  const bool depth = (t->flags & kTexDepth) == kTexDepth;
+  for (auto it = g_SpareTargets.begin(); it != g_SpareTargets.end(); ++it) {
+    GPUTextureObjects* o = *it;
+    if (o->generation != g_Generation || o->width != static_cast<uint32_t>(t->width) ||
+        o->height != static_cast<uint32_t>(t->height) || o->format != GR_DeviceFormat(t->format) ||
+        (o->depthView != nullptr) != depth) {
+      continue;
+    }
+    g_SpareTargets.erase(it);
+    const float clear[4] = {0, 0, 0, 0};
+    g_Display.context->ClearRenderTargetView(o->targetView, clear);
+    if (o->depthView != nullptr) g_Display.context->ClearDepthStencilView(o->depthView, kClearDepth | kClearStencil, 1, 0);
+    t->objects = o;
+    t->flags |= kTexHasObjects;
+    return true;
+  }
+  return false;
+}
+
+// Keeps a freed render target's objects as a spare; false when they cannot serve again.
+bool SpareTarget(GPUTexture* t) {
+  GPUTextureObjects* o = t->objects;
+  if (o == nullptr || o->targetView == nullptr || o->msaaTexture != nullptr || o->generation != g_Generation ||
+      t->fileData != nullptr || t->cpuPixels != nullptr) {
+    return false;
+  }
+  if (g_SpareTargets.size() == kSpareTargets) {
+    ReleaseObjects(g_SpareTargets.front());
+    g_SpareTargets.erase(g_SpareTargets.begin());
+  }
+  g_SpareTargets.push_back(o);
+  t->objects = nullptr;
+  t->flags &= ~kTexHasObjects;
+  return true;
+}
+
+}  // namespace
+
+void GR_ReleaseSpareTargets() {
+  for (GPUTextureObjects* o : g_SpareTargets) ReleaseObjects(o);
+  g_SpareTargets.clear();
+}
+
 void SetupD3DTexture(GPUTexture* t, int32_t mipMode) {
   if (t == nullptr || g_Display.device == nullptr) return;
   Device* device = g_Display.device;
@@ -271,6 +335,7 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode) {
     if (decodedPng) PNG_FreeCached();
     return;
   }
+  if (renderTarget && TakeSpareTarget(t)) return;
   auto* o = new GPUTextureObjects();
   o->format = GR_DeviceFormat(t->format);
   const int32_t bpp = DeviceBytesPerPixel(t->format);
@@ -391,13 +456,7 @@ void GR_Texture_ReleaseDeviceObjects(GPUTexture* t) {
   GPUTextureObjects* o = t->objects;
   if (o == nullptr) return;
   DebugMessage(t, "flushed");
-  SafeRelease(o->targetView);
-  SafeRelease(o->view);
-  SafeRelease(o->texture);
-  SafeRelease(o->depthView);
-  SafeRelease(o->depthTexture);
-  SafeRelease(o->msaaTexture);
-  delete o;
+  ReleaseObjects(o);
   t->objects = nullptr;
 }
 
@@ -432,7 +491,7 @@ void GR_Texture_Free(GPUTexture* t) {
   GR_RemoveFromTargets(t);
   for (int32_t s = 0; s < kTextureStageCount; ++s)
     if (GR_GetTextureStage(s) == t) GR_BindTextureStage(s, nullptr, true);
-  GR_Texture_ReleaseDeviceObjects(t);
+  if (!SpareTarget(t)) GR_Texture_ReleaseDeviceObjects(t);
   if (OwnsFileData(t)) delete[] t->fileData;
   t->fileData = nullptr;
   delete[] t->cpuPixels;
@@ -451,6 +510,7 @@ GPUTexture* GR_WhiteTexture() { return g_White; }
 
 void GR_CreateWhiteTexture() {
   ++g_Generation;  // a new device: every record's objects are stale
+  GR_ReleaseSpareTargets();
   if (g_White != nullptr) {
     GR_Texture_ReleaseDeviceObjects(g_White);
   } else {
@@ -468,5 +528,6 @@ void GR_FreeWhiteTexture() {
 }
 
 void GR_ReleaseAllDeviceObjects() {
+  GR_ReleaseSpareTargets();
   for (GPUTexture* t = g_List; t != nullptr; t = t->next) GR_Texture_ReleaseDeviceObjects(t);
 }

@@ -100,6 +100,8 @@ void GR_CreateWhiteTexture();
 void GR_FreeWhiteTexture();
 // Device release: drops the device objects of every record (they are remade on next use).
 void GR_ReleaseAllDeviceObjects();
+// Releases the freed render targets kept for reuse (before the device goes).
+void GR_ReleaseSpareTargets();
 
 // Device render-target stack (levels 0..8; level 0 is the screen target).
 bool GR_PushTargets();

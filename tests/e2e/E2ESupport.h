@@ -1,14 +1,24 @@
 #pragma once
 // Running the real executables from end-to-end tests: a scratch folder, and one process run with
 // a time limit so a hanging game fails its test instead of the whole run.
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "runner/IO/IO_Input.h"
+#include "runner/IO/IO_Record.h"
 
 #include "testkit/ScratchDir.h"
 
@@ -30,6 +40,90 @@ inline RunResult RunIn(const std::filesystem::path& dir, const std::string& comm
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Runs `commandLine` inside `dir` until it ends by itself or `stop` answers true for the output so
+// far (asked every 100 ms and at each new output); then the game gets SIGTERM, which it takes as
+// the window being closed, and shuts down normally. `limitSeconds` bounds the whole run: past it
+// the game is killed and exitCode stays -1.
+inline RunResult RunUntil(const std::filesystem::path& dir, const std::string& commandLine,
+                          const std::function<bool(const std::string&)>& stop, int limitSeconds = 120) {
+  RunResult result;
+  int out[2];
+  if (pipe(out) != 0) return result;
+  const std::string command = "cd '" + dir.string() + "' && exec " + commandLine;
+  const pid_t pid = fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(out[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  bool stopped = false;
+  bool killed = false;
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;  // the game closed its output: it is ending
+      result.output.append(buffer, static_cast<size_t>(n));
+    }
+    if (!stopped && stop(result.output)) {
+      kill(-pid, SIGTERM);
+      stopped = true;
+    }
+    if (!killed && std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      killed = true;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!killed && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+// Key presses for "-playback": each key goes down at `step` (counted from 0), is held for `held`
+// steps and is released in the step after.
+struct KeyPress {
+  int step;
+  int key;
+  int held = 1;
+};
+
+// `steps` playback records of nothing but the given presses.
+inline std::vector<uint8_t> PlaybackRecords(int steps, const std::vector<KeyPress>& presses) {
+  std::vector<uint8_t> bytes(kIO_RecordSize * static_cast<size_t>(steps));
+  auto tables = std::make_unique<InputTables>();
+  for (int step = 0; step < steps; ++step) {
+    *tables = InputTables{};
+    for (const KeyPress& press : presses) {
+      if (press.key < 0 || press.key >= kIO_Keys) continue;
+      if (step >= press.step && step < press.step + press.held) {
+        tables->keyDown[press.key] = 1;
+        tables->currentKey = tables->lastKey = press.key;
+        if (step == press.step) tables->keyPressed[press.key] = 1;
+      } else if (step == press.step + press.held) {
+        tables->keyReleased[press.key] = 1;
+      }
+    }
+    IO_EncodeRecord(*tables, bytes.data() + kIO_RecordSize * static_cast<size_t>(step));
+  }
+  return bytes;
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadText(const std::filesystem::path& file) {

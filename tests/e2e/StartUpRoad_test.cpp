@@ -1,7 +1,7 @@
 // The real executable on the generated data file, headless, with a scratch save area: the first
 // start writes the settings and its twin, a later start leaves them, a damaged file is read from
-// its twin and repaired, and the boot road reaches the title room. The run ends there today with
-// the title menu's first Step (the settings menus it reads are not in the game yet).
+// its twin and repaired, and the boot road reaches the title room, where the game runs on until
+// the test closes it.
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
@@ -21,14 +21,26 @@ const std::string kBuildDir = fs::path(KW_EXECUTABLE).parent_path().string();
 
 class StartUpRoadE2ETest : public ::testing::Test {
  protected:
-  // One headless start; every step's input record goes to "input.rec", so its length counts the
-  // steps the game ran.
+  // One headless start, closed 60 steps into the title room; every step's input record goes to
+  // "input.rec", so its length counts the steps the game ran.
   e2e::RunResult Start() {
     fs::remove(dir_ / "input.rec");
-    return e2e::RunIn(dir_, "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
-                                kBuildDir + "/data.win' -headless -record input.rec");
+    return e2e::RunUntil(dir_,
+                         "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
+                             kBuildDir + "/data.win' -headless -record input.rec",
+                         [&](const std::string& output) {
+                           return output.find("Language Index: ") != std::string::npos && Steps() > kTitleRoom + 60;
+                         });
   }
-  size_t Steps() const { return fs::file_size(dir_ / "input.rec") / kIO_RecordSize; }
+  size_t Steps() const {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(dir_ / "input.rec", error);
+    return error ? 0 : size / kIO_RecordSize;
+  }
+  // The steps from the first to the title room's: the start-up room's one (both loads finish at
+  // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
+  // black (30, then 90), and the title room's first.
+  static constexpr size_t kTitleRoom = 1 + 120 + (180 + 102 + 30) + (180 + 102 + 90) + 1;
   fs::path Save(const std::string& name) const { return dir_ / "xdg" / "Kestrune" / "-1" / name; }
   void Put(const std::string& name, const std::string& bytes) const {
     fs::create_directories(Save(name).parent_path());
@@ -43,11 +55,11 @@ class StartUpRoadE2ETest : public ::testing::Test {
     fs::resize_file(Save(name), 0x80000000ULL);
   }
   // The file's text up to its first zero byte, read by Python: sorted "key=value" lines.
-  // The title menu's Create reports the language, and the title room then runs (until the run's
-  // time is up) without a runtime error.
+  // The title menu's Create reports the language, the title room runs on without a runtime error,
+  // and the game shuts down cleanly when closed.
   static bool ReachedTheTitleRoom(const e2e::RunResult& run) {
     return run.output.find("Language Index: ") != std::string::npos &&
-           run.output.find("ERROR!!!") == std::string::npos;
+           run.output.find("ERROR!!!") == std::string::npos && run.exitCode == 0;
   }
 
   testkit::ScratchDir scratch_{"e2e_start_up_road"};
@@ -66,10 +78,7 @@ TEST_F(StartUpRoadE2ETest, AFirstStartWritesTheDefaultsAndTheBootRoadReachesTheT
   EXPECT_EQ(bytes.size() & (bytes.size() - 1), 0u) << bytes.size();
   EXPECT_EQ(bytes.find_first_not_of('\0', text), std::string::npos);
   EXPECT_EQ(testkit::PythonSettingsReading(Save("settings.json").string()), testkit::kDefaultSettingsReading);
-  // The steps from the first to the title room's: the start-up room's one (both loads finish at
-  // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
-  // black (30, then 90), and the title room's first; the title room runs on from there.
-  EXPECT_GT(Steps(), 1u + 120u + (180u + 102u + 30u) + (180u + 102u + 90u) + 1u);
+  EXPECT_GT(Steps(), kTitleRoom + 60);
 
   // A second start leaves the file and its twin byte for byte.
   const e2e::RunResult again = Start();

@@ -165,6 +165,38 @@ TEST_F(GPUTextureTest, FlushDropsDeviceObjectsAndTheNextBindRemakesThem) {
   EXPECT_NE(t->fileData, raw.data());
 }
 
+// A surface freed and made again at its size (as games do with full-screen surfaces every frame)
+// takes the freed target's device objects, cleared, instead of a new device texture.
+TEST_F(GPUTextureTest, AFreedTargetServesTheNextTargetOfItsSizeCleared) {
+  auto make = [](int32_t w, int32_t h) {
+    const int32_t index = Texture_CreateRenderTarget(w, h, true, false, 4);
+    GR_Texture_Prefetch(Texture_GetTexture(index));
+    return index;
+  };
+  Texture_Free(make(64, 32));
+  const uint32_t made = Rec().Count(Call::kCreateTexture2D);
+  const uint32_t cleared = Rec().Count(Call::kClearRenderTargetView);
+  const int32_t again = make(64, 32);
+  ASSERT_NE(Texture_GetTexture(again)->objects, nullptr);
+  EXPECT_NE(Texture_GetTexture(again)->objects->targetView, nullptr);
+  EXPECT_EQ(Rec().Count(Call::kCreateTexture2D), made);
+  EXPECT_EQ(Rec().Count(Call::kClearRenderTargetView), cleared + 1);
+  // Another size, or the spare already taken, makes new objects.
+  make(32, 32);
+  EXPECT_GT(Rec().Count(Call::kCreateTexture2D), made);
+  const uint32_t before = Rec().Count(Call::kCreateTexture2D);
+  make(64, 32);
+  EXPECT_GT(Rec().Count(Call::kCreateTexture2D), before);
+  // Textures with pixels are never kept: their objects go with them.
+  const std::vector<uint8_t> raw = Raw(64, 32);
+  const int32_t page = Texture_CreateFromFileData(raw.data(), static_cast<int32_t>(raw.size()), 0);
+  GR_Texture_Prefetch(Texture_GetTexture(page));
+  Texture_Free(page);
+  const uint32_t afterPage = Rec().Count(Call::kCreateTexture2D);
+  make(64, 32);
+  EXPECT_GT(Rec().Count(Call::kCreateTexture2D), afterPage);
+}
+
 TEST_F(GPUTextureTest, DamagedDataMakesNoTexture) {
   std::vector<uint8_t> raw = Raw(4, 4);
   raw.resize(raw.size() - 1);  // pixels do not fit

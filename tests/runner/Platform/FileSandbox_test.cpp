@@ -258,7 +258,17 @@ TEST_F(FileSandboxTest, AKilledWriterLeavesTheOldOrTheNewFile) {
   std::mt19937 random(1234);
   int newContents = 0;
   const std::string ready = root + "/elsewhere/ready";
-  for (int round = 0; round < 25; ++round) {
+  // Unfinished temporary files beside the file show that kills landed inside writes.
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(root + "/save/slot")) {
+      if (entry.path().filename().string().rfind("save.json.tmp", 0) == 0) ++n;
+    }
+    return n;
+  };
+  // At least 25 rounds; on a busy machine a kill may miss every write for a while, so more rounds
+  // (up to 200) until one has landed inside a write.
+  for (int round = 0; round < 200 && (round < 25 || temporaries() == 0); ++round) {
     fs::remove(ready);
     {
       testkit::ChildProcess child([&] {
@@ -283,12 +293,7 @@ TEST_F(FileSandboxTest, AKilledWriterLeavesTheOldOrTheNewFile) {
   }
   // The child did get to write.
   EXPECT_GT(newContents, 0);
-  // The kills did land inside writes: they left unfinished temporary files beside the file.
-  int temporaries = 0;
-  for (const auto& entry : fs::directory_iterator(root + "/save/slot")) {
-    if (entry.path().filename().string().rfind("save.json.tmp", 0) == 0) ++temporaries;
-  }
-  EXPECT_GT(temporaries, 0);
+  EXPECT_GT(temporaries(), 0);
 }
 
 TEST(FileSandboxFolders, ParentDirectoriesOfAFile) {

@@ -1,0 +1,83 @@
+// The title menu and the settings menus through the real executable on the generated data file,
+// with played-back key presses: the arrows move the pointer and Enter chooses.
+#include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/SettingsFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuildDir = fs::path(KW_EXECUTABLE).parent_path().string();
+
+constexpr int kDown = 40;
+constexpr int kEnter = 13;
+// The title room's first step comes a little after step 800 (the logos are counted in steps), and
+// the menu takes input once it has faded in.
+constexpr int kInControl = 900;
+// Steps between presses: enough for one menu to fade out and the next to take control.
+constexpr int kGap = 25;
+
+// The presses one after another, kGap apart, from kInControl.
+std::vector<e2e::KeyPress> Presses(const std::vector<int>& keys) {
+  std::vector<e2e::KeyPress> out;
+  for (size_t i = 0; i < keys.size(); ++i) out.push_back({kInControl + kGap * static_cast<int>(i), keys[i]});
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class TitleMenuE2ETest : public ::testing::Test {
+ protected:
+  e2e::RunResult Play(const std::vector<int>& keys, const std::function<bool(const std::string&)>& stop) {
+    const int steps = kInControl + kGap * static_cast<int>(keys.size() + 8);
+    e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(steps, Presses(keys)));
+    return e2e::RunUntil(dir_,
+                         "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
+                             kBuildDir + "/data.win' -headless -playback input.rec",
+                         stop, 240);
+  }
+  fs::path Settings() const { return dir_ / "xdg" / "Kestrune" / "-1" / "settings.json"; }
+
+  testkit::ScratchDir scratch_{"e2e_title_menu"};
+  const fs::path& dir_ = scratch_.path();
+};
+
+TEST_F(TitleMenuE2ETest, QuitGameOnTheFourthRowEndsTheGame) {
+  const e2e::RunResult run = Play({kDown, kDown, kDown, kEnter}, [](const std::string&) { return false; });
+  EXPECT_NE(run.output.find("Language Index: "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Settings, Languages, Français, Confirm, then the hub's Back row, which writes the settings file:
+// the file then holds language 1 and every other setting as a first start writes it.
+TEST_F(TitleMenuE2ETest, ALanguageChosenInTheSettingsIsWrittenByTheHubsBackRow) {
+  const std::string saved = "Attempting to save \"settings.json\"";
+  const e2e::RunResult run = Play({kDown, kDown, kEnter,                                   // title: Settings
+                                   kEnter,                                                 // hub: Languages
+                                   kDown, kEnter,                                          // Français
+                                   kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,  // to Confirm
+                                   kEnter,                                                 // back to the hub
+                                   kDown, kDown, kDown, kDown, kEnter},                    // Back
+                                  [&](const std::string& output) { return Count(output, saved) >= 2; });
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  ASSERT_EQ(Count(run.output, saved), 2u) << run.output;
+  std::string expected = testkit::kDefaultSettingsReading;
+  const std::string english = "language=0.0\n";
+  ASSERT_NE(expected.find(english), std::string::npos);
+  expected.replace(expected.find(english), english.size(), "language=1.0\n");
+  EXPECT_EQ(testkit::PythonSettingsReading(Settings().string()), expected);
+}
+
+}  // namespace
