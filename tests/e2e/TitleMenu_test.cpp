@@ -5,6 +5,7 @@
 #include "e2e/E2ESupport.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,22 @@ TEST_F(TitleMenuE2ETest, ALanguageChosenInTheSettingsIsWrittenByTheHubsBackRow) 
   ASSERT_NE(expected.find(english), std::string::npos);
   expected.replace(expected.find(english), english.size(), "language=1.0\n");
   EXPECT_EQ(testkit::PythonSettingsReading(Settings().string()), expected);
+}
+
+// With a saved game New Game asks first, on "Cancel": Enter there returns to the title menu, whose
+// Quit row then ends the game; the saved game is left byte for byte.
+TEST_F(TitleMenuE2ETest, NewGameOverASavedGameAsksFirstOnCancel) {
+  const fs::path save = Settings().parent_path() / "save.json";
+  fs::create_directories(save.parent_path());
+  const std::string bytes = "{ \"level\": \"rm_1_1\" }";
+  std::ofstream(save, std::ios::binary) << bytes;
+  const e2e::RunResult run = Play({kEnter,                        // New Game: the confirmation menu
+                                   kEnter,                        // Cancel
+                                   kDown, kDown, kDown, kEnter},  // Quit Game
+                                  [](const std::string&) { return false; });
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(e2e::ReadText(save), bytes);
 }
 
 }  // namespace
