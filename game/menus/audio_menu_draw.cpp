@@ -5,6 +5,8 @@
 #include "game/menus/AudioMenu.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -241,27 +243,11 @@ void buttons(const Frame& f) {
 // One step per press of the four direction actions: up and down over the four rows, left and right
 // along a bar (the label is -1) or between the buttons; from the third step in control.
 void navigate() {
-  Value push_up = 0, push_down = 0, push_right = 0, push_left = 0;
-  const Value axis_v = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  const Value axis_h = input_action_check_pressed(0, 3) - input_action_check_pressed(0, 2);
-  if (axis_v < -0.4 && cycle_up == 0) {
-    push_up = 1;
-    cycle_up = 1;
-  } else if (axis_v > 0.4 && cycle_down == 0) {
-    push_down = 1;
-    cycle_down = 1;
-  } else if (axis_h > 0.4 && cycle_right == 0) {
-    push_right = 1;
-    cycle_right = 1;
-  } else if (axis_h < -0.4 && cycle_left == 0) {
-    push_left = 1;
-    cycle_left = 1;
-  } else if (axis_v > -0.4 && axis_v < 0.4 && axis_h > -0.4 && axis_h < 0.4) {
-    cycle_up = 0;
-    cycle_down = 0;
-    cycle_right = 0;
-    cycle_left = 0;
-  }
+  const MenuPush pad = menu_latched_four_way();
+  const int push_up = pad.up;
+  const int push_down = pad.down;
+  const int push_right = pad.right;
+  const int push_left = pad.left;
   const Value move_v = push_down - push_up;
   const Value move_h = push_right - push_left;
   if (move_v != 0 && active_index >= 3) {

@@ -4,6 +4,8 @@
 // accepted, and the surface put on the GUI layer. Over a running game the layout is larger.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -84,19 +86,9 @@ void rows(const Value& header_w, const Value& pad, const Value& box_div, const V
 // Up and down from keys in every mode, from the pad's actions in gamepad mode with a latch; from
 // the third step in control.
 void navigate() {
-  Value step_up = 0;
-  Value step_down = 0;
-  const Value nav_axis = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  if (nav_axis < -0.2 && cycle_up == 0) {
-    step_up = 1;
-    cycle_up = 1;
-  } else if (nav_axis > 0.2 && cycle_down == 0) {
-    step_down = 1;
-    cycle_down = 1;
-  } else if (nav_axis > -0.2 && nav_axis < 0.2) {
-    cycle_up = 0;
-    cycle_down = 0;
-  }
+  const MenuPush pad = menu_latched_vertical();
+  const int step_up = pad.up;
+  const int step_down = pad.down;
   Value move = 0;
   if (global::controller == 1) move = move - step_up + step_down;
   move -= max(keyboard_check_pressed(38), keyboard_check_pressed(87), 0);

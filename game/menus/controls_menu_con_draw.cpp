@@ -4,6 +4,8 @@
 // (three buttons on PC, two on consoles); the cursor; the surface shown and the input gate.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -281,30 +283,11 @@ void console_button_row(const Frame& f) {
 // Keys and the direction actions; a move of either kind gives up a waiting cell.
 void navigation(const Frame& f) {
   if (mpos != 4 && button_pos > 1) button_pos = 0;
-  Value move_up = 0;
-  Value move_down = 0;
-  Value move_right = 0;
-  Value move_left = 0;
-  const Value move_axis = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  const Value move_axis_h = input_action_check_pressed(0, 3) - input_action_check_pressed(0, 2);
-  if (move_axis < -0.4 && cycle_up == 0) {
-    move_up = 1;
-    cycle_up = 1;
-  } else if (move_axis > 0.4 && cycle_down == 0) {
-    move_down = 1;
-    cycle_down = 1;
-  } else if (move_axis_h > 0.4 && cycle_right == 0) {
-    move_right = 1;
-    cycle_right = 1;
-  } else if (move_axis_h < -0.4 && cycle_left == 0) {
-    move_left = 1;
-    cycle_left = 1;
-  } else if (move_axis > -0.4 && move_axis < 0.4 && move_axis_h > -0.4 && move_axis_h < 0.4) {
-    cycle_up = 0;
-    cycle_down = 0;
-    cycle_right = 0;
-    cycle_left = 0;
-  }
+  const MenuPush pad = menu_latched_four_way();
+  const int move_up = pad.up;
+  const int move_down = pad.down;
+  const int move_right = pad.right;
+  const int move_left = pad.left;
   Value move_step = 0;
   Value move_step_h = 0;
   if (mouse_active == 0) {

@@ -5,6 +5,8 @@
 #include "game/menus/MenuPointer.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -281,30 +283,11 @@ void button_row(const Frame& f) {
 }
 
 void navigation(const Frame& f) {
-  Value nav_up = 0;
-  Value nav_down = 0;
-  Value nav_right = 0;
-  Value nav_left = 0;
-  const Value action_dy = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  const Value action_dx = input_action_check_pressed(0, 3) - input_action_check_pressed(0, 2);
-  if (action_dy < -0.4 && cycle_up == 0) {
-    nav_up = 1;
-    cycle_up = 1;
-  } else if (action_dy > 0.4 && cycle_down == 0) {
-    nav_down = 1;
-    cycle_down = 1;
-  } else if (action_dx > 0.4 && cycle_right == 0) {
-    nav_right = 1;
-    cycle_right = 1;
-  } else if (action_dx < -0.4 && cycle_left == 0) {
-    nav_left = 1;
-    cycle_left = 1;
-  } else if (action_dy > -0.4 && action_dy < 0.4 && action_dx > -0.4 && action_dx < 0.4) {
-    cycle_up = 0;
-    cycle_down = 0;
-    cycle_right = 0;
-    cycle_left = 0;
-  }
+  const MenuPush pad = menu_latched_four_way();
+  const int nav_up = pad.up;
+  const int nav_down = pad.down;
+  const int nav_right = pad.right;
+  const int nav_left = pad.left;
   Value move_dy = 0;
   Value move_dx = 0;
   if (mouse_active == 0) {

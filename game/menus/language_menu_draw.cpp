@@ -6,6 +6,8 @@
 // in its next Step.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -188,19 +190,9 @@ void confirm_button(Layout& l) {
 // Up and down: the keys in every mode, the input library's actions in gamepad mode with a latch
 // per direction; from the third step in control, wrapping at both ends.
 void navigate() {
-  Value move_up = 0;
-  Value move_down = 0;
-  const Value stick_value = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  if (stick_value < -0.2 && cycle_up == 0) {
-    move_up = 1;
-    cycle_up = 1;
-  } else if (stick_value > 0.2 && cycle_down == 0) {
-    move_down = 1;
-    cycle_down = 1;
-  } else if (stick_value > -0.2 && stick_value < 0.2) {
-    cycle_up = 0;
-    cycle_down = 0;
-  }
+  const MenuPush pad = menu_latched_vertical();
+  const int move_up = pad.up;
+  const int move_down = pad.down;
   Value move_step = 0;
   if (global::controller == 1) {
     move_step = move_step - move_up;

@@ -4,6 +4,8 @@
 // black nothing here starts, and the surface put on the GUI layer.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -136,19 +138,9 @@ void confirm_row(Frame& f) {
 // Up and down: the keys in every mode, the pad's actions (through their latches) in gamepad mode;
 // from the third step in control, wrapping at both ends.
 void navigate() {
-  Value nav_up = 0;
-  Value nav_down = 0;
-  const Value nav_axis = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  if (nav_axis < -0.2 && cycle_up == 0) {
-    nav_up = 1;
-    cycle_up = 1;
-  } else if (nav_axis > 0.2 && cycle_down == 0) {
-    nav_down = 1;
-    cycle_down = 1;
-  } else if (nav_axis > -0.2 && nav_axis < 0.2) {
-    cycle_up = 0;
-    cycle_down = 0;
-  }
+  const MenuPush pad = menu_latched_vertical();
+  const int nav_up = pad.up;
+  const int nav_down = pad.down;
   Value nav_move = 0;
   if (global::controller == 1) {
     nav_move = nav_move - nav_up;

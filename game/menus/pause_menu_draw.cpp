@@ -4,6 +4,8 @@
 // fade for "Main Menu" and the page on the GUI layer; every frame, `interactable` from `active`.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -141,19 +143,9 @@ void draw_rows(RowLayout& l) {
 // Up and down: the library's actions only in gamepad mode, each held back by its latch until a
 // step without either; the arrow keys and the bound keys otherwise. From the third step in charge.
 void move_rows() {
-  Value pad_down = 0;
-  Value pad_up = 0;
-  const Value pad_axis = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  if (pad_axis < -0.2 && cycle_up == 0) {
-    pad_up = 1;
-    cycle_up = 1;
-  } else if (pad_axis > 0.2 && cycle_down == 0) {
-    pad_down = 1;
-    cycle_down = 1;
-  } else if (pad_axis > -0.2 && pad_axis < 0.2) {
-    cycle_up = 0;
-    cycle_down = 0;
-  }
+  const MenuPush pad = menu_latched_vertical();
+  const int pad_up = pad.up;
+  const int pad_down = pad.down;
   Value row_step = 0;
   if (global::controller == 1) row_step = pad_down - pad_up;
   row_step -= max(scr_check_key_pressed(kUpArrow, 0), scr_check_key_pressed(global::up_keyboard, 0), 0);

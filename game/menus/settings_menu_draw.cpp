@@ -5,6 +5,8 @@
 // ends by recording whether the hub may take input in its next Step.
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
+#include "game/menus/MenuLatch.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -150,19 +152,9 @@ void row(const Layout& l, int i) {
 // Up and down: the keys in every mode, the input library's actions in gamepad mode with a latch
 // per direction; from the third step in control, wrapping at both ends.
 void navigate() {
-  Value up = 0;
-  Value down = 0;
-  const Value dir = input_action_check_pressed(0, 1) - input_action_check_pressed(0, 0);
-  if (dir < -0.2 && cycle_up == 0) {
-    up = 1;
-    cycle_up = 1;
-  } else if (dir > 0.2 && cycle_down == 0) {
-    down = 1;
-    cycle_down = 1;
-  } else if (dir > -0.2 && dir < 0.2) {
-    cycle_up = 0;
-    cycle_down = 0;
-  }
+  const MenuPush pad = menu_latched_vertical();
+  const int up = pad.up;
+  const int down = pad.down;
   Value move = 0;
   if (global::controller == 1) move = move - up + down;
   move -= max(keyboard_check_pressed(38), keyboard_check_pressed(87), 0);
