@@ -14,7 +14,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Networking/Networking.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/IO/IO_Room.h"
+#include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -82,8 +82,6 @@ void NoteSwitch(int32_t from, int32_t to) {
     const std::string text = std::string("Room switch from ") + Room_GetName(from) + " to " + Room_GetName(to);
     Run_Seams().debugNoteRoomSwitch(text.c_str());
   }
-  const std::string note = std::string("SwitchRoom to ") + Room_GetName(to);
-  IO_RecordNote(note.c_str());
 }
 
 // The layer of a carried instance in the room being entered: found by name, else a new one at
@@ -339,7 +337,7 @@ void Room_End(bool gameEnd) {
   NewRoomRequest = request;
 
   ParticleSystem_RoomEnd();
-  IO_RoomEnd();
+  IO_ClearVirtualButtons();
 
   CarryPersistentInstances(room);
   RemoveDead(room);

@@ -6,6 +6,7 @@
 
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
+#include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Support/RunState.h"
@@ -210,6 +211,8 @@ TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
     requestSeen = NewRoomRequest;
   };
   seq.clear();
+  IO_AllocVirtualButtons();
+  IO_GetVirtualButton(0)->flags = kVirtualButtonInUse | kVirtualButtonVisible;
   NewRoomRequest = 1;
   Room_End(false);
   // A pending request does not stop the Room End events, which see none; it stands afterwards.
@@ -217,6 +220,9 @@ TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
   EXPECT_EQ(requestSeen, ROOM_REQUEST_NONE);
   EXPECT_EQ(NewRoomRequest, 1);
   EXPECT_EQ(CurrentRoom, nullptr);
+  // The room's virtual keys go with it.
+  EXPECT_EQ(IO_FindFreeVirtualButton(), 0);
+  EXPECT_EQ(IO_GetVirtualButton(0)->flags, 0u);
   Room_End(false);  // no current room: nothing
   Room_Start(1, false);
 }
