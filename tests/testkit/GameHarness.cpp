@@ -274,7 +274,13 @@ bool GameHarness::Load() {
   };
   if (!scripts_.empty()) {
     std::vector<std::optional<datafile::ScriptDef>> scripts;
-    for (const std::string& name : scripts_) scripts.emplace_back(datafile::ScriptDef{name, codeOf("xyl_Script_" + name), {}});
+    for (const std::string& name : scripts_) {
+      if (name.empty()) {
+        scripts.emplace_back(std::nullopt);
+      } else {
+        scripts.emplace_back(datafile::ScriptDef{name, codeOf("xyl_Script_" + name), {}});
+      }
+    }
     datafile::AddScriptChunk(w, std::move(scripts));
   }
   if (!globalScripts_.empty()) {

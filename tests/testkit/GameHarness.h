@@ -87,7 +87,8 @@ class GameHarness {
   void AddObject(const TestObject& object);
   // Rooms form the room order in the order they are added; without any, Load adds "rm_test".
   void AddRoom(const TestRoom& room);
-  // Scripts take their index in the order they are added; each is bound to xyl_Script_<name>.
+  // Scripts take their index in the order they are added; each is bound to xyl_Script_<name>. An
+  // empty name leaves its index without a script.
   void AddScript(const std::string& name);
   // A sprite of that many frames (no pictures): objects that animate get their frame count and
   // Animation End from it.
