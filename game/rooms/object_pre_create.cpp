@@ -171,12 +171,6 @@ KW_EVENT(obj_alarm, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_ammo_controller, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_bed_dodor, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_bed_spider, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_bed_ziv, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_blood_collision, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_blood_collision1, PreCreate_0) { event_inherited(); }
@@ -247,8 +241,6 @@ KW_EVENT(obj_deactivate_controller, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_dialogue_cinematic, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_doodad_spawner, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_margaret, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_curtis, PreCreate_0) { event_inherited(); }
@@ -298,8 +290,6 @@ KW_EVENT(obj_dust_controller, PreCreate_0) { event_inherited(); }
 KW_EVENT(obj_dust_controller_full_1, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_dust_controller_room, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_duzozi_doodad, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_enemy_alarm, PreCreate_0) { event_inherited(); }
 #line 1
@@ -501,18 +491,6 @@ KW_EVENT(obj_vision_cone_bigbot_1, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_sound_source, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_doodad_parent, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_doodad_player_parent, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_doodad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_vaz_doodad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_dodor_doodad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_spider_doodad, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_rain_controller, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_safehouse_pipe_curve_left_bottom, PreCreate_0) { event_inherited(); }
@@ -529,20 +507,6 @@ KW_EVENT(obj_item_parent, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_key, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_phone, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_phone_static, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_phone_doodad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_datapad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_upgrade_kit, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_console, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_finish, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_pickup_parent, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_ammo, PreCreate_0) { event_inherited(); }
@@ -550,8 +514,6 @@ KW_EVENT(obj_ammo, PreCreate_0) { event_inherited(); }
 KW_EVENT(obj_energy, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_health, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_lore, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_credits, PreCreate_0) { event_inherited(); }
 #line 1
@@ -730,9 +692,5 @@ KW_EVENT(obj_window_light_floor_part_aura, PreCreate_0) { event_inherited(); }
 KW_EVENT(obj_window_light_floor_penthouse, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_window_light_penthouse, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_datapad, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_doodad_vaz, PreCreate_0) { event_inherited(); }
 
 }  // namespace xyl

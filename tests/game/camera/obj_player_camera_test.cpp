@@ -46,7 +46,7 @@ class CameraTest : public GameTest {
     game.AddObject({"obj_cursor_2"});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
-    game.AddObject({"obj_lore"});
+    game.AddObject({"obj_lore", "", false, false});
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_camera_snap"});
     game.AddObject({"obj_camera_follow"});

@@ -35,15 +35,19 @@ class DialogTriggerTest : public DialogueGameTest {
     }
     game.AddExtensionInit("buffer_async_ini");
     game.AddGlobalScript("xyl_GlobalScript_2");
-    for (const char* o : {"obj_player_parent", "o_speech_parent", "obj_dodor_doodad", "obj_ziv_doodad",
-                          "obj_spider_doodad", "obj_vaz_doodad", "obj_phone_static", "obj_phone", "obj_clark",
-                          "obj_dialogue_test_hitbox", "obj_dialogue_test_datapad_base"}) {
+    for (const char* o : {"obj_player_parent", "o_speech_parent", "obj_clark", "obj_dialogue_test_hitbox",
+                          "obj_dialogue_test_datapad_base"}) {
       game.AddObject({o});
+    }
+    // The figures and phones as stand-ins of their names: their own handlers are not what is tested.
+    for (const char* o : {"obj_dodor_doodad", "obj_ziv_doodad", "obj_spider_doodad", "obj_vaz_doodad",
+                          "obj_phone_static", "obj_phone"}) {
+      game.AddObject({o, "", false, false});
     }
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
     game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
-    game.AddObject({"obj_datapad", "obj_dialogue_test_datapad_base"});
+    game.AddObject({"obj_datapad", "obj_dialogue_test_datapad_base", false, false});
     ASSERT_TRUE(game.Load());
     game.Start();
     game.SetOsType(0);

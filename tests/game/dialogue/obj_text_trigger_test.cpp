@@ -11,8 +11,8 @@ class TextTriggerTest : public GameTest {
  protected:
   void SetUp() override {
     game.AddObject({"obj_text_trigger"});
-    game.AddObject({"obj_item_parent"});
-    game.AddObject({"obj_phone", "obj_item_parent"});
+    game.AddObject({"obj_item_parent", "", false, false});
+    game.AddObject({"obj_phone", "obj_item_parent", false, false});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_dodor", "obj_player_parent", false, false});
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
