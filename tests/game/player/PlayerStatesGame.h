@@ -124,10 +124,11 @@ class PlayerStatesTest : public PlayerGameTest {
   double Run(const char* script, CInstance* self) { return game.RunScript(script, {}, self).real(); }
 
   // Holds exactly these keyboard keys at the next reading.
+  // The input library's actions read them too (its update runs as at the start of a step).
   void Hold(std::vector<int> keys) {
     ResetKeyboardAndMouse();
     for (int k : keys) IO_PostKeyDown(k, false);
-    IO_UpdateStep();
+    Update();
   }
 
   std::vector<std::string> Noises() {

@@ -129,6 +129,34 @@ TEST_F(PickupStateTest, DodorsMedkitAlarmKeepsTheSpriteAndAnimatesAtThreeQuarter
   }
 }
 
+TEST_F(PickupStateTest, OnTheGamepadTheDirectionActionsGiveTheAxes) {
+  // The d-pad buttons bound to the direction actions of player 0: up, down, left, right.
+  const std::vector<std::pair<std::vector<int>, std::pair<double, double>>> cases = {
+      {{32781, 32782}, {0, 0}}, {{32781, 32782, 32784}, {1, 0}}, {{32783}, {-1, 0}}, {{32782}, {0, 1}},
+      {{32781, 32783}, {-1, -1}}};
+  CInstance* ziv = Carrying();
+  ConnectPad(0).deadzone = 0;
+  SetPlayerDevices({-1, 0});  // the keyboard and pad 0
+  game.SetGlobal("controller", 1);
+  for (const auto& [buttons, axes] : cases) {
+    Hold({});
+    pads[0].down.clear();
+    for (int b : buttons) pads[0].down[b] = true;
+    Update();
+    Run("scr_pickup_state", ziv);
+    EXPECT_EQ(Var(ziv, "xaxis"), axes.first) << buttons.size();
+    EXPECT_EQ(Var(ziv, "yaxis"), axes.second) << buttons.size();
+  }
+  // Any other device setting keeps the last axes.
+  game.SetGlobal("controller", 3);
+  pads[0].down.clear();
+  Hold({68});
+  Run("scr_pickup_state", ziv);
+  EXPECT_EQ(Var(ziv, "xaxis"), -1);
+  EXPECT_EQ(Var(ziv, "yaxis"), -1);
+  EXPECT_EQ(Var(ziv, "dir"), 135);
+}
+
 class StairsStateTest : public PlayerStatesTest {
  protected:
   CInstance* OnStairs(const char* object = "obj_ziv") {
