@@ -22,6 +22,10 @@ Value snap(const Value& axis) {
 }  // namespace
 
 void player_state_read_axes() {
+  // Kept axes that no reading has set yet count as no direction held (nothing else sets them
+  // before the first reading, and a read of an unset variable stops the game).
+  if (!xaxis.is_set()) xaxis = 0;
+  if (!yaxis.is_set()) yaxis = 0;
   if (global::controller == 0) {
     // In each difference the second term is read first.
     Value left = scr_check_key(global::left_keyboard, 0);

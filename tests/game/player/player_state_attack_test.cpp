@@ -97,5 +97,20 @@ TEST_F(AttackStateTest, AnotherDeviceSettingKeepsTheLastAxes) {
   EXPECT_EQ(Var(dodor, "dir"), 225);
 }
 
+TEST_F(AttackStateTest, AxesNoReadingHasSetCountAsNoDirection) {
+  // A character as its Create leaves it: no axes yet, and a device setting the reading skips.
+  CInstance* dodor = game.Create("obj_dodor", 50, 50);
+  game.Set(dodor, "move_speed", 1.75);
+  game.Set(dodor, "melee_sprite_duration", 27);
+  ASSERT_TRUE(game.Get(dodor, "xaxis").is_undefined());
+  game.SetGlobal("controller", 2);
+  Run("scr_attack_state", dodor);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(dodor, "xaxis"), 0);
+  EXPECT_EQ(Var(dodor, "yaxis"), 0);
+  EXPECT_EQ(Var(dodor, "dir"), 0);
+  EXPECT_EQ(Num(dodor, "hspeed"), 0);
+}
+
 }  // namespace
 }  // namespace xyl::test
