@@ -1,0 +1,23 @@
+#pragma once
+// What the player's states share beyond the movement engines: the reading of the held direction
+// and the facing tests that turn a shown sprite into the matching sprite of another list.
+#include <initializer_list>
+
+#include "game/framework/Value.h"
+
+namespace xyl {
+
+// Self's xaxis and yaxis from the movement keys (keyboard) or the four direction actions of
+// player 0 snapped at the 0.3 dead zone (gamepad); any other `controller` keeps them.
+void player_state_read_axes();
+
+// Sprite asset 80 (Dodor's medkit start) counts as a sprite facing down.
+inline constexpr int kMedkitStartSprite = 80;
+
+// For facing k = 0..3 in order: when `sprite` is entry k of any of `lists` (for k = 3 also when it
+// is sprite asset 80 and `with_medkit` holds), it becomes entry k of `target`. Each test sees the
+// sprite the one before it left. Returns the sprite that results.
+Value player_state_standing_sprite(Value sprite, std::initializer_list<Value> lists, const Value& target,
+                                   bool with_medkit);
+
+}  // namespace xyl
