@@ -59,7 +59,9 @@ void set_up_key_labels(HudFrame& hud) {
   hud.q_key_label = string_copy(hud.q_key_label, 1, 1);
 }
 
-void set_up_character(HudFrame& hud) {
+// False for a character that is none of the three: it has no icons and no timers.
+bool set_up_character(HudFrame& hud) {
+  const bool known = character == Value("dodor") || character == Value("ziv") || character == Value("spider");
   if (character == Value("dodor")) {
     hud.p_icon = 807;
     hud.q_icon = 805;
@@ -111,6 +113,7 @@ void set_up_character(HudFrame& hud) {
     hud.p_cooldown_timer = alarm[0];
     hud.p_cooldown_max = battery_cooldown;
   }
+  return known;
 }
 
 void draw_panels() {
@@ -134,7 +137,7 @@ void draw_panels() {
   hud.text_colour = 0;
   draw_set_colour(hud.text_colour);
   draw_set_font(global::fnt_16);
-  set_up_character(hud);
+  const bool known = set_up_character(hud);
   hud.bar_cell_gap = 3;
   hud.bar_cell_size = 24;
 
@@ -142,11 +145,13 @@ void draw_panels() {
     scr_draw_healthbar_new_3(max_hp, hp, 0, 0, 0, hud.bar_cell_gap, hud.bar_cell_size);
     scr_draw_energy_bar(energy_max, energy, 0, 0, 0, hud.bar_cell_gap, hud.bar_cell_size);
   }
-  if (gun_draw) hud_weapon_panel(hud);
+  // Without a character's icons and timers the panels have nothing to show.
+  if (known && gun_draw) hud_weapon_panel(hud);
   // The weapon block's closing settings hold for the slots whether or not it drew.
   draw_set_halign(kCentre);
   draw_set_valign(kMiddle);
   draw_set_font(global::fnt_20);
+  if (!known) return;
   if (p_draw) hud_passive_slot(hud);
   if (f_draw) hud_ability_slot(hud, HudSlot::F);
   if (q_draw) hud_ability_slot(hud, HudSlot::Q);

@@ -186,5 +186,17 @@ TEST_F(HudFrameTest, EachGateHidesItsOwnPanel) {
   EXPECT_EQ(LastSet("draw_set_font"), 20);
 }
 
+// A character that is none of the three has no icons or timers: only its bars are drawn.
+TEST_F(HudFrameTest, AnUnknownCharacterGetsItsBarsOnly) {
+  CInstance* player = MakePlayer("obj_dodor", "enemy");
+  Draw(player);
+  EXPECT_EQ(game.LastError(), "");
+  std::vector<double> sprites;
+  for (const Drawn& d : Of("draw_sprite_ext")) sprites.push_back(d.n[0]);
+  EXPECT_THAT(sprites, ::testing::ElementsAre(846, 847));
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(std::isnan(SlotColour(kP)));
+}
+
 }  // namespace
 }  // namespace xyl::test
