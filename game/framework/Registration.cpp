@@ -1,5 +1,7 @@
 #include "game/framework/Registration.h"
 
+#include "runner/Code/Error.h"
+
 namespace xyl {
 
 namespace {
@@ -22,5 +24,13 @@ Registration::Registration(const char* name, CompiledScriptFunction function)
 }
 
 const Registration* GameCode_Entries() { return g_Entries; }
+
+Value Arguments::at(int i) const {
+  if (i < 0 || i >= count_) {
+    VM_Error("referencing argument index out of range %d", i);
+    return Value();
+  }
+  return (*this)[i];
+}
 
 }  // namespace xyl

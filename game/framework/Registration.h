@@ -42,12 +42,15 @@ class Registration {
 const Registration* GameCode_Entries();
 
 // A script's arguments: `argument[0]`, `argument.count()`; an argument past the count is undefined.
+// `argument.at(i)` is the script language's read by index: past the count it raises the runtime
+// error "referencing argument index out of range <i>" and gives undefined.
 class Arguments {
  public:
   Arguments(int count, RValue** values) : count_(count < 0 ? 0 : count), values_(values) {}
   Value operator[](int i) const {
     return i >= 0 && i < count_ && values_ != nullptr && values_[i] != nullptr ? Value(*values_[i]) : Value();
   }
+  Value at(int i) const;
   int count() const { return count_; }
 
  private:

@@ -1,0 +1,102 @@
+// The HUD in the generated game: Dodor in his flat (room 8) with his own values, the data file's
+// icons and the persistent controller's key bindings. The drawing built-ins record; sizes, key
+// names and the rest are the game's own.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/framework/EntryNames.h"
+#include "gamedata/generator/GameData.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
+#include "tools/datafile/DataFile.h"
+
+namespace xyl::test {
+namespace {
+
+class GeneratedGameHud : public GameTest {
+ protected:
+  void SetUp() override {
+    gamedata::Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+    gamedata::BuildReport report;
+    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
+    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha",
+                             "draw_set_colour", "draw_rectangle", "draw_rectangle_color", "draw_sprite_ext",
+                             "draw_sprite_part_ext", "draw_text_color", "draw_healthbar", "draw_triangle_colour"}) {
+      game.StandIn(name);
+    }
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    IO_ResetAll();
+    game.Start();
+    SetStartUpGlobals(game);
+    game.Call("room_goto", {8});
+    game.Step();
+  }
+  std::vector<std::vector<double>> Numbers(const std::string& builtin, size_t from) const {
+    std::vector<std::vector<double>> out;
+    const auto& calls = game.Calls();
+    for (size_t k = from; k < calls.size(); ++k) {
+      if (calls[k].name != builtin) continue;
+      std::vector<double> row;
+      for (const Value& v : calls[k].arguments) row.push_back(v.is_string() ? -12345 : v.real());
+      out.push_back(row);
+    }
+    return out;
+  }
+  std::vector<std::string> Texts(size_t from) const {
+    std::vector<std::string> out;
+    const auto& calls = game.Calls();
+    for (size_t k = from; k < calls.size(); ++k) {
+      if (calls[k].name == "draw_text_color") {
+        const Value& t = calls[k].arguments[2];
+        out.push_back(t.is_string() ? t.text() : std::to_string(static_cast<long>(t.real())));
+      }
+    }
+    return out;
+  }
+  testkit::ScratchDir scratch{"generated_hud"};
+};
+
+TEST_F(GeneratedGameHud, DodorsHudShowsHisCellsWeaponAndTheBoundKeys) {
+  ASSERT_EQ(CurrentRoomIndex, 8);
+  const std::vector<CInstance*> dodor = game.Instances("obj_dodor");
+  ASSERT_EQ(dodor.size(), 1u);
+  for (const char* gate : {"health_draw", "allow_healthbar", "gun_draw", "p_draw", "f_draw", "q_draw", "e_draw"}) {
+    game.Set(dodor[0], gate, 1);
+  }
+  const double max_hp = game.Get(dodor[0], "max_hp").real();
+  const double clip = game.Get(dodor[0], "ammo_clip").real();
+  const double spare = game.Get(dodor[0], "ammo_capacity").real();
+  const size_t from = game.Calls().size();
+  game.RunScript("scr_draw_hud", {}, dodor[0]);
+  ASSERT_EQ(game.LastError(), "");
+  // The health row: one cell per 5 hit points, each with a background at 0.6 and a red fill.
+  const double red = 251 + 73 * 256 + 52 * 65536.0;
+  const double top = game.Global("gui_height").real() - 122 + 3;
+  size_t cells = 0;
+  for (const auto& r : Numbers("draw_rectangle_color", from)) cells += r[1] == top && r[4] == red;
+  EXPECT_EQ(cells, static_cast<size_t>(max_hp / 5));
+  // Clip and spare, then the f, q and e keys of the settings' bindings.
+  const auto texts = Texts(from);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], "/" + std::to_string(static_cast<long>(spare)));
+  EXPECT_EQ(texts[1], std::to_string(static_cast<long>(clip)));
+  for (size_t k = 2; k < 5; ++k) EXPECT_FALSE(texts[k].empty()) << k;
+  // The weapon icon from the data file, at full strength with a loaded clip.
+  bool weapon = false;
+  for (const auto& s : Numbers("draw_sprite_ext", from)) weapon |= s[0] == 843;
+  EXPECT_TRUE(weapon);
+}
+
+}  // namespace
+}  // namespace xyl::test

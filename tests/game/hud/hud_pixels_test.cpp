@@ -1,0 +1,124 @@
+// HUD drawing for real on the GL back end (SDL's offscreen driver) into a surface, read back by
+// pixel: a translucent frame of a chosen line width shades its corners as its sides (no point
+// drawn twice) and a cooldown fan shades the swept part of a slot only. Skipped where this machine
+// cannot make a GL window.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/hud/HudGame.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Primitives.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Object/CInstance.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr int kScreen = 128;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class HudPixelsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
+    g_FramePacing.vsyncCounting = false;
+    Texture_FreeTable();
+    TexturePages_Reset();
+    Surface_Init();
+    GR_SetViewport(0, 0, kScreen, kScreen);
+    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
+    GR_CreateWhiteTexture();
+    GR_ResetTextureStages();
+    GR_Draw_InitDefaults();
+    GR_D3D_ResetState();
+    game.AddObject({"obj_util"});
+    ASSERT_TRUE(game.Load());
+    game.Start();
+    self = game.Create("obj_util");
+    surface = game.Call("surface_create", {kScreen, kScreen});
+    game.Call("surface_set_target", {surface});
+    game.Call("draw_clear_alpha", {0, 1});
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    FlushVertexBatch();
+    GR_Draw_InitDefaults();
+    GR_FreeWhiteTexture();
+    Surface_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrices(identity, identity, identity);
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    SDL_DestroyWindow(window_);
+  }
+  Rgb At(int x, int y) {
+    FlushVertexBatch();
+    const int c = static_cast<int>(game.Call("surface_getpixel", {surface, x, y}).real());
+    return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
+  }
+  SDL_Window* window_ = nullptr;
+  CInstance* self = nullptr;
+  Value surface;
+};
+
+TEST_F(HudPixelsTest, AWideFramesCornersAreNoDarkerThanItsSides) {
+  game.Call("draw_set_colour", {kWhite});
+  game.Call("draw_set_alpha", {0.5});
+  game.RunScript("scr_draw_rectangle_width", {20, 20, 100, 80, 6}, self);
+  ASSERT_EQ(game.LastError(), "");
+  const Rgb side = At(60, 20);
+  EXPECT_NEAR(side.r, 128, 3);
+  // Every corner square at the side's shade: drawn once.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{18, 18}, {101, 18}, {18, 81}, {101, 81}, {20, 20}}) {
+    EXPECT_NEAR(At(x, y).r, side.r, 2) << x << "," << y;
+  }
+  // The left and right sides, the bottom; inside and outside clear.
+  EXPECT_NEAR(At(20, 50).r, side.r, 2);
+  EXPECT_NEAR(At(100, 50).r, side.r, 2);
+  EXPECT_NEAR(At(60, 80).r, side.r, 2);
+  EXPECT_EQ(At(60, 50).r, 0);
+  EXPECT_EQ(At(10, 10).r, 0);
+}
+
+TEST_F(HudPixelsTest, AQuarterFanShadesTheUpperLeftOfTheSlot) {
+  game.Call("draw_set_alpha", {1});
+  // A quarter of the turn left: from 12 o'clock counter-clockwise to 9 o'clock.
+  game.RunScript("scr_draw_cooldown", {20, 20, 100, 100, 40, 10, 90, 360, 1, kRed}, self);
+  ASSERT_EQ(game.LastError(), "");
+  const Rgb red{251, 73, 52};
+  const Rgb in = At(40, 40);
+  EXPECT_NEAR(in.r, red.r, 2);
+  EXPECT_NEAR(in.g, red.g, 2);
+  EXPECT_NEAR(in.b, red.b, 2);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{80, 40}, {40, 80}, {80, 80}}) {
+    EXPECT_EQ(At(x, y).r, 0) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace xyl::test
