@@ -232,6 +232,7 @@ void GameHarness::Reset() {
   rooms_.clear();
   scripts_.clear();
   sprites_.clear();
+  spriteSizes_.clear();
   globalScripts_.clear();
   extensionInits_.clear();
   answers_.clear();
@@ -247,6 +248,11 @@ void GameHarness::AddObject(const TestObject& object) { objects_.push_back(objec
 void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
 void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
 void GameHarness::AddSprite(const std::string& name, int frames) { sprites_.emplace_back(name, frames); }
+
+void GameHarness::AddSprite(const std::string& name, int frames, int width, int height) {
+  sprites_.emplace_back(name, frames);
+  spriteSizes_[name] = {width, height};
+}
 void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
 void GameHarness::AddExtensionInit(const std::string& script) { extensionInits_.push_back(script); }
 
@@ -309,6 +315,14 @@ bool GameHarness::Load() {
       datafile::SpriteDef def;
       def.name = name;
       def.frames.assign(static_cast<size_t>(frames), -1);
+      if (const auto size = spriteSizes_.find(name); size != spriteSizes_.end()) {
+        def.width = size->second.first;
+        def.height = size->second.second;
+        def.bboxRight = def.width - 1;
+        def.bboxBottom = def.height - 1;
+        def.collisionKind = 0;  // the box, not a per-pixel mask
+        def.bboxMode = 2;       // the box as given
+      }
       // One frame a step at image_speed 1, whatever the game speed.
       def.extendedHeader = true;
       def.playbackSpeed = 1;
@@ -331,6 +345,9 @@ bool GameHarness::Load() {
     for (size_t code = 0; code < names.size() && object.gameCode; ++code) {
       const auto event = ObjectEventOf(names[code], object.name);
       if (event && event->collisionGuid.empty()) def.events.push_back({event->type, event->subtype, {static_cast<int32_t>(code)}});
+      for (const auto& [guid, partner] : object.collisions) {
+        if (event && event->collisionGuid == guid) def.events.push_back({EVENT_COLLISION, ObjectIndex(partner), {static_cast<int32_t>(code)}});
+      }
     }
     objects.emplace_back(def);
   }

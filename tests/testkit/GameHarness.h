@@ -46,6 +46,8 @@ struct TestObject {
   // false: a stand-in of that name, without the handlers the game code has for it
   bool gameCode;
   std::string sprite;  // the name of a sprite added with AddSprite (empty: none)
+  // Collision handlers to bind, as {GUID of the compiled name, the other object's name}.
+  std::vector<std::pair<std::string, std::string>> collisions;
 };
 
 struct PlacedInstance {
@@ -93,6 +95,8 @@ class GameHarness {
   // A sprite of that many frames (no pictures): objects that animate get their frame count and
   // Animation End from it.
   void AddSprite(const std::string& name, int frames);
+  // A sprite of that size whose collision box is the whole frame, origin at its top left.
+  void AddSprite(const std::string& name, int frames, int width, int height);
   // Global initialisation code the prepare step runs, in the order added (a compiled name).
   void AddGlobalScript(const std::string& compiledName);
   // A script (added with AddScript) that an extension package of the game names as its
@@ -181,6 +185,7 @@ class GameHarness {
   std::vector<TestRoom> rooms_;
   std::vector<std::string> scripts_;
   std::vector<std::pair<std::string, int>> sprites_;
+  std::map<std::string, std::pair<int, int>> spriteSizes_;
   std::vector<std::string> globalScripts_;
   std::vector<std::string> extensionInits_;
   std::map<std::string, StandInAnswer> answers_;

@@ -14,17 +14,13 @@
 
 namespace xyl {
 
-KW_INSTANCE_VARS(sprite_list_idle, alpha, color, door_left, door_right);
+KW_INSTANCE_VARS(sprite_list_idle, door_left, door_right);
 KW_FUNCTIONS(ds_list_create, ds_list_add);
 
-// Stand-ins for the objects' Create events the families rely on.
+// Stand-ins for the objects' Create events the families rely on (the generic light's is its own).
 KW_EVENT(obj_fam_actor, Create_0) {
   sprite_list_idle = ds_list_create();
   ds_list_add(sprite_list_idle, 20, 21, 22, 23);
-}
-KW_EVENT(obj_generic_light, Create_0) {
-  alpha = 0.6;
-  color = 16777215;
 }
 
 // Each family as a script the tests run on an instance.
