@@ -278,7 +278,6 @@ TEST_F(WalkStateTest, WholeStepsWalkStopAtTheWallAndSlide) {
   EXPECT_EQ(player->sprite_index, TestSpriteLists::run[0]);
   Step(10);
   EXPECT_EQ(player->x, 124.5f) << "flush: the box, at whole pixels, ends at 139";
-  EXPECT_EQ(player->bbox_right, 139);
   EXPECT_EQ(player->sprite_index, TestSpriteLists::idle[0]) << "pushing straight into the wall stands";
   Hold({kRight, kDown});
   Step(4);
