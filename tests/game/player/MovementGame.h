@@ -30,10 +30,13 @@ class MovementGameTest : public PlayerGameTest {
  protected:
   void LoadMovementGame() {
     game.AddSprite("spr_test_box", 1);
-    // The state scripts built here at their script indices (code 1 is a probe), so that whole
-    // steps run them by `state`; the players' game adds its own scripts after them.
-    for (const char* script : {"scr_move_state", "player_state_probe_1", "scr_dodge_state", "scr_stealth_state"}) {
-      game.AddScript(script);
+    // The state scripts built here at their script indices, and probes at the other codes, so
+    // that whole steps run them by `state`; the players' game adds its own scripts after them.
+    for (int code = 0; code <= 13; ++code) {
+      if (code == 0) game.AddScript("scr_move_state");
+      else if (code == 2) game.AddScript("scr_dodge_state");
+      else if (code == 3) game.AddScript("scr_stealth_state");
+      else game.AddScript("player_state_probe_" + std::to_string(code));
     }
     extraObjects = {TestObject("obj_movement_test", "obj_player_parent"),
                     TestObject("obj_dodor", "", false, false),

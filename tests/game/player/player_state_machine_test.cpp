@@ -293,3 +293,38 @@ TEST_F(WalkStateTest, WholeStepsWalkStopAtTheWallAndSlide) {
 
 }  // namespace
 }  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// Sneaking through whole steps: the walking sprites at the sneaking speed, silent, and the
+// sneaking standing sprite once the keys are let go.
+TEST_F(WalkStateTest, WholeStepsSneakSilentlyWithTheWalkingSprites) {
+  game.Set(player, "state", 3);
+  Hold({kLeft});
+  Step(5);
+  EXPECT_FLOAT_EQ(player->x, 100 - 5 * 1.2f);
+  EXPECT_EQ(player->sprite_index, TestSpriteLists::walk[2]);
+  EXPECT_FLOAT_EQ(player->image_speed, 0.66f);
+  EXPECT_EQ(V("noise_level"), 0);
+  Hold({});
+  Step();
+  EXPECT_EQ(player->sprite_index, TestSpriteLists::idle_sneak[2]);
+  EXPECT_EQ(Var(player, "state"), 3) << "the state script never leaves its state";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// No input starts the dash: whatever is held, the character never enters state 2.
+TEST_F(WalkStateTest, NoInputEntersTheDodgeDuringPlay) {
+  for (const std::set<int>& keys : {std::set<int>{kRight}, std::set<int>{kUp, kLeft}, std::set<int>{32, 17, 18}}) {
+    Hold(keys);
+    for (int step = 0; step < 5; ++step) {
+      Step();
+      EXPECT_NE(Var(player, "state"), 2);
+    }
+  }
+  EXPECT_EQ(Var(player, "can_dodge"), 1);
+}
+
+}  // namespace
+}  // namespace xyl::test
