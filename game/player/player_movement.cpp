@@ -38,7 +38,7 @@ bool shows_facing(const Value& sprite, int k) {
   return k == 3 && sprite == kMedkitSprite;
 }
 
-// E1 and E2: the step's motion along `dir`, none while a scene holds the character.
+// The step's motion along `dir`, none while a scene holds the character.
 void set_velocity() {
   len = (xaxis != 0 || yaxis != 0) ? Value(move_speed) : Value(0);
   if (dialogue_kill != 0 || instance_exists(obj_ziv_boxing_timer)) {
