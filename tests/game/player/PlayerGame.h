@@ -93,7 +93,8 @@ class PlayerGameTest : public InputGameTest {
     SetPlayerGlobals();
   }
 
-  // What the persistent controller and the settings would have set.
+  // What the persistent controller, the main controller's room start and the settings would have
+  // set.
   void SetPlayerGlobals() {
     game.SetGlobal("UserId", -1);
     game.RunScript("game_settings_ini");
@@ -116,7 +117,7 @@ class PlayerGameTest : public InputGameTest {
              {"dim_music", 0}, {"dim_music_2", 0}, {"dim_music_3", 0}, {"music_volume", 0.2},
              {"music_volume_2", 0.2}, {"music_volume_3", 0.2}, {"sound_volume", 0.2}, {"ambience_volume", 0.2},
              {"stealth_toggle", 1}, {"grenade_impact", 0}, {"aura_active", 1}, {"language_index", 0},
-             {"test_checkpoint_resets", 0}}) {
+             {"test_checkpoint_resets", 0}, {"in_mission", 0}}) {
       game.SetGlobal(name, value);
     }
   }
