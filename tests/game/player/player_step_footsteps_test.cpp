@@ -163,5 +163,27 @@ TEST_F(PlayerFootstepTest, TheLightFollowsThePosition) {
   EXPECT_EQ(Var(player, "Light_Y"), 99);
 }
 
+// The whole Step: the keys of one step reach the action blocks in their order. F throws the
+// grenade, the right mouse button swings (the swing comes after the throw, which needs state 0),
+// E finds nothing in reach, and the light position is taken last.
+TEST_F(PlayerFootstepTest, AWholeStepReadsTheKeysIntoTheActionBlocks) {
+  SetAll(player, {{"character", "ziv"}, {"energy", 5}, {"grenade_type", game.ObjectIndex("obj_test_grenade")},
+                  {"invisibility_cooldown", 600}, {"reload_sound", 44}, {"medkit_cooldown", 360}});
+  IO_PostKeyDown(70, false);  // the f ability: the grenade
+  IO_PostKeyDown(69, false);  // interact
+  IO_PostMouseDown(2, 0, 0);  // melee
+  Update();
+  PlayerStep(player);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(game.Instances("obj_test_grenade").size(), 1u);
+  EXPECT_EQ(Var(player, "energy"), 2);
+  EXPECT_EQ(Var(player, "state"), 4);
+  EXPECT_EQ(Var(player, "stored_state"), 0);
+  EXPECT_EQ(Var(player, "has_melee"), 1);
+  EXPECT_EQ(Var(player, "grenade_sprite_index"), 1) << "the throw's animation counts from its own step";
+  EXPECT_EQ(Var(player, "Light_X"), 320);
+  EXPECT_EQ(Var(player, "Light_Y"), 240);
+}
+
 }  // namespace
 }  // namespace xyl::test
