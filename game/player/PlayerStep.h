@@ -12,7 +12,7 @@ void player_info_block();
 // Copies the settings menus' state into the settings map, makes the shown bindings live and saves.
 void player_settings_write_back();
 
-// The blocks after the menus (player_step_pending.cpp until they are built).
+// The blocks after the menus.
 void player_shoot_block();           // shoot key, shot cooldown, reload key
 void player_grenade_block();         // throw or trigger a grenade
 void player_interact_block();        // checkpoint reset in the death delay, else interaction

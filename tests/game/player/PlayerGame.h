@@ -61,7 +61,10 @@ class PlayerGameTest : public InputGameTest {
     game.AddObject({"obj_player_bare", "obj_player_parent"});
     game.AddObject({"obj_player_test", "obj_player_parent"});
     game.AddObject({"obj_life_test", "obj_life_parent"});
-    for (const char* name : {"obj_Aura_Bullet_Light", "obj_player_hitbox_wall", "obj_sound_source", "obj_life_shadow",
+    // The muzzle-flash light and the wall hitbox are built elsewhere: stand-ins without their handlers.
+    game.AddObject(TestObject("obj_Aura_Bullet_Light", "", false, false));
+    game.AddObject(TestObject("obj_player_hitbox_wall", "", false, false));
+    for (const char* name : {"obj_sound_source", "obj_life_shadow",
                              "obj_life_shadow_backup", "obj_camera_snap", "obj_dim", "obj_tab_menu_parent",
                              "obj_objective_menu", "obj_map_menu", "obj_corpse_test"}) {
       game.AddObject({name});
@@ -81,6 +84,7 @@ class PlayerGameTest : public InputGameTest {
     game.AddObject({"obj_text_tutorial"});
     game.AddObject({"obj_player_test_text_tutorial", "obj_text_tutorial"});
     for (const char* script : {"message_box_test_builtin", "player_test_set_builtin", "scr_reset_checkpoint"}) game.AddScript(script);
+    for (const std::string& script : extraScripts) game.AddScript(script);
     TestRoom room("rm_player_test", {}, std::move(layers));
     room.speed = roomSpeed;
     game.AddRoom(room);
@@ -157,6 +161,8 @@ class PlayerGameTest : public InputGameTest {
 
   // Objects a test game adds to the players' own (the characters, their companions).
   std::vector<TestObject> extraObjects;
+  // Scripts a test game adds (its own test scripts).
+  std::vector<std::string> extraScripts;
   // Shared with the stand-in, which the harness may still call while it shuts the game down.
   std::shared_ptr<bool> fullscreen = std::make_shared<bool>(false);
 };

@@ -13,8 +13,8 @@ namespace {
 class DodorSetUpTest : public PlayerGameTest {
  protected:
   void SetUp() override {
-    extraObjects = {{"obj_dodor", "obj_player_parent"}, {"obj_targetting_controller"}, {"obj_ammo_controller"},
-                    {"obj_player_hitbox_dodor"}};
+    extraObjects = {{"obj_dodor", "obj_player_parent"}, {"obj_targetting_controller", "", false, false},
+                    {"obj_ammo_controller", "", false, false}, {"obj_player_hitbox_dodor", "", false, false}};
     LoadPlayerGame();
     for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
              {"dodor_hp_def", 50}, {"dodor_hp", 40}, {"dodor_energy_max", 10}, {"dodor_energy", 7},

@@ -217,6 +217,7 @@ TEST_F(PlayerStepTest, EachGateClearsItsOwnKey) {
     for (int k = 0; k < 8; ++k) {
       EXPECT_EQ(Var(player, keys[k]), k == closed ? 0 : 1) << keys[k] << " with " << (closed < 0 ? "no gate" : gates[closed]) << " closed";
     }
+    EXPECT_EQ(game.LastError(), "") << closed;
     for (CInstance* menu : game.Instances("obj_info_menu")) game.Call("instance_destroy", {Builtin(menu, "id")});
   }
 }

@@ -15,9 +15,9 @@ using Expected = std::vector<std::pair<const char*, double>>;
 class CharacterSetUpTest : public PlayerGameTest {
  protected:
   void SetUp() override {
-    extraObjects = {{"obj_ziv", "obj_player_parent"}, {"obj_spider", "obj_player_parent"},
-                    {"obj_charge_controller"}, {"obj_ammo_controller"}, {"obj_player_hitbox_dodor"},
-                    {"obj_Aura_Armor_Light"}};
+    extraObjects = {{"obj_ziv", "obj_player_parent"},           {"obj_spider", "obj_player_parent"},
+                    {"obj_charge_controller", "", false, false}, {"obj_ammo_controller", "", false, false},
+                    {"obj_player_hitbox_dodor", "", false, false}, {"obj_Aura_Armor_Light", "", false, false}};
     LoadPlayerGame({"Instances", "controllers", "lights_point", "tile_shadows", "lights_big"});
     for (const std::string who : {"ziv", "spider"}) {
       for (const auto& [name, value] : Expected{{"_hp_def", 50}, {"_hp", 40}, {"_energy_max", 10}, {"_energy", 7},

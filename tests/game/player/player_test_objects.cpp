@@ -8,6 +8,12 @@
 namespace xyl {
 
 KW_GLOBALS(test_checkpoint_resets);
+KW_INSTANCE_VARS(ammo_clip, ammo_clip_size, ammo_capacity, reloading, bullet_cooldown, energy, f_energy_cost,
+                 grenade_type, shoot_sprite_frames, shoot_sprite_speed, shoot_sprite_index, shoot_sprite_flag,
+                 melee_sprite_frames, melee_sprite_speed, melee_sprite_index, melee_sprite_flag,
+                 melee_sprite_duration, grenade_sprite_frames, grenade_sprite_speed, grenade_sprite_index,
+                 grenade_sprite_flag, grenade_sprite_duration, melee_right_switch, melee_up_switch,
+                 melee_left_switch, melee_down_switch);
 KW_INSTANCE_VARS(allow_shoot, allow_reload, allow_grenade, shadow_x_scale, character, designation, state,
                  shoot_height, invisible, stim, stim_color, active, interactable, fading, dim_alpha, key_grid,
                  last_pressed_key_x, last_pressed_key_y, last_pressed_coord, first_step, zoom, max_zoom, text_id,
@@ -22,6 +28,34 @@ KW_EVENT(obj_player_test, Create_0) {
   allow_grenade = 1;
   shadow_x_scale = 1;
   character = "test";
+  // What the step's action blocks read: no bullets, no energy for a grenade, idle animations.
+  shoot_height = 25;
+  ammo_clip = 0;
+  ammo_clip_size = 0;
+  ammo_capacity = 0;
+  reloading = 0;
+  bullet_cooldown = 0;
+  energy = 0;
+  f_energy_cost = 3;
+  grenade_type = -4;
+  shoot_sprite_frames = 3;
+  shoot_sprite_speed = 6;
+  shoot_sprite_index = 6;
+  shoot_sprite_flag = 0;
+  melee_sprite_frames = 9;
+  melee_sprite_speed = 3;
+  melee_sprite_index = 0;
+  melee_sprite_flag = 0;
+  melee_sprite_duration = 27;
+  grenade_sprite_frames = 3;
+  grenade_sprite_speed = 6;
+  grenade_sprite_index = 0;
+  grenade_sprite_flag = 0;
+  grenade_sprite_duration = 18;
+  melee_right_switch = 0;
+  melee_up_switch = 0;
+  melee_left_switch = 0;
+  melee_down_switch = 0;
 }
 
 KW_EVENT(obj_life_test, Create_0) {
