@@ -154,5 +154,8 @@ KW_EVENT(obj_test_player_stand_in, Step_0) {}
 KW_EVENT(obj_test_player_stand_in, Step_1) {}
 KW_EVENT(obj_test_player_stand_in, Step_2) {}
 KW_EVENT(obj_test_player_stand_in, Draw_0) {}
+KW_EVENT(obj_test_player_stand_in, Draw_64) {}
+KW_EVENT(obj_test_player_stand_in, Draw_75) {}
+KW_EVENT(obj_test_player_stand_in, CleanUp_0) {}
 
 }  // namespace xyl
