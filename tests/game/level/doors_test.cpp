@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/level/LevelGame.h"
+#include "runner/IO/IO_Input.h"
 
 namespace xyl::test {
 namespace {
@@ -59,6 +60,45 @@ TEST_F(DoorsTest, WithoutTheFreeLookTheParentDrawsPlainlyAndStillResetsTheShader
   EXPECT_EQ(CallCount("draw_self"), 1u);
   EXPECT_EQ(CallCount("shader_set"), 0u);
   EXPECT_EQ(CallCount("shader_reset"), 1u);
+}
+
+struct OutlineCase {
+  const char* what;
+  int mouseX, mouseY;
+  bool outlined;
+};
+
+// A door of 64 x 96 pixels at (100, 100): the distance is measured from the mouse along the line to
+// the door's origin, at most 20 pixels.
+TEST_F(DoorsTest, TheGoldOutlineShowsWhileTheFreeLookIsOnAndTheMouseIsWithinTwentyPixels) {
+  const std::vector<OutlineCase> cases = {
+      {"11 pixels up and left", 90, 95, true},
+      {"inside the box", 120, 150, true},
+      {"25 pixels left", 75, 100, false},
+      {"far", 300, 300, false},
+  };
+  LoadLevelGame();
+  CInstance* bare = game.Create("obj_door_parent", 100, 100);
+  game.Create("obj_camera_follow", 0, 0);
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IO_StepSide.mouseWindowX[0] = c.mouseX;
+    IO_StepSide.mouseWindowY[0] = c.mouseY;
+    const size_t shaders = CallCount("shader_set");
+    const size_t resets = CallCount("shader_reset");
+    game.RunEvent(bare, EVENT_DRAW, 0);
+    EXPECT_EQ(CallCount("shader_set") - shaders, c.outlined ? 1u : 0u);
+    EXPECT_EQ(CallCount("shader_reset") - resets, 1u) << "outline_end in every Draw";
+    if (c.outlined) {
+      EXPECT_EQ(game.Calls("shader_set").back().arguments[0].real(), 5);
+      // The colour reaches the shader as r, g, b over 255.
+      const StandInCall colour = game.Calls("shader_set_uniform_f")[2];
+      EXPECT_NEAR(colour.arguments[1].real(), 250.0 / 255, 1e-6);
+      EXPECT_NEAR(colour.arguments[2].real(), 189.0 / 255, 1e-6);
+      EXPECT_NEAR(colour.arguments[3].real(), 47.0 / 255, 1e-6);
+    }
+  }
+  IO_ResetAll();
 }
 
 TEST_F(DoorsTest, TheHalvesKeepThemselvesAndTheControllerJustBelowTheWallTiles) {
