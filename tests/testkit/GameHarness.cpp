@@ -248,10 +248,12 @@ void GameHarness::AddObject(const TestObject& object) { objects_.push_back(objec
 void GameHarness::AddRoom(const TestRoom& room) { rooms_.push_back(room); }
 void GameHarness::AddScript(const std::string& name) { scripts_.push_back(name); }
 void GameHarness::AddSprite(const std::string& name, int frames) { sprites_.emplace_back(name, frames); }
-
 void GameHarness::AddSprite(const std::string& name, int frames, int width, int height) {
   sprites_.emplace_back(name, frames);
   spriteSizes_[name] = {width, height};
+}
+void GameHarness::AddCollisionPartner(const std::string& guid, const std::string& otherObject) {
+  collisionPartners_[guid] = otherObject;
 }
 void GameHarness::AddGlobalScript(const std::string& compiledName) { globalScripts_.push_back(compiledName); }
 void GameHarness::AddExtensionInit(const std::string& script) { extensionInits_.push_back(script); }
@@ -327,6 +329,13 @@ bool GameHarness::Load() {
       def.extendedHeader = true;
       def.playbackSpeed = 1;
       def.playbackSpeedType = 1;
+      if (const auto size = spriteSizes_.find(name); size != spriteSizes_.end()) {
+        def.width = size->second.first;
+        def.height = size->second.second;
+        def.bboxRight = def.width - 1;
+        def.bboxBottom = def.height - 1;
+        def.bboxMode = 1;
+      }
       sprites.emplace_back(def);
     }
     datafile::AddSpriteChunk(w, std::move(sprites), true);
@@ -345,8 +354,11 @@ bool GameHarness::Load() {
     for (size_t code = 0; code < names.size() && object.gameCode; ++code) {
       const auto event = ObjectEventOf(names[code], object.name);
       if (event && event->collisionGuid.empty()) def.events.push_back({event->type, event->subtype, {static_cast<int32_t>(code)}});
-      for (const auto& [guid, partner] : object.collisions) {
-        if (event && event->collisionGuid == guid) def.events.push_back({EVENT_COLLISION, ObjectIndex(partner), {static_cast<int32_t>(code)}});
+      if (event && !event->collisionGuid.empty()) {
+        const auto other = collisionPartners_.find(event->collisionGuid);
+        if (other != collisionPartners_.end()) {
+          def.events.push_back({event->type, ObjectIndex(other->second), {static_cast<int32_t>(code)}});
+        }
       }
     }
     objects.emplace_back(def);
@@ -373,6 +385,8 @@ bool GameHarness::Load() {
       instance.object = ObjectIndex(placed.object);
       instance.x = static_cast<int32_t>(placed.x);
       instance.y = static_cast<int32_t>(placed.y);
+      instance.xscale = placed.xscale;
+      instance.yscale = placed.yscale;
       instance.id = nextId++;
       if (!placed.creationCode.empty()) instance.creationCode = codeOf(placed.creationCode);
       def.instances.push_back(instance);

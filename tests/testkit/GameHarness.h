@@ -46,8 +46,6 @@ struct TestObject {
   // false: a stand-in of that name, without the handlers the game code has for it
   bool gameCode;
   std::string sprite;  // the name of a sprite added with AddSprite (empty: none)
-  // Collision handlers to bind, as {GUID of the compiled name, the other object's name}.
-  std::vector<std::pair<std::string, std::string>> collisions;
 };
 
 struct PlacedInstance {
@@ -58,6 +56,8 @@ struct PlacedInstance {
   float y;
   std::string layer;
   std::string creationCode;  // the compiled name of its creation code (empty: none)
+  float xscale = 1;           // the room editor's scale, in place before its Create runs
+  float yscale = 1;
 };
 
 struct TestRoom {
@@ -95,8 +95,12 @@ class GameHarness {
   // A sprite of that many frames (no pictures): objects that animate get their frame count and
   // Animation End from it.
   void AddSprite(const std::string& name, int frames);
-  // A sprite of that size whose collision box is the whole frame, origin at its top left.
+  // A sprite of that size in pixels, origin at its top-left corner, whose collision box is the
+  // whole frame (sprite_width, bounding boxes and collisions follow it).
   void AddSprite(const std::string& name, int frames, int width, int height);
+  // The other object of the collision handlers whose compiled names end in this GUID; handlers
+  // of a GUID without one are left out, as before.
+  void AddCollisionPartner(const std::string& guid, const std::string& otherObject);
   // Global initialisation code the prepare step runs, in the order added (a compiled name).
   void AddGlobalScript(const std::string& compiledName);
   // A script (added with AddScript) that an extension package of the game names as its
@@ -186,6 +190,7 @@ class GameHarness {
   std::vector<std::string> scripts_;
   std::vector<std::pair<std::string, int>> sprites_;
   std::map<std::string, std::pair<int, int>> spriteSizes_;
+  std::map<std::string, std::string> collisionPartners_;
   std::vector<std::string> globalScripts_;
   std::vector<std::string> extensionInits_;
   std::map<std::string, StandInAnswer> answers_;

@@ -33,10 +33,11 @@ class PickupGameTest : public GameTest {
     game.AddObject(hitbox);
     game.AddObject({"obj_dmg_number", "", false, false});
     game.AddObject({"obj_pickup_parent"});
+    game.AddCollisionPartner(kPlayerGuid, "obj_player_parent");
+    game.AddCollisionPartner(kHitboxGuid, "obj_player_hitbox_dodor");
     for (const char* kind : {"obj_ammo", "obj_energy", "obj_health"}) {
       TestObject k(kind, "obj_pickup_parent");
       k.sprite = "spr_pickup_test";
-      k.collisions = {{kPlayerGuid, "obj_player_parent"}, {kHitboxGuid, "obj_player_hitbox_dodor"}};
       game.AddObject(k);
     }
     game.AddRoom(TestRoom("rm_pickups", {}, {"Instances"}));

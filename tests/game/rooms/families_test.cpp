@@ -80,9 +80,11 @@ class FamiliesTest : public BootGameTest {
  protected:
   void LoadGame() {
     StandInDisplay();
-    for (const char* o : {"obj_fam_actor", "obj_generic_light", "obj_door", "obj_door_half", "obj_player_parent"}) {
+    for (const char* o : {"obj_fam_actor", "obj_generic_light", "obj_door_half", "obj_player_parent"}) {
       game.AddObject({o});
     }
+    // The door controller has its own handlers now: the family needs only its variables.
+    game.AddObject(TestObject("obj_door", "", false, false));
     for (const char* s : {"mouse_set_real", "fam_posted", "fam_patrol", "fam_light_alpha", "fam_light_color",
                           "fam_door", "fam_mission_audio", "fam_kills", "fam_player_hidden", "fam_lore", "fam_fade"}) {
       game.AddScript(s);
