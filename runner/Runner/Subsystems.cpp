@@ -476,6 +476,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "PushNotifications", .run = NothingYet},
     {.name = "OpenFiles", .run = Do<File_CloseAllHandles>},
     {.name = "TimeLines", .run = Do<TimeLine_FreeAll>},
+    {.name = "Extensions", .run = Do<Extension_Free>},
     {.name = "GameData", .run = Do<GameData_Free>},
     {.name = "Sounds", .run = Do<Sound_DeleteAll>},
     {.name = "Profiler", .run = Do<Profiler_Free>},

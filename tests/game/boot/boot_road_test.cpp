@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "game/boot/BootGame.h"
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
-#include "gamedata/generator/GameData.h"
-#include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 #include "testkit/ScratchDir.h"
-#include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
 namespace {
@@ -24,13 +22,7 @@ using ::testing::ElementsAre;
 class BootRoadTest : public BootGameTest {
  protected:
   void LoadGenerated() {
-    gamedata::Manifest manifest;
-    std::string error;
-    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-    gamedata::BuildReport report;
-    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
-    ASSERT_TRUE(file.ok()) << file.error;
-    ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch_.File("data.win")));
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
     ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
     game.Start();

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "game/framework/EntryNames.h"
-#include "gamedata/generator/GameData.h"
-#include "gamedata/generator/Manifest.h"
 #include "runner/IO/IO_Input.h"
+#include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
-#include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
 namespace {
@@ -19,14 +17,8 @@ namespace {
 class GeneratedStartUpRoom : public GameTest {};
 
 TEST_F(GeneratedStartUpRoom, TheFirstKeyPressHandsTheKeyboardToPlayerZero) {
-  gamedata::Manifest manifest;
-  std::string error;
-  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-  gamedata::BuildReport report;
-  const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
-  ASSERT_TRUE(file.ok()) << file.error;
   testkit::ScratchDir scratch{"generated_input"};
-  ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
   ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
   IO_ResetAll();
   SetStartUpGlobals(game);

@@ -60,7 +60,7 @@ TEST_F(MarkersShadowsTest, TheBloodMarkerIsHiddenInAShadowAreaLikeThePlayer) {
   game.Create("obj_shadow", 96, 96, "collisions");
   Frame();
   EXPECT_EQ(Real(marker, "hidden"), 1);
-  EXPECT_EQ(Real(marker, "image_alpha"), 0.6);
+  EXPECT_FLOAT_EQ(Real(marker, "image_alpha"), 0.6);  // a single-precision built-in
 }
 
 TEST_F(MarkersShadowsTest, AStaticShadowAreaIsNeverDrawnYetHides) {

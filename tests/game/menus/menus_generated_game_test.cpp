@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "game/framework/EntryNames.h"
-#include "gamedata/generator/GameData.h"
-#include "gamedata/generator/Manifest.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
+#include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
-#include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
 namespace {
@@ -26,13 +24,7 @@ using ::testing::ElementsAre;
 class GeneratedGameMenus : public GameTest {
  protected:
   void SetUp() override {
-    gamedata::Manifest manifest;
-    std::string error;
-    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-    gamedata::BuildReport report;
-    const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
-    ASSERT_TRUE(file.ok()) << file.error;
-    ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound"}) game.StandIn(name);
     ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
     IO_ResetAll();

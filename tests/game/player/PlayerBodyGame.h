@@ -33,6 +33,7 @@ class PlayerBodyGameTest : public PlayerGameTest {
     ReplaceRecordedScripts();
     PlayerBodyScriptCalls().clear();
     for (int s = 0; s < 8; ++s) game.AddSprite("spr_body_test_" + std::to_string(s), 4);
+    realWallHitbox = true;
     extraObjects = {
         {"obj_player_hitbox_parent"},
         {"obj_player_hitbox_dodor", "obj_player_hitbox_parent"},

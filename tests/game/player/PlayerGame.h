@@ -61,9 +61,10 @@ class PlayerGameTest : public InputGameTest {
     game.AddObject({"obj_player_bare", "obj_player_parent"});
     game.AddObject({"obj_player_test", "obj_player_parent"});
     game.AddObject({"obj_life_test", "obj_life_parent"});
-    // The muzzle-flash light and the wall hitbox are built elsewhere: stand-ins without their handlers.
+    // The muzzle-flash light and the wall hitbox: stand-ins without their handlers, unless a test
+    // game wants the wall hitbox's own.
     game.AddObject(TestObject("obj_Aura_Bullet_Light", "", false, false));
-    game.AddObject(TestObject("obj_player_hitbox_wall", "", false, false));
+    game.AddObject(TestObject("obj_player_hitbox_wall", "", false, realWallHitbox));
     for (const char* name : {"obj_sound_source", "obj_life_shadow",
                              "obj_life_shadow_backup", "obj_camera_snap", "obj_dim", "obj_tab_menu_parent",
                              "obj_objective_menu", "obj_map_menu", "obj_corpse_test"}) {
@@ -161,6 +162,7 @@ class PlayerGameTest : public InputGameTest {
 
   // Objects a test game adds to the players' own (the characters, their companions).
   std::vector<TestObject> extraObjects;
+  bool realWallHitbox = false;
   // Scripts a test game adds (its own test scripts).
   std::vector<std::string> extraScripts;
   // Shared with the stand-in, which the harness may still call while it shuts the game down.

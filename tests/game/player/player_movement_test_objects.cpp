@@ -4,6 +4,8 @@
 #include "game/player/CharacterSetUp.h"
 #include "game/player/PlayerMovement.h"
 // Last: it defines the `with` block of game code.
+#include "game/player/PlayerTestObjects.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -43,6 +45,7 @@ KW_EVENT(obj_movement_test, Create_0) {
   sprite_list_base_shoot = character_new_list({42, 43, 44, 45});
   sprite_list_base_sneak_shoot = character_new_list({46, 47, 48, 49});
   sprite_list_run_shoot = character_new_list({58, 59, 86, 85});
+  player_test_idle_actions();
 }
 
 KW_EVENT(obj_movement_test, Step_0) {

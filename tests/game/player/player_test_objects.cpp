@@ -3,6 +3,8 @@
 // tutorial panel are stand-in children whose own events replace their parents' (which are built
 // elsewhere), keeping only the fields the player reads and writes. The checkpoint reset, which
 // the level flow owns, counts its runs in a global.
+#include "game/player/PlayerTestObjects.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -21,14 +23,9 @@ KW_INSTANCE_VARS(allow_shoot, allow_reload, allow_grenade, shadow_x_scale, chara
 KW_FUNCTIONS(ds_grid_create);
 KW_BUILTIN_VARS(x, y, visible, image_index, sprite_index, hspeed, vspeed);
 
-KW_EVENT(obj_player_test, Create_0) {
-  event_inherited();
-  allow_shoot = 1;
-  allow_reload = 1;
-  allow_grenade = 1;
-  shadow_x_scale = 1;
-  character = "test";
-  // What the step's action blocks read: no bullets, no energy for a grenade, idle animations.
+// What the step's action blocks read of a test character: no bullets, no energy for a grenade,
+// idle animations.
+void player_test_idle_actions() {
   shoot_height = 25;
   ammo_clip = 0;
   ammo_clip_size = 0;
@@ -56,6 +53,16 @@ KW_EVENT(obj_player_test, Create_0) {
   melee_up_switch = 0;
   melee_left_switch = 0;
   melee_down_switch = 0;
+}
+
+KW_EVENT(obj_player_test, Create_0) {
+  event_inherited();
+  allow_shoot = 1;
+  allow_reload = 1;
+  allow_grenade = 1;
+  shadow_x_scale = 1;
+  character = "test";
+  player_test_idle_actions();
 }
 
 KW_EVENT(obj_life_test, Create_0) {

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "game/framework/EntryNames.h"
-#include "gamedata/generator/GameData.h"
-#include "gamedata/generator/Manifest.h"
+#include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
-#include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
 namespace {
@@ -19,29 +18,28 @@ namespace {
 class GeneratedGameSurfaces : public GameTest {};
 
 TEST_F(GeneratedGameSurfaces, TheRegistryDoesNotGrowOverTenThousandSteps) {
-  gamedata::Manifest manifest;
-  std::string error;
-  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-  gamedata::BuildReport report;
-  const datafile::DataFile file = gamedata::BuildGameData(manifest, GameCode_SortedNames(), &report);
-  ASSERT_TRUE(file.ok()) << file.error;
   testkit::ScratchDir scratch{"generated_surfaces"};
-  ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
-  // Surfaces as stand-ins: the harness draws nothing.
-  int next = 1;
-  std::vector<int> live;
-  game.StandIn("surface_create", [&](const std::vector<Value>&) {
-    live.push_back(next);
-    return Value(next++);
+  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
+  // Surfaces as stand-ins: the harness draws nothing. Their table outlives the test's body: the
+  // game's clean-up still asks about surfaces while the harness shuts the game down.
+  struct Surfaces {
+    int next = 1;
+    std::vector<int> live;
+  };
+  const auto surfaces = std::make_shared<Surfaces>();
+  std::vector<int>& live = surfaces->live;
+  game.StandIn("surface_create", [surfaces](const std::vector<Value>&) {
+    surfaces->live.push_back(surfaces->next);
+    return Value(surfaces->next++);
   });
-  game.StandIn("surface_exists", [&](const std::vector<Value>& a) {
-    for (int id : live) {
+  game.StandIn("surface_exists", [surfaces](const std::vector<Value>& a) {
+    for (int id : surfaces->live) {
       if (id == a[0].int32()) return Value(true);
     }
     return Value(false);
   });
-  game.StandIn("surface_free", [&](const std::vector<Value>& a) {
-    std::erase(live, a[0].int32());
+  game.StandIn("surface_free", [surfaces](const std::vector<Value>& a) {
+    std::erase(surfaces->live, a[0].int32());
     return Value();
   });
   game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(64); });
