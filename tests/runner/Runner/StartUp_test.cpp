@@ -353,9 +353,11 @@ TEST_F(StartUpTest, ShutDownRunsInItsOrder) {
 
   HookCalls().clear();
   Runner_FreeAll();
-  ASSERT_EQ(HookCalls().size(), 37u);
+  ASSERT_EQ(HookCalls().size(), 38u);
   EXPECT_EQ(HookCalls().front(), "Gestures");
-  EXPECT_EQ(HookCalls()[33], "GameWindow");
+  EXPECT_EQ(HookCalls()[34], "GameWindow");
+  EXPECT_EQ(HookCalls()[29], "Extensions");
+  EXPECT_EQ(HookCalls()[30], "GameData");
   EXPECT_EQ(HookCalls().back(), "Buffers");
 }
 
