@@ -1,4 +1,4 @@
-// The display specification lines, the framed rectangle's strokes, the screen-dimming step and the
+// The display diagnostics lines, the framed rectangle's strokes, the screen-dimming step and the
 // line breaking of a text to a width.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
