@@ -58,7 +58,11 @@ void AddHeader(datafile::DataFileWriter& w, const Manifest& m, int32_t lastInsta
   header.windowHeight = 540;
   header.gameSpeed = 60.0f;
   header.lastInstanceId = static_cast<uint32_t>(lastInstanceId);
-  for (const RoomEntry& room : m.rooms) header.roomOrder.push_back(room.index);
+  if (m.roomOrder.empty()) {
+    for (const RoomEntry& room : m.rooms) header.roomOrder.push_back(room.index);
+  } else {
+    header.roomOrder = m.roomOrder;
+  }
   datafile::AddHeaderChunk(w, header);
 }
 

@@ -128,6 +128,7 @@ struct Manifest {
   std::vector<ObjectEntry> objects;  // by index, 0..n-1 without gaps
   std::vector<ScriptEntry> scripts;  // by index, 0..n-1 without gaps
   std::vector<RoomEntry> rooms;      // by index, 0..n-1 without gaps
+  std::vector<int32_t> roomOrder;    // the order room_goto_next follows; empty: every room by index
   std::map<std::string, std::vector<LayerEntry>> layerSets;
   std::map<std::string, std::string> collisionGuids;  // GUID -> object name
   std::vector<SpriteEntry> sprites;                   // fixed ones, by index

@@ -100,24 +100,26 @@ struct KeyPress {
   int held = 1;
 };
 
+// The playback record of one step (counted from 0) of the given presses.
+inline void PlaybackRecord(int step, const std::vector<KeyPress>& presses, uint8_t* out) {
+  auto tables = std::make_unique<InputTables>();
+  for (const KeyPress& press : presses) {
+    if (press.key < 0 || press.key >= kIO_Keys) continue;
+    if (step >= press.step && step < press.step + press.held) {
+      tables->keyDown[press.key] = 1;
+      tables->currentKey = tables->lastKey = press.key;
+      if (step == press.step) tables->keyPressed[press.key] = 1;
+    } else if (step == press.step + press.held) {
+      tables->keyReleased[press.key] = 1;
+    }
+  }
+  IO_EncodeRecord(*tables, out);
+}
+
 // `steps` playback records of nothing but the given presses.
 inline std::vector<uint8_t> PlaybackRecords(int steps, const std::vector<KeyPress>& presses) {
   std::vector<uint8_t> bytes(kIO_RecordSize * static_cast<size_t>(steps));
-  auto tables = std::make_unique<InputTables>();
-  for (int step = 0; step < steps; ++step) {
-    *tables = InputTables{};
-    for (const KeyPress& press : presses) {
-      if (press.key < 0 || press.key >= kIO_Keys) continue;
-      if (step >= press.step && step < press.step + press.held) {
-        tables->keyDown[press.key] = 1;
-        tables->currentKey = tables->lastKey = press.key;
-        if (step == press.step) tables->keyPressed[press.key] = 1;
-      } else if (step == press.step + press.held) {
-        tables->keyReleased[press.key] = 1;
-      }
-    }
-    IO_EncodeRecord(*tables, bytes.data() + kIO_RecordSize * static_cast<size_t>(step));
-  }
+  for (int step = 0; step < steps; ++step) PlaybackRecord(step, presses, bytes.data() + kIO_RecordSize * static_cast<size_t>(step));
   return bytes;
 }
 

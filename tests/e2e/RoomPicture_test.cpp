@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
+#include "e2e/SteppedGame.h"
+#include "e2e/VirtualScreen.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -220,6 +222,43 @@ TEST_F(RoomPictureE2ETest, XvfbGivesTheSamePixelsAsTheOffscreenDriver) {
   ASSERT_EQ(onX.height, offscreen.height) << xOutput;
   EXPECT_EQ(onX.pixels, offscreen.pixels) << xOutput;
   ExpectPicture(onX, xOutput);
+}
+
+// The window itself, not a saved picture: on a virtual X screen the game window shows the same
+// frame at step 3, read from the server's frame buffer.
+TEST_F(RoomPictureE2ETest, TheWindowOnAnXScreenShowsTheFrame) {
+  if (!e2e::VirtualScreen::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), Game(), &error)) << error;
+  constexpr int kScreenW = 320, kScreenH = 240;
+  e2e::VirtualScreen screen(dir_ / "screen", kScreenW, kScreenH);
+  ASSERT_FALSE(screen.Display().empty());
+  const fs::path suppressions = dir_ / "lsan-x11.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  e2e::SteppedGame game(dir_, "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" +
+                                  suppressions.string() + "' DISPLAY=" + screen.Display() + " '" KW_FIXTURE_EXECUTABLE
+                                  "' -game game.win");
+  ASSERT_TRUE(game.Run(3)) << game.Output();
+  const e2e::ScreenImage image = screen.Read();
+  ASSERT_EQ(image.width, kScreenW);
+  const std::vector<uint32_t> want = Expected();
+  const e2e::VirtualScreen::Rect window = screen.LargestWindow();
+  ASSERT_EQ(window.width, kW);
+  ASSERT_EQ(window.height, kH);
+  const int left = window.x, top = window.y;
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t got = image.At(left + x, top + y);
+      const uint32_t rgba = want[static_cast<size_t>(y) * kW + x];
+      const uint32_t expected = (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+      if (got != expected && ++wrong <= 8)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << std::hex << got << " want " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(image.At(left - 1, top - 1), 0u) << "outside the window";
+  game.End();
 }
 
 }  // namespace
