@@ -2,6 +2,8 @@
 // ready prompt until the platform is ready; the black cover once a choice fades out; otherwise the
 // title "KESTRUNE", the entries with their boxes, the pointer's hover and the up and down moves,
 // the start of the way out when a choice was accepted, and the frame put on the GUI layer.
+#include "game/menus/MenuPointer.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -11,12 +13,11 @@ KW_GLOBALS(Console_Ready, gui_width, gui_height, AppWidth, AppHeight, fnt_24, fn
 KW_INSTANCE_VARS(active, fading, dim_alpha, dim_object, menu, mpos, _continue, fade_flag, mouse_active,
                  mouse_hover_flag, active_index, interactable, w_width, w_height, space, text_scale, guix_prev,
                  guiy_prev);
-KW_BUILTIN_VARS(id, alarm, room_speed, mouse_x, mouse_y, view_camera, view_xport, view_yport);
+KW_BUILTIN_VARS(id, alarm, room_speed);
 KW_FUNCTIONS(surface_set_target, surface_get_target, surface_reset_target, draw_clear_alpha, draw_set_halign,
              draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha, make_colour_rgb, draw_rectangle,
              draw_rectangle_color, draw_line_width_color, draw_text, draw_text_transformed, draw_sprite,
-             string_width, string, abs, array_length_1d, application_get_position, camera_get_view_x,
-             camera_get_view_y, camera_get_view_width, camera_get_view_height, point_in_rectangle,
+             string_width, string, abs, array_length_1d, point_in_rectangle,
              audio_play_sound_on, audio_stop_sound);
 KW_SCRIPTS(surface_create_safe, surface_free_safe, draw_surface_stretched_ext_safe, input_action_check_pressed);
 
@@ -29,22 +30,6 @@ constexpr int kMoveSound = 202;
 
 void present(const Value& surface) {
   draw_surface_stretched_ext_safe(surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-}
-
-// The pointer in GUI pixels: through the first view's camera and port, then the window position of
-// the application surface.
-Value pointer_gui_x() {
-  const Value app_pos = application_get_position();
-  const Value cam = view_camera[0];
-  return app_pos.at(0) + (mouse_x - camera_get_view_x(cam)) / camera_get_view_width(cam) * global::gui_width +
-         view_xport[0];
-}
-
-Value pointer_gui_y() {
-  const Value app_pos = application_get_position();
-  const Value cam = view_camera[0];
-  return app_pos.at(1) + (mouse_y - camera_get_view_y(cam)) / camera_get_view_height(cam) * global::gui_height +
-         view_yport[0];
 }
 
 void ready_prompt() {
@@ -118,12 +103,12 @@ void menu_frame() {
 
   // Who drives the menu: a move of more than 5 GUI pixels gives it to the pointer, gamepad mode
   // takes it away in the same frame.
-  const Value pointer_x = pointer_gui_x();
-  const Value pointer_y = pointer_gui_y();
+  const Value pointer_x = menu_pointer_gui_x();
+  const Value pointer_y = menu_pointer_gui_y();
   if (mouse_active == 0 && (abs(pointer_x - guix_prev) > 5 || abs(pointer_y - guiy_prev) > 5)) mouse_active = 1;
   if (global::controller == 1) mouse_active = 0;
-  guix_prev = pointer_gui_x();
-  guiy_prev = pointer_gui_y();
+  guix_prev = menu_pointer_gui_x();
+  guiy_prev = menu_pointer_gui_y();
 
   // Entries.
   draw_set_halign(0);

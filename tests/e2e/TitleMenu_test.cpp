@@ -61,6 +61,29 @@ TEST_F(TitleMenuE2ETest, QuitGameOnTheFourthRowEndsTheGame) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// W and S are the same actions as the arrows, and a key held for many steps moves one row: from
+// New Game, S held, S, W, S held, S leaves the pointer on the fourth row (the list wraps, so any
+// extra move would land elsewhere), and Enter there ends the game. The keys reach the menu only
+// once the first press has handed the keyboard to player 0.
+TEST_F(TitleMenuE2ETest, WAndSMoveOneRowPerPressLikeTheArrows) {
+  constexpr int kW = 87, kS = 83;
+  const int steps = kInControl + kGap * 12;
+  std::vector<e2e::KeyPress> presses = {{kInControl, kS, 20},
+                                        {kInControl + kGap, kS},
+                                        {kInControl + 2 * kGap, kW},
+                                        {kInControl + 3 * kGap, kS, 20},
+                                        {kInControl + 4 * kGap, kDown},
+                                        {kInControl + 5 * kGap, kEnter}};
+  e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(steps, presses));
+  const e2e::RunResult run = e2e::RunUntil(
+      dir_,
+      "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" + kBuildDir +
+          "/data.win' -headless -playback input.rec",
+      [](const std::string&) { return false; }, 240);
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // Settings, Languages, Français, Confirm, then the hub's Back row, which writes the settings file:
 // the file then holds language 1 and every other setting as a first start writes it.
 TEST_F(TitleMenuE2ETest, ALanguageChosenInTheSettingsIsWrittenByTheHubsBackRow) {
