@@ -39,6 +39,8 @@ class AbilityGameTest : public PlayerGameTest {
     }
     game.AddSprite("spr_ability_test_box", 1);
     game.StandIn("audio_stop_sound");
+    // The reactive armour's burst (sprite 717) has 20 frames.
+    game.StandIn("sprite_get_number", [](const std::vector<Value>& a) { return Value(a[0].real() == 717 ? 20 : 1); });
     game.StandIn("keyboard_check_pressed",
                  [this](const std::vector<Value>& a) { return Value(pressed.count(a[0].int32()) ? 1 : 0); });
     LoadPlayerGame({"Instances", "controllers", "lights_point", "tile_shadows", "lights_big"});
@@ -58,7 +60,7 @@ class AbilityGameTest : public PlayerGameTest {
              {"medkit_amount", 2}, {"stim_amount", 2}, {"spider_invisibility_amount", 2},
              {"q_ability_keyboard", kQ}, {"q_ability_controller", 32770}, {"e_ability_keyboard", kE},
              {"e_ability_controller", 32771}, {"targetting", 0}, {"expert_flag_temp", 0}, {"Mouse_X", 0},
-             {"Mouse_Y", 0}, {"cloak_text", "Cloaked"}, {"test_state_ran", -2}, {"test_state_self", -2}}) {
+             {"Mouse_Y", 0}, {"cloak_text", "Cloaked"}, {"ability_test_pad_button", -1}, {"test_state_ran", -2}, {"test_state_self", -2}}) {
       game.SetGlobal(name, value);
     }
     game.SetGlobal("ability_test_marks", game.Call("ds_list_create"));

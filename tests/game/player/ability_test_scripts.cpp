@@ -49,3 +49,12 @@ KW_SCRIPT(ability_test_spawn_mark) {
 }
 
 }  // namespace xyl
+
+namespace xyl {
+
+KW_GLOBALS(ability_test_pad_button);
+
+// In place of the input library's pressed check: the one button the test presses.
+KW_SCRIPT(ability_test_pad_pressed) { return argument[1] == global::ability_test_pad_button ? 1 : 0; }
+
+}  // namespace xyl
