@@ -58,3 +58,20 @@ KW_GLOBALS(ability_test_pad_button);
 KW_SCRIPT(ability_test_pad_pressed) { return argument[1] == global::ability_test_pad_button ? 1 : 0; }
 
 }  // namespace xyl
+
+namespace xyl {
+
+KW_FUNCTIONS(path_start, path_end);
+
+// Starts self on a path: path, speed, end action, absolute.
+KW_SCRIPT(ability_test_start_path) {
+  path_start(argument[0], argument[1], argument[2], argument[3]);
+  return 0;
+}
+
+KW_SCRIPT(ability_test_end_path) {
+  path_end();
+  return 0;
+}
+
+}  // namespace xyl
