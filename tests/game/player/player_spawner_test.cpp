@@ -2,6 +2,7 @@
 // first step, and no spawner left after it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,12 @@ class PlayerSpawnerTest : public PlayerGameTest {
                     {"obj_spider", "obj_player_parent"}, {"obj_targetting_controller"}, {"obj_ammo_controller"},
                     {"obj_charge_controller"}, {"obj_player_hitbox_dodor"}, {"obj_player_spawner"},
                     {"obj_player_spawner_dodor"}, {"obj_player_spawner_ziv"}, {"obj_player_spawner_spider"}};
+    game.StandIn("steam_set_achievement");
+    game.StandIn("gog_set_achievement");
+    // In the game's last room: the room's name is all the spawner asks of it.
+    if (inEndingRoom) game.StandIn("room_get_name", [](const std::vector<Value>&) { return Value("rm_16_4"); });
     LoadPlayerGame();
+    game.SetGlobal("achievements", game.Call("ds_map_create"));
     for (const std::string who : {"dodor", "ziv", "spider"}) {
       for (const char* name : {"_hp_def", "_hp", "_energy_max", "_energy", "_ammo_clip", "_ammo_clip_size",
                                "_ammo_capacity", "_grenade_amount", "_q1_flag", "_q2_flag", "_e1_flag", "_e2_flag",
@@ -37,6 +43,15 @@ class PlayerSpawnerTest : public PlayerGameTest {
   double ListEntry(CInstance* i, const char* list, int k) {
     return game.Call("ds_list_find_value", {game.Get(i, list), k}).real();
   }
+  // The achievement ids unlocked so far.
+  std::vector<std::string> Unlocked() {
+    std::vector<std::string> out;
+    for (const char* id : {"case_closed", "closure", "untangle_the_web"}) {
+      if (game.Call("ds_map_exists", {game.Global("achievements"), id}).real() > 0.5) out.push_back(id);
+    }
+    return out;
+  }
+  bool inEndingRoom = false;
   size_t Spawners() {
     size_t n = 0;
     for (const char* o : {"obj_player_spawner", "obj_player_spawner_dodor", "obj_player_spawner_ziv",
@@ -105,6 +120,62 @@ TEST_F(PlayerSpawnerTest, TheGeneralSpawnersCinematicStartComesAfterTheTurn) {
   EXPECT_EQ(Var(v, "ammo_clip"), 99);
   EXPECT_EQ(Var(v, "move_angle"), 0);
   EXPECT_EQ(Builtin(v, "sprite_index"), 155);
+}
+
+TEST_F(PlayerSpawnerTest, OutsideTheLastRoomNoAchievementIsTouched) {
+  for (const char* object : {"obj_dodor", "obj_ziv", "obj_spider"}) {
+    game.SetGlobal("character", game.ObjectIndex(object));
+    FirstStep({game.Create("obj_player_spawner")});
+  }
+  EXPECT_TRUE(Unlocked().empty());
+  EXPECT_TRUE(game.Calls("steam_set_achievement").empty());
+}
+
+class EndingSpawnerTest : public PlayerSpawnerTest {
+ protected:
+  void SetUp() override {
+    inEndingRoom = true;
+    PlayerSpawnerTest::SetUp();
+  }
+};
+
+// In the last room the general spawner unlocks the ending of the character it made; an existing
+// Dodor is asked first, then Ziv, then Vudodu.
+TEST_F(EndingSpawnerTest, TheEndingOfTheCharacterFirstFound) {
+  struct Case {
+    const char* played;
+    const char* already;  // an instance made before the spawner (nullptr: none)
+    const char* unlocked;
+  };
+  for (const Case& c : std::vector<Case>{{"obj_spider", nullptr, "untangle_the_web"},
+                                         {"obj_ziv", nullptr, "closure"},
+                                         {"obj_dodor", nullptr, "case_closed"},
+                                         {"obj_spider", "obj_dodor", "case_closed"},
+                                         {"obj_spider", "obj_ziv", "closure"}}) {
+    SCOPED_TRACE(std::string(c.played) + (c.already != nullptr ? c.already : ""));
+    for (const char* object : {"obj_dodor", "obj_ziv", "obj_spider"}) {
+      for (CInstance* i : game.Instances(object)) game.Call("instance_destroy", {i->id});
+    }
+    game.Call("ds_map_clear", {game.Global("achievements")});
+    if (c.already != nullptr) {
+      game.SetGlobal("character", game.ObjectIndex(c.already));
+      game.Create(c.already);
+    }
+    game.SetGlobal("character", game.ObjectIndex(c.played));
+    CInstance* s = game.Create("obj_player_spawner");
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{c.unlocked}) << "unlocked in the Create";
+    FirstStep({s});
+    EXPECT_EQ(Unlocked(), std::vector<std::string>{c.unlocked});
+  }
+}
+
+// The per-character spawners unlock nothing, in the last room too.
+TEST_F(EndingSpawnerTest, PerCharacterSpawnersUnlockNothing) {
+  game.SetGlobal("character", game.ObjectIndex("obj_ziv"));
+  FirstStep({game.Create("obj_player_spawner_ziv")});
+  EXPECT_EQ(game.Instances("obj_ziv").size(), 1u);
+  EXPECT_TRUE(Unlocked().empty());
 }
 
 }  // namespace
