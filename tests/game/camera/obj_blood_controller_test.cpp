@@ -39,18 +39,19 @@ class BloodControllerTest : public GameTest {
     const int n = static_cast<int>(game.Call("array_length_1d", {all}).real());
     int count = 0;
     for (int i = 0; i < n; ++i) {
-      const char* layer = game.Call("layer_get_name", {all.at(i)}).text();
-      if (layer != nullptr && name == layer) ++count;
+      const Value layer = game.Call("layer_get_name", {all.at(i)});
+      if (layer.text() != nullptr && name == layer.text()) ++count;
     }
     return count;
   }
+  // The layer lists its newest element first: oldest first here.
   std::vector<Splat> Splats() {
     std::vector<Splat> out;
     const Value elements = game.Call("layer_get_all_elements", {"blood_splat"});
     const int n = static_cast<int>(game.Call("array_length_1d", {elements}).real());
     for (int i = 0; i < n; ++i) {
       const Value e = elements.at(i);
-      out.push_back({game.Call("layer_sprite_get_x", {e}).real(), game.Call("layer_sprite_get_y", {e}).real(),
+      out.insert(out.begin(), {game.Call("layer_sprite_get_x", {e}).real(), game.Call("layer_sprite_get_y", {e}).real(),
                      game.Call("layer_sprite_get_xscale", {e}).real(),
                      game.Call("layer_sprite_get_yscale", {e}).real(),
                      game.Call("layer_sprite_get_blend", {e}).real(),
@@ -133,9 +134,9 @@ TEST_F(BloodControllerTest, ADropletIsStampedOnceInEveryEndStepItLives) {
   std::vector<Splat> expected;
   for (double scale : {1.0, 0.75, 0.5}) {
     drop->SetPosition(50 + 10 * (1 - scale), 60);
-    game.Set(drop, "image_xscale", scale);
-    game.Set(drop, "image_yscale", scale);
-    game.Set(drop, "image_blend", 255);
+    drop->SetImageXScale(static_cast<float>(scale));
+    drop->SetImageYScale(static_cast<float>(scale));
+    drop->SetImageBlend(255);
     game.RunEvent(c, EVENT_STEP, 2);
     expected.push_back({50 + 10 * (1 - scale), 60, scale, scale, 255, 3});
   }

@@ -75,8 +75,8 @@ class ShadowPixelsTest : public GameTest {
   }
   void Block(float x, float y, double xs, double ys) {
     CInstance* b = game.Create("obj_shadow", x, y);
-    game.Set(b, "image_xscale", xs);
-    game.Set(b, "image_yscale", ys);
+    b->SetImageXScale(static_cast<float>(xs));
+    b->SetImageYScale(static_cast<float>(ys));
   }
   // One frame of the controller drawn over a white picture.
   void Frame(CInstance* c) {

@@ -4,9 +4,11 @@
 // pixels are in obj_shadow_controller_pixels_test.cpp.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -18,16 +20,15 @@ class ShadowControllerTest : public GameTest {
  protected:
   void SetUp() override {
     for (const char* name : {"vertex_begin", "vertex_position", "vertex_colour", "vertex_end", "vertex_freeze",
-                             "vertex_submit", "vertex_delete_buffer", "vertex_format_delete", "surface_free",
+                             "vertex_submit", "vertex_delete_buffer", "surface_free",
                              "surface_set_target", "surface_reset_target", "draw_clear_alpha", "draw_surface_ext"}) {
       game.StandIn(name);
     }
-    game.StandIn("vertex_format_end", [](const std::vector<Value>&) { return Value(40); });
-    game.StandIn("vertex_create_buffer", [this](const std::vector<Value>&) { return Value(++buffers); });
+    game.StandIn("vertex_create_buffer", [n = counts](const std::vector<Value>&) { return Value(++n->buffers); });
     game.StandIn("vertex_get_number", [](const std::vector<Value>&) { return Value(6); });
-    game.StandIn("surface_create", [this](const std::vector<Value>&) { return Value(++surfaces); });
-    game.StandIn("surface_exists", [this](const std::vector<Value>& a) {
-      return Value(a[0].real() == surfaces && !lost ? 1 : 0);
+    game.StandIn("surface_create", [n = counts](const std::vector<Value>&) { return Value(++n->surfaces); });
+    game.StandIn("surface_exists", [n = counts](const std::vector<Value>& a) {
+      return Value(a[0].real() == n->surfaces && !n->lost ? 1 : 0);
     });
     game.AddObject({"obj_shadow_controller"});
     game.AddObject({"obj_shadow", "", false, false});
@@ -38,8 +39,8 @@ class ShadowControllerTest : public GameTest {
   }
   CInstance* Block(float x, float y, double xs, double ys) {
     CInstance* b = game.Create("obj_shadow", x, y);
-    game.Set(b, "image_xscale", xs);
-    game.Set(b, "image_yscale", ys);
+    b->SetImageXScale(static_cast<float>(xs));
+    b->SetImageYScale(static_cast<float>(ys));
     return b;
   }
   std::vector<std::vector<double>> Arguments(const std::string& name) {
@@ -53,9 +54,13 @@ class ShadowControllerTest : public GameTest {
   }
   size_t Count(const std::string& name) { return game.Calls(name).size(); }
   void Draw() { game.RunEvent(c, EVENT_DRAW, 0); }
-  int buffers = 0;
-  int surfaces = 0;
-  bool lost = false;
+  // Shared with the stand-ins, which the harness may still call while the fixture is going.
+  struct Counts {
+    int buffers = 0;
+    int surfaces = 0;
+    bool lost = false;
+  };
+  std::shared_ptr<Counts> counts = std::make_shared<Counts>();
   CInstance* c = nullptr;
 };
 
@@ -64,7 +69,7 @@ TEST_F(ShadowControllerTest, CreateSetsTheStartValuesAndTheFormat) {
   EXPECT_EQ(game.Get(c, "shadow_surf_main").real(), -1);
   EXPECT_EQ(game.Get(c, "shadow_count").real(), 0);
   EXPECT_EQ(game.Get(c, "shadow_vb").real(), -1);
-  EXPECT_EQ(game.Get(c, "shadow_vb_format").real(), 40);
+  EXPECT_GE(game.Get(c, "shadow_vb_format").real(), 0);
 }
 
 TEST_F(ShadowControllerTest, OneBlockGivesSixBlackVerticesAndOneSubmitIntoTheSurface) {
@@ -77,7 +82,8 @@ TEST_F(ShadowControllerTest, OneBlockGivesSixBlackVerticesAndOneSubmitIntoTheSur
   EXPECT_EQ(Arguments("vertex_position"), (std::vector<std::vector<double>>{
                                               {1, 32, 48}, {1, 32, 64}, {1, 64, 64}, {1, 32, 48}, {1, 64, 64}, {1, 64, 48}}));
   EXPECT_EQ(Arguments("vertex_colour"), std::vector<std::vector<double>>(6, {1, 0, 1}));
-  EXPECT_EQ(Arguments("vertex_begin"), (std::vector<std::vector<double>>{{1, 40}}));
+  const double format = game.Get(c, "shadow_vb_format").real();
+  EXPECT_EQ(Arguments("vertex_begin"), (std::vector<std::vector<double>>{{1, format}}));
   EXPECT_EQ(Arguments("vertex_freeze"), (std::vector<std::vector<double>>{{1}}));
   EXPECT_EQ(Arguments("vertex_submit"), (std::vector<std::vector<double>>{{1, 4, -1}}));
   EXPECT_EQ(Arguments("draw_clear_alpha"), (std::vector<std::vector<double>>{{0, 0}}));
@@ -131,9 +137,9 @@ TEST_F(ShadowControllerTest, ALostSurfaceIsMadeAgainAndRenderedTheFrameAfter) {
   Block(0, 0, 1, 1);
   game.RunEvent(c, EVENT_STEP, 1);
   Draw();
-  lost = true;
+  counts->lost = true;
   Draw();
-  lost = false;
+  counts->lost = false;
   EXPECT_EQ(game.Get(c, "shadow_surf_main").real(), 2);
   EXPECT_EQ(game.Get(c, "shadow_count").real(), 0);
   EXPECT_EQ(Count("draw_surface_ext"), 1u) << "nothing drawn in the frame that remakes it";
@@ -157,10 +163,12 @@ TEST_F(ShadowControllerTest, CleanUpFreesSurfaceBufferAndFormat) {
   Block(0, 0, 1, 1);
   game.RunEvent(c, EVENT_STEP, 1);
   Draw();
+  const Value format = game.Get(c, "shadow_vb_format");
+  ASSERT_NE(VertexFormat_Find(format.int32()), nullptr);
   game.RunEvent(c, EVENT_CLEANUP, 0);
   EXPECT_EQ(Arguments("surface_free"), (std::vector<std::vector<double>>{{1}}));
   EXPECT_EQ(Arguments("vertex_delete_buffer"), (std::vector<std::vector<double>>{{1}}));
-  EXPECT_EQ(Arguments("vertex_format_delete"), (std::vector<std::vector<double>>{{40}}));
+  EXPECT_EQ(VertexFormat_Find(format.int32()), nullptr);
 }
 
 }  // namespace
