@@ -3,6 +3,7 @@
 // again with stamping resumed the step after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class BloodControllerTest : public GameTest {
   void Load(std::vector<std::string> layers = {"tile_floor3", "Instances", "Controllers"}) {
     game.AddObject({"obj_blood_controller"});
     game.AddObject({"obj_blood", "", false, false});  // a droplet's own events are not needed here
+    game.AddScript("blood_copy");
+    game.AddScript("blood_copy_to_grid");
     game.AddRoom(TestRoom("rm_blood", {}, std::move(layers)));
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -156,6 +159,37 @@ TEST_F(BloodControllerTest, ALostLayerIsMadeAgainAndStampingResumesTheStepAfter)
   EXPECT_EQ(game.Get(c, "blood_layer").real(), game.Call("layer_get_id", {"blood_splat"}).real());
   game.RunEvent(c, EVENT_STEP, 2);
   EXPECT_EQ(Splats().size(), 1u);
+}
+
+TEST_F(BloodControllerTest, SplatsCapturedAtACheckpointComeBackWithTheRoom) {
+  Load();
+  CInstance* c = game.Create("obj_blood_controller", 0, 0, "Controllers");
+  CInstance* drop = game.Create("obj_blood", 50, 60);
+  drop->SetImageBlend(255);
+  game.RunEvent(c, EVENT_STEP, 2);
+  drop->SetPosition(70, 80);
+  drop->SetImageXScale(0.5f);
+  game.RunEvent(c, EVENT_STEP, 2);
+  const std::vector<Splat> stamped = Splats();
+  ASSERT_EQ(stamped.size(), 2u);
+  // The capture's copy; then the room is built again: a fresh controller on a fresh layer.
+  game.RunScript("blood_copy_to_grid", {}, c);
+  ASSERT_EQ(game.Call("ds_grid_height", {game.Global("blood_grid")}).real(), 2);
+  game.Call("instance_destroy", {drop->id});
+  game.Call("instance_destroy", {c->id});
+  game.Create("obj_blood_controller", 0, 0, "Controllers");
+  ASSERT_EQ(game.LastError(), "");
+  // Rows follow the layer's list (newest first) and are rebuilt in row order.
+  std::vector<Splat> back = Splats();
+  ASSERT_EQ(back.size(), 2u);
+  std::reverse(back.begin(), back.end());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].x, stamped[i].x);
+    EXPECT_EQ(back[i].y, stamped[i].y);
+    EXPECT_EQ(back[i].xscale, stamped[i].xscale);
+    EXPECT_EQ(back[i].blend, stamped[i].blend);
+    EXPECT_EQ(back[i].sprite, 989) << "rebuilt with the droplet sprite";
+  }
 }
 
 }  // namespace
