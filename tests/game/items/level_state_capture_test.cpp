@@ -334,5 +334,78 @@ TEST_F(CaptureTest, ACaptureWrittenToSaveJsonComesBackThroughContinue) {
   EXPECT_EQ(persist->alarm[1], 3) << "the restore is armed";
 }
 
+// The three events side by side: what each runs and hands over.
+TEST_F(CaptureTest, TheThreeEventsAsOneTable) {
+  struct Row {
+    const char* event;
+    bool sound;         // activation sound 217
+    bool keyCards;      // a new key_list handed over
+    bool doors;         // door_grid handed over
+    bool boxes;         // dialogue_grid and checkpoint_grid handed over
+    bool bloodGrid;     // a new blood_grid
+    int mapCopy;        // 1 controller -> globals, 2 create_map, 3 globals -> controller
+    bool saved;         // "level" written and the tiers committed
+  };
+  const std::vector<Row> table{
+      {"node", true, true, true, true, true, 1, true},
+      {"automatic", false, true, true, true, true, 2, true},
+      {"re-activation", false, false, false, false, false, 3, false},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.event);
+    game.SetGlobal("checkpoint", -1);
+    game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
+    game.SetGlobal("lore_count_temp", 2);
+    game.SetGlobal("lore_count_level", 0);
+    for (const char* name : {"key_list", "door_grid", "dialogue_grid", "checkpoint_grid", "blood_grid"}) {
+      game.SetGlobal(name, -1);
+    }
+    CInstance* persist = game.Create("obj_persist");
+    game.Set(persist, "create_map", 0);
+    CInstance* map = game.Create("obj_map_controller");
+    const Value mapGrid = game.Call("ds_grid_create", {3, 2});
+    game.Call("ds_grid_set", {mapGrid, 0, 0, 8});
+    game.Set(map, "player_grid", mapGrid);
+    game.Set(map, "floor_grid", game.Call("ds_grid_create", {3, 2}));
+    game.Set(map, "object_list", game.Call("ds_list_create"));
+    game.Call("ds_grid_clear", {game.Global("player_grid"), 4});
+    CInstance* player = Dodor(210, 210);
+    const size_t sounds = game.Calls("audio_play_sound_on").size();
+    CInstance* checkpoint = nullptr;
+    if (std::string(row.event) == "node") {
+      checkpoint = ReadyNode();
+      Collide(checkpoint);
+    } else if (std::string(row.event) == "automatic") {
+      checkpoint = game.Create("obj_checkpoint_auto", 200, 200);
+      Collide(checkpoint);
+    } else {
+      checkpoint = game.Create("obj_checkpoint", 200, 200);
+      game.RunEvent(checkpoint, EVENT_ALARM, 1);
+    }
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Num(checkpoint, "activated"), 1);
+    EXPECT_EQ(GlobalNum("checkpoint"), checkpoint->id);
+    EXPECT_EQ(game.Calls("audio_play_sound_on").size() > sounds, row.sound);
+    EXPECT_EQ(GlobalNum("key_list") != -1, row.keyCards);
+    EXPECT_EQ(GlobalNum("door_grid") != -1, row.doors);
+    EXPECT_EQ(GlobalNum("dialogue_grid") != -1, row.boxes);
+    EXPECT_EQ(GlobalNum("checkpoint_grid") != -1, row.boxes);
+    EXPECT_EQ(GlobalNum("blood_grid") != -1, row.bloodGrid);
+    EXPECT_EQ(GlobalNum("enemy_grid"), Num(checkpoint, "enemy_grid")) << "every event hands the enemies over";
+    const double globalCell = game.Call("ds_grid_get", {game.Global("player_grid"), 0, 0}).real();
+    const double controllerCell = game.Call("ds_grid_get", {mapGrid, 0, 0}).real();
+    switch (row.mapCopy) {
+      case 1: EXPECT_EQ(globalCell, 8); break;
+      case 2: EXPECT_EQ(Num(persist, "create_map"), 1); EXPECT_EQ(globalCell, 4); break;
+      case 3: EXPECT_EQ(controllerCell, 4); break;
+    }
+    EXPECT_EQ(IsSaved("level"), row.saved);
+    EXPECT_EQ(GlobalNum("lore_count_level"), row.saved ? 2 : 0);
+    EXPECT_EQ(GlobalNum("lore_count_temp"), row.saved ? 0 : 2);
+    for (CInstance* i : {checkpoint, player, map, persist}) game.Call("instance_destroy", {i->id});
+    game.Step();
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
