@@ -23,7 +23,7 @@ class ScreenFadeTest : public BootGameTest {
       game.StandIn(name);
     }
     game.AddObject({"obj_dim"});
-    game.AddObject({"obj_enemy_parent"});
+    game.AddObject({"obj_enemy_parent", "", false, false});  // a stand-in: its own Create does not run
     game.AddObject({"obj_enemy_thug", "obj_enemy_parent"});
     game.AddObject({"obj_damage"});
     game.AddObject({"obj_bullet"});

@@ -16,7 +16,7 @@ class BodyTest : public GameTest {
  protected:
   void LoadBodyGame() {
     game.AddObject({"obj_body_controller"});
-    game.AddObject({"obj_enemy_body"});
+    game.AddObject({"obj_enemy_body", "", false, false});  // a stand-in: its own events do not run
     game.AddObject({"obj_shadow"});
     game.AddObject({"obj_smoke_new"});
     game.AddObject({"obj_player_parent"});
