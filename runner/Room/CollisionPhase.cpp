@@ -100,12 +100,15 @@ void HandleCollisionBruteForce() {
     if (pair == nullptr || pair->active == 0 || pair->objectA == nullptr || pair->objectB == nullptr) continue;
     CObjectClass* objectA = pair->objectA;
     CObjectClass* objectB = pair->objectB;
-    if (objectA->allInstances.count == 0) continue;
+    // The pairs name every object a collision event reaches (the events are spread to children
+    // on both sides), so each pair takes the objects' own instances: descendants have pairs of
+    // their own and would otherwise meet once for each ancestor.
+    if (objectA->ownInstances.count == 0) continue;
     const uint64_t stamp = InstancePassCounter++;
-    for (ObjectInstanceNode* na = objectA->allInstances.first; na != nullptr; na = na->next) {
+    for (ObjectInstanceNode* na = objectA->ownInstances.first; na != nullptr; na = na->next) {
       CInstance* a = na->instance;
       if (a == nullptr || !TakesPartInPhase(a, stamp)) continue;
-      for (ObjectInstanceNode* nb = objectB->allInstances.first; nb != nullptr; nb = nb->next) {
+      for (ObjectInstanceNode* nb = objectB->ownInstances.first; nb != nullptr; nb = nb->next) {
         CInstance* b = nb->instance;
         if (b == nullptr || !TakesPartInPhase(b, stamp) || !TakesPartInPhase(a, stamp)) continue;
         if (Collision_Instance(a, b, true)) ResolvePair(a, b);

@@ -75,6 +75,27 @@ TEST_P(CollisionPhaseTest, SolidPairMovesOnWhenTheMoveByItsSpeedIsClear) {
   EXPECT_EQ(a->x, -5.0f);
 }
 
+// A collision event toward a parent reaches the instances of its children: once a step for each
+// overlapping pair, however many objects between them the event lists hold.
+TEST_P(CollisionPhaseTest, AnEventTowardAParentRunsOncePerPairWithAChildInstance) {
+  SetFlags(GetParam().tree, false);
+  // obj_node (0) collides with obj_parent (1); obj_child (2) and obj_grandchild (3) descend from it.
+  LoadAndBuild({Obj("obj_node", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("obj_parent"), Obj("obj_child", 1),
+                Obj("obj_grandchild", 2)});
+  block = AddBlock(10, 10);
+  CInstance* node = Make(0, 0, 0, block);
+  CInstance* child = Make(2, 5, 0, block);
+  CInstance* grandchild = Make(3, 5, 5, block);
+  for (int step = 0; step < 2; ++step) {
+    log.clear();
+    HandleCollision();
+    std::sort(log.begin(), log.end(), [](const EventRecord& x, const EventRecord& y) { return x.other < y.other; });
+    EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, node->id, child->id, 0},
+                                             {EVENT_COLLISION, 3, node->id, grandchild->id, 0}}))
+        << "step " << step;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionPhaseTest, ::testing::ValuesIn(kModes), ModeName);
 
 TEST_F(CollisionQueryTest, InstanceCreatedInsideACollisionEventIsNotTestedInTheBruteForcePhase) {
