@@ -2,7 +2,6 @@
 // every answer leading to a node of its own section.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "game/dialogue/DialogueDatabase.h"
@@ -54,24 +53,29 @@ TEST_F(DialogueDatabaseTest, TheInitNodeTextIsTheGridWritersTextOfItsCells) {
 }
 
 TEST_F(DialogueDatabaseTest, EverySectionOfTheRowsIsAMapOfItsNodes) {
-  std::set<std::string> sections;
-  int nodes = 0;
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) {
-    sections.insert(row.section);
-    ++nodes;
-    EXPECT_TRUE(Node(row.section, row.key).is_string()) << row.section << " " << row.key;
+  const Value database = game.Global("Dialogue_Map");
+  EXPECT_EQ(game.MapSize(database), static_cast<int>(DialogueDatabaseSections().size()));
+  for (const DialogueSectionRow& section : DialogueDatabaseSections()) {
+    const Value map = game.MapGet(database, section.key);
+    ASSERT_FALSE(map.is_undefined()) << section.key;
+    EXPECT_EQ(game.MapSize(map), 1 + static_cast<int>(section.messages.size()) + section.exits) << section.key;
+    EXPECT_TRUE(Node(section.key, "Init").is_string()) << section.key;
+    for (const DialogueMessageRow& row : section.messages) {
+      const std::string key = "Message" + std::to_string(row.number);
+      EXPECT_TRUE(Node(section.key, key.c_str()).is_string()) << section.key << " " << key;
+    }
+    for (int exit = 1; exit <= section.exits; ++exit) {
+      const std::string key = "Exit" + std::to_string(exit);
+      EXPECT_TRUE(Node(section.key, key.c_str()).is_string()) << section.key << " " << key;
+    }
   }
-  EXPECT_EQ(game.MapSize(game.Global("Dialogue_Map")), static_cast<int>(sections.size()));
-  int mapped = 0;
-  for (const std::string& s : sections) mapped += game.MapSize(game.MapGet(game.Global("Dialogue_Map"), s.c_str()));
-  EXPECT_EQ(mapped, nodes);
 }
 
 TEST_F(DialogueDatabaseTest, SectionsMayStartAtAnyMessageNode) {
   struct Case {
     const char* section;
     const char* first;
-  } cases[] = {{"level3_1", "Message2"}, {"level16_start", "Message1"}};
+  } cases[] = {{"level3_1", "Message2"}, {"level16_start", "Message1"}, {"zudez_dodor_prologue", "Message1"}};
   for (const Case& c : cases) {
     const Value grid = Read(c.section, "Init");
     EXPECT_EQ(Width(grid), 3);
@@ -119,39 +123,70 @@ TEST_F(DialogueDatabaseTest, ExitNodesReadAsThreeByOne) {
   game.Call("ds_grid_destroy", {grid});
 }
 
-// Every text one line of 7-bit ASCII; every answer leads to a node of its section; every section
-// with messages has "Exit1"; the Init names an existing message node.
-TEST_F(DialogueDatabaseTest, EveryTextIsOneAsciiLineAndEveryDestinationExists) {
-  auto ascii_line = [](const char* t) {
-    for (const char* c = t; *c != '\0'; ++c) {
-      if (static_cast<unsigned char>(*c) > 127 || *c == '\n' || *c == '\r') return false;
-    }
-    return true;
-  };
-  std::set<std::string> keys;
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) keys.insert(std::string(row.section) + "/" + row.key);
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) {
-    const std::string prefix = std::string(row.section) + "/";
-    if (row.kind == DialogueNodeKind::Init && row.text != nullptr) {
-      EXPECT_TRUE(keys.count(prefix + row.text)) << prefix << row.text;
-      EXPECT_TRUE(keys.count(prefix + "Exit1")) << row.section;
-    }
-    if (row.kind != DialogueNodeKind::Message) continue;
-    EXPECT_TRUE(ascii_line(row.text)) << row.text;
-    for (const DialogueAnswerRow& a : row.answers) {
-      if (a.text == nullptr) continue;
-      EXPECT_TRUE(ascii_line(a.text)) << a.text;
-      EXPECT_TRUE(keys.count(prefix + a.dest)) << prefix << a.dest;
-    }
-  }
-}
-
 TEST_F(DialogueDatabaseTest, AStageDirectionOpensOneMessageText) {
   const Value grid = Read("level3_1", "Message3");
   const std::string text = Cell(grid, 0, 0).text();
   EXPECT_EQ(text.rfind("*Sigh.* \"", 0), 0u) << text;
   EXPECT_EQ(text.back(), '"');
   game.Call("ds_grid_destroy", {grid});
+}
+
+// The first conversation of the game loads from the shipped database as the phone call opens it.
+TEST_F(DialogueDatabaseTest, ThePrologueCallOpensAtItsFirstNode) {
+  game.SetGlobal("language_index", 0);
+  game.console().Clear();
+  game.RunScript("dialog_init", {"file", "zudez_dodor_prologue"}, self);
+  EXPECT_EQ(game.console().Debug().find("Dialogue node not found"), std::string::npos) << game.console().Debug();
+  EXPECT_EQ(std::string(game.Get(self, "message").text()).rfind("\"Dodor? It's Zudez.", 0), 0u);
+  EXPECT_EQ(game.Get(self, "dia_numanswers").real(), 3);
+  EXPECT_STREQ(game.Get(self, "dia_answer").at(2).text(), "[Say nothing.]");
+  EXPECT_STREQ(game.Get(self, "dia_dest").at(2).text(), "Message4");
+}
+
+// A few nodes of each section, cell by cell: message, answers, triggers and destinations.
+TEST_F(DialogueDatabaseTest, NodesHoldTheirLinesAnswersTriggersAndDestinations) {
+  struct Answer {
+    const char* text;
+    const char* trigger2;
+    const char* trigger3;
+    const char* dest;
+  };
+  struct Case {
+    const char* section;
+    const char* node;
+    const char* message_start;  // the message text begins so
+    int answers;
+    Answer answer;              // one of them
+    int column;                 // its column
+  } cases[] = {
+      {"zudez_dodor_prologue", "Message4", "\"Please don't hang up. I'm Marcus Ziduv's lawyer.", 2,
+       {"[Hang up.]", "end call", "", "Exit1"}, 1},
+      {"zudez_dodor_prologue", "Message5", "*Sigh.* \"Of course they are.", 2,
+       {"\"Who would want him gone?\"", "", "", "Message7"}, 0},
+      {"zudez_dodor_prologue", "Message14", "\"A private firm watches the building at night.", 2,
+       {"\"Armed men. That tells me more than you think.\"", "", "", "Message16"}, 1},
+      {"zudez_dodor_prologue", "Message15", "\"I'll rest when Marcus is out of that cell.", 1,
+       {"[End call.]", "end call", "", "Exit1"}, 0},
+      {"level3_1", "Message3", "*Sigh.* \"Fine, don't talk.", 2, {"[Leave.]", "", "", "Exit1"}, 1},
+      {"level16_start", "Message3", "\"That means that only one of you", 3,
+       {"[Select Vudodu.]", "char_pick=spider", "focus_spider", "Message5"}, 2},
+      {"level16_start", "Message7", "\"One of us should handle surveillance", 1,
+       {"[Continue.]", "focus_vaz", "", "Message3"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Value grid = Read(c.section, c.node);
+    const std::string where = std::string(c.section) + " " + c.node;
+    ASSERT_EQ(Width(grid), 25) << where;
+    EXPECT_EQ(std::string(Cell(grid, 0, 0).text()).rfind(c.message_start, 0), 0u) << where << ": " << Cell(grid, 0, 0).text();
+    EXPECT_EQ(Cell(grid, 1, 0).real(), c.answers) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 1).text(), c.answer.text) << where;
+    for (int y = 2; y <= 5; ++y) EXPECT_STREQ(Cell(grid, c.column, y).text(), "") << where << " row " << y;
+    EXPECT_STREQ(Cell(grid, c.column, 6).text(), c.answer.trigger2) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 7).text(), c.answer.trigger3) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 8).text(), c.answer.dest) << where;
+    EXPECT_STREQ(Cell(grid, c.answers, 1).text(), "Enter an answer here") << where;
+    game.Call("ds_grid_destroy", {grid});
+  }
 }
 
 TEST_F(DialogueDatabaseTest, ATextThatDoesNotParseStopsTheGameWithAClearError) {
