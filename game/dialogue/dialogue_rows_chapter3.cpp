@@ -1,32 +1,193 @@
-// The conversations of the third chapter.
+// The conversations of the third chapter: Ziv looks for Darav through Ray's Bar and Zazizov's
+// warehouse.
 #include "game/dialogue/DialogueRows.h"
 
 namespace xyl {
 
 namespace {
 
-// Outside the clinic: the conversation opens at its second node.
+// Curtis stops Ziv in the bar; the conversation opens at its second node.
 constexpr DialogueMessageRow kLevel3_1[] = {
     {2,
-     "\"You're the one asking around about the clinic. Keep your voice down.\"",
+     "\"You're the one asking around about Zazizov. Keep your voice down. Half this bar sells to him.\"",
      {{"\"Who's asking?\"", "Message1"}, {"[Say nothing.]", "Message3"}}},
     {1,
-     "\"Someone who'd rather not end up like the last patient they carried out of there.\"",
-     {{"\"What happened to them?\"", "Message4"}}},
+     "\"Curtis. I used to haul crates for him, before his men started carrying guns instead of crates.\"",
+     {{"\"What's in the crates now?\"", "Message4"}}},
     {3,
-     "*Sigh.* \"Fine, don't talk. Just listen. The back door is watched, the roof isn't.\"",
+     "*Sigh.* \"Fine, don't talk. Just listen. The warehouse by the river is his. The back door is watched, the roof "
+     "isn't.\"",
      {{"\"Why tell me?\"", "Message5"}, {"[Leave.]", "Exit1"}}},
     {4,
-     "\"Nobody knows. The doors open at night and the ambulances leave empty.\"",
+     "\"Nobody knows. They load them at night and the trucks leave for the Russian district.\"",
      {{"\"Then I'll find out.\"", "Message6"}}},
     {5,
-     "\"Because my brother went in for a check-up three weeks ago.\"",
-     {{"\"I'll look for him.\"", "Message6"}, {"[Leave.]", "Exit1"}}},
-    {6, "\"Be careful in there. Whatever they do, they don't like witnesses.\"", {{"[Leave.]", "Exit1"}}},
+     "\"Because Darav used to drink here every night, and nobody has seen him since he took a job with Zazizov.\"",
+     {{"\"I'll find him.\"", "Message6"}, {"[Leave.]", "Exit1"}}},
+    {6,
+     "\"Come and find me in the back room when you're ready. I can tell you more about the warehouse.\"",
+     {{"[Leave.]", "Exit1"}}},
+};
+
+// Ray, in the cutscene of the bar's first room.
+constexpr DialogueMessageRow kLevel3_2[] = {
+    {6,
+     "\"Ziv. I wondered when you'd come back through that door. You look like you haven't slept since the fight.\"",
+     {{"\"I haven't. Have you heard anything about Darav?\"", "Message1"}, {"[Say nothing.]", "Message2"}}},
+    {1,
+     "\"Only rumours. He was seen getting into a van outside Zazizov's warehouse, the night before he vanished.\"",
+     {{"\"Then that's where I'm going.\"", "Message3"}, {"\"Who else knows?\"", "Message4"}}},
+    {2,
+     "\"Still the strong and silent type. Fine. You're here about Darav, and I have something for you.\"",
+     {{"\"Tell me.\"", "Message1"}}},
+    {3,
+     "\"I thought you'd say that. Curtis told me you two spoke. He has more to tell you in the back room. Hear him "
+     "out before you do anything stupid.\"",
+     {{"[Continue.]", "Exit1"}}},
+    {4,
+     "\"Curtis, in the back room. He used to work for Zazizov, and he's scared enough to be honest.\"",
+     {{"\"Then I'll talk to Curtis.\"", "Message5"}}},
+    {5, "\"Go easy on him, Ziv. Not everyone can take a punch like you.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+// Curtis, in the back room. The second exit node is never reached.
+constexpr DialogueMessageRow kLevel3_3[] = {
+    {1,
+     "\"You came back. Good. I've been thinking about what I can tell you without getting myself killed.\"",
+     {{"\"Start with the warehouse.\"", "Message2"}, {"\"Start with Darav.\"", "Message3"}}},
+    {2,
+     "\"Three floors. Guards on every one, and cameras that Zazizov had brought in from some security firm "
+     "uptown.\"",
+     {{"\"How many guards?\"", "Message4"}, {"\"Which security firm?\"", "Message5"}}},
+    {3,
+     "\"Darav took the job because it paid three times what the docks did. He said they wanted volunteers for a "
+     "trial.\"",
+     {{"\"What kind of trial?\"", "Message6"}, {"\"And you let him go?\"", "Message7"}}},
+    {4,
+     "\"A dozen at night, maybe more since you started asking questions. Most of them are hired muscle, not "
+     "soldiers.\"",
+     {{"\"Good. Muscle I can handle.\"", "Message8"}, {"\"Any way past them?\"", "Message9"}}},
+    {5,
+     "\"Halvard something. The cameras had their logo on every box. Zazizov never paid for anything himself.\"",
+     {{"\"Halvard Dynamics.\"", "Message10"}}},
+    {6,
+     "\"Implants. Neural ones. Darav came back from the first session with a headache that lasted a week.\"",
+     {{"\"And the second session?\"", "Message11"}}},
+    {7,
+     "\"Let him? Nobody lets Darav do anything. You know that better than me.\"",
+     {{"\"Fair enough. What kind of trial?\"", "Message6"}}},
+    {8,
+     "\"Don't get cocky. Zazizov keeps a few of the trial subjects close, and they don't fight like anyone you've "
+     "met.\"",
+     {{"\"Trial subjects? Like Darav?\"", "Message11"}, {"\"Any way past them?\"", "Message9"}}},
+    {9,
+     "\"The roof. There's a maintenance hatch over the loading bay. They lock it, but the lock is older than I "
+     "am.\"",
+     {{"\"That's all I need.\"", "Message12"}}},
+    {10,
+     "\"That's the one. You'd think a company like that would have better things to do than guard a "
+     "warehouse.\"",
+     {{"\"You'd think.\"", "Message4"}}},
+    {11,
+     "\"There wasn't a second session. Darav never came back from it. That's all I know, I swear.\"",
+     {{"\"Then Zazizov knows the rest.\"", "Message13"}, {"[Say nothing.]", "Message13"}}},
+    {12,
+     "\"Then go. And Ziv, if you find Zazizov, he's a coward. Lean on him and he'll talk.\"",
+     {{"\"He'll talk.\"", "Message14"}}},
+    {13,
+     "\"He does. He's in the warehouse office most nights, counting whatever he's been paid for.\"",
+     {{"\"How do I get in?\"", "Message9"}}},
+    {14,
+     "\"One more thing. Don't tell Ray I helped you. He worries enough already.\"",
+     {{"\"Your secret's safe.\"", "Message15"}, {"[Leave.]", "Exit1"}}},
+    {15, "\"Thanks. Bring Darav home, if you can.\"", {{"\"I will.\"", "Message16"}, {"[Leave.]", "Exit1"}}},
+    {16, "\"Good luck.\"", {{"[Leave.]", "Exit1"}}},
+};
+
+// Zazizov, cornered in his office. Choice 3: 1 when Ziv kills him, 0 when he leaves him alive.
+constexpr DialogueMessageRow kLevel3_4[] = {
+    {1,
+     "\"Stop! Don't come any closer. I have money. I can pay you more than whoever sent you.\"",
+     {{"\"Nobody sent me. Where is Darav?\"", "Message2"},
+      {"[Grab him.]", "Message3"},
+      {"[Say nothing.]", "Message4"},
+      {"\"Keep your money. I want answers.\"", "Message2"}}},
+    {2,
+     "\"Darav? The volunteer? I don't know, I never learned their names. I only ran the trials.\"",
+     {{"\"Then tell me about the trials.\"", "Message5"}, {"[Hit him.]", "Message3"}}},
+    {3,
+     "\"Please! Please, I'll tell you everything. The volunteer you're looking for was moved, not killed.\"",
+     {{"\"Moved where?\"", "Message6"}}},
+    {4, "\"Why are you looking at me like that? Say something!\"", {{"\"Where is Darav?\"", "Message2"}}},
+    {5,
+     "\"Neural implants. Control chips, for security officers. The volunteers were the first to carry them. Most of "
+     "them survived.\"",
+     {{"\"Most of them.\"", "Message7"}, {"\"Where is Darav now?\"", "Message6"}}},
+    {6,
+     "\"After the trial he was handed over to the company's own people. I don't know where they took him. I swear "
+     "it!\"",
+     {{"\"Which company?\"", "Message8"}}},
+    {7,
+     "\"Science has a price. I didn't set it. I just collected the data.\"",
+     {{"\"Which company paid you?\"", "Message8"}}},
+    {8,
+     "\"Halvard Dynamics. They paid for everything: the lab, the samples, the volunteers. I'm just a "
+     "contractor.\"",
+     {{"\"And the samples from Marcus Ziduv?\"", "Message9"}, {"\"You're a butcher.\"", "Message10"}}},
+    {9,
+     "\"I copied what they sent me. Blood, skin, retina. I didn't ask what it was for. Please, I've told you "
+     "everything.\"",
+     {{"\"Then you're no use to me anymore.\"", "Message10"},
+      {"\"Then you're going to tell the police.\"", "Message11"}}},
+    {10,
+     "\"No, wait! I can still help you find him!\"",
+     {{"[Kill him.]", "kill", "@c 3=1", "Exit1"}, {"[Leave.]", "leave", "@c 3=0", "Exit1"}}},
+    {11,
+     "\"The police? They'll have me out in an hour. Halvard owns half the precinct.\"",
+     {{"[Kill him.]", "kill", "@c 3=1", "Exit1"}, {"\"Then it'll be a long hour.\"", "leave", "@c 3=0", "Exit1"}}},
+};
+
+// Duzozi, one of the trial volunteers held in the warehouse; the talk opens at its tenth node.
+constexpr DialogueMessageRow kLevel3Duzozi[] = {
+    {10,
+     "\"Who are you? You're not one of Zazizov's men. They never look at us.\"",
+     {{"\"I'm looking for a man named Darav.\"", "Message1"}, {"\"Who are you?\"", "Message2"}}},
+    {1,
+     "\"Darav. The boxer? He was in the cell next to mine until three days ago.\"",
+     {{"\"Where did they take him?\"", "Message3"}, {"\"Is he alive?\"", "Message4"}}},
+    {2,
+     "\"Duzozi. I signed up for the trial, like everyone in here. They said it would pay for my mother's "
+     "surgery.\"",
+     {{"\"I'm looking for a man named Darav.\"", "Message1"}, {"\"What did they do to you?\"", "Message5"}}},
+    {3,
+     "\"Upstairs, to the office. Men in grey uniforms came for him. Not Zazizov's men. Better armed.\"",
+     {{"\"Grey uniforms. Halvard's people.\"", "Message6"}, {"[Say nothing.]", "Message6"}}},
+    {4,
+     "\"He was when they took him. He fought them all the way to the door. It took four of them to hold him.\"",
+     {{"\"That's Darav.\"", "Message3"}}},
+    {5,
+     "\"Something in my head. It hums when the guards come near. I can't sleep, and sometimes I can't remember my "
+     "own name.\"",
+     {{"\"I'll get you out of here.\"", "Message7"}, {"\"I'm sorry.\"", "Message7"}}},
+    {6,
+     "\"If you're going up there, be careful. The man in the office has a panic button. The whole building comes "
+     "running.\"",
+     {{"\"Thanks for the warning.\"", "Message8"}}},
+    {7,
+     "\"Don't worry about me. Find your friend first. I'll still be here. I don't have anywhere else to go.\"",
+     {{"\"I'm looking for a man named Darav.\"", "Message1"}}},
+    {8,
+     "\"One more thing. When you find Darav, tell him Duzozi kept his gloves. He'll know.\"",
+     {{"\"I'll tell him.\"", "Message9"}}},
+    {9, "\"Go, before the next patrol comes through.\"", {{"[Leave.]", "Exit1"}}},
 };
 
 constexpr DialogueSectionRow kSections[] = {
     {"level3_1", "Message2", kLevel3_1},
+    {"level3_2", "Message6", kLevel3_2},
+    {"level3_3", "Message1", kLevel3_3, 2},
+    {"level3_4", "Message1", kLevel3_4},
+    {"level3_duzozi", "Message10", kLevel3Duzozi},
 };
 
 }  // namespace
