@@ -51,6 +51,7 @@ std::span<const DialogueSectionRow> DialogueDatabaseSections();
 // The sections of each file of rows, in the order DialogueDatabaseSections joins them.
 std::span<const DialogueSectionRow> DialogueSectionsChapters1To2();
 std::span<const DialogueSectionRow> DialogueSectionsChapter3();
+std::span<const DialogueSectionRow> DialogueSectionsChapters4To5();
 std::span<const DialogueSectionRow> DialogueSectionsChapter16();
 
 }  // namespace xyl

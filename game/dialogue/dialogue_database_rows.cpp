@@ -9,7 +9,8 @@ std::span<const DialogueSectionRow> DialogueDatabaseSections() {
   static const std::vector<DialogueSectionRow> sections = [] {
     std::vector<DialogueSectionRow> all;
     for (std::span<const DialogueSectionRow> part :
-         {DialogueSectionsChapters1To2(), DialogueSectionsChapter3(), DialogueSectionsChapter16()}) {
+         {DialogueSectionsChapters1To2(), DialogueSectionsChapter3(), DialogueSectionsChapters4To5(),
+          DialogueSectionsChapter16()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;

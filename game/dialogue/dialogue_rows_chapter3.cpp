@@ -144,7 +144,8 @@ constexpr DialogueMessageRow kLevel3_4[] = {
      {{"[Kill him.]", "kill", "@c 3=1", "Exit1"}, {"[Leave.]", "leave", "@c 3=0", "Exit1"}}},
     {11,
      "\"The police? They'll have me out in an hour. Halvard owns half the precinct.\"",
-     {{"[Kill him.]", "kill", "@c 3=1", "Exit1"}, {"\"Then it'll be a long hour.\"", "leave", "@c 3=0", "Exit1"}}},
+     {{"\"You're not getting out at all.\"", "kill", "@c 3=1", "Exit1"},
+      {"\"Then it'll be a long hour.\"", "leave", "@c 3=0", "Exit1"}}},
 };
 
 // Duzozi, one of the trial volunteers held in the warehouse; the talk opens at its tenth node.
