@@ -159,13 +159,13 @@ TEST_F(DialogueDatabaseTest, NodesHoldTheirLinesAnswersTriggersAndDestinations) 
     Answer answer;              // one of them
     int column;                 // its column
   } cases[] = {
-      {"zudez_dodor_prologue", "Message4", "\"Please don't hang up. I'm Marcus Ziduv's lawyer.", 2,
+      {"zudez_dodor_prologue", "Message4", "\"Please don't hang up. I'm Ziduv Hubbard's lawyer.", 2,
        {"[Hang up.]", "end call", "", "Exit1"}, 1},
       {"zudez_dodor_prologue", "Message5", "*Sigh.* \"Of course they are.", 2,
        {"\"Who would want him gone?\"", "", "", "Message7"}, 0},
       {"zudez_dodor_prologue", "Message14", "\"A private firm watches the building at night.", 2,
        {"\"Armed men. That tells me more than you think.\"", "", "", "Message16"}, 1},
-      {"zudez_dodor_prologue", "Message15", "\"I'll rest when Marcus is out of that cell.", 1,
+      {"zudez_dodor_prologue", "Message15", "\"I'll rest when Ziduv is out of that cell.", 1,
        {"[End call.]", "end call", "", "Exit1"}, 0},
       {"level3_1", "Message3", "*Sigh.* \"Fine, don't talk.", 2, {"[Leave.]", "", "", "Exit1"}, 1},
       {"level16_start", "Message3", "\"That means that only one of you", 3,
