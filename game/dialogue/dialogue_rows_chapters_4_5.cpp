@@ -76,9 +76,9 @@ constexpr DialogueMessageRow kMason17 = {
     {{"\"And the hacker?\"", "Message16"}}};
 constexpr DialogueMessageRow kMason18 = {
     18,
-    "\"Me? I organise leaflets and meetings. But every truck that goes in there needs a driver, and drivers can be "
-    "bought.\"",
-    {{"\"Give me a name.\"", "Message21"}, {"\"I'll find my own way in.\"", "Message19"}}};
+    "\"Not me. Everything I knew came from a contact called Zovivod, through the Underweb. He told me about the "
+    "trials, and he told me about Darav.\"",
+    {{"\"Who is Zovivod?\"", "Message21"}, {"\"I'll find my own way in.\"", "Message19"}}};
 constexpr DialogueMessageRow kMason19 = {
     19,
     "\"Friends. Everyone has friends until Zirozu-Krauss finds out their names.\"",
@@ -89,9 +89,9 @@ constexpr DialogueMessageRow kMason20 = {
     {{"\"I know Ray's Bar.\"", "Message23"}}};
 constexpr DialogueMessageRow kMason21 = {
     21,
-    "\"The night driver on the facility run is called Lenny. He owes money to everyone. Mention my name and he'll "
-    "listen.\"",
-    {{"\"Thanks.\"", "Message23"}}};
+    "\"I don't know. Nobody does. He writes to my terminal, and he's always right. It's on the desk. Take it, if "
+    "you think it will help.\"",
+    {{"\"I will.\"", "Message23"}}};
 constexpr DialogueMessageRow kMason22 = {
     22,
     "\"It's advice. Free, for once. Zirozu-Krauss doesn't forgive, and it doesn't forget. Neither does Zede Zirozu.\"",
