@@ -52,7 +52,7 @@ std::span<const DialogueSectionRow> DialogueDatabaseSections();
 std::span<const DialogueSectionRow> DialogueSectionsChapters1To2();
 std::span<const DialogueSectionRow> DialogueSectionsChapter3();
 std::span<const DialogueSectionRow> DialogueSectionsChapters4To5();
-std::span<const DialogueSectionRow> DialogueSectionsChapters7To9();
+std::span<const DialogueSectionRow> DialogueSectionsChapters7To10();
 std::span<const DialogueSectionRow> DialogueSectionsChapter16();
 
 }  // namespace xyl

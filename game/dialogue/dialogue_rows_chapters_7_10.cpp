@@ -1,5 +1,5 @@
-// The conversations of the seventh to ninth chapters: Dodor's reckoning with Dozudov, and
-// Vudodu's first steps after Zovivod.
+// The conversations of the seventh to tenth chapters: Dodor's reckoning with Dozudov, Vudodu's
+// trail from Zovivod to Zez, and the three characters finding one another.
 #include "game/dialogue/DialogueRows.h"
 
 namespace xyl {
@@ -249,6 +249,173 @@ constexpr DialogueMessageRow kLevel8Start5[] = {
     {11, "\"Go. And be careful.\"", {{"[Leave.]", "Exit1"}}},
 };
 
+// Zez, caged in the Tombs. Choice 9: 0 when Vudodu takes him with her, 1 when she leaves him.
+constexpr DialogueMessageRow kLevel9End[] = {
+    {1,
+     "\"Don't shoot! Please! I'm not one of them. They put me in here.\"",
+     {{"\"Who are you?\"", "Message2"}, {"\"Who put you in there?\"", "Message3"}, {"[Say nothing.]", "Message4"}}},
+    {2,
+     "\"Veze Viz. Zez, to my friends, if I had any left. I used to sell information to the Path.\"",
+     {{"\"You're the informant.\"", "Message5"}, {"\"Why are you in a cage?\"", "Message3"}}},
+    {3,
+     "\"Deza's men. I heard something I shouldn't have, and Deza doesn't kill informants. He lets the Tombs do it for "
+     "him.\"",
+     {{"\"What did you hear?\"", "Message6"}}},
+    {4,
+     "\"You're not Deza's. Deza's people never stay quiet this long. Are you from the Path? The old Path, "
+     "Justin's?\"",
+     {{"\"Vaz sent me.\"", "Message7"}, {"\"Who are you?\"", "Message2"}}},
+    {5,
+     "\"Former informant. Deza made sure of the former part. You're here about Justin, aren't you?\"",
+     {{"\"I'm here about Zovivod.\"", "Message8"}, {"\"What do you know about Justin?\"", "Message6"}}},
+    {6,
+     "\"Deza made a deal. A week before Justin died, a newcomer came to him with money and guns. He calls himself "
+     "Halosar.\"",
+     {{"\"Halosar. Who is he?\"", "Message9"}, {"\"What kind of deal?\"", "Message10"}}},
+    {7,
+     "\"Vaz. Thank God. Then listen, because I've had three weeks in this cage to think about what I heard.\"",
+     {{"\"I'm listening.\"", "Message6"}}},
+    {8,
+     "\"Zovivod? I don't know the name. But Deza has been talking to someone through the Underweb every night since "
+     "Justin died.\"",
+     {{"\"Tell me about Deza.\"", "Message6"}}},
+    {9,
+     "\"Nobody knows. Deza never met him in person. But the weapons came in crates with no markings, brand new. "
+     "Military.\"",
+     {{"\"What kind of deal?\"", "Message10"}, {"\"Where is Deza now?\"", "Message11"}}},
+    {10,
+     "\"Halosar arms the Path. In return the Path goes to war with the Russians. Deza gets Justin's chair, and "
+     "Halosar gets a war.\"",
+     {{"\"Why would anyone want that war?\"", "Message12"}, {"\"Where is Deza now?\"", "Message11"}}},
+    {11,
+     "\"At his club in Manhattan, the Red Lady. He spends every night there, with half his guards.\"",
+     {{"\"The Red Lady.\"", "Message13"}}},
+    {12,
+     "\"A war in the streets sells a lot of security officers, doesn't it? That's what I said out loud, and that's "
+     "why I'm in here.\"",
+     {{"\"Where is Deza now?\"", "Message11"}}},
+    {13,
+     "\"Yes. Now please, get me out of this cage. I've told you everything I know.\"",
+     {{"[Say nothing.]", "Message14"}, {"\"Hold still.\"", "Message15"}}},
+    {14,
+     "\"Please. They'll be back tonight. If they find me talking to you, I'm a dead man.\"",
+     {{"\"Hold still.\"", "Message15"}}},
+    {15,
+     "\"Thank you. Thank you. My legs... I haven't stood up in days.\"",
+     {{"\"Can you walk?\"", "Message16"}, {"\"Where will you go?\"", "Message17"}}},
+    {16, "\"Slowly. But I can walk. I just don't know where to.\"", {{"\"Where will you go?\"", "Message17"}}},
+    {17,
+     "\"Nowhere. Every safe house I know belongs to Deza now. They'll find me by morning.\"",
+     {{"\"Come with me. You can't stay here.\"", "Message18"}, {"\"That's not my problem.\"", "Message19"}}},
+    {18,
+     "\"You'd do that? For an informant? Justin always said the best of the Path were the ones nobody noticed.\"",
+     {{"\"Just keep up.\"", "@c 9=0", "Message20"}}},
+    {19,
+     "\"You're leaving me here? After everything I told you?\"",
+     {{"\"Find your own way out.\"", "leave", "@c 9=1", "Exit1"}, {"\"Fine. Come with me.\"", "Message18"}}},
+    {20,
+     "\"I will. And when you find Deza, ask him what Halosar promised him. I'd like to know what Justin's life was "
+     "worth.\"",
+     {{"\"So would I.\"", "Message21"}}},
+    {21, "\"Let's go, before the guards come back.\"", {{"[Leave.]", "leave", "Exit1"}}},
+};
+
+// Zez in Vudodu's apartment, the night after the Tombs.
+constexpr DialogueMessageRow kLevel9End2[] = {
+    {1,
+     "\"Is this your place? It's small. I mean, it's nice. Are we safe here?\"",
+     {{"\"Safer than a cage.\"", "Message2"}, {"\"Nobody knows where I live.\"", "Message3"}}},
+    {2,
+     "\"Fair point. I'm still not used to having room for my legs.\"",
+     {{"\"Are you hungry?\"", "Message4"}, {"[Say nothing.]", "Message5"}}},
+    {3,
+     "\"Everybody knows where everybody lives in Chinatown. But I'll take your word for it.\"",
+     {{"\"Are you hungry?\"", "Message4"}}},
+    {4,
+     "\"Starving. But I'll find something in the morning. I won't be a burden to you.\"",
+     {{"\"You're not a burden.\"", "Message6"}, {"\"Good.\"", "Message5"}}},
+    {5,
+     "\"I'll leave in the morning. I have a cousin in Queens who still owes me a favour.\"",
+     {{"\"Will you be safe there?\"", "Message7"}, {"\"Good luck.\"", "Message8"}}},
+    {6, "\"You're kind. Justin was kind too. It didn't save him.\"", {{"\"Where will you go?\"", "Message5"}}},
+    {7,
+     "\"Safer than here, once Deza finds out I'm gone. Don't worry about me.\"",
+     {{"\"Get some sleep.\"", "Message9"}}},
+    {8, "\"Thank you. For everything.\"", {{"\"Get some sleep.\"", "Message9"}}},
+    {9, "\"You too. You look like you need it more than I do.\"", {{"[Leave.]", "Exit1"}}},
+};
+
+// Ziv finds Dodor at the apartment his trace led to.
+constexpr DialogueMessageRow kLevel10Start1[] = {
+    {1,
+     "\"Stop right there. Hands where I can see them. Who are you, and what are you doing at my door?\"",
+     {{"\"I could ask you the same thing.\"", "Message2"}, {"\"My name is Ziv.\"", "Message3"}}},
+    {2,
+     "\"It's my apartment. That gives me the right to ask first. Who are you?\"",
+     {{"\"My name is Ziv.\"", "Message3"}}},
+    {3,
+     "\"Ziv. Never heard of you. What do you want?\"",
+     {{"\"I'm looking for the people who killed my daughter.\"", "Message4"}, {"\"Who are you?\"", "Message5"}}},
+    {4,
+     "\"I'm sorry. But why look for them here?\"",
+     {{"\"I traced an encrypted Underweb message to a terminal in this apartment.\"", "Message6"}}},
+    {5,
+     "\"Dodor. I used to be a detective. Now I'm just a man who asks the wrong people questions. Why are you here?\"",
+     {{"\"I'm looking for the people who killed my daughter.\"", "Message4"}}},
+    {6,
+     "\"A terminal. That must be the one I took from Dozudov. He used it to talk to a man called Diemer.\"",
+     {{"\"Who is Diemer?\"", "Message7"}, {"\"Who is Dozudov?\"", "Message8"}}},
+    {7,
+     "\"The man who backed the Russian mob, paid for their drugs and gave the order that got a police officer "
+     "killed. I've never seen his face.\"",
+     {{"\"The message I traced was from someone called Zovivod.\"", "Message9"}}},
+    {8,
+     "\"A lieutenant of the Russian families, and an old acquaintance of mine. He won't be sending anyone messages "
+     "anymore.\"",
+     {{"\"Who was he talking to?\"", "Message7"}}},
+    {9,
+     "\"Zovivod. Then Diemer and your Zovivod talk to the same terminals. Maybe we're chasing the same people. We "
+     "should share what we know.\"",
+     {{"\"Agreed.\"", "Message10"}, {"\"I'm listening.\"", "Message10"}}},
+    {10, "\"Come inside. We'll start with what's on the terminal.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+constexpr DialogueMessageRow kLevel10Start2[] = {
+    {1,
+     "\"So Diemer funds the Russians, and Zovivod talks to the humanists and the Path. If they're not working "
+     "together, I'm a worse detective than I thought.\"",
+     {{"\"I work with a hacker. She could trace Diemer's source from Dozudov's terminal.\"", "Message2"}}},
+    {2,
+     "\"A hacker. Good. Then maybe it's time I stopped working alone. Count me in.\"",
+     {{"\"Welcome aboard.\"", "Message3"}}},
+    {3,
+     "\"Ask her to meet us here. The sooner she looks at this terminal, the better.\"",
+     {{"[Continue.]", "Exit1"}}},
+};
+
+// Ziv calls Vudodu about the Manhattan apartment.
+constexpr DialogueMessageRow kLevel10Start3[] = {
+    {1,
+     "\"Vudodu. It's Ziv. The apartment in Manhattan belongs to an ex-detective called Dodor. He's on our side.\"",
+     {{"\"Are you sure?\"", "Message2"}, {"\"Tell me about him.\"", "Message3"}}},
+    {2,
+     "\"As sure as I am about anything. He's been chasing a man called Diemer, who backed the Russian mob.\"",
+     {{"\"Diemer and Zovivod.\"", "Message4"}}},
+    {3,
+     "\"He took a terminal from a Russian lieutenant. The man on the other end, Diemer, backed the Russian mob.\"",
+     {{"\"Diemer and Zovivod.\"", "Message4"}}},
+    {4,
+     "\"That's what Dodor thinks. And you? Did Zez tell you anything useful?\"",
+     {{"\"Someone called Halosar has been supplying Veve Deza with weapons.\"", "Message5"}}},
+    {5,
+     "\"Halosar. Another name with no face. What are you going to do?\"",
+     {{"\"I'm going to visit Deza at his club tonight.\"", "Message6"}}},
+    {6,
+     "\"Be careful. And Vudodu, don't kill Deza before he talks. We need to know who Halosar is.\"",
+     {{"\"I'll make him talk.\"", "Message7"}, {"[Hang up.]", "Exit1"}}},
+    {7, "\"I know you will. Call me when you're out.\"", {{"\"I will.\"", "Exit1"}}},
+};
+
 constexpr DialogueSectionRow kSections[] = {
     {"level7_end", "Message1", kLevel7End},
     {"level8_start_1", "Message1", kLevel8Start1},
@@ -256,10 +423,15 @@ constexpr DialogueSectionRow kSections[] = {
     {"level8_start_3", "Message1", kLevel8Start3},
     {"level8_start_4", "Message1", kLevel8Start4},
     {"level8_start_5", "Message1", kLevel8Start5},
+    {"level9_end", "Message1", kLevel9End},
+    {"level9_end_2", "Message1", kLevel9End2},
+    {"level10_start_1", "Message1", kLevel10Start1},
+    {"level10_start_2", "Message1", kLevel10Start2},
+    {"level10_start_3", "Message1", kLevel10Start3},
 };
 
 }  // namespace
 
-std::span<const DialogueSectionRow> DialogueSectionsChapters7To9() { return kSections; }
+std::span<const DialogueSectionRow> DialogueSectionsChapters7To10() { return kSections; }
 
 }  // namespace xyl
