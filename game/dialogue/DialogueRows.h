@@ -53,6 +53,7 @@ std::span<const DialogueSectionRow> DialogueSectionsChapters1To2();
 std::span<const DialogueSectionRow> DialogueSectionsChapter3();
 std::span<const DialogueSectionRow> DialogueSectionsChapters4To5();
 std::span<const DialogueSectionRow> DialogueSectionsChapters7To10();
+std::span<const DialogueSectionRow> DialogueSectionsChapters11To13();
 std::span<const DialogueSectionRow> DialogueSectionsChapter16();
 
 }  // namespace xyl

@@ -10,7 +10,8 @@ std::span<const DialogueSectionRow> DialogueDatabaseSections() {
     std::vector<DialogueSectionRow> all;
     for (std::span<const DialogueSectionRow> part :
          {DialogueSectionsChapters1To2(), DialogueSectionsChapter3(), DialogueSectionsChapters4To5(),
-          DialogueSectionsChapters7To10(), DialogueSectionsChapter16()}) {
+          DialogueSectionsChapters7To10(), DialogueSectionsChapters11To13(),
+          DialogueSectionsChapter16()}) {
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;

@@ -314,6 +314,7 @@ bool ChoiceRecord(std::string_view text, int* slot, int* value) {
 TEST(DialogueSections, EveryTriggerIsOneTheDatabaseUsesWhereItUsesIt) {
   std::map<std::string, int> cells;
   int records = 0;
+  int with_trigger3 = 0;
   for (const DialogueSectionRow& section : DialogueDatabaseSections()) {
     for (const DialogueMessageRow& row : section.messages) {
       for (int i = 0; i < AnswerCount(row); ++i) {
@@ -321,6 +322,7 @@ TEST(DialogueSections, EveryTriggerIsOneTheDatabaseUsesWhereItUsesIt) {
         const std::string where = std::string(section.key) + " " + MessageKey(row.number) + " answer " + std::to_string(i);
         // Trigger 3 is used only together with trigger 2.
         if (*a.trigger3 != '\0') {
+          ++with_trigger3;
           EXPECT_NE(*a.trigger2, '\0') << where;
         }
         for (const char* trigger : {a.trigger2, a.trigger3}) {
@@ -346,6 +348,7 @@ TEST(DialogueSections, EveryTriggerIsOneTheDatabaseUsesWhereItUsesIt) {
     }
   }
   EXPECT_LE(records, 87);
+  EXPECT_LE(with_trigger3, 28);
   for (const auto& [trigger, count] : cells) EXPECT_LE(count, Triggers().at(trigger).cells) << trigger;
 }
 

@@ -1,0 +1,123 @@
+// The conversations of the eleventh to thirteenth chapters: Veve Deza's answer for Justin, the
+// three characters comparing notes, and the data center.
+#include "game/dialogue/DialogueRows.h"
+
+namespace xyl {
+
+namespace {
+
+// Vudodu reaches Veve Deza. Choice 10: who leads the Harmonious Path (0 Vudodu, 1 Vaz, 2 nobody,
+// 3 Deza). Choice 11: 1 when she kills Deza, 0 when she lets him go or leaves him to the police.
+constexpr DialogueMessageRow kLevel11End[] = {
+    {1,
+     "\"So Vaz finally sent someone. I expected a bigger army for the man who killed Justin Wu.\"",
+     {{"\"So you admit it.\"", "Message2"},
+      {"\"Vaz didn't send me. I came on my own.\"", "Message3"},
+      {"[Say nothing.]", "Message4"}}},
+    {2,
+     "\"Admit it? I'm proud of it. Justin was going to make peace with the Russians. Peace. After everything they "
+     "did to us.\"",
+     {{"\"Peace would have saved lives.\"", "Message5"}, {"\"Who put the gun in your hand?\"", "Message6"}}},
+    {3,
+     "\"On your own? Then you're braver than Vaz, or more foolish. Either way, you want to know why Justin died.\"",
+     {{"\"Why did he die?\"", "Message2"}}},
+    {4,
+     "\"The silent type. Justin liked those. He said they listen better. Did you come to listen, or to kill me?\"",
+     {{"\"To listen. For now.\"", "Message2"}, {"\"I haven't decided.\"", "Message2"}}},
+    {5,
+     "\"Lives. Our lives, on our knees, paying the Russians for the right to breathe. I wanted more for the Path.\"",
+     {{"\"And Halosar gave you more.\"", "Message7"}}},
+    {6,
+     "\"Nobody puts a gun in my hand. But someone did fill my warehouses with them. A man called Halosar.\"",
+     {{"\"Tell me about Halosar.\"", "Message7"}}},
+    {7,
+     "\"He came to me a month before Justin died. Cash, and weapons of military grade, more than the Path has ever "
+     "had.\"",
+     {{"\"What did he want in return?\"", "Message8"}, {"\"Who is he?\"", "Message9"}}},
+    {8,
+     "\"A war. Between the Path and the Russians. He didn't care who won, as long as the streets burned.\"",
+     {{"\"And you gave him one.\"", "Message10"}, {"\"Why would anyone want that?\"", "Message11"}}},
+    {9,
+     "\"I never saw his face. We spoke through a terminal, and the crates came by night, with no markings.\"",
+     {{"\"What did he want?\"", "Message8"}}},
+    {10,
+     "\"I gave the Path back its pride. The war was the price. Every war has one.\"",
+     {{"\"The price was Justin.\"", "Message12"}}},
+    {11,
+     "\"Ask the mayor. Every night of fighting is another headline, and every headline sells another security "
+     "contract.\"",
+     {{"\"Zirozu-Krauss.\"", "Message13"}, {"\"The price was Justin.\"", "Message12"}}},
+    {12,
+     "\"Justin was old. He would have handed the Path to the Russians one handshake at a time.\"",
+     {{"\"That wasn't your choice to make.\"", "Message14"}, {"[Hit him.]", "Message15"}}},
+    {13,
+     "\"You're quicker than you look. I never asked Halosar who he worked for. The guns were good enough.\"",
+     {{"\"Where is the terminal?\"", "Message16"}}},
+    {14,
+     "\"Then whose was it? Vaz's? He fixes machines. Yours? You're not even family.\"",
+     {{"\"Where is the terminal you used?\"", "Message16"}}},
+    {15,
+     "\"Ha. You hit like Vaz talks. Go on. It won't bring Justin back.\"",
+     {{"\"Where is the terminal you used?\"", "Message16"}}},
+    {16,
+     "\"In the next room. Take it. Halosar stopped answering the night you broke into my warehouse.\"",
+     {{"\"And the Path?\"", "Message17"}}},
+    {17,
+     "\"The Path. That's what you really came for, isn't it? Someone has to lead it when I'm gone.\"",
+     {{"\"Vaz should lead the Path.\"", "Message18"},
+      {"\"I will lead it.\"", "Message19"},
+      {"\"The Path should end with you.\"", "Message20"},
+      {"\"You keep your chair.\"", "Message21"}}},
+    {18,
+     "\"Vaz? A mechanic at the head of the family? Justin would have liked that. Fine. Tell him the chair is his.\"",
+     {{"\"I'll tell him.\"", "@c10=1", "Message22"}}},
+    {19,
+     "\"You? You're not even of the family. But you walked through my guards, and the family respects strength.\"",
+     {{"\"Then it's mine.\"", "@c10=0", "Message22"}}},
+    {20,
+     "\"End it? Forty years of the Path, and you want to bury it with me? Maybe the city would be better for it.\"",
+     {{"\"It would.\"", "@c10=2", "Message22"}}},
+    {21,
+     "\"Keep it? After all this? You're either very clever or very foolish.\"",
+     {{"\"Keep it, and end this war.\"", "@c10=3", "Message22"}}},
+    {22,
+     "\"So. That's the Path decided. And me? What happens to Veve Deza?\"",
+     {{"\"You answer for Justin.\"", "Message23"},
+      {"\"That depends on what you do next.\"", "Message24"},
+      {"\"The police can have you.\"", "Message25"}}},
+    {23,
+     "\"Answer to whom? You? Vaz? There's no court in Chinatown but the one I sit in.\"",
+     {{"[Kill him.]", "kill", "@c11=1", "Exit1"}, {"\"Then the police can have you.\"", "Message25"}}},
+    {24,
+     "\"Next? Next I disappear, if you let me. There's nothing left for me here.\"",
+     {{"\"Then disappear.\"", "@c11=0", "Message26"}, {"\"No. You answer for Justin.\"", "Message23"}}},
+    {25,
+     "\"The police? Halosar's friends own half of them. I'll be out in a day.\"",
+     {{"\"Maybe. But not tonight.\"", "@c11=0", "Message27"},
+      {"\"No. You won't be out at all.\"", "kill", "@c11=1", "Exit1"}}},
+    {26, "\"Thank you. I won't forget it.\"", {{"\"Don't make me regret it.\"", "Message28"}}},
+    {27,
+     "\"Then call them. I'll wait. I'm tired of running this family anyway.\"",
+     {{"[Leave.]", "leave", "Exit1"}, {"\"One more thing.\"", "Message29"}}},
+    {28,
+     "\"You won't. I'll be on a boat before morning. Tell Vaz I'm sorry about Justin.\"",
+     {{"\"Tell him yourself one day.\"", "Message30"}, {"[Leave.]", "leave", "Exit1"}}},
+    {29, "\"What now?\"", {{"\"Why did Halosar choose you?\"", "Message31"}}},
+    {30, "\"Maybe I will. Goodbye.\"", {{"[Leave.]", "leave", "Exit1"}}},
+    {31,
+     "\"Because I was angry, and he knew it. He knew everything about me. Like he'd read a file.\"",
+     {{"\"A file.\"", "Message32"}}},
+    {32,
+     "\"Find whoever keeps files like that, and you'll find Halosar. Now go.\"",
+     {{"[Leave.]", "leave", "Exit1"}}},
+};
+
+constexpr DialogueSectionRow kSections[] = {
+    {"level11_end", "Message1", kLevel11End},
+};
+
+}  // namespace
+
+std::span<const DialogueSectionRow> DialogueSectionsChapters11To13() { return kSections; }
+
+}  // namespace xyl
