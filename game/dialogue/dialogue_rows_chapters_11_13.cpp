@@ -112,8 +112,281 @@ constexpr DialogueMessageRow kLevel11End[] = {
      {{"[Leave.]", "leave", "Exit1"}}},
 };
 
+// Back from Deza, Vudodu meets Dodor; Ziv speaks first, Dodor once he is introduced.
+constexpr DialogueMessageRow kLevel12Start1[] = {
+    {1,
+     "\"Vudodu, you made it back. This is Dodor, the detective I told you about. We've been comparing notes all "
+     "night.\"",
+     {{"\"Detective.\"", "focus_dodor", "Message2"}, {"\"Comparing notes, or drinking?\"", "Message3"}}},
+    {2,
+     "\"Ex-detective. Ziv says you went to see Veve Deza. What did you learn from him?\"",
+     {{"\"Halosar armed the Path to start a war with the Russians.\"", "Message4"}}},
+    {3, "\"A little of both. Dodor, this is Vudodu.\"", {{"\"Nice to meet you, Dodor.\"", "focus_dodor", "Message2"}}},
+    {4,
+     "\"Halosar arms the Path, Diemer funds the Russians, and Zovivod talks to everyone. Three names, one war.\"",
+     {{"\"And I brought the terminal Deza used to talk to Halosar.\"", "Message5"}}},
+    {5, "\"Can you trace him with it?\"", {{"\"I can try.\"", "Message6"}}},
+    {6, "\"Then try. We'll be here if you need us.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+// Ziv finds Vudodu at the terminal.
+constexpr DialogueMessageRow kLevel12Start2[] = {
+    {1,
+     "\"Nothing. Halosar bounced every message through a dozen dead terminals. It's like chasing smoke.\"",
+     {{"\"You'll find him.\"", "Message2"}, {"\"Take a break.\"", "Message3"}}},
+    {2,
+     "\"Not tonight. Whoever built this knew exactly how I would look for him.\"",
+     {{"\"Then let's drink while we think.\"", "Message4"}}},
+    {3, "\"A break. Yes. I haven't slept in two days.\"", {{"\"Then let's drink while we think.\"", "Message4"}}},
+    {4, "\"That's the best idea anyone has had all week. Pour.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+// Dodor and Vudodu talk while Ziv listens, until the phone rings.
+constexpr DialogueMessageRow kLevel12Start3[] = {
+    {1,
+     "\"So, Vudodu, you're the hacker Ziv won't stop talking about. How does someone like you end up in this "
+     "mess?\"",
+     {{"[Say nothing.]", "focus_spider", "Message2"}}},
+    {2,
+     "\"Justin Wu was family to me. Someone used the Path to start a war, and Justin paid for it. That's how.\"",
+     {{"[Say nothing.]", "focus_dodor", "Message3"}}},
+    {3,
+     "\"I'm sorry. I lost a partner to the Russians a long time ago. It doesn't get easier. You just get "
+     "angrier.\"",
+     {{"[Say nothing.]", "focus_spider", "Message4"}}},
+    {4,
+     "\"Then let's stay angry until we've found them. Halosar, Diemer, Zovivod. All three.\"",
+     {{"\"All three.\"", "focus_dodor", "Message5"}}},
+    {5, "\"All three. Is that your phone ringing, Ziv?\"", {{"[Continue.]", "phone_ring", "Exit1"}}},
+};
+
+// Vaz's call on the ringing phone.
+constexpr DialogueMessageRow kLevel12Start4[] = {
+    {1, "\"Ziv, it's Vaz. Are you alone?\"", {{"\"Dodor and Vudodu are here.\"", "Message2"}, {"\"More or less.\"", "Message2"}}},
+    {2,
+     "\"Good. Bring them if you trust them. I need to see you at my workshop tonight. It's about the implant.\"",
+     {{"\"What about it?\"", "Message3"}, {"\"We're on our way.\"", "Message4"}}},
+    {3, "\"Not on the phone. Just come.\"", {{"\"We're on our way.\"", "Message4"}}},
+    {4, "\"Good. Don't be followed.\"", {{"[Hang up.]", "Exit1"}}},
+};
+
+// In Vaz's workshop: the implant's story and its signal.
+constexpr DialogueMessageRow kLevel12Start5[] = {
+    {1, "\"Ziv. Vudodu. And who is this?\"", {{"\"Dodor. He's with us.\"", "Message2"}, {"\"A friend.\"", "Message2"}}},
+    {2,
+     "\"A friend who used to be a policeman, by the way he stands. I hope you know what you're doing, Ziv.\"",
+     {{"\"He's been chasing the same people we have.\"", "focus_dodor", "Message3"}, {"\"I trust him.\"", "Message4"}}},
+    {3,
+     "\"Diemer, Zovivod, and now Halosar. I'd like to know who's behind them as much as you do.\"",
+     {{"[Say nothing.]", "focus_vaz", "Message4"}}},
+    {4,
+     "\"Very well. Ziv, do you remember the implant you took for me from the Zirozu-Krauss facility?\"",
+     {{"\"Hard to forget.\"", "Message5"}, {"\"Did you take it apart?\"", "Message6"}}},
+    {5,
+     "\"It wasn't theirs. Zirozu-Krauss stole the design from Millennium Industries. Every line of the firmware "
+     "carries Millennium's signature.\"",
+     {{"\"Millennium Industries?\"", "Message7"}, {"\"So Zirozu-Krauss are thieves too.\"", "Message8"}}},
+    {6,
+     "\"I did. And I found something I didn't expect. Zirozu-Krauss didn't design it. They stole it from Millennium "
+     "Industries.\"",
+     {{"\"Millennium Industries?\"", "Message7"}}},
+    {7,
+     "\"The company that built half of the city's augmentations before the Collapse. They went quiet ten years "
+     "ago.\"",
+     {{"\"Quiet isn't gone.\"", "Message9"}}},
+    {8, "\"Thieves, and worse. But that isn't why I called you here.\"", {{"\"Then why?\"", "Message9"}}},
+    {9,
+     "\"When I first powered the chip, it tried to send out a signal. My people shut it off after two seconds.\"",
+     {{"\"A signal to where?\"", "Message10"}, {"\"Two seconds is enough for someone to notice.\"", "Message11"}}},
+    {10,
+     "\"That's what I need to find out. Two seconds isn't much of a trail.\"",
+     {{"\"Vudodu could trace it.\"", "focus_spider", "Message12"}}},
+    {11,
+     "\"That's what worries me. If someone was listening, they know where my workshop is.\"",
+     {{"\"Then we'd better find them first.\"", "Message10"}}},
+    {12,
+     "\"Two seconds of signal? It's not much. But if the chip is still here, I can replay its handshake and see who "
+     "answers.\"",
+     {{"\"Can you do it safely?\"", "Message13"}, {"[Say nothing.]", "focus_vaz", "Message14"}}},
+    {13, "\"Nothing about this is safe. But I've done worse.\"", {{"[Say nothing.]", "focus_vaz", "Message14"}}},
+    {14,
+     "\"The chip is on the bench. Use whatever you need.\"",
+     {{"\"What do you expect to find?\"", "Message15"}, {"\"And if it leads back to Zirozu-Krauss?\"", "Message16"}}},
+    {15,
+     "\"A name. An address. Anything that tells us who is really behind these chips.\"",
+     {{"\"And then?\"", "Message17"}}},
+    {16, "\"Then we'll know they lied about everything. It wouldn't surprise me.\"", {{"\"And then?\"", "Message17"}}},
+    {17,
+     "\"Then we decide what to do with it. Together, this time. No more running around the city alone.\"",
+     {{"\"Agreed.\"", "Message18"}, {"\"Dodor?\"", "focus_dodor", "Message19"}}},
+    {18,
+     "\"Good. Vudodu, let me know the moment you have something.\"",
+     {{"[Say nothing.]", "focus_spider", "Message20"}}},
+    {19, "\"I've been alone long enough. I'm in.\"", {{"[Say nothing.]", "focus_vaz", "Message18"}}},
+    {20, "\"Give me an hour. Maybe two.\"", {{"\"Take your time.\"", "Message21"}}},
+    {21, "\"I never do.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+// The signal is traced to Midtown.
+constexpr DialogueMessageRow kLevel12Start6[] = {
+    {1,
+     "\"I've got it. The chip's handshake was answered by a data center in Midtown.\"",
+     {{"\"Who owns it?\"", "Message2"}, {"\"Midtown?\"", "Message3"}}},
+    {2,
+     "\"A shell company with no employees and no address but a mailbox. Whoever they are, they don't want to be "
+     "found.\"",
+     {{"\"Vaz?\"", "focus_vaz", "Message4"}}},
+    {3,
+     "\"Forty floors of servers, in the middle of the city. Owned by a shell company with no employees.\"",
+     {{"\"Vaz?\"", "focus_vaz", "Message4"}}},
+    {4,
+     "\"Then someone has to go and look. Ziv, you got into the Zirozu-Krauss facility. Can you get into this "
+     "one?\"",
+     {{"\"I'll go tonight.\"", "Message5"}}},
+    {5,
+     "\"Be careful. Whatever is in there has been waiting for two seconds of signal for a long time.\"",
+     {{"[Continue.]", "Exit1"}}},
+};
+
+// Out of Vaz's hearing, before Ziv leaves.
+constexpr DialogueMessageRow kLevel12Start7[] = {
+    {1,
+     "\"Ziv, before you go. Not in front of Vaz. I think Zovivod works with Zirozu-Krauss.\"",
+     {{"\"Why?\"", "Message2"}}},
+    {2,
+     "\"Every message he sent went through machines Zirozu-Krauss leased. It's too neat to be chance.\"",
+     {{"\"Dodor, what do you think?\"", "focus_dodor", "Message3"}}},
+    {3,
+     "\"I think she's right. And I think Zede Zirozu knows far more than any of us.\"",
+     {{"[Say nothing.]", "focus_spider", "Message4"}}},
+    {4, "\"Good luck in there, Ziv. Come back in one piece.\"", {{"[Continue.]", "Exit1"}}},
+};
+
+// Ziv's questions for Vaz before the data center.
+constexpr DialogueMessageRow kLevel12Start8[] = {
+    {1,
+     "\"Ziv. Ready to go? You look like you have questions.\"",
+     {{"\"A few.\"", "Message2"}, {"\"No. Let's get on with it.\"", "Message34"}}},
+    {2,
+     "\"Ask, then. I'll answer what I can.\"",
+     {{"\"Tell me about the data center.\"", "Message3"}, {"\"Tell me about Millennium Industries.\"", "Message8"}}},
+    {3,
+     "\"Forty floors of servers and two floors of offices. The offices are where the people are, and the people are "
+     "where the secrets are.\"",
+     {{"\"How do I get in?\"", "Message4"}, {"\"Who works there?\"", "Message5"}}},
+    {4,
+     "\"The loading dock on the east side. Deliveries arrive at night, and the guards there are bored.\"",
+     {{"\"Who works there?\"", "Message5"}}},
+    {5,
+     "\"On paper, nobody. In practice, a security team in grey uniforms, like the ones at the facility.\"",
+     {{"\"Zirozu-Krauss.\"", "Message6"}, {"\"How many?\"", "Message7"}}},
+    {6, "\"Or someone who dresses like them. Don't assume anything in there.\"", {{"\"How many?\"", "Message7"}}},
+    {7,
+     "\"More than you'd like. Fewer than you'd fear. Stay quiet and you'll see most of them before they see you.\"",
+     {{"\"Tell me about Millennium Industries.\"", "Message8"}, {"\"What am I looking for?\"", "Message12"}}},
+    {8,
+     "\"Millennium built the first combat implants for the army, before the Collapse. Then the money ran out and the "
+     "company went dark.\"",
+     {{"\"Dark, or hidden?\"", "Message9"}, {"\"What am I looking for?\"", "Message12"}}},
+    {9,
+     "\"That's the question. A company with that much knowledge doesn't just disappear. It finds new owners.\"",
+     {{"\"Zirozu-Krauss?\"", "Message10"}, {"\"Or new names.\"", "Message11"}}},
+    {10,
+     "\"Zirozu-Krauss stole from them. You don't steal from a company that owns you. So no, I don't think so.\"",
+     {{"\"Then who?\"", "Message11"}}},
+    {11,
+     "\"Maybe the people in that data center. Maybe Zovivod. Maybe Halosar. Too many names, Ziv, and not one "
+     "face.\"",
+     {{"\"What am I looking for?\"", "Message12"}}},
+    {12,
+     "\"Anything that carries the chip's signature. Servers, files, people. If the signal was answered there, "
+     "something in there was waiting for it.\"",
+     {{"\"And if I find it?\"", "Message13"}, {"\"And if I find people?\"", "Message14"}}},
+    {13,
+     "\"Copy what you can, and bring it to Vudodu. She'll know what to do with it.\"",
+     {{"\"Can I trust her?\"", "Message15"}, {"\"And if I find people?\"", "Message14"}}},
+    {14,
+     "\"Then you decide. You always do. But a living witness tells more than a dead one.\"",
+     {{"\"Can I trust Vudodu?\"", "Message15"}}},
+    {15,
+     "\"With your life. Justin trusted her with his, and she never failed him. She wasn't there the night he "
+     "died.\"",
+     {{"\"Tell me about Justin.\"", "Message16"}, {"\"And Dodor?\"", "Message18"}}},
+    {16,
+     "\"Justin Wu held the Path together for twenty years with nothing but patience. He wanted peace with the "
+     "Russians. It got him killed.\"",
+     {{"\"Deza killed him.\"", "Message17"}}},
+    {17,
+     "\"Deza pulled the trigger. Halosar paid for the bullet. I want both of them to answer for it.\"",
+     {{"\"And Dodor?\"", "Message18"}}},
+    {18,
+     "\"The detective? He's honest, which makes him dangerous. Honest men make enemies faster than the rest of "
+     "us.\"",
+     {{"\"He's on our side.\"", "Message19"}, {"\"Do you trust him?\"", "Message20"}}},
+    {19,
+     "\"I know. That's what worries me. Our side doesn't have many friends.\"",
+     {{"\"What about the implant?\"", "Message21"}}},
+    {20,
+     "\"I trust that he wants the same people we want. For now that's enough.\"",
+     {{"\"What about the implant?\"", "Message21"}}},
+    {21,
+     "\"The implant? I've learned more from it in a week than in ten years of guessing. I can almost take one out "
+     "now.\"",
+     {{"\"Almost?\"", "Message22"}, {"\"Could it have saved Darav?\"", "Message23"}}},
+    {22,
+     "\"Almost. The chip fights back. It doesn't want to leave the body it lives in. I need the Millennium design to "
+     "finish the work.\"",
+     {{"\"Could it have saved Darav?\"", "Message23"}}},
+    {23,
+     "\"I don't know, Ziv. I'm sorry. By the time she was in the trial, it was probably too late for anyone.\"",
+     {{"[Say nothing.]", "Message24"}, {"\"Then I'll make them pay.\"", "Message25"}}},
+    {24,
+     "\"She would be proud of you. Everything you've done since, you've done for her.\"",
+     {{"\"Tell me about Zede Zirozu.\"", "Message26"}}},
+    {25,
+     "\"Paying isn't the same as healing. But I understand. I'd do the same.\"",
+     {{"\"Tell me about Zede Zirozu.\"", "Message26"}}},
+    {26,
+     "\"Head of research at Zirozu-Krauss. She signed every order for the trials, and she has never once been seen "
+     "in public.\"",
+     {{"\"Never?\"", "Message27"}, {"\"Is she Halosar?\"", "Message28"}}},
+    {27,
+     "\"Not in ten years. Her board meets her by video. Her staff get her orders in writing.\"",
+     {{"\"Is she Halosar?\"", "Message28"}}},
+    {28,
+     "\"Or Zovivod. Or Diemer. Or none of them. Find me proof, Ziv, and we'll know.\"",
+     {{"\"Anything else I should know?\"", "Message29"}}},
+    {29,
+     "\"The building's security console is on the top floor of the offices. If you can reach it, Vudodu can see "
+     "every camera from here.\"",
+     {{"\"I'll find it.\"", "Message30"}, {"\"And the way out?\"", "Message31"}}},
+    {30,
+     "\"I know you will. And plan a way out. Nobody ever plans a way out.\"",
+     {{"\"And the way out?\"", "Message31"}}},
+    {31,
+     "\"The same dock you came in by, or the roof. There's a maintenance line on the roof that reaches the next "
+     "building.\"",
+     {{"\"The roof. Of course.\"", "Message32"}}},
+    {32, "\"You've done roofs before, I hear.\"", {{"\"Once or twice.\"", "Message33"}}},
+    {33,
+     "\"Then there's nothing more I can teach you. Go, before I find another reason to keep you here.\"",
+     {{"\"Thanks, Vaz.\"", "Message35"}, {"[Leave.]", "Exit1"}}},
+    {34,
+     "\"Straight to work. Like always. The data center's plans are on your terminal. Come back in one piece.\"",
+     {{"\"I will.\"", "Message35"}}},
+    {35, "\"Good luck, Ziv.\"", {{"[Leave.]", "Exit1"}}},
+};
+
 constexpr DialogueSectionRow kSections[] = {
     {"level11_end", "Message1", kLevel11End},
+    {"level12_start_1", "Message1", kLevel12Start1},
+    {"level12_start_2", "Message1", kLevel12Start2},
+    {"level12_start_3", "Message1", kLevel12Start3},
+    {"level12_start_4", "Message1", kLevel12Start4},
+    {"level12_start_5", "Message1", kLevel12Start5},
+    {"level12_start_6", "Message1", kLevel12Start6},
+    {"level12_start_7", "Message1", kLevel12Start7},
+    {"level12_start_8", "Message1", kLevel12Start8},
 };
 
 }  // namespace
