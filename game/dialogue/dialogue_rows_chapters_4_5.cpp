@@ -51,7 +51,7 @@ constexpr DialogueMessageRow kMason12 = {
     12,
     "\"Head of research at Zirozu-Krauss, and the name on every order that matters. Darav's notes called her the "
     "architect.\"",
-    {{"\"What happens at the facility?\"", "Message8"}}};
+    {{"\"And the chips?\"", "Message10"}}};
 constexpr DialogueMessageRow kMason13 = {
     13,
     "\"You'd need to understand the chips first. There's a man in the Harmonious Path who has been trying to get his "

@@ -75,7 +75,9 @@ TEST_F(DialogueDatabaseTest, SectionsMayStartAtAnyMessageNode) {
   struct Case {
     const char* section;
     const char* first;
-  } cases[] = {{"level3_1", "Message2"}, {"level16_start", "Message1"}, {"zudez_dodor_prologue", "Message1"}};
+  } cases[] = {{"level3_1", "Message2"},        {"level3_duzozi", "Message10"},  {"level2_kill_low", "Message8"},
+               {"level2_kill_med", "Message9"}, {"level3_2", "Message6"},        {"tutorial_medkill", "Message9"},
+               {"tutorial_highkill", "Message9"}, {"level16_start", "Message1"}, {"zudez_dodor_prologue", "Message1"}};
   for (const Case& c : cases) {
     const Value grid = Read(c.section, "Init");
     EXPECT_EQ(Width(grid), 3);
@@ -116,10 +118,38 @@ TEST_F(DialogueDatabaseTest, AMessageNodeFillsItsUnusedColumnsWithThePlaceholder
 }
 
 TEST_F(DialogueDatabaseTest, ExitNodesReadAsThreeByOne) {
-  const Value grid = Read("level3_1", "Exit1");
-  EXPECT_EQ(Width(grid), 3);
-  EXPECT_EQ(Height(grid), 1);
-  EXPECT_EQ(Cell(grid, 2, 0).real(), 1);
+  struct Case {
+    const char* section;
+    const char* key;
+    int number;
+  } cases[] = {{"level3_1", "Exit1", 1}, {"level3_3", "Exit1", 1}, {"level3_3", "Exit2", 2}};
+  for (const Case& c : cases) {
+    const Value grid = Read(c.section, c.key);
+    EXPECT_EQ(Width(grid), 3) << c.section << " " << c.key;
+    EXPECT_EQ(Height(grid), 1) << c.section << " " << c.key;
+    EXPECT_EQ(Cell(grid, 2, 0).real(), c.number) << c.section << " " << c.key;
+    game.Call("ds_grid_destroy", {grid});
+  }
+}
+
+// Counted in the decoded map, as the conversations find them.
+TEST_F(DialogueDatabaseTest, TheDecodedDatabaseHoldsSixtySectionsOf936Nodes) {
+  const Value database = game.Global("Dialogue_Map");
+  ASSERT_EQ(game.MapSize(database), 60);
+  int nodes = 0;
+  for (const DialogueSectionRow& section : DialogueDatabaseSections()) nodes += game.MapSize(game.MapGet(database, section.key));
+  EXPECT_EQ(nodes, 936);
+}
+
+TEST_F(DialogueDatabaseTest, AShippedNodeOfFourAnswersFillsColumnsZeroToThree) {
+  const Value grid = Read("level3_4", "Message1");
+  EXPECT_EQ(Cell(grid, 1, 0).real(), 4);
+  const char* dests[4] = {"Message2", "Message3", "Message4", "Message2"};
+  for (int x = 0; x < 4; ++x) EXPECT_STREQ(Cell(grid, x, 8).text(), dests[x]) << x;
+  for (int x = 4; x < 25; ++x) {
+    EXPECT_STREQ(Cell(grid, x, 1).text(), "Enter an answer here") << x;
+    EXPECT_EQ(Cell(grid, x, 8).real(), 0) << x;
+  }
   game.Call("ds_grid_destroy", {grid});
 }
 
@@ -167,7 +197,27 @@ TEST_F(DialogueDatabaseTest, NodesHoldTheirLinesAnswersTriggersAndDestinations) 
        {"\"Armed men. That tells me more than you think.\"", "", "", "Message16"}, 1},
       {"zudez_dodor_prologue", "Message15", "\"I'll rest when Ziduv is out of that cell.", 1,
        {"[End call.]", "end call", "", "Exit1"}, 0},
+      {"level1_kill_high", "Message7", "\"I hope so. For his sake, and for yours.", 1,
+       {"[End call.]", "end call", "", "Exit1"}, 0},
+      {"level2_kill_high", "Message12", "\"Gangsters.", 2,
+       {"\"I'll take my chances alone.\"", "@c 2=2", "@c13=5", "Message15"}, 0},
       {"level3_1", "Message3", "*Sigh.* \"Fine, don't talk.", 2, {"[Leave.]", "", "", "Exit1"}, 1},
+      {"level3_4", "Message10", "\"No, wait!", 2, {"[Kill him.]", "kill", "@c 3=1", "Exit1"}, 0},
+      {"level4_kill_high", "Message27", "\"Please. I only sign the papers.", 2,
+       {"[Kill him.]", "kill", "@c 4=1", "Exit1"}, 0},
+      {"level7_end", "Message29", "\"Disappear. Yes.", 1, {"[Leave.]", "leave", "@c 7=0", "Exit1"}, 0},
+      {"level9_end", "Message19", "\"You're leaving me here?", 2,
+       {"\"Find your own way out.\"", "leave", "@c 9=1", "Exit1"}, 0},
+      {"level11_end", "Message17", "\"The Path.", 4, {"\"You keep your chair.\"", "", "", "Message21"}, 3},
+      {"level11_end", "Message21", "\"Keep it?", 1, {"\"Keep it, and end this war.\"", "@c10=3", "", "Message22"}, 0},
+      {"level12_start_3", "Message5", "\"All three.", 1, {"[Continue.]", "phone_ring", "", "Exit1"}, 0},
+      {"level12_start_5", "Message10", "\"That's what I need to find out.", 1,
+       {"\"Vudodu could trace it.\"", "focus_spider", "", "Message12"}, 0},
+      {"level13_end_malik", "Message9", "\"Yourself.", 1, {"\"It won't.\"", "@c13=4", "", "Message12"}, 0},
+      {"level16_end_1_spider", "Message21", "\"Perhaps not.", 4,
+       {"\"I'll take your offer.\"", "@c16=3", "", "Message28"}, 3},
+      {"level16_end_1_ziv", "Message13", "\"Your daughter volunteered", 2,
+       {"[Say nothing.]", "", "", "Message42"}, 1},
       {"level16_start", "Message3", "\"That means that only one of you", 3,
        {"[Select Vudodu.]", "char_pick=spider", "focus_spider", "Message5"}, 2},
       {"level16_start", "Message7", "\"One of us should handle surveillance", 1,

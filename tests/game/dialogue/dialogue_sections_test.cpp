@@ -3,6 +3,7 @@
 // every text and trigger is one the database's vocabulary allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -135,6 +136,18 @@ TEST(DialogueSections, EachSectionHasItsDesignedSizeFirstNodeAndExits) {
   }
 }
 
+TEST(DialogueSections, TheDatabaseHoldsSixtySectionsOf936Nodes) {
+  int messages = 0;
+  int nodes = 0;
+  for (const DialogueSectionRow& section : DialogueDatabaseSections()) {
+    messages += static_cast<int>(section.messages.size());
+    nodes += 1 + static_cast<int>(section.messages.size()) + section.exits;
+  }
+  EXPECT_EQ(DialogueDatabaseSections().size(), DesignedSections().size());
+  EXPECT_EQ(messages, 816);
+  EXPECT_EQ(nodes, 936);
+}
+
 // Every destination names a node of its own section, every message node can be reached from the
 // first node, and no path visits a node twice, so every conversation ends at an exit node.
 TEST(DialogueSections, EveryAnswerLeadsToANodeOfItsSectionAndEveryConversationEnds) {
@@ -158,9 +171,14 @@ TEST(DialogueSections, EveryAnswerLeadsToANodeOfItsSectionAndEveryConversationEn
     // Depth-first walk: a node met again on the current path is a loop.
     std::set<std::string> reached;
     std::set<std::string> on_path;
+    bool looped = false;
     std::function<void(const DialogueMessageRow&)> walk = [&](const DialogueMessageRow& row) {
       const std::string key = MessageKey(row.number);
-      ASSERT_FALSE(on_path.count(key)) << section.key << ": a path visits " << key << " twice";
+      if (on_path.count(key)) {
+        looped = true;
+        ADD_FAILURE() << section.key << ": a path visits " << key << " twice";
+        return;
+      }
       if (reached.count(key)) return;
       reached.insert(key);
       on_path.insert(key);
@@ -171,6 +189,35 @@ TEST(DialogueSections, EveryAnswerLeadsToANodeOfItsSectionAndEveryConversationEn
     };
     walk(*FindMessage(section, section.first));
     EXPECT_EQ(reached.size(), section.messages.size()) << section.key << ": a message node cannot be reached";
+    if (looped) continue;
+    // The longest conversation visits 24 message nodes, in each of the three last confrontations.
+    std::map<int, int> longest;  // message number -> message nodes on the longest path from it
+    std::map<int, const DialogueMessageRow*> onward;
+    std::function<int(const DialogueMessageRow&)> depth = [&](const DialogueMessageRow& row) {
+      const auto known = longest.find(row.number);
+      if (known != longest.end()) return known->second;
+      int deepest = 0;
+      onward[row.number] = nullptr;
+      for (int i = 0; i < AnswerCount(row); ++i) {
+        if (const DialogueMessageRow* next = FindMessage(section, row.answers[i].dest)) {
+          if (depth(*next) > deepest) {
+            deepest = depth(*next);
+            onward[row.number] = next;
+          }
+        }
+      }
+      return longest[row.number] = deepest + 1;
+    };
+    const DialogueMessageRow* first = FindMessage(section, section.first);
+    const int path = depth(*first);
+    std::string nodes;
+    for (const DialogueMessageRow* row = first; row != nullptr; row = onward[row->number]) {
+      nodes += " " + std::to_string(row->number);
+    }
+    EXPECT_LE(path, 24) << section.key << ":" << nodes;
+    if (std::string_view(section.key).starts_with("level16_end_1_")) {
+      EXPECT_EQ(path, 24) << section.key;
+    }
   }
 }
 
