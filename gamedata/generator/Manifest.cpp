@@ -1,5 +1,7 @@
 #include "gamedata/generator/Manifest.h"
 
+#include "game/dialogue/DialogueRows.h"
+
 #include <json-c/json.h>
 
 #include <algorithm>
@@ -356,6 +358,23 @@ bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
   return true;
 }
 
+// Every message and answer of the dialogue database is looked up in the master table as it is
+// stored; a text that several nodes share gets one row.
+void AddDialogueTexts(Manifest* m) {
+  std::set<std::string> known(m->masterTexts.begin(), m->masterTexts.end());
+  auto add = [&](const char* text) {
+    if (known.insert(text).second) m->masterTexts.emplace_back(text);
+  };
+  for (const xyl::DialogueSectionRow& section : xyl::DialogueDatabaseSections()) {
+    for (const xyl::DialogueMessageRow& row : section.messages) {
+      add(row.text);
+      for (const xyl::DialogueAnswerRow& answer : row.answers) {
+        if (answer.text != nullptr) add(answer.text);
+      }
+    }
+  }
+}
+
 bool LoadTexts(Reader& r, Manifest* m) {
   Json master = r.Load("localisation/master_localization_7.json");
   Json keys = r.Load("localisation/keybind_localization_3.json");
@@ -366,6 +385,7 @@ bool LoadTexts(Reader& r, Manifest* m) {
     json_object* texts = Member(At(groups, g), "texts");
     for (size_t i = 0; i < Count(texts); ++i) m->masterTexts.emplace_back(json_object_get_string(At(texts, i)));
   }
+  AddDialogueTexts(m);
   json_object* names = Member(keys.get(), "keys");
   for (size_t i = 0; i < Count(names); ++i) m->keyNames.emplace_back(json_object_get_string(At(names, i)));
   json_object* list = Member(words.get(), "keywords");

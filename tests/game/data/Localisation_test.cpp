@@ -2,6 +2,7 @@
 // does (ds_grid_value_y over the whole grid, then the cell of the current language).
 #include <gtest/gtest.h>
 
+#include "game/dialogue/DialogueRows.h"
 #include "gamedata/generator/Localisation.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Support/Csv.h"
@@ -99,6 +100,28 @@ TEST_F(LocalisationTables, KeywordsOccurInEveryLanguageOfTheirLine) {
     }
     for (int column = 2; column <= 13; ++column) EXPECT_EQ(Cell(words, column, row), "0");
   }
+}
+
+// The conversations look every message and answer up as it is stored: each has its row, and a
+// text that several nodes share has one.
+TEST_F(LocalisationTables, EveryDialogueTextHasItsRowInTheMasterTable) {
+  const Value master = Grid(kMasterTable);
+  ASSERT_GE(master.real(), 0);
+  for (const xyl::DialogueSectionRow& section : xyl::DialogueDatabaseSections()) {
+    for (const xyl::DialogueMessageRow& row : section.messages) {
+      std::vector<std::string> texts = {row.text};
+      for (const xyl::DialogueAnswerRow& answer : row.answers) {
+        if (answer.text != nullptr) texts.push_back(answer.text);
+      }
+      for (const std::string& text : texts) {
+        const int found = RowOf(master, text);
+        ASSERT_GE(found, 0) << section.key << ": " << text;
+        EXPECT_EQ(Cell(master, 0, found), text);
+        EXPECT_EQ(Cell(master, 1, found), "[fr] " + text);
+      }
+    }
+  }
+  for (const char* name : {"Zudez", "Dodor"}) EXPECT_GE(RowOf(master, name), 0) << name;
 }
 
 TEST(LocalisationRules, TextsTheReaderCannotTakeBackAreRefused) {

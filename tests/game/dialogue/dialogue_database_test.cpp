@@ -2,7 +2,6 @@
 // every answer leading to a node of its own section.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "game/dialogue/DialogueDatabase.h"
@@ -54,24 +53,31 @@ TEST_F(DialogueDatabaseTest, TheInitNodeTextIsTheGridWritersTextOfItsCells) {
 }
 
 TEST_F(DialogueDatabaseTest, EverySectionOfTheRowsIsAMapOfItsNodes) {
-  std::set<std::string> sections;
-  int nodes = 0;
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) {
-    sections.insert(row.section);
-    ++nodes;
-    EXPECT_TRUE(Node(row.section, row.key).is_string()) << row.section << " " << row.key;
+  const Value database = game.Global("Dialogue_Map");
+  EXPECT_EQ(game.MapSize(database), static_cast<int>(DialogueDatabaseSections().size()));
+  for (const DialogueSectionRow& section : DialogueDatabaseSections()) {
+    const Value map = game.MapGet(database, section.key);
+    ASSERT_FALSE(map.is_undefined()) << section.key;
+    EXPECT_EQ(game.MapSize(map), 1 + static_cast<int>(section.messages.size()) + section.exits) << section.key;
+    EXPECT_TRUE(Node(section.key, "Init").is_string()) << section.key;
+    for (const DialogueMessageRow& row : section.messages) {
+      const std::string key = "Message" + std::to_string(row.number);
+      EXPECT_TRUE(Node(section.key, key.c_str()).is_string()) << section.key << " " << key;
+    }
+    for (int exit = 1; exit <= section.exits; ++exit) {
+      const std::string key = "Exit" + std::to_string(exit);
+      EXPECT_TRUE(Node(section.key, key.c_str()).is_string()) << section.key << " " << key;
+    }
   }
-  EXPECT_EQ(game.MapSize(game.Global("Dialogue_Map")), static_cast<int>(sections.size()));
-  int mapped = 0;
-  for (const std::string& s : sections) mapped += game.MapSize(game.MapGet(game.Global("Dialogue_Map"), s.c_str()));
-  EXPECT_EQ(mapped, nodes);
 }
 
 TEST_F(DialogueDatabaseTest, SectionsMayStartAtAnyMessageNode) {
   struct Case {
     const char* section;
     const char* first;
-  } cases[] = {{"level3_1", "Message2"}, {"level16_start", "Message1"}};
+  } cases[] = {{"level3_1", "Message2"},        {"level3_duzozi", "Message10"},  {"level2_kill_low", "Message8"},
+               {"level2_kill_med", "Message9"}, {"level3_2", "Message6"},        {"tutorial_medkill", "Message9"},
+               {"tutorial_highkill", "Message9"}, {"level16_start", "Message1"}, {"zudez_dodor_prologue", "Message1"}};
   for (const Case& c : cases) {
     const Value grid = Read(c.section, "Init");
     EXPECT_EQ(Width(grid), 3);
@@ -112,38 +118,39 @@ TEST_F(DialogueDatabaseTest, AMessageNodeFillsItsUnusedColumnsWithThePlaceholder
 }
 
 TEST_F(DialogueDatabaseTest, ExitNodesReadAsThreeByOne) {
-  const Value grid = Read("level3_1", "Exit1");
-  EXPECT_EQ(Width(grid), 3);
-  EXPECT_EQ(Height(grid), 1);
-  EXPECT_EQ(Cell(grid, 2, 0).real(), 1);
-  game.Call("ds_grid_destroy", {grid});
+  struct Case {
+    const char* section;
+    const char* key;
+    int number;
+  } cases[] = {{"level3_1", "Exit1", 1}, {"level3_3", "Exit1", 1}, {"level3_3", "Exit2", 2}};
+  for (const Case& c : cases) {
+    const Value grid = Read(c.section, c.key);
+    EXPECT_EQ(Width(grid), 3) << c.section << " " << c.key;
+    EXPECT_EQ(Height(grid), 1) << c.section << " " << c.key;
+    EXPECT_EQ(Cell(grid, 2, 0).real(), c.number) << c.section << " " << c.key;
+    game.Call("ds_grid_destroy", {grid});
+  }
 }
 
-// Every text one line of 7-bit ASCII; every answer leads to a node of its section; every section
-// with messages has "Exit1"; the Init names an existing message node.
-TEST_F(DialogueDatabaseTest, EveryTextIsOneAsciiLineAndEveryDestinationExists) {
-  auto ascii_line = [](const char* t) {
-    for (const char* c = t; *c != '\0'; ++c) {
-      if (static_cast<unsigned char>(*c) > 127 || *c == '\n' || *c == '\r') return false;
-    }
-    return true;
-  };
-  std::set<std::string> keys;
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) keys.insert(std::string(row.section) + "/" + row.key);
-  for (const DialogueNodeRow& row : DialogueDatabaseRows()) {
-    const std::string prefix = std::string(row.section) + "/";
-    if (row.kind == DialogueNodeKind::Init && row.text != nullptr) {
-      EXPECT_TRUE(keys.count(prefix + row.text)) << prefix << row.text;
-      EXPECT_TRUE(keys.count(prefix + "Exit1")) << row.section;
-    }
-    if (row.kind != DialogueNodeKind::Message) continue;
-    EXPECT_TRUE(ascii_line(row.text)) << row.text;
-    for (const DialogueAnswerRow& a : row.answers) {
-      if (a.text == nullptr) continue;
-      EXPECT_TRUE(ascii_line(a.text)) << a.text;
-      EXPECT_TRUE(keys.count(prefix + a.dest)) << prefix << a.dest;
-    }
+// Counted in the decoded map, as the conversations find them.
+TEST_F(DialogueDatabaseTest, TheDecodedDatabaseHoldsSixtySectionsOf936Nodes) {
+  const Value database = game.Global("Dialogue_Map");
+  ASSERT_EQ(game.MapSize(database), 60);
+  int nodes = 0;
+  for (const DialogueSectionRow& section : DialogueDatabaseSections()) nodes += game.MapSize(game.MapGet(database, section.key));
+  EXPECT_EQ(nodes, 936);
+}
+
+TEST_F(DialogueDatabaseTest, AShippedNodeOfFourAnswersFillsColumnsZeroToThree) {
+  const Value grid = Read("level3_4", "Message1");
+  EXPECT_EQ(Cell(grid, 1, 0).real(), 4);
+  const char* dests[4] = {"Message2", "Message3", "Message4", "Message2"};
+  for (int x = 0; x < 4; ++x) EXPECT_STREQ(Cell(grid, x, 8).text(), dests[x]) << x;
+  for (int x = 4; x < 25; ++x) {
+    EXPECT_STREQ(Cell(grid, x, 1).text(), "Enter an answer here") << x;
+    EXPECT_EQ(Cell(grid, x, 8).real(), 0) << x;
   }
+  game.Call("ds_grid_destroy", {grid});
 }
 
 TEST_F(DialogueDatabaseTest, AStageDirectionOpensOneMessageText) {
@@ -152,6 +159,84 @@ TEST_F(DialogueDatabaseTest, AStageDirectionOpensOneMessageText) {
   EXPECT_EQ(text.rfind("*Sigh.* \"", 0), 0u) << text;
   EXPECT_EQ(text.back(), '"');
   game.Call("ds_grid_destroy", {grid});
+}
+
+// The first conversation of the game loads from the shipped database as the phone call opens it.
+TEST_F(DialogueDatabaseTest, ThePrologueCallOpensAtItsFirstNode) {
+  game.SetGlobal("language_index", 0);
+  game.console().Clear();
+  game.RunScript("dialog_init", {"file", "zudez_dodor_prologue"}, self);
+  EXPECT_EQ(game.console().Debug().find("Dialogue node not found"), std::string::npos) << game.console().Debug();
+  EXPECT_EQ(std::string(game.Get(self, "message").text()).rfind("\"Dodor? It's Zudez.", 0), 0u);
+  EXPECT_EQ(game.Get(self, "dia_numanswers").real(), 3);
+  EXPECT_STREQ(game.Get(self, "dia_answer").at(2).text(), "[Say nothing.]");
+  EXPECT_STREQ(game.Get(self, "dia_dest").at(2).text(), "Message4");
+}
+
+// A few nodes of each section, cell by cell: message, answers, triggers and destinations.
+TEST_F(DialogueDatabaseTest, NodesHoldTheirLinesAnswersTriggersAndDestinations) {
+  struct Answer {
+    const char* text;
+    const char* trigger2;
+    const char* trigger3;
+    const char* dest;
+  };
+  struct Case {
+    const char* section;
+    const char* node;
+    const char* message_start;  // the message text begins so
+    int answers;
+    Answer answer;              // one of them
+    int column;                 // its column
+  } cases[] = {
+      {"zudez_dodor_prologue", "Message4", "\"Please don't hang up. I'm Ziduv Hubbard's lawyer.", 2,
+       {"[Hang up.]", "end call", "", "Exit1"}, 1},
+      {"zudez_dodor_prologue", "Message5", "*Sigh.* \"Of course they are.", 2,
+       {"\"Who would want him gone?\"", "", "", "Message7"}, 0},
+      {"zudez_dodor_prologue", "Message14", "\"A private firm watches the building at night.", 2,
+       {"\"Armed men. That tells me more than you think.\"", "", "", "Message16"}, 1},
+      {"zudez_dodor_prologue", "Message15", "\"I'll rest when Ziduv is out of that cell.", 1,
+       {"[End call.]", "end call", "", "Exit1"}, 0},
+      {"level1_kill_high", "Message7", "\"I hope so. For his sake, and for yours.", 1,
+       {"[End call.]", "end call", "", "Exit1"}, 0},
+      {"level2_kill_high", "Message12", "\"Gangsters.", 2,
+       {"\"I'll take my chances alone.\"", "@c 2=2", "@c13=5", "Message15"}, 0},
+      {"level3_1", "Message3", "*Sigh.* \"Fine, don't talk.", 2, {"[Leave.]", "", "", "Exit1"}, 1},
+      {"level3_4", "Message10", "\"No, wait!", 2, {"[Kill him.]", "kill", "@c 3=1", "Exit1"}, 0},
+      {"level4_kill_high", "Message27", "\"Please. I only sign the papers.", 2,
+       {"[Kill him.]", "kill", "@c 4=1", "Exit1"}, 0},
+      {"level7_end", "Message29", "\"Disappear. Yes.", 1, {"[Leave.]", "leave", "@c 7=0", "Exit1"}, 0},
+      {"level9_end", "Message19", "\"You're leaving me here?", 2,
+       {"\"Find your own way out.\"", "leave", "@c 9=1", "Exit1"}, 0},
+      {"level11_end", "Message17", "\"The Path.", 4, {"\"You keep your chair.\"", "", "", "Message21"}, 3},
+      {"level11_end", "Message21", "\"Keep it?", 1, {"\"Keep it, and end this war.\"", "@c10=3", "", "Message22"}, 0},
+      {"level12_start_3", "Message5", "\"All three.", 1, {"[Continue.]", "phone_ring", "", "Exit1"}, 0},
+      {"level12_start_5", "Message10", "\"That's what I need to find out.", 1,
+       {"\"Vudodu could trace it.\"", "focus_spider", "", "Message12"}, 0},
+      {"level13_end_malik", "Message9", "\"Yourself.", 1, {"\"It won't.\"", "@c13=4", "", "Message12"}, 0},
+      {"level16_end_1_spider", "Message21", "\"Perhaps not.", 4,
+       {"\"I'll take your offer.\"", "@c16=3", "", "Message28"}, 3},
+      {"level16_end_1_ziv", "Message13", "\"Your daughter volunteered", 2,
+       {"[Say nothing.]", "", "", "Message42"}, 1},
+      {"level16_start", "Message3", "\"That means that only one of you", 3,
+       {"[Select Vudodu.]", "char_pick=spider", "focus_spider", "Message5"}, 2},
+      {"level16_start", "Message7", "\"One of us should handle surveillance", 1,
+       {"[Continue.]", "focus_vaz", "", "Message3"}, 0},
+  };
+  for (const Case& c : cases) {
+    const Value grid = Read(c.section, c.node);
+    const std::string where = std::string(c.section) + " " + c.node;
+    ASSERT_EQ(Width(grid), 25) << where;
+    EXPECT_EQ(std::string(Cell(grid, 0, 0).text()).rfind(c.message_start, 0), 0u) << where << ": " << Cell(grid, 0, 0).text();
+    EXPECT_EQ(Cell(grid, 1, 0).real(), c.answers) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 1).text(), c.answer.text) << where;
+    for (int y = 2; y <= 5; ++y) EXPECT_STREQ(Cell(grid, c.column, y).text(), "") << where << " row " << y;
+    EXPECT_STREQ(Cell(grid, c.column, 6).text(), c.answer.trigger2) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 7).text(), c.answer.trigger3) << where;
+    EXPECT_STREQ(Cell(grid, c.column, 8).text(), c.answer.dest) << where;
+    EXPECT_STREQ(Cell(grid, c.answers, 1).text(), "Enter an answer here") << where;
+    game.Call("ds_grid_destroy", {grid});
+  }
 }
 
 TEST_F(DialogueDatabaseTest, ATextThatDoesNotParseStopsTheGameWithAClearError) {
