@@ -183,10 +183,12 @@ void AddPaths(datafile::DataFileWriter& w, const Manifest& m) {
   datafile::AddPathChunk(w, std::move(paths));
 }
 
-// The options: the defaults, with the audio system on, so sounds play through the audio engine.
+// The options: the defaults, with the audio system on, so sounds play through the audio engine,
+// and a black window colour: the bars beside the picture when the window's shape differs from it.
 void AddOptions(datafile::DataFileWriter& w) {
   datafile::OptionsDef options;
   options.bits |= 1u << 2;
+  options.windowColour = 0;
   datafile::AddOptionsChunk(w, options);
 }
 

@@ -184,11 +184,9 @@ void AppSurface_BeginFrame(int32_t backWidth, int32_t backHeight) {
     }
     int32_t pw = 0, ph = 0;
     if (Surface_TakeApplicationResize(&pw, &ph) && pw > 0 && ph > 0) {
-      if (id >= 0 && Surface_Exists(id)) {
-        Surface_Resize(id, pw, ph);
-      } else {
-        Surface_SetApplicationSize(pw, ph);
-      }
+      // The surface takes the new size; resizing leaves the application size to its caller.
+      if (id >= 0 && Surface_Exists(id)) Surface_Resize(id, pw, ph);
+      Surface_SetApplicationSize(pw, ph);
     }
   } else {
     Surface_SetApplicationSize(backWidth, backHeight);

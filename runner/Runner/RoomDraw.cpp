@@ -330,32 +330,6 @@ CInstance* FollowTarget(int32_t target) {
   return nullptr;
 }
 
-void ApplyAppSurfaceSize() {
-  int32_t w = 0, h = 0;
-  Surface_GetApplicationSize(&w, &h);
-  const bool enabled = g_WindowDisplay.appSurfaceInUse;
-  if (!enabled) {
-    Surface_SetApplicationSize(WindowWidth(), WindowHeight());
-    const int32_t app = Surface_GetApplicationSurface();
-    if (app >= 0) Surface_Free(app, true);
-    Surface_SetApplicationSurface(-1);
-    return;
-  }
-  int32_t pw = 0, ph = 0;
-  const bool pending = Surface_TakeApplicationResize(&pw, &ph);
-  if (pending && pw > 0 && ph > 0) w = pw, h = ph;
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  const int32_t app = Surface_GetApplicationSurface();
-  if (app < 0 || !Surface_Exists(app)) {
-    const int32_t made = Surface_Create(w, h, -1);
-    Surface_SetApplicationSurface(made);
-  } else if (Surface_GetWidth(app) != w || Surface_GetHeight(app) != h) {
-    Surface_Resize(app, w, h);
-  }
-  Surface_SetApplicationSize(w, h);
-}
-
 void DrawApplicationSurface(int32_t app) {
   FlushVertexBatch();
   if (!Surface_Exists(app) || Surface_GetTexture(app) < 0) return;
@@ -480,8 +454,9 @@ void DrawRoom() {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr || g_Display.device == nullptr) return;
   const int32_t ww = WindowWidth(), wh = WindowHeight();
-  // 1-2: the application surface.
-  ApplyAppSurfaceSize();
+  // 1-2: the application surface, as application_surface_enable left it; this also gives the
+  // window mapping (application_get_position, the GUI transform) this frame's sizes.
+  AppSurface_BeginFrame(ww, wh);
   const int32_t app = Surface_GetApplicationSurface();
   g_RoomDraw.appSurfaceInUse = g_WindowDisplay.appSurfaceInUse && app >= 0;
   const bool was3D = GR_Get3DMode();
@@ -570,22 +545,25 @@ void DrawRoom() {
   }
   // 13: the application surface into the window.
   if (g_GameFile.secondGeneration) GR_SetDrawDepth(0);
-  if (g_RoomDraw.appSurfaceAutoDraw && g_RoomDraw.appSurfaceInUse) DrawApplicationSurface(app);
-  // 14: the GUI, in GUI units over the window.
+  if (g_AppSurface.autoDraw && g_RoomDraw.appSurfaceInUse) DrawApplicationSurface(app);
+  // 14: the GUI, in GUI units over the window: the GUI size or maximised scale and offset from
+  // display_set_gui_size / display_set_gui_maximize, placed on the application surface's
+  // rectangle; the events get the GUI bounds the window shows.
   if (!g_GameFile.secondGeneration) GR_SetDrawDepth(0);
-  float guiW = static_cast<float>(reqW), guiH = static_cast<float>(reqH);
-  Display_GuiSize(&guiW, &guiH);
-  if (!(guiW > 0)) guiW = static_cast<float>(ww);
-  if (!(guiH > 0)) guiH = static_cast<float>(wh);
   g_RoomDraw.drawingGui = true;
+  g_GuiSettings.drawingGui = true;
   GR_SetViewport(0, 0, ww, wh);
-  GR_SetViewArea(0, 0, guiW, guiH, 0);
-  GR_SetCullBounds(0, 0, static_cast<int32_t>(std::ceil(guiW)), static_cast<int32_t>(std::ceil(guiH)));
-  const float gui[4] = {0, 0, guiW, guiH};
+  Display_UpdateGuiBounds();
+  float bounds[4];  // left, right, top, bottom
+  Display_GetGuiBounds(bounds);
+  GR_SetCullBounds(static_cast<int32_t>(bounds[0]), static_cast<int32_t>(bounds[2]), static_cast<int32_t>(bounds[1]),
+                   static_cast<int32_t>(bounds[3]));
+  const float gui[4] = {bounds[0], bounds[2], bounds[1], bounds[3]};
   PerformDrawEvent(gui, kDrawEvent_GuiBegin);
   PerformDrawEvent(gui, kDrawEvent_Gui);
   PerformDrawEvent(gui, kDrawEvent_GuiEnd);
   FlushVertexBatch();
+  g_GuiSettings.drawingGui = false;
   g_RoomDraw.drawingGui = false;
   // 16.
   GR_Set3DMode(was3D);

@@ -35,7 +35,6 @@ struct RoomDrawState {
   int32_t currentView = 0;
   float viewRect[4] = {0, 0, 0, 0};
   float scaleX = 1.0f, scaleY = 1.0f;
-  bool appSurfaceAutoDraw = true;
   bool appSurfaceInUse = false;
   bool drawingGui = false;
 };

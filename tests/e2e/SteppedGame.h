@@ -94,6 +94,16 @@ class SteppedGame {
 
   int Steps() const { return given_; }
 
+  // Kills the game at once, as a crash or a power cut would: nothing of its shut-down runs.
+  void Kill() {
+    if (pid_ > 0) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+    End();
+  }
+
   std::string Output() {
     const std::lock_guard<std::mutex> lock(mutex_);
     return output_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/Graphics/Camera.h"
-#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
@@ -57,8 +57,8 @@ class CameraScriptTest : public RoomWorldTest {
     for (auto& h : hooks) h = nullptr;
     display_.Start();
     ASSERT_TRUE(display_.Init(0, 640, 480));
-    savedAppSurface_ = g_WindowDisplay.appSurfaceInUse;
-    g_WindowDisplay.appSurfaceInUse = false;
+    savedAppSurface_ = g_AppSurface.enabled;
+    g_AppSurface.enabled = false;
     g_GameFile.secondGeneration = true;
     Camera_Init();
     LoadAndBuild({Obj("o_player")});
@@ -84,7 +84,7 @@ class CameraScriptTest : public RoomWorldTest {
     Camera_RoomEnd(room);
     Camera_Init();
     Script_Free();
-    g_WindowDisplay.appSurfaceInUse = savedAppSurface_;
+    g_AppSurface.enabled = savedAppSurface_;
     display_.Stop();
     for (auto& h : hooks) h = nullptr;
     RoomWorldTest::TearDown();
