@@ -160,6 +160,26 @@ TEST_F(CutsceneBoxTest, ThreeMessagesAdvanceOnePressEachAfterTheirReveal) {
   EXPECT_EQ(Text(box, "message"), "Three");
 }
 
+TEST_F(CutsceneBoxTest, AHeldAcceptButtonAdvancesOnce) {
+  SetPlayerDevices({-1, 0});
+  CInstance* box = OpenCutscene({"One", "Two", "Three"});
+  StepCutscene(box);
+  pads[0].down[32769] = true;  // face1, held for three steps
+  for (int step = 0; step < 3; ++step) {
+    Update();
+    game.Set(box, "characters", 10);
+    StepCutscene(box);
+  }
+  EXPECT_EQ(Num(box, "message_current"), 1);
+  pads[0].down[32769] = false;
+  Update();
+  pads[0].down[32769] = true;
+  Update();
+  game.Set(box, "characters", 10);
+  StepCutscene(box);
+  EXPECT_EQ(Num(box, "message_current"), 2) << "pressed again";
+}
+
 TEST_F(CutsceneBoxTest, ASingleMessageClosesAtTheFirstPressAfterItsReveal) {
   CInstance* box = OpenCutscene({"Only"});
   StepCutscene(box);
