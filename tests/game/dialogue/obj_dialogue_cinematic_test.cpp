@@ -337,6 +337,18 @@ TEST_F(CutsceneBoxTest, AClosedBoxComposesItsClearedSurfaceWithNoPanel) {
   EXPECT_EQ(Num(box, "background_width_current"), 0);
 }
 
+TEST_F(CutsceneBoxTest, AClosedBoxWithAnEmptyLineStillShowsThePrompt) {
+  CInstance* box = MakeCutscene({""});
+  Draw(box);
+  EXPECT_TRUE(Calls("draw_roundrect_color").empty());
+  const auto label = Calls("draw_text_color");
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(std::string(label[0].arguments[2].text()), "Space");
+  EXPECT_EQ(label[0].target, Num(box, "menu_surface"));
+  EXPECT_EQ(Calls("draw_triangle_colour").size(), 1u);
+  EXPECT_EQ(Num(box, "timer"), 1);
+}
+
 TEST_F(CutsceneBoxTest, ThePanelIsTallerWithTheTextAtFiftyAndThePanelsAlpha) {
   CInstance* box = OpenCutscene({"Hello"});
   game.Set(box, "portrait_name", "Nurse");  // a cutscene box has no portrait, whatever it holds
@@ -442,6 +454,14 @@ TEST_F(CutsceneBoxTest, TheKeywordsFollowEveryPassAndAnUnrevealedTooltipFades) {
   Draw(box);
   EXPECT_NEAR(cell(12, 0), 0.2, 1e-9);
   EXPECT_NEAR(cell(12, 1), 0, 1e-9);
+
+  // The pointer on a keyword not yet revealed: its tooltip keeps falling.
+  game.Call("ds_grid_set", {grid, 12, 1, 0.6});
+  const double laterX = cell(2, 1), laterY = cell(4, 1);
+  game.StandIn("camera_get_view_x", [laterX](const std::vector<Value>&) { return Value(-(laterX + 5)); });
+  game.StandIn("camera_get_view_y", [laterY](const std::vector<Value>&) { return Value(-(laterY + 5)); });
+  Draw(box);
+  EXPECT_NEAR(cell(12, 1), 0.4, 1e-9);
 
   // A new text is laid out at once.
   game.Set(box, "new_string", "Nurse");
