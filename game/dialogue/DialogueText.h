@@ -1,13 +1,13 @@
 #pragma once
 // The text section that both dialogue windows run in their Draw GUI pass while their panel is in:
 // the keyword layout, the typewriter with its first-time tip and skip, the revealed text, and the
-// keyword highlights with their tooltips. The message box and the conversation window differ in a
-// few points only; `window` says which one runs it.
+// keyword highlights with their tooltips. The message box, its cutscene variant and the
+// conversation window differ in a few points only; `window` says which one runs it.
 #include "game/framework/Value.h"
 
 namespace xyl {
 
-enum class TextWindow { MessageBox, Conversation };
+enum class TextWindow { MessageBox, Cutscene, Conversation };
 
 // What the window's Draw GUI pass hands to the text section.
 struct MessageTextFrame {
@@ -29,8 +29,8 @@ Value dialogue_width_divisor();
 
 // Layout, typewriter and highlighting, in that order.
 void dialogue_text_section(const MessageTextFrame& frame);
-// Once per new text (substring_grid_update 1): every keyword row's rectangle in the wrapped text
-// and its tooltip box, into columns 2 to 11 of the keyword table.
+// Every keyword row's rectangle in the wrapped text and its tooltip box, into columns 2 to 11 of
+// the keyword table: once per new text (substring_grid_update 1), in the cutscene box every pass.
 void dialogue_keyword_layout(const MessageTextFrame& frame);
 void dialogue_typewriter(const MessageTextFrame& frame);
 // Revealed keywords in the accent colour, the hover fade and the tooltips (columns 12 and 13).

@@ -56,8 +56,12 @@ void draw_tooltip_box(const Value& left, const Value& lower, const Value& right,
   draw_roundrect_color(left - 2, lower + 2, right + 2, upper - 2, _substring_color, _substring_color, true);
 }
 
+// The message box lights nothing before its first layout; the cutscene box lays out every pass,
+// so it lights from its first, and fades a keyword not yet revealed where the message box keeps
+// its tooltip's level.
 void highlight_message_box(const MessageTextFrame& frame) {
-  if (substring_grid_flag != 1) return;
+  const bool cutscene = frame.window == TextWindow::Cutscene;
+  if (!cutscene && substring_grid_flag != 1) return;
   for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
     Value level = number(kKeywordFade, r);
@@ -74,7 +78,9 @@ void highlight_message_box(const MessageTextFrame& frame) {
   }
   for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
-    if (k == "-1" || !occurs(k, message_draw)) continue;
+    if (k == "-1") continue;
+    const bool revealed = occurs(k, message_draw);
+    if (!cutscene && !revealed) continue;
     const Value text = keyword_cell(kTooltipColumn, r);
     const Value x1 = number(kKeywordLeft, r), x2 = number(kKeywordRight, r);
     const Value y1 = number(kKeywordTop, r), y2 = number(kKeywordBottom, r);
@@ -82,19 +88,24 @@ void highlight_message_box(const MessageTextFrame& frame) {
     const Value fade = stored.is_number() ? stored : Value(0);
     Value separation, wrap;
     tooltip_measures(text, frame.width_divisor, separation, wrap);
-    draw_set_alpha(fade);
-    draw_set_colour(kWhite);
-    draw_set_font(global::fnt_18);
-    draw_tooltip_box(number(kBoxLeft, r), number(kBoxLower, r), number(kBoxRight, r), number(kBoxUpper, r));
-    draw_text_ext_transformed(floor(number(kTipTextX, r)), floor(number(kTipTextY, r)), text, separation, wrap, 1, 1, 0);
-    draw_set_colour(_substring_hover_color);
-    draw_set_font(_fnt_dialogue);
-    draw_text(floor(x1), floor(y1), k);
-    if (stored.is_number()) {
+    if (revealed) {
+      draw_set_alpha(fade);
+      draw_set_colour(kWhite);
+      draw_set_font(global::fnt_18);
+      draw_tooltip_box(number(kBoxLeft, r), number(kBoxLower, r), number(kBoxRight, r), number(kBoxUpper, r));
+      draw_text_ext_transformed(floor(number(kTipTextX, r)), floor(number(kTipTextY, r)), text, separation, wrap, 1, 1,
+                                0);
+      draw_set_colour(_substring_hover_color);
+      draw_set_font(_fnt_dialogue);
+      draw_text(floor(x1), floor(y1), k);
+    }
+    if (cutscene || stored.is_number()) {
+      // The message box asks whether the keyword is in the whole line, the cutscene box whether it
+      // is revealed.
       const Value offset = global::Blackbar_Offset;
       const bool hovered =
           point_in_rectangle(frame.gui_mouse_x, frame.gui_mouse_y, offset + x1, y1, offset + x2, y2) > 0.5 &&
-          occurs(k, frame.current_message);
+          (cutscene ? revealed : occurs(k, frame.current_message));
       put(kTooltipFade, r, clamp(hovered ? fade + 0.2 : fade - 0.2, 0, 1));
     } else {
       put(kTooltipFade, r, 0);
@@ -155,8 +166,11 @@ void highlight_conversation(const MessageTextFrame& frame) {
 }  // namespace
 
 void dialogue_keyword_layout(const MessageTextFrame& frame) {
-  if (substring_grid_update != 1) return;
-  substring_grid_flag = 1;
+  const bool cutscene = frame.window == TextWindow::Cutscene;
+  if (!cutscene) {
+    if (substring_grid_update != 1) return;
+    substring_grid_flag = 1;
+  }
   const Value padding = frame.keyword_padding;
   for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
@@ -220,7 +234,7 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     put(kTipTextX, r, text_left);
     put(kTipTextY, r, text_top);
   }
-  substring_grid_update = 0;
+  if (!cutscene) substring_grid_update = 0;
 }
 
 void dialogue_keyword_highlight(const MessageTextFrame& frame) {

@@ -1,9 +1,9 @@
 // The dialogue windows' typewriter: one character a frame with a blip at the start of the text and
 // after each space, the first-time tip box once a line is complete, the skip to the end of the
 // line, and the revealed text drawn. The message box asks for its tip after its second line,
-// queues the tip text translated and completes its slide on a skip; the conversation window asks
-// after any complete line, queues the text in English (its tip box translates it), and a left
-// click skips too.
+// queues the tip text translated and completes its slide on a skip; the cutscene box has no tip
+// and leaves its slide alone; the conversation window asks after any complete line, queues the
+// text in English (its tip box translates it), and a left click skips too.
 #include "game/dialogue/DialogueText.h"
 #include "game/platform/Localisation.h"
 #include "game/framework/GameCode.h"
@@ -30,6 +30,7 @@ constexpr int kLeftButton = 1;
 constexpr const char* kTipText = "(Tip: Hover over orange text to display additional information.)";
 
 bool conversation(const MessageTextFrame& frame) { return frame.window == TextWindow::Conversation; }
+bool cutscene(const MessageTextFrame& frame) { return frame.window == TextWindow::Cutscene; }
 
 bool skip_pressed(const MessageTextFrame& frame) {
   if (keyboard_check_pressed(kSpaceKey) > 0.5) return true;
@@ -74,18 +75,18 @@ void dialogue_typewriter(const MessageTextFrame& frame) {
     }
     characters += 1;
     message_draw = string_copy(new_string, 0, characters);
-  } else if (spawn_tooltip_message == 1 && (conversation(frame) || message_current == 1)) {
+  } else if (!cutscene(frame) && spawn_tooltip_message == 1 && (conversation(frame) || message_current == 1)) {
     _spawntip = 1;
   }
 
-  if (_spawntip == 1 && _alreadyspawned == 0) open_tip(frame);
+  if (!cutscene(frame) && _spawntip == 1 && _alreadyspawned == 0) open_tip(frame);
 
   if (skip_pressed(frame) && characters < string_length(new_string) && ignore_space == 0) {
     hold = max(keyboard_check_pressed(kSpaceKey), input_check_pressed(0, global::face1));
     if (conversation(frame) && hold == 0) hold = mouse_check_button_pressed(kLeftButton);
     characters += increase + 1000 * hold;
     message_draw = string_copy(new_string, 0, characters);
-    if (!conversation(frame)) {
+    if (frame.window == TextWindow::MessageBox) {
       background_width_current = frame.gui_w - frame.panel_margin;
       slide_now = 1;
       slide_rate_in = 1;

@@ -42,6 +42,7 @@ class MessageBoxTest : public InputGameTest {
     game.AddObject({"obj_input", "", true});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
+    game.AddObject({"obj_dialogue_cinematic", "obj_dialogue_parent"});
     game.AddObject({"obj_test_tip_parent"});
     game.AddObject({"obj_dialogue_tooltip", "obj_test_tip_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
