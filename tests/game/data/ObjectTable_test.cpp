@@ -260,8 +260,24 @@ TEST_F(GeneratedObjects, PiecesHaveTheSpriteSizesTheirArithmeticAssumes) {
   }
   // Areas and pieces without a Draw of their own would be drawn by the runner: they are not visible.
   for (const char* hidden : {"obj_bullet_collision_block", "obj_shadow", "obj_shadow_spawner", "obj_shadow_spawner_exact",
-                             "obj_wall_fade", "obj_ability_draw_block", "obj_blood_collision1", "obj_npc_hitbox"}) {
+                             "obj_wall_fade", "obj_ability_draw_block", "obj_blood_collision1", "obj_npc_hitbox",
+                             "obj_finish", "obj_text_trigger"}) {
     EXPECT_EQ(Object(hidden)->flags & OBJECT_VISIBLE, 0u) << hidden;
+  }
+}
+
+TEST_F(GeneratedObjects, PlacedObjectsWithCollisionHandlersHaveAMask) {
+  // A collision event runs only where two masks meet: these are placed or made without a sprite
+  // of their code's choosing, so the object's own sprite is their mask.
+  for (const char* name : {"obj_wall_fade", "obj_tile_opaque_block", "obj_ability_draw_block", "obj_blood_collision1",
+                           "obj_door", "obj_door_tutorial", "obj_ammo", "obj_energy", "obj_health", "obj_finish",
+                           "obj_text_trigger"}) {
+    CObjectClass* o = Object(name);
+    ASSERT_NE(o, nullptr);
+    const int32_t mask = o->mask >= 0 ? o->mask : o->sprite;
+    int32_t w = 0, h = 0, ox = 0, oy = 0;
+    EXPECT_TRUE(Sprite_GetGeometry(mask, &w, &h, &ox, &oy)) << name;
+    EXPECT_GT(w * h, 0) << name;
   }
 }
 

@@ -62,9 +62,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1076u);  // up to the highest new sprite, spr_door_prompt
-  EXPECT_EQ(Sprite_Number(), 1076);
-  EXPECT_EQ(Sprite_CountLoaded(), 1076);
+  ASSERT_EQ(table.size(), 1079u);  // up to the highest new sprite, spr_pickup_health
+  EXPECT_EQ(Sprite_Number(), 1079);
+  EXPECT_EQ(Sprite_CountLoaded(), 1079);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
@@ -191,7 +191,7 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
 TEST(GeneratedData, RefusesASpriteLargerThanAPage) {
   Manifest m = Loaded();
   SpriteEntry huge;
-  huge.index = 1076;
+  huge.index = 1079;
   huge.name = "spr_huge";
   huge.width = 4096;
   m.sprites.push_back(huge);
