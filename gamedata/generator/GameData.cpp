@@ -99,6 +99,9 @@ std::vector<datafile::ObjectDef> Objects(const Manifest& m, const std::vector<st
     def.name = o.name;
     def.visible = o.visible;
     def.persistent = o.persistent;
+    def.solid = o.solid;
+    def.sprite = o.sprite.empty() ? -1 : m.SpriteIndex(o.sprite);
+    def.mask = o.mask.empty() ? -1 : m.SpriteIndex(o.mask);
     def.parent = o.parent.empty() ? -1 : m.ObjectIndex(o.parent);
     for (size_t i = 0; i < codeNames.size(); ++i) {
       const auto event = xyl::ObjectEventOf(codeNames[i], o.name);

@@ -86,7 +86,9 @@ bool LoadObjects(Reader& r, Manifest* m) {
     e.parent = Text(o, "parent");
     e.persistent = Bool(o, "persistent", false);
     e.visible = Bool(o, "visible", true);
+    e.solid = Bool(o, "solid", false);
     e.sprite = Text(o, "sprite");
+    e.mask = Text(o, "mask");
     if (e.name.empty() || !names.insert(e.name).second) return r.Fail("objects.json: missing or repeated name at " + std::to_string(i));
     m->objects.push_back(e);
   }
@@ -289,6 +291,15 @@ bool LoadShaders(Reader& r, const std::string& manifestFolder, Manifest* m) {
   return true;
 }
 
+// Object sprites and masks name sprites of the registry; the sprites are read after the objects.
+bool CheckObjectSprites(Reader& r, const Manifest& m) {
+  for (const ObjectEntry& o : m.objects) {
+    if (!o.sprite.empty() && m.SpriteIndex(o.sprite) < 0) return r.Fail("objects.json: " + o.name + " has an unknown sprite " + o.sprite);
+    if (!o.mask.empty() && m.SpriteIndex(o.mask) < 0) return r.Fail("objects.json: " + o.name + " has an unknown mask " + o.mask);
+  }
+  return true;
+}
+
 bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
   Json keep;
   json_object* root = nullptr;
@@ -315,6 +326,7 @@ bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
       return r.Fail("sprites.json: " + e.name + " has an unknown shape " + e.shape);
     m->sprites.push_back(e);
   }
+  if (!CheckObjectSprites(r, *m)) return false;
   std::vector<NamedEntry> named;
   if (!LoadNamed(r, "sounds.json", "sounds", &named, &root, &keep)) return false;
   m->highestSound = Int(root, "highest", -1);
@@ -400,6 +412,25 @@ int32_t Manifest::ObjectIndex(const std::string& name) const {
     if (o.name == name) return o.index;
   }
   return -1;
+}
+
+int32_t Manifest::SpriteIndex(const std::string& name) const {
+  int32_t highest = -1;
+  for (const SpriteEntry& s : sprites) {
+    if (s.name == name) return s.index;
+    highest = std::max(highest, s.index);
+  }
+  // Fillers: every number up to the highest that the registry leaves unnamed is spr_<n>.
+  const std::string prefix = "spr_";
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int32_t n = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  if (name != prefix + std::to_string(n) || n > highest) return -1;  // no leading zeros
+  const bool taken = std::any_of(sprites.begin(), sprites.end(), [n](const SpriteEntry& s) { return s.index == n; });
+  return taken ? -1 : n;
 }
 
 const FontFace* Manifest::Face(const std::string& name) const {

@@ -19,7 +19,9 @@ struct ObjectEntry {
   std::string parent;  // empty: none
   bool persistent = false;
   bool visible = true;
-  std::string sprite;  // empty: none
+  bool solid = false;  // the runner's movement built-ins stop at solid instances
+  std::string sprite;  // a sprite's name (a filler's is spr_<n>); empty: none
+  std::string mask;    // the collision mask, by sprite name; empty: the sprite's own
 };
 
 struct ScriptEntry {
@@ -144,6 +146,8 @@ struct Manifest {
   std::vector<Keyword> keywords;
 
   int32_t ObjectIndex(const std::string& name) const;  // -1 when absent
+  // A sprite by name: a registry entry, or a filler spr_<n> below the highest number; -1 when absent.
+  int32_t SpriteIndex(const std::string& name) const;
   const FontFace* Face(const std::string& name) const;  // null when absent
 };
 
