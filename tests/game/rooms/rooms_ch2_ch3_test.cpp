@@ -543,6 +543,36 @@ TEST_F(Chapter23RoomsTest, TheBarsLightsZivAndCurtissConversation) {
   EXPECT_EQ(V(gate, "allow_attack"), 0);
 }
 
+// ---- the texts against the localisation table ----------------------------------------------------
+
+// Each line is looked up by its exact English text, so each must be a row of the shipped table.
+TEST_F(Chapter23RoomsTest, EveryNarrativeLineIsARowOfTheLocalisationTable) {
+  gamedata::Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  const auto known = [&](const std::string& text) {
+    return std::find(manifest.masterTexts.begin(), manifest.masterTexts.end(), text) != manifest.masterTexts.end();
+  };
+  std::vector<std::string> texts;
+  const auto lists = [&](CInstance* i) {
+    for (const std::string& t : ListTexts(game.Get(i, "message_list"))) texts.push_back(t);
+  };
+  Enter(2, "rm_2_2");
+  lists(Entry(SecondFloor(), 1));
+  lists(Entry(SecondFloor(), 6));
+  CInstance* lore = Entry(SecondFloor(), 34);
+  for (const char* part : {"_string_1", "_string_3", "_title"}) texts.push_back(T(lore, part));
+  Leave();
+  SetKills({5, 7});
+  Enter(3, "rm_3_0");
+  for (int n : {9, 10, 11}) lists(Entry(kFlat, n));
+  Leave();
+  Enter(4, "rm_3_0_2");
+  lists(Entry(kGym, 3));
+  EXPECT_EQ(texts.size(), 9u + 8u + 6u);
+  for (const std::string& t : texts) EXPECT_TRUE(known(t)) << t;
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace xyl
