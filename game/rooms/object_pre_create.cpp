@@ -521,14 +521,6 @@ KW_EVENT(obj_credits1, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_demo_thanks, PreCreate_0) { event_inherited(); }
 #line 1
-KW_EVENT(obj_map_cursor, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_ziv_boxing_timer, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_train_controller, PreCreate_0) { event_inherited(); }
-#line 1
-KW_EVENT(obj_city, PreCreate_0) { event_inherited(); }
-#line 1
 KW_EVENT(obj_safehouse_pipe_horizontal_2, PreCreate_0) { event_inherited(); }
 #line 1
 KW_EVENT(obj_dialogue_tooltip, PreCreate_0) { event_inherited(); }

@@ -1,8 +1,110 @@
-// Room creation code of chapter 3's title card and its news broadcast.
+// Room creation code of chapter 3's opening: Dodor's flat with Malik's kill-count conversation and
+// the phone, the title card and the news broadcast.
 #include "game/rooms/Families.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
+
+KW_GLOBALS(kills_list);
+KW_INSTANCE_VARS(section, malik_flag, dialogue, portrait_sprite_npc, npc_name);
+KW_BUILTIN_VARS(room, room_speed);
+KW_FUNCTIONS(make_colour_rgb, room_get_name, string_char_at, real, ds_list_find_value);
+KW_OBJECTS(obj_phone);
+
+// ---- rm_3_0: Dodor's flat ----------------------------------------------------------------------
+
+KW_ROOM_CREATE(rm_3_0, 0) {
+  room_audio_setup({.levelFirst = true,
+                    .act = 8,
+                    .music = RoomAudio::Music::Immediate,
+                    .musicTrack = 179,
+                    .soundBlock = true,
+                    .ambience = 220,
+                    .centre = true});
+}
+
+KW_ROOM_CREATE(rm_3_0, 1) { fade_timer_setup({.dimDelay = room_speed}); }
+
+KW_ROOM_CREATE(rm_3_0, 2) { light_tint_setup(make_colour_rgb(250, 189, 47), std::nullopt); }
+KW_ROOM_CREATE(rm_3_0, 3) { light_tint_setup(make_colour_rgb(250, 189, 47), std::nullopt); }
+KW_ROOM_CREATE(rm_3_0, 4) { light_tint_setup(make_colour_rgb(250, 189, 47), std::nullopt); }
+KW_ROOM_CREATE(rm_3_0, 5) { light_tint_setup(make_colour_rgb(250, 189, 47), std::nullopt); }
+
+KW_ROOM_CREATE(rm_3_0, 6) { dust_tint_setup(); }
+KW_ROOM_CREATE(rm_3_0, 7) { dust_tint_setup(); }
+
+KW_ROOM_CREATE(rm_3_0, 8) { player_start_setup(270); }
+
+// The phone does not ring by itself; picked up in the high case it shows Dodor's two lines first
+// and then hands the conversation key to the conversation.
+KW_ROOM_CREATE(rm_3_0, 9) {
+  message_list_setup({
+      .items = {"\"Zudez is not answering her terminal. That is not like her at all. Something must be wrong."
+                "..\"",
+                "\"Wait, someone's calling me. An unmarked number. Could be a trap, could be help. Let me ans"
+                "wer.\""},
+      .portraitName = "Dodor",
+      .portraitSprite = 885,
+      .dialogueTrigger = "level2_kill_high",
+  });
+}
+
+// Malik calls when the kills of chapters 1 (A) and 2 (B) say so: none in chapter 2 is low, a few
+// is medium unless chapter 1 was bloody, many is high unless chapter 1 was clean.
+namespace {
+// A chapter's kills; a chapter the list does not reach yet (a game started past it) counts as
+// none, as the level flow counts it, instead of stopping the game on `real` of undefined.
+Value chapter_kills(const Value& chapter) {
+  const Value kills = ds_list_find_value(global::kills_list, chapter);
+  return kills.is_undefined() ? Value(0) : real(kills);
+}
+}  // namespace
+
+KW_ROOM_CREATE(rm_3_0, 10) {
+  const Value chapter = real(string_char_at(room_get_name(room), 4));
+  const Value a = chapter_kills(chapter - 2);
+  const Value b = chapter_kills(chapter - 1);
+  enum { Low, Medium, High } outcome;
+  if (b <= 0) {
+    outcome = Low;
+  } else if (b <= 6) {
+    outcome = a <= 4 ? Medium : High;
+  } else {
+    outcome = a <= 0 ? Medium : High;
+  }
+  if (outcome == Low) {
+    section = "level2_kill_low";
+  } else if (outcome == Medium) {
+    section = "level2_kill_med";
+  } else {
+    malik_flag = 1;
+    dialogue.of(obj_phone) = 1;
+    portrait_sprite_npc = 901;
+    npc_name = "Malik";
+    section = "level2_kill_high";
+    message_list_setup(MessageList{
+        .items = {"\"So it seems I am on my own from now on, then.\"",
+                  "\"My only lead is the district where that lab dumps its waste. The Russians run that part of"
+                  " town.\"",
+                  "\"Their top lieutenant down there is Dozudov. I had hoped I would never have to meet that ma"
+                  "n again. Not after last time.\"",
+                  "\"I still cannot see what ties these threads together: the lab, the samples, the arrests and"
+                  " Ziduv. But Brighton Hollow is my next stop, whatever it is that waits for me there.\"",
+                  "\"First, though, I need to rest. I can barely keep my eyes open.\""},
+        .portraitName = "Dodor",
+        .portraitSprite = 885,
+    });
+  }
+}
+
+KW_ROOM_CREATE(rm_3_0, 11) {
+  message_list_setup({
+      .items = {"\"I should call Zudez...\""},
+      .hud = {{"q_draw", 0}, {"e_draw", 0}, {"f_draw", 0}, {"p_draw", 0}, {"gun_draw", 0}, {"menu_draw", 0}},
+      .portraitName = "Dodor",
+      .portraitSprite = 885,
+  });
+}
 
 // ---- rm_3_0_0: the title card ------------------------------------------------------------------
 

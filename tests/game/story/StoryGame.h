@@ -49,10 +49,15 @@ class StoryGameTest : public InputGameTest {
     }
     for (const char* name : {"obj_tv1", "obj_dim", "obj_getup_shadow", "obj_bedtime_shadow", "obj_cinematic_controller",
                              "obj_city_demo", "obj_reporter", "obj_screen", "obj_dialogue_window",
-                             "obj_dodor_standing", "obj_dodor_prologue_text", "obj_prologue_text"}) {
+                             "obj_dodor_standing", "obj_dodor_prologue_text", "obj_prologue_text",
+                             "obj_map_cursor", "obj_ziv_boxing_timer", "obj_train_controller", "obj_city",
+                             "obj_story_box"}) {
       game.AddObject({name});
     }
-    for (const char* name : {"obj_dialogue", "obj_text_tutorial", "obj_blur_effect", "obj_player_parent",
+    // The message box stand-in makes its line list as the box's Create does.
+    game.AddObject({"obj_dialogue", "obj_story_box", false, false});
+    for (const char* name : {"obj_text_tutorial", "obj_cleaver", "obj_camera_snap", "obj_charge_dust",
+                             "obj_charge_target", "obj_blur_effect", "obj_player_parent",
                              "obj_enemy_parent", "obj_damage", "obj_bullet"}) {
       game.AddObject({name, "", false, false});
     }
@@ -84,7 +89,9 @@ class StoryGameTest : public InputGameTest {
                              "draw_ellipse_color", "draw_rectangle", "draw_rectangle_color", "draw_set_colour",
                              "draw_set_font", "draw_set_halign", "draw_set_valign", "draw_text_ext_colour",
                              "draw_text_colour", "draw_triangle_colour", "draw_surface_stretched_ext",
-                             "audio_play_sound_on", "room_goto", "room_goto_next", "window_mouse_set"}) {
+                             "audio_play_sound_on", "room_goto", "room_goto_next", "window_mouse_set",
+                             "audio_stop_sound", "audio_emitter_gain", "draw_circle_color", "draw_text",
+                             "draw_line_width", "draw_roundrect_color", "layer_hspeed", "layer_background_speed"}) {
       game.StandIn(name);
     }
     game.StandIn("camera_get_view_width", [this](const std::vector<Value>&) { return Value(viewW); });
@@ -103,6 +110,12 @@ class StoryGameTest : public InputGameTest {
     game.StandIn("string_width", [](const std::vector<Value>& a) {
       return Value(10.0 * std::string(a.at(0).is_string() ? a.at(0).text() : "").size());
     });
+    game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
+    game.StandIn("layer_get_id", [](const std::vector<Value>& a) {
+      return Value(a.at(0).is_string() && std::string(a.at(0).text()) == "train" ? 5 : -1);
+    });
+    game.StandIn("layer_background_get_id", [](const std::vector<Value>& a) { return Value(a.at(0).real() == 5 ? 50 : -1); });
+    game.StandIn("layer_background_get_speed", [](const std::vector<Value>&) { return Value(1); });
     game.StandIn("sprite_get_width", [](const std::vector<Value>&) { return Value(24); });
     game.StandIn("sprite_get_height", [](const std::vector<Value>&) { return Value(24); });
     auto s = surfaces;

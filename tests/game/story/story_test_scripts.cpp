@@ -5,6 +5,11 @@ namespace xyl {
 
 KW_BUILTIN_VARS(x, y, id, visible, depth, image_index, image_speed, image_alpha, image_xscale, image_yscale, room_speed,
                 alarm);
+KW_INSTANCE_VARS(message_list);
+KW_FUNCTIONS(ds_list_create);
+
+// The message box stand-in's Create: its own empty line list, as the box's Create makes one.
+KW_EVENT(obj_story_box, Create_0) { message_list = ds_list_create(); }
 
 // A built-in variable of self by name: an argument after the name sets it; the result is its value.
 // "alarm" takes the alarm's number first ("alarm", n[, value]).
