@@ -12,6 +12,8 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
+#include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomInstances.h"
@@ -41,6 +43,9 @@ class RoomWorldTest : public EventRecorderTest {
     Room_ResetGlobals();
     RunInstance_Reset();
     RunRequests_Reset();
+    // The window mapping as before any frame was drawn: a drawn frame keeps its sizes there.
+    WindowGeometry_Reset();
+    Display_InitGuiDefaults();
     // As the runner wires them at start-up.
     Runner_InstallWorldIntoCode();
     Room_SetCurrent(0, room);
