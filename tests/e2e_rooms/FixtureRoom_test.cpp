@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
-#include "e2e/FixtureGame.h"
+#include "e2e_rooms/FixtureGame.h"
 
 #include <filesystem>
 #include <string>
