@@ -50,7 +50,8 @@ class PlayerStatesTest : public PlayerGameTest {
                     {"obj_charge_hitbox", "", false, false},
                     {"obj_blur_effect", "", false, false},
                     {"o_speech_collide", "", false, false},
-                    {"obj_ziv_boxing_timer", "", false, false}};
+                    {"obj_ziv_boxing_timer", "", false, false},
+                    {"obj_player_path", "", false, false}};
     game.StandIn("window_mouse_set");
     game.StandIn("window_get_width", [](const std::vector<Value>&) { return Value(1280); });
     game.StandIn("window_get_height", [](const std::vector<Value>&) { return Value(720); });

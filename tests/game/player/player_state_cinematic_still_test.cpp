@@ -152,6 +152,47 @@ TEST_F(StillStatesTest, TheMedkitEndsItselfAtFullHealth) {
   }
 }
 
+// With no walker the character stands on its first frame; a walker that moves picks the run sprite
+// of its heading (lower bounds included), one that has stopped or shot leaves the sprite alone.
+TEST_F(StillStatesTest, NothingHoldsStillAndFollowsTheWalkersHeading) {
+  CInstance* ziv = Character("obj_ziv");
+  for (int step = 0; step < 2; ++step) {
+    Put(ziv, "hspeed", 3);
+    Put(ziv, "vspeed", -2);
+    Put(ziv, "sprite_index", 131);
+    Put(ziv, "image_speed", 0.6);
+    Put(ziv, "image_index", 2);
+    EXPECT_EQ(Run("scr_nothing_state", ziv), 0);
+    EXPECT_EQ(Num(ziv, "hspeed"), 0);
+    EXPECT_EQ(Num(ziv, "vspeed"), 0);
+    EXPECT_FLOAT_EQ(Num(ziv, "image_speed"), 0);
+    EXPECT_EQ(Num(ziv, "image_index"), 0);
+    EXPECT_EQ(Num(ziv, "sprite_index"), 131);
+  }
+  CInstance* walker = game.Create("obj_player_path");
+  struct Case {
+    double angle, hasShot, stopMoving;
+    int sprite;
+  };
+  const Case cases[] = {{0, 0, 0, Sprite("sprite_list_run", 0)},    {34.9, 0, 0, Sprite("sprite_list_run", 0)},
+                        {35, 0, 0, Sprite("sprite_list_run", 1)},   {144.9, 0, 0, Sprite("sprite_list_run", 1)},
+                        {145, 0, 0, Sprite("sprite_list_run", 2)},  {215, 0, 0, Sprite("sprite_list_run", 3)},
+                        {324.9, 0, 0, Sprite("sprite_list_run", 3)}, {325, 0, 0, Sprite("sprite_list_run", 0)},
+                        {90, 1, 0, 131},                            {90, 0, 1, 131}};
+  for (const Case& c : cases) {
+    game.Set(walker, "move_angle", c.angle);
+    game.Set(walker, "has_shot", c.hasShot);
+    game.Set(walker, "stop_moving", c.stopMoving);
+    Put(ziv, "sprite_index", 131);
+    Put(ziv, "image_speed", 0.6);
+    Put(ziv, "hspeed", 3);
+    EXPECT_EQ(Run("scr_nothing_state", ziv), 0);
+    EXPECT_EQ(Num(ziv, "sprite_index"), c.sprite) << c.angle << " " << c.hasShot << " " << c.stopMoving;
+    EXPECT_FLOAT_EQ(Num(ziv, "image_speed"), 0.6) << "a walker keeps the animation";
+    EXPECT_EQ(Num(ziv, "hspeed"), 0);
+  }
+}
+
 TEST_F(StillStatesTest, DeathStopsAllMotionAndKeepsTheFrame) {
   CInstance* ziv = Character("obj_ziv");
   Put(ziv, "sprite_index", 131);
