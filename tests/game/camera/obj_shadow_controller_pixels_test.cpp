@@ -25,7 +25,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace {
@@ -37,19 +37,7 @@ class ShadowPixelsTest : public GameTest {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Surface_Init();
-    GR_SetViewport(0, 0, kScreen, kScreen);
-    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     game.AddObject({"obj_shadow_controller"});
     game.AddObject({"obj_shadow", "", false, false});
     ASSERT_TRUE(game.Load());
@@ -58,20 +46,7 @@ class ShadowPixelsTest : public GameTest {
     picture = game.Call("surface_create", {kScreen, kScreen});
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    GR_Draw_InitDefaults();
-    GR_FreeWhiteTexture();
-    Surface_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrices(identity, identity, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
   void Block(float x, float y, double xs, double ys) {
     CInstance* b = game.Create("obj_shadow", x, y);
@@ -89,7 +64,7 @@ class ShadowPixelsTest : public GameTest {
     FlushVertexBatch();
     return static_cast<int>(game.Call("surface_getpixel", {picture, x, y}).real()) & 0xFF;
   }
-  SDL_Window* window_ = nullptr;
+  disptest::GlShapeScreen screen_;
   Value picture;
 };
 

@@ -24,7 +24,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace {
@@ -39,19 +39,7 @@ class HudPixelsTest : public GameTest {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Surface_Init();
-    GR_SetViewport(0, 0, kScreen, kScreen);
-    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     game.AddObject({"obj_util"});
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -61,27 +49,14 @@ class HudPixelsTest : public GameTest {
     game.Call("draw_clear_alpha", {0, 1});
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    GR_Draw_InitDefaults();
-    GR_FreeWhiteTexture();
-    Surface_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrices(identity, identity, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
   Rgb At(int x, int y) {
     FlushVertexBatch();
     const int c = static_cast<int>(game.Call("surface_getpixel", {surface, x, y}).real());
     return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
   }
-  SDL_Window* window_ = nullptr;
+  disptest::GlShapeScreen screen_;
   CInstance* self = nullptr;
   Value surface;
 };

@@ -26,7 +26,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace {
@@ -45,20 +45,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kScreen, kScreen, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kScreen, kScreen, 0));
-    g_FramePacing.vsyncCounting = false;
-    Texture_FreeTable();
-    TexturePages_Reset();
-    Surface_Init();
-    GR_SetViewport(0, 0, kScreen, kScreen);
-    GR_SetViewArea(0, 0, kScreen, kScreen, 0);
-    // Shapes are drawn textured with the white texture.
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_settings_menu", "obj_menu_parent"});
     game.AddObject({"obj_language_menu", "obj_menu_parent"});
@@ -88,20 +75,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
     dashHalf = game.Call("string_width", {"-"}).real() / 2;
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    GR_Draw_InitDefaults();
-    GR_FreeWhiteTexture();
-    Surface_FreeAll();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrices(identity, identity, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
   void DrawHub() {
     game.RunEvent(hub, EVENT_DRAW, 64);
@@ -113,7 +87,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
   }
   double RowY(int i) const { return top + 1.6 * 72 + 72 * i; }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlShapeScreen screen_;
   CInstance* hub = nullptr;
   CInstance* language = nullptr;
   double titleW = 0;
