@@ -2,7 +2,10 @@
 // The real executable played a step at a time. Its "-playback" file is a pipe that the test
 // writes: the game reads one record at the start of each step and blocks on an empty pipe, so
 // once its main thread waits in read() on that pipe with nothing left in it, every step given so
-// far has run and been drawn. Screens and output can then be checked at an exact step.
+// far has run and been drawn. Screens and output can then be checked at an exact step: the game's
+// output is read on the test's side while it waits, so everything a step printed is in Output()
+// when Run returns.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,14 +53,9 @@ class SteppedGame {
       return;
     }
     setpgid(pid_, pid_);
-    reader_ = std::thread([this, fd = out[0]] {
-      char buffer[4096];
-      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        output_.append(buffer, static_cast<size_t>(n));
-      }
-      close(fd);
-    });
+    output_fd_ = out[0];
+    fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+    fcntl(writer_, F_SETFL, O_NONBLOCK);
   }
 
   ~SteppedGame() { End(); }
@@ -70,16 +67,24 @@ class SteppedGame {
   // there within `limitSeconds`.
   bool Run(int count, const std::vector<KeyPress>& presses = {}, int limitSeconds = 120) {
     if (pid_ <= 0 || writer_ < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     std::vector<uint8_t> record(kIO_RecordSize);
     for (int i = 0; i < count; ++i, ++given_) {
       PlaybackRecord(given_, presses, record.data());
       for (size_t done = 0; done < record.size();) {
         const ssize_t n = write(writer_, record.data() + done, record.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+        if (n > 0) {
+          done += static_cast<size_t>(n);
+          continue;
+        }
+        if (n < 0 && errno != EAGAIN) return false;
+        // The pipe is full: the game may itself be waiting for its output to be read.
+        Drain();
+        if (Ended() || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
-    return WaitForNextStep(limitSeconds);
+    return WaitForNextStep(deadline);
   }
 
   // Runs steps without input until `ready` answers true for the output (asked after each step) or
@@ -104,8 +109,8 @@ class SteppedGame {
     End();
   }
 
-  std::string Output() {
-    const std::lock_guard<std::mutex> lock(mutex_);
+  const std::string& Output() {
+    Drain();
     return output_;
   }
 
@@ -117,41 +122,60 @@ class SteppedGame {
     if (pid_ > 0) {
       kill(-pid_, SIGTERM);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-      int status = 0;
-      pid_t done = 0;
-      while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      while (!Ended() && std::chrono::steady_clock::now() < deadline) {
+        Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      if (done == 0) {
+      if (pid_ > 0) {
         kill(-pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
         exitCode_ = -1;
-      } else {
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      pid_ = 0;
     }
-    if (reader_.joinable()) reader_.join();
+    if (output_fd_ >= 0) {
+      // What is left in the pipe, up to its end now that the game is gone.
+      fcntl(output_fd_, F_SETFL, 0);
+      Drain();
+      close(output_fd_);
+      output_fd_ = -1;
+    }
     std::filesystem::remove(fifo_);
     return exitCode_;
   }
 
  private:
-  // The game has taken every record and its main thread waits in read() on the pipe.
-  bool WaitForNextStep(int limitSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  // The game has taken every record and its main thread waits in read() on the pipe; its output
+  // so far is read.
+  bool WaitForNextStep(std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
+      Drain();
       int left = 0;
-      if (ioctl(writer_, FIONREAD, &left) == 0 && left == 0 && WaitsOnPipe()) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = 0;
-        return false;
+      if (ioctl(writer_, FIONREAD, &left) == 0 && left == 0 && WaitsOnPipe()) {
+        Drain();
+        return true;
       }
+      if (Ended()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+  }
+
+  // Appends whatever the game has written (all of it, to the end, when the pipe blocks).
+  void Drain() {
+    if (output_fd_ < 0) return;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output_fd_, buffer, sizeof buffer)) > 0;) output_.append(buffer, static_cast<size_t>(n));
+  }
+
+  // True once the game has ended (its exit code kept).
+  bool Ended() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = 0;
+    return true;
   }
 
   bool WaitsOnPipe() {
@@ -187,8 +211,7 @@ class SteppedGame {
   int gameFd_ = -1;
   int given_ = 0;
   int exitCode_ = -1;
-  std::thread reader_;
-  std::mutex mutex_;
+  int output_fd_ = -1;
   std::string output_;
 };
 
