@@ -15,6 +15,7 @@
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
@@ -236,8 +237,7 @@ void DrawTriangles(const SplashTexture& texture, const SplashVertex* vertices, i
     c->OMSetBlendState(d.blend, nullptr, 0xFFFFFFFFu);
     c->OMSetDepthStencilState(d.depth, 0);
     c->Draw(static_cast<uint32_t>(count), 0);
-    ShaderResourceView* none = nullptr;
-    c->PSSetShaderResources(0, 1, &none);
+    GR_BindTextureStage(0, GR_GetTextureStage(0), true);
     StateManager_DirtyAll();  // the state manager's picture of the device is stale
   }
   SafeRelease(constants);

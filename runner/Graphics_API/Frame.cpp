@@ -14,6 +14,7 @@
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
@@ -244,8 +245,9 @@ void GR_DrawScreenTarget() {
     c->PSSetShaderResources(0, 1, &g.screenTarget.resource);
     c->PSSetSamplers(0, 1, &p.sampler);
     c->Draw(4, 0);
-    ShaderResourceView* none = nullptr;
-    c->PSSetShaderResources(0, 1, &none);
+    // Slot 0 goes back to what the texture stage records, or the stage's next draw of that
+    // texture would be skipped as already bound and sample nothing.
+    GR_BindTextureStage(0, GR_GetTextureStage(0), true);
   }
   // Back to the frame's own target and state.
   StateManager_DirtyAll();

@@ -85,6 +85,23 @@ TEST_F(SpriteDrawGlTest, ScaledAboutTheOrigin) {
   });
 }
 
+// Presenting shows the screen target through the device's slot 0 directly; the sprite's texture
+// page, still recorded in that slot, must be bound again for the next frame's first draw.
+TEST_F(SpriteDrawGlTest, TheFirstDrawAfterAPresentedFrameShowsItsTexture) {
+  const auto block = [&](int32_t x, int32_t y) {
+    if (x < 8 || x >= 16 || y < 7 || y >= 13) return kBlack;
+    return Block((x - 8) / 2, (y - 7) / 3);
+  };
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(Start_Frame());
+    Clear();
+    Sprite_Data(0)->Draw(0, 10, 10, 2, 3, 0, 0xFFFFFF, 1);
+    Expect(block);
+    ASSERT_TRUE(End_Frame(true));
+  }
+}
+
 TEST_F(SpriteDrawGlTest, RotatedAboutTheOrigin) {
   Clear();
   Sprite_Data(0)->Draw(0, 10, 10, 1, 1, 90, 0xFFFFFF, 1);
