@@ -158,6 +158,7 @@ std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildRep
       instance.yscale = p.yscale;
       instance.id = nextId++;
       if (p.creationCode) instance.creationCode = code.Use(RoomEntryName(room.name, entry++), report);
+      if (!p.entry.empty()) instance.creationCode = code.Use(p.entry, report);
       def.instances.push_back(instance);
       for (datafile::LayerDef& layer : def.layers) {
         if (layer.name && *layer.name == p.layer) layer.instances.push_back(instance.id);

@@ -42,6 +42,9 @@ struct PlacedEntry {
   int32_t x = 0, y = 0;
   float xscale = 1, yscale = 1;
   bool creationCode = false;  // has an entry xyl_RoomCC_<room>_<n>_Create
+  // The compiled name of another instance's creation code to run instead (a test room borrowing
+  // a set-up of the game's rooms); empty for none.
+  std::string entry;
 };
 
 struct RoomEntry {

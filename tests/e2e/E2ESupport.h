@@ -100,10 +100,30 @@ struct KeyPress {
   int held = 1;
 };
 
-// The playback record of one step (counted from 0) of the given presses.
-inline void PlaybackRecord(int step, const std::vector<KeyPress>& presses, uint8_t* out) {
+// The pointer put at (x, y) of the window from `step` on (until a later move).
+struct MouseMove {
+  int step;
+  int x, y;
+};
+
+// Mouse button `button` (0 left, 1 right, 2 middle) held like a key press.
+struct MouseClick {
+  int step;
+  int button;
+  int held = 1;
+};
+
+// A played-back input: keys, pointer moves and mouse buttons.
+struct Recording {
+  std::vector<KeyPress> keys;
+  std::vector<MouseMove> moves;
+  std::vector<MouseClick> clicks;
+};
+
+// The playback record of one step (counted from 0) of the recording.
+inline void PlaybackRecord(int step, const Recording& input, uint8_t* out) {
   auto tables = std::make_unique<InputTables>();
-  for (const KeyPress& press : presses) {
+  for (const KeyPress& press : input.keys) {
     if (press.key < 0 || press.key >= kIO_Keys) continue;
     if (step >= press.step && step < press.step + press.held) {
       tables->keyDown[press.key] = 1;
@@ -113,7 +133,28 @@ inline void PlaybackRecord(int step, const std::vector<KeyPress>& presses, uint8
       tables->keyReleased[press.key] = 1;
     }
   }
+  int movedAt = -1;
+  for (const MouseMove& move : input.moves) {
+    if (move.step > step || move.step < movedAt) continue;
+    movedAt = move.step;
+    tables->mouseX = move.x;
+    tables->mouseY = move.y;
+  }
+  for (const MouseClick& click : input.clicks) {
+    if (click.button < 0 || click.button >= kIO_MouseButtons) continue;
+    if (step >= click.step && step < click.step + click.held) {
+      tables->mouseDown[0][click.button] = 1;
+      tables->mouseButton[0] = tables->mouseLastButton[0] = click.button + 1;
+      if (step == click.step) tables->mousePressed[0][click.button] = 1;
+    } else if (step == click.step + click.held) {
+      tables->mouseReleased[0][click.button] = 1;
+    }
+  }
   IO_EncodeRecord(*tables, out);
+}
+
+inline void PlaybackRecord(int step, const std::vector<KeyPress>& presses, uint8_t* out) {
+  PlaybackRecord(step, Recording{presses, {}, {}}, out);
 }
 
 // `steps` playback records of nothing but the given presses.

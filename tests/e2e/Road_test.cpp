@@ -3,12 +3,11 @@
 // playback records (the same records "-record" writes: one per step).
 //
 // The windowed pictures are compared pixel for pixel with small pictures kept in tests/e2e/road
-// (every fourth pixel of the window, made by this build on Xvfb). When a change of the game or
-// the runner changes what the road shows on purpose, look at the new pictures and write them again:
-//   KW_WRITE_ROAD_PICTURES=1 build/test/tests/e2e_tests --gtest_filter='RoadE2ETest.*Window*'
+// (e2e/Picture.h; write them again with KW_WRITE_PICTURES=1 and the filter 'RoadE2ETest.*Window*').
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
+#include "e2e/Picture.h"
 #include "e2e/SteppedGame.h"
 #include "e2e/VirtualScreen.h"
 
@@ -21,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/Graphics/ScreenCapture.h"
-#include "runner/Graphics_API/ImageDecode.h"
 
 namespace {
 
@@ -185,63 +182,6 @@ TEST_F(RoadE2ETest, ADamagedSettingsFileDoesNotStopTheStart) {
 
 // ---- the window on an X screen ----------------------------------------------------------------
 
-// Every fourth pixel of the window, as bytes R, G, B, A in memory (the PNG writer's form).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-};
-
-Picture Small(const e2e::ScreenImage& screen, const e2e::VirtualScreen::Rect& window) {
-  Picture p;
-  p.width = window.width / 4;
-  p.height = window.height / 4;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const uint32_t rgb = screen.At(window.x + 4 * x, window.y + 4 * y);
-      p.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u);
-    }
-  }
-  return p;
-}
-
-Picture ReadPicture(const fs::path& file) {
-  const std::string bytes = e2e::ReadText(file);
-  DecodedImage image;
-  Picture p;
-  if (bytes.empty() || !ImageDecode_PNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, nullptr))
-    return p;
-  p.width = image.width;
-  p.height = image.height;
-  p.pixels = image.pixels;
-  return p;
-}
-
-// The count of pixels that differ; every picture is written beside the test's scratch folder
-// for a look when it fails.
-void ExpectPicture(const Picture& got, const std::string& name, const fs::path& scratch) {
-  const fs::path reference = fs::path(KW_ROAD_PICTURES) / (name + ".png");
-  if (std::getenv("KW_WRITE_ROAD_PICTURES") != nullptr) {
-    fs::create_directories(reference.parent_path());
-    ASSERT_TRUE(write_png_file(reference.c_str(), got.pixels.data(), got.width, got.height)) << reference;
-    return;
-  }
-  write_png_file((scratch / (name + ".png")).c_str(), got.pixels.data(), got.width, got.height);
-  const Picture want = ReadPicture(reference);
-  ASSERT_EQ(want.width, got.width) << reference;
-  ASSERT_EQ(want.height, got.height) << reference;
-  int wrong = 0;
-  for (size_t i = 0; i < got.pixels.size(); ++i) wrong += (got.pixels[i] | 0xFF000000u) != (want.pixels[i] | 0xFF000000u);
-  EXPECT_EQ(wrong, 0) << name << ": " << wrong << " of " << got.pixels.size() << " pixels differ (the picture taken is "
-                      << (scratch / (name + ".png")) << ")";
-}
-
-// The share of the picture's pixels that are not black.
-double Lit(const Picture& p) {
-  size_t lit = 0;
-  for (uint32_t px : p.pixels) lit += (px & 0xFFFFFF) != 0;
-  return p.pixels.empty() ? 0 : static_cast<double>(lit) / static_cast<double>(p.pixels.size());
-}
-
 // The game windowed on a virtual X screen: each logo, then the title menu once it has faded in,
 // read from the screen at exact steps. The logos are pictures on black in the middle of the
 // window; the title menu fills it.
@@ -265,11 +205,11 @@ TEST_F(RoadE2ETest, TheWindowShowsTheLogosAndTheTitleMenu) {
     ASSERT_TRUE(game.Run(stop.step - game.Steps())) << game.Output();
     const e2e::VirtualScreen::Rect window = screen.LargestWindow();
     ASSERT_GE(window.width, 480) << stop.name;
-    const Picture picture = Small(screen.Read(), window);
-    const double lit = Lit(picture);
+    const e2e::Picture picture = e2e::Small(screen.Read(), window);
+    const double lit = picture.Lit();
     EXPECT_GE(lit, stop.litAtLeast) << stop.name;
     EXPECT_LE(lit, stop.litAtMost) << stop.name;
-    ExpectPicture(picture, stop.name, dir_);
+    e2e::ExpectPicture(picture, KW_ROAD_PICTURES, stop.name, dir_);
   }
   EXPECT_EQ(game.Output().find("ERROR!!!"), std::string::npos) << game.Output();
   game.End();

@@ -66,11 +66,14 @@ class SteppedGame {
   // the game) and waits until it has run them all; false when the game ended or did not get
   // there within `limitSeconds`.
   bool Run(int count, const std::vector<KeyPress>& presses = {}, int limitSeconds = 120) {
+    return Run(count, Recording{presses, {}, {}}, limitSeconds);
+  }
+  bool Run(int count, const Recording& input, int limitSeconds = 120) {
     if (pid_ <= 0 || writer_ < 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     std::vector<uint8_t> record(kIO_RecordSize);
     for (int i = 0; i < count; ++i, ++given_) {
-      PlaybackRecord(given_, presses, record.data());
+      PlaybackRecord(given_, input, record.data());
       for (size_t done = 0; done < record.size();) {
         const ssize_t n = write(writer_, record.data() + done, record.size() - done);
         if (n > 0) {
