@@ -77,9 +77,13 @@ std::string Words(std::string text, const std::string& key, int language) {
   auto drop_blanks_at_marks = [&text] {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == ' ' && ((i + 1 < text.size() && text[i + 1] == '\x01') || (!out.empty() && out.back() == '\x01'))) continue;
-      if (text[i] == ' ' && !out.empty() && out.back() == ' ') continue;
-      out += text[i];
+      if (text[i] != ' ') {
+        out += text[i];
+        continue;
+      }
+      const size_t next = text.find_first_not_of(' ', i);
+      const bool at_mark = (next != std::string::npos && text[next] == '\x01') || (!out.empty() && out.back() == '\x01');
+      if (!at_mark && (out.empty() || out.back() != ' ')) out += ' ';
     }
     text = out;
   };
@@ -288,7 +292,7 @@ TEST(TutorialPromptTextsTest, RussianKeysCloseTheirClause) {
       EXPECT_STREQ(t.kbm_plain[last], "") << Where(t);
       EXPECT_TRUE(std::string(t.con).ends_with(" --- ")) << Where(t);
     }
-    if (id.key_places == 0) continue;
+    if (id.kind != PromptKind::Key) continue;
     // No comma and no full stop after a placeholder, but for the sentence that closes on the
     // second key of "dodor_shoot".
     const std::vector<Gap> gaps = Gaps(t.con, kPlaceholder);
