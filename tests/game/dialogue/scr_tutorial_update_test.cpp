@@ -144,6 +144,33 @@ TEST_F(TutorialUpdateTest, ShootPromptsNameMouseButtons) {
   EXPECT_EQ(Text("text_kbm_stripped").rfind("Press MIDDLE MOUSE BUTTON to", 0), 0u) << Text("text_kbm_stripped");
 }
 
+TEST_F(TutorialUpdateTest, KeysStandWhereTheLanguagePutsThem) {
+  struct Case {
+    int language;
+    const char* id;
+    const char* variable;
+    bool opens;  // the text opens with `part`; else it closes with it
+    const char* part;
+  } cases[] = {
+      // Japanese: the key comes before its verb, so these prompts open with the key name.
+      {8, "dodor_shoot", "text_kbm", true, "[c=fb4934]LEFT MOUSE BUTTON[c=ffffff] \xE3\x82\x92 \xE6\x8A\xBC"},
+      {8, "info", "text_kbm_stripped", true, "ESCAPE \xE3\x82\x92 \xE6\x8A\xBC"},
+      {8, "interact", "message_kbm", true, "E \xE3\x82\x92 \xE6\x8A\xBC"},
+      // Russian: the key closes its clause, and an ability prompt closes with it.
+      {5, "shock_bolter", "text_kbm", false, " [c=fb4934]E[c=ffffff]."},
+      {5, "shock_bolter", "text_kbm_stripped", false, " E."},
+      {5, "shock_bolter", "text_con", false, "  [c=030303]---[c=ffffff] "},
+      {5, "pulse_grenade", "text_kbm_stripped", false, " F."},
+      {5, "interact", "message_kbm", false, " E"},
+  };
+  for (const Case& c : cases) {
+    game.SetGlobal("language_index", c.language);
+    Build(c.id);
+    const std::string text = Text(c.variable);
+    EXPECT_TRUE(c.opens ? text.starts_with(c.part) : text.ends_with(c.part)) << c.id << " " << c.variable << ": " << text;
+  }
+}
+
 TEST_F(TutorialUpdateTest, GrenadesShowTheirKeyTwiceAndOneGlyphTwice) {
   for (const char* id : {"smoke_grenade", "force_grenade", "pulse_grenade"}) {
     game.Set(self, "button_sprites", Value());
