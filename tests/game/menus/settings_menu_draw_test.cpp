@@ -316,7 +316,7 @@ TEST_F(SettingsMenuDrawTest, TheSurfaceIsKeptRebuiltForANewGuiSizeAndPresentedOn
   EXPECT_NE(Var(hub, "menu_surface"), surface);
   EXPECT_FALSE(Live(static_cast<int>(surface)));
   // Without a surface to draw into nothing is presented, and input is still allowed.
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   game.Set(hub, "menu_surface", -1);
   DrawHub();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());
