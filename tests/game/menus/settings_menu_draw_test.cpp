@@ -310,7 +310,7 @@ TEST_F(SettingsMenuDrawTest, TheSurfaceIsKeptRebuiltForANewGuiSizeAndPresentedOn
   for (const auto& d : Drawn("draw_text_transformed")) EXPECT_EQ(d.target, surface);
   DrawHub();
   EXPECT_EQ(Var(hub, "menu_surface"), surface);
-  // The stand-in surfaces are 1920 wide: another GUI width makes a new one.
+  // The surface was made 1920 wide: another GUI width makes a new one.
   game.SetGlobal("gui_width", 1600);
   DrawHub();
   EXPECT_NE(Var(hub, "menu_surface"), surface);
