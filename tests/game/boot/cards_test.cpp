@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/boot/BootGame.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -16,31 +18,11 @@ using ::testing::IsEmpty;
 
 class CardsTest : public BootGameTest {
  protected:
-  double target = -1;      // what surface_get_target answers
-  double nextSurface = 40;
-  std::set<double> surfaces;
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 
-  void StandInSurfaces() {
-    game.StandIn("surface_create", [this](const std::vector<Value>&) {
-      surfaces.insert(nextSurface);
-      return Value(nextSurface++);
-    });
-    game.StandIn("surface_exists", [this](const std::vector<Value>& a) { return Value(surfaces.count(a[0].real()) ? 1 : 0); });
-    game.StandIn("surface_free", [this](const std::vector<Value>& a) {
-      surfaces.erase(a[0].real());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
-    game.StandIn("surface_set_target", [this](const std::vector<Value>& a) {
-      target = a[0].real();
-      return Value(1);
-    });
-    game.StandIn("surface_reset_target", [this](const std::vector<Value>&) {
-      target = -1;
-      return Value(1);
-    });
-    game.StandIn("surface_get_target", [this](const std::vector<Value>&) { return Value(target); });
+  void StandInDrawing() {
+    surfaces->next = 40;  // a surface id that no flag or count shares
+    StandInSurfaces(game, surfaces);
     game.StandIn("string_width", [](const std::vector<Value>& a) { return Value(10.0 * std::string(a[0].text()).size()); });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
     for (const char* name : {"draw_clear_alpha", "draw_surface_stretched_ext", "draw_rectangle_color", "draw_sprite",
@@ -51,7 +33,7 @@ class CardsTest : public BootGameTest {
   }
   void LoadGame(std::vector<TestRoom> rooms = {}) {
     StandInDisplay();
-    StandInSurfaces();
+    StandInDrawing();
     for (const char* o : {"obj_logo", "obj_kestrune", "obj_thanks", "obj_dim"}) game.AddObject({o});
     for (const char* s : {"surface_safe_ini", "surface_create_safe", "surface_free_safe", "surface_rebuild",
                           "draw_surface_stretched_ext_safe", "scr_next_level", "scr_next_room"}) {
@@ -233,13 +215,13 @@ TEST_F(CardsTest, CleanUpPopsATargetStillSetBeforeFreeingTheSurface) {
     game.Set(card, "draw_flag", 1);
     Draw(card);
     const double surface = V(card, "menu_surface");
-    ASSERT_EQ(surfaces.count(surface), 1u);
-    target = surface;  // the room ends while the surface is the target
+    ASSERT_EQ(surfaces->live.count(static_cast<int>(surface)), 1u);
+    surfaces->targets.push_back(static_cast<int>(surface));  // the room ends while the surface is the target
     const size_t resets = game.Calls("surface_reset_target").size();
     game.RunEvent(card, EVENT_CLEANUP, 0);
     EXPECT_EQ(game.Calls("surface_reset_target").size(), resets + 1);
-    EXPECT_EQ(target, -1);
-    EXPECT_EQ(surfaces.count(surface), 0u) << "freed";
+    EXPECT_EQ(surfaces->Target(), -1);
+    EXPECT_EQ(surfaces->live.count(static_cast<int>(surface)), 0u) << "freed";
     EXPECT_EQ(V(card, "menu_surface"), surface) << "not reset to -1";
     game.RunEvent(card, EVENT_CLEANUP, 0);
     EXPECT_EQ(game.Calls("surface_reset_target").size(), resets + 1) << "nothing to free the second time";
@@ -258,7 +240,7 @@ TEST_F(CardsTest, ALostOrResizedSurfaceIsMadeAgainAtTheGuiSize) {
   LoadGame();
   CInstance* card = game.Create("obj_thanks");
   Draw(card);
-  surfaces.clear();  // lost
+  surfaces->live.clear();  // lost
   Draw(card);
   EXPECT_EQ(V(card, "menu_surface"), 41);
   EXPECT_THAT(Numbers("surface_create").back(), ElementsAre(1920, 1080));

@@ -12,6 +12,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -20,16 +21,12 @@ class ShadowControllerTest : public GameTest {
  protected:
   void SetUp() override {
     for (const char* name : {"vertex_begin", "vertex_position", "vertex_colour", "vertex_end", "vertex_freeze",
-                             "vertex_submit", "vertex_delete_buffer", "surface_free",
-                             "surface_set_target", "surface_reset_target", "draw_clear_alpha", "draw_surface_ext"}) {
+                             "vertex_submit", "vertex_delete_buffer", "draw_clear_alpha", "draw_surface_ext"}) {
       game.StandIn(name);
     }
     game.StandIn("vertex_create_buffer", [n = counts](const std::vector<Value>&) { return Value(++n->buffers); });
     game.StandIn("vertex_get_number", [](const std::vector<Value>&) { return Value(6); });
-    game.StandIn("surface_create", [n = counts](const std::vector<Value>&) { return Value(++n->surfaces); });
-    game.StandIn("surface_exists", [n = counts](const std::vector<Value>& a) {
-      return Value(a[0].real() == n->surfaces && !n->lost ? 1 : 0);
-    });
+    StandInSurfaces(game, surfaces);
     game.AddObject({"obj_shadow_controller"});
     game.AddObject({"obj_shadow", "", false, false});
     ASSERT_TRUE(game.Load());
@@ -57,10 +54,9 @@ class ShadowControllerTest : public GameTest {
   // Shared with the stand-ins, which the harness may still call while the fixture is going.
   struct Counts {
     int buffers = 0;
-    int surfaces = 0;
-    bool lost = false;
   };
   std::shared_ptr<Counts> counts = std::make_shared<Counts>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
   CInstance* c = nullptr;
 };
 
@@ -137,9 +133,8 @@ TEST_F(ShadowControllerTest, ALostSurfaceIsMadeAgainAndRenderedTheFrameAfter) {
   Block(0, 0, 1, 1);
   game.RunEvent(c, EVENT_STEP, 1);
   Draw();
-  counts->lost = true;
+  surfaces->live.clear();  // lost
   Draw();
-  counts->lost = false;
   EXPECT_EQ(game.Get(c, "shadow_surf_main").real(), 2);
   EXPECT_EQ(game.Get(c, "shadow_count").real(), 0);
   EXPECT_EQ(Count("draw_surface_ext"), 1u) << "nothing drawn in the frame that remakes it";

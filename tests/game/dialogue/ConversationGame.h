@@ -17,6 +17,7 @@
 #include "runner/Code/CompiledCode.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/Object.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -33,9 +34,6 @@ struct SpeechDrawState {
   double pointerX = -500;  // the pointer in GUI pixels (the stand-in camera maps one to one)
   double pointerY = -500;
   bool click = false;
-  int nextSurface = 1;
-  std::vector<int> live;
-  std::vector<int> targets;
   struct Drawn {
     std::string name;
     std::vector<Value> arguments;
@@ -45,7 +43,6 @@ struct SpeechDrawState {
     double font;
   };
   std::vector<Drawn> drawn;
-  bool Live(int id) const { return std::find(live.begin(), live.end(), id) != live.end(); }
 };
 
 class ConversationTest : public InputGameTest {
@@ -96,11 +93,12 @@ class ConversationTest : public InputGameTest {
   // ---- stand-ins -----------------------------------------------------------------------------
   void StandInDrawing() {
     auto d = draw;
+    auto s = surfaces;
     for (const char* name : {"draw_clear_alpha", "draw_set_halign", "draw_set_valign", "draw_text",
                              "draw_text_ext_transformed", "draw_text_ext_transformed_color", "draw_roundrect_color",
                              "draw_sprite", "draw_sprite_ext", "draw_triangle_colour", "draw_surface_stretched_ext"}) {
-      game.StandIn(name, [d, name](const std::vector<Value>& a) {
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
+      game.StandIn(name, [d, s, name](const std::vector<Value>& a) {
+        d->drawn.push_back({name, a, d->alpha, d->colour, s->Target(), d->font});
         return Value();
       });
     }
@@ -157,28 +155,7 @@ class ConversationTest : public InputGameTest {
     game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(0); });
     game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(1920); });
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
-    game.StandIn("surface_create", [d](const std::vector<Value>&) {
-      d->live.push_back(d->nextSurface);
-      return Value(d->nextSurface++);
-    });
-    game.StandIn("surface_exists", [d](const std::vector<Value>& a) { return Value(d->Live(a[0].int32())); });
-    game.StandIn("surface_free", [d](const std::vector<Value>& a) {
-      std::erase(d->live, a[0].int32());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
-    game.StandIn("surface_set_target", [d](const std::vector<Value>& a) {
-      if (d->Live(a[0].int32())) d->targets.push_back(a[0].int32());
-      return Value();
-    });
-    game.StandIn("surface_reset_target", [d](const std::vector<Value>&) {
-      if (!d->targets.empty()) d->targets.pop_back();
-      return Value();
-    });
-    game.StandIn("surface_get_target", [d](const std::vector<Value>&) {
-      return Value(d->targets.empty() ? -1 : d->targets.back());
-    });
+    StandInSurfaces(game, s);
   }
 
   // ---- data --------------------------------------------------------------------------------------
@@ -300,6 +277,7 @@ class ConversationTest : public InputGameTest {
   size_t Blips() const { return game.Calls("audio_play_sound_on").size(); }
 
   std::shared_ptr<SpeechDrawState> draw = std::make_shared<SpeechDrawState>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 };
 
 }  // namespace xyl::test

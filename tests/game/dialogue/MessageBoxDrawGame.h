@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/dialogue/MessageBoxGame.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -19,9 +19,6 @@ inline constexpr double kController = 77;  // spr_controller_24: a 24-pixel butt
 
 struct DrawRecord {
   double alpha = 1;
-  int target = -1;
-  int nextSurface = 1;
-  std::map<int, bool> live;
   struct Call {
     std::string name;
     std::vector<Value> arguments;
@@ -36,30 +33,12 @@ class MessageBoxDrawTest : public MessageBoxTest {
   void SetUp() override {
     MessageBoxTest::SetUp();
     auto d = record;
+    auto s = surfaces;
     game.StandIn("draw_set_alpha", [d](const std::vector<Value>& a) {
       d->alpha = a.at(0).real();
       return Value();
     });
-    game.StandIn("surface_create", [d](const std::vector<Value>&) {
-      d->live[d->nextSurface] = true;
-      return Value(d->nextSurface++);
-    });
-    game.StandIn("surface_exists", [d](const std::vector<Value>& a) { return Value(d->live.count(a.at(0).int32()) > 0); });
-    game.StandIn("surface_free", [d](const std::vector<Value>& a) {
-      d->live.erase(a.at(0).int32());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
-    game.StandIn("surface_set_target", [d](const std::vector<Value>& a) {
-      d->target = a.at(0).int32();
-      return Value(1);
-    });
-    game.StandIn("surface_get_target", [d](const std::vector<Value>&) { return Value(d->target); });
-    game.StandIn("surface_reset_target", [d](const std::vector<Value>&) {
-      d->target = -1;
-      return Value(1);
-    });
+    StandInSurfaces(game, s);
     game.StandIn("sprite_get_width", [](const std::vector<Value>& a) { return Value(a.at(0).real() == kController ? 24 : 200); });
     game.StandIn("sprite_get_height", [](const std::vector<Value>& a) { return Value(a.at(0).real() == kController ? 24 : 240); });
     game.StandIn("application_get_position", [](const std::vector<Value>&) {
@@ -74,8 +53,8 @@ class MessageBoxDrawTest : public MessageBoxTest {
     for (const char* name : {"draw_roundrect_color", "draw_text_ext_transformed_color", "draw_sprite", "draw_sprite_ext",
                              "draw_text_color", "draw_triangle_colour", "draw_clear_alpha", "draw_surface_stretched_ext",
                              "draw_set_halign", "draw_set_valign", "draw_text_ext_transformed", "draw_set_colour", "draw_text"}) {
-      game.StandIn(name, [d, n = std::string(name)](const std::vector<Value>& a) {
-        d->calls.push_back({n, a, d->alpha, d->target});
+      game.StandIn(name, [d, s, n = std::string(name)](const std::vector<Value>& a) {
+        d->calls.push_back({n, a, d->alpha, s->Target()});
         return Value();
       });
     }
@@ -109,6 +88,7 @@ class MessageBoxDrawTest : public MessageBoxTest {
   }
 
   std::shared_ptr<DrawRecord> record = std::make_shared<DrawRecord>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 };
 
 }  // namespace xyl::test

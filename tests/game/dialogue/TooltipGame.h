@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 
 #include "game/input/InputGame.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -22,10 +22,6 @@ struct TipDrawRecord {
   double alpha = 1;
   double colour = 16777215;
   double font = -1;
-  int target = -1;
-  int nextSurface = 1;
-  bool failSurfaces = false;
-  std::map<int, std::pair<double, double>> live;  // surface: its size
   double mouseX = 0;
   double mouseY = 0;
   double letterbox = 0;
@@ -52,6 +48,7 @@ class TooltipTest : public InputGameTest {
   void SetUp() override {
     ResetKeyboardAndMouse();
     auto d = record;
+    auto s = surfaces;
     auto held = spaceHeld;
     game.StandIn("keyboard_check_pressed", [held](const std::vector<Value>& a) {
       return Value(*held && a.at(0).real() == 32 ? 1 : 0);
@@ -115,34 +112,15 @@ class TooltipTest : public InputGameTest {
       d->colour = a.at(0).real();
       return Value();
     });
-    game.StandIn("surface_create", [d](const std::vector<Value>& a) {
-      if (d->failSurfaces) return Value(-1);
-      d->live[d->nextSurface] = {a.at(0).real(), a.at(1).real()};
-      return Value(d->nextSurface++);
+    StandInSurfaces(game, s);
+    // Target changes are drawing calls of the frame too.
+    game.StandIn("surface_set_target", [d, s](const std::vector<Value>& a) {
+      d->calls.push_back({"surface_set_target", a, d->alpha, d->colour, d->font, s->Target()});
+      return Value(s->SetTarget(a.at(0).int32()) ? 1 : 0);
     });
-    game.StandIn("surface_exists", [d](const std::vector<Value>& a) { return Value(d->live.count(a.at(0).int32()) > 0); });
-    game.StandIn("surface_free", [d](const std::vector<Value>& a) {
-      d->live.erase(a.at(0).int32());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [d](const std::vector<Value>& a) {
-      const auto it = d->live.find(a.at(0).int32());
-      return Value(it == d->live.end() ? -1.0 : it->second.first);
-    });
-    game.StandIn("surface_get_height", [d](const std::vector<Value>& a) {
-      const auto it = d->live.find(a.at(0).int32());
-      return Value(it == d->live.end() ? -1.0 : it->second.second);
-    });
-    game.StandIn("surface_set_target", [d](const std::vector<Value>& a) {
-      d->calls.push_back({"surface_set_target", a, d->alpha, d->colour, d->font, d->target});
-      d->target = a.at(0).int32();
-      return Value(1);
-    });
-    game.StandIn("surface_get_target", [d](const std::vector<Value>&) { return Value(d->target); });
-    game.StandIn("surface_reset_target", [d](const std::vector<Value>& a) {
-      d->calls.push_back({"surface_reset_target", a, d->alpha, d->colour, d->font, d->target});
-      d->target = -1;
-      return Value(1);
+    game.StandIn("surface_reset_target", [d, s](const std::vector<Value>& a) {
+      d->calls.push_back({"surface_reset_target", a, d->alpha, d->colour, d->font, s->Target()});
+      return Value(s->ResetTarget() ? 1 : 0);
     });
     game.StandIn("sprite_get_width", [](const std::vector<Value>& a) { return Value(a.at(0).real() == 885 ? 40 : 24); });
     game.StandIn("sprite_get_height", [](const std::vector<Value>& a) { return Value(a.at(0).real() == 807 ? 100 : 24); });
@@ -164,8 +142,8 @@ class TooltipTest : public InputGameTest {
     for (const char* name : {"draw_roundrect_color", "draw_roundrect_color_ext", "draw_text", "draw_text_color",
                              "draw_text_ext_transformed", "draw_sprite", "draw_sprite_ext", "draw_triangle_colour",
                              "draw_clear_alpha", "draw_surface_stretched_ext", "draw_set_halign", "draw_set_valign"}) {
-      game.StandIn(name, [d, n = std::string(name)](const std::vector<Value>& a) {
-        d->calls.push_back({n, a, d->alpha, d->colour, d->font, d->target});
+      game.StandIn(name, [d, s, n = std::string(name)](const std::vector<Value>& a) {
+        d->calls.push_back({n, a, d->alpha, d->colour, d->font, s->Target()});
         return Value();
       });
     }
@@ -307,6 +285,7 @@ class TooltipTest : public InputGameTest {
   }
 
   std::shared_ptr<TipDrawRecord> record = std::make_shared<TipDrawRecord>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
   std::shared_ptr<bool> spaceHeld = std::make_shared<bool>(false);
   bool& space = *spaceHeld;
 };

@@ -200,13 +200,13 @@ TEST_F(ConversationPanelTest, TheRemainingEventsDrawNoSpriteDrawThePointerAndFre
   game.Set(c, "flag_active", 1);
   Frame();
   const int panel = static_cast<int>(Num(c, "menu_surface"));
-  ASSERT_TRUE(draw->Live(panel));
+  ASSERT_TRUE(surfaces->Live(panel));
   const Value other = game.Call("surface_create", {16, 16});
   game.Call("surface_set_target", {other});
   game.Call("surface_set_target", {other});
   game.RunEvent(c, EVENT_CLEANUP, 0);
-  EXPECT_EQ(draw->targets.size(), 1u);
-  EXPECT_FALSE(draw->Live(panel));
+  EXPECT_EQ(surfaces->targets.size(), 1u);
+  EXPECT_FALSE(surfaces->Live(panel));
 }
 
 // ---- answers ---------------------------------------------------------------------------------

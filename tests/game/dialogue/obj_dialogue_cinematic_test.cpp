@@ -387,8 +387,8 @@ TEST_F(CutsceneBoxTest, OpeningTakesFiftyFramesAndClosingTwentyFiveThenItGoesMid
   }
   Draw(box);
   EXPECT_FALSE(CutsceneAlive()) << "destroyed in the 25th frame";
-  EXPECT_EQ(record->target, -1) << "the drawing target is given back";
-  EXPECT_TRUE(record->live.empty()) << "its surface is freed";
+  EXPECT_EQ(surfaces->Target(), -1) << "the drawing target is given back";
+  EXPECT_TRUE(surfaces->live.empty()) << "its surface is freed";
 }
 
 TEST_F(CutsceneBoxTest, AnActiveMenuHidesAndHoldsTheBox) {

@@ -10,6 +10,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -23,18 +24,11 @@ class CaptionTest : public GameTest {
 
   void SetUp() override {
     for (const char* name : {"draw_set_font", "draw_set_valign", "draw_set_halign", "draw_clear_alpha",
-                             "surface_set_target", "surface_reset_target", "draw_surface_stretched_ext",
-                             "audio_emitter_gain", "audio_stop_sound", "audio_play_sound_on", "room_goto_next",
-                             "surface_free"}) {
+                             "draw_surface_stretched_ext", "audio_emitter_gain", "audio_stop_sound",
+                             "audio_play_sound_on", "room_goto_next"}) {
       game.StandIn(name);
     }
-    // Shared with the stand-ins: the harness may still call them while it ends the game.
-    auto made = surfaces;
-    game.StandIn("surface_create", [made](const std::vector<Value>&) { return Value(++*made); });
-    game.StandIn("surface_exists",
-                 [made](const std::vector<Value>& a) { return Value(a.at(0).real() >= 1 && a.at(0).real() <= *made); });
-    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    StandInSurfaces(game);
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
     auto drawn = lines;
     game.StandIn("draw_text_ext_colour", [drawn](const std::vector<Value>& a) {
@@ -74,7 +68,6 @@ class CaptionTest : public GameTest {
     game.RunEvent(caption, EVENT_DRAW, 64);
   }
   std::shared_ptr<std::vector<Line>> lines = std::make_shared<std::vector<Line>>();
-  std::shared_ptr<int> surfaces = std::make_shared<int>(0);
 };
 
 TEST_F(CaptionTest, InEnglishTheLinesStayAsSetLeadingSpaceIncluded) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/dialogue/DialogueGame.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -19,8 +20,7 @@ class TooltipTextTest : public DialogueGameTest {
     });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(20); });
     game.StandIn("string_height_ext", [](const std::vector<Value>&) { return Value(40); });
-    game.StandIn("surface_create", [](const std::vector<Value>&) { return Value(7); });
-    game.StandIn("surface_exists", [](const std::vector<Value>&) { return Value(1); });
+    StandInSurfaces(game);
     game.StandIn("point_in_rectangle", [this](const std::vector<Value>&) { return Value(hover ? 1 : 0); });
     game.StandIn("application_get_position", [](const std::vector<Value>&) {
       Value pos;
@@ -34,9 +34,9 @@ class TooltipTextTest : public DialogueGameTest {
     for (const char* name : {"camera_get_view_width", "camera_get_view_height"}) {
       game.StandIn(name, [](const std::vector<Value>&) { return Value(1); });
     }
-    for (const char* name : {"surface_free", "surface_set_target", "surface_reset_target", "draw_clear_alpha",
-                             "draw_text", "draw_text_ext", "draw_text_ext_transformed", "draw_roundrect_color",
-                             "draw_surface_ext", "draw_set_alpha", "draw_set_colour", "draw_set_font"}) {
+    for (const char* name : {"draw_clear_alpha", "draw_text", "draw_text_ext", "draw_text_ext_transformed",
+                             "draw_roundrect_color", "draw_surface_ext", "draw_set_alpha", "draw_set_colour",
+                             "draw_set_font"}) {
       game.StandIn(name);
     }
     LoadGame();

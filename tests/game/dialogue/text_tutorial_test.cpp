@@ -307,13 +307,13 @@ TEST_F(TextTutorialTest, CleanUpReleasesTheSurfaceAndBothLists) {
   const Value icons = game.Get(panel, "xbox_sprite_list");
   const Value words = game.Get(panel, "substring_list");
   game.Call("instance_destroy", {Id(panel)});
-  EXPECT_FALSE(record->live.count(static_cast<int>(surface)));
+  EXPECT_FALSE(surfaces->live.count(static_cast<int>(surface)));
   EXPECT_FALSE(game.Call("ds_exists", {icons, 2}).real() > 0.5);
   EXPECT_FALSE(game.Call("ds_exists", {words, 2}).real() > 0.5);
 }
 
 TEST_F(TextTutorialTest, ASurfaceThatCannotBeMadeSkipsTheFrame) {
-  record->failSurfaces = true;
+  surfaces->failing = true;
   CInstance* panel = Shown("Hi");
   DrawGui(panel);
   EXPECT_TRUE(Calls("surface_set_target").empty());

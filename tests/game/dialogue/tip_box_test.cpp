@@ -249,7 +249,7 @@ TEST_F(TipBoxTest, AThreeLineMessageShowsThePromptTwoFramesBeforeItsLastCharacte
 }
 
 TEST_F(TipBoxTest, ASurfaceThatCannotBeMadeSkipsTheDrawing) {
-  record->failSurfaces = true;
+  surfaces->failing = true;
   CInstance* tip = MakeTip({"Hi"});
   for (int i = 0; i < 4; ++i) Frame(tip);
   EXPECT_TRUE(Calls("surface_set_target").empty());

@@ -85,10 +85,10 @@ TEST_F(TooltipBoxTest, BothBoxesFreeTheirSurfaceAndTheirQueueWhenTheyGo) {
     CInstance* box = OpenTooltip(object, "Hello");
     Frame(box);
     const double surface = Num(box, "menu_surface");
-    ASSERT_TRUE(record->live.count(static_cast<int>(surface)));
+    ASSERT_TRUE(surfaces->live.count(static_cast<int>(surface)));
     const Value list = game.Get(box, "message_list");
     game.Call("instance_destroy", {Id(box)});
-    EXPECT_FALSE(record->live.count(static_cast<int>(surface)));
+    EXPECT_FALSE(surfaces->live.count(static_cast<int>(surface)));
     EXPECT_FALSE(game.Call("ds_exists", {list, 2}).real() > 0.5);
   }
 }

@@ -41,7 +41,7 @@ TEST_F(TooltipDrawTest, AnActiveMenuOrAnOpenTabMenuHidesTheBoxForTheFrame) {
   Frame(box);
   EXPECT_TRUE(record->calls.empty());
   EXPECT_EQ(Num(box, "_fnt_dialogue"), 124) << "the fonts are refreshed all the same";
-  EXPECT_TRUE(record->live.count(static_cast<int>(surface))) << "the surface stays";
+  EXPECT_TRUE(surfaces->live.count(static_cast<int>(surface))) << "the surface stays";
   game.Set(menu, "active", 0);
   for (const char* tab : {"obj_info_menu", "obj_objective_menu"}) {
     CInstance* open = game.Create(tab);
@@ -116,22 +116,22 @@ TEST_F(TooltipDrawTest, ASmallerGuiRemakesTheSurfaceAndMovesThePanel) {
   game.SetGlobal("gui_height", 720);
   Frame(tip);
   EXPECT_NE(Num(tip, "menu_surface"), first);
-  EXPECT_FALSE(record->live.count(static_cast<int>(first)));
-  EXPECT_EQ(record->live.at(static_cast<int>(Num(tip, "menu_surface"))), std::make_pair(1280.0, 720.0));
+  EXPECT_FALSE(surfaces->live.count(static_cast<int>(first)));
+  EXPECT_EQ(surfaces->live.at(static_cast<int>(Num(tip, "menu_surface"))), std::make_pair(1280.0, 720.0));
   EXPECT_EQ(Args(Calls("draw_text_ext_transformed").at(0))[1], 720 - 270 + 180);
   Frame(demo);
   EXPECT_EQ(Args(Calls("draw_text_ext_transformed").at(0))[1], std::floor(720 - 536 + 112.5));
 }
 
 TEST_F(TooltipDrawTest, ASurfaceThatCannotBeMadeSkipsTheFrameInsteadOfStoppingTheGame) {
-  record->failSurfaces = true;
+  surfaces->failing = true;
   for (const char* object : {"obj_dialogue_tooltip", "obj_dialogue_tooltip_demo"}) {
     KeywordGrid({{"orange", "Yes."}});
     CInstance* box = OpenTooltip(object, "Hello");
     Frame(box);
     EXPECT_TRUE(Calls("surface_set_target").empty()) << object;
     EXPECT_TRUE(Calls("draw_text_ext_transformed").empty()) << object;
-    EXPECT_EQ(record->target, -1);
+    EXPECT_EQ(surfaces->Target(), -1);
   }
   EXPECT_TRUE(game.errors().Dialogs().empty()) << game.LastError();
 }

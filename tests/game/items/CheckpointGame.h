@@ -13,6 +13,7 @@
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/LevelFlowGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -66,17 +67,11 @@ class CheckpointGameTest : public GameTest {
     game.AddRoom(room);
     game.AddRoom(TestRoom("rm_other"));
     for (const char* name : {"audio_play_sound_on", "draw_set_font", "draw_set_halign", "draw_set_valign",
-                             "draw_text_ext_color", "surface_set_target", "surface_reset_target", "draw_clear_alpha",
-                             "draw_surface_stretched_ext", "draw_self", "draw_sprite", "surface_free"}) {
+                             "draw_text_ext_color", "draw_clear_alpha", "draw_surface_stretched_ext", "draw_self",
+                             "draw_sprite"}) {
       game.StandIn(name);
     }
-    game.StandIn("surface_create", [s = surfaces](const std::vector<Value>&) { return Value(++*s); });
-    game.StandIn("surface_exists", [s = surfaces](const std::vector<Value>& a) {
-      return Value(a[0].real() >= 1 && a[0].real() <= *s ? 1 : 0);
-    });
-    game.StandIn("surface_get_width", [](const std::vector<Value>& a) { return a.size() > 0 ? Value(1920) : Value(0); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
-    game.StandIn("surface_get_target", [](const std::vector<Value>&) { return Value(-1); });
+    StandInSurfaces(game);
     ASSERT_TRUE(game.Load());
     game.Start();
     game.RunScript("buffer_async_ini");
@@ -132,7 +127,6 @@ class CheckpointGameTest : public GameTest {
     const Value text = game.Call("ds_grid_write", {grid});
     return text.text() != nullptr ? text.text() : "";
   }
-  std::shared_ptr<int> surfaces = std::make_shared<int>(0);
 };
 
 }  // namespace xyl::test

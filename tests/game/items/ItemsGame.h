@@ -5,7 +5,6 @@
 // item base, the walker, the fade, the lights, the camera objects, the menus), some under small test
 // parents that set what the objects under test read (items_test_objects.cpp). Drawing, shaders,
 // audio, surfaces and the room's name are stand-ins that record their calls.
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,22 +13,16 @@
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
 inline constexpr const char* kPlayerCollision = "Collision_e0e95724_74ce_45b9_b194_08049127678d";
 
-struct ItemSurfaces {
-  int target = -1;
-  int next = 1;
-  std::map<int, std::pair<double, double>> live;
-  int freed = 0;
-};
-
 class ItemsGameTest : public GameTest {
  protected:
   std::string roomName = "rm_3_1";
-  std::shared_ptr<ItemSurfaces> surfaces = std::make_shared<ItemSurfaces>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 
   void SetUp() override {
     game.AddSprite("spr_figure", 8);
@@ -131,33 +124,7 @@ class ItemsGameTest : public GameTest {
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
     game.StandIn("sprite_get_width", [](const std::vector<Value>&) { return Value(24); });
     game.StandIn("sprite_get_height", [](const std::vector<Value>&) { return Value(24); });
-    auto s = surfaces;
-    game.StandIn("surface_create", [s](const std::vector<Value>& a) {
-      s->live[s->next] = {a.at(0).real(), a.at(1).real()};
-      return Value(s->next++);
-    });
-    game.StandIn("surface_exists", [s](const std::vector<Value>& a) { return Value(s->live.count(a.at(0).int32()) > 0); });
-    game.StandIn("surface_free", [s](const std::vector<Value>& a) {
-      s->freed += s->live.erase(a.at(0).int32()) ? 1 : 0;
-      return Value();
-    });
-    game.StandIn("surface_get_width", [s](const std::vector<Value>& a) {
-      const auto it = s->live.find(a.at(0).int32());
-      return Value(it == s->live.end() ? -1.0 : it->second.first);
-    });
-    game.StandIn("surface_get_height", [s](const std::vector<Value>& a) {
-      const auto it = s->live.find(a.at(0).int32());
-      return Value(it == s->live.end() ? -1.0 : it->second.second);
-    });
-    game.StandIn("surface_set_target", [s](const std::vector<Value>& a) {
-      s->target = a.at(0).int32();
-      return Value(1);
-    });
-    game.StandIn("surface_reset_target", [s](const std::vector<Value>&) {
-      s->target = -1;
-      return Value(1);
-    });
-    game.StandIn("surface_get_target", [s](const std::vector<Value>&) { return Value(s->target); });
+    StandInSurfaces(game, surfaces);
   }
 
   // Characters, not bytes, of a UTF-8 text.

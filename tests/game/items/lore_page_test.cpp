@@ -158,7 +158,7 @@ TEST_F(LorePageTest, ReadingPausesTheGameAndHoldsEveryPlayer) {
   // The view went to a GUI-sized surface and that over opaque black.
   ASSERT_EQ(surfaces->live.size(), 1u);
   EXPECT_EQ(surfaces->live.begin()->second, (std::pair<double, double>{1920, 1080}));
-  EXPECT_EQ(surfaces->target, -1);
+  EXPECT_EQ(surfaces->Target(), -1);
   ASSERT_EQ(CallCount("draw_surface_stretched_ext"), 1u);
   const auto stretched = game.Calls("draw_surface_stretched_ext").at(0).arguments;
   EXPECT_EQ(stretched.at(3).real(), 1921);
@@ -209,7 +209,7 @@ TEST_F(LorePageTest, ClosingTakes43FramesAtAGuiHeightOf1080ThenEverythingIsRelea
   EXPECT_EQ(game.Global("lore_count_temp").real(), 3);
   EXPECT_TRUE(surfaces->live.empty());
   EXPECT_EQ(surfaces->freed, 1);
-  EXPECT_EQ(surfaces->target, -1);
+  EXPECT_EQ(surfaces->Target(), -1);
   EXPECT_EQ(CallCount("draw_surface_stretched_ext"), 43u) << "nothing is composed in the last frame";
   EXPECT_EQ(game.LastError(), "");
 }

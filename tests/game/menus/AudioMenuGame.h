@@ -23,12 +23,7 @@ class AudioMenuGameTest : public MenuGameTest {
   void SetUp() override {
     game.StandIn("audio_emitter_gain");
     // The labels and the square frames, recorded like the other drawing.
-    for (const char* name : {"draw_text_color", "draw_line_width"}) {
-      game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
-        return Value();
-      });
-    }
+    for (const char* name : {"draw_text_color", "draw_line_width"}) RecordDrawn(name);
     LoadMenus({}, {{"obj_audio_menu", "obj_menu_parent"}});
     game.RunScript("game_settings_ini");
     for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{

@@ -12,6 +12,7 @@
 #include "game/input/InputGame.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/Object.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -24,10 +25,6 @@ struct MenuDrawState {
   double displayWidth = 1920;
   double pointerX = -500;
   double pointerY = -500;
-  bool failSurfaces = false;
-  int nextSurface = 1;
-  std::vector<int> live;
-  std::vector<int> targets;
   int voices = 0;
   // Every drawing call with the draw alpha and colour in force and the target it went to.
   struct Drawn {
@@ -39,7 +36,6 @@ struct MenuDrawState {
     double font;
   };
   std::vector<Drawn> drawn;
-  bool Live(int id) const { return std::find(live.begin(), live.end(), id) != live.end(); }
 };
 
 class MenuGameTest : public InputGameTest {
@@ -118,11 +114,7 @@ class MenuGameTest : public InputGameTest {
          {"draw_clear_alpha", "draw_set_halign", "draw_set_valign", "draw_set_font", "draw_rectangle",
           "draw_rectangle_color", "draw_line_width_color", "draw_text", "draw_text_transformed", "draw_sprite",
           "draw_sprite_ext", "draw_surface_stretched_ext", "draw_text_ext"}) {
-      game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
-        if (std::string(name) == "draw_set_font") d->font = a[0].real();
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
-        return Value();
-      });
+      RecordDrawn(name);
     }
     game.StandIn("draw_set_alpha", [d = draw](const std::vector<Value>& a) {
       d->alpha = std::clamp(a[0].real(), 0.0, 1.0);
@@ -135,8 +127,6 @@ class MenuGameTest : public InputGameTest {
     game.StandIn("string_width", [](const std::vector<Value>& a) {
       return Value(10.0 * static_cast<double>(std::string(a[0].text()).size()));
     });
-    game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(1080); });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(20); });
     game.StandIn("display_get_width", [d = draw](const std::vector<Value>&) { return Value(d->displayWidth); });
     game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
@@ -152,30 +142,17 @@ class MenuGameTest : public InputGameTest {
     game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(0); });
     game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(1920); });
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
-    // Surfaces: ids from 1, a target stack.
-    game.StandIn("surface_create", [d = draw](const std::vector<Value>&) {
-      if (d->failSurfaces) return Value(-1);
-      d->live.push_back(d->nextSurface);
-      return Value(d->nextSurface++);
-    });
-    game.StandIn("surface_exists", [d = draw](const std::vector<Value>& a) { return Value(d->Live(a[0].int32())); });
-    game.StandIn("surface_free", [d = draw](const std::vector<Value>& a) {
-      std::erase(d->live, a[0].int32());
+    StandInSurfaces(game, surfaces);
+  }
+  // Records every call of a drawing built-in with the state in force (a menu's own extra ones too).
+  void RecordDrawn(const char* name) {
+    game.StandIn(name, [d = draw, s = surfaces, name](const std::vector<Value>& a) {
+      if (std::string(name) == "draw_set_font") d->font = a[0].real();
+      d->drawn.push_back({name, a, d->alpha, d->colour, s->Target(), d->font});
       return Value();
-    });
-    game.StandIn("surface_set_target", [d = draw](const std::vector<Value>& a) {
-      if (d->Live(a[0].int32())) d->targets.push_back(a[0].int32());
-      return Value();
-    });
-    game.StandIn("surface_reset_target", [d = draw](const std::vector<Value>&) {
-      if (!d->targets.empty()) d->targets.pop_back();
-      return Value();
-    });
-    game.StandIn("surface_get_target", [d = draw](const std::vector<Value>&) {
-      return Value(d->targets.empty() ? -1 : d->targets.back());
     });
   }
-  bool Live(int id) const { return draw->Live(id); }
+  bool Live(int id) const { return surfaces->Live(id); }
 
   // The pointer in GUI pixels (the stand-in camera maps the room one to one; the mouse stays at 0).
   void PointAt(double x, double y) {
@@ -239,6 +216,7 @@ class MenuGameTest : public InputGameTest {
   }
 
   std::shared_ptr<MenuDrawState> draw = std::make_shared<MenuDrawState>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
   size_t mark = 0;
 };
 

@@ -26,12 +26,7 @@ class OptionsMenuGameTest : public MenuGameTest {
                              "window_center"}) {
       game.StandIn(name);
     }
-    for (const char* name : {"draw_line_width"}) {
-      game.StandIn(name, [d = draw, name](const std::vector<Value>& a) {
-        d->drawn.push_back({name, a, d->alpha, d->colour, d->targets.empty() ? -1 : d->targets.back(), d->font});
-        return Value();
-      });
-    }
+    RecordDrawn("draw_line_width");
     LoadMenus({}, {{"obj_video_menu", "obj_menu_parent"}, {"obj_display_manager"}});
     game.RunScript("game_settings_ini");
     for (const char* name : {"aura_active", "grenade_impact", "stealth_toggle"}) game.SetGlobal(name, 0);

@@ -421,15 +421,15 @@ TEST_F(AudioDrawTest, TheSurfaceIsShownOnePixelWiderThanTheApplicationAndOnlyWhe
   const double surface = Var(audio, "menu_surface");
   EXPECT_TRUE(Live(static_cast<int>(surface)));
   EXPECT_THAT(Numbers("draw_surface_stretched_ext").back(), ElementsAre(surface, 0, 0, 1921, 1080, 16777215, 1));
-  EXPECT_TRUE(draw->targets.empty());
+  EXPECT_TRUE(surfaces->targets.empty());
   for (const auto& d : Drawn("draw_rectangle_color")) EXPECT_EQ(d.target, surface);
   DrawAudio();
   EXPECT_EQ(Var(audio, "menu_surface"), surface);  // kept across frames
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   game.Call("surface_free", {surface});
   DrawAudio();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());
-  EXPECT_TRUE(draw->targets.empty());
+  EXPECT_TRUE(surfaces->targets.empty());
 }
 
 TEST_F(AudioDrawTest, TheFadeToBlackCoversTheMenuAndArmsAlarmZeroOnce) {

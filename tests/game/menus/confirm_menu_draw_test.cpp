@@ -290,9 +290,9 @@ TEST_F(ConfirmDrawTest, TheSurfaceIsKeptAndShownOnePixelWiderThanTheApplication)
   EXPECT_THAT(Numbers("draw_surface_stretched_ext").back(), ElementsAre(surface, 0, 0, 1601, 900, 16777215, 1));
   DrawConfirm();
   EXPECT_EQ(Var(confirm, "menu_surface"), surface);
-  EXPECT_TRUE(draw->targets.empty());
+  EXPECT_TRUE(surfaces->targets.empty());
   // No surface becomes the target: nothing is shown and the target is not touched.
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   game.Call("surface_free", {surface});
   DrawConfirm();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());

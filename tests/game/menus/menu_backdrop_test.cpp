@@ -63,7 +63,7 @@ TEST_F(BackdropTest, InAGameRoomTheMenuInControlHidesTheGameBehindOpaqueBlack) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_THAT(Calls("draw_surface_stretched_ext")[0], ElementsAre(rects[0].target, 0, 0, 1921, 1080, 16777215, 1));
   EXPECT_EQ(shown[0].target, -1);
-  EXPECT_TRUE(draw->live.empty());
+  EXPECT_TRUE(surfaces->live.empty());
   EXPECT_EQ(draw->alpha, 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(BackdropTest, OnNarrowDisplaysEveryMenuDrawsItsOwnCoverOnTheGuiLayer) {
 }
 
 TEST_F(BackdropTest, WithoutASurfaceTargetNothingIsStretchedOverTheGuiLayer) {
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   Backdrop();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());
   EXPECT_EQ(draw->alpha, 1);

@@ -144,7 +144,7 @@ TEST_F(MenuParentTest, CleanUpFreesTheMenusSurfaceAndResetsADanglingTarget) {
   game.Call("surface_set_target", {surface});
   game.RunEvent(menu, EVENT_CLEANUP, 0);
   EXPECT_FALSE(Live(surface.int32()));
-  EXPECT_TRUE(draw->targets.empty());
+  EXPECT_TRUE(surfaces->targets.empty());
   // Nothing to free: nothing happens.
   CInstance* other = Child();
   game.RunEvent(other, EVENT_CLEANUP, 0);

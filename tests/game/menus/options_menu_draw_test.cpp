@@ -207,7 +207,7 @@ TEST_F(OptionsDrawTest, TheSurfaceIsShownOnePixelWiderAndAnIdleMenuDrawsNothing)
   DrawOptions();
   const double surface = Var(video, "menu_surface");
   EXPECT_THAT(Numbers("draw_surface_stretched_ext").back(), ElementsAre(surface, 0, 0, 1921, 1080, 16777215, 1));
-  EXPECT_TRUE(draw->targets.empty());
+  EXPECT_TRUE(surfaces->targets.empty());
   EXPECT_EQ(Var(video, "interactable"), 1);
   game.Set(video, "active", 0);
   DrawOptions();

@@ -24,17 +24,8 @@ class PauseDrawTest : public PauseMenuGameTest {
  protected:
   void SetUp() override {
     PauseMenuGameTest::SetUp();
-    // Surfaces keep the size they were made with.
-    game.StandIn("surface_get_width", [this](const std::vector<Value>& a) { return SurfaceSize(a[0], 0); });
-    game.StandIn("surface_get_height", [this](const std::vector<Value>& a) { return SurfaceSize(a[0], 1); });
     game.Set(pause, "active", 1);
     game.Set(pause, "dim_alpha", 1);
-  }
-  Value SurfaceSize(const Value& surface, int axis) {
-    const auto made = game.Calls("surface_create");
-    const int i = surface.int32() - 1;
-    if (i < 0 || i >= static_cast<int>(made.size())) return Value(-1);
-    return made[static_cast<size_t>(i)].arguments[static_cast<size_t>(axis)];
   }
   std::vector<MenuDrawState::Drawn> Boxes(bool outline) {
     std::vector<MenuDrawState::Drawn> out;
@@ -172,7 +163,7 @@ TEST_F(PauseDrawTest, ADormantMenuKeepsALiveSurfaceAndDropsTheEntryOfALostOne) {
   EXPECT_TRUE(Live(static_cast<int>(surface)));
   EXPECT_EQ(Registered(surface), 1);
   EXPECT_THAT(draw->drawn, IsEmpty());
-  std::erase(draw->live, static_cast<int>(surface));  // lost with the display
+  surfaces->live.erase(static_cast<int>(surface));  // lost with the display
   DrawPause();
   EXPECT_EQ(Registered(surface), 0);
   // Taking charge again makes a new page.

@@ -310,13 +310,13 @@ TEST_F(SettingsMenuDrawTest, TheSurfaceIsKeptRebuiltForANewGuiSizeAndPresentedOn
   for (const auto& d : Drawn("draw_text_transformed")) EXPECT_EQ(d.target, surface);
   DrawHub();
   EXPECT_EQ(Var(hub, "menu_surface"), surface);
-  // The stand-in surfaces are 1920 wide: another GUI width makes a new one.
+  // The surface was made 1920 wide: another GUI width makes a new one.
   game.SetGlobal("gui_width", 1600);
   DrawHub();
   EXPECT_NE(Var(hub, "menu_surface"), surface);
   EXPECT_FALSE(Live(static_cast<int>(surface)));
   // Without a surface to draw into nothing is presented, and input is still allowed.
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   game.Set(hub, "menu_surface", -1);
   DrawHub();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());

@@ -85,8 +85,8 @@ TEST_F(StartMenuDrawTest, UntilThePlatformIsReadyOnlyThePromptIsDrawn) {
     EXPECT_THAT(Drawn("draw_text_transformed"), IsEmpty());
     // Made, put on the GUI layer at one pixel wider than the application surface, and freed.
     EXPECT_THAT(ThisFrame("draw_surface_stretched_ext").back(), ElementsAre(::testing::_, 0, 0, 1921, 1080, 16777215, 1));
-    EXPECT_TRUE(draw->live.empty());
-    EXPECT_TRUE(draw->targets.empty());
+    EXPECT_TRUE(surfaces->live.empty());
+    EXPECT_TRUE(surfaces->targets.empty());
   }
   EXPECT_EQ(Var(title, "space"), 108);  // untouched until a shown frame
   EXPECT_EQ(Var(title, "interactable"), 0);
@@ -286,11 +286,11 @@ TEST_F(StartMenuDrawTest, TheFrameSurfaceIsMadeAndFreedEveryFrameAndShownOnlyWhe
   Make();
   for (int frame = 0; frame < 3; ++frame) {
     DrawTitle();
-    EXPECT_TRUE(draw->live.empty());
+    EXPECT_TRUE(surfaces->live.empty());
     EXPECT_THAT(ThisFrame("draw_surface_stretched_ext"), ElementsAre(ElementsAre(::testing::_, 0, 0, 1921, 1080, 16777215, 1)));
     EXPECT_EQ(Drawn("draw_text_transformed")[0].target, ThisFrame("draw_surface_stretched_ext")[0][0]);
   }
-  draw->failSurfaces = true;
+  surfaces->failing = true;
   DrawTitle();
   EXPECT_THAT(Drawn("draw_surface_stretched_ext"), IsEmpty());
   EXPECT_EQ(draw->alpha, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/player/PlayerGame.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
@@ -53,20 +54,7 @@ class PlayerBodyGameTest : public PlayerGameTest {
         {"obj_player_camera", "", false, false},
     };
     game.AddScript("player_body_test_builtin");
-    // Surfaces live in a table of the test's own.
-    // (Shared with the stand-ins, which the harness still calls while it shuts the game down.)
-    game.StandIn("surface_create", [w = world](const std::vector<Value>& a) {
-      const int surface = w->nextSurface++;
-      w->surfaces[surface] = {a[0].real(), a[1].real()};
-      return Value(surface);
-    });
-    game.StandIn("surface_exists", [w = world](const std::vector<Value>& a) { return Value(w->surfaces.count(a[0].int32()) > 0); });
-    game.StandIn("surface_free", [w = world](const std::vector<Value>& a) {
-      w->surfaces.erase(a[0].int32());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [w = world](const std::vector<Value>& a) { return Value(w->surfaces[a[0].int32()].first); });
-    game.StandIn("surface_get_height", [w = world](const std::vector<Value>& a) { return Value(w->surfaces[a[0].int32()].second); });
+    StandInSurfaces(game, surfaceTable);
     // The view of camera 0 and the window the GUI coordinates come from.
     game.StandIn("camera_get_view_x", [](const std::vector<Value>&) { return Value(100); });
     game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(50); });
@@ -87,7 +75,7 @@ class PlayerBodyGameTest : public PlayerGameTest {
     });
     game.StandIn("string_width", [](const std::vector<Value>& a) { return Value(a[0].is_string() ? 10.0 * std::string(a[0].text()).size() : 10.0); });
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(20); });
-    for (const char* name : {"window_mouse_set", "surface_set_target", "surface_reset_target", "draw_clear_alpha",
+    for (const char* name : {"window_mouse_set", "draw_clear_alpha",
                              "draw_set_colour", "draw_set_font", "draw_set_halign", "draw_set_valign", "draw_rectangle",
                              "draw_rectangle_colour", "draw_line_width", "draw_line_width_colour", "draw_text",
                              "draw_text_ext_colour", "draw_sprite_ext", "draw_surface_stretched_ext",
@@ -153,17 +141,16 @@ class PlayerBodyGameTest : public PlayerGameTest {
   }
 
   std::map<std::string, CompiledScriptFunction> savedScripts;
-  // What the stand-ins answer from: the live surfaces (id to size), the sounds playing, whether the
-  // hitbox meets smoke, and the places that are not free.
+  // What the stand-ins answer from: the sounds playing, whether the hitbox meets smoke, and the
+  // places that are not free; and the live surfaces (id to size).
   struct World {
-    std::map<int, std::pair<double, double>> surfaces;
-    int nextSurface = 1;
     std::set<int> playing;
     bool meetsSmoke = false;
     std::set<std::pair<double, double>> blocked;
   };
   std::shared_ptr<World> world = std::make_shared<World>();
-  std::map<int, std::pair<double, double>>& surfaces = world->surfaces;
+  std::shared_ptr<SurfaceTable> surfaceTable = std::make_shared<SurfaceTable>();
+  std::map<int, std::pair<double, double>>& surfaces = surfaceTable->live;
   std::set<int>& playing = world->playing;
   bool& meetsSmoke = world->meetsSmoke;
   std::set<std::pair<double, double>>& blocked = world->blocked;

@@ -10,6 +10,7 @@
 #include "runner/Object/Object.h"
 #include "game/state/PersistGame.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
@@ -79,9 +80,7 @@ TEST_F(PersistTest, CreateBuildsTheGlobalsWithoutErrors) {
 }
 
 TEST_F(PersistTest, EndStepAgesTheSafeSurfaceRegistry) {
-  game.StandIn("surface_create", [](const std::vector<Value>&) { return Value(1); });
-  game.StandIn("surface_exists", [](const std::vector<Value>&) { return Value(true); });
-  game.StandIn("surface_free");
+  StandInSurfaces(game);
   LoadGame();
   CInstance* persist = CreatePersist();
   game.RunScript("surface_create_safe", {8, 8}, persist);

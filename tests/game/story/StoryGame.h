@@ -4,7 +4,6 @@
 // real fade object. Drawing, the camera, the window mouse and the surfaces are stand-ins that
 // record their calls (surfaces are numbered from 1 and live until freed).
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,15 +12,9 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
-
-struct SurfaceRecord {
-  int target = -1;
-  int next = 1;
-  std::map<int, std::pair<double, double>> live;  // width and height
-  int freed = 0;
-};
 
 class StoryGameTest : public InputGameTest {
  protected:
@@ -30,7 +23,7 @@ class StoryGameTest : public InputGameTest {
   double viewH = 1080;
   double mouseX = 100;
   double mouseY = 200;
-  std::shared_ptr<SurfaceRecord> surfaces = std::make_shared<SurfaceRecord>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 
   void LoadStory() {
     ResetKeyboardAndMouse();
@@ -118,33 +111,7 @@ class StoryGameTest : public InputGameTest {
     game.StandIn("layer_background_get_speed", [](const std::vector<Value>&) { return Value(1); });
     game.StandIn("sprite_get_width", [](const std::vector<Value>&) { return Value(24); });
     game.StandIn("sprite_get_height", [](const std::vector<Value>&) { return Value(24); });
-    auto s = surfaces;
-    game.StandIn("surface_create", [s](const std::vector<Value>& a) {
-      s->live[s->next] = {a.at(0).real(), a.at(1).real()};
-      return Value(s->next++);
-    });
-    game.StandIn("surface_exists", [s](const std::vector<Value>& a) { return Value(s->live.count(a.at(0).int32()) > 0); });
-    game.StandIn("surface_free", [s](const std::vector<Value>& a) {
-      s->freed += s->live.erase(a.at(0).int32()) ? 1 : 0;
-      return Value();
-    });
-    game.StandIn("surface_get_width", [s](const std::vector<Value>& a) {
-      const auto it = s->live.find(a.at(0).int32());
-      return Value(it == s->live.end() ? -1.0 : it->second.first);
-    });
-    game.StandIn("surface_get_height", [s](const std::vector<Value>& a) {
-      const auto it = s->live.find(a.at(0).int32());
-      return Value(it == s->live.end() ? -1.0 : it->second.second);
-    });
-    game.StandIn("surface_set_target", [s](const std::vector<Value>& a) {
-      s->target = a.at(0).int32();
-      return Value(1);
-    });
-    game.StandIn("surface_get_target", [s](const std::vector<Value>&) { return Value(s->target); });
-    game.StandIn("surface_reset_target", [s](const std::vector<Value>&) {
-      s->target = -1;
-      return Value(1);
-    });
+    StandInSurfaces(game, surfaces);
   }
 
   // The runtime's own variables, read and written through the test script.

@@ -376,7 +376,7 @@ TEST_F(TvScreensTest, TheGuiScreensStretchTheirSurfaceOneColumnWiderAndFreeItOnc
     const auto stretched = Numbers("draw_surface_stretched_ext");
     ASSERT_EQ(stretched.size(), before + 2) << object;
     EXPECT_THAT(stretched.back(), ElementsAre(V(tv, "menu_surface"), 0, 0, 1921, 1080, 16777215, 1)) << object;
-    EXPECT_EQ(surfaces->target, -1);
+    EXPECT_EQ(surfaces->Target(), -1);
     const int freed = surfaces->freed;
     game.RunEvent(tv, EVENT_CLEANUP, 0);
     game.RunEvent(tv, EVENT_CLEANUP, 0);

@@ -11,6 +11,7 @@
 #include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -20,30 +21,9 @@ class GeneratedGameSurfaces : public GameTest {};
 TEST_F(GeneratedGameSurfaces, TheRegistryDoesNotGrowOverTenThousandSteps) {
   testkit::ScratchDir scratch{"generated_surfaces"};
   ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  // Surfaces as stand-ins: the harness draws nothing. Their table outlives the test's body: the
-  // game's clean-up still asks about surfaces while the harness shuts the game down.
-  struct Surfaces {
-    int next = 1;
-    std::vector<int> live;
-  };
-  const auto surfaces = std::make_shared<Surfaces>();
-  std::vector<int>& live = surfaces->live;
-  game.StandIn("surface_create", [surfaces](const std::vector<Value>&) {
-    surfaces->live.push_back(surfaces->next);
-    return Value(surfaces->next++);
-  });
-  game.StandIn("surface_exists", [surfaces](const std::vector<Value>& a) {
-    for (int id : surfaces->live) {
-      if (id == a[0].int32()) return Value(true);
-    }
-    return Value(false);
-  });
-  game.StandIn("surface_free", [surfaces](const std::vector<Value>& a) {
-    std::erase(surfaces->live, a[0].int32());
-    return Value();
-  });
-  game.StandIn("surface_get_width", [](const std::vector<Value>&) { return Value(64); });
-  game.StandIn("surface_get_height", [](const std::vector<Value>&) { return Value(64); });
+  // Surfaces as stand-ins: the harness draws nothing.
+  const auto surfaces = std::make_shared<SurfaceTable>();
+  StandInSurfaces(game, surfaces);
   ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
   SetStartUpGlobals(game);
   game.Start();
@@ -60,7 +40,7 @@ TEST_F(GeneratedGameSurfaces, TheRegistryDoesNotGrowOverTenThousandSteps) {
   }
   EXPECT_EQ(at100, 0u);  // the unused surface was freed by the 61st End Step
   EXPECT_LE(game.ListItems(list).size(), at100);
-  EXPECT_TRUE(live.empty());
+  EXPECT_TRUE(surfaces->live.empty());
   (void)kept;
 }
 

@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "game/util/UtilGame.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -18,19 +18,7 @@ using ::testing::ElementsAre;
 class SafeSurfacesTest : public UtilGameTest {
  protected:
   void SetUp() override {
-    game.StandIn("surface_create", [this](const std::vector<Value>& a) {
-      if (failing_) return Value(-1);
-      const int id = next_++;
-      live_[id] = {a[0].real(), a[1].real()};
-      return Value(id);
-    });
-    game.StandIn("surface_exists", [this](const std::vector<Value>& a) { return Value(live_.count(a[0].int32()) > 0); });
-    game.StandIn("surface_free", [this](const std::vector<Value>& a) {
-      live_.erase(a[0].int32());
-      return Value();
-    });
-    game.StandIn("surface_get_width", [this](const std::vector<Value>& a) { return Value(live_[a[0].int32()].first); });
-    game.StandIn("surface_get_height", [this](const std::vector<Value>& a) { return Value(live_[a[0].int32()].second); });
+    StandInSurfaces(game, surfaces);
     for (const char* name : {"draw_surface", "draw_surface_ext", "draw_surface_stretched", "draw_surface_stretched_ext"}) {
       game.StandIn(name);
     }
@@ -53,9 +41,7 @@ class SafeSurfacesTest : public UtilGameTest {
     for (const StandInCall& call : game.Calls("surface_free")) out.push_back(call.arguments[0].real());
     return out;
   }
-  int next_ = 1;
-  bool failing_ = false;
-  std::map<int, std::pair<double, double>> live_;
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 };
 
 TEST_F(SafeSurfacesTest, ASurfaceDrawnEveryFrameKeepsItsId) {
@@ -155,7 +141,7 @@ TEST_F(SafeSurfacesTest, ASecondFreeDoesNothing) {
 TEST_F(SafeSurfacesTest, EntriesOfSurfacesLostInADeviceResetStay) {
   const Value a = Rebuild(-1);
   const Value b = Rebuild(-1);
-  live_.clear();  // the graphics layer dropped every surface
+  surfaces->live.clear();  // the graphics layer dropped every surface
   Scan(100);
   EXPECT_EQ(Counts(), (std::vector<double>{-40, -40}));
   const Value a2 = Rebuild(a);
@@ -175,7 +161,7 @@ TEST_F(SafeSurfacesTest, EntriesKeepTheCallStackOfTheirCreation) {
 // A creation that keeps failing registers -1 once; without that the list would grow by one
 // entry at every rebuild, every frame, for ever.
 TEST_F(SafeSurfacesTest, ACreationThatKeepsFailingHoldsOneEntry) {
-  failing_ = true;
+  surfaces->failing = true;
   Value s = -1;
   for (int frame = 0; frame < 10; ++frame) {
     s = Rebuild(s);
@@ -184,7 +170,7 @@ TEST_F(SafeSurfacesTest, ACreationThatKeepsFailingHoldsOneEntry) {
   EXPECT_EQ(s.real(), -1);
   EXPECT_EQ(Entries().size(), 1u);
   EXPECT_EQ(game.Calls("surface_create").size(), 10u);  // it still tries again every time
-  failing_ = false;
+  surfaces->failing = false;
   s = Rebuild(s);
   EXPECT_EQ(s.real(), 1);
   EXPECT_EQ(Entries().size(), 2u);
