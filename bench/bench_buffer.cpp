@@ -1,6 +1,7 @@
 // Writing 1,000,000 buffer_u32 values into a buffer and reading them back, beside a raw memcpy
 // loop over the same bytes: through the compiled-code path (Buffer_WriteValueByIndex and the
-// buffer's Read) and through the registered buffer_write / buffer_read built-ins.
+// buffer's Read) and through the registered buffer_write / buffer_read built-ins. The last row
+// makes the same calls into a built-in that does nothing: the cost of the call bridge alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -110,5 +111,39 @@ void BM_BufferWriteReadBuiltins(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_BufferWriteReadBuiltins)->Unit(benchmark::kMillisecond);
+
+// Copies the value argument to the result, as little as a built-in can do with the same calls.
+KW_BUILTIN(F_bench_nothing) {
+  if (argc > 2) *result = args[2];
+}
+
+void BM_BuiltinCallFloor(benchmark::State& state) {
+  const std::vector<RValue>& values = Values();
+  int nothingIndex = -1;
+  if (!Code_Function_Find("bench_nothing", &nothingIndex)) {
+    RegisterBuiltinFunction("bench_nothing", F_bench_nothing, -1);
+    Code_Function_Find("bench_nothing", &nothingIndex);
+  }
+  RValue bufferArg = Number(0);
+  RValue typeArg = Number(eBuffer_U32);
+  for (auto _ : state) {
+    RValue result = Number(0);
+    for (int i = 0; i < kValues; ++i) {
+      RValue args[3] = {bufferArg, typeArg, values[i]};
+      RValue* pointers[3] = {&args[0], &args[1], &args[2]};
+      CallBuiltinByIndex(nullptr, nullptr, &result, 3, nothingIndex, pointers);
+    }
+    uint64_t sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+      RValue args[2] = {bufferArg, typeArg};
+      RValue* pointers[2] = {&args[0], &args[1]};
+      CallBuiltinByIndex(nullptr, nullptr, &result, 2, nothingIndex, pointers);
+      sum += static_cast<uint64_t>(result.v64);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_BuiltinCallFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

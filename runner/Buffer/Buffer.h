@@ -6,8 +6,18 @@
 class IBuffer;
 struct RValue;
 
+// The table itself, owned by BufferTable.cpp; read here only so that Buffer_Get inlines.
+extern IBuffer** g_BufferSlots;
+extern int32_t g_BufferSlotCount;
+// Its address marks a slot reserved for a buffer still being made.
+extern char g_BufferReservedMark;
+
 // The buffer, or null for a negative index, one beyond the table or an empty slot.
-IBuffer* Buffer_Get(int32_t index);
+inline IBuffer* Buffer_Get(int32_t index) {
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(g_BufferSlotCount)) return nullptr;
+  IBuffer* buffer = g_BufferSlots[index];
+  return buffer != reinterpret_cast<IBuffer*>(&g_BufferReservedMark) ? buffer : nullptr;
+}
 // A new buffer (Buffer_Fast for type 3, Buffer_Standard for 0 to 2 and 4) in the lowest free slot.
 // A type above 4 is the fatal "Unknown buffer type, ..." and gives -1 (the slot stays free).
 int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment);

@@ -3,6 +3,7 @@
 #include "runner/Buffer/IBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -225,36 +226,48 @@ int32_t IBuffer::Read(int32_t type, RValue* result) {
     const int64_t pos = m_Position;
     if (size != 0 && pos + size <= m_Size) {
       const uint8_t* p = m_pData + pos;
+      // The payload and kind first, then one release and store: the setters' release in every
+      // case would make each case a call site.
+      uint64_t bits;
+      uint32_t kind = VALUE_INT32;
       switch (type) {
         case eBuffer_U8:
         case eBuffer_Bool:
-          RValue_SetInt32(result, *p);
+          bits = *p;
           break;
         case eBuffer_S8:
-          RValue_SetInt32(result, static_cast<int8_t>(*p));
+          bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p)));
           break;
         case eBuffer_U16:
-          RValue_SetInt32(result, Load<uint16_t>(p));
+          bits = Load<uint16_t>(p);
           break;
         case eBuffer_S16:
-          RValue_SetInt32(result, Load<int16_t>(p));
+          bits = static_cast<uint32_t>(static_cast<int32_t>(Load<int16_t>(p)));
           break;
         case eBuffer_U32:
-          RValue_SetInt64(result, Load<uint32_t>(p));
+          bits = Load<uint32_t>(p);
+          kind = VALUE_INT64;
           break;
         case eBuffer_S32:
-          RValue_SetInt32(result, Load<int32_t>(p));
+          bits = Load<uint32_t>(p);
           break;
         case eBuffer_F32:
-          RValue_SetReal(result, Load<float>(p));
+          bits = std::bit_cast<uint64_t>(static_cast<double>(Load<float>(p)));
+          kind = VALUE_REAL;
           break;
         case eBuffer_F64:
-          RValue_SetReal(result, Load<double>(p));
+          bits = Load<uint64_t>(p);
+          kind = VALUE_REAL;
           break;
         default:
           BufferValue_Decode(type, p, result);
-          break;
+          m_Position = static_cast<int32_t>(pos + size);
+          return 0;
       }
+      RValue_Free(result);
+      result->v64 = static_cast<int64_t>(bits);
+      result->flags = 0;
+      result->kind = kind;
       m_Position = static_cast<int32_t>(pos + size);
       return 0;
     }

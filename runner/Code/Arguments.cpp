@@ -186,7 +186,7 @@ float Arg_GetFloat(RValue* args, int index) {
   return 0.0f;
 }
 
-int32_t Arg_GetInt32(RValue* args, int index) {
+int32_t Arg_GetInt32Slow(RValue* args, int index) {
   RValue* arg = &args[index];
   switch (RValue_Kind(arg)) {
     case VALUE_REAL:

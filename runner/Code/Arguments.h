@@ -3,12 +3,20 @@
 // running built-in's name and the 1-based position.
 #include <cstdint>
 
-struct RValue;
+#include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 
 bool Arg_GetBool(RValue* args, int index);
 float Arg_GetFloat(RValue* args, int index);
 double Arg_GetReal(RValue* args, int index);
-int32_t Arg_GetInt32(RValue* args, int index);
+// Every kind but a plain number; reports as Arg_GetInt32 does.
+int32_t Arg_GetInt32Slow(RValue* args, int index);
+// Numbers convert inline: indices and type codes are read on every buffer or ds call.
+inline int32_t Arg_GetInt32(RValue* args, int index) {
+  const RValue* arg = &args[index];
+  if (RValue_Kind(arg) != VALUE_REAL) return Arg_GetInt32Slow(args, index);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_Truncate<int64_t>(arg->val))));
+}
 uint32_t Arg_GetUInt32(RValue* args, int index);
 int64_t Arg_GetInt64(RValue* args, int index);
 // A pointer argument's pointer, or a number's 32-bit integer.

@@ -105,25 +105,50 @@ BuiltinFunctionEntry* Code_Function_SetCurrent(BuiltinFunctionEntry* row) {
   return previous;
 }
 
-RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
-  // Compiled code only uses indices resolved at load; anything else is never called.
-  if (index < 0 || index >= g_Count || g_Table[index].function == nullptr) return result;
-  BuiltinFunctionEntry* row = &g_Table[index];
-  if (argc < 0) argc = 0;
-  // Bit copies: the callee borrows the caller's values and takes no references.
-  RValue local[kStackArgs];
-  RValue* copies = local;
-  if (argc > kStackArgs) {
-    copies = static_cast<RValue*>(MemAlloc(static_cast<size_t>(argc) * sizeof(RValue)));
-    if (copies == nullptr) return result;
+namespace {
+
+// Bit copies: the callee borrows the caller's values and takes no references. Field by field:
+// callers have just stored the fields one by one, and one 16-byte load over several smaller
+// stores waits for them to reach the cache.
+inline void CopyArguments(RValue* copies, RValue* const* args, int argc) {
+  for (int i = 0; i < argc; ++i) {
+    copies[i].v64 = args[i]->v64;
+    copies[i].flags = args[i]->flags;
+    copies[i].kind = args[i]->kind;
   }
-  for (int i = 0; i < argc; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+}
+
+inline void Invoke(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, RValue* result, int argc,
+                   RValue* copies) {
   RValue_SetUndefined(result);
   BuiltinFunctionEntry* saved = g_Current;
   g_Current = row;
   row->function(result, self, other, argc, copies);
   g_Current = saved;
-  if (copies != local) MemFree(copies);
+}
+
+// More arguments than the stack copy holds; kept apart so the usual call stays small.
+[[gnu::noinline]] RValue* CallWithHeapCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* other,
+                                             RValue* result, int argc, RValue** args) {
+  auto* copies = static_cast<RValue*>(MemAlloc(static_cast<size_t>(argc) * sizeof(RValue)));
+  if (copies == nullptr) return result;
+  CopyArguments(copies, args, argc);
+  Invoke(row, self, other, result, argc, copies);
+  MemFree(copies);
+  return result;
+}
+
+}  // namespace
+
+RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
+  // Compiled code only uses indices resolved at load; anything else is never called.
+  if (index < 0 || index >= g_Count || g_Table[index].function == nullptr) return result;
+  BuiltinFunctionEntry* row = &g_Table[index];
+  if (argc < 0) argc = 0;
+  if (argc > kStackArgs) [[unlikely]] return CallWithHeapCopies(row, self, other, result, argc, args);
+  RValue copies[kStackArgs];
+  CopyArguments(copies, args, argc);
+  Invoke(row, self, other, result, argc, copies);
   return result;
 }
 

@@ -16,11 +16,13 @@
 
 namespace {
 
+[[gnu::noinline, gnu::cold]] void ReportIllegalIndex(int32_t index) { VM_Error("Illegal Buffer Index %d", index); }
+
 // The buffer of argument i, or null after the fatal report.
-IBuffer* CheckedBuffer(RValue* args, int i) {
+inline IBuffer* CheckedBuffer(RValue* args, int i) {
   const int32_t index = Arg_GetInt32(args, i);
   IBuffer* buffer = Buffer_Get(index);
-  if (buffer == nullptr) VM_Error("Illegal Buffer Index %d", index);
+  if (buffer == nullptr) [[unlikely]] ReportIllegalIndex(index);
   return buffer;
 }
 
@@ -48,6 +50,13 @@ IBuffer* QuietBuffer(const RValue* arg) {
   }
   if (!(number > -1.0 && number < 2147483648.0)) return nullptr;
   return Buffer_Get(static_cast<int32_t>(number));
+}
+
+// A read that failed past the end (result -3) is reported and answers 0.
+[[gnu::noinline, gnu::cold]] void ReportOutsideRead(RValue* result) {
+  if (RValue_Kind(result) != VALUE_REAL || result->val != -3.0) return;
+  VM_Error("Attempting to read from outside the buffer, returning 0");
+  RValue_SetReal(result, 0.0);
 }
 
 KW_BUILTIN(F_buffer_create) {
@@ -81,22 +90,20 @@ KW_BUILTIN(F_buffer_delete) {
 
 KW_BUILTIN(F_buffer_write) {
   KW_NEED_ARGS(3);
-  RValue_SetReal(result, -1.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
-  if (buffer == nullptr) return;
-  RValue_SetReal(result, buffer->Write(Arg_GetInt32(args, 1), &args[2]));
+  RValue_SetReal(result, buffer != nullptr ? buffer->Write(Arg_GetInt32(args, 1), &args[2]) : -1);
 }
 
 KW_BUILTIN(F_buffer_read) {
   KW_NEED_ARGS(2);
-  RValue_SetReal(result, 0.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
-  if (buffer == nullptr) return;
-  const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
-  if (code < 0 && RValue_Kind(result) == VALUE_REAL && result->val == -3.0) {
-    VM_Error("Attempting to read from outside the buffer, returning 0");
+  if (buffer == nullptr) {
     RValue_SetReal(result, 0.0);
+    return;
   }
+  // Every Read sets the result.
+  const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
+  if (code < 0) [[unlikely]] ReportOutsideRead(result);
 }
 
 KW_BUILTIN(F_buffer_poke) {
