@@ -1,0 +1,159 @@
+// The player camera and the room's controllers through the real executable: Dodor in a room
+// twice the view's size, with a wall along the room's left edge, a wall block half under a shadow
+// area, a rain controller and a dust controller. A pixel of the picture is two room pixels.
+#include <gtest/gtest.h>
+
+#include "e2e_rooms/FixtureRoom.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
+bool Lit(uint32_t rgb) { return rgb != 0; }
+int Brightness(uint32_t rgb) {
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return r > g ? (r > b ? r : b) : (g > b ? g : b);
+}
+
+gamedata::PlacedEntry Scaled(const std::string& object, int x, int y, float xscale, float yscale) {
+  gamedata::PlacedEntry p = e2e::Placed(object, "Instances", x, y);
+  p.xscale = xscale;
+  p.yscale = yscale;
+  return p;
+}
+
+// The first row, from the top, in which Dodor's purple card shows (his card is the only purple
+// thing above the HUD's slot row); -1 when he is not there.
+int DodorTop(const e2e::Picture& p) {
+  for (int y = 0; y < 105; ++y)
+    if (p.Count(0, y, p.width, y + 1, Purple) >= 8) return y;
+  return -1;
+}
+int DodorLeft(const e2e::Picture& p) {
+  for (int x = 0; x < p.width; ++x)
+    if (p.Count(x, 0, x + 1, 105, Purple) >= 8) return x;
+  return -1;
+}
+
+// The mean brightness of the lit pixels of an area.
+double MeanLit(const e2e::Picture& p, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int b = Brightness(e2e::Picture::Rgb(p.At(x, y)));
+      if (b > 24) {
+        sum += b;
+        ++n;
+      }
+    }
+  return n == 0 ? 0 : sum / n;
+}
+
+bool HudRed(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) < 0x80 && (rgb & 0xFF) < 0x70; }
+
+struct Spot {
+  double x, y;
+};
+Spot DodorAt(const e2e::Picture& p) { return {static_cast<double>(DodorLeft(p)), static_cast<double>(DodorTop(p))}; }
+double Apart(Spot a, Spot b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+constexpr int kRoomW = 960, kRoomH = 540;
+constexpr int kDodorX = 480, kDodorY = 270;
+// The wall block from (300, 180) to (428, 212), its left half under the shadow area.
+constexpr int kBlockX = 300, kBlockY = 180;
+// The rain falls from (600, 0) to the lower right (direction 290).
+constexpr int kRainX = 600;
+
+class CameraRoomE2ETest : public ::testing::Test {
+ protected:
+  std::vector<gamedata::PlacedEntry> Room() const {
+    std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(kDodorX, kDodorY);
+    instances.push_back(e2e::Placed("obj_shadow_controller", "controllers", 32, 16));
+    instances.push_back(e2e::Placed("obj_rain_controller", "controllers", kRainX, 0));
+    instances.push_back(e2e::Placed("obj_dust_controller", "controllers", 480, 400));
+    // Walls: 32 pixels along the whole left edge, and the block.
+    instances.push_back(Scaled("obj_collision_sight_parent", 0, 0, 1, kRoomH / 32.0f));
+    instances.push_back(Scaled("obj_collision_sight_parent", kBlockX, kBlockY, 4, 1));
+    instances.push_back(Scaled("obj_shadow", kBlockX, kBlockY, 4, 2));
+    instances.push_back(e2e::Placed("obj_dodor", "Instances", kDodorX, kDodorY));
+    return instances;
+  }
+  testkit::ScratchDir scratch_{"e2e_camera_room"};
+};
+
+// One run: the room's first frame; the pointer at the window's top-right corner (more than 100
+// room pixels from the view's middle whatever the lean); then Dodor walks to the wall at the
+// room's left edge with the pointer at the top-left corner.
+TEST_F(CameraRoomE2ETest, TheViewLeansTowardTheMouseEasesInStaysInTheRoomAndShowsShadowAndRain) {
+  e2e::FixtureRoomRun::Options options;
+  options.width = kRoomW;
+  options.height = kRoomH;
+  e2e::FixtureRoomRun run(scratch_.path(), Room(), options);
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+  const auto& dir = scratch_.path();
+  constexpr int kTopRight = 560, kWalk = 700, kWalked = kWalk + 260;
+  e2e::Recording input;
+  input.moves.push_back({0, 480, 270});
+  input.moves.push_back({kTopRight, 959, 0});
+  input.moves.push_back({kWalk, 0, 0});
+  input.keys.push_back({kWalk, e2e::Key('a'), kWalked - kWalk});
+
+  // The room's first frame (the first with the HUD): the camera stands on Dodor, the view on
+  // (240..720, 135..405). The rain, pre-warmed by three seconds of updates, has already fallen
+  // from its emitter at the room's top (out of the view) into it: from (649, 135) to the view's
+  // right edge, picture x 204 to 240, y 0 to 97.
+  ASSERT_TRUE(run.RunTo(520, input)) << run.Game().Output();
+  int first = -1;
+  for (int step = 520; step < 600 && first < 0; ++step) {
+    ASSERT_TRUE(run.RunTo(step + 1, input)) << run.Game().Output();
+    if (run.Shot().Count(0, 100, 80, 135, HudRed) > 20) first = step + 1;
+  }
+  ASSERT_GT(first, 0) << "the room was never drawn";
+  const e2e::Picture firstFrame = run.Shot();
+  e2e::WritePicture(firstFrame, dir / "first.png");
+  EXPECT_GT(firstFrame.Count(196, 0, 240, 98, Lit), 3) << "no rain in the room's first frame (step " << first << ")";
+  const Spot start = DodorAt(firstFrame);
+  EXPECT_NEAR(start.x, 108, 4) << "Dodor's card about the middle of the window";
+
+  // The shadow area darkens the left half of the block (picture x 30..62) against the right half
+  // (62..94), rows 22..38, already in the first frame.
+  const double shaded = MeanLit(firstFrame, 36, 25, 56, 35), open = MeanLit(firstFrame, 68, 25, 88, 35);
+  ASSERT_GT(open, 0) << "the block is not drawn";
+  EXPECT_LT(shaded / open, 0.92) << shaded << " / " << open;
+  EXPECT_GT(shaded / open, 0.5) << shaded << " / " << open;
+
+  // The lean: with the pointer still, the goal stands still 100 room pixels (50 of the picture)
+  // from Dodor toward the pointer, and each step covers a fifteenth of what is left: 15 steps leave
+  // (14/15)^15 = 0.356 of the distance.
+  ASSERT_TRUE(run.RunTo(kTopRight + 6, input));
+  const Spot early = DodorAt(run.Shot());
+  ASSERT_TRUE(run.RunTo(kTopRight + 21, input));
+  const Spot later = DodorAt(run.Shot());
+  ASSERT_TRUE(run.RunTo(kWalk, input));
+  const e2e::Picture leaned = run.Shot();
+  e2e::WritePicture(leaned, dir / "leaned.png");
+  const Spot settled = DodorAt(leaned);
+  EXPECT_NEAR(Apart(settled, start), 50, 5) << settled.x << "," << settled.y << " from " << start.x << "," << start.y;
+  ASSERT_GT(Apart(early, settled), 10);
+  EXPECT_NEAR(Apart(later, settled) / Apart(early, settled), std::pow(14.0 / 15.0, 15), 0.05)
+      << early.x << "," << early.y << " " << later.x << "," << later.y << " " << settled.x << "," << settled.y;
+
+  // Dodor walks to the wall at the room's left edge with the pointer up and left: the view would
+  // pass the room's edge by the lean; it stops there, the wall's 32 pixels (16 of the picture)
+  // along the window's left edge.
+  ASSERT_TRUE(run.RunTo(kWalked, input));
+  const e2e::Picture edge = run.Shot();
+  e2e::WritePicture(edge, dir / "edge.png");
+  EXPECT_GT(edge.Count(0, 10, 3, 100, Lit), 10) << "the wall at the window's edge";
+  EXPECT_GT(edge.Count(13, 10, 16, 100, Lit), 10) << "the wall's right side";
+  EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
+}  // namespace
