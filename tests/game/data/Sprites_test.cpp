@@ -44,6 +44,10 @@ const Expect kCases[] = {
     {"spr_843", 843, 96, 32, 1, 95, 31},        {"spr_805", 805, 64, 64, 1, 32, 32},
     {"spr_0", 0, 16, 16, 1, 0, 0},              {"spr_100", 100, 16, 16, 1, 0, 0},
     {"spr_door_half", 1074, 32, 96, 1, 0, 0},
+    // Dodor's run and sneaking idle: his collision box comes from the sprite he shows, so every
+    // sprite of his movement lists has his size and feet origin, like his walk and idle.
+    {"spr_60", 60, 48, 64, 8, 24, 60},          {"spr_63", 63, 48, 64, 8, 24, 60},
+    {"spr_64", 64, 48, 64, 4, 24, 60},          {"spr_67", 67, 48, 64, 4, 24, 60},
 };
 
 class GeneratedSprites : public xyl::test::GameTest {

@@ -1,0 +1,296 @@
+// Dodor in a small mission room with a wall block, played through the real executable with the
+// game's default keyboard bindings (W A S D, SHIFT to sneak): the sprite of each facing read off
+// the placeholder cards, his motion between shots, the wall stopping him, and the objective list
+// with the key count on the GUI layer. One game run serves every check of the suite.
+#include <gtest/gtest.h>
+
+#include "e2e/E2ESupport.h"
+#include "e2e_rooms/FixtureRoom.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+constexpr int kW = 'W', kA = 'A', kS = 'S', kD = 'D', kShift = 16;
+
+// The eight directions, one after the other: each key held 14 steps, shots 10 steps apart.
+struct Walk {
+  const char* name;
+  std::vector<int> keys;
+  int sprite;      // the run sprite of the facing (the vertical one on diagonals)
+  double dx, dy;   // room pixels moved over the ten steps between the two shots
+};
+constexpr double kRun = 1.75 * 10, kDiagonal = kRun * 0.70710678;
+const std::vector<Walk> kWalks = {
+    {"left", {kA}, 62, -kRun, 0},
+    {"up", {kW}, 61, 0, -kRun},
+    {"down", {kS}, 63, 0, kRun},
+    {"right", {kD}, 60, kRun, 0},
+    {"up-left", {kW, kA}, 61, -kDiagonal, -kDiagonal},
+    {"up-right", {kW, kD}, 61, kDiagonal, -kDiagonal},
+    {"down-right", {kS, kD}, 63, kDiagonal, kDiagonal},
+    {"down-left", {kS, kA}, 63, -kDiagonal, kDiagonal},
+};
+constexpr int kFirstWalk = 600, kWalkPitch = 20, kHeld = 14;
+int WalkStart(size_t i) { return kFirstWalk + kWalkPitch * static_cast<int>(i); }
+
+// Then right into the wall block, down along it, sneaking left, a short run up and nothing held.
+constexpr int kToWall = 760, kSlide = 840, kSneak = 870, kLastRun = 930;
+// Shots: against the wall, sliding, sneaking, standing.
+constexpr int kAtWall1 = 825, kAtWall2 = 838, kSlide1 = 845, kSlide2 = 862, kSneak1 = 885, kSneak2 = 915,
+              kIdle1 = 960, kIdle2 = 975;
+
+// Dodor stands at (200, 180); the wall block is 32 x 160 room pixels from (320, 100).
+constexpr int kWallX = 320;
+
+e2e::Recording Keys() {
+  e2e::Recording input;
+  for (size_t i = 0; i < kWalks.size(); ++i)
+    for (int key : kWalks[i].keys) input.keys.push_back({WalkStart(i), key, kHeld});
+  input.keys.push_back({kToWall, kD, kSlide - kToWall});
+  input.keys.push_back({kSlide, kS, 24});
+  input.keys.push_back({kSlide, kD, 24});
+  input.keys.push_back({kSneak, kShift, 50});
+  input.keys.push_back({kSneak + 5, kA, 45});
+  input.keys.push_back({kLastRun, kW, 20});
+  return input;
+}
+
+std::vector<int> ShotSteps() {
+  std::vector<int> steps;
+  for (size_t i = 0; i < kWalks.size(); ++i) {
+    steps.push_back(WalkStart(i) + 3);
+    steps.push_back(WalkStart(i) + 13);
+  }
+  for (int s : {kAtWall1, kAtWall2, kSlide1, kSlide2, kSneak1, kSneak2, kIdle1, kIdle2}) steps.push_back(s);
+  return steps;
+}
+
+bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 60; }
+
+// Picture pixels (every fourth window pixel, two room pixels).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+  bool Empty() const { return x1 < x0; }
+  void Add(int x, int y) {
+    if (Empty()) {
+      x0 = x1 = x;
+      y0 = y1 = y;
+      return;
+    }
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+};
+
+// Dodor's card: the lit pixels between the objective list (above picture row 30) and the HUD.
+Box CardOf(const e2e::Picture& p) {
+  Box box;
+  for (int y = 30; y < 105; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (Lit(e2e::Picture::Rgb(p.At(x, y)))) box.Add(x, y);
+  return box;
+}
+
+int Distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+  return d;
+}
+
+// The number printed on a 48 x 64 card: 3 x 5 glyphs of 6 room pixels (3 picture pixels) a cell,
+// in black or white ink on the card's colour. -1 when it cannot be read.
+int CardNumber(const e2e::Picture& p, const Box& card) {
+  static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+  if (card.Empty() || card.x1 - card.x0 < 20 || card.y1 - card.y0 < 28) return -1;
+  // The card's colour: the most common one in its upper band, above the number.
+  std::map<uint32_t, int> colours;
+  for (int y = card.y0 + 1; y < card.y0 + 7; ++y)
+    for (int x = card.x0 + 1; x < card.x1; ++x) ++colours[e2e::Picture::Rgb(p.At(x, y))];
+  uint32_t paper = 0;
+  int most = 0;
+  for (const auto& [colour, n] : colours)
+    if (n > most) paper = colour, most = n;
+  const auto ink = [&](int x, int y) { return Distance(e2e::Picture::Rgb(p.At(x, y)), paper) > 90; };
+  // The number sits in the card's upper three quarters, clear of the rim and the frame mark.
+  Box text;
+  for (int y = card.y0 + 1; y < card.y0 + 24; ++y)
+    for (int x = card.x0 + 1; x < card.x1; ++x)
+      if (ink(x, y)) text.Add(x, y);
+  if (text.Empty()) return -1;
+  const int digits = static_cast<int>(std::lround(((text.x1 - text.x0 + 1) / 3.0 + 1) / 4.0));
+  if (digits < 1 || digits > 3) return -1;
+  int number = 0;
+  for (int i = 0; i < digits; ++i) {
+    int found = -1;
+    for (int d = 0; d < 10 && found < 0; ++d) {
+      bool same = true;
+      for (int row = 0; row < 5 && same; ++row)
+        for (int col = 0; col < 3 && same; ++col)
+          same = ink(text.x0 + (4 * i + col) * 3 + 1, text.y0 + row * 3 + 1) == (((kDigits[d][row] >> (2 - col)) & 1) != 0);
+      if (same) found = d;
+    }
+    if (found < 0) return -1;
+    number = number * 10 + found;
+  }
+  return number;
+}
+
+// Rows of the GUI's text at the top left: [first, last] picture rows of each line (the mouse
+// pointer's corner at the window's origin left out).
+std::vector<std::pair<int, int>> TextLines(const e2e::Picture& p) {
+  std::vector<std::pair<int, int>> lines;
+  for (int y = 1; y < 30; ++y) {
+    const bool lit = p.Count(3, y, 110, y + 1, Lit) > 0;
+    if (lit && (lines.empty() || lines.back().second != y - 1)) lines.push_back({y, y});
+    if (lit) lines.back().second = y;
+  }
+  return lines;
+}
+
+// The last lit column of the text between two picture rows.
+int LineEnd(const e2e::Picture& p, int y0, int y1) {
+  int end = -1;
+  for (int x = 3; x < 110; ++x)
+    if (p.Count(x, y0, x + 1, y1 + 1, Lit) > 0) end = x;
+  return end;
+}
+
+class PlayerRoomE2ETest : public ::testing::Test {
+ protected:
+  struct Played {
+    std::map<int, e2e::Picture> shots;
+    std::string output;
+    std::string failure;
+  };
+
+  static void SetUpTestSuite() {
+    played_ = new Played;
+    testkit::ScratchDir scratch{"e2e_player_room"};
+    std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
+    instances.push_back(e2e::Placed("obj_dodor", "Instances", 200, 180));
+    gamedata::PlacedEntry wall = e2e::Placed("obj_collision_block_auto", "Instances", kWallX, 100);
+    wall.yscale = 5;
+    instances.push_back(wall);
+    e2e::FixtureRoomRun::Options options;
+    // A room of mission 1: its name gives the room number "1", whose two objectives are listed.
+    options.edit = [](gamedata::Manifest& m) { m.rooms.back().name = "rm_1_fixture"; };
+    e2e::FixtureRoomRun run(scratch.path(), instances, options);
+    if (!run.Started()) return;
+    const e2e::Recording input = Keys();
+    for (int step : ShotSteps()) {
+      if (!run.RunTo(step, input)) {
+        played_->failure = "the game ended before step " + std::to_string(step);
+        break;
+      }
+      played_->shots[step] = run.Shot();
+    }
+    played_->output = run.Game().Output();
+  }
+  static void TearDownTestSuite() {
+    delete played_;
+    played_ = nullptr;
+  }
+  void SetUp() override {
+    if (played_->shots.empty() && played_->failure.empty()) GTEST_SKIP() << "no virtual X screen";
+    ASSERT_EQ(played_->failure, "") << played_->output;
+    ASSERT_EQ(played_->output.find("ERROR!!!"), std::string::npos) << played_->output;
+  }
+  static const e2e::Picture& Shot(int step) { return played_->shots.at(step); }
+
+  static Played* played_;
+};
+
+PlayerRoomE2ETest::Played* PlayerRoomE2ETest::played_ = nullptr;
+
+// Each direction moves Dodor at his running speed (about 0.707 of it on each axis on a diagonal)
+// and shows the run sprite of its facing, the vertical one on the diagonals.
+TEST_F(PlayerRoomE2ETest, DodorRunsInTheEightDirectionsWithTheSpriteOfEachFacing) {
+  for (size_t i = 0; i < kWalks.size(); ++i) {
+    const Walk& walk = kWalks[i];
+    SCOPED_TRACE(walk.name);
+    const Box from = CardOf(Shot(WalkStart(i) + 3)), to = CardOf(Shot(WalkStart(i) + 13));
+    ASSERT_FALSE(from.Empty() || to.Empty());
+    EXPECT_EQ(CardNumber(Shot(WalkStart(i) + 13), to), walk.sprite);
+    // Two room pixels a picture pixel; a card edge may round either way.
+    EXPECT_NEAR(to.x0 - from.x0, walk.dx / 2, 1.5);
+    EXPECT_NEAR(to.y0 - from.y0, walk.dy / 2, 1.5);
+    EXPECT_EQ(to.x1 - to.x0, from.x1 - from.x0) << "the card keeps Dodor's size";
+  }
+}
+
+// Held into the wall block he stops with his card flush against its edge, standing (his idle
+// sprite facing right, as the engine shows a character whose speeds the wall cut to 0); down with
+// right held he slides down along it, facing down.
+TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
+  const Box a = CardOf(Shot(kAtWall1)), b = CardOf(Shot(kAtWall2));
+  ASSERT_FALSE(a.Empty() || b.Empty());
+  EXPECT_EQ(a.x0, b.x0);
+  EXPECT_EQ(a.y0, b.y0);
+  // His mask ends at room pixel 319, the wall starts at 320; the card, drawn at his fractional
+  // place, may reach a quarter pixel further, into the picture pixel of 320 and 321.
+  EXPECT_GE(b.x1, kWallX / 2 - 1);
+  EXPECT_LE(b.x1, kWallX / 2);
+  EXPECT_EQ(CardNumber(Shot(kAtWall2), b), 68);
+
+  const Box c = CardOf(Shot(kSlide1)), d = CardOf(Shot(kSlide2));
+  ASSERT_FALSE(c.Empty() || d.Empty());
+  EXPECT_EQ(c.x1, b.x1);
+  EXPECT_EQ(d.x1, b.x1);
+  // The vertical part of the diagonal speed goes on: about 1.237 a step.
+  EXPECT_NEAR(d.y0 - c.y0, kDiagonal / 10 * 17 / 2, 1.5);
+  EXPECT_EQ(CardNumber(Shot(kSlide2), d), 63);
+}
+
+// SHIFT held switches to the walk sprites and the sneaking speed (1.2 against 1.75 running).
+TEST_F(PlayerRoomE2ETest, TheSneakKeyWalksAtSneakingSpeed) {
+  const Box a = CardOf(Shot(kSneak1)), b = CardOf(Shot(kSneak2));
+  ASSERT_FALSE(a.Empty() || b.Empty());
+  EXPECT_EQ(CardNumber(Shot(kSneak1), a), 4);
+  EXPECT_EQ(CardNumber(Shot(kSneak2), b), 4);
+  EXPECT_NEAR(b.x0 - a.x0, -1.2 * 30 / 2, 1.5);
+  EXPECT_EQ(b.y0, a.y0);
+}
+
+// With every key released after running up he stands still with the idle sprite facing up.
+TEST_F(PlayerRoomE2ETest, ReleasedHeStandsWithTheIdleSpriteOfHisLastFacing) {
+  const Box a = CardOf(Shot(kIdle1)), b = CardOf(Shot(kIdle2));
+  ASSERT_FALSE(a.Empty() || b.Empty());
+  EXPECT_EQ(a.x0, b.x0);
+  EXPECT_EQ(a.y0, b.y0);
+  EXPECT_EQ(CardNumber(Shot(kIdle1), a), 70);
+  EXPECT_EQ(CardNumber(Shot(kIdle2), b), 70);
+}
+
+// The GUI layer (the 1280 x 720 screen's size, shown in the 960 x 540 window: 0.75 of a GUI pixel
+// a window pixel) lists "Mission Objectives", the room's two objectives 32 GUI pixels apart and
+// then the "Keys: " line, a short one, another 32 below the last objective.
+TEST_F(PlayerRoomE2ETest, TheObjectiveListAndTheKeyCountStandAtTheirPlaces) {
+  const e2e::Picture& p = Shot(kIdle2);
+  const std::vector<std::pair<int, int>> lines = TextLines(p);
+  ASSERT_EQ(lines.size(), 4u);
+  constexpr double kPitch = 32 * 0.75 / 4;  // picture pixels
+  for (size_t i = 2; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(lines[i].first - lines[i - 1].first, kPitch, 1.0);
+  }
+  // The heading starts at 14 GUI pixels, the keys line at 14 + 3 x 32.
+  EXPECT_NEAR(lines[3].first - lines[0].first, 3 * kPitch, 1.5);
+  const int heading = LineEnd(p, lines[0].first, lines[0].second);
+  const int objective = LineEnd(p, lines[1].first, lines[1].second);
+  const int keys = LineEnd(p, lines[3].first, lines[3].second);
+  EXPECT_GT(objective, heading);
+  EXPECT_LT(keys, heading / 2) << "\"Keys: 0\" is shorter than the heading";
+  EXPECT_GT(keys, 2);
+}
+
+}  // namespace
