@@ -13,6 +13,7 @@
 #include "e2e/SteppedGame.h"
 #include "e2e/VirtualScreen.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -100,8 +101,8 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   const e2e::Recording road = [] {
     e2e::Recording r = Road(2340);
     // In the flat, once Dodor is up: Escape opens the pause menu, a second Escape closes it.
-    r.keys.push_back({2720, kEscape});
-    r.keys.push_back({2780, kEscape});
+    r.keys.push_back({2860, kEscape});
+    r.keys.push_back({2920, kEscape});
     return r;
   }();
   const auto runTo = [&](int step) { return RunTo(step, road); };
@@ -109,7 +110,7 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   ASSERT_TRUE(runTo(kCaption)) << game_->Output();
   e2e::ExpectPicture(Shot(), KW_ROAD_PICTURES, "caption", dir_);
 
-  // The broadcast: the reporter's screen and the first line typed, then a later line.
+  // The broadcast: the reporter's screen and the first line typed, then another line typing.
   ASSERT_TRUE(runTo(1750)) << game_->Output();
   const e2e::Picture first = Shot();
   e2e::ExpectPicture(first, KW_ROAD_PICTURES, "broadcast", dir_);
@@ -119,7 +120,8 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   ASSERT_TRUE(runTo(2100)) << game_->Output();
   const e2e::Picture later = Shot();
   e2e::ExpectPicture(later, KW_ROAD_PICTURES, "broadcast_later", dir_);
-  EXPECT_GT(BoxText(later), BoxText(first)) << "a longer line later";
+  EXPECT_GT(BoxText(later), 0);
+  EXPECT_NE(BoxText(later), BoxText(first)) << "another line";
 
   // Room 8: the get-up card (sprite 1064, green) where Dodor lies, Dodor himself hidden.
   ASSERT_TRUE(runTo(2560)) << game_->Output();
@@ -132,7 +134,7 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   // right frame by frame), then Dodor stands there, visible, and the get-up is gone.
   std::vector<int> marks;
   int upAt = -1;
-  for (int step = 2580; step <= 2680; step += 2) {
+  for (int step = 2580; step <= 2800; step += 2) {
     ASSERT_TRUE(runTo(step)) << game_->Output();
     const e2e::Picture p = Shot();
     if (p.Count(0, 0, 240, 135, Purple) > 300) {
@@ -156,11 +158,16 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   }
   ASSERT_GT(upAt, 0) << "Dodor did not get up";
   EXPECT_GT(upAt, 2384 + 210) << "not before 3.5 seconds in the room";
-  std::set<int> distinct(marks.begin(), marks.end());
-  EXPECT_GE(distinct.size(), 4u) << testing::PrintToString(marks);
-  for (size_t i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i], marks[i - 1]) << testing::PrintToString(marks);
+  // Held on frame 0 first, then the mark walks right a frame at a time (on the last frames it
+  // leaves the card's bottom row, so only the walk up to its furthest point is followed).
+  ASSERT_FALSE(marks.empty());
+  EXPECT_EQ(marks.front(), 0) << testing::PrintToString(marks);
+  const size_t furthest = static_cast<size_t>(std::max_element(marks.begin(), marks.end()) - marks.begin());
+  for (size_t i = 1; i <= furthest; ++i) EXPECT_GE(marks[i], marks[i - 1]) << testing::PrintToString(marks);
+  std::set<int> distinct(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(furthest) + 1);
+  EXPECT_GE(distinct.size(), 10u) << testing::PrintToString(marks);
 
-  ASSERT_TRUE(runTo(2700)) << game_->Output();
+  ASSERT_TRUE(runTo(2840)) << game_->Output();
   const e2e::Picture up = Shot();
   e2e::ExpectPicture(up, KW_ROAD_PICTURES, "dodor", dir_);
   EXPECT_GT(up.Count(0, 0, 240, 135, Purple), 300) << "one Dodor card";
@@ -169,11 +176,15 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   // Escape: the pause menu over the flat; Escape again: the flat as it was, the settings saved
   // once more.
   const int savesBefore = Count(game_->Output(), "Attempting to save \"settings.json\"");
-  ASSERT_TRUE(runTo(2760)) << game_->Output();
+  ASSERT_TRUE(runTo(2900)) << game_->Output();
   const e2e::Picture paused = Shot();
   e2e::ExpectPicture(paused, KW_ROAD_PICTURES, "pause", dir_);
-  EXPECT_GT(paused.Count(0, 0, 240, 135, Lit), up.Count(0, 0, 240, 135, Lit) + 100) << "the menu's rows";
-  ASSERT_TRUE(runTo(2840)) << game_->Output();
+  // The menu's orange rows at the left of the darkened flat.
+  const auto orange = [](uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0x50 && (rgb >> 8 & 0xFF) < 0xC0 && (rgb & 0xFF) < 0x60;
+  };
+  EXPECT_GT(paused.Count(35, 5, 90, 60, orange), up.Count(35, 5, 90, 60, orange) + 100) << "the menu's rows";
+  ASSERT_TRUE(runTo(2980)) << game_->Output();
   const e2e::Picture resumed = Shot();
   EXPECT_GT(resumed.Count(0, 0, 240, 135, Purple), 300);
   EXPECT_EQ(Count(game_->Output(), "Attempting to save \"settings.json\"") - savesBefore, 1) << game_->Output();
