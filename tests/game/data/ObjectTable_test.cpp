@@ -249,6 +249,7 @@ TEST_F(GeneratedObjects, PiecesHaveTheSpriteSizesTheirArithmeticAssumes) {
       {"obj_tile_opaque_block", 16, 16, 0, 0},
       {"obj_door_left", 32, 96, 0, 0},               // a leaf drawn seamlessly over its bottom strip
       {"obj_door_right_tutorial", 32, 96, 0, 0},
+      {"obj_dodor_getup", 64, 64, 32, 60},           // drawn by default drawing: it needs its own sprite
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);
