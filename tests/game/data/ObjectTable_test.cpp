@@ -281,5 +281,15 @@ TEST_F(GeneratedObjects, PlacedObjectsWithCollisionHandlersHaveAMask) {
   }
 }
 
+// The characters' sprites change size and origin with every animation: a mask that followed them
+// would grow into a wall the character had stopped at, and every direction would then be blocked.
+TEST_F(GeneratedObjects, TheCharactersCollideWithOneMaskWhateverTheirSprite) {
+  for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"}) {
+    CObjectClass* o = Object(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->mask, Sprite_Find("spr_hitbox")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace gamedata
