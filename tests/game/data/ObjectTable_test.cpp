@@ -271,7 +271,7 @@ TEST_F(GeneratedObjects, PlacedObjectsWithCollisionHandlersHaveAMask) {
   // of their code's choosing, so the object's own sprite is their mask.
   for (const char* name : {"obj_wall_fade", "obj_tile_opaque_block", "obj_ability_draw_block", "obj_blood_collision1",
                            "obj_door", "obj_door_tutorial", "obj_ammo", "obj_energy", "obj_health", "obj_finish",
-                           "obj_text_trigger"}) {
+                           "obj_text_trigger", "obj_dialogue"}) {
     CObjectClass* o = Object(name);
     ASSERT_NE(o, nullptr);
     const int32_t mask = o->mask >= 0 ? o->mask : o->sprite;
