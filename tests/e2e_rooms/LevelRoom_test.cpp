@@ -79,7 +79,7 @@ TEST(LevelRoomE2ETest, LockedDoorKeyCardShadowAndWall) {
   const int kToDoor = s + 30, kLocked = s + 80, kClose = s + 190, kToKey = s + 220, kTakeKey = s + 250, kBack = s + 270;
   const int kOpen = s + 300, kToShadow = s + 460, kIntoShadow = s + 500, kToWall = s + 540, kAway = s + 690, kEnd = s + 732;
   e2e::Recording input;
-  input.keys = {{kToDoor, kWalkRight, 30}, {kLocked, kInteract},      {kClose, kInteract},          {kToKey, kWalkDown, 20},
+  input.keys = {{kToDoor, kWalkRight, 38}, {kLocked, kInteract},      {kClose, kInteract},          {kToKey, kWalkDown, 20},
                 {kTakeKey, kInteract},     {kBack, kWalkUp, 20},      {kOpen, kInteract},           {kToShadow, kWalkLeft, 30},
                 {kIntoShadow, kWalkDown, 10}, {kToWall, kWalkRight, 120}, {kAway, kWalkDown, 20}};
   std::map<int, e2e::Picture> shots;
@@ -91,7 +91,8 @@ TEST(LevelRoomE2ETest, LockedDoorKeyCardShadowAndWall) {
   const auto door = [&](int step) { return e2e::BoundsOf(shots.at(step), P(kDoorX) - 20, P(kDoorY), P(kDoorX) + 52, P(kDoorY + 96), Teal); };
   const auto dodor = [&](int step) { return e2e::BoundsOf(shots.at(step), 0, 16, 240, 105, Purple); };
 
-  // Locked: the door stays shut (the message box is checked below).
+  // Locked: the message box opens over the window's lower part, and the door stays shut.
+  EXPECT_GT(Changed(shots.at(kLocked - 4), shots.at(kLocked + 80), 0, 80, 240, 135), 400) << "no message box";
   EXPECT_EQ(door(kLocked + 80).x0, door(kLocked - 4).x0);
   EXPECT_EQ(door(kLocked + 80).x1, door(kLocked - 4).x1);
 
