@@ -272,13 +272,23 @@ TEST_F(GeneratedObjects, PlacedObjectsWithCollisionHandlersHaveAMask) {
   // of their code's choosing, so the object's own sprite is their mask.
   for (const char* name : {"obj_wall_fade", "obj_tile_opaque_block", "obj_ability_draw_block", "obj_blood_collision1",
                            "obj_door", "obj_door_tutorial", "obj_ammo", "obj_energy", "obj_health", "obj_finish",
-                           "obj_text_trigger"}) {
+                           "obj_text_trigger", "obj_dialogue"}) {
     CObjectClass* o = Object(name);
     ASSERT_NE(o, nullptr);
     const int32_t mask = o->mask >= 0 ? o->mask : o->sprite;
     int32_t w = 0, h = 0, ox = 0, oy = 0;
     EXPECT_TRUE(Sprite_GetGeometry(mask, &w, &h, &ox, &oy)) << name;
     EXPECT_GT(w * h, 0) << name;
+  }
+}
+
+// The characters' sprites change size and origin with every animation: a mask that followed them
+// would grow into a wall the character had stopped at, and every direction would then be blocked.
+TEST_F(GeneratedObjects, TheCharactersCollideWithOneMaskWhateverTheirSprite) {
+  for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"}) {
+    CObjectClass* o = Object(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->mask, Sprite_Find("spr_hitbox")) << name;
   }
 }
 

@@ -43,9 +43,8 @@ const Expect kCases[] = {
     {"spr_tablet_green", 1070, 32, 32, 1, 16, 16}, {"spr_999", 999, 1, 1, 1, 0, 0},
     {"spr_843", 843, 96, 32, 1, 95, 31},        {"spr_805", 805, 64, 64, 1, 32, 32},
     {"spr_0", 0, 16, 16, 1, 0, 0},              {"spr_100", 100, 16, 16, 1, 0, 0},
-    {"spr_door_half", 1074, 32, 96, 1, 0, 0},
-    // Dodor's run and sneaking idle: his collision box comes from the sprite he shows, so every
-    // sprite of his movement lists has his size and feet origin, like his walk and idle.
+    {"spr_door_half", 1074, 32, 96, 1, 0, 0},   {"spr_key_card", 1079, 16, 16, 1, 0, 0},
+    // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
     {"spr_60", 60, 48, 64, 8, 24, 60},          {"spr_63", 63, 48, 64, 8, 24, 60},
     {"spr_64", 64, 48, 64, 4, 24, 60},          {"spr_67", 67, 48, 64, 4, 24, 60},
 };
@@ -66,9 +65,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1079u);  // up to the highest new sprite, spr_pickup_health
-  EXPECT_EQ(Sprite_Number(), 1079);
-  EXPECT_EQ(Sprite_CountLoaded(), 1079);
+  ASSERT_EQ(table.size(), 1080u);  // up to the highest new sprite, spr_key_card
+  EXPECT_EQ(Sprite_Number(), 1080);
+  EXPECT_EQ(Sprite_CountLoaded(), 1080);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
@@ -195,7 +194,7 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
 TEST(GeneratedData, RefusesASpriteLargerThanAPage) {
   Manifest m = Loaded();
   SpriteEntry huge;
-  huge.index = 1079;
+  huge.index = 1080;
   huge.name = "spr_huge";
   huge.width = 4096;
   m.sprites.push_back(huge);

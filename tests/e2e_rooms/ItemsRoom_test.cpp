@@ -1,0 +1,210 @@
+// Items through the real executable in a small room: Dodor swings while walking and throws a
+// grenade, takes a key card he walks up to, and picks up an ammunition pickup that hops into
+// place beside him; the room's simple light glows with and without the Aura lighting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/E2ESupport.h"
+#include "e2e_rooms/FixtureRoom.h"
+#include "e2e_rooms/PictureAreas.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::NearColour;
+using e2e::Placed;
+
+// Placeholder colours of the cards: Dodor's idle body, his melee body, his grenade arm, sprites
+// without an entry of their own (his walking legs and the damage volume), the ammunition pickup,
+// the key card, and the gold outline of the nearest item.
+const NearColour kIdle{0x963CD2}, kMeleeBody{0x583CD2}, kGrenadeArm{0xD23CCB}, kFiller{0xD23C3E, 30},
+    kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
+
+// The game's own key bindings: D walks right, W up; the left button swings, F throws and
+// space interacts. The pointer sits right of Dodor, so he swings and throws to the right.
+constexpr int kWalkRight = 'D', kWalkUp = 'W', kThrow = 'F', kInteract = e2e::kKeySpace;
+
+// A picture pixel is two room pixels.
+constexpr int P(int room) { return room / 2; }
+
+constexpr int kLightX = 420, kLightY = 40;
+
+constexpr int kKeyX = 170, kKeyY = 128, kAmmoX = 240, kAmmoY = 135;
+
+std::vector<gamedata::PlacedEntry> ItemsRoom() {
+  std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
+  instances.push_back(Placed("obj_light_controller", "controllers", 0, 0));
+  instances.push_back(Placed("obj_dodor", "Instances", 100, 135));
+  instances.push_back(Placed("obj_ammo", "Instances", kAmmoX, kAmmoY));
+  instances.push_back(Placed("obj_key", "Instances", kKeyX, kKeyY));
+  instances.push_back(Placed("obj_generic_light", "lights_small", kLightX, kLightY));
+  return instances;
+}
+
+// Runs on to `step` in pieces, so a slow machine does not run out of one piece's time limit.
+bool Advance(e2e::FixtureRoomRun& run, int step, const e2e::Recording& input) {
+  while (run.Game().Steps() < step) {
+    if (!run.RunTo(std::min(step, run.Game().Steps() + 100), input)) return false;
+  }
+  return true;
+}
+
+// The walking legs: filler pixels just under a body or arm card (their card reaches 16 room
+// pixels below the feet, the body's 4).
+int Legs(const e2e::Picture& p, const e2e::Bounds& body) {
+  return p.Count(body.x0 - 4, body.y1 - 2, body.x1 + 4, body.y1 + 10, kFiller);
+}
+
+
+// The glow of the light: orange light added around it, fading out from the middle.
+void ExpectGlow(const e2e::Picture& p) {
+  const uint32_t middle = e2e::Picture::Rgb(p.At(P(kLightX), P(kLightY)));
+  EXPECT_GT(middle >> 16 & 0xFF, 0x80u);
+  EXPECT_GT(middle >> 16 & 0xFF, middle & 0xFF);
+  const double inner = e2e::Brightness(p, P(kLightX) - 4, P(kLightY) - 4, P(kLightX) + 4, P(kLightY) + 4);
+  const double outer = e2e::Brightness(p, P(kLightX) - 24, P(kLightY) - 4, P(kLightX) - 16, P(kLightY) + 4);
+  EXPECT_GT(inner, 2 * outer);
+  EXPECT_GT(outer, 0);
+}
+
+class ItemsRoomE2ETest : public ::testing::Test {
+ protected:
+  testkit::ScratchDir scratch_{"e2e_items_room"};
+};
+
+TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
+  e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), {});
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+  // The pickup hops beside Dodor as the room starts; he walks a little way right towards the key
+  // card and takes it, walks on right swinging twice (over the pickup, which he takes), stops, and
+  // walks up throwing a grenade.
+  e2e::Recording input;
+  input.moves = {{0, 940, 270}};
+  constexpr int kToKey = 630, kKeyTaken = 650, kWalk = 665, kSwing1 = 675, kSwing2 = 705, kStop = 735;
+  constexpr int kUp = 765, kThrowAt = 777, kUpEnd = 797;
+  input.keys = {{kToKey, kWalkRight, 15}, {kKeyTaken, kInteract}, {kWalk, kWalkRight, kStop - kWalk},
+                {kUp, kWalkUp, kUpEnd - kUp}, {kThrowAt, kThrow}};
+  input.clicks = {{kSwing1, 0}, {kSwing2, 0}};
+  const auto ammoCard = [](const e2e::Picture& p) {
+    return e2e::BoundsOf(p, P(kAmmoX) - 12, P(kAmmoY) - 30, P(kAmmoX) + 12, P(kAmmoY) + 12, kAmmo);
+  };
+
+  // The pickup hops three times where it was placed, then bobs: its card's top row over the steps.
+  ASSERT_TRUE(Advance(run, 530, input)) << run.Game().Output();
+  std::vector<int> top;
+  for (int step = 531; step <= 625; ++step) {
+    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    const e2e::Bounds ammo = ammoCard(run.Shot());
+    if (ammo.count > 0) top.push_back(ammo.y0);
+  }
+  ASSERT_GT(top.size(), 60u);
+  // Lift above the resting row (the lowest of the last steps); a hop is a peak of at least 2 picture
+  // pixels (the third hop reaches 2.5, the bob at rest 0.5).
+  const int rest = *std::max_element(top.end() - 20, top.end());
+  std::vector<int> lift;
+  for (int t : top)
+    if (lift.empty() || lift.back() != rest - t) lift.push_back(rest - t);
+  int hops = 0;
+  int highest = 0;
+  for (size_t i = 0; i < lift.size(); ++i) {
+    const bool peak = (i == 0 || lift[i - 1] < lift[i]) && (i + 1 == lift.size() || lift[i + 1] < lift[i]);
+    if (peak && lift[i] >= 2) ++hops;
+    highest = std::max(highest, lift[i]);
+  }
+  EXPECT_EQ(hops, 3) << testing::PrintToString(lift);
+  EXPECT_GE(highest, P(20) - 2) << testing::PrintToString(top);  // the first hop: 20 room pixels
+  EXPECT_LE(highest, P(20) + 1) << testing::PrintToString(top);
+
+  // The key card: no outline while he is out of reach; interact within reach takes it and the HUD's
+  // "Keys: " line changes its count.
+  const auto aroundKey = [](const e2e::Picture& p, const NearColour& c) {
+    return p.Count(P(kKeyX) - 4, P(kKeyY) - 4, P(kKeyX + 16) + 4, P(kKeyY + 16) + 4, c);
+  };
+  ASSERT_TRUE(Advance(run, kToKey - 2, input));
+  const e2e::Picture far = run.Shot();
+  EXPECT_GT(aroundKey(far, kKeyCard), 10);
+  EXPECT_EQ(aroundKey(far, kGold), 0);
+  ASSERT_TRUE(Advance(run, kKeyTaken - 2, input));
+  const e2e::Picture near = run.Shot();
+  // The gold outline of the nearest item cannot show here: the outline shader paints the
+  // transparent pixels beside a sprite's own, and the placeholder card fills its whole frame.
+  ASSERT_TRUE(Advance(run, kKeyTaken + 12, input));
+  const e2e::Picture taken = run.Shot();
+  EXPECT_EQ(aroundKey(taken, kKeyCard), 0);
+  const auto keysLine = [](const e2e::Picture& a, const e2e::Picture& b, int x0, int x1) {
+    int differ = 0;
+    for (int y = 8; y < 14; ++y)
+      for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
+    return differ;
+  };
+  EXPECT_EQ(keysLine(near, taken, 0, 8), 0) << "the \"Keys: \" text stays";
+  EXPECT_GT(keysLine(near, taken, 8, 24), 0) << "its count changes";
+  EXPECT_GT(ammoCard(taken).count, 10) << "the pickup lies there until he touches it";
+
+  // Walking right with two swings: the melee body shows over walking legs that move on, and each
+  // swing leaves one damage volume.
+  std::map<int, e2e::Picture> shots;
+  for (int step = kWalk; step <= kStop + 15; ++step) {
+    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    shots[step] = run.Shot();
+    e2e::KeepForALook(shots[step], "I" + std::to_string(step));
+  }
+  const auto field = [](const e2e::Picture& p, const NearColour& c) { return e2e::BoundsOf(p, 0, 16, 240, P(170), c); };
+  EXPECT_EQ(field(shots[kSwing1], kMeleeBody).count, 0);
+  std::vector<int> bodyLeft;
+  for (int step = kSwing1 + 1; step < kSwing2; ++step) {
+    const e2e::Bounds body = field(shots[step], kMeleeBody);
+    if (body.count > 200) {
+      bodyLeft.push_back(body.x0);
+      EXPECT_GT(Legs(shots[step], body), 8) << step;
+    }
+  }
+  ASSERT_GE(bodyLeft.size(), 3u);
+  EXPECT_GE(bodyLeft.back() - bodyLeft.front(), 2) << "the body swings where the walking legs take it";
+  // Standing after the second swing: Dodor's idle card, and one volume for each swing.
+  const e2e::Picture standing = shots[kStop + 15];
+  EXPECT_GT(field(standing, kIdle).count, 200);
+  EXPECT_EQ(e2e::Patches(standing, 0, 16, 240, P(170), kFiller, 12), 2);
+  EXPECT_EQ(ammoCard(standing).count, 0) << "taken when he walked over it";
+
+  // Walking up, F throws: the arm frames over the walking legs, and the throw's energy leaves the bar.
+  const auto energyBar = [](const e2e::Picture& p) { return p.Count(0, 115, 70, 135, NearColour{0x00DEFD, 40}); };
+  ASSERT_TRUE(Advance(run, kThrowAt - 1, input));
+  const int energyBefore = energyBar(run.Shot());
+  int armOverLegs = 0;
+  for (int step = kThrowAt + 1; step <= kThrowAt + 15; ++step) {
+    ASSERT_TRUE(Advance(run, step, input));
+    const e2e::Picture p = run.Shot();
+    e2e::KeepForALook(p, "G" + std::to_string(step));
+    const e2e::Bounds arm = field(p, kGrenadeArm);
+    if (arm.count > 150 && Legs(p, arm) > 8) ++armOverLegs;
+  }
+  EXPECT_GT(armOverLegs, 3);
+  EXPECT_LT(energyBar(run.Shot()), energyBefore);
+
+  // The simple light glows with the Aura lighting (the default setting).
+  ExpectGlow(run.Shot());
+  EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
+// The same light with the Aura lighting turned off in the settings.
+TEST_F(ItemsRoomE2ETest, TheSimpleLightGlowsWithoutTheAuraLighting) {
+  const fs::path saves = scratch_.path() / "xdg" / "Kestrune" / "-1";
+  fs::create_directories(saves);
+  std::ofstream(saves / "settings.json") << "{\"aura_active\": 0}";
+  e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), {});
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+  ASSERT_TRUE(Advance(run, e2e::kFixtureInRoom + 60, {})) << run.Game().Output();
+  ExpectGlow(run.Shot());
+  EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
+}  // namespace
