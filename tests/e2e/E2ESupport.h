@@ -176,4 +176,20 @@ inline std::string ReadText(const std::filesystem::path& file) {
 
 using ScratchDir = testkit::ScratchDir;
 
+// The python3 json module's verdict on a settings or save file: empty when it reads it as JSON.
+// The game saves its whole text buffer, whose growth leaves zero bytes after the text: the text
+// ends at the first zero byte and only zero bytes may follow.
+inline std::string JsonProblem(const std::filesystem::path& file) {
+  const std::string command =
+      "python3 -c 'import json,sys; t=open(sys.argv[1],\"rb\").read(); n=t.find(b\"\\0\"); n=len(t) if n<0 else n; "
+      "assert t[n:].count(0)==len(t)-n, \"bytes after the text\"; json.loads(t[:n].decode(\"utf-8\"))' '" +
+      file.string() + "' 2>&1";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "python3 did not start";
+  char buffer[512];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? std::string() : out + " (exit)";
+}
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 // and write them again by running the test with KW_WRITE_PICTURES=1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,11 +45,13 @@ struct Picture {
 // Every fourth pixel of `window` on the screen.
 inline Picture Small(const ScreenImage& screen, const VirtualScreen::Rect& window) {
   Picture p;
-  p.width = window.width / 4;
-  p.height = window.height / 4;
+  // Only what the screen shows of the window.
+  const int x0 = std::max(window.x, 0), y0 = std::max(window.y, 0);
+  p.width = std::max(0, std::min(window.x + window.width, screen.width) - x0) / 4;
+  p.height = std::max(0, std::min(window.y + window.height, screen.height) - y0) / 4;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const uint32_t rgb = screen.At(window.x + 4 * x, window.y + 4 * y);
+      const uint32_t rgb = screen.At(x0 + 4 * x, y0 + 4 * y);
       p.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u);
     }
   }

@@ -55,21 +55,6 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The python3 json module's verdict on a settings file: empty when it reads it as JSON (the text
-// ends at the first zero byte, as the game's buffers leave it).
-std::string JsonProblem(const fs::path& file) {
-  const std::string command =
-      "python3 -c 'import json,sys; t=open(sys.argv[1],\"rb\").read(); n=t.find(b\"\\0\"); n=len(t) if n<0 else n; "
-      "assert t[n:].count(0)==len(t)-n, \"bytes after the text\"; json.loads(t[:n].decode(\"utf-8\"))' '" +
-      file.string() + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "python3 did not start";
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  return pclose(pipe) == 0 ? std::string() : out + " (exit)";
-}
-
 class RoadWindowE2ETest : public ::testing::Test {
  protected:
   // The game windowed on a virtual X screen; false without Xvfb.
@@ -189,7 +174,7 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   const e2e::Picture resumed = Shot();
   EXPECT_GT(resumed.Count(0, 0, 240, 135, Purple), 300);
   EXPECT_EQ(Count(game_->Output(), "Attempting to save \"settings.json\"") - savesBefore, 1) << game_->Output();
-  EXPECT_EQ(JsonProblem(SaveArea() / "settings.json"), "");
+  EXPECT_EQ(e2e::JsonProblem(SaveArea() / "settings.json"), "");
   EXPECT_FALSE(fs::exists(SaveArea() / "save.json")) << "New Game writes no saved game";
   EXPECT_EQ(game_->Output().find("ERROR!!!"), std::string::npos) << game_->Output();
   game_->End();

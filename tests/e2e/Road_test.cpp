@@ -66,22 +66,6 @@ size_t Find(const std::vector<std::string>& lines, const std::string& part, size
   return std::string::npos;
 }
 
-// The python3 json module's verdict on a settings or save file: empty when it reads it as JSON.
-// The game saves its whole text buffer, whose growth leaves zero bytes after the text: the text
-// ends at the first zero byte and only zero bytes may follow.
-std::string JsonProblem(const fs::path& file) {
-  const std::string command =
-      "python3 -c 'import json,sys; t=open(sys.argv[1],\"rb\").read(); n=t.find(b\"\\0\"); n=len(t) if n<0 else n; "
-      "assert t[n:].count(0)==len(t)-n, \"bytes after the text\"; json.loads(t[:n].decode(\"utf-8\"))' '" +
-      file.string() + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "python3 did not start";
-  char buffer[512];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  return pclose(pipe) == 0 ? std::string() : out + " (exit)";
-}
-
 class RoadE2ETest : public ::testing::Test {
  protected:
   std::string Headless() const {
@@ -142,7 +126,7 @@ TEST_F(RoadE2ETest, TheRecordedRoadGivesTheSameTranscriptTwice) {
     EXPECT_GT(std::stoi(first[error]), kNewGame) << testing::PrintToString(first);
   }
   // The settings written on the way are JSON; New Game writes no saved game.
-  EXPECT_EQ(JsonProblem(SaveArea() / "settings.json"), "");
+  EXPECT_EQ(e2e::JsonProblem(SaveArea() / "settings.json"), "");
   EXPECT_FALSE(fs::exists(SaveArea() / "save.json"));
 }
 
@@ -163,7 +147,7 @@ TEST_F(RoadE2ETest, AKilledGameStartsAgainToTheTitleMenu) {
   const e2e::RunResult again = e2e::RunUntil(dir_, Headless(), title, 240);
   EXPECT_TRUE(title(again.output)) << "killed at step " << killAt << "\n" << again.output;
   EXPECT_EQ(again.output.find("ERROR!!!"), std::string::npos) << "killed at step " << killAt << "\n" << again.output;
-  EXPECT_EQ(JsonProblem(SaveArea() / "settings.json"), "") << "killed at step " << killAt;
+  EXPECT_EQ(e2e::JsonProblem(SaveArea() / "settings.json"), "") << "killed at step " << killAt;
   EXPECT_EQ(e2e::ReadText(SaveArea() / "save.json"), save) << "killed at step " << killAt;
 }
 

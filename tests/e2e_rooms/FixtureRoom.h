@@ -51,6 +51,8 @@ class FixtureRoomRun {
   struct Options {
     int width = 480, height = 270;
     bool windowed = true;
+    // More of the game's environment, as "NAME=value ..." (e.g. AudioCapture::Environment()).
+    std::string environment;
     // Extra changes to the manifest after the room is added (the room is manifest.rooms.back()).
     std::function<void(gamedata::Manifest&)> edit;
   };
@@ -65,6 +67,7 @@ class FixtureRoomRun {
       if (options.edit) options.edit(m);
     });
     if (!written) return;
+    // The audio driver named last wins: a test's own environment comes after these.
     std::string command = "env SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + (dir / "xdg").string() + "' ";
     if (options.windowed) {
       if (!VirtualScreen::Available()) return;
@@ -75,6 +78,7 @@ class FixtureRoomRun {
       command = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" + suppressions.string() +
                 "' XDG_DATA_HOME='" + (dir / "xdg").string() + "' DISPLAY=" + screen_->Display() + " ";
     }
+    command += options.environment + " ";
     command += "'" KW_EXECUTABLE "' -game '" + (dir / "data.win").string() + "'";
     if (!options.windowed) command += " -headless";
     game_ = std::make_unique<SteppedGame>(dir, command);
@@ -90,7 +94,7 @@ class FixtureRoomRun {
   bool RunTo(int step, const Recording& input = {}) {
     Recording all = input;
     all.keys.push_back({kFixtureNewGame, kKeyEnter});
-    return game_->Run(step - game_->Steps(), all);
+    return game_->Run(step - game_->Steps(), all, /*limitSeconds=*/600);
   }
   // Every fourth pixel of the game's window as it shows now.
   Picture Shot() const {

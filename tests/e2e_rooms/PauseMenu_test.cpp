@@ -1,0 +1,81 @@
+// The pause menu in a playing room, through the real executable in a window, with the game's
+// sound captured: Escape brings "PAUSED" over the room while the music and ambience drop to a
+// third and effects keep their gain; "Resume Game" brings them back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "e2e/AudioCapture.h"
+#include "e2e_rooms/FixtureRoom.h"
+#include "testkit/ScratchDir.h"
+
+namespace {
+
+using e2e::AudioCapture;
+
+// The room borrows the title room's audio set-up: music 187 (a chord on 132 Hz) at full volume and
+// ambience 188 (a hum on 55 Hz) fading in.
+constexpr double kMusicRoot = 132, kAmbienceHum = 55;
+
+struct Levels {
+  double music, ambience;
+};
+
+// The levels of the music and the ambience over half a second of the game standing still.
+Levels Listen(const AudioCapture& audio) {
+  const size_t from = audio.Mark();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const std::vector<float> samples = audio.Samples(from, from + AudioCapture::kRate / 2);
+  return {AudioCapture::Tone(samples, kMusicRoot), AudioCapture::Tone(samples, kAmbienceHum)};
+}
+
+TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
+  testkit::ScratchDir scratch{"e2e_pause"};
+  AudioCapture audio(scratch.path() / "audio.raw");
+  std::vector<gamedata::PlacedEntry> instances = {
+      e2e::Placed("obj_main", "controllers", 16, 16, "xyl_RoomCC_rm_start_menu_0_Create"),
+      e2e::Placed("obj_player_camera", "controllers", 240, 135), e2e::Placed("obj_dodor", "Instances", 240, 135)};
+  e2e::FixtureRoomRun::Options options;
+  options.environment = audio.Environment();
+  e2e::FixtureRoomRun run(scratch.path(), instances, options);
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+
+  constexpr int kPause = e2e::kFixtureInRoom + 240;
+  ASSERT_TRUE(run.RunTo(kPause - 1)) << run.Game().Output();
+  const Levels playing = Listen(audio);
+  const e2e::Picture before = run.Shot();
+  const size_t opened = audio.Mark();
+  ASSERT_TRUE(run.RunTo(kPause + 120, {{{kPause, e2e::kKeyEscape}}, {}, {}})) << run.Game().Output();
+  const e2e::Picture paused = run.Shot();
+  const size_t afterOpen = audio.Mark();
+  const Levels inPause = Listen(audio);
+  ASSERT_TRUE(run.RunTo(kPause + 300, {{{kPause, e2e::kKeyEscape}, {kPause + 120, e2e::kKeyEnter}}, {}, {}}))
+      << run.Game().Output();
+  const Levels resumed = Listen(audio);
+  const e2e::Picture after = run.Shot();
+
+  // The menu over a black screen: "PAUSED" in orange above its five rows, the room hidden; the
+  // room around it before and after: Dodor in the middle.
+  const auto purple = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; };
+  EXPECT_GT(before.Count(104, 35, 136, 72, purple), 400);
+  EXPECT_EQ(paused.Count(0, 0, paused.width, paused.height, purple), 0);
+  EXPECT_GT(after.Count(104, 35, 136, 72, purple), 400);
+  const auto orange = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0x60 && (rgb & 0xFF) < 0x40; };
+  EXPECT_GT(paused.Count(0, 0, paused.width, paused.height / 4, orange), 50);
+  EXPECT_GT(paused.Count(0, paused.height / 4, paused.width, paused.height, orange), 50);
+
+  // Music and ambience at a third while paused, back when resumed; the menu's own sound (203)
+  // plays at the effects' gain as it opens.
+  ASSERT_GT(playing.music, 0.02);
+  EXPECT_NEAR(inPause.music / playing.music, 1.0 / 3, 0.08);
+  EXPECT_LT(inPause.ambience / playing.ambience, 0.6);
+  EXPECT_GT(resumed.music / inPause.music, 1.8);
+  EXPECT_GT(resumed.ambience / inPause.ambience, 1.8);
+  const double open = audio.PeakTone(opened, afterOpen, 2 * e2e::EffectPitch(203));
+  EXPECT_GT(open, 0.01);
+  EXPECT_GT(open, 3 * audio.PeakTone(opened, afterOpen, 2 * e2e::EffectPitch(202)));
+  EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
+}  // namespace
