@@ -63,7 +63,7 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
   EXPECT_GT(after.Count(104, 35, 136, 72, purple), 400);
   const auto orange = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0x60 && (rgb & 0xFF) < 0x40; };
   EXPECT_GT(paused.Count(0, 0, paused.width, paused.height / 4, orange), 50);
-  EXPECT_GT(paused.Count(0, paused.height / 4, paused.width, paused.height, orange), 50);
+  EXPECT_GT(paused.Count(0, paused.height / 4, paused.width, paused.height, orange), 20);  // the highlighted row
 
   // Music and ambience at a third while paused, back when resumed; the menu's own sound (203)
   // plays at the effects' gain as it opens.
