@@ -23,10 +23,11 @@ using e2e::NearColour;
 using e2e::Placed;
 
 // Placeholder colours of the cards: Dodor's idle body, his melee body, his grenade arm, sprites
-// without an entry of their own (his walking legs and the damage volume), the ammunition pickup,
-// the key card, and the gold outline of the nearest item.
+// without an entry of their own (his walking legs), the damage volume (the strike sprite 67, which
+// is also his sneaking idle facing down), the ammunition pickup, the key card, and the gold
+// outline of the nearest item.
 const NearColour kIdle{0x963CD2}, kMeleeBody{0x583CD2}, kGrenadeArm{0xD23CCB}, kFiller{0xD23C3E, 30},
-    kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
+    kStrike{0xD2A83C, 30}, kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
 
 // The game's own key bindings: D walks right, W up; the left button swings, F throws and
 // space interacts. The pointer sits right of Dodor, so he swings and throws to the right.
@@ -172,7 +173,7 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   // Standing after the second swing: Dodor's idle card, and one volume for each swing.
   const e2e::Picture standing = shots[kStop + 15];
   EXPECT_GT(field(standing, kIdle).count, 200);
-  EXPECT_EQ(e2e::Patches(standing, 0, 16, 240, P(170), kFiller, 12), 2);
+  EXPECT_EQ(e2e::Patches(standing, 0, 16, 240, P(170), kStrike, 12), 2);
   EXPECT_EQ(ammoCard(standing).count, 0) << "taken when he walked over it";
 
   // Walking up, F throws: the arm frames over the walking legs, and the throw's energy leaves the bar.

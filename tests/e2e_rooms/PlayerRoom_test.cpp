@@ -236,10 +236,11 @@ TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
   ASSERT_FALSE(a.Empty() || b.Empty());
   EXPECT_EQ(a.x0, b.x0);
   EXPECT_EQ(a.y0, b.y0);
-  // His mask ends at room pixel 319, the wall starts at 320; the card, drawn at his fractional
-  // place, may reach a quarter pixel further, into the picture pixel of 320 and 321.
-  EXPECT_GE(b.x1, kWallX / 2 - 1);
-  EXPECT_LE(b.x1, kWallX / 2);
+  // His mask (the 16-pixel hitbox about his feet) ends at room pixel 319, the wall starts at 320;
+  // his card, 16 room pixels wider than the mask on each side, reaches 8 picture pixels over the
+  // wall's edge, give or take the picture pixel his fractional place falls in.
+  EXPECT_GE(b.x1, kWallX / 2 + 6);
+  EXPECT_LE(b.x1, kWallX / 2 + 8);
   EXPECT_EQ(CardNumber(Shot(kAtWall2), b), 68);
 
   const Box c = CardOf(Shot(kSlide1)), d = CardOf(Shot(kSlide2));
