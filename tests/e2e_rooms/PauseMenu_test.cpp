@@ -46,14 +46,28 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
   const Levels playing = Listen(audio);
   const e2e::Picture before = run.Shot();
   const size_t opened = audio.Mark();
-  ASSERT_TRUE(run.RunTo(kPause + 120, {{{kPause, e2e::kKeyEscape}}, {}, {}})) << run.Game().Output();
+  const e2e::Recording pause{{{kPause, e2e::kKeyEscape}}, {}, {}};
+  int step = kPause + 120;
+  ASSERT_TRUE(run.RunTo(step, pause)) << run.Game().Output();
   const e2e::Picture paused = run.Shot();
   const size_t afterOpen = audio.Mark();
-  const Levels inPause = Listen(audio);
-  ASSERT_TRUE(run.RunTo(kPause + 300, {{{kPause, e2e::kKeyEscape}, {kPause + 120, e2e::kKeyEnter}}, {}, {}}))
-      << run.Game().Output();
-  const Levels resumed = Listen(audio);
+  // The tracks fade down and back up at a pace that depends on the machine's load: listen until
+  // they have settled or a few seconds of the game have passed.
+  Levels inPause = Listen(audio);
+  for (int more = 0; more < 8 && inPause.music > 0.38 * playing.music; ++more) {
+    ASSERT_TRUE(run.RunTo(step += 60, pause)) << run.Game().Output();
+    inPause = Listen(audio);
+  }
+  const int resumeAt = step + 1;
+  const e2e::Recording resume{{{kPause, e2e::kKeyEscape}, {resumeAt, e2e::kKeyEnter}}, {}, {}};
+  ASSERT_TRUE(run.RunTo(step = resumeAt + 180, resume)) << run.Game().Output();
   const e2e::Picture after = run.Shot();
+  Levels resumed = Listen(audio);
+  for (int more = 0; more < 8 && (resumed.music < 1.8 * inPause.music || resumed.ambience < 1.8 * inPause.ambience);
+       ++more) {
+    ASSERT_TRUE(run.RunTo(step += 60, resume)) << run.Game().Output();
+    resumed = Listen(audio);
+  }
 
   // The menu over a black screen: "PAUSED" in orange above its five rows, the room hidden; the
   // room around it before and after: Dodor in the middle.
