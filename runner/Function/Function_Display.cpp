@@ -128,7 +128,6 @@ KW_BUILTIN(F_DisplayReset) {
   Real(result, 0);
   Display_SetMultisample(argc > 0 ? Arg_GetInt32(args, 0) : 0);
   if (argc > 1) Display_SetVsync(Arg_GetBool(args, 1));
-  g_FramePacing.displayResetCountdown = 1;
   g_WindowState.DisplayResetCountdown = 1;
 }
 KW_BUILTIN(F_DisplaySetTimingMethod) {

@@ -102,27 +102,6 @@ void Window_SetFullscreen(bool on) {
   w.DisplayResetCountdown = 1;
 }
 
-void Window_ApplyDisplayState() {
-  WindowState& w = g_WindowState;
-  if (w.handle == nullptr) return;
-  w.deviceResizing = true;
-  hw::SetFullscreenDesktop(w.handle, w.fullscreenWanted);
-  if (!w.fullscreenWanted) {
-    int width = w.requestedWidth, height = w.requestedHeight;
-    if ((width <= 0 || height <= 0) && w.savedWidth > 0 && w.savedHeight > 0) {
-      width = w.savedWidth;
-      height = w.savedHeight;
-    }
-    if (width > 0 && height > 0) hw::SetClientSize(w.handle, width, height);
-  }
-  int cw = 0, ch = 0;
-  if (hw::ClientSize(w.handle, &cw, &ch)) {
-    w.width = cw;
-    w.height = ch;
-  }
-  w.deviceResizing = false;
-}
-
 int Window_GetClientWidth() {
   int cw = 0, ch = 0;
   if (g_WindowState.handle == nullptr) return 0;

@@ -40,8 +40,6 @@ struct WindowRoomInfo {
 
 bool Window_IsFullscreen();
 void Window_SetFullscreen(bool on);
-// The display reset's work on the window: fullscreen on the desktop mode, or the requested size.
-void Window_ApplyDisplayState();
 int Window_GetClientWidth();
 int Window_GetClientHeight();
 int Window_GetClientX();

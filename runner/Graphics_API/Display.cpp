@@ -207,7 +207,13 @@ void ReleaseBackBuffer() {
 DisplaySeams& Display_Seams() { return g_Seams; }
 void Display_ResetSeams() { g_Seams = MakeDefaults(); }
 
-void Display_ResetState() { g_Display = DisplayDevice{}; }
+void Display_ResetState() {
+  g_Display = DisplayDevice{};
+  WindowState& w = g_WindowState;
+  w.fullscreenWanted = w.fullscreenApplied = false;
+  w.requestedWidth = w.requestedHeight = w.savedWidth = w.savedHeight = -1;
+  w.DisplayResetCountdown = 0;
+}
 
 bool Display_CreateDevice() {
   static const FeatureLevel kLevels[] = {FeatureLevel::k11_1, FeatureLevel::k11_0, FeatureLevel::k10_1,
@@ -252,17 +258,17 @@ void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, i
     UnbindTargets();
     ReleaseBackBuffer();
     Result r = g.swapChain->ResizeBuffers(2, w, h, Format::kB8G8R8A8_UNorm, 0);
-    if (g.fullscreenWanted) {
+    if (g_WindowState.fullscreenWanted) {
       const Result f = g.swapChain->SetFullscreenState(true);
       if (f == kErrorNotCurrentlyAvailable) {
         DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
-        g.fullscreenApplied = false;
+        g_WindowState.fullscreenApplied = false;
       } else {
-        g.fullscreenApplied = true;
+        g_WindowState.fullscreenApplied = true;
       }
     } else {
       g.swapChain->SetFullscreenState(false);
-      g.fullscreenApplied = false;
+      g_WindowState.fullscreenApplied = false;
     }
     if (Succeeded(r)) r = g.swapChain->ResizeBuffers(2, w, h, Format::kB8G8R8A8_UNorm, 0);
     g.resizing = false;
@@ -305,11 +311,11 @@ void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, i
       sd.format = Format::kB8G8R8A8_UNorm;
       sd.bufferCount = 1;
       sd.window = window;
-      sd.windowed = !g.fullscreenWanted;
+      sd.windowed = !g_WindowState.fullscreenWanted;
       sd.flags = kSwapChainAllowModeSwitch;
       r = factory->CreateSwapChain(g.device, sd, &g.swapChain);
       CHECK_HR(r, "pDXGIFactory->CreateSwapChain");
-      if (g.fullscreenWanted) g.fullscreenApplied = r != kStatusOccluded && Succeeded(r);
+      if (g_WindowState.fullscreenWanted) g_WindowState.fullscreenApplied = r != kStatusOccluded && Succeeded(r);
       if (r == kStatusOccluded)
         DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
       factory->MakeWindowAssociation(window, kWindowAssociationNoAltEnter);
@@ -332,8 +338,8 @@ void Display_CreateSwapChain(host::window::WindowHandle window, int32_t width, i
   g.context->OMSetRenderTargets(1, &g.backBufferView, nullptr);
   const float black[4] = {0, 0, 0, 1};
   g.context->ClearRenderTargetView(g.backBufferView, black);
-  g.pendingWidth = -1;
-  g.pendingHeight = -1;
+  g_WindowState.requestedWidth = -1;
+  g_WindowState.requestedHeight = -1;
 }
 
 bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t height, int32_t flags) {
@@ -341,12 +347,12 @@ bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t heig
   if ((flags & kDisplayFlagFullscreen) != 0) {
     g.savedWindowedWidth = width;
     g.savedWindowedHeight = height;
-    g.fullscreenWanted = true;
-    g.fullscreenApplied = true;
+    g_WindowState.fullscreenWanted = true;
+    g_WindowState.fullscreenApplied = true;
     ScreenSizeOr(&width, &height);
   } else {
-    g.fullscreenWanted = false;
-    g.fullscreenApplied = false;
+    g_WindowState.fullscreenWanted = false;
+    g_WindowState.fullscreenApplied = false;
   }
   g.multisample = 0;
   g.vsync = (flags & kDisplayFlagVsync) != 0;
@@ -414,24 +420,24 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
 bool Display_ApplyWindowMode() {
   DisplayDevice& g = g_Display;
   Frame_ClearVsyncFallback();
-  const bool entering = g.fullscreenWanted;
-  if (!entering && g.rememberedWidth != -1) {
-    if (g.pendingWidth == -1) {
-      g.pendingWidth = g.rememberedWidth;
-      g.pendingHeight = g.rememberedHeight;
+  const bool entering = g_WindowState.fullscreenWanted;
+  if (!entering && g_WindowState.savedWidth != -1) {
+    if (g_WindowState.requestedWidth == -1) {
+      g_WindowState.requestedWidth = g_WindowState.savedWidth;
+      g_WindowState.requestedHeight = g_WindowState.savedHeight;
     }
-    g.rememberedWidth = -1;
-    g.rememberedHeight = -1;
+    g_WindowState.savedWidth = -1;
+    g_WindowState.savedHeight = -1;
   }
-  int32_t width = g.pendingWidth != -1 ? g.pendingWidth : g.clientWidth;
-  int32_t height = g.pendingWidth != -1 ? g.pendingHeight : g.clientHeight;
+  int32_t width = g_WindowState.requestedWidth != -1 ? g_WindowState.requestedWidth : g.clientWidth;
+  int32_t height = g_WindowState.requestedWidth != -1 ? g_WindowState.requestedHeight : g.clientHeight;
   const bool unchanged = width == g.clientWidth && height == g.clientHeight;
   int32_t screenW = g.outputWidth, screenH = g.outputHeight;
   ScreenSizeOr(&screenW, &screenH);
   if (!entering) {
-    if (g.pendingWidth != -1) {
-      g.savedWindowedWidth = g.pendingWidth;
-      g.savedWindowedHeight = g.pendingHeight;
+    if (g_WindowState.requestedWidth != -1) {
+      g.savedWindowedWidth = g_WindowState.requestedWidth;
+      g.savedWindowedHeight = g_WindowState.requestedHeight;
     }
     Window_SetIcons();
     g.windowWidth = width;
@@ -442,9 +448,9 @@ bool Display_ApplyWindowMode() {
       g_Seams.placeWindow(false, (screenW - width) / 2, (screenH - height) / 2, width, height);
     }
   } else {
-    if (g.pendingWidth != -1) {
-      g.savedWindowedWidth = g.pendingWidth;
-      g.savedWindowedHeight = g.pendingHeight;
+    if (g_WindowState.requestedWidth != -1) {
+      g.savedWindowedWidth = g_WindowState.requestedWidth;
+      g.savedWindowedHeight = g_WindowState.requestedHeight;
     }
     width = screenW;
     height = screenH;
@@ -458,18 +464,18 @@ bool Display_ApplyWindowMode() {
   SetRenderSize(g.clientWidth, g.clientHeight);
   Display_BindScreenTarget();
   const bool cleared = Display_Clear(0xff000000u, 1.0f, 7);
-  g.pendingWidth = -1;
-  g.pendingHeight = -1;
+  g_WindowState.requestedWidth = -1;
+  g_WindowState.requestedHeight = -1;
   return cleared;
 }
 
 void Display_ApplyPendingWindowSize() {
-  DisplayDevice& g = g_Display;
-  if (g.fullscreenWanted || g.pendingWidth == -1) return;
+  const WindowState& w = g_WindowState;
+  if (w.fullscreenWanted || w.requestedWidth == -1) return;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   if (!g_Seams.windowRect(&left, &top, &right, &bottom)) return;
-  g_Seams.placeWindow(false, left, top, g.pendingWidth, g.pendingHeight);
-  SetRenderSize(g.pendingWidth, g.pendingHeight);
+  g_Seams.placeWindow(false, left, top, w.requestedWidth, w.requestedHeight);
+  SetRenderSize(w.requestedWidth, w.requestedHeight);
 }
 
 void Display_DropDevice() {

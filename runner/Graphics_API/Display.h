@@ -63,13 +63,9 @@ struct DisplayDevice {
 
   // Window side, kept with the window state by the window module.
   host::window::WindowHandle window = nullptr;
-  bool fullscreenWanted = false;
-  bool fullscreenApplied = false;
   bool windowFocus = true;
-  int32_t pendingWidth = -1;
-  int32_t pendingHeight = -1;
-  int32_t rememberedWidth = -1;  // windowed size on entering fullscreen
-  int32_t rememberedHeight = -1;
+  // The fullscreen flags, the pending client size (requestedWidth/Height) and the windowed size
+  // remembered on entering fullscreen (savedWidth/Height) are the window's (g_WindowState).
 
   int32_t renderWidth = 640;
   int32_t renderHeight = 480;
@@ -143,5 +139,6 @@ bool Display_StartUpHook();
 // The start-up's "Start Frame" step.
 void Display_StartFrameHook();
 
-// Puts g_Display back to its start values (tests; releases nothing).
+// Puts g_Display and the window's display fields back to their start values (tests; releases
+// nothing).
 void Display_ResetState();

@@ -259,7 +259,7 @@ void GR_DrawScreenTarget() {
 void Display_SwapPresent() {
   DisplayDevice& g = g_Display;
   g_VsyncTiming.vsyncWaitTime = 0;
-  if (g_FramePacing.displayResetCountdown == 1 || g.swapChain == nullptr) return;
+  if (g_WindowState.DisplayResetCountdown == 1 || g.swapChain == nullptr) return;
   uint32_t interval = 0;
   if (g_FramePacing.vsyncCounting && !g_VsyncTiming.fallback) {
     const int64_t t0 = static_cast<int64_t>(Timing_GetMicroseconds());
@@ -297,7 +297,7 @@ bool GR_ResetDevice() {
 }
 
 void Frame_DisplayResetStep() {
-  int32_t& countdown = g_FramePacing.displayResetCountdown;
+  int32_t& countdown = g_WindowState.DisplayResetCountdown;
   if (countdown > 1) {
     GR_DisplayTick();
     --countdown;

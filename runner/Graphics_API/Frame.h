@@ -8,7 +8,6 @@ struct FramePacing {
   int32_t currentRate = 60;           // target frames per second
   int32_t swapInterval = 0;           // refreshes per frame; 0: no vsync pacing
   bool vsyncCounting = true;          // timing method: true counts vertical blanks, false sleeps
-  int32_t displayResetCountdown = 0;  // frames until the display reset
 };
 extern FramePacing g_FramePacing;
 

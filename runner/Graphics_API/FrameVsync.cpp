@@ -3,6 +3,7 @@
 // cannot be waited on or its waits run long.
 #include "host/gpu/Device.h"
 #include "host/gpu/SwapChain.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Code/Console.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
@@ -48,7 +49,7 @@ bool RecordWait(int64_t wait, float slowLimit) {
 // The wait proper, between the pacing sleep and the end-of-call bookkeeping.
 bool WaitForBlank(int64_t now, float refreshPeriod, int64_t framePeriod) {
   VsyncTiming& v = g_VsyncTiming;
-  if (g_FramePacing.displayResetCountdown == 1) return false;
+  if (g_WindowState.DisplayResetCountdown == 1) return false;
   if (g_FramePacing.swapInterval <= 0) return true;
   const int64_t elapsed = now - v.lastCallTime;
   if (elapsed - v.drift >= framePeriod) return true;  // late: no pacing sleep

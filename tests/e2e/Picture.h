@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the game's window on a virtual X screen, for end-to-end checks: every fourth pixel of
-// the window, compared with small reference pictures kept beside the tests, or looked at by area.
+// Pictures of the game's window on a virtual X screen, for end-to-end checks: the window 240 pixels
+// wide, compared with small reference pictures kept beside the tests, or looked at by area.
 //
 // When a change of the game or the runner changes a picture on purpose, look at the new pictures
 // and write them again by running the test with KW_WRITE_PICTURES=1.
@@ -42,16 +42,22 @@ struct Picture {
   static uint32_t Rgb(uint32_t px) { return (px & 0xFF) << 16 | (px & 0xFF00) | (px >> 16 & 0xFF); }
 };
 
-// Every fourth pixel of `window` on the screen.
+// The window on the screen as a picture 240 pixels wide (every fourth pixel of a 960-wide
+// window), so that checks keep their places whatever the window's size.
+inline constexpr int kPictureWidth = 240;
 inline Picture Small(const ScreenImage& screen, const VirtualScreen::Rect& window) {
   Picture p;
+  if (window.width <= 0 || window.height <= 0) return p;
+  const double step = static_cast<double>(window.width) / kPictureWidth;
   // Only what the screen shows of the window.
   const int x0 = std::max(window.x, 0), y0 = std::max(window.y, 0);
-  p.width = std::max(0, std::min(window.x + window.width, screen.width) - x0) / 4;
-  p.height = std::max(0, std::min(window.y + window.height, screen.height) - y0) / 4;
+  const int shownW = std::max(0, std::min(window.x + window.width, screen.width) - x0);
+  const int shownH = std::max(0, std::min(window.y + window.height, screen.height) - y0);
+  p.width = static_cast<int>(shownW / step);
+  p.height = static_cast<int>(shownH / step);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const uint32_t rgb = screen.At(x0 + 4 * x, y0 + 4 * y);
+      const uint32_t rgb = screen.At(x0 + static_cast<int>(x * step), y0 + static_cast<int>(y * step));
       p.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u);
     }
   }

@@ -60,7 +60,8 @@ class RoadWindowE2ETest : public ::testing::Test {
   // The game windowed on a virtual X screen; false without Xvfb.
   bool Start() {
     if (!e2e::VirtualScreen::Available()) return false;
-    screen_ = std::make_unique<e2e::VirtualScreen>(dir_ / "screen", 1280, 720);
+    screen_ = std::make_unique<e2e::VirtualScreen>(dir_ / "screen", e2e::VirtualScreen::kGameWidth,
+                                                     e2e::VirtualScreen::kGameHeight);
     const fs::path suppressions = dir_ / "lsan-x11.supp";
     std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     game_ = std::make_unique<e2e::SteppedGame>(

@@ -171,7 +171,7 @@ TEST_F(RoadE2ETest, ADamagedSettingsFileDoesNotStopTheStart) {
 // window; the title menu fills it.
 TEST_F(RoadE2ETest, TheWindowShowsTheLogosAndTheTitleMenu) {
   if (!e2e::VirtualScreen::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  e2e::VirtualScreen screen(dir_ / "screen", 1280, 720);
+  e2e::VirtualScreen screen(dir_ / "screen", e2e::VirtualScreen::kGameWidth, e2e::VirtualScreen::kGameHeight);
   ASSERT_FALSE(screen.Display().empty());
   const fs::path suppressions = dir_ / "lsan-x11.supp";
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";

@@ -31,6 +31,11 @@ struct ScreenImage {
 
 class VirtualScreen {
  public:
+  // The screen the game's own windowed runs get: the game sizes its window to the display, so
+  // the window fills it, with the GUI at the screen's size.
+  static constexpr int kGameWidth = 1280;
+  static constexpr int kGameHeight = 720;
+
   static bool Available() { return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") == 0; }
 
   VirtualScreen(const std::filesystem::path& folder, int width, int height) : folder_(folder) {

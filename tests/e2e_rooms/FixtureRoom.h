@@ -5,6 +5,7 @@
 // screen when the test looks at pixels, headless otherwise.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,7 +72,7 @@ class FixtureRoomRun {
     std::string command = "env SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + (dir / "xdg").string() + "' ";
     if (options.windowed) {
       if (!VirtualScreen::Available()) return;
-      screen_ = std::make_unique<VirtualScreen>(dir / "screen", 1280, 720);
+      screen_ = std::make_unique<VirtualScreen>(dir / "screen", VirtualScreen::kGameWidth, VirtualScreen::kGameHeight);
       // The X libraries' own allocations at start-up are not the game's.
       const std::filesystem::path suppressions = dir / "lsan-x11.supp";
       std::ofstream(suppressions) << "leak:libdbus-1.so\n";
@@ -96,10 +97,16 @@ class FixtureRoomRun {
     all.keys.push_back({kFixtureNewGame, kKeyEnter});
     return game_->Run(step - game_->Steps(), all, /*limitSeconds=*/600);
   }
-  // Every fourth pixel of the game's window as it shows now.
+  // The game's window as it shows now (e2e/Picture.h). With KW_DUMP_SHOTS naming a folder, each
+  // shot is also written there as "<test>_<step>.png", for a look at what a test saw.
   Picture Shot() const {
-    const VirtualScreen::Rect window = screen_->LargestWindow();
-    return Small(screen_->Read(), window);
+    const Picture p = Small(screen_->Read(), screen_->LargestWindow());
+    if (const char* folder = std::getenv("KW_DUMP_SHOTS")) {
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string name = test != nullptr ? test->name() : "shot";
+      WritePicture(p, std::string(folder) + "/" + name + "_" + std::to_string(game_->Steps()) + ".png");
+    }
+    return p;
   }
 
  private:

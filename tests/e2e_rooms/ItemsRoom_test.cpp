@@ -156,7 +156,6 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   for (int step = kWalk; step <= kStop + 15; ++step) {
     ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
     shots[step] = run.Shot();
-    e2e::KeepForALook(shots[step], "I" + std::to_string(step));
   }
   const auto field = [](const e2e::Picture& p, const NearColour& c) { return e2e::BoundsOf(p, 0, 16, 240, P(170), c); };
   EXPECT_EQ(field(shots[kSwing1], kMeleeBody).count, 0);
@@ -184,7 +183,6 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   for (int step = kThrowAt + 1; step <= kThrowAt + 15; ++step) {
     ASSERT_TRUE(Advance(run, step, input));
     const e2e::Picture p = run.Shot();
-    e2e::KeepForALook(p, "G" + std::to_string(step));
     const e2e::Bounds arm = field(p, kGrenadeArm);
     if (arm.count > 150 && Legs(p, arm) > 8) ++armOverLegs;
   }

@@ -87,7 +87,6 @@ TEST(LevelRoomE2ETest, LockedDoorKeyCardShadowAndWall) {
   for (int step = s + 20; step <= kEnd; step += 4) {
     ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
     shots[step] = run.Shot();
-    e2e::KeepForALook(shots[step], "L" + std::to_string(step));
   }
   const auto door = [&](int step) { return e2e::BoundsOf(shots.at(step), P(kDoorX) - 20, P(kDoorY), P(kDoorX) + 52, P(kDoorY + 96), Teal); };
   const auto dodor = [&](int step) { return e2e::BoundsOf(shots.at(step), 0, 16, 240, 105, Purple); };

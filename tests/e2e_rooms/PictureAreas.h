@@ -91,10 +91,4 @@ inline double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
   return sum;
 }
 
-// Writes the picture as "<KW_DUMP_SHOTS>/<name>.png" when that folder is given, for a look at
-// what a room test saw.
-inline void KeepForALook(const Picture& p, const std::string& name) {
-  if (const char* folder = std::getenv("KW_DUMP_SHOTS")) WritePicture(p, std::string(folder) + "/" + name + ".png");
-}
-
 }  // namespace e2e

@@ -46,7 +46,6 @@ TEST(DisplayBuiltinsTest, ResetKeepsOnlySupportedSamplesAndArmsTheCountdown) {
   EXPECT_EQ(Call("display_reset", {8, 1}), 0);
   EXPECT_EQ(g_Display.multisample, 0);
   EXPECT_TRUE(g_Display.vsync);
-  EXPECT_EQ(g_FramePacing.displayResetCountdown, 1);
   EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1);
   Call("display_reset", {4, 0});
   EXPECT_EQ(g_Display.multisample, 4);

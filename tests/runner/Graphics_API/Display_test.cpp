@@ -6,6 +6,7 @@
 #include "host/gpu/Device.h"
 #include "host/gpu/Recorder.h"
 #include "host/gpu/SwapChain.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -177,20 +178,20 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   script_.clientH = 600;
   ASSERT_TRUE(Init(0, 800, 600));
   // What the window's fullscreen request does: remember the windowed size, want fullscreen.
-  g_Display.rememberedWidth = g_Display.windowWidth;
-  g_Display.rememberedHeight = g_Display.windowHeight;
-  g_Display.fullscreenWanted = true;
+  g_WindowState.savedWidth = g_Display.windowWidth;
+  g_WindowState.savedHeight = g_Display.windowHeight;
+  g_WindowState.fullscreenWanted = true;
   ASSERT_TRUE(GR_ResetDevice());
-  EXPECT_TRUE(g_Display.fullscreenApplied);
+  EXPECT_TRUE(g_WindowState.fullscreenApplied);
   EXPECT_TRUE(g_Display.swapChain->GetFullscreenState());
   EXPECT_EQ(g_Display.clientWidth, 1920);
   EXPECT_EQ(g_Display.clientHeight, 1080);
   // The swap chain takes the screen; the window geometry stays for the way back.
   EXPECT_TRUE(script_.placements.empty());
 
-  g_Display.fullscreenWanted = false;
+  g_WindowState.fullscreenWanted = false;
   ASSERT_TRUE(GR_ResetDevice());
-  EXPECT_FALSE(g_Display.fullscreenApplied);
+  EXPECT_FALSE(g_WindowState.fullscreenApplied);
   EXPECT_FALSE(g_Display.swapChain->GetFullscreenState());
   EXPECT_EQ(g_Display.clientWidth, 800);
   EXPECT_EQ(g_Display.clientHeight, 600);
@@ -202,13 +203,13 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   EXPECT_EQ(last.h, 600);
   EXPECT_EQ(last.x, (1920 - 800) / 2);
   EXPECT_EQ(last.y, (1080 - 600) / 2);
-  EXPECT_EQ(g_Display.rememberedWidth, -1);
+  EXPECT_EQ(g_WindowState.savedWidth, -1);
 }
 
 TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWindowedOne) {
   ASSERT_TRUE(Init(kDisplayFlagFullscreen));
-  EXPECT_TRUE(g_Display.fullscreenWanted);
-  EXPECT_TRUE(g_Display.fullscreenApplied);
+  EXPECT_TRUE(g_WindowState.fullscreenWanted);
+  EXPECT_TRUE(g_WindowState.fullscreenApplied);
   EXPECT_EQ(g_Display.clientWidth, 1920);
   EXPECT_EQ(g_Display.savedWindowedWidth, 640);
   SwapChainDesc sd;
@@ -218,21 +219,21 @@ TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWind
 
 TEST_F(DisplayDeviceTest, OccludedFullscreenIsRetriedLater) {
   ASSERT_TRUE(Init());
-  g_Display.fullscreenWanted = true;
+  g_WindowState.fullscreenWanted = true;
   g_Display.device->Faults().FailNth(Call::kSetFullscreenState, 1, kErrorNotCurrentlyAvailable);
   ASSERT_TRUE(GR_ResetDevice());
-  EXPECT_FALSE(g_Display.fullscreenApplied);
+  EXPECT_FALSE(g_WindowState.fullscreenApplied);
   EXPECT_NE(consoles_.Debug().find(
                 "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n"),
             std::string::npos);
   ASSERT_TRUE(GR_ResetDevice());
-  EXPECT_TRUE(g_Display.fullscreenApplied);
+  EXPECT_TRUE(g_WindowState.fullscreenApplied);
 }
 
 TEST_F(DisplayDeviceTest, SameSizeRequestResizesTheSwapChainButNotTheWindow) {
   ASSERT_TRUE(Init());
-  g_Display.pendingWidth = 640;
-  g_Display.pendingHeight = 480;
+  g_WindowState.requestedWidth = 640;
+  g_WindowState.requestedHeight = 480;
   Texture2D* oldTarget = g_Display.screenTarget.texture;
   const uint32_t resizes = Rec().Count(Call::kResizeBuffers);
   ASSERT_TRUE(GR_ResetDevice());
@@ -245,13 +246,13 @@ TEST_F(DisplayDeviceTest, SameSizeRequestResizesTheSwapChainButNotTheWindow) {
 
 TEST_F(DisplayDeviceTest, NewWindowSizeIsAppliedAndCentred) {
   ASSERT_TRUE(Init());
-  g_Display.pendingWidth = 1024;
-  g_Display.pendingHeight = 768;
+  g_WindowState.requestedWidth = 1024;
+  g_WindowState.requestedHeight = 768;
   ASSERT_TRUE(GR_ResetDevice());
   EXPECT_EQ(g_Display.clientWidth, 1024);
   EXPECT_EQ(g_Display.windowHeight, 768);
   EXPECT_EQ(g_Display.savedWindowedWidth, 1024);
-  EXPECT_EQ(g_Display.pendingWidth, -1);
+  EXPECT_EQ(g_WindowState.requestedWidth, -1);
   ASSERT_EQ(script_.placements.size(), 1u);
   EXPECT_EQ(script_.placements[0].x, (1920 - 1024) / 2);
   EXPECT_EQ(script_.placements[0].y, (1080 - 768) / 2);
@@ -260,8 +261,8 @@ TEST_F(DisplayDeviceTest, NewWindowSizeIsAppliedAndCentred) {
 
 TEST_F(DisplayDeviceTest, PendingSizeTickKeepsTheCornerAndSetsTheRenderSize) {
   ASSERT_TRUE(Init());
-  g_Display.pendingWidth = 320;
-  g_Display.pendingHeight = 200;
+  g_WindowState.requestedWidth = 320;
+  g_WindowState.requestedHeight = 200;
   GR_DisplayTick();
   ASSERT_EQ(script_.placements.size(), 1u);
   EXPECT_EQ(script_.placements[0].x, 100);

@@ -6,6 +6,7 @@
 
 #include "host/gpu/Recorder.h"
 #include "host/os/FakeClock.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Support/Timing.h"
@@ -194,13 +195,13 @@ TEST_F(FramePacingTest, PresentTimeLeavesOutThePacingWait) {
 }
 
 TEST_F(FramePacingTest, NothingIsPresentedWhileTheResetCountdownIsOne) {
-  g_FramePacing.displayResetCountdown = 1;
+  g_WindowState.DisplayResetCountdown = 1;
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
   EXPECT_EQ(Rec().presents, 0u);
   EXPECT_TRUE(sleeps_.empty());
   Frame_DisplayResetStep();
-  EXPECT_EQ(g_FramePacing.displayResetCountdown, 0);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 0);
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
   EXPECT_EQ(Rec().presents, 1u);
