@@ -7,6 +7,7 @@
 #include "host/gpu/Recorder.h"
 #include "host/os/FakeClock.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Support/Timing.h"
@@ -205,6 +206,21 @@ TEST_F(FramePacingTest, NothingIsPresentedWhileTheResetCountdownIsOne) {
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
   EXPECT_EQ(Rec().presents, 1u);
+}
+
+// A size the game asks for (window_set_size) counts down the same display reset that the frame
+// loop runs, and the window takes that size when it ends.
+TEST_F(FramePacingTest, AWindowSizeTheGameSetsIsTakenWhenTheDisplayResetComes) {
+  g_WindowState.DisplayResetCountdown = 0;
+  Window_SetSize(800, 450);
+  for (int frame = 0; frame < 10; ++frame) Frame_DisplayResetStep();
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 0);
+  ASSERT_FALSE(disptest::g_script->placements.empty());
+  const disptest::Placement& last = disptest::g_script->placements.back();
+  EXPECT_FALSE(last.fullscreen);
+  EXPECT_EQ(last.w, 800);
+  EXPECT_EQ(last.h, 450);
+  EXPECT_EQ(g_WindowState.requestedWidth, -1) << "the request is spent";
 }
 
 TEST_F(FramePacingTest, RefreshRateFollowsTheCompositorAndTheMonitorMode) {
