@@ -679,11 +679,18 @@ void GlBackend::Update(Resource& r, uint32_t subresource, const Box& box, const 
 void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
                      const Box& box) {
   MakeCurrent();
-  Settle(&src);
-  Settle(&dst);
   const FormatInfo f = GetFormatInfo(src.Desc().format);
   const GlFormat g = ToGl(src.Desc().format);
   const uint32_t w = box.right - box.left, h = box.bottom - box.top;
+  Settle(&src);
+  // A copy over all of the destination makes its pending colour clear moot.
+  PendingClear* c = FindClear(&dst);
+  if (c != nullptr && c->colour && dstLevel == 0 && x == 0 && y == 0 && w == dst.Desc().width &&
+      h == dst.Desc().height) {
+    c->colour = false;
+    if (c->depthFlags == 0) pendingClears_.erase(pendingClears_.begin() + (c - pendingClears_.data()));
+  }
+  Settle(&dst);
   if (src.bytes_ != nullptr) {
     // Staging bytes up to a texture.
     const uint32_t pitch = src.SubresourceRowPitch(srcLevel);
