@@ -121,6 +121,18 @@ struct PlainUniform {
   StoredMember member;
 };
 
+// A clear not yet done: it waits for the next draw into the texture, so that the clear and the
+// draws share one framebuffer binding (the software rasteriser starts a new pass, and soon waits
+// for the earlier ones, at every framebuffer change).
+struct PendingClear {
+  const Texture2D* texture;
+  bool colour;
+  float rgba[4];
+  uint32_t depthFlags;  // kClearDepth | kClearStencil
+  float depth;
+  uint8_t stencil;
+};
+
 struct LinkedProgram {
   const Shader* vs;
   const Shader* ps;
@@ -190,6 +202,10 @@ class GlBackend final : public Backend {
   bool ApplyTargets(const PipelineState& s);
   void ApplyFixedState(const PipelineState& s);
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
+  PendingClear* FindClear(const Texture2D* t);
+  PendingClear& ClearFor(const Texture2D* t);
+  void Settle(const Texture2D* t);
+  void ClearAttached(const PendingClear& c, GLint colourSlot, bool depth);
 
   GlApi gl_;
   SDL_Window* hidden_ = nullptr;
@@ -211,6 +227,7 @@ class GlBackend final : public Backend {
   int swapInterval_ = -1;
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
+  std::vector<PendingClear> pendingClears_;
   std::string shaderLog_;
   char renderer_[128] = {};
 };
@@ -335,6 +352,7 @@ void GlBackend::SetUnpack(uint32_t rowPitch, uint32_t bytesPerPixel) {
 
 void GlBackend::Upload(Texture2D& t, uint32_t level, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const void* data,
                        uint32_t rowPitch) {
+  Settle(&t);
   const FormatInfo f = GetFormatInfo(t.Desc().format);
   const GlFormat g = ToGl(t.Desc().format);
   gl_.BindTexture(GL_TEXTURE_2D, Name(t));
@@ -483,6 +501,11 @@ void GlBackend::Destroy(DeviceChild& c) {
   GLuint name = Name(c);
   switch (c.Kind()) {
     case ObjectKind::kTexture2D:
+      for (size_t i = 0; i < pendingClears_.size(); ++i)
+        if (pendingClears_[i].texture == &c) {
+          pendingClears_.erase(pendingClears_.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
       for (auto& a : attachedColour_)
         if (a == &c) a = nullptr;
       if (attachedDepth_ == &c) attachedDepth_ = nullptr;
@@ -527,33 +550,75 @@ void GlBackend::Attach(GLenum attachment, const Texture2D* t, uint32_t level) {
   gl_.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, TextureTarget(*t), Name(*t), static_cast<GLint>(level));
 }
 
-void GlBackend::ClearTarget(RenderTargetView& view, const float rgba[4]) {
-  MakeCurrent();
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-  Attach(GL_COLOR_ATTACHMENT0, view.GetTexture(), 0);
-  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
-  const GLenum buffer = GL_COLOR_ATTACHMENT0;
-  gl_.DrawBuffers(1, &buffer);
-  // A clear ignores scissor and write masks.
+PendingClear* GlBackend::FindClear(const Texture2D* t) {
+  for (PendingClear& c : pendingClears_)
+    if (c.texture == t) return &c;
+  return nullptr;
+}
+
+PendingClear& GlBackend::ClearFor(const Texture2D* t) {
+  if (PendingClear* c = FindClear(t)) return *c;
+  pendingClears_.push_back(PendingClear{t, false, {}, 0, 0, 0});
+  return pendingClears_.back();
+}
+
+// Clears the attached texture of a pending clear in the bound framebuffer; a clear ignores
+// scissor and write masks. The draw that follows sets those again.
+void GlBackend::ClearAttached(const PendingClear& c, GLint colourSlot, bool depth) {
   gl_.Disable(GL_SCISSOR_TEST);
-  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl_.ClearBufferfv(GL_COLOR, 0, rgba);
-  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  if (colourSlot >= 0 && c.colour) {
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.ClearBufferfv(GL_COLOR, colourSlot, c.rgba);
+  }
+  if (depth && c.depthFlags != 0) {
+    gl_.DepthMask(GL_TRUE);
+    gl_.StencilMask(0xFF);
+    const GLint s = c.stencil;
+    if ((c.depthFlags & kClearDepth) != 0 && (c.depthFlags & kClearStencil) != 0)
+      gl_.ClearBufferfi(GL_DEPTH_STENCIL, 0, c.depth, s);
+    else if ((c.depthFlags & kClearDepth) != 0)
+      gl_.ClearBufferfv(GL_DEPTH, 0, &c.depth);
+    else
+      gl_.ClearBufferiv(GL_STENCIL, 0, &s);
+  }
+}
+
+// Does the texture's pending clear now, in a framebuffer of its own.
+void GlBackend::Settle(const Texture2D* t) {
+  PendingClear* found = FindClear(t);
+  if (found == nullptr) return;
+  const PendingClear c = *found;
+  pendingClears_.erase(pendingClears_.begin() + (found - pendingClears_.data()));
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
+  if (c.colour) {
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+    Attach(GL_COLOR_ATTACHMENT0, t, 0);
+    const GLenum buffer = GL_COLOR_ATTACHMENT0;
+    gl_.DrawBuffers(1, &buffer);
+    ClearAttached(c, 0, false);
+    Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  }
+  if (c.depthFlags != 0) {
+    Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, t, 0);
+    ClearAttached(c, -1, true);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  }
+}
+
+void GlBackend::ClearTarget(RenderTargetView& view, const float rgba[4]) {
+  PendingClear& c = ClearFor(view.GetTexture());
+  c.colour = true;
+  std::memcpy(c.rgba, rgba, sizeof c.rgba);
 }
 
 void GlBackend::ClearDepth(DepthStencilView& view, uint32_t flags, float depth, uint8_t stencil) {
-  MakeCurrent();
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
-  Attach(GL_DEPTH_STENCIL_ATTACHMENT, view.GetTexture(), 0);
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.DepthMask(GL_TRUE);
-  gl_.StencilMask(0xFF);
-  const GLint s = stencil;
-  if ((flags & kClearDepth) != 0 && (flags & kClearStencil) != 0) gl_.ClearBufferfi(GL_DEPTH_STENCIL, 0, depth, s);
-  else if ((flags & kClearDepth) != 0) gl_.ClearBufferfv(GL_DEPTH, 0, &depth);
-  else gl_.ClearBufferiv(GL_STENCIL, 0, &s);
-  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+  flags &= kClearDepth | kClearStencil;
+  if (flags == 0) return;
+  PendingClear& c = ClearFor(view.GetTexture());
+  c.depthFlags |= flags;
+  if ((flags & kClearDepth) != 0) c.depth = depth;
+  if ((flags & kClearStencil) != 0) c.stencil = stencil;
 }
 
 Result GlBackend::Map(Resource& r, uint32_t, MapType type, MappedSubresource* out) {
@@ -617,6 +682,15 @@ void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, 
   const FormatInfo f = GetFormatInfo(src.Desc().format);
   const GlFormat g = ToGl(src.Desc().format);
   const uint32_t w = box.right - box.left, h = box.bottom - box.top;
+  Settle(&src);
+  // A copy over all of the destination makes its pending colour clear moot.
+  PendingClear* c = FindClear(&dst);
+  if (c != nullptr && c->colour && dstLevel == 0 && x == 0 && y == 0 && w == dst.Desc().width &&
+      h == dst.Desc().height) {
+    c->colour = false;
+    if (c->depthFlags == 0) pendingClears_.erase(pendingClears_.begin() + (c - pendingClears_.data()));
+  }
+  Settle(&dst);
   if (src.bytes_ != nullptr) {
     // Staging bytes up to a texture.
     const uint32_t pitch = src.SubresourceRowPitch(srcLevel);
@@ -649,6 +723,8 @@ void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, 
 
 void GlBackend::Resolve(Texture2D& dst, Texture2D& src) {
   MakeCurrent();
+  Settle(&src);
+  Settle(&dst);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
   Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
   Attach(GL_COLOR_ATTACHMENT0, &src, 0);
@@ -786,11 +862,33 @@ void GlBackend::UploadPlainUniforms(const PipelineState& s, const LinkedProgram&
 }
 
 bool GlBackend::ApplyTargets(const PipelineState& s) {
+  const Texture2D* colour[kMaxRenderTargets];
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
+    colour[i] = s.renderTargets[i] ? s.renderTargets[i]->GetTexture() : nullptr;
+  const Texture2D* depth = s.depthStencil ? s.depthStencil->GetTexture() : nullptr;
+  // Pending clears of the targets are done in the draw's own framebuffer when every target has
+  // the same size (a framebuffer covers only the area all its attachments share).
+  bool inPlace = true;
+  uint32_t width = 0, height = 0;
+  for (uint32_t i = 0; i <= kMaxRenderTargets; ++i) {
+    const Texture2D* t = i < kMaxRenderTargets ? colour[i] : depth;
+    if (t == nullptr) continue;
+    if (width == 0 && height == 0) {
+      width = t->Desc().width;
+      height = t->Desc().height;
+    } else if (t->Desc().width != width || t->Desc().height != height) {
+      inPlace = false;
+    }
+  }
+  if (!pendingClears_.empty() && !inPlace) {
+    for (const Texture2D* t : colour) Settle(t);
+    Settle(depth);
+  }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   GLenum buffers[kMaxRenderTargets];
   bool any = false;
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-    const Texture2D* t = s.renderTargets[i] ? s.renderTargets[i]->GetTexture() : nullptr;
+    const Texture2D* t = colour[i];
     if (attachedColour_[i] != t) {
       Attach(GL_COLOR_ATTACHMENT0 + i, t, 0);
       attachedColour_[i] = t;
@@ -798,12 +896,24 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
     buffers[i] = t != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
     any = any || t != nullptr;
   }
-  const Texture2D* depth = s.depthStencil ? s.depthStencil->GetTexture() : nullptr;
   if (attachedDepth_ != depth) {
     Attach(GL_DEPTH_STENCIL_ATTACHMENT, depth, 0);
     attachedDepth_ = depth;
   }
   gl_.DrawBuffers(kMaxRenderTargets, buffers);
+  for (size_t k = 0; k < pendingClears_.size();) {
+    const PendingClear& c = pendingClears_[k];
+    GLint slot = -1;
+    for (uint32_t i = 0; i < kMaxRenderTargets && slot < 0; ++i)
+      if (colour[i] == c.texture) slot = static_cast<GLint>(i);
+    const bool isDepth = depth != nullptr && depth == c.texture;
+    if (slot < 0 && !isDepth) {
+      ++k;
+      continue;
+    }
+    ClearAttached(c, slot, isDepth);
+    pendingClears_.erase(pendingClears_.begin() + static_cast<std::ptrdiff_t>(k));
+  }
   return any || depth != nullptr;
 }
 
@@ -894,6 +1004,13 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   const LinkedProgram* linked = Program(vs, s.pixelShader.Get());
   if (linked == nullptr || linked->program == 0) return;
   const GLuint program = linked->program;
+  if (!pendingClears_.empty() && s.pixelShader) {
+    const Shader& ps = *s.pixelShader.Get();
+    for (uint32_t i = 0; i < ps.samplerCount_; ++i) {
+      const uint32_t slot = ps.samplers_[i].slot;
+      if (s.psResources[slot]) Settle(s.psResources[slot]->GetTexture());
+    }
+  }
   if (!ApplyTargets(s)) return;
   ApplyFixedState(s);
   gl_.UseProgram(program);
@@ -1020,6 +1137,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   }
   MakeCurrent();
   const Texture2D* back = chain.BackBuffer();
+  Settle(back);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
   Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
   Attach(GL_COLOR_ATTACHMENT0, back, 0);

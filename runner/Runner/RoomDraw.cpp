@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Background/Background.h"
@@ -16,9 +17,13 @@
 #include "runner/Graphics/Primitives.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "host/gpu/Device.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/ClearTarget.h"
 #include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
@@ -330,6 +335,33 @@ CInstance* FollowTarget(int32_t target) {
   return nullptr;
 }
 
+// Drawn unscaled at (0, 0) over a window of its own size, white and opaque, with blending, alpha
+// test, fog, depth and stencil off, no shader and every colour written, the application surface
+// lands on the screen target pixel for pixel: a copy gives the same pixels without sampling
+// each one (a full-window textured pass is most of a frame's fixed cost on a software driver).
+// False when anything makes the draw more than a copy; the caller then draws it.
+bool CopyApplicationSurface(int32_t app, float x, float y, float w, float h) {
+  const ScreenTarget& target = g_Display.screenTarget;
+  if (g_Display.context == nullptr || target.texture == nullptr || Surface_StackCount() != 0) return false;
+  if (x != 0 || y != 0 || w != static_cast<float>(target.width) || h != static_cast<float>(target.height) ||
+      Surface_GetWidth(app) != target.width || Surface_GetHeight(app) != target.height)
+    return false;
+  const GPUTexture* t = Texture_GetTexture(Surface_GetTexture(app));
+  if (t == nullptr || t->objects == nullptr || t->objects->texture == nullptr || t->objects->msaaTexture != nullptr)
+    return false;
+  host::gpu::TextureDesc source, dest;
+  t->objects->texture->GetDesc(&source);
+  target.texture->GetDesc(&dest);
+  if (source.width != dest.width || source.height != dest.height || source.format != dest.format) return false;
+  if (RenderState_Get(kRS_BlendEnable) != 0 || RenderState_Get(kRS_AlphaTestEnable) != 0 ||
+      RenderState_Get(kRS_FogEnable) != 0 || RenderState_Get(kRS_ZTestEnable) != 0 ||
+      RenderState_Get(kRS_StencilEnable) != 0 || RenderState_Get(kRS_ColourWriteEnable) != 15u ||
+      Shader_Current() != nullptr)
+    return false;
+  g_Display.context->CopySubresourceRegion(target.texture, 0, 0, 0, 0, t->objects->texture, 0, nullptr);
+  return true;
+}
+
 void DrawApplicationSurface(int32_t app) {
   FlushVertexBatch();
   if (!Surface_Exists(app) || Surface_GetTexture(app) < 0) return;
@@ -345,12 +377,18 @@ void DrawApplicationSurface(int32_t app) {
       y = std::floor((wh - h) / 2);
     }
   }
-  // The surface replaces what is under it: no blending.
-  const uint32_t blend = RenderState_Get(8);
-  RenderState_Set(8, 0);
-  Surface_DrawStretched(app, x, y, w, h, 0xFFFFFF, 1.0f);
+  // The surface replaces what is under it: culling, depth, lighting, fog, blending, alpha test and
+  // stencil are off while it is drawn.
+  constexpr int kOff[] = {kRS_CullMode, kRS_ZTestEnable, kRS_Lighting, kRS_FogEnable,
+                          kRS_BlendEnable, kRS_AlphaTestEnable, kRS_StencilEnable};
+  uint32_t kept[std::size(kOff)];
+  for (size_t i = 0; i < std::size(kOff); ++i) {
+    kept[i] = RenderState_Get(kOff[i]);
+    RenderState_Set(kOff[i], 0);
+  }
+  if (!CopyApplicationSurface(app, x, y, w, h)) Surface_DrawStretched(app, x, y, w, h, 0xFFFFFF, 1.0f);
   FlushVertexBatch();
-  RenderState_Set(8, blend);
+  for (size_t i = 0; i < std::size(kOff); ++i) RenderState_Set(kOff[i], kept[i]);
   RenderState_ApplyAll();
 }
 

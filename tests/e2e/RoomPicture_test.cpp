@@ -40,12 +40,13 @@ constexpr uint32_t kBlue = Rgba(0, 0, 0xFF);
 constexpr uint32_t kGreen = Rgba(0, 0xFF, 0);
 constexpr uint32_t kYellow = Rgba(0xFF, 0xFF, 0);
 constexpr uint32_t kMagenta = Rgba(0xFF, 0, 0xFF);
+constexpr uint32_t kGlass = 0xFF | (0x80u << 24);  // red at alpha 128
 
 enum Code { kGui, kStep, kCodeCount };
 const char* const kCodeNames[kCodeCount] = {"xyl_Object_obj_picture_Draw_64", "xyl_Object_obj_picture_Step_0"};
 
-// One 48 x 16 page: red 10 x 10 at (0, 0), blue 10 x 10 at (10, 0), and the tile background
-// (green 8 x 8 then yellow 8 x 8) at (20, 0).
+// One 48 x 16 page: red 10 x 10 at (0, 0), blue 10 x 10 at (10, 0), the tile background
+// (green 8 x 8 then yellow 8 x 8) at (20, 0), and half-transparent red 10 x 4 at (0, 10).
 std::vector<uint8_t> Page() {
   std::vector<uint32_t> px(48 * 16, 0);
   auto fill = [&](int x0, int y0, int w, int h, uint32_t c) {
@@ -56,18 +57,21 @@ std::vector<uint8_t> Page() {
   fill(10, 0, 10, 10, kBlue);
   fill(20, 0, 8, 8, kGreen);
   fill(28, 0, 8, 8, kYellow);
+  fill(0, 10, 10, 4, kGlass);
   return datafile::RawImage(48, 16, px);
 }
 
-datafile::TexturePageItemDef Item(int16_t x, int16_t w, int16_t h) {
+datafile::TexturePageItemDef Item(int16_t x, int16_t w, int16_t h, int16_t y = 0) {
   datafile::TexturePageItemDef i;
   i.sourceX = x;
+  i.sourceY = y;
   i.sourceWidth = i.targetWidth = i.boundingWidth = w;
   i.sourceHeight = i.targetHeight = i.boundingHeight = h;
   return i;
 }
 
-std::vector<uint8_t> Game() {
+// With `glass`, an instance of the half-transparent sprite at (2, 36) too.
+std::vector<uint8_t> Game(bool glass = false) {
   datafile::DataFileWriter w;
   datafile::HeaderDef h;
   h.gameName = "RoomPictureE2E";
@@ -82,7 +86,7 @@ std::vector<uint8_t> Game() {
   datafile::TexturePageDef page;
   page.data = Page();
   datafile::AddTexturePageChunk(w, {page}, false);
-  datafile::AddTexturePageItemChunk(w, {Item(0, 10, 10), Item(10, 10, 10), Item(20, 16, 8)});
+  datafile::AddTexturePageItemChunk(w, {Item(0, 10, 10), Item(10, 10, 10), Item(20, 16, 8), Item(0, 10, 4, 10)});
   auto sprite = [](const char* name, int32_t item) {
     datafile::SpriteDef s;
     s.name = name;
@@ -91,7 +95,7 @@ std::vector<uint8_t> Game() {
     s.frames = {item};
     return std::optional<datafile::SpriteDef>(s);
   };
-  datafile::AddSpriteChunk(w, {sprite("spr_red", 0), sprite("spr_blue", 1)}, false);
+  datafile::AddSpriteChunk(w, {sprite("spr_red", 0), sprite("spr_blue", 1), sprite("spr_glass", 3)}, false);
   datafile::BackgroundDef tiles;
   tiles.name = "bg_tiles";
   tiles.item = 2;
@@ -105,7 +109,8 @@ std::vector<uint8_t> Game() {
     return std::optional<datafile::ObjectDef>(d);
   };
   datafile::AddObjectChunk(w, {object("obj_red", 0, 50, {}), object("obj_blue", 1, -10, {}),
-                               object("obj_picture", -1, 0, {{8, 64, {kGui}}, {3, 0, {kStep}}})});
+                               object("obj_picture", -1, 0, {{8, 64, {kGui}}, {3, 0, {kStep}}}),
+                               object("obj_glass", 2, 0, {})});
   datafile::RoomDef r;
   r.name = "rm_picture";
   r.width = kW;
@@ -122,6 +127,7 @@ std::vector<uint8_t> Game() {
   };
   // Listed shallowest first: the depth, not the order, decides.
   r.instances = {inst(1, 100001, 25, 15), inst(0, 100002, 20, 10), inst(2, 100003, 0, 0)};
+  if (glass) r.instances.push_back(inst(3, 100004, 2, 36));
   auto tile = [](int32_t bg, int32_t left, int32_t x, int32_t y, int32_t depth, int32_t id) {
     datafile::TileDef t;
     t.background = bg;
@@ -160,9 +166,9 @@ std::vector<uint32_t> Expected() {
 class RoomPictureE2ETest : public ::testing::Test {
  protected:
   // Runs the game under `prefix` and decodes the saved picture; empty when there is none.
-  DecodedImage RunAndDecode(const std::string& prefix, std::string* output) {
+  DecodedImage RunAndDecode(const std::string& prefix, std::string* output, bool glass = false) {
     std::string error;
-    EXPECT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), Game(), &error)) << error;
+    EXPECT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), Game(glass), &error)) << error;
     const fs::path shot = dir_ / "shot.png";
     fs::remove(shot);
     const e2e::RunResult run =
@@ -202,6 +208,27 @@ TEST_F(RoomPictureE2ETest, HeadlessFrameMatchesThePictureOfTheRoomData) {
   const DecodedImage image =
       RunAndDecode("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ", &output);
   ExpectPicture(image, output);
+}
+
+// The application surface replaces the window's pixels: a half-transparent sprite over the room
+// colour shows as the half-and-half mix, not darkened again by the alpha the surface keeps there.
+TEST_F(RoomPictureE2ETest, TheApplicationSurfaceIsDrawnWithoutBlending) {
+  std::string output;
+  const DecodedImage image =
+      RunAndDecode("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ", &output, true);
+  ASSERT_EQ(image.width, kW) << output;
+  ASSERT_EQ(image.height, kH) << output;
+  const double a = 128.0 / 255.0;
+  const int want[3] = {static_cast<int>(0xFF * a + 0x80 * (1 - a) + 0.5), static_cast<int>(0x40 * (1 - a) + 0.5),
+                       static_cast<int>(0x20 * (1 - a) + 0.5)};
+  for (int y = 36; y < 40; ++y) {
+    for (int x = 2; x < 12; ++x) {
+      const uint32_t got = image.pixels[static_cast<size_t>(y) * kW + x];
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(static_cast<int>((got >> (8 * c)) & 0xFF), want[c], 1) << x << "," << y << " channel " << c;
+    }
+  }
+  EXPECT_EQ(image.pixels[static_cast<size_t>(35) * kW + 2] | 0xFF000000u, kRoom);
 }
 
 TEST_F(RoomPictureE2ETest, XvfbGivesTheSamePixelsAsTheOffscreenDriver) {

@@ -236,6 +236,84 @@ TEST_F(GpuGlRenderTest, RowZeroOfAnUpdateIsRowZeroOfTheReadBack) {
   EXPECT_EQ(Pixel(px, kW, 2, 5), rows[5 * kW + 2]);
 }
 
+// A clear waits for the next draw into its target; anything that reads the target before that
+// still sees the cleared pixels.
+TEST_F(GpuGlRenderTest, AClearIsSeenByTheSamplerThatReadsItsTargetFirst) {
+  Texture2D* source = nullptr;
+  RenderTargetView* sourceView = nullptr;
+  ASSERT_EQ(gputest::MakeClearedTarget(device_, context_, 2, 2, &source, &sourceView), kOk);
+  const float green[4] = {0, 1, 0, 1};
+  context_->ClearRenderTargetView(sourceView, green);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(source, &srv), kOk);
+  ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexTextured), &vs_), kOk);
+  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &ps_), kOk);
+  const InputElementDesc layout[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
+                                     {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
+                                     {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
+  ASSERT_EQ(device_->CreateInputLayout(layout, 3, vs_, &layout_), kOk);
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  const TexColourPos quad[4] = {
+      {0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
+  Upload(quad, sizeof(quad), sizeof(TexColourPos));
+  context_->OMSetRenderTargets(1, &rtv_, nullptr);
+  const Viewport vp{0, 0, kW, kH, 0, 1};
+  context_->RSSetViewports(1, &vp);
+  context_->PSSetShaderResources(0, 1, &srv);
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  context_->Draw(4, 0);
+  const std::vector<uint8_t> px = Read();
+  EXPECT_EQ(Pixel(px, kW, 0, 0), Rgba(0, 255, 0, 255));
+  EXPECT_EQ(Pixel(px, kW, 7, 7), Rgba(0, 255, 0, 255));
+  // A second clear replaces the first one that no draw has used yet.
+  const float blue[4] = {0, 0, 1, 1};
+  context_->ClearRenderTargetView(sourceView, green);
+  context_->ClearRenderTargetView(sourceView, blue);
+  EXPECT_EQ(Pixel(gputest::ReadBack(device_, context_, source), 2, 1, 1), Rgba(0, 0, 255, 255));
+  srv->Release();
+  sourceView->Release();
+  source->Release();
+}
+
+// A depth clear waits for the next draw as a colour clear does; the depth test then sees it,
+// whether the depth buffer is as large as the target or larger.
+TEST_F(GpuGlRenderTest, ADepthClearHoldsForTheNextDraw) {
+  const uint32_t red = Rgba(255, 0, 0, 255), blue = Rgba(0, 0, 255, 255);
+  const PosColour quads[8] = {{-1, -1, 0.7f, red},  {-1, 1, 0.7f, red},  {1, -1, 0.7f, red},  {1, 1, 0.7f, red},
+                              {-1, -1, 0.3f, blue}, {-1, 1, 0.3f, blue}, {1, -1, 0.3f, blue}, {1, 1, 0.3f, blue}};
+  UseUntextured(quads, 8);
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  DepthStencilState* less = nullptr;
+  ASSERT_EQ(device_->CreateDepthStencilState(DepthStencilDesc{}, &less), kOk);
+  for (const uint32_t size : {kW, 2 * kW}) {
+    SCOPED_TRACE(size);
+    TextureDesc d;
+    d.width = d.height = size;
+    d.format = Format::kD24_UNorm_S8_UInt;
+    d.bindFlags = kBindDepthStencil;
+    Texture2D* depth = nullptr;
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &depth), kOk);
+    DepthStencilView* dsv = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilView(depth, &dsv), kOk);
+    const float black[4] = {0, 0, 0, 1};
+    context_->ClearRenderTargetView(rtv_, black);
+    context_->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 0.5f, 0);
+    context_->OMSetRenderTargets(1, &rtv_, dsv);
+    context_->OMSetDepthStencilState(less, 0);
+    context_->Draw(4, 0);  // behind the cleared depth: hidden
+    EXPECT_EQ(Pixel(Read(), kW, 3, 3), Rgba(0, 0, 0, 255));
+    context_->ClearDepthStencilView(dsv, kClearDepth, 0.5f, 0);
+    context_->Draw(4, 4);  // in front: drawn
+    EXPECT_EQ(Pixel(Read(), kW, 3, 3), blue);
+    context_->OMSetRenderTargets(1, &rtv_, nullptr);
+    dsv->Release();
+    depth->Release();
+  }
+  less->Release();
+}
+
 TEST_F(GpuGlRenderTest, SwapChainPresentsOnAnOffscreenWindow) {
   SDL_Window* window = SDL_CreateWindow("gpu", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
