@@ -2,10 +2,12 @@
 // file, fed one playback record at a time through a pipe. A step is timed from the moment its
 // record is written until the game waits on the pipe again, so each figure holds the whole step
 // and draw of that frame (and the read of the record), without the frame pacing's sleep.
-// The road is cut where the console shows where the game is: the start-up, first and logo rooms
-// until the title menu's first line, then the title menu with New Game until the road ends or the
-// steps run out. Counters: mean and worst step time per part in milliseconds, and the worst as a
-// share of the 16.7 ms frame budget.
+// The road: New Game on the title menu, then Space once a second through the news broadcast, into
+// Dodor's flat (room 8). It is cut into rooms where the console shows a room start: every playing
+// room's controller makes the menus, whose start menu prints "Language Index: " as it is created.
+// The rooms without that controller (start-up and logos before the title; the chapter caption
+// after the new game's set-up room) count with the room before them. Counters per part: mean and
+// worst step time in milliseconds, and both as a share of the 16.7 ms frame budget.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,10 +34,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEnter = 13;
+constexpr int kEnter = 13, kSpace = 32;
 constexpr int kNewGame = 920;
-constexpr int kSteps = 1400;
+// Space from 400 steps after New Game until the broadcast's last line (room 8 starts near step
+// 2384), then Dodor's get-up and his first seconds standing in the flat.
+constexpr int kFirstSpace = kNewGame + 400, kLastSpace = 2340;
+constexpr int kSteps = 2900;
 constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// The key pressed at `step`: Enter for New Game, Space every second; -1 for none.
+int PressedAt(int step) {
+  if (step == kNewGame) return kEnter;
+  if (step >= kFirstSpace && step <= kLastSpace && (step - kFirstSpace) % 60 == 0) return kSpace;
+  return -1;
+}
 
 struct Part {
   const char* name;
@@ -77,11 +89,13 @@ class RoadGame {
   // milliseconds, or a negative value when the game ended.
   double Step(int step) {
     auto tables = std::make_unique<InputTables>();
-    if (step >= kNewGame && step <= kNewGame + 1) {
-      tables->keyDown[kEnter] = step == kNewGame;
-      tables->keyPressed[kEnter] = step == kNewGame;
-      tables->keyReleased[kEnter] = step == kNewGame + 1;
-      tables->currentKey = tables->lastKey = kEnter;
+    // A key goes down in the step it is pressed and is released in the next.
+    if (const int key = PressedAt(step); key >= 0) {
+      tables->keyDown[key] = tables->keyPressed[key] = 1;
+      tables->currentKey = tables->lastKey = key;
+    } else if (const int held = PressedAt(step - 1); held >= 0) {
+      tables->keyReleased[held] = 1;
+      tables->currentKey = tables->lastKey = held;
     }
     std::vector<uint8_t> record(kIO_RecordSize);
     IO_EncodeRecord(*tables, record.data());
@@ -98,10 +112,13 @@ class RoadGame {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
 
-  bool Shows(const char* text) const {
+  // How many times the console has shown `text` so far.
+  int Count(const std::string& text) const {
     std::ifstream in(log_);
     const std::string all((std::istreambuf_iterator<char>(in)), {});
-    return all.find(text) != std::string::npos;
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
   }
 
  private:
@@ -137,28 +154,31 @@ void BM_RoadStepTime(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    Part parts[2] = {{"logos"}, {"title"}};
-    int part = 0, steps = 0;
+    Part parts[] = {{"logos"}, {"title"}, {"new_game_caption"}, {"broadcast"}, {"flat"}};
+    constexpr int kParts = sizeof parts / sizeof parts[0];
+    int steps = 0;
     {
       RoadGame game(dir);
       for (int step = 0; step < kSteps; ++step) {
-        if (part == 0 && game.Shows("Language Index: ")) part = 1;
         const double ms = game.Step(step);
         if (ms < 0) break;
-        // The first steps load the game's assets; the logo room's figures start after them.
-        if (step >= 5) {
-          parts[part].totalMs += ms;
-          parts[part].worstMs = std::max(parts[part].worstMs, ms);
-          ++parts[part].steps;
-        }
         ++steps;
+        // The first steps load the game's assets; the logo room's figures start after them.
+        if (step < 5) continue;
+        // A room's first step (its start, where the line is printed) counts with that room.
+        Part& p = parts[std::min(game.Count("Language Index: "), kParts - 1)];
+        p.totalMs += ms;
+        p.worstMs = std::max(p.worstMs, ms);
+        ++p.steps;
       }
     }
     for (const Part& p : parts) {
       if (p.steps == 0) continue;
       const std::string name = p.name;
-      state.counters[name + "_mean_ms"] = p.totalMs / p.steps;
+      const double mean = p.totalMs / p.steps;
+      state.counters[name + "_mean_ms"] = mean;
       state.counters[name + "_worst_ms"] = p.worstMs;
+      state.counters[name + "_mean_per_budget"] = mean / kBudgetMs;
       state.counters[name + "_worst_per_budget"] = p.worstMs / kBudgetMs;
       state.counters[name + "_steps"] = p.steps;
     }

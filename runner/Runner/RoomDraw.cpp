@@ -149,8 +149,10 @@ void DrawOldTilesElement(const CLayerOldTilemapElement* e) {
     if (e->tiles[k].visible) RoomDraw_LegacyTile(e->tiles[k]);
 }
 
+// The layer order is ascending depth: drawing walks it from the last, so the deepest layer is
+// drawn first and nearer layers cover it.
 void DrawRoomLayers(CRoomClass* room) {
-  for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
+  for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
     GR_SetDrawDepth(static_cast<float>(layer->depth));
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
@@ -292,7 +294,8 @@ bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
     return cleared;
   }
   if (!AnyDrawableWith(room, subtype)) return false;
-  for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
+  // The deepest layer first, as the layers are drawn.
+  for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
     if (setDepth) GR_SetDrawDepth(static_cast<float>(layer->depth));
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {

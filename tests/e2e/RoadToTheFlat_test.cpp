@@ -55,6 +55,32 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The bounds of the card of `colour` in the picture: the rows holding a run of at least 15 pixels
+// of that colour (a character's card, not the HUD's small icons) and the columns of those runs,
+// down to the last row of its left edge (lower rows may be covered in part).
+struct CardBox {
+  int left = -1, top = -1, right = -1, bottom = -1;
+};
+CardBox WideCard(const e2e::Picture& p, bool (*colour)(uint32_t)) {
+  CardBox box;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width;) {
+      int end = x;
+      while (end < p.width && colour(e2e::Picture::Rgb(p.At(end, y)))) ++end;
+      if (end - x >= 15) {
+        if (box.top < 0) box.top = y;
+        box.bottom = y;
+        box.left = box.left < 0 ? x : std::min(box.left, x);
+        box.right = std::max(box.right, end - 1);
+      }
+      x = end + 1;
+    }
+  }
+  while (box.left >= 0 && box.bottom + 1 < p.height && colour(e2e::Picture::Rgb(p.At(box.left, box.bottom + 1))))
+    ++box.bottom;
+  return box;
+}
+
 class RoadWindowE2ETest : public ::testing::Test {
  protected:
   // The game windowed on a virtual X screen; false without Xvfb.
@@ -159,6 +185,20 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   e2e::WritePicture(up, dir_ / "dodor.png");  // dust drifts at random in the flat: no reference
   EXPECT_GT(up.Count(0, 0, 240, 135, Purple), 300) << "one Dodor card";
   EXPECT_EQ(up.Count(0, 0, 240, 135, Green), 0) << "the get-up is gone";
+  // One Dodor: a single card. His drop shadow lies under him at his feet: over the
+  // flat's black floor it does not show, and nothing of it darkens the foot of his card.
+  const CardBox dodor = WideCard(up, Purple);
+  const int width = dodor.right - dodor.left + 1, height = dodor.bottom - dodor.top + 1;
+  EXPECT_GE(dodor.left, 0) << "no card of Dodor's";
+  // Sprite 71's card is about three quarters as wide as it is tall; a second card beside it would
+  // widen the box.
+  EXPECT_GT(width, height / 2) << width << " x " << height;
+  EXPECT_LT(width, height) << width << " x " << height;
+  const auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; };
+  EXPECT_EQ(up.Count(dodor.left + 1, dodor.bottom - height / 6, dodor.right + 1, dodor.bottom + 1,
+                     [&](uint32_t rgb) { return !Purple(rgb) && !white(rgb); }),
+            0)
+      << "the foot of Dodor's card is his own colour and his frame mark only";
 
   // Escape: the pause menu over the flat; Escape again: the flat as it was, the settings saved
   // once more.

@@ -1,11 +1,19 @@
 // The first road of the game through the real executable on the generated data file: start-up,
-// the two logos, the title menu and New Game, with key presses the test writes as the game's
-// playback records (the same records "-record" writes: one per step).
+// the two logos, the title menu and New Game, the news broadcast and Dodor's flat (room 8), where
+// the pause menu opens and closes, with key presses the test writes as the game's playback records.
+// They are the records "-record" writes (IO_EncodeRecord, one per step) for a player pressing those
+// keys at those steps, so no recording is kept: the steps of the presses are the recording.
+//
+// Headless, the game shows where it is on its console: every playing room's controller makes the
+// menus, whose start menu prints "Language Index: " as it is created. That marks the starts of the
+// title menu, the new game's set-up room, the broadcast and the flat (the logo rooms and the
+// chapter caption have no such controller).
 //
 // The windowed pictures are compared pixel for pixel with small pictures kept in tests/e2e/road
 // (e2e/Picture.h; write them again with KW_WRITE_PICTURES=1 and the filter 'RoadE2ETest.*Window*').
 #include <gtest/gtest.h>
 
+#include "e2e/AudioCapture.h"
 #include "e2e/E2ESupport.h"
 #include "e2e/Picture.h"
 #include "e2e/SteppedGame.h"
@@ -25,18 +33,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEnter = 13;
-constexpr int kSpace = 32;
+constexpr int kEnter = 13, kEscape = 27, kSpace = 32;
 // The title menu takes input once it has faded in, a little after step 900 (TitleMenu_test).
 constexpr int kNewGame = 920;
-// The road's key presses: New Game, then Space now and then for the news broadcast's lines.
+// Space every second through the news broadcast: a press while a line still types is ignored,
+// so each line moves on at the first press after it has typed. The last line is done by then.
+constexpr int kLastSpace = 2340;
+// Room 8 starts near step 2384 and Dodor is up a little before step 2800 (RoadToTheFlat_test):
+// Escape opens the pause menu, a second Escape closes it.
+constexpr int kPause = 2860, kResume = 2920;
+// The road's key presses.
 std::vector<e2e::KeyPress> RoadPresses() {
   std::vector<e2e::KeyPress> presses = {{kNewGame, kEnter}};
-  for (int step = kNewGame + 400; step < kNewGame + 3000; step += 60) presses.push_back({step, kSpace});
+  for (int step = kNewGame + 400; step <= kLastSpace; step += 60) presses.push_back({step, kSpace});
+  presses.push_back({kPause, kEscape});
+  presses.push_back({kResume, kEscape});
   return presses;
 }
-// Steps the headless road is followed for.
-constexpr int kRoadSteps = kNewGame + 600;
+// Steps the headless road is followed for: a second past the pause menu's close.
+constexpr int kRoadSteps = kResume + 60;
+// The console line of a room start (see above).
+constexpr const char* kRoomStart = "Language Index: ";
 
 std::string Build() { return fs::path(KW_EXECUTABLE).parent_path().string(); }
 
@@ -66,65 +83,103 @@ size_t Find(const std::vector<std::string>& lines, const std::string& part, size
   return std::string::npos;
 }
 
+// The steps of the lines holding `part`.
+std::vector<int> StepsOf(const std::vector<std::string>& transcript, const std::string& part) {
+  std::vector<int> steps;
+  for (const std::string& line : transcript)
+    if (line.find(part) != std::string::npos) steps.push_back(std::stoi(line));
+  return steps;
+}
+
 class RoadE2ETest : public ::testing::Test {
  protected:
-  std::string Headless() const {
-    return "env SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
-           Build() + "/data.win' -headless";
+  // `environment` ("NAME=value ...") comes after the test's own, so it wins.
+  std::string Headless(const std::string& environment = "") const {
+    return "env SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " + environment + " '" KW_EXECUTABLE
+           "' -game '" + Build() + "/data.win' -headless";
   }
   fs::path SaveArea() const { return dir_ / "xdg" / "Kestrune" / "-1"; }
 
-  // Every step of the road given one at a time: the transcript is each new line of the game's
-  // output with the step it came in.
-  std::vector<std::string> SteppedTranscript(int steps) {
-    e2e::SteppedGame game(dir_, Headless());
-    const std::vector<e2e::KeyPress> presses = RoadPresses();
+  struct Road {
+    // Each new line of the game's output with the step it came in.
     std::vector<std::string> transcript;
-    size_t seen = 0;
-    for (int step = 0; step < steps; ++step) {
+    // The loudest upper partial (twice the pitch) of the pause menu's sound (203) while the menu
+    // was open, and of sound 202 (not played there) for comparison.
+    double pauseSound = 0, otherSound = 0;
+  };
+
+  // Every step of the road given one at a time, the game's sound captured.
+  Road PlayRoad() {
+    const e2e::AudioCapture audio(dir_ / "audio.raw");
+    fs::remove(dir_ / "audio.raw");
+    e2e::SteppedGame game(dir_, Headless(audio.Environment()));
+    const std::vector<e2e::KeyPress> presses = RoadPresses();
+    Road road;
+    size_t seen = 0, opened = 0;
+    for (int step = 0; step < kRoadSteps; ++step) {
+      if (step == kPause) opened = audio.Mark();
+      if (step == kResume) {
+        road.pauseSound = audio.PeakTone(opened, audio.Mark(), 2 * e2e::EffectPitch(203));
+        road.otherSound = audio.PeakTone(opened, audio.Mark(), 2 * e2e::EffectPitch(202));
+      }
       const bool running = game.Run(1, presses);
       const std::string output = game.Output();
       const size_t end = output.rfind('\n');
       if (end != std::string::npos && end + 1 > seen) {
         for (const std::string& line : Lines(output.substr(seen, end + 1 - seen)))
-          transcript.push_back(std::to_string(step) + ": " + line);
+          road.transcript.push_back(std::to_string(step) + ": " + line);
         seen = end + 1;
       }
       if (!running) {
-        transcript.push_back(std::to_string(step) + ": (the game ended)");
+        road.transcript.push_back(std::to_string(step) + ": (the game ended)");
         break;
       }
     }
     game.End();
-    return transcript;
+    for (const std::string& line : Lines(game.Output().substr(seen)))
+      road.transcript.push_back(std::to_string(kRoadSteps) + " (the end): " + line);
+    return road;
   }
 
   testkit::ScratchDir scratch_{"e2e_road"};
   const fs::path& dir_ = scratch_.path();
 };
 
-// The recorded road, twice from a clean save area: the same lines at the same steps. The title
-// menu comes before New Game is pressed, with no runtime error on the way.
+// The recorded road, twice from a clean save area: the same lines at the same steps, the room
+// starts among them, and no runtime error. In room 8 Escape opens the pause menu with its sound
+// and a second Escape closes it, which writes the settings once.
 TEST_F(RoadE2ETest, TheRecordedRoadGivesTheSameTranscriptTwice) {
-  // The recording as a file too: "kestrune -headless -playback road.rec" plays the same road.
-  e2e::WriteBytes(dir_ / "road.rec", e2e::PlaybackRecords(kRoadSteps, RoadPresses()));
-  const std::vector<std::string> first = SteppedTranscript(kRoadSteps);
+  const Road first = PlayRoad();
   fs::remove_all(dir_ / "xdg");
-  const std::vector<std::string> second = SteppedTranscript(kRoadSteps);
-  EXPECT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
-    if (first[i] != second[i]) {
-      ADD_FAILURE() << "line " << i << ": " << first[i] << "\n   against " << second[i];
+  const Road second = PlayRoad();
+  EXPECT_EQ(first.transcript.size(), second.transcript.size());
+  for (size_t i = 0; i < first.transcript.size() && i < second.transcript.size(); ++i) {
+    if (first.transcript[i] != second.transcript[i]) {
+      ADD_FAILURE() << "line " << i << ": " << first.transcript[i] << "\n   against " << second.transcript[i];
       break;
     }
   }
-  const size_t title = Find(first, "Language Index: ");
-  ASSERT_NE(title, std::string::npos) << testing::PrintToString(first);
-  EXPECT_LT(std::stoi(first[title]), kNewGame) << first[title];
-  const size_t error = Find(first, "ERROR!!!");
-  if (error != std::string::npos) {
-    EXPECT_GT(std::stoi(first[error]), kNewGame) << testing::PrintToString(first);
+  const std::string all = testing::PrintToString(first.transcript);
+  // The title menu, the new game's set-up room, the broadcast, room 8: the title before New Game,
+  // room 8 once the broadcast's last line has been passed, the pause after it.
+  const std::vector<int> rooms = StepsOf(first.transcript, kRoomStart);
+  ASSERT_EQ(rooms.size(), 4u) << all;
+  EXPECT_LT(rooms[0], kNewGame) << all;
+  EXPECT_GT(rooms[1], kNewGame) << all;
+  EXPECT_GT(rooms[3], kLastSpace) << all;
+  EXPECT_LT(rooms[3], kPause) << all;
+  EXPECT_EQ(StepsOf(first.transcript, "ERROR!!!"), std::vector<int>{}) << all;
+  EXPECT_EQ(Find(first.transcript, "(a sanitizer report)"), std::string::npos) << all;
+  EXPECT_EQ(Find(first.transcript, "(the game ended)"), std::string::npos) << all;
+
+  // The pause menu in room 8: its sound as it opens; closing it writes the settings, once.
+  for (const Road* road : {&first, &second}) {
+    EXPECT_GT(road->pauseSound, 0.01);
+    EXPECT_GT(road->pauseSound, 3 * road->otherSound);
   }
+  std::vector<int> saves = StepsOf(first.transcript, "Attempting to save \"settings.json\"");
+  std::erase_if(saves, [](int step) { return step < kPause; });
+  EXPECT_EQ(saves, std::vector<int>{kResume}) << all;
   // The settings written on the way are JSON; New Game writes no saved game.
   EXPECT_EQ(e2e::JsonProblem(SaveArea() / "settings.json"), "");
   EXPECT_FALSE(fs::exists(SaveArea() / "save.json"));

@@ -1,6 +1,6 @@
 // Drawing particle systems on the recording device: the vertices of the built-in shapes, blending
 // switched per type, the draw order, the early ends of a pass, the depth queries, and one frame of
-// the room drawing with a system of two types.
+// the room drawing with a system of two types, and the layers' order in a drawn room.
 #include <cstring>
 
 #include "runner/Graphics/D3D.h"
@@ -257,6 +257,37 @@ TEST_F(ParticleDrawTest, LayerElementDrawsTheSystemAtTheLayerDepth) {
   const auto draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(Vertices(draws[0])[0].z, 400.0f);
+  Particle_InitModule();
+  RoomLayers_ClearRoom(&room);
+  RoomLayers_ShutDown();
+}
+
+// The layers are kept in ascending depth; the room draws them from the deepest, so a nearer layer
+// covers a deeper one whatever order they were made in.
+TEST_F(ParticleDrawTest, TheDeepestLayerIsDrawnFirst) {
+  g_GameFile.secondGeneration = true;
+  RoomLayers_ShutDown();
+  CRoomClass room;
+  Room_SetCurrent(0, &room);
+  const int32_t depths[] = {-400, 400, 0};
+  const int32_t t = ParticleType_Create();
+  for (int32_t depth : depths) {
+    RoomLayers_CreateLayer(&room, depth, nullptr);
+    const int32_t s = ParticleSystem_Create(-1, true);
+    ParticleSystem_SetDepth(s, static_cast<float>(depth));
+    Put(s, t, 5, 5);
+  }
+  Particle_MoveSystems();
+  Rec().Reset();
+  Rec().enabled = true;
+  const float rect[4] = {0, 0, 100, 100};
+  DrawTheRoom(rect);
+  std::vector<float> order;
+  for (const host::gpu::DrawRecord& d : Draws()) {
+    const std::vector<V> v = Vertices(d);
+    for (size_t quad = 0; quad < v.size(); quad += 6) order.push_back(v[quad].z);
+  }
+  EXPECT_EQ(order, (std::vector<float>{400, 0, -400}));
   Particle_InitModule();
   RoomLayers_ClearRoom(&room);
   RoomLayers_ShutDown();
