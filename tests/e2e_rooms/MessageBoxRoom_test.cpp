@@ -67,7 +67,8 @@ TEST(CaptionE2ETest, ChapterOneCaptionFadesInLineByLineHoldsFadesOutAndMovesOn) 
   const Picture& full = held->picture;
   const int w = full.width;
   EXPECT_NEAR(full.height / 2, split, full.height / 10) << "the lines meet in the middle of the window";
-  EXPECT_EQ(full.Count(0, 0, w, full.height, Orange), full.Count(0, 0, w, full.height, Lit)) << "all in orange";
+  EXPECT_EQ(full.Count(0, 0, w, full.height, [](uint32_t rgb) { return Lit(rgb) && !Orange(rgb); }), 0)
+      << "all in orange";
   const double dateFull = e2e::Brightness(full, 0, rows.front(), w, split);
   const double placeFull = e2e::Brightness(full, 0, split, w, rows.back() + 1);
   ASSERT_GT(dateFull, 0);
