@@ -287,7 +287,8 @@ bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
     return cleared;
   }
   if (!AnyDrawableWith(room, subtype)) return false;
-  for (CLayer* layer = room->layers->first; layer != nullptr; layer = layer->next) {
+  // The layer order is ascending depth: the deepest layer's instances draw first.
+  for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
     if (setDepth) GR_SetDrawDepth(static_cast<float>(layer->depth));
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
