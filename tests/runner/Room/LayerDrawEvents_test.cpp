@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Support/GameFile.h"
@@ -21,12 +23,17 @@ class LayerDrawEventsTest : public RoomWorldTest {
     savedAppSurface_ = g_AppSurface.enabled;
     g_AppSurface.enabled = false;
     g_GameFile.secondGeneration = true;
+    Camera_Init();
     // Draw GUI, Draw GUI Begin and Pre Draw log their instance.
     LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 64, 0), Ev(8, 74, 1), Ev(8, 76, 2)})});
   }
   void TearDown() override {
     // The layers first, while the fixture's instances they hold still exist.
     RoomLayers_ClearRoom(room);
+    Camera_RoomEnd(room);
+    Camera_Init();
+    // The frame's last layer depth would stay the draw depth of the drawing tests after this one.
+    GR_SetDrawDepth(0.0f);
     g_AppSurface.enabled = savedAppSurface_;
     display_.Stop();
     RoomWorldTest::TearDown();
