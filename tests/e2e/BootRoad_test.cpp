@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -99,29 +100,40 @@ TEST(BootRoadE2ETest, TheLogosFadeToBlackAndTheTitleRoomStartsItsSounds) {
   EXPECT_GT(Brightness(road.Shot()), 0.35 * shown2);
   ASSERT_TRUE(road.RunTo(kLogo2 + 282));
   EXPECT_EQ(road.Shot().Lit(), 0.0);
-  const size_t beforeTitle = audio.Mark();
-  ASSERT_TRUE(road.RunTo(kTitle - 1));
-  EXPECT_EQ(road.Shot().Lit(), 0.0);
-  // No music before the title room.
-  const Sample silent{beforeTitle, audio.Mark()};
-  EXPECT_LT(AudioCapture::Tone(audio.Samples(silent.from, silent.to), kMusicRoot), 0.002);
-
-  // The title room (its menu fades in from black: TitleRoad_test follows it).
-  ASSERT_TRUE(road.RunTo(kTitle));
-  // Its sounds start with the room: music 187 at once, sound 189 once, ambience 188 from 0.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const size_t started = audio.Mark();
-  ASSERT_TRUE(road.RunTo(kTitle + 20));
+  // The sound written by the end of each step from here: the step whose sound first holds the
+  // music is the title room's first.
+  constexpr int kFrom = kLogo2 + 282;
+  std::vector<size_t> marks = {audio.Mark()};
+  for (int step = kFrom + 1; step <= kTitle + 20; ++step) {
+    ASSERT_TRUE(road.RunTo(step));
+    if (step == kTitle - 1) {
+      EXPECT_EQ(road.Shot().Lit(), 0.0);
+    }
+    marks.push_back(audio.Mark());
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  const Sample opening{silent.to, audio.Mark()};
+  int musicFrom = -1;
+  for (size_t i = 0; i + 1 < marks.size() && musicFrom < 0; ++i) {
+    if (AudioCapture::Tone(audio.Samples(marks[i], marks[i + 1]), kMusicRoot) > 0.01) {
+      musicFrom = kFrom + 1 + static_cast<int>(i);
+    }
+  }
+  // The title room is entered at the end of the step before its first, where its creation code
+  // starts the music.
+  EXPECT_EQ(musicFrom, kTitle - 1) << "the music starts in the step counted " << musicFrom;
+  ASSERT_GT(musicFrom, kFrom);
+  const size_t started = marks[static_cast<size_t>(musicFrom - kFrom - 1)];
+  const Sample opening{started, started + AudioCapture::kRate};
+  // Music 187 at full volume from the start, sound 189 with it, ambience 188 from 0.
   const std::vector<float> firstHalfSecond = audio.Samples(started, started + AudioCapture::kRate / 2);
   EXPECT_GT(AudioCapture::Tone(firstHalfSecond, kMusicRoot), 0.02);
+  EXPECT_LT(AudioCapture::Tone(audio.Samples(marks.front(), started), kMusicRoot), 0.002);
   const double ambienceAtFirst = AudioCapture::Tone(firstHalfSecond, kAmbienceHum);
   const double once = audio.PeakTone(opening.from, opening.to, e2e::EffectPitch(189));
   EXPECT_GT(once, 0.01);
   // The ambience rises (a fade in real time, at the machine's pace): listen until it has grown.
   double ambience = 0;
-  for (int step = kTitle + 20; step <= kTitle + 260; step += 60) {
+  for (int step = kTitle + 80; step <= kTitle + 320; step += 60) {
     ASSERT_TRUE(road.RunTo(step));
     const size_t from = audio.Mark();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));

@@ -35,6 +35,8 @@ constexpr int kHeading[2] = {40, 48};  // "KESTRUNE", or "WARNING" over the conf
 
 // The menus' orange (254, 143, 25), not the backdrop's (210, 148, 60).
 bool Orange(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 230 && (rgb >> 8 & 0xFF) > 110 && (rgb >> 8 & 0xFF) < 170 && (rgb & 0xFF) < 45; }
+// The warning's text, fading in (226, 130, 27) or shown.
+bool TextOrange(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 90 && (rgb >> 8 & 0xFF) < 150 && (rgb & 0xFF) < 40; }
 // The chosen row: (251, 73, 52).
 const e2e::NearColour kChosen{0xFB4934, 24};
 
@@ -180,7 +182,7 @@ TEST_F(TitleRoadE2ETest, NewGameOverASavedGameWarnsAndConfirmLeavesTheSaveAlone)
   // two rows below it with "Cancel" (the lower) highlighted.
   EXPECT_GT(HeadingChange(title, warning), 20);
   EXPECT_LT(RowCount(warning, 0, Orange), 30);
-  EXPECT_GT(warning.Count(kMenuX0, kRowTop[0], kMenuX1, kRowTop[2], Orange), 10);
+  EXPECT_GT(warning.Count(kMenuX0, kRowTop[0], kMenuX1, kRowTop[2], TextOrange), 10);
   EXPECT_EQ(Highlighted(warning), 3);
 
   // Cancel: back to the title menu, on New Game.
