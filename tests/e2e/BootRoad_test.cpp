@@ -101,7 +101,7 @@ TEST(BootRoadE2ETest, TheLogosFadeToBlackAndTheTitleRoomStartsItsSounds) {
   ASSERT_TRUE(road.RunTo(kLogo2 + 282));
   EXPECT_EQ(road.Shot().Lit(), 0.0);
   // The sound written by the end of each step from here: the step whose sound first holds the
-  // music is the title room's first.
+  // music is the one that enters the title room.
   constexpr int kFrom = kLogo2 + 282;
   std::vector<size_t> marks = {audio.Mark()};
   for (int step = kFrom + 1; step <= kTitle + 20; ++step) {
