@@ -294,7 +294,7 @@ bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
     return cleared;
   }
   if (!AnyDrawableWith(room, subtype)) return false;
-  // The deepest layer first, as the layers are drawn.
+  // The layer order is ascending depth: the deepest layer's instances draw first.
   for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
     if (setDepth) GR_SetDrawDepth(static_cast<float>(layer->depth));
