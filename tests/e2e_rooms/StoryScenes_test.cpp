@@ -166,9 +166,8 @@ TEST(StoryScenesE2ETest, TheReporterTalksWhileTheNewsTypesThenDodorGetsUpInTheFl
   // The shadow comes out a frame at a time: more rows under the card, never fewer, up to several.
   for (size_t i = 1; i < shadowRows.size(); ++i) EXPECT_GE(shadowRows[i], shadowRows[i - 1]) << getupTrace;
   EXPECT_GE(shadowRows.back(), 7) << getupTrace;
-  // The shadow is drawn 30% black; the window shows the floor under it at 0.55 of its brightness
-  // (not 0.7): see the branch's notes. Checked here: clearly darker than the floor.
-  EXPECT_LT(darkest, 0.8) << getupTrace;
+  // The shadow is drawn 30% black: the floor under it shows at 0.7 of its brightness.
+  EXPECT_NEAR(darkest, 0.7, 0.06) << getupTrace;
   // The card's frames: frame 0 held first, then the mark walks right.
   EXPECT_LE(marks.front(), 1) << getupTrace;
   EXPECT_GE(marks.front(), 0) << getupTrace;
