@@ -122,13 +122,17 @@ bool DefaultClientSize(int32_t* width, int32_t* height) {
   return true;
 }
 
+// The client area, not the frame around it: placing the window takes a client corner, and a
+// frame's corner there moved the window up and left by its frame at every pending-size tick.
 bool DefaultWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
-  host::window::Rect r;
-  if (g_Display.window == nullptr || !host::window::WindowRect(g_Display.window, &r)) return false;
-  *left = r.left;
-  *top = r.top;
-  *right = r.right;
-  *bottom = r.bottom;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (g_Display.window == nullptr || !host::window::ClientPosition(g_Display.window, &x, &y) ||
+      !host::window::ClientSize(g_Display.window, &w, &h))
+    return false;
+  *left = x;
+  *top = y;
+  *right = x + w;
+  *bottom = y + h;
   return true;
 }
 
@@ -140,9 +144,13 @@ void DefaultPlaceWindow(bool fullscreenStyle, int32_t x, int32_t y, int32_t widt
   }
   host::window::SetFullscreenDesktop(g_Display.window, false);
   host::window::SetClientSize(g_Display.window, width, height);
-  const host::window::Rect outer =
-      host::window::AdjustRectForStyle(host::window::Rect{x, y, x + width, y + height}, host::window::kStyleCaption);
-  host::window::MoveWindow(g_Display.window, outer.left, outer.top);
+  // The frame the window really has (none on an X server without a window manager), not the one
+  // a captioned style would give: that put the client a caption's height above the screen.
+  host::window::Rect outer;
+  int cx = 0, cy = 0;
+  if (!host::window::WindowRect(g_Display.window, &outer) || !host::window::ClientPosition(g_Display.window, &cx, &cy))
+    return;
+  host::window::MoveWindow(g_Display.window, x - (cx - outer.left), y - (cy - outer.top));
 }
 
 bool DefaultDesktopBits(int32_t* bits) {

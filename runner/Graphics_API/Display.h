@@ -79,6 +79,7 @@ extern DisplayDevice g_Display;
 struct DisplaySeams {
   bool (*screenSize)(int32_t* width, int32_t* height);
   bool (*windowClientSize)(int32_t* width, int32_t* height);
+  // The window's client area on the screen.
   bool (*windowRect)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
   // Sets the window's style (fullscreen or windowed) and places its client area.
   void (*placeWindow)(bool fullscreenStyle, int32_t clientX, int32_t clientY, int32_t clientWidth,

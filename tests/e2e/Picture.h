@@ -48,16 +48,18 @@ inline constexpr int kPictureWidth = 240;
 inline Picture Small(const ScreenImage& screen, const VirtualScreen::Rect& window) {
   Picture p;
   if (window.width <= 0 || window.height <= 0) return p;
-  const double step = static_cast<double>(window.width) / kPictureWidth;
+  // Whole numbers throughout: 1280 / (1280 / 240.0) in doubles comes out just under 240.
+  const auto scaled = [&](int n) { return static_cast<int>(static_cast<int64_t>(n) * kPictureWidth / window.width); };
+  const auto sampled = [&](int n) { return static_cast<int>(static_cast<int64_t>(n) * window.width / kPictureWidth); };
   // Only what the screen shows of the window.
   const int x0 = std::max(window.x, 0), y0 = std::max(window.y, 0);
   const int shownW = std::max(0, std::min(window.x + window.width, screen.width) - x0);
   const int shownH = std::max(0, std::min(window.y + window.height, screen.height) - y0);
-  p.width = static_cast<int>(shownW / step);
-  p.height = static_cast<int>(shownH / step);
+  p.width = scaled(shownW);
+  p.height = scaled(shownH);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const uint32_t rgb = screen.At(x0 + static_cast<int>(x * step), y0 + static_cast<int>(y * step));
+      const uint32_t rgb = screen.At(x0 + sampled(x), y0 + sampled(y));
       p.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u);
     }
   }

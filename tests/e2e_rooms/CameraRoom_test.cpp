@@ -100,8 +100,9 @@ TEST_F(CameraRoomE2ETest, TheViewLeansTowardTheMouseEasesInStaysInTheRoomAndShow
   const auto& dir = scratch_.path();
   constexpr int kTopRight = 560, kWalk = 700, kWalked = kWalk + 260;
   e2e::Recording input;
-  input.moves.push_back({0, 480, 270});
-  input.moves.push_back({kTopRight, 959, 0});
+  // Pointer positions are pixels of the 1280 x 720 window.
+  input.moves.push_back({0, 640, 360});
+  input.moves.push_back({kTopRight, 1279, 0});
   input.moves.push_back({kWalk, 0, 0});
   input.keys.push_back({kWalk, e2e::Key('a'), kWalked - kWalk});
 

@@ -29,7 +29,7 @@ TEST(HudRoomE2ETest, DodorsHudShowsHisBarsTheWeaponPanelAndTheFourSlotsWithTheir
   e2e::FixtureRoomRun run(scratch.path(), instances, {});
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   e2e::Recording input;
-  input.moves.push_back({0, 480, 270});  // the pointer in the middle, off the HUD
+  input.moves.push_back({0, 640, 360});  // the pointer in the middle of the window, off the HUD
   ASSERT_TRUE(run.RunTo(e2e::kFixtureInRoom + 40, input)) << run.Game().Output();
   const e2e::Picture p = run.Shot();
   e2e::WritePicture(p, scratch.path() / "hud.png");

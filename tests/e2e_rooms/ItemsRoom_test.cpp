@@ -88,7 +88,7 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   // card and takes it, walks on right swinging twice (over the pickup, which he takes), stops, and
   // walks up throwing a grenade.
   e2e::Recording input;
-  input.moves = {{0, 940, 270}};
+  input.moves = {{0, 1253, 360}};  // window pixels: far right of Dodor
   constexpr int kToKey = 630, kKeyTaken = 650, kWalk = 665, kSwing1 = 675, kSwing2 = 705, kStop = 735;
   constexpr int kUp = 765, kThrowAt = 777, kUpEnd = 797;
   input.keys = {{kToKey, kWalkRight, 15}, {kKeyTaken, kInteract}, {kWalk, kWalkRight, kStop - kWalk},

@@ -1,0 +1,46 @@
+// The display's own window seams on a real (offscreen) SDL window, whose frame SDL cannot tell:
+// the client lands where it is placed, and a pending size keeps it where it is.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+
+#include "host/window/SdlWindow.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics_API/Display.h"
+
+namespace {
+
+namespace hw = host::window;
+
+TEST(WindowPlacementTest, TheClientIsPlacedWhereAskedAndPendingSizeTicksKeepIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window =
+      hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption | hw::kStyleSizeable);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Display_ResetSeams();
+  g_Display.window = window;
+  Display_Seams().placeWindow(false, 40, 30, 320, 240);
+  int x = 0, y = 0;
+  ASSERT_TRUE(hw::ClientPosition(window, &x, &y));
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+  g_WindowState.requestedWidth = 400;
+  g_WindowState.requestedHeight = 300;
+  // The countdown ticks several times before the reset.
+  for (int tick = 0; tick < 3; ++tick) Display_ApplyPendingWindowSize();
+  int nowX = 0, nowY = 0, w = 0, h = 0;
+  EXPECT_TRUE(hw::ClientPosition(window, &nowX, &nowY));
+  EXPECT_TRUE(hw::ClientSize(window, &w, &h));
+  EXPECT_EQ(nowX, x);
+  EXPECT_EQ(nowY, y);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+  g_WindowState.requestedWidth = -1;
+  g_WindowState.requestedHeight = -1;
+  g_Display.window = nullptr;
+  hw::DestroyWindow(window);
+}
+
+}  // namespace
