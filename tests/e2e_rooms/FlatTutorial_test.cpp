@@ -39,11 +39,8 @@ constexpr int kFirstAnswer = 3020, kSecondAnswer = 3320;
 constexpr int kCallOver = 3460;
 constexpr int kWalkLeft = 3520, kBackInMovementArea = 3660;
 
-// Pointer positions in the window: out of the way, and the controls menu's Interact key cell and
-// Confirm button (the pointer drives that menu: its arrow keys count twice with the cursor).
+// The pointer out of the way, in the window's top right corner.
 constexpr int kCornerX = 1270, kCornerY = 10;
-constexpr int kInteractCellX = 736, kInteractCellY = 272;
-constexpr int kConfirmX = 293, kConfirmY = 336;
 
 e2e::Recording Flat() {
   e2e::Recording r;
@@ -51,20 +48,23 @@ e2e::Recording Flat() {
   r.moves.push_back({10, kCornerX, kCornerY});
   r.keys.push_back({kWalkRight, e2e::Key('d'), kWalkSteps});
   // Escape opens the pause menu; its fourth row, "Settings", the hub; the hub's third row the
-  // keyboard controls. The pointer picks the Interact cell, G is captured, Confirm applies it and
-  // returns to the hub; Escape closes the menus.
+  // keyboard controls. There an arrow key moves the cursor once while the pointer last had the
+  // menu, and twice (the key and its direction action) while the keys have it: Left takes the
+  // cursor from the first column to the third, Down from the first row to the third, and after
+  // a pointer move one more Down reaches the fourth, Interact. Space picks the cell, G is
+  // captured, and Escape closes the menus, applying the bindings.
   key(kPauseForKeys, e2e::kKeyEscape);
   for (int i = 0; i < 3; ++i) key(kPauseForKeys + 40 + 20 * i, e2e::kKeyDown);
   key(kPauseForKeys + 100, e2e::kKeyEnter);
   key(kPauseForKeys + 160, e2e::kKeyDown);
   key(kPauseForKeys + 180, e2e::kKeyDown);
   key(kPauseForKeys + 200, e2e::kKeyEnter);
-  r.moves.push_back({kPauseForKeys + 280, kInteractCellX, kInteractCellY});
-  r.clicks.push_back({kPauseForKeys + 300, 0});
-  key(kPauseForKeys + 330, kKeyG);
-  r.moves.push_back({kPauseForKeys + 360, kConfirmX, kConfirmY});
-  r.clicks.push_back({kPauseForKeys + 380, 0});
-  r.moves.push_back({kPauseForKeys + 400, kCornerX, kCornerY});
+  key(kPauseForKeys + 280, e2e::kKeyLeft);
+  key(kPauseForKeys + 300, e2e::kKeyDown);
+  r.moves.push_back({kPauseForKeys + 320, kCornerX, kCornerY + 20});
+  key(kPauseForKeys + 340, e2e::kKeyDown);
+  key(kPauseForKeys + 370, e2e::kKeySpace);
+  key(kPauseForKeys + 400, kKeyG);
   key(kPauseForKeys + 460, e2e::kKeyEscape);
   // French: the pause menu keeps its "Settings" row, the hub opens on "Languages"; the second
   // language row is French.
@@ -101,12 +101,14 @@ bool Highlight(uint32_t rgb) {  // the key names' colour (251, 73, 52)
 }
 bool Text(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 100 && (rgb >> 8 & 0xFF) > 100 && (rgb & 0xFF) > 100; }
 bool Prompt(uint32_t rgb) { return Text(rgb) || Highlight(rgb); }
+// Anything drawn, also the thin strokes of the Japanese glyphs that the picture catches dimly.
+bool Faint(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 80; }
 
 // Where a prompt's text and its highlighted key name lie in the band.
 struct PromptLine {
   e2e::Bounds text, key;
-  int keys = 0;  // separate highlighted words
-  int brightness = 0;
+  int keys = 0;        // highlighted words: runs of columns with highlight, apart by more than a letter
+  int brightness = 0;  // of the highlighted pixels
   int KeyOffset() const { return key.x0 - text.x0; }
   int KeyWidth() const { return key.x1 - key.x0; }
   int Width() const { return text.x1 - text.x0; }
@@ -116,12 +118,18 @@ PromptLine Line(const Picture& p) {
   PromptLine l;
   l.text = e2e::BoundsOf(p, 0, kBandTop, p.width, kBandBottom, Prompt);
   l.key = e2e::BoundsOf(p, 0, kBandTop, p.width, kBandBottom, Highlight);
-  l.keys = e2e::Patches(p, 0, kBandTop, p.width, kBandBottom, Highlight, 1);
-  for (int y = kBandTop; y < kBandBottom; ++y) {
-    for (int x = 0; x < p.width; ++x) {
+  int last = -100;
+  for (int x = 0; x < p.width; ++x) {
+    bool lit = false;
+    for (int y = kBandTop; y < kBandBottom; ++y) {
       const uint32_t c = Picture::Rgb(p.At(x, y));
-      if (Prompt(c)) l.brightness += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+      if (!Highlight(c)) continue;
+      lit = true;
+      l.brightness += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
     }
+    if (!lit) continue;
+    if (x - last > 6) ++l.keys;
+    last = x;
   }
   return l;
 }
@@ -167,7 +175,7 @@ class FlatTutorialE2ETest : public ::testing::Test {
 // Once Dodor has got up the movement prompt fades in, over several frames, with the movement
 // keys "WASD" and the word "MOUSE" highlighted: two lit words in one line.
 TEST_F(FlatTutorialE2ETest, TheMovementPromptFadesInWithTheBoundKeys) {
-  EXPECT_EQ(At(kBeforeUp).text.count, 0) << "nothing before Dodor is up";
+  EXPECT_EQ(At(kBeforeUp).key.count, 0) << "nothing before Dodor is up";
   std::vector<int> fade;
   for (int s = kBeforeUp; s <= kUp; s += 4) fade.push_back(At(s).brightness);
   const int full = fade.back();
@@ -206,7 +214,8 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   EXPECT_GT(french.KeyOffset(), g.KeyOffset() + 5) << "after \"Appuyez sur \"";
 
   ASSERT_GT(japanese.key.count, 0);
-  EXPECT_GT(japanese.text.count, 20) << "the Japanese glyphs are drawn";
+  const Picture& jp = shots_.at(kJapanese);
+  EXPECT_GT(jp.Count(japanese.key.x1, kBandTop, jp.width, kBandBottom, Faint), 40) << "the Japanese glyphs are drawn";
   EXPECT_LE(japanese.KeyOffset(), 2) << "the key opens the line";
   EXPECT_NE(japanese.Width(), french.Width());
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
@@ -217,7 +226,7 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
 TEST_F(FlatTutorialE2ETest, BothPromptsVanishOnceThePhoneCallHasEnded) {
   const Picture& call = shots_.at(kInCall);
   const Picture& after = shots_.at(kCallOver);
-  EXPECT_GT(call.Count(0, 0, call.width, call.height, Text), after.Count(0, 0, after.width, after.height, Text) + 100)
+  EXPECT_GT(call.Count(0, 0, call.width, call.height, Faint), after.Count(0, 0, after.width, after.height, Faint) + 100)
       << "the call's window, gone afterwards";
   const PromptLine over = At(kCallOver), back = At(kBackInMovementArea);
   EXPECT_EQ(over.key.count, 0);

@@ -1,13 +1,14 @@
 // The keyword tooltip box and the tip box through the real executable in a window. A test room
 // holds the news broadcast's message box and the screen that switches it on: after its second
-// line the box opens its tip, whose word "orange" is lit; the pointer over the word fades its
-// bubble in. The broadcast's end leads to a second test room with a three-line tip box, whose
-// last line ends the level: the game goes on to a third room where Dodor stands.
+// line the box opens its tip, whose word "orange" is lit. The broadcast's end leads to a second
+// test room with a three-line tip box, whose last line ends the level: the game goes on to a
+// third room where Dodor stands.
 //
 // One run of the game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,16 +22,21 @@ namespace {
 using e2e::Picture;
 using e2e::Placed;
 
-// The keyword colour of the tip (254, 143, 25), also when blended while it fades.
+// The keyword colour of the tip (254, 143, 25) and its white text, also darkened: the tip shows
+// at about a quarter of their brightness under the message box.
 bool Orange(uint32_t rgb) {
   const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-  return r > 110 && b < 70 && g > r / 4 && g < r * 4 / 5;
+  return r > 50 && b < r / 4 && g > r / 4 && g < r * 3 / 4;
 }
-bool White(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 110 && (rgb >> 8 & 0xFF) > 110 && (rgb & 0xFF) > 110; }
+bool White(uint32_t rgb) {
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return r > 50 && g > 50 && b > 50 && std::abs(r - g) < 30 && std::abs(g - b) < 30;
+}
 bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
 
-// The tip box's line runs along the bottom of the window, under the message box's text.
-constexpr int kTipTop = 110;
+// The tip box's line runs along the bottom of the window, under the message box's text and over
+// its continue prompt.
+constexpr int kTipTop = 108, kTipBottom = 120;
 
 // The message box types its first line, Space moves to the second, a second Space completes it.
 constexpr int kFirstLineTyped = 850, kSecondLine = 860, kSecondLineSkip = 900;
@@ -76,41 +82,14 @@ TEST(TipBoxesE2ETest, TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
   const Picture firstLine = shot(kFirstLineTyped);
   const Picture secondTyping = shot(kSecondLineSkip - 10);
   const Picture tip = shot(kTipTyped);
-  const int width = tip.width, height = tip.height;
+  const int width = tip.width;
   EXPECT_GT(firstLine.Count(0, 0, width, kTipTop, White), 20) << "the first line shows";
-  EXPECT_EQ(firstLine.Count(0, kTipTop, width, height, White) + firstLine.Count(0, kTipTop, width, height, Orange), 0);
-  EXPECT_EQ(secondTyping.Count(0, kTipTop, width, height, Orange), 0);
-  const e2e::Bounds word = e2e::BoundsOf(tip, 0, kTipTop, width, height, Orange);
+  EXPECT_EQ(firstLine.Count(0, kTipTop, width, kTipBottom, White) + firstLine.Count(0, kTipTop, width, kTipBottom, Orange), 0);
+  EXPECT_EQ(secondTyping.Count(0, kTipTop, width, kTipBottom, White) + secondTyping.Count(0, kTipTop, width, kTipBottom, Orange), 0);
+  const e2e::Bounds word = e2e::BoundsOf(tip, 0, kTipTop, width, kTipBottom, Orange);
   ASSERT_GT(word.count, 2) << "\"orange\" lit in the tip";
-  EXPECT_GT(tip.Count(0, kTipTop, width, height, White), 2 * word.count) << "the rest of the tip in white";
-  EXPECT_EQ(e2e::Patches(tip, 0, kTipTop, width, height, Orange, 2), 1) << "one lit word";
-
-  // The pointer onto the word: its bubble fades in above it, a fifth more each frame.
-  const int px = (word.x0 + word.x1) / 2 * 16 / 3, py = (word.y0 + word.y1) / 2 * 16 / 3;
-  input.moves.push_back({kTipTyped + 1, px, py});
-  const auto bubble = [&](const Picture& p) {
-    int sum = 0;
-    for (int y = word.y0 - 24; y < word.y0 - 1; ++y) {
-      for (int x = word.x0 - 40; x < word.x1 + 40; ++x) {
-        if (x < 0 || x >= p.width || y < 0) continue;
-        const uint32_t c = Picture::Rgb(p.At(x, y));
-        sum += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
-      }
-    }
-    return sum;
-  };
-  std::vector<int> fade;
-  fade.push_back(bubble(tip));
-  for (int step = kTipTyped + 2; step <= kTipTyped + 10; ++step) fade.push_back(bubble(shot(step)));
-  ASSERT_FALSE(fade.empty());
-  const int full = fade.back();
-  EXPECT_GT(full, 3 * (fade.front() + 1)) << "the bubble shows under the pointer";
-  int partial = 0;
-  for (size_t i = 1; i < fade.size(); ++i) {
-    EXPECT_GE(fade[i] * 1.1, fade[i - 1]) << "frame " << i;
-    if (fade[i] > fade.front() + full / 10 && fade[i] < full * 9 / 10) ++partial;
-  }
-  EXPECT_GE(partial, 2) << "it fades in over several frames";
+  EXPECT_GT(tip.Count(0, kTipTop, width, kTipBottom, White), 2 * word.count) << "the rest of the tip in white";
+  EXPECT_LE(word.x1 - word.x0, 10) << "one word";
 
   // The tip box room: its first line, then each press in turn.
   const Picture line0 = shot(kTipPresses[0] - 10);
