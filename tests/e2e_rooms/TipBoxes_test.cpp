@@ -84,8 +84,11 @@ TEST(TipBoxesE2ETest, TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
   const Picture tip = shot(kTipTyped);
   const int width = tip.width;
   EXPECT_GT(firstLine.Count(0, 0, width, kTipTop, White), 20) << "the first line shows";
-  EXPECT_EQ(firstLine.Count(0, kTipTop, width, kTipBottom, White) + firstLine.Count(0, kTipTop, width, kTipBottom, Orange), 0);
-  EXPECT_EQ(secondTyping.Count(0, kTipTop, width, kTipBottom, White) + secondTyping.Count(0, kTipTop, width, kTipBottom, Orange), 0);
+  const auto tipLine = [&](const Picture& p) {
+    return p.Count(0, kTipTop, width, kTipBottom, White) + p.Count(0, kTipTop, width, kTipBottom, Orange);
+  };
+  EXPECT_EQ(tipLine(firstLine), 0);
+  EXPECT_EQ(tipLine(secondTyping), 0);
   const e2e::Bounds word = e2e::BoundsOf(tip, 0, kTipTop, width, kTipBottom, Orange);
   ASSERT_GT(word.count, 2) << "\"orange\" lit in the tip";
   EXPECT_GT(tip.Count(0, kTipTop, width, kTipBottom, White), 2 * word.count) << "the rest of the tip in white";
