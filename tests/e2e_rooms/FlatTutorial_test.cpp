@@ -90,12 +90,14 @@ e2e::Recording Flat() {
   return r;
 }
 
-// The prompt's line, above the head-up display's bars, across the window.
-constexpr int kBandTop = 86, kBandBottom = 98;
+// The prompt's line, above the head-up display's bars, across the window (under Dodor's card
+// when he stands in the middle).
+constexpr int kBandTop = 91, kBandBottom = 97;
 
-bool Highlight(uint32_t rgb) {  // the key names' colour (251, 73, 52)
+// The key names' colour (251, 73, 52), also the dim trace of a thin glyph.
+bool Highlight(uint32_t rgb) {
   const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-  return r > 150 && g < 130 && b < 110 && r > g + 60;
+  return r > 50 && r > 2 * g && r > 2 * b;
 }
 bool Text(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 100 && (rgb >> 8 & 0xFF) > 100 && (rgb & 0xFF) > 100; }
 bool Prompt(uint32_t rgb) { return Text(rgb) || Highlight(rgb); }
@@ -213,7 +215,7 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
 
   ASSERT_GT(japanese.key.count, 0);
   const Picture& jp = shots_.at(kJapanese);
-  EXPECT_GT(jp.Count(japanese.key.x1, kBandTop, jp.width, kBandBottom, Faint), 40) << "the Japanese glyphs are drawn";
+  EXPECT_GT(jp.Count(japanese.key.x1, kBandTop, jp.width, kBandBottom, Faint), 30) << "the Japanese glyphs are drawn";
   EXPECT_LE(japanese.KeyOffset(), 2) << "the key opens the line";
   EXPECT_NE(japanese.Width(), french.Width());
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
