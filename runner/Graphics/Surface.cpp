@@ -7,6 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/Bitmap.h"
@@ -263,7 +264,12 @@ bool Surface_ResetTarget() {
   --s.count;
   std::memcpy(s.targets, e.targets, sizeof s.targets);
   g_GR_Projection2D = e.projection2D;
-  if (changed) {
+  if (s.count == 0 && g_GuiSettings.drawingGui) {
+    // Back on the window in the GUI pass: the GUI layer's own view, whatever camera the surface
+    // made active (restoring a camera's matrices here drew the GUI at another surface's scale).
+    Display_UpdateGuiBounds();
+    GR_InvalidateCullBounds();
+  } else if (changed) {
     GR_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
     RestoreView(e);
     g_GR_Projection2D = e.projection2D;

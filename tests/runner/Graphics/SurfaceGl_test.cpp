@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
@@ -230,6 +231,36 @@ TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
   EXPECT_EQ(Camera_GetActive()->viewX, 100);
   EXPECT_EQ(Camera_GetActive()->viewWidth, 320);
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
+}
+
+// In the GUI pass, a reset that empties the stack gives back the GUI layer's view, not what the
+// camera a surface left active holds: a second surface drawn in the pass used to bring back the
+// first surface's area, and what followed was drawn at that surface's scale.
+TEST_F(SurfaceGlTest, TheGuiPassGetsItsOwnViewBackAfterEachSurface) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  Camera_SetDefaultId(CameraManager_Create()->id);
+  g_GuiSettings.drawingGui = true;
+  Display_UpdateGuiBounds();
+  float guiView[16], guiProjection[16];
+  GR_GetMatrix(kMatrixView, guiView);
+  GR_GetMatrix(kMatrixProjection, guiProjection);
+  for (const int32_t size : {48, 16}) {
+    SCOPED_TRACE(size);
+    const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(size), Real(size / 2)}));
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    float view[16], projection[16];
+    GR_GetMatrix(kMatrixView, view);
+    GR_GetMatrix(kMatrixProjection, projection);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_FLOAT_EQ(view[i], guiView[i]) << i;
+      EXPECT_FLOAT_EQ(projection[i], guiProjection[i]) << i;
+    }
+  }
+  g_GuiSettings.drawingGui = false;
   Camera_Init();
   g_GameFile.secondGeneration = false;
 }
