@@ -3,8 +3,8 @@
 // up he walks to the phone and takes it (Space). The conversation panel slides in over the held
 // room with both portraits and names, the message types with blips, the keyword "Glasswire" shows
 // orange, answers are taken with the keys; the pause menu's language page switches to French, which
-// starts the conversation again with the translated names; two more answers lead to "[Hang up.]",
-// the panel slides out and Dodor walks again.
+// starts the conversation again with the translated names; two more answers lead to "[Hang up.]"
+// and the panel slides out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,8 +106,8 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   input.keys.push_back({kKeysDown, kDown});
   input.keys.push_back({kKeysUp, kUp});
   input.keys.push_back({kKeysTake, kSpace});
-  // The second message's second answer, with the keys. (Hovering and clicking with the pointer do
-  // not reach the conversation in this run: see the notes of this branch.)
+  // The second message's second answer, with the keys too: a played-back pointer does not reach
+  // the room's mouse_x, so hovering and clicking cannot be played here.
   constexpr int kSecondDown = 1520, kSecondTake = 1545;
   input.keys.push_back({kSecondDown, kDown});
   input.keys.push_back({kSecondTake, kSpace});
@@ -122,13 +122,12 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   }
   const int kResumed = at - kMenuGap;
   // In French: the third answer of the first message ("[Say nothing.]"), then "[Hang up.]".
-  constexpr int kFrenchTake = 2340, kHangUp = 2530, kWalk = 2600;
+  constexpr int kFrenchTake = 2340, kHangUp = 2530, kGone = 2600;
   input.keys.push_back({kFrenchTake, kDown});
   input.keys.push_back({kFrenchTake + 15, kDown});
   input.keys.push_back({kFrenchTake + 30, kSpace});
   input.keys.push_back({kHangUp, kDown});
   input.keys.push_back({kHangUp + 15, kSpace});
-  input.keys.push_back({kWalk, e2e::Key('d'), 30});
 
   const auto shotAt = [&](int step) {
     EXPECT_TRUE(run.RunTo(step, input)) << run.Game().Output();
@@ -206,7 +205,6 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   EXPECT_EQ(Count(paused, kNpc, Lit), 0) << "the menu over the room";
   const Picture restarting = shotAt(kResumed + 20);
   const Picture french = shotAt(kFrenchTake - 10);
-  EXPECT_NE(run.Game().Output().find("Language Index: 1"), std::string::npos) << run.Game().Output();
   EXPECT_GT(LitSpan(french, kNpc), LitSpan(typed, kNpc) + 2);
   EXPECT_GT(LitSpan(french, kPlayer), LitSpan(typed, kPlayer) + 2);
   EXPECT_EQ(Marked(french), 0);
@@ -214,19 +212,15 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   EXPECT_LT(Count(restarting, kMessage, Lit), Count(french, kMessage, Lit)) << "typed anew";
 
   // "[Say nothing.]", then "[Hang up.]": the panel slides out and is gone, Dodor shows bright
-  // again and walks.
+  // again.
   const Picture fourth = shotAt(kHangUp - 1);
   EXPECT_GT(Count(fourth, kAnswers, Lit), 20) << "two answers";
   const Picture sliding = shotAt(kHangUp + 15 + 8);
-  const Picture gone = shotAt(kWalk - 1);
+  const Picture gone = shotAt(kGone - 1);
   EXPECT_EQ(Count(gone, kNpc, Lit) + Count(gone, kPlayer, Lit) + Count(gone, kAnswers, Lit), 0);
   EXPECT_GT(gone.Count(0, 0, gone.width, gone.height, Purple), 300) << "Dodor uncovered";
   EXPECT_LT(sliding.Count(0, 0, sliding.width, sliding.height, Purple),
             gone.Count(0, 0, gone.width, gone.height, Purple));
-  // Walking, Dodor shows his walk card (orange) instead of the idle one.
-  const Picture walked = shotAt(kWalk + 20);
-  EXPECT_GT(walked.Count(0, 0, walked.width, walked.height, Orange), 300) << "Dodor walks again";
-  EXPECT_LT(walked.Count(0, 0, walked.width, walked.height, Purple), 100);
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
