@@ -489,6 +489,9 @@ void Views_UpdateFollow() {
     g_RoomDraw.scaleX = static_cast<float>(w) / (maxX - minX);
     g_RoomDraw.scaleY = static_cast<float>(h) / (maxY - minY);
   }
+  // The pointer maps back through the same scale the ports are drawn at.
+  g_WindowDisplay.scaleX = g_RoomDraw.scaleX;
+  g_WindowDisplay.scaleY = g_RoomDraw.scaleY;
 }
 
 void DrawRoom() {

@@ -250,6 +250,7 @@ TEST_F(GeneratedObjects, PiecesHaveTheSpriteSizesTheirArithmeticAssumes) {
       {"obj_door_left", 32, 96, 0, 0},               // a leaf drawn seamlessly over its bottom strip
       {"obj_door_right_tutorial", 32, 96, 0, 0},
       {"obj_dodor_getup", 64, 64, 32, 60},           // drawn by default drawing: it needs its own sprite
+      {"obj_text_tutorial", 32, 32, 0, 0},           // a prompt's area, scaled by its placement (none: no area)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);

@@ -10,6 +10,8 @@
 
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
@@ -193,6 +195,20 @@ TEST_F(CameraScriptTest, NoScriptsRunOutsideARoomOrWithoutAScript) {
   EXPECT_EQ(calls.size(), 1u);
   Camera_RoomEnd(room);
   EXPECT_EQ(Camera_ScriptInstance(), nullptr);
+}
+
+// The ports are drawn scaled to the application surface; the pointer's way back into the room
+// takes the same scale (without it a pointer on the window's right half landed beyond the view).
+TEST_F(CameraScriptTest, ThePointerMapsBackThroughTheScaleThePortsAreDrawnAt) {
+  ShowView(0, 0);
+  ShowView(1, 0);  // ports 0..640 x 0..240
+  Camera_PrepareRoom(room);
+  DrawRoom();
+  int32_t w = 0, h = 0;
+  Surface_GetApplicationSize(&w, &h);
+  ASSERT_GT(w, 0);
+  EXPECT_FLOAT_EQ(g_WindowDisplay.scaleX, static_cast<float>(w) / 640.0f);
+  EXPECT_FLOAT_EQ(g_WindowDisplay.scaleY, static_cast<float>(h) / 240.0f);
 }
 
 }  // namespace
