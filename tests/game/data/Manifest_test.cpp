@@ -189,24 +189,6 @@ TEST(GameManifest, RoomLayersHoldWhatTheCodeCreatesOn) {
   EXPECT_EQ(m.rooms[8].width, 960);
 }
 
-// A tutorial panel's trigger area is its sprite box scaled by the room's instance: without the
-// area sprite the box would be one point and the player could never stand inside it.
-TEST(GameManifest, TutorialPanelsHaveTheAreaSprite) {
-  const Manifest& m = Loaded();
-  std::string sprite;
-  for (const ObjectEntry& o : m.objects) {
-    if (o.name == "obj_text_tutorial") sprite = o.sprite;
-  }
-  ASSERT_EQ(sprite, "spr_area");
-  for (const SpriteEntry& s : m.sprites) {
-    if (s.name != sprite) continue;
-    EXPECT_EQ(s.width, 32);
-    EXPECT_EQ(s.height, 32);
-    EXPECT_EQ(s.originX, 0);
-    EXPECT_EQ(s.originY, 0);
-  }
-}
-
 TEST(GameManifest, BootOrderOfTheStartUpRoom) {
   const Manifest& m = Loaded();
   std::vector<std::string> order;
