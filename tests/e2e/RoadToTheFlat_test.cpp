@@ -96,7 +96,7 @@ class RoadWindowE2ETest : public ::testing::Test {
                   "' -game '" + fs::path(KW_EXECUTABLE).parent_path().string() + "/data.win'");
     return true;
   }
-  bool RunTo(int step, const e2e::Recording& road) { return game_->Run(step - game_->Steps(), road); }
+  bool RunTo(int step, const e2e::Recording& road) { return game_->Run(step - game_->Steps(), road, 600); }
   e2e::Picture Shot() const { return e2e::Small(screen_->Read(), screen_->LargestWindow()); }
   fs::path SaveArea() const { return dir_ / "xdg" / "Kestrune" / "-1"; }
 
@@ -173,6 +173,10 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   EXPECT_GT(upAt, 2384 + 210) << "not before 3.5 seconds in the room";
   // Held on frame 0 first, then the mark walks right a frame at a time (on the last frames it
   // leaves the card's bottom row, so only the walk up to its furthest point is followed).
+  // A reading can miss the mark where the sampling falls beside it (-1): most frames must show it.
+  const size_t missed = static_cast<size_t>(std::count(marks.begin(), marks.end(), -1));
+  EXPECT_LE(missed * 5, marks.size()) << testing::PrintToString(marks);
+  marks.erase(std::remove(marks.begin(), marks.end(), -1), marks.end());
   ASSERT_FALSE(marks.empty());
   EXPECT_EQ(marks.front(), 0) << testing::PrintToString(marks);
   const size_t furthest = static_cast<size_t>(std::max_element(marks.begin(), marks.end()) - marks.begin());

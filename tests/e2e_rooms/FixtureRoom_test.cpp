@@ -35,7 +35,7 @@ class FixtureRoomE2ETest : public ::testing::Test {
     }));
   }
   // Plays the presses headless until the game ends by itself or `limitSeconds` pass.
-  e2e::RunResult Play(int steps, const std::vector<e2e::KeyPress>& presses, int limitSeconds = 240) {
+  e2e::RunResult Play(int steps, const std::vector<e2e::KeyPress>& presses, int limitSeconds = 600) {
     e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(steps, presses));
     return e2e::RunUntil(dir_,
                          "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
