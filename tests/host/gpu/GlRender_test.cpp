@@ -56,6 +56,20 @@ class GpuGlRenderTest : public ::testing::Test {
     Upload(vertices, count * sizeof(PosColour), sizeof(PosColour));
   }
 
+  // The built-in textured program over the whole target, in the corner order the present uses:
+  // (u, v) (0,1) at (-1,-1) ... (1,0) at (1,1).
+  void UseTexturedQuad() {
+    ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexTextured), &vs_), kOk);
+    ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &ps_), kOk);
+    const InputElementDesc layout[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
+                                       {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
+                                       {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
+    ASSERT_EQ(device_->CreateInputLayout(layout, 3, vs_, &layout_), kOk);
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    const TexColourPos quad[4] = {
+        {0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
+    Upload(quad, sizeof(quad), sizeof(TexColourPos));
+  }
   void Upload(const void* vertices, uint32_t bytes, uint32_t stride) {
     BufferDesc bd;
     bd.byteWidth = 4096;
@@ -191,17 +205,7 @@ TEST_F(GpuGlRenderTest, UploadedTextureIsSampledWithItsFirstRowAtTheTop) {
   SamplerState* sampler = nullptr;
   ASSERT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
 
-  ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexTextured), &vs_), kOk);
-  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &ps_), kOk);
-  const InputElementDesc layout[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
-                                     {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
-                                     {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
-  ASSERT_EQ(device_->CreateInputLayout(layout, 3, vs_, &layout_), kOk);
-  const uint32_t white = Rgba(255, 255, 255, 255);
-  // The corner order the present uses: (u, v) (0,1) at (-1,-1) ... (1,0) at (1,1).
-  const TexColourPos quad[4] = {
-      {0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
-  Upload(quad, sizeof(quad), sizeof(TexColourPos));
+  UseTexturedQuad();
   context_->PSSetShaderResources(0, 1, &srv);
   context_->PSSetSamplers(0, 1, &sampler);
   SetRasterizer(CullMode::kNone, false);
@@ -246,16 +250,7 @@ TEST_F(GpuGlRenderTest, AClearIsSeenByTheSamplerThatReadsItsTargetFirst) {
   context_->ClearRenderTargetView(sourceView, green);
   ShaderResourceView* srv = nullptr;
   ASSERT_EQ(device_->CreateShaderResourceView(source, &srv), kOk);
-  ASSERT_EQ(device_->CreateVertexShader(BuiltinGlsl(BuiltinProgram::kVertexTextured), &vs_), kOk);
-  ASSERT_EQ(device_->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTextured), &ps_), kOk);
-  const InputElementDesc layout[] = {{"TEXCOORD", 0, Format::kR32G32_Float, 0, 0},
-                                     {"COLOR", 0, Format::kR8G8B8A8_UNorm, 0, 8},
-                                     {"POSITION", 0, Format::kR32G32B32_Float, 0, 12}};
-  ASSERT_EQ(device_->CreateInputLayout(layout, 3, vs_, &layout_), kOk);
-  const uint32_t white = Rgba(255, 255, 255, 255);
-  const TexColourPos quad[4] = {
-      {0, 1, white, -1, -1, 0}, {0, 0, white, -1, 1, 0}, {1, 1, white, 1, -1, 0}, {1, 0, white, 1, 1, 0}};
-  Upload(quad, sizeof(quad), sizeof(TexColourPos));
+  UseTexturedQuad();
   context_->OMSetRenderTargets(1, &rtv_, nullptr);
   const Viewport vp{0, 0, kW, kH, 0, 1};
   context_->RSSetViewports(1, &vp);
