@@ -28,10 +28,11 @@ constexpr int kTitle = 806, kFadedIn = kTitle + 100;
 constexpr int kToRoom5 = 240;
 
 // The menus' rows on the window, in the picture's pixels: the title menu's four rows and the
-// confirmation's "Confirm" and "Cancel" (its third and fourth), each 5 pixels high.
-constexpr int kMenuX0 = 55, kMenuX1 = 105;
-constexpr int kRowTop[4] = {50, 56, 62, 68};
-constexpr int kHeading[2] = {40, 48};  // "KESTRUNE", or "WARNING" over the confirmation
+// confirmation's "Confirm" and "Cancel" (its third and fourth), each 7 pixels high.
+constexpr int kMenuX0 = 90, kMenuX1 = 150;
+constexpr int kRowTop[4] = {82, 91, 100, 109};
+constexpr int kRowHeight = 7;
+constexpr int kHeading[2] = {66, 81};  // "KESTRUNE", or "WARNING" over the confirmation
 
 // The menus' orange (254, 143, 25), not the backdrop's (210, 148, 60).
 bool Orange(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 230 && (rgb >> 8 & 0xFF) > 110 && (rgb >> 8 & 0xFF) < 170 && (rgb & 0xFF) < 45; }
@@ -41,13 +42,13 @@ bool TextOrange(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0
 const e2e::NearColour kChosen{0xFB4934, 24};
 
 int RowCount(const Picture& p, int row, bool (*keep)(uint32_t)) {
-  return p.Count(kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + 5, keep);
+  return p.Count(kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + kRowHeight, keep);
 }
 int RowCount(const Picture& p, int row, const e2e::NearColour& keep) {
-  return p.Count(kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + 5, keep);
+  return p.Count(kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + kRowHeight, keep);
 }
 double RowBrightness(const Picture& p, int row) {
-  return e2e::Brightness(p, kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + 5);
+  return e2e::Brightness(p, kMenuX0, kRowTop[row], kMenuX1, kRowTop[row] + kRowHeight);
 }
 double Brightness(const Picture& p) { return e2e::Brightness(p, 0, 0, p.width, p.height); }
 

@@ -122,9 +122,9 @@ TEST(LevelRoomE2ETest, LockedDoorKeyCardShadowAndWall) {
 }
 
 // In a shadow area the character is drawn at alpha 0.6: his card (facing down in both pictures)
-// is 0.6 as bright as outside. Disabled: the real game draws it at about 0.45 (every colour of the
-// card, white included), a fault not yet found (see the branch notes).
-TEST(LevelRoomE2ETest, DISABLED_StandingInAShadowAreaDrawsTheCharacterAtAlphaPoint6) {
+// is 0.6 as bright as outside (the application surface is no longer blended onto the window a
+// second time, which showed it at about 0.45).
+TEST(LevelRoomE2ETest, StandingInAShadowAreaDrawsTheCharacterAtAlphaPoint6) {
   testkit::ScratchDir scratch{"e2e_level_shadow"};
   std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
   instances.push_back(Placed("obj_dodor", "Instances", 100, 135));
