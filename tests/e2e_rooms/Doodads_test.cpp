@@ -34,13 +34,6 @@ int Count(const e2e::Picture& p, const NearColour& c) { return p.Count(0, 0, p.w
 // How much of the picture is lit, as the sum of its channels.
 double Light(const e2e::Picture& p) { return e2e::Brightness(p, 0, 0, p.width, p.height); }
 
-bool Advance(e2e::FixtureRoomRun& run, int step, const e2e::Recording& input) {
-  while (run.Game().Steps() < step) {
-    if (!run.RunTo(std::min(step, run.Game().Steps() + 100), input)) return false;
-  }
-  return true;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -69,7 +62,7 @@ TEST(DoodadsE2ETest, AFiguresBoxALorePageAndABedThatLeadsIntoTheNextRoom) {
   std::map<int, e2e::Picture> shots;
   for (int step : {kIn, kUseFigure + 20, kCloseBox - 10, kCloseBox + 50, kReadPage + 30, kReadPage + 60,
                    kClosePage + 60, kUseBed + 80, kUseBed + 230, kUseBed + 330}) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     shots[step] = run.Shot();
   }
   const std::string beforeBed = run.Game().Output();
@@ -110,7 +103,7 @@ TEST(DoodadsE2ETest, AFiguresBoxALorePageAndABedThatLeadsIntoTheNextRoom) {
   EXPECT_EQ(Count(inBed, NearColour{0x963CD2}), 0) << "Dodor himself is no longer drawn";
   EXPECT_LT(Light(shots.at(kUseBed + 230)), 0.7 * Light(inBed)) << "fading";
   EXPECT_EQ(shots.at(kUseBed + 330).Lit(), 0) << "black";
-  ASSERT_TRUE(Advance(run, kUseBed + 480, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kUseBed + 480, input)) << run.Game().Output();
   // A room with the game's controller starts: the start menu's console line comes once more.
   EXPECT_EQ(Occurrences(run.Game().Output(), "Language Index"), Occurrences(beforeBed, "Language Index") + 1)
       << run.Game().Output();

@@ -5,6 +5,7 @@
 // screen when the test looks at pixels, headless otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,11 +92,16 @@ class FixtureRoomRun {
 
   // Runs into the test's room; false when the game ended on the way.
   bool EnterRoom() { return RunTo(kFixtureInRoom); }
-  // Runs to `step` (counted from the game's first step) with the input, given in the same steps.
+  // Runs to `step` (counted from the game's first step) with the input, given in the same steps;
+  // in pieces of 100 steps, so a slow machine does not run out of one piece's time limit.
   bool RunTo(int step, const Recording& input = {}) {
     Recording all = input;
     all.keys.push_back({kFixtureNewGame, kKeyEnter});
-    return game_->Run(step - game_->Steps(), all, /*limitSeconds=*/600);
+    while (game_->Steps() < step) {
+      const int count = std::min(step - game_->Steps(), 100);
+      if (!game_->Run(count, all, /*limitSeconds=*/600)) return false;
+    }
+    return true;
   }
   // The game's window as it shows now (e2e/Picture.h). With KW_DUMP_SHOTS naming a folder, each
   // shot is also written there as "<test>_<step>.png", for a look at what a test saw.

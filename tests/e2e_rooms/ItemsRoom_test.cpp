@@ -50,14 +50,6 @@ std::vector<gamedata::PlacedEntry> ItemsRoom() {
   return instances;
 }
 
-// Runs on to `step` in pieces, so a slow machine does not run out of one piece's time limit.
-bool Advance(e2e::FixtureRoomRun& run, int step, const e2e::Recording& input) {
-  while (run.Game().Steps() < step) {
-    if (!run.RunTo(std::min(step, run.Game().Steps() + 100), input)) return false;
-  }
-  return true;
-}
-
 // The walking legs: filler pixels just under a body or arm card (their card reaches 16 room
 // pixels below the feet, the body's 4).
 int Legs(const e2e::Picture& p, const e2e::Bounds& body) {
@@ -102,10 +94,10 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
   };
 
   // The pickup hops three times where it was placed, then bobs: its card's top row over the steps.
-  ASSERT_TRUE(Advance(run, 530, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(530, input)) << run.Game().Output();
   std::vector<int> top;
   for (int step = 531; step <= 625; ++step) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     const e2e::Bounds ammo = ammoCard(run.Shot());
     if (ammo.count > 0) top.push_back(ammo.y0);
   }
@@ -132,15 +124,15 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
   const auto aroundKey = [](const e2e::Picture& p, const NearColour& c) {
     return p.Count(P(kKeyX) - 4, P(kKeyY) - 4, P(kKeyX + 16) + 4, P(kKeyY + 16) + 4, c);
   };
-  ASSERT_TRUE(Advance(run, kToKey - 2, input));
+  ASSERT_TRUE(run.RunTo(kToKey - 2, input));
   const e2e::Picture far = run.Shot();
   EXPECT_GT(aroundKey(far, kKeyCard), 10);
   EXPECT_EQ(aroundKey(far, kGold), 0);
-  ASSERT_TRUE(Advance(run, kKeyTaken - 2, input));
+  ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input));
   const e2e::Picture near = run.Shot();
   // The gold outline of the nearest item cannot show here: the outline shader paints the
   // transparent pixels beside a sprite's own, and the placeholder card fills its whole frame.
-  ASSERT_TRUE(Advance(run, kKeyTaken + 12, input));
+  ASSERT_TRUE(run.RunTo(kKeyTaken + 12, input));
   const e2e::Picture taken = run.Shot();
   EXPECT_EQ(aroundKey(taken, kKeyCard), 0);
   const auto keysLine = [](const e2e::Picture& a, const e2e::Picture& b, int x0, int x1) {
@@ -157,7 +149,7 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
   // swing leaves one damage volume.
   std::map<int, e2e::Picture> shots;
   for (int step = kWalk; step <= kStop + 15; ++step) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     shots[step] = run.Shot();
   }
   const auto field = [](const e2e::Picture& p, const NearColour& c) { return e2e::BoundsOf(p, 0, 16, 240, P(170), c); };
@@ -180,11 +172,11 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
 
   // Walking up, F throws: the arm frames over the walking legs, and the throw's energy leaves the bar.
   const auto energyBar = [](const e2e::Picture& p) { return p.Count(0, 115, 70, 135, NearColour{0x00DEFD, 40}); };
-  ASSERT_TRUE(Advance(run, kThrowAt - 1, input));
+  ASSERT_TRUE(run.RunTo(kThrowAt - 1, input));
   const int energyBefore = energyBar(run.Shot());
   int armOverLegs = 0;
   for (int step = kThrowAt + 1; step <= kThrowAt + 15; ++step) {
-    ASSERT_TRUE(Advance(run, step, input));
+    ASSERT_TRUE(run.RunTo(step, input));
     const e2e::Picture p = run.Shot();
     const e2e::Bounds arm = field(p, kGrenadeArm);
     if (arm.count > 150 && Legs(p, arm) > 8) ++armOverLegs;
@@ -204,7 +196,7 @@ TEST_F(ItemsRoomE2ETest, TheSimpleLightGlowsWithoutTheAuraLighting) {
   std::ofstream(saves / "settings.json") << "{\"aura_active\": 0}";
   e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), {});
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
-  ASSERT_TRUE(Advance(run, e2e::kFixtureInRoom + 60, {})) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(e2e::kFixtureInRoom + 60, {})) << run.Game().Output();
   ExpectGlow(run.Shot());
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }

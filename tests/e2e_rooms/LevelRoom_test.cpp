@@ -35,13 +35,6 @@ gamedata::PlacedEntry Scaled(gamedata::PlacedEntry p, float xscale, float yscale
   return p;
 }
 
-bool Advance(e2e::FixtureRoomRun& run, int step, const e2e::Recording& input) {
-  while (run.Game().Steps() < step) {
-    if (!run.RunTo(std::min(step, run.Game().Steps() + 100), input)) return false;
-  }
-  return true;
-}
-
 
 // Purple of Dodor's card at any alpha over the black room, and the teal of the door halves.
 bool Purple(uint32_t c) {
@@ -85,7 +78,7 @@ TEST(LevelRoomE2ETest, LockedDoorKeyCardShadowAndWall) {
                 {kIntoShadow, kWalkDown, 10}, {kToWall, kWalkRight, 120}, {kAway, kWalkDown, 20}};
   std::map<int, e2e::Picture> shots;
   for (int step = s + 20; step <= kEnd; step += 4) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     shots[step] = run.Shot();
   }
   const auto door = [&](int step) { return e2e::BoundsOf(shots.at(step), P(kDoorX) - 20, P(kDoorY), P(kDoorX) + 52, P(kDoorY + 96), Teal); };
@@ -134,9 +127,9 @@ TEST(LevelRoomE2ETest, StandingInAShadowAreaDrawsTheCharacterAtAlphaPoint6) {
   const int s = e2e::kFixtureInRoom;
   e2e::Recording input;
   input.keys = {{s + 30, kWalkDown, 10}};
-  ASSERT_TRUE(Advance(run, s + 20, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(s + 20, input)) << run.Game().Output();
   const e2e::Picture outside = run.Shot();
-  ASSERT_TRUE(Advance(run, s + 80, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(s + 80, input)) << run.Game().Output();
   const e2e::Picture inside = run.Shot();
   const e2e::Bounds lit = e2e::BoundsOf(outside, 0, 16, 240, 105, Purple), shaded = e2e::BoundsOf(inside, 0, 16, 240, 105, Purple);
   ASSERT_GT(lit.count, 200);

@@ -42,14 +42,6 @@ const NearColour kSprite80{0xD23C3E, 30}, kHealth{0xFB4934, 10}, kBattery{0x0BE7
 constexpr int kWalkRight = 'D', kInteract = e2e::kKeySpace;
 const int kAbility = e2e::Key('q');
 
-// Runs on to `step` in pieces, so a slow machine does not run out of one piece's time limit.
-bool Advance(e2e::FixtureRoomRun& run, int step, const e2e::Recording& input) {
-  while (run.Game().Steps() < step) {
-    if (!run.RunTo(std::min(step, run.Game().Steps() + 100), input)) return false;
-  }
-  return true;
-}
-
 class PopUpsE2ETest : public ::testing::Test {
  protected:
   testkit::ScratchDir scratch_{"e2e_pop_ups"};
@@ -77,19 +69,19 @@ TEST_F(PopUpsE2ETest, DISABLED_KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   // orange too).
   const auto overhead = [](const e2e::Picture& p) { return p.Count(0, 10, 240, P(135), Orange); };
 
-  ASSERT_TRUE(Advance(run, kKeyTaken - 2, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input)) << run.Game().Output();
   const e2e::Picture before = run.Shot();
   EXPECT_EQ(overhead(before), 0);
   // "Keycard Found!" shows within a few steps of the press and stays up while it rises (the
   // picture catches a few of its thin letters in each shot) ...
   int shown = 0, shots = 0;
   for (int step = kKeyTaken + 2; step <= kKeyTaken + 36; step += 2, ++shots) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     if (overhead(run.Shot()) >= 2) ++shown;
   }
   EXPECT_GE(shown, shots * 2 / 3);
   // ... and has faded out and gone a second and a bit later.
-  ASSERT_TRUE(Advance(run, kKeyTaken + 80, input));
+  ASSERT_TRUE(run.RunTo(kKeyTaken + 80, input));
   const e2e::Picture after = run.Shot();
   EXPECT_EQ(overhead(after), 0);
   // The HUD's "Keys: " line counts up: its text stays, its count changes.
@@ -103,15 +95,15 @@ TEST_F(PopUpsE2ETest, DISABLED_KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   EXPECT_GT(keysLine(before, after, 8, 16), 0) << "its count changes";
 
   // Walking over the pickup takes it; its gain shows over him once he stands.
-  ASSERT_TRUE(Advance(run, kStop + 2, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kStop + 2, input)) << run.Game().Output();
   int gainShown = 0;
   shots = 0;
   for (int step = kStop + 2; step <= kStop + 30; step += 2, ++shots) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     if (overhead(run.Shot()) >= 2) ++gainShown;
   }
   EXPECT_GE(gainShown, shots * 2 / 3);
-  ASSERT_TRUE(Advance(run, kStop + 70, input));
+  ASSERT_TRUE(run.RunTo(kStop + 70, input));
   EXPECT_EQ(overhead(run.Shot()), 0) << "faded out and gone";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
@@ -147,7 +139,7 @@ TEST_F(PopUpsE2ETest, DodorsHealShowsItsSpriteAndGreenPlusOnesOverTwoSeconds) {
   input.keys = {{e2e::kFixtureNewGame - 10, e2e::kKeyDown}, {kHeal, kAbility}};
   const auto health = [](const e2e::Picture& p) { return p.Count(0, 105, 80, 122, kHealth); };
 
-  ASSERT_TRUE(Advance(run, kHeal - 2, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kHeal - 2, input)) << run.Game().Output();
   const e2e::Picture before = run.Shot();
   // The spawner made him, and the camera holds him in view.
   const e2e::Bounds body = e2e::BoundsOf(before, 0, 10, 240, 105, NearColour{0x963CD2});
@@ -161,7 +153,7 @@ TEST_F(PopUpsE2ETest, DodorsHealShowsItsSpriteAndGreenPlusOnesOverTwoSeconds) {
   // The "+1"s come one after another all through the two seconds: green in every third of them.
   int thirds[3] = {0, 0, 0};
   for (int step = kHeal + 4; step <= kHeal + 120; step += 4) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     const e2e::Picture p = run.Shot();
     if (step == kHeal + 12 || step == kHeal + 100) {
       EXPECT_GT(sprite80(p), 20) << step;
@@ -171,7 +163,7 @@ TEST_F(PopUpsE2ETest, DodorsHealShowsItsSpriteAndGreenPlusOnesOverTwoSeconds) {
   EXPECT_GE(thirds[0], 5);
   EXPECT_GE(thirds[1], 5);
   EXPECT_GE(thirds[2], 5);
-  ASSERT_TRUE(Advance(run, kHeal + 200, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kHeal + 200, input)) << run.Game().Output();
   const e2e::Picture healed = run.Shot();
   EXPECT_EQ(sprite80(healed), 0) << "back to his own sprite";
   EXPECT_EQ(gains(healed), 0) << "the last gain has faded out";
@@ -193,14 +185,14 @@ TEST_F(PopUpsE2ETest, VudodusCloakEmptiesHerBatteryWhichRefillsOverTenSeconds) {
   // The battery cell closes the energy bar (it moves left when the cloak's cost takes energy too).
   const auto battery = [](const e2e::Picture& p) { return p.Count(40, 110, 90, 126, kBattery); };
 
-  ASSERT_TRUE(Advance(run, kCloak - 2, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kCloak - 2, input)) << run.Game().Output();
   const int full = battery(run.Shot());
   ASSERT_GT(full, 6) << "a full battery cell";
-  ASSERT_TRUE(Advance(run, kCloak + 60, input)) << run.Game().Output();
+  ASSERT_TRUE(run.RunTo(kCloak + 60, input)) << run.Game().Output();
   EXPECT_LE(battery(run.Shot()), full / 4) << "the cloak took the battery";
   std::vector<int> fill;
   for (int step = kCloak + 240; step <= kCloak + 660; step += 60) {
-    ASSERT_TRUE(Advance(run, step, input)) << run.Game().Output();
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     fill.push_back(battery(run.Shot()));
   }
   // Rising step by step, and full (as wide as the picture samples the moved cell) from ten seconds on.
