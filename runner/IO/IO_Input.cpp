@@ -126,6 +126,17 @@ void CopyDeviceZero(const InputTables& from, InputTables* to) {
   to->wheelDown[0] = from.wheelDown[0];
 }
 
+// Device 0's pointer: the step side's position, its window position and pointer record 0.
+void PutPointer(InputTables* s, int32_t x, int32_t y) {
+  s->mouseX = x;
+  s->mouseY = y;
+  s->mouseWindowX[0] = x;
+  s->mouseWindowY[0] = y;
+  IO_InputSnapshot[0].x = x;
+  IO_InputSnapshot[0].y = y;
+  IO_InputSnapshot[0].word5 = 0;
+}
+
 }  // namespace
 
 InputSeams& IO_Seams() { return g_seams; }
@@ -155,8 +166,12 @@ void IO_UpdateStep() {
     s.wheelDown[d] = 0;
   }
   if (g_playingBack) {
-    // Past the end of the record nothing stays held: the steps get no input.
-    if (!IO_ReadPlaybackRecord(g_recordFile, &s)) {
+    if (IO_ReadPlaybackRecord(g_recordFile, &s)) {
+      // The recorded pointer is where the mouse was: it moves the window position that the
+      // pointer built-ins read, as the live copy does, or a replay would aim and click elsewhere.
+      PutPointer(&s, s.mouseX, s.mouseY);
+    } else {
+      // Past the end of the record nothing stays held: the steps get no input.
       std::memset(s.keyDown, 0, sizeof s.keyDown);
       s.currentKey = 0;
       for (int d = 0; d < kIO_MouseDevices; ++d) {
@@ -196,13 +211,7 @@ void IO_CopyMessageState() {
     s.cursorScreen[0] = sx;
     s.cursorScreen[1] = sy;
   }
-  s.mouseX = m.mouseX;
-  s.mouseY = m.mouseY;
-  s.mouseWindowX[0] = m.mouseX;
-  s.mouseWindowY[0] = m.mouseY;
-  IO_InputSnapshot[0].x = m.mouseX;
-  IO_InputSnapshot[0].y = m.mouseY;
-  IO_InputSnapshot[0].word5 = 0;
+  PutPointer(&s, m.mouseX, m.mouseY);
   PollShift(kLeftShift);
   PollShift(kRightShift);
 

@@ -128,8 +128,10 @@ TEST_F(IOPlayback, RecordThenPlayBackThenRunOutOfInput) {
   EXPECT_TRUE(IO_KeyPressed(65));
   EXPECT_TRUE(IO_KeyDown(65));
   EXPECT_FALSE(IO_KeyDown(66));
+  // The recorded pointer moves the window position the pointer built-ins read.
   EXPECT_EQ(IO_StepSide.mouseX, 10);
-  EXPECT_EQ(IO_StepSide.mouseWindowX[0], 99);
+  EXPECT_EQ(IO_StepSide.mouseWindowX[0], 10);
+  EXPECT_EQ(IO_StepSide.mouseWindowY[0], 20);
   IO_UpdateStep();
   EXPECT_FALSE(IO_KeyPressed(65));
   EXPECT_TRUE(IO_KeyDown(65));
