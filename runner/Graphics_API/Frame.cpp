@@ -17,6 +17,7 @@
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
 using namespace host::gpu;
@@ -187,7 +188,8 @@ void Display_Present() {
     Window_Show();
     Win32_PumpMessages();
   }
-  GR_DrawScreenTarget();
+  // A headless run's window is never seen: the frame is drawn, but not copied into it.
+  if (!g_CommandLine.headless) GR_DrawScreenTarget();
   Display_SwapPresent();
 
   VblankSource& vblank = CurrentVblankSource();

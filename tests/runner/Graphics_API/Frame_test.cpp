@@ -10,6 +10,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
@@ -237,6 +238,21 @@ TEST_F(FramePacingTest, RefreshRateFollowsTheCompositorAndTheMonitorMode) {
     EXPECT_FLOAT_EQ(g_Display.refreshRate, c.rate) << c.dwm << " " << c.monitorHz;
     EXPECT_FLOAT_EQ(g_Display.dwmRefreshRate, static_cast<float>(c.dwm));
   }
+}
+
+// A headless run presents (pacing and the swap go on) without copying the frame into the
+// window nobody sees; a windowed one copies it with one draw.
+TEST_F(FramePacingTest, AHeadlessPresentSwapsWithoutDrawingIntoTheWindow) {
+  g_FramePacing.vsyncCounting = false;
+  for (const bool headless : {false, true}) {
+    g_CommandLine.headless = headless;
+    const size_t draws = Rec().draws.size();
+    const uint32_t presents = Rec().presents;
+    Display_Present();
+    EXPECT_EQ(Rec().draws.size() - draws, headless ? 0u : 1u) << headless;
+    EXPECT_EQ(Rec().presents - presents, 1u) << headless;
+  }
+  g_CommandLine.headless = false;
 }
 
 TEST_F(FramePacingTest, WindowIsShownByTheFirstTenPresentsOrOnceWithTheFlag) {
