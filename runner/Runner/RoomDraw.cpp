@@ -26,6 +26,7 @@
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -36,6 +37,7 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 RoomDrawState g_RoomDraw;
 
@@ -609,6 +611,14 @@ void DrawRoom() {
   FlushVertexBatch();
   g_GuiSettings.drawingGui = false;
   g_RoomDraw.drawingGui = false;
+  // 15: the cursor sprite over everything, at the pointer's window position, one frame a step.
+  if (CSprite* cursor = Sprite_Data(g_RunnerGlobals.cursorSprite)) {
+    GR_SetViewport(0, 0, ww, wh);
+    GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+    cursor->Draw(static_cast<double>(g_RunnerGlobals.stepCounter), static_cast<float>(IO_GetMouseWindowX(0)),
+                 static_cast<float>(IO_GetMouseWindowY(0)), 1, 1, 0, 0xFFFFFFFFu, 1);
+    FlushVertexBatch();
+  }
   // 16.
   GR_Set3DMode(was3D);
   g_RoomDraw.currentView = 0;
