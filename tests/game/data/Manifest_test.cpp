@@ -45,8 +45,8 @@ constexpr const char* kFixedObjects = R"(
 139 obj_bar_large_1_side; 140 obj_bar_large_2_side; 141 obj_bar_small_1_down; 
 142 obj_bar_small_1_up; 143 obj_bar_small_2_side; 214 obj_main; 215 obj_persist; 
 216 obj_marker_controller; 218 obj_player_camera; 219 obj_camera_follow; 220 obj_camera_snap; 
-224 obj_targetting_controller; 225 obj_charge_controller; 231 obj_deactivate; 234 obj_dmg_number; 
-235 obj_Particle_Controller; 236 obj_dim; 237 obj_body_controller; 245 obj_display_manager; 
+224 obj_targetting_controller; 225 obj_charge_controller; 228 obj_ability_allow; 231 obj_deactivate; 
+234 obj_dmg_number; 235 obj_Particle_Controller; 236 obj_dim; 237 obj_body_controller; 245 obj_display_manager; 
 247 obj_menu_parent; 248 obj_confirm_menu; 249 obj_pause_menu; 250 obj_settings_menu; 
 251 obj_language_menu; 252 obj_audio_menu; 253 obj_video_menu; 254 obj_controls_menu_con; 
 255 obj_controls_menu_kbm; 256 obj_level_select_menu; 257 obj_menu_manager; 258 obj_start_menu; 
@@ -86,7 +86,7 @@ TEST(GameManifest, FixedObjectNumbers) {
     EXPECT_EQ(m.objects[static_cast<size_t>(index)].name, name) << "object " << index;
     ++checked;
   }
-  EXPECT_EQ(checked, 178);
+  EXPECT_EQ(checked, 179);
   // The name the code builds by hand and the one it looks up that is not an object.
   EXPECT_EQ(m.ObjectIndex("map_export"), 413);
   EXPECT_EQ(m.ObjectIndex("o_speech"), -1);
