@@ -241,7 +241,7 @@ TEST_F(RoadE2ETest, TheWindowShowsTheLogosAndTheTitleMenu) {
   };
   const Stop stops[] = {{250, "logo1", 0.1, 0.5}, {600, "logo2", 0.1, 0.5}, {1000, "title", 0.6, 1.0}};
   for (const Stop& stop : stops) {
-    ASSERT_TRUE(game.Run(stop.step - game.Steps())) << game.Output();
+    ASSERT_TRUE(game.Run(stop.step - game.Steps(), e2e::Recording{}, /*limitSeconds=*/600)) << game.Output();
     const e2e::VirtualScreen::Rect window = screen.LargestWindow();
     ASSERT_GE(window.width, 480) << stop.name;
     const e2e::Picture picture = e2e::Small(screen.Read(), window);
