@@ -360,7 +360,9 @@ TEST_F(GpuRecordingTest, CopyPixelsKeepsColoursAndRefusesWhatItCannotCopy) {
     ASSERT_NE(dst, nullptr);
     context_->CopyPixels(dst, src);
     EXPECT_EQ(device_->GetRecorder().calls.back().result, kInvalidArg);
-    if (dst->bytes_ != nullptr) EXPECT_EQ(dst->bytes_[0], 0);
+    if (dst->bytes_ != nullptr) {
+      EXPECT_EQ(dst->bytes_[0], 0);
+    }
     dst->Release();
   }
   context_->CopyPixels(src, src);
