@@ -1,6 +1,8 @@
 // Room drawing against LÖVE's bunnymark: the fixture runner (-headless, SDL's offscreen driver)
 // draws a 1280 x 720 room of N moving instances of the 26 x 37 bunny sprite, each drawn as an
-// instance is, and LÖVE draws N bunnies with one call each (MODE=draw), in the same iteration.
+// instance is, in a 1280 x 720 window as LÖVE's (the game asks for that size: on the offscreen
+// display of 1024 x 768 the runner would fit its window to 1024 x 720, unlike a desktop run), and
+// LÖVE draws N bunnies with one call each (MODE=draw), in the same iteration.
 // Both print their mean ms per frame over the same frames after a 30-frame warm-up; the counters
 // give both and LÖVE's time over ours (above 1: we are faster).
 #include <benchmark/benchmark.h>

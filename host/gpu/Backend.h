@@ -40,6 +40,8 @@ class Backend {
   // Either side may be CPU bytes (staging) but not both.
   virtual void Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
                     const Box& box) = 0;
+  // All of src onto dst of the same size, pixel for pixel: a multisample resolve, or a copy between
+  // single-sampled textures that keeps each pixel's colour whatever the byte order.
   virtual void Resolve(Texture2D& dst, Texture2D& src) = 0;
   virtual void Draw(const PipelineState& state, uint32_t count, uint32_t start) = 0;
   virtual void Flush() = 0;

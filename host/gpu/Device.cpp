@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "host/gpu/Backend.h"
 #include "host/gpu/FormatInfo.h"
@@ -934,6 +935,43 @@ void Context::ResolveSubresource(Resource* dst, uint32_t dstSubresource, Resourc
   if (dt->bytes_ != nullptr && st->bytes_ != nullptr) {
     const size_t n = static_cast<size_t>(dt->SubresourceRowPitch(0)) * dt->SubresourceRows(0);
     std::memcpy(dt->bytes_, st->bytes_, n);
+    return;
+  }
+  device_->backend().Resolve(*dt, *st);
+}
+
+namespace {
+bool EightBitRgba(Format f) { return f == Format::kR8G8B8A8_UNorm || f == Format::kB8G8R8A8_UNorm; }
+}  // namespace
+
+void Context::CopyPixels(Resource* dst, Resource* src) {
+  Result r = kInvalidArg;
+  Texture2D* dt = nullptr;
+  Texture2D* st = nullptr;
+  if (dst != nullptr && src != nullptr && dst != src && dst->Kind() == ObjectKind::kTexture2D &&
+      src->Kind() == ObjectKind::kTexture2D) {
+    dt = static_cast<Texture2D*>(dst);
+    st = static_cast<Texture2D*>(src);
+    const TextureDesc& dd = dt->Desc();
+    const TextureDesc& sd = st->Desc();
+    if (EightBitRgba(dd.format) && EightBitRgba(sd.format) && dd.sampleCount == 1 && sd.sampleCount == 1 &&
+        dd.mipLevels == 1 && sd.mipLevels == 1 && dd.width == sd.width && dd.height == sd.height &&
+        dd.usage == Usage::kDefault && (dt->bytes_ == nullptr) == (st->bytes_ == nullptr))
+      r = kOk;
+  }
+  device_->GetRecorder().Add(Call::kCopyPixels, r, dst);
+  if (Failed(r)) return;
+  if (dt->bytes_ != nullptr && st->bytes_ != nullptr) {
+    const bool swap = dt->Desc().format != st->Desc().format;
+    const uint32_t dp = dt->SubresourceRowPitch(0), sp = st->SubresourceRowPitch(0);
+    const uint32_t w = dt->Desc().width;
+    for (uint32_t y = 0; y < dt->Desc().height; ++y) {
+      uint8_t* d = dt->bytes_ + static_cast<size_t>(y) * dp;
+      const uint8_t* p = st->bytes_ + static_cast<size_t>(y) * sp;
+      std::memcpy(d, p, static_cast<size_t>(w) * 4);
+      if (swap)
+        for (uint32_t x = 0; x < w; ++x) std::swap(d[x * 4], d[x * 4 + 2]);
+    }
     return;
   }
   device_->backend().Resolve(*dt, *st);

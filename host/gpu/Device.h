@@ -79,6 +79,10 @@ class Context {
                              Resource* src, uint32_t srcSubresource, const Box* srcBox);
   void ResolveSubresource(Resource* dst, uint32_t dstSubresource, Resource* src, uint32_t srcSubresource,
                           Format format);
+  // All of src onto dst of the same size, each pixel keeping its colour: both single-sampled, one
+  // level, 8-bit RGBA in either byte order. What a full-target point-sampled quad without blending
+  // draws, without drawing it.
+  void CopyPixels(Resource* dst, Resource* src);
   void Flush();
 
  private:

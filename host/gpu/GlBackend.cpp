@@ -254,11 +254,15 @@ Result GlBackend::Init(DriverType driver) {
   // A software driver takes a large block from the heap for each batch it shades and frees it
   // again; with the default trim the heap top went back to the system after every batch and the
   // next one faulted it in afresh (over half the draw thread's time at 10,000 sprites). Keeping
-  // up to 32 MB free at the top makes those blocks reusable.
+  // up to 32 MB free at the top makes those blocks reusable. Setting the trim also fixes the
+  // mapping threshold at its 128 KB default, and at 50,000 sprites the driver's larger blocks were
+  // then mapped and unmapped afresh every frame (four times the page faults): blocks up to 32 MB
+  // come from the heap as well.
   static bool heapKept = false;
   if (!heapKept) {
     heapKept = true;
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
   }
   videoInit_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -20,7 +20,7 @@ enum class Call : uint8_t {
   kOMSetBlendState, kOMSetDepthStencilState, kRSSetState, kRSSetViewports, kRSSetScissorRects,
   kIASetInputLayout, kIASetVertexBuffers, kIASetPrimitiveTopology, kVSSetShader, kPSSetShader,
   kVSSetConstantBuffers, kPSSetConstantBuffers, kPSSetShaderResources, kPSSetSamplers, kDraw, kFlush,
-  kCount
+  kCopyPixels, kCount
 };
 
 const char* CallName(Call call);

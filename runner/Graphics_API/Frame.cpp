@@ -77,6 +77,18 @@ bool PresentResourcesReady() {
          p.sampler != nullptr && p.rasterizer != nullptr && p.blend != nullptr && p.depth != nullptr;
 }
 
+// The screen-target quad covers the whole back buffer and samples each texel once, point-filtered
+// and unblended: the back buffer, the client area and the screen target are one size.
+bool ScreenTargetLandsWhole() {
+  const DisplayDevice& g = g_Display;
+  if (g.backBuffer == nullptr || g.screenTarget.texture == nullptr) return false;
+  TextureDesc back, screen;
+  g.backBuffer->GetDesc(&back);
+  g.screenTarget.texture->GetDesc(&screen);
+  return screen.sampleCount == 1 && back.width == screen.width && back.height == screen.height &&
+         static_cast<int64_t>(back.width) == g.clientWidth && static_cast<int64_t>(back.height) == g.clientHeight;
+}
+
 }  // namespace
 
 void Frame_CreatePresentResources() {
@@ -217,6 +229,14 @@ void GR_DrawScreenTarget() {
   Context* c = g.context;
   if (c == nullptr || g.backBufferView == nullptr || g.screenTarget.resource == nullptr || !PresentResourcesReady())
     return;
+  if (ScreenTargetLandsWhole()) {
+    // The quad below would copy each pixel as it is: skip drawing it.
+    c->CopyPixels(g.backBuffer, g.screenTarget.texture);
+    const Viewport wv{0, 0, static_cast<float>(g.windowWidth), static_cast<float>(g.windowHeight), 0, 1};
+    Display_BindScreenTarget();
+    c->RSSetViewports(1, &wv);
+    return;
+  }
   PresentResources& p = g_Present;
   c->OMSetRenderTargets(1, &g.backBufferView, nullptr);
   c->OMSetBlendState(p.blend, nullptr, 0xFFFFFFFFu);

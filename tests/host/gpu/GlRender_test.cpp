@@ -309,6 +309,67 @@ TEST_F(GpuGlRenderTest, ADepthClearHoldsForTheNextDraw) {
   less->Release();
 }
 
+// CopyPixels gives the bytes a full-target point-sampled quad without blending draws, into a
+// target of either byte order; a clear still pending on either side is settled first.
+TEST_F(GpuGlRenderTest, CopyPixelsLandsWhatTheFullTargetQuadDraws) {
+  std::vector<uint32_t> rows(kW * kH);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) rows[y * kW + x] = Rgba(y * 30, x * 30, 7, 40 + x * y);
+  context_->UpdateSubresource(target_, 0, nullptr, rows.data(), kW * 4, 0);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(target_, &srv), kOk);
+  SamplerDesc sd;
+  sd.filter = Filter::kMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
+  UseTexturedQuad();
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  context_->PSSetSamplers(0, 1, &sampler);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  for (const Format format : {Format::kB8G8R8A8_UNorm, Format::kR8G8B8A8_UNorm}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    TextureDesc d;
+    d.width = kW;
+    d.height = kH;
+    d.format = format;
+    d.bindFlags = kBindRenderTarget;
+    Texture2D* drawn = nullptr;
+    Texture2D* copied = nullptr;
+    RenderTargetView* drawnView = nullptr;
+    RenderTargetView* copiedView = nullptr;
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &drawn), kOk);
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &copied), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(drawn, &drawnView), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(copied, &copiedView), kOk);
+    context_->OMSetRenderTargets(1, &drawnView, nullptr);
+    context_->PSSetShaderResources(0, 1, &srv);
+    context_->Draw(4, 0);
+    ShaderResourceView* none = nullptr;
+    context_->PSSetShaderResources(0, 1, &none);
+    context_->ClearRenderTargetView(copiedView, grey);  // pending, and overwritten by the copy
+    context_->CopyPixels(copied, target_);
+    const std::vector<uint8_t> want = gputest::ReadBack(device_, context_, drawn);
+    EXPECT_EQ(gputest::ReadBack(device_, context_, copied), want);
+    const uint8_t* p = want.data() + (3 * kW + 5) * 4;  // (5, 3): rgba (90, 150, 7, 55)
+    if (format == Format::kB8G8R8A8_UNorm)
+      EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{7, 150, 90, 55}));
+    else
+      EXPECT_EQ(Pixel(want, kW, 5, 3), rows[3 * kW + 5]);
+
+    // A clear of the source that no draw has used yet is what gets copied.
+    context_->ClearRenderTargetView(rtv_, grey);
+    context_->CopyPixels(copied, target_);
+    const std::vector<uint8_t> px = gputest::ReadBack(device_, context_, copied);
+    EXPECT_EQ(std::vector<uint8_t>(px.begin(), px.begin() + 4), (std::vector<uint8_t>{128, 128, 128, 255}));
+    context_->UpdateSubresource(target_, 0, nullptr, rows.data(), kW * 4, 0);
+    context_->OMSetRenderTargets(1, &rtv_, nullptr);
+    for (Object* o : std::vector<Object*>{drawnView, copiedView, drawn, copied}) o->Release();
+  }
+  sampler->Release();
+  srv->Release();
+}
+
 TEST_F(GpuGlRenderTest, SwapChainPresentsOnAnOffscreenWindow) {
   SDL_Window* window = SDL_CreateWindow("gpu", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -310,6 +310,68 @@ TEST_F(GpuRecordingTest, MultisampleSupportFollowsTheConfiguredCounts) {
   t->Release();
 }
 
+// CopyPixels keeps each pixel's colour: bytes as they are between equal formats, red and blue
+// exchanged between the two byte orders; anything but two single-level 8-bit RGBA textures of one
+// size, the target writable, is refused and leaves the target alone.
+TEST_F(GpuRecordingTest, CopyPixelsKeepsColoursAndRefusesWhatItCannotCopy) {
+  const auto make = [&](uint32_t w, uint32_t h, Format format, uint32_t samples, Usage usage) {
+    TextureDesc d;
+    d.width = w;
+    d.height = h;
+    d.format = format;
+    d.sampleCount = samples;
+    d.usage = usage;
+    d.bindFlags = usage == Usage::kDefault ? kBindRenderTarget : 0u;
+    d.cpuAccessFlags = usage == Usage::kStaging ? kCpuAccessRead : 0u;
+    const uint8_t zeros[4 * 4 * 4] = {};
+    const SubresourceData init{zeros, w * 4, 0};
+    Texture2D* t = nullptr;
+    EXPECT_EQ(device_->CreateTexture2D(d, usage == Usage::kImmutable ? &init : nullptr, &t), kOk);
+    return t;
+  };
+  Texture2D* src = make(2, 2, Format::kR8G8B8A8_UNorm, 1, Usage::kDefault);
+  for (uint32_t i = 0; i < 16; ++i) src->bytes_[i] = static_cast<uint8_t>(i + 1);
+  const struct {
+    Format format;
+    std::vector<uint8_t> first;  // the target's first pixel
+  } copies[] = {{Format::kR8G8B8A8_UNorm, {1, 2, 3, 4}}, {Format::kB8G8R8A8_UNorm, {3, 2, 1, 4}}};
+  for (const auto& c : copies) {
+    Texture2D* dst = make(2, 2, c.format, 1, Usage::kDefault);
+    context_->CopyPixels(dst, src);
+    EXPECT_EQ(device_->GetRecorder().calls.back().result, kOk);
+    EXPECT_EQ(std::vector<uint8_t>(dst->bytes_, dst->bytes_ + 4), c.first);
+    EXPECT_EQ(dst->bytes_[12 + (c.format == Format::kB8G8R8A8_UNorm ? 2 : 0)], 13);
+    dst->Release();
+  }
+  const struct {
+    const char* why;
+    uint32_t w, h;
+    Format format;
+    uint32_t samples;
+    Usage usage;
+  } refused[] = {{"another size", 2, 1, Format::kR8G8B8A8_UNorm, 1, Usage::kDefault},
+                 {"not 8-bit RGBA", 2, 2, Format::kR32_Float, 1, Usage::kDefault},
+                 {"multisampled", 2, 2, Format::kR8G8B8A8_UNorm, 4, Usage::kDefault},
+                 {"immutable", 2, 2, Format::kR8G8B8A8_UNorm, 1, Usage::kImmutable},
+                 {"staging", 2, 2, Format::kR8G8B8A8_UNorm, 1, Usage::kStaging}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.why);
+    Texture2D* dst = make(c.w, c.h, c.format, c.samples, c.usage);
+    ASSERT_NE(dst, nullptr);
+    context_->CopyPixels(dst, src);
+    EXPECT_EQ(device_->GetRecorder().calls.back().result, kInvalidArg);
+    if (dst->bytes_ != nullptr) {
+      EXPECT_EQ(dst->bytes_[0], 0);
+    }
+    dst->Release();
+  }
+  context_->CopyPixels(src, src);
+  EXPECT_EQ(device_->GetRecorder().calls.back().result, kInvalidArg);
+  context_->CopyPixels(nullptr, src);
+  EXPECT_EQ(device_->GetRecorder().calls.back().result, kInvalidArg);
+  src->Release();
+}
+
 TEST_F(GpuRecordingTest, VblankWaitsGoThroughTheInjectedSource) {
   host::FakeClock clock;
   host::FakeClock_Install(&clock);

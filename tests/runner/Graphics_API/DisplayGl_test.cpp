@@ -9,6 +9,7 @@
 
 #include "host/gpu/BuiltinGlsl.h"
 #include "host/gpu/Device.h"
+#include "host/gpu/Recorder.h"
 #include "runner/Graphics_API/Display.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 #include "runner/Graphics_API/Frame.h"
@@ -129,6 +130,35 @@ TEST_F(DisplayGlTest, ClockwiseIsFrontCounterClockwiseIsCulled) {
   const std::vector<uint8_t> px = Presented();
   EXPECT_EQ(Pixel(px, kSize, 1, 8), Bgra(0, 255, 0));
   EXPECT_EQ(Pixel(px, kSize, 14, 8), Bgra(0, 0, 0));
+}
+
+// The present copies a screen target of the back buffer's size (alpha and all, as the unblended
+// quad would) and draws the quad for any other size.
+TEST_F(DisplayGlTest, ThePresentCopiesAScreenTargetOfTheBackBuffersSizeAndDrawsOtherSizes) {
+  Recorder& recorder = device_->GetRecorder();
+  recorder.enabled = true;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(Display_Clear(0x80FF0080u, 1.0f, 7));  // alpha 128, red 255, green 0, blue 128
+  recorder.Reset();
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(recorder.Count(Call::kCopyPixels), 1u);
+  EXPECT_EQ(recorder.Count(Call::kDraw), 0u);
+  std::vector<uint8_t> px = Presented();
+  EXPECT_EQ(Pixel(px, kSize, 0, 0), (Bgra(255, 0, 128) & 0x00FFFFFFu) | 0x80000000u);
+  EXPECT_EQ(Pixel(px, kSize, 15, 15), (Bgra(255, 0, 128) & 0x00FFFFFFu) | 0x80000000u);
+
+  // Half the size: each texel covers 2 x 2 pixels of the back buffer.
+  ASSERT_TRUE(Display_CreateScreenTarget(kSize / 2, kSize / 2));
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(Display_Clear(0xFF00FF00u, 1.0f, 7));
+  recorder.Reset();
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(recorder.Count(Call::kCopyPixels), 0u);
+  EXPECT_EQ(recorder.Count(Call::kDraw), 1u);
+  recorder.enabled = false;
+  px = Presented();
+  EXPECT_EQ(Pixel(px, kSize, 0, 0), Bgra(0, 255, 0));
+  EXPECT_EQ(Pixel(px, kSize, 15, 15), Bgra(0, 255, 0));
 }
 
 }  // namespace
