@@ -241,15 +241,20 @@ TEST_F(FramePacingTest, RefreshRateFollowsTheCompositorAndTheMonitorMode) {
 }
 
 // A headless run presents (pacing and the swap go on) without copying the frame into the
-// window nobody sees; a windowed one copies it with one draw.
+// window nobody sees; a windowed one copies it (a draw, or a pixel copy when it lands whole).
 TEST_F(FramePacingTest, AHeadlessPresentSwapsWithoutDrawingIntoTheWindow) {
   g_FramePacing.vsyncCounting = false;
+  const auto copies = [this] {
+    size_t n = Rec().draws.size();
+    for (const CallRecord& c : Rec().calls) n += c.call == Call::kCopyPixels;
+    return n;
+  };
   for (const bool headless : {false, true}) {
     g_CommandLine.headless = headless;
-    const size_t draws = Rec().draws.size();
+    const size_t before = copies();
     const uint32_t presents = Rec().presents;
     Display_Present();
-    EXPECT_EQ(Rec().draws.size() - draws, headless ? 0u : 1u) << headless;
+    EXPECT_EQ(copies() - before, headless ? 0u : 1u) << headless;
     EXPECT_EQ(Rec().presents - presents, 1u) << headless;
   }
   g_CommandLine.headless = false;
