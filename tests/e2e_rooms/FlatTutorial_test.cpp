@@ -221,18 +221,35 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 
+// The prompt's pixels in the band beside Dodor's card, which stands in the band when the camera
+// frames him low (it leans toward the pointer in the window's corner).
+int PromptBesideDodor(const Picture& p) {
+  const e2e::Bounds card = e2e::BoundsOf(p, 0, 0, p.width, p.height, [](uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70;
+  });
+  int n = 0;
+  for (int y = kBandTop; y < kBandBottom; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (card.count > 0 && x >= card.x0 && x < card.x1) continue;
+      if (Prompt(Picture::Rgb(p.At(x, y)))) ++n;
+    }
+  }
+  return n;
+}
+
 // The phone taken with the new key opens the prologue call; once it is hung up both prompts are
 // gone: none in the phone's area, none back in the movement prompt's area.
 TEST_F(FlatTutorialE2ETest, BothPromptsVanishOnceThePhoneCallHasEnded) {
   const Picture& call = shots_.at(kInCall);
   const Picture& after = shots_.at(kCallOver);
-  EXPECT_GT(call.Count(0, 0, call.width, call.height, Faint), after.Count(0, 0, after.width, after.height, Faint) + 100)
-      << "the call's window, gone afterwards";
+  // The call's lines, in the window's upper part.
+  const auto callText = [](const Picture& p) { return p.Count(0, 0, p.width, 80, Text); };
+  EXPECT_GT(callText(call), callText(after) + 50) << "the call's window, gone afterwards";
   const PromptLine over = At(kCallOver), back = At(kBackInMovementArea);
   EXPECT_EQ(over.key.count, 0);
-  EXPECT_LE(over.text.count, 2);
+  EXPECT_LE(PromptBesideDodor(after), 2);
   EXPECT_EQ(back.key.count, 0);
-  EXPECT_LE(back.text.count, 2);
+  EXPECT_LE(PromptBesideDodor(shots_.at(kBackInMovementArea)), 2);
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 
