@@ -713,6 +713,23 @@ void Runner_ResetPhases() {
   g_FreeGlobals = kDefaultFreeGlobals;
 }
 
+namespace {
+
+// The window maps the pointer into the running room (mouse_x, mouse_y) through its views; without
+// the room it would hand out window pixels as room positions.
+const WindowRoomInfo* RunningRoomForWindow() {
+  static_assert(kWindowRoomViews == kRoomViewCount);
+  static WindowRoomInfo info;
+  const CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return nullptr;
+  info.width = room->width;
+  info.height = room->height;
+  for (int i = 0; i < kWindowRoomViews; ++i) info.views[i] = {room->views[i].visible, room->views[i].surface};
+  return &info;
+}
+
+}  // namespace
+
 void Runner_InstallSubsystems() {
   InstallErrorReporting();
   CodeSeams& code = Code_Seams();
@@ -740,6 +757,7 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  Window_Seams().currentRoom = RunningRoomForWindow;
   GestureSeams& gestures = Gesture_Seams();
   gestures.findTargets = Gesture_FindTargets;
   gestures.perform = Gesture_PerformEvent;

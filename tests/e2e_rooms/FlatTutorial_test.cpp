@@ -92,7 +92,7 @@ e2e::Recording Flat() {
 
 // The prompt's line, above the head-up display's bars, across the window (under Dodor's card
 // when he stands in the middle).
-constexpr int kBandTop = 91, kBandBottom = 97;
+constexpr int kBandTop = 95, kBandBottom = 100;
 
 // The key names' colour (251, 73, 52), also the dim trace of a thin glyph.
 bool Highlight(uint32_t rgb) {
@@ -174,10 +174,7 @@ class FlatTutorialE2ETest : public ::testing::Test {
 
 // Once Dodor has got up the movement prompt fades in, over several frames, with the movement
 // keys "WASD" and the word "MOUSE" highlighted: two lit words in one line.
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST_F(FlatTutorialE2ETest, DISABLED_TheMovementPromptFadesInWithTheBoundKeys) {
+TEST_F(FlatTutorialE2ETest, TheMovementPromptFadesInWithTheBoundKeys) {
   EXPECT_EQ(At(kBeforeUp).key.count, 0) << "nothing before Dodor is up";
   std::vector<int> fade;
   for (int s = kBeforeUp; s <= kUp; s += 4) fade.push_back(At(s).brightness);
@@ -197,10 +194,7 @@ TEST_F(FlatTutorialE2ETest, DISABLED_TheMovementPromptFadesInWithTheBoundKeys) {
 // In the phone's area the interact prompt names the interact key, "SPACE", after "Press ";
 // rebound to G in the controls menu it names G at the same place; in French the key comes after
 // "Appuyez sur " in a longer line, in Japanese it opens the line.
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST_F(FlatTutorialE2ETest, DISABLED_TheInteractPromptFollowsTheBindingAndTheLanguage) {
+TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   const PromptLine space = At(kInteract), g = At(kRebound), french = At(kFrench), japanese = At(kJapanese);
   ASSERT_GT(space.text.count, 20);
   EXPECT_LT(space.Width(), At(kUp).Width()) << "a shorter line than the movement prompt";
@@ -227,21 +221,35 @@ TEST_F(FlatTutorialE2ETest, DISABLED_TheInteractPromptFollowsTheBindingAndTheLan
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 
+// The prompt's pixels in the band beside Dodor's card, which stands in the band when the camera
+// frames him low (it leans toward the pointer in the window's corner).
+int PromptBesideDodor(const Picture& p) {
+  const e2e::Bounds card = e2e::BoundsOf(p, 0, 0, p.width, p.height, [](uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70;
+  });
+  int n = 0;
+  for (int y = kBandTop; y < kBandBottom; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (card.count > 0 && x >= card.x0 && x < card.x1) continue;
+      if (Prompt(Picture::Rgb(p.At(x, y)))) ++n;
+    }
+  }
+  return n;
+}
+
 // The phone taken with the new key opens the prologue call; once it is hung up both prompts are
 // gone: none in the phone's area, none back in the movement prompt's area.
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST_F(FlatTutorialE2ETest, DISABLED_BothPromptsVanishOnceThePhoneCallHasEnded) {
+TEST_F(FlatTutorialE2ETest, BothPromptsVanishOnceThePhoneCallHasEnded) {
   const Picture& call = shots_.at(kInCall);
   const Picture& after = shots_.at(kCallOver);
-  EXPECT_GT(call.Count(0, 0, call.width, call.height, Faint), after.Count(0, 0, after.width, after.height, Faint) + 100)
-      << "the call's window, gone afterwards";
+  // The call's lines, in the window's upper part.
+  const auto callText = [](const Picture& p) { return p.Count(0, 0, p.width, 80, Text); };
+  EXPECT_GT(callText(call), callText(after) + 50) << "the call's window, gone afterwards";
   const PromptLine over = At(kCallOver), back = At(kBackInMovementArea);
   EXPECT_EQ(over.key.count, 0);
-  EXPECT_LE(over.text.count, 2);
+  EXPECT_LE(PromptBesideDodor(after), 2);
   EXPECT_EQ(back.key.count, 0);
-  EXPECT_LE(back.text.count, 2);
+  EXPECT_LE(PromptBesideDodor(shots_.at(kBackInMovementArea)), 2);
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 

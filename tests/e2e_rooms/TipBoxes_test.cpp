@@ -22,8 +22,8 @@ namespace {
 using e2e::Picture;
 using e2e::Placed;
 
-// The keyword colour of the tip (254, 143, 25) and its white text, also darkened: the tip shows
-// at about a quarter of their brightness under the message box.
+// The keyword colour of the tip (254, 143, 25) and its white text, also the dimmer edges of their
+// glyphs.
 bool Orange(uint32_t rgb) {
   const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
   return r > 50 && b < r / 4 && g > r / 4 && g < r * 3 / 4;
@@ -36,18 +36,19 @@ bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0
 
 // The tip box's line runs along the bottom of the window, under the message box's text and over
 // its continue prompt.
-constexpr int kTipTop = 108, kTipBottom = 120;
+constexpr int kTipTop = 116, kTipBottom = 125;
+// The band above the tip's line where a keyword's bubble opens, under the message box's text.
+constexpr int kBubbleTop = 106, kBubbleBottom = 116;
 
 // The message box types its first line, Space moves to the second, a second Space completes it.
 constexpr int kFirstLineTyped = 850, kSecondLine = 860, kSecondLineSkip = 900;
 constexpr int kTipTyped = 1000;
+// The pointer on the tip's "orange" (window pixels), then back in the corner.
+constexpr int kHover = 1002, kLeave = 1013, kOrangeX = 213, kOrangeY = 645;
 // The tip box room: each line is completed by a press and moved on from by the next.
 constexpr int kTipPresses[] = {1700, 1740, 1780, 1820, 1860};
 
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST(TipBoxesE2ETest, DISABLED_TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
+TEST(TipBoxesE2ETest, TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
   testkit::ScratchDir scratch{"e2e_tip_boxes"};
   std::vector<gamedata::PlacedEntry> news = e2e::RoomControllers(240, 135);
   news.push_back(Placed("obj_dialogue", "Instances", 0, 0, "xyl_RoomCC_rm_1_0_1_2_Create"));
@@ -70,6 +71,8 @@ TEST(TipBoxesE2ETest, DISABLED_TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
 
   e2e::Recording input;
   input.moves.push_back({10, 1270, 10});
+  input.moves.push_back({kHover, kOrangeX, kOrangeY});
+  input.moves.push_back({kLeave, 1270, 10});
   input.keys.push_back({kSecondLine, e2e::kKeySpace});
   input.keys.push_back({kSecondLineSkip, e2e::kKeySpace});
   // After the tip: the rest of the broadcast, a press to complete each line and one to move on.
@@ -95,7 +98,35 @@ TEST(TipBoxesE2ETest, DISABLED_TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
   const e2e::Bounds word = e2e::BoundsOf(tip, 0, kTipTop, width, kTipBottom, Orange);
   ASSERT_GT(word.count, 2) << "\"orange\" lit in the tip";
   EXPECT_GT(tip.Count(0, kTipTop, width, kTipBottom, White), 2 * word.count) << "the rest of the tip in white";
-  EXPECT_LE(word.x1 - word.x0, 10) << "one word";
+  EXPECT_LE(word.x1 - word.x0, 14) << "one word (\"orange\" is 62 GUI pixels wide)";
+
+  // The pointer on the word: its bubble opens above it, fading in a frame at a time, and stays
+  // while the pointer does; it fades out once the pointer has left and is gone from the seventh
+  // frame on.
+  std::vector<double> bubble;
+  std::vector<Picture> hover;
+  for (int s = kHover; s <= kLeave + 8; ++s) {
+    hover.push_back(shot(s));
+    bubble.push_back(e2e::Brightness(hover.back(), 0, kBubbleTop, width, kBubbleBottom));
+  }
+  const auto at = [&](int step) { return bubble[static_cast<size_t>(step - kHover)]; };
+  const double full = at(kLeave);
+  EXPECT_EQ(at(kHover), 0) << "no bubble before the pointer comes";
+  ASSERT_GT(full, 1000) << "the bubble is open";
+  int fading = 0;
+  for (int s = kHover + 1; s <= kLeave; ++s) {
+    EXPECT_GE(at(s), at(s - 1)) << "step " << s;
+    if (at(s) > 0 && at(s) < full * 0.8) ++fading;
+  }
+  EXPECT_GE(fading, 3) << "fading in over several frames";
+  EXPECT_EQ(at(kLeave - 3), full) << "held while the pointer stays";
+  const auto lit = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) > 60; };
+  const e2e::Bounds open = e2e::BoundsOf(hover[static_cast<size_t>(kLeave - kHover)], 0, kBubbleTop, width, kBubbleBottom, lit);
+  EXPECT_NEAR((open.x0 + open.x1) / 2.0, (word.x0 + word.x1) / 2.0, 6) << "over the word";
+  for (int s = kLeave + 2; s <= kLeave + 8; ++s) EXPECT_LE(at(s), at(s - 1)) << "step " << s;
+  EXPECT_GT(at(kLeave + 3), 0) << "fading out";
+  EXPECT_LT(at(kLeave + 3), full);
+  EXPECT_EQ(at(kLeave + 7), 0) << "gone";
 
   // The tip box room: its first line, then each press in turn.
   const Picture line0 = shot(kTipPresses[0] - 10);

@@ -126,6 +126,24 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   EXPECT_EQ(y, 40);
 }
 
+// A window made at 960 x 540 and resized to 1280 x 720 by the game: the pointer maps through the
+// drawn size, not the size the window was created with.
+TEST_F(WindowGeometryTest, APointerInAResizedWindowMapsThroughItsDrawnSize) {
+  Display(1280, 720, 1280, 720);
+  g_WindowState.width = 960;
+  g_WindowState.height = 540;
+  Window_Seams().currentRoom = &Room;
+  Window_SetPortRecord(0, 0, 0, 1280, 720, 0, 0, 480, 270, 0.0f, -1, -1);
+  int x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);
+  EXPECT_EQ(x, 240);
+  EXPECT_EQ(y, 135);
+  Window_ClearPortRecord(0);
+  Window_ToRoomCoords(640, 360, &x, &y);  // no port: the room over the drawn size
+  EXPECT_EQ(x, 800);  // the 1600 x 1200 room
+  EXPECT_EQ(y, 600);
+}
+
 TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
   Display(800, 600, 0, 0);
   g_WindowDisplay.appW = 0;

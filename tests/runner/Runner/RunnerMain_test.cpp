@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/window/EventPump.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
@@ -38,6 +39,8 @@ class RunnerMainTest : public ::testing::Test {
     Paths_SetDataFilePath(nullptr);
     Runner_SetText(&g_RunnerState.commandLine, nullptr);
     Runner_SetArguments({});
+    // The running game wired the window to its rooms.
+    Window_ResetSeams();
   }
 
   // A game that loads, starts running and records the pass's steps. The data file is read by the

@@ -13,6 +13,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/MessagePump.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/StartUp.h"
@@ -75,6 +76,7 @@ inline void ResetRunnerState() {
   Runner_ResetPhases();
   runner_test::StepLabels().clear();
   StartUp_ResetSeams();
+  Window_ResetSeams();  // the start-up wires the window to the running room
   CommandLine_ResetAll();
   Error_ResetAll();
   ErrorDialog_ResetSeams();
