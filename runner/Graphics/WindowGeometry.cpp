@@ -42,6 +42,11 @@ int RoundEven(double v) {
 
 bool CameraForm() { return g_WindowGameConfig.headerMajorVersion >= 2; }
 
+// The drawable client size the display layer keeps current; the window's creation size until the
+// display has one (a resize changes the client, not the size the window was created at).
+int ClientWidth() { return g_WindowDisplay.dispW > 0 ? g_WindowDisplay.dispW : g_WindowState.width; }
+int ClientHeight() { return g_WindowDisplay.dispH > 0 ? g_WindowDisplay.dispH : g_WindowState.height; }
+
 void RefreshSizeLimits() {
   WindowHandle window = g_WindowState.handle;
   if (window == nullptr) return;
@@ -73,11 +78,10 @@ bool PortHolds(int i, int x, int y, int* rx, int* ry) {
   if (CameraForm()) {
     int left = 0, top = 0, right = 0, bottom = 0;
     Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-    const WindowState& w = g_WindowState;
     const WindowDisplayInfo& d = g_WindowDisplay;
-    const float sx = static_cast<float>(Trunc(static_cast<float>(d.appW) / static_cast<float>(w.width - 2 * left) / d.scaleX *
+    const float sx = static_cast<float>(Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX *
                                               static_cast<float>(x)));
-    const float sy = static_cast<float>(Trunc(static_cast<float>(d.appH) / static_cast<float>(w.height - 2 * top) / d.scaleY *
+    const float sy = static_cast<float>(Trunc(static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY *
                                               static_cast<float>(y)));
     return sx >= p.portX && sx < p.portX + p.portW && sy >= p.portY && sy < p.portY + p.portH;
   }
@@ -294,10 +298,9 @@ void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY) {
   if (p.active == 0 || p.portW == 0.0f || p.portH == 0.0f) return;
   int left = 0, top = 0, right = 0, bottom = 0;
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-  const WindowState& w = g_WindowState;
   const WindowDisplayInfo& d = g_WindowDisplay;
-  int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(w.width - 2 * left) / d.scaleX * static_cast<float>(x - left));
-  int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / static_cast<float>(w.height - 2 * top) / d.scaleY));
+  int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX * static_cast<float>(x - left));
+  int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY));
   px -= Trunc(p.portX);
   py -= Trunc(p.portY);
   *roomX = px;
@@ -368,8 +371,8 @@ void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY) {
     Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
     float sx = 1.0f, sy = 1.0f;
     if (room != nullptr) {
-      sx = static_cast<float>(room->width) / static_cast<float>(g_WindowState.width - 2 * left);
-      sy = static_cast<float>(room->height) / static_cast<float>(g_WindowState.height - 2 * top);
+      sx = static_cast<float>(room->width) / static_cast<float>(ClientWidth() - 2 * left);
+      sy = static_cast<float>(room->height) / static_cast<float>(ClientHeight() - 2 * top);
     }
     *roomX = Trunc(static_cast<float>(x - left) * sx);
     *roomY = Trunc(static_cast<float>(y - top) * sy);
@@ -400,7 +403,8 @@ void Window_GetMouseRoomPos(int device, int* x, int* y) {
   }
   const int wx = IO_GetMouseWindowX(device);
   const int wy = IO_GetMouseWindowY(device);
-  if (CurrentRoom() != nullptr) {
+  // Without a client size (no window) there is nothing to map through.
+  if (CurrentRoom() != nullptr && ClientWidth() > 0 && ClientHeight() > 0) {
     Window_ToRoomCoords(wx, wy, x, y);
   } else {
     *x = wx;

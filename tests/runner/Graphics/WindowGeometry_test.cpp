@@ -104,6 +104,21 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   EXPECT_EQ(Window_ActivePortCount(), 0);
 }
 
+// The window is created at the game's size and then resized (to the display): the mapping goes
+// by the client the display draws, not by the size the window was created at.
+TEST_F(WindowGeometryTest, WindowToRoomFollowsTheClientAfterAResize) {
+  Display(1280, 720, 1280, 720);
+  g_WindowState.width = 960;
+  g_WindowState.height = 540;
+  Window_Seams().currentRoom = &Room;
+  Window_SetPortRecord(0, 0, 0, 1280, 720, 100, 200, 640, 360, 0.0f, -1, -1);
+  int x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);
+  EXPECT_EQ(x, 420);
+  EXPECT_EQ(y, 380);
+  EXPECT_EQ(Window_ViewAtPoint(1270, 710), 0);
+}
+
 TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   // Cameras are not built: every camera is unknown, so the camera form keeps the port-relative
   // position, which for this port is the room position too.
