@@ -5,7 +5,7 @@
 // orange and fades its tooltip in under the pointer, answers are taken with the keys; the pause
 // menu's language page switches to French, which starts the conversation again with the
 // translated names; two more answers (the last pointed at and clicked) lead to "[Hang up.]" and
-// the panel slides out.
+// the panel slides out; Dodor walks again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,8 @@ void FlatAfterRoomFive(gamedata::Manifest& m) {
 
 bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 200; }
 bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
+// A sprite card: one bright channel (the room's dust and the panel stay dim).
+bool Card(uint32_t rgb) { return std::max({rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF}) >= 0x90; }
 bool Orange(uint32_t rgb) {
   return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0x50 && (rgb >> 8 & 0xFF) < 0xC0 && (rgb & 0xFF) < 0x60;
 }
@@ -159,6 +161,9 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   input.moves.push_back({kPoint, 160, 507});
   input.clicks.push_back({kClick, 0});
   input.moves.push_back({kClick + 2, rest.x, rest.y});
+  // Once the call is over, S walks Dodor back down the way he came.
+  constexpr int kWalk = 2570;
+  input.keys.push_back({kWalk, e2e::Key('s'), 20});
 
   const auto shotAt = [&](int step) {
     EXPECT_TRUE(run.RunTo(step, input)) << run.Game().Output();
@@ -265,6 +270,19 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   EXPECT_LT(sliding.Count(0, 0, sliding.width, sliding.height, Purple),
             gone.Count(0, 0, gone.width, gone.height, Purple));
 
+  // Control is back: held S walks him down (his card, idle or walking, lower in the window: the
+  // camera follows behind him).
+  const auto cardTop = [](const Picture& p) {
+    for (int y = kRoom.y0; y < kRoom.y1; ++y)
+      for (int x = kRoom.x0; x < kRoom.x1; ++x)
+        if (Card(Picture::Rgb(p.At(x, y)))) return y;
+    return -1;
+  };
+  const Picture walking = shotAt(kWalk + 10);
+  const Picture walked = shotAt(kWalk + 20);
+  EXPECT_GT(Count(walking, kRoom, Card), 300) << "Dodor drawn while he walks";
+  EXPECT_GT(Count(walked, kRoom, Card), 300) << "Dodor drawn while he walks";
+  EXPECT_GT(cardTop(walked), cardTop(gone) + 2) << "he walks down";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
