@@ -144,6 +144,8 @@ void GameHeader_Scan(uint32_t payload, uint32_t size) {
   Paths_SetHeaderGameName(g.header.gameName.c_str());
   Paths_SetHeaderOptionFlags(g.header.optionFlags);
   Console_SetHeaderMajorVersion(g.header.majorVersion);
+  // The pointer maps back into the room through the cameras from the second generation on.
+  g_WindowGameConfig.headerMajorVersion = g.header.majorVersion;
   SilentConsole->Output("InitXYLFunctions\n");
   g.secondGeneration = g.header.majorVersion >= 2;
   // The window opens at the game's own size (headers before version 8 carry none).

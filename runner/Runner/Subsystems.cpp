@@ -641,6 +641,23 @@ void Runner_InstallWorldIntoCode() {
 }
 
 namespace {
+// The window mapping's view of the running room: its size and which views draw to the
+// application surface. Without it the pointer built-ins (mouse_x, mouse_y) gave window pixels.
+const WindowRoomInfo* RunningRoomForWindow() {
+  static WindowRoomInfo info;
+  const CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return nullptr;
+  info.width = room->width;
+  info.height = room->height;
+  for (int i = 0; i < kWindowRoomViews; ++i) {
+    const bool shown = room->viewsEnabled && i < kRoomViewCount && room->views[i].visible;
+    info.views[i] = WindowRoomView{shown, i < kRoomViewCount ? room->views[i].surface : -1};
+  }
+  return &info;
+}
+}  // namespace
+
+namespace {
 // The particle shapes look for their replacement images as soon as the images are known.
 // The built-in images (particle shapes, the overlay font) become textures through the texture layer.
 GPUTexture* EmbeddedImageTexture(const uint8_t* data, int32_t size, int32_t flag) {
@@ -712,23 +729,6 @@ void Runner_ResetPhases() {
   g_FreeAll = kDefaultFreeAll;
   g_FreeGlobals = kDefaultFreeGlobals;
 }
-
-namespace {
-
-// The window maps the pointer into the running room (mouse_x, mouse_y) through its views; without
-// the room it would hand out window pixels as room positions.
-const WindowRoomInfo* RunningRoomForWindow() {
-  static_assert(kWindowRoomViews == kRoomViewCount);
-  static WindowRoomInfo info;
-  const CRoomClass* room = CurrentRoom;
-  if (room == nullptr) return nullptr;
-  info.width = room->width;
-  info.height = room->height;
-  for (int i = 0; i < kWindowRoomViews; ++i) info.views[i] = {room->views[i].visible, room->views[i].surface};
-  return &info;
-}
-
-}  // namespace
 
 void Runner_InstallSubsystems() {
   InstallErrorReporting();

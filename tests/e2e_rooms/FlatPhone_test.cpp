@@ -2,13 +2,15 @@
 // the game's sound captured: New Game leads from room 5 straight into the flat; once Dodor has got
 // up he walks to the phone and takes it (Space). The conversation panel slides in over the held
 // room with both portraits and names, the message types with blips, the keyword "Glasswire" shows
-// orange, answers are taken with the keys; the pause menu's language page switches to French, which
-// starts the conversation again with the translated names; two more answers lead to "[Hang up.]"
-// and the panel slides out.
+// orange and fades its tooltip in under the pointer, answers are taken with the keys; the pause
+// menu's language page switches to French, which starts the conversation again with the
+// translated names; two more answers (the last pointed at and clicked) lead to "[Hang up.]" and
+// the panel slides out; Dodor walks again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,8 @@ void FlatAfterRoomFive(gamedata::Manifest& m) {
 
 bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 200; }
 bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
+// A sprite card: one bright channel (the room's dust and the panel stay dim).
+bool Card(uint32_t rgb) { return std::max({rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF}) >= 0x90; }
 bool Orange(uint32_t rgb) {
   return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0x50 && (rgb >> 8 & 0xFF) < 0xC0 && (rgb & 0xFF) < 0x60;
 }
@@ -39,14 +43,36 @@ bool Orange(uint32_t rgb) {
 struct Area {
   int x0, y0, x1, y1;
 };
-constexpr Area kMessage{8, 8, 240, 40};        // the message, at the top of the panel
-constexpr Area kNpc{0, 40, 20, 48};            // Zudez's portrait and name
-constexpr Area kPlayer{0, 101, 16, 106};       // Dodor's portrait and name
-constexpr Area kAnswers{17, 80, 130, 100};     // the answer rows
-constexpr Area kMarkers[3] = {{9, 80, 13, 85}, {9, 88, 13, 93}, {9, 97, 13, 100}};  // the row marker
-constexpr Area kPrompt{60, 88, 220, 98};       // the movement prompt under Dodor
+// The message's two lines, left and right of Dodor's card, which the framing camera puts between.
+constexpr Area kMessage[2] = {{8, 22, 106, 40}, {134, 22, 240, 40}};
+constexpr Area kNpc{0, 45, 20, 53};         // Zudez's portrait and name
+constexpr Area kPlayer{0, 106, 16, 112};    // Dodor's portrait and name
+constexpr Area kNpcName{0, 49, 20, 52};
+constexpr Area kPlayerName{0, 108, 16, 111};
+constexpr Area kAnswers{15, 84, 130, 108};  // the answer rows
+constexpr Area kMarkers[3] = {{9, 84, 14, 90}, {9, 93, 14, 99}, {9, 102, 14, 108}};  // the row marker
+constexpr Area kPrompt{76, 95, 200, 99};    // the movement prompt under Dodor
+constexpr Area kRoom{0, 0, 240, 80};        // the room above the heads-up display
+constexpr Area kKeyword{138, 32, 158, 36};  // "Glasswire", on the second message's second line
 
 int Count(const Picture& p, const Area& a, bool (*pred)(uint32_t)) { return p.Count(a.x0, a.y0, a.x1, a.y1, pred); }
+int MessageLit(const Picture& p) { return Count(p, kMessage[0], Lit) + Count(p, kMessage[1], Lit); }
+// The keyword's tooltip box, above the keyword: its white text and the right edge of its orange
+// frame.
+constexpr Area kTooltipText{134, 4, 157, 27};
+constexpr Area kTooltipFrame{155, 0, 162, 27};
+
+// The summed brightness of an area.
+int Light(const Picture& p, const Area& a) {
+  int sum = 0;
+  for (int y = a.y0; y < a.y1; ++y)
+    for (int x = a.x0; x < a.x1; ++x) {
+      const uint32_t rgb = Picture::Rgb(p.At(x, y));
+      sum += static_cast<int>((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF));
+    }
+  return sum;
+}
+
 // The highlighted answer: the row whose marker shows (-1: none).
 int Marked(const Picture& p) {
   for (int row = 0; row < 3; ++row)
@@ -64,11 +90,11 @@ int LitSpan(const Picture& p, const Area& a) {
       }
   return right < 0 ? 0 : right - left + 1;
 }
-// The first and last columns in which a predicate holds.
-std::pair<int, int> Columns(const Picture& p, bool (*pred)(uint32_t)) {
+// The first and last columns of an area in which a predicate holds (-1, -1: none).
+std::pair<int, int> Columns(const Picture& p, const Area& a, bool (*pred)(uint32_t)) {
   int left = -1, right = -1;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
+  for (int y = a.y0; y < a.y1; ++y)
+    for (int x = a.x0; x < a.x1; ++x)
       if (pred(Picture::Rgb(p.At(x, y)))) {
         if (left < 0 || x < left) left = x;
         right = std::max(right, x);
@@ -82,10 +108,7 @@ constexpr double kBlip = 1500;
 constexpr int kUp = e2e::kKeyUp, kDown = e2e::kKeyDown, kSpace = e2e::kKeySpace, kEnter = e2e::kKeyEnter,
               kEscape = e2e::kKeyEscape;
 
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
+TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   testkit::ScratchDir scratch{"e2e_flatphone"};
   AudioCapture audio(scratch.path() / "audio.raw");
   e2e::FixtureRoomRun::Options options;
@@ -95,10 +118,12 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
 
   // The flat starts near step 540; the get-up ends near step 860. Dodor then walks right and up
-  // to the phone and takes it.
+  // to the phone and takes it. The pointer rests in the window's lower right corner, over no
+  // answer and no menu row (the menus take the row under the pointer).
   constexpr int kOpen = 960;
+  const e2e::MouseMove rest{500, 1270, 710};
   e2e::Recording input;
-  input.moves.push_back({500, 640, 360});
+  input.moves.push_back(rest);
   input.keys.push_back({900, e2e::Key('d'), 30});
   input.keys.push_back({930, e2e::Key('w'), 15});
   input.keys.push_back({kOpen, kSpace});
@@ -109,8 +134,11 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
   input.keys.push_back({kKeysDown, kDown});
   input.keys.push_back({kKeysUp, kUp});
   input.keys.push_back({kKeysTake, kSpace});
-  // The second message's second answer, with the keys too: a played-back pointer does not reach
-  // the room's mouse_x, so hovering and clicking cannot be played here.
+  // The pointer on "Glasswire" once the second message stands complete, then back to rest.
+  constexpr int kHover = 1500, kLeave = 1512;
+  input.moves.push_back({kHover, 789, 179});
+  input.moves.push_back({kLeave, rest.x, rest.y});
+  // The second message's second answer with the keys.
   constexpr int kSecondDown = 1520, kSecondTake = 1545;
   input.keys.push_back({kSecondDown, kDown});
   input.keys.push_back({kSecondTake, kSpace});
@@ -124,13 +152,18 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
     at += kMenuGap;
   }
   const int kResumed = at - kMenuGap;
-  // In French: the third answer of the first message ("[Say nothing.]"), then "[Hang up.]".
-  constexpr int kFrenchTake = 2340, kHangUp = 2530, kGone = 2600;
+  // In French: the third answer of the first message ("[Say nothing.]") with the keys, then the
+  // pointer on the second answer ("[Hang up.]") and a left click.
+  constexpr int kFrenchTake = 2340, kPoint = 2500, kClick = 2515, kGone = 2560;
   input.keys.push_back({kFrenchTake, kDown});
   input.keys.push_back({kFrenchTake + 15, kDown});
   input.keys.push_back({kFrenchTake + 30, kSpace});
-  input.keys.push_back({kHangUp, kDown});
-  input.keys.push_back({kHangUp + 15, kSpace});
+  input.moves.push_back({kPoint, 160, 507});
+  input.clicks.push_back({kClick, 0});
+  input.moves.push_back({kClick + 2, rest.x, rest.y});
+  // Once the call is over, S walks Dodor back down the way he came.
+  constexpr int kWalk = 2570;
+  input.keys.push_back({kWalk, e2e::Key('s'), 20});
 
   const auto shotAt = [&](int step) {
     EXPECT_TRUE(run.RunTo(step, input)) << run.Game().Output();
@@ -145,38 +178,32 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
   EXPECT_LT(Count(up, kNpc, Lit) + Count(up, kPlayer, Lit), 4);
   EXPECT_NE(up.pixels, upLater.pixels);
 
-  // The panel: two dark boxes whose right edge slides from the left over 50 frames: two frames in,
-  // Dodor (right of the middle) still shows bright; forty frames in, the boxes cover him.
+  // The panel: two dark boxes whose right edge slides in from the left: two frames in, Dodor
+  // still shows bright; forty frames in, the boxes cover him.
   const Picture opening = shotAt(kOpen + 2);
   const size_t typingFrom = audio.Mark();
   const Picture slid = shotAt(kOpen + 40);
   EXPECT_GT(opening.Count(0, 0, opening.width, opening.height, Purple), 300);
-  EXPECT_LT(slid.Count(0, 0, slid.width, slid.height, Purple), 60) << "the panel over Dodor";
+  EXPECT_LT(slid.Count(0, 0, slid.width, slid.height, Purple), 120) << "the panel over Dodor";
   EXPECT_EQ(Count(slid, kPrompt, Lit), 0) << "no prompt during a conversation";
   // Both portraits with their names, from the first frames on.
   EXPECT_GT(Count(opening, kNpc, Lit), 10);
   EXPECT_GT(Count(opening, kPlayer, Lit), 5);
-  // The camera frames the two speakers: Dodor's card (its top edge shows above the panel's
-  // message box) moved up in the window although he stood still.
-  const auto cardTop = [](const Picture& p) {
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (Purple(Picture::Rgb(p.At(x, y)))) return y;
-    return -1;
-  };
   // The message types: more of it shows frame after frame, the answers only once it is complete.
   const Picture typing = shotAt(kOpen + 60);
   const Picture typed = shotAt(1200);
   const size_t typedAt = audio.Mark();
-  EXPECT_LT(Count(slid, kMessage, Lit), Count(typing, kMessage, Lit));
-  EXPECT_LT(Count(typing, kMessage, Lit), Count(typed, kMessage, Lit));
+  EXPECT_LT(MessageLit(slid), MessageLit(typing));
+  EXPECT_LT(MessageLit(typing), MessageLit(typed));
   EXPECT_EQ(Count(typing, kAnswers, Lit), 0) << "no answers while the message types";
   EXPECT_GT(Count(typed, kAnswers, Lit), 60) << "three answers";
-  EXPECT_LT(cardTop(typed), cardTop(opening) - 10) << "the camera moved to frame the speakers";
+  // The camera frames the two speakers: Dodor's card moves in the window although he stands
+  // still.
+  EXPECT_GT(std::abs(Columns(typed, kRoom, Purple).first - Columns(opening, kRoom, Purple).first), 8)
+      << "the camera moved to frame the speakers";
   // The world is held: Dodor stays where he stands while D is held (his card only animates).
   const Picture waiting = shotAt(1240);
-  EXPECT_EQ(cardTop(waiting), cardTop(typed));
-  EXPECT_EQ(Columns(waiting, Purple), Columns(typed, Purple));
+  EXPECT_EQ(Columns(waiting, kRoom, Purple), Columns(typed, kRoom, Purple));
   // Blips while the message typed, none once it stands complete.
   const double blips = audio.PeakTone(typingFrom, typedAt - AudioCapture::kRate, kBlip);
   const double quiet = audio.PeakTone(typedAt - AudioCapture::kRate / 2, audio.Mark(), kBlip);
@@ -188,19 +215,33 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
   EXPECT_EQ(Marked(shotAt(kKeysDown + 5)), 1);
   EXPECT_EQ(Marked(shotAt(kKeysUp + 5)), 0);
   const Picture next = shotAt(kKeysTake + 10);
-  EXPECT_LT(Count(next, kMessage, Lit), Count(typed, kMessage, Lit)) << "the next message types anew";
+  EXPECT_LT(MessageLit(next), MessageLit(typed)) << "the next message types anew";
   EXPECT_EQ(Count(next, kAnswers, Lit), 0);
 
   // "Message2": once typed, "Glasswire" shows orange on its second line.
-  const Picture second = shotAt(kSecondDown - 1);
-  EXPECT_GT(second.Count(130, 24, 160, 32, Orange), 3) << "the keyword";
-  EXPECT_EQ(Count(next, kMessage, Orange), 0) << "not before it is typed";
+  const Picture second = shotAt(kHover - 1);
+  EXPECT_GT(Count(second, kKeyword, Orange), 3) << "the keyword";
+  EXPECT_EQ(Count(next, kKeyword, Orange), 0) << "not before it is typed";
   EXPECT_EQ(Marked(second), 0);
+  // The pointer on the keyword fades its tooltip in over five frames; off it, out again.
+  const Picture hover1 = shotAt(kHover + 1);
+  const Picture hover2 = shotAt(kHover + 2);
+  const Picture tooltip = shotAt(kHover + 8);
+  const Picture left = shotAt(kLeave + 8);
+  // Its text grows brighter frame by frame and stands white once faded in.
+  EXPECT_EQ(Light(second, kTooltipText) + Count(second, kTooltipFrame, Orange), 0) << "no tooltip before";
+  EXPECT_LT(0, Light(hover1, kTooltipText));
+  EXPECT_LT(Light(hover1, kTooltipText), Light(hover2, kTooltipText));
+  EXPECT_LT(4 * Light(hover2, kTooltipText), Light(tooltip, kTooltipText));
+  EXPECT_GT(Count(tooltip, kTooltipText, Lit), 15) << "the tooltip's text";
+  EXPECT_GT(Count(tooltip, kTooltipFrame, Orange), 10) << "the tooltip's frame";
+  EXPECT_EQ(Light(left, kTooltipText) + Count(left, kTooltipFrame, Orange), 0) << "faded out";
+  EXPECT_EQ(Marked(tooltip), 0) << "the keyword is no answer";
   const Picture marked = shotAt(kSecondTake - 2);
   EXPECT_EQ(Marked(marked), 1);
-  const Picture clicked = shotAt(kSecondTake + 10);
-  EXPECT_LT(Count(clicked, kMessage, Lit), Count(second, kMessage, Lit)) << "the next message types anew";
-  EXPECT_EQ(Count(clicked, kAnswers, Lit), 0);
+  const Picture taken = shotAt(kSecondTake + 10);
+  EXPECT_LT(MessageLit(taken), MessageLit(second)) << "the next message types anew";
+  EXPECT_EQ(Count(taken, kAnswers, Lit), 0);
 
   // French from the pause menu: the conversation starts again at its first message, the names
   // translated ("[fr] Zudez", "[fr] Dodor": wider than before).
@@ -208,22 +249,40 @@ TEST(FlatPhoneE2ETest, DISABLED_ThePhoneCallRunsFromTheFlatAndStartsAgainInFrenc
   EXPECT_EQ(Count(paused, kNpc, Lit), 0) << "the menu over the room";
   const Picture restarting = shotAt(kResumed + 20);
   const Picture french = shotAt(kFrenchTake - 10);
-  EXPECT_GT(LitSpan(french, kNpc), LitSpan(typed, kNpc) + 2);
-  EXPECT_GT(LitSpan(french, kPlayer), LitSpan(typed, kPlayer) + 2);
+  EXPECT_GT(LitSpan(french, kNpcName), LitSpan(typed, kNpcName) + 2);
+  EXPECT_GT(LitSpan(french, kPlayerName), LitSpan(typed, kPlayerName) + 2);
   EXPECT_EQ(Marked(french), 0);
-  EXPECT_GT(french.Count(17, 97, 130, 100, Lit), 0) << "three answers again";
-  EXPECT_LT(Count(restarting, kMessage, Lit), Count(french, kMessage, Lit)) << "typed anew";
+  EXPECT_GT(Count(french, {17, 102, 130, 106}, Lit), 0) << "three answers again";
+  EXPECT_LT(MessageLit(restarting), MessageLit(french)) << "typed anew";
 
-  // "[Say nothing.]", then "[Hang up.]": the panel slides out and is gone, Dodor shows bright
-  // again.
-  const Picture fourth = shotAt(kHangUp - 1);
+  // "[Say nothing.]" leads to two answers; the pointer on the second marks it, and the click
+  // takes it: "[Hang up.]" ends the call, the panel slides out and is gone, Dodor bright again.
+  const Picture fourth = shotAt(kPoint - 1);
   EXPECT_GT(Count(fourth, kAnswers, Lit), 20) << "two answers";
-  const Picture sliding = shotAt(kHangUp + 15 + 8);
-  const Picture gone = shotAt(kGone - 1);
+  EXPECT_EQ(Marked(fourth), 0);
+  const Picture pointed = shotAt(kClick - 2);
+  EXPECT_EQ(Marked(pointed), 1) << "the answer under the pointer";
+  const Picture sliding = shotAt(kClick + 8);
+  const Picture gone = shotAt(kGone);
+  EXPECT_EQ(MessageLit(sliding) + Count(sliding, kAnswers, Lit), 0) << "the panel closing";
   EXPECT_EQ(Count(gone, kNpc, Lit) + Count(gone, kPlayer, Lit) + Count(gone, kAnswers, Lit), 0);
   EXPECT_GT(gone.Count(0, 0, gone.width, gone.height, Purple), 300) << "Dodor uncovered";
   EXPECT_LT(sliding.Count(0, 0, sliding.width, sliding.height, Purple),
             gone.Count(0, 0, gone.width, gone.height, Purple));
+
+  // Control is back: held S walks him down (his card, idle or walking, lower in the window: the
+  // camera follows behind him).
+  const auto cardTop = [](const Picture& p) {
+    for (int y = kRoom.y0; y < kRoom.y1; ++y)
+      for (int x = kRoom.x0; x < kRoom.x1; ++x)
+        if (Card(Picture::Rgb(p.At(x, y)))) return y;
+    return -1;
+  };
+  const Picture walking = shotAt(kWalk + 10);
+  const Picture walked = shotAt(kWalk + 20);
+  EXPECT_GT(Count(walking, kRoom, Card), 300) << "Dodor drawn while he walks";
+  EXPECT_GT(Count(walked, kRoom, Card), 300) << "Dodor drawn while he walks";
+  EXPECT_GT(cardTop(walked), cardTop(gone) + 2) << "he walks down";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 

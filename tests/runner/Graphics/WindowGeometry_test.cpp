@@ -138,6 +138,7 @@ TEST_F(WindowGeometryTest, APointerInAResizedWindowMapsThroughItsDrawnSize) {
   Window_ToRoomCoords(640, 360, &x, &y);
   EXPECT_EQ(x, 240);
   EXPECT_EQ(y, 135);
+  EXPECT_EQ(Window_ViewAtPoint(1270, 710), 0);  // the port's corner, past the created size
   Window_ClearPortRecord(0);
   Window_ToRoomCoords(640, 360, &x, &y);  // no port: the room over the drawn size
   EXPECT_EQ(x, 800);  // the 1600 x 1200 room

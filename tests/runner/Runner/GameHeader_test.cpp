@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "runner/Graphics/Window.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/FrameLoop.h"
@@ -91,6 +92,24 @@ TEST_F(GameHeaderTest, MajorVersionOneIsFirstGenerationWithoutGameSpeed) {
   ASSERT_TRUE(Load(Finish(w).bytes));
   EXPECT_FALSE(g_GameFile.secondGeneration);
   EXPECT_FALSE(g_GameFile.header.hasGameSpeed);
+}
+
+// The window's pointer mapping goes through the cameras from the second generation on; it reads
+// the generation from the header as the rest of the runner does.
+TEST_F(GameHeaderTest, TheWindowMappingLearnsTheGeneration) {
+  for (const int32_t major : {1, 2}) {
+    datafile::DataFileWriter w;
+    datafile::HeaderDef h = Header(17);
+    h.majorVersion = major;
+    datafile::AddHeaderChunk(w, h);
+    w.AddStringChunk();
+    ASSERT_TRUE(Load(Finish(w).bytes));
+    EXPECT_EQ(g_WindowGameConfig.headerMajorVersion, major);
+    EXPECT_EQ(g_GameFile.secondGeneration, major >= 2);
+    Room_ResetGlobals();
+    Room_LoadOrder(nullptr, 0);
+  }
+  g_WindowGameConfig = WindowGameConfig{};
 }
 
 TEST_F(GameHeaderTest, InAWindowClearsTheFullScreenBit) {

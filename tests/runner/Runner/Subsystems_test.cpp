@@ -5,10 +5,10 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
-#include "runner/IO/Gesture.h"
-#include "runner/IO/IO_Input.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/IO/Gesture.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/GestureDelivery.h"
 #include "testkit/ConsoleCapture.h"
@@ -44,41 +44,45 @@ TEST(SubsystemsTest, GesturesAreDeliveredToTheWorld) {
   Code_ResetSeams();
 }
 
-// The window sees the running room: the pointer's window position reaches mouse_x and mouse_y
-// as a room position through the room's view (not as window pixels).
-TEST(SubsystemsTest, ThePointerMapsIntoTheRunningRoom) {
+// The pointer built-ins see the running room through its views. Unwired, the window mapping saw
+// no room at all and mouse_x/mouse_y were the window pixel itself, so nothing in a room could
+// be pointed at.
+TEST(SubsystemsTest, ThePointerReachesTheRunningRoomThroughItsViews) {
   ConsoleCapture console;
   ErrorCapture errors;
   Runner_InstallSubsystems();
+  WindowGeometry_Reset();
+  g_WindowGameConfig = WindowGameConfig{};
+  g_WindowDisplay.appW = g_WindowDisplay.dispW = g_WindowState.width = 800;
+  g_WindowDisplay.appH = g_WindowDisplay.dispH = g_WindowState.height = 600;
   CRoomClass room;
-  room.width = 480;
-  room.height = 270;
-  room.viewsEnabled = true;
-  room.views[0].visible = true;
+  room.width = 1600;
+  room.height = 1200;
+  CRoomClass* const running = CurrentRoom;
   CurrentRoom = &room;
-  ASSERT_NE(Window_CurrentRoom(), nullptr);
-  EXPECT_EQ(Window_CurrentRoom()->width, 480);
-  EXPECT_TRUE(Window_CurrentRoom()->views[0].visible);
-  EXPECT_EQ(Window_CurrentRoom()->views[0].surfaceId, -1);
-  // A 1280 x 720 window and application surface showing the view's 480 x 270 room pixels.
-  g_WindowDisplay.appW = 1280;
-  g_WindowDisplay.appH = 720;
-  g_WindowDisplay.dispW = g_WindowState.width = 1280;
-  g_WindowDisplay.dispH = g_WindowState.height = 720;
-  Window_SetPortRecord(0, 0, 0, 1280, 720, 0, 0, 480, 270, 0.0f, -1, -1);
-  IO_StepSide.mouseWindowX[0] = 640;
-  IO_StepSide.mouseWindowY[0] = 360;
-  int x = 0, y = 0;
-  Window_GetMouseRoomPos(0, &x, &y);
-  EXPECT_EQ(x, 240);
-  EXPECT_EQ(y, 135);
-  CurrentRoom = nullptr;
-  EXPECT_EQ(Window_CurrentRoom(), nullptr);
+  IO_StepSide.mouseWindowX[0] = 400;
+  IO_StepSide.mouseWindowY[0] = 300;
+  struct Case {
+    bool viewsEnabled;
+    int x, y;
+  } cases[] = {
+      {true, 300, 350},   // through view 0: (100, 200) + half of 400 x 300
+      {false, 800, 600},  // no views: the room spread over the window
+  };
+  for (const Case& c : cases) {
+    room.viewsEnabled = c.viewsEnabled;
+    room.views[0].visible = true;
+    Window_SetPortRecord(0, 0, 0, 800, 600, 100, 200, 400, 300, 0.0f, -1, -1);
+    int x = 0, y = 0;
+    Window_GetMouseRoomPos(0, &x, &y);
+    EXPECT_EQ(x, c.x) << c.viewsEnabled;
+    EXPECT_EQ(y, c.y) << c.viewsEnabled;
+  }
+  CurrentRoom = running;
   Window_ResetSeams();
   WindowGeometry_Reset();
   Window_ResetState();
   IO_ResetAll();
-  Gesture_ResetSeams();
   Code_ResetSeams();
 }
 
