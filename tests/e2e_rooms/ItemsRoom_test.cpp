@@ -182,7 +182,11 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   const int both = strike(standing, 16).count;
   EXPECT_GT(both, right.count * 8 / 5) << "a second volume";
   EXPECT_LT(both, right.count * 13 / 5) << "no third";
-  EXPECT_GT(strike(standing, right.y1).count, right.count * 3 / 5) << "the second swing's volume hangs below";
+  const e2e::Bounds below = strike(standing, right.y1);
+  EXPECT_GT(below.count, right.count * 3 / 5) << "the second swing's volume hangs below";
+  // The pointer is level with him: the card hangs down (its part below as tall as about its
+  // width; turned towards a pointer far below him it would lie on its side).
+  EXPECT_GE(5 * (below.y1 - below.y0), 4 * (below.x1 - below.x0));
   // Standing after the second swing: Dodor's idle card.
   EXPECT_GT(field(standing, kIdle).count, 200);
   EXPECT_EQ(ammoCard(standing).count, 0) << "taken when he walked over it";
