@@ -313,7 +313,7 @@ void StateManager_TextureBound(int32_t stage, bool bound) {
 
 void ApplyRenderState(bool builtinPrograms) {
   uint32_t& d = g_SM.dirty;
-  if (d == 0 || g_Display.device == nullptr) return;
+  if (g_Display.device == nullptr || (d == 0 && builtinPrograms)) return;
   if (builtinPrograms) {
     if ((d & kSM_Matrices) != 0) SendMatrices();
     if ((d & kSM_FogLighting) != 0) SendFogLighting();
@@ -331,7 +331,9 @@ void ApplyRenderState(bool builtinPrograms) {
     highest = s;
   }
   if (highest >= 0) g_Display.context->PSSetSamplers(0, static_cast<uint32_t>(highest + 1), g_SM.samplers);
-  d = builtinPrograms ? 0u : (d & kSM_ConstantBuffers);
+  // A user program binds its own constant buffers, from slot 0 on, over the built-in ones: the
+  // next built-in draw binds them again.
+  d = builtinPrograms ? 0u : kSM_ConstantBuffers;
 }
 
 void StateManager_ResetDefaults() {

@@ -23,14 +23,17 @@ using e2e::NearColour;
 using e2e::Placed;
 
 // Placeholder colours of the cards: Dodor's idle body, his melee body, his grenade arm, sprites
-// without an entry of their own (his walking legs), the damage volume (the strike sprite 67, which
-// is also his sneaking idle facing down), the ammunition pickup, the key card, and the gold
-// outline of the nearest item.
+// without an entry of their own (his walking legs), the ammunition pickup, the key card, and the
+// gold outline of the nearest item.
 const NearColour kIdle{0x963CD2}, kMeleeBody{0x583CD2}, kGrenadeArm{0xD23CCB}, kFiller{0xD23C3E, 30},
-    kStrike{0xD2A83C, 30}, kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
+    kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
+// The damage volume: the strike sprite 67's card (also his sneaking idle facing down) with its
+// rotated edge, which the filtering darkens to half; close enough to tell it from his walking
+// card (0xD28C3C).
+bool StrikeCard(uint32_t c) { return NearColour{0xD2A83C, 12}(c) || NearColour{0x69541E, 12}(c); }
 
 // The game's own key bindings: D walks right, W up; the left button swings, F throws and
-// space interacts. The pointer sits right of Dodor, so he swings and throws to the right.
+// space interacts. Swings and throws aim at the pointer.
 constexpr int kWalkRight = 'D', kWalkUp = 'W', kThrow = 'F', kInteract = e2e::kKeySpace;
 
 // A picture pixel is two room pixels.
@@ -50,10 +53,12 @@ std::vector<gamedata::PlacedEntry> ItemsRoom() {
   return instances;
 }
 
-// The walking legs: filler pixels just under a body or arm card (their card reaches 16 room
-// pixels below the feet, the body's 4).
-int Legs(const e2e::Picture& p, const e2e::Bounds& body) {
-  return p.Count(body.x0 - 4, body.y1 - 2, body.x1 + 4, body.y1 + 10, kFiller);
+// The walking legs: the rows just under a body or arm card in which the legs' card shows (it
+// reaches 16 room pixels below the feet, the body's 4).
+int LegsRows(const e2e::Picture& p, const e2e::Bounds& body) {
+  int rows = 0;
+  for (int y = body.y1; y < body.y1 + 12; ++y) rows += p.Count(body.x0 - 4, y, body.x1 + 4, y + 1, kFiller) >= 2;
+  return rows;
 }
 
 
@@ -73,19 +78,17 @@ class ItemsRoomE2ETest : public ::testing::Test {
   testkit::ScratchDir scratch_{"e2e_items_room"};
 };
 
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
+TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), {});
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   // The pickup hops beside Dodor as the room starts; he walks a little way right towards the key
   // card and takes it, walks on right swinging twice (over the pickup, which he takes), stops, and
-  // walks up throwing a grenade.
-  e2e::Recording input;
-  input.moves = {{0, 1253, 360}};  // window pixels: far right of Dodor
+  // walks up throwing a grenade. The pointer (window pixels) is far right of him, but far left for
+  // the second swing.
   constexpr int kToKey = 630, kKeyTaken = 650, kWalk = 665, kSwing1 = 675, kSwing2 = 705, kStop = 735;
   constexpr int kUp = 765, kThrowAt = 777, kUpEnd = 797;
+  e2e::Recording input;
+  input.moves = {{0, 1253, 360}, {kSwing2 - 5, 27, 360}, {kStop, 1253, 360}};
   input.keys = {{kToKey, kWalkRight, 15}, {kKeyTaken, kInteract}, {kWalk, kWalkRight, kStop - kWalk},
                 {kUp, kWalkUp, kUpEnd - kUp}, {kThrowAt, kThrow}};
   input.clicks = {{kSwing1, 0}, {kSwing2, 0}};
@@ -130,6 +133,7 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
   EXPECT_EQ(aroundKey(far, kGold), 0);
   ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input));
   const e2e::Picture near = run.Shot();
+  EXPECT_GT(e2e::BoundsOf(near, 0, 16, 240, P(170), kIdle).count, 200) << "Dodor drawn after the card in reach";
   // The gold outline of the nearest item cannot show here: the outline shader paints the
   // transparent pixels beside a sprite's own, and the placeholder card fills its whole frame.
   ASSERT_TRUE(run.RunTo(kKeyTaken + 12, input));
@@ -141,8 +145,9 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
       for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
     return differ;
   };
-  EXPECT_EQ(keysLine(near, taken, 0, 8), 0) << "the \"Keys: \" text stays";
-  EXPECT_GT(keysLine(near, taken, 8, 24), 0) << "its count changes";
+  // The line's text ends at column 10, where its count starts.
+  EXPECT_EQ(keysLine(near, taken, 0, 10), 0) << "the \"Keys: \" text stays";
+  EXPECT_GT(keysLine(near, taken, 10, 16), 0) << "its count changes";
   EXPECT_GT(ammoCard(taken).count, 10) << "the pickup lies there until he touches it";
 
   // Walking right with two swings: the melee body shows over walking legs that move on, and each
@@ -159,15 +164,31 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
     const e2e::Bounds body = field(shots[step], kMeleeBody);
     if (body.count > 200) {
       bodyLeft.push_back(body.x0);
-      EXPECT_GT(Legs(shots[step], body), 8) << step;
+      EXPECT_GE(LegsRows(shots[step], body), 3) << step;
     }
   }
   ASSERT_GE(bodyLeft.size(), 3u);
   EXPECT_GE(bodyLeft.back() - bodyLeft.front(), 2) << "the body swings where the walking legs take it";
-  // Standing after the second swing: Dodor's idle card, and one volume for each swing.
+  // Each swing leaves one volume (a card's worth of its colour, the card being 24 x 32 picture
+  // pixels less its printed number), turned to where the pointer was: the card of the swing to
+  // the right stands upright over the place it was made, that of the swing to the left hangs
+  // below it.
+  const auto strike = [](const e2e::Picture& p, int y0) { return e2e::BoundsOf(p, 0, y0, 170, 104, StrikeCard); };
+  EXPECT_EQ(strike(shots[kSwing1], 16).count, 0) << "no volume before the first swing";
+  const e2e::Bounds right = strike(shots[kSwing2 - 1], 16);
+  ASSERT_GT(right.count, 300) << "the first swing's volume";
+  EXPECT_LT(right.count, 768);
   const e2e::Picture standing = shots[kStop + 15];
+  const int both = strike(standing, 16).count;
+  EXPECT_GT(both, right.count * 8 / 5) << "a second volume";
+  EXPECT_LT(both, right.count * 13 / 5) << "no third";
+  const e2e::Bounds below = strike(standing, right.y1);
+  EXPECT_GT(below.count, right.count * 3 / 5) << "the second swing's volume hangs below";
+  // The pointer is level with him: the card hangs down (its part below as tall as about its
+  // width; turned towards a pointer far below him it would lie on its side).
+  EXPECT_GE(5 * (below.y1 - below.y0), 4 * (below.x1 - below.x0));
+  // Standing after the second swing: Dodor's idle card.
   EXPECT_GT(field(standing, kIdle).count, 200);
-  EXPECT_EQ(e2e::Patches(standing, 0, 16, 240, P(170), kStrike, 12), 2);
   EXPECT_EQ(ammoCard(standing).count, 0) << "taken when he walked over it";
 
   // Walking up, F throws: the arm frames over the walking legs, and the throw's energy leaves the bar.
@@ -179,7 +200,7 @@ TEST_F(ItemsRoomE2ETest, DISABLED_SwingThrowKeyCardAmmunitionAndGlow) {
     ASSERT_TRUE(run.RunTo(step, input));
     const e2e::Picture p = run.Shot();
     const e2e::Bounds arm = field(p, kGrenadeArm);
-    if (arm.count > 150 && Legs(p, arm) > 8) ++armOverLegs;
+    if (arm.count > 150 && LegsRows(p, arm) >= 3) ++armOverLegs;
   }
   EXPECT_GT(armOverLegs, 3);
   EXPECT_LT(energyBar(run.Shot()), energyBefore);

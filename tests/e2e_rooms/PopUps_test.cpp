@@ -49,10 +49,7 @@ class PopUpsE2ETest : public ::testing::Test {
 
 constexpr int kKeyX = 170, kKeyY = 128, kAmmoX = 240, kAmmoY = 135;
 
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST_F(PopUpsE2ETest, DISABLED_KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
+TEST_F(PopUpsE2ETest, KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   std::vector<gamedata::PlacedEntry> room = e2e::RoomControllers(240, 135);
   room.push_back(Placed("obj_dodor", "Instances", 100, 135));
   room.push_back(Placed("obj_key", "Instances", kKeyX, kKeyY));
@@ -71,6 +68,7 @@ TEST_F(PopUpsE2ETest, DISABLED_KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
 
   ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input)) << run.Game().Output();
   const e2e::Picture before = run.Shot();
+  EXPECT_GT(before.Count(0, 10, 240, P(135), NearColour{0x963CD2}), 200) << "Dodor's idle card, by the key card";
   EXPECT_EQ(overhead(before), 0);
   // "Keycard Found!" shows within a few steps of the press and stays up while it rises (the
   // picture catches a few of its thin letters in each shot) ...
@@ -84,15 +82,16 @@ TEST_F(PopUpsE2ETest, DISABLED_KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   ASSERT_TRUE(run.RunTo(kKeyTaken + 80, input));
   const e2e::Picture after = run.Shot();
   EXPECT_EQ(overhead(after), 0);
-  // The HUD's "Keys: " line counts up: its text stays, its count changes.
+  // The HUD's "Keys: " line under the objective counts up: its text stays (it ends at column 10),
+  // its count changes.
   const auto keysLine = [](const e2e::Picture& a, const e2e::Picture& b, int x0, int x1) {
     int differ = 0;
-    for (int y = 3; y < 9; ++y)
+    for (int y = 8; y < 14; ++y)
       for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
     return differ;
   };
-  EXPECT_EQ(keysLine(before, after, 0, 8), 0) << "the \"Keys: \" text stays";
-  EXPECT_GT(keysLine(before, after, 8, 16), 0) << "its count changes";
+  EXPECT_EQ(keysLine(before, after, 0, 10), 0) << "the \"Keys: \" text stays";
+  EXPECT_GT(keysLine(before, after, 10, 16), 0) << "its count changes";
 
   // Walking over the pickup takes it; its gain shows over him once he stands.
   ASSERT_TRUE(run.RunTo(kStop + 2, input)) << run.Game().Output();

@@ -28,8 +28,12 @@ std::function<void(gamedata::Manifest&)> From(int32_t first) {
 bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 200; }
 bool Green(uint32_t rgb) { return (rgb >> 8 & 0xFF) > 0x90 && (rgb >> 16 & 0xFF) < 0x90 && (rgb & 0xFF) < 0x90; }
 bool Magenta(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x90 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
-// The key names in the prompts, drawn in (251, 73, 52).
-bool KeyRed(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) < 0x70 && (rgb & 0xFF) < 0x70; }
+// The key names in the prompts, drawn in (251, 73, 52): the picture catches their thin letters
+// partly mixed with the black around them.
+bool KeyRed(uint32_t rgb) {
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return r > 0x80 && r > g + 0x40 && r > b + 0x40;
+}
 
 // The columns of the picture in which a predicate holds inside an area: first and last (-1: none).
 std::pair<int, int> Columns(const Picture& p, int x0, int y0, int x1, int y1, bool (*pred)(uint32_t)) {
@@ -43,10 +47,7 @@ std::pair<int, int> Columns(const Picture& p, int x0, int y0, int x1, int y1, bo
   return {left, right};
 }
 
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST(RoadToTheClinicE2ETest, DISABLED_TheBroadcastLeadsToTheFlatWhoseTwoPromptsShowTheirKeys) {
+TEST(RoadToTheClinicE2ETest, TheBroadcastLeadsToTheFlatWhoseTwoPromptsShowTheirKeys) {
   testkit::ScratchDir scratch{"e2e_clinic_road"};
   e2e::FixtureRoomRun::Options options;
   options.edit = From(6);  // the caption, the broadcast, the flat, ...
@@ -71,17 +72,23 @@ TEST(RoadToTheClinicE2ETest, DISABLED_TheBroadcastLeadsToTheFlatWhoseTwoPromptsS
   const Picture lying = shotAt(1960);
   EXPECT_GT(lying.Count(0, 0, lying.width, lying.height, Green), 300);
   EXPECT_EQ(lying.Count(0, 0, lying.width, lying.height, Magenta), 0);
-  // Up, in the movement prompt's area: its line under him with the bound keys in red ("WASD").
+  // Up, in the prompts' row under him (rows 96 to 98, columns 60 to 180): the movement prompt's
+  // line with the bound keys in red ("WASD") near its start.
+  constexpr int kRow0 = 96, kRow1 = 101;
   const Picture up = shotAt(2120);
-  const auto movement = Columns(up, 40, 84, 160, 100, KeyRed);
+  const auto movement = Columns(up, 40, kRow0, 160, kRow1, KeyRed);
   ASSERT_GE(movement.first, 0) << "the movement prompt's keys";
-  EXPECT_GT(up.Count(40, 88, 200, 100, Lit), 60) << "the movement prompt's line";
-  // By the phone, in the interact prompt's area: another line whose key name ("SPACE") is longer.
+  EXPECT_GT(up.Count(40, kRow0, 200, kRow1, Lit), 60) << "the movement prompt's line";
+  // By the phone, in the same row: another line whose key name ("SPACE") is longer.
   const Picture byPhone = shotAt(2260);
-  const auto interact = Columns(byPhone, 40, 84, 160, 100, KeyRed);
+  const auto interact = Columns(byPhone, 40, kRow0, 160, kRow1, KeyRed);
   ASSERT_GE(interact.first, 0) << "the interact prompt's key";
-  EXPECT_GT(interact.second - interact.first, movement.second - movement.first);
-  EXPECT_GT(byPhone.Count(40, 88, 200, 100, Lit), 60) << "the interact prompt's line";
+  EXPECT_GT(interact.second - interact.first, movement.second - movement.first + 2);
+  EXPECT_GT(byPhone.Count(40, kRow0, 200, kRow1, Lit), 60) << "the interact prompt's line";
+  int changed = 0;
+  for (int y = kRow0; y < kRow1; ++y)
+    for (int x = 40; x < 200; ++x) changed += Lit(Picture::Rgb(up.At(x, y))) != Lit(Picture::Rgb(byPhone.At(x, y)));
+  EXPECT_GT(changed, 20) << "the line has changed";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 

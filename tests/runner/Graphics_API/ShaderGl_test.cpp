@@ -95,6 +95,29 @@ TEST_F(ShaderGlTest, TheSelectedShaderInvertsWhatIsDrawn) {
   EXPECT_EQ(At(14, 2), 0xFF000000u);  // untouched
 }
 
+// The game's shaders put their first uniform block in slot 0, where the built-in programs keep
+// their matrices: after the reset the plain draws get their own constants back.
+TEST_F(ShaderGlTest, PlainDrawsAfterAShaderWithBlocksInSlotZeroKeepTheirPlace) {
+  datafile::ShaderDef invert = shadertest::Invert("shd_invert");
+  invert.vertex->constantBuffers = {{"Matrices", 0, 320}, {"Params", 1, 16}};
+  file_.shaders = {invert};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+  ASSERT_GE(Shader_Get(0)->program, 0) << Shader_Get(0)->errorText;
+  Clear();
+  GR_SetDrawColour(0x0000FF);
+  GR_Draw_Rectangle(0, 0, 3, 3, false);
+  Direct_shader_set(0);
+  const float tint[4] = {1, 1, 1, 1};
+  ASSERT_TRUE(Shader_SetUniformFloats(Shader_GetUniformIndex(Shader_Get(0), "tint"), 4, tint));
+  GR_Draw_Rectangle(8, 8, 11, 11, false);
+  Direct_shader_reset();
+  GR_Draw_Rectangle(4, 12, 6, 14, false);
+  EXPECT_EQ(At(9, 9), 0xFFFFFF00u);
+  EXPECT_EQ(At(5, 13), 0xFF0000FFu);
+  EXPECT_EQ(At(14, 2), 0xFF000000u);
+}
+
 TEST_F(ShaderGlTest, AProgramGlCannotCompileIsNotCompatible) {
   datafile::ShaderDef bad = shadertest::Invert("shd_bad");
   bad.texts[0] = "#version 330 core\nvoid main() { undeclared = 1; }\n";
