@@ -730,24 +730,7 @@ void Runner_ResetPhases() {
   g_FreeGlobals = kDefaultFreeGlobals;
 }
 
-namespace {
-
-// The running room as the window's pointer mapping reads it: its size and where its views draw.
-const WindowRoomInfo* RunningRoomForWindow() {
-  static WindowRoomInfo info;
-  const CRoomClass* room = CurrentRoom;
-  if (room == nullptr) return nullptr;
-  info.width = room->width;
-  info.height = room->height;
-  for (int i = 0; i < kWindowRoomViews && i < kRoomViewCount; ++i)
-    info.views[i] = WindowRoomView{room->views[i].visible, room->views[i].surface};
-  return &info;
-}
-
-}  // namespace
-
 void Runner_InstallSubsystems() {
-  Window_Seams().currentRoom = RunningRoomForWindow;
   InstallErrorReporting();
   CodeSeams& code = Code_Seams();
   code.extensionFind = Extension_FindFunction;

@@ -86,30 +86,4 @@ TEST(SubsystemsTest, ThePointerReachesTheRunningRoomThroughItsViews) {
   Code_ResetSeams();
 }
 
-// The pointer's room position (mouse_x, mouse_y) goes through the running room's views: without
-// the room the mapping would hand back window pixels.
-TEST(SubsystemsTest, TheWindowMappingSeesTheRunningRoom) {
-  ConsoleCapture console;
-  ErrorCapture errors;
-  Runner_InstallSubsystems();
-  CRoomClass room;
-  room.width = 480;
-  room.height = 270;
-  room.views[0].visible = true;
-  CRoomClass* const was = CurrentRoom;
-  CurrentRoom = &room;
-  const WindowRoomInfo* info = Window_CurrentRoom();
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->width, 480);
-  EXPECT_EQ(info->height, 270);
-  EXPECT_TRUE(info->views[0].visible);
-  EXPECT_EQ(info->views[0].surfaceId, -1);
-  EXPECT_FALSE(info->views[1].visible);
-  CurrentRoom = nullptr;
-  EXPECT_EQ(Window_CurrentRoom(), nullptr);
-  CurrentRoom = was;
-  Window_ResetSeams();
-  Code_ResetSeams();
-}
-
 }  // namespace
