@@ -61,6 +61,11 @@ void RefreshSizeLimits() {
 // The rooms sit above the window: the running room comes through the window's seams.
 const WindowRoomInfo* CurrentRoom() { return Window_Seams().currentRoom(); }
 
+// The window's size as it was last drawn (window_set_size and the display's resets change it; the
+// window's state keeps the size it was created at), or the created size before the first frame.
+int DrawnWidth() { return g_WindowDisplay.dispW > 0 ? g_WindowDisplay.dispW : g_WindowState.width; }
+int DrawnHeight() { return g_WindowDisplay.dispH > 0 ? g_WindowDisplay.dispH : g_WindowState.height; }
+
 bool PortCounts(const WindowRoomInfo* room, int i) {
   const PortRecord& p = g_ports[i];
   return p.active != 0 && room->views[i].visible && room->views[i].surfaceId == -1;
@@ -73,12 +78,11 @@ bool PortHolds(int i, int x, int y, int* rx, int* ry) {
   if (CameraForm()) {
     int left = 0, top = 0, right = 0, bottom = 0;
     Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-    const WindowState& w = g_WindowState;
     const WindowDisplayInfo& d = g_WindowDisplay;
-    const float sx = static_cast<float>(Trunc(static_cast<float>(d.appW) / static_cast<float>(w.width - 2 * left) / d.scaleX *
-                                              static_cast<float>(x)));
-    const float sy = static_cast<float>(Trunc(static_cast<float>(d.appH) / static_cast<float>(w.height - 2 * top) / d.scaleY *
-                                              static_cast<float>(y)));
+    const float shownW = static_cast<float>(DrawnWidth() - 2 * left);
+    const float shownH = static_cast<float>(DrawnHeight() - 2 * top);
+    const float sx = static_cast<float>(Trunc(static_cast<float>(d.appW) / shownW / d.scaleX * static_cast<float>(x)));
+    const float sy = static_cast<float>(Trunc(static_cast<float>(d.appH) / shownH / d.scaleY * static_cast<float>(y)));
     return sx >= p.portX && sx < p.portX + p.portW && sy >= p.portY && sy < p.portY + p.portH;
   }
   const float fx = static_cast<float>(*rx);
@@ -294,10 +298,11 @@ void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY) {
   if (p.active == 0 || p.portW == 0.0f || p.portH == 0.0f) return;
   int left = 0, top = 0, right = 0, bottom = 0;
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-  const WindowState& w = g_WindowState;
   const WindowDisplayInfo& d = g_WindowDisplay;
-  int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(w.width - 2 * left) / d.scaleX * static_cast<float>(x - left));
-  int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / static_cast<float>(w.height - 2 * top) / d.scaleY));
+  const float shownW = static_cast<float>(DrawnWidth() - 2 * left);
+  const float shownH = static_cast<float>(DrawnHeight() - 2 * top);
+  int px = Trunc(static_cast<float>(d.appW) / shownW / d.scaleX * static_cast<float>(x - left));
+  int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / shownH / d.scaleY));
   px -= Trunc(p.portX);
   py -= Trunc(p.portY);
   *roomX = px;
@@ -368,8 +373,8 @@ void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY) {
     Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
     float sx = 1.0f, sy = 1.0f;
     if (room != nullptr) {
-      sx = static_cast<float>(room->width) / static_cast<float>(g_WindowState.width - 2 * left);
-      sy = static_cast<float>(room->height) / static_cast<float>(g_WindowState.height - 2 * top);
+      sx = static_cast<float>(room->width) / static_cast<float>(DrawnWidth() - 2 * left);
+      sy = static_cast<float>(room->height) / static_cast<float>(DrawnHeight() - 2 * top);
     }
     *roomX = Trunc(static_cast<float>(x - left) * sx);
     *roomY = Trunc(static_cast<float>(y - top) * sy);

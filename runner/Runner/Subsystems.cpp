@@ -264,6 +264,21 @@ int32_t InstanceVariableCount() {
   return g_VariableCounts.instances;
 }
 
+// The running room as the window's pointer mapping reads it: its size and the views drawn onto the
+// application surface (without it mouse_x and mouse_y stayed window positions in every room).
+const WindowRoomInfo* RunningRoomForWindow() {
+  static WindowRoomInfo info;
+  const CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return nullptr;
+  info.width = room->width;
+  info.height = room->height;
+  for (int i = 0; i < kWindowRoomViews; ++i) {
+    info.views[i].visible = room->viewsEnabled && i < kRoomViewCount && room->views[i].visible;
+    info.views[i].surfaceId = i < kRoomViewCount ? room->views[i].surface : -1;
+  }
+  return &info;
+}
+
 // "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
 void InitInterpreter() {
   VM_Init();
@@ -740,6 +755,7 @@ void Runner_InstallSubsystems() {
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
+  Window_Seams().currentRoom = RunningRoomForWindow;
   GestureSeams& gestures = Gesture_Seams();
   gestures.findTargets = Gesture_FindTargets;
   gestures.perform = Gesture_PerformEvent;

@@ -10,6 +10,7 @@
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Function/Function_Data.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Room/RoomSeams.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Runner/Subsystems.h"
@@ -47,6 +48,7 @@ class DataFilesTest : public DsTest {
     Code_ResetSeams();
     Room_ResetSeams();
     Run_ResetSeams();
+    Window_ResetSeams();
     DsTest::TearDown();
   }
   void Put(const std::string& relative, const std::string& bytes) {

@@ -104,6 +104,33 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   EXPECT_EQ(Window_ActivePortCount(), 0);
 }
 
+// After window_set_size the window is drawn at its new size while its state keeps the size it was
+// created at: the pointer maps through the size the window is drawn at.
+TEST_F(WindowGeometryTest, WindowToRoomThroughTheSizeTheWindowIsDrawnAt) {
+  Display(1280, 720, 1280, 720);
+  g_WindowState.width = 960;
+  g_WindowState.height = 540;
+  Window_Seams().currentRoom = &Room;
+  int x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);  // no port: the room over the window
+  EXPECT_EQ(x, 800);
+  EXPECT_EQ(y, 600);
+  // A 480 x 270 view in a 1920 x 1080 port, the ports drawn at 2/3 onto the 1280 x 720 surface.
+  g_WindowDisplay.scaleX = g_WindowDisplay.scaleY = 1280.0f / 1920.0f;
+  Window_SetPortRecord(0, 0, 0, 1920, 1080, 0, 0, 480, 270, 0.0f, -1, -1);
+  Window_ToRoomCoords(960, 360, &x, &y);
+  EXPECT_EQ(x, 360);
+  EXPECT_EQ(y, 135);
+  // Before the first frame nothing was drawn: the created size.
+  g_WindowDisplay.dispW = g_WindowDisplay.dispH = 0;
+  g_WindowDisplay.appW = 960;
+  g_WindowDisplay.appH = 540;
+  g_WindowDisplay.scaleX = g_WindowDisplay.scaleY = 960.0f / 1920.0f;
+  Window_ToRoomCoords(720, 270, &x, &y);
+  EXPECT_EQ(x, 360);
+  EXPECT_EQ(y, 135);
+}
+
 TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   // Cameras are not built: every camera is unknown, so the camera form keeps the port-relative
   // position, which for this port is the room position too.
