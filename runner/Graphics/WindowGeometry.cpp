@@ -405,7 +405,8 @@ void Window_GetMouseRoomPos(int device, int* x, int* y) {
   }
   const int wx = IO_GetMouseWindowX(device);
   const int wy = IO_GetMouseWindowY(device);
-  if (CurrentRoom() != nullptr) {
+  // Without a window size (no window, as in tests and tools) nothing scales the position.
+  if (CurrentRoom() != nullptr && DrawnWidth() > 0 && DrawnHeight() > 0) {
     Window_ToRoomCoords(wx, wy, x, y);
   } else {
     *x = wx;

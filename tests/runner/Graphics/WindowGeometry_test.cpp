@@ -230,6 +230,16 @@ TEST_F(WindowGeometryTest, MouseRoomPositionOfADevice) {
   Window_GetMouseRoomPos(0, &x, &y);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
+  // A running room without a window to scale by (tools, tests): the window position still.
+  Window_Seams().currentRoom = &Room;
+  Window_GetMouseRoomPos(0, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  // With the window drawn at 800 x 600: into the 1600 x 1200 room.
+  Display(800, 600, 800, 600);
+  Window_GetMouseRoomPos(0, &x, &y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 100);
   IO_ResetAll();
 }
 
