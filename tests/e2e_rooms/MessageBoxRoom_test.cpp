@@ -221,7 +221,8 @@ TEST(MessageBoxE2ETest, DodorWalksIntoTheTutorialFloorsFirstBoxWhichTypesLineByL
   // frames), so a step's sounds lie between its mark and the one before.
   const auto settled = [&] {
     const size_t now = audio.Mark();
-    for (int i = 0; i < 2000 && audio.Mark() < now + 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && audio.Mark() < now + 4096; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return audio.Mark();
   };
   std::map<int, size_t> sound;

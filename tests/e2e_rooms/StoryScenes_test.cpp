@@ -32,6 +32,8 @@ bool Ink(uint32_t rgb) { return Saturation(rgb) < 20 && R(rgb) > 25; }
 bool White(uint32_t rgb) { return R(rgb) > 140 && G(rgb) > 140 && B(rgb) > 140 && Saturation(rgb) < 40; }
 // A keyword's colour (254, 143, 25).
 bool Keyword(uint32_t rgb) { return R(rgb) > 150 && R(rgb) > G(rgb) + 60 && G(rgb) > 90 && G(rgb) < 170 && B(rgb) < 80; }
+// A keyword under the pointer (255, 187, 104).
+bool Hover(uint32_t rgb) { return R(rgb) > 200 && G(rgb) > 160 && G(rgb) < 215 && B(rgb) > 60 && B(rgb) < 150; }
 // The get-up card (sprite 1064, green) and Dodor's idle card (sprite 71, purple).
 bool Green(uint32_t rgb) { return G(rgb) > 0x90 && R(rgb) < 0x90 && B(rgb) < 0x90; }
 bool Purple(uint32_t rgb) { return R(rgb) > 0x60 && B(rgb) > 0x90 && G(rgb) < 0x70; }
@@ -148,7 +150,6 @@ TEST(StoryScenesE2ETest, TheReporterTalksWhileTheNewsTypesThenDodorGetsUpInTheFl
     }
     return std::make_pair(changed, sum);
   };
-  const auto Hover = [](uint32_t rgb) { return R(rgb) > 200 && G(rgb) > 160 && G(rgb) < 215 && B(rgb) > 60 && B(rgb) < 150; };
   std::vector<double> fade;
   std::string fadeTrace;
   Picture held, gone;
