@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/AudioCapture.h"
@@ -155,10 +158,7 @@ bool Card(uint32_t rgb) {
 // from the left as a darkened panel, types each line with the typewriter's blip (1500 Hz) on the
 // words, shows the bouncing continue prompt (the key name, centred, with an arrow) once a line
 // has typed, moves on a line at each Space, slides out after the last, and lets him walk again.
-// Disabled at the end of the stop that wrote it: its areas and timings were measured before that
-// stop's drawing fixes (GUI surfaces, layer order, the application surface's blending, the
-// window's size and place) met; measure again and enable.
-TEST(MessageBoxE2ETest, DISABLED_DodorWalksIntoTheTutorialFloorsFirstBoxWhichTypesLineByLineAndReleasesHim) {
+TEST(MessageBoxE2ETest, DodorWalksIntoTheTutorialFloorsFirstBoxWhichTypesLineByLineAndReleasesHim) {
   testkit::ScratchDir scratch{"e2e_message_box"};
   e2e::AudioCapture audio(scratch.path() / "audio.raw");
   std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
@@ -200,10 +200,12 @@ TEST(MessageBoxE2ETest, DISABLED_DodorWalksIntoTheTutorialFloorsFirstBoxWhichTyp
     return n;
   };
   const auto dodor = [&](const Picture& p) { return e2e::BoundsOf(p, 0, start.y0, w, start.y1, Card); };
-  // The line's text: white pixels above the band, away from Dodor's card.
+  // The line's text: white pixels above the band, away from Dodor's card (and below the corner
+  // label of the HUD, whose last row is the play area's first).
+  const int textTop = playTop + 1;
   const auto text = [&](const Picture& p) {
     const e2e::Bounds d = dodor(p);
-    return p.Count(0, playTop, w, band0, White) - p.Count(d.x0 - 1, playTop, d.x1 + 1, band0, White);
+    return p.Count(0, textTop, w, band0, White) - p.Count(d.x0 - 1, textTop, d.x1 + 1, band0, White);
   };
   // The prompt: white pixels between the band and the HUD.
   const int promptTop = band1, promptBottom = band1 + 25;
@@ -214,10 +216,23 @@ TEST(MessageBoxE2ETest, DISABLED_DodorWalksIntoTheTutorialFloorsFirstBoxWhichTyp
     Picture picture;
     size_t sound;
   };
+  // The sound written by the end of each step: once a step has run the game waits, and the sound
+  // card plays on past what the step started (it mixes a voice at its next buffer of 1024
+  // frames), so a step's sounds lie between its mark and the one before.
+  const auto settled = [&] {
+    const size_t now = audio.Mark();
+    for (int i = 0; i < 2000 && audio.Mark() < now + 4096; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return audio.Mark();
+  };
+  std::map<int, size_t> sound;
   std::vector<Shot> shots;
-  for (int step = kWalk + 4; step <= 740; step += 4) {
+  ASSERT_TRUE(run.RunTo(kWalk, input)) << run.Game().Output();
+  sound[kWalk] = settled();
+  for (int step = kWalk + 1; step <= 740; ++step) {
     ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
-    shots.push_back({step, run.Shot(), audio.Mark()});
+    sound[step] = settled();
+    if (step % 4 == 0) shots.push_back({step, run.Shot(), sound[step]});
   }
   std::string trace;
   for (const Shot& s : shots) {
@@ -275,27 +290,33 @@ TEST(MessageBoxE2ETest, DISABLED_DodorWalksIntoTheTutorialFloorsFirstBoxWhichTyp
   EXPECT_GT(*std::max_element(arrowY.begin(), arrowY.end()) - *std::min_element(arrowY.begin(), arrowY.end()), 0.3)
       << testing::PrintToString(arrowY) << "\n" << trace;
 
-  // The blips: the typewriter's 1500 Hz sounds while the line types, a burst per word, and not
-  // once the line stands.
-  const size_t typingFrom = shots[opened].sound, typingTo = shots[typed].sound;
-  const size_t idleFrom = shots[typed + 1].sound, idleTo = shots.back().sound;
-  const double typing = audio.PeakTone(typingFrom, typingTo, 1500, e2e::AudioCapture::kRate / 100);
-  const double idle = audio.PeakTone(idleFrom, idleTo, 1500, e2e::AudioCapture::kRate / 100);
+  // The blips: the typewriter's 1500 Hz sounds while the line types, and not once it stands. The
+  // Step and Draw GUI events each play it in a step that reveals a word's first character (the
+  // line's first, or one after a space), so the steps with a blip are exactly those: their gaps
+  // are the words' lengths with their spaces. (Counted per step: the two voices of one step lie
+  // apart or together in the sound as the machine's load lets them.)
+  const auto tone = [&](int step) {
+    return audio.PeakTone(sound[step - 1], sound[step], 1500, e2e::AudioCapture::kRate / 100);
+  };
+  // From a shot before the panel showed (its first frame is drawn with no width) to the line's end.
+  const int typingFrom = shots[opened - 1].step - 4, typingTo = shots[typed].step;
+  double typing = 0;
+  for (int step = typingFrom + 1; step <= typingTo; ++step) typing = std::max(typing, tone(step));
   EXPECT_GT(typing, 0.02);
-  EXPECT_LT(idle, typing / 4);
-  int bursts = 0;
-  {
-    const size_t window = e2e::AudioCapture::kRate / 200;
-    bool on = false;
-    for (size_t at = typingFrom; at + window <= typingTo; at += window) {
-      const double level = e2e::AudioCapture::Tone(audio.Samples(at, at + window), 1500);
-      if (level > typing / 3 && !on) ++bursts;
-      on = level > typing / 3;
-    }
+  std::vector<int> blips;
+  std::string levels;
+  for (int step = typingFrom + 1; step <= 740; ++step) {
+    levels += std::to_string(step) + ":" + std::to_string(tone(step)).substr(0, 5) + " ";
+    if (tone(step) > typing / 3) blips.push_back(step);
   }
-  // "Each character has a passive ability.": six words.
-  EXPECT_GE(bursts, 4);
-  EXPECT_LE(bursts, 9);
+  ASSERT_FALSE(blips.empty()) << levels;
+  std::vector<int> gaps;
+  for (size_t i = 1; i < blips.size(); ++i) gaps.push_back(blips[i] - blips[i - 1]);
+  // "Each character has a passive ability.": a blip on E, c, h, a, p, a.
+  EXPECT_EQ(gaps, (std::vector<int>{5, 10, 4, 2, 8})) << levels;
+  EXPECT_LE(blips.back(), typingTo) << levels;
+  for (int step = shots[typed + 1].step; step <= 740; ++step)
+    EXPECT_LT(tone(step), typing / 4) << "once the line stands, step " << step << ": " << levels;
 
   // Each Space moves on to the next line, which types anew (less text first, then more).
   int lastText = text(shots.back().picture);

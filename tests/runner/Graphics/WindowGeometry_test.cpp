@@ -104,6 +104,34 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughAView) {
   EXPECT_EQ(Window_ActivePortCount(), 0);
 }
 
+// After window_set_size the window is drawn at its new size while its state keeps the size it was
+// created at: the pointer maps through the size the window is drawn at.
+TEST_F(WindowGeometryTest, WindowToRoomThroughTheSizeTheWindowIsDrawnAt) {
+  Display(1280, 720, 1280, 720);
+  g_WindowState.width = 960;
+  g_WindowState.height = 540;
+  Window_Seams().currentRoom = &Room;
+  int x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);  // no port: the room over the window
+  EXPECT_EQ(x, 800);
+  EXPECT_EQ(y, 600);
+  // A 480 x 270 view in a 1920 x 1080 port, the ports drawn at 2/3 onto the 1280 x 720 surface.
+  g_WindowDisplay.scaleX = g_WindowDisplay.scaleY = 1280.0f / 1920.0f;
+  Window_SetPortRecord(0, 0, 0, 1920, 1080, 0, 0, 480, 270, 0.0f, -1, -1);
+  Window_ToRoomCoords(960, 360, &x, &y);
+  EXPECT_EQ(x, 360);
+  EXPECT_EQ(y, 135);
+  EXPECT_EQ(Window_ViewAtPoint(1270, 710), 0);  // the port's corner, past the created size
+  // Before the first frame nothing was drawn: the created size.
+  g_WindowDisplay.dispW = g_WindowDisplay.dispH = 0;
+  g_WindowDisplay.appW = 960;
+  g_WindowDisplay.appH = 540;
+  g_WindowDisplay.scaleX = g_WindowDisplay.scaleY = 960.0f / 1920.0f;
+  Window_ToRoomCoords(720, 270, &x, &y);
+  EXPECT_EQ(x, 360);
+  EXPECT_EQ(y, 135);
+}
+
 TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   // Cameras are not built: every camera is unknown, so the camera form keeps the port-relative
   // position, which for this port is the room position too.
@@ -124,25 +152,6 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   Window_ToViewCoords(1, 30, 40, &x, &y);
   EXPECT_EQ(x, 30);
   EXPECT_EQ(y, 40);
-}
-
-// A window made at 960 x 540 and resized to 1280 x 720 by the game: the pointer maps through the
-// drawn size, not the size the window was created with.
-TEST_F(WindowGeometryTest, APointerInAResizedWindowMapsThroughItsDrawnSize) {
-  Display(1280, 720, 1280, 720);
-  g_WindowState.width = 960;
-  g_WindowState.height = 540;
-  Window_Seams().currentRoom = &Room;
-  Window_SetPortRecord(0, 0, 0, 1280, 720, 0, 0, 480, 270, 0.0f, -1, -1);
-  int x = 0, y = 0;
-  Window_ToRoomCoords(640, 360, &x, &y);
-  EXPECT_EQ(x, 240);
-  EXPECT_EQ(y, 135);
-  EXPECT_EQ(Window_ViewAtPoint(1270, 710), 0);  // the port's corner, past the created size
-  Window_ClearPortRecord(0);
-  Window_ToRoomCoords(640, 360, &x, &y);  // no port: the room over the drawn size
-  EXPECT_EQ(x, 800);  // the 1600 x 1200 room
-  EXPECT_EQ(y, 600);
 }
 
 TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
@@ -222,6 +231,16 @@ TEST_F(WindowGeometryTest, MouseRoomPositionOfADevice) {
   Window_GetMouseRoomPos(0, &x, &y);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
+  // A running room without a window to scale by (tools, tests): the window position still.
+  Window_Seams().currentRoom = &Room;
+  Window_GetMouseRoomPos(0, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  // With the window drawn at 800 x 600: into the 1600 x 1200 room.
+  Display(800, 600, 800, 600);
+  Window_GetMouseRoomPos(0, &x, &y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 100);
   IO_ResetAll();
 }
 

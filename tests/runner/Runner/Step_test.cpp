@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runner/Graphics/Window.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
@@ -19,7 +20,9 @@ class StepTest : public RoomWorldTest {
     Step_Reset();
     IO_ResetAll();
     // No window: no key is held and the cursor is nowhere; the mouse is at (5, 5) in the window,
-    // which is (5, 5) in the room while no view maps it.
+    // which is (5, 5) in the room while no view maps it (the window sees no running room, whatever
+    // an earlier test wired).
+    Window_ResetSeams();
     IO_Seams().keyHeld = [](int) { return false; };
     IO_Seams().cursorScreen = [](int*, int*) { return false; };
     IO_PostMouseMove(5, 5);
