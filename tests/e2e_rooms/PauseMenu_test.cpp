@@ -54,7 +54,8 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
   // The tracks fade down and back up at a pace that depends on the machine's load: listen until
   // they have settled or a few seconds of the game have passed.
   Levels inPause = Listen(audio);
-  for (int more = 0; more < 8 && inPause.music > 0.38 * playing.music; ++more) {
+  for (int more = 0; more < 8 && (inPause.music > 0.38 * playing.music || inPause.ambience > 0.38 * playing.ambience);
+       ++more) {
     ASSERT_TRUE(run.RunTo(step += 60, pause)) << run.Game().Output();
     inPause = Listen(audio);
   }
