@@ -51,6 +51,17 @@ void fill_box() {
   menu_draw = 0;
 }
 
+Value start_fade() {
+  const Value fade = instance_create_layer(x, y, "Instances", obj_dim);
+  dim_alpha.of(fade) = 0;
+  dim_speed.of(fade) = -0.01;
+  dim_music_flag.of(fade) = dim_music_flag;
+  dim_sound_flag.of(fade) = dim_sound_flag;
+  dim_ambience_flag.of(fade) = dim_ambience_flag;
+  alarm_time.of(fade) = alarm_time;
+  return fade;
+}
+
 void keep_on_top() { depth = -9999; }
 
 void hide_cursor_while_leaving() {
@@ -77,13 +88,7 @@ KW_EVENT(obj_stairs_level, Collision_e0e95724_74ce_45b9_b194_08049127678d) {
   const bool waiting = instance_exists(o_speech_trigger) > Value(0.5);
   if (!player_collide && !waiting) {
     if (spawn_dim) {
-      const Value fade = instance_create_layer(x, y, "Instances", obj_dim);
-      dim_alpha.of(fade) = 0;
-      dim_speed.of(fade) = -0.01;
-      dim_music_flag.of(fade) = dim_music_flag;
-      dim_sound_flag.of(fade) = dim_sound_flag;
-      dim_ambience_flag.of(fade) = dim_ambience_flag;
-      alarm_time.of(fade) = alarm_time;
+      stairs_steps::start_fade();
     } else {
       alarm[0] = alarm_time;
     }

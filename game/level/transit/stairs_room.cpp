@@ -12,13 +12,13 @@ namespace xyl {
 
 KW_GLOBALS(dim_sound, language_index);
 KW_INSTANCE_VARS(player_collide, spawn_dim, alarm_time, dim_music_flag, dim_music_flag_2, dim_music_flag_3,
-                 dim_ambience_flag, dim_sound_flag, text, health_energy_flag, dim_alpha, dim_speed, next_location,
+                 dim_ambience_flag, dim_sound_flag, text, health_energy_flag, next_location,
                  message_list, message_list_own, message_item, portrait_name, portrait_sprite);
 KW_BUILTIN_VARS(x, y, depth, alarm, room);
 KW_FUNCTIONS(instance_exists, instance_create_layer, ds_list_create, ds_list_destroy, ds_exists, room_get_name,
              draw_self);
 KW_SCRIPTS(scr_next_room);
-KW_OBJECTS(obj_player_parent, obj_dim, obj_dialogue, obj_phone, o_speech_trigger, obj_bed_dodor, obj_bed_spider,
+KW_OBJECTS(obj_player_parent, obj_dialogue, obj_phone, o_speech_trigger, obj_bed_dodor, obj_bed_spider,
            obj_ziv_datapad, obj_dodor, obj_ziv, obj_spider);
 KW_CONSTANTS(ds_type_list);
 
@@ -106,16 +106,10 @@ void refuse(const char* line) {
 
 void accept() {
   if (spawn_dim) {
-    const Value fade = instance_create_layer(x, y, "Instances", obj_dim);
-    dim_alpha.of(fade) = 0;
-    dim_speed.of(fade) = -0.01;
-    dim_music_flag.of(fade) = dim_music_flag;
+    const Value fade = stairs_steps::start_fade();
     dim_music_flag_2.of(fade) = dim_music_flag_2;
     dim_music_flag_3.of(fade) = dim_music_flag_3;
-    dim_ambience_flag.of(fade) = dim_ambience_flag;
-    dim_sound_flag.of(fade) = dim_sound_flag;
     next_location.of(fade) = "room";
-    alarm_time.of(fade) = alarm_time;
     health_energy_flag.of(fade) = health_energy_flag;
   } else {
     alarm[0] = alarm_time;
