@@ -6,33 +6,22 @@
 #include <vector>
 
 #include "host/gpu/Recorder.h"
-#include "runner/Graphics/Camera.h"
-#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
-#include "runner/Runner/RoomDraw.h"
 #include "runner/Sprite/Sprite.h"
-#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
-#include "tests/runner/Room/RoomWorld.h"
+#include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace {
 
 using host::gpu::DrawRecord;
 
-class CursorDrawTest : public RoomWorldTest {
+class CursorDrawTest : public RoomDrawTest {
  protected:
   void SetUp() override {
-    RoomWorldTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init(0, 640, 480));
-    savedAppSurface_ = g_AppSurface.enabled;
-    g_AppSurface.enabled = false;
-    g_GameFile.secondGeneration = true;
-    Camera_Init();
+    RoomDrawTest::SetUp();
     LoadAndBuild({Obj("o_still", -1, {})});
     // Sprite 0: four 2 x 2 frames side by side on one page, origin (1, 1).
     file_.pages = {{0, 0, datafile::RawImage(8, 2, std::vector<uint32_t>(16, 0xFFFFFFFFu))}};
@@ -47,11 +36,7 @@ class CursorDrawTest : public RoomWorldTest {
     IO_StepSide.mouseWindowX[0] = IO_StepSide.mouseWindowY[0] = 0;
     Sprite_FreeAll();
     Texture_FreeAll();
-    Camera_RoomEnd(room);
-    Camera_Init();
-    g_AppSurface.enabled = savedAppSurface_;
-    display_.Stop();
-    RoomWorldTest::TearDown();
+    RoomDrawTest::TearDown();
   }
   // The corners of the draw's first quad.
   static std::vector<VertexTexColourPos> Vertices(const DrawRecord& d) {
@@ -60,9 +45,7 @@ class CursorDrawTest : public RoomWorldTest {
     return out;
   }
 
-  disptest::RecordingDisplay display_;
   sprfix::SpriteFile file_;
-  bool savedAppSurface_ = true;
 };
 
 TEST_F(CursorDrawTest, TheCursorIsDrawnLastAtThePointerWithTheStepCounterAsFrame) {

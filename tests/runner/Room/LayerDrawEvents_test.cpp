@@ -4,39 +4,22 @@
 
 #include <vector>
 
-#include "runner/Graphics/Camera.h"
-#include "runner/Graphics/D3D.h"
 #include "runner/Room/RoomLayers.h"
-#include "runner/Runner/RoomDraw.h"
-#include "runner/Support/GameFile.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
-#include "tests/runner/Room/RoomWorld.h"
+#include "tests/runner/Room/RoomDrawWorld.h"
 
 namespace {
 
-class LayerDrawEventsTest : public RoomWorldTest {
+class LayerDrawEventsTest : public RoomDrawTest {
  protected:
   void SetUp() override {
-    RoomWorldTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init(0, 640, 480));
-    savedAppSurface_ = g_AppSurface.enabled;
-    g_AppSurface.enabled = false;
-    g_GameFile.secondGeneration = true;
-    Camera_Init();
+    RoomDrawTest::SetUp();
     // Draw GUI, Draw GUI Begin and Pre Draw log their instance.
     LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 64, 0), Ev(8, 74, 1), Ev(8, 76, 2)})});
   }
   void TearDown() override {
     // The layers first, while the fixture's instances they hold still exist.
     RoomLayers_ClearRoom(room);
-    Camera_RoomEnd(room);
-    Camera_Init();
-    // The frame's last layer depth would stay the draw depth of the drawing tests after this one.
-    GR_SetDrawDepth(0.0f);
-    g_AppSurface.enabled = savedAppSurface_;
-    display_.Stop();
-    RoomWorldTest::TearDown();
+    RoomDrawTest::TearDown();
   }
   CInstance* On(CLayer* layer) {
     CInstance* i = Spawn(0);
@@ -50,9 +33,6 @@ class LayerDrawEventsTest : public RoomWorldTest {
       if (r.type == 8 && r.number == subtype) ids.push_back(r.self);
     return ids;
   }
-
-  disptest::RecordingDisplay display_;
-  bool savedAppSurface_ = true;
 };
 
 TEST_F(LayerDrawEventsTest, EachDrawEventRunsFromTheDeepestLayerToTheShallowest) {

@@ -1,0 +1,34 @@
+#pragma once
+// Fixture for the room-drawing tests: the room world on a recording display, second-generation
+// data with cameras, the application surface off so that a frame draws straight to the window.
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Runner/RoomDraw.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Room/RoomWorld.h"
+
+class RoomDrawTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    display_.Start();
+    ASSERT_TRUE(display_.Init(0, 640, 480));
+    savedAppSurface_ = g_AppSurface.enabled;
+    g_AppSurface.enabled = false;
+    g_GameFile.secondGeneration = true;
+    Camera_Init();
+  }
+  void TearDown() override {
+    Camera_RoomEnd(room);
+    Camera_Init();
+    // The frame's last layer depth would stay the draw depth of the drawing tests after this one.
+    GR_SetDrawDepth(0.0f);
+    g_AppSurface.enabled = savedAppSurface_;
+    display_.Stop();
+    RoomWorldTest::TearDown();
+  }
+
+  disptest::RecordingDisplay display_;
+  bool savedAppSurface_ = true;
+};
