@@ -1,10 +1,13 @@
 #pragma once
 // The attack animations' test game: a player (anim_test_objects.cpp) whose Draw runs one
 // animation script, under a stand-in player parent and a living-entity stand-in that draws the
-// legs with draw_self; stand-ins for the damage volume and Vudodu's limb. Sprites 0 to 89 exist
+// legs with draw_self; stand-ins for the damage volume, Vudodu's limb, a story character
+// (obj_anim_test_npc, a child of obj_npc_parent) and the path walker. Sprites 0 to 89 exist
 // (16 x 32, nine frames); the lists hold: standing 10-13, standing sneaking 20-23, moving 30-33,
 // moving sneaking 40-43, body 50-57, sneaking body 60-67, throwing arm 70-73, the limb's grenade
-// list 80-83. The legs sprite's y origin reads 5.
+// list 80-83. The shooting lists take the same legs (standing 10-13, standing sneaking 20-23,
+// running 30-33, walking 40-43) and the arms 50-55 and, sneaking, 60-65. The legs sprite's y
+// origin reads 5.
 #include <string>
 #include <vector>
 
@@ -14,7 +17,10 @@
 
 namespace xyl::test {
 
-enum AnimScript { kMeleeDodor = 0, kMeleeZiv, kMeleeSpider, kGrenadeDodor, kGrenadeZiv, kGrenadeSpider };
+enum AnimScript {
+  kMeleeDodor = 0, kMeleeZiv, kMeleeSpider, kGrenadeDodor, kGrenadeZiv, kGrenadeSpider,
+  kShootDodor, kShootZiv, kShootSpider, kShootZivOld
+};
 
 struct BodyDraw {
   double sprite, frame, x, y, colour, alpha;
@@ -31,6 +37,9 @@ class AnimGameTest : public GameTest {
     game.AddObject({"obj_anim_test_player", "obj_player_parent"});
     game.AddObject({"obj_damage", "", false, false});
     game.AddObject({"obj_spider_limb", "", false, false});
+    game.AddObject({"obj_npc_parent", "", false, false});
+    game.AddObject({"obj_anim_test_npc", "obj_npc_parent", false, false});
+    game.AddObject({"obj_player_path", "", false, false});
     game.AddRoom(TestRoom("rm_anim", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -52,7 +61,13 @@ class AnimGameTest : public GameTest {
         {"melee_right_switch", 0}, {"melee_up_switch", 0}, {"melee_left_switch", 0}, {"melee_down_switch", 0},
         {"damage", 7}, {"stored_state", 0}, {"state", 0}, {"hit", 0}, {"hit_after", 0}, {"stim", 0},
         {"stim_color", 255}, {"stealth_key", 0}, {"invisible", 0}, {"grenade_sprite_index", 0},
-        {"grenade_sprite_speed", 6}};
+        {"grenade_sprite_speed", 6},
+        {"sprite_list_base_shoot", List(10, 4)}, {"sprite_list_base_sneak_shoot", List(20, 4)},
+        {"sprite_list_run_shoot", List(30, 4)}, {"sprite_list_walk_shoot", List(40, 4)},
+        {"sprite_list_arm_shoot", List(50, 6)}, {"sprite_list_arm_sneak_shoot", List(60, 6)},
+        {"shoot_sprite_index", 0}, {"shoot_sprite_speed", 6}, {"shoot_height", 25}, {"mousex", 0}, {"mousey", 0},
+        {"stick_angle", 0}, {"stick_attack", 0}, {"dialogue_kill_shoot", 0}, {"shoot_index", 0},
+        {"shoot_angle_limb", 0}, {"attack_speed", 0}};
     for (const auto& [name, value] : vars) game.Set(p, name, value);
     p->SetSpriteIndex(10);
     return p;
