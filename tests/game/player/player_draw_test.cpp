@@ -200,5 +200,41 @@ TEST_F(PlayerDrawTest, ADialogueKillAimsAtTheTarget) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+TEST_F(PlayerDrawTest, AShotDrawsTheBodyThroughTheBaseAndTheArmOverIt) {
+  // Dodor's own script in place of its recorder: the whole path of a shot's frame.
+  const std::string name = "xyl_Script_scr_shoot_sprite_dodor";
+  ASSERT_EQ(savedScripts.count(name), 1u);
+  CompiledCode_Register(name.c_str(), savedScripts[name]);
+  CInstance* dodor = Character("obj_dodor");
+  const char* lists[] = {"sprite_list_base_shoot", "sprite_list_base_sneak_shoot", "sprite_list_run_shoot",
+                         "sprite_list_walk_shoot", "sprite_list_arm_shoot",        "sprite_list_arm_sneak_shoot"};
+  for (int k = 0; k < 6; ++k) {
+    const Value list = game.Call("ds_list_create");
+    for (int e = 0; e < 4; ++e) game.Call("ds_list_add", {list, 10 * k + e});
+    game.Set(dodor, lists[k], list);
+  }
+  game.SetGlobal("controller", 1);
+  game.Set(dodor, "stick_angle", 0);
+  game.Set(dodor, "has_shot", 1);
+  // What Dodor's Create sets up for the recoil (a stand-in here).
+  game.Set(dodor, "shoot_sprite_index", 0);
+  game.Set(dodor, "shoot_sprite_speed", 6);
+  const size_t before = game.Calls().size();
+  Draw(dodor);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(BaseDraws(), 1u);
+  EXPECT_EQ(B(dodor, "sprite_index").real(), 0) << "the standing legs, right";
+  std::vector<std::string> draws;
+  for (size_t i = before; i < game.Calls().size(); ++i) {
+    const StandInCall& c = game.Calls()[i];
+    if (c.name == "draw_self" || c.name == "draw_sprite_ext") draws.push_back(c.name);
+  }
+  EXPECT_EQ(draws, (std::vector<std::string>{"draw_self", "draw_sprite_ext"}));
+  const std::vector<Value> arm = game.Calls("draw_sprite_ext").back().arguments;
+  EXPECT_EQ(arm[0].real(), 40) << "the right arm";
+  EXPECT_EQ(arm[2].real(), 202);
+  EXPECT_EQ(arm[3].real(), 278);
+}
+
 }  // namespace
 }  // namespace xyl::test
