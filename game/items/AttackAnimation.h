@@ -1,7 +1,7 @@
 #pragma once
-// What the melee swing and the grenade throw animations share: the facing of the strike, the legs
-// sprite with its playback direction, the bob looked up by legs frame, the hit tint of the upper
-// body, and the damage volume of a swing. Each runs with the drawing player as self.
+// What the melee swing, grenade throw and shooting animations share: the facing of the attack, the
+// legs sprite with its playback direction, the bob looked up by legs frame, the hit tint of the
+// upper body or arm, and the damage volume of a swing. Each runs with the drawing player as self.
 #include "game/framework/Value.h"
 
 namespace xyl {

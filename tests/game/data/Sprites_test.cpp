@@ -50,6 +50,13 @@ const Expect kCases[] = {
     // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
     {"spr_60", 60, 48, 64, 8, 24, 60},          {"spr_63", 63, 48, 64, 8, 24, 60},
     {"spr_64", 64, 48, 64, 4, 24, 60},          {"spr_67", 67, 48, 64, 4, 24, 60},
+    // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
+    // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
+    {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
+    {"spr_50", 50, 32, 32, 4, 16, 16},          {"spr_139", 139, 48, 64, 8, 24, 60},
+    {"spr_154", 154, 48, 64, 8, 24, 60},        {"spr_150", 150, 32, 32, 4, 16, 16},
+    {"spr_244", 244, 48, 64, 4, 24, 60},        {"spr_246", 246, 48, 64, 1, 24, 60},
+    {"spr_253", 253, 32, 32, 4, 16, 16},        {"spr_261", 261, 48, 64, 8, 24, 60},
 };
 
 class GeneratedSprites : public xyl::test::GameTest {
