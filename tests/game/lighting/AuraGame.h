@@ -1,7 +1,8 @@
 #pragma once
 // A small game with the Aura lighting in place: the controller, the three parent objects, one Aura
 // light and one fast light object below them, dynamic lighting on, the safe-surface registry made.
-// Surfaces are the recording stand-ins (SurfaceStandIns.h) unless a test draws for real.
+// Surfaces are the recording stand-ins (SurfaceStandIns.h) unless a test draws for real; then the
+// sprite table reaches the one-pixel sprite's number (957), which MakePixelSprite fills.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,11 +19,15 @@ class AuraTest : public GameTest {
   // The room is 640 x 480 (the data file's default).
   static constexpr double kRoomWidth = 640;
   static constexpr double kRoomHeight = 480;
+  static constexpr int kPixelSprite = 957;
 
   void LoadAuraGame(std::vector<std::string> layers = {"Instances", "controllers", "lights_small", "Shadow_Tiles"},
-                    bool recordingSurfaces = true) {
+                    bool forReal = false) {
     game.AddSprite("spr_light", 1, 32, 16);
     game.AddSprite("spr_fast", 1, 8, 8);
+    if (forReal) {
+      for (int i = 2; i <= kPixelSprite; ++i) game.AddSprite("spr_" + std::to_string(i), 1, 1, 1);
+    }
     game.AddObject({"obj_Aura_Control"});
     game.AddObject({"obj_Aura_Light_Parent"});
     game.AddObject({"obj_Aura_Light_Parent_Fast"});
@@ -37,10 +42,21 @@ class AuraTest : public GameTest {
     game.AddRoom(TestRoom("rm_aura", {}, std::move(layers)));
     ASSERT_TRUE(game.Load());
     game.Start();
-    if (recordingSurfaces) StandInSurfaces(game, surfaces);
+    if (!forReal) StandInSurfaces(game, surfaces);
     game.SetGlobal("Is_Console", 0);
     game.SetGlobal("aura_active", 1);
     game.RunScript("surface_safe_ini");
+  }
+
+  // Sprite 957 becomes one opaque white pixel with its origin at its top-left corner (GL only).
+  void MakePixelSprite() {
+    const Value pixel = game.Call("surface_create", {1, 1});
+    game.Call("surface_set_target", {pixel});
+    game.Call("draw_clear_alpha", {16777215, 1});
+    game.Call("surface_reset_target");
+    const Value made = game.Call("sprite_create_from_surface", {pixel, 0, 0, 1, 1, false, false, 0, 0});
+    game.Call("sprite_assign", {kPixelSprite, made});
+    game.Call("surface_free", {pixel});
   }
 
   // A controller whose Create ran (Aura_Init with the game's arguments).
