@@ -139,20 +139,20 @@ TEST_F(GeneratedGame, FourGlobalScriptsAndTheQueueStartedBeforeTheFirstRoom) {
 TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
   const Manifest& m = Loaded();
   const RoomEntry& flat = m.rooms[8];
-  ASSERT_EQ(flat.instances[4].object, "obj_phone");
-  ASSERT_EQ(flat.instances[17].object, "obj_dodor");
+  ASSERT_EQ(flat.instances[3].object, "obj_phone");
+  ASSERT_EQ(flat.instances[16].object, "obj_dodor");
   EXPECT_EQ(RoomEntryName("rm_1_0_2", 1), "xyl_RoomCC_rm_1_0_2_1_Create");
   const std::vector<std::string> names = {"xyl_RoomCC_rm_1_0_2_0_Create", "xyl_RoomCC_rm_1_0_2_14_Create",
                                           "xyl_RoomCC_rm_1_0_2_1_Create"};
   BuildReport report;
   const std::vector<datafile::RoomDef> rooms = RoomDefs(m, names, &report);
-  // The camera, the fade and the lighting controller have no creation code, so the phone (the
-  // fifth instance) has entry 1 and the player (the eighteenth) entry 14.
+  // The camera and the fade have no creation code, so the phone (the fourth instance) has entry 1
+  // and the player (the seventeenth) entry 14.
   struct Expect {
     size_t instance;
     int32_t code;
   };
-  for (const Expect& e : {Expect{0, 0}, Expect{1, -1}, Expect{3, -1}, Expect{4, 2}, Expect{17, 1}})
+  for (const Expect& e : {Expect{0, 0}, Expect{1, -1}, Expect{2, -1}, Expect{3, 2}, Expect{16, 1}})
     EXPECT_EQ(rooms[8].instances.at(e.instance).creationCode, e.code) << "instance " << e.instance;
   // Ids are unique across every room, from 100000 on.
   std::set<int32_t> ids;
