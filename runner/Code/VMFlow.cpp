@@ -69,7 +69,8 @@ bool ResolveSet(const uint8_t* slot, uint32_t type, SetOperand* out) {
   }
 }
 
-bool Outcome(int32_t mode, int order) {
+// Inline: both are on the path of every comparison of two numbers.
+[[gnu::always_inline]] inline bool Outcome(int32_t mode, int order) {
   switch (mode) {
     case 1: return order < 0;
     case 2: return order <= 0;
@@ -82,7 +83,7 @@ bool Outcome(int32_t mode, int order) {
 }
 
 // -1, 0, 1, or 2 for "no order" (NaN): every mode is then false.
-int CompareNumbers(const SetOperand& l, const SetOperand& r) {
+[[gnu::always_inline]] inline int CompareNumbers(const SetOperand& l, const SetOperand& r) {
   if (l.real || r.real) {
     const double a = l.real ? l.d : static_cast<double>(l.i);
     const double b = r.real ? r.d : static_cast<double>(r.i);
