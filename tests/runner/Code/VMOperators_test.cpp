@@ -227,6 +227,28 @@ TEST_F(VMTest, ModOfWholeNumbersGivesTheSignedZeroOfFmod) {
   }
 }
 
+TEST_F(VMTest, ComparisonsGiveEachModesOutcome) {
+  struct Mode {
+    const char* name;
+    bool less, equal, greater;
+  };
+  const Mode modes[] = {{"lt", true, false, false}, {"le", true, true, false}, {"eq", false, true, false},
+                        {"ne", true, false, true},  {"ge", false, true, true}, {"gt", false, false, true}};
+  // Numbers take the handler's own path, int64 values the general one.
+  for (const char* type : {"d", "l"}) {
+    for (const Mode& mode : modes) {
+      for (const int left : {1, 2, 3}) {
+        const std::string program = std::string("push.") + type + " " + std::to_string(left) + "\npush." + type +
+                                    " 2\nset." + mode.name + "." + type + "." + type + "\nret.v";
+        RValue result = Run(program);
+        ASSERT_EQ(RValue_Kind(&result), VALUE_BOOL) << program;
+        const bool expected = left < 2 ? mode.less : left == 2 ? mode.equal : mode.greater;
+        EXPECT_EQ(result.val != 0.0, expected) << program;
+      }
+    }
+  }
+}
+
 TEST_F(VMTest, FrameErrorsExitWithMinusOneAndStopTheFrame) {
   RValue result = Run("push.i 1\npush.i 0\ndiv.i.i\npush.d 5\nret.d");
   EXPECT_EQ(errors_.ExitCodes(), std::vector<int>{-1});
