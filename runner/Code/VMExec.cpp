@@ -335,7 +335,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   frame->localsBorrowed = record->localsBorrowed;
   SetTables(frame);
   frame->nextIndex = frame->indexTable[frame->pc >> 2];
-  VM_FreeTryRecords(record->tryList);
+  if (record->tryList != nullptr) VM_FreeTryRecords(record->tryList);
 
   for (int32_t i = 0; i < endingCount; ++i) VM_ReleaseSlot(reinterpret_cast<uint8_t*>(&endingArgs[i]));
   args->items = reinterpret_cast<RValue*>(frame->blockEnd - record->argDistance);
