@@ -101,15 +101,6 @@ VMHandler VM_CheckedHandler(const VMBuffer* buffer, int32_t at, uint32_t word) {
   return VM_HandlerForWord(word, buffer->code + at + 4);
 }
 
-bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset) {
-  const int32_t size = buffer->size & ~3;
-  if (offset == size) return true;
-  if (offset < 0 || offset > size || (offset & 3) != 0 || buffer->indexTable == nullptr) return false;
-  const int32_t index = buffer->indexTable[offset >> 2];
-  if (index == 0) return offset == 0 && size > 0;
-  return true;
-}
-
 void VMBuffer_BuildTables(VMBuffer* buffer) {
   if (buffer == nullptr || buffer->handlers != nullptr) return;
   const int32_t size = buffer->size & ~3;

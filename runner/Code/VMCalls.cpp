@@ -157,6 +157,8 @@ int32_t VM_EnvRecordCount() { return static_cast<int32_t>(g_Env.size()); }
 
 void VM_FreeEnvRecords(int32_t count) {
   if (count < 0) count = 0;
+  // Every call level's end asks: most have none to free.
+  if (static_cast<int32_t>(g_Env.size()) <= count && g_Env.capacity() == 0) return;
   while (static_cast<int32_t>(g_Env.size()) > count) {
     CInstance* self = nullptr;
     CInstance* other = nullptr;

@@ -73,7 +73,7 @@ void ReleaseRange(uint8_t* sp, uint8_t* end) {
 }
 
 void SetTables(VMFrame* frame) {
-  VMBuffer_BuildTables(frame->buffer);
+  if (frame->buffer->handlers == nullptr) VMBuffer_BuildTables(frame->buffer);
   frame->handlers = frame->buffer->handlers;
   frame->indexTable = frame->buffer->indexTable;
   frame->code = frame->buffer->code;
@@ -160,6 +160,36 @@ bool EndOfCode(uint8_t** sp, VMFrame* frame) {
   return true;
 }
 
+// After every handler: the exception hand-over, then the stack's low-water mark. False when the
+// loop ends (the exception belongs to an outer frame).
+bool Settle(VMFrame* frame, uint8_t** sp) {
+  if (g_VMException.pending) {
+    if (g_VMException.catchingFrame != frame) return false;
+    // Levels between the thrower and the catching level end first.
+    for (; g_VMException.levels > 0 && frame->depth > 0; --g_VMException.levels) *sp = VM_PopFrame(*sp, frame);
+    g_VMException.levels = 0;
+    if (g_VMException.resumeOffset >= 0) {
+      VM_Jump(frame, g_VMException.resumeOffset);
+      g_VMException.resumeOffset = -1;
+    }
+    // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
+    uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
+    if (resume > *sp) ReleaseRange(*sp, resume);
+    *sp = resume - kVMSlot;
+    if (g_VMException.thrown != nullptr) {
+      std::memcpy(*sp, g_VMException.thrown, sizeof(RValue));
+      RValue_InitUnset(g_VMException.thrown);
+      g_VMException.thrown = nullptr;
+    } else {
+      VM_PutUndefined(*sp);
+    }
+    g_VMException.pending = false;
+    g_VMException.catchingFrame = nullptr;
+  }
+  if (*sp < frame->limit) *sp = GrowStack(*sp, frame, 0);
+  return true;
+}
+
 // One loop for both forms: with the debugger, every word is looked at again (patched breakpoints
 // and step requests); without, the pre-decoded handler runs.
 template <bool kDebugger>
@@ -192,30 +222,9 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       g_VMCurrentFrame = frame;
       sp = handler(word, sp, frame->code + at + 4, frame);
       g_VMCurrentFrame = frame;
-      if (g_VMException.pending) {
-        if (g_VMException.catchingFrame != frame) return sp;
-        // Levels between the thrower and the catching level end first.
-        for (; g_VMException.levels > 0 && frame->depth > 0; --g_VMException.levels) sp = VM_PopFrame(sp, frame);
-        g_VMException.levels = 0;
-        if (g_VMException.resumeOffset >= 0) {
-          VM_Jump(frame, g_VMException.resumeOffset);
-          g_VMException.resumeOffset = -1;
-        }
-        // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
-        uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
-        if (resume > sp) ReleaseRange(sp, resume);
-        sp = resume - kVMSlot;
-        if (g_VMException.thrown != nullptr) {
-          std::memcpy(sp, g_VMException.thrown, sizeof(RValue));
-          RValue_InitUnset(g_VMException.thrown);
-          g_VMException.thrown = nullptr;
-        } else {
-          VM_PutUndefined(sp);
-        }
-        g_VMException.pending = false;
-        g_VMException.catchingFrame = nullptr;
+      if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
+        if (!Settle(frame, &sp)) return sp;
       }
-      if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
     }
     if (!EndOfCode(&sp, frame)) return sp;
   }
@@ -248,8 +257,7 @@ void VM_StopFrame(VMFrame* frame) {
   frame->faulted = true;
 }
 
-bool VM_Underflow(VMFrame* frame, const uint8_t* sp, uint32_t bytes) {
-  if (sp + bytes <= frame->stackBase) return false;
+bool VM_UnderflowFault(VMFrame* frame) {
   VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset,
                 frame->name != nullptr ? frame->name : "<unknown>");
   return true;
@@ -301,42 +309,37 @@ void VM_FreeLocalsObject(TBObjectBase* locals) {
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   --frame->depth;
-  VMCallRecord record;
-  std::memcpy(&record, frame->stackBase, sizeof record);
   uint8_t* recordAt = frame->stackBase;
-  if (record.buffer == nullptr) return recordAt + sizeof(VMCallRecord);
+  // Read in place: the record stays where the call wrote it until the level's stack is given up.
+  const VMCallRecord* record = reinterpret_cast<const VMCallRecord*>(recordAt);
+  if (record->buffer == nullptr) return recordAt + sizeof(VMCallRecord);
   if (g_ProfilerActive) Code_Seams().profilerLeave();
   // What the level left on its stack, and its with-records, go with it.
   ReleaseRange(sp, recordAt);
-  VM_FreeEnvRecords(static_cast<int32_t>(record.envCount));
+  VM_FreeEnvRecords(static_cast<int32_t>(record->envCount));
   ScriptArgumentState* args = Script_ArgumentState();
   const int32_t endingCount = args->count;
   RValue* endingArgs = args->items;
 
-  frame->self = record.self;
-  frame->other = record.other;
-  frame->pc = record.pc;
-  frame->buffer = record.buffer;
-  frame->lineTable = record.lineTable;
-  frame->source = record.source;
-  frame->name = record.name;
-  frame->unit = record.unit;
-  frame->stackBase = record.baseDistance < 0 ? nullptr : frame->blockEnd - record.baseDistance;
+  frame->self = record->self;
+  frame->other = record->other;
+  frame->pc = record->pc;
+  frame->buffer = record->buffer;
+  frame->lineTable = record->lineTable;
+  frame->source = record->source;
+  frame->name = record->name;
+  frame->unit = record->unit;
+  frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
   if (frame->localsBorrowed == 0) VM_FreeLocalsObject(frame->locals);
-  frame->locals = record.locals;
-  frame->localsBorrowed = record.localsBorrowed;
+  frame->locals = record->locals;
+  frame->localsBorrowed = record->localsBorrowed;
   SetTables(frame);
   frame->nextIndex = frame->indexTable[frame->pc >> 2];
-  VM_FreeTryRecords(record.tryList);
+  if (record->tryList != nullptr) VM_FreeTryRecords(record->tryList);
 
-  for (int32_t i = 0; i < endingCount; ++i) {
-    RValue_Free(&endingArgs[i]);
-    endingArgs[i].v64 = 0;
-    endingArgs[i].flags = 0;
-    endingArgs[i].kind = VALUE_UNDEFINED;
-  }
-  args->items = reinterpret_cast<RValue*>(frame->blockEnd - record.argDistance);
-  args->count = record.argCount;
+  for (int32_t i = 0; i < endingCount; ++i) VM_ReleaseSlot(reinterpret_cast<uint8_t*>(&endingArgs[i]));
+  args->items = reinterpret_cast<RValue*>(frame->blockEnd - record->argDistance);
+  args->count = record->argCount;
   frame->arguments = args->items;
   frame->argumentCount = args->count;
   return recordAt + sizeof(VMCallRecord) + kVMSlot * static_cast<size_t>(endingCount);
@@ -357,7 +360,7 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
     if (frame->faulted) return sp;
   }
   if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
-  VMBuffer_BuildTables(unit->bytecode);
+  if (unit->bytecode->handlers == nullptr) VMBuffer_BuildTables(unit->bytecode);
   const int32_t entry = unit->entryOffset;
   if (!VMBuffer_IsInstructionStart(unit->bytecode, entry)) {
     VM_FrameFault(frame, "Bytecode error - entry offset %d is not an instruction of %s", entry, VM_UnitName(unit));
@@ -365,25 +368,25 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
   }
 
   ScriptArgumentState* args = Script_ArgumentState();
-  VMCallRecord record;
-  record.pc = frame->pc;
-  record.reserved = 0;
-  record.argCount = args->count;
-  record.localsBorrowed = frame->localsBorrowed;
-  record.baseDistance = frame->stackBase != nullptr ? DistanceFromEnd(frame, frame->stackBase) : -1;
-  record.self = frame->self;
-  record.other = frame->other;
-  record.buffer = frame->buffer;
-  record.lineTable = frame->lineTable;
-  record.source = frame->source;
-  record.name = frame->name;
-  record.tryList = nullptr;
-  record.locals = frame->locals;
-  record.unit = frame->unit;
-  record.argDistance = DistanceFromEnd(frame, args->items);
-  record.envCount = VM_EnvRecordCount();
+  // Written in place, field by field: a record built aside and copied down costs a stall per call.
   uint8_t* recordAt = sp - sizeof(VMCallRecord);
-  std::memcpy(recordAt, &record, sizeof record);
+  auto* record = reinterpret_cast<VMCallRecord*>(recordAt);
+  record->pc = frame->pc;
+  record->reserved = 0;
+  record->argCount = args->count;
+  record->localsBorrowed = frame->localsBorrowed;
+  record->baseDistance = frame->stackBase != nullptr ? DistanceFromEnd(frame, frame->stackBase) : -1;
+  record->self = frame->self;
+  record->other = frame->other;
+  record->buffer = frame->buffer;
+  record->lineTable = frame->lineTable;
+  record->source = frame->source;
+  record->name = frame->name;
+  record->tryList = nullptr;
+  record->locals = frame->locals;
+  record->unit = frame->unit;
+  record->argDistance = DistanceFromEnd(frame, args->items);
+  record->envCount = VM_EnvRecordCount();
 
   args->items = reinterpret_cast<RValue*>(sp);
   args->count = argc;

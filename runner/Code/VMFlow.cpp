@@ -69,20 +69,16 @@ bool ResolveSet(const uint8_t* slot, uint32_t type, SetOperand* out) {
   }
 }
 
-bool Outcome(int32_t mode, int order) {
-  switch (mode) {
-    case 1: return order < 0;
-    case 2: return order <= 0;
-    case 3: return order == 0;
-    case 4: return order != 0;
-    case 5: return order >= 0;
-    case 6: return order > 0;
-    default: return false;
-  }
+// Whether `order` (-1, 0, 1, or 2 for no order) satisfies comparison mode 1-6 (<, <=, ==, !=, >=,
+// >): bit order + 1 of the mode's mask, without a branch on the mode.
+inline bool Outcome(int32_t mode, int order) {
+  static constexpr uint8_t kOrders[16] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100};
+  return ((kOrders[mode & 0xF] >> (order + 1)) & 1u) != 0;
 }
 
 // -1, 0, 1, or 2 for "no order" (NaN): every mode is then false.
-int CompareNumbers(const SetOperand& l, const SetOperand& r) {
+// Inline: it is on the path of every comparison of two numbers.
+[[gnu::always_inline]] inline int CompareNumbers(const SetOperand& l, const SetOperand& r) {
   if (l.real || r.real) {
     const double a = l.real ? l.d : static_cast<double>(l.i);
     const double b = r.real ? r.d : static_cast<double>(r.i);
@@ -110,26 +106,10 @@ bool PlainNumber(uint32_t type, const RValue* v) {
   return (type == kVM_Int32 || type == kVM_Immediate) && kind == VALUE_INT32;
 }
 
-uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  const int32_t mode = static_cast<int32_t>((word >> 8) & 0xF);
-  if (mode >= 1 && mode <= 6 && sp + 2 * kVMSlot <= frame->stackBase) {
-    // Two plain numbers: compared here without the general resolution.
-    RValue* r = VM_ValueAt(sp);
-    RValue* l = VM_ValueAt(sp + kVMSlot);
-    if (PlainNumber(VM_Type1(word), r) && PlainNumber(VM_Type2(word), l)) {
-      SetOperand a;
-      SetOperand b;
-      a.real = l->kind == VALUE_REAL;
-      a.d = l->val;
-      a.i = a.real ? 0 : l->v32;
-      b.real = r->kind == VALUE_REAL;
-      b.d = r->val;
-      b.i = b.real ? 0 : r->v32;
-      const int order = CompareNumbers(a, b);
-      VM_PutBool(sp + kVMSlot, order != 2 && Outcome(mode, order));
-      return sp + kVMSlot;
-    }
-  }
+namespace {
+
+// Everything but two plain numbers: strings, pointers, undefined, the object-model modes.
+[[gnu::noinline]] uint8_t* CompareValues(int32_t mode, uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
   if (mode > 6) return VM_ObjectModelSet(mode, word, sp, frame);
   SetOperand r;
@@ -170,16 +150,37 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
       const auto b = reinterpret_cast<uintptr_t>(r.pointer);
       order = a < b ? -1 : (a > b ? 1 : 0);
     }
-    if (order == 3) {
-      outcome = mode == 4;
-    } else if (order != 2) {
-      outcome = Outcome(mode, order);
-    }
+    outcome = order == 3 ? mode == 4 : Outcome(mode, order);
   }
   VM_ReleaseSlot(sp);
   VM_ReleaseSlot(sp + kVMSlot);
   VM_PutBool(sp + kVMSlot, outcome);
   return sp + kVMSlot;
+}
+
+}  // namespace
+
+uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  const int32_t mode = static_cast<int32_t>((word >> 8) & 0xF);
+  if (mode >= 1 && mode <= 6 && sp + 2 * kVMSlot <= frame->stackBase) {
+    // Two plain numbers: compared here without the general resolution.
+    RValue* r = VM_ValueAt(sp);
+    RValue* l = VM_ValueAt(sp + kVMSlot);
+    if (PlainNumber(VM_Type1(word), r) && PlainNumber(VM_Type2(word), l)) {
+      SetOperand a;
+      SetOperand b;
+      a.real = l->kind == VALUE_REAL;
+      a.d = l->val;
+      a.i = a.real ? 0 : l->v32;
+      b.real = r->kind == VALUE_REAL;
+      b.d = r->val;
+      b.i = b.real ? 0 : r->v32;
+      const int order = CompareNumbers(a, b);
+      VM_PutBool(sp + kVMSlot, Outcome(mode, order));
+      return sp + kVMSlot;
+    }
+  }
+  return CompareValues(mode, word, sp, frame);
 }
 
 uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {

@@ -71,8 +71,15 @@ struct VMBuffer {
 // running past the end, a branch outside the code or into an operand) get a handler that reports
 // them when they are reached.
 void VMBuffer_BuildTables(VMBuffer* buffer);
-// True when `offset` starts an instruction of the buffer (or is its end).
-bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset);
+// True when `offset` starts an instruction of the buffer (or is its end). Asked on every script
+// call, so it stays inline.
+inline bool VMBuffer_IsInstructionStart(const VMBuffer* buffer, int32_t offset) {
+  const int32_t size = buffer->size & ~3;
+  if (offset == size) return true;
+  if (offset < 0 || offset > size || (offset & 3) != 0 || buffer->indexTable == nullptr) return false;
+  // Index 0 is only the first instruction's.
+  return buffer->indexTable[offset >> 2] != 0 || (offset == 0 && size > 0);
+}
 // The handler for the word at `at`, checked as the table build checks it (for words the table
 // did not see: the instruction under a breakpoint).
 VMHandler VM_CheckedHandler(const VMBuffer* buffer, int32_t at, uint32_t word);
@@ -151,8 +158,13 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t bytes);
 void VM_FrameFault(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Stops the frame without a report (the report was made elsewhere).
 void VM_StopFrame(VMFrame* frame);
+// Reports a stack underflow at the running instruction and stops the frame.
+bool VM_UnderflowFault(VMFrame* frame);
 // True (after reporting) when fewer than `bytes` lie between sp and the level's stack base.
-bool VM_Underflow(VMFrame* frame, const uint8_t* sp, uint32_t bytes);
+inline bool VM_Underflow(VMFrame* frame, const uint8_t* sp, uint32_t bytes) {
+  if (sp + bytes <= frame->stackBase) [[likely]] return false;
+  return VM_UnderflowFault(frame);
+}
 // Jumps to code offset `target` (checked when the tables were built).
 inline void VM_Jump(VMFrame* frame, int32_t target) {
   frame->pc = target;

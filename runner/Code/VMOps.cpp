@@ -83,7 +83,7 @@ void PutOperandResult(uint8_t* slot, OperandCategory category, double real, int6
   }
 }
 
-// Both operands numbers (the types double or value, the kinds number): the common case, done here.
+// Both operands numbers (the types double or value, the kinds number): the common case.
 bool BothReals(uint32_t word, uint8_t* sp, const VMFrame* frame) {
   const uint32_t t1 = VM_Type1(word);
   const uint32_t t2 = VM_Type2(word);
@@ -92,23 +92,41 @@ bool BothReals(uint32_t word, uint8_t* sp, const VMFrame* frame) {
          VM_ValueAt(sp + kVMSlot)->kind == VALUE_REAL;
 }
 
-uint8_t* Binary(BinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame) {
-  if (BothReals(word, sp, frame)) {
-    RValue* l = VM_ValueAt(sp + kVMSlot);
-    const double r = VM_ValueAt(sp)->val;
-    switch (op) {
-      case kSub: l->val -= r; return sp + kVMSlot;
-      case kMul: l->val *= r; return sp + kVMSlot;
-      case kDiv: l->val /= r; return sp + kVMSlot;
-      case kMod:
-        if (std::fabs(r) >= 1e-10) {
-          l->val = std::fmod(l->val, r);
-          return sp + kVMSlot;
-        }
-        break;
-      default: break;
+// fmod of two numbers. Whole numbers of int32 range (the usual operands) take the integer
+// remainder, which is exact and so equal to fmod, including the sign of a zero result.
+double RealMod(double a, double b) {
+  constexpr double kRange = 2147483648.0;
+  if (std::fabs(a) < kRange && std::fabs(b) < kRange) {
+    const auto ia = static_cast<int32_t>(a);
+    const auto ib = static_cast<int32_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int32_t m = ia % ib;
+      return m != 0 ? static_cast<double>(m) : std::copysign(0.0, a);
     }
   }
+  return std::fmod(a, b);
+}
+
+// The two-numbers case of the arithmetic operators, inline in each handler; false leaves the
+// operands to the general path (other kinds, a zero divisor of mod).
+inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFrame* frame) {
+  if (!BothReals(word, sp, frame)) return false;
+  RValue* l = VM_ValueAt(sp + kVMSlot);
+  const double r = VM_ValueAt(sp)->val;
+  switch (op) {
+    case kAdd: l->val += r; return true;
+    case kSub: l->val -= r; return true;
+    case kMul: l->val *= r; return true;
+    case kDiv: l->val /= r; return true;
+    case kMod:
+      if (std::fabs(r) < 1e-10) return false;
+      l->val = RealMod(l->val, r);
+      return true;
+    default: return false;
+  }
+}
+
+[[gnu::noinline]] uint8_t* Binary(BinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
   if ((word & 0xF00u) != 0) {
     VM_FrameFault(frame, "%s :: Execution Error - the object model is not available", kOpName[op]);
@@ -255,7 +273,7 @@ uint8_t* Binary(BinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame) {
             if (std::fabs(rd) < 1e-10) {
               VM_FrameFault(frame, "DoMod :: Divide by zero");
             } else {
-              real = std::fmod(ld, rd);
+              real = RealMod(ld, rd);
             }
           } else if (ri == 0) {
             VM_FrameFault(frame, "DoMod :: Divide by zero");
@@ -481,11 +499,20 @@ bool IsConvType(uint32_t type) { return type <= kVM_String || type == kVM_Immedi
 
 }  // namespace
 
-uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kMul, w, sp, f); }
-uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kDiv, w, sp, f); }
+// The arithmetic handlers: two numbers inline, the rest through the general path.
+uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  return RealArithmetic(kMul, w, sp, f) ? sp + kVMSlot : Binary(kMul, w, sp, f);
+}
+uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  return RealArithmetic(kDiv, w, sp, f) ? sp + kVMSlot : Binary(kDiv, w, sp, f);
+}
+uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  return RealArithmetic(kMod, w, sp, f) ? sp + kVMSlot : Binary(kMod, w, sp, f);
+}
+uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  return RealArithmetic(kSub, w, sp, f) ? sp + kVMSlot : Binary(kSub, w, sp, f);
+}
 uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kRem, w, sp, f); }
-uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kMod, w, sp, f); }
-uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kSub, w, sp, f); }
 uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kAnd, w, sp, f); }
 uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kOr, w, sp, f); }
 uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kXor, w, sp, f); }
@@ -495,11 +522,8 @@ uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Una
 uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
 
 uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  // The common cases first: two numbers, two int32 values.
-  if (BothReals(word, sp, frame)) {
-    VM_ValueAt(sp + kVMSlot)->val += VM_ValueAt(sp)->val;
-    return sp + kVMSlot;
-  }
+  // The common cases first: two numbers, a number and a counter, two int32 values.
+  if (RealArithmetic(kAdd, word, sp, frame)) return sp + kVMSlot;
   if (sp + 2 * kVMSlot <= frame->stackBase && (word & 0xF00u) == 0) {
     RValue* r = VM_ValueAt(sp);
     RValue* l = VM_ValueAt(sp + kVMSlot);

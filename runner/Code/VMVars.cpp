@@ -183,7 +183,8 @@ bool InvalidWriteScope(int32_t scope) {
          (scope < 0 && scope < -14);
 }
 
-uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+// Out of line: DoPush stays a small function for its common forms.
+[[gnu::noinline]] uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const bool hasOperand = (word & 0x40000000u) != 0;
   const uint32_t ref = OperandRef(word, operand);
   const uint32_t taken = RefSlots(word, ref, hasOperand);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "runner/Code/VMInternal.h"
 #include "tests/runner/Code/VMTestSupport.h"
@@ -50,6 +51,11 @@ const ValueCase kValueCases[] = {
     {"mod.i.i INT_MIN by -1", "push.i -2147483648\npush.i -1\nmod.i.i", VALUE_INT32, 0, 0, nullptr},
     {"mod.d.d", "push.d 7.5\npush.d 2\nmod.d.d", VALUE_REAL, 1.5, 0, nullptr},
     {"mod.d.d by 0.5 is fmod", "push.d 1.25\npush.d 0.5\nmod.d.d", VALUE_REAL, 0.25, 0, nullptr},
+    {"mod.d.d keeps the dividend's sign", "push.d -7\npush.d 3\nmod.d.d", VALUE_REAL, -1, 0, nullptr},
+    {"mod.d.d by a negative divisor", "push.d 7\npush.d -3\nmod.d.d", VALUE_REAL, 1, 0, nullptr},
+    {"mod.d.d beyond int32", "push.d 6000000001\npush.d 7\nmod.d.d", VALUE_REAL, 2, 0, nullptr},
+    {"mod.d.d by a divisor beyond int32", "push.d -5\npush.d 3000000000\nmod.d.d", VALUE_REAL, -5, 0, nullptr},
+    {"mod.v.v of numbers", "push.d 20\nconv.d.v\npush.d 7\nconv.d.v\nmod.v.v", VALUE_REAL, 6, 0, nullptr},
     // Bitwise and logical.
     {"and.i.i", "push.i 12\npush.i 10\nand.i.i", VALUE_INT32, 0, 8, nullptr},
     {"or.i.i", "push.i 12\npush.i 10\nor.i.i", VALUE_INT32, 0, 14, nullptr},
@@ -211,6 +217,37 @@ TEST_P(VMErrorTest, ReportsTheError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VMErrorTest, ::testing::ValuesIn(kErrorCases));
+
+TEST_F(VMTest, ModOfWholeNumbersGivesTheSignedZeroOfFmod) {
+  for (const double dividend : {-4.0, 4.0, -0.0}) {
+    RValue result = Run("push.d " + std::to_string(dividend) + "\npush.d 2\nmod.d.d\nret.d");
+    ASSERT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, 0.0);
+    EXPECT_EQ(std::signbit(result.val), std::signbit(dividend)) << dividend;
+  }
+}
+
+TEST_F(VMTest, ComparisonsGiveEachModesOutcome) {
+  struct Mode {
+    const char* name;
+    bool less, equal, greater;
+  };
+  const Mode modes[] = {{"lt", true, false, false}, {"le", true, true, false}, {"eq", false, true, false},
+                        {"ne", true, false, true},  {"ge", false, true, true}, {"gt", false, false, true}};
+  // Numbers take the handler's own path, int64 values the general one.
+  for (const char* type : {"d", "l"}) {
+    for (const Mode& mode : modes) {
+      for (const int left : {1, 2, 3}) {
+        const std::string program = std::string("push.") + type + " " + std::to_string(left) + "\npush." + type +
+                                    " 2\nset." + mode.name + "." + type + "." + type + "\nret.v";
+        RValue result = Run(program);
+        ASSERT_EQ(RValue_Kind(&result), VALUE_BOOL) << program;
+        const bool expected = left < 2 ? mode.less : left == 2 ? mode.equal : mode.greater;
+        EXPECT_EQ(result.val != 0.0, expected) << program;
+      }
+    }
+  }
+}
 
 TEST_F(VMTest, FrameErrorsExitWithMinusOneAndStopTheFrame) {
   RValue result = Run("push.i 1\npush.i 0\ndiv.i.i\npush.d 5\nret.d");
