@@ -254,10 +254,12 @@ TEST_F(LightUpdateTest, EveryRedrawnLightBeginsAndSubmitsTheBufferAnew) {
     for (const char* e : {"end 9", "submit 9 4 -1", "reset"}) b.push_back(e);
     return b;
   };
-  std::vector<std::string> a = block(first, 100, true), b = block(second, 30, false);
-  const std::vector<std::string> firstThenSecond = [&] { auto v = a; v.insert(v.end(), b.begin(), b.end()); return v; }();
-  const std::vector<std::string> secondThenFirst = [&] { auto v = b; v.insert(v.end(), a.begin(), a.end()); return v; }();
-  EXPECT_TRUE(seq == firstThenSecond || seq == secondThenFirst) << ::testing::PrintToString(seq);
+  const std::vector<std::string> a = block(first, 100, true), b = block(second, 30, false);
+  auto join = [](std::vector<std::string> x, const std::vector<std::string>& y) {
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  EXPECT_TRUE(seq == join(a, b) || seq == join(b, a)) << ::testing::PrintToString(seq);
 }
 
 TEST_F(LightUpdateTest, WithoutATileLayerTheTileListIsNotRead) {
