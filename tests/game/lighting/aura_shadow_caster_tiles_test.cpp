@@ -50,6 +50,14 @@ class TileCastersTest : public AuraShadowTest {
     const double l = 32 * c0, t = 32 * r0, r = 32 * c1 + 31, b = 32 * r1 + 31;
     return {l, t, r, t, r, b, l, b};
   }
+  // The layers at the tile casters' depth.
+  int CasterLayers() {
+    const Value ids = game.Call("layer_get_id_at_depth", {10000});
+    const int n = game.Call("array_length_1d", {ids}).int32();
+    int count = 0;
+    for (int k = 0; k < n; ++k) count += ids.at(k).real() == -1 ? 0 : 1;
+    return count;
+  }
   std::set<std::pair<int, int>> filled;
   Value list;
 };
@@ -117,6 +125,7 @@ TEST_F(TileCastersTest, TheLayerVisibilityAndTheShadowLengthAreSetOnceBuilt) {
   filled = {{1, 3}};
   Run({32, 32, 1});
   EXPECT_EQ(Boxes().size(), 2u) << "a second run adds to the records";
+  EXPECT_EQ(CasterLayers(), 3) << "each run leaves its empty layer";
 }
 
 TEST_F(TileCastersTest, WithoutAControllerOrATileLayerNothingIsBuilt) {
@@ -133,6 +142,7 @@ TEST_F(TileCastersTest, WithoutAControllerOrATileLayerNothingIsBuilt) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(game.Calls("layer_set_visible").empty());
   EXPECT_TRUE(game.Calls("tilemap_get_at_pixel").empty());
+  EXPECT_EQ(CasterLayers(), 0);
 }
 
 TEST_F(TileCastersTest, ACellSizeThatIsNotPositiveBuildsNothingInsteadOfScanningForEver) {
