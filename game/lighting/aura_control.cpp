@@ -67,17 +67,17 @@ KW_EVENT(obj_Aura_Control, CleanUp_0) { Aura_CleanUp(); }
 
 KW_SCRIPT(Aura_Init) {
   show_debug_message("Main surface initialised");
-  aura_alpha = argument[0];
-  aura_colour = argument[1];
+  aura_alpha = argument.at(0);
+  aura_colour = argument.at(1);
   vertex_format_begin();
   vertex_format_add_position();
   vertex_format_add_colour();
   aura_v_format = vertex_format_end();
   aura_s_buffer = vertex_create_buffer();
-  aura_view = argument[3];
+  aura_view = argument.at(3);
   aura_tiles = -1;
   if (argument.count() > 4) {
-    aura_tiles = argument[4];
+    aura_tiles = argument.at(4);
     if (!layer_exists(aura_tiles)) aura_tiles = -1;
     if (is_string(aura_tiles)) aura_tiles = layer_get_id(aura_tiles);
   }
@@ -87,7 +87,7 @@ KW_SCRIPT(Aura_Init) {
   aura_soft = 0;
   aura_soft_usize = -1;
   if (argument.count() > 5 && shader_is_compiled(kSoftShader)) {
-    aura_soft = argument[5];
+    aura_soft = argument.at(5);
     aura_soft_usize = shader_get_uniform(kSoftShader, "size");
   }
   aura_surface = LightingOn() ? MakeMainSurface() : Value(-1);
@@ -97,7 +97,7 @@ KW_SCRIPT(Aura_Init) {
 KW_SCRIPT(Aura_ReInit) {
   if (!LightingOn()) return 0;
   if (surface_exists(aura_surface)) return 1;
-  const Value attempts = argument[0];
+  const Value attempts = argument.at(0);
   // A surface that failed is overwritten unfreed: it names no live surface.
   for (Value i = 0; !surface_exists(aura_surface) && i < attempts; i = i + Value(1)) aura_surface = MakeMainSurface();
   if (!surface_exists(aura_surface)) {

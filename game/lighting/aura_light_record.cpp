@@ -22,13 +22,13 @@ Value Diameter() { return Value(2) * aura_light_radius; }
 }  // namespace
 
 KW_SCRIPT(Aura_Light_Init) {
-  aura_light_radius = argument[0];
-  aura_light_colour = argument[1];
-  aura_light_alpha = argument[2];
-  aura_light_static = argument[3];
+  aura_light_radius = argument.at(0);
+  aura_light_colour = argument.at(1);
+  aura_light_alpha = argument.at(2);
+  aura_light_static = argument.at(3);
   aura_light_update = 1;
   aura_light_enabled = 1;
-  if (argument.count() > 4 && argument[4]) {
+  if (argument.count() > 4 && argument.at(4)) {
     // The whole sprite, not its bounding box, spans the diameter.
     image_xscale = Diameter() / sprite_get_width(sprite_index);
     image_yscale = Diameter() / sprite_get_height(sprite_index);
@@ -48,16 +48,16 @@ KW_SCRIPT(Aura_Light_Init) {
 }
 
 KW_SCRIPT(Aura_Light_Create) {
-  const Value layer = argument[0];
+  const Value layer = argument.at(0);
   if (!layer_exists(layer)) return kNoone;
-  const Value sprite = argument[2];
-  const Value frame = argument[3];
-  const Value radius = argument[6];
-  const Value colour = argument[7];
-  const Value alpha = argument[8];
-  const Value isStatic = argument[9];
-  const Value enabled = argument[10];
-  const Value light = instance_create_layer(argument[4], argument[5], layer, argument[1]);
+  const Value sprite = argument.at(2);
+  const Value frame = argument.at(3);
+  const Value radius = argument.at(6);
+  const Value colour = argument.at(7);
+  const Value alpha = argument.at(8);
+  const Value isStatic = argument.at(9);
+  const Value enabled = argument.at(10);
+  const Value light = instance_create_layer(argument.at(4), argument.at(5), layer, argument.at(1));
   with (light) {
     if (sprite != -1) sprite_index = sprite;
     if (frame != -1) image_index = frame;
@@ -68,16 +68,16 @@ KW_SCRIPT(Aura_Light_Create) {
 }
 
 KW_SCRIPT(Aura_Light_Create_Fast) {
-  const Value layer = argument[0];
+  const Value layer = argument.at(0);
   if (!layer_exists(layer)) return kNoone;
-  const Value sprite = argument[2];
-  const Value frame = argument[3];
-  const Value xscale = argument[6];
-  const Value yscale = argument[7];
-  const Value angle = argument[8];
-  const Value blend = argument[9];
-  const Value alpha = argument[10];
-  const Value light = instance_create_layer(argument[4], argument[5], layer, argument[1]);
+  const Value sprite = argument.at(2);
+  const Value frame = argument.at(3);
+  const Value xscale = argument.at(6);
+  const Value yscale = argument.at(7);
+  const Value angle = argument.at(8);
+  const Value blend = argument.at(9);
+  const Value alpha = argument.at(10);
+  const Value light = instance_create_layer(argument.at(4), argument.at(5), layer, argument.at(1));
   with (light) {
     if (sprite != -1) sprite_index = sprite;
     if (frame != -1) image_index = frame;
@@ -87,17 +87,17 @@ KW_SCRIPT(Aura_Light_Create_Fast) {
 }
 
 KW_SCRIPT(Aura_Light_Init_Fast) {
-  image_xscale = argument[0];
-  image_yscale = argument[1];
-  image_angle = argument[2];
-  image_blend = argument[3];
-  image_alpha = argument[4];
+  image_xscale = argument.at(0);
+  image_yscale = argument.at(1);
+  image_angle = argument.at(2);
+  image_blend = argument.at(3);
+  image_alpha = argument.at(4);
   return 0;
 }
 
 KW_SCRIPT(Aura_Light_ReInit) {
   show_debug_message("Light surface re-initialised");
-  const Value attempts = argument[0];
+  const Value attempts = argument.at(0);
   // Not cleared here: the light update redraws it once the light is in view.
   for (Value i = 0; !surface_exists(aura_light_surface) && i < attempts; i = i + Value(1)) {
     aura_light_surface = surface_create_safe(Diameter(), Diameter());
