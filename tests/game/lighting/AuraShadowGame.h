@@ -1,7 +1,8 @@
 #pragma once
 // A small game for the light update and its helpers: a controller, a light and a shadow caster
-// under their parents (plain objects: each test sets the records it needs) and an object that is
-// neither. The light's sprite is 64 x 32, the caster's 20 x 20, both with the origin top-left.
+// under their parents (plain objects: each test sets the records it needs), the tile caster and an
+// object that is neither, in a 640 x 480 room with a "Shadow_Tiles" layer. The light's sprite is
+// 64 x 32, the caster's 20 x 20 and the tile caster's 32 x 32, each with the origin top-left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ class AuraShadowTest : public GameTest {
     for (const std::string& name : stand_ins) game.StandIn(name);
     game.AddSprite("spr_light", 1, 64, 32);
     game.AddSprite("spr_block", 1, 20, 20);
+    game.AddSprite("spr_cell", 1, 32, 32);
     TestObject light("obj_test_light", "obj_Aura_Light_Parent", false, false);
     light.sprite = "spr_light";
     TestObject caster("obj_test_caster", "obj_Aura_ShadowCaster_Parent", false, false);
@@ -28,7 +30,11 @@ class AuraShadowTest : public GameTest {
     game.AddObject({"obj_Aura_ShadowCaster_Parent"});
     game.AddObject(light);
     game.AddObject(caster);
+    TestObject cell("obj_Aura_ShadowCaster_Tiles", "", false, false);
+    cell.sprite = "spr_cell";
+    game.AddObject(cell);
     game.AddObject({"obj_plain", "", false, false});
+    game.AddRoom(TestRoom("rm_lit", {}, {"Instances", "Controllers", "Shadow_Tiles"}));
     ASSERT_TRUE(game.Load());
     game.Start();
     game.RunScript("surface_safe_ini");

@@ -1,7 +1,7 @@
-// The light update drawn for real on the GL back end (SDL's offscreen driver): a light surface is
+// The light updates drawn for real on the GL back end (SDL's offscreen driver): a light surface is
 // cleared to black, the light's sprite (a white square here: the test game's sprites have no
 // pictures) drawn at its centre, and the shadows of a caster and a tile box cut out of it in black
-// through the controller's vertex format and buffer. Skipped where this machine cannot make a GL
+// through the controller's vertex format and buffer, as triangle lists or as strips. Skipped where this machine cannot make a GL
 // window.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -51,41 +51,50 @@ class LightUpdatePixelsTest : public AuraShadowTest {
     EXPECT_TRUE((c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF) << x << "," << y << ": " << c;
     return (c & 0xFF) > 128;
   }
+  // A light of radius 32 at (100, 100) with a caster to its right and a tile box under it, redrawn by
+  // `update`.
+  void ExpectShadowsBehindTheCasterAndTheTileBox(const char* update) {
+    const Value list = game.Call("ds_list_create");
+    TileBox(list, 96, 112, 104, 116);  // under the light: surface (28, 44) to (36, 48)
+    CInstance* c = Controller(-1, 1, list);
+    const Value surface = game.Call("surface_create", {64, 64});
+    Light(100, 100, 32, surface, 1);  // the surface's centre is room (100, 100)
+    CInstance* caster = game.Create("obj_test_caster", 116, 100);
+    game.RunScript("Aura_Shadow_Caster_Rect_Init", {4, 4}, caster);  // surface (44, 28) to (52, 36)
+    game.RunScript(update, {format, buffer}, c);
+    ASSERT_EQ(game.LastError(), "");
+    struct Row {
+      int x, y;
+      bool lit;
+      const char* what;
+    };
+    const Row rows[] = {
+        {32, 32, true, "the light centre"},
+        {40, 32, true, "between the light and the caster"},
+        {48, 32, false, "the caster itself"},
+        {57, 32, false, "behind the caster"},
+        {56, 12, true, "above the caster's shadow"},
+        {56, 52, true, "below the caster's shadow"},
+        {32, 40, true, "between the light and the tile box"},
+        {32, 46, false, "the tile box"},
+        {32, 57, false, "behind the tile box"},
+        {12, 57, true, "beside the tile box's shadow"},
+        {2, 2, false, "outside the sprite: the clear"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Lit(surface, row.x, row.y), row.lit) << row.what;
+    for (const Value& box : game.ListItems(list)) game.Call("ds_map_destroy", {box});
+    game.Call("ds_list_destroy", {list});
+  }
   disptest::GlShapeScreen screen_;
   Value format, buffer;
 };
 
 TEST_F(LightUpdatePixelsTest, TheCasterAndTheTileBoxDarkenWhatLiesBehindThemFromTheLight) {
-  const Value list = game.Call("ds_list_create");
-  TileBox(list, 96, 112, 104, 116);  // under the light: surface (28, 44) to (36, 48)
-  CInstance* c = Controller(-1, 1, list);
-  const Value surface = game.Call("surface_create", {64, 64});
-  Light(100, 100, 32, surface, 1);  // the surface's centre is room (100, 100)
-  CInstance* caster = game.Create("obj_test_caster", 116, 100);
-  game.RunScript("Aura_Shadow_Caster_Rect_Init", {4, 4}, caster);  // surface (44, 28) to (52, 36)
-  game.RunScript("Aura_Light_Update", {format, buffer}, c);
-  ASSERT_EQ(game.LastError(), "");
-  struct Row {
-    int x, y;
-    bool lit;
-    const char* what;
-  };
-  const Row rows[] = {
-      {32, 32, true, "the light centre"},
-      {40, 32, true, "between the light and the caster"},
-      {48, 32, false, "the caster itself"},
-      {57, 32, false, "behind the caster"},
-      {56, 12, true, "above the caster's shadow"},
-      {56, 52, true, "below the caster's shadow"},
-      {32, 40, true, "between the light and the tile box"},
-      {32, 46, false, "the tile box"},
-      {32, 57, false, "behind the tile box"},
-      {12, 57, true, "beside the tile box's shadow"},
-      {2, 2, false, "outside the sprite: the clear"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(Lit(surface, row.x, row.y), row.lit) << row.what;
-  for (const Value& box : game.ListItems(list)) game.Call("ds_map_destroy", {box});
-  game.Call("ds_list_destroy", {list});
+  ExpectShadowsBehindTheCasterAndTheTileBox("Aura_Light_Update");
+}
+
+TEST_F(LightUpdatePixelsTest, TheAlternativesStripsDarkenTheSameRegions) {
+  ExpectShadowsBehindTheCasterAndTheTileBox("Aura_Light_Update_Alternative");
 }
 
 TEST_F(LightUpdatePixelsTest, WithNothingInRangeTheSurfaceHoldsTheSpriteOnBlack) {

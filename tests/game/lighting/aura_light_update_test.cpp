@@ -1,6 +1,7 @@
 // The light update as calls: which lights are redrawn, repaired or left alone, what one redraw
 // draws into its light surface and in what order, and the shadow geometry it writes for casters
-// and tile boxes (the vertex built-ins record instead of drawing).
+// and tile boxes (the vertex built-ins record instead of drawing); then the alternative update's
+// batches of strips.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -29,9 +30,9 @@ class LightUpdateTest : public AuraShadowTest {
   }
   Value NewSurface(double size) { return game.Call("surface_create", {size, size}); }
   // One pass of the update, run by the controller; the calls it made are then read.
-  void Pass(CInstance* controller) {
+  void Pass(CInstance* controller, const char* update = "Aura_Light_Update") {
     mark = game.Calls().size();
-    game.RunScript("Aura_Light_Update", {kFormat, kBuffer}, controller);
+    game.RunScript(update, {kFormat, kBuffer}, controller);
   }
   // The drawing calls of the last pass; the vertices written in a row count as one entry.
   std::vector<std::string> Sequence() const {
@@ -253,10 +254,12 @@ TEST_F(LightUpdateTest, EveryRedrawnLightBeginsAndSubmitsTheBufferAnew) {
     for (const char* e : {"end 9", "submit 9 4 -1", "reset"}) b.push_back(e);
     return b;
   };
-  std::vector<std::string> a = block(first, 100, true), b = block(second, 30, false);
-  const std::vector<std::string> firstThenSecond = [&] { auto v = a; v.insert(v.end(), b.begin(), b.end()); return v; }();
-  const std::vector<std::string> secondThenFirst = [&] { auto v = b; v.insert(v.end(), a.begin(), a.end()); return v; }();
-  EXPECT_TRUE(seq == firstThenSecond || seq == secondThenFirst) << ::testing::PrintToString(seq);
+  const std::vector<std::string> a = block(first, 100, true), b = block(second, 30, false);
+  auto join = [](std::vector<std::string> x, const std::vector<std::string>& y) {
+    x.insert(x.end(), y.begin(), y.end());
+    return x;
+  };
+  EXPECT_TRUE(seq == join(a, b) || seq == join(b, a)) << ::testing::PrintToString(seq);
 }
 
 TEST_F(LightUpdateTest, WithoutATileLayerTheTileListIsNotRead) {
@@ -292,6 +295,107 @@ TEST_F(LightUpdateTest, EveryTileBoxIsProjectedByTheControllersTileLength) {
   }
   for (const Value& box : game.ListItems(list)) game.Call("ds_map_destroy", {box});
   game.Call("ds_list_destroy", {list});
+}
+
+TEST_F(LightUpdateTest, TheAlternativeDrawsOneStripPerCasterAndPerTileBox) {
+  struct Row {
+    const char* what;
+    int casters;     // four-point rectangles in range
+    int tileBoxes;
+    double tiles;    // the controller's tile layer
+    std::vector<std::string> batches;  // between the sprite and the reset
+  };
+  const std::vector<std::string> caster = {"begin 9 7", "vertices 10", "end 9", "submit 9 5 -1"};
+  const std::vector<std::string> box = {"begin 9 7", "vertices 24", "end 9", "submit 9 5 -1"};
+  auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Row rows[] = {
+      {"nothing to shadow", 0, 0, 1, {}},
+      {"one caster", 1, 0, -1, caster},
+      {"two casters", 2, 0, -1, join({caster, caster})},
+      {"a caster and two tile boxes", 1, 2, 1, join({caster, box, box})},
+      {"tile boxes without a tile layer", 0, 2, -1, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Value list = game.Call("ds_list_create");
+    for (int k = 0; k < row.tileBoxes; ++k) TileBox(list, 4000, 4000 + 40 * k, 4032, 4032 + 40 * k);
+    CInstance* c = Controller(-1, row.tiles, list);
+    const Value surface = NewSurface(200);
+    CInstance* light = Light(500, 500, 100, surface, 1);
+    std::vector<CInstance*> casters;
+    for (int k = 0; k < row.casters; ++k) {
+      casters.push_back(game.Create("obj_test_caster", 520, 520));
+      game.RunScript("Aura_Shadow_Caster_Rect_Init", {8, 4}, casters.back());
+    }
+    Pass(c, "Aura_Light_Update_Alternative");
+    std::vector<std::string> want = {"target " + Text(surface), "clear 0 1", "sprite 0 0 100 100 1 1 0 16777215 1"};
+    want.insert(want.end(), row.batches.begin(), row.batches.end());
+    want.push_back("reset");
+    EXPECT_EQ(Sequence(), want);
+    EXPECT_EQ(Real(light, "aura_light_update"), 0) << "a static light asks once";
+    EXPECT_TRUE(game.Get(light, "a_len").is_undefined());
+    EXPECT_EQ(game.Get(light, "a_px").is_undefined(), row.tiles < 0 || row.tileBoxes == 0);
+    for (CInstance* i : casters) game.Call("instance_destroy", {static_cast<double>(i->id)});
+    for (CInstance* i : {c, light}) game.Call("instance_destroy", {static_cast<double>(i->id)});
+    for (const Value& b : game.ListItems(list)) game.Call("ds_map_destroy", {b});
+    game.Call("ds_list_destroy", {list});
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(LightUpdateTest, TheAlternativeStripPairsNearAndFarPointsEightRadiiApartAndClosesOnPointZero) {
+  CInstance* c = Controller();
+  Light(500, 500, 10, NewSurface(20));
+  // Room points (500, 500), the light centre, and (505, 500).
+  PolyCaster(500, 500, {{0, 0}, {5, 0}});
+  Pass(c, "Aura_Light_Update_Alternative");
+  const Vertex n0{10, 10}, f0{-70, 10}, n1{15, 10}, f1{95, 10};
+  ExpectVertices(Vertices(), {n0, f0, n1, f1, n0, f0}, 1e-4);
+}
+
+TEST_F(LightUpdateTest, TheAlternativeSkipsACasterWithoutPoints) {
+  CInstance* c = Controller();
+  Light(500, 500, 100, NewSurface(200));
+  PolyCaster(500, 500, {{0, 0}});
+  PolyCaster(510, 500, {});  // started, no point added
+  Pass(c, "Aura_Light_Update_Alternative");
+  EXPECT_EQ(Vertices().size(), 4u) << "only the one-point caster";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(LightUpdateTest, TheAlternativeKeepsTheLastTileBoxsFarPointsOnTheLight) {
+  const Value list = game.Call("ds_list_create");
+  TileBox(list, 0, 0, 8, 8);
+  TileBox(list, 550, 490, 560, 510);
+  CInstance* c = Controller(-1, 3, list);
+  CInstance* light = Light(500, 500, 100, NewSurface(200));
+  Pass(c, "Aura_Light_Update_Alternative");
+  const Vertex corners[4] = {{150, 90}, {160, 90}, {160, 110}, {150, 110}};
+  for (int k = 0; k < 4; ++k) {
+    const double dx = corners[k].x - 100, dy = corners[k].y - 100, len = std::hypot(dx, dy);
+    EXPECT_NEAR(Element(light, "a_px", k), corners[k].x + 100000 * dx / len, 2) << k;
+    EXPECT_NEAR(Element(light, "a_py", k), corners[k].y + 100000 * dy / len, 2) << k;
+  }
+  EXPECT_EQ(Vertices().size(), 48u);
+  for (const Value& b : game.ListItems(list)) game.Call("ds_map_destroy", {b});
+  game.Call("ds_list_destroy", {list});
+}
+
+TEST_F(LightUpdateTest, TheAlternativeRepairsAndSkipsLightsAsTheUpdateDoes) {
+  CInstance* c = Controller();
+  CInstance* lost = Light(100, 100, 50, 42);
+  CInstance* off = Light(100, 100, 50, 43);
+  game.Set(off, "aura_light_enabled", 0);
+  Pass(c, "Aura_Light_Update_Alternative");
+  EXPECT_FALSE(Redrawn());
+  EXPECT_EQ(surfaces->live.size(), 1u);
+  EXPECT_EQ(Real(lost, "aura_light_surface"), surfaces->live.begin()->first);
+  Pass(c, "Aura_Light_Update_Alternative");
+  EXPECT_TRUE(Redrawn());
 }
 
 }  // namespace
