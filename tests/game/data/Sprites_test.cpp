@@ -46,7 +46,7 @@ const Expect kCases[] = {
     {"spr_door_half", 1074, 32, 96, 1, 0, 0},   {"spr_key_card", 1079, 16, 16, 1, 0, 0},
     {"spr_bed", 1080, 48, 32, 1, 24, 16},       {"spr_bedtime", 1081, 48, 32, 4, 24, 16},
     {"spr_figure", 1082, 24, 48, 1, 12, 44},    {"spr_lore_page", 1083, 16, 16, 1, 8, 8},
-    {"spr_stairs", 1084, 64, 32, 1, 0, 0},
+    {"spr_stairs", 1084, 64, 32, 1, 0, 0},       {"spr_light_pool", 1085, 128, 128, 1, 64, 64},
     // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
     {"spr_60", 60, 48, 64, 8, 24, 60},          {"spr_63", 63, 48, 64, 8, 24, 60},
     {"spr_64", 64, 48, 64, 4, 24, 60},          {"spr_67", 67, 48, 64, 4, 24, 60},
@@ -75,9 +75,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1085u);  // up to the highest new sprite, spr_stairs
-  EXPECT_EQ(Sprite_Number(), 1085);
-  EXPECT_EQ(Sprite_CountLoaded(), 1085);
+  ASSERT_EQ(table.size(), 1086u);  // up to the highest new sprite, spr_light_pool
+  EXPECT_EQ(Sprite_Number(), 1086);
+  EXPECT_EQ(Sprite_CountLoaded(), 1086);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
