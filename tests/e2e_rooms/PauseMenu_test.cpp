@@ -41,22 +41,13 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
   e2e::FixtureRoomRun run(scratch.path(), instances, options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
 
-  // The ambience fades in after the room starts, at a pace that follows the machine's load:
-  // the menu opens once it has stopped rising, so "a third" is measured against its full level.
-  int pauseAt = e2e::kFixtureInRoom + 240;
-  ASSERT_TRUE(run.RunTo(pauseAt - 1)) << run.Game().Output();
-  Levels playing = Listen(audio);
-  for (int more = 0; more < 8; ++more) {
-    ASSERT_TRUE(run.RunTo((pauseAt += 60) - 1)) << run.Game().Output();
-    const Levels later = Listen(audio);
-    const bool settled = later.ambience < 1.1 * playing.ambience;
-    playing = later;
-    if (settled) break;
-  }
+  constexpr int kPause = e2e::kFixtureInRoom + 240;
+  ASSERT_TRUE(run.RunTo(kPause - 1)) << run.Game().Output();
+  const Levels playing = Listen(audio);
   const e2e::Picture before = run.Shot();
   const size_t opened = audio.Mark();
-  const e2e::Recording pause{{{pauseAt, e2e::kKeyEscape}}, {}, {}};
-  int step = pauseAt + 120;
+  const e2e::Recording pause{{{kPause, e2e::kKeyEscape}}, {}, {}};
+  int step = kPause + 120;
   ASSERT_TRUE(run.RunTo(step, pause)) << run.Game().Output();
   const e2e::Picture paused = run.Shot();
   const size_t afterOpen = audio.Mark();
@@ -69,7 +60,7 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
     inPause = Listen(audio);
   }
   const int resumeAt = step + 1;
-  const e2e::Recording resume{{{pauseAt, e2e::kKeyEscape}, {resumeAt, e2e::kKeyEnter}}, {}, {}};
+  const e2e::Recording resume{{{kPause, e2e::kKeyEscape}, {resumeAt, e2e::kKeyEnter}}, {}, {}};
   ASSERT_TRUE(run.RunTo(step = resumeAt + 180, resume)) << run.Game().Output();
   const e2e::Picture after = run.Shot();
   Levels resumed = Listen(audio);
