@@ -3,6 +3,7 @@
 // third and effects keep their gain; "Resume Game" brings them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -86,7 +87,9 @@ TEST(PauseMenuE2ETest, PausedShowsOverTheRoomWithTheMusicAtAThird) {
   // A third, measured while the fades run: 0.23 to 0.52 of the level on loaded machines.
   EXPECT_GT(inPause.music / playing.music, 0.15);
   EXPECT_LT(inPause.music / playing.music, 0.6);
-  EXPECT_LT(inPause.ambience / playing.ambience, 0.6);
+  // The ambience fades in slowly (it may still be rising when the menu opens, and goes on rising
+  // after Resume): its third is taken of the higher of the two levels heard in play.
+  EXPECT_LT(inPause.ambience / std::max(playing.ambience, resumed.ambience), 0.6);
   EXPECT_GT(resumed.music / inPause.music, 1.8);
   EXPECT_GT(resumed.ambience / inPause.ambience, 1.8);
   const double open = audio.PeakTone(opened, afterOpen, 2 * e2e::EffectPitch(203));
