@@ -182,10 +182,10 @@ KW_EVENT(obj_dodor, Create_0) {
   sprite_list_pickup_idle = sprite_list({72, 74, 73, 75});
   sprite_list_pickup_move = sprite_list({76, 78, 77, 79});
   sprite_list_idle = sprite_list({68, 70, 69, 71});
-  sprite_list_idle_sneak = sprite_list({1089, 1090, 1091, 1092});
+  sprite_list_idle_sneak = sprite_list({1090, 1091, 1092, 1093});
   sprite_list_stim = sprite_list({68, 70, 69, 71});
   sprite_list_walk = sprite_list({2, 3, 4, 5});
-  sprite_list_run = sprite_list({1085, 1086, 1087, 1088});
+  sprite_list_run = sprite_list({1086, 1087, 1088, 1089});
   sprite_list_base_melee = sprite_list({10, 12, 11, 13});
   sprite_list_base_sneak_melee = sprite_list({14, 16, 15, 17});
   sprite_list_walk_melee = sprite_list({18, 19, 20, 21});

@@ -179,7 +179,7 @@ KW_EVENT(obj_spider, Create_0) {
   sprite_list_base_melee = new_list({99, 100, 101, 102});
   sprite_list_base_sneak_melee = new_list({103, 104, 105, 106});
   sprite_list_walk_melee = new_list({107, 108, 109, 110});
-  sprite_list_run_melee = new_list({1101, 1102, 1103, 1104});
+  sprite_list_run_melee = new_list({1102, 1103, 1104, 1105});
   sprite_list_melee_body = new_list({111, 112, 117, 118, 113, 114, 115, 116});
   sprite_list_melee_sneak_body = new_list({119, 120, 125, 126, 121, 122, 123, 124});
   melee_right_switch = 0;

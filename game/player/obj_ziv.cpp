@@ -216,8 +216,8 @@ KW_EVENT(obj_ziv, Create_0) {
   sprite_list_cinema_walk = new_list({190, 191, 189, 188});
   sprite_list_run = new_list({213, 214, 215, 216});
   sprite_list_base_melee = new_list({217, 218, 219, 220});
-  sprite_list_walk_melee = new_list({1093, 1094, 1095, 1096});
-  sprite_list_run_melee = new_list({1097, 1098, 1099, 1100});
+  sprite_list_walk_melee = new_list({1094, 1095, 1096, 1097});
+  sprite_list_run_melee = new_list({1098, 1099, 1100, 1101});
   sprite_list_melee_body = new_list({221, 222, 225, 226, 223, 224, 227, 228});
   melee_right_switch = 0;
   melee_up_switch = 0;

@@ -29,14 +29,14 @@ struct Walk {
 };
 constexpr double kRun = 1.75 * 10, kDiagonal = kRun * 0.70710678;
 const std::vector<Walk> kWalks = {
-    {"left", {kA}, 1087, -kRun, 0},
-    {"up", {kW}, 1086, 0, -kRun},
-    {"down", {kS}, 1088, 0, kRun},
-    {"right", {kD}, 1085, kRun, 0},
-    {"up-left", {kW, kA}, 1086, -kDiagonal, -kDiagonal},
-    {"up-right", {kW, kD}, 1086, kDiagonal, -kDiagonal},
-    {"down-right", {kS, kD}, 1088, kDiagonal, kDiagonal},
-    {"down-left", {kS, kA}, 1088, -kDiagonal, kDiagonal},
+    {"left", {kA}, 1088, -kRun, 0},
+    {"up", {kW}, 1087, 0, -kRun},
+    {"down", {kS}, 1089, 0, kRun},
+    {"right", {kD}, 1086, kRun, 0},
+    {"up-left", {kW, kA}, 1087, -kDiagonal, -kDiagonal},
+    {"up-right", {kW, kD}, 1087, kDiagonal, -kDiagonal},
+    {"down-right", {kS, kD}, 1089, kDiagonal, kDiagonal},
+    {"down-left", {kS, kA}, 1089, -kDiagonal, kDiagonal},
 };
 constexpr int kFirstWalk = 600, kWalkPitch = 20, kHeld = 14;
 int WalkStart(size_t i) { return kFirstWalk + kWalkPitch * static_cast<int>(i); }
@@ -256,7 +256,7 @@ TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
   EXPECT_EQ(d.x1, b.x1);
   // The vertical part of the diagonal speed goes on: about 1.237 a step.
   EXPECT_NEAR(d.y0 - c.y0, kDiagonal / 10 * 17 / 2, 1.5);
-  EXPECT_EQ(CardNumber(Shot(kSlide2), d), 1088);
+  EXPECT_EQ(CardNumber(Shot(kSlide2), d), 1089);
 }
 
 // SHIFT held switches to the walk sprites and the sneaking speed (1.2 against 1.75 running).

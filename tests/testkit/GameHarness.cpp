@@ -387,6 +387,7 @@ bool GameHarness::Load() {
       instance.y = static_cast<int32_t>(placed.y);
       instance.xscale = placed.xscale;
       instance.yscale = placed.yscale;
+      instance.rotation = placed.angle;
       instance.id = nextId++;
       if (!placed.creationCode.empty()) instance.creationCode = codeOf(placed.creationCode);
       def.instances.push_back(instance);

@@ -58,6 +58,7 @@ struct PlacedInstance {
   std::string creationCode;  // the compiled name of its creation code (empty: none)
   float xscale = 1;           // the room editor's scale, in place before its Create runs
   float yscale = 1;
+  float angle = 0;  // the room editor's rotation, in place before its Create runs
 };
 
 struct TestRoom {

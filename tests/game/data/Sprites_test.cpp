@@ -46,13 +46,13 @@ const Expect kCases[] = {
     {"spr_door_half", 1074, 32, 96, 1, 0, 0},   {"spr_key_card", 1079, 16, 16, 1, 0, 0},
     {"spr_bed", 1080, 48, 32, 1, 24, 16},       {"spr_bedtime", 1081, 48, 32, 4, 24, 16},
     {"spr_figure", 1082, 24, 48, 1, 12, 44},    {"spr_lore_page", 1083, 16, 16, 1, 8, 8},
-    {"spr_stairs", 1084, 64, 32, 1, 0, 0},
+    {"spr_stairs", 1084, 64, 32, 1, 0, 0},       {"spr_light_pool", 1085, 128, 128, 1, 64, 64},
     // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
-    {"spr_dodor_run_right", 1085, 48, 64, 8, 24, 60},        {"spr_dodor_run_down", 1088, 48, 64, 8, 24, 60},
-    {"spr_dodor_sneak_idle_right", 1089, 48, 64, 4, 24, 60}, {"spr_dodor_sneak_idle_down", 1092, 48, 64, 4, 24, 60},
+    {"spr_dodor_run_right", 1086, 48, 64, 8, 24, 60},        {"spr_dodor_run_down", 1089, 48, 64, 8, 24, 60},
+    {"spr_dodor_sneak_idle_right", 1090, 48, 64, 4, 24, 60}, {"spr_dodor_sneak_idle_down", 1093, 48, 64, 4, 24, 60},
     // The melee legs that gave their numbers to shooting legs keep the look they had there.
-    {"spr_ziv_walk_melee_right", 1093, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1100, 48, 64, 8, 24, 60},
-    {"spr_spider_run_melee_right", 1101, 32, 32, 4, 16, 16},
+    {"spr_ziv_walk_melee_right", 1094, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1101, 48, 64, 8, 24, 60},
+    {"spr_spider_run_melee_right", 1102, 32, 32, 4, 16, 16},
     // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
     // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
@@ -79,9 +79,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1105u);  // up to the highest new sprite, Vudodu's running melee legs facing down
-  EXPECT_EQ(Sprite_Number(), 1105);
-  EXPECT_EQ(Sprite_CountLoaded(), 1105);
+  ASSERT_EQ(table.size(), 1106u);  // up to the highest new sprite, Vudodu's running melee legs facing down
+  EXPECT_EQ(Sprite_Number(), 1106);
+  EXPECT_EQ(Sprite_CountLoaded(), 1106);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);

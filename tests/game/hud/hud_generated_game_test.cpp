@@ -14,6 +14,7 @@
 #include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -27,6 +28,8 @@ class GeneratedGameHud : public GameTest {
                              "draw_sprite_part_ext", "draw_text_color", "draw_healthbar", "draw_triangle_colour"}) {
       game.StandIn(name);
     }
+    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
+    StandInSurfaces(game);
     ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
     IO_ResetAll();
     game.Start();

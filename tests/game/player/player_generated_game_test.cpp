@@ -14,6 +14,7 @@
 #include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -25,6 +26,8 @@ class GeneratedGamePlayer : public GameTest {
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha"}) {
       game.StandIn(name);
     }
+    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
+    StandInSurfaces(game);
     ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
     IO_ResetAll();
     game.Start();
