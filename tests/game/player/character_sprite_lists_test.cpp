@@ -13,6 +13,7 @@
 #include "runner/Object/CInstance.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -49,6 +50,8 @@ class CharacterSpriteLists : public GameTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound"}) game.StandIn(name);
+    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
+    StandInSurfaces(game);
     ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
     IO_ResetAll();
     game.Start();
