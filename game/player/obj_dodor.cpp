@@ -182,10 +182,10 @@ KW_EVENT(obj_dodor, Create_0) {
   sprite_list_pickup_idle = sprite_list({72, 74, 73, 75});
   sprite_list_pickup_move = sprite_list({76, 78, 77, 79});
   sprite_list_idle = sprite_list({68, 70, 69, 71});
-  sprite_list_idle_sneak = sprite_list({64, 66, 65, 67});
+  sprite_list_idle_sneak = sprite_list({1090, 1091, 1092, 1093});
   sprite_list_stim = sprite_list({68, 70, 69, 71});
   sprite_list_walk = sprite_list({2, 3, 4, 5});
-  sprite_list_run = sprite_list({60, 61, 62, 63});
+  sprite_list_run = sprite_list({1086, 1087, 1088, 1089});
   sprite_list_base_melee = sprite_list({10, 12, 11, 13});
   sprite_list_base_sneak_melee = sprite_list({14, 16, 15, 17});
   sprite_list_walk_melee = sprite_list({18, 19, 20, 21});
@@ -198,10 +198,10 @@ KW_EVENT(obj_dodor, Create_0) {
   melee_down_switch = 0;
   sprite_list_base_shoot = sprite_list({42, 43, 44, 45});
   sprite_list_base_sneak_shoot = sprite_list({46, 47, 48, 49});
-  sprite_list_walk_shoot = sprite_list({50, 51, 52, 53});
-  sprite_list_run_shoot = sprite_list({58, 59, 80, 85});
+  sprite_list_walk_shoot = sprite_list({58, 59, 60, 61});
+  sprite_list_run_shoot = sprite_list({62, 63, 64, 65});
   sprite_list_arm_shoot = sprite_list({56, 57, 55, 54});
-  sprite_list_arm_sneak_shoot = sprite_list({56, 57, 55, 54});
+  sprite_list_arm_sneak_shoot = sprite_list({50, 51, 52, 53});
   sprite_list_grenade = sprite_list({81, 82, 83, 84});
   sprite_list_cinema_walk = sprite_list({6, 7, 8, 9});
 

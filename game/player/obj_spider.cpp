@@ -170,8 +170,8 @@ KW_EVENT(obj_spider, Create_0) {
   sprite_list_pickup_move = new_list({171, 172, 173, 174});
   sprite_list_cinema_walk = new_list({180, 179, 180, 180});
   sprite_list_idle_sneak = new_list({159, 160, 161, 162});
-  sprite_list_base_sneak_shoot = new_list({135, 136, 137, 138});
-  sprite_list_arm_sneak_shoot = new_list({139, 140, 141, 142});
+  sprite_list_base_sneak_shoot = new_list({135, 137, 136, 138});
+  sprite_list_arm_sneak_shoot = new_list({147, 150, 148, 149});
   sprite_list_idle = new_list({155, 156, 157, 158});
   sprite_list_stim = new_list({270, 271, 272, 273});
   sprite_list_walk = new_list({97, 98, 96, 95});
@@ -179,17 +179,17 @@ KW_EVENT(obj_spider, Create_0) {
   sprite_list_base_melee = new_list({99, 100, 101, 102});
   sprite_list_base_sneak_melee = new_list({103, 104, 105, 106});
   sprite_list_walk_melee = new_list({107, 108, 109, 110});
-  sprite_list_run_melee = new_list({143, 144, 145, 146});
+  sprite_list_run_melee = new_list({1102, 1103, 1104, 1105});
   sprite_list_melee_body = new_list({111, 112, 117, 118, 113, 114, 115, 116});
   sprite_list_melee_sneak_body = new_list({119, 120, 125, 126, 121, 122, 123, 124});
   melee_right_switch = 0;
   melee_up_switch = 0;
   melee_left_switch = 0;
   melee_down_switch = 0;
-  sprite_list_base_shoot = new_list({127, 128, 129, 130});
-  sprite_list_walk_shoot = new_list({131, 132, 133, 134});
-  sprite_list_run_shoot = new_list({147, 148, 149, 150});
-  sprite_list_arm_shoot = new_list({151, 152, 153, 154});
+  sprite_list_base_shoot = new_list({131, 133, 132, 134});
+  sprite_list_walk_shoot = new_list({139, 141, 140, 142});
+  sprite_list_run_shoot = new_list({151, 153, 152, 154});
+  sprite_list_arm_shoot = new_list({143, 146, 144, 145});
   sprite_list_grenade = new_list({175, 176, 177, 178});
 
   death_sprite = 181;

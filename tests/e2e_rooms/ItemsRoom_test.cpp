@@ -27,10 +27,9 @@ using e2e::Placed;
 // gold outline of the nearest item.
 const NearColour kIdle{0x963CD2}, kMeleeBody{0x583CD2}, kGrenadeArm{0xD23CCB}, kFiller{0xD23C3E, 30},
     kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
-// The damage volume: the strike sprite 67's card (also his sneaking idle facing down) with its
-// rotated edge, which the filtering darkens to half; close enough to tell it from his walking
-// card (0xD28C3C).
-bool StrikeCard(uint32_t c) { return NearColour{0xD2A83C, 12}(c) || NearColour{0x69541E, 12}(c); }
+// The damage volume: the strike sprite 67's card with its rotated edge, which the filtering
+// darkens to half; close enough to tell it from his walking card (0xD28C3C).
+bool StrikeCard(uint32_t c) { return NearColour{0x3CD2BE, 12}(c) || NearColour{0x1E695F, 12}(c); }
 
 // The game's own key bindings: D walks right, W up; the left button swings, F throws and
 // space interacts. Swings and throws aim at the pointer.

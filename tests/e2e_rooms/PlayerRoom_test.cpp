@@ -29,14 +29,14 @@ struct Walk {
 };
 constexpr double kRun = 1.75 * 10, kDiagonal = kRun * 0.70710678;
 const std::vector<Walk> kWalks = {
-    {"left", {kA}, 62, -kRun, 0},
-    {"up", {kW}, 61, 0, -kRun},
-    {"down", {kS}, 63, 0, kRun},
-    {"right", {kD}, 60, kRun, 0},
-    {"up-left", {kW, kA}, 61, -kDiagonal, -kDiagonal},
-    {"up-right", {kW, kD}, 61, kDiagonal, -kDiagonal},
-    {"down-right", {kS, kD}, 63, kDiagonal, kDiagonal},
-    {"down-left", {kS, kA}, 63, -kDiagonal, kDiagonal},
+    {"left", {kA}, 1088, -kRun, 0},
+    {"up", {kW}, 1087, 0, -kRun},
+    {"down", {kS}, 1089, 0, kRun},
+    {"right", {kD}, 1086, kRun, 0},
+    {"up-left", {kW, kA}, 1087, -kDiagonal, -kDiagonal},
+    {"up-right", {kW, kD}, 1087, kDiagonal, -kDiagonal},
+    {"down-right", {kS, kD}, 1089, kDiagonal, kDiagonal},
+    {"down-left", {kS, kA}, 1089, -kDiagonal, kDiagonal},
 };
 constexpr int kFirstWalk = 600, kWalkPitch = 20, kHeld = 14;
 int WalkStart(size_t i) { return kFirstWalk + kWalkPitch * static_cast<int>(i); }
@@ -105,8 +105,9 @@ int Distance(uint32_t a, uint32_t b) {
   return d;
 }
 
-// The number printed on a 48 x 64 card: 3 x 5 glyphs of 6 room pixels (3 picture pixels) a cell,
-// in black or white ink on the card's colour. -1 when it cannot be read.
+// The number printed on a 48 x 64 card: 3 x 5 glyphs in black or white ink on the card's colour,
+// as large as the number fits: cells of 6 room pixels (3 picture pixels) for up to two digits, 3
+// room pixels (1.5 picture pixels) for four. -1 when it cannot be read.
 int CardNumber(const e2e::Picture& p, const Box& card) {
   static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
                                          {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
@@ -127,8 +128,14 @@ int CardNumber(const e2e::Picture& p, const Box& card) {
     for (int x = card.x0 + 1; x < card.x1; ++x)
       if (ink(x, y)) text.Add(x, y);
   if (text.Empty()) return -1;
-  const int digits = static_cast<int>(std::lround(((text.x1 - text.x0 + 1) / 3.0 + 1) / 4.0));
-  if (digits < 1 || digits > 3) return -1;
+  // The cell from the glyphs' height (five cells), to the half picture pixel.
+  const double cell = std::lround((text.y1 - text.y0 + 1) / 5.0 * 2) / 2.0;
+  if (cell < 1) return -1;
+  const int digits = static_cast<int>(std::lround(((text.x1 - text.x0 + 1) / cell + 1) / 4.0));
+  if (digits < 1 || digits > 4) return -1;
+  // Every glyph has ink in its first row and column, so the text's first lit picture pixel lies
+  // less than one picture pixel past the glyphs' corner; this offset lands inside each cell.
+  const auto at = [&](int cells) { return static_cast<int>(std::ceil(cells * cell + cell / 2 - 1)); };
   int number = 0;
   for (int i = 0; i < digits; ++i) {
     int found = -1;
@@ -136,7 +143,7 @@ int CardNumber(const e2e::Picture& p, const Box& card) {
       bool same = true;
       for (int row = 0; row < 5 && same; ++row)
         for (int col = 0; col < 3 && same; ++col)
-          same = ink(text.x0 + (4 * i + col) * 3 + 1, text.y0 + row * 3 + 1) == (((kDigits[d][row] >> (2 - col)) & 1) != 0);
+          same = ink(text.x0 + at(4 * i + col), text.y0 + at(row)) == (((kDigits[d][row] >> (2 - col)) & 1) != 0);
       if (same) found = d;
     }
     if (found < 0) return -1;
@@ -249,7 +256,7 @@ TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
   EXPECT_EQ(d.x1, b.x1);
   // The vertical part of the diagonal speed goes on: about 1.237 a step.
   EXPECT_NEAR(d.y0 - c.y0, kDiagonal / 10 * 17 / 2, 1.5);
-  EXPECT_EQ(CardNumber(Shot(kSlide2), d), 63);
+  EXPECT_EQ(CardNumber(Shot(kSlide2), d), 1089);
 }
 
 // SHIFT held switches to the walk sprites and the sneaking speed (1.2 against 1.75 running).

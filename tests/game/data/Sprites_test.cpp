@@ -48,11 +48,15 @@ const Expect kCases[] = {
     {"spr_figure", 1082, 24, 48, 1, 12, 44},    {"spr_lore_page", 1083, 16, 16, 1, 8, 8},
     {"spr_stairs", 1084, 64, 32, 1, 0, 0},       {"spr_light_pool", 1085, 128, 128, 1, 64, 64},
     // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
-    {"spr_60", 60, 48, 64, 8, 24, 60},          {"spr_63", 63, 48, 64, 8, 24, 60},
-    {"spr_64", 64, 48, 64, 4, 24, 60},          {"spr_67", 67, 48, 64, 4, 24, 60},
+    {"spr_dodor_run_right", 1086, 48, 64, 8, 24, 60},        {"spr_dodor_run_down", 1089, 48, 64, 8, 24, 60},
+    {"spr_dodor_sneak_idle_right", 1090, 48, 64, 4, 24, 60}, {"spr_dodor_sneak_idle_down", 1093, 48, 64, 4, 24, 60},
+    // The melee legs that gave their numbers to shooting legs keep the look they had there.
+    {"spr_ziv_walk_melee_right", 1094, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1101, 48, 64, 8, 24, 60},
+    {"spr_spider_run_melee_right", 1102, 32, 32, 4, 16, 16},
     // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
     // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
+    {"spr_61", 61, 48, 64, 8, 24, 60},          {"spr_65", 65, 48, 64, 8, 24, 60},
     {"spr_50", 50, 32, 32, 4, 16, 16},          {"spr_139", 139, 48, 64, 8, 24, 60},
     {"spr_154", 154, 48, 64, 8, 24, 60},        {"spr_150", 150, 32, 32, 4, 16, 16},
     {"spr_244", 244, 48, 64, 4, 24, 60},        {"spr_246", 246, 48, 64, 1, 24, 60},
@@ -75,9 +79,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1086u);  // up to the highest new sprite, spr_light_pool
-  EXPECT_EQ(Sprite_Number(), 1086);
-  EXPECT_EQ(Sprite_CountLoaded(), 1086);
+  ASSERT_EQ(table.size(), 1106u);  // up to the highest new sprite, Vudodu's running melee legs facing down
+  EXPECT_EQ(Sprite_Number(), 1106);
+  EXPECT_EQ(Sprite_CountLoaded(), 1106);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);

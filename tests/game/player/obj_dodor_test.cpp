@@ -64,7 +64,10 @@ TEST_F(DodorSetUpTest, StoredStatsAndFixedValuesWithoutUpgradesOrTalents) {
       {"sprite_list_idle", {68, 70, 69, 71}}, {"sprite_list_stim", {68, 70, 69, 71}},
       {"sprite_list_walk", {2, 3, 4, 5}}, {"sprite_list_cinema_walk", {6, 7, 8, 9}},
       {"sprite_list_base_melee", {10, 12, 11, 13}}, {"sprite_list_melee_body", {22, 23, 26, 27, 24, 25, 28, 29}},
-      {"sprite_list_arm_shoot", {56, 57, 55, 54}}, {"sprite_list_grenade", {81, 82, 83, 84}}};
+      {"sprite_list_arm_shoot", {56, 57, 55, 54}}, {"sprite_list_grenade", {81, 82, 83, 84}},
+      {"sprite_list_base_shoot", {42, 43, 44, 45}}, {"sprite_list_base_sneak_shoot", {46, 47, 48, 49}},
+      {"sprite_list_walk_shoot", {58, 59, 60, 61}}, {"sprite_list_run_shoot", {62, 63, 64, 65}},
+      {"sprite_list_arm_sneak_shoot", {50, 51, 52, 53}}};
   for (const auto& [name, sprites] : lists) {
     const Value list = game.Get(d, name);
     ASSERT_EQ(game.Call("ds_list_size", {list}).real(), static_cast<double>(sprites.size())) << name;
@@ -74,8 +77,7 @@ TEST_F(DodorSetUpTest, StoredStatsAndFixedValuesWithoutUpgradesOrTalents) {
   }
   for (const char* name : {"sprite_list_pickup_idle", "sprite_list_pickup_move", "sprite_list_idle_sneak",
                            "sprite_list_run", "sprite_list_base_sneak_melee", "sprite_list_walk_melee",
-                           "sprite_list_run_melee", "sprite_list_base_shoot", "sprite_list_base_sneak_shoot",
-                           "sprite_list_walk_shoot", "sprite_list_run_shoot", "sprite_list_arm_sneak_shoot"}) {
+                           "sprite_list_run_melee"}) {
     EXPECT_EQ(game.Call("ds_list_size", {game.Get(d, name)}).real(), 4) << name;
   }
   EXPECT_EQ(game.Call("ds_list_size", {game.Get(d, "sprite_list_melee_sneak_body")}).real(), 8);

@@ -97,6 +97,10 @@ TEST_F(CharacterSetUpTest, ZivWithoutUpgradesOrTalents) {
   EXPECT_EQ(List(z, "sprite_list_melee_body"), (std::vector<double>{221, 222, 225, 226, 223, 224, 227, 228}));
   EXPECT_EQ(List(z, "sprite_list_arm_shoot"), (std::vector<double>{247, 248, 249, 250, 251, 252}));
   EXPECT_EQ(List(z, "sprite_list_arm_sneak_shoot"), (std::vector<double>{247, 248, 249, 250, 251, 253}));
+  EXPECT_EQ(List(z, "sprite_list_base_shoot"), (std::vector<double>{237, 238, 239, 240}));
+  EXPECT_EQ(List(z, "sprite_list_base_sneak_shoot"), (std::vector<double>{241, 242, 243, 244}));
+  EXPECT_EQ(List(z, "sprite_list_walk_shoot"), (std::vector<double>{254, 255, 256, 257}));
+  EXPECT_EQ(List(z, "sprite_list_run_shoot"), (std::vector<double>{258, 259, 260, 261}));
   EXPECT_EQ(List(z, "sprite_list_melee_sneak_body").size(), 8u);
   // Facing and sprite stay as they were.
   EXPECT_EQ(Builtin(z, "sprite_index"), -1);
@@ -153,6 +157,15 @@ TEST_F(CharacterSetUpTest, VudoduWithoutUpgradesOrTalents) {
   EXPECT_EQ(List(v, "sprite_list_idle"), (std::vector<double>{155, 156, 157, 158}));
   EXPECT_EQ(List(v, "sprite_list_walk"), (std::vector<double>{97, 98, 96, 95}));
   EXPECT_EQ(List(v, "sprite_list_melee_body"), (std::vector<double>{111, 112, 117, 118, 113, 114, 115, 116}));
+  EXPECT_EQ(List(v, "sprite_list_idle_sneak"), (std::vector<double>{159, 160, 161, 162}));
+  EXPECT_EQ(List(v, "sprite_list_stim"), (std::vector<double>{270, 271, 272, 273}));
+  EXPECT_EQ(List(v, "sprite_list_run"), (std::vector<double>{163, 164, 165, 166}));
+  EXPECT_EQ(List(v, "sprite_list_base_shoot"), (std::vector<double>{131, 133, 132, 134}));
+  EXPECT_EQ(List(v, "sprite_list_base_sneak_shoot"), (std::vector<double>{135, 137, 136, 138}));
+  EXPECT_EQ(List(v, "sprite_list_walk_shoot"), (std::vector<double>{139, 141, 140, 142}));
+  EXPECT_EQ(List(v, "sprite_list_run_shoot"), (std::vector<double>{151, 153, 152, 154}));
+  EXPECT_EQ(List(v, "sprite_list_arm_shoot"), (std::vector<double>{143, 146, 144, 145}));
+  EXPECT_EQ(List(v, "sprite_list_arm_sneak_shoot"), (std::vector<double>{147, 150, 148, 149}));
   EXPECT_EQ(List(v, "sound_list_shoot"), (std::vector<double>{60, 61, 62, 63, 64, 65, 66, 67}));
   EXPECT_EQ(List(v, "sound_list_melee_impact"), (std::vector<double>{74, 75, 76}));
   EXPECT_EQ(game.Instances("obj_ammo_controller").size(), 1u);
