@@ -5,9 +5,12 @@
 
 #include "e2e_rooms/FixtureRoom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/ScratchDir.h"
@@ -63,6 +66,21 @@ struct Spot {
 };
 Spot DodorAt(const e2e::Picture& p) { return {static_cast<double>(DodorLeft(p)), static_cast<double>(DodorTop(p))}; }
 double Apart(Spot a, Spot b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The wall block's placeholder card is a frame of thin lines with upright dividers. Its left side:
+// the first column from the left lit down most of the block's height; its top: the first row from
+// the top where the dividers show (a thin row line may fall between the picture's samples, an
+// upright line does not). -1 when not found.
+int BlockLeft(const e2e::Picture& p) {
+  for (int x = 15; x < 60; ++x)
+    if (p.Count(x, 26, x + 1, 34, Lit) >= 6) return x;
+  return -1;
+}
+int BlockTop(const e2e::Picture& p) {
+  for (int y = 8; y < 40; ++y)
+    if (p.Count(20, y, 105, y + 1, Lit) >= 3) return y;
+  return -1;
+}
 
 constexpr int kRoomW = 960, kRoomH = 540;
 constexpr int kDodorX = 480, kDodorY = 270;
@@ -155,6 +173,58 @@ TEST_F(CameraRoomE2ETest, TheViewLeansTowardTheMouseEasesInStaysInTheRoomAndShow
   EXPECT_GT(edge.Count(0, 10, 3, 100, Lit), 10) << "the wall at the window's edge";
   EXPECT_GT(edge.Count(13, 10, 16, 100, Lit), 10) << "the wall's right side";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
+// One run: Dodor stands still with the pointer on him, the view settled on him; a shot (the
+// shoot binding "MB2", the right mouse button) shakes the view: for some steps the block's edges
+// stand off their place by up to the shake (6 room pixels, 3 of the picture) each way, then the
+// shake dies away (a tenth less each step) and the view is back where it stood.
+TEST_F(CameraRoomE2ETest, AShotShakesTheViewWhichThenSettles) {
+  e2e::FixtureRoomRun::Options options;
+  options.width = kRoomW;
+  options.height = kRoomH;
+  e2e::FixtureRoomRun run(scratch_.path(), Room(), options);
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+  constexpr int kShot = 660;
+  e2e::Recording input;
+  input.moves.push_back({0, 640, 360});
+  input.clicks.push_back({kShot, 1});
+
+  // Before: the view stands still.
+  std::vector<std::pair<int, int>> before;
+  for (int step = kShot - 12; step < kShot; step += 3) {
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
+    const e2e::Picture p = run.Shot();
+    before.push_back({BlockLeft(p), BlockTop(p)});
+  }
+  const std::pair<int, int> rest = before.front();
+  ASSERT_GT(rest.first, 0) << "the block's left edge";
+  ASSERT_GT(rest.second, 0) << "the block's top edge";
+  for (const auto& b : before) EXPECT_EQ(b, rest) << "the view before the shot";
+
+  std::string trace;
+  int off = 0, farthest = 0;
+  for (int step = kShot + 1; step <= kShot + 12; ++step) {
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
+    const e2e::Picture p = run.Shot();
+    const int dx = BlockLeft(p) - rest.first, dy = BlockTop(p) - rest.second;
+    trace += " " + std::to_string(step) + ":" + std::to_string(dx) + "," + std::to_string(dy);
+    if (dx != 0 || dy != 0) ++off;
+    farthest = std::max({farthest, std::abs(dx), std::abs(dy)});
+  }
+  EXPECT_GE(off, 4) << "the view shakes after the shot:" << trace;
+  // 6 room pixels are 3 of the picture, and the sampling may round a pixel either way.
+  EXPECT_LE(farthest, 4) << "by at most the shake's 6 room pixels:" << trace;
+
+  // The shake falls below a room pixel within 30 steps.
+  std::string settled;
+  for (int step = kShot + 60; step <= kShot + 72; step += 4) {
+    ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
+    const e2e::Picture p = run.Shot();
+    settled += " " + std::to_string(BlockLeft(p) - rest.first) + "," + std::to_string(BlockTop(p) - rest.second);
+  }
+  EXPECT_EQ(settled, " 0,0 0,0 0,0 0,0") << "the view back in its place";
+  EXPECT_EQ(run.Game().Output().find("ERROR"), std::string::npos) << run.Game().Output();
 }
 
 }  // namespace

@@ -72,4 +72,75 @@ TEST(HudRoomE2ETest, DodorsHudShowsHisBarsTheWeaponPanelAndTheFourSlotsWithTheir
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
+// The clip figure's strokes in the 60-pixel font (picture x 222 to 229, y 113 to 122): "6" and
+// "5" share the top and the belly's right side; only "6" has the left side of its lower half.
+bool Ink(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 300; }
+bool ReadsSix(const e2e::Picture& p) { return p.Count(222, 117, 225, 120, Ink) >= 3; }
+bool ReadsFive(const e2e::Picture& p) {
+  return p.Count(222, 117, 225, 120, Ink) == 0 && p.Count(226, 117, 229, 120, Ink) >= 3 &&
+         p.Count(222, 113, 229, 114, Ink) >= 4;
+}
+// The weapon card (picture x 217 to 233, y 124 to 130): gold at full strength, a quarter of it
+// while covered. The rightmost column showing full-strength gold; -1 when none does.
+bool Gold(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x80 && (rgb >> 8 & 0xFF) > 0x60; }
+bool FaintGold(uint32_t rgb) {
+  const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF;
+  return r > 0x18 && r < 0x50 && g > 0x10 && g < r;
+}
+int UncoveredTo(const e2e::Picture& p) {
+  for (int x = 239; x >= 210; --x)
+    if (p.Count(x, 124, x + 1, 131, Gold) > 0) return x;
+  return -1;
+}
+constexpr int kCardLeft = 217, kCardWidth = 17;
+
+// One run: a shot (the shoot binding "MB2", the right mouse button) takes the clip from 6 to 5; the
+// reload key of the bindings ("R") then starts a reload of Dodor's 1.5 seconds (90 steps): the
+// card goes faint and a full-strength copy uncovers it from the left, in step with the reload,
+// until the clip is full again.
+TEST(HudRoomE2ETest, AShotTakesOneFromTheClipAndAReloadUncoversTheWeaponIcon) {
+  testkit::ScratchDir scratch{"e2e_hud_reload"};
+  std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
+  instances.push_back(e2e::Placed("obj_dodor", "Instances", 240, 135));
+  e2e::FixtureRoomRun run(scratch.path(), instances, {});
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+  constexpr int kShot = 600, kReload = 640, kReloadSteps = 90;
+  e2e::Recording input;
+  input.moves.push_back({0, 640, 360});  // the pointer in the middle of the window, off the HUD
+  input.clicks.push_back({kShot, 1});
+  input.keys.push_back({kReload, e2e::Key('r')});
+
+  ASSERT_TRUE(run.RunTo(kShot - 2, input)) << run.Game().Output();
+  const e2e::Picture before = run.Shot();
+  EXPECT_TRUE(ReadsSix(before)) << "a full clip of 6";
+  EXPECT_EQ(UncoveredTo(before), kCardLeft + kCardWidth - 1) << "the card at full strength";
+  ASSERT_TRUE(run.RunTo(kShot + 5, input)) << run.Game().Output();
+  const e2e::Picture shot = run.Shot();
+  EXPECT_TRUE(ReadsFive(shot)) << "the shot took one from the clip";
+  EXPECT_EQ(UncoveredTo(shot), kCardLeft + kCardWidth - 1) << "a clip of 5 keeps the card at full strength";
+
+  // Through the reload the full-strength part ends where the reload has got to.
+  ASSERT_TRUE(run.RunTo(kReload + 2, input)) << run.Game().Output();
+  const e2e::Picture started = run.Shot();
+  EXPECT_EQ(UncoveredTo(started), -1) << "the card goes faint as the reload starts";
+  EXPECT_GT(started.Count(kCardLeft, 124, kCardLeft + kCardWidth, 131, FaintGold), 40) << "the faint card";
+  int last = -1;
+  for (int elapsed = 15; elapsed < kReloadSteps; elapsed += 15) {
+    SCOPED_TRACE("step " + std::to_string(elapsed) + " of the reload");
+    ASSERT_TRUE(run.RunTo(kReload + elapsed, input)) << run.Game().Output();
+    const e2e::Picture p = run.Shot();
+    const int to = UncoveredTo(p);
+    EXPECT_NEAR(to + 1 - kCardLeft, static_cast<double>(kCardWidth) * elapsed / kReloadSteps, 1.5);
+    EXPECT_GT(to, last) << "the uncovered part grows";
+    last = to;
+    EXPECT_GT(p.Count(to + 2, 124, kCardLeft + kCardWidth, 131, FaintGold), 2) << "the rest still faint";
+    EXPECT_TRUE(ReadsFive(p)) << "the clip stays at 5 until the reload ends";
+  }
+  ASSERT_TRUE(run.RunTo(kReload + kReloadSteps + 10, input)) << run.Game().Output();
+  const e2e::Picture done = run.Shot();
+  EXPECT_TRUE(ReadsSix(done)) << "the reload fills the clip";
+  EXPECT_EQ(UncoveredTo(done), kCardLeft + kCardWidth - 1) << "the card at full strength again";
+  EXPECT_EQ(run.Game().Output().find("ERROR"), std::string::npos) << run.Game().Output();
+}
+
 }  // namespace
