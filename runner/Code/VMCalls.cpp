@@ -153,7 +153,7 @@ uint8_t* PushMarker(uint8_t* sp, int32_t id) {
 
 }  // namespace
 
-int32_t VM_EnvRecordCount() { return static_cast<int32_t>(g_Env.size()); }
+int32_t g_VMEnvOpen = 0;
 
 void VM_FreeEnvRecords(int32_t count) {
   if (count < 0) count = 0;
@@ -166,6 +166,7 @@ void VM_FreeEnvRecords(int32_t count) {
     g_Env.pop_back();
   }
   if (g_Env.empty()) std::vector<EnvRecord>().swap(g_Env);
+  g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
@@ -268,6 +269,7 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     frame->other = frame->self;
     frame->self = instance;
     g_Env.push_back(record);
+    g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
     return PushMarker(sp + kVMSlot, record.id);
   }
   const RValue* top = VM_ValueAt(sp);
@@ -286,6 +288,7 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     std::swap(frame->self, record.iterator.instances[1]);
   }
   g_Env.push_back(record);
+  g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
   sp = PushMarker(sp, record.id);
   if (count <= 0) VM_Jump(frame, skipTo);
   return sp;
@@ -305,6 +308,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   }
   WithIterator_Delete(&record->iterator, &frame->self, &frame->other);
   g_Env.pop_back();
+  g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
   VM_PutUndefined(sp);
   return sp + kVMSlot;
 }

@@ -195,6 +195,9 @@ bool Settle(VMFrame* frame, uint8_t** sp) {
 template <bool kDebugger>
 uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
   for (;;) {
+    // Every handler leaves this frame current again (below), as do Settle and EndOfCode here, so
+    // the plain loop sets it once per run of a level rather than before every handler.
+    g_VMCurrentFrame = frame;
     while (frame->pc < frame->codeSize) {
       const int32_t at = frame->pc;
       frame->currentOffset = at;
@@ -219,11 +222,13 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
         }
       }
       frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
-      g_VMCurrentFrame = frame;
+      // The debugger's poll may have run other code.
+      if constexpr (kDebugger) g_VMCurrentFrame = frame;
       sp = handler(word, sp, frame->code + at + 4, frame);
       g_VMCurrentFrame = frame;
       if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
         if (!Settle(frame, &sp)) return sp;
+        g_VMCurrentFrame = frame;
       }
     }
     if (!EndOfCode(&sp, frame)) return sp;
@@ -272,10 +277,14 @@ const char* VM_DebugString(int32_t index) {
   return g_DebugStrings[index];
 }
 
-TBObjectBase* VM_CreateLocalsObject(int32_t slotCount) {
+namespace {
+
+// A "Locals" object per call level: spare ones are reused, and only the slots in use are cleared.
+// Inline here because every script call takes one and every return gives it back.
+inline TBObjectBase* TakeLocals(int32_t slotCount) {
   if (slotCount < 0) slotCount = 0;
   TBObjectBase* object = g_SpareLocals;
-  if (object != nullptr && object->slotCapacity >= slotCount) {
+  if (object != nullptr && object->slotCapacity >= slotCount) [[likely]] {
     g_SpareLocals = object->poolLink;
     object->poolLink = nullptr;
     --g_SpareLocalsCount;
@@ -290,13 +299,13 @@ TBObjectBase* VM_CreateLocalsObject(int32_t slotCount) {
   return object;
 }
 
-void VM_FreeLocalsObject(TBObjectBase* locals) {
+inline void GiveLocals(TBObjectBase* locals) {
   if (locals == nullptr) return;
   for (int32_t i = 0; i < locals->slotCount; ++i) {
     RValue_Free(&locals->slots[i]);
     RValue_InitUnset(&locals->slots[i]);
   }
-  if (locals->memberHash == nullptr && locals->slots != nullptr && g_SpareLocalsCount < kLocalsKeep) {
+  if (locals->memberHash == nullptr && locals->slots != nullptr && g_SpareLocalsCount < kLocalsKeep) [[likely]] {
     locals->poolLink = g_SpareLocals;
     g_SpareLocals = locals;
     ++g_SpareLocalsCount;
@@ -305,6 +314,12 @@ void VM_FreeLocalsObject(TBObjectBase* locals) {
   delete locals;
 }
 
+}  // namespace
+
+TBObjectBase* VM_CreateLocalsObject(int32_t slotCount) { return TakeLocals(slotCount); }
+
+void VM_FreeLocalsObject(TBObjectBase* locals) { GiveLocals(locals); }
+
 // ---- call levels -----------------------------------------------------------------------------
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
@@ -312,11 +327,11 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   uint8_t* recordAt = frame->stackBase;
   // Read in place: the record stays where the call wrote it until the level's stack is given up.
   const VMCallRecord* record = reinterpret_cast<const VMCallRecord*>(recordAt);
-  if (record->buffer == nullptr) return recordAt + sizeof(VMCallRecord);
+  if (record->unit == nullptr) return recordAt + sizeof(VMCallRecord);
   if (g_ProfilerActive) Code_Seams().profilerLeave();
   // What the level left on its stack, and its with-records, go with it.
   ReleaseRange(sp, recordAt);
-  VM_FreeEnvRecords(static_cast<int32_t>(record->envCount));
+  if (VM_EnvRecordCount() > record->envCount) VM_FreeEnvRecords(static_cast<int32_t>(record->envCount));
   ScriptArgumentState* args = Script_ArgumentState();
   const int32_t endingCount = args->count;
   RValue* endingArgs = args->items;
@@ -324,13 +339,14 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   frame->self = record->self;
   frame->other = record->other;
   frame->pc = record->pc;
-  frame->buffer = record->buffer;
-  frame->lineTable = record->lineTable;
-  frame->source = record->source;
-  frame->name = record->name;
-  frame->unit = record->unit;
+  CCode* unit = record->unit;
+  frame->unit = unit;
+  frame->buffer = unit->bytecode;
+  frame->lineTable = unit->lineTable;
+  frame->source = SourceOf(unit);
+  frame->name = VM_UnitName(unit);
   frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
-  if (frame->localsBorrowed == 0) VM_FreeLocalsObject(frame->locals);
+  if (frame->localsBorrowed == 0) GiveLocals(frame->locals);
   frame->locals = record->locals;
   frame->localsBorrowed = record->localsBorrowed;
   SetTables(frame);
@@ -378,10 +394,6 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
   record->baseDistance = frame->stackBase != nullptr ? DistanceFromEnd(frame, frame->stackBase) : -1;
   record->self = frame->self;
   record->other = frame->other;
-  record->buffer = frame->buffer;
-  record->lineTable = frame->lineTable;
-  record->source = frame->source;
-  record->name = frame->name;
   record->tryList = nullptr;
   record->locals = frame->locals;
   record->unit = frame->unit;
@@ -406,7 +418,7 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
     frame->locals = nullptr;
     frame->localsBorrowed = 1;
   } else {
-    frame->locals = VM_CreateLocalsObject(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
+    frame->locals = TakeLocals(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
     frame->localsBorrowed = 0;
   }
   ++frame->depth;

@@ -102,12 +102,10 @@ struct VMCallRecord {
   int64_t baseDistance;  // -1: none
   CInstance* self;
   CInstance* other;
-  VMBuffer* buffer;  // null: the activation's first level
-  VMBuffer* lineTable;
-  const char* source;
-  const char* name;
   VMTryRecord* tryList;
   TBObjectBase* locals;
+  // The caller's unit (null: the activation's first level). Its buffer, line table, source and
+  // name are the unit's, so the return takes them from it rather than from the record.
   CCode* unit;
   int64_t argDistance;
   int64_t envCount;  // with-records open when the level started
@@ -182,7 +180,9 @@ const char* VM_DebugString(int32_t index);
 // With-records live beside the VM stack; the stack holds a marker value (kind iterator, the
 // record's id) where the record is. Frees the records above `count`, restoring nothing.
 void VM_FreeEnvRecords(int32_t count);
-int32_t VM_EnvRecordCount();
+// The number of with-records open; read inline on every call level.
+extern int32_t g_VMEnvOpen;
+inline int32_t VM_EnvRecordCount() { return g_VMEnvOpen; }
 
 // Handlers of the operator file.
 uint8_t* DoConv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

@@ -2,6 +2,7 @@
 // thrown value: every running activation, innermost first, each from its running call level down.
 #include <cstring>
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 
@@ -79,8 +80,8 @@ bool VM_DispatchToHandler(RValue* thrown) {
         continue;  // the same level may hold an older record
       }
       // The activation's first level has no caller within the activation.
-      if (record->buffer == nullptr || record->baseDistance < 0) break;
-      buffer = record->buffer;
+      if (record->unit == nullptr || record->baseDistance < 0) break;
+      buffer = record->unit->bytecode;
       base = frame->blockEnd - record->baseDistance;
       ++levels;
     }

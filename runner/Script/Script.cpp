@@ -28,7 +28,6 @@ int32_t g_Capacity = 0;
 int32_t* g_GlobalInit = nullptr;
 int32_t g_GlobalInitCount = 0;
 ScriptArgumentState g_OwnArguments{nullptr, 0};
-ScriptArgumentState* g_Arguments = &g_OwnArguments;
 
 bool No() { return false; }
 bool LetGo() { return true; }
@@ -66,6 +65,8 @@ CInstance* GlobalInstance() {
 }
 
 }  // namespace
+
+ScriptArgumentState* g_ScriptArguments = &g_OwnArguments;
 
 // ---- CScript ----------------------------------------------------------------------------
 
@@ -323,13 +324,13 @@ bool Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
   CCode* unit = script->codeUnit;
   if (unit != nullptr && !unit->HasBytecode()) return true;
 
-  const ScriptArgumentState saved = *g_Arguments;
+  const ScriptArgumentState saved = *g_ScriptArguments;
   RValue* items = arguments != nullptr ? arguments->items : nullptr;
   // Never hand out more values than the row holds.
   if (argc < 0 || items == nullptr) argc = 0;
   if (arguments != nullptr && argc > arguments->length) argc = arguments->length;
-  g_Arguments->items = items;
-  g_Arguments->count = argc;
+  g_ScriptArguments->items = items;
+  g_ScriptArguments->count = argc;
 
   bool ok = true;
   if (unit == nullptr) {
@@ -361,14 +362,12 @@ bool Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
   }
 
   for (int32_t i = 0; i < argc; ++i) RValue_SetUndefined(&items[i]);
-  *g_Arguments = saved;
+  *g_ScriptArguments = saved;
   return ok;
 }
 
-ScriptArgumentState* Script_ArgumentState() { return g_Arguments; }
-
 void Script_SetArgumentStateStorage(ScriptArgumentState* storage) {
-  g_Arguments = storage != nullptr ? storage : &g_OwnArguments;
+  g_ScriptArguments = storage != nullptr ? storage : &g_OwnArguments;
 }
 
 ScriptSeams& Script_Seams() { return g_Seams; }

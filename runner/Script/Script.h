@@ -69,7 +69,9 @@ struct ScriptArgumentState {
   RValue* items;
   int32_t count;
 };
-ScriptArgumentState* Script_ArgumentState();
+// Inline: the interpreter asks on every script call and return.
+extern ScriptArgumentState* g_ScriptArguments;
+inline ScriptArgumentState* Script_ArgumentState() { return g_ScriptArguments; }
 void Script_SetArgumentStateStorage(ScriptArgumentState* storage);
 
 // What the scripts ask of the shell and the debugger. Every entry holds a working default from the

@@ -311,8 +311,10 @@ const char* const kScripts[] = {
       pop.v.d -7:100000
       push.v -13:1
       ret.v)",
+    // Calls builtin 5, which the test makes a throw: "push.d 5" never runs.
+    "call.i 5 0\npush.d 5\nret.d",
 };
-constexpr int32_t kScriptCount = 6;
+constexpr int32_t kScriptCount = 7;
 
 class VMScriptTest : public VMCallTest {
  protected:
@@ -329,7 +331,8 @@ class VMScriptTest : public VMCallTest {
     Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
       if (index < 0 || index >= kScriptCount) return false;
       static const char* const kNames[] = {"xyl_Script_fib", "xyl_Script_off", "xyl_Script_deep",
-                                           "xyl_Script_none", "xyl_Script_caller", "xyl_Script_callee"};
+                                           "xyl_Script_none", "xyl_Script_caller", "xyl_Script_callee",
+                                           "xyl_Script_thrower"};
       out->name = kNames[index];
       out->bytecode = g_Bytes[index].data();
       out->length = static_cast<uint32_t>(g_Bytes[index].size());
@@ -339,7 +342,8 @@ class VMScriptTest : public VMCallTest {
     image_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
         datafile::ScriptDef{"fib", 0, std::nullopt}, datafile::ScriptDef{"off", 1, std::nullopt},
         datafile::ScriptDef{"deep", 2, std::nullopt}, datafile::ScriptDef{"none", 3, std::nullopt},
-        datafile::ScriptDef{"caller", 4, std::nullopt}, datafile::ScriptDef{"callee", 5, std::nullopt}});
+        datafile::ScriptDef{"caller", 4, std::nullopt}, datafile::ScriptDef{"callee", 5, std::nullopt},
+        datafile::ScriptDef{"thrower", 6, std::nullopt}});
     ASSERT_TRUE(image_->Load());
     for (int32_t i = 0; i < kScriptCount; ++i) Script_Data(i)->Bind();
   }
@@ -412,6 +416,27 @@ TEST_F(VMScriptTest, AFaultDeepInsideUnwindsEveryLevel) {
   vmtest::StringTable strings({"x"});
   Run("push.s 0\nconv.s.v\ncall.i 100000 1\nret.v");
   EXPECT_TRUE(Failed());
+}
+
+RValue g_ScriptThrown;
+
+TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
+  // Builtin 4 opens a try record on the running level, builtin 5 throws.
+  RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    // The catch label's offset in the program below.
+    VM_PushTryRecord(8 + 4 + 8 + 12 + 4, -1);
+  }, 0);
+  RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    RValue_SetString(&g_ScriptThrown, "thrown");
+    EXPECT_TRUE(VM_DispatchToHandler(&g_ScriptThrown));
+  }, 0);
+  RValue_InitUnset(&g_ScriptThrown);
+  RValue result = Run("call.i 4 0\npopz.v\ncall.i 100006 0\npush.d 1\nret.d\ncatch:\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_EQ(vmtest::Text(result), "thrown");
+  RValue_Free(&result);
+  RValue_Free(&g_ScriptThrown);
 }
 
 // ---- with-blocks ----------------------------------------------------------------------------
