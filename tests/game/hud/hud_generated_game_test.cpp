@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "game/framework/EntryNames.h"
-#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
-#include "game/data/GeneratedGame.h"
+#include "game/data/GeneratedFlat.h"
 #include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -22,20 +19,11 @@ namespace {
 class GeneratedGameHud : public GameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha",
-                             "draw_set_colour", "draw_rectangle", "draw_rectangle_color", "draw_sprite_ext",
-                             "draw_sprite_part_ext", "draw_text_color", "draw_healthbar", "draw_triangle_colour"}) {
-      game.StandIn(name);
-    }
-    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
-    StandInSurfaces(game);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    IO_ResetAll();
-    game.Start();
-    SetStartUpGlobals(game);
-    game.Call("room_goto", {8});
-    game.Step();
+    ASSERT_NO_FATAL_FAILURE(StartInDodorsFlat(
+        game, scratch.File("data.win"),
+        {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha", "draw_set_colour",
+         "draw_rectangle", "draw_rectangle_color", "draw_sprite_ext", "draw_sprite_part_ext", "draw_text_color",
+         "draw_healthbar", "draw_triangle_colour"}));
   }
   std::vector<std::vector<double>> Numbers(const std::string& builtin, size_t from) const {
     std::vector<std::vector<double>> out;

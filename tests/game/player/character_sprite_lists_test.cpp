@@ -8,12 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/GeneratedGame.h"
-#include "runner/IO/IO_Input.h"
+#include "game/data/GeneratedFlat.h"
 #include "runner/Object/CInstance.h"
 #include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -48,16 +45,8 @@ const Character kCharacters[] = {
 class CharacterSpriteLists : public GameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* name : {"audio_play_sound_on", "audio_stop_sound"}) game.StandIn(name);
-    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
-    StandInSurfaces(game);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    IO_ResetAll();
-    game.Start();
-    SetStartUpGlobals(game);
-    game.Call("room_goto", {8});
-    game.Step();
+    ASSERT_NO_FATAL_FAILURE(
+        StartInDodorsFlat(game, scratch.File("data.win"), {"audio_play_sound_on", "audio_stop_sound"}));
     ASSERT_EQ(game.Instances("obj_dodor").size(), 1u);
     game.Create("obj_ziv", 200, 300);
     game.Create("obj_spider", 700, 300);

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "game/framework/EntryNames.h"
-#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
-#include "game/data/GeneratedGame.h"
+#include "game/data/GeneratedFlat.h"
 #include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -22,18 +19,9 @@ namespace {
 class GeneratedGamePlayer : public GameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha"}) {
-      game.StandIn(name);
-    }
-    // The shot light each character makes gets a light surface in Aura mode: the harness draws nothing.
-    StandInSurfaces(game);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    IO_ResetAll();
-    game.Start();
-    SetStartUpGlobals(game);
-    game.Call("room_goto", {8});
-    game.Step();
+    ASSERT_NO_FATAL_FAILURE(StartInDodorsFlat(
+        game, scratch.File("data.win"),
+        {"audio_play_sound_on", "audio_stop_sound", "draw_ellipse_color", "draw_set_alpha"}));
   }
   testkit::ScratchDir scratch{"generated_player"};
 };
