@@ -634,5 +634,39 @@ TEST_F(DevicePerceptionTest, AMineGoingOffNeverTriggers) {
   EXPECT_DOUBLE_EQ(Level(), 9.5);
 }
 
+// ---- a guard with the real sight and hearing tests ------------------------------------------------
+
+class GuardPerceptionTest : public PerceptionTest {
+ protected:
+  void SetUp() override { LoadPerceptionGame(); }
+};
+
+TEST_F(GuardPerceptionTest, AGuardWatchingThePlayerTurnsAggressiveAfterItsThreshold) {
+  CInstance* guard = game.Create("obj_enemy_melee_t1_thug", 100, 100);
+  Player(200, 100);  // 100 ahead: a threshold of 60 / 175 x 100
+  const double threshold = 60.0 / 175 * 100;
+  int steps = 0;
+  while (Var(guard, "state") == 33 && steps < 100) {
+    game.RunScript("scr_perceive", {}, guard);
+    ++steps;
+  }
+  EXPECT_EQ(steps, static_cast<int>(threshold) + 1);
+  EXPECT_NEAR(Var(guard, "see_time_current"), threshold, 1e-9);
+  EXPECT_EQ(Var(guard, "state"), 35);
+  ASSERT_EQ(ScriptCalls("scr_spawn_mark").size(), 1u);
+  EXPECT_EQ(ScriptCalls("scr_spawn_mark")[0].arguments[2].real(), Var(guard, "height"));
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(GuardPerceptionTest, AGuardFacingAwayCalmsDown) {
+  CInstance* guard = game.Create("obj_enemy_melee_t1_thug", 100, 100);
+  Player(0, 100);
+  game.Set(guard, "see_time", 2);
+  for (int step = 0; step < 5; ++step) game.RunScript("scr_perceive", {}, guard);
+  EXPECT_DOUBLE_EQ(Var(guard, "see_time"), 0);
+  EXPECT_EQ(Var(guard, "state"), 33);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
