@@ -162,6 +162,9 @@ TEST_F(AlarmRadioGuardsTest, ThePressBarEmptiesWithTheCountdownAndGoesWithIt) {
   SetAlarm(runner, 1, 2);
   game.Step(2);
   EXPECT_EQ(Var(runner, "state"), 35) << "the alarm fired";
+  game.RunEvent(runner, EVENT_DRAW, 0);
+  ASSERT_EQ(game.Calls("draw_healthbar").size(), 3u) << "the step of the press still shows the empty bar";
+  EXPECT_EQ(game.Calls("draw_healthbar")[2].arguments[4].real(), 0);
   game.Step();  // the runner's countdown leaves a fired alarm at 0 until the next step's alarm phase
   EXPECT_EQ(Alarm(runner, 1), -1);
   const size_t bars = game.Calls("draw_healthbar").size();
