@@ -56,7 +56,9 @@ class SignalsGameTest : public EnemyGameTest {
   std::vector<std::vector<double>> Recorded(const char* global, size_t width) {
     const std::vector<double> all = List(game.Global(global));
     std::vector<std::vector<double>> calls;
-    for (size_t i = 0; i + width <= all.size(); i += width) calls.emplace_back(all.begin() + i, all.begin() + i + width);
+    for (size_t i = 0; i + width <= all.size(); i += width) {
+      calls.emplace_back(all.begin() + i, all.begin() + i + width);
+    }
     return calls;
   }
   // target, mark object, height, duration, permanent

@@ -35,7 +35,9 @@ TEST_F(AlarmRadioGuardsTest, CreateGivesBothGuardsTheirParameters) {
         {"shoot_sprite_index", 0}, {"shoot_sprite_flag", 0},
         // the enemy parent's, kept
         {"state", 33}, {"noise", 175}, {"move_speed_def", 2}};
-    for (const auto& [name, value] : numbers) EXPECT_DOUBLE_EQ(Var(g, name.c_str()), value) << row.object << " " << name;
+    for (const auto& [name, value] : numbers) {
+      EXPECT_DOUBLE_EQ(Var(g, name.c_str()), value) << row.object << " " << name;
+    }
     EXPECT_EQ(Text(g, "attack_desig"), "ranged") << row.object;
     EXPECT_EQ(Text(g, "designation"), "enemy") << row.object;
     EXPECT_EQ(Text(g, "enemy_type"), row.enemyType) << row.object;

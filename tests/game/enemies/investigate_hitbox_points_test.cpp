@@ -58,8 +58,10 @@ class PlayerHitboxPointsTest : public SignalsGameTest {};
 
 // A hitbox sprite whose box ends at (16, 32), the hitbox at (200, 100).
 TEST_F(PlayerHitboxPointsTest, TheCentreAndTheFourCornersThreePixelsInside) {
-  game.StandIn("sprite_get_bbox_right", [](const std::vector<Value>& a) { return Value(a[0].real() == 66 ? 16 : -1); });
-  game.StandIn("sprite_get_bbox_bottom", [](const std::vector<Value>& a) { return Value(a[0].real() == 66 ? 32 : -1); });
+  game.StandIn("sprite_get_bbox_right",
+               [](const std::vector<Value>& a) { return Value(a[0].real() == 66 ? 16 : -1); });
+  game.StandIn("sprite_get_bbox_bottom",
+               [](const std::vector<Value>& a) { return Value(a[0].real() == 66 ? 32 : -1); });
   LoadSignalsGame();
   game.Create("obj_player_hitbox_dodor", 200, 100);
   game.Create("obj_player_hitbox_dodor", 500, 500);  // only the first counts

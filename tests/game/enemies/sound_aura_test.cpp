@@ -17,7 +17,9 @@ class SoundAuraTest : public SignalsGameTest {
   std::vector<Point> Outline(size_t from) {
     std::vector<Point> points;
     const std::vector<StandInCall> calls = game.Calls("draw_vertex_colour");
-    for (size_t k = from; k < calls.size(); ++k) points.push_back({calls[k].arguments[0].real(), calls[k].arguments[1].real()});
+    for (size_t k = from; k < calls.size(); ++k) {
+      points.push_back({calls[k].arguments[0].real(), calls[k].arguments[1].real()});
+    }
     return points;
   }
   static double Shimmer(double ms, int angle) { return std::sin(ms / 50 + angle); }
