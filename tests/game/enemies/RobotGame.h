@@ -1,7 +1,8 @@
 #pragma once
-// The robot test game: the enemy test game with the three robots, stand-ins (no handlers) for what
-// they make or aim at (their cones, shot light, bullets, missiles, explosions, the player and its
-// hitbox) and for bullet-stopping blocks and smoke, and test scripts in place of the player hitbox
+// The robot test game: the enemy test game with the three robots and the shot light they own (the
+// game's, its light surface left out), stand-ins (no handlers) for what else they make or aim at
+// (their cones, bullets, missiles, explosions, the player and its hitbox) and for bullet-stopping
+// blocks and smoke, and test scripts in place of the player hitbox
 // points and the noise source (robot_test_scripts.cpp). Drawing, sound and path calls are recorded.
 #include <string>
 #include <vector>
@@ -27,10 +28,11 @@ class RobotGameTest : public EnemyGameTest {
     game.AddSprite("spr_robot", 8, 16, 16);
     game.AddSprite("spr_block", 1, 4, 4);
     for (const char* name : {"obj_player_parent", "obj_player_hitbox_dodor", "obj_vision_cone_bigbot",
-                             "obj_vision_cone_spiderbot_quad", "obj_Aura_Bullet_Light", "obj_bullet", "obj_missile",
+                             "obj_vision_cone_spiderbot_quad", "obj_bullet", "obj_missile",
                              "obj_turret_exp"}) {
       game.AddObject({name, "", false, false});
     }
+    game.AddObject({"obj_Aura_Bullet_Light"});
     for (const char* name : {"obj_bullet_collision_block", "obj_smoke_new"}) {
       TestObject blocker(name, "", false, false);
       blocker.sprite = "spr_block";
@@ -42,7 +44,10 @@ class RobotGameTest : public EnemyGameTest {
       game.AddObject(robot);
     }
     LoadEnemyGame(roomSpeed);
-    for (const char* name : {"pause", "targetting", "robot_test_hitbox_calls"}) game.SetGlobal(name, 0);
+    game.Call("layer_create", {0, "lights_point"});  // where the robots' shot lights go
+    for (const char* name : {"pause", "targetting", "robot_test_hitbox_calls", "Is_Console", "aura_active"}) {
+      game.SetGlobal(name, 0);
+    }
     game.SetGlobal("sound_em", 7);
     game.SetGlobal("robot_test_half", kHalf);
     game.SetGlobal("robot_test_hidden_after", 1000000);

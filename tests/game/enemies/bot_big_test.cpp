@@ -92,7 +92,9 @@ TEST_F(BotBigTest, TheRearConeSweepsBehindTheFacingAndTheListFollowsBothCones) {
     EXPECT_EQ(Var(rear, "move_angle"), Var(r, "cone_angle")) << n;
     EXPECT_EQ(Var(front, "move_angle"), 0) << n;
     EXPECT_EQ(List(r, "move_angle_list"), (std::vector<double>{0, Var(r, "cone_angle")})) << n;
-    if (n == 1) EXPECT_DOUBLE_EQ(swivel, 0.7);
+    if (n == 1) {
+      EXPECT_DOUBLE_EQ(swivel, 0.7);
+    }
   }
   EXPECT_EQ(ends, (std::vector<int>{65, 195, 325}));
   EXPECT_NEAR(low, -45.5, 1e-6);
@@ -184,6 +186,11 @@ TEST_F(BotBigTest, WhileAttackingItKeepsTheLegFrames) {
   LoadRobotGame();
   CInstance* r = Robot(200, 150);
   Player(300, 150);
+  // Sprites of eight frames, so that the frame set here outlasts the change of sprite.
+  const double robotSprite = game.Call("asset_get_index", {"spr_robot"}).real();
+  for (const char* list : {"sprite_list", "sprite_list_idle"}) {
+    for (int k = 0; k < 4; ++k) game.Call("ds_list_set", {game.Get(r, list), k, robotSprite});
+  }
   struct Case {
     bool moved;
     double frame, stepIndexBefore, stepCurrent, stepIndexAfter;

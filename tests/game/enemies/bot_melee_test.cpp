@@ -106,7 +106,8 @@ TEST_F(BotMeleeTest, AShockedFrameDrawsTwoBoltsFromTheHeadToThePlayersHitbox) {
     const size_t alphas = game.Calls("draw_set_alpha").size();
     Put(r, "image_index", frame);
     Draw(r, true);
-    const std::vector<std::vector<double>> lines(Lines().begin() + static_cast<long>(before), Lines().end());
+    const std::vector<std::vector<double>> all = Lines();
+    const std::vector<std::vector<double>> lines(all.begin() + static_cast<long>(before), all.end());
     ASSERT_FALSE(lines.empty()) << frame;
     EXPECT_EQ(game.Calls("draw_set_alpha").at(alphas).arguments[0].real(), 1) << "alpha 1 first, " << frame;
     int starts = 0, ends = 0;
@@ -177,16 +178,17 @@ TEST_F(BotMeleeTest, EveryShockedFrameLightsTheLightForItsDuration) {
   Player(260, 140);
   CInstance* r = game.Create("obj_bot_melee", 120, 80);
   CInstance* light = ById("obj_Aura_Bullet_Light", game.Get(r, "shoot_light"));
-  game.Set(light, "duration", 5);
   game.Set(light, "aura_light_update", 0);
   Draw(r, true);
   EXPECT_EQ(Var(light, "aura_light_alpha"), 1);
   EXPECT_EQ(Num(light, "alarm0"), 5);
   EXPECT_EQ(Var(light, "aura_light_update"), 1);
-  // Not lit again outside the shock: the light's own alarm darkens it.
-  Put(light, "alarm0", 2);
-  Draw(r, false);
-  EXPECT_EQ(Num(light, "alarm0"), 2);
+  // Not lit again outside the shock: the light's own alarm darkens it five steps later.
+  for (int step = 1; step <= 5; ++step) {
+    game.Step();
+    Draw(r, false);
+    EXPECT_EQ(Var(light, "aura_light_alpha"), step < 5 ? 1 : 0) << step;
+  }
   // A light that is gone is left alone.
   game.Call("instance_destroy", {Id(light)});
   Draw(r, true);

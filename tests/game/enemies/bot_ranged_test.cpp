@@ -107,7 +107,7 @@ TEST_F(BotRangedTest, OneScanningCycleIs325FramesAndAFullTurn) {
     Draw(r);
     const std::vector<double> head = Args(game.Calls("draw_sprite").back());
     EXPECT_EQ(head[0], 504) << n;
-    EXPECT_EQ(head[1], std::floor(index + 1e-9)) << n;
+    EXPECT_EQ(head[1], std::floor(index)) << n;  // 225 additions give 17.99999..., frame 17
   }
   EXPECT_NEAR(Var(r, "rotate_index"), 25.92, 1e-6);
   EXPECT_NEAR(Cone(r, "vision_cone_1"), 323 * kTurn, 1e-6);

@@ -77,13 +77,17 @@ TEST_F(RobotAttackTest, EveryPointBehindCoverSendsTheRobotBackToAggro) {
     EXPECT_FALSE(Attack(r)) << robot;
     EXPECT_EQ(Var(r, "state"), 35) << robot;
     EXPECT_EQ(Var(r, "has_shot"), 0) << robot;
-    if (clip) EXPECT_EQ(Var(r, "ammo_clip"), charges) << robot;
+    if (clip) {
+      EXPECT_EQ(Var(r, "ammo_clip"), charges) << robot;
+    }
     EXPECT_EQ(Var(r, "bullet_cooldown"), 0.5) << robot;
     EXPECT_EQ(Var(r, "attack_steps"), steps) << robot;
     EXPECT_TRUE(game.Instances("obj_bullet").empty()) << robot;
     EXPECT_TRUE(game.Instances("obj_missile").empty()) << robot;
     EXPECT_TRUE(Noises().empty()) << robot;
-    if (!clip) EXPECT_EQ(Var(r, "draw_shock"), 1) << "the shock is still drawn in that step";
+    if (!clip) {
+      EXPECT_EQ(Var(r, "draw_shock"), 1) << "the shock is still drawn in that step";
+    }
   }
 }
 
@@ -124,7 +128,6 @@ TEST_F(RobotAttackTest, TheBigRobotFiresAMissileFromItsMuzzleAndReloadsItsOneCha
   Player(200, 177);
   CInstance* r = Robot("obj_bot_big");
   CInstance* light = ById("obj_Aura_Bullet_Light", game.Get(r, "shoot_light"));
-  game.Set(light, "duration", 5);
   const double rid = Id(r).real();
   EXPECT_TRUE(Attack(r));
   ASSERT_EQ(game.Instances("obj_missile").size(), 1u);
@@ -304,7 +307,7 @@ TEST_F(RobotAttackTest, TheShootingRobotsLeadAMovingPlayer) {
     EXPECT_DOUBLE_EQ(Var(r, "attack_time"), 10) << robot;
     EXPECT_DOUBLE_EQ(Var(r, "attack_x"), 220) << robot;
     EXPECT_DOUBLE_EQ(Var(r, "attack_y"), 167) << robot;
-    EXPECT_NEAR(Var(r, "attack_angle"), std::atan2(10, 120) * 180 / M_PI, 1e-9) << robot;
+    EXPECT_NEAR(Var(r, "attack_angle"), std::atan2(10, 120) * 180 / M_PI, 1e-4) << robot;  // single precision
   }
 }
 
@@ -325,7 +328,7 @@ TEST_F(RobotAttackTest, TheMeleeRobotSetsASlowStunningBoltOnTheAimPoint) {
   EXPECT_EQ(Builtin(b, "x"), 200);
   EXPECT_EQ(Builtin(b, "y"), 257);
   const double angle = std::fmod(std::atan2(-(257 - 177), 100) * 180 / M_PI + 360, 360);
-  EXPECT_NEAR(Var(r, "attack_angle"), angle, 1e-9);
+  EXPECT_NEAR(Var(r, "attack_angle"), angle, 1e-4);  // single precision
   EXPECT_NEAR(Num(b, "direction"), angle, 1e-4);
   EXPECT_EQ(Var(b, "move_speed"), 1);
   EXPECT_EQ(Num(b, "speed"), 1);
