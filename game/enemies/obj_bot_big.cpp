@@ -9,16 +9,15 @@
 namespace xyl {
 
 KW_GLOBALS(sound_em);
-KW_INSTANCE_VARS(damage, attack_desig, designation, character, aggroed, mine_aggro, has_shot, attack_speed,
-                 shoot_range, ammo_clip, ammo_clip_size, ammo_capacity, reloading, bullet_cooldown_def,
-                 bullet_cooldown_aggro, bullet_cooldown, bullet_spread, angle_spread, bullet_amount, bullet_loudness,
-                 center_y, height, ammo_flag, attack_angle, health_y, life_type, move_speed_def, image_speed_def,
-                 shadow_x_scale, shadow_ratio, shadow_y_shift, body_shadow, sight_angle_def, sight_angle,
-                 sight_angle_def_2, sight_angle_2, sight_angle_list, move_angle_list, move_angle, vision_cone_1,
-                 vision_cone_2, cone_angle, shoot_light, swivel_threshold, swivel_index, swivel_speed_base,
-                 swivel_speed, swivel_switch, sprite_list_idle, sprite_list, sprite_death, sprite_body,
-                 sound_list_shoot, state, x_prev, y_prev, step_current, step_index, body_flag, explosion_1,
-                 explosion_2);
+KW_INSTANCE_VARS(damage, attack_desig, designation, character, aggroed, mine_aggro, has_shot, attack_speed, shoot_range,
+                 ammo_clip, ammo_clip_size, ammo_capacity, reloading, bullet_cooldown_def, bullet_cooldown_aggro,
+                 bullet_cooldown, bullet_spread, angle_spread, bullet_amount, bullet_loudness, center_y, height,
+                 ammo_flag, attack_angle, health_y, life_type, move_speed_def, image_speed_def, shadow_x_scale,
+                 shadow_ratio, shadow_y_shift, body_shadow, sight_angle_def, sight_angle, sight_angle_def_2,
+                 sight_angle_2, sight_angle_list, move_angle_list, move_angle, vision_cone_1, vision_cone_2, cone_angle,
+                 shoot_light, swivel_threshold, swivel_index, swivel_speed_base, swivel_speed, swivel_switch,
+                 sprite_list_idle, sprite_list, sprite_death, sprite_body, sound_list_shoot, state, x_prev, y_prev,
+                 step_current, step_index, body_flag, explosion_1, explosion_2);
 KW_BUILTIN_VARS(x, y, image_speed, image_index, sprite_index, room_speed);
 KW_FUNCTIONS(abs, floor, point_direction, instance_exists, instance_create_layer, ds_list_set, ds_list_find_value,
              ds_list_destroy, audio_play_sound_on);

@@ -10,12 +10,13 @@ namespace xyl {
 KW_GLOBALS(sound_em);
 KW_INSTANCE_VARS(life_type, move_speed_def, image_speed_def, shadow_x_scale, shadow_ratio, shadow_y_shift,
                  shadow_threshold, body_shadow, sight_angle_def, sight_angle, move_angle_list, vision_cone_1,
-                 vision_cone_2, vision_cone_3, vision_cone_4, shoot_light, damage, attack_desig, designation,
-                 center_y, attack_speed, aggroed, mine_aggro, has_shot, draw_shock, play_sound, bullet_cooldown_def,
+                 vision_cone_2, vision_cone_3, vision_cone_4, shoot_light, damage, attack_desig, designation, center_y,
+                 attack_speed, aggroed, mine_aggro, has_shot, draw_shock, play_sound, bullet_cooldown_def,
                  bullet_cooldown_aggro, bullet_cooldown, bullet_loudness, shoot_range, height, ammo_flag,
                  sprite_list_idle, sprite_list, sprite_death, sprite_body, body_flag, enemy_em);
 KW_BUILTIN_VARS(x, y, image_index, room_speed);
-KW_FUNCTIONS(floor, instance_exists, draw_set_alpha, audio_is_playing, audio_stop_sound, audio_play_sound_on, ds_list_destroy);
+KW_FUNCTIONS(floor, instance_exists, draw_set_alpha, audio_is_playing, audio_stop_sound, audio_play_sound_on,
+             ds_list_destroy);
 KW_SCRIPTS(scr_draw_lightning);
 KW_OBJECTS(obj_vision_cone_spiderbot_quad, obj_player_hitbox_dodor);
 

@@ -16,12 +16,12 @@ KW_INSTANCE_VARS(move_speed_def, damage, attack_desig, designation, aggroed, has
                  shadow_x_scale, shadow_ratio, shadow_y_shift, shadow_threshold, body_shadow, sight_angle_def,
                  sight_angle, sight_angle_rotate_speed, step_index, move_angle_list, move_angle, vision_cone_1,
                  vision_cone_2, gun_direction, sprite_list_idle, sprite_list, sprite_death, sprite_body,
-                 sound_list_swish, state, perceive_holo, patrol_pause_flag, hit, taser_hit, hit_after,
-                 taser_hit_after, _uniSeed, _seed, body_flag);
+                 sound_list_swish, state, perceive_holo, patrol_pause_flag, hit, taser_hit, hit_after, taser_hit_after,
+                 _uniSeed, _seed, body_flag);
 KW_BUILTIN_VARS(x, y, image_index, room_speed);
-KW_FUNCTIONS(floor, instance_exists, point_direction, random_range, ds_list_set, ds_list_create, ds_list_add, ds_list_destroy,
-             draw_sprite, draw_sprite_ext, shader_set, shader_reset, shader_get_uniform, shader_set_uniform_f,
-             audio_play_sound_on);
+KW_FUNCTIONS(floor, instance_exists, point_direction, random_range, ds_list_set, ds_list_create, ds_list_add,
+             ds_list_destroy, draw_sprite, draw_sprite_ext, shader_set, shader_reset, shader_get_uniform,
+             shader_set_uniform_f, audio_play_sound_on);
 KW_OBJECTS(obj_vision_cone_spiderbot_quad, obj_player_parent);
 
 namespace {

@@ -4,7 +4,6 @@
 // lead and spread; the big robot fires missiles and never sidesteps; the melee robot sets a slow,
 // stunning bolt down on the aim point itself and sidesteps instead of striking when it is due.
 #include "game/enemies/RobotAttacks.h"
-
 #include "game/enemies/RobotParts.h"
 #include "game/framework/GameCode.h"
 
@@ -13,8 +12,8 @@ namespace xyl {
 KW_GLOBALS(sound_em);
 KW_INSTANCE_VARS(state, has_shot, draw_shock, reloading, ammo_clip, ammo_capacity, reload_time, bullet_cooldown,
                  bullet_cooldown_def, bullet_amount, bullet_spread, smoke_spread, angle_spread, bullet_loudness,
-                 attack_speed, damage, center_y, move_speed_def, grid, path, attack_steps, attack_rand, shoot_range,
-                 px, py, px_br, py_br, px_tl, py_tl, px_tr, py_tr, px_bl, py_bl, attack_x, attack_y, attack_distance,
+                 attack_speed, damage, center_y, move_speed_def, grid, path, attack_steps, attack_rand, shoot_range, px,
+                 py, px_br, py_br, px_tl, py_tl, px_tr, py_tr, px_bl, py_bl, attack_x, attack_y, attack_distance,
                  attack_time, attack_angle, shoot_light, sound_list_shoot, move_speed, creator, creator_id,
                  bullet_shake, lethal);
 KW_BUILTIN_VARS(x, y, id, alarm, room_speed, hspeed, vspeed, direction, speed);
@@ -55,9 +54,7 @@ bool five_point_aim() {
   return false;
 }
 
-Value player_distance() {
-  return point_distance(x, y - center_y, x.of(obj_player_parent), y.of(obj_player_parent));
-}
+Value player_distance() { return point_distance(x, y - center_y, x.of(obj_player_parent), y.of(obj_player_parent)); }
 
 void chase(const Value& walk_speed) {
   path_end();

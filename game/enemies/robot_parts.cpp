@@ -1,6 +1,5 @@
 // The set-up the three robots share after the enemy parent's Create (see RobotParts.h).
 #include "game/enemies/RobotParts.h"
-
 #include "game/framework/GameCode.h"
 
 namespace xyl {

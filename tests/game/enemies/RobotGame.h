@@ -19,17 +19,16 @@ class RobotGameTest : public EnemyGameTest {
   void LoadRobotGame(int roomSpeed = 60) {
     swap.Replace("scr_find_player_hitbox", "robot_test_find_player_hitbox");
     swap.Replace("scr_create_sound", "robot_test_create_sound");
-    for (const char* name : {"draw_sprite", "draw_sprite_ext", "draw_set_alpha", "draw_line_width_color",
-                             "audio_stop_sound", "mp_grid_path", "path_start", "path_end", "path_set_kind",
-                             "path_set_precision"}) {
+    for (const char* name :
+         {"draw_sprite", "draw_sprite_ext", "draw_set_alpha", "draw_line_width_color", "audio_stop_sound",
+          "mp_grid_path", "path_start", "path_end", "path_set_kind", "path_set_precision"}) {
       game.StandIn(name);
     }
     game.StandIn("audio_is_playing", [this](const std::vector<Value>&) { return Value(buzzing ? 1 : 0); });
     game.AddSprite("spr_robot", 8, 16, 16);
     game.AddSprite("spr_block", 1, 4, 4);
     for (const char* name : {"obj_player_parent", "obj_player_hitbox_dodor", "obj_vision_cone_bigbot",
-                             "obj_vision_cone_spiderbot_quad", "obj_bullet", "obj_missile",
-                             "obj_turret_exp"}) {
+                             "obj_vision_cone_spiderbot_quad", "obj_bullet", "obj_missile", "obj_turret_exp"}) {
       game.AddObject({name, "", false, false});
     }
     game.AddObject({"obj_Aura_Bullet_Light"});

@@ -240,8 +240,9 @@ TEST_F(BotBigTest, ItDiesInTwoExplosionsOnlyWhenItLeavesABody) {
   ASSERT_EQ(blasts.size(), 2u);
   const std::vector<std::vector<double>> expected = {{208, 130, 528}, {194, 125, 529}};
   for (size_t k = 0; k < 2; ++k) {
-    EXPECT_EQ((std::vector<double>{Builtin(blasts[k], "x"), Builtin(blasts[k], "y"), Builtin(blasts[k], "sprite_index")}),
-              expected[k]);
+    const std::vector<double> made = {Builtin(blasts[k], "x"), Builtin(blasts[k], "y"),
+                                      Builtin(blasts[k], "sprite_index")};
+    EXPECT_EQ(made, expected[k]);
     EXPECT_EQ(game.LayerOf(blasts[k]), "Instances");
   }
   EXPECT_EQ(Var(r, "explosion_1"), Id(blasts[0]).real());

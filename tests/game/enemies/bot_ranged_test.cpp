@@ -17,7 +17,9 @@ class BotRangedTest : public RobotGameTest {
   static constexpr double kTurn = 360.0 / (26 / 0.08);  // degrees per step, about 1.1077
 
   void Draw(CInstance* r) { game.RunEvent(r, EVENT_DRAW, 0); }
-  double Cone(CInstance* r, const char* which) { return Var(ById("obj_vision_cone_spiderbot_quad", game.Get(r, which)), "move_angle"); }
+  double Cone(CInstance* r, const char* which) {
+    return Var(ById("obj_vision_cone_spiderbot_quad", game.Get(r, which)), "move_angle");
+  }
   std::vector<double> Args(const StandInCall& c) {
     std::vector<double> out;
     for (const Value& v : c.arguments) out.push_back(v.real());

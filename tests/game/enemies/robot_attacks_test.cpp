@@ -366,7 +366,8 @@ TEST_F(RobotAttackTest, TheMeleeRobotChasesBeyondItsReachWithoutAShock) {
   game.Set(r, "bullet_cooldown", 0);
   EXPECT_TRUE(Attack(r));
   const double path = Var(r, "path");
-  EXPECT_EQ(PathCalls("mp_grid_path"), (std::vector<std::vector<double>>{{Var(r, "grid"), path, 100, 200, 211, 177, 1}}));
+  EXPECT_EQ(PathCalls("mp_grid_path"),
+            (std::vector<std::vector<double>>{{Var(r, "grid"), path, 100, 200, 211, 177, 1}}));
   EXPECT_EQ(PathCalls("path_start"), (std::vector<std::vector<double>>{{path, 2.5, 0, 0}}));
   EXPECT_EQ(PathCalls("path_set_kind"), (std::vector<std::vector<double>>{{path, 0}}));
   EXPECT_EQ(PathCalls("path_set_precision"), (std::vector<std::vector<double>>{{path, 8}}));
