@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/enemies/EnemyGame.h"
-#include "testkit/ScriptSwap.h"
+#include "testkit/ScriptReplacement.h"
 
 namespace xyl::test {
 
@@ -86,7 +86,7 @@ class RobotGameTest : public EnemyGameTest {
     return all.size() == 1 ? all[0] : nullptr;
   }
 
-  ScriptSwap swap;
+  ScriptReplacement swap;
   bool buzzing = false;  // what audio_is_playing answers
 };
 
