@@ -141,12 +141,13 @@ class EnemyGameTest : public GameTest {
   }
 
   int nextEmitter = 40;
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;
   bool companionsWithCode = false;
   bool idleStates = false;
   std::vector<std::string> testScripts;
 
  private:
+  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;  // and what they ran before
+
   static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
 
   // Each state at its own index: the game's script where it has code, else (or with `idleStates`)
