@@ -80,6 +80,7 @@ class EnemyStatesTest : public EnemyGameTest {
     CInstance* e = game.Create("obj_enemy_parent", ex, ey);
     game.Set(e, "sprite_list", SpriteList("spr_es_walk_"));
     game.Set(e, "sprite_list_idle", SpriteList("spr_es_idle_"));
+    callsMark = game.Calls().size();
     return e;
   }
   Value SpriteList(const std::string& prefix) {
@@ -103,10 +104,12 @@ class EnemyStatesTest : public EnemyGameTest {
     }
     return out;
   }
-  // The arguments of each call of a stood-in built-in.
+  // The arguments of each call of a stood-in built-in since the last enemy was made.
   std::vector<std::vector<double>> Args(const std::string& builtin) const {
     std::vector<std::vector<double>> out;
-    for (const StandInCall& c : game.Calls(builtin)) {
+    for (size_t i = callsMark; i < game.Calls().size(); ++i) {
+      const StandInCall& c = game.Calls()[i];
+      if (c.name != builtin) continue;
       std::vector<double> a;
       for (const Value& v : c.arguments) a.push_back(v.real());
       out.push_back(a);
@@ -120,6 +123,7 @@ class EnemyStatesTest : public EnemyGameTest {
   std::deque<Value> randoms;      // answers of irandom_range
   std::deque<Value> choices;      // answers of choose
   std::deque<Value> gridAnswers;  // answers of mp_grid_path (1 when empty)
+  size_t callsMark = 0;           // stand-in calls before this one are the enemies' creation
 
  private:
   static Value Next(std::deque<Value>& queue, const Value& otherwise) {
