@@ -47,9 +47,16 @@ TEST_F(StunStatesTest, ALongerStunRestartsTheCountdownAndAShorterOneLeavesIt) {
   EXPECT_EQ(Var(e, "stun_duration"), 200);
 }
 
+// Called without its length, each is stopped by the runtime's argument error (one test each: a
+// report stays the last until the next).
 TEST_F(StunStatesTest, AStunWithoutItsLengthIsTheRuntimesArgumentError) {
-  CInstance* e = Enemy();
-  game.RunScript("scr_stunned", {}, e);
+  game.RunScript("scr_stunned", {}, Enemy());
+  EXPECT_NE(game.LastError().find("referencing argument index out of range 0"), std::string::npos) << game.LastError();
+}
+
+TEST_F(StunStatesTest, AHitPauseWithoutItsLengthIsTheRuntimesArgumentError) {
+  game.Create("obj_main", 0, 0);
+  game.RunScript("scr_hit_pause", {});
   EXPECT_NE(game.LastError().find("referencing argument index out of range 0"), std::string::npos) << game.LastError();
 }
 
