@@ -3,7 +3,7 @@
 // The two shooting robots fire volleys from a clip with the guards' muzzle flash, smoke scatter,
 // lead and spread; the big robot fires missiles and never sidesteps; the melee robot sets a slow,
 // stunning bolt down on the aim point itself and sidesteps instead of striking when it is due.
-#include "game/enemies/RobotAttacks.h"
+#include "game/enemies/EnemyAttackSections.h"
 #include "game/enemies/RobotParts.h"
 #include "game/framework/GameCode.h"
 
@@ -154,14 +154,14 @@ bool shooting_robot_attack(bool big, const Value& reload_steps) {
 
 }  // namespace
 
-bool bot_big_attack() { return shooting_robot_attack(true, room_speed / 1.5); }
+bool enemy_attack_bigbot_missile() { return !shooting_robot_attack(true, room_speed / 1.5); }
 
-bool bot_ranged_attack() { return shooting_robot_attack(false, reload_time); }
+bool enemy_attack_spiderbot_ranged() { return !shooting_robot_attack(false, reload_time); }
 
-bool bot_melee_attack() {
+bool enemy_attack_spiderbot_melee() {
   draw_shock = 1;
   if (bullet_cooldown < 1) {
-    if (!instance_exists(obj_player_parent)) return lose_sight();
+    if (!instance_exists(obj_player_parent)) { lose_sight(); return true; }
     scr_find_player_hitbox();
     if (player_distance() > shoot_range + 10) {
       chase(move_speed_def);
@@ -169,7 +169,7 @@ bool bot_melee_attack() {
     } else if (attack_steps > attack_rand) {
       sidestep();
     } else {
-      if (!five_point_aim()) return lose_sight();
+      if (!five_point_aim()) { lose_sight(); return true; }
       has_shot = 1;
       attack_angle = point_direction(x, y - center_y, attack_x, attack_y);
       const Value bolt = instance_create_layer(attack_x, attack_y, "Instances", obj_bullet);
@@ -181,7 +181,7 @@ bool bot_melee_attack() {
     }
   }
   count_down();
-  return true;
+  return false;
 }
 
 }  // namespace xyl

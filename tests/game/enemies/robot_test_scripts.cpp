@@ -1,7 +1,7 @@
 // Test scripts of the robot test game: the robots' attack branches run as the attack state would
 // run them, stand-ins for the player hitbox points and the noise source (work not in this game
 // yet), and a reader and writer of built-in variables of self.
-#include "game/enemies/RobotAttacks.h"
+#include "game/enemies/EnemyAttackSections.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -15,9 +15,9 @@ KW_OBJECTS(obj_player_hitbox_dodor);
 
 // The robot's branch of the attack state; 1 when its step ran to the end.
 KW_SCRIPT(robot_test_attack) {
-  if (attack_desig == "spiderbot_melee") return bot_melee_attack() ? 1 : 0;
-  if (character == "bigbot") return bot_big_attack() ? 1 : 0;
-  return bot_ranged_attack() ? 1 : 0;
+  if (attack_desig == "spiderbot_melee") return enemy_attack_spiderbot_melee() ? 0 : 1;
+  if (character == "bigbot") return enemy_attack_bigbot_missile() ? 0 : 1;
+  return enemy_attack_spiderbot_ranged() ? 0 : 1;
 }
 
 // The player hitbox's centre and its four corners, `robot_test_half` out; from the call after
