@@ -69,9 +69,10 @@ bool line_blocked(const Value& x1, const Value& y1, const Value& x2, const Value
 KW_SCRIPT(scr_see_player) {
   const Value ex = argument[0];
   const Value ey = argument[1];
-  if (global::PlayerInvisible != 0) return 0;
-  // With no player there is no one to see (and no smoke or shadow state to read).
+  // With no player there is no one to see (and no cloak, smoke or shadow state to read: the
+  // published globals are set by the first player's set-up).
   if (!instance_exists(obj_player_parent)) return 0;
+  if (global::PlayerInvisible != 0) return 0;
   const Value dist = point_distance(ex, ey, global::PlayerX, global::PlayerY);
   if (!(dist < detection_rad_normal)) return 0;
   if (line_blocked(ex, ey, global::PlayerX, global::PlayerY, obj_collision_sight_parent)) return 0;
