@@ -1,7 +1,6 @@
 // The ranged guards in the generated game: each one's Create reaches its tier parent, the enemy
 // parent and the living-entity base through the data file's parent links and gives the guard its
-// muzzle flash; the gunfire is the data file's script 320; guards run steps and draws without an
-// error, also once they have fired.
+// muzzle flash; guards run steps and draws without an error, also once they have fired.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,7 +48,6 @@ TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) 
   }
   EXPECT_EQ(game.Instances("obj_enemy_parent").size(), 8u);
   EXPECT_EQ(game.Instances("obj_Aura_Bullet_Light").size(), 8u);
-  EXPECT_EQ(std::string(game.Call("script_get_name", {320}).text()), "scr_enemy_attack_ranged");
   // Holding their stance, as after a volley.
   for (CInstance* e : game.Instances("obj_enemy_parent")) {
     game.Set(e, "has_shot", 1);

@@ -28,7 +28,8 @@ class RangedAttackTest : public RangedGameTest {
     Hitbox(x + 100, y - 28);
     return e;
   }
-  double Fire(CInstance* e) { return game.RunScript("scr_enemy_attack_ranged", {}, e).real(); }
+  // One step of the gunfire: 1 when it ended the step early.
+  double Fire(CInstance* e) { return game.RunScript("ranged_test_gunfire", {}, e).real(); }
   std::vector<CInstance*> Bullets() { return game.Instances("obj_bullet"); }
   std::vector<std::string> PathCalls() {
     std::vector<std::string> names;
@@ -229,6 +230,7 @@ TEST_F(RangedAttackTest, BeforeEachBulletTheGuardChasesStepsAsideOrKeepsItsPath)
     Player(c.playerX, c.playerY);
     CInstance* e = Attacker("obj_enemy_ranged_t1_thug");
     game.Set(e, "attack_steps", c.attackSteps);
+    game.Set(e, "shoot_range", 600);  // the chase distance is the gunfire's own
     choicesLeft = {-1, 1};
     const size_t before = PathCalls().size();
     const size_t callsBefore = game.Calls().size();

@@ -1,6 +1,7 @@
 // Test scripts that stand in for the neighbours' scripts the ranged guards call: the player's
 // hitbox centre comes from two globals, and each noise is handed to a recorded stand-in built-in.
-// Also a reader of an instance's alarm.
+// Also the guards' gunfire as a script of the test game, and a reader of an instance's alarm.
+#include "game/enemies/RangedGuard.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -20,6 +21,8 @@ KW_SCRIPT(ranged_test_create_sound) {
   ranged_test_noise(argument[0], argument[1], argument[2], argument[3], argument[4], argument[5], argument[6]);
   return 0;
 }
+
+KW_SCRIPT(ranged_test_gunfire) { return enemy_attack_ranged(); }
 
 KW_SCRIPT(ranged_test_alarm) { return alarm[argument[0]]; }
 

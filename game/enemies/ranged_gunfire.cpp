@@ -2,8 +2,7 @@
 // "ranged": a volley when the cooldown is over, else a reload when the clip is empty, then the
 // cooldown's countdown. Before each bullet the guard decides again whether to chase, sidestep or
 // hold its path and checks its line of fire; a blocked line sends it back to the chase at once.
-// The result is 1 when the step was cut short that way (the attack state then counts no step), 0
-// otherwise.
+#include "game/enemies/RangedGuard.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -101,11 +100,11 @@ bool shoot() {
 
 }  // namespace
 
-KW_SCRIPT(scr_enemy_attack_ranged) {
+bool enemy_attack_ranged() {
   if (bullet_cooldown < 1 && reloading == 0 && ammo_clip > 0) {
     // One charge of the clip per volley, however many bullets it has.
     for (Value i = 0; i < bullet_amount; i = i + 1) {
-      if (!shoot()) return 1;
+      if (!shoot()) return true;
     }
     ammo_clip = ammo_clip - 1;
   } else if (ammo_clip < 1 && reloading == 0 && ammo_capacity > 0) {
@@ -114,7 +113,7 @@ KW_SCRIPT(scr_enemy_attack_ranged) {
   }
   bullet_cooldown = bullet_cooldown - 1;
   if (bullet_cooldown < 1) bullet_cooldown = 0;
-  return 0;
+  return false;
 }
 
 }  // namespace xyl
