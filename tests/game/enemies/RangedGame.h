@@ -33,8 +33,6 @@ class RangedGameTest : public EnemyGameTest {
       game.AddObject({name, "", false, false});
     }
     game.AddObject({"obj_player_parent", "obj_life_parent", false, false});
-    game.AddScript("ranged_test_alarm");
-    game.AddScript("ranged_test_gunfire");
     for (const char* name : {"draw_sprite_ext", "mp_grid_path", "path_start", "path_end", "path_set_kind",
                              "path_set_precision", "ranged_test_noise"}) {
       game.StandIn(name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/GeneratedGame.h"
+#include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
 #include "testkit/SurfaceStandIns.h"
@@ -48,13 +49,16 @@ TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) 
   }
   EXPECT_EQ(game.Instances("obj_enemy_parent").size(), 8u);
   EXPECT_EQ(game.Instances("obj_Aura_Bullet_Light").size(), 8u);
-  // Holding their stance, as after a volley.
+  // In their stance, as after a volley; then, in the state that does nothing, whole steps.
   for (CInstance* e : game.Instances("obj_enemy_parent")) {
+    game.Set(e, "state", 36);
     game.Set(e, "has_shot", 1);
     game.Set(e, "shoot_sprite_flag", 1);
     game.Set(e, "shoot_sprite_index", 3);
     game.Set(e, "attack_x", 300);
     game.Set(e, "attack_y", 60);
+    game.RunEvent(e, EVENT_DRAW, 0);
+    game.Set(e, "state", 39);
   }
   game.Step(5);
   EXPECT_EQ(game.LastError(), "");
