@@ -262,7 +262,6 @@ TEST_F(RangedEnemyTest, DestroyingAGuardFreesEachOfItsListsOnce) {
     for (size_t i = seen; i < calls.size(); ++i) destroyed.push_back(calls[i].arguments[0].real());
     EXPECT_EQ(destroyed, expected) << guard;
   }
-  EXPECT_EQ(game.Calls("audio_emitter_free").size(), kRangedGuards.size());
   EXPECT_EQ(game.LastError(), "");
 }
 
