@@ -1,8 +1,9 @@
 // The gunfire of the human ranged guards, one step of the attack state for an `attack_desig` of
 // "ranged": a volley when the cooldown is over, else a reload when the clip is empty, then the
 // cooldown's countdown. Before each bullet the guard decides again whether to chase, sidestep or
-// hold its path and checks its line of fire; a blocked line sends it back to the chase at once.
-#include "game/enemies/RangedGuard.h"
+// hold its path and checks its line of fire; a blocked line sends it back to the chase at once,
+// which ends the step early.
+#include "game/enemies/EnemyAttackSections.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {

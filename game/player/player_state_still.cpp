@@ -22,12 +22,14 @@ void hold_still() {
   vspeed = 0;
 }
 
-// The run sprite entry for the walker's heading: right, up, left, down.
-int run_entry(double angle) {
+// The run sprite entry for the walker's heading: right, up, left, down, compared as the runtime
+// compares; a heading outside [0, 360) is in no sector (-1) and leaves the sprite as it is.
+int run_entry(const Value& angle) {
+  if ((angle >= 325 && angle < 360) || (angle >= 0 && angle < 35)) return 0;
   if (angle >= 35 && angle < 145) return 1;
   if (angle >= 145 && angle < 215) return 2;
   if (angle >= 215 && angle < 325) return 3;
-  return 0;
+  return -1;
 }
 
 }  // namespace
@@ -38,7 +40,8 @@ KW_SCRIPT(scr_nothing_state) {
     image_speed = 0;
     image_index = 0;
   } else if (has_shot.of(obj_player_path) == 0 && stop_moving.of(obj_player_path) == 0) {
-    sprite_index = ds_list_find_value(sprite_list_run, run_entry(Value(move_angle.of(obj_player_path)).real()));
+    const int k = run_entry(move_angle.of(obj_player_path));
+    if (k >= 0) sprite_index = ds_list_find_value(sprite_list_run, k);
   }
   return 0;
 }

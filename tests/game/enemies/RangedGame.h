@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/enemies/EnemyGame.h"
-#include "runner/Code/CompiledCode.h"
 
 namespace xyl::test {
 
@@ -37,31 +36,13 @@ class RangedGameTest : public EnemyGameTest {
                              "path_set_precision", "ranged_test_noise"}) {
       game.StandIn(name);
     }
-    Replace("scr_find_player_hitbox", "ranged_test_find_player_hitbox");
-    Replace("scr_create_sound", "ranged_test_create_sound");
+    ReplaceScript("scr_find_player_hitbox", "ranged_test_find_player_hitbox");
+    ReplaceScript("scr_create_sound", "ranged_test_create_sound");
+    idleStates = true;  // what the inherited Step runs is the enemy parent's and the states' business
     LoadEnemyGame(roomSpeed);
     game.Call("layer_create", {-420, "lights_point"});
     game.SetGlobal("sound_em", kSoundEmitter);
-    game.SetGlobal("targetting", 0);
-    game.SetGlobal("pause", 0);
   }
-
-  void TearDown() override {
-    EnemyGameTest::TearDown();
-    for (const auto& [name, function] : replaced_) CompiledCode_Register(name.c_str(), function);
-    replaced_.clear();
-  }
-
-  // The game's script `name` is the test script `standIn` while the test runs; a script the game
-  // does not have yet goes back to doing nothing.
-  void Replace(const std::string& name, const std::string& standIn) {
-    const std::string compiled = "xyl_Script_" + name;
-    const CompiledFunctionEntry* real = CompiledCode_Find(compiled.c_str());
-    replaced_.emplace_back(compiled, real != nullptr && real->kind == COMPILED_SCRIPT ? real->script : &Nothing);
-    const CompiledFunctionEntry* test = CompiledCode_Find(("xyl_Script_" + standIn).c_str());
-    if (test != nullptr) CompiledCode_Register(compiled.c_str(), test->script);
-  }
-  static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
 
   // The random draws from here on: random_range answers by its range, choose with the next of
   // `choices` (its first argument once they are used up), irandom_range with its lower end.
@@ -123,7 +104,6 @@ class RangedGameTest : public EnemyGameTest {
   static constexpr double kBlocker = 100500;
   std::deque<double> choicesLeft;
   std::map<std::string, int> linesTested;
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced_;
 };
 
 }  // namespace xyl::test

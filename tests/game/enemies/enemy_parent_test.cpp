@@ -183,8 +183,9 @@ TEST_F(EnemyParentTest, CleanUpFreesTheEnemysListsPathAndEmitter) {
   game.Call("instance_destroy", {Id(e)});
   for (const Value& list : {impact, steps, smoke}) EXPECT_FALSE(ListExists(list));
   EXPECT_EQ(game.Call("path_exists", {path}).real(), 0);
-  ASSERT_EQ(game.Calls("audio_emitter_free").size(), 1u);
-  EXPECT_EQ(game.Calls("audio_emitter_free")[0].arguments[0].real(), 40);
+  // Freed by the Destroy and again, to no effect, by the Clean Up.
+  ASSERT_EQ(game.Calls("audio_emitter_free").size(), 2u);
+  for (const StandInCall& call : game.Calls("audio_emitter_free")) EXPECT_EQ(call.arguments[0].real(), 40);
   EXPECT_EQ(game.LastError(), "");
 }
 
@@ -196,7 +197,8 @@ TEST_F(EnemyParentTest, TheEndOfTheRoomCleansUpEveryEnemy) {
                                     game.Get(b, "sprite_list_idle")};
   game.EndGame();
   for (const Value& list : lists) EXPECT_FALSE(ListExists(list));
-  EXPECT_EQ(game.Calls("audio_emitter_free").size(), 2u);
+  // Game End and Clean Up each free the emitter.
+  EXPECT_EQ(game.Calls("audio_emitter_free").size(), 4u);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
   SetStartUpGlobals(game);
   game.Start();
   game.SetGlobal("sound_volume", 1);
+  // What the main object's Create sets before any level.
+  game.SetGlobal("targetting", 0);
+  game.SetGlobal("pause", 0);
   struct Guard {
     const char* object;
     double hpMax, idleDown;
@@ -40,6 +43,8 @@ TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
     EXPECT_EQ(game.Get(e, "life_type").text(), std::string("human")) << g.object;  // the living-entity base
     EXPECT_EQ(game.ListItems(game.Get(e, "sound_list_step")).size(), 10u) << g.object;  // the enemy parent
     EXPECT_EQ(game.ListItems(game.Get(e, "sprite_list_idle")).at(3).real(), g.idleDown) << g.object;
+    // The steps below run the idle state, whose script the data file has in any case.
+    game.Set(e, "state", 178);
   }
   EXPECT_EQ(game.Instances("obj_enemy_parent").size(), 9u);
   EXPECT_EQ(game.Instances("obj_enemy_grid").size(), 1u);

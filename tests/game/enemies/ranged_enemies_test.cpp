@@ -12,10 +12,8 @@ namespace {
 
 class RangedEnemyTest : public RangedGameTest {
  protected:
-  // The counter after each of a run of Steps, in the state that does nothing (39): what the
-  // inherited Step runs is the enemy parent's business.
+  // The counter after each of a run of Steps.
   std::vector<double> CountAfterSteps(CInstance* e, int steps) {
-    game.Set(e, "state", 39);
     std::vector<double> seen;
     for (int i = 0; i < steps; ++i) {
       game.RunEvent(e, EVENT_STEP, 0);

@@ -1,7 +1,7 @@
 // Test scripts that stand in for the neighbours' scripts the ranged guards call: the player's
 // hitbox centre comes from two globals, and each noise is handed to a recorded stand-in built-in.
 // Also the guards' gunfire as a script of the test game, and a reader of an instance's alarm.
-#include "game/enemies/RangedGuard.h"
+#include "game/enemies/EnemyAttackSections.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {

@@ -153,7 +153,8 @@ TEST_F(StillStatesTest, TheMedkitEndsItselfAtFullHealth) {
 }
 
 // With no walker the character stands on its first frame; a walker that moves picks the run sprite
-// of its heading (lower bounds included), one that has stopped or shot leaves the sprite alone.
+// of its heading (lower bounds included; a heading outside 0 to 360 picks none), one that has
+// stopped or shot leaves the sprite alone.
 TEST_F(StillStatesTest, NothingHoldsStillAndFollowsTheWalkersHeading) {
   CInstance* ziv = Character("obj_ziv");
   for (int step = 0; step < 2; ++step) {
@@ -178,6 +179,8 @@ TEST_F(StillStatesTest, NothingHoldsStillAndFollowsTheWalkersHeading) {
                         {35, 0, 0, Sprite("sprite_list_run", 1)},   {144.9, 0, 0, Sprite("sprite_list_run", 1)},
                         {145, 0, 0, Sprite("sprite_list_run", 2)},  {215, 0, 0, Sprite("sprite_list_run", 3)},
                         {324.9, 0, 0, Sprite("sprite_list_run", 3)}, {325, 0, 0, Sprite("sprite_list_run", 0)},
+                        {34.999995, 0, 0, Sprite("sprite_list_run", 1)},  // equal to 35 within 1e-5
+                        {360, 0, 0, 131},  {-10, 0, 0, 131},  // in no sector: the sprite stays
                         {90, 1, 0, 131},                            {90, 0, 1, 131}};
   for (const Case& c : cases) {
     game.Set(walker, "move_angle", c.angle);

@@ -1,0 +1,219 @@
+// The investigate state: arrival at the point (with and without a hologram), the wait, the pick of
+// a leg with a clear line, the smooth turn with the standing sprite of the facing, and the start of
+// each leg with a new wait.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/enemies/EnemyStatesGame.h"
+
+namespace xyl::test {
+namespace {
+
+class InvestigateStateTest : public EnemyStatesTest {
+ protected:
+  void SetUp() override { LoadStatesGame(60); }
+  void Investigate(CInstance* e) { Run("scr_investigate_state", e); }
+
+  // An enemy at (200, 200) that has arrived and waited: the next step looks around.
+  CInstance* Searcher() {
+    CInstance* e = Enemy(200, 200);
+    game.Set(e, "state", 34);
+    game.Set(e, "inv_steps", 50);
+    game.Set(e, "inv_rand", 10);
+    return e;
+  }
+  void Wall(float wx, float wy) { game.Create("obj_collision_parent", wx, wy); }
+  // The two draws and two choices of one leg.
+  void Leg(double dx, double dy, double signX, double signY) {
+    randoms.push_back(Value(dx));
+    randoms.push_back(Value(dy));
+    choices.push_back(Value(signX));
+    choices.push_back(Value(signY));
+  }
+};
+
+TEST_F(InvestigateStateTest, ArrivalEndsTheWalkAndStartsTheWaitWithAHeadStart) {
+  CInstance* e = Enemy(100, 100);
+  game.Set(e, "investigating", 1);
+  game.Set(e, "investigate_x", 120);
+  game.Set(e, "investigate_y", 110);
+  game.Set(e, "inv_rand", 90);
+  randoms.push_back(Value(15));
+  Investigate(e);
+  EXPECT_EQ(Var(e, "investigating"), 0);
+  EXPECT_EQ(Args("path_end").size(), 1u);
+  ASSERT_EQ(Args("irandom_range").size(), 1u);
+  EXPECT_EQ(Args("irandom_range")[0], (std::vector<double>{0, 22.5}));  // a quarter of the wait
+  EXPECT_EQ(Var(e, "inv_steps"), 16) << "the head start, then the step's count";
+  EXPECT_EQ(Var(e, "inv_rand"), 90);
+  EXPECT_EQ(ScriptCalls("scr_perceive_player").size(), 1u);
+}
+
+TEST_F(InvestigateStateTest, AHologramHoldsTheSearchUntilItStartsToFade) {
+  CInstance* holo = game.Create("obj_holo", 0, 0);
+  SetAlarm(holo, 0, 50);
+  CInstance* e = Enemy(100, 100);
+  game.Set(e, "investigating", 1);
+  game.Set(e, "investigate_x", 100);
+  game.Set(e, "investigate_y", 100);
+  Investigate(e);
+  EXPECT_EQ(Var(e, "inv_rand"), 50);
+  EXPECT_EQ(Var(e, "inv_steps"), 1);
+  EXPECT_EQ(Var(e, "move_angle_temp_flag"), 0) << "no look-around yet";
+}
+
+TEST_F(InvestigateStateTest, StillWalkingToThePointNeitherStopsNorLooksAround) {
+  CInstance* e = Searcher();
+  game.Set(e, "investigating", 1);
+  game.Set(e, "investigate_x", 235);  // 35 pixels: not there yet
+  game.Set(e, "investigate_y", 200);
+  Investigate(e);
+  EXPECT_TRUE(Args("path_end").empty());
+  EXPECT_EQ(Var(e, "investigating"), 1);
+  EXPECT_EQ(Var(e, "move_angle_temp_flag"), 0);
+  EXPECT_EQ(Var(e, "inv_steps"), 51);
+}
+
+TEST_F(InvestigateStateTest, NoLookAroundWhileWaitingOrWhileAHologramIsPerceived) {
+  CInstance* waiting = Searcher();
+  game.Set(waiting, "inv_steps", 10);  // not above the wait
+  Investigate(waiting);
+  EXPECT_EQ(Var(waiting, "move_angle_temp_flag"), 0);
+  EXPECT_EQ(Var(waiting, "inv_steps"), 11);
+  CInstance* held = Searcher();
+  game.Set(held, "perceive_holo", 1);
+  Investigate(held);
+  EXPECT_EQ(Var(held, "move_angle_temp_flag"), 0);
+  EXPECT_TRUE(Args("path_end").empty());
+}
+
+TEST_F(InvestigateStateTest, TheLookAroundPicksALegAndTurnsTowardsIt) {
+  CInstance* e = Searcher();
+  Leg(40, 50, 1, -1);  // 40 right, 50 up
+  Investigate(e);
+  EXPECT_EQ(Var(e, "inv_x"), 40);
+  EXPECT_EQ(Var(e, "inv_y"), -50);
+  // point_direction answers in single precision.
+  const double target = std::atan2(50.0, 40.0) * 180 / M_PI;
+  EXPECT_NEAR(Var(e, "move_angle_temp"), target, 1e-5);
+  EXPECT_EQ(Var(e, "move_angle_temp_flag"), 1);
+  EXPECT_EQ(Var(e, "fail_safe_index"), 0);
+  EXPECT_NEAR(Var(e, "move_angle"), 4 * std::sin(target * M_PI / 180), 1e-5);
+  EXPECT_EQ(Var(e, "set_inv_path"), 0);
+  EXPECT_EQ(Builtin(e, "sprite_index"), Sprite("spr_es_idle_0"));
+  EXPECT_EQ(Args("path_end").size(), 1u);
+  EXPECT_EQ(Var(e, "inv_steps"), 51);
+  Investigate(e);
+  EXPECT_EQ(Args("irandom_range").size(), 2u) << "the leg is picked once per look-around";
+  EXPECT_EQ(Args("path_end").size(), 2u) << "the walk is ended on every step of the look-around";
+}
+
+TEST_F(InvestigateStateTest, ALegWhoseLineMeetsAWallIsPickedAgain) {
+  struct Case {
+    const char* what;
+    bool wallOnFirstLeg;
+    bool enemyInsideWall;
+    double threshold;
+    double index, legY;
+  };
+  const Case cases[] = {
+      {"a clear line", false, false, 100, 0, -50},
+      {"a wall 20% beyond the leg's end", true, false, 100, 1, 50},
+      {"no re-pick allowed: the blocked leg stands", true, false, 0, 0, -50},
+      {"inside a wall block: the first pick unchecked", true, true, 100, 0, -50},
+  };
+  for (const Case& c : cases) {
+    CInstance* e = Searcher();
+    game.Set(e, "fail_safe_threshold", c.threshold);
+    // Up-right the line runs to (248, 140); (235, 145) lies past the leg's end at (240, 150).
+    if (c.wallOnFirstLeg) Wall(236, 130);
+    if (c.enemyInsideWall) Wall(190, 190);
+    Leg(40, 50, 1, -1);
+    Leg(40, 50, 1, 1);
+    Investigate(e);
+    EXPECT_EQ(Var(e, "fail_safe_index"), c.index) << c.what;
+    EXPECT_EQ(Var(e, "inv_y"), c.legY) << c.what;
+    for (CInstance* w : game.Instances("obj_collision_parent")) game.Call("instance_destroy", {Id(w)});
+    randoms.clear();
+    choices.clear();
+  }
+}
+
+TEST_F(InvestigateStateTest, WithNoClearLegTheLastPickIsWalked) {
+  CInstance* e = Searcher();
+  game.Set(e, "fail_safe_threshold", 3);
+  game.Create("obj_collision_parent", 236, 130);
+  for (int pick = 0; pick < 4; ++pick) Leg(40, 50 + pick, 1, -1);  // all up-right into the wall
+  Investigate(e);
+  EXPECT_EQ(Var(e, "fail_safe_index"), 3);
+  EXPECT_EQ(Var(e, "inv_y"), -53);
+}
+
+TEST_F(InvestigateStateTest, AFinishedTurnStartsTheLegAndANewWait) {
+  CInstance* e = Searcher();
+  game.Set(e, "move_angle_temp_flag", 1);
+  game.Set(e, "inv_x", 40);
+  game.Set(e, "inv_y", 50);
+  game.Set(e, "move_angle_temp", 300);
+  game.Set(e, "move_angle", 299.5);
+  randoms.push_back(Value(100));
+  Investigate(e);
+  EXPECT_EQ(Var(e, "move_angle"), 300) << "snapped to the leg's direction";
+  const double path = Var(e, "path");
+  EXPECT_EQ(Args("mp_linear_path"), (std::vector<std::vector<double>>{{path, 240, 250, 2, 0}}));
+  EXPECT_EQ(Args("path_start"), (std::vector<std::vector<double>>{{path, 2, 0, 0}}));
+  EXPECT_EQ(Args("irandom_range"), (std::vector<std::vector<double>>{{90, 150}}));
+  EXPECT_EQ(Var(e, "inv_rand"), 100);
+  EXPECT_EQ(Var(e, "inv_steps"), 1);
+  EXPECT_EQ(Var(e, "move_angle_temp_flag"), 0);
+  EXPECT_EQ(Var(e, "set_inv_path"), 0);
+  EXPECT_EQ(Builtin(e, "sprite_index"), Sprite("spr_es_idle_3"));
+}
+
+TEST_F(InvestigateStateTest, ATargetStraightBehindIsNeverReached) {
+  CInstance* e = Searcher();
+  game.Set(e, "move_angle_temp_flag", 1);
+  game.Set(e, "move_angle_temp", 180);
+  game.Set(e, "move_angle", 0);
+  for (int step = 0; step < 3; ++step) Investigate(e);
+  EXPECT_NEAR(Var(e, "move_angle"), 0, 1e-12);
+  EXPECT_EQ(Var(e, "set_inv_path"), 0);
+  EXPECT_TRUE(Args("path_start").empty());
+}
+
+// The standing sprite by facing, seen on the step the turn completes (facing = target).
+TEST_F(InvestigateStateTest, TheStandingSpriteFollowsTheFacingSectors) {
+  struct Case {
+    double facing;
+    const char* sprite;  // nullptr: unchanged
+  };
+  const Case cases[] = {{-10, "spr_es_idle_0"},  {0, "spr_es_idle_0"},   {34.9, "spr_es_idle_0"},
+                        {35, "spr_es_idle_1"},   {144.9, "spr_es_idle_1"}, {145, "spr_es_idle_2"},
+                        {215, "spr_es_idle_3"},  {324.9, "spr_es_idle_3"}, {325, "spr_es_idle_0"},
+                        {365, nullptr}};
+  for (const Case& c : cases) {
+    CInstance* e = Searcher();
+    SetBuiltin(e, "sprite_index", Sprite("spr_es_shoot"));
+    game.Set(e, "move_angle_temp_flag", 1);
+    game.Set(e, "inv_x", 40);
+    game.Set(e, "inv_y", 40);
+    game.Set(e, "move_angle_temp", c.facing);
+    game.Set(e, "move_angle", c.facing);
+    Investigate(e);
+    EXPECT_EQ(Builtin(e, "sprite_index"), Sprite(c.sprite != nullptr ? c.sprite : "spr_es_shoot")) << c.facing;
+  }
+}
+
+TEST_F(InvestigateStateTest, APerceptionThatTurnsHostileLetsTheRestOfTheStepRun) {
+  StatesWorld().perceiveTo = 35;
+  CInstance* e = Searcher();
+  Leg(40, 50, 1, 1);
+  Investigate(e);
+  EXPECT_EQ(Var(e, "state"), 35);
+  EXPECT_EQ(Var(e, "move_angle_temp_flag"), 1);
+  EXPECT_EQ(Var(e, "inv_steps"), 51);
+}
+
+}  // namespace
+}  // namespace xyl::test
