@@ -23,7 +23,8 @@ class RangedGameTest : public EnemyGameTest {
       "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp"};
   static constexpr double kNoone = -4;
 
-  void LoadRangedGame(int roomSpeed = 60) {
+  // With `realStates` the state scripts are the game's own, else they do nothing.
+  void LoadRangedGame(int roomSpeed = 60, bool realStates = false) {
     for (int tier = 1; tier <= 3; ++tier) {
       game.AddObject({"obj_enemy_ranged_t" + std::to_string(tier) + "_parent", "obj_enemy_parent"});
     }
@@ -38,7 +39,7 @@ class RangedGameTest : public EnemyGameTest {
     }
     ReplaceScript("scr_find_player_hitbox", "ranged_test_find_player_hitbox");
     ReplaceScript("scr_create_sound", "ranged_test_create_sound");
-    idleStates = true;  // what the inherited Step runs is the enemy parent's and the states' business
+    idleStates = !realStates;
     LoadEnemyGame(roomSpeed);
     game.Call("layer_create", {-420, "lights_point"});
     game.SetGlobal("sound_em", kSoundEmitter);

@@ -45,7 +45,7 @@ class RangedAttackTest : public RangedGameTest {
 
   void SetUp() override {
     RangedGameTest::SetUp();
-    LoadRangedGame(60);
+    LoadRangedGame(60, true);
     FixRandom({{{-3, 3}, 2}, {{-20, 20}, 12}, {{15, 30}, 20}, {{0.5, 1}, 0.75}});
     Walls([](const std::string&, int) { return false; });
   }
@@ -344,6 +344,31 @@ TEST_F(RangedAttackTest, EachBulletLightsTheMuzzleFlashWhileItIsThere) {
   Fire(e);
   EXPECT_EQ(Bullets().size(), 2u);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// A whole Step of a guard in the attack state: the tier's Step runs the shooting counter, the enemy
+// parent's runs the attack state, whose "ranged" section is the gunfire; a volley restarts the
+// counter after this step's count, and a step cut short is not counted as an attack step.
+TEST_F(RangedAttackTest, TheGuardsStepFiresThroughTheAttackState) {
+  CInstance* e = Attacker("obj_enemy_ranged_t1_thug");
+  game.Set(e, "shoot_sprite_flag", 1);
+  game.Set(e, "shoot_sprite_index", 20);
+  game.Set(e, "see_time", 12);
+  game.RunEvent(e, EVENT_STEP, 0);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(Bullets().size(), 1u);
+  EXPECT_EQ(Var(e, "shoot_sprite_index"), 6);
+  EXPECT_EQ(Var(e, "see_time"), 0);
+  EXPECT_EQ(Var(e, "attack_steps"), 1);
+  EXPECT_EQ(Var(e, "state"), 36);
+  EXPECT_EQ(Var(e, "bullet_cooldown"), 39);
+  Walls([](const std::string& object, int) { return object == "obj_bullet_collision_block"; });
+  game.Set(e, "bullet_cooldown", 0);
+  game.RunEvent(e, EVENT_STEP, 0);
+  EXPECT_EQ(Bullets().size(), 1u);
+  EXPECT_EQ(Var(e, "state"), 35);
+  EXPECT_EQ(Var(e, "has_shot"), 0);
+  EXPECT_EQ(Var(e, "attack_steps"), 1);
 }
 
 }  // namespace
