@@ -1,0 +1,68 @@
+// The ranged guards in the generated game: each one's Create reaches its tier parent, the enemy
+// parent and the living-entity base through the data file's parent links and gives the guard its
+// muzzle flash; guards run steps and draws without an error, also once they have fired.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/GeneratedGame.h"
+#include "runner/Object/Object.h"
+#include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
+
+namespace xyl::test {
+namespace {
+
+class GeneratedRangedEnemies : public GameTest {};
+
+TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) {
+  testkit::ScratchDir scratch{"generated_ranged_enemies"};
+  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
+  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  SetStartUpGlobals(game);
+  StandInSurfaces(game);  // the muzzle flashes are lights, and lights keep surfaces
+  game.Start();
+  game.SetGlobal("sound_volume", 1);
+  game.SetGlobal("targetting", 0);  // the play-state globals the game sets before its levels
+  game.SetGlobal("pause", 0);
+  game.Call("layer_create", {-420, "lights_point"});  // the start-up room has no light layers
+  struct Guard {
+    const char* object;
+    double hpMax, idleDown, shots;
+  };
+  const Guard guards[] = {
+      {"obj_enemy_ranged_t1_thug", 25, 312, 5},     {"obj_enemy_ranged_t1_security", 25, 334, 5},
+      {"obj_enemy_ranged_t1_hp", 25, 578, 5},       {"obj_enemy_ranged_t2_thug", 40, 384, 4},
+      {"obj_enemy_ranged_t2_security", 40, 408, 4}, {"obj_enemy_ranged_t2_hp", 40, 617, 4},
+      {"obj_enemy_ranged_t3_thug", 55, 460, 4},     {"obj_enemy_ranged_t3_hp", 55, 654, 4},
+  };
+  for (const Guard& g : guards) {
+    CInstance* e = game.Create(g.object, 200, 100);
+    ASSERT_NE(e, nullptr) << g.object;
+    EXPECT_EQ(game.Get(e, "hp_max").real(), g.hpMax) << g.object;                  // the tier parent
+    EXPECT_EQ(game.Get(e, "life_type").text(), std::string("human")) << g.object;  // the living-entity base
+    EXPECT_EQ(game.ListItems(game.Get(e, "sound_list_step")).size(), 10u) << g.object;  // the enemy parent
+    EXPECT_EQ(game.ListItems(game.Get(e, "sprite_list_idle")).at(3).real(), g.idleDown) << g.object;
+    EXPECT_EQ(game.ListItems(game.Get(e, "sound_list_shoot")).size(), g.shots) << g.object;
+  }
+  EXPECT_EQ(game.Instances("obj_enemy_parent").size(), 8u);
+  EXPECT_EQ(game.Instances("obj_Aura_Bullet_Light").size(), 8u);
+  // In their stance, as after a volley; then, in the state that does nothing, whole steps.
+  for (CInstance* e : game.Instances("obj_enemy_parent")) {
+    game.Set(e, "state", 36);
+    game.Set(e, "has_shot", 1);
+    game.Set(e, "shoot_sprite_flag", 1);
+    game.Set(e, "shoot_sprite_index", 3);
+    game.Set(e, "attack_x", 300);
+    game.Set(e, "attack_y", 60);
+    game.RunEvent(e, EVENT_DRAW, 0);
+    game.Set(e, "state", 39);
+  }
+  game.Step(5);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace xyl::test
