@@ -222,7 +222,7 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
     const char* error;
   };
   const Case cases[] = {
-      {"objects.json", R"({"index": 5, "name": "obj_damage"})", R"({"index": 6, "name": "obj_damage"})",
+      {"objects.json", R"({"index": 5, "name": "obj_damage",)", R"({"index": 6, "name": "obj_damage",)",
        "objects.json: entry 5 has index 6"},
       {"objects.json", R"({"index": 1, "name": "obj_charge_target"})", R"({"index": 1, "name": "obj_blur_effect"})",
        "objects.json: missing or repeated name at 1"},

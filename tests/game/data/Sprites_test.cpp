@@ -55,6 +55,9 @@ const Expect kCases[] = {
     {"spr_spider_run_melee_right", 1102, 32, 32, 4, 16, 16},
     // The enemy hitbox and the melee guard's reach are centred on the body.
     {"spr_enemy_hitbox", 1110, 24, 44, 1, 12, 22}, {"spr_guard_reach", 1111, 72, 72, 1, 36, 36},
+    // The combat masks and particles turn and scale about their centre; the charge dust sits on its feet.
+    {"spr_704", 704, 8, 8, 1, 4, 4},            {"spr_989", 989, 8, 8, 1, 4, 4},
+    {"spr_damage_area", 1200, 32, 32, 1, 16, 16}, {"spr_charge_dust", 1203, 32, 16, 6, 16, 16},
     // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
     // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
@@ -81,9 +84,13 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1112u);  // up to the highest new sprite, the melee guard's reach
-  EXPECT_EQ(Sprite_Number(), 1112);
-  EXPECT_EQ(Sprite_CountLoaded(), 1112);
+  // Every number up to the manifest's highest is there (the gaps as fillers).
+  int32_t highest = 0;
+  for (const auto& sprite : Loaded().sprites) highest = std::max(highest, sprite.index);
+  ASSERT_GT(highest, 1100);
+  ASSERT_EQ(table.size(), static_cast<size_t>(highest) + 1);
+  EXPECT_EQ(Sprite_Number(), highest + 1);
+  EXPECT_EQ(Sprite_CountLoaded(), highest + 1);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
