@@ -84,6 +84,16 @@ TEST_F(StepTest, PhasesRunInTheirFixedOrder) {
   EXPECT_EQ(RoomStepCount, steps + 1);
 }
 
+TEST_F(StepTest, AnInstanceDestroyedAfterTheRemovalGetsNoAnimationEnd) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 7, 0)})});
+  CInstance* kept = Make(0);
+  CInstance* gone = Make(0);
+  gone->instanceFlags |= INSTANCE_DEAD;  // as a Draw event's instance_destroy leaves it
+  Instance_UpdateAnimation(gone);
+  Instance_UpdateAnimation(kept);
+  EXPECT_THAT(log, ElementsAre(EventRecord{7, 7, kept->id, kept->id, 0}));
+}
+
 TEST_F(StepTest, RoomChangeInBeginStepEndsTheStep) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1), Ev(EVENT_STEP, 0, 2)})});
   CInstance* a = Make(0);
