@@ -3,13 +3,13 @@
 // and force field, the hologram, the alert marks and the afterimage, with their game code. Dodor,
 // Vudodu, enemies, turrets and their hitboxes, damage numbers, noises, lights, the explosion, the
 // camera and the smoke's partner kinds are stand-ins without handlers. The neighbours' noise and
-// stun scripts are replaced, while a test runs, by recorders (area_effect_test_scripts.cpp); the
-// noise recorder makes a real noise instance and answers its id. Sprites have their origin at the
-// top-left corner: hitboxes 8 pixels square, clouds and pulses 64.
+// stun scripts are replaced, while a test runs, by recorders (RecordedScripts.h). Sprites have
+// their origin at the top-left corner: hitboxes 8 pixels square, clouds and pulses 64.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/combat/RecordedScripts.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -21,25 +21,10 @@ inline constexpr const char* kHitboxGuid = "9c16b8bd_40e1_4fbf_be79_935e41619590
 inline constexpr const char* kCloudPartnerGuid = "4771216e_27e2_40f7_9328_407f985cd668";
 inline constexpr const char* kCratePartnerGuid = "be49647e_91e7_4c46_9070_7a74e2c87216";
 
-struct AreaScriptCall {
-  std::string script;
-  std::vector<Value> arguments;
-  double self = 0;
-};
-std::vector<AreaScriptCall>& AreaEffectScriptCalls();
-
 class AreaEffectGameTest : public GameTest {
  protected:
   void LoadAreaGame(int roomSpeed = 60) {
-    for (const char* script : {"scr_create_sound", "scr_stunned"}) {
-      const std::string name = std::string("xyl_Script_") + script;
-      const CompiledFunctionEntry* recorder = CompiledCode_Find((std::string("xyl_Script_area_effect_test_") + script).c_str());
-      ASSERT_NE(recorder, nullptr) << script;
-      const CompiledFunctionEntry* real = CompiledCode_Find(name.c_str());
-      if (real != nullptr && real->script != recorder->script) saved[name] = real->script;
-      CompiledCode_Register(name.c_str(), recorder->script);
-    }
-    AreaEffectScriptCalls().clear();
+    recorders.Replace({"scr_create_sound", "scr_stunned"});
     for (const char* name : {"audio_play_sound_on", "draw_self", "draw_sprite_ext", "draw_set_alpha",
                              "draw_ellipse_color", "part_emitter_region", "part_emitter_stream", "part_emitter_clear",
                              "part_emitter_destroy", "path_end"}) {
@@ -95,10 +80,7 @@ class AreaEffectGameTest : public GameTest {
     game.SetGlobal("smoke3", 5);
   }
 
-  void TearDown() override {
-    for (const auto& [name, function] : saved) CompiledCode_Register(name.c_str(), function);
-    saved.clear();
-  }
+  void TearDown() override { recorders.Restore(); }
 
   // Dodor with his grenade values (duration in steps).
   CInstance* Dodor(double duration = 240, double damage = 0, double threshold = 24, double scale = 1) {
@@ -152,13 +134,7 @@ class AreaEffectGameTest : public GameTest {
     hitboxOf.clear();
   }
 
-  std::vector<AreaScriptCall> ScriptCalls(const std::string& script) const {
-    std::vector<AreaScriptCall> out;
-    for (const AreaScriptCall& c : AreaEffectScriptCalls()) {
-      if (c.script == script) out.push_back(c);
-    }
-    return out;
-  }
+  std::vector<RecordedCall> ScriptCalls(const std::string& script) const { return recorders.Calls(script); }
   // The damage numbers made so far, as (creator, damage) with the number's instance.
   std::vector<CInstance*> Numbers() { return game.Instances("obj_dmg_number"); }
 
@@ -175,7 +151,7 @@ class AreaEffectGameTest : public GameTest {
     return false;
   }
 
-  std::map<std::string, CompiledScriptFunction> saved;
+  ScriptRecorders recorders;
   std::map<CInstance*, CInstance*> hitboxOf;
   std::vector<Value> lists;
 };

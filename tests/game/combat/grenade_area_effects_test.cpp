@@ -57,13 +57,13 @@ TEST_F(AreaEffectsTest, TheStunPulseMakesItsBlastAndANoiseGuardsHear) {
     EXPECT_FLOAT_EQ(blast->image_yscale, scale);
     EXPECT_EQ(blast->sprite_index, pulse->sprite_index);
     EXPECT_EQ(Var(blast, "lightning_scale"), 40);
-    const std::vector<AreaScriptCall> noises = ScriptCalls("scr_create_sound");
+    const std::vector<RecordedCall> noises = ScriptCalls("scr_create_sound");
     ASSERT_EQ(noises.size(), 1u);
     const std::vector<double> expected = {175, 100, 120, 3, Id(pulse).real(), 1, 1};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(noises[0].arguments.at(i).real(), expected[i]) << i;
     EXPECT_EQ(Var(pulse, "pulse_noise"), Id(game.Instances("obj_sound_source").back()).real());
     ClearRoom();
-    AreaEffectScriptCalls().clear();
+    RecordedCalls().clear();
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(AreaEffectsTest, TheForceFieldShakesTheScreenAndHitsHarderWithZivsUpgrade
     EXPECT_TRUE(game.Instances("obj_explosion").empty());
     EXPECT_EQ(ScriptCalls("scr_create_sound").size(), 1u);
     game.Call("instance_destroy", {Id(field)});
-    AreaEffectScriptCalls().clear();
+    RecordedCalls().clear();
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(AreaEffectsTest, AStunPulseHitStunsForVudodusDurationWithALabel) {
     EXPECT_EQ(Var(guard, "taser_hit"), 1);
     EXPECT_EQ(Var(guard, "hit"), 1);
     EXPECT_EQ(Var(camera, "shake"), 4);
-    const std::vector<AreaScriptCall> stuns = ScriptCalls("scr_stunned");
+    const std::vector<RecordedCall> stuns = ScriptCalls("scr_stunned");
     ASSERT_EQ(stuns.size(), 1u);
     EXPECT_EQ(stuns[0].self, Id(guard).real());
     EXPECT_EQ(stuns[0].arguments.at(0).real(), 240);
@@ -164,7 +164,7 @@ TEST_F(AreaEffectsTest, AStunPulseHitStunsForVudodusDurationWithALabel) {
     camera = game.Create("obj_player_camera");
     spider = game.Create("obj_spider");
     game.Set(spider, "grenade_stun_duration", 240);
-    AreaEffectScriptCalls().clear();
+    RecordedCalls().clear();
   }
 }
 
