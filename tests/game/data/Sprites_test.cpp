@@ -79,9 +79,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1106u);  // up to the highest new sprite, Vudodu's running melee legs facing down
-  EXPECT_EQ(Sprite_Number(), 1106);
-  EXPECT_EQ(Sprite_CountLoaded(), 1106);
+  ASSERT_EQ(table.size(), 1226u);  // up to the highest new sprite, the afterimage's default
+  EXPECT_EQ(Sprite_Number(), 1226);
+  EXPECT_EQ(Sprite_CountLoaded(), 1226);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
