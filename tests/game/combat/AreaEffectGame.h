@@ -31,7 +31,9 @@ class AreaEffectGameTest : public GameTest {
       game.StandIn(name);
     }
     game.StandIn("part_emitter_create", [](const std::vector<Value>&) { return Value(3); });
-    game.StandIn("random_range", [](const std::vector<Value>& a) { return Value((a.at(0).real() + a.at(1).real()) / 2); });
+    game.StandIn("random_range", [](const std::vector<Value>& a) {
+      return Value((a.at(0).real() + a.at(1).real()) / 2);  // the middle of the range
+    });
     game.StandIn("sprite_get_number", [](const std::vector<Value>&) { return Value(8); });
     game.AddSprite("spr_small_test", 1, 8, 8);
     game.AddSprite("spr_area_test", 4, 64, 64);

@@ -48,7 +48,9 @@ class GrenadeGameTest : public GameTest {
     wall.sprite = "spr_wall_test";
     game.AddObject(wall);
     game.AddObject({"obj_player_parent", "", false, false});
-    for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"}) game.AddObject({name, "obj_player_parent", false, false});
+    for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"}) {
+      game.AddObject({name, "obj_player_parent", false, false});
+    }
     for (const char* name : {"obj_enemy_parent", "obj_enemy_hitbox"}) {
       TestObject enemy(name, "", false, false);
       enemy.sprite = "spr_grenade_test";

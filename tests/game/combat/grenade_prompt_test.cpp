@@ -43,7 +43,9 @@ class GrenadePromptTest : public GrenadeGameTest {
   }
   static void ExpectArgs(const StandInCall& call, const std::vector<double>& expected) {
     ASSERT_EQ(call.arguments.size(), expected.size()) << call.name;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(call.arguments[i].real(), expected[i], 1e-4) << call.name << " " << i;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(call.arguments[i].real(), expected[i], 1e-4) << call.name << " " << i;
+    }
   }
 
   CInstance* grenade = nullptr;

@@ -43,7 +43,8 @@ TEST_F(HoloTest, ItStartsInvisibleWithASilentNoiseAndADarkLight) {
   EXPECT_EQ(holo->image_speed, 1);
   EXPECT_FLOAT_EQ(static_cast<float>(Var(holo, "shadow_ratio")), 1.1f);
   EXPECT_FLOAT_EQ(static_cast<float>(Var(holo, "shadow_x_scale")), 1.15f);
-  EXPECT_EQ(Var(holo, "layer_tile_floor3_depth"), game.Call("layer_get_depth", {game.Call("layer_get_id", {"tile_floor3"})}).real());
+  const Value floor_layer = game.Call("layer_get_id", {"tile_floor3"});
+  EXPECT_EQ(Var(holo, "layer_tile_floor3_depth"), game.Call("layer_get_depth", {floor_layer}).real());
   CInstance* noise = NoiseOf(holo);
   ASSERT_NE(noise, nullptr);
   EXPECT_EQ(game.LayerOf(noise), "controllers");

@@ -83,8 +83,8 @@ TEST_F(SniperShotTest, ABeamAcrossThePlayerHurtsOnceAndStunsThem) {
   EXPECT_EQ(stuns[0].arguments.at(0).real(), 30);
   const std::vector<RecordedCall> bursts = ScriptCalls("scr_spawn_effect");
   ASSERT_EQ(bursts.size(), 1u);
-  const std::vector<double> expected = {200, 96 - 25, 4, 20, 10, static_cast<double>(game.ObjectIndex("obj_hit_effect")),
-                                        -110, kDarkRed};
+  const double hit_effect = game.ObjectIndex("obj_hit_effect");
+  const std::vector<double> expected = {200, 96 - 25, 4, 20, 10, hit_effect, -110, kDarkRed};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bursts[0].arguments.at(i).real(), expected[i]) << i;
 }
 
@@ -92,7 +92,8 @@ TEST_F(SniperShotTest, ZivsArmourTakesTheHitFirst) {
   struct Case {
     double armor, damage, hp_after, armor_after, flag;
   };
-  for (const Case& c : {Case{10, 25, 85, 0, 1}, Case{10, 5, 100, 5, 0}, Case{0, 1, 99, 0, 0}, Case{30, 30, 100, 0, 0}}) {
+  for (const Case& c :
+       {Case{10, 25, 85, 0, 1}, Case{10, 5, 100, 5, 0}, Case{0, 1, 99, 0, 0}, Case{30, 30, 100, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.armor) + " " + std::to_string(c.damage));
     CInstance* ziv = Character("obj_ziv", 200, 96);
     game.Set(ziv, "armor", c.armor);
