@@ -7,7 +7,7 @@ namespace xyl {
 KW_GLOBALS(sound_em, dodor_f1_flag);
 KW_INSTANCE_VARS(grenade_cooldown, sound_grenade_activate, character, grenade_type, smoke_obj);
 KW_BUILTIN_VARS(x, y, alarm, sprite_index);
-KW_FUNCTIONS(audio_play_sound_on, instance_create_layer, instance_destroy);
+KW_FUNCTIONS(audio_play_sound_on, instance_exists, instance_create_layer, instance_destroy);
 KW_OBJECTS(obj_smoke_new, obj_force, obj_stun);
 
 namespace {
@@ -23,6 +23,9 @@ Value replace_grenade(const Asset& effect) {
 }  // namespace
 
 KW_SCRIPT(scr_trigger_grenade) {
+  // Nothing to set off (a second contact in the step the grenade went, or another character's
+  // grenade touching an enemy): reading the missing grenade's position would stop the game.
+  if (!instance_exists(grenade_type)) return 0;
   alarm[8] = grenade_cooldown;
   audio_play_sound_on(global::sound_em, sound_grenade_activate, false, 10);
   if (character == "dodor") {

@@ -46,7 +46,7 @@ class CombatGameTest : public GameTest {
       const std::string name = std::string("xyl_Script_") + script;
       const CompiledFunctionEntry* real = CompiledCode_Find(name.c_str());
       saved.emplace_back(name, real != nullptr && real->kind == COMPILED_SCRIPT ? real->script : &Nothing);
-      const CompiledFunctionEntry* recorder = CompiledCode_Find((std::string("xyl_Script_combat_test_") + script).c_str());
+      const CompiledFunctionEntry* recorder = CompiledCode_Find((std::string("xyl_Script_combat_record_") + script).c_str());
       ASSERT_NE(recorder, nullptr) << script;
       CompiledCode_Register(name.c_str(), recorder->script);
     }

@@ -19,7 +19,7 @@ std::vector<CombatScriptCall>& CombatScriptCalls() {
 }  // namespace test
 
 #define KW_COMBAT_RECORDER_(recorded)                                                \
-  KW_SCRIPT(combat_test_##recorded) {                                                \
+  KW_SCRIPT(combat_record_##recorded) {                                                \
     test::CombatScriptCall call;                                                     \
     call.script = #recorded;                                                         \
     for (int i = 0; i < argument.count(); ++i) call.arguments.push_back(argument[i]); \
