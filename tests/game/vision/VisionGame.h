@@ -122,6 +122,21 @@ class VisionTest : public PerceptionTest {
     return out;
   }
 
+  // The opacity the last draw set first (the cone's own), or -1 when it set none.
+  double DrawnAlpha() const {
+    const auto alphas = After("draw_set_alpha");
+    return alphas.empty() ? -1 : alphas.front().arguments[0].real();
+  }
+  // The fan's vertices of the last render: the first primitive after the clear.
+  std::vector<StandInCall> Fan() const {
+    std::vector<StandInCall> out;
+    for (const StandInCall& c : After()) {
+      if (c.name == "draw_primitive_end") break;
+      if (c.name == "draw_vertex_colour") out.push_back(c);
+    }
+    return out;
+  }
+
   std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
   size_t mark = 0;
 };

@@ -22,21 +22,6 @@ class VisionConeTest : public VisionTest {
   CInstance* PlayerRightBy(double distance, double state = 3) {
     return PlayerAt(static_cast<float>(200 + distance), 198, state);
   }
-  // The opacity the last draw set first (the cone's own), or -1 when it set none.
-  double DrawnAlpha() const {
-    const auto alphas = After("draw_set_alpha");
-    return alphas.empty() ? -1 : alphas.front().arguments[0].real();
-  }
-  // The fan's vertices of the last render: the first primitive after the clear.
-  std::vector<StandInCall> Fan() const {
-    std::vector<StandInCall> out;
-    for (const StandInCall& c : After()) {
-      if (c.name == "draw_primitive_end") break;
-      if (c.name == "draw_vertex_colour") out.push_back(c);
-    }
-    return out;
-  }
-
   CInstance* watcher = nullptr;
   CInstance* cone = nullptr;
 };
