@@ -21,19 +21,24 @@ constexpr int kPatrolState = 33;
 constexpr int kInvestigateState = 34;
 constexpr int kStunnedState = 177;
 
-// The listener (self) hears the sound (other) at (sx, sy): in range, not its own, no sound block
-// between them.
-bool Hears(const Value& sound, const Value& sx, const Value& sy) {
-  if (id == creator.of(sound)) return false;
-  if (!(point_distance(sx, sy, x, y) <= noise_level.of(sound))) return false;
-  return collision_line(sx, sy, x, y, obj_collision_sound_block, false, true) == noone;
+// What the listeners learn of the sound, read before they are visited: a sound that has just
+// removed itself can no longer be read through its id, yet is still heard this step.
+struct Heard {
+  Value x, y, maker, radius, pen;
+};
+
+// The listener (self) hears the sound: in range, not its own, no sound block between them.
+bool Hears(const Heard& s) {
+  if (id == s.maker) return false;
+  if (!(point_distance(s.x, s.y, x, y) <= s.radius)) return false;
+  return collision_line(s.x, s.y, x, y, obj_collision_sound_block, false, true) == noone;
 }
 
 // An alarming noise goes through sight blockers only when it penetrates; any other `pen` alarms no one.
-bool AlarmReaches(const Value& sound, const Value& sx, const Value& sy) {
-  const Value p = pen.of(sound);
+bool AlarmReaches(const Heard& s) {
+  const Value p = s.pen;
   if (p == 1) return true;
-  if (p == 0) return collision_line(sx, sy, x, y, obj_collision_sight_parent, false, true) == noone;
+  if (p == 0) return collision_line(s.x, s.y, x, y, obj_collision_sight_parent, false, true) == noone;
   return false;
 }
 
@@ -62,16 +67,16 @@ KW_EVENT(obj_sound_source, Step_0) {
   }
   const Value sx = x;
   const Value sy = y;
-  const Value sound = id;
+  const Heard heard{sx, sy, creator, noise_level, pen};
   const Value kind = type;
   const Value player = instance_exists(obj_player_parent) ? instance_find(obj_player_parent, 0) : Value(noone);
   const bool byPlayer = player != noone && creator == player;
 
   if (instance_exists(obj_enemy_parent)) {
     with (obj_enemy_parent) {
-      if (!Hears(sound, sx, sy)) continue;
+      if (!Hears(heard)) continue;
       if (kind == 2) {
-        if (AlarmReaches(sound, sx, sy)) {
+        if (AlarmReaches(heard)) {
           if (!alarmed && state != kStunnedState && in_smoke == 0) aggro_sound = 1;
           // A noise of the player's own alarms even an enemy in smoke.
           if (byPlayer && !alarmed && state != kStunnedState) aggro_sound = 1;
@@ -100,8 +105,8 @@ KW_EVENT(obj_sound_source, Step_0) {
 
   if (instance_exists(obj_trap_parent)) {
     with (obj_trap_parent) {
-      if (!Hears(sound, sx, sy)) continue;
-      if (kind == 2 && AlarmReaches(sound, sx, sy) && state != kStunnedState && aggro == 0) aggro_sound = 1;
+      if (!Hears(heard)) continue;
+      if (kind == 2 && AlarmReaches(heard) && state != kStunnedState && aggro == 0) aggro_sound = 1;
     }
   }
 

@@ -154,6 +154,9 @@ bool GateShut(Kind kind) {
 }
 
 void DrawCone(Kind kind) {
+  // A creator removed after this step's End Step (a robot killed in another End Step) cannot be
+  // read; the cone goes in its next End Step.
+  if (!instance_exists(creator)) return;
   if (GateShut(kind)) return;
   const bool playerExists = static_cast<bool>(instance_exists(obj_player_parent));
   const Value player = playerExists ? instance_find(obj_player_parent, 0) : Value(noone);

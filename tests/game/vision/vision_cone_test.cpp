@@ -70,6 +70,17 @@ TEST_F(VisionConeTest, AConeWhoseWatcherIsGoneRemovesItselfAndFreesItsSurface) {
   EXPECT_TRUE(surfaces->live.empty());
 }
 
+TEST_F(VisionConeTest, AConeWhoseWatcherWentAfterItsEndStepDrawsNothingUntilItGoes) {
+  PlayerRightBy(100);
+  game.Set(cone, "stealth_alpha", 0.5);
+  game.Call("instance_destroy", {Id(watcher)});
+  Mark();
+  Draw(cone);
+  EXPECT_TRUE(After().empty());
+  EXPECT_EQ(Var(cone, "stealth_alpha"), 0.5);
+  EXPECT_TRUE(game.LastError().empty()) << game.LastError();
+}
+
 TEST_F(VisionConeTest, AnAggressiveAttackingOrStunnedWatcherShowsNoConeAndFreezesIt) {
   PlayerRightBy(100);
   for (double state : {35, 36, 177}) {
