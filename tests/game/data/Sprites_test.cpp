@@ -53,6 +53,8 @@ const Expect kCases[] = {
     // The melee legs that gave their numbers to shooting legs keep the look they had there.
     {"spr_ziv_walk_melee_right", 1094, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1101, 48, 64, 8, 24, 60},
     {"spr_spider_run_melee_right", 1102, 32, 32, 4, 16, 16},
+    // The masks of the vision cones (their eye point) and of the sound source (centred on the noise).
+    {"spr_vision_point", 1230, 2, 2, 1, 1, 1},  {"spr_noise_area", 1231, 100, 100, 1, 50, 50},
     // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
     // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
@@ -79,9 +81,9 @@ class GeneratedSprites : public xyl::test::GameTest {
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
   const std::vector<SpriteEntry> table = SpriteTable(Loaded());
-  ASSERT_EQ(table.size(), 1106u);  // up to the highest new sprite, Vudodu's running melee legs facing down
-  EXPECT_EQ(Sprite_Number(), 1106);
-  EXPECT_EQ(Sprite_CountLoaded(), 1106);
+  ASSERT_EQ(table.size(), 1232u);  // up to the highest new sprite, the sound source's noise area
+  EXPECT_EQ(Sprite_Number(), 1232);
+  EXPECT_EQ(Sprite_CountLoaded(), 1232);
   for (const Expect& e : kCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
