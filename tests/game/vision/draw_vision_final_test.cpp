@@ -127,6 +127,16 @@ TEST_F(DrawVisionFinalTest, VisibleCornersAndTheWallAddTheirPointsInAngleOrder) 
   EXPECT_EQ(Vertices().size(), static_cast<size_t>(rows) + 1);
 }
 
+TEST_F(DrawVisionFinalTest, ABlockedFirstRayAddsAPointHalfAStepOutsideTheStartEdgeThatSortsFirst) {
+  Block(236, 216);  // across the start edge (-30 degrees) about 50 px out, clear of the end edge
+  Polygon(0, 60, 100, 10);
+  const auto v = Vertices();
+  ASSERT_GT(v.size(), 3u);
+  EXPECT_NEAR(Angle(v[1]), -35, 1e-3);
+  EXPECT_GT(game.Call("ds_grid_get", {Grid(), 2, 0}).real(), 0) << "its key is positive";
+  EXPECT_NEAR(Angle(v.back()), 30, 1e-3);
+}
+
 TEST_F(DrawVisionFinalTest, AStillEnemyConeRedrawsItsGridAndAnythingElseRebuildsIt) {
   Block(300, 176);
   Polygon(0, 60, 100, 10);
