@@ -4,7 +4,8 @@
 
 namespace xyl {
 
-KW_FUNCTIONS(lengthdir_x, lengthdir_y, collision_line, point_distance, abs, min);
+KW_SCRIPTS(scr_range_finder);
+KW_FUNCTIONS(lengthdir_x, lengthdir_y, collision_line, point_distance, abs);
 
 KW_SCRIPT(scr_range_finder) {
   const Value x0 = argument[0];
@@ -30,7 +31,12 @@ KW_SCRIPT(scr_range_finder) {
       ey = ey - sy;
     }
   }
-  return min(point_distance(x0, y0, ex, ey), range);
+  return point_distance(x0, y0, ex, ey);
+}
+
+// The same measurement under its second name.
+KW_SCRIPT(range_finder) {
+  return scr_range_finder(argument[0], argument[1], argument[2], argument[3], argument[4], argument[5], argument[6]);
 }
 
 }  // namespace xyl

@@ -58,6 +58,8 @@ const Expect kCases[] = {
     // The combat masks and particles turn and scale about their centre; the charge dust sits on its feet.
     {"spr_704", 704, 8, 8, 1, 4, 4},            {"spr_989", 989, 8, 8, 1, 4, 4},
     {"spr_damage_area", 1200, 32, 32, 1, 16, 16}, {"spr_charge_dust", 1203, 32, 16, 6, 16, 16},
+    // The masks of the vision cones (their eye point) and of the sound source (centred on the noise).
+    {"spr_vision_point", 1230, 2, 2, 1, 1, 1},  {"spr_noise_area", 1231, 100, 100, 1, 50, 50},
     // Shooting legs (standing, walking, running) take the characters' size and feet origin; the arms
     // turn about their centre and hold the resting frame and three recoil frames; Ziv's overlays.
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
