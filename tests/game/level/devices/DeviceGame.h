@@ -4,7 +4,8 @@
 // cones, the free-look target), every sprite number up to 1000 as a 16 x 16 filler with its origin
 // at the top-left corner, and drawing, shaders and audio recorded. The sight scripts are replaced
 // by test scripts (device_test_scripts.cpp) that answer what the test sets in the globals
-// "test_see_player", "test_see_body", "test_see_holo" and "test_seen_object".
+// "test_see_player", "test_see_body", "test_see_holo" and "test_seen_object"; scr_create_sound
+// by one that counts the noises in "test_sounds" and keeps the last one's level, type and maker.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,14 +21,15 @@ class DeviceGameTest : public GameTest {
  protected:
   void LoadDeviceGame() {
     sights = std::make_unique<ScriptReplacement>();
-    for (const char* script : {"scr_see_player", "scr_see_body", "scr_see_holo"}) {
+    for (const char* script : {"scr_see_player", "scr_see_body", "scr_see_holo", "scr_create_sound"}) {
       sights->Replace(script, std::string("device_test_") + script);
     }
     for (const char* name : {"draw_self", "draw_sprite_ext", "draw_sprite", "draw_sprite_stretched_ext",
                              "draw_line_width_color", "shader_set", "shader_reset", "shader_set_uniform_f",
                              "sprite_get_texture", "texture_get_texel_width", "texture_get_texel_height",
                              "audio_falloff_set_model", "audio_emitter_falloff", "audio_emitter_gain",
-                             "audio_emitter_position", "audio_emitter_free", "audio_play_sound_on"}) {
+                             "audio_emitter_position", "audio_emitter_free", "audio_play_sound_on", "path_end",
+                             "mp_grid_path", "path_start", "path_set_kind", "path_set_precision"}) {
       game.StandIn(name);
     }
     game.StandIn("shader_get_uniform", [](const std::vector<Value>&) { return Value(3); });
@@ -58,6 +60,7 @@ class DeviceGameTest : public GameTest {
     add("obj_sound_source", "", -1, false);
     add("obj_vision_cone_camera", "", -1, false);
     add("obj_camera_follow", "", -1, false);
+    add("obj_enemy_alarm", "obj_enemy_parent", 1, false);
     TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "tile_floor"});
     game.AddRoom(room);
     ASSERT_TRUE(game.Load());
@@ -68,6 +71,7 @@ class DeviceGameTest : public GameTest {
     game.SetGlobal("targetting", 0);
     game.SetGlobal("perception_increment", 1);
     game.SetGlobal("perception_decrement", 0.5);
+    game.SetGlobal("test_sounds", 0);
     Sight(false, false, false);
   }
 

@@ -20,3 +20,18 @@ KW_SCRIPT(device_test_scr_see_holo) {
 }
 
 }  // namespace xyl
+
+namespace xyl {
+
+KW_GLOBALS(test_sounds, test_sound_level, test_sound_type, test_sound_creator);
+
+// Counts the noises made and keeps the last one's level, type and maker.
+KW_SCRIPT(device_test_scr_create_sound) {
+  global::test_sounds = global::test_sounds + Value(1);
+  global::test_sound_level = argument[0];
+  global::test_sound_type = argument[3];
+  global::test_sound_creator = argument[4];
+  return 0;
+}
+
+}  // namespace xyl
