@@ -19,7 +19,6 @@ KW_FUNCTIONS(instance_create_layer, instance_exists, instance_number, instance_f
              abs, audio_is_playing, audio_play_sound_on, draw_sprite_ext);
 KW_SCRIPTS(scr_see_player, scr_see_body, scr_see_holo, scr_see_blood);
 KW_OBJECTS(obj_vision_cone_camera, obj_sound_source, obj_player_parent, obj_smoke_new, obj_holo);
-KW_CONSTANTS(noone);
 
 namespace {
 

@@ -5,7 +5,7 @@
 // at the top-left corner, and drawing, shaders and audio recorded. The sight scripts are replaced
 // by test scripts (device_test_scripts.cpp) that answer what the test sets in the globals
 // "test_see_player", "test_see_body", "test_see_holo" and "test_seen_object"; scr_create_sound
-// by one that counts the noises in "test_sounds" and keeps the last one's level, type and maker.
+// by one that counts the noises, scr_draw_lightning by one that records its calls, in "test_sounds" and keeps the last one's level, type and maker.
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +17,16 @@
 
 namespace xyl::test {
 
+// The calls of the lightning script since the game loaded: its eleven arguments each.
+std::vector<std::vector<double>>& DeviceLightning();
+
 class DeviceGameTest : public GameTest {
  protected:
   void LoadDeviceGame() {
     sights = std::make_unique<ScriptReplacement>();
-    for (const char* script : {"scr_see_player", "scr_see_body", "scr_see_holo", "scr_create_sound"}) {
+    DeviceLightning().clear();
+    for (const char* script : {"scr_see_player", "scr_see_body", "scr_see_holo", "scr_create_sound",
+                               "scr_draw_lightning"}) {
       sights->Replace(script, std::string("device_test_") + script);
     }
     for (const char* name : {"draw_self", "draw_sprite_ext", "draw_sprite", "draw_sprite_stretched_ext",
@@ -54,14 +59,32 @@ class DeviceGameTest : public GameTest {
     // Neighbours, as stand-ins.
     add("obj_life_parent", "", -1, false);
     add("obj_player_parent", "obj_life_parent", 1, false);
-    add("obj_enemy_parent", "obj_life_parent", 1, false);
+    // The enemy parent with its own game code only when the test asks for it (the mine's tests).
+    add("obj_enemy_parent", "obj_life_parent", 1, enemyCode);
+    add("obj_enemy_grid", "", -1, enemyCode);
+    for (const char* name : {"obj_enemy_hitbox", "obj_life_shadow", "obj_vision_cone", "obj_guard_m_range"}) {
+      add(name, "", 16, false);
+    }
+    add("obj_mine", "obj_enemy_parent", 518, true);
+    add("obj_explosion", "", 16, true);
+    add("obj_explosion_missile", "", 16, true);
+    for (const char* name : {"obj_damage", "obj_player_camera", "obj_turret_exp", "obj_Aura_Bullet_Light",
+                             "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_sparks",
+                             "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
+                             "obj_wall_fade"}) {
+      add(name, "", 16, false);
+    }
+    add("obj_player_hitbox_dodor", "", 16, false);
+    add("obj_collision_sight_parent", "", 32, false);
+    game.AddCollisionPartner("e0e95724_74ce_45b9_b194_08049127678d", "obj_player_parent");
+    game.AddCollisionPartner("cf81c632_612c_4784_a667_d7bc58b9222f", "obj_player_hitbox_dodor");
     add("obj_smoke_new", "", 32, false);
     add("obj_holo", "", 1, false);
     add("obj_sound_source", "", -1, false);
     add("obj_vision_cone_camera", "", -1, false);
     add("obj_camera_follow", "", -1, false);
     add("obj_enemy_alarm", "obj_enemy_parent", 1, false);
-    TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "tile_floor"});
+    TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "lights_point", "tile_floor"});
     game.AddRoom(room);
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -101,6 +124,7 @@ class DeviceGameTest : public GameTest {
   size_t Count(const std::string& builtin) const { return game.Calls(builtin).size(); }
 
   std::unique_ptr<ScriptReplacement> sights;
+  bool enemyCode = false;
   int nextEmitter = 7;
   double soundLength = 1;
   bool soundPlaying = false;

@@ -1,5 +1,8 @@
-// Sight scripts of the device tests: they answer what the test set in its globals and name the
-// seen instance the way the real ones do.
+// Test scripts of the device tests: sight scripts that answer what the test set in its globals and
+// name the seen instance the way the real ones do, a noise counter and a lightning recorder.
+#include <vector>
+
+#include "game/level/devices/DeviceGame.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -31,6 +34,27 @@ KW_SCRIPT(device_test_scr_create_sound) {
   global::test_sound_level = argument[0];
   global::test_sound_type = argument[3];
   global::test_sound_creator = argument[4];
+  return 0;
+}
+
+}  // namespace xyl
+
+
+namespace xyl::test {
+
+std::vector<std::vector<double>>& DeviceLightning() {
+  static std::vector<std::vector<double>> calls;
+  return calls;
+}
+
+}  // namespace xyl::test
+
+namespace xyl {
+
+KW_SCRIPT(device_test_scr_draw_lightning) {
+  std::vector<double> call;
+  for (int k = 0; k < argument.count(); ++k) call.push_back(argument[k].real());
+  test::DeviceLightning().push_back(call);
   return 0;
 }
 
