@@ -5,9 +5,9 @@
 namespace xyl::test {
 namespace {
 
-class ExplosionTest : public DeviceGameTest {};
+class MineExplosionTest : public DeviceGameTest {};
 
-TEST_F(ExplosionTest, CreateMakesTheLightAndTheStepFadesIt) {
+TEST_F(MineExplosionTest, CreateMakesTheLightAndTheStepFadesIt) {
   LoadDeviceGame();
   for (const char* object : {"obj_explosion", "obj_explosion_missile"}) {
     SCOPED_TRACE(object);
@@ -30,7 +30,7 @@ TEST_F(ExplosionTest, CreateMakesTheLightAndTheStepFadesIt) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(ExplosionTest, FourBoltsTurnFourDegreesADrawAndFadeOverTheLastThird) {
+TEST_F(MineExplosionTest, FourBoltsTurnFourDegreesADrawAndFadeOverTheLastThird) {
   LoadDeviceGame();
   CInstance* blast = game.Create("obj_explosion", 100, 100);
   S(blast, "image_xscale", 2);
