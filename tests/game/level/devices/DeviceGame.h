@@ -68,8 +68,9 @@ class DeviceGameTest : public GameTest {
     add("obj_mine", "obj_enemy_parent", 518, true);
     add("obj_explosion", "", 16, true);
     add("obj_explosion_missile", "", 16, true);
+    add("obj_laser", "", 999, true);
     for (const char* name : {"obj_damage", "obj_player_camera", "obj_turret_exp", "obj_Aura_Bullet_Light",
-                             "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_sparks",
+                             "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_Aura_Fast_Light_Laser", "obj_sparks",
                              "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
                              "obj_wall_fade"}) {
       add(name, "", 16, false);
