@@ -69,6 +69,9 @@ class DeviceGameTest : public GameTest {
     add("obj_explosion", "", 16, true);
     add("obj_explosion_missile", "", 16, true);
     add("obj_laser", "", 999, true);
+    for (const char* name : {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
+      add(name, "", 509, true);
+    }
     for (const char* name : {"obj_damage", "obj_player_camera", "obj_turret_exp", "obj_Aura_Bullet_Light",
                              "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_Aura_Fast_Light_Laser", "obj_sparks",
                              "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
