@@ -69,6 +69,10 @@ class DeviceGameTest : public GameTest {
     add("obj_explosion", "", 16, true);
     add("obj_explosion_missile", "", 16, true);
     add("obj_laser", "", 999, true);
+    add("obj_laser_bullet", "", 16, true);
+    for (const char* name : {"obj_turret", "obj_turret_gun", "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
+      add(name, "", 16, false);
+    }
     for (const char* name : {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
       add(name, "", 509, true);
     }
