@@ -34,7 +34,7 @@ class DeviceGameTest : public GameTest {
                              "sprite_get_texture", "texture_get_texel_width", "texture_get_texel_height",
                              "audio_falloff_set_model", "audio_emitter_falloff", "audio_emitter_gain",
                              "audio_emitter_position", "audio_emitter_free", "audio_play_sound_on", "path_end",
-                             "mp_grid_path", "path_start", "path_set_kind", "path_set_precision"}) {
+                             "mp_grid_path", "path_start", "path_set_kind", "path_set_precision", "audio_stop_sound"}) {
       game.StandIn(name);
     }
     game.StandIn("shader_get_uniform", [](const std::vector<Value>&) { return Value(3); });
@@ -70,7 +70,9 @@ class DeviceGameTest : public GameTest {
     add("obj_explosion_missile", "", 16, true);
     add("obj_laser", "", 999, true);
     add("obj_laser_bullet", "", 16, true);
-    for (const char* name : {"obj_turret", "obj_turret_gun", "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
+    add("obj_turret", "", 16, turretCode);  // a stand-in shooter unless the test asks for the turret
+    for (const char* name : {"obj_turret_gun", "obj_turret_floor", "obj_vision_cone_spiderbot_quad", "obj_exclamation",
+                             "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
       add(name, "", 16, false);
     }
     for (const char* name : {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
@@ -133,6 +135,7 @@ class DeviceGameTest : public GameTest {
 
   std::unique_ptr<ScriptReplacement> sights;
   bool enemyCode = false;
+  bool turretCode = false;
   int nextEmitter = 7;
   double soundLength = 1;
   bool soundPlaying = false;
