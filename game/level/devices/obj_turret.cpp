@@ -1,6 +1,7 @@
 // obj_turret, the floor turret: two hit-point pools (retracted and raised), the hatch that opens
 // on alert and closes once calm, a body that turns with its sweeping cone, hit flashes, stuns and
-// its wreck. Detection, alert and fire are not part of this file.
+// its wreck; it watches along the cone, turns hostile after its alert, fires laser shots at the
+// player's hitbox, gives up on a player out of reach, and makes a loud noise 30 steps after an alert.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -24,15 +25,20 @@ KW_INSTANCE_VARS(hp, hp_max, hp_base_1, hp_base_2, hp_1_current, hp_2_current, h
                  shadow_y_shift, body_shadow, step_index, sprite_melee_right, sprite_melee_up, sprite_melee_left,
                  sprite_melee_down, sprite_body, sprite_body_2, move_angle_list, vision_cone_1, sound_list_shoot, cx,
                  cy, explosion_1, explosion_2, already_aggrod, create_id, _uniSeed, _seed, draw_shock, first_smoke,
-                 _draw_alpha);
-KW_BUILTIN_VARS(x, y, id, depth, room_speed, alarm, sprite_index, image_speed, image_index, image_blend);
+                 _draw_alpha, px, py, px_br, py_br, px_tl, py_tl, px_tr, py_tr, px_bl, py_bl, attack_x, attack_y,
+                 smoke_spread, laser_x, laser_y, aura_light, creator_id);
+KW_BUILTIN_VARS(x, y, id, depth, room_speed, alarm, sprite_index, image_speed, image_index, image_blend, direction,
+                image_angle, hspeed, vspeed);
 KW_FUNCTIONS(round, power, instance_create_layer, instance_exists, instance_destroy, instance_number, instance_find,
              ds_list_create, ds_list_add, ds_list_set, audio_play_sound_on, audio_is_playing, audio_stop_sound,
              shader_set, shader_reset, shader_get_uniform, shader_set_uniform_f, random_range, draw_sprite,
-             draw_sprite_ext);
-KW_SCRIPTS(scr_enemy_smoke, scr_spawn_mark);
+             draw_sprite_ext, point_distance, point_direction, collision_line, irandom_range, ds_list_size,
+             ds_list_find_value, lengthdir_x, lengthdir_y, abs);
+KW_SCRIPTS(scr_enemy_smoke, scr_spawn_mark, scr_perceive_turret, scr_find_player_hitbox, scr_create_sound);
 KW_OBJECTS(obj_enemy_hitbox, obj_turret_floor, obj_turret_gun, obj_Aura_Bullet_Light, obj_vision_cone_spiderbot_quad,
-           obj_turret_exp, obj_exclamation, obj_sound_source);
+           obj_turret_exp, obj_exclamation, obj_sound_source, obj_player_parent, obj_bullet_collision_block,
+           obj_smoke_new, obj_laser_bullet, obj_Aura_Fast_Light_Bullet_Laser, obj_mark_parent,
+           obj_player_hitbox_dodor);
 
 namespace {
 
@@ -80,6 +86,120 @@ Value hatch_sprite() {
 }
 
 bool running() { return global::pause == 0 && global::targetting == 0; }
+
+// The player's position and flags; a room with a turret holds a player, but one that has gone
+// counts as far away and visible, so nothing reads a missing instance.
+bool player_there() { return static_cast<bool>(instance_exists(obj_player_parent)); }
+
+Value player_distance() {
+  return player_there() ? point_distance(x, y - center_y, x.of(obj_player_parent), y.of(obj_player_parent))
+                        : Value(1000000);
+}
+
+bool player_invisible() { return player_there() && invisible.of(obj_player_parent).get() == 1; }
+
+bool blocked(const Value& tx, const Value& ty) {
+  return collision_line(x, y - center_y, tx, ty, obj_bullet_collision_block, false, true) != noone;
+}
+
+bool hitbox_there() { return static_cast<bool>(instance_exists(obj_player_hitbox_dodor)); }
+
+void target_tests() {
+  if (aggro == 0) scr_perceive_turret();
+  mine_aggro = aggro;
+  // Without the player's hitbox there is no point to test the lines to.
+  if (!hitbox_there()) return;
+  scr_find_player_hitbox();
+  if (player_distance() > 250) aggro_sound = 0;
+  if (player_invisible()) {
+    aggro_sound = 0;
+    aggro = 0;
+  }
+  if (blocked(px, py) && blocked(px_br, py_br) && blocked(px_tl, py_tl) && blocked(px_tr, py_tr) &&
+      blocked(px_bl, py_bl)) {
+    aggro_sound = 0;
+  }
+}
+
+void lose_player() {
+  aggro = 0;
+  has_shot = 0;
+  ammo_clip = ammo_clip_size;
+  aggro_sound = 0;
+  const Value me = id;
+  with (obj_mark_parent) {
+    if (create_id == me) instance_destroy();
+  }
+}
+
+void fire_one() {
+  attack_x = px;
+  attack_y = py;
+  has_shot = 1;
+  smoke_spread = collision_line(x, y, attack_x, attack_y, obj_smoke_new, false, true) != noone
+                     ? random_range(-20, 20)
+                     : Value(0);
+  audio_play_sound_on(global::sound_em,
+                      ds_list_find_value(sound_list_shoot, irandom_range(0, ds_list_size(sound_list_shoot) - 1)),
+                      false, 100);
+  audio_play_sound_on(global::sound_em, 238, false, 100);
+  attack_angle = point_direction(x, y + Value(3), attack_x, attack_y);
+  laser_x = x + lengthdir_x(5, attack_angle);
+  laser_y = y + Value(3) + lengthdir_y(5, attack_angle);
+  if (player_there()) {
+    const Value dir = direction.of(obj_player_parent).get();
+    attack_x -= lengthdir_x(abs(hspeed.of(obj_player_parent).get() * Value(6)), dir);
+    attack_y -= lengthdir_y(abs(vspeed.of(obj_player_parent).get() * Value(6)), dir);
+  }
+  attack_angle = point_direction(laser_x, laser_y, attack_x, attack_y) + smoke_spread;
+  bullet_obj = instance_create_layer(laser_x, laser_y, "Instances", obj_laser_bullet);
+  direction.of(bullet_obj) = attack_angle;
+  image_angle.of(bullet_obj) = attack_angle;
+  attack_angle.of(bullet_obj) = attack_angle;
+  const Value light = instance_create_layer(laser_x, laser_y, "lights_small", obj_Aura_Fast_Light_Bullet_Laser);
+  aura_light.of(bullet_obj) = light;
+  creator.of(light) = bullet_obj;
+  damage.of(bullet_obj) = damage;
+  creator.of(bullet_obj) = id;
+  creator_id.of(bullet_obj) = id;
+  scr_create_sound(bullet_loudness, x, y, 2, id, 1, 1);
+  bullet_cooldown = bullet_cooldown_def;
+}
+
+// False when the player was lost: the rest of the Step is skipped.
+bool fire() {
+  if (!(aggro == 1 && !player_invisible())) return true;
+  if (ammo_clip < 1 && reloading == 0 && ammo_capacity > 0) reloading = 1;
+  if (bullet_cooldown < 1 && reloading == 0 && ammo_clip > 0) {
+    for (Value k = 0; k < bullet_amount; k += 1) {
+      // A player without a hitbox is out of reach like one behind a wall.
+      if (hitbox_there()) scr_find_player_hitbox();
+      if (!hitbox_there() || player_distance() > 250 || blocked(px, py)) {
+        lose_player();
+        return false;
+      }
+      fire_one();
+    }
+    ammo_clip -= 1;
+  }
+  bullet_cooldown -= 1;
+  if (bullet_cooldown < 1) bullet_cooldown = 0;
+  return true;
+}
+
+void alert_noise() {
+  if (create_aggro_sound != 1) return;
+  if (global::targetting == 0 && global::pause == 0 && state != kStateStunned) {
+    create_aggro_index += 1;
+  } else if (state == kStateStunned) {
+    create_aggro_index = 0;
+  }
+  if (aggro == 0 && activate_aggro == 0) create_aggro_index = 0;
+  if (create_aggro_index >= create_aggro_threshold) {
+    scr_create_sound(noise, x, y, 2, id, 0, 0);
+    create_aggro_sound = 0;
+  }
+}
 
 void draw_body() {
   draw_sprite(turret_body, rotate_index, x, y);
@@ -246,6 +366,7 @@ KW_EVENT(obj_turret, Step_0) {
     }
   }
   if (running()) {
+    target_tests();
     const Value hatch = hatch_sprite();
     if ((activate_aggro == 1 || hp_2_flag == 1) && (hatch == sprite_turret_floor_close || hatch == sprite_turret_floor)) {
       move_hatch(sprite_turret_floor_open);
@@ -264,7 +385,19 @@ KW_EVENT(obj_turret, Step_0) {
       hp = hp_1_current;
       audio_play_sound_on(global::sound_em, 231, false, 10);
     }
+    if (!fire()) return;
   }
+  alert_noise();
+}
+
+KW_EVENT(obj_turret, Alarm_0) {
+  aggro = 1;
+  activate_aggro = 0;
+}
+
+KW_EVENT(obj_turret, Alarm_3) {
+  ammo_clip = ammo_clip_size;
+  reloading = 0;
 }
 
 KW_EVENT(obj_turret, Step_2) {

@@ -71,7 +71,9 @@ class DeviceGameTest : public GameTest {
     add("obj_laser", "", 999, true);
     add("obj_laser_bullet", "", 16, true);
     add("obj_turret", "", 16, turretCode);  // a stand-in shooter unless the test asks for the turret
-    for (const char* name : {"obj_turret_gun", "obj_turret_floor", "obj_vision_cone_spiderbot_quad", "obj_exclamation",
+    add("obj_mark_parent", "", 16, false);
+    add("obj_exclamation", "obj_mark_parent", 16, false);
+    for (const char* name : {"obj_turret_gun", "obj_turret_floor", "obj_vision_cone_spiderbot_quad",
                              "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
       add(name, "", 16, false);
     }

@@ -11,7 +11,28 @@ class FloorTurretTest : public DeviceGameTest {
   void SetUp() override {
     turretCode = true;
     LoadDeviceGame();
+    game.SetGlobal("PlayerInvisible", 0);
+    game.SetGlobal("PlayerHidden", 0);
+    player = game.Create("obj_player_parent", 900, 900);
+    hitbox = game.Create("obj_player_hitbox_dodor", 900, 900);
+    S(hitbox, "creator", player->id);
+    for (const char* name : {"invisible", "hidden", "state", "hspeed", "vspeed", "direction", "armor", "shoot_height",
+                             "hit", "hit_rect_flag"}) {
+      S(player, name, 0);
+    }
+    S(player, "hp", 1000);
+    S(player, "height", 20);
+    S(player, "life_type", "human");
   }
+  // The player with its hitbox centred on (x, y).
+  void PlayerAt(float x, float y) {
+    S(player, "x", x);
+    S(player, "y", y);
+    S(hitbox, "x", x);
+    S(hitbox, "y", y);
+  }
+  CInstance* player = nullptr;
+  CInstance* hitbox = nullptr;
   CInstance* MakeTurret() { return game.Create("obj_turret", 200, 200); }
   CInstance* Part(CInstance* turret, const char* variable, const char* object) {
     for (CInstance* i : game.Instances(object)) {
@@ -191,6 +212,120 @@ TEST_F(FloorTurretTest, ACalmTurretWithdrawsItsOwnNoisesAndAStunnedOneStopsItsSh
   game.Step();
   EXPECT_EQ(Count("audio_stop_sound"), 5u);
   EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, HostileItFiresInTheStepOfAlarm0AndThenEveryTwoSeconds) {
+  CInstance* turret = MakeTurret();
+  S(turret, "activate_aggro", 1);
+  PlayerAt(300, 203);  // 100 pixels to the right of (x, y + 3)
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_laser_bullet").empty());
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  EXPECT_EQ(Real(turret, "aggro"), 1);
+  EXPECT_EQ(Real(turret, "activate_aggro"), 0);
+  game.Step();
+  ASSERT_EQ(game.Instances("obj_laser_bullet").size(), 1u);
+  CInstance* shot = game.Instances("obj_laser_bullet")[0];
+  EXPECT_NEAR(Real(shot, "attack_angle"), 0, 1e-3);
+  EXPECT_NEAR(Real(shot, "x"), 205, 1e-3);
+  EXPECT_NEAR(Real(shot, "y"), 203, 1e-3);
+  EXPECT_EQ(Real(shot, "creator"), turret->id);
+  EXPECT_EQ(Real(shot, "creator_id"), turret->id);
+  EXPECT_EQ(Real(shot, "damage"), 16);
+  CInstance* light = game.Instances("obj_Aura_Fast_Light_Bullet_Laser").at(0);
+  EXPECT_EQ(Real(shot, "aura_light"), light->id);
+  EXPECT_EQ(Real(light, "creator"), shot->id);
+  EXPECT_EQ(Real(turret, "bullet_obj"), shot->id);
+  EXPECT_EQ(Real(turret, "ammo_clip"), 99999);
+  EXPECT_EQ(Plays(238), 1u);
+  EXPECT_EQ(game.Global("test_sound_level").real(), 225);
+  EXPECT_EQ(Real(turret, "bullet_cooldown"), 119);
+  game.Step(119);
+  EXPECT_EQ(Plays(238), 1u);
+  game.Step();
+  EXPECT_EQ(Plays(238), 2u);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, AMovingPlayerIsLedAndOneBeyond250PixelsIsLost) {
+  CInstance* turret = MakeTurret();
+  PlayerAt(300, 203);
+  S(player, "hspeed", 2);
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  game.Step();
+  // Aimed 12 pixels left of the hitbox centre: at (288, 203) from the muzzle (205, 203).
+  EXPECT_NEAR(Real(turret, "attack_x"), 288, 1e-3);
+  EXPECT_NEAR(Real(turret, "attack_angle"), 0, 1e-3);
+  CInstance* mark = game.Create("obj_exclamation");
+  S(mark, "create_id", turret->id);
+  CInstance* other = game.Create("obj_exclamation");
+  S(other, "create_id", -4);
+  PlayerAt(200, 200 + 250);  // exactly 250: kept
+  S(turret, "bullet_cooldown", 0);
+  game.Step();
+  EXPECT_EQ(Real(turret, "aggro"), 1);
+  EXPECT_EQ(Plays(238), 2u);
+  PlayerAt(200, 200 + 251);
+  S(turret, "bullet_cooldown", 0);
+  game.Step();
+  EXPECT_EQ(Real(turret, "aggro"), 0);
+  EXPECT_EQ(Real(turret, "has_shot"), 0);
+  EXPECT_EQ(Real(turret, "ammo_clip"), 10000);
+  EXPECT_EQ(game.Instances("obj_exclamation").size(), 1u) << "only its own mark goes";
+  EXPECT_EQ(Plays(238), 2u);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, ABlockOnTheLineLosesThePlayerAndAnInvisiblePlayerEndsTheFightAtOnce) {
+  CInstance* turret = MakeTurret();
+  PlayerAt(300, 200);
+  game.Create("obj_bullet_collision_block", 250, 195);
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  game.Step();
+  EXPECT_EQ(Real(turret, "aggro"), 0);
+  EXPECT_TRUE(game.Instances("obj_laser_bullet").empty());
+  CInstance* second = game.Create("obj_turret", 200, 600);
+  PlayerAt(300, 600);
+  S(player, "invisible", 1);
+  game.RunEvent(second, EVENT_ALARM, 0);
+  game.Step();
+  EXPECT_EQ(Real(second, "aggro"), 0);
+  EXPECT_TRUE(game.Instances("obj_laser_bullet").empty());
+  EXPECT_EQ(Real(second, "ammo_clip"), 100000) << "turning invisible refills nothing";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, TheAlertNoiseComes30RunningStepsAfterTheAlertAndAStunResetsTheCount) {
+  CInstance* turret = MakeTurret();
+  S(turret, "activate_aggro", 1);
+  S(turret, "create_aggro_sound", 1);
+  game.Step(10);
+  S(turret, "state", 177);
+  game.Step();
+  EXPECT_EQ(Real(turret, "create_aggro_index"), 0);
+  S(turret, "state", 33);
+  game.SetGlobal("pause", 1);
+  game.Step(5);
+  EXPECT_EQ(Real(turret, "create_aggro_index"), 0) << "a halted world does not count";
+  game.SetGlobal("pause", 0);
+  game.Step(29);
+  EXPECT_EQ(Real(turret, "create_aggro_sound"), 1);
+  const double before = game.Global("test_sounds").real();
+  game.Step();
+  EXPECT_EQ(Real(turret, "create_aggro_sound"), 0);
+  EXPECT_EQ(game.Global("test_sounds").real(), before + 1);
+  EXPECT_EQ(game.Global("test_sound_level").real(), 200);
+  EXPECT_EQ(game.Global("test_sound_type").real(), 2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, Alarm3EndsAReload) {
+  CInstance* turret = MakeTurret();
+  S(turret, "ammo_clip", 0);
+  S(turret, "reloading", 1);
+  game.RunEvent(turret, EVENT_ALARM, 3);
+  EXPECT_EQ(Real(turret, "ammo_clip"), 10000);
+  EXPECT_EQ(Real(turret, "reloading"), 0);
 }
 
 }  // namespace
