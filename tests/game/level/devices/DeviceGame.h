@@ -73,14 +73,19 @@ class DeviceGameTest : public GameTest {
     add("obj_turret", "", 16, turretCode);  // a stand-in shooter unless the test asks for the turret
     add("obj_mark_parent", "", 16, false);
     add("obj_exclamation", "obj_mark_parent", 16, false);
-    for (const char* name : {"obj_turret_gun", "obj_turret_floor", "obj_vision_cone_spiderbot_quad",
+    // The hatch and gun with their code only with the turret's (a stand-in turret has stand-in parts).
+    add("obj_turret_gun", "", 16, turretCode);
+    add("obj_turret_floor", "", 16, turretCode);
+    for (const char* name : {"obj_turret_body_base", "obj_turret_body_floor"}) add(name, "", 16, true);
+    for (const char* name : {"obj_vision_cone_spiderbot_quad",
                              "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
       add(name, "", 16, false);
     }
     for (const char* name : {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
       add(name, "", 509, true);
     }
-    for (const char* name : {"obj_damage", "obj_player_camera", "obj_turret_exp", "obj_Aura_Bullet_Light",
+    add("obj_turret_exp", "", 16, true);
+    for (const char* name : {"obj_damage", "obj_player_camera", "obj_Aura_Bullet_Light",
                              "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_Aura_Fast_Light_Laser", "obj_sparks",
                              "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
                              "obj_wall_fade"}) {
@@ -96,7 +101,8 @@ class DeviceGameTest : public GameTest {
     add("obj_vision_cone_camera", "", -1, false);
     add("obj_camera_follow", "", -1, false);
     add("obj_enemy_alarm", "obj_enemy_parent", 1, false);
-    TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "lights_point", "tile_floor"});
+    TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "lights_point", "tile_floor",
+                                                "tile_floor2"});
     game.AddRoom(room);
     ASSERT_TRUE(game.Load());
     game.Start();

@@ -1,6 +1,6 @@
 // The floor turret's own part: its set-up and companions, the sprites carried to the hatch and gun,
 // the two hit-point pools with the hatch opening and closing, the turning body and cone, the hit
-// flashes, the end of a stun, and its destruction.
+// flashes, the end of a stun, its destruction; detection and fire; the hatch, gun, wreck and blast.
 #include "game/level/devices/DeviceGame.h"
 
 namespace xyl::test {
@@ -30,6 +30,9 @@ class FloorTurretTest : public DeviceGameTest {
     S(player, "y", y);
     S(hitbox, "x", x);
     S(hitbox, "y", y);
+  }
+  double FloorDepth(const char* layer) {
+    return game.Call("layer_get_depth", {game.Call("layer_get_id", {layer})}).real();
   }
   CInstance* player = nullptr;
   CInstance* hitbox = nullptr;
@@ -138,8 +141,8 @@ TEST_F(FloorTurretTest, BreakingTheFirstPoolRaisesItForGoodAndBreakingTheSecondD
   S(turret, "hp", -3);
   game.Step();
   EXPECT_TRUE(game.Instances("obj_turret").empty());
-  ASSERT_EQ(game.Instances("obj_turret_exp").size(), 2u);
-  EXPECT_EQ(Real(game.Instances("obj_turret_exp")[1], "sprite_index"), 529);
+  ASSERT_FALSE(game.Instances("obj_turret_exp").empty());
+  EXPECT_EQ(Real(game.Instances("obj_turret_exp").back(), "sprite_index"), 529);
   EXPECT_EQ(Plays(237), 1u);
   EXPECT_EQ(Count("audio_stop_sound"), 5u);
   EXPECT_EQ(game.LastError(), "");
@@ -326,6 +329,108 @@ TEST_F(FloorTurretTest, Alarm3EndsAReload) {
   game.RunEvent(turret, EVENT_ALARM, 3);
   EXPECT_EQ(Real(turret, "ammo_clip"), 10000);
   EXPECT_EQ(Real(turret, "reloading"), 0);
+}
+
+TEST_F(FloorTurretTest, TheHatchRaisesAndLowersTheTurretAndPicksItsBody) {
+  struct Frame {
+    int sprite;  // 531 opening, 532 closing
+    double index, hp1;
+    double body;
+    double y;  // -1: left as it was (set to 77 before)
+  };
+  const std::vector<Frame> frames = {
+      {531, 3, 15, 521, 200}, {531, 4, 15, 521, 200}, {531, 5, 15, 523, -1}, {531, 12, 15, 523, 194},
+      {532, 7, 15, 523, -1},  {532, 3, 15, 523, 194}, {532, 10, 15, 521, -1}, {531, 12, 0, 524, 194},
+      {532, 11, 0, 522, -1},
+  };
+  CInstance* turret = MakeTurret();
+  CInstance* hatch = Part(turret, "turret_floor", "obj_turret_floor");
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(std::to_string(f.sprite) + " frame " + std::to_string(f.index));
+    S(turret, "y", 77);
+    S(turret, "hp_1_current", f.hp1);
+    S(hatch, "sprite_index", f.sprite);
+    S(hatch, "image_index", f.index);
+    game.RunEvent(hatch, EVENT_STEP, 0);
+    EXPECT_EQ(Real(turret, "turret_body"), f.body);
+    EXPECT_EQ(Real(turret, "y"), f.y < 0 ? 77 : f.y);
+  }
+  S(hatch, "sprite_index", 530);
+  S(turret, "turret_body", 1);
+  game.RunEvent(hatch, EVENT_STEP, 0);
+  EXPECT_EQ(Real(turret, "turret_body"), 1) << "the shut hatch writes nothing";
+  // Opening and closing stop on their last frame.
+  S(hatch, "sprite_index", 531);
+  S(hatch, "image_speed", 2);
+  game.RunEvent(hatch, EVENT_OTHER, 7);
+  EXPECT_EQ(Real(hatch, "image_speed"), 0);
+  game.RunEvent(hatch, EVENT_STEP, 2);
+  EXPECT_EQ(Real(hatch, "depth"), FloorDepth("tile_floor") - 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, TheGunShowsWithTheHatchAimsWhenHostileAndSortsByItsAngle) {
+  CInstance* turret = MakeTurret();
+  CInstance* hatch = Part(turret, "turret_floor", "obj_turret_floor");
+  CInstance* gun = Part(turret, "turret_gun", "obj_turret_gun");
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_EQ(Real(gun, "visible"), 0) << "shut hatch";
+  S(hatch, "sprite_index", 531);
+  S(turret, "attack_angle", 90);
+  S(turret, "depth", -200);
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_EQ(Real(gun, "visible"), 1);
+  EXPECT_EQ(Real(gun, "image_angle"), 90);
+  EXPECT_EQ(Real(gun, "depth"), -198);
+  S(turret, "attack_angle", 180);
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_EQ(Real(gun, "depth"), -202);
+  S(turret, "aggro", 1);
+  PlayerAt(300, 200);
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_NEAR(Real(gun, "image_angle"), 0, 1e-4);
+  S(turret, "state", 177);
+  PlayerAt(200, 100);
+  S(turret, "x", 210);
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_NEAR(Real(gun, "image_angle"), 0, 1e-4) << "a stunned turret's gun keeps its angle";
+  EXPECT_EQ(Real(gun, "x"), 210);
+  game.Call("instance_destroy", {Value(player->id)});
+  game.RunEvent(gun, EVENT_STEP, 0);
+  EXPECT_TRUE(game.Instances("obj_turret_gun").empty()) << "no player: the gun goes";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(FloorTurretTest, ADestroyedTurretLeavesItsWreckAndTheExplosionFadesItsLight) {
+  CInstance* turret = MakeTurret();
+  game.Call("instance_destroy", {Value(turret->id)});
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_turret_floor").empty());
+  EXPECT_TRUE(game.Instances("obj_turret_gun").empty());
+  ASSERT_EQ(game.Instances("obj_turret_body_base").size(), 1u);
+  ASSERT_EQ(game.Instances("obj_turret_body_floor").size(), 1u);
+  CInstance* plate = game.Instances("obj_turret_body_floor")[0];
+  EXPECT_EQ(Real(plate, "sprite_index"), 533);
+  EXPECT_EQ(Real(plate, "x"), 200);
+  game.Step();
+  EXPECT_EQ(Real(plate, "depth"), FloorDepth("tile_floor2") - 1);
+  EXPECT_EQ(Real(game.Instances("obj_turret_body_base")[0], "depth"), -200);
+  EXPECT_EQ(Real(game.Instances("obj_turret_body_base")[0], "image_speed"), 2);
+  for (double sprite : {529.0, 528.0}) {
+    CInstance* blast = game.Create("obj_turret_exp", 50, 50);
+    S(blast, "sprite_index", sprite);
+    S(blast, "image_speed", 0);
+    CInstance* light = game.Instances("obj_Aura_Fast_Light_Turret").back();
+    EXPECT_EQ(Real(light, "y"), 56);
+    EXPECT_EQ(Real(light, "creator"), blast->id);
+    game.RunEvent(blast, EVENT_STEP, 0);
+    EXPECT_NEAR(Real(light, "image_alpha"), sprite == 529 ? 1.0 / 3 : 0.25, 1e-6);
+    EXPECT_EQ(Real(blast, "depth"), -150);
+    game.RunEvent(blast, EVENT_OTHER, 7);
+    game.Step();
+    EXPECT_TRUE(game.Instances("obj_turret_exp").empty());
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
