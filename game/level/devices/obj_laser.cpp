@@ -6,7 +6,8 @@
 
 namespace xyl {
 
-KW_INSTANCE_VARS(movDir, movSpd, dmg_cooldown, damage, lethal, bullet_shake, aim_direction, distance, draw_distance, rotate,
+KW_INSTANCE_VARS(movDir, movSpd, dmg_cooldown, damage, lethal, bullet_shake, aim_direction, distance, draw_distance,
+                 rotate,
                  rotate_speed, move_distance_h, move_distance_v, phase, step, starting_x, starting_y, target_x,
                  target_y, time, fps_speed, sprite_base, aura_light, laser_target_x, laser_target_y, range_x, range_y,
                  entered, not_bullet_flag, creator, state, height, hp, armor, life_type, hit_rect_flag, shake, hit,

@@ -368,7 +368,8 @@ KW_EVENT(obj_turret, Step_0) {
   if (running()) {
     target_tests();
     const Value hatch = hatch_sprite();
-    if ((activate_aggro == 1 || hp_2_flag == 1) && (hatch == sprite_turret_floor_close || hatch == sprite_turret_floor)) {
+    if ((activate_aggro == 1 || hp_2_flag == 1) &&
+        (hatch == sprite_turret_floor_close || hatch == sprite_turret_floor)) {
       move_hatch(sprite_turret_floor_open);
       hp_2_flag = 1;
       hp_1_flag = 0;

@@ -87,8 +87,8 @@ void switch_on() {
   activate_flag = 1;
   sprite_index = sprite_on;
   damage_flag = 0;
-  audio_play_sound_on(enemy_em, ds_list_find_value(sound_list_shock, irandom_range(0, ds_list_size(sound_list_shock) - 1)),
-                      false, 100);
+  const Value pick = irandom_range(0, ds_list_size(sound_list_shock) - 1);
+  audio_play_sound_on(enemy_em, ds_list_find_value(sound_list_shock, pick), false, 100);
   alarm[0] = activate_time;
 }
 

@@ -107,7 +107,8 @@ KW_EVENT(obj_turret_gun, Step_0) {
   } else {
     image_angle = attack_angle.of(creator).get();
   }
-  depth = image_angle > 0 && image_angle < 180 ? depth.of(creator).get() + Value(2) : depth.of(creator).get() - Value(2);
+  const Value turret_depth = depth.of(creator).get();
+  depth = image_angle > 0 && image_angle < 180 ? turret_depth + Value(2) : turret_depth - Value(2);
   x = x.of(creator);
   y = y.of(creator);
 }

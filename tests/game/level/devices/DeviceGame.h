@@ -2,10 +2,11 @@
 // The device test game: one room (60 steps a second) with the device objects and their game code,
 // stand-ins for the neighbours they read (players, smoke, the hologram, the noise source, the
 // cones, the free-look target), every sprite number up to 1000 as a 16 x 16 filler with its origin
-// at the top-left corner, and drawing, shaders and audio recorded. The sight scripts are replaced
-// by test scripts (device_test_scripts.cpp) that answer what the test sets in the globals
-// "test_see_player", "test_see_body", "test_see_holo" and "test_seen_object"; scr_create_sound
-// by one that counts the noises, scr_draw_lightning by one that records its calls, in "test_sounds" and keeps the last one's level, type and maker.
+// at the top-left corner, and drawing, shaders and audio recorded. Test scripts
+// (device_test_scripts.cpp) stand in for the sight scripts, which answer what the test sets in the
+// globals "test_see_player", "test_see_body", "test_see_holo" and "test_seen_object"; for
+// scr_create_sound, counting the noises in "test_sounds" and keeping the last one's level, type and
+// maker; and for scr_draw_lightning, recording its calls (DeviceLightning()).
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,12 +82,14 @@ class DeviceGameTest : public GameTest {
                              "obj_tile_opaque_block", "obj_Aura_Fast_Light_Bullet_Laser"}) {
       add(name, "", 16, false);
     }
-    for (const char* name : {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
+    for (const char* name :
+         {"obj_spike_trap_timer", "obj_spike_trap_timer_bk", "obj_spike_trap", "obj_spike_trap_bk"}) {
       add(name, "", 509, true);
     }
     add("obj_turret_exp", "", 16, true);
     for (const char* name : {"obj_damage", "obj_player_camera", "obj_Aura_Bullet_Light",
-                             "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_Aura_Fast_Light_Laser", "obj_sparks",
+                             "obj_Aura_Fast_Light_Mine", "obj_Aura_Fast_Light_Turret", "obj_Aura_Fast_Light_Laser",
+                             "obj_sparks",
                              "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
                              "obj_wall_fade"}) {
       add(name, "", 16, false);
