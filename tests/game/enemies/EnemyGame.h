@@ -89,6 +89,10 @@ class EnemyGameTest : public GameTest {
     game.SetGlobal("sound_volume", 0.7);
     game.SetGlobal("targetting", 0);
     game.SetGlobal("pause", 0);
+    // What a player's set-up publishes for the perception; the room holds no player.
+    for (const char* name : {"PlayerInvisible", "PlayerHidden", "PlayerX", "PlayerY"}) game.SetGlobal(name, 0);
+    game.SetGlobal("perception_increment", 1);
+    game.SetGlobal("perception_decrement", 0.5);
     game.Start();
     game.Call("game_set_speed", {roomSpeed, 0});
   }
