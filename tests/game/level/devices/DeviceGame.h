@@ -30,6 +30,10 @@ class DeviceGameTest : public GameTest {
                                "scr_draw_lightning"}) {
       sights->Replace(script, std::string("device_test_") + script);
     }
+    // The combat and mark scripts the devices call are tested with combat; here they do nothing.
+    for (const char* script : {"scr_spawn_blood", "scr_spawn_effect", "scr_stunned", "scr_spawn_mark"}) {
+      sights->Replace(script, "device_test_nothing");
+    }
     for (const char* name : {"draw_self", "draw_sprite_ext", "draw_sprite", "draw_sprite_stretched_ext",
                              "draw_line_width_color", "shader_set", "shader_reset", "shader_set_uniform_f",
                              "sprite_get_texture", "texture_get_texel_width", "texture_get_texel_height",
@@ -66,6 +70,7 @@ class DeviceGameTest : public GameTest {
     for (const char* name : {"obj_enemy_hitbox", "obj_life_shadow", "obj_vision_cone", "obj_guard_m_range"}) {
       add(name, "", 16, false);
     }
+    add("obj_enemy_body", "", 16, false);  // what a killed enemy leaves
     add("obj_mine", "obj_enemy_parent", 518, true);
     add("obj_explosion", "", 16, true);
     add("obj_explosion_missile", "", 16, true);
@@ -104,6 +109,10 @@ class DeviceGameTest : public GameTest {
     add("obj_vision_cone_camera", "", -1, false);
     add("obj_camera_follow", "", -1, false);
     add("obj_enemy_alarm", "obj_enemy_parent", 1, false);
+    // The enemy states at their numbers (the mine's Step runs its state), each doing nothing.
+    for (int index = 0; index <= 177; ++index) {
+      game.AddScript((index >= 33 && index <= 39) || index == 177 ? "device_test_nothing" : "");
+    }
     TestRoom room("rm_device_test", {}, {"Instances", "controllers", "lights_small", "lights_point", "tile_floor",
                                                 "tile_floor2"});
     game.AddRoom(room);

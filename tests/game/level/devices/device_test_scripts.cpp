@@ -10,6 +10,8 @@ namespace xyl {
 KW_GLOBALS(test_see_player, test_see_body, test_see_holo, test_seen_object);
 KW_INSTANCE_VARS(seen_object);
 
+KW_SCRIPT(device_test_nothing) { return 0; }
+
 KW_SCRIPT(device_test_scr_see_player) { return global::test_see_player; }
 
 KW_SCRIPT(device_test_scr_see_body) {
