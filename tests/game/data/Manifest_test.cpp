@@ -38,7 +38,10 @@ constexpr const char* kFixedObjects = R"(
 57 obj_player_parent; 62 obj_player_path; 63 obj_player_hitbox_dodor; 65 obj_player_hitbox_parent; 
 67 obj_spider_limb; 91 obj_enemy_spawner; 92 obj_enemy_body; 93 obj_enemy_parent; 
 95 obj_enemy_hitbox; 96 obj_enemy_hitbox_parent; 99 obj_bot_melee; 101 obj_bot_big; 
-107 obj_electronic_parent; 111 obj_turret; 121 obj_life_parent; 122 obj_hitbox_parent; 
+107 obj_electronic_parent; 109 obj_trap_parent; 110 obj_laser_bullet; 111 obj_turret; 
+112 obj_turret_floor; 113 obj_turret_gun; 114 obj_turret_body_floor; 115 obj_turret_body_base; 
+116 obj_turret_exp; 117 obj_spike_trap_timer; 118 obj_spike_trap; 119 obj_spike_trap_timer_bk; 
+120 obj_spike_trap_bk; 121 obj_life_parent; 122 obj_hitbox_parent; 
 123 obj_life_shadow; 124 obj_life_shadow_backup; 125 obj_margaret; 126 obj_curtis; 127 obj_clark; 
 128 obj_cleaver; 129 obj_mason; 130 obj_zazizov; 131 obj_dozudov; 132 obj_ray; 133 obj_announcer; 
 134 obj_announcer_walk; 137 obj_bar_large_1_down; 138 obj_bar_large_2_down; 
