@@ -64,8 +64,8 @@ void ExpectNoErrors(const std::string& console) {
     EXPECT_EQ(console.find(fault), std::string::npos) << fault << "\n" << console;
 }
 
-// Issue #82: the First Aid box (rm_1_1's entry 13, four lines) holds Dodor as he walks up into it,
-// slides in from the left as a dark panel and types its first line; Space moves it on a line at a
+// Issue #82: as Dodor walks up into the First Aid box (rm_1_1's entry 13, four lines) it slides in
+// from the left as a dark panel and types its first line; Space moves it on a line at a
 // time, and as the fourth line ("It looks like you've taken some damage...") comes up the box
 // strikes him once: his health bar drops, and stays where it dropped.
 TEST(TutorialFloorE2ETest, TheFirstAidBoxSlidesInTypesAndStrikesDodorOnceAtItsFourthLine) {
@@ -159,8 +159,8 @@ double MusicThird(const e2e::AudioCapture& audio) {
 // road are shown by RoadToTheClinic): the floor's music 180 starts with the room, and as Dodor
 // walks right along the row of ability gates each gate hands him what it allows (the HUD's slots
 // come up one gate after another: the first gates only allow the health bar and stealth, which
-// show nothing new); the first hint box (entry 12, the passive ability) then stops him, brings
-// its own HUD set and types its line.
+// show nothing new); the first hint box (entry 12, the passive ability) then comes up as he
+// walks into it, with its own HUD set (one slot), and types its line.
 TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhoseGatesAndFirstBoxTakeEffect) {
   testkit::ScratchDir scratch{"e2e_tutorial_road"};
   e2e::AudioCapture audio(scratch.path() / "audio.raw");
