@@ -65,6 +65,8 @@ const Expect kCases[] = {
     {"snd_179", 179, 4.0f, 8.0f}, {"snd_187", 187, 4.0f, 8.0f},   {"snd_188", 188, 4.0f, 8.0f},
     {"snd_220", 220, 4.0f, 8.0f}, {"snd_189", 189, 0.01f, 0.3f},  {"snd_200", 200, 0.005f, 0.1f},
     {"snd_43", 43, 0.01f, 0.3f},  {"snd_10", 10, 0.049f, 0.051f}, {"snd_255", 255, 0.01f, 0.3f},
+    // The tutorial floor's music and ambience: its room start plays them looping.
+    {"snd_180", 180, 4.0f, 8.0f}, {"snd_225", 225, 4.0f, 8.0f},
 };
 
 TEST_F(GeneratedSounds, EveryRegistryNumberIsASoundOfTheAudioEngine) {
