@@ -89,7 +89,7 @@ TEST(GameManifest, FixedObjectNumbers) {
     EXPECT_EQ(m.objects[static_cast<size_t>(index)].name, name) << "object " << index;
     ++checked;
   }
-  EXPECT_EQ(checked, 179);
+  EXPECT_EQ(checked, 190);
   // The name the code builds by hand and the one it looks up that is not an object.
   EXPECT_EQ(m.ObjectIndex("map_export"), 413);
   EXPECT_EQ(m.ObjectIndex("o_speech"), -1);
