@@ -171,9 +171,8 @@ TEST_F(PopUpsE2ETest, DodorsHealShowsItsSpriteAndGreenPlusOnesOverTwoSeconds) {
 }
 
 // Vudodu continues a saved game; q cloaks her, paid from her full battery, which then refills over
-// ten seconds. Her body cannot be looked at here: her Create gives her no sprite (only a spawner's
-// facing from room code would, and no built room code gives one), so her Draw meets the runtime's
-// "Trying to draw non-existing sprite" and nothing of her shows, cloaked or not.
+// ten seconds. Her Create gives her no sprite (a spawner's facing from room code would): she shows
+// her object's default, the idle card facing down.
 TEST_F(PopUpsE2ETest, VudodusCloakEmptiesHerBatteryWhichRefillsOverTenSeconds) {
   e2e::FixtureRoomRun run = ContinueInto(scratch_.path(), "obj_spider", "");
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
