@@ -28,8 +28,16 @@ using e2e::Placed;
 const NearColour kIdle{0x963CD2}, kMeleeBody{0x583CD2}, kGrenadeArm{0xD23CCB}, kFiller{0xD23C3E, 30},
     kAmmo{0xE0C020}, kKeyCard{0x30B040}, kGold{0xFABD2F, 40};
 // The damage volume: the strike sprite 67's card with its rotated edge, which the filtering
-// darkens to half; close enough to tell it from his walking card (0xD28C3C).
+// darkens to half; close enough to tell it from his walking card (0xD28C3C). The game never draws
+// a volume, so this room's game shows them (see ShowDamageVolumes).
 bool StrikeCard(uint32_t c) { return NearColour{0x3CD2BE, 12}(c) || NearColour{0x1E695F, 12}(c); }
+
+// The damage volume is invisible in the game: the swing only sets its hit area, the strike card.
+// Drawing it here is the one way to see where each swing left one and how it is turned.
+void ShowDamageVolumes(gamedata::Manifest& m) {
+  for (gamedata::ObjectEntry& o : m.objects)
+    if (o.name == "obj_damage") o.visible = true;
+}
 
 // The game's own key bindings: D walks right, W up; the left button swings, F throws and
 // space interacts. Swings and throws aim at the pointer.
@@ -78,7 +86,9 @@ class ItemsRoomE2ETest : public ::testing::Test {
 };
 
 TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
-  e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), {});
+  e2e::FixtureRoomRun::Options options;
+  options.edit = ShowDamageVolumes;
+  e2e::FixtureRoomRun run(scratch_.path(), ItemsRoom(), options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   // The pickup hops beside Dodor as the room starts; he walks a little way right towards the key
   // card and takes it, walks on right swinging twice (over the pickup, which he takes), stops, and
@@ -150,7 +160,7 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   EXPECT_GT(ammoCard(taken).count, 10) << "the pickup lies there until he touches it";
 
   // Walking right with two swings: the melee body shows over walking legs that move on, and each
-  // swing leaves one damage volume.
+  // swing leaves one damage volume. The cards are seen through his noise.
   std::map<int, e2e::Picture> shots;
   for (int step = kWalk; step <= kStop + 15; ++step) {
     ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
@@ -168,24 +178,43 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   }
   ASSERT_GE(bodyLeft.size(), 3u);
   EXPECT_GE(bodyLeft.back() - bodyLeft.front(), 2) << "the body swings where the walking legs take it";
-  // Each swing leaves one volume (a card's worth of its colour, the card being 24 x 32 picture
-  // pixels less its printed number), turned to where the pointer was: the card of the swing to
-  // the right stands upright over the place it was made, that of the swing to the left hangs
-  // below it.
+  // Each swing leaves one volume (a card of its colour, 24 x 32 picture pixels less its printed
+  // number) that removes itself two steps later, turned to where the pointer was. The card of the
+  // swing to the right stands upright from the middle of his legs, behind his body, so only its
+  // foot shows just under the body; that of the swing to the left hangs below him, whole.
   const auto strike = [](const e2e::Picture& p, int y0) { return e2e::BoundsOf(p, 0, y0, 170, 104, StrikeCard); };
   EXPECT_EQ(strike(shots[kSwing1], 16).count, 0) << "no volume before the first swing";
-  const e2e::Bounds right = strike(shots[kSwing2 - 1], 16);
-  ASSERT_GT(right.count, 300) << "the first swing's volume";
-  EXPECT_LT(right.count, 768);
-  const e2e::Picture standing = shots[kStop + 15];
-  const int both = strike(standing, 16).count;
-  EXPECT_GT(both, right.count * 8 / 5) << "a second volume";
-  EXPECT_LT(both, right.count * 13 / 5) << "no third";
-  const e2e::Bounds below = strike(standing, right.y1);
-  EXPECT_GT(below.count, right.count * 3 / 5) << "the second swing's volume hangs below";
+  // The shots showing a volume, one run of steps for each; the largest showing of each.
+  struct Shown {
+    int first = 0, last = 0;
+    e2e::Bounds volume;
+  };
+  std::vector<Shown> shown;
+  for (int step = kSwing1 + 1; step <= kStop + 15; ++step) {
+    const e2e::Bounds volume = strike(shots[step], 16);
+    if (volume.count == 0) continue;
+    if (shown.empty() || shown.back().last != step - 1) shown.push_back({step, step, volume});
+    shown.back().last = step;
+    if (volume.count > shown.back().volume.count) shown.back().volume = volume;
+  }
+  ASSERT_EQ(shown.size(), 2u) << "one volume for each swing";
+  EXPECT_LT(shown[0].first, kSwing2);
+  EXPECT_GT(shown[1].first, kSwing2);
+  for (const Shown& s : shown) EXPECT_LE(s.last - s.first, 1) << "gone two steps after the swing";
+  const e2e::Bounds right = shown[0].volume;
+  const e2e::Bounds rightBody = field(shots[shown[0].first], kMeleeBody);
+  EXPECT_GE(right.x0, rightBody.x0) << "the first swing's volume stands behind him";
+  EXPECT_LE(right.x1, rightBody.x1);
+  EXPECT_LE(right.y0, rightBody.y1 + 1);
+  EXPECT_GT(right.y1, rightBody.y1);
+  const e2e::Bounds below = shown[1].volume;
+  EXPECT_GT(below.count, 300) << "the second swing's volume";
+  EXPECT_LT(below.count, 768);
+  EXPECT_GE(below.y0, field(shots[shown[1].first], kMeleeBody).y1) << "the second swing's volume hangs below";
   // The pointer is level with him: the card hangs down (its part below as tall as about its
   // width; turned towards a pointer far below him it would lie on its side).
   EXPECT_GE(5 * (below.y1 - below.y0), 4 * (below.x1 - below.x0));
+  const e2e::Picture standing = shots[kStop + 15];
   // Standing after the second swing: Dodor's idle card.
   EXPECT_GT(field(standing, kIdle).count, 200);
   EXPECT_EQ(ammoCard(standing).count, 0) << "taken when he walked over it";
