@@ -321,7 +321,10 @@ bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
     e.colour = Text(s, "colour");
     e.label = Text(s, "label");
     e.shape = Text(s, "shape", "box");
+    e.inset = Int(s, "inset", 0);
     if (e.width <= 0 || e.height <= 0 || e.frames <= 0) return r.Fail("sprites.json: " + e.name + " has no pixels or frames");
+    if (e.inset < 0 || 2 * e.inset >= std::min(e.width, e.height))
+      return r.Fail("sprites.json: " + e.name + " has an inset that leaves no shape");
     if (std::none_of(std::begin(kSpriteShapes), std::end(kSpriteShapes), [&e](const char* k) { return e.shape == k; }))
       return r.Fail("sprites.json: " + e.name + " has an unknown shape " + e.shape);
     m->sprites.push_back(e);

@@ -68,6 +68,7 @@ struct SpriteEntry {
   std::string colour;  // a named colour instead ("red", "white", ...); empty: the role's
   std::string label;   // printed under the number
   std::string shape = "box";  // see kSpriteShapes
+  int32_t inset = 0;           // a transparent margin round the shape, so an outline fits inside the frame
 };
 
 // The placeholder shapes a sprite may ask for.

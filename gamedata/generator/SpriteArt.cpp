@@ -99,6 +99,16 @@ uint32_t InkFor(uint32_t c) {
 }  // namespace
 
 void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas) {
+  if (s.inset > 0) {
+    Painter(canvas).Fill(0, 0, canvas.width, canvas.height, 0);
+    SpriteEntry inner = s;
+    inner.inset = 0;
+    const int32_t in = std::min(s.inset, (std::min(canvas.width, canvas.height) - 1) / 2);
+    PaintSpriteFrame(inner, frame,
+                     Canvas{canvas.pixels + static_cast<size_t>(in) * canvas.stride + in, canvas.stride,
+                            canvas.width - 2 * in, canvas.height - 2 * in});
+    return;
+  }
   const Painter p(canvas);
   const int32_t w = canvas.width, h = canvas.height;
   const uint32_t colour = RoleColour(s);

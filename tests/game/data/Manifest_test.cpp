@@ -242,6 +242,8 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
        "objects.json: obj_player_hitbox_dodor has an unknown mask spr_1065"},
       {"sprites.json", R"("shape": "radial", "role": "datapad light")", R"("shape": "star", "role": "datapad light")",
        "sprites.json: spr_747 has an unknown shape star"},
+      {"sprites.json", R"("colour": "green", "inset": 2)", R"("colour": "green", "inset": 8)",
+       "sprites.json: spr_key_card has an inset that leaves no shape"},
       {"sprites.json", R"("name": "spr_phone", "width": 32, "height": 32, "frames": 2)",
        R"("name": "spr_phone", "width": 32, "height": 32, "frames": 0)", "sprites.json: spr_phone has no pixels or frames"},
       {"sounds.json", R"("name": "snd_179", "kind": "music")", R"("name": "snd_179", "kind": "song")",

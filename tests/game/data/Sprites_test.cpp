@@ -205,6 +205,11 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_EQ(Alpha(Pixel(1068, 0, 32, 20)), 0u);           // the message box: an outline
   EXPECT_EQ(Alpha(Pixel(1068, 0, 0, 32)), 255u);
   EXPECT_GT(Alpha(Pixel(1066, 0, 64, 64)), Alpha(Pixel(1066, 0, 100, 64)));  // the glow fades outwards
+  // The key card: a card inside a transparent margin of 2 pixels, where an outline has room.
+  const std::pair<int32_t, int32_t> margin[] = {{0, 0}, {1, 8}, {8, 1}, {14, 8}, {8, 15}, {15, 15}};
+  for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
+  const std::pair<int32_t, int32_t> card[] = {{2, 2}, {2, 8}, {13, 13}, {8, 13}};
+  for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
   // Frames of one animation differ; the number printed on them tells sprites of one role apart.
   bool framesDiffer = false, spritesDiffer = false;
   for (int32_t y = 0; y < 64; ++y)
