@@ -143,8 +143,7 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input));
   const e2e::Picture near = run.Shot();
   EXPECT_GT(e2e::BoundsOf(near, 0, 16, 240, P(170), kIdle).count, 200) << "Dodor drawn after the card in reach";
-  // The gold outline of the nearest item cannot show here: the outline shader paints the
-  // transparent pixels beside a sprite's own, and the placeholder card fills its whole frame.
+  // The gold outline of the nearest item is looked at in KeyCardAndGrenade_test.cpp.
   ASSERT_TRUE(run.RunTo(kKeyTaken + 12, input));
   const e2e::Picture taken = run.Shot();
   EXPECT_EQ(aroundKey(taken, kKeyCard), 0);
