@@ -71,7 +71,7 @@ struct SpriteEntry {
 };
 
 // The placeholder shapes a sprite may ask for.
-inline constexpr const char* kSpriteShapes[] = {"box", "blank", "crosshair", "frame", "outline", "radial", "grid"};
+inline constexpr const char* kSpriteShapes[] = {"box", "blank", "crosshair", "frame", "outline", "radial", "grid", "figure"};
 
 struct NamedEntry {
   int32_t index = 0;

@@ -145,6 +145,17 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
            static_cast<int32_t>(band / 3), InkFor(colour));
     return;
   }
+  // "figure": a box standing inside a transparent margin, as a character stands inside its frame,
+  // so that an outline drawn around the sprite has room to show.
+  if (s.shape == "figure") {
+    const int32_t m = std::max(1, std::min(w, h) / 16);
+    if (w <= 2 * m || h <= 2 * m) return;
+    SpriteEntry body = s;
+    body.shape = "box";
+    PaintSpriteFrame(body, frame, Canvas{canvas.pixels + static_cast<size_t>(m) * canvas.stride + m, canvas.stride,
+                                         w - 2 * m, h - 2 * m});
+    return;
+  }
   // "box": the shape filled, a darker rim, the number (and label) in the middle.
   p.Fill(0, 0, w, h, colour);
   if (w > 2 && h > 2) p.Outline(1, Darker(colour));
