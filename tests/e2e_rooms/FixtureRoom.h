@@ -103,6 +103,9 @@ class FixtureRoomRun {
     }
     return true;
   }
+  // The whole screen at full size, for details finer than a picture pixel (the window fills the
+  // screen from its origin: a screen pixel is a GUI pixel).
+  ScreenImage Screen() const { return screen_->Read(); }
   // The game's window as it shows now (e2e/Picture.h). With KW_DUMP_SHOTS naming a folder, each
   // shot is also written there as "<test>_<step>.png", for a look at what a test saw.
   Picture Shot() const {

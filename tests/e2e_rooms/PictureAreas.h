@@ -79,6 +79,22 @@ int Patches(const Picture& p, int x0, int y0, int x1, int y1, Keep keep, int lea
   return patches;
 }
 
+// A part of the screen at full size, [x0, x0 + width) x [y0, y0 + height), as a picture (for
+// details finer than a pixel of the window's small picture).
+inline Picture Crop(const ScreenImage& screen, int x0, int y0, int width, int height) {
+  Picture p;
+  p.width = width;
+  p.height = height;
+  for (int y = y0; y < y0 + height; ++y) {
+    for (int x = x0; x < x0 + width; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+      const uint32_t rgb = inside ? screen.At(x, y) : 0;
+      p.pixels.push_back((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16 | 0xFF000000u);
+    }
+  }
+  return p;
+}
+
 // The sum of the three channels over an area (for brightness ratios between two pictures).
 inline double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
   double sum = 0;

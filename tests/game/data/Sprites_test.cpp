@@ -68,6 +68,8 @@ const Expect kCases[] = {
     {"spr_154", 154, 48, 64, 8, 24, 60},        {"spr_150", 150, 32, 32, 4, 16, 16},
     {"spr_244", 244, 48, 64, 4, 24, 60},        {"spr_246", 246, 48, 64, 1, 24, 60},
     {"spr_253", 253, 32, 32, 4, 16, 16},        {"spr_261", 261, 48, 64, 8, 24, 60},
+    // Vudodu's idle figures (her object's default is the one facing down).
+    {"spr_155", 155, 48, 64, 4, 24, 60},        {"spr_158", 158, 48, 64, 4, 24, 60},
 };
 
 class GeneratedSprites : public xyl::test::GameTest {
@@ -210,6 +212,14 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
   const std::pair<int32_t, int32_t> card[] = {{2, 2}, {2, 8}, {13, 13}, {8, 13}};
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
+  // Vudodu's idle card: a filled box inside a transparent margin of 3 pixels (an outline drawn
+  // around her has room there), the margin all round.
+  for (const auto& [x, y] : {std::pair{2, 32}, std::pair{45, 32}, std::pair{24, 2}, std::pair{24, 61}}) {
+    EXPECT_EQ(Alpha(Pixel(158, 0, x, y)), 0u) << x << ", " << y;
+  }
+  for (const auto& [x, y] : {std::pair{3, 32}, std::pair{44, 32}, std::pair{24, 3}, std::pair{24, 60}, std::pair{10, 20}}) {
+    EXPECT_EQ(Alpha(Pixel(158, 0, x, y)), 255u) << x << ", " << y;
+  }
   // Frames of one animation differ; the number printed on them tells sprites of one role apart.
   bool framesDiffer = false, spritesDiffer = false;
   for (int32_t y = 0; y < 64; ++y)
