@@ -12,6 +12,7 @@
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/ScriptReplacement.h"
+#include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
 namespace {
@@ -519,6 +520,44 @@ TEST_F(ChargeRingsTest, TheGuiLayerDrawsNothing) {
   game.RunEvent(controller, EVENT_DRAW, 64);
   EXPECT_TRUE(CallsSince("draw_line_width").empty());
   EXPECT_EQ(Global("expert_flag_temp"), 0);
+}
+
+// Ziv's own Create makes the controller, once.
+class ZivMakesTheChargeControllerTest : public PlayerGameTest {
+ protected:
+  void SetUp() override {
+    extraObjects = {{"obj_ziv", "obj_player_parent"}, {"obj_charge_controller"},
+                    {"obj_ammo_controller", "", false, false}, {"obj_player_hitbox_dodor", "", false, false},
+                    {"obj_Aura_Armor_Light", "", false, false}};
+    LoadPlayerGame({"Instances", "controllers", "lights_point", "tile_shadows", "lights_big"});
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"ziv_hp_def", 50}, {"ziv_hp", 40}, {"ziv_energy_max", 10}, {"ziv_energy", 7}, {"ziv_ammo_clip", 5},
+             {"ziv_ammo_clip_size", 6}, {"ziv_ammo_capacity", 12}, {"ziv_grenade_amount", 2}, {"stim_amount", 3}}) {
+      game.SetGlobal(name, value);
+    }
+    for (const char* flag : {"ziv_q1_flag", "ziv_q2_flag", "ziv_e1_flag", "ziv_e2_flag", "ziv_f1_flag",
+                             "ziv_f2_flag", "ziv_p1_flag", "ziv_p2_flag"}) {
+      game.SetGlobal(flag, 0);
+    }
+    game.SetGlobal("ziv_talent_grid", game.Call("ds_grid_create", {4, 4}));
+  }
+};
+
+TEST_F(ZivMakesTheChargeControllerTest, ASecondZivMakesNoSecondControllerAndClearsNothing) {
+  game.SetGlobal("targetting", 1);
+  CInstance* first = game.Create("obj_ziv", 100, 100);
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(game.Instances("obj_charge_controller").size(), 1u);
+  CInstance* controller = game.Instances("obj_charge_controller")[0];
+  EXPECT_EQ(Global("targetting"), 0);
+  EXPECT_EQ(Var(controller, "target_duration"), 300) << "five seconds at 60 steps a second";
+  game.Set(first, "target_duration", 90);
+  game.SetGlobal("targetting", 1);
+  game.Create("obj_ziv", 200, 100);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(game.Instances("obj_charge_controller").size(), 1u);
+  EXPECT_EQ(Var(controller, "target_duration"), 300);
+  EXPECT_EQ(Global("targetting"), 1);
 }
 
 }  // namespace
