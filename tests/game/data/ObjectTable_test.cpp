@@ -122,6 +122,8 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
       {"obj_low_collision_block_auto", true},
       {"obj_low_collision_block", true},
       {"obj_low_collision_block_auto_no_shadow", true},
+      // the box that keeps characters out of a moving crate
+      {"obj_crate_collision", true},
       // what they build lies over floor that characters walk on
       {"obj_bullet_collision_block", false},
       {"obj_shadow", false},
@@ -145,7 +147,7 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
   // Nothing else in the game is solid: every other obstacle is found by object, not by the flag.
   int solid = 0;
   for (int32_t i = 0; i < Object_Count(); ++i) solid += (Object_FindByIndex(i)->flags & OBJECT_SOLID) != 0 ? 1 : 0;
-  EXPECT_EQ(solid, 7);
+  EXPECT_EQ(solid, 8);
 }
 
 TEST_F(GeneratedObjects, GeometryAndDoorsHangFromTheParentsTheCodeAddresses) {
