@@ -8,8 +8,10 @@
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/FontAssets.h"
 #include "gamedata/generator/ShaderAssets.h"
+#include "gamedata/generator/SpriteArt.h"
 #include "gamedata/generator/SoundAssets.h"
 #include "gamedata/generator/SpriteAssets.h"
+#include "tools/datafile/BackgroundChunk.h"
 #include "tools/datafile/DataFile.h"
 #include "tools/datafile/ExtensionChunk.h"
 #include "tools/datafile/FontChunk.h"
@@ -133,6 +135,23 @@ datafile::LayerDef LayerOf(const LayerEntry& l, int32_t id) {
   return def;
 }
 
+// A tile layer with tiles placed on it gets a tilemap over the whole room from their tile set.
+void PlaceTiles(const Manifest& m, const RoomEntry& room, datafile::LayerDef* layer) {
+  for (const PlacedTile& t : room.tiles) {
+    const TilesetEntry* set = m.Tileset(t.tileset);
+    if (t.layer != *layer->name || set == nullptr) continue;
+    if (layer->cells.empty()) {
+      layer->tileset = set->index;
+      layer->width = (room.width + set->tileWidth - 1) / set->tileWidth;
+      layer->height = (room.height + set->tileHeight - 1) / set->tileHeight;
+      layer->cells.assign(static_cast<size_t>(layer->width) * static_cast<size_t>(layer->height), 0);
+    }
+    const int32_t column = t.x / set->tileWidth, row = t.y / set->tileHeight;
+    if (column < layer->width && row < layer->height)
+      layer->cells[static_cast<size_t>(row) * static_cast<size_t>(layer->width) + static_cast<size_t>(column)] = t.tile;
+  }
+}
+
 std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildReport* report) {
   std::vector<datafile::RoomDef> rooms;
   int32_t nextId = kFirstInstanceId;
@@ -147,7 +166,10 @@ std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildRep
     def.viewsEnabled = room.viewsEnabled;
     def.views = room.views;
     const std::vector<LayerEntry>& set = m.layerSets.at(room.layerSet);
-    for (size_t k = 0; k < set.size(); ++k) def.layers.push_back(LayerOf(set[k], static_cast<int32_t>(k + 1)));
+    for (size_t k = 0; k < set.size(); ++k) {
+      def.layers.push_back(LayerOf(set[k], static_cast<int32_t>(k + 1)));
+      if (set[k].kind == "tiles") PlaceTiles(m, room, &def.layers.back());
+    }
     int entry = 0;
     for (const PlacedEntry& p : room.instances) {
       datafile::InstanceDef instance;
@@ -214,6 +236,51 @@ void AddExtensions(datafile::DataFileWriter& w, const Manifest& m, CodeList& cod
   datafile::AddExtensionChunk(w, {std::move(package)});
 }
 
+// Each tile set's image: its tiles side by side, tile 0 left clear, the others painted as frames
+// of a placeholder card.
+std::vector<PageImage> TilesetImages(const Manifest& m) {
+  std::vector<PageImage> images;
+  for (const TilesetEntry& t : m.tilesets) {
+    PageImage image;
+    image.width = t.tileWidth * t.count;
+    image.height = t.tileHeight;
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+    SpriteEntry card;
+    card.index = t.index;
+    card.name = t.name;
+    card.width = t.tileWidth;
+    card.height = t.tileHeight;
+    card.frames = t.count;
+    card.role = t.name;
+    card.colour = t.colour;
+    for (int32_t tile = 1; tile < t.count; ++tile)
+      PaintSpriteFrame(card, tile, Canvas{image.pixels.data() + static_cast<size_t>(tile * t.tileWidth), image.width, t.tileWidth, t.tileHeight});
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
+// The tile sets by their numbers (the slots between them empty), each image a texture page item.
+void AddTilesets(datafile::DataFileWriter& w, const Manifest& m, const std::vector<int32_t>& items) {
+  std::vector<std::optional<datafile::BackgroundDef>> slots;
+  for (size_t i = 0; i < m.tilesets.size(); ++i) {
+    const TilesetEntry& t = m.tilesets[i];
+    if (slots.size() <= static_cast<size_t>(t.index)) slots.resize(static_cast<size_t>(t.index) + 1);
+    datafile::BackgroundDef def;
+    def.name = t.name;
+    def.item = items[i];
+    def.version = 2;
+    def.tileWidth = t.tileWidth;
+    def.tileHeight = t.tileHeight;
+    def.tileColumns = t.count;
+    def.framesPerTile = 1;
+    def.tileCount = t.count;
+    for (int32_t k = 0; k < t.count; ++k) def.tiles.push_back(static_cast<uint32_t>(k));
+    slots[static_cast<size_t>(t.index)] = std::move(def);
+  }
+  datafile::AddBackgroundChunk(w, std::move(slots));
+}
+
 void AddSounds(datafile::DataFileWriter& w, const Manifest& m, std::vector<std::optional<std::vector<uint8_t>>>* files) {
   SoundAssets sounds = BuildSoundAssets(m);
   datafile::AddSoundChunk(w, std::move(sounds.sounds));
@@ -250,18 +317,20 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
     failed.error = "fonts: " + error;
     return failed;
   }
-  std::vector<PageImage> fontImages;
-  for (RenderedFont& f : fonts) fontImages.push_back(std::move(f.image));
+  // The fonts' glyph pages and the tile sets' images share the sprites' texture pages.
+  std::vector<PageImage> images;
+  for (RenderedFont& f : fonts) images.push_back(std::move(f.image));
+  for (PageImage& t : TilesetImages(manifest)) images.push_back(std::move(t));
   SpriteAssets sprites;
-  std::vector<int32_t> fontItems;
-  if (!BuildSpriteAssets(manifest, fontImages, &sprites, &fontItems, &error)) {
+  std::vector<int32_t> items;
+  if (!BuildSpriteAssets(manifest, images, &sprites, &items, &error)) {
     datafile::DataFile failed;
     failed.error = "sprites: " + error;
     return failed;
   }
   std::vector<std::optional<datafile::FontDef>> fontDefs;
   for (size_t i = 0; i < fonts.size(); ++i) {
-    fonts[i].def.item = fontItems[i];
+    fonts[i].def.item = items[i];
     fontDefs.emplace_back(std::move(fonts[i].def));
   }
   std::vector<std::optional<datafile::ShaderDef>> shaders;
@@ -286,6 +355,7 @@ datafile::DataFile BuildGameData(const Manifest& manifest, const std::vector<std
   datafile::AddTexturePageChunk(w, std::move(sprites.pages), secondGeneration);
   datafile::AddTexturePageItemChunk(w, std::move(sprites.items));
   datafile::AddSpriteChunk(w, std::move(sprites.sprites), secondGeneration);
+  AddTilesets(w, manifest, std::vector<int32_t>(items.begin() + static_cast<std::ptrdiff_t>(fonts.size()), items.end()));
   datafile::AddFontChunk(w, std::move(fontDefs));
   datafile::AddShaderChunk(w, std::move(shaders));
   datafile::AddAudioChunk(w, std::move(audio));

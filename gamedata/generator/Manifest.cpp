@@ -203,6 +203,12 @@ bool LoadRooms(Reader& r, const std::string& folder, Manifest* m) {
       if (m->ObjectIndex(e.object) < 0) return r.Fail("rooms/" + file + ": unknown object " + e.object);
       room.instances.push_back(e);
     }
+    json_object* tiles = Member(layout.get(), "tiles");
+    for (size_t i = 0; i < Count(tiles); ++i) {
+      json_object* t = At(tiles, i);
+      room.tiles.push_back({Text(t, "layer"), Int(t, "tileset", -1), Int(t, "x", 0), Int(t, "y", 0),
+                            static_cast<uint32_t>(Int(t, "tile", 0))});
+    }
   }
   for (const RoomEntry& room : m->rooms) {
     const auto set = m->layerSets.find(room.layerSet);
@@ -287,6 +293,40 @@ bool LoadShaders(Reader& r, const std::string& manifestFolder, Manifest* m) {
         !ReadSource(r, folder, e, "fragment", e.fragmentFile, &e.fragmentSource))
       return false;
     m->shaders.push_back(std::move(e));
+  }
+  return true;
+}
+
+// The tile sets, and the tiles of the rooms checked against them and the rooms' tile layers.
+bool LoadTilesets(Reader& r, Manifest* m) {
+  Json keep;
+  json_object* root = nullptr;
+  std::vector<NamedEntry> named;
+  if (!LoadNamed(r, "tilesets.json", "tilesets", &named, &root, &keep)) return false;
+  json_object* list = Member(root, "tilesets");
+  for (size_t i = 0; i < Count(list); ++i) {
+    json_object* t = At(list, i);
+    TilesetEntry e{named[i].index, named[i].name, Int(t, "tile_width", 16), Int(t, "tile_height", 16), Int(t, "count", 2),
+                   Text(t, "colour")};
+    if (e.tileWidth <= 0 || e.tileHeight <= 0 || e.count < 2 || e.tileWidth * e.count > 2048 || e.tileHeight > 2048)
+      return r.Fail("tilesets.json: " + e.name + " needs tiles of 1 to 2048 pixels and 2 or more of them in a row of at most 2048");
+    m->tilesets.push_back(e);
+  }
+  for (const RoomEntry& room : m->rooms) {
+    const std::vector<LayerEntry>& set = m->layerSets.at(room.layerSet);
+    std::map<std::string, int32_t> setOfLayer;
+    for (const PlacedTile& t : room.tiles) {
+      const std::string where = room.name + ": the tile at (" + std::to_string(t.x) + ", " + std::to_string(t.y) + ") on " + t.layer;
+      if (std::none_of(set.begin(), set.end(), [&t](const LayerEntry& l) { return l.name == t.layer && l.kind == "tiles"; }))
+        return r.Fail(where + ": not a tile layer of the room");
+      const TilesetEntry* ts = m->Tileset(t.tileset);
+      if (ts == nullptr) return r.Fail(where + ": unknown tile set " + std::to_string(t.tileset));
+      if (!setOfLayer.emplace(t.layer, t.tileset).second && setOfLayer[t.layer] != t.tileset)
+        return r.Fail(where + ": a second tile set on one layer");
+      if (t.x < 0 || t.y < 0 || t.x >= room.width || t.y >= room.height || t.x % ts->tileWidth != 0 || t.y % ts->tileHeight != 0)
+        return r.Fail(where + ": not the corner of a cell inside the room");
+      if (t.tile == 0 || t.tile >= static_cast<uint32_t>(ts->count)) return r.Fail(where + ": no tile " + std::to_string(t.tile) + " in " + ts->name);
+    }
   }
   return true;
 }
@@ -436,6 +476,13 @@ int32_t Manifest::SpriteIndex(const std::string& name) const {
   return taken ? -1 : n;
 }
 
+const TilesetEntry* Manifest::Tileset(int32_t index) const {
+  for (const TilesetEntry& t : tilesets) {
+    if (t.index == index) return &t;
+  }
+  return nullptr;
+}
+
 const FontFace* Manifest::Face(const std::string& name) const {
   for (const FontFace& f : fontFaces) {
     if (f.face == name) return &f;
@@ -448,7 +495,8 @@ bool LoadManifest(const std::string& folder, Manifest* manifest, std::string* er
   *manifest = Manifest();
   Reader r(folder, error);
   return LoadObjects(r, manifest) && LoadScripts(r, manifest) && LoadLayerSets(r, manifest) &&
-         LoadRooms(r, folder, manifest) && LoadGuids(r, manifest) && LoadAssets(r, folder, manifest) && LoadTexts(r, manifest) && r.ok();
+         LoadRooms(r, folder, manifest) && LoadTilesets(r, manifest) && LoadGuids(r, manifest) &&
+         LoadAssets(r, folder, manifest) && LoadTexts(r, manifest) && r.ok();
 }
 
 }  // namespace gamedata

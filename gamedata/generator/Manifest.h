@@ -47,6 +47,16 @@ struct PlacedEntry {
   std::string entry;
 };
 
+// A tile of a room's tile layer: the top-left corner of its cell in pixels (a multiple of the tile
+// set's tile size, inside the room) and its tile, 1 to the set's count - 1. Every tile of one
+// layer comes from one tile set.
+struct PlacedTile {
+  std::string layer;
+  int32_t tileset = -1;
+  int32_t x = 0, y = 0;
+  uint32_t tile = 0;
+};
+
 struct RoomEntry {
   int32_t index = 0;
   std::string name;
@@ -57,6 +67,7 @@ struct RoomEntry {
   bool viewsEnabled = true;
   std::vector<datafile::ViewDef> views;
   std::vector<PlacedEntry> instances;
+  std::vector<PlacedTile> tiles;
 };
 
 struct SpriteEntry {
@@ -73,6 +84,15 @@ struct SpriteEntry {
 
 // The placeholder shapes a sprite may ask for.
 inline constexpr const char* kSpriteShapes[] = {"box", "blank", "crosshair", "frame", "outline", "radial", "grid"};
+
+// A tile set of placeholder tiles: `count` tiles in one row, tile 0 empty as in every tile set,
+// each other one a card of the set's colour (a named colour; empty: its own) with a mark per tile.
+struct TilesetEntry {
+  int32_t index = 0;
+  std::string name;
+  int32_t tileWidth = 16, tileHeight = 16, count = 2;
+  std::string colour;
+};
 
 struct NamedEntry {
   int32_t index = 0;
@@ -143,6 +163,7 @@ struct Manifest {
   std::vector<FontFace> fontFaces;
   std::vector<FontFile> fontFiles;
   std::vector<ShaderEntry> shaders;                   // fixed ones, by index
+  std::vector<TilesetEntry> tilesets;                 // fixed ones, by index
   int32_t highestSound = -1;
   int32_t highestPath = -1;
   std::vector<std::string> masterTexts;   // column 0 of the master table
@@ -153,6 +174,7 @@ struct Manifest {
   // A sprite by name: a registry entry, or a filler spr_<n> below the highest number; -1 when absent.
   int32_t SpriteIndex(const std::string& name) const;
   const FontFace* Face(const std::string& name) const;  // null when absent
+  const TilesetEntry* Tileset(int32_t index) const;     // null when absent
 };
 
 // Reads every file of the manifest folder, and the shader sources of "<folder>/../shaders"; false

@@ -7,6 +7,7 @@
 #include "game/framework/Context.h"
 #include "game/framework/EntryNames.h"
 #include "game/framework/Registration.h"
+#include "runner/Background/Background.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
@@ -213,6 +214,7 @@ void GameHarness::Reset() {
   Script_Free();
   // Sprites, fonts and page items point into the file image: they go before it, as at game end.
   Sprite_FreeAll();
+  Background_FreeAll();
   Font_FreeTextures();
   TexturePage_FreeAll();
   Extension_Free();

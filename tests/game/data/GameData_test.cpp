@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
+#include "runner/Background/Background.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
@@ -168,6 +170,58 @@ TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
       EXPECT_EQ(layer.instances.size(), 4u);
     }
   }
+}
+
+// Tiles placed on a room's tile layers: each such layer gets a tilemap over the whole room from
+// their tile set, every tile in its cell and the rest empty; layers without tiles stay without a
+// tilemap. The tile set is a background that the runner reads as a tile set of 16-pixel tiles.
+TEST_F(GeneratedGame, PlacedTilesFillTheirLayersTilemapFromTheirTileSet) {
+  Manifest m = Loaded();
+  RoomEntry& flat = m.rooms[8];
+  ASSERT_EQ(flat.width, 960);
+  ASSERT_EQ(flat.height, 540);
+  flat.tiles = {{"tile_walls", 1, 32, 48, 2}, {"tile_walls", 1, 944, 528, 3}, {"tile_walls2", 1, 0, 0, 1}};
+  BuildReport report;
+  const std::vector<datafile::RoomDef> rooms = RoomDefs(m, xyl::GameCode_SortedNames(), &report);
+  int tilemaps = 0;
+  for (const datafile::LayerDef& layer : rooms[8].layers) {
+    SCOPED_TRACE(*layer.name);
+    if (*layer.name != "tile_walls" && *layer.name != "tile_walls2") {
+      EXPECT_EQ(layer.tileset, -1);
+      EXPECT_TRUE(layer.cells.empty());
+      continue;
+    }
+    ++tilemaps;
+    EXPECT_EQ(layer.kind, datafile::LayerDef::Tiles);
+    EXPECT_EQ(layer.tileset, 1);
+    // 540 / 16 cells, the last one cut by the room's edge.
+    ASSERT_EQ(layer.width, 60);
+    ASSERT_EQ(layer.height, 34);
+    ASSERT_EQ(layer.cells.size(), 60u * 34u);
+    std::map<size_t, uint32_t> placed;
+    for (size_t k = 0; k < layer.cells.size(); ++k)
+      if (layer.cells[k] != 0) placed[k] = layer.cells[k];
+    if (*layer.name == "tile_walls") {
+      EXPECT_EQ(placed, (std::map<size_t, uint32_t>{{3 * 60 + 2, 2}, {33 * 60 + 59, 3}}));
+    } else {
+      EXPECT_EQ(placed, (std::map<size_t, uint32_t>{{0, 1}}));
+    }
+  }
+  EXPECT_EQ(tilemaps, 2);
+
+  file_ = BuildGameData(m, xyl::GameCode_SortedNames(), &report_);
+  ASSERT_TRUE(file_.ok()) << file_.error;
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile(Path(), file_.bytes, &error)) << error;
+  ASSERT_TRUE(game.LoadFile(Path())) << game.LastError();
+  EXPECT_FALSE(Background_Exists(0));
+  TilesetInfo walls;
+  ASSERT_TRUE(Background_GetTileset(1, &walls));
+  EXPECT_EQ(walls.tileWidth, 16);
+  EXPECT_EQ(walls.tileHeight, 16);
+  EXPECT_EQ(walls.tileCount, 4);
+  EXPECT_EQ(walls.frameCount, 1);
+  EXPECT_STREQ(Background_Name(1), "ts_walls");
 }
 
 TEST_F(GeneratedGame, SameInputsGiveTheSameBytes) {

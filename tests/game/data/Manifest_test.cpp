@@ -259,6 +259,20 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
        "fonts.json: the fonts are not numbered 0, 1, 2, ... in order"},
       {"fonts.json", R"({"name": "NotoSansTC-Regular.otf")", R"({"name": "../NotoSansTC-Regular.otf")",
        "fonts.json: the file ../NotoSansTC-Regular.otf needs a plain file name and a face that \"faces\" lists"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "Instances", "tileset": 1, "x": 0, "y": 16, "tile": 1}],)",
+       "rm_1_1: the tile at (0, 16) on Instances: not a tile layer of the room"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 2, "x": 0, "y": 16, "tile": 1}],)",
+       "rm_1_1: the tile at (0, 16) on tile_walls: unknown tile set 2"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 8, "y": 16, "tile": 1}],)",
+       "rm_1_1: the tile at (8, 16) on tile_walls: not the corner of a cell inside the room"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 960, "y": 16, "tile": 1}],)",
+       "rm_1_1: the tile at (960, 16) on tile_walls: not the corner of a cell inside the room"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 0, "y": 16, "tile": 4}],)",
+       "rm_1_1: the tile at (0, 16) on tile_walls: no tile 4 in ts_walls"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 0, "y": 16, "tile": 0}],)",
+       "rm_1_1: the tile at (0, 16) on tile_walls: no tile 0 in ts_walls"},
+      {"tilesets.json", R"("count": 4)", R"("count": 1)",
+       "tilesets.json: ts_walls needs tiles of 1 to 2048 pixels and 2 or more of them in a row of at most 2048"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

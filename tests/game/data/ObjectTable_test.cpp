@@ -285,6 +285,15 @@ TEST_F(GeneratedObjects, PlacedObjectsWithCollisionHandlersHaveAMask) {
   }
 }
 
+// A character fades a tile wall while drawn behind it: his wall hitbox, which carries his sprite
+// and depth, is the partner of one of the wall trigger's depth-tested collision events.
+TEST_F(GeneratedObjects, TheCharactersWallHitboxIsAPartnerOfTheWallTrigger) {
+  CObjectClass* trigger = Object("obj_wall_fade");
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->HasEvent(EVENT_COLLISION, Object_FindByName("obj_player_hitbox_wall")));
+  EXPECT_EQ(Loaded().collisionGuids.at("cca0e39f_cb19_4f49_b6c9_30b60d308982"), "obj_player_hitbox_wall");
+}
+
 // The characters' sprites change size and origin with every animation: a mask that followed them
 // would grow into a wall the character had stopped at, and every direction would then be blocked.
 TEST_F(GeneratedObjects, TheCharactersCollideWithOneMaskWhateverTheirSprite) {

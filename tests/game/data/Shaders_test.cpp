@@ -145,7 +145,7 @@ class GeneratedShaders : public ::testing::Test {
 
 TEST_F(GeneratedShaders, EveryShaderIsThereByNameAndCompiles) {
   const char* const names[] = {"sh_after_flash", "sh_targeted", "sh_taser",    "sh_hit_flash",
-                               "sh_unused_4",    "sh_outline",  "sh_unused_6", "sh_aura_soft"};
+                               "sh_unused_4",    "sh_outline",  "sh_wall_alpha", "sh_aura_soft"};
   ASSERT_EQ(Shader_Count(), 8);
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(names[i]);
@@ -169,7 +169,7 @@ TEST_F(GeneratedShaders, ShaderGetUniformFindsEveryListedUniform) {
     }
     EXPECT_EQ(Call("shader_get_uniform", {Arg(s.index), Arg(std::string("not_declared"))}), -1.0) << s.name;
   }
-  EXPECT_EQ(listed, 8u);  // u_seed, the outline's six, the soft composite's size
+  EXPECT_EQ(listed, 9u);  // u_seed, the outline's six, the wall's alpha, the soft composite's size
 }
 
 TEST_F(GeneratedShaders, TheHitFlashDrawsTheShapeWhite) {
@@ -185,6 +185,32 @@ TEST_F(GeneratedShaders, TheHitFlashDrawsTheShapeWhite) {
   EXPECT_EQ(At(3, 3), 0xFFFFFFFFu);
   EXPECT_EQ(At(11, 11), 0xFF0000FFu);
   EXPECT_EQ(At(8, 8), 0xFF000000u);
+}
+
+// The tile wall block draws its faded copies through shader 6 with the fade in "u_alpha".
+TEST_F(GeneratedShaders, TheWallShaderScalesTheAlphaByUAlpha) {
+  FlushVertexBatch();
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  GR_SetDrawColour(0xFFFFFF);
+  const int wall = Shader_FindByName("sh_wall_alpha");
+  ASSERT_EQ(wall, 6);
+  const double uniform = Call("shader_get_uniform", {Arg(wall), Arg(std::string("u_alpha"))});
+  ASSERT_GE(uniform, 0.0);
+  Direct_shader_set(wall);
+  RValue args[2];
+  RValue_InitUnset(&args[0]);
+  RValue_InitUnset(&args[1]);
+  RValue_SetReal(&args[0], uniform);
+  RValue_SetReal(&args[1], 0.25);
+  Direct_shader_set_uniform_f(2, args);
+  GR_Draw_Rectangle(2, 2, 5, 5, false);
+  Direct_shader_reset();
+  GR_Draw_Rectangle(10, 10, 13, 13, false);
+  // A quarter of white over black; the plain rectangle whole.
+  const uint32_t faded = At(3, 3);
+  EXPECT_NEAR(static_cast<int>(faded & 0xFF), 64, 3);
+  EXPECT_EQ(At(11, 11), 0xFFFFFFFFu);
 }
 
 TEST(GeneratedShaderChunk, IsTheSameFromAnyCopyOfTheManifest) {

@@ -67,6 +67,8 @@ const Expect kCases[] = {
     {"snd_43", 43, 0.01f, 0.3f},  {"snd_10", 10, 0.049f, 0.051f}, {"snd_255", 255, 0.01f, 0.3f},
     // The tutorial floor's music and ambience: its room start plays them looping.
     {"snd_180", 180, 4.0f, 8.0f}, {"snd_225", 225, 4.0f, 8.0f},
+    // The sliding door's opening and locked sounds are effects, not fillers.
+    {"snd_177", 177, 0.1f, 0.3f}, {"snd_178", 178, 0.1f, 0.3f},
 };
 
 TEST_F(GeneratedSounds, EveryRegistryNumberIsASoundOfTheAudioEngine) {
