@@ -155,7 +155,8 @@ TEST(PlayerDeathE2ETest, AHitFlashesRedAndTheFourthKillsDodorWithTheDeathSequenc
   EXPECT_EQ(Window(gone, NotBlack), 0) << "all black";
   const size_t quietTo = audio.Mark();
 
-  // The sounds: 12 with the flashes, 10 at the 45th frame, and 10 not again.
+  // The sounds: 12 with the flashes, 10 at the 45th frame, and 10 not again. The two 50 ms tones
+  // lie 20 Hz apart, so each shows at about a third of its level in the other's band.
   const size_t window = AudioCapture::kRate / 20;
   const double early12 = audio.PeakTone(heardFrom, flashesHeard, kSound12, window);
   const double early10 = audio.PeakTone(heardFrom, flashesHeard, kSound10, window);
