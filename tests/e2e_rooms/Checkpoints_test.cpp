@@ -1,8 +1,8 @@
 // Checkpoints and the level flow through the real executable, in a window with the game's sound
 // captured: Dodor takes a key card, stands on an uplink node until it captures the level (its six
-// fill tones, the lit node, the banner, "save.json"), takes a second card, restarts from the
-// checkpoint through the pause menu (the reload room, then the room as it was captured), fires a
-// shot and climbs the room's stairs into the next room with the clip he has left. The game is
+// fill tones, the lit node, the banner, "save.json"), takes a second card, dies on a spike trap and
+// restarts from the checkpoint (the reload room, then the room as it was captured), fires a shot
+// and climbs the room's stairs into the next room with the clip he has left. The game is
 // then quit, started again on the same saved files, and the title menu's Continue puts back the
 // captured room.
 #include <gtest/gtest.h>
@@ -30,16 +30,24 @@ using e2e::Picture;
 using e2e::Placed;
 
 // Room places: Dodor starts left of the node, with the first key card in reach below him; the
-// second card lies below his way on, the stairs further right. The next room places Dodor at the
-// top right, where nothing stood in the first.
+// second card lies below his way on, a spike trap's plate below that, the stairs further right. The
+// next room places Dodor at the top right, where nothing stood in the first.
 constexpr int kStartX = 100, kY = 135, kNodeX = 150, kFirstCardX = 112, kSecondCardX = 196, kCardY = 150,
-              kStairsX = 300, kStairsY = 120, kNextX = 360, kNextY = 80;
+              kTrapX = 172, kTrapY = 172, kStairsX = 300, kStairsY = 120, kNextX = 360, kNextY = 80;
 constexpr int P(int room) { return room / 2; }
 
 // Placeholder colours: the node's card (blue) and its lit card (yellow), the key cards, Dodor's idle.
 const NearColour kNode{0x3060D0}, kLitNode{0xE0C020}, kKeyCard{0x30B040}, kDodor{0x963CD2};
 bool White(uint32_t c) { return (c >> 16 & 0xFF) > 0x90 && (c >> 8 & 0xFF) > 0x90 && (c & 0xFF) > 0x90; }
 bool Lit(uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) > 30; }
+// The health bar's red cells (bottom left).
+bool Red(uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) < 0x80 && (c & 0xFF) < 0x70; }
+int Health(const Picture& p) { return p.Count(11, 113, 61, 117, Red); }
+// The dark red laid over the screen once he has no health left.
+bool DeathRed(uint32_t c) {
+  const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+  return r > 0x50 && r < 0xA0 && r > 2 * g && r > 2 * b;
+}
 
 std::vector<gamedata::PlacedEntry> CheckpointRoom() {
   std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
@@ -47,6 +55,7 @@ std::vector<gamedata::PlacedEntry> CheckpointRoom() {
   instances.push_back(Placed("obj_checkpoint", "Instances", kNodeX, kY));
   instances.push_back(Placed("obj_key", "Instances", kFirstCardX, kCardY));
   instances.push_back(Placed("obj_key", "Instances", kSecondCardX, kCardY));
+  instances.push_back(Placed("obj_spike_trap", "Instances", kTrapX, kTrapY));
   instances.push_back(Placed("obj_stairs_room", "Instances", kStairsX, kStairsY));
   return instances;
 }
@@ -118,20 +127,20 @@ void ExpectNoErrors(const std::string& console) {
     EXPECT_EQ(console.find(fault), std::string::npos) << fault << "\n" << console;
 }
 
-TEST(CheckpointsE2ETest, TheNodeCapturesTheRestartPutsItBackTheStairsCarryTheClipAndContinueRestores) {
+TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClipAndContinueRestores) {
   testkit::ScratchDir scratch{"e2e_checkpoints"};
   AudioCapture audio(scratch.path() / "audio.raw");
   // The pointer stays at the window's right, clear of the menus' rows, the banner and the HUD.
   e2e::Recording input;
   input.moves = {{0, 1270, 400}};
   // Interact takes the first card; Dodor walks onto the node and stands; walks on to the second
-  // card and takes it; Escape, Down, Enter: "Restart Checkpoint"; back on the node he fires once
-  // and walks right onto the stairs.
-  constexpr int kFirstCard = 580, kWalkOn = 600, kStood = 700, kWalkOff = 730, kSecondCard = 760, kPause = 780,
-                kRestart = 835, kFire = 905, kToStairs = 925;
-  input.keys = {{kFirstCard, e2e::kKeySpace}, {kWalkOn, 'D', 26},     {kWalkOff, 'D', 22},
-                {kSecondCard, e2e::kKeySpace}, {kPause, e2e::kKeyEscape}, {kPause + 35, e2e::kKeyDown},
-                {kRestart, e2e::kKeyEnter},   {kToStairs, 'D', 110}};
+  // card and takes it; walks down onto the trap's plate and stands there until he dies; interact
+  // restarts at once; back on the node he fires once and walks right onto the stairs.
+  constexpr int kFirstCard = 580, kWalkOn = 600, kStood = 700, kWalkOff = 730, kSecondCard = 760, kToTrap = 775,
+                kRestart = 985, kFire = 1095, kToStairs = 1115;
+  input.keys = {{kFirstCard, e2e::kKeySpace}, {kWalkOn, 'D', 26},         {kWalkOff, 'D', 22},
+                {kSecondCard, e2e::kKeySpace}, {kToTrap, e2e::Key('s'), 24}, {kRestart, e2e::kKeySpace},
+                {kToStairs, 'D', 110}};
   input.clicks = {{kFire, 1}};
   const fs::path saves = scratch.path() / "xdg" / "Kestrune" / "-1";
   Picture stood, afterFirstCard, secondTaken;
@@ -193,8 +202,21 @@ TEST(CheckpointsE2ETest, TheNodeCapturesTheRestartPutsItBackTheStairsCarryTheCli
     EXPECT_EQ(e2e::KeysLineDiffers(stood, secondTaken, 0, 10), 0);
     EXPECT_GT(e2e::KeysLineDiffers(stood, secondTaken, 10, 16), 0) << "the count went up";
 
-    // "Restart Checkpoint": the reload room (nothing drawn) and then the room as captured: the
-    // second card lying again, the first still gone, the count of the checkpoint, Dodor on the lit node.
+    // On the plate the trap strikes him again and again: his health bar falls, then he dies (the
+    // HUD goes, the red of the blows stays over the whole screen).
+    const int full = Health(stood);
+    EXPECT_GT(full, 100) << "the full health bar";
+    int lowest = full;
+    for (int step = kToTrap + 60; step <= kToTrap + 120; step += 15) lowest = std::min(lowest, Health(shotAt(step)));
+    EXPECT_LT(lowest, full * 3 / 4) << "the trap hurts him";
+    const Picture dead = shotAt(kRestart - 2);
+    EXPECT_EQ(Health(dead), 0) << "dead: no HUD";
+    EXPECT_GT(dead.Count(0, 0, 240, 135, DeathRed), 240 * 135 * 3 / 4) << "the red of death";
+    EXPECT_LT(stood.Count(0, 0, 240, 135, DeathRed), 240 * 135 / 10) << "only the stairs' lines before";
+
+    // Interact restarts: the reload room (nothing drawn) and then the room as captured: the second
+    // card lying again, the first still gone, the count of the checkpoint, Dodor on the lit node
+    // with the health he had there.
     int blank = 0;
     for (int step = kRestart + 5; step <= kRestart + 45; step += 4) blank += shotAt(step).Count(0, 0, 240, 135, Lit) == 0;
     EXPECT_GT(blank, 0) << "the reload room";
@@ -205,6 +227,7 @@ TEST(CheckpointsE2ETest, TheNodeCapturesTheRestartPutsItBackTheStairsCarryTheCli
     EXPECT_GT(DodorOnTheNode(restored), 200) << "Dodor on the node";
     EXPECT_GT(NodeRows(restored, kLitNode), 20) << "the node lit";
     EXPECT_TRUE(e2e::ClipReadsSix(restored));
+    EXPECT_EQ(Health(restored), full) << "the health of the checkpoint";
 
     // A shot takes one from the clip; the stairs' fade leads into the next room, where Dodor's
     // clip is the one he left with.
