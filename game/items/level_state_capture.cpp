@@ -27,7 +27,7 @@ KW_INSTANCE_VARS(activated, display_checkpoint, draw_checkpoint, total_enemies, 
 KW_BUILTIN_VARS(x, y, id, sprite_index);
 KW_FUNCTIONS(instance_exists, instance_number, instance_find, instance_destroy, ds_grid_create, ds_grid_copy,
              ds_grid_get, ds_grid_set, ds_grid_destroy, ds_list_create, ds_list_add, ds_list_destroy, ds_exists,
-             audio_play_sound_on);
+             audio_play_sound_on, variable_global_exists);
 KW_CONSTANTS(ds_type_grid, ds_type_list);
 KW_SCRIPTS(blood_copy_to_grid, blood_copy, game_save_save);
 KW_OBJECTS(obj_map_controller, obj_persist, obj_key, obj_deactivate, obj_turret, obj_dialogue, obj_checkpoint_auto,
@@ -39,8 +39,13 @@ constexpr int kActivationSound = 217;
 
 bool exists(const Value& target) { return instance_exists(target) > Value(0.5); }
 
-// The global takes the checkpoint's structure; the one it named before goes.
+// The global takes the checkpoint's structure; the one it named before goes. A global no capture
+// or start-up has set yet (the body, turret, message-box and checkpoint grids) names nothing.
 void hand_over(GlobalVariable& global, const Value& mine, const Value& kind) {
+  if (!variable_global_exists(global.name())) {
+    global = mine;
+    return;
+  }
   const Value old = global;
   if (old != -1 && old != mine && ds_exists(old, kind)) {
     if (kind == ds_type_grid) {

@@ -61,8 +61,9 @@ void checkpoint_write_record(bool with_map) {
   game_save_write("checkpoint_x", x);
   game_save_write("checkpoint_y", y);
   if (with_map) {
-    write_grid("player_grid", global::player_grid);
-    write_grid("floor_grid", global::floor_grid);
+    // -1: no area map has been copied yet; the map keys keep what they held.
+    if (global::player_grid != Value(-1)) write_grid("player_grid", global::player_grid);
+    if (global::floor_grid != Value(-1)) write_grid("floor_grid", global::floor_grid);
     game_save_write("object_list", ds_list_write(global::object_list));
   }
   write_grid("enemy_grid", global::enemy_grid);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_rooms/FixtureRoom.h"
+#include "e2e_rooms/PictureAreas.h"
 
 #include <cstdint>
 #include <string>
@@ -72,14 +73,8 @@ TEST(HudRoomE2ETest, DodorsHudShowsHisBarsTheWeaponPanelAndTheFourSlotsWithTheir
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-// The clip figure's strokes in the 60-pixel font (picture x 222 to 229, y 113 to 122): "6" and
-// "5" share the top and the belly's right side; only "6" has the left side of its lower half.
-bool Ink(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 300; }
-bool ReadsSix(const e2e::Picture& p) { return p.Count(222, 117, 225, 120, Ink) >= 3; }
-bool ReadsFive(const e2e::Picture& p) {
-  return p.Count(222, 117, 225, 120, Ink) == 0 && p.Count(226, 117, 229, 120, Ink) >= 3 &&
-         p.Count(222, 113, 229, 114, Ink) >= 4;
-}
+using e2e::ClipReadsFive;
+using e2e::ClipReadsSix;
 // The weapon card (picture x 217 to 233, y 124 to 130): gold at full strength, a quarter of it
 // while covered. The rightmost column showing full-strength gold; -1 when none does.
 bool Gold(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x80 && (rgb >> 8 & 0xFF) > 0x60; }
@@ -112,11 +107,11 @@ TEST(HudRoomE2ETest, AShotTakesOneFromTheClipAndAReloadUncoversTheWeaponIcon) {
 
   ASSERT_TRUE(run.RunTo(kShot - 2, input)) << run.Game().Output();
   const e2e::Picture before = run.Shot();
-  EXPECT_TRUE(ReadsSix(before)) << "a full clip of 6";
+  EXPECT_TRUE(ClipReadsSix(before)) << "a full clip of 6";
   EXPECT_EQ(UncoveredTo(before), kCardLeft + kCardWidth - 1) << "the card at full strength";
   ASSERT_TRUE(run.RunTo(kShot + 5, input)) << run.Game().Output();
   const e2e::Picture shot = run.Shot();
-  EXPECT_TRUE(ReadsFive(shot)) << "the shot took one from the clip";
+  EXPECT_TRUE(ClipReadsFive(shot)) << "the shot took one from the clip";
   EXPECT_EQ(UncoveredTo(shot), kCardLeft + kCardWidth - 1) << "a clip of 5 keeps the card at full strength";
 
   // Through the reload the full-strength part ends where the reload has got to.
@@ -134,11 +129,11 @@ TEST(HudRoomE2ETest, AShotTakesOneFromTheClipAndAReloadUncoversTheWeaponIcon) {
     EXPECT_GT(to, last) << "the uncovered part grows";
     last = to;
     EXPECT_GT(p.Count(to + 2, 124, kCardLeft + kCardWidth, 131, FaintGold), 2) << "the rest still faint";
-    EXPECT_TRUE(ReadsFive(p)) << "the clip stays at 5 until the reload ends";
+    EXPECT_TRUE(ClipReadsFive(p)) << "the clip stays at 5 until the reload ends";
   }
   ASSERT_TRUE(run.RunTo(kReload + kReloadSteps + 10, input)) << run.Game().Output();
   const e2e::Picture done = run.Shot();
-  EXPECT_TRUE(ReadsSix(done)) << "the reload fills the clip";
+  EXPECT_TRUE(ClipReadsSix(done)) << "the reload fills the clip";
   EXPECT_EQ(UncoveredTo(done), kCardLeft + kCardWidth - 1) << "the card at full strength again";
   EXPECT_EQ(run.Game().Output().find("ERROR"), std::string::npos) << run.Game().Output();
 }

@@ -147,15 +147,9 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   ASSERT_TRUE(run.RunTo(kKeyTaken + 12, input));
   const e2e::Picture taken = run.Shot();
   EXPECT_EQ(aroundKey(taken, kKeyCard), 0);
-  const auto keysLine = [](const e2e::Picture& a, const e2e::Picture& b, int x0, int x1) {
-    int differ = 0;
-    for (int y = 8; y < 14; ++y)
-      for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
-    return differ;
-  };
   // The line's text ends at column 10, where its count starts.
-  EXPECT_EQ(keysLine(near, taken, 0, 10), 0) << "the \"Keys: \" text stays";
-  EXPECT_GT(keysLine(near, taken, 10, 16), 0) << "its count changes";
+  EXPECT_EQ(e2e::KeysLineDiffers(near, taken, 0, 10), 0) << "the \"Keys: \" text stays";
+  EXPECT_GT(e2e::KeysLineDiffers(near, taken, 10, 16), 0) << "its count changes";
   EXPECT_GT(ammoCard(taken).count, 10) << "the pickup lies there until he touches it";
 
   // Walking right with two swings: the melee body shows over walking legs that move on, and each

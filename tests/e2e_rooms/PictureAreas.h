@@ -1,6 +1,7 @@
 #pragma once
 // Looking for the placeholder cards of a fixture room in a picture of the window: pixels near one
-// colour, where they lie, how many separate patches they make, and how bright an area is.
+// colour, where they lie, how many separate patches they make, and how bright an area is; and
+// reading two lines of the HUD: the "Keys: " line and the clip figure.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -105,6 +106,24 @@ inline double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
     }
   }
   return sum;
+}
+
+// The pixels that differ between two pictures in columns [x0, x1) of the HUD's "Keys: " line (rows
+// 8 to 13, under the objective): its text ends at column 10, where its count starts.
+inline int KeysLineDiffers(const Picture& a, const Picture& b, int x0, int x1) {
+  int differ = 0;
+  for (int y = 8; y < 14; ++y)
+    for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
+  return differ;
+}
+
+// The weapon panel's clip figure in the 60-pixel font (picture x 222 to 229, y 113 to 122): "6"
+// and "5" share the top and the belly's right side; only "6" has the left side of its lower half.
+inline bool ClipInk(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 300; }
+inline bool ClipReadsSix(const Picture& p) { return p.Count(222, 117, 225, 120, ClipInk) >= 3; }
+inline bool ClipReadsFive(const Picture& p) {
+  return p.Count(222, 117, 225, 120, ClipInk) == 0 && p.Count(226, 117, 229, 120, ClipInk) >= 3 &&
+         p.Count(222, 113, 229, 114, ClipInk) >= 4;
 }
 
 }  // namespace e2e

@@ -84,14 +84,8 @@ TEST_F(PopUpsE2ETest, KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   EXPECT_EQ(overhead(after), 0);
   // The HUD's "Keys: " line under the objective counts up: its text stays (it ends at column 10),
   // its count changes.
-  const auto keysLine = [](const e2e::Picture& a, const e2e::Picture& b, int x0, int x1) {
-    int differ = 0;
-    for (int y = 8; y < 14; ++y)
-      for (int x = x0; x < x1; ++x) differ += a.At(x, y) != b.At(x, y);
-    return differ;
-  };
-  EXPECT_EQ(keysLine(before, after, 0, 10), 0) << "the \"Keys: \" text stays";
-  EXPECT_GT(keysLine(before, after, 10, 16), 0) << "its count changes";
+  EXPECT_EQ(e2e::KeysLineDiffers(before, after, 0, 10), 0) << "the \"Keys: \" text stays";
+  EXPECT_GT(e2e::KeysLineDiffers(before, after, 10, 16), 0) << "its count changes";
 
   // Walking over the pickup takes it; its gain shows over him once he stands.
   ASSERT_TRUE(run.RunTo(kStop + 2, input)) << run.Game().Output();

@@ -135,6 +135,19 @@ TEST(GameManifest, FixedRoomsScriptsAndAssets) {
   }
   EXPECT_GE(m.rooms.size(), 144u);
   EXPECT_EQ(m.highestSound, 255);
+  // The restarts pass through the reload room, whose transition object leads back to the level.
+  ASSERT_EQ(m.rooms[143].instances.size(), 1u);
+  EXPECT_EQ(m.rooms[143].instances[0].object, "obj_transition");
+  // The uplink node shows its fill in frames 0 to 6; the step tones and the capture's sound are
+  // effects told apart by pitch.
+  for (const SpriteEntry& s : m.sprites) {
+    if (s.index == 749) {
+      EXPECT_EQ(s.frames, 7);
+    }
+  }
+  int checkpointSounds = 0;
+  for (const SoundEntry& s : m.sounds) checkpointSounds += s.index >= 211 && s.index <= 217 && s.kind == "effect";
+  EXPECT_EQ(checkpointSounds, 7);
   // Names the code compares byte for byte.
   for (const char* tablet : {"spr_tablet_green", "spr_tablet_blue", "spr_tablet_yellow"}) {
     bool found = false;

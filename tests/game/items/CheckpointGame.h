@@ -23,6 +23,9 @@ class CheckpointGameTest : public GameTest {
  protected:
   std::string roomName = "rm_3_1";
   int roomSpeed = 60;
+  // True: only the level-state globals a new game's start-up sets exist, and no area map was copied
+  // (player_grid and floor_grid -1).
+  bool startUpLevelState = false;
 
   void LoadCheckpointGame() {
     // Sprites 0 to 753: the overlay (750) has 5 frames, the node's (749, 752) and lit (748, 751) 7.
@@ -91,13 +94,14 @@ class CheckpointGameTest : public GameTest {
     game.SetGlobal("local_csv_width", 8);
     game.SetGlobal("local_csv_height", 0);
     game.SetGlobal("character", game.ObjectIndex("obj_dodor"));
-    game.SetGlobal("player_grid", game.Call("ds_grid_create", {3, 2}));
-    game.SetGlobal("floor_grid", game.Call("ds_grid_create", {3, 2}));
+    game.SetGlobal("player_grid", startUpLevelState ? Value(-1) : game.Call("ds_grid_create", {3, 2}));
+    game.SetGlobal("floor_grid", startUpLevelState ? Value(-1) : game.Call("ds_grid_create", {3, 2}));
     game.SetGlobal("object_list", game.Call("ds_list_create"));
     game.SetGlobal("choices_list", game.Call("ds_list_create"));
-    for (const char* name : {"key_list", "door_grid", "electric_grid", "body_grid", "ammo_grid", "turret_grid",
-                             "dialogue_grid", "checkpoint_grid"}) {
-      game.SetGlobal(name, -1);
+    for (const char* name : {"key_list", "door_grid", "electric_grid", "ammo_grid"}) game.SetGlobal(name, -1);
+    // The game's start-up leaves these unset until the first capture hands its own over.
+    if (!startUpLevelState) {
+      for (const char* name : {"body_grid", "turret_grid", "dialogue_grid", "checkpoint_grid"}) game.SetGlobal(name, -1);
     }
   }
 

@@ -119,6 +119,33 @@ TEST_F(CaptureTest, ANodeCaptureHandsTheRoomOverAndSaves) {
   (void)player;
 }
 
+// A new game's first capture: the body, turret, message-box and checkpoint grids were never set
+// before it (the start-up sets the other level-state globals); it hands its own over all the same.
+// No area map was copied (player_grid and floor_grid -1): the record leaves the map's grids out.
+class FirstCaptureTest : public CaptureTest {
+ protected:
+  void SetUp() override {
+    startUpLevelState = true;
+    LoadCheckpointGame();
+  }
+};
+
+TEST_F(FirstCaptureTest, TheGlobalsTheStartUpLeftUnsetTakeTheCapturesGrids) {
+  CInstance* node = ReadyNode();
+  Dodor(210, 210);
+  Collide(node);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Num(node, "activated"), 1);
+  for (const char* grid : {"body_grid", "turret_grid", "dialogue_grid", "checkpoint_grid"}) {
+    EXPECT_EQ(GlobalNum(grid), Num(node, grid)) << grid;
+    EXPECT_EQ(Height(grid), 0) << grid;
+  }
+  EXPECT_TRUE(IsSaved("checkpoint_grid"));
+  for (const char* key : {"player_grid", "player_grid_w", "player_grid_h", "floor_grid", "floor_grid_w", "floor_grid_h"})
+    EXPECT_FALSE(IsSaved(key)) << key;
+  EXPECT_TRUE(IsSaved("object_list"));
+}
+
 TEST_F(CaptureTest, TheRecordHoldsTheKeysOfTheCapture) {
   CInstance* node = ReadyNode(224, 96);
   Dodor(230, 100);
