@@ -7,7 +7,6 @@
 namespace xyl {
 
 KW_FUNCTIONS(make_colour_rgb);
-KW_BUILTIN_VARS(room_speed);
 
 namespace {
 // The warm lamp light of the apartments.
