@@ -9,18 +9,18 @@ KW_CONSTANTS(c_teal, c_olive, c_aqua);
 KW_BUILTIN_VARS(room_speed);
 
 namespace {
-const char* const kHumanityToday_first =
+const char* const kHumanityTodayFirst =
     "...has long been a thorn in the side of research institutes across the globe. Founded in the ear"
     "ly 2040s by a circle of ethicists and former engineers, the group opposes cloning, genetic engin"
     "eering and cybernetic augmentation, which it describes as a slow surrender of what makes us huma"
     "n. Above all, however, Humanity Today campaigns against the development of 'strong' artificial i"
     "ntelligence, machines that would think, plan and learn as freely as any person. Experts remain d"
     "ivided on the group and its aims. Some researchers dismiss its members as fearful, while a few c"
-    "oncede that the pace of change now has outrun the laws meant to govern it. The public appears to"
+    "oncede that the pace of change has now outrun the laws meant to govern it. The public appears to"
     " lean towards caution: in a recent poll, 76% of respondents said that they would support strict "
     "limits on any machine designed to replace the judgement of a person; most agreed that no program"
     " should be trusted with a decision that a human can perform.";
-const char* const kHumanityToday_second =
+const char* const kHumanityTodaySecond =
     "Though some members of Humanity Today are far more extreme than others, nearly all of them share"
     " one fear: the technological singularity, the moment at which a thinking machine becomes able to"
     " improve itself faster than any human could follow. Once that point is passed, they argue, there"
@@ -30,7 +30,7 @@ const char* const kHumanityToday_second =
     "awmakers. Its radical fringe has been linked to break-ins, stolen data and sabotaged laboratorie"
     "s, although the leadership denies any part in such acts. What unites both wings is a sense of ur"
     "gency. They believe the time to act is now rather than...";
-const char* const kHumanityToday_title = "[Excerpt From Popular Magazine]";
+const char* const kHumanityTodayTitle = "[Excerpt From Popular Magazine]";
 }  // namespace
 
 // ---- rm_4_1: the safehouse's first floor --------------------------------------------------------
@@ -98,7 +98,7 @@ KW_ROOM_CREATE(rm_4_1, 59) { path_patrol_setup(118, 0.5); }
 KW_ROOM_CREATE(rm_4_1, 60) { path_patrol_setup(116, 0.5); }
 KW_ROOM_CREATE(rm_4_1, 61) { fade_timer_setup({.healthEnergy = true}); }
 // A magazine page on Humanity Today.
-KW_ROOM_CREATE(rm_4_1, 62) { lore_excerpt_setup(kHumanityToday_first, kHumanityToday_second, kHumanityToday_title); }
+KW_ROOM_CREATE(rm_4_1, 62) { lore_excerpt_setup(kHumanityTodayFirst, kHumanityTodaySecond, kHumanityTodayTitle); }
 
 // ---- rm_4_2: the safehouse's second floor -------------------------------------------------------
 

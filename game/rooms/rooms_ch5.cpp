@@ -10,7 +10,7 @@ KW_CONSTANTS(c_teal);
 KW_BUILTIN_VARS(room_speed);
 
 namespace {
-const char* const kZirozuKrauss_first =
+const char* const kZirozuKraussFirst =
     "...deal was finalized on January 16th, 2021. The merger of Zirozu Defense Services and Krauss In"
     "dustries created Zirozu-Krauss Incorporated, which overnight became the largest defense contract"
     "or in the United States. Today its wide business spans fusion power plants for naval vessels, na"
@@ -20,7 +20,7 @@ const char* const kZirozuKrauss_first =
     " streets of every large city. Its few rivals have struggled for years to keep pace, and only a h"
     "andful remain in the market, among them Halvorsen Aerospace, Meridian Space Dynamics, the Tessar"
     "o Group of Milan and Rackham Weapons Manufacturing.";
-const char* const kZirozuKrauss_second =
+const char* const kZirozuKraussSecond =
     "In order to protect its assets from corporate saboteurs, Zirozu-Krauss maintains a private milit"
     "ary force of several thousand armed contractors, many of them decorated veterans of the wars of "
     "the last two decades. The force guards the company's research facilities, escorts its shipments "
@@ -29,7 +29,7 @@ const char* const kZirozuKrauss_second =
     "ve been struck by armed raids, car bombings and intrusions into their networks, attacks that the"
     " company blames on competitors and on the intelligence services of foreign governments eager to "
     "obtain its designs. The threat of industrial sabotage...";
-const char* const kZirozuKrauss_title = "[Excerpt From Local Newspaper]";
+const char* const kZirozuKraussTitle = "[Excerpt From Local Newspaper]";
 }  // namespace
 
 // ---- rm_5_0_0: Ziv's apartment at night ---------------------------------------------------------
@@ -162,6 +162,6 @@ KW_ROOM_CREATE(rm_5_2, 33) { trap_activation_setup(0); }
 KW_ROOM_CREATE(rm_5_2, 34) { trap_activation_setup(60); }
 KW_ROOM_CREATE(rm_5_2, 35) { trap_activation_setup(60); }
 KW_ROOM_CREATE(rm_5_2, 36) { light_tint_setup(c_teal, std::nullopt); }
-KW_ROOM_CREATE(rm_5_2, 37) { lore_excerpt_setup(kZirozuKrauss_first, kZirozuKrauss_second, kZirozuKrauss_title); }
+KW_ROOM_CREATE(rm_5_2, 37) { lore_excerpt_setup(kZirozuKraussFirst, kZirozuKraussSecond, kZirozuKraussTitle); }
 
 }  // namespace xyl

@@ -21,7 +21,7 @@ RoomAudio dodor_wakes() {
           .ambience = 220,
           .centre = true};
 }
-const char* const kCaspianWar_first =
+const char* const kCaspianWarFirst =
     "...ongoing conflicts in the Middle East. The rivalry between Iran and Saudi Arabia dates back to"
     " the Iranian Revolution of 1979, when the new government in Tehran declared itself the protector"
     " of oppressed Muslims everywhere and challenged the authority of the Saudi monarchy. Through the"
@@ -32,7 +32,7 @@ const char* const kCaspianWar_first =
     "and Russia, which had drawn closer to Tehran, began to treat the region as one front of a \"Seco"
     "nd Cold War\". Military advisers, drones and missile systems flowed into the Gulf from both dire"
     "ctions, and each new shipment was answered by another, causing relations to deteriorate further.";
-const char* const kCaspianWar_second =
+const char* const kCaspianWarSecond =
     "By 2031, tensions between Iran and Saudi Arabia reached a breaking point. A series of attacks on"
     " tankers in the Strait of Hormuz, blamed by each government on the other, was followed by missil"
     "e strikes on refineries and airbases, and within weeks the two countries were at war. Officially"
@@ -45,7 +45,7 @@ const char* const kCaspianWar_second =
     "gan to wind down when the United States, crippled by the Economic Collapse of 2039, withdrew its"
     " forces in the following year and left its ally to seek terms alone. The conflict proved catastr"
     "ophic for...";
-const char* const kCaspianWar_title = "[Excerpt From Popular Magazine]";
+const char* const kCaspianWarTitle = "[Excerpt From Popular Magazine]";
 }  // namespace
 
 // ---- rm_6_0_0: the scene with Vaz after the facility --------------------------------------------
@@ -171,6 +171,6 @@ KW_ROOM_CREATE(rm_6_1, 60) { path_patrol_setup(192, 0); }
 KW_ROOM_CREATE(rm_6_1, 61) { path_patrol_setup(191, 0.5); }
 KW_ROOM_CREATE(rm_6_1, 62) { posted_guard_setup(270, 3); }
 // A magazine page on the Caspian War.
-KW_ROOM_CREATE(rm_6_1, 63) { lore_excerpt_setup(kCaspianWar_first, kCaspianWar_second, kCaspianWar_title); }
+KW_ROOM_CREATE(rm_6_1, 63) { lore_excerpt_setup(kCaspianWarFirst, kCaspianWarSecond, kCaspianWarTitle); }
 
 }  // namespace xyl
