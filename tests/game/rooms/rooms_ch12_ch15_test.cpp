@@ -23,8 +23,8 @@ namespace xyl {
 KW_INSTANCE_VARS(sprite_list_idle, move_speed_def, color, alpha, door_left, door_right, sprite_turret_floor,
                  sprite_turret_floor_open, sprite_turret_floor_close, sprite_turret_body_floor, blinking_sprite,
                  uplink_node_on, message_list, portrait_name, portrait_sprite, activate_trigger, diagonal,
-                 health_energy_flag, section, object_follow, activate_time, spawn_dim, restart_game,
-                 dim_music_flag, dim_sound_flag, dim_ambience_flag, npc_name, portrait_sprite_npc);
+                 health_energy_flag, section, object_follow, activate_time, spawn_dim, restart_game, dim_music_flag,
+                 dim_sound_flag, dim_ambience_flag, npc_name, portrait_sprite_npc);
 KW_FUNCTIONS(ds_list_create, ds_list_add);
 KW_BUILTIN_VARS(alarm);
 
@@ -125,14 +125,23 @@ std::vector<std::string> Plan(size_t count, const char* fill, const std::map<con
 
 std::vector<std::string> Floor12() {
   return Plan(44, kActor,
-              {{kCarrier, {0}}, {kNode, {1}}, {kDoor, {2, 23}}, {kTurret, {9, 10, 17, 19, 22}}, {kPad, {24}},
+              {{kCarrier, {0}},
+               {kNode, {1}},
+               {kDoor, {2, 23}},
+               {kTurret, {9, 10, 17, 19, 22}},
+               {kPad, {24}},
                {kLight, {25, 26}}});
 }
 
 std::vector<std::string> Workshop(bool dodor) {
   if (dodor) {
     return Plan(22, kLight,
-                {{kCarrier, {0}}, {kDoor, {1, 2}}, {kGate, {12}}, {kProp, {13, 14, 20}}, {kActor, {15}}, {kFade, {19}},
+                {{kCarrier, {0}},
+                 {kDoor, {1, 2}},
+                 {kGate, {12}},
+                 {kProp, {13, 14, 20}},
+                 {kActor, {15}},
+                 {kFade, {19}},
                  {kTalk, {21}}});
   }
   return Plan(21, kLight,
@@ -141,7 +150,12 @@ std::vector<std::string> Workshop(bool dodor) {
 
 std::vector<std::string> Floor13One() {
   return Plan(47, kActor,
-              {{kNode, {0}}, {kCarrier, {1}}, {kTurret, {2, 3, 4}}, {kDoor, {40}}, {kFade, {41}}, {kLight, {43, 44, 45}},
+              {{kNode, {0}},
+               {kCarrier, {1}},
+               {kTurret, {2, 3, 4}},
+               {kDoor, {40}},
+               {kFade, {41}},
+               {kLight, {43, 44, 45}},
                {kLore, {46}}});
 }
 
@@ -150,13 +164,18 @@ std::vector<std::string> Floor13Two() {
               {{kNode, {0}}, {kCarrier, {1}}, {kDoor, {2}}, {kTurret, {19, 23, 49}}, {kPad, {45}}, {kLight, {47, 48}}});
 }
 
-const std::vector<std::string> kEnding = {kCarrier, kFade,  kLight, kLight, kLight, kLight,
-                                          kDust,    kDust,  kActor, kPhone, kCall,  kCarrier};
+const std::vector<std::string> kEnding = {kCarrier, kFade, kLight, kLight, kLight, kLight,
+                                          kDust,    kDust, kActor, kPhone, kCall,  kCarrier};
 
 std::vector<std::string> Floor14One() {
   return Plan(72, kActor,
-              {{kNode, {0}}, {kBlock, {1, 2, 3}}, {kCarrier, {4}}, {kDoor, {5}}, {kTurret, {18, 20, 31, 40, 46, 55, 64}},
-               {kFade, {70}}, {kLore, {71}}});
+              {{kNode, {0}},
+               {kBlock, {1, 2, 3}},
+               {kCarrier, {4}},
+               {kDoor, {5}},
+               {kTurret, {18, 20, 31, 40, 46, 55, 64}},
+               {kFade, {70}},
+               {kLore, {71}}});
 }
 
 std::vector<std::string> Floor14Two() {
@@ -165,14 +184,18 @@ std::vector<std::string> Floor14Two() {
 }
 
 std::vector<std::string> Floor15One() {
-  return Plan(54, kActor,
-              {{kNode, {0}}, {kBlock, {1, 2}}, {kCarrier, {3}}, {kDoor, {4}}, {kTurret, {10, 18, 29, 30, 12}},
-               {kFade, {52}}});
+  return Plan(
+      54, kActor,
+      {{kNode, {0}}, {kBlock, {1, 2}}, {kCarrier, {3}}, {kDoor, {4}}, {kTurret, {10, 18, 29, 30, 12}}, {kFade, {52}}});
 }
 
 std::vector<std::string> Floor15Two() {
   return Plan(71, kActor,
-              {{kNode, {0}}, {kBlock, {1, 2, 3, 4}}, {kCarrier, {5}}, {kTurret, {20, 40, 46, 42, 54, 63}}, {kPad, {69}},
+              {{kNode, {0}},
+               {kBlock, {1, 2, 3, 4}},
+               {kCarrier, {5}},
+               {kTurret, {20, 40, 46, 42, 54, 63}},
+               {kPad, {69}},
                {kLore, {70}}});
 }
 
@@ -216,10 +239,12 @@ struct Want {
   const char* variable;
   double value;
 };
-std::vector<Want> Posted(int n, double angle) { return {{n, "move_angle", angle}, {n, "sprite_index", 30 + angle / 90}}; }
+std::vector<Want> Posted(int n, double angle) {
+  return {{n, "move_angle", angle}, {n, "sprite_index", 30 + angle / 90}};
+}
 // The patrols' paths start at (10 p, 20 + p).
 std::vector<Want> Patrol(int n, double path, double position) {
-  return {{n, "patrol_path", path},  {n, "move_angle", 0},        {n, "path_position", position},
+  return {{n, "patrol_path", path},   {n, "move_angle", 0},       {n, "path_position", position},
           {n, "return_x", 10 * path}, {n, "return_y", 20 + path}, {n, "path_speed", 1}};
 }
 std::vector<Want> Turret(int n, double s) {
@@ -246,8 +271,8 @@ class LateChapterRoomsTest : public BootGameTest {
   void SetUp() override {
     StandInDisplay();
     for (const char* name : {"audio_stop_sound", "audio_play_sound_on", "audio_emitter_gain"}) game.StandIn(name);
-    for (const char* o : {kCarrier, kActor, kLight, kDoor, kTurret, kNode, kPad, kProp, kBlock, kFade, kGate, kTalk, kLore,
-                          kDust, kCall, "obj_r46_ringer"}) {
+    for (const char* o : {kCarrier, kActor, kLight, kDoor, kTurret, kNode, kPad, kProp, kBlock, kFade, kGate, kTalk,
+                          kLore, kDust, kCall, "obj_r46_ringer"}) {
       game.AddObject({o});
     }
     game.AddObject({kPhone, "obj_r46_ringer", false, false});
@@ -264,12 +289,25 @@ class LateChapterRoomsTest : public BootGameTest {
     }
     ASSERT_TRUE(game.Load());
     game.Start();
-    for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
-             {"dim_music", 0}, {"dim_sound", 1}, {"dim_ambience", 0}, {"music_track", 187}, {"ambience_track", 188},
-             {"music_em", 1}, {"sound_em", 2}, {"ambience_em", 3}, {"music_volume_def", 0.6},
-             {"music_volume_scalar", 0.5}, {"music_fade_in", 0}, {"sound_fade_in", 0}, {"ambience_fade_in", 0},
-             {"music_volume", 0.1}, {"sound_volume", 0.4}, {"ambience_volume", 0.7}, {"current_level", -7},
-             {"current_act", 4}, {"character", 57}}) {
+    for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{{"dim_music", 0},
+                                                                             {"dim_sound", 1},
+                                                                             {"dim_ambience", 0},
+                                                                             {"music_track", 187},
+                                                                             {"ambience_track", 188},
+                                                                             {"music_em", 1},
+                                                                             {"sound_em", 2},
+                                                                             {"ambience_em", 3},
+                                                                             {"music_volume_def", 0.6},
+                                                                             {"music_volume_scalar", 0.5},
+                                                                             {"music_fade_in", 0},
+                                                                             {"sound_fade_in", 0},
+                                                                             {"ambience_fade_in", 0},
+                                                                             {"music_volume", 0.1},
+                                                                             {"sound_volume", 0.4},
+                                                                             {"ambience_volume", 0.7},
+                                                                             {"current_level", -7},
+                                                                             {"current_act", 4},
+                                                                             {"character", 57}}) {
       game.SetGlobal(name, v);
     }
     // The patrols walk paths 358 to 518, each from its own first point.
@@ -311,9 +349,7 @@ class LateChapterRoomsTest : public BootGameTest {
     for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
     return out;
   }
-  bool Has(CInstance* i, const char* name) {
-    return game.Call("variable_instance_exists", {i->id, name}).real() > 0.5;
-  }
+  bool Has(CInstance* i, const char* name) { return game.Call("variable_instance_exists", {i->id, name}).real() > 0.5; }
   // The instance that carries entry n of the current room.
   CInstance* Entry(int n) {
     const std::vector<std::string>& objects = rooms_.at(static_cast<size_t>(CurrentRoomIndex - 1)).objects;
@@ -375,17 +411,43 @@ class LateChapterRoomsTest : public BootGameTest {
 TEST_F(LateChapterRoomsTest, Floor12TwoPopulatesItsGuardsTurretsDoorsNodeAndLights) {
   Enter("rm_12_2");
   ASSERT_EQ(game.LastError(), "");
-  std::vector<Want> wants = Join({Node(1), Door(2, 913, 926), Door(23, 913, 926), Light(25, 8421376, 0.6),
-                                  Light(26, 8421376, 0.6)});
+  std::vector<Want> wants =
+      Join({Node(1), Door(2, 913, 926), Door(23, 913, 926), Light(25, 8421376, 0.6), Light(26, 8421376, 0.6)});
   for (int n : {9, 10, 17, 19, 22}) wants = Join({wants, Turret(n, 538)});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{
-           {3, 364, 0}, {4, 358, 0}, {5, 359, 0}, {6, 360, 0}, {7, 366, 0}, {8, 365, 0}, {11, 363, 0},
-           {12, 369, 0}, {13, 367, 0}, {14, 368, 0}, {16, 361, 0}, {20, 370, 0.5}, {21, 370, 0}, {36, 362, 0}}) {
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{3, 364, 0},
+                                                                               {4, 358, 0},
+                                                                               {5, 359, 0},
+                                                                               {6, 360, 0},
+                                                                               {7, 366, 0},
+                                                                               {8, 365, 0},
+                                                                               {11, 363, 0},
+                                                                               {12, 369, 0},
+                                                                               {13, 367, 0},
+                                                                               {14, 368, 0},
+                                                                               {16, 361, 0},
+                                                                               {20, 370, 0.5},
+                                                                               {21, 370, 0},
+                                                                               {36, 362, 0}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
-           {15, 270}, {18, 180}, {27, 270}, {28, 0},   {29, 180}, {30, 90},  {31, 270}, {32, 90},  {33, 0},
-           {34, 180}, {35, 270}, {37, 180}, {38, 270}, {39, 180}, {40, 180}, {41, 270}, {42, 270}, {43, 0}}) {
+  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{{15, 270},
+                                                                    {18, 180},
+                                                                    {27, 270},
+                                                                    {28, 0},
+                                                                    {29, 180},
+                                                                    {30, 90},
+                                                                    {31, 270},
+                                                                    {32, 90},
+                                                                    {33, 0},
+                                                                    {34, 180},
+                                                                    {35, 270},
+                                                                    {37, 180},
+                                                                    {38, 270},
+                                                                    {39, 180},
+                                                                    {40, 180},
+                                                                    {41, 270},
+                                                                    {42, 270},
+                                                                    {43, 0}}) {
     wants = Join({wants, Posted(n, angle)});
   }
   Check(wants);
@@ -426,7 +488,8 @@ TEST_F(LateChapterRoomsTest, TheWorkshopRoomsShareOnePlan) {
                    {12, "allow_objective", panels},
                    {12, "allow_dermal", 0}}});
     if (dodor) {
-      wants = Join({wants, Posted(15, 180),
+      wants = Join({wants,
+                    Posted(15, 180),
                     {{13, "sprite_index", 155},
                      {13, "activate_trigger", 0},
                      {14, "sprite_index", 197},
@@ -444,7 +507,8 @@ TEST_F(LateChapterRoomsTest, TheWorkshopRoomsShareOnePlan) {
                      {21, "restart_game", 1},
                      {21, "dim_music_flag", 1}}});
     } else {
-      wants = Join({wants, Posted(13, 90),
+      wants = Join({wants,
+                    Posted(13, 90),
                     {{14, "sprite_index", 69},
                      {14, "activate_trigger", 0},
                      {15, "sprite_index", 155},
@@ -490,9 +554,12 @@ TEST_F(LateChapterRoomsTest, TheTravelRoomGoesFromTheWorkshopToThePoliceStationI
 }
 
 TEST_F(LateChapterRoomsTest, MenuRoomsSwitchToTheirCharacterWhateverItWas) {
-  for (const auto& [room, who] : std::vector<std::pair<const char*, double>>{
-           {"rm_upgrade_menu_13", 54}, {"rm_talent_menu_13", 54}, {"rm_upgrade_menu_14", 56}, {"rm_talent_menu_14", 56},
-           {"rm_upgrade_menu_15", 55}, {"rm_talent_menu_15", 55}}) {
+  for (const auto& [room, who] : std::vector<std::pair<const char*, double>>{{"rm_upgrade_menu_13", 54},
+                                                                             {"rm_talent_menu_13", 54},
+                                                                             {"rm_upgrade_menu_14", 56},
+                                                                             {"rm_talent_menu_14", 56},
+                                                                             {"rm_upgrade_menu_15", 55},
+                                                                             {"rm_talent_menu_15", 55}}) {
     for (double before : {54.0, 55.0, 56.0}) {
       game.SetGlobal("character", before);
       Enter(room);
@@ -507,17 +574,36 @@ TEST_F(LateChapterRoomsTest, MenuRoomsSwitchToTheirCharacterWhateverItWas) {
 TEST_F(LateChapterRoomsTest, Floor13OnePopulatesItsGuardsTurretsDoorStairsLightsAndNewspaper) {
   Enter("rm_13_1");
   ASSERT_EQ(game.LastError(), "");
-  std::vector<Want> wants = Join({Node(0), Turret(2, 534), Turret(3, 534), Turret(4, 534), Door(40, 909, 924),
-                                  {{41, "health_energy_flag", 1}, {41, "dim_music_flag", 1}, {41, "dim_sound_flag", 1}}});
+  std::vector<Want> wants =
+      Join({Node(0),
+            Turret(2, 534),
+            Turret(3, 534),
+            Turret(4, 534),
+            Door(40, 909, 924),
+            {{41, "health_energy_flag", 1}, {41, "dim_music_flag", 1}, {41, "dim_sound_flag", 1}}});
   for (int n : {43, 44, 45}) wants = Join({wants, Light(n, 16034136, 0.6)});
-  for (const auto& [n, path] : std::vector<std::pair<int, double>>{
-           {5, 372}, {6, 371}, {7, 373}, {8, 374}, {9, 375}, {10, 376}, {11, 377}, {12, 378},
-           {13, 380}, {14, 381}, {15, 383}, {16, 382}, {17, 386}, {18, 385}, {35, 384}, {36, 379}}) {
+  for (const auto& [n, path] : std::vector<std::pair<int, double>>{{5, 372},
+                                                                   {6, 371},
+                                                                   {7, 373},
+                                                                   {8, 374},
+                                                                   {9, 375},
+                                                                   {10, 376},
+                                                                   {11, 377},
+                                                                   {12, 378},
+                                                                   {13, 380},
+                                                                   {14, 381},
+                                                                   {15, 383},
+                                                                   {16, 382},
+                                                                   {17, 386},
+                                                                   {18, 385},
+                                                                   {35, 384},
+                                                                   {36, 379}}) {
     wants = Join({wants, Patrol(n, path, n == 15 ? 0.5 : 0)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
-           {19, 270}, {20, 180}, {21, 270}, {22, 270}, {23, 270}, {24, 90}, {25, 180}, {26, 180}, {27, 0}, {28, 270},
-           {29, 270}, {30, 90},  {31, 270}, {32, 180}, {33, 90},  {34, 270}, {37, 0},  {38, 90},  {39, 270}, {42, 90}}) {
+  for (const auto& [n, angle] :
+       std::vector<std::pair<int, double>>{{19, 270}, {20, 180}, {21, 270}, {22, 270}, {23, 270}, {24, 90},  {25, 180},
+                                           {26, 180}, {27, 0},   {28, 270}, {29, 270}, {30, 90},  {31, 270}, {32, 180},
+                                           {33, 90},  {34, 270}, {37, 0},   {38, 90},  {39, 270}, {42, 90}}) {
     wants = Join({wants, Posted(n, angle)});
   }
   Check(wants);
@@ -531,15 +617,31 @@ TEST_F(LateChapterRoomsTest, Floor13TwoPopulatesItsGuardsTurretsDoorLightsAndThe
   ASSERT_EQ(game.LastError(), "");
   std::vector<Want> wants = Join({Node(0), Door(2, 909, 924), Turret(19, 534), Turret(23, 534), Turret(49, 534),
                                   Light(47, 16034136, 0.6), Light(48, 16034136, 0.6)});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{
-           {3, 392, 0.5},  {4, 389, 0},    {5, 390, 0.33}, {6, 390, 0.66}, {7, 395, 0},   {8, 387, 0},    {9, 391, 0},
-           {10, 390, 0.99}, {11, 394, 0.5}, {12, 391, 0.5}, {13, 388, 0},   {14, 396, 0},  {15, 396, 0.5}, {16, 397, 0},
-           {17, 398, 0.5}, {18, 400, 0.5}, {20, 393, 0},   {21, 399, 0},   {22, 399, 0.5}}) {
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{3, 392, 0.5},
+                                                                               {4, 389, 0},
+                                                                               {5, 390, 0.33},
+                                                                               {6, 390, 0.66},
+                                                                               {7, 395, 0},
+                                                                               {8, 387, 0},
+                                                                               {9, 391, 0},
+                                                                               {10, 390, 0.99},
+                                                                               {11, 394, 0.5},
+                                                                               {12, 391, 0.5},
+                                                                               {13, 388, 0},
+                                                                               {14, 396, 0},
+                                                                               {15, 396, 0.5},
+                                                                               {16, 397, 0},
+                                                                               {17, 398, 0.5},
+                                                                               {18, 400, 0.5},
+                                                                               {20, 393, 0},
+                                                                               {21, 399, 0},
+                                                                               {22, 399, 0.5}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
   for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
-           {24, 180}, {25, 0},   {26, 90},  {27, 180}, {28, 90}, {29, 270}, {30, 0},  {31, 270}, {32, 90},  {33, 0},  {34, 180},
-           {35, 270}, {36, 180}, {37, 270}, {38, 0},   {39, 90}, {40, 90},  {41, 270}, {42, 270}, {43, 90}, {44, 270}, {46, 0}}) {
+           {24, 180}, {25, 0},   {26, 90},  {27, 180}, {28, 90},  {29, 270}, {30, 0}, {31, 270},
+           {32, 90},  {33, 0},   {34, 180}, {35, 270}, {36, 180}, {37, 270}, {38, 0}, {39, 90},
+           {40, 90},  {41, 270}, {42, 270}, {43, 90},  {44, 270}, {46, 0}}) {
     wants = Join({wants, Posted(n, angle)});
   }
   Check(wants);
@@ -640,16 +742,29 @@ TEST_F(LateChapterRoomsTest, ZivsTalentMenuOnlyPicksZiv) {
 TEST_F(LateChapterRoomsTest, Floor14OnePopulatesItsGuardsTurretsBlocksDoorStairsAndManual) {
   Enter("rm_14_1");
   ASSERT_EQ(game.LastError(), "");
-  std::vector<Want> wants = Join({Node(0), Door(5, 911, 925),
-                                  {{1, "diagonal", 1}, {2, "diagonal", 1}, {3, "diagonal", 1}, {70, "health_energy_flag", 1},
+  std::vector<Want> wants = Join({Node(0),
+                                  Door(5, 911, 925),
+                                  {{1, "diagonal", 1},
+                                   {2, "diagonal", 1},
+                                   {3, "diagonal", 1},
+                                   {70, "health_energy_flag", 1},
                                    {70, "dim_music_flag", 1}}});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{6, 401, 0.5}, {11, 416, 0}, {12, 416, 0.5}, {16, 415, 0.5}, {21, 406, 0}, {22, 406, 0.5}, {23, 405, 0}, {24, 403, 0}, {25, 404, 0}, {33, 407, 0.5}, {34, 407, 0}, {39, 402, 0}, {44, 411, 0.5}, {45, 411, 0}, {47, 410, 0}, {48, 408, 0}, {49, 409, 0.5}, {50, 410, 0.5}, {61, 413, 0}, {62, 412, 0}, {66, 414, 0}}) {
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{
+           {6, 401, 0.5}, {11, 416, 0}, {12, 416, 0.5}, {16, 415, 0.5}, {21, 406, 0}, {22, 406, 0.5}, {23, 405, 0},
+           {24, 403, 0},  {25, 404, 0}, {33, 407, 0.5}, {34, 407, 0},   {39, 402, 0}, {44, 411, 0.5}, {45, 411, 0},
+           {47, 410, 0},  {48, 408, 0}, {49, 409, 0.5}, {50, 410, 0.5}, {61, 413, 0}, {62, 412, 0},   {66, 414, 0}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{{7, 270}, {8, 270}, {9, 180}, {10, 0}, {13, 270}, {14, 180}, {15, 270}, {17, 270}, {19, 0}, {26, 180}, {27, 0}, {28, 90}, {29, 0}, {30, 90}, {32, 270}, {35, 180}, {36, 180}, {37, 90}, {38, 270}, {41, 270}, {42, 180}, {43, 180}, {51, 0}, {52, 270}, {53, 180}, {54, 270}, {56, 0}, {57, 180}, {58, 90}, {59, 0}, {60, 180}, {63, 0}, {65, 270}, {67, 180}, {68, 0}, {69, 0}}) {
+  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
+           {7, 270},  {8, 270},  {9, 180},  {10, 0},   {13, 270}, {14, 180}, {15, 270}, {17, 270}, {19, 0},
+           {26, 180}, {27, 0},   {28, 90},  {29, 0},   {30, 90},  {32, 270}, {35, 180}, {36, 180}, {37, 90},
+           {38, 270}, {41, 270}, {42, 180}, {43, 180}, {51, 0},   {52, 270}, {53, 180}, {54, 270}, {56, 0},
+           {57, 180}, {58, 90},  {59, 0},   {60, 180}, {63, 0},   {65, 270}, {67, 180}, {68, 0},   {69, 0}}) {
     wants = Join({wants, Posted(n, angle)});
   }
-  for (const auto& [n, first] : std::vector<std::pair<int, double>>{{18, 558}, {20, 554}, {31, 554}, {40, 554}, {46, 554}, {55, 554}, {64, 558}}) wants = Join({wants, Turret(n, first)});
+  for (const auto& [n, first] :
+       std::vector<std::pair<int, double>>{{18, 558}, {20, 554}, {31, 554}, {40, 554}, {46, 554}, {55, 554}, {64, 558}})
+    wants = Join({wants, Turret(n, first)});
   Check(wants);
   CheckLore(71, 827, 740, "[Excerpt From Technical Manual]");
 }
@@ -660,13 +775,22 @@ TEST_F(LateChapterRoomsTest, Floor14TwoPopulatesItsGuardsTurretsBlocksDoorAndThe
   Enter("rm_14_2");
   ASSERT_EQ(game.LastError(), "");
   std::vector<Want> wants = Join({Door(1, 911, 925), {{2, "diagonal", 1}, {3, "diagonal", 1}}});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{4, 417, 0}, {8, 418, 0}, {9, 418, 0.5}, {13, 419, 0}, {14, 420, 0}, {18, 421, 0}, {20, 423, 0}, {23, 425, 0}, {24, 424, 0}, {28, 424, 0.5}, {29, 425, 0.5}, {31, 422, 0}, {32, 427, 0}, {33, 426, 0}, {34, 428, 0}, {35, 429, 0}, {36, 432, 0.25}, {37, 433, 0}, {38, 432, 0.75}, {39, 433, 0.5}, {44, 431, 0}, {47, 430, 0}, {48, 430, 0.5}, {53, 434, 0}, {54, 434, 0.5}}) {
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{
+           {4, 417, 0},  {8, 418, 0},    {9, 418, 0.5},   {13, 419, 0},   {14, 420, 0},    {18, 421, 0},   {20, 423, 0},
+           {23, 425, 0}, {24, 424, 0},   {28, 424, 0.5},  {29, 425, 0.5}, {31, 422, 0},    {32, 427, 0},   {33, 426, 0},
+           {34, 428, 0}, {35, 429, 0},   {36, 432, 0.25}, {37, 433, 0},   {38, 432, 0.75}, {39, 433, 0.5}, {44, 431, 0},
+           {47, 430, 0}, {48, 430, 0.5}, {53, 434, 0},    {54, 434, 0.5}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{{5, 0}, {6, 270}, {7, 270}, {10, 0}, {11, 180}, {12, 270}, {15, 270}, {16, 90}, {17, 180}, {21, 90}, {22, 270}, {25, 90}, {26, 270}, {27, 0}, {40, 270}, {41, 270}, {42, 90}, {43, 180}, {50, 270}, {51, 270}, {52, 90}, {55, 270}}) {
+  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
+           {5, 0},    {6, 270},  {7, 270},  {10, 0},   {11, 180}, {12, 270}, {15, 270}, {16, 90},
+           {17, 180}, {21, 90},  {22, 270}, {25, 90},  {26, 270}, {27, 0},   {40, 270}, {41, 270},
+           {42, 90},  {43, 180}, {50, 270}, {51, 270}, {52, 90},  {55, 270}}) {
     wants = Join({wants, Posted(n, angle)});
   }
-  for (const auto& [n, first] : std::vector<std::pair<int, double>>{{19, 554}, {30, 554}, {45, 558}, {46, 558}, {49, 554}, {56, 558}}) wants = Join({wants, Turret(n, first)});
+  for (const auto& [n, first] :
+       std::vector<std::pair<int, double>>{{19, 554}, {30, 554}, {45, 558}, {46, 558}, {49, 554}, {56, 558}})
+    wants = Join({wants, Turret(n, first)});
   Check(wants);
   CheckPad(57, 27, {36, 79}, "Vudodu", 886);
   EXPECT_EQ(ListTexts(game.Get(Entry(57), "message_list")).at(0), "\"This must be the security console.\"");
@@ -678,16 +802,39 @@ TEST_F(LateChapterRoomsTest, Floor14TwoPopulatesItsGuardsTurretsBlocksDoorAndThe
 TEST_F(LateChapterRoomsTest, Floor15OnePopulatesItsGuardsTurretsBlocksNodeDoorAndStairs) {
   Enter("rm_15_1");
   ASSERT_EQ(game.LastError(), "");
-  std::vector<Want> wants = Join({Node(0), Door(4, 911, 925), {{1, "diagonal", 1}, {2, "diagonal", 1}, {52, "health_energy_flag", 1}}});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{5, 436, 0}, {6, 440, 0.25}, {7, 440, 0.75}, {8, 439, 0}, {9, 439, 0.5}, {11, 435, 0}, {13, 446, 0.5}, {17, 446, 0}, {22, 445, 0.5}, {23, 445, 0}, {24, 437, 0}, {26, 437, 0.5}, {28, 438, 0.5}, {37, 444, 0}, {41, 441, 0}, {42, 443, 0.5}, {45, 442, 0}}) {
+  std::vector<Want> wants =
+      Join({Node(0), Door(4, 911, 925), {{1, "diagonal", 1}, {2, "diagonal", 1}, {52, "health_energy_flag", 1}}});
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{5, 436, 0},
+                                                                               {6, 440, 0.25},
+                                                                               {7, 440, 0.75},
+                                                                               {8, 439, 0},
+                                                                               {9, 439, 0.5},
+                                                                               {11, 435, 0},
+                                                                               {13, 446, 0.5},
+                                                                               {17, 446, 0},
+                                                                               {22, 445, 0.5},
+                                                                               {23, 445, 0},
+                                                                               {24, 437, 0},
+                                                                               {26, 437, 0.5},
+                                                                               {28, 438, 0.5},
+                                                                               {37, 444, 0},
+                                                                               {41, 441, 0},
+                                                                               {42, 443, 0.5},
+                                                                               {45, 442, 0}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{{14, 180}, {15, 270}, {16, 270}, {19, 90}, {20, 270}, {21, 180}, {25, 180}, {27, 90}, {31, 270}, {32, 0}, {33, 180}, {34, 0}, {35, 270}, {36, 270}, {38, 270}, {39, 90}, {40, 90}, {43, 90}, {44, 270}, {46, 0}, {47, 180}, {48, 0}, {49, 180}, {50, 90}, {51, 0}, {53, 180}}) {
+  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
+           {14, 180}, {15, 270}, {16, 270}, {19, 90},  {20, 270}, {21, 180}, {25, 180}, {27, 90}, {31, 270},
+           {32, 0},   {33, 180}, {34, 0},   {35, 270}, {36, 270}, {38, 270}, {39, 90},  {40, 90}, {43, 90},
+           {44, 270}, {46, 0},   {47, 180}, {48, 0},   {49, 180}, {50, 90},  {51, 0},   {53, 180}}) {
     wants = Join({wants, Posted(n, angle)});
   }
-  for (const auto& [n, first] : std::vector<std::pair<int, double>>{{10, 558}, {12, 554}, {18, 558}, {29, 558}, {30, 558}}) wants = Join({wants, Turret(n, first)});
+  for (const auto& [n, first] :
+       std::vector<std::pair<int, double>>{{10, 558}, {12, 554}, {18, 558}, {29, 558}, {30, 558}})
+    wants = Join({wants, Turret(n, first)});
   Check(wants);
-  EXPECT_FALSE(game.Call("variable_global_exists", {"health_energy_flag"}).real() > 0.5) << "written on the stairs only";
+  EXPECT_FALSE(game.Call("variable_global_exists", {"health_energy_flag"}).real() > 0.5)
+      << "written on the stairs only";
 }
 
 // ---- rm_15_2 ---------------------------------------------------------------------------------------------
@@ -695,14 +842,25 @@ TEST_F(LateChapterRoomsTest, Floor15OnePopulatesItsGuardsTurretsBlocksNodeDoorAn
 TEST_F(LateChapterRoomsTest, Floor15TwoPopulatesItsGuardsTurretsDiagonalsNodeDatapadAndManual) {
   Enter("rm_15_2");
   ASSERT_EQ(game.LastError(), "");
-  std::vector<Want> wants = Join({Node(0), {{1, "diagonal", 1}, {2, "diagonal", 1}, {3, "diagonal", 1}, {4, "diagonal", 1}}});
-  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{{6, 456, 0.5}, {7, 447, 0.5}, {8, 448, 0.5}, {9, 448, 0}, {11, 449, 0.5}, {12, 451, 0.5}, {13, 453, 0.5}, {14, 453, 0}, {15, 452, 0.5}, {16, 450, 0.5}, {27, 454, 0.5}, {31, 455, 0.5}, {32, 455, 0}, {41, 457, 0}, {47, 458, 0.99}, {48, 458, 0.66}, {49, 458, 0.33}, {51, 459, 0.5}, {55, 462, 0.5}, {56, 460, 0.5}, {57, 461, 0.5}, {58, 463, 0.5}}) {
+  std::vector<Want> wants =
+      Join({Node(0), {{1, "diagonal", 1}, {2, "diagonal", 1}, {3, "diagonal", 1}, {4, "diagonal", 1}}});
+  for (const auto& [n, path, q] : std::vector<std::tuple<int, double, double>>{
+           {6, 456, 0.5},  {7, 447, 0.5},  {8, 448, 0.5},   {9, 448, 0},     {11, 449, 0.5},  {12, 451, 0.5},
+           {13, 453, 0.5}, {14, 453, 0},   {15, 452, 0.5},  {16, 450, 0.5},  {27, 454, 0.5},  {31, 455, 0.5},
+           {32, 455, 0},   {41, 457, 0},   {47, 458, 0.99}, {48, 458, 0.66}, {49, 458, 0.33}, {51, 459, 0.5},
+           {55, 462, 0.5}, {56, 460, 0.5}, {57, 461, 0.5},  {58, 463, 0.5}}) {
     wants = Join({wants, Patrol(n, path, q)});
   }
-  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{{10, 0}, {17, 270}, {18, 180}, {19, 180}, {21, 270}, {22, 270}, {23, 180}, {24, 0}, {25, 270}, {26, 270}, {28, 0}, {29, 270}, {30, 180}, {33, 270}, {34, 270}, {35, 180}, {36, 0}, {37, 180}, {38, 270}, {39, 270}, {43, 90}, {44, 90}, {45, 270}, {50, 270}, {52, 180}, {53, 270}, {59, 270}, {60, 180}, {61, 270}, {62, 180}, {64, 270}, {65, 90}, {66, 270}, {67, 0}, {68, 270}}) {
+  for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
+           {10, 0},   {17, 270}, {18, 180}, {19, 180}, {21, 270}, {22, 270}, {23, 180}, {24, 0},   {25, 270},
+           {26, 270}, {28, 0},   {29, 270}, {30, 180}, {33, 270}, {34, 270}, {35, 180}, {36, 0},   {37, 180},
+           {38, 270}, {39, 270}, {43, 90},  {44, 90},  {45, 270}, {50, 270}, {52, 180}, {53, 270}, {59, 270},
+           {60, 180}, {61, 270}, {62, 180}, {64, 270}, {65, 90},  {66, 270}, {67, 0},   {68, 270}}) {
     wants = Join({wants, Posted(n, angle)});
   }
-  for (const auto& [n, first] : std::vector<std::pair<int, double>>{{20, 558}, {40, 558}, {42, 554}, {46, 558}, {54, 554}, {63, 554}}) wants = Join({wants, Turret(n, first)});
+  for (const auto& [n, first] :
+       std::vector<std::pair<int, double>>{{20, 558}, {40, 558}, {42, 554}, {46, 558}, {54, 554}, {63, 554}})
+    wants = Join({wants, Turret(n, first)});
   Check(wants);
   CheckPad(69, 29, {103, 152, 55}, "Ziv", 887);
   CheckLore(70, 915, 911, "[Excerpt From Technical Manual]");
@@ -712,26 +870,22 @@ TEST_F(LateChapterRoomsTest, Floor15TwoPopulatesItsGuardsTurretsDiagonalsNodeDat
 
 struct AudioCase {
   const char* room;
-  double music, ambience;  // -1: none started
-  bool musicFadeIn;        // the music rises from silence
-  bool ambienceBranch;     // a fade of the ambience alone restarts it
-  double act;              // current_act afterwards (4: kept)
-  double character;        // character afterwards (57: kept)
-  bool level;              // current_level := room
+  double music, ambience;      // -1: none started
+  bool musicFadeIn;            // the music rises from silence
+  bool ambienceBranch;         // a fade of the ambience alone restarts it
+  double act;                  // current_act afterwards (4: kept)
+  double character;            // character afterwards (57: kept)
+  bool level;                  // current_level := room
   bool playerCentres = false;  // the player's start centres the mouse as well
 };
 
 const AudioCase kAudio[] = {
-    {"rm_12_2", 184, 228, false, false, 4, 57, false},   {"rm_13_0_0", 179, 224, false, true, 4, 57, true},
-    {"rm_13_0_1", 179, 224, false, true, 4, 57, true},  {"rm_13_0_2", 179, 224, false, true, 4, 57, true},
-    {"rm_13_train", 190, -1, true, false, 4, 57, true},
-    {"rm_13_1", 182, 225, false, false, 4, 54, true},
-    {"rm_13_2", 182, 225, false, false, 4, 54, false},
-    {"rm_13_3", 179, 220, false, false, 8, 57, true, true},
-    {"rm_upgrade_menu_15", -1, -1, false, false, 4, 55, true},
-    {"rm_14_1", 193, 227, false, false, 4, 56, true},
-    {"rm_14_2", 193, 227, false, false, 4, 56, false},
-    {"rm_15_1", 185, 227, false, false, 4, 55, true},
+    {"rm_12_2", 184, 228, false, false, 4, 57, false},         {"rm_13_0_0", 179, 224, false, true, 4, 57, true},
+    {"rm_13_0_1", 179, 224, false, true, 4, 57, true},         {"rm_13_0_2", 179, 224, false, true, 4, 57, true},
+    {"rm_13_train", 190, -1, true, false, 4, 57, true},        {"rm_13_1", 182, 225, false, false, 4, 54, true},
+    {"rm_13_2", 182, 225, false, false, 4, 54, false},         {"rm_13_3", 179, 220, false, false, 8, 57, true, true},
+    {"rm_upgrade_menu_15", -1, -1, false, false, 4, 55, true}, {"rm_14_1", 193, 227, false, false, 4, 56, true},
+    {"rm_14_2", 193, 227, false, false, 4, 56, false},         {"rm_15_1", 185, 227, false, false, 4, 55, true},
     {"rm_15_2", 185, 227, false, false, 4, 55, false},
 };
 
@@ -739,12 +893,22 @@ TEST_F(LateChapterRoomsTest, RoomAudioSwapsOnlyAfterAFadeWhileLevelActAndCharact
   game.SetGlobal("choices_list", game.Call("ds_list_create"));
   game.Call("ds_list_add", {game.Global("choices_list"), 0, 0, 0});
   for (const AudioCase& c : kAudio) {
-    for (const auto& [music, ambience] : std::vector<std::pair<double, double>>{{1, 1}, {0.999995, 0}, {0, 1}, {0.9999, 0}}) {
+    for (const auto& [music, ambience] :
+         std::vector<std::pair<double, double>>{{1, 1}, {0.999995, 0}, {0, 1}, {0.9999, 0}}) {
       SCOPED_TRACE(testing::Message() << c.room << " dim_music " << music << " dim_ambience " << ambience);
-      for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
-               {"dim_music", music}, {"dim_sound", 1}, {"dim_ambience", ambience}, {"music_track", 187},
-               {"ambience_track", 188}, {"music_fade_in", 0}, {"sound_fade_in", 0}, {"ambience_fade_in", 0},
-               {"sound_volume", 0.4}, {"music_volume", 0.1}, {"current_level", -7}, {"current_act", 4}, {"character", 57}}) {
+      for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{{"dim_music", music},
+                                                                               {"dim_sound", 1},
+                                                                               {"dim_ambience", ambience},
+                                                                               {"music_track", 187},
+                                                                               {"ambience_track", 188},
+                                                                               {"music_fade_in", 0},
+                                                                               {"sound_fade_in", 0},
+                                                                               {"ambience_fade_in", 0},
+                                                                               {"sound_volume", 0.4},
+                                                                               {"music_volume", 0.1},
+                                                                               {"current_level", -7},
+                                                                               {"current_act", 4},
+                                                                               {"character", 57}}) {
         game.SetGlobal(name, v);
       }
       Mark();
@@ -796,16 +960,33 @@ TEST(LateChapterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRigh
   const std::vector<std::string> compiled = GameCode_SortedNames();
   const std::map<std::string, std::map<int, std::string>> carriers = {
       {"rm_12_2",
-       {{0, "obj_main"}, {1, "obj_checkpoint"}, {2, "obj_door"}, {9, "obj_turret"}, {24, "obj_datapad"},
-        {25, "obj_generic_light"}, {43, "obj_enemy_melee_t1_security"}}},
+       {{0, "obj_main"},
+        {1, "obj_checkpoint"},
+        {2, "obj_door"},
+        {9, "obj_turret"},
+        {24, "obj_datapad"},
+        {25, "obj_generic_light"},
+        {43, "obj_enemy_melee_t1_security"}}},
       {"rm_13_0_0",
-       {{0, "obj_main"}, {1, "obj_door"}, {3, "obj_generic_light"}, {12, "obj_ability_allow"}, {13, "obj_ziv"},
-        {14, "obj_dodor_doodad"}, {15, "obj_spider_doodad"}, {16, "obj_vaz_doodad"}, {17, "o_speech_collide"},
+       {{0, "obj_main"},
+        {1, "obj_door"},
+        {3, "obj_generic_light"},
+        {12, "obj_ability_allow"},
+        {13, "obj_ziv"},
+        {14, "obj_dodor_doodad"},
+        {15, "obj_spider_doodad"},
+        {16, "obj_vaz_doodad"},
+        {17, "o_speech_collide"},
         {20, "obj_generic_light"}}},
       {"rm_13_0_1", {{13, "obj_ziv"}, {16, "obj_vaz_doodad"}, {17, "o_speech_collide"}}},
       {"rm_13_0_2",
-       {{12, "obj_ability_allow"}, {13, "obj_spider_doodad"}, {14, "obj_ziv_doodad"}, {15, "obj_dodor"},
-        {19, "obj_dim"}, {20, "obj_vaz_doodad"}, {21, "o_speech_collide"}}},
+       {{12, "obj_ability_allow"},
+        {13, "obj_spider_doodad"},
+        {14, "obj_ziv_doodad"},
+        {15, "obj_dodor"},
+        {19, "obj_dim"},
+        {20, "obj_vaz_doodad"},
+        {21, "o_speech_collide"}}},
       {"rm_13_train", {{0, "obj_main"}, {1, "obj_train_controller"}}},
       {"rm_upgrade_menu_13", {{0, "obj_main"}}},
       {"rm_talent_menu_13", {{0, "obj_main"}}},
@@ -814,26 +995,67 @@ TEST(LateChapterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRigh
       {"rm_upgrade_menu_15", {{0, "obj_main"}}},
       {"rm_talent_menu_15", {{0, "obj_main"}}},
       {"rm_14_1",
-       {{0, "obj_checkpoint"}, {1, "obj_collision_block_auto"}, {4, "obj_main"}, {5, "obj_door"}, {18, "obj_turret"},
-        {6, "obj_enemy_melee_t1_security"}, {70, "obj_stairs_room"}, {71, "obj_lore"}}},
+       {{0, "obj_checkpoint"},
+        {1, "obj_collision_block_auto"},
+        {4, "obj_main"},
+        {5, "obj_door"},
+        {18, "obj_turret"},
+        {6, "obj_enemy_melee_t1_security"},
+        {70, "obj_stairs_room"},
+        {71, "obj_lore"}}},
       {"rm_14_2",
-       {{0, "obj_main"}, {1, "obj_door"}, {2, "obj_collision_block_auto"}, {4, "obj_enemy_melee_t1_security"},
-        {19, "obj_turret"}, {56, "obj_turret"}, {57, "obj_datapad"}}},
+       {{0, "obj_main"},
+        {1, "obj_door"},
+        {2, "obj_collision_block_auto"},
+        {4, "obj_enemy_melee_t1_security"},
+        {19, "obj_turret"},
+        {56, "obj_turret"},
+        {57, "obj_datapad"}}},
       {"rm_15_1",
-       {{0, "obj_checkpoint"}, {1, "obj_collision_block_auto"}, {3, "obj_main"}, {4, "obj_door"}, {10, "obj_turret"},
-        {5, "obj_enemy_melee_t1_security"}, {52, "obj_stairs_room"}, {53, "obj_enemy_melee_t1_security"}}},
+       {{0, "obj_checkpoint"},
+        {1, "obj_collision_block_auto"},
+        {3, "obj_main"},
+        {4, "obj_door"},
+        {10, "obj_turret"},
+        {5, "obj_enemy_melee_t1_security"},
+        {52, "obj_stairs_room"},
+        {53, "obj_enemy_melee_t1_security"}}},
       {"rm_15_2",
-       {{0, "obj_checkpoint"}, {1, "obj_collision_block_auto"}, {3, "obj_shadow"}, {5, "obj_main"}, {20, "obj_turret"},
-        {6, "obj_enemy_melee_t1_security"}, {69, "obj_datapad"}, {70, "obj_lore"}}},
+       {{0, "obj_checkpoint"},
+        {1, "obj_collision_block_auto"},
+        {3, "obj_shadow"},
+        {5, "obj_main"},
+        {20, "obj_turret"},
+        {6, "obj_enemy_melee_t1_security"},
+        {69, "obj_datapad"},
+        {70, "obj_lore"}}},
       {"rm_13_1",
-       {{0, "obj_checkpoint"}, {1, "obj_main"}, {2, "obj_turret"}, {5, "obj_enemy_melee_t1_security"},
-        {40, "obj_door"}, {41, "obj_stairs_room"}, {43, "obj_generic_light"}, {46, "obj_lore"}}},
+       {{0, "obj_checkpoint"},
+        {1, "obj_main"},
+        {2, "obj_turret"},
+        {5, "obj_enemy_melee_t1_security"},
+        {40, "obj_door"},
+        {41, "obj_stairs_room"},
+        {43, "obj_generic_light"},
+        {46, "obj_lore"}}},
       {"rm_13_2",
-       {{0, "obj_checkpoint"}, {1, "obj_main"}, {2, "obj_door"}, {3, "obj_enemy_melee_t1_security"}, {19, "obj_turret"},
-        {45, "obj_datapad"}, {47, "obj_generic_light"}, {49, "obj_turret"}}},
+       {{0, "obj_checkpoint"},
+        {1, "obj_main"},
+        {2, "obj_door"},
+        {3, "obj_enemy_melee_t1_security"},
+        {19, "obj_turret"},
+        {45, "obj_datapad"},
+        {47, "obj_generic_light"},
+        {49, "obj_turret"}}},
       {"rm_13_3",
-       {{0, "obj_main"}, {1, "obj_dim"}, {2, "obj_generic_light"}, {6, "obj_dust_controller"}, {8, "obj_dodor"},
-        {9, "obj_phone"}, {10, "o_speech_trigger"}, {11, "obj_dialogue"}}},
+       {{0, "obj_main"},
+        {1, "obj_dim"},
+        {2, "obj_generic_light"},
+        {6, "obj_dust_controller"},
+        {8, "obj_dodor"},
+        {9, "obj_phone"},
+        {10, "o_speech_trigger"},
+        {11, "obj_dialogue"}}},
   };
   for (const RoomPlan& room : Rooms()) {
     SCOPED_TRACE(room.name);
@@ -862,8 +1084,8 @@ TEST_F(LateChapterRoomsTest, EveryNarrativeLineIsARowOfTheLocalisationTable) {
   std::string error;
   ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
   std::vector<std::string> texts;
-  for (const auto& [room, pads] :
-       std::vector<std::pair<const char*, std::vector<int>>>{{"rm_12_2", {24}}, {"rm_13_2", {45}}, {"rm_14_2", {57}}, {"rm_15_2", {69}}}) {
+  for (const auto& [room, pads] : std::vector<std::pair<const char*, std::vector<int>>>{
+           {"rm_12_2", {24}}, {"rm_13_2", {45}}, {"rm_14_2", {57}}, {"rm_15_2", {69}}}) {
     Enter(room);
     for (int n : pads) {
       for (const std::string& t : ListTexts(game.Get(Entry(n), "message_list"))) texts.push_back(t);
@@ -882,7 +1104,8 @@ TEST_F(LateChapterRoomsTest, EveryNarrativeLineIsARowOfTheLocalisationTable) {
   Enter("rm_13_train");
   for (const char* place : {"origin_text", "destination_text"}) texts.push_back(T(Entry(1), place));
   Leave();
-  for (const auto& [room, n] : std::vector<std::pair<const char*, int>>{{"rm_13_1", 46}, {"rm_14_1", 71}, {"rm_15_2", 70}}) {
+  for (const auto& [room, n] :
+       std::vector<std::pair<const char*, int>>{{"rm_13_1", 46}, {"rm_14_1", 71}, {"rm_15_2", 70}}) {
     Enter(room);
     for (const char* part : {"_string_1", "_string_3", "_title"}) texts.push_back(T(Entry(n), part));
     Leave();
