@@ -1,0 +1,61 @@
+// Families of the later chapters' rooms: the workshop audio, the sound-only menu audio, the
+// sprite override and the datapad that keeps its look.
+#include "game/rooms/FamiliesRooms46.h"
+
+#include "game/rooms/Families.h"
+#include "game/framework/GameCode.h"
+
+namespace xyl {
+
+KW_GLOBALS(current_level, character, dim_music, dim_sound, dim_ambience, sound_em, sound_volume, sound_fade_in);
+KW_INSTANCE_VARS(objective_y, message_item, message_list, portrait_name, portrait_sprite);
+KW_BUILTIN_VARS(room, sprite_index);
+KW_FUNCTIONS(audio_emitter_gain, ds_list_add);
+
+void room_audio_ambience_branch_setup(const Value& music, const Value& ambience) {
+  if (global::dim_music == 1) {
+    room_audio_setup({.music = RoomAudio::Music::Immediate,
+                      .musicTrack = music,
+                      .soundBlock = true,
+                      .ambience = ambience,
+                      .centre = true});
+  } else if (global::dim_ambience == 1) {
+    // The untested ambience block: stop, start from silence, fade in, clear dim_ambience.
+    room_audio_setup({.untestedAmbience = ambience});
+    mouse_centre();
+  }
+  global::current_level = room;
+}
+
+void room_audio_sound_only_setup(const Value& who) {
+  global::character = who;
+  if (global::dim_music == 1) {
+    global::sound_volume = 0;
+    audio_emitter_gain(global::sound_em, global::sound_volume);
+    global::sound_fade_in = 1;
+    global::dim_music = 0;
+    global::dim_sound = 0;
+    mouse_centre();
+  }
+  global::current_level = room;
+}
+
+void sprite_override_setup(const Value& sprite) { sprite_index = sprite; }
+
+// One ds_list_add with every line, as the entries make it.
+void datapad_lines_setup(const PlainDatapad& pad) {
+  objective_y = pad.objectiveRow;
+  int n = 0;
+  for (const char* item : pad.items) message_item[n++] = item;
+  switch (n) {
+    case 2: ds_list_add(message_list, message_item[0], message_item[1]); break;
+    case 3: ds_list_add(message_list, message_item[0], message_item[1], message_item[2]); break;
+    default:
+      for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
+      break;
+  }
+  portrait_name = pad.portraitName;
+  portrait_sprite = pad.portraitSprite;
+}
+
+}  // namespace xyl
