@@ -20,8 +20,9 @@ KW_INSTANCE_VARS(dozudov_kill_threshold, deza_kill_threshold, zez_kill_threshold
                  slide_rate_out, spawn_tooltip_message, portrait_name, portrait_sprite, spawn_dim, alarm_time,
                  dim_ambience_flag, dim_music_flag);
 KW_BUILTIN_VARS(x, y, room, room_speed);
-KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_find_value, ds_list_size, real, string_length, room_get_name,
-             instance_create_layer, instance_exists);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_find_value, ds_list_size, ds_list_destroy, ds_exists, real,
+             string_length, room_get_name, instance_create_layer, instance_exists);
+KW_CONSTANTS(ds_type_list);
 KW_OBJECTS(obj_dialogue, obj_epilogue_1, obj_dodor, obj_ziv, obj_spider, obj_player_parent);
 
 namespace {
@@ -492,6 +493,14 @@ KW_EVENT(obj_epilogue_1, Create_0) {
   dodor_message(r);
   ziv_message(r);
   spider_message(r);
+}
+
+// The four line lists are read only while the Create fills the boxes (each box types from a list
+// of its own), so they go with the object instead of staying behind after every epilogue room.
+KW_EVENT(obj_epilogue_1, CleanUp_0) {
+  for (const InstanceVariable* list : {&news_list, &dodor_list, &ziv_list, &spider_list}) {
+    if (list->is_set() && ds_exists(list->get(), ds_type_list)) ds_list_destroy(list->get());
+  }
 }
 
 }  // namespace xyl

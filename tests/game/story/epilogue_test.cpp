@@ -662,6 +662,21 @@ TEST_F(EpilogueTest, EveryCharacterPresentGetsABoxInTheOrderDodorZivVudodu) {
   EXPECT_EQ(game.Get(e, "_dialogue").real(), boxes[2]->id);
 }
 
+TEST_F(EpilogueTest, TheLineListsGoWithTheObjectAndTheBoxesKeepTheirOwn) {
+  LoadRoom("rm_epilogue_news");
+  game.Create("obj_ziv", 3, 4);
+  CInstance* e = Epilogue();
+  std::vector<Value> lists;
+  for (const char* name : {"news_list", "dodor_list", "ziv_list", "spider_list"}) lists.push_back(game.Get(e, name));
+  game.Call("instance_destroy", {e->id});
+  for (const Value& list : lists) EXPECT_EQ(game.Call("ds_exists", {list, Value(2)}).real(), 0) << list.real();
+  ASSERT_EQ(Boxes().size(), 2u);
+  for (CInstance* box : Boxes()) {
+    EXPECT_EQ(game.Call("ds_exists", {game.Get(box, "message_list"), Value(2)}).real(), 1);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST(EpilogueTexts, EveryLineIsListedOnceAndThePiecesOpenOrCloseTheirQuote) {
   std::set<std::string> seen;
   const std::set<std::string> phrases(std::begin(t::witness_phrases), std::end(t::witness_phrases));
