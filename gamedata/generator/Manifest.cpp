@@ -1,6 +1,7 @@
 #include "gamedata/generator/Manifest.h"
 
 #include "game/dialogue/DialogueRows.h"
+#include "game/story/EpilogueTexts.h"
 
 #include <json-c/json.h>
 
@@ -413,8 +414,9 @@ bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
   return true;
 }
 
-// Every message and answer of the dialogue database is looked up in the master table as it is
-// stored; a text that several nodes share gets one row.
+// Every message and answer of the dialogue database, and every line, witness group and frame
+// piece of the epilogue, is looked up in the master table as it is stored; a text that several
+// nodes share gets one row.
 void AddDialogueTexts(Manifest* m) {
   std::set<std::string> known(m->masterTexts.begin(), m->masterTexts.end());
   auto add = [&](const char* text) {
@@ -428,6 +430,7 @@ void AddDialogueTexts(Manifest* m) {
       }
     }
   }
+  for (const char* text : xyl::epilogue_text::all()) add(text);
 }
 
 bool LoadTexts(Reader& r, Manifest* m) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogue/DialogueRows.h"
+#include "game/story/EpilogueTexts.h"
 #include "gamedata/generator/Localisation.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Support/Csv.h"
@@ -122,6 +123,19 @@ TEST_F(LocalisationTables, EveryDialogueTextHasItsRowInTheMasterTable) {
     }
   }
   for (const char* name : {"Zudez", "Dodor"}) EXPECT_GE(RowOf(master, name), 0) << name;
+}
+
+// The epilogue's lines are looked up whole by its message boxes, its witness groups and frame
+// pieces by the epilogue itself: each has a row, blanks at either end kept.
+TEST_F(LocalisationTables, EveryEpilogueTextHasItsRowInTheMasterTable) {
+  const Value master = Grid(kMasterTable);
+  ASSERT_GE(master.real(), 0);
+  for (const char* text : xyl::epilogue_text::all()) {
+    const int found = RowOf(master, text);
+    ASSERT_GE(found, 0) << text;
+    EXPECT_EQ(Cell(master, 0, found), text);
+    EXPECT_EQ(Cell(master, 3, found), std::string("[de] ") + text);
+  }
 }
 
 TEST(LocalisationRules, TextsTheReaderCannotTakeBackAreRefused) {

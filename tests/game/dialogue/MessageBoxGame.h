@@ -36,9 +36,11 @@ class MessageBoxTest : public InputGameTest {
     for (const char* name : {"obj_dialogue_parent", "obj_player_parent", "obj_dim", "o_speech_parent",
                              "obj_player_camera", "obj_damage_permanent", "obj_pause_menu", "obj_info_menu",
                              "obj_objective_menu", "obj_camera_snap", "obj_menu_parent", "obj_creator", "obj_body",
-                             "obj_charge_target", "obj_charge_hitbox", "obj_announcer", "obj_city", "obj_epilogue_1"}) {
+                             "obj_charge_target", "obj_charge_hitbox", "obj_announcer", "obj_city"}) {
       game.AddObject({name});
     }
+    // Only its presence counts here: a stand-in without the epilogue's own code.
+    game.AddObject({"obj_epilogue_1", "", false, false});
     game.AddObject({"obj_input", "", true});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});

@@ -117,11 +117,21 @@ TEST(RoomCreationCodeTest, AnErrorInTheParentsPreCreateNamesTheEpilogueHandlerAt
 TEST(RoomCreationCodeTest, WithoutAParentTheEpiloguePreCreateDoesNothing) {
   GameHarness game;
   game.AddObject({"obj_epilogue_1"});
+  game.AddObject({"obj_dialogue", "", false, false});
   ASSERT_TRUE(game.Load());
   game.Start();
+  // The record the epilogue's Create reads.
+  for (const char* list : {"kills_list", "choices_list"}) {
+    const Value l = game.Call("ds_list_create");
+    for (int i = 0; i < 18; ++i) game.Call("ds_list_add", {l, 0});
+    game.SetGlobal(list, l);
+  }
+  game.SetGlobal("epilogue_order", 0);
+  game.SetGlobal("language_index", 0);
   CInstance* epilogue = game.Create("obj_epilogue_1");
   ASSERT_NE(epilogue, nullptr);
   EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(game.Get(epilogue, "dozudov_kill_threshold").real(), 10) << "its Create ran";
 }
 
 }  // namespace
