@@ -1,6 +1,7 @@
 // Chapter 6's upper floor, chapter 7, chapter 8's opening rooms and journeys and chapter 9's
-// journey, menus and first floor, run through the room start on small stand-ins of the objects they configure, and their entry counts checked
-// against the compiled entries and the generated rooms.
+// journey, menus and first floor, run through the room start on small stand-ins of the objects
+// they configure, and their entry counts checked against the compiled entries and the generated
+// rooms.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
