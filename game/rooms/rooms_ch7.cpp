@@ -159,6 +159,33 @@ KW_ROOM_CREATE(rm_7_2, 24) { posted_guard_setup(90, 1); }
 KW_ROOM_CREATE(rm_7_2, 25) { posted_guard_setup(270, 3); }
 KW_ROOM_CREATE(rm_7_2, 26) { patrol_guard_setup({.path = 222, .position = 0.5}); }
 
+KW_ROOM_CREATE(rm_7_2, 27) {
+  lore_excerpt_setup("...marked by civil disorder and social chaos. In the years leading up to 2039, the world's larg"
+                     "est economies had grown dangerously dependent on a handful of automated trading networks, which"
+                     " moved trillions of dollars across borders every second with little oversight. Regulators had w"
+                     "arned for more than a decade that the system was fragile, but their reports were ignored by law"
+                     "makers grown accustomed to the endless growth that the networks seemed to promise. When a routi"
+                     "ne software update caused several of the largest networks to misprice government bonds on the m"
+                     "orning of March 14th, the error spread from one market to the next faster than any human trader"
+                     " could react. Within hours, pension funds, insurers and national banks found that their reserve"
+                     "s had been wiped out on paper, and panicked investors rushed to withdraw whatever savings remai"
+                     "ned. Governments tried to halt trading, but by then the damage could no longer be contained, an"
+                     "d the cascade of defaults that followed led to the sudden and catastrophic crash of the global "
+                     "economy.",
+                     "While the effects of the Collapse were felt in countries all over the world, few nations suffer"
+                     "ed as badly as the United States. Unemployment rose above thirty percent within a single year, "
+                     "and entire industries that had depended on easy credit disappeared almost overnight. Millions o"
+                     "f families lost their homes when the banks that held their mortgages failed, and the tent citie"
+                     "s that sprang up on the edges of every major city became a lasting symbol of the era for the wh"
+                     "ole generation who grew up there. Federal and state governments, burdened by debts they could n"
+                     "o longer repay, were forced to cut public services to the bone, leaving police departments, hos"
+                     "pitals and schools without the funding they needed to operate. In many cities, private security"
+                     " firms and corporate charities stepped in to fill the gap, and their influence over local polit"
+                     "ics has only grown in the years since. Even today, nearly a decade after the crash, the scars o"
+                     "f the Collapse can still be seen throughout the nation. Economic disasters of this scale...",
+                     "[Excerpt From Research Journal]");
+}
+
 // ---- rm_7_3: Dozudov ----------------------------------------------------------------------------
 
 // Reaching him is the chapter's main objective.
