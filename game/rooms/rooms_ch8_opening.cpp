@@ -23,6 +23,22 @@ KW_ROOM_CREATE(rm_8_0_0, 0) { forced_title_card_setup(" November 22, 2048", "Chi
 
 KW_ROOM_CREATE(rm_8_0_1, 0) { room_audio_setup({.music = RoomAudio::Music::FadeIn, .musicTrack = 186}); }
 KW_ROOM_CREATE(rm_8_0_1, 1) { fade_timer_setup({.dimSpeed = 0.01}); }
+// The news box starts closed and slides in and out slowly.
+KW_ROOM_CREATE(rm_8_0_1, 2) {
+  message_list_setup({.items = {"\"This is Rozivo Zari with your evening news broadcast.\"",
+                                "\"Tensions between the Chinatown tong known as the Harmonious Path and the Brooklyn-base"
+                                "d Russian mafia have continued to rise in the weeks following the assassination of Harmo"
+                                "nious Path leader Justin Wu last month.\"",
+                                "\"In addition to brokering the recent ceasefire between the Chinese and Russian mobs, Mr"
+                                ". Wu was credited with keeping the peace in Chinatown for over a decade. His successor, "
+                                "Veve Deza, has yet to speak in public, and the police fear that any misstep could lead t"
+                                "o a reignition of the war that decimated both criminal organizations.\"",
+                                "\"It is now all but certain that Mayor Montgomery will sign the bill with defense contra"
+                                "ctor Zirozu-Krauss, placing its newest security robots on patrol in every borough by the"
+                                " end of this year. With violent crime on the rise throughout the city, support for the c"
+                                "ontract has reached an all-time high.\""},
+                      .slideInTooltip = 0});
+}
 
 // ---- rm_8_0_2: Vudodu and Vaz ---------------------------------------------------------------------
 
