@@ -80,12 +80,12 @@ using ::testing::ElementsAre;
 
 // A room's placements, one letter per entry: a audio or other carrier, g guard or player,
 // l light, d dust, o door, s stairs or fade, p datapad, b message box, t turret, n uplink node,
-// w gate, k conversation trigger.
+// w gate, k conversation trigger, r lore page.
 std::vector<std::string> Objects(const std::string& kinds) {
   static const std::map<char, std::string> kObject = {
       {'a', "obj_c68_carrier"}, {'g', "obj_c68_actor"}, {'l', "obj_c68_light"},  {'d', "obj_c68_dust"},
       {'o', "obj_c68_door"},    {'s', "obj_c68_stairs"}, {'p', "obj_c68_pad"},   {'b', "obj_c68_pad"},
-      {'t', "obj_c68_turret"},  {'n', "obj_c68_node"},   {'w', "obj_c68_gate"},  {'k', "obj_c68_speech"}};
+      {'t', "obj_c68_turret"},  {'n', "obj_c68_node"},   {'w', "obj_c68_gate"},  {'k', "obj_c68_speech"}, {'r', "obj_c68_carrier"}};
   std::vector<std::string> out;
   for (char c : kinds) out.push_back(kObject.at(c));
   return out;
@@ -105,10 +105,10 @@ const std::vector<RoomKinds>& Rooms() {
       {"rm_upgrade_menu_7", "a"},
       {"rm_talent_menu_7", "a"},
       {"rm_7_1", "atgggn" + std::string(6, 'g') + "t" + std::string(11, 'g') + "tgggoosggg"},
-      {"rm_7_2", "ggnagggtt" + std::string(12, 'g') + "sooggg"},
+      {"rm_7_2", "ggnagggtt" + std::string(12, 'g') + "soogggr"},
       {"rm_7_3", "aggggwkg"},
       {"rm_8_0_0", "a"},
-      {"rm_8_0_1", "as"},
+      {"rm_8_0_1", "asb"},
       {"rm_8_0_2", "gaklglsllll"},
       {"rm_8_0_3", "gaklglsddllll"},
       {"rm_8_0_4", "allllkags"},
@@ -118,6 +118,8 @@ const std::vector<RoomKinds>& Rooms() {
       {"rm_upgrade_menu_9", "a"},
       {"rm_talent_menu_9", "a"},
       {"rm_9_1", "ano" + std::string(10, 'g') + "ttsgolll" + std::string(20, 'g')},
+      {"rm_8_2", "aogn" + std::string(10, 'g') + "op" + std::string(40, 'l') + std::string(18, 'g')},
+      {"rm_9_2", "aontggtt" + std::string(11, 'g') + "tt" + std::string(5, 'g') + "solllr" + std::string(14, 'g')},
   };
   return kRooms;
 }
@@ -158,9 +160,9 @@ class Chapters69RoomsTest : public BootGameTest {
     game.SetGlobal("controller", 0);
     grid = game.Call("ds_grid_create", {4, 20});
     game.SetGlobal("objective_grid_checkpoint_temp", grid);
-    // Paths 0 to 263; each patrol path p runs from (10p, 20 + p) on.
-    for (int i = 0; i <= 263; ++i) game.Call("path_add");
-    for (int p = 197; p <= 263; ++p) {
+    // Paths 0 to 283; each patrol path p runs from (10p, 20 + p) on.
+    for (int i = 0; i <= 283; ++i) game.Call("path_add");
+    for (int p = 197; p <= 283; ++p) {
       game.Call("path_add_point", {p, 10.0 * p, 20.0 + p, 100});
       game.Call("path_add_point", {p, 900, 500, 100});
     }
@@ -246,6 +248,22 @@ class Chapters69RoomsTest : public BootGameTest {
     EXPECT_EQ(V(turret, "sprite_turret_body_floor"), first + 3) << room << " " << n;
     EXPECT_EQ(V(turret, "rotate_index"), rotate) << room << " " << n;
   }
+  // A journal page: its two parts by beginning, end and length, joined by an empty line.
+  void ExpectLore(const char* room, int n, const std::string& begin1, const std::string& end1, size_t size1,
+                  const std::string& begin2, const std::string& end2, size_t size2) {
+    CInstance* page = Entry(room, n);
+    const std::string first = T(page, "_string_1");
+    const std::string second = T(page, "_string_3");
+    EXPECT_EQ(first.size(), size1);
+    EXPECT_EQ(first.substr(0, begin1.size()), begin1);
+    EXPECT_EQ(first.substr(first.size() - end1.size()), end1);
+    EXPECT_EQ(second.size(), size2);
+    EXPECT_EQ(second.substr(0, begin2.size()), begin2);
+    EXPECT_EQ(second.substr(second.size() - end2.size()), end2);
+    EXPECT_EQ(T(page, "_string_2"), "\n \n");
+    EXPECT_EQ(T(page, "_string"), first + "\n \n" + second);
+    EXPECT_EQ(T(page, "_title"), "[Excerpt From Research Journal]");
+  }
   void ExpectNode(const char* room, int n) {
     CInstance* node = Entry(room, n);
     EXPECT_EQ(V(node, "blinking_sprite"), 753) << room;
@@ -281,10 +299,10 @@ TEST(Chapters69GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRight
       {"rm_upgrade_menu_7", {{0, "obj_main"}}},
       {"rm_talent_menu_7", {{0, "obj_main"}}},
       {"rm_7_1", {{1, "obj_turret"}, {5, "obj_checkpoint"}, {28, "obj_door"}, {30, "obj_stairs_room"}}},
-      {"rm_7_2", {{2, "obj_checkpoint"}, {8, "obj_turret"}, {21, "obj_stairs_room"}, {23, "obj_door"}}},
+      {"rm_7_2", {{2, "obj_checkpoint"}, {8, "obj_turret"}, {21, "obj_stairs_room"}, {23, "obj_door"}, {27, "obj_lore"}}},
       {"rm_7_3", {{5, "obj_ability_allow"}, {6, "o_speech_trigger"}, {7, "obj_dodor"}}},
       {"rm_8_0_0", {{0, "obj_time_place_text"}}},
-      {"rm_8_0_1", {{1, "obj_dim"}}},
+      {"rm_8_0_1", {{1, "obj_dim"}, {2, "obj_dialogue"}}},
       {"rm_8_0_2", {{2, "o_speech_trigger"}, {4, "obj_spider"}, {6, "obj_stairs_room"}}},
       {"rm_8_0_3", {{2, "o_speech_trigger"}, {4, "obj_spider"}, {7, "obj_dust_controller"}}},
       {"rm_8_0_4", {{5, "o_speech_trigger"}, {7, "obj_spider"}}},
@@ -294,6 +312,8 @@ TEST(Chapters69GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRight
       {"rm_upgrade_menu_9", {{0, "obj_main"}}},
       {"rm_talent_menu_9", {{0, "obj_main"}}},
       {"rm_9_1", {{0, "obj_main"}, {15, "obj_stairs_room"}, {18, "obj_generic_light"}}},
+      {"rm_8_2", {{0, "obj_main"}, {15, "obj_datapad"}}},
+      {"rm_9_2", {{0, "obj_main"}, {26, "obj_stairs_room"}, {31, "obj_lore"}}},
   };
   for (const RoomKinds& r : Rooms()) {
     const std::string room = r.name;
@@ -370,6 +390,8 @@ TEST_F(Chapters69RoomsTest, RoomAudioSwapsOnlyWhenAskedWhileLevelActAndCharacter
       {"rm_8_train_2", Form::Travel, 186, 0, true, 4, 55},
       {"rm_9_train_1", Form::Travel, 190, 0, true, 4, 55},
       {"rm_9_1", Form::Full, 193, 225, true, 4, 56},
+      {"rm_8_2", Form::Full, 191, 224, false, 4, 56},
+      {"rm_9_2", Form::Full, 193, 225, false, 4, 56},
   };
   // The hidden player starts leave the mouse alone with a gamepad; the plain one does not.
   game.SetGlobal("controller", 1);
@@ -559,6 +581,10 @@ TEST_F(Chapters69RoomsTest, ChapterSevenSecondFloor) {
   EXPECT_EQ(V(stairs, "health_energy_flag"), 0);
   ExpectDoor(r, 22, 917, 918, 919);
   ExpectDoor(r, 23, 917, 918, 919);
+  ExpectLore(r, 27, "...marked by civil disorder and social chaos.",
+             "led to the sudden and catastrophic crash of the global economy.", 1053,
+             "While the effects of the Collapse were felt in countries all over the",
+             "be seen throughout the nation. Economic disasters of this scale...", 1041);
 }
 
 TEST_F(Chapters69RoomsTest, DozudovsEndScene) {
@@ -598,6 +624,35 @@ TEST_F(Chapters69RoomsTest, ChapterEightsCardNewsAndApartments) {
   Leave();
   Enter("rm_8_0_1");
   EXPECT_DOUBLE_EQ(V(Entry("rm_8_0_1", 1), "dim_speed"), 0.01);
+  CInstance* news = Entry("rm_8_0_1", 2);
+  const std::vector<std::string> broadcast = ListTexts(game.Get(news, "message_list"));
+  ASSERT_EQ(broadcast.size(), 4u);
+  EXPECT_EQ(broadcast[0], "\"This is Rozivo Zari with your evening news broadcast.\"");
+  // Each line between its two quote characters: length, beginning and end.
+  const std::vector<std::tuple<size_t, std::string, std::string>> news_lines = {
+      {213, "Tensions between the Chinatown tong known as the Harmonious Path and the",
+       "assassination of Harmonious Path leader Justin Wu last month."},
+      {331, "In addition to brokering the recent ceasefire between the Chinese and Russian mobs, Mr.",
+       "a reignition of the war that decimated both criminal organizations."},
+      {299, "It is now all but certain that Mayor Montgomery will sign the bill with defense",
+       "the city, support for the contract has reached an all-time high."}};
+  for (size_t i = 0; i < news_lines.size(); ++i) {
+    const auto& [size, begin, end] = news_lines[i];
+    const std::string& line = broadcast[i + 1];
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line.front(), '"');
+    EXPECT_EQ(line.back(), '"');
+    const std::string inner = line.substr(1, line.size() - 2);
+    EXPECT_EQ(inner.size(), size) << i;
+    EXPECT_EQ(inner.substr(0, begin.size()), begin) << i;
+    EXPECT_EQ(inner.substr(inner.size() - end.size()), end) << i;
+  }
+  EXPECT_EQ(V(news, "messages_to_write"), 4);
+  EXPECT_EQ(V(news, "message_length"), 55);
+  EXPECT_EQ(V(news, "flag_active"), 0);
+  EXPECT_DOUBLE_EQ(V(news, "slide_rate_in"), 0.01);
+  EXPECT_DOUBLE_EQ(V(news, "slide_rate_out"), 0.01);
+  EXPECT_EQ(V(news, "spawn_tooltip_message"), 0);
   Leave();
 
   for (double controller : {0.0, 1.0}) {
@@ -667,6 +722,60 @@ TEST_F(Chapters69RoomsTest, ChapterNineFirstFloor) {
   ExpectPatrols(r, {{3, 251, 0}, {4, 253, 0}, {5, 254, 0}, {6, 254, 0.5}, {7, 255, 0}, {8, 256, 0}, {9, 260, 0},
                     {10, 261, 0}, {11, 262, 0}, {12, 263, 0}, {21, 250, 0}, {27, 252, 0}, {34, 257, 0},
                     {35, 257, 0.5}, {38, 259, 0}, {39, 258, 0.25}, {40, 258, 0.75}});
+}
+
+TEST_F(Chapters69RoomsTest, ChapterEightSecondFloor) {
+  Enter("rm_8_2");
+  const char* r = "rm_8_2";
+  ExpectDoor(r, 1, 905, 906, 921);
+  ExpectDoor(r, 14, 905, 906, 921);
+  ExpectNode(r, 3);
+  ExpectPatrols(r, {{2, 235, 0}, {4, 237, 0}, {5, 238, 0}, {6, 239, 0}, {7, 240, 0}, {8, 241, 0}, {9, 242, 0},
+                    {10, 245, 0}, {11, 247, 0}, {12, 247, 0.33}, {13, 247, 0.66}, {56, 234, 0}, {59, 236, 0},
+                    {66, 243, 0.5}, {67, 243, 0}, {70, 248, 0}, {71, 249, 0}});
+  ExpectPosted(r, {{57, 180}, {58, 270}, {60, 180}, {61, 90}, {62, 180}, {63, 0}, {64, 270}, {65, 270}, {68, 180},
+                   {69, 0}, {72, 270}, {73, 180}});
+  ExpectLights(r, 16, 53, kWarm, 0.6);
+  ExpectLights(r, 54, 54, 65280, 0.6);
+  ExpectLights(r, 55, 55, 104 + 256 * 249 + 65536 * 239, 0.6);
+  CInstance* pad = Entry(r, 15);
+  EXPECT_EQ(V(pad, "objective_y"), 15);
+  const std::vector<std::string> lines = ListTexts(game.Get(pad, "message_list"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "\"This must be the terminal that Deza used to communicate with Zovivod through the Underweb.\"");
+  EXPECT_EQ(lines[3], "\"What does Zez know that Deza doesn't want anybody to find out?\"");
+  const std::string last = lines[4].substr(1, lines[4].size() - 2);
+  EXPECT_EQ(last.size(), 229u);
+  EXPECT_EQ(last.substr(0, 21), "This is my only lead.");
+  EXPECT_EQ(last.substr(last.size() - 62), "Manhattan. Great, I've always wanted to break into a prison...");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.front(), '"');
+    EXPECT_EQ(line.back(), '"');
+  }
+  EXPECT_EQ(T(pad, "portrait_name"), "Vudodu");
+  EXPECT_EQ(V(pad, "portrait_sprite"), 886);
+  EXPECT_EQ(pad->sprite_index, 739);
+}
+
+TEST_F(Chapters69RoomsTest, ChapterNineSecondFloor) {
+  Enter("rm_9_2");
+  const char* r = "rm_9_2";
+  ExpectDoor(r, 1, 909, 910, 924);
+  ExpectDoor(r, 27, 909, 910, 924);
+  ExpectNode(r, 2);
+  for (int n : {3, 6, 7, 19, 20}) ExpectTurret(r, n, 534, 0);
+  ExpectPatrols(r, {{4, 265, 0}, {5, 264, 0.5}, {8, 271, 0}, {9, 272, 0}, {10, 268, 0}, {11, 268, 0.5}, {12, 264, 0},
+                    {13, 266, 0}, {14, 267, 0}, {15, 276, 0}, {16, 277, 0}, {17, 278, 0}, {18, 279, 0}, {21, 275, 0},
+                    {22, 275, 0.5}, {23, 274, 0}, {24, 283, 0}, {25, 281, 0}, {38, 270, 0}, {39, 269, 0},
+                    {40, 273, 0}, {41, 273, 0.5}, {42, 282, 0}, {44, 280, 0}, {45, 280, 0.5}});
+  ExpectPosted(r, {{32, 90}, {33, 180}, {34, 270}, {35, 90}, {36, 270}, {37, 270}, {43, 270}});
+  EXPECT_EQ(V(Entry(r, 26), "dim_music_flag"), 1);
+  ExpectLights(r, 28, 30, 88 + 256 * 169 + 65536 * 244, 0.6);
+  ExpectLore(r, 31, "...growing concerns about energy development.",
+             "new ways of remodeling the energy infrastructure of their nations.", 895,
+             "Within the United States, problems arose as early as 2031 when oil",
+             "supply of these fuels. Currently, oil reserves are projected to...", 911);
+  EXPECT_EQ(T(Entry(r, 31), "_string").size(), 1809u);
 }
 
 }  // namespace
