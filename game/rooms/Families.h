@@ -48,6 +48,12 @@ void door_sprite_setup(const Value& left, const Value& right, const Value& frame
 // One statement on one variable of self, set after its Create ("heal_health" := 0, "damage" := 20).
 void instance_override_setup(const char* variable, const Value& value);
 
+// sprite_index := S after the Create (a built-in: the named-variable override cannot reach it).
+void sprite_override_setup(const Value& sprite);
+
+// The warm lamp colour the rooms tint their lights with.
+Value warm_tint();
+
 // An ability gate: its flags in the entry's own order, then optionally `trigger` := 1.
 void ability_gate_setup(std::initializer_list<std::pair<const char*, int>> flags, bool trigger = false);
 

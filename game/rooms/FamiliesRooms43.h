@@ -11,9 +11,6 @@ namespace xyl {
 // The mission floors' and apartments' audio: music M at once, sound effects and ambience A fading
 // in, and the level record unless the floor keeps the first floor's.
 RoomAudio mission_audio(const Value& music, const Value& ambience, bool levelRecord);
-// The warm light of the warehouse and of Dodor's flat.
-Value warm_tint();
-
 // A patrol on path P at a third of the enemy's speed, facing 0, optionally from position Q; it
 // keeps no path number and no return point.
 void path_patrol_setup(const Value& path, const std::optional<Value>& position = std::nullopt);

@@ -50,9 +50,8 @@ struct TriggerField {
 // A conversation trigger writing its fields once each, in the entry's order.
 void dialogue_fields_setup(std::initializer_list<TriggerField> fields);
 
-// Single overrides: another sprite; a camera-snap doodad with its sprite; a security camera that
-// starts its sweep the other way.
-void sprite_override_setup(const Value& sprite);
+// Single overrides: a camera-snap doodad with its sprite; a security camera that starts its sweep
+// the other way.
 void snap_doodad_setup(const Value& sprite);
 void rotate_reverse_setup();
 

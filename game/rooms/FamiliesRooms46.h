@@ -17,9 +17,6 @@ void room_audio_ambience_branch_setup(const Value& music, const Value& ambience)
 // playing; current_level := room last.
 void room_audio_sound_only_setup(const Value& character);
 
-// sprite_index := S after the Create.
-void sprite_override_setup(const Value& sprite);
-
 // A datapad whose entry leaves its look alone: objective row, lines, reader.
 struct PlainDatapad {
   Value objectiveRow{};

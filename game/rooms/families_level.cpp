@@ -8,7 +8,7 @@ namespace xyl {
 KW_INSTANCE_VARS(color, alpha, move_angle, sprite_list_idle, energy_flag, boxing, move_speed_def, patrol_path,
                  return_x, return_y, door_left, door_right, left_door_sprite, right_door_sprite, trigger);
 KW_BUILTIN_VARS(sprite_index, x, y, path_position);
-KW_FUNCTIONS(ds_list_find_value, path_start, window_get_width, window_get_height);
+KW_FUNCTIONS(make_colour_rgb, ds_list_find_value, path_start, window_get_width, window_get_height);
 KW_SCRIPTS(mouse_set_real);
 
 void mouse_centre() { mouse_set_real(window_get_width() / 2, window_get_height() / 2); }
@@ -50,6 +50,10 @@ void door_sprite_setup(const Value& left, const Value& right, const Value& frame
 }
 
 void instance_override_setup(const char* variable, const Value& value) { NamedVariable(variable) = value; }
+
+void sprite_override_setup(const Value& sprite) { sprite_index = sprite; }
+
+Value warm_tint() { return make_colour_rgb(250, 189, 47); }
 
 void ability_gate_setup(std::initializer_list<std::pair<const char*, int>> flags, bool openOnTrigger) {
   for (const auto& [name, value] : flags) NamedVariable(name) = value;

@@ -22,8 +22,6 @@ RoomAudio mission_audio(const Value& music, const Value& ambience, bool levelRec
           .levelLast = levelRecord};
 }
 
-Value warm_tint() { return make_colour_rgb(250, 189, 47); }
-
 void path_patrol_setup(const Value& path, const std::optional<Value>& position) {
   path_start(path, move_speed_def / 3, 2, 1);
   move_angle = 0;

@@ -164,8 +164,6 @@ void dialogue_fields_setup(std::initializer_list<TriggerField> fields) {
   }
 }
 
-void sprite_override_setup(const Value& sprite) { sprite_index = sprite; }
-
 void snap_doodad_setup(const Value& sprite) {
   NamedVariable("create_snap") = 1;
   sprite_index = sprite;

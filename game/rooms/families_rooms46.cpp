@@ -40,8 +40,6 @@ void room_audio_sound_only_setup(const Value& who) {
   global::current_level = room;
 }
 
-void sprite_override_setup(const Value& sprite) { sprite_index = sprite; }
-
 // One ds_list_add with every line, as the entries make it.
 void datapad_lines_setup(const PlainDatapad& pad) {
   objective_y = pad.objectiveRow;

@@ -9,11 +9,6 @@ namespace xyl {
 KW_FUNCTIONS(make_colour_rgb);
 KW_BUILTIN_VARS(room_speed);
 
-namespace {
-// The warm lamp light of the apartments.
-Value gold() { return make_colour_rgb(250, 189, 47); }
-}  // namespace
-
 // ---- rm_10_0_0: Chapter 10's title card ------------------------------------------------------
 
 KW_ROOM_CREATE(rm_10_0_0, 0) { title_card_ambience_setup(" November 23, 2048", "Manhattan", 179); }
@@ -24,14 +19,14 @@ KW_ROOM_CREATE(rm_10_0_1, 0) {
   room_audio_setup(AudioForm{.kind = AudioForm::Kind::Hub, .music = 179, .ambience = 224, .act = 6, .elseAmbience = 224});
 }
 KW_ROOM_CREATE(rm_10_0_1, 1) { fade_timer_setup({.dimDelay = room_speed}); }
-KW_ROOM_CREATE(rm_10_0_1, 2) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 3) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 4) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 5) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 6) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 7) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 8) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_1, 9) { light_tint_setup(gold(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 2) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 3) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 4) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 5) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 6) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 7) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 8) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_1, 9) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_10_0_1, 10) { light_tint_setup(make_colour_rgb(104, 249, 239), std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_1, 11) { light_tint_setup(65280, std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_1, 12) {
@@ -54,10 +49,10 @@ KW_ROOM_CREATE(rm_10_0_2, 0) {
 }
 KW_ROOM_CREATE(rm_10_0_2, 1) { fade_timer_setup({.dimDelay = room_speed}); }
 KW_ROOM_CREATE(rm_10_0_2, 2) { ability_gate_setup({{"allow_dermal", 0}}); }
-KW_ROOM_CREATE(rm_10_0_2, 3) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_2, 4) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_2, 5) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_2, 6) { light_tint_setup(gold(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_2, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_2, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_2, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_2, 6) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_2, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_10_0_2, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_10_0_2, 9) { dust_tint_setup(); }
@@ -87,10 +82,10 @@ KW_ROOM_CREATE(rm_10_0_3, 0) {
 }
 KW_ROOM_CREATE(rm_10_0_3, 1) { fade_timer_setup({.dimDelay = room_speed}); }
 KW_ROOM_CREATE(rm_10_0_3, 2) { ability_gate_setup({{"allow_dermal", 0}}); }
-KW_ROOM_CREATE(rm_10_0_3, 3) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_3, 4) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_3, 5) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_10_0_3, 6) { light_tint_setup(gold(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_3, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_3, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_3, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_10_0_3, 6) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_3, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_10_0_3, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_10_0_3, 9) { dust_tint_setup(); }
@@ -131,8 +126,8 @@ KW_ROOM_CREATE(rm_10_0_4, 3) { player_start_setup(270, true); }
 KW_ROOM_CREATE(rm_10_0_4, 4) {
   fade_timer_setup({.alarmTime = room_speed * 2, .flags = {{"dim_ambience_flag", 1}, {"dim_music_flag", 0}}});
 }
-KW_ROOM_CREATE(rm_10_0_4, 5) { light_tint_setup(gold(), 0.6); }
-KW_ROOM_CREATE(rm_10_0_4, 6) { light_tint_setup(gold(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_4, 5) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_10_0_4, 6) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_10_0_4, 7) { light_tint_setup(make_colour_rgb(74, 70, 84), std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_4, 8) { light_tint_setup(make_colour_rgb(63, 216, 131), std::nullopt); }
 KW_ROOM_CREATE(rm_10_0_4, 9) { light_tint_setup(make_colour_rgb(63, 216, 131), std::nullopt); }

@@ -8,11 +8,6 @@ namespace xyl {
 KW_FUNCTIONS(make_colour_rgb);
 KW_BUILTIN_VARS(room_speed);
 
-namespace {
-// The warm lamp light of the apartment.
-Value gold() { return make_colour_rgb(250, 189, 47); }
-}  // namespace
-
 // ---- rm_12_0_0: Dodor's apartment, Vudodu back from Deza -------------------------------------
 
 KW_ROOM_CREATE(rm_12_0_0, 0) {
@@ -20,10 +15,10 @@ KW_ROOM_CREATE(rm_12_0_0, 0) {
 }
 KW_ROOM_CREATE(rm_12_0_0, 1) { fade_timer_setup({.dimDelay = room_speed}); }
 KW_ROOM_CREATE(rm_12_0_0, 2) { ability_gate_setup({{"allow_dermal", 0}}); }
-KW_ROOM_CREATE(rm_12_0_0, 3) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_0, 4) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_0, 5) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_0, 6) { light_tint_setup(gold(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_0, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_0, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_0, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_0, 6) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_12_0_0, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_0, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_0, 9) { dust_tint_setup(); }
@@ -54,10 +49,10 @@ KW_ROOM_CREATE(rm_12_0_1, 0) {
 }
 KW_ROOM_CREATE(rm_12_0_1, 1) { fade_timer_setup({.dimDelay = room_speed}); }
 KW_ROOM_CREATE(rm_12_0_1, 2) { ability_gate_setup({{"allow_dermal", 0}}); }
-KW_ROOM_CREATE(rm_12_0_1, 3) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_1, 4) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_1, 5) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_1, 6) { light_tint_setup(gold(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_1, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_1, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_1, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_1, 6) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_12_0_1, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_1, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_1, 9) { trap_activation_setup(TrapDoodad{.sprite = 69}); }
@@ -84,10 +79,10 @@ KW_ROOM_CREATE(rm_12_0_2, 0) {
 }
 KW_ROOM_CREATE(rm_12_0_2, 1) { fade_timer_setup({.dimDelay = room_speed}); }
 KW_ROOM_CREATE(rm_12_0_2, 2) { ability_gate_setup({{"allow_dermal", 0}}); }
-KW_ROOM_CREATE(rm_12_0_2, 3) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_2, 4) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_2, 5) { light_tint_setup(gold(), std::nullopt); }
-KW_ROOM_CREATE(rm_12_0_2, 6) { light_tint_setup(gold(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_2, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_2, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_2, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_12_0_2, 6) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_12_0_2, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_2, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_12_0_2, 9) { trap_activation_setup(TrapDoodad{.sprite = 69}); }

@@ -17,7 +17,7 @@ namespace {
 const char* const kGoodNight = "\"I had better get some sleep. I wonder how Ziv and Vudodu are doing.\"";
 
 Value Choice() { return real(ds_list_find_value(global::choices_list, 2)); }
-void LampLight() { light_tint_setup(make_colour_rgb(250, 189, 47), std::nullopt); }
+void LampLight() { light_tint_setup(warm_tint(), std::nullopt); }
 }  // namespace
 
 // The level and the act are recorded on every entry, before the fade test.

@@ -9,8 +9,6 @@ KW_BUILTIN_VARS(room_speed);
 KW_FUNCTIONS(make_colour_rgb);
 
 namespace {
-// The apartment's warm lamps.
-Value warm() { return make_colour_rgb(250, 189, 47); }
 RoomAudio ApartmentAudio() {
   return {.levelFirst = true,
           .music = RoomAudio::Music::Immediate,
@@ -28,10 +26,10 @@ RoomAudio FloorAudio() {
 
 KW_ROOM_CREATE(rm_7_0_0, 0) { room_audio_setup(ApartmentAudio()); }
 KW_ROOM_CREATE(rm_7_0_0, 1) { fade_timer_setup({.dimDelay = room_speed}); }
-KW_ROOM_CREATE(rm_7_0_0, 2) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_0, 3) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_0, 4) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_0, 5) { light_tint_setup(warm(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_0, 2) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_0, 3) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_0, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_0, 5) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_7_0_0, 6) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_7_0_0, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_7_0_0, 8) { player_start_setup(270); }
@@ -62,10 +60,10 @@ KW_ROOM_CREATE(rm_7_0_1, 2) {
 KW_ROOM_CREATE(rm_7_0_1, 3) {
   fade_timer_setup({.alarmTime = room_speed * 2, .flags = {{"dim_ambience_flag", 1}, {"dim_music_flag", 0}}});
 }
-KW_ROOM_CREATE(rm_7_0_1, 4) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_1, 5) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_1, 6) { light_tint_setup(warm(), std::nullopt); }
-KW_ROOM_CREATE(rm_7_0_1, 7) { light_tint_setup(warm(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_1, 4) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_1, 5) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_1, 6) { light_tint_setup(warm_tint(), std::nullopt); }
+KW_ROOM_CREATE(rm_7_0_1, 7) { light_tint_setup(warm_tint(), std::nullopt); }
 KW_ROOM_CREATE(rm_7_0_1, 8) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_7_0_1, 9) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_7_0_1, 10) { dust_tint_setup(); }

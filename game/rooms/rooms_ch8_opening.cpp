@@ -9,7 +9,6 @@ KW_BUILTIN_VARS(room_speed, sprite_index);
 KW_FUNCTIONS(make_colour_rgb);
 
 namespace {
-Value warm() { return make_colour_rgb(250, 189, 47); }
 Value dusk() { return make_colour_rgb(74, 70, 84); }
 // The flat's fade keeps the music and lets the ambience go after two seconds.
 void AmbienceTimer() {
@@ -48,9 +47,9 @@ KW_ROOM_CREATE(rm_8_0_2, 2) {
   dialogue_trigger_setup(
       {.section = "level8_start_1", .portraitNpc = 892, .portraitPlayer = 886, .npcName = "Vaz", .playerName = "Vudodu"});
 }
-KW_ROOM_CREATE(rm_8_0_2, 3) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_0_2, 3) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_0_2, 4) { player_start_setup(270, true); }
-KW_ROOM_CREATE(rm_8_0_2, 5) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_0_2, 5) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_0_2, 6) { AmbienceTimer(); }
 KW_ROOM_CREATE(rm_8_0_2, 7) { light_tint_setup(dusk(), std::nullopt); }
 KW_ROOM_CREATE(rm_8_0_2, 8) { light_tint_setup(dusk(), std::nullopt); }
@@ -72,9 +71,9 @@ KW_ROOM_CREATE(rm_8_0_3, 2) {
   dialogue_trigger_setup(
       {.section = "level8_start_2", .portraitNpc = 887, .portraitPlayer = 886, .npcName = "Ziv", .playerName = "Vudodu"});
 }
-KW_ROOM_CREATE(rm_8_0_3, 3) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_0_3, 3) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_0_3, 4) { player_start_setup(270, true); }
-KW_ROOM_CREATE(rm_8_0_3, 5) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_0_3, 5) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_0_3, 6) { AmbienceTimer(); }
 KW_ROOM_CREATE(rm_8_0_3, 7) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_8_0_3, 8) { dust_tint_setup(); }
@@ -102,7 +101,7 @@ KW_ROOM_CREATE(rm_8_0_4, 5) {
       {.section = "level8_start_3", .portraitNpc = 887, .portraitPlayer = 886, .npcName = "Ziv", .playerName = "Vudodu"});
 }
 // The one override here is a built-in variable, which the by-name override does not reach.
-KW_ROOM_CREATE(rm_8_0_4, 6) { sprite_index = 196; }
+KW_ROOM_CREATE(rm_8_0_4, 6) { sprite_override_setup(196); }
 KW_ROOM_CREATE(rm_8_0_4, 7) { hud_hidden_player_setup({}); }
 KW_ROOM_CREATE(rm_8_0_4, 8) { AmbienceTimer(); }
 

@@ -7,10 +7,6 @@ namespace xyl {
 
 KW_FUNCTIONS(make_colour_rgb);
 
-namespace {
-Value warm() { return make_colour_rgb(250, 189, 47); }
-}  // namespace
-
 KW_ROOM_CREATE(rm_8_2, 0) {
   room_audio_then_character(
       {.music = RoomAudio::Music::Immediate, .musicTrack = 191, .soundBlock = true, .ambience = 224, .centre = true},
@@ -49,44 +45,44 @@ KW_ROOM_CREATE(rm_8_2, 15) {
                              .sprite = 739});
 }
 
-KW_ROOM_CREATE(rm_8_2, 16) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 17) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 18) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 19) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 20) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 21) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 22) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 23) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 24) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 25) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 26) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 27) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 28) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 29) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 30) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 31) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 32) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 33) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 34) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 35) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 36) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 37) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 38) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 39) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 40) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 41) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 42) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 43) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 44) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 45) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 46) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 47) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 48) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 49) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 50) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 51) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 52) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_2, 53) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 16) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 17) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 18) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 19) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 20) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 21) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 22) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 23) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 24) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 25) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 26) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 27) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 28) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 29) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 30) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 31) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 32) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 33) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 34) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 35) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 36) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 37) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 38) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 39) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 40) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 41) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 42) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 43) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 44) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 45) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 46) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 47) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 48) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 49) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 50) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 51) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 52) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_2, 53) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_2, 54) { light_tint_setup(65280, std::nullopt); }
 KW_ROOM_CREATE(rm_8_2, 55) { light_tint_setup(make_colour_rgb(104, 249, 239), std::nullopt); }
 KW_ROOM_CREATE(rm_8_2, 56) { patrol_guard_setup({.path = 234}); }

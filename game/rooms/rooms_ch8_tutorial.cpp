@@ -8,7 +8,6 @@ namespace xyl {
 KW_FUNCTIONS(make_colour_rgb);
 
 namespace {
-Value warm() { return make_colour_rgb(250, 189, 47); }
 
 // The gates grant area by area; what one gate grants stays granted on all of them.
 void AttackGate() {
@@ -121,30 +120,30 @@ KW_ROOM_CREATE(rm_8_1, 15) {
   });
 }
 KW_ROOM_CREATE(rm_8_1, 16) { uplink_node_setup(); }
-KW_ROOM_CREATE(rm_8_1, 17) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 18) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 19) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 20) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 21) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 22) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 23) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 24) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 25) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 26) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 27) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 28) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 29) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 30) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 31) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 32) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 33) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 34) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 35) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 36) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 37) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 38) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 39) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 40) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 17) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 18) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 19) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 20) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 21) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 22) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 23) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 24) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 25) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 26) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 27) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 28) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 29) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 30) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 31) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 32) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 33) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 34) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 35) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 36) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 37) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 38) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 39) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 40) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_8_1, 41) { light_tint_setup(make_colour_rgb(104, 249, 239), std::nullopt); }
 KW_ROOM_CREATE(rm_8_1, 42) {
   message_list_setup({
@@ -160,8 +159,8 @@ KW_ROOM_CREATE(rm_8_1, 42) {
                        "energy point that regenerates over 10 seconds."},
   });
 }
-KW_ROOM_CREATE(rm_8_1, 43) { light_tint_setup(warm(), 0.6); }
-KW_ROOM_CREATE(rm_8_1, 44) { light_tint_setup(warm(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 43) { light_tint_setup(warm_tint(), 0.6); }
+KW_ROOM_CREATE(rm_8_1, 44) { light_tint_setup(warm_tint(), 0.6); }
 
 // The panels start with the texts the tutorial script gives their ids on entering their areas.
 KW_ROOM_CREATE(rm_8_1, 45) { tutorial_tooltip_setup({.id = "ziv_shoot"}); }

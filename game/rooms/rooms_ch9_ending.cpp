@@ -8,11 +8,6 @@ namespace xyl {
 
 KW_FUNCTIONS(make_colour_rgb);
 
-namespace {
-// The warm lamp light of the apartments.
-Value gold() { return make_colour_rgb(250, 189, 47); }
-}  // namespace
-
 // ---- rm_9_3: The Tombs, where Vudodu finds Zez -----------------------------------------------
 
 KW_ROOM_CREATE(rm_9_3, 0) { objective_checkpoint_setup(17); }
@@ -51,9 +46,9 @@ KW_ROOM_CREATE(rm_9_4, 0) { posted_guard_setup(270, 3); }
 KW_ROOM_CREATE(rm_9_4, 1) {
   room_audio_setup(AudioForm{.kind = AudioForm::Kind::Apartment, .music = 190, .ambience = 220, .character = 56});
 }
-KW_ROOM_CREATE(rm_9_4, 2) { light_tint_setup(gold(), 0.6); }
+KW_ROOM_CREATE(rm_9_4, 2) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_9_4, 3) { player_start_controller_setup(270); }
-KW_ROOM_CREATE(rm_9_4, 4) { light_tint_setup(gold(), 0.6); }
+KW_ROOM_CREATE(rm_9_4, 4) { light_tint_setup(warm_tint(), 0.6); }
 KW_ROOM_CREATE(rm_9_4, 5) {
   fade_timer_setup({.flags = {{"dim_music_flag", 1}, {"dim_ambience_flag", 1}}});
 }
