@@ -128,14 +128,14 @@ KW_EVENT(obj_upgrade_menu, Create_0) {
   set_character_from_room();
   cursor_sprite = kPointerSprite;
   window_set_cursor(kNoSystemCursor);
+  // With no playable character the screen still draws: empty texts, no points, nothing bought.
+  for (InstanceVariable* t : translated_texts()) *t = "";
+  upgrade_points = 0;
+  for (InstanceVariable* f : kFlags) *f = 0;
   upgrade_title = kUpgradeTitle;
   upgrade_description = kUpgradeDescription;
   next_text = kUpgradeNext;
   points_text = kUpgradePoints;
-  // With no playable character the screen still draws: empty texts, no points, nothing bought.
-  upgrade_points = 0;
-  for (InstanceVariable* f : kFlags) *f = 0;
-  for (InstanceVariable* t : translated_texts()) *t = "";
   for (const CharacterUpgrades& c : kCharacters) {
     if (global::character == c.character) character_block(c);
   }
