@@ -37,7 +37,8 @@ class UpgradeMenuGameTest : public MenuGameTest {
     for (const char* script : {"input_check_axis_raw", "input_check_pressed", "game_save_write", "game_save_save"}) {
       const std::string name = std::string("xyl_Script_") + script;
       const CompiledFunctionEntry* real = CompiledCode_Find(name.c_str());
-      const CompiledFunctionEntry* stand_in = CompiledCode_Find((std::string("xyl_Script_upgrade_test_") + script).c_str());
+      const std::string stand_in_name = std::string("xyl_Script_upgrade_test_") + script;
+      const CompiledFunctionEntry* stand_in = CompiledCode_Find(stand_in_name.c_str());
       if (real != nullptr) saved.emplace_back(name, real->script);
       if (stand_in != nullptr) CompiledCode_Register(name.c_str(), stand_in->script);
     }

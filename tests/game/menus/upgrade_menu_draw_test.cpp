@@ -163,7 +163,6 @@ TEST_F(UpgradeFocusTest, KeysAndStickMoveTheCellAndWrapWhole) {
     keys = c.keys;
     DrawMenu();
     EXPECT_THAT(Cell(), ElementsAre(c.to_column, c.to_row));
-    const auto sounds = Now("audio_play_sound_on");
     std::vector<std::vector<double>> mine;
     for (const StandInCall& s : Since("audio_play_sound_on")) {
       mine.push_back({s.arguments[0].real(), s.arguments[1].real(), s.arguments[2].real(), s.arguments[3].real()});

@@ -60,7 +60,8 @@ TEST_F(UpgradePanelTest, CaptionsAndLabelsOfA1920By1080Gui) {
   EXPECT_THAT(Places(captions), ElementsAre(ElementsAre(433, 340), ElementsAre(982, 340), ElementsAre(433, 520),
                                             ElementsAre(982, 520), ElementsAre(433, 700), ElementsAre(982, 700),
                                             ElementsAre(433, 880), ElementsAre(982, 880)));
-  EXPECT_EQ(std::string(captions[0].arguments[2].text()), "Increases the damage healed by Dodor's First Aid ability by 10.");
+  EXPECT_EQ(std::string(captions[0].arguments[2].text()),
+            "Increases the damage healed by Dodor's First Aid ability by 10.");
   EXPECT_EQ(captions[0].arguments[3].real(), 20);
   EXPECT_THAT(captions[0].arguments[4].real(), DoubleNear(503.636, 1e-3));
   EXPECT_EQ(captions[0].font, 16);

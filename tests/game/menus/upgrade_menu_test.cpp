@@ -31,7 +31,8 @@ TEST_P(UpgradeRoomTest, TheRoomNamesTheCharacterAndAnyOtherRoomKeepsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, UpgradeRoomTest,
-                         ::testing::Values(RoomCase{"rm_upgrade_menu_4", 54, 55}, RoomCase{"rm_upgrade_menu_13", 56, 54},
+                         ::testing::Values(RoomCase{"rm_upgrade_menu_4", 54, 55},
+                                           RoomCase{"rm_upgrade_menu_13", 56, 54},
                                            RoomCase{"rm_upgrade_test", 56, 56}, RoomCase{"rm_upgrade_test", 54, 54}));
 
 TEST_F(UpgradeCreateTest, PointsAreTheCharactersKitsLessTheUpgradesBoughtWithNoLowerBound) {
