@@ -100,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"a fading menu does not count",
                    [](CursorTest& t) { t.Player(); t.wall = true; t.Menu(1, 1); }, 993},
         CursorCase{"a tab menu with a gamepad", [](CursorTest& t) { t.Gamepad(); t.harness().Create("obj_tab_menu_parent"); }, 995},
-        CursorCase{"the upgrade menu with the mouse", [](CursorTest& t) { t.harness().Create("obj_upgrade_menu"); }, 995},
+        CursorCase{"the upgrade menu with the mouse",
+                   [](CursorTest& t) {
+                     // What the upgrade screen's Create reads besides the conversation's globals.
+                     t.harness().SetGlobal("gui_height", 1080);
+                     t.harness().SetGlobal("character", 0);
+                     t.harness().Create("obj_upgrade_menu");
+                   },
+                   995},
         CursorCase{"a box sliding in, gamepad", [](CursorTest& t) { t.Gamepad(); t.Box("obj_dialogue_parent", 1, 1); }, 995},
         CursorCase{"an open box, gamepad", [](CursorTest& t) { t.Gamepad(); t.Player(); t.Box("obj_dialogue_parent", 1, 0); }, 999},
         CursorCase{"an open box, mouse: the aiming cursor stays",
