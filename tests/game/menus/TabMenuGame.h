@@ -93,8 +93,9 @@ class TabMenuGameTest : public MenuGameTest {
     game.StandIn("mouse_check_button_pressed",
                  [](const std::vector<Value>& a) { return Value(a[0].real() == 1 && TabInput().mouse ? 1 : 0); });
     Value titles;
-    const std::vector<std::vector<const char*>> rows = {{"Character", "Objectives", "Map"},
-                                                        {"Personnage", "Objectifs", "Carte"}};
+    // Row 1 French, every other language English.
+    std::vector<std::vector<const char*>> rows(9, {"Character", "Objectives", "Map"});
+    rows[1] = {"Personnage", "Objectifs", "Carte"};
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < 3; ++c) titles.set_at(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
     }
