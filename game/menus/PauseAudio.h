@@ -10,5 +10,8 @@ void pause_audio_lower();
 // The music layers under the same tests (all three, or layer 1 alone when `all_music_layers` is
 // false), the sound effects and the ambience back to default x user volume.
 void pause_audio_restore(bool all_music_layers);
+// What a closing tab page gives back: the three music layers under the same tests and the
+// ambience; the sound effects were never lowered by a tab page.
+void tab_page_audio_restore();
 
 }  // namespace xyl

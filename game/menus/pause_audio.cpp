@@ -56,4 +56,14 @@ void pause_audio_restore(bool all_music_layers) {
   audio_emitter_gain(global::ambience_em, global::ambience_volume);
 }
 
+void tab_page_audio_restore() {
+  for (const MusicLayer& layer : kLayers) {
+    if (!takes_part(layer)) continue;
+    layer.volume = layer.volume_def * global::music_volume_scalar;
+    audio_emitter_gain(layer.emitter, layer.volume);
+  }
+  global::ambience_volume = global::ambience_volume_def * global::ambience_volume_scalar;
+  audio_emitter_gain(global::ambience_em, global::ambience_volume);
+}
+
 }  // namespace xyl

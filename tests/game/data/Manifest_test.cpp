@@ -53,7 +53,7 @@ constexpr const char* kFixedObjects = R"(
 247 obj_menu_parent; 248 obj_confirm_menu; 249 obj_pause_menu; 250 obj_settings_menu; 
 251 obj_language_menu; 252 obj_audio_menu; 253 obj_video_menu; 254 obj_controls_menu_con; 
 255 obj_controls_menu_kbm; 256 obj_level_select_menu; 257 obj_menu_manager; 258 obj_start_menu; 
-259 obj_info_menu; 260 obj_objective_menu; 262 obj_map_controller; 263 obj_tab_menu_parent; 
+259 obj_info_menu; 260 obj_objective_menu; 261 obj_map_menu; 262 obj_map_controller; 263 obj_tab_menu_parent; 
 264 obj_upgrade_menu; 265 obj_talent_menu; 266 obj_vision_cone; 267 obj_vision_cone_bigbot; 
 268 obj_vision_cone_spiderbot_quad; 269 obj_vision_cone_camera; 270 obj_vision_cone_bigbot_1; 
 271 obj_sound_source; 272 obj_doodad_parent; 273 obj_doodad_player_parent; 274 obj_ziv_doodad; 
@@ -89,7 +89,7 @@ TEST(GameManifest, FixedObjectNumbers) {
     EXPECT_EQ(m.objects[static_cast<size_t>(index)].name, name) << "object " << index;
     ++checked;
   }
-  EXPECT_EQ(checked, 190);
+  EXPECT_EQ(checked, 191);
   // The name the code builds by hand and the one it looks up that is not an object.
   EXPECT_EQ(m.ObjectIndex("map_export"), 413);
   EXPECT_EQ(m.ObjectIndex("o_speech"), -1);

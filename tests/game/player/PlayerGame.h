@@ -67,9 +67,11 @@ class PlayerGameTest : public InputGameTest {
     game.AddObject(TestObject("obj_player_hitbox_wall", "", false, realWallHitbox));
     for (const char* name : {"obj_sound_source", "obj_life_shadow",
                              "obj_life_shadow_backup", "obj_camera_snap", "obj_dim", "obj_tab_menu_parent",
-                             "obj_objective_menu", "obj_map_menu", "obj_corpse_test"}) {
+                             "obj_corpse_test"}) {
       game.AddObject({name});
     }
+    // The journal and map pages only as what the player opens: without their own events.
+    for (const char* name : {"obj_objective_menu", "obj_map_menu"}) game.AddObject(TestObject(name, "", false, false));
     game.AddObject({"obj_info_menu", "obj_tab_menu_parent"});
     game.AddObject({"obj_menu_parent"});
     for (const char* name : {"obj_pause_menu", "obj_audio_menu", "obj_video_menu", "obj_language_menu",
