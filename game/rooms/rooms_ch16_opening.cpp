@@ -39,7 +39,11 @@ KW_ROOM_CREATE(rm_16_0_0, 9) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_0, 10) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_0, 11) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_0, 12) {
-  ability_gate_setup({{"allow_stealth", 1}, {"allow_healthbar", 1}, {"allow_info", 1}, {"allow_objective", 1}, {"allow_dermal", 0}});
+  ability_gate_setup({{"allow_stealth", 1},
+                      {"allow_healthbar", 1},
+                      {"allow_info", 1},
+                      {"allow_objective", 1},
+                      {"allow_dermal", 0}});
 }
 KW_ROOM_CREATE(rm_16_0_0, 13) { posted_guard_setup(90, 1); }
 KW_ROOM_CREATE(rm_16_0_0, 14) { trap_activation_setup(TrapDoodad{.sprite = 69}); }
@@ -81,7 +85,11 @@ KW_ROOM_CREATE(rm_16_0_1, 9) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_1, 10) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_1, 11) { BlueLight(); }
 KW_ROOM_CREATE(rm_16_0_1, 12) {
-  ability_gate_setup({{"allow_stealth", 1}, {"allow_healthbar", 0}, {"allow_info", 0}, {"allow_objective", 0}, {"allow_dermal", 0}});
+  ability_gate_setup({{"allow_stealth", 1},
+                      {"allow_healthbar", 0},
+                      {"allow_info", 0},
+                      {"allow_objective", 0},
+                      {"allow_dermal", 0}});
 }
 KW_ROOM_CREATE(rm_16_0_1, 13) { trap_activation_setup(TrapDoodad{}); }
 KW_ROOM_CREATE(rm_16_0_1, 14) { kill_count_dialogue_setup(kDodorKills); }
@@ -91,7 +99,8 @@ KW_ROOM_CREATE(rm_16_0_1, 17) { player_spawner_setup(180); }
 KW_ROOM_CREATE(rm_16_0_1, 18) { player_spawner_setup(90); }
 KW_ROOM_CREATE(rm_16_0_1, 19) { player_spawner_setup(0); }
 KW_ROOM_CREATE(rm_16_0_1, 20) {
-  fade_timer_setup(FadeTimer{.alarmTime = room_speed * 2, .flags = {{"dim_ambience_flag", 1}, {"dim_music_flag", 0}}});
+  fade_timer_setup(
+      FadeTimer{.alarmTime = room_speed * 2, .flags = {{"dim_ambience_flag", 1}, {"dim_music_flag", 0}}});
 }
 KW_ROOM_CREATE(rm_16_0_1, 21) { light_tint_setup(65280, 0.2); }
 KW_ROOM_CREATE(rm_16_0_1, 22) { light_tint_setup(65280, 0.2); }
@@ -101,7 +110,11 @@ KW_ROOM_CREATE(rm_16_0_1, 23) { light_tint_setup(65280, 0.2); }
 
 KW_ROOM_CREATE(rm_16_train, 0) { room_audio_setup(AudioForm{.kind = AudioForm::Kind::Ride, .music = 190}); }
 KW_ROOM_CREATE(rm_16_train, 1) {
-  travel_text_setup(TravelText{.musicFlag = 0, .soundFlag = 0, .wait = true, .origin = "Vaz's Workshop", .destination = "Zirozu-Krauss Research Facility"});
+  travel_text_setup(TravelText{.musicFlag = 0,
+                               .soundFlag = 0,
+                               .wait = true,
+                               .origin = "Vaz's Workshop",
+                               .destination = "Zirozu-Krauss Research Facility"});
 }
 
 }  // namespace xyl

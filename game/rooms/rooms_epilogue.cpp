@@ -61,7 +61,11 @@ KW_ROOM_CREATE(rm_epilogue_ziv, 0) {
 }
 KW_ROOM_CREATE(rm_epilogue_ziv, 1) { door_sprite_setup(915, 916, 923); }
 KW_ROOM_CREATE(rm_epilogue_ziv, 2) {
-  ability_gate_setup({{"allow_stealth", 0}, {"allow_healthbar", 0}, {"allow_info", 0}, {"allow_objective", 0}, {"allow_dermal", 0}});
+  ability_gate_setup({{"allow_stealth", 0},
+                      {"allow_healthbar", 0},
+                      {"allow_info", 0},
+                      {"allow_objective", 0},
+                      {"allow_dermal", 0}});
 }
 KW_ROOM_CREATE(rm_epilogue_ziv, 3) { posted_guard_setup(90, 1); }
 
