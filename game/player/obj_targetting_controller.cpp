@@ -72,6 +72,66 @@ void restore_player_state() {
   state.of(obj_player_parent) = stored == 0 || stored == kStealthState ? stored : Value(kStealthState);
 }
 
+bool e_pressed() {
+  if (keyboard_check_pressed(global::e_ability_keyboard) > 0.5) return true;
+  return input_check_pressed(0, global::e_ability_controller) > 0.5;
+}
+
+bool melee_pressed() {
+  if (mouse_check_button_pressed(global::melee_keyboard) > 0.5) return true;
+  return input_check_pressed(0, global::melee_controller) > 0.5;
+}
+
+// Dodor may aim: awake, not in a scene, off cooldown and allowed by the room.
+bool may_aim() {
+  return state.of(obj_dodor) != kNothingState && can_target.of(obj_dodor) && allow_targeting.of(obj_dodor);
+}
+
+void start_aim() {
+  if (energy.of(obj_dodor) - e_energy_cost.of(obj_dodor) < 0) return;
+  energy.of(obj_dodor) = energy.of(obj_dodor) - e_energy_cost.of(obj_dodor);
+  audio_play_sound_on(global::sound_em, kStartSound, 0, 10);
+  global::targetting = 1;
+  alarm[1] = target_duration;
+  with (obj_player_parent) {
+    stored_state = state;
+    state = kAimState;
+    // The aiming pose is taken in this very step.
+    script_execute(state);
+  }
+}
+
+void end_aim() {
+  alarm[1] = -1;
+  can_target.of(obj_dodor) = 0;
+  alarm[0] = target_cooldown.of(obj_dodor);
+  restore_player_state();
+  global::targetting = 0;
+}
+
+void fire() {
+  shoot_sprite_index.of(obj_player_parent) = 0;
+  alarm.of(obj_player_parent)[11] = room_speed * 2;
+  shoot_sprite_flag.of(obj_player_parent) = 1;
+  const Value px = x.of(obj_player_parent);
+  const Value gunY = y.of(obj_player_parent) - shoot_height.of(obj_player_parent);
+  if (global::controller) {
+    attack_angle = stick_angle.of(obj_player_parent);
+  } else {
+    attack_angle = point_direction(px, gunY, mouse_x, mouse_y);
+  }
+  audio_play_sound_on(global::sound_em, kShotSound, 0, 10);
+  const Value bullet = instance_create_layer(px, gunY, "Instances", obj_bullet);
+  direction.of(bullet) = attack_angle;
+  sprite_index.of(bullet) = kBulletSprite;
+  lethal.of(bullet) = 0;
+  damage.of(bullet) = damage;
+  create_sound.of(bullet) = 0;
+  move_speed.of(bullet) = kBulletSpeed;
+  speed.of(bullet) = 1;
+  creator.of(bullet) = id.of(obj_player_parent);
+}
+
 }  // namespace
 
 KW_EVENT(obj_targetting_controller, Create_0) {
@@ -101,6 +161,41 @@ KW_EVENT(obj_targetting_controller, Alarm_1) {
   if (instance_exists(obj_player_parent)) {
     shoot_sprite_index.of(obj_player_parent) = 0;
     alarm.of(obj_player_parent)[11] = room_speed * 2;
+  }
+}
+
+KW_EVENT(obj_targetting_controller, Step_0) {
+  // Holds the players' shooting pose for the whole aim; with no player there is nothing to hold.
+  if (global::targetting == 1 && instance_exists(obj_player_parent)) {
+    has_shot.of(obj_player_parent) = 1;
+    shoot_sprite_index.of(obj_player_parent) = shoot_sprite_index.of(obj_player_parent) - 1;
+  }
+  // The alarms counted down before this step: a halted world gives the step back.
+  if (global::pause == 1) {
+    if (alarm[0] > 0) alarm[0] = alarm[0] + 1;
+    if (alarm[1] > 0) alarm[1] = alarm[1] + 1;
+  }
+  if (!instance_exists(obj_dodor)) return;
+  if (e_pressed()) {
+    if (!global::dodor_e2_flag || state.of(obj_dodor) == kPickupState) return;
+    appPos = application_get_position();
+    map_pointer();
+    reset_rings();
+    draw_x = camera_get_view_x(view_camera[0]);
+    draw_y = camera_get_view_y(view_camera[0]);
+    draw_alpha = 0;
+    if (!may_aim()) return;
+    if (global::targetting == 0) {
+      start_aim();
+    } else {
+      end_aim();
+      fire();
+    }
+  } else if (melee_pressed()) {
+    if (global::dodor_e2_flag && may_aim() && state.of(obj_dodor) != kPickupState && global::targetting == 1) {
+      end_aim();
+      fire();
+    }
   }
 }
 

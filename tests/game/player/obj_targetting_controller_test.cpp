@@ -1,4 +1,5 @@
-// Dodor's targeting controller: its set-up from Dodor, the cooldown and the time-out of an aim.
+// Dodor's targeting controller: its set-up from Dodor, the aim started and fired by the e and melee
+// inputs with their gates, the shot, the hold while paused, the cooldown and the time-out.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -83,11 +84,56 @@ class TargettingControllerTest : public GameTest {
   double GuiX() { return 40 + (MouseX() - 100) / viewWidth * 1920 + 3; }
   double GuiY() { return 6 + (MouseY() - 50) / viewHeight * 1080 + 2; }
 
+  void Step(std::set<int> pressed) {
+    keys = std::move(pressed);
+    game.RunEvent(controller, EVENT_STEP, 0);
+    keys.clear();
+  }
+  void MarkCalls() { mark = game.Calls().size(); }
+  std::vector<double> Sounds() const {
+    std::vector<double> out;
+    for (size_t i = mark; i < game.Calls().size(); ++i) {
+      if (game.Calls()[i].name == "audio_play_sound_on") out.push_back(game.Calls()[i].arguments[1].real());
+    }
+    return out;
+  }
+  // The values an ability press resets, made stale first so that a reset shows.
+  void Scramble() {
+    for (const char* name : {"guix", "guiy", "circle_x0", "circle_y0", "circle_x3", "circle_y3", "circle0_index",
+                             "circle3_index", "circle1_threshold", "draw_x", "draw_y", "draw_alpha"}) {
+      game.Set(controller, name, -77);
+    }
+  }
+  void ExpectReset() {
+    EXPECT_DOUBLE_EQ(Var(controller, "guix"), GuiX());
+    EXPECT_DOUBLE_EQ(Var(controller, "guiy"), GuiY());
+    EXPECT_EQ(Var(controller, "circle_x0"), Var(controller, "guix"));
+    EXPECT_EQ(Var(controller, "circle_y3"), Var(controller, "guiy"));
+    EXPECT_EQ(Var(controller, "circle0_index"), 0);
+    EXPECT_EQ(Var(controller, "circle3_index"), 0);
+    EXPECT_EQ(Var(controller, "circle1_threshold"), 160);
+    EXPECT_EQ(Var(controller, "draw_x"), 100);
+    EXPECT_EQ(Var(controller, "draw_y"), 50);
+    EXPECT_EQ(Var(controller, "draw_alpha"), 0);
+  }
+  void ExpectUntouched() {
+    EXPECT_EQ(Var(controller, "guix"), -77);
+    EXPECT_EQ(Var(controller, "circle0_index"), -77);
+    EXPECT_EQ(Var(controller, "draw_x"), -77);
+  }
+  // Starts an aim with a press of the e key and checks that it did.
+  void StartAim() {
+    Step({kE});
+    ASSERT_EQ(game.LastError(), "");
+    ASSERT_EQ(Global("targetting"), 1);
+  }
+
   static constexpr int kE = 88;
   static constexpr int kMelee = 2;
   static constexpr int kPadE = 32771;
   static constexpr int kPadMelee = 32774;
 
+  size_t mark = 0;
   ScriptReplacement pad;
   std::set<int> keys;
   double viewWidth = 480;
@@ -201,6 +247,214 @@ TEST_F(TargettingControllerTest, TimeOutWithoutPlayersOnlyEndsTheAim) {
   ASSERT_EQ(game.LastError(), "");
   EXPECT_EQ(Global("targetting"), 0);
   EXPECT_EQ(controller->alarm[0], -1) << "no Dodor, no cooldown";
+}
+
+TEST_F(TargettingControllerTest, StartingAnAimPaysAndPutsEveryPlayerInTheAimingState) {
+  CInstance* ziv = game.Create("obj_ziv", 60, 60);
+  game.Set(ziv, "state", 0);
+  game.Set(dodor, "state", 3);
+  Scramble();
+  MarkCalls();
+  Step({kE});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Global("targetting"), 1);
+  EXPECT_EQ(Var(dodor, "energy"), 2);
+  EXPECT_EQ(Sounds(), std::vector<double>{34});
+  EXPECT_EQ(controller->alarm[1], 300);
+  EXPECT_EQ(controller->alarm[0], -1);
+  EXPECT_EQ(Var(dodor, "stored_state"), 3);
+  EXPECT_EQ(Var(ziv, "stored_state"), 0);
+  EXPECT_EQ(Var(dodor, "state"), 6);
+  EXPECT_EQ(Var(ziv, "state"), 6);
+  // The aiming state ran in this very step.
+  EXPECT_EQ(Global("test_state_ran"), 6);
+  ExpectReset();
+  EXPECT_TRUE(game.Instances("obj_bullet").empty());
+}
+
+TEST_F(TargettingControllerTest, AbilityPressesThatStartNothing) {
+  struct Case {
+    const char* what;
+    double e2;
+    double state;
+    double canTarget;
+    double allow;
+    double energy;
+    bool resets;
+  };
+  for (const Case& c : {Case{"without the upgrade", 0, 0, 1, 1, 3, false},
+                        Case{"carrying a body", 1, 7, 1, 1, 3, false},
+                        Case{"in a scene", 1, 178, 1, 1, 3, true},
+                        Case{"on cooldown", 1, 0, 0, 1, 3, true},
+                        Case{"not allowed here", 1, 0, 1, 0, 3, true},
+                        Case{"energy short", 1, 0, 1, 1, 0.5, true}}) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("targetting", 0);
+    game.SetGlobal("dodor_e2_flag", c.e2);
+    game.Set(dodor, "state", c.state);
+    game.Set(dodor, "can_target", c.canTarget);
+    game.Set(dodor, "allow_targeting", c.allow);
+    game.Set(dodor, "energy", c.energy);
+    controller->alarm[1] = -1;
+    Scramble();
+    MarkCalls();
+    Step({kE});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Global("targetting"), 0);
+    EXPECT_EQ(controller->alarm[1], -1);
+    EXPECT_EQ(Var(dodor, "energy"), c.energy);
+    EXPECT_EQ(Var(dodor, "state"), c.state);
+    EXPECT_TRUE(Sounds().empty());
+    if (c.resets) {
+      ExpectReset();
+    } else {
+      ExpectUntouched();
+    }
+  }
+}
+
+TEST_F(TargettingControllerTest, TheMeleeInputFiresOnlyDuringAnAim) {
+  // Ready: a melee press starts nothing.
+  Scramble();
+  Step({kMelee});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Global("targetting"), 0);
+  EXPECT_EQ(Var(dodor, "energy"), 3);
+  // During an aim, carrying a body or in a scene, a melee press does not fire.
+  StartAim();
+  for (double blocked : {7.0, 178.0}) {
+    game.Set(dodor, "state", blocked);
+    Step({kMelee});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Global("targetting"), 1) << blocked;
+    EXPECT_TRUE(game.Instances("obj_bullet").empty()) << blocked;
+  }
+  // Then it fires, and leaves the pointer, rings and grid as they were.
+  game.Set(dodor, "state", 6);
+  Scramble();
+  Step({kMelee});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Global("targetting"), 0);
+  EXPECT_EQ(game.Instances("obj_bullet").size(), 1u);
+  ExpectUntouched();
+}
+
+TEST_F(TargettingControllerTest, TheSecondAbilityPressFiresOneStunningBullet) {
+  CInstance* ziv = game.Create("obj_ziv", 60, 60);
+  game.Set(ziv, "state", 0);
+  for (const auto& [stored, back] : std::vector<std::pair<double, double>>{{0, 0}, {3, 3}, {5, 3}}) {
+    SCOPED_TRACE(stored);
+    for (CInstance* b : game.Instances("obj_bullet")) game.Call("instance_destroy", {b->id});
+    game.Set(dodor, "can_target", 1);
+    game.Set(dodor, "energy", 3);
+    game.Set(dodor, "state", stored);
+    StartAim();
+    controller->alarm[1] = 100;
+    game.Set(dodor, "shoot_sprite_index", 9);
+    game.Set(dodor, "shoot_sprite_flag", 0);
+    Scramble();
+    MarkCalls();
+    Step({kE});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Global("targetting"), 0);
+    EXPECT_EQ(controller->alarm[1], -1);
+    EXPECT_EQ(controller->alarm[0], 240);
+    EXPECT_EQ(Var(dodor, "can_target"), 0);
+    EXPECT_EQ(Var(dodor, "energy"), 2) << "the shot costs nothing more";
+    EXPECT_EQ(Var(dodor, "state"), back);
+    EXPECT_EQ(Var(ziv, "state"), back);
+    EXPECT_EQ(Var(dodor, "shoot_sprite_index"), 0);
+    EXPECT_EQ(Var(ziv, "shoot_sprite_index"), 0);
+    EXPECT_EQ(Var(ziv, "shoot_sprite_flag"), 1);
+    EXPECT_EQ(dodor->alarm[11], 120);
+    EXPECT_EQ(Sounds(), std::vector<double>{30});
+    ExpectReset();
+    const std::vector<CInstance*> bullets = game.Instances("obj_bullet");
+    ASSERT_EQ(bullets.size(), 1u);
+    CInstance* b = bullets[0];
+    const double angle = game.Call("point_direction", {200, 130, MouseX(), MouseY()}).real();
+    EXPECT_EQ(Var(controller, "attack_angle"), angle);
+    EXPECT_FLOAT_EQ(b->direction, static_cast<float>(angle));
+    EXPECT_EQ(b->x, 200);
+    EXPECT_EQ(b->y, 130);
+    EXPECT_EQ(game.LayerOf(b), "Instances");
+    EXPECT_EQ(b->sprite_index, 706);
+    EXPECT_EQ(Var(b, "lethal"), 0);
+    EXPECT_EQ(Var(b, "damage"), 4);
+    EXPECT_EQ(Var(b, "create_sound"), 0);
+    EXPECT_EQ(Var(b, "move_speed"), 15);
+    EXPECT_EQ(b->speed, 1);
+    EXPECT_EQ(Var(b, "creator"), dodor->id);
+  }
+}
+
+TEST_F(TargettingControllerTest, WithAGamepadTheShotFollowsTheStick) {
+  game.SetGlobal("controller", 1);
+  game.SetGlobal("ability_test_pad_button", kPadE);
+  Step({});
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(Global("targetting"), 1);
+  game.SetGlobal("ability_test_pad_button", kPadMelee);
+  Step({});
+  ASSERT_EQ(game.LastError(), "");
+  const std::vector<CInstance*> bullets = game.Instances("obj_bullet");
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(Var(controller, "attack_angle"), 135);
+  EXPECT_EQ(bullets[0]->direction, 135);
+}
+
+TEST_F(TargettingControllerTest, DuringAnAimThePlayersHoldTheShootingPose) {
+  CInstance* ziv = game.Create("obj_ziv", 60, 60);
+  game.Set(ziv, "state", 0);
+  game.Set(ziv, "has_shot", 0);
+  game.Set(ziv, "shoot_sprite_index", 2);
+  StartAim();
+  // The hold comes before the keys: the starting step holds nothing yet.
+  EXPECT_EQ(Var(dodor, "shoot_sprite_index"), 5);
+  EXPECT_EQ(Var(ziv, "shoot_sprite_index"), 2);
+  EXPECT_EQ(Var(ziv, "has_shot"), 0);
+  // Each step after it: every player takes the first player's (Dodor's) frame less one.
+  Step({});
+  Step({});
+  EXPECT_EQ(Var(dodor, "shoot_sprite_index"), 3);
+  EXPECT_EQ(Var(ziv, "shoot_sprite_index"), 3);
+  EXPECT_EQ(Var(ziv, "has_shot"), 1);
+  EXPECT_EQ(Var(dodor, "has_shot"), 1);
+  // Ready again, the pose is left alone; with no player at all an aim holds nothing.
+  game.SetGlobal("targetting", 0);
+  Step({});
+  EXPECT_EQ(Var(dodor, "shoot_sprite_index"), 3);
+  game.Call("instance_destroy", {ziv->id});
+  game.Call("instance_destroy", {dodor->id});
+  game.SetGlobal("targetting", 1);
+  Step({kE});
+  ASSERT_EQ(game.LastError(), "");
+}
+
+TEST_F(TargettingControllerTest, APauseHoldsBothTimersForItsWholeLength) {
+  StartAim();
+  controller->alarm[0] = 30;
+  const int window = controller->alarm[1];
+  game.SetGlobal("pause", 1);
+  for (int i = 0; i < 20; ++i) game.Step();
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(controller->alarm[1], window);
+  EXPECT_EQ(controller->alarm[0], 30);
+  game.SetGlobal("pause", 0);
+  for (int i = 0; i < 5; ++i) game.Step();
+  EXPECT_EQ(controller->alarm[1], window - 5);
+  EXPECT_EQ(controller->alarm[0], 25);
+}
+
+TEST_F(TargettingControllerTest, RunningOutOfTimeGivesNoEnergyBack) {
+  StartAim();
+  controller->alarm[1] = 2;
+  for (int i = 0; i < 3; ++i) game.Step();
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Global("targetting"), 0);
+  EXPECT_EQ(Var(dodor, "energy"), 2);
+  EXPECT_EQ(controller->alarm[0], 240 - 1);
+  EXPECT_TRUE(game.Instances("obj_bullet").empty());
 }
 
 }  // namespace
