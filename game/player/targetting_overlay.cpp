@@ -88,9 +88,6 @@ KW_EVENT(obj_targetting_controller, Draw_64) {
     _alpha = 0;
     return;
   }
-  // The controller's Create gives the overlay its surface id, pointer and rings; until then there
-  // is nothing to draw with.
-  if (!menu_surface.is_set()) return;
   menu_surface = surface_rebuild(menu_surface, kWidth, kHeight);
   // No surface could be made: nothing to draw on this frame.
   if (!surface_exists(menu_surface)) return;
@@ -113,7 +110,7 @@ KW_EVENT(obj_targetting_controller, Draw_64) {
 }
 
 KW_EVENT(obj_targetting_controller, CleanUp_0) {
-  if (menu_surface.is_set() && surface_exists(menu_surface)) {
+  if (surface_exists(menu_surface)) {
     if (surface_get_target() != -1) surface_reset_target();
     surface_free_safe(menu_surface);
   }

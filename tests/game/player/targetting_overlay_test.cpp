@@ -34,6 +34,7 @@ class TargettingOverlayTest : public GameTest {
     game.StandIn("camera_get_view_width", [this](const std::vector<Value>&) { return Value(viewWidth); });
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(270); });
     game.AddScript("ability_test_builtin");
+    game.AddObject(TestObject("obj_dodor", "", false, false));
     game.AddObject({"obj_targetting_controller"});
     game.AddRoom(TestRoom("rm_overlay_test", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load());
@@ -46,7 +47,12 @@ class TargettingOverlayTest : public GameTest {
              {"Blackbar_Offset", 0}}) {
       game.SetGlobal(name, value);
     }
+    // The controller's Create copies Dodor's aim and clears any running one.
+    CInstance* dodor = game.Create("obj_dodor", 0, 0);
+    game.Set(dodor, "target_duration", 300);
+    game.Set(dodor, "target_damage", 4);
     controller = game.Create("obj_targetting_controller", 0, 0, "controllers");
+    game.SetGlobal("targetting", 1);
     mouseX = B("mouse_x");
     mouseY = B("mouse_y");
     Open();
@@ -334,14 +340,21 @@ TEST_F(TargettingOverlayTest, CleanUp) {
   EXPECT_EQ(Var("menu_surface"), overlay) << "keeps its value";
 }
 
-TEST_F(TargettingOverlayTest, AControllerNotYetSetUpDrawsNothing) {
-  CInstance* bare = game.Create("obj_targetting_controller", 0, 0, "controllers");
+// A controller as its Create leaves it: no surface yet, so its Clean Up frees nothing, and its
+// first frame of a window makes the surface and draws the rings on the pointer.
+TEST_F(TargettingOverlayTest, AFreshControllerDrawsFromItsCreate) {
+  CInstance* fresh = game.Create("obj_targetting_controller", 0, 0, "controllers");
+  ASSERT_EQ(game.Get(fresh, "menu_surface").real(), -1);
   MarkCalls();
-  game.RunEvent(bare, EVENT_DRAW, 64);
-  game.RunEvent(bare, EVENT_CLEANUP, 0);
+  game.RunEvent(fresh, EVENT_CLEANUP, 0);
   ASSERT_EQ(game.LastError(), "");
-  EXPECT_TRUE(CallsSince("draw_circle").empty());
-  EXPECT_EQ(Global("expert_flag_temp"), 0);
+  EXPECT_TRUE(CallsSince("surface_free").empty());
+  game.SetGlobal("targetting", 1);
+  game.RunEvent(fresh, EVENT_DRAW, 64);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(CallsSince("draw_circle").size(), 4u);
+  EXPECT_NE(game.Get(fresh, "menu_surface").real(), -1);
+  EXPECT_EQ(Global("expert_flag_temp"), 1);
 }
 
 }  // namespace
