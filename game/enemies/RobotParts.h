@@ -17,8 +17,6 @@ void robot_drop_parent_cone();
 Value robot_cone(const Value& object, const Value& angle);
 // The robot's shot light, dark until a shot or shock lights it.
 Value robot_shoot_light();
-// Lights `light` at full brightness for its own duration (nothing when it is gone).
-void robot_flash(const Value& light);
 // A new list holding `values` in order.
 Value robot_list(std::initializer_list<Value> values);
 // `sound_list_step` becomes a list of these sounds; the enemy parent's list is released first,

@@ -2,6 +2,7 @@
 // down) and fights with a shock: while the attack state marks the shock for this step, its Draw
 // draws two fresh bolts from its head to the player's hitbox, keeps the buzz going and keeps its
 // light lit. The buzz is addressed by asset, so robots shocking at once share one.
+#include "game/enemies/Gunfire.h"
 #include "game/enemies/RobotParts.h"
 #include "game/framework/GameCode.h"
 
@@ -102,7 +103,7 @@ KW_EVENT(obj_bot_melee, Draw_0) {
       audio_play_sound_on(enemy_em, kBuzz, 0, 1);
       play_sound = 1;
     }
-    robot_flash(shoot_light);
+    gunfire_flash(shoot_light);
   } else if (play_sound == 1) {
     stop_buzz();
   }

@@ -5,8 +5,8 @@
 namespace xyl {
 
 KW_INSTANCE_VARS(hp_max, hp, melee_stun_duration_enemy, vision_cone, creator, move_angle, aura_light_alpha,
-                 aura_light_update, duration, sound_list_step);
-KW_BUILTIN_VARS(x, y, id, alarm);
+                 sound_list_step);
+KW_BUILTIN_VARS(x, y, id);
 KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, round, power, ds_list_create, ds_list_add,
              ds_list_destroy);
 KW_OBJECTS(obj_Aura_Bullet_Light);
@@ -33,15 +33,6 @@ Value robot_shoot_light() {
   aura_light_alpha.of(light) = 0;
   creator.of(light) = id;
   return light;
-}
-
-void robot_flash(const Value& light) {
-  if (!instance_exists(light)) return;
-  with (light) {
-    aura_light_alpha = 1;
-    alarm[0] = duration;
-    aura_light_update = 1;
-  }
 }
 
 Value robot_list(std::initializer_list<Value> values) {

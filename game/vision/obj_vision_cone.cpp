@@ -241,6 +241,36 @@ void CleanUpCone() {
   if (point_grid != -1 && ds_exists(point_grid, ds_type_grid)) ds_grid_destroy(point_grid);
 }
 
+// The defaults of the robots' cones, which keep their own point grid (obj_vision_cone sets the
+// same values in another order, so it keeps its own list).
+void SweepingConeDefaults() {
+  creator = noone;
+  point_grid = -1;
+  vision_length_prev = 0;
+  move_angle_prev = -4;
+  stealth_alpha = 0;
+  in_smoke = 0;
+  set_flag = 0;
+  vision_rate = 0.2;
+  layer_tile_floor3_depth = FloorDepth();
+  light_surf = -4;
+  fan_divisions = 20;
+  has_drawn = 0;
+}
+
+// The defaults of the cones that follow their creator's depth and keep no point grid.
+void FollowingConeDefaults(double fans) {
+  creator = noone;
+  stealth_alpha = 0;
+  set_flag = 0;
+  vision_rate = 0.2;
+  layer_tile_floor3_depth = FloorDepth();
+  light_surf = -4;
+  fan_divisions = fans;
+  redraw_index = 0;
+  redraw_threshold = 0;
+}
+
 }  // namespace
 
 KW_EVENT(obj_vision_cone, Create_0) {
@@ -266,18 +296,7 @@ KW_EVENT(obj_vision_cone, Draw_0) { DrawCone(Kind::Standard); }
 KW_EVENT(obj_vision_cone, CleanUp_0) { CleanUpCone(); }
 
 KW_EVENT(obj_vision_cone_bigbot, Create_0) {
-  creator = noone;
-  point_grid = -1;
-  vision_length_prev = 0;
-  move_angle_prev = -4;
-  stealth_alpha = 0;
-  in_smoke = 0;
-  set_flag = 0;
-  vision_rate = 0.2;
-  layer_tile_floor3_depth = FloorDepth();
-  light_surf = -4;
-  fan_divisions = 20;
-  has_drawn = 0;
+  SweepingConeDefaults();
   redraw_index = 0;
   redraw_threshold = 0;
   alpha = 0;
@@ -289,15 +308,7 @@ KW_EVENT(obj_vision_cone_bigbot, CleanUp_0) { CleanUpCone(); }
 
 // A cone that keeps a cone's bookkeeping but never draws.
 KW_EVENT(obj_vision_cone_bigbot_1, Create_0) {
-  creator = noone;
-  stealth_alpha = 0;
-  set_flag = 0;
-  vision_rate = 0.2;
-  layer_tile_floor3_depth = FloorDepth();
-  light_surf = -4;
-  fan_divisions = 16;
-  redraw_index = 0;
-  redraw_threshold = 0;
+  FollowingConeDefaults(16);
 }
 
 KW_EVENT(obj_vision_cone_bigbot_1, Step_2) { CreatorDepthSmokeEndStep(); }
@@ -305,18 +316,7 @@ KW_EVENT(obj_vision_cone_bigbot_1, Draw_0) {}
 KW_EVENT(obj_vision_cone_bigbot_1, CleanUp_0) { FreeLightSurface(); }
 
 KW_EVENT(obj_vision_cone_spiderbot_quad, Create_0) {
-  creator = noone;
-  point_grid = -1;
-  vision_length_prev = 0;
-  move_angle_prev = -4;
-  stealth_alpha = 0;
-  in_smoke = 0;
-  set_flag = 0;
-  vision_rate = 0.2;
-  layer_tile_floor3_depth = FloorDepth();
-  light_surf = -4;
-  fan_divisions = 20;
-  has_drawn = 0;
+  SweepingConeDefaults();
 }
 
 KW_EVENT(obj_vision_cone_spiderbot_quad, Step_2) { OwnSmokeEndStep(); }
@@ -324,15 +324,7 @@ KW_EVENT(obj_vision_cone_spiderbot_quad, Draw_0) { DrawCone(Kind::Quad); }
 KW_EVENT(obj_vision_cone_spiderbot_quad, CleanUp_0) { CleanUpCone(); }
 
 KW_EVENT(obj_vision_cone_camera, Create_0) {
-  creator = noone;
-  stealth_alpha = 0;
-  set_flag = 0;
-  vision_rate = 0.2;
-  layer_tile_floor3_depth = FloorDepth();
-  light_surf = -4;
-  fan_divisions = 20;
-  redraw_index = 0;
-  redraw_threshold = 0;
+  FollowingConeDefaults(20);
 }
 
 KW_EVENT(obj_vision_cone_camera, Step_2) { CreatorDepthSmokeEndStep(); }

@@ -62,9 +62,7 @@ class AreaEffectGameTest : public GameTest {
     game.AddCollisionPartner(kCloudPartnerGuid, "obj_smoke_new");
     game.AddCollisionPartner(kCratePartnerGuid, "obj_crate_collision");
     game.AddCollisionPartner("bd79664f_8c3c_47d6_887d_d3f694894323", "obj_exclamation");
-    for (const char* script : {"scr_spawn_mark", "message_box_test_builtin"}) {
-      game.AddScript(script);
-    }
+    game.AddScript("scr_spawn_mark");
     TestRoom room("rm_area_test", {}, {"Instances", "controllers", "lights_small", "tile_floor3"});
     room.speed = roomSpeed;
     game.AddRoom(room);
@@ -141,7 +139,7 @@ class AreaEffectGameTest : public GameTest {
   std::vector<CInstance*> Numbers() { return game.Instances("obj_dmg_number"); }
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return i->id; }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});
   }

@@ -3,7 +3,7 @@
 // the characters, enemies, NPCs, their hitboxes, the damage numbers, the camera, the stun sight and
 // the bullet-blocking wall are stand-ins without handlers. The neighbours' scripts that combat
 // calls by name (the stun, the noise event, the achievement, the trail drawing) are replaced,
-// while a test runs, by recorders of their calls (combat_test_scripts.cpp). One room with the
+// while a test runs, by recorders of their calls (RecordedScripts.h). One room with the
 // "Instances", "controllers" and "tile_floor3" layers; sounds and drawing are recorded.
 #include <map>
 #include <string>
@@ -14,19 +14,10 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "game/combat/RecordedScripts.h"
 
 namespace xyl::test {
 
-struct CombatScriptCall {
-  std::string script;
-  std::vector<Value> arguments;
-  double self = 0;  // id of the instance that ran it
-};
-// The recorders' calls since the last clear.
-std::vector<CombatScriptCall>& CombatScriptCalls();
-
-inline constexpr const char* kCombatRecorded[] = {"scr_stunned", "scr_create_sound", "achievement_set",
-                                                   "draw_trail_scripts", "draw_trail_scripts_static"};
 
 // Collision handler keys: the partner objects.
 inline constexpr const char* kPlayerHitboxKey = "cf81c632_612c_4784_a667_d7bc58b9222f";
@@ -41,15 +32,8 @@ inline constexpr double kCyan = 16776960;
 class CombatGameTest : public GameTest {
  protected:
   void SetUp() override {
-    CombatScriptCalls().clear();
-    for (const char* script : kCombatRecorded) {
-      const std::string name = std::string("xyl_Script_") + script;
-      const CompiledFunctionEntry* real = CompiledCode_Find(name.c_str());
-      saved.emplace_back(name, real != nullptr && real->kind == COMPILED_SCRIPT ? real->script : &Nothing);
-      const CompiledFunctionEntry* recorder = CompiledCode_Find((std::string("xyl_Script_combat_record_") + script).c_str());
-      ASSERT_NE(recorder, nullptr) << script;
-      CompiledCode_Register(name.c_str(), recorder->script);
-    }
+    recorders.Replace({"scr_stunned", "scr_create_sound", "achievement_set", "draw_trail_scripts",
+                       "draw_trail_scripts_static"});
     for (const char* name : {"audio_play_sound_on", "draw_self", "draw_sprite_ext", "gpu_set_blendmode"}) {
       game.StandIn(name);
     }
@@ -75,13 +59,13 @@ class CombatGameTest : public GameTest {
     add("obj_npc_hitbox", "", false, "spr_combat_box");
     add("obj_bullet_collision_block", "", false, "spr_combat_wall");
     for (const char* name : {"obj_dmg_number", "obj_player_camera", "obj_stun_sight", "obj_laser_bullet",
-                             "obj_turret_gun"}) {
+                             "obj_turret_gun", "obj_sound_source"}) {
       add(name, "", false);
     }
     game.AddCollisionPartner(kPlayerHitboxKey, "obj_player_hitbox_dodor");
     game.AddCollisionPartner(kEnemyHitboxKey, "obj_enemy_hitbox");
     game.AddCollisionPartner(kNpcHitboxKey, "obj_npc_hitbox");
-    for (const char* script : {"scr_spawn_effect", "scr_spawn_blood", "trail_destroy", "combat_test_builtin"}) {
+    for (const char* script : {"scr_spawn_effect", "scr_spawn_blood", "trail_destroy"}) {
       game.AddScript(script);
     }
     TestRoom room("rm_combat_test", {}, {"Instances", "controllers", "tile_floor3"});
@@ -98,11 +82,7 @@ class CombatGameTest : public GameTest {
     }
   }
 
-  void TearDown() override {
-    for (const auto& [name, function] : saved) CompiledCode_Register(name.c_str(), function);
-    saved.clear();
-  }
-  static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
+  void TearDown() override { recorders.Restore(); }
 
   // ---- the living things -----------------------------------------------------------------------
   void SetAll(CInstance* i, const std::vector<std::pair<const char*, Value>>& values) {
@@ -177,8 +157,10 @@ class CombatGameTest : public GameTest {
   double Id(CInstance* i) { return i->id; }
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
-  Value Builtin(CInstance* i, const char* name) { return game.RunScript("combat_test_builtin", {name}, i); }
-  void SetBuiltin(CInstance* i, const char* name, const Value& v) { game.RunScript("combat_test_builtin", {name, v}, i); }
+  Value Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {i->id, name}); }
+  void SetBuiltin(CInstance* i, const char* name, const Value& v) {
+    game.Call("variable_instance_set", {i->id, name, v});
+  }
   // Whether the instance is still in the room; it is never read, so it may have been freed.
   bool Alive(const CInstance* i) {
     for (const std::string& object : objectNames) {
@@ -207,13 +189,7 @@ class CombatGameTest : public GameTest {
     }
     return out;
   }
-  std::vector<CombatScriptCall> ScriptCalls(const std::string& script) {
-    std::vector<CombatScriptCall> out;
-    for (const CombatScriptCall& c : CombatScriptCalls()) {
-      if (c.script == script) out.push_back(c);
-    }
-    return out;
-  }
+  std::vector<RecordedCall> ScriptCalls(const std::string& script) const { return recorders.Calls(script); }
   bool GridExists(const Value& grid) { return game.Call("ds_exists", {grid, 5}).real() > 0.5; }  // ds_type_grid
   bool ListExists(const Value& list) { return game.Call("ds_exists", {list, 2}).real() > 0.5; }  // ds_type_list
   // The blends of the live instances of an effect object.
@@ -224,7 +200,7 @@ class CombatGameTest : public GameTest {
   }
 
   std::map<CInstance*, CInstance*> hitboxOf;
-  std::vector<std::pair<std::string, CompiledScriptFunction>> saved;
+  ScriptRecorders recorders;
   std::vector<std::string> objectNames;
 };
 

@@ -62,7 +62,7 @@ class GrenadeGameTest : public GameTest {
     game.AddCollisionPartner(kEnemyBodyGuid, "obj_enemy_parent");
     game.AddCollisionPartner(kEnemyHitboxGuid, "obj_enemy_hitbox");
     for (const char* script : {"scr_trigger_grenade", "display_convert_world_to_gui", "controller_key_name",
-                               "keyboard_key_name", "draw_circle_width_scripts", "message_box_test_builtin"}) {
+                               "keyboard_key_name", "draw_circle_width_scripts"}) {
       game.AddScript(script);
     }
     game.AddRoom(TestRoom("rm_grenade_test", {}, {"Instances", "controllers"}));
@@ -95,7 +95,7 @@ class GrenadeGameTest : public GameTest {
   }
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return i->id; }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});
   }

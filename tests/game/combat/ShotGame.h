@@ -47,7 +47,6 @@ class ShotGameTest : public GameTest {
     add("obj_combat_test_explosion_parent", "", true, "");
     add("obj_explosion_missile", "obj_combat_test_explosion_parent", false, "");
     game.AddCollisionPartner(kPlayerHitboxGuid, "obj_player_hitbox_dodor");
-    game.AddScript("message_box_test_builtin");
     game.AddRoom(TestRoom("rm_shot_test", {}, {"Instances", "controllers", "lights_small", "lights_point"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
@@ -73,7 +72,7 @@ class ShotGameTest : public GameTest {
   }
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return i->id; }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});
   }

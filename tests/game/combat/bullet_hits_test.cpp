@@ -288,7 +288,7 @@ TEST_F(BulletHitsTest, AStunBoltStunsEvenWhenItKnocksTheEnemyOut) {
     double base;
   };
   for (const Case& c : {Case{35, 50, 35}, Case{36, 50, 35}, Case{33, 50, 34}, Case{34, 3, 34}}) {
-    CombatScriptCalls().clear();
+    RecordedCalls().clear();
     CInstance* dodor = Character("obj_dodor", 0, 100);
     CInstance* guard = Enemy(140, 100, c.hp);
     game.Set(guard, "state", c.state);

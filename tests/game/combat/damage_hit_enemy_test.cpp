@@ -364,7 +364,7 @@ TEST_F(DamageHitEnemyTest, AChargingEnemyIsHitButNotStunned) {
     game.Set(charger, "enemy_type", "charge");
     game.Set(charger, "state", c.state);
     charger->SetAlarm(1, c.alarm1);
-    CombatScriptCalls().clear();
+    RecordedCalls().clear();
     Strike(ziv, 10, charger);
     EXPECT_EQ(Var(charger, "state"), c.stunned ? 177 : c.state) << c.state << " " << c.alarm1;
     EXPECT_EQ(Var(charger, "attacked"), 0);

@@ -23,7 +23,7 @@ class BulletTest : public CombatGameTest {
   CInstance* Wall(float px, float py) { return game.Create("obj_bullet_collision_block", px, py); }
   std::vector<std::vector<double>> TrailCalls() {
     std::vector<std::vector<double>> out;
-    for (const CombatScriptCall& c : CombatScriptCalls()) {
+    for (const RecordedCall& c : RecordedCalls()) {
       if (c.script != "draw_trail_scripts" && c.script != "draw_trail_scripts_static") continue;
       std::vector<double> row = {c.script == "draw_trail_scripts" ? 1.0 : 0.0};
       for (const Value& a : c.arguments) row.push_back(a.real());
@@ -166,7 +166,7 @@ TEST_F(BulletTest, AWallStopsItWithSparksSoundAndNoise) {
     bool noise;
   };
   for (const Case& c : {Case{1, true}, Case{0, false}}) {
-    CombatScriptCalls().clear();
+    RecordedCalls().clear();
     CInstance* b = Shoot(guard, 190, 100, 0, 20);
     SetAll(b, {{"creator_id", Id(guard)}, {"lethal", c.lethal}});
     const size_t before = Sounds().size();
@@ -235,7 +235,7 @@ TEST_F(BulletTest, TheTrailFollowsTheSpriteAndGlows) {
   const Case cases[] = {{704, 0, {4, 3, golden}}, {706, 0, {6, 3, teal}}, {706, 1, {10, 5, teal}},
                         {707, 0, {10, 4, red}},  {705, 0, {}}};
   for (const Case& c : cases) {
-    CombatScriptCalls().clear();
+    RecordedCalls().clear();
     const size_t blends = game.Calls("gpu_set_blendmode").size();
     game.SetGlobal("dodor_e1_flag", c.e1);
     CInstance* b = Shoot(nullptr, 100, 100);
@@ -258,7 +258,7 @@ TEST_F(BulletTest, TheTrailFollowsTheSpriteAndGlows) {
 
 TEST_F(BulletTest, AHeldWorldDrawsTheStoredTrail) {
   for (const char* hold : {"targetting", "pause"}) {
-    CombatScriptCalls().clear();
+    RecordedCalls().clear();
     game.SetGlobal(hold, 1);
     CInstance* b = Shoot(nullptr, 100, 100);
     SetBuiltin(b, "sprite_index", 704);

@@ -43,6 +43,7 @@ KW_SCRIPT(combat_test_scr_create_sound) {
   static_assert(true)
 
 KW_COMBAT_RECORDER_(scr_stunned);
+KW_COMBAT_RECORDER_(achievement_set);
 KW_COMBAT_RECORDER_(scr_spawn_blood);
 KW_COMBAT_RECORDER_(scr_spawn_effect);
 KW_COMBAT_RECORDER_(draw_trail_scripts);
