@@ -1,8 +1,11 @@
 #pragma once
 // Looking for the placeholder cards of a fixture room in a picture of the window: pixels near one
 // colour, where they lie, how many separate patches they make, and how bright an area is; and
-// reading two lines of the HUD: the "Keys: " line and the clip figure.
+// reading the number printed on a card and two lines of the HUD: the "Keys: " line and the clip figure.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -124,6 +127,74 @@ inline bool ClipReadsSix(const Picture& p) { return p.Count(222, 117, 225, 120, 
 inline bool ClipReadsFive(const Picture& p) {
   return p.Count(222, 117, 225, 120, ClipInk) == 0 && p.Count(226, 117, 229, 120, ClipInk) >= 3 &&
          p.Count(222, 113, 229, 114, ClipInk) >= 4;
+}
+
+// A box of picture pixels (every fourth window pixel, two room pixels).
+struct CardBox {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+  bool Empty() const { return x1 < x0; }
+  void Add(int x, int y) {
+    if (Empty()) {
+      x0 = x1 = x;
+      y0 = y1 = y;
+      return;
+    }
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+};
+
+inline int ColourDistance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+  return d;
+}
+
+// The number printed on a 48 x 64 card: 3 x 5 glyphs in black or white ink on the card's colour,
+// as large as the number fits: cells of 6 room pixels (3 picture pixels) for up to two digits, 3
+// room pixels (1.5 picture pixels) for four. -1 when it cannot be read.
+inline int CardNumber(const Picture& p, const CardBox& card) {
+  static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+  if (card.Empty() || card.x1 - card.x0 < 20 || card.y1 - card.y0 < 28) return -1;
+  // The card's colour: the most common one in its upper band, above the number.
+  std::map<uint32_t, int> colours;
+  for (int y = card.y0 + 1; y < card.y0 + 7; ++y)
+    for (int x = card.x0 + 1; x < card.x1; ++x) ++colours[Picture::Rgb(p.At(x, y))];
+  uint32_t paper = 0;
+  int most = 0;
+  for (const auto& [colour, n] : colours)
+    if (n > most) paper = colour, most = n;
+  const auto ink = [&](int x, int y) { return ColourDistance(Picture::Rgb(p.At(x, y)), paper) > 90; };
+  // The number sits in the card's upper three quarters, clear of the rim and the frame mark.
+  CardBox text;
+  for (int y = card.y0 + 1; y < card.y0 + 24; ++y)
+    for (int x = card.x0 + 1; x < card.x1; ++x)
+      if (ink(x, y)) text.Add(x, y);
+  if (text.Empty()) return -1;
+  // The cell from the glyphs' height (five cells), to the half picture pixel.
+  const double cell = std::lround((text.y1 - text.y0 + 1) / 5.0 * 2) / 2.0;
+  if (cell < 1) return -1;
+  const int digits = static_cast<int>(std::lround(((text.x1 - text.x0 + 1) / cell + 1) / 4.0));
+  if (digits < 1 || digits > 4) return -1;
+  // Every glyph has ink in its first row and column, so the text's first lit picture pixel lies
+  // less than one picture pixel past the glyphs' corner; this offset lands inside each cell.
+  const auto at = [&](int cells) { return static_cast<int>(std::ceil(cells * cell + cell / 2 - 1)); };
+  int number = 0;
+  for (int i = 0; i < digits; ++i) {
+    int found = -1;
+    for (int d = 0; d < 10 && found < 0; ++d) {
+      bool same = true;
+      for (int row = 0; row < 5 && same; ++row)
+        for (int col = 0; col < 3 && same; ++col)
+          same = ink(text.x0 + at(4 * i + col), text.y0 + at(row)) == (((kDigits[d][row] >> (2 - col)) & 1) != 0);
+      if (same) found = d;
+    }
+    if (found < 0) return -1;
+    number = number * 10 + found;
+  }
+  return number;
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include "e2e/E2ESupport.h"
 #include "e2e_rooms/FixtureRoom.h"
+#include "e2e_rooms/PictureAreas.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,81 +76,16 @@ std::vector<int> ShotSteps() {
 
 bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 60; }
 
-// Picture pixels (every fourth window pixel, two room pixels).
-struct Box {
-  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
-  bool Empty() const { return x1 < x0; }
-  void Add(int x, int y) {
-    if (Empty()) {
-      x0 = x1 = x;
-      y0 = y1 = y;
-      return;
-    }
-    x0 = std::min(x0, x), x1 = std::max(x1, x);
-    y0 = std::min(y0, y), y1 = std::max(y1, y);
-  }
-};
+using e2e::CardBox;
+using e2e::CardNumber;
 
 // Dodor's card: the lit pixels between the objective list (above picture row 30) and the HUD.
-Box CardOf(const e2e::Picture& p) {
-  Box box;
+CardBox CardOf(const e2e::Picture& p) {
+  CardBox box;
   for (int y = 30; y < 105; ++y)
     for (int x = 0; x < p.width; ++x)
       if (Lit(e2e::Picture::Rgb(p.At(x, y)))) box.Add(x, y);
   return box;
-}
-
-int Distance(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
-  return d;
-}
-
-// The number printed on a 48 x 64 card: 3 x 5 glyphs in black or white ink on the card's colour,
-// as large as the number fits: cells of 6 room pixels (3 picture pixels) for up to two digits, 3
-// room pixels (1.5 picture pixels) for four. -1 when it cannot be read.
-int CardNumber(const e2e::Picture& p, const Box& card) {
-  static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
-  if (card.Empty() || card.x1 - card.x0 < 20 || card.y1 - card.y0 < 28) return -1;
-  // The card's colour: the most common one in its upper band, above the number.
-  std::map<uint32_t, int> colours;
-  for (int y = card.y0 + 1; y < card.y0 + 7; ++y)
-    for (int x = card.x0 + 1; x < card.x1; ++x) ++colours[e2e::Picture::Rgb(p.At(x, y))];
-  uint32_t paper = 0;
-  int most = 0;
-  for (const auto& [colour, n] : colours)
-    if (n > most) paper = colour, most = n;
-  const auto ink = [&](int x, int y) { return Distance(e2e::Picture::Rgb(p.At(x, y)), paper) > 90; };
-  // The number sits in the card's upper three quarters, clear of the rim and the frame mark.
-  Box text;
-  for (int y = card.y0 + 1; y < card.y0 + 24; ++y)
-    for (int x = card.x0 + 1; x < card.x1; ++x)
-      if (ink(x, y)) text.Add(x, y);
-  if (text.Empty()) return -1;
-  // The cell from the glyphs' height (five cells), to the half picture pixel.
-  const double cell = std::lround((text.y1 - text.y0 + 1) / 5.0 * 2) / 2.0;
-  if (cell < 1) return -1;
-  const int digits = static_cast<int>(std::lround(((text.x1 - text.x0 + 1) / cell + 1) / 4.0));
-  if (digits < 1 || digits > 4) return -1;
-  // Every glyph has ink in its first row and column, so the text's first lit picture pixel lies
-  // less than one picture pixel past the glyphs' corner; this offset lands inside each cell.
-  const auto at = [&](int cells) { return static_cast<int>(std::ceil(cells * cell + cell / 2 - 1)); };
-  int number = 0;
-  for (int i = 0; i < digits; ++i) {
-    int found = -1;
-    for (int d = 0; d < 10 && found < 0; ++d) {
-      bool same = true;
-      for (int row = 0; row < 5 && same; ++row)
-        for (int col = 0; col < 3 && same; ++col)
-          same = ink(text.x0 + at(4 * i + col), text.y0 + at(row)) == (((kDigits[d][row] >> (2 - col)) & 1) != 0);
-      if (same) found = d;
-    }
-    if (found < 0) return -1;
-    number = number * 10 + found;
-  }
-  return number;
 }
 
 // Rows of the GUI's text at the top left: [first, last] picture rows of each line (the mouse
@@ -225,7 +161,7 @@ TEST_F(PlayerRoomE2ETest, DodorRunsInTheEightDirectionsWithTheSpriteOfEachFacing
   for (size_t i = 0; i < kWalks.size(); ++i) {
     const Walk& walk = kWalks[i];
     SCOPED_TRACE(walk.name);
-    const Box from = CardOf(Shot(WalkStart(i) + 3)), to = CardOf(Shot(WalkStart(i) + 13));
+    const CardBox from = CardOf(Shot(WalkStart(i) + 3)), to = CardOf(Shot(WalkStart(i) + 13));
     ASSERT_FALSE(from.Empty() || to.Empty());
     EXPECT_EQ(CardNumber(Shot(WalkStart(i) + 13), to), walk.sprite);
     // Two room pixels a picture pixel; a card edge may round either way.
@@ -239,7 +175,7 @@ TEST_F(PlayerRoomE2ETest, DodorRunsInTheEightDirectionsWithTheSpriteOfEachFacing
 // sprite facing right, as the engine shows a character whose speeds the wall cut to 0); down with
 // right held he slides down along it, facing down.
 TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
-  const Box a = CardOf(Shot(kAtWall1)), b = CardOf(Shot(kAtWall2));
+  const CardBox a = CardOf(Shot(kAtWall1)), b = CardOf(Shot(kAtWall2));
   ASSERT_FALSE(a.Empty() || b.Empty());
   EXPECT_EQ(a.x0, b.x0);
   EXPECT_EQ(a.y0, b.y0);
@@ -250,7 +186,7 @@ TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
   EXPECT_LE(b.x1, kWallX / 2 + 8);
   EXPECT_EQ(CardNumber(Shot(kAtWall2), b), 68);
 
-  const Box c = CardOf(Shot(kSlide1)), d = CardOf(Shot(kSlide2));
+  const CardBox c = CardOf(Shot(kSlide1)), d = CardOf(Shot(kSlide2));
   ASSERT_FALSE(c.Empty() || d.Empty());
   EXPECT_EQ(c.x1, b.x1);
   EXPECT_EQ(d.x1, b.x1);
@@ -261,7 +197,7 @@ TEST_F(PlayerRoomE2ETest, TheWallStopsDodorFlushAndHeSlidesAlongIt) {
 
 // SHIFT held switches to the walk sprites and the sneaking speed (1.2 against 1.75 running).
 TEST_F(PlayerRoomE2ETest, TheSneakKeyWalksAtSneakingSpeed) {
-  const Box a = CardOf(Shot(kSneak1)), b = CardOf(Shot(kSneak2));
+  const CardBox a = CardOf(Shot(kSneak1)), b = CardOf(Shot(kSneak2));
   ASSERT_FALSE(a.Empty() || b.Empty());
   EXPECT_EQ(CardNumber(Shot(kSneak1), a), 4);
   EXPECT_EQ(CardNumber(Shot(kSneak2), b), 4);
@@ -271,7 +207,7 @@ TEST_F(PlayerRoomE2ETest, TheSneakKeyWalksAtSneakingSpeed) {
 
 // With every key released after running up he stands still with the idle sprite facing up.
 TEST_F(PlayerRoomE2ETest, ReleasedHeStandsWithTheIdleSpriteOfHisLastFacing) {
-  const Box a = CardOf(Shot(kIdle1)), b = CardOf(Shot(kIdle2));
+  const CardBox a = CardOf(Shot(kIdle1)), b = CardOf(Shot(kIdle2));
   ASSERT_FALSE(a.Empty() || b.Empty());
   EXPECT_EQ(a.x0, b.x0);
   EXPECT_EQ(a.y0, b.y0);
