@@ -26,6 +26,12 @@ class TalentMenuGameTest : public MenuGameTest {
       game.SetGlobal(grid, game.Call("ds_grid_create", {4, 4}));
     }
     for (const char* points : {"dodor_exp_points", "ziv_exp_points", "spider_exp_points"}) game.SetGlobal(points, 0);
+    for (const char* name : {"draw_text_color", "draw_text_ext_color", "draw_line_width", "draw_line_width_color",
+                             "draw_roundrect_color", "draw_text_ext_transformed"}) {
+      RecordDrawn(name);
+    }
+    game.StandIn("string_height_ext", [](const std::vector<Value>&) { return Value(60); });
+    game.StandIn("window_set_cursor");
     game.SetGlobal("character", 54);
     game.SetGlobal("cycle_menu", 1);
     game.SetGlobal("fnt_16", 11);
@@ -52,6 +58,29 @@ class TalentMenuGameTest : public MenuGameTest {
   }
 
   CInstance* MakeMenu() { return game.Create("obj_talent_menu", 0, 0, "controllers"); }
+
+  // One frame of the screen: the step, then its Draw GUI event.
+  void Show(CInstance* menu, int count = 1) {
+    for (int k = 0; k < count; ++k) {
+      Step();
+      game.RunEvent(menu, EVENT_DRAW, 64);
+    }
+  }
+  // A left click at a GUI point: pressed in one frame, released in the next.
+  void ClickAt(CInstance* menu, double x, double y) {
+    PointAt(x, y);
+    IO_PostMouseDown(1, 0, 0);
+    Show(menu);
+    IO_PostMouseUp(1, 0, 0);
+    Show(menu);
+  }
+  // The middle of cell (i, j) on a 1920 by 1080 GUI.
+  static double CellX(int i) { return 1920.0 / 7 * (i + 2); }
+  static double CellY(int j) { return 180.0 * (j + 2) + 30; }
+  void SetFlag(CInstance* menu, int x, int y, double flag) {
+    game.Call("ds_list_set", {game.Call("ds_grid_get", {game.Get(menu, "talent_grid"), x, y}), 2, flag});
+  }
+  double Flag(CInstance* menu, int x, int y) { return TalentField(menu, x, y, 2).real(); }
 
   // Element `index` of the list of talent (x, y).
   Value TalentField(CInstance* menu, int x, int y, int index) {

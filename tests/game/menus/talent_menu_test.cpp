@@ -138,10 +138,11 @@ TEST_F(TalentMenuTest, LayoutPointerFocusAndTooltipDefaults) {
                                                   {"cycle_up", 0}, {"cycle_right", 0}, {"cycle_left", 0},
                                                   {"mouse_active", 1}, {"_tooltip_fnt_scale", 1},
                                                   {"_substring_color", 254 + 143 * 256 + 25 * 65536},
-                                                  {"_tooltip_box_color", 0}, {"depth", -9999}}) {
+                                                  {"_tooltip_box_color", 0}}) {
     EXPECT_EQ(Var(menu, name), value) << name;
   }
-  EXPECT_EQ(game.Global("cursor_sprite").real(), 995);
+  EXPECT_EQ(game.RunScript("menu_test_depth", {}, menu).real(), -9999);
+  EXPECT_EQ(game.RunScript("menu_test_cursor_sprite", {}, menu).real(), 995);
   ASSERT_EQ(game.Calls("window_set_cursor").size(), 1u);
   EXPECT_EQ(game.Calls("window_set_cursor")[0].arguments[0].real(), -1);
 }
@@ -174,8 +175,8 @@ TEST_F(TalentMenuTest, CleanUpFreesTheSurfaceAndTheScreensContainers) {
   game.Call("instance_destroy", {menu->id});
   EXPECT_FALSE(Live(static_cast<int>(surface.real())));
   EXPECT_FALSE(game.Call("ds_exists", {list, 2}) > 0.5);
-  EXPECT_FALSE(game.Call("ds_exists", {grid, 1}) > 0.5);
-  EXPECT_TRUE(game.Call("ds_exists", {game.Global("dodor_talent_grid"), 1}) > 0.5);
+  EXPECT_FALSE(game.Call("ds_exists", {grid, 5}) > 0.5);
+  EXPECT_TRUE(game.Call("ds_exists", {game.Global("dodor_talent_grid"), 5}) > 0.5);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(TalentMenuTextsTest, MenuTextsInEnglish) {
   EXPECT_EQ(Text(menu, "xp_remaining_text"), "XP remaining");
   EXPECT_EQ(Text(menu, "back_text"), "BACK");
   EXPECT_EQ(Text(menu, "finish_text"), "FINISH");
-  EXPECT_THAT(game.console().Debug(), Not(HasSubstr("index out of bounds")));
+  EXPECT_THAT(game.console().Main(), Not(HasSubstr("index out of bounds")));
 }
 
 TEST_F(TalentMenuTextsTest, EachCharactersTreesAndTalents) {
@@ -121,7 +121,15 @@ TEST_F(TalentMenuTextsTest, AMissingTextOrLanguageStaysEnglishWithAConsoleLine) 
   game.SetGlobal("language_index", 1);
   CInstance* menu = MakeMenu();
   EXPECT_EQ(Text(menu, "back_text"), "BACK");
-  EXPECT_THAT(game.console().Debug(), HasSubstr("index out of bounds reading [1,-1]"));
+  // One line for each of the 45 texts the table lacks (the runner's grid read words it "writing").
+  const std::string& console = game.console().Main();
+  size_t lines = 0;
+  for (size_t at = console.find("index out of bounds"); at != std::string::npos;
+       at = console.find("index out of bounds", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 45u);
+  EXPECT_THAT(console, HasSubstr("[1,-1]"));
   game.SetGlobal("language_index", 5);
   EXPECT_EQ(Text(MakeMenu(), "menu_title"), "TALENTS");
 }
