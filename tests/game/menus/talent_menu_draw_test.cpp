@@ -428,5 +428,69 @@ TEST_F(TalentMenuDrawTest, TheButtonRowCursorPicksBackOrFinishWithTheAcceptInput
   EXPECT_EQ(Var(menu, "next_room_flag"), 0);
 }
 
+TEST_F(TalentMenuDrawTest, TheRightStickMovesThePointerInGamepadModeOnly) {
+  ConnectPad(0).deadzone = 0;
+  SetPlayerDevices({-1, 0});
+  game.StandIn("window_mouse_get_x", [](const std::vector<Value>&) { return Value(100); });
+  game.StandIn("window_mouse_get_y", [](const std::vector<Value>&) { return Value(200); });
+  game.StandIn("window_get_width", [](const std::vector<Value>&) { return Value(1920); });
+  game.StandIn("window_get_height", [](const std::vector<Value>&) { return Value(1080); });
+  game.SetGlobal("Gui_Scale_W", 1);
+  game.SetGlobal("Gui_Scale_H", 1);
+  struct Case {
+    double controller, h, v;
+    bool moves;
+    double x, y;
+  };
+  for (const Case& c : {Case{1, 0.5, 0.1, true, 110, 202}, Case{1, 0.2, 0.2, false, 0, 0},
+                        Case{1, 0, -0.3, true, 100, 194}, Case{0, 0.5, 0.5, false, 0, 0}}) {
+    SCOPED_TRACE(c.h);
+    game.SetGlobal("controller", c.controller);
+    game.SetGlobal("Mouse_X", -1);
+    game.SetGlobal("Mouse_Y", -1);
+    pads[0].raw[32787] = c.h;
+    pads[0].raw[32788] = c.v;
+    Show(menu);
+    EXPECT_NEAR(game.Global("Mouse_X").real(), c.moves ? c.x : -1, 1e-9);
+    EXPECT_NEAR(game.Global("Mouse_Y").real(), c.moves ? c.y : -1, 1e-9);
+  }
+}
+
+TEST_F(TalentMenuDrawTest, TheSelectedCellGetsAWideFrameInTheColourOfItsState) {
+  game.Set(menu, "exp_points", 0);
+  SetFlag(menu, 0, 0, 1);
+  struct Case {
+    double controller;
+    int x, y;
+    double colour;
+  };
+  // (0, 0) bought, (0, 1) locked (too dear), (1, 0) locked.
+  for (const Case& c : {Case{0, 0, 0, kGold}, Case{0, 0, 1, kGrey}, Case{1, 0, 0, kGold}, Case{1, 1, 0, kGrey}}) {
+    SCOPED_TRACE(c.controller);
+    game.SetGlobal("controller", c.controller);
+    if (c.controller == 1) {
+      game.Set(menu, "controller_x_pos", c.x);
+      game.Set(menu, "controller_y_pos", c.y);
+      PointAt(5, 5);
+    } else {
+      PointAt(CellX(c.x), CellY(c.y));
+    }
+    ForgetDrawn();
+    game.RunEvent(menu, EVENT_DRAW, 64);
+    std::vector<double> wide;
+    for (const auto& d : Calls("draw_line_width")) {
+      if (d.arguments[4].real() == 4) wide.push_back(d.colour);
+    }
+    EXPECT_EQ(wide, std::vector<double>(4, c.colour));
+  }
+  // The cursor selects nothing in mouse mode, nor from the button row or row 4 in gamepad mode.
+  for (double row : {-1.0, 4.0}) {
+    game.Set(menu, "controller_y_pos", row);
+    ForgetDrawn();
+    game.RunEvent(menu, EVENT_DRAW, 64);
+    for (const auto& d : Calls("draw_line_width")) EXPECT_NE(d.arguments[4].real(), 4);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
