@@ -1,7 +1,7 @@
 #pragma once
 // The talent screen's test game: a room before the talent room and one after it, the three
 // characters' talent grids (4 by 4, nothing owned) and an objective grid of the test's making
-// (level as text, done flag, XP reward). Drawing and surfaces are the menus' stand-ins.
+// (level as text, done flag, XP reward), and the save queue. Drawing and surfaces are the menus' stand-ins.
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@ class TalentMenuGameTest : public MenuGameTest {
                TestRoom("rm_talent_menu_2", {}, {"controllers", "Instances"}),
                TestRoom("rm_1_2", {}, {"controllers", "Instances"})},
               {{"obj_talent_menu"}});
+    game.RunScript("buffer_async_ini");  // FINISH saves through the queue
     for (const char* grid : {"dodor_talent_grid", "ziv_talent_grid", "spider_talent_grid"}) {
       game.SetGlobal(grid, game.Call("ds_grid_create", {4, 4}));
     }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -386,8 +387,10 @@ TEST_F(TalentMenuDrawTest, FinishCommitsSavesAndLeavesAfterFourSeconds) {
   EXPECT_EQ(std::string(game.MapGet(save, "ziv_talent_grid").text()),
             std::string(game.Call("ds_grid_write", {game.Global("ziv_talent_grid")}).text()));
   EXPECT_TRUE(game.MapGet(save, "spider_talent_grid").is_string());
+  EXPECT_EQ(game.LastError(), "");
   // Leaving: four seconds of steps, then Alarm 0 moves on.
-  EXPECT_EQ(menu->alarm[0], 4 * static_cast<int>(CurrentRoom->speed));
+  // Armed at four seconds of steps in the click's frame; the release frame counted one down.
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, menu).real(), 4 * static_cast<double>(CurrentRoom->speed) - 1);
 }
 
 TEST_F(TalentMenuDrawTest, BackCommitsWithoutSavingAndReturnsToThePreviousRoom) {
@@ -490,6 +493,51 @@ TEST_F(TalentMenuDrawTest, TheSelectedCellGetsAWideFrameInTheColourOfItsState) {
     game.RunEvent(menu, EVENT_DRAW, 64);
     for (const auto& d : Calls("draw_line_width")) EXPECT_NE(d.arguments[4].real(), 4);
   }
+}
+
+TEST_F(TalentMenuDrawTest, APurchaseShowsInTheCellsVisitedAfterItInTheSameFrame) {
+  game.Set(menu, "exp_points", 15);
+  auto row0_links = [&] {
+    std::vector<double> out;
+    for (const auto& d : Calls("draw_line_width_color")) {
+      if (std::abs(d.arguments[1].real() - 390) < 1e-6) out.push_back(d.arguments[5].real());
+    }
+    return out;
+  };
+  PointAt(CellX(0), CellY(0));
+  IO_PostMouseDown(1, 0, 0);
+  ForgetDrawn();
+  Show(menu);
+  // The bought cell keeps this frame's white; the next tier, drawn later, is already available.
+  EXPECT_THAT(row0_links(), ElementsAre(kWhite, kWhite, kGrey));
+  IO_PostMouseUp(1, 0, 0);
+  ForgetDrawn();
+  Show(menu);
+  EXPECT_THAT(row0_links(), ElementsAre(kGold, kWhite, kGrey));
+  EXPECT_EQ(Var(menu, "exp_points"), 10);
+}
+
+TEST_F(TalentMenuDrawTest, FinishAgainWhileLeavingRepeatsItAndBackStillLeaves) {
+  const double finish_x = kEw * 5 + kEw / 2.2 - kEw / 4;
+  ClickAt(menu, finish_x, 65);
+  const double full = 4 * static_cast<double>(CurrentRoom->speed);
+  Step(10);
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, menu).real(), full - 11);
+  ClickAt(menu, finish_x, 65);  // the count starts again
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, menu).real(), full - 1);
+  const std::vector<double> sounds = Sounds();
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 201.0), 2);
+  game.Call("room_goto", {1});
+  Step();
+  menu = MakeMenu();
+  game.Set(menu, "next_room_flag", 1);
+  PointAt(kEw * 2 - kEw / 2.2 + kEw / 4, 65);
+  IO_PostMouseDown(1, 0, 0);
+  Show(menu);
+  IO_PostMouseUp(1, 0, 0);
+  Step();
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(game.Global("cycle_menu").real(), 1);
 }
 
 }  // namespace
