@@ -25,7 +25,7 @@ class CursorTest : public PersistGameTest {
     moreRooms = {"rm_init", "rm_epilogue_ziv"};
     LoadGame({}, "",
              {{"obj_display_manager"}, {"obj_player_parent"}, {"obj_test_player_stand_in", "obj_player_parent"}, {"obj_bullet_collision_block"}, {"obj_tab_menu_parent"},
-              {"obj_talent_menu"}, {"obj_upgrade_menu"}, {"obj_dim"}, {"obj_lore", "", false, false}, {"obj_dialogue_parent"},
+              {"obj_talent_menu", "", false, false}, {"obj_upgrade_menu"}, {"obj_dim"}, {"obj_lore", "", false, false}, {"obj_dialogue_parent"},
               {"o_speech_parent"}, {"obj_dialogue"}});
     game.Create("obj_persist");
     game.SetGlobal("Mouse_X", 210);
