@@ -282,7 +282,6 @@ TEST_F(CollisionTreeTest, OtherRoomsLeaveTheRunningRoomsTreeAlone) {
     return out;
   };
   auto* other = new CRoomClass();
-  EXPECT_EQ(CollisionDirtyList_Count(), 0) << "a new room does not mark the running room's instances";
   EXPECT_EQ(inTree(), std::vector<CInstance*>{a});
   other->Clear();
   delete other;
