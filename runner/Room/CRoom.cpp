@@ -113,7 +113,9 @@ CRoomClass::~CRoomClass() {
   physicsWorld = nullptr;
 }
 
-void CRoomClass::Reset() {
+void CRoomClass::Reset() { ResetRecord(CurrentRoom == this); }
+
+void CRoomClass::ResetRecord(bool ownsTree) {
   tileRecords.clear();
   instanceRecords.clear();
   record = RoomRecordInfo{};
@@ -143,10 +145,12 @@ void CRoomClass::Reset() {
   TileArray_SetLength(0);
   tileCache = -1;
   RoomLayers_ClearRoom(this);
-  // The tree is made again over the running room; afterwards it holds only instances that take part.
-  CollisionTree_Delete();
-  CollisionTree_Rebuild(false);
-  CollisionTreeHoldsAll = false;
+  // Only the room being played owns the tree; it is made again holding only instances that take part.
+  if (ownsTree) {
+    CollisionTree_Delete();
+    CollisionTree_Rebuild(false);
+    CollisionTreeHoldsAll = false;
+  }
 }
 
 void CRoomClass::SetName(const char* text) {
@@ -509,7 +513,7 @@ void CRoomClass::Clear() {
   }
   FreeText(caption);
   FreeText(creationCodeLabel);
-  Reset();
+  ResetRecord(saved == this);
   if (physicsWorld != nullptr) Physics_DestroyWorld(physicsWorld);
   physicsWorld = nullptr;
   CurrentRoom = saved;

@@ -97,7 +97,10 @@ struct CRoomClass {
   CRoomClass(const CRoomClass&) = delete;
   CRoomClass& operator=(const CRoomClass&) = delete;
 
+  // Empties the record and its instances. Only the room being played remakes the collision tree:
+  // any other room (a new one, a definition, a parked one) leaves the running room's tree alone.
   void Reset();
+  void ResetRecord(bool ownsTree);
   // False with a reason when the record or one of its lists lies outside the image.
   bool LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t roomNumber, const char** error);
   void SetName(const char* text);

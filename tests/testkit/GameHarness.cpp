@@ -417,6 +417,12 @@ bool GameHarness::Load() {
 }
 
 bool GameHarness::LoadFile(const std::string& path) {
+  // As the runner does before it loads another game: the rooms of the last one and their
+  // instances go before the objects they point to.
+  if (loaded_) {
+    RunRoom_FreeAll();
+    PersistentCopies_Free();
+  }
   if (!RunnerLoadGame(path.c_str())) return false;
   ScanGameHeaderChunks();
   if (!LoadGameData()) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Room/CRoom.h"
 
 namespace {
 
@@ -264,4 +265,26 @@ TEST_F(CollisionTreeTest, EverythingButTheTreeRoutinesIsIdleWithTheTreeOff) {
   EXPECT_EQ(CollisionTree, nullptr);
   EXPECT_FALSE(CollisionDirtyList_Contains(a));
   EXPECT_FALSE(CollisionEventList_Contains(a));
+}
+
+// Only the room being played remakes the tree: a room made, loaded or cleared while another one
+// runs (a new room, a definition, a parked persistent room) leaves the running room's tree alone.
+// Remade over the current room, a load over a running game read its freed objects.
+TEST_F(CollisionTreeTest, OtherRoomsLeaveTheRunningRoomsTreeAlone) {
+  SetFlags(true, false);
+  datafile::ObjectDef solid = Obj("solid");
+  solid.solid = true;
+  LoadAndBuild({solid});
+  CInstance* a = Make(0, 0, 0, AddBlock(8, 8));
+  auto inTree = [] {
+    std::vector<CInstance*> out;
+    CollisionTree->Search({0, 0, 7, 7}, &Collect, &out);
+    return out;
+  };
+  auto* other = new CRoomClass();
+  EXPECT_EQ(inTree(), std::vector<CInstance*>{a});
+  other->Clear();
+  delete other;
+  EXPECT_EQ(inTree(), std::vector<CInstance*>{a}) << "clearing another room keeps the running room's entries";
+  EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
 }
