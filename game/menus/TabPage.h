@@ -19,6 +19,8 @@ struct TabFrame {
 constexpr int kTabInfo = 0;
 constexpr int kTabObjective = 1;
 constexpr int kTabMap = 2;
+// The sound a page plays when it opens.
+constexpr int kTabOpenSound = 203;
 
 // Clears the GUI layer, makes and targets the page's surface, draws the tab row of `this_tab` and
 // handles the tab clicks and the cycling inputs. The draw state it leaves: alpha 1, colour white.
@@ -30,5 +32,14 @@ Value tab_page_title(const Value& title_y);
 void tab_page_frame_close(const TabFrame& frame);
 // Clean Up of every tab page: the surface released.
 void tab_page_clean_up();
+
+// A page text in the current language, by the localisation table; unchanged when the table has
+// no translation of it.
+Value tab_page_translated(const Value& text);
+// Escape, Tab or the pad's select pressed.
+bool tab_page_close_requested();
+// The player's state, `pause` and the audio given back, the closing sound, `current_menu` set to
+// `this_tab`, and the page gone.
+void tab_page_close(int this_tab);
 
 }  // namespace xyl

@@ -8,43 +8,15 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, pause, current_menu, sound_em, language_index, local_csv, local_csv_width,
-           local_csv_height);
+KW_GLOBALS(gui_width, gui_height, pause, sound_em, language_index);
 KW_INSTANCE_VARS(can_exit, w_width, w_height, text_scale, menu_surface, cycle_right, cycle_left,
-                 stored_language_index, player_text, checkpoint_text, item_text, door_text, stair_text, title_text,
-                 state, stored_state);
+                 stored_language_index, player_text, checkpoint_text, item_text, door_text, stair_text, title_text);
 KW_BUILTIN_VARS(depth);
-KW_FUNCTIONS(audio_play_sound_on, ds_grid_value_y, ds_grid_get, string, keyboard_check_pressed, instance_destroy,
-             instance_exists);
-KW_SCRIPTS(input_check_pressed);
-KW_OBJECTS(obj_player_parent);
-
-namespace {
-
-constexpr int kOpenSound = 203;
-constexpr int kCloseSound = 204;
-constexpr int kEscape = 27;
-constexpr int kTab = 9;
-constexpr int kPadSelect = 32777;
-
-// The cell of the current language on the first row that holds the text in any language; a text
-// the table does not hold (the read then lies outside it) or an "undefined" cell keeps the text.
-void translate(InstanceVariable& text) {
-  const Value row =
-      ds_grid_value_y(global::local_csv, 0, 0, global::local_csv_width, global::local_csv_height, text);
-  const Value candidate = string(ds_grid_get(global::local_csv, global::language_index, row));
-  if (candidate != "undefined") text = candidate;
-}
-
-bool close_requested() {
-  return keyboard_check_pressed(kEscape) || keyboard_check_pressed(kTab) || input_check_pressed(0, kPadSelect);
-}
-
-}  // namespace
+KW_FUNCTIONS(audio_play_sound_on);
 
 KW_EVENT(obj_map_menu, Create_0) {
   event_inherited();
-  audio_play_sound_on(global::sound_em, kOpenSound, false, 100);
+  audio_play_sound_on(global::sound_em, kTabOpenSound, false, 100);
   can_exit = 0;
   w_width = global::gui_width;
   w_height = global::gui_height;
@@ -66,20 +38,12 @@ KW_EVENT(obj_map_menu, Create_0) {
 KW_EVENT(obj_map_menu, Step_2) {
   if (stored_language_index != global::language_index) {
     for (InstanceVariable* text : {&player_text, &checkpoint_text, &item_text, &door_text, &stair_text, &title_text}) {
-      translate(*text);
+      *text = tab_page_translated(*text);
     }
     stored_language_index = global::language_index;
   }
   pause_audio_lower();
-  if (close_requested() && can_exit == 1) {
-    // With no player there is no state to give back.
-    if (instance_exists(obj_player_parent)) state.of(obj_player_parent) = stored_state.of(obj_player_parent);
-    global::pause = 0;
-    tab_page_audio_restore();
-    audio_play_sound_on(global::sound_em, kCloseSound, false, 100);
-    global::current_menu = kTabMap;
-    instance_destroy();
-  }
+  if (tab_page_close_requested() && can_exit == 1) tab_page_close(kTabMap);
   can_exit = 1;
 }
 

@@ -1,5 +1,6 @@
-// obj_objective_menu, Draw GUI End and Clean Up: the tab frame, the level's story text under the
+// obj_objective_menu, Draw GUI End: the tab frame, the level's story text under the
 // title (nothing of the body in a hub room), and the keyword highlights and tooltips over it.
+#include "game/menus/ObjectiveJournal.h"
 #include "game/menus/ObjectiveKeywords.h"
 #include "game/menus/TabPage.h"
 // Last: it defines the `with` block of game code.
@@ -22,21 +23,10 @@ constexpr int kLeft = 0;
 constexpr int kTop = 0;
 constexpr int kNarrowDisplay = 1366;
 
-// The level number of a level room: the fourth character, and the fifth too unless it is "_"
-// ("rm_7_2" 7, "rm_12_1" 12, "rm_10_train" 10). Empty when the name holds no number there.
-Value room_level(const Value& room_name) {
-  Value level = string_char_at(room_name, 4);
-  const Value fifth_char = string_char_at(room_name, 5);
-  if (fifth_char != "_") level = string(level) + string(fifth_char);
-  // A name without digits there ("rm_start_menu") has no level: `real` could not read it.
-  if (string_length(level) == 0 || string_digits(level) != level) return "";
-  return level;
-}
-
 // The story text under the title, then the keyword passes over it.
 void journal_body(const TabFrame& frame) {
   const Value room_name = room_get_name(room);
-  const Value level = room_level(room_name);
+  const Value level = objective_room_level(room_name);
   if (string_contains(room_name, "_0") == 1) return;  // hub room: not even the title
 
   Value story_font = global::fnt_22;
@@ -64,12 +54,20 @@ void journal_body(const TabFrame& frame) {
 
 }  // namespace
 
+// The fourth character, and the fifth too unless it is "_".
+Value objective_room_level(const Value& room_name) {
+  Value level = string_char_at(room_name, 4);
+  const Value fifth_char = string_char_at(room_name, 5);
+  if (fifth_char != "_") level = string(level) + string(fifth_char);
+  // A name without digits there ("rm_start_menu") has no level: `real` could not read it.
+  if (string_length(level) == 0 || string_digits(level) != level) return "";
+  return level;
+}
+
 KW_EVENT(obj_objective_menu, Draw_75) {
   const TabFrame frame = tab_page_frame_open(kTabObjective);
   journal_body(frame);
   tab_page_frame_close(frame);
 }
-
-KW_EVENT(obj_objective_menu, CleanUp_0) { tab_page_clean_up(); }
 
 }  // namespace xyl

@@ -50,7 +50,9 @@ class ConversationTest : public InputGameTest {
   void SetUp() override {
     ResetKeyboardAndMouse();
     StandInDrawing();
-    for (const char* name : {"obj_menu_parent", "obj_info_menu", "obj_objective_menu", "obj_player_parent",
+    // The tab pages only as what the conversation tests for: without their own events.
+    for (const char* name : {"obj_info_menu", "obj_objective_menu"}) game.AddObject({name, "", false, false});
+    for (const char* name : {"obj_menu_parent", "obj_player_parent",
                              "obj_player_camera", "obj_dim", "obj_announcer_walk", "obj_dialogue_parent",
                              "obj_test_tip_parent", "o_speech_parent", "obj_phone_static", "obj_clark"}) {
       game.AddObject({name});

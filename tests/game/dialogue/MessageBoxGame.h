@@ -34,11 +34,13 @@ class MessageBoxTest : public InputGameTest {
     game.StandIn("window_set_cursor");
     game.StandIn("audio_play_sound_on");
     for (const char* name : {"obj_dialogue_parent", "obj_player_parent", "obj_dim", "o_speech_parent",
-                             "obj_player_camera", "obj_damage_permanent", "obj_pause_menu", "obj_info_menu",
-                             "obj_objective_menu", "obj_camera_snap", "obj_menu_parent", "obj_creator", "obj_body",
+                             "obj_player_camera", "obj_damage_permanent", "obj_pause_menu", "obj_camera_snap",
+                             "obj_menu_parent", "obj_creator", "obj_body",
                              "obj_charge_target", "obj_charge_hitbox", "obj_announcer", "obj_city"}) {
       game.AddObject({name});
     }
+    // The tab pages only as what the boxes test for: without their own events.
+    for (const char* name : {"obj_info_menu", "obj_objective_menu"}) game.AddObject({name, "", false, false});
     // Only its presence counts here: a stand-in without the epilogue's own code.
     game.AddObject({"obj_epilogue_1", "", false, false});
     game.AddObject({"obj_input", "", true});

@@ -70,9 +70,9 @@ class PlayerGameTest : public InputGameTest {
                              "obj_corpse_test"}) {
       game.AddObject({name});
     }
-    // The journal and map pages only as what the player opens: without their own events.
+    // The tab pages only as what the player opens: without their own events.
     for (const char* name : {"obj_objective_menu", "obj_map_menu"}) game.AddObject(TestObject(name, "", false, false));
-    game.AddObject({"obj_info_menu", "obj_tab_menu_parent"});
+    game.AddObject(TestObject("obj_info_menu", "obj_tab_menu_parent", false, false));
     game.AddObject({"obj_menu_parent"});
     for (const char* name : {"obj_pause_menu", "obj_audio_menu", "obj_video_menu", "obj_language_menu",
                              "obj_controls_menu_con", "obj_controls_menu_kbm"}) {
