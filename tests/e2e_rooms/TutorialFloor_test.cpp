@@ -1,8 +1,9 @@
 // The game's own tutorial floor rm_1_1 through the real executable in a window. The generated room
 // is a placeholder grid (one placement per creation-code entry, guards 48 px from the gates and
-// boxes) with no player or camera of its own: the tests add Dodor and a camera, and move the
-// guards (with their own set-ups; the two patrols, whose filler paths run along the room's top
-// left, take a posted guard's) to the bottom right corner, where they cannot see him.
+// boxes, then a player spawner and camera at the left edge): the tests move the spawner and the
+// camera to where Dodor should start, and the guards (with their own set-ups; the two patrols,
+// whose filler paths run along the room's top left, take a posted guard's) to the bottom right
+// corner, where they cannot see him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +43,15 @@ std::function<void(gamedata::Manifest&)> IntoTheFloor(int32_t first, int x, int 
         // Entries 24 and 30 start a path; the creation-code numbering must stay as it is.
         if (i == 24 || i == 30) p.entry = "xyl_RoomCC_rm_1_1_25_Create";
       }
-      r.instances.push_back(e2e::Placed("obj_player_camera", "controllers", x, y));
-      r.instances.push_back(e2e::Placed("obj_dodor", "Instances", x, y));
+      // The room's own spawner (Dodor, as a new game plays him) and camera, moved to (x, y).
+      int moved = 0;
+      for (gamedata::PlacedEntry& p : r.instances) {
+        if (p.creationCode || (p.object != "obj_player_spawner" && p.object != "obj_player_camera")) continue;
+        p.x = x;
+        p.y = y;
+        ++moved;
+      }
+      EXPECT_EQ(moved, 2);
     }
   };
 }

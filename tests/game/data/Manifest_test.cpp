@@ -205,6 +205,52 @@ TEST(GameManifest, RoomLayersHoldWhatTheCodeCreatesOn) {
   EXPECT_EQ(m.rooms[8].width, 960);
 }
 
+// A room the player walks: it places doors, checkpoints, guards, speech triggers or ability
+// gates. rm_init, the level select's start, places a guard too but nobody plays it.
+bool GameplayRoom(const RoomEntry& room) {
+  if (room.name == "rm_init") return false;
+  for (const PlacedEntry& p : room.instances) {
+    const std::string& o = p.object;
+    if (o == "obj_door" || o == "obj_checkpoint" || o == "obj_ability_allow" || o.rfind("obj_enemy_", 0) == 0 ||
+        o.rfind("o_speech_", 0) == 0)
+      return true;
+  }
+  return false;
+}
+
+TEST(GameManifest, EveryGameplayRoomMakesThePlayedCharacterOnce) {
+  const Manifest& m = Loaded();
+  int spawned = 0;
+  for (const RoomEntry& room : m.rooms) {
+    SCOPED_TRACE(room.name);
+    int characters = 0, spawners = 0, cameras = 0;
+    for (const PlacedEntry& p : room.instances) {
+      const bool character = p.object == "obj_dodor" || p.object == "obj_ziv" || p.object == "obj_spider" ||
+                             p.object.rfind("obj_player_spawner_", 0) == 0;
+      // A general spawner with an entry is the room's own; the added ones have none.
+      if (character || (p.object == "obj_player_spawner" && p.creationCode)) ++characters;
+      if (p.object != "obj_player_spawner" && p.object != "obj_player_camera") continue;
+      if (p.creationCode) continue;
+      ++(p.object == "obj_player_spawner" ? spawners : cameras);
+      EXPECT_EQ(p.layer, p.object == "obj_player_spawner" ? "Instances" : "controllers") << p.object;
+      EXPECT_TRUE(p.x > 0 && p.x < room.width && p.y > 0 && p.y < room.height) << p.object;
+    }
+    if (!GameplayRoom(room)) {
+      EXPECT_EQ(spawners, 0);
+      continue;
+    }
+    if (characters == 0) {
+      EXPECT_EQ(spawners, 1);
+      EXPECT_EQ(cameras, 1);
+      ++spawned;
+    } else {
+      EXPECT_EQ(spawners, 0) << "a second character";
+    }
+  }
+  // The mission floors: two in each of chapters 1 to 15, three in chapter 16.
+  EXPECT_EQ(spawned, 33);
+}
+
 TEST(GameManifest, BootOrderOfTheStartUpRoom) {
   const Manifest& m = Loaded();
   std::vector<std::string> order;
