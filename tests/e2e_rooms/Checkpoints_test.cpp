@@ -72,6 +72,9 @@ void AddNextRoom(gamedata::Manifest& m) {
 // card; Dodor in the next room; the banner at the top right.
 int NodeRows(const Picture& p, const NearColour& c) { return p.Count(P(kNodeX - 16), P(140), P(kNodeX + 16), P(152), c); }
 int Card(const Picture& p, int x) { return p.Count(P(x), P(kCardY), P(x + 16), P(kCardY + 16), kKeyCard); }
+// A card lying there: it is painted 2 pixels inside its 16-pixel frame, 6 x 6 picture pixels of
+// which its number and rim leave 16 to 19 in its colour; a taken card leaves none.
+constexpr int kCardLying = 10;
 int DodorOnTheNode(const Picture& p) { return p.Count(P(kNodeX - 24), P(kY - 60), P(kNodeX + 24), P(kY), kDodor); }
 int DodorInTheNextRoom(const Picture& p) {
   return p.Count(P(kNextX - 24), P(kNextY - 60), P(kNextX + 24), P(kNextY + 4), kDodor);
@@ -162,7 +165,7 @@ TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClip
     // The first card is taken; the node stands empty (its own card), no banner, no saved game.
     afterFirstCard = shotAt(kWalkOn - 2);
     EXPECT_EQ(Card(afterFirstCard, kFirstCardX), 0) << "the first card taken";
-    EXPECT_GT(Card(afterFirstCard, kSecondCardX), 20);
+    EXPECT_GT(Card(afterFirstCard, kSecondCardX), kCardLying);
     EXPECT_GT(NodeRows(afterFirstCard, kNode), 20) << "the empty node";
     EXPECT_EQ(NodeRows(afterFirstCard, kLitNode), 0);
     EXPECT_EQ(Banner(afterFirstCard), 0);
@@ -221,7 +224,7 @@ TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClip
     for (int step = kRestart + 5; step <= kRestart + 45; step += 4) blank += shotAt(step).Count(0, 0, 240, 135, Lit) == 0;
     EXPECT_GT(blank, 0) << "the reload room";
     const Picture restored = shotAt(kFire - 3);
-    EXPECT_GT(Card(restored, kSecondCardX), 20) << "the second card lies again";
+    EXPECT_GT(Card(restored, kSecondCardX), kCardLying) << "the second card lies again";
     EXPECT_EQ(Card(restored, kFirstCardX), 0) << "the first card, taken before the checkpoint, stays taken";
     EXPECT_EQ(e2e::KeysLineDiffers(stood, restored, 0, 16), 0) << "the count of the checkpoint";
     EXPECT_GT(DodorOnTheNode(restored), 200) << "Dodor on the node";
@@ -288,7 +291,7 @@ TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClip
   ASSERT_TRUE(run.RunTo(700, title)) << run.Game().Output();
   const Picture continued = run.Shot();
   EXPECT_GT(DodorOnTheNode(continued), 200) << "Dodor on the node";
-  EXPECT_GT(Card(continued, kSecondCardX), 20) << "the second card lies";
+  EXPECT_GT(Card(continued, kSecondCardX), kCardLying) << "the second card lies";
   EXPECT_EQ(Card(continued, kFirstCardX), 0) << "the first card stays taken";
   EXPECT_EQ(e2e::KeysLineDiffers(stood, continued, 0, 16), 0) << "the count of the checkpoint";
   EXPECT_TRUE(e2e::ClipReadsSix(continued)) << "the clip of the checkpoint";
