@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -38,6 +39,8 @@ const FuseCase kFuseCases[] = {
     {"a typed return is general", "push.v -13:0\nret.d", false},
     {"sum returned", "add.v.v\nret.v", true},
 };
+
+void PrintTo(const FuseCase& c, std::ostream* os) { *os << c.name; }
 
 class VMFusedTablesTest : public ::testing::TestWithParam<FuseCase> {};
 
@@ -95,6 +98,14 @@ Lines LinesOf(const std::string& text, const std::vector<uint8_t>& bytes) {
   return lines;
 }
 
+// A result as the comparison sees it: a string's text, else the payload's bits and the flags.
+std::string Shown(const RValue& v) {
+  if (RValue_Kind(&v) == VALUE_STRING) return vmtest::Text(v);
+  char text[64];
+  std::snprintf(text, sizeof text, "%016llx/%x", static_cast<unsigned long long>(v.v64), v.flags);
+  return text;
+}
+
 struct RunCase {
   const char* name;
   const char* program;
@@ -140,6 +151,8 @@ const RunCase kRunCases[] = {
     {"a missing argument minus constant", "push.v -13:0\npush.d 1\nsub.d.v\nret.v"},
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class VMFusedRunTest : public vmtest::VMTest, public ::testing::WithParamInterface<RunCase> {
  protected:
   struct Outcome {
@@ -165,7 +178,7 @@ class VMFusedRunTest : public vmtest::VMTest, public ::testing::WithParamInterfa
     argument.flags = 0;
     argument.kind = VALUE_REAL;
     VM_ExecCodeWith(p.unit.get(), nullptr, nullptr, &result, nullptr, withArgument ? 1 : 0, &argument, nullptr);
-    Outcome o{RValue_Kind(&result), vmtest::Text(result), errors_.ExitCodes().size() - before, ""};
+    Outcome o{RValue_Kind(&result), Shown(result), errors_.ExitCodes().size() - before, ""};
     if (o.errors != 0) o.error = Error_GetLast();
     RValue_Free(&result);
     VMBuffer_Free(p.unit->lineTable);
