@@ -60,6 +60,8 @@ int32_t OperandInt(const uint8_t* operand) {
 
 VMBuffer::~VMBuffer() {
   if (handlers != nullptr) MemFree(handlers);
+  if (fast != nullptr) MemFree(fast);
+  if (fusedOps != nullptr) MemFree(fusedOps);
   if (indexTable != nullptr) MemFree(indexTable);
   if (ownsCode && code != nullptr) MemFree(const_cast<uint8_t*>(code));
 }
@@ -144,4 +146,5 @@ void VMBuffer_BuildTables(VMBuffer* buffer) {
     buffer->handlers[i] = fault != kFaultNone ? FaultHandler : VM_HandlerForWord(word, next <= size ? code + at + 4 : nullptr);
     at = next;
   }
+  VMBuffer_BuildFused(buffer);
 }

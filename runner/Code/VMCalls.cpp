@@ -223,6 +223,10 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     VM_PutUndefined(sp);
     sp += kVMSlot;
   }
+  return VM_Return(sp, frame, value);
+}
+
+uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
   if (frame->depth <= 0) {
     RValue_Free(&frame->result);
     frame->result = value;

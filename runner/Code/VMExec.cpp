@@ -72,9 +72,11 @@ void ReleaseRange(uint8_t* sp, uint8_t* end) {
   for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) VM_ReleaseSlot(s);
 }
 
-void SetTables(VMFrame* frame) {
+[[gnu::always_inline]] inline void SetTables(VMFrame* frame) {
   if (frame->buffer->handlers == nullptr) VMBuffer_BuildTables(frame->buffer);
   frame->handlers = frame->buffer->handlers;
+  frame->fast = frame->buffer->fast != nullptr ? frame->buffer->fast : frame->buffer->handlers;
+  frame->fusedOps = frame->buffer->fusedOps;
   frame->indexTable = frame->buffer->indexTable;
   frame->code = frame->buffer->code;
   // A trailing part word is never an instruction.
@@ -203,7 +205,8 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       frame->currentOffset = at;
       uint32_t word;
       std::memcpy(&word, frame->code + at, 4);
-      VMHandler handler = frame->handlers[frame->nextIndex++];
+      // The debugger-aware loop runs every instruction by itself; the plain one runs fused sequences.
+      VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[frame->nextIndex++];
       if constexpr (kDebugger) {
         if (g_LimitOn && --g_InstructionBudget < 0) {
           VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s",

@@ -69,35 +69,14 @@ bool ResolveSet(const uint8_t* slot, uint32_t type, SetOperand* out) {
   }
 }
 
-// Whether `order` (-1, 0, 1, or 2 for no order) satisfies comparison mode 1-6 (<, <=, ==, !=, >=,
-// >): bit order + 1 of the mode's mask, without a branch on the mode.
-inline bool Outcome(int32_t mode, int order) {
-  static constexpr uint8_t kOrders[16] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100};
-  return ((kOrders[mode & 0xF] >> (order + 1)) & 1u) != 0;
-}
-
-// -1, 0, 1, or 2 for "no order" (NaN): every mode is then false.
-// Inline: it is on the path of every comparison of two numbers.
 [[gnu::always_inline]] inline int CompareNumbers(const SetOperand& l, const SetOperand& r) {
-  if (l.real || r.real) {
-    const double a = l.real ? l.d : static_cast<double>(l.i);
-    const double b = r.real ? r.d : static_cast<double>(r.i);
-    if (std::isinf(a) && a == b) return 0;
-    const double diff = a - b;
-    if (std::isnan(diff)) return 2;
-    if (std::fabs(diff) <= RValue_CompareEpsilon) return 0;
-    return diff < 0 ? -1 : 1;
-  }
-  return l.i < r.i ? -1 : (l.i > r.i ? 1 : 0);
-}
-
-uint32_t g_BranchCounter = 0;
-
-void CountBranch() {
-  if ((++g_BranchCounter & 0xFFFu) == 0) Code_Seams().pumpMessages();
+  return VM_CompareNumbers(l.real, l.d, l.i, r.real, r.d, r.i);
 }
 
 }  // namespace
+
+uint32_t g_VMBranchCounter = 0;
+void VM_PumpBranchMessages() { Code_Seams().pumpMessages(); }
 
 // A number kind the typed field allows to be read as a number directly.
 bool PlainNumber(uint32_t type, const RValue* v) {
@@ -150,7 +129,7 @@ namespace {
       const auto b = reinterpret_cast<uintptr_t>(r.pointer);
       order = a < b ? -1 : (a > b ? 1 : 0);
     }
-    outcome = order == 3 ? mode == 4 : Outcome(mode, order);
+    outcome = order == 3 ? mode == 4 : VM_SetOutcome(mode, order);
   }
   VM_ReleaseSlot(sp);
   VM_ReleaseSlot(sp + kVMSlot);
@@ -176,7 +155,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
       b.d = r->val;
       b.i = b.real ? 0 : r->v32;
       const int order = CompareNumbers(a, b);
-      VM_PutBool(sp + kVMSlot, Outcome(mode, order));
+      VM_PutBool(sp + kVMSlot, VM_SetOutcome(mode, order));
       return sp + kVMSlot;
     }
   }
@@ -251,13 +230,13 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
 }
 
 uint8_t* DoBranch(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  CountBranch();
+  VM_CountBranch();
   VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
   return sp;
 }
 
 uint8_t* DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  CountBranch();
+  VM_CountBranch();
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
   const bool taken = VM_RawBool(sp);
   VM_ReleaseSlot(sp);
@@ -266,7 +245,7 @@ uint8_t* DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame
 }
 
 uint8_t* DoBranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  CountBranch();
+  VM_CountBranch();
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
   const bool taken = !VM_RawBool(sp);
   VM_ReleaseSlot(sp);

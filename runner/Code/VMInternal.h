@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/Code/RValue.h"
+#include "runner/Code/ValueCompare.h"
 
 struct CountedString;
 
@@ -52,6 +53,27 @@ inline uint32_t VM_Type2(uint32_t word) { return (word >> 20) & 0xF; }
 inline int32_t VM_Immediate(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 inline int32_t VM_BranchOffset(uint32_t word) { return static_cast<int32_t>(word << 9) >> 9; }
 
+// What a fused handler needs of the short sequence it runs as one step, taken from the code when
+// the tables were built. The sequence's instructions keep their own handlers (the debugger-aware
+// loop, breakpoints and error reports see those); a fused handler whose operands are not the plain
+// numbers it was made for runs only its first instruction's handler instead.
+struct VMFusedOp {
+  double constant = 0;      // the pushed constant, as a number
+  int32_t var = 0;          // the pushed variable: argument number or local slot number
+  int32_t local = -1;       // the local slot a trailing pop stores to
+  int32_t endPc = 0;        // after the sequence
+  int32_t endIndex = 0;
+  int32_t takenPc = 0;      // a taken branch's target
+  int32_t takenIndex = 0;
+  int32_t lastOffset = 0;   // the sequence's last instruction (the running one when it ends)
+  uint8_t varIsLocal = 0;
+  uint8_t constIsInt = 0;   // the constant is an int32 (push.i, push.e, pushint)
+  uint8_t mode = 0;         // comparison mode
+  uint8_t jumpIf = 0;       // the branch is taken when the comparison gives this
+  uint8_t varReal = 0;      // the comparison reads a number variable directly
+  uint8_t varInt = 0;       // the comparison reads an int32 variable directly
+};
+
 struct VMBuffer {
   VMBuffer() = default;
   virtual ~VMBuffer();
@@ -65,7 +87,14 @@ struct VMBuffer {
   int32_t* indexTable = nullptr;  // (size / 4) + 1 entries
   int32_t instructionCount = 0;
   bool ownsCode = false;  // code bytes are a tracked copy
+  // The plain loop's table: the handlers above, with fused handlers at the heads of the sequences
+  // they run; null when no sequence fused (the loop then uses the handlers). One op per instruction.
+  VMHandler* fast = nullptr;
+  VMFusedOp* fusedOps = nullptr;
 };
+
+// Chooses the fused sequences of a buffer whose handlers are built (part of building the tables).
+void VMBuffer_BuildFused(VMBuffer* buffer);
 
 // Builds both tables once. Instructions the code cannot run (an unknown opcode byte, operands
 // running past the end, a branch outside the code or into an operand) get a handler that reports
@@ -136,6 +165,8 @@ struct VMFrame {
   int32_t currentOffset = 0;
   VMHandler* handlers = nullptr;
   int32_t* indexTable = nullptr;
+  VMHandler* fast = nullptr;
+  const VMFusedOp* fusedOps = nullptr;
   // Ours: the running unit, the block's end and the low-water mark that makes the loop grow it.
   CCode* unit = nullptr;
   uint8_t* blockEnd = nullptr;
@@ -168,6 +199,36 @@ inline void VM_Jump(VMFrame* frame, int32_t target) {
   frame->pc = target;
   frame->nextIndex = frame->indexTable[target >> 2];
 }
+// The order of two numbers as the comparisons take it: -1, 0, 1, or 2 for "no order" (NaN).
+[[gnu::always_inline]] inline int VM_CompareNumbers(bool lReal, double ld, int64_t li, bool rReal, double rd,
+                                                    int64_t ri) {
+  if (lReal || rReal) {
+    const double a = lReal ? ld : static_cast<double>(li);
+    const double b = rReal ? rd : static_cast<double>(ri);
+    if (std::isinf(a) && a == b) return 0;
+    const double diff = a - b;
+    if (std::isnan(diff)) return 2;
+    if (std::fabs(diff) <= RValue_CompareEpsilon) return 0;
+    return diff < 0 ? -1 : 1;
+  }
+  return li < ri ? -1 : (li > ri ? 1 : 0);
+}
+// Whether `order` satisfies comparison mode 1-6 (<, <=, ==, !=, >=, >): bit order + 1 of the
+// mode's mask, without a branch on the mode.
+inline bool VM_SetOutcome(int32_t mode, int order) {
+  static constexpr uint8_t kOrders[16] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100};
+  return ((kOrders[mode & 0xF] >> (order + 1)) & 1u) != 0;
+}
+// Every branch counts: the host's messages are pumped every 4096.
+extern uint32_t g_VMBranchCounter;
+void VM_PumpBranchMessages();
+inline void VM_CountBranch() {
+  if ((++g_VMBranchCounter & 0xFFFu) == 0) [[unlikely]] VM_PumpBranchMessages();
+}
+// fmod of two numbers as mod takes it.
+double VM_RealMod(double a, double b);
+// ret's ending of the running level with `value` (taken over), the level's values already popped.
+uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value);
 // Ends the running call level (see VM_PopFrame in VM.h).
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);

@@ -92,9 +92,11 @@ bool BothReals(uint32_t word, uint8_t* sp, const VMFrame* frame) {
          VM_ValueAt(sp + kVMSlot)->kind == VALUE_REAL;
 }
 
-// fmod of two numbers. Whole numbers of int32 range (the usual operands) take the integer
-// remainder, which is exact and so equal to fmod, including the sign of a zero result.
-double RealMod(double a, double b) {
+}  // namespace
+
+// Whole numbers of int32 range (the usual operands) take the integer remainder, which is exact and
+// so equal to fmod, including the sign of a zero result.
+double VM_RealMod(double a, double b) {
   constexpr double kRange = 2147483648.0;
   if (std::fabs(a) < kRange && std::fabs(b) < kRange) {
     const auto ia = static_cast<int32_t>(a);
@@ -106,6 +108,8 @@ double RealMod(double a, double b) {
   }
   return std::fmod(a, b);
 }
+
+namespace {
 
 // The two-numbers case of the arithmetic operators, inline in each handler; false leaves the
 // operands to the general path (other kinds, a zero divisor of mod).
@@ -120,7 +124,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
     case kDiv: l->val /= r; return true;
     case kMod:
       if (std::fabs(r) < 1e-10) return false;
-      l->val = RealMod(l->val, r);
+      l->val = VM_RealMod(l->val, r);
       return true;
     default: return false;
   }
@@ -273,7 +277,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
             if (std::fabs(rd) < 1e-10) {
               VM_FrameFault(frame, "DoMod :: Divide by zero");
             } else {
-              real = RealMod(ld, rd);
+              real = VM_RealMod(ld, rd);
             }
           } else if (ri == 0) {
             VM_FrameFault(frame, "DoMod :: Divide by zero");
