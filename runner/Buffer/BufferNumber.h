@@ -23,10 +23,6 @@ inline uint32_t ToUInt32(double d) {
   return static_cast<uint32_t>(static_cast<uint64_t>(d));
 }
 
-// Buffer_TypeSize.
-inline constexpr int8_t kTypeSizes[14] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
-inline int32_t TypeSize(int32_t type) { return static_cast<uint32_t>(type) < 14 ? kTypeSizes[type] : 0; }
-
 template <typename T>
 inline void Store(uint8_t* p, T v) {
   std::memcpy(p, &v, sizeof v);
@@ -41,10 +37,10 @@ inline T Load(const uint8_t* p) {
 // Nothing for RValue_Free to release.
 inline bool HoldsNothing(const RValue* v) { return !RValue_KindIn(v->kind, RVALUE_SLOW_FREE_KINDS); }
 
-// Where a value of `size` bytes goes once the position is aligned, or -1 when it does not fit
-// (or the buffer wraps, or the type has no fixed size).
-inline int64_t Place(const IBuffer* b, int32_t size) {
-  if (b->m_Type == eBuffer_Wrap || size == 0) return -1;
+// Where a value of `size` bytes goes once the position is aligned, or -1 when it does not fit or
+// the buffer wraps.
+[[gnu::always_inline]] inline int64_t Place(const IBuffer* b, int64_t size) {
+  if (b->m_Type == eBuffer_Wrap) return -1;
   // The alignment is a power of two; the phase is 0 unless the buffer wraps.
   const int64_t mask = static_cast<int64_t>(b->m_Alignment) - 1;
   const int64_t pos = ((static_cast<int64_t>(b->m_Position) + b->m_WrapPhase + mask) & ~mask) - b->m_WrapPhase;
@@ -52,96 +48,81 @@ inline int64_t Place(const IBuffer* b, int32_t size) {
   return pos;
 }
 
-// f16 and u64 convert in the general path only.
-[[gnu::always_inline]] inline bool TryWrite(IBuffer* b, int32_t type, double d) {
-  const int32_t size = TypeSize(type);
-  const int64_t pos = Place(b, size);
+template <typename T>
+[[gnu::always_inline]] inline bool Put(IBuffer* b, T v) {
+  const int64_t pos = Place(b, sizeof v);
   if (pos < 0) return false;
-  uint8_t* p = b->m_pData + pos;
-  switch (type) {
-    case eBuffer_U8:
-    case eBuffer_S8:
-      *p = static_cast<uint8_t>(ToInt32(d));
-      break;
-    case eBuffer_U16:
-      Store(p, static_cast<uint16_t>(ToUInt32(d)));
-      break;
-    case eBuffer_S16:
-      Store(p, static_cast<uint16_t>(ToInt32(d)));
-      break;
-    case eBuffer_U32:
-      Store(p, ToUInt32(d));
-      break;
-    case eBuffer_S32:
-      Store(p, ToInt32(d));
-      break;
-    case eBuffer_F32:
-      Store(p, static_cast<float>(d));
-      break;
-    case eBuffer_F64:
-      Store(p, d);
-      break;
-    case eBuffer_Bool:
-      *p = d > 0.5 ? 1 : 0;
-      break;
-    default:
-      return false;
-  }
-  b->m_Position = static_cast<int32_t>(pos + size);
+  Store(b->m_pData + pos, v);
+  b->m_Position = static_cast<int32_t>(pos + static_cast<int64_t>(sizeof v));
   if (b->m_UsedSize < b->m_Position) b->m_UsedSize = b->m_Position;
   return true;
 }
 
-// f16 decodes in the general path only. The result must hold nothing to release (RValue_Free
-// would do nothing): it is overwritten.
-[[gnu::always_inline]] inline bool TryRead(IBuffer* b, int32_t type, RValue* result) {
-  const int32_t size = TypeSize(type);
-  const int64_t pos = Place(b, size);
+// The stored bytes as a T, given to the result as `kind` with the payload `toBits` makes of them.
+// The result must hold nothing to release: it is overwritten.
+template <typename T, typename ToBits>
+[[gnu::always_inline]] inline bool Take(IBuffer* b, RValue* result, uint32_t kind, ToBits toBits) {
+  const int64_t pos = Place(b, sizeof(T));
   if (pos < 0) return false;
-  const uint8_t* p = b->m_pData + pos;
-  uint64_t bits;
-  uint32_t kind = VALUE_INT32;
+  result->v64 = static_cast<int64_t>(toBits(Load<T>(b->m_pData + pos)));
+  result->flags = 0;
+  result->kind = kind;
+  b->m_Position = static_cast<int32_t>(pos + static_cast<int64_t>(sizeof(T)));
+  return true;
+}
+
+// f16 and u64 convert in the general path only.
+[[gnu::always_inline]] inline bool TryWrite(IBuffer* b, int32_t type, double d) {
   switch (type) {
     case eBuffer_U8:
-    case eBuffer_Bool:
-      bits = *p;
-      break;
     case eBuffer_S8:
-      bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p)));
-      break;
+      return Put(b, static_cast<uint8_t>(ToInt32(d)));
     case eBuffer_U16:
-      bits = Load<uint16_t>(p);
-      break;
+      return Put(b, static_cast<uint16_t>(ToUInt32(d)));
     case eBuffer_S16:
-      bits = static_cast<uint32_t>(static_cast<int32_t>(Load<int16_t>(p)));
-      break;
+      return Put(b, static_cast<uint16_t>(ToInt32(d)));
     case eBuffer_U32:
-      bits = Load<uint32_t>(p);
-      kind = VALUE_INT64;
-      break;
+      return Put(b, ToUInt32(d));
     case eBuffer_S32:
-      bits = Load<uint32_t>(p);
-      break;
+      return Put(b, ToInt32(d));
     case eBuffer_F32:
-      bits = std::bit_cast<uint64_t>(static_cast<double>(Load<float>(p)));
-      kind = VALUE_REAL;
-      break;
+      return Put(b, static_cast<float>(d));
     case eBuffer_F64:
-      bits = Load<uint64_t>(p);
-      kind = VALUE_REAL;
-      break;
-    case eBuffer_U64:
-      bits = Load<uint64_t>(p);
-      kind = VALUE_INT64;
-      break;
+      return Put(b, d);
+    case eBuffer_Bool:
+      return Put(b, static_cast<uint8_t>(d > 0.5 ? 1 : 0));
     default:
       return false;
   }
-  result->v64 = static_cast<int64_t>(bits);
-  result->flags = 0;
-  result->kind = kind;
-  b->m_Position = static_cast<int32_t>(pos + size);
-  return true;
+}
+
+// f16 decodes in the general path only. The result must hold nothing to release.
+[[gnu::always_inline]] inline bool TryRead(IBuffer* b, int32_t type, RValue* result) {
+  const auto widen = [](auto v) { return static_cast<uint64_t>(v); };
+  const auto signExtend = [](auto v) { return static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(v))); };
+  switch (type) {
+    case eBuffer_U8:
+    case eBuffer_Bool:
+      return Take<uint8_t>(b, result, VALUE_INT32, widen);
+    case eBuffer_S8:
+      return Take<int8_t>(b, result, VALUE_INT32, signExtend);
+    case eBuffer_U16:
+      return Take<uint16_t>(b, result, VALUE_INT32, widen);
+    case eBuffer_S16:
+      return Take<int16_t>(b, result, VALUE_INT32, signExtend);
+    case eBuffer_U32:
+      return Take<uint32_t>(b, result, VALUE_INT64, widen);
+    case eBuffer_S32:
+      return Take<uint32_t>(b, result, VALUE_INT32, widen);
+    case eBuffer_F32:
+      return Take<float>(b, result, VALUE_REAL, [](float f) { return std::bit_cast<uint64_t>(static_cast<double>(f)); });
+    case eBuffer_F64:
+      return Take<uint64_t>(b, result, VALUE_REAL, widen);
+    case eBuffer_U64:
+      return Take<uint64_t>(b, result, VALUE_INT64, widen);
+    default:
+      return false;
+  }
 }
 
 }  // namespace buffer_number
