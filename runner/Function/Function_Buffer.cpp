@@ -107,13 +107,13 @@ KW_BUILTIN(F_buffer_delete) {
   if (code < 0) [[unlikely]] ReportOutsideRead(result);
 }
 
-// The common write and read, decided before anything else: number arguments (a buffer index and
-// a type that are plain 32-bit integers), a result holding nothing, and a buffer whose Write and
-// Read are IBuffer's (only a fast buffer has its own, and the table makes one for kind 3 and for
-// nothing else) in the case IBuffer's inline path takes. Nothing is called here; any other call
-// goes whole to the general built-in, which gives the same results and reports.
-// There the truncation is the 32-bit conversion's; a negative index finds no buffer and a
-// negative type no case.
+// The common write and read, decided before anything else and calling nothing: number
+// arguments, a result holding nothing, and a buffer whose Write and Read are IBuffer's (only a
+// fast buffer has its own, and the table makes one for kind 3 only) in the case IBuffer's inline
+// path takes. Any other call goes whole to the general built-in, with the same results and reports.
+
+// Below 2^31 in magnitude the truncation is the 32-bit conversion's; a negative index then finds
+// no buffer and a negative type no case.
 inline bool IsSmallInteger(double d) { return std::fabs(d) < 2147483648.0; }
 
 inline IBuffer* CommonCaseBuffer(RValue* result, const RValue* args, uint32_t kinds) {
