@@ -99,8 +99,9 @@ TEST_F(BufferTypedTest, WriteEdges) {
       {"fast buffer takes u8", {.kind = eBuffer_Fast}, 0, eBuffer_U8, 258, 0, 1, 1, {2, 0, 0, 0, 0, 0, 0, 0}},
       {"digit-first string value", plain, 0, eBuffer_U32, "67305985", 0, 4, 4, at0},
       {"int32 value", plain, 0, eBuffer_U32, Val::Int32(-1), 0, 4, 4, ones},
+      // The buffer converts the value as the first argument of its own.
       {"undefined value", plain, 0, eBuffer_U32, Val(), 0, 4, 4, zero8,
-       "buffer_write argument 3 incorrect type (undefined) expecting a Number (TBGU32)"},
+       "buffer_write argument 1 incorrect type (undefined) expecting a Number (TBGU32)"},
       {"negative number", plain, 0, eBuffer_U32, -1, 0, 4, 4, ones},
       {"beyond 32 bits keeps the low ones", plain, 0, eBuffer_U32, 4294967301.0, 0, 4, 4, {5, 0, 0, 0, 0, 0, 0, 0}},
       {"NaN", plain, 0, eBuffer_U32, std::nan(""), 0, 4, 4, zero8},
