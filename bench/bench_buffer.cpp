@@ -1,7 +1,10 @@
 // Writing 1,000,000 buffer_u32 values into a buffer and reading them back, beside a raw memcpy
 // loop over the same bytes: through the compiled-code path (Buffer_WriteValueByIndex and the
 // buffer's Read) and through the registered buffer_write / buffer_read built-ins. The last row
-// makes the same calls into a built-in that does nothing: the cost of the call bridge alone.
+// makes the same calls into a built-in that does nothing: the cost of the call bridge alone. The
+// inline-case row runs only the buffer's own work of those built-ins, without any call: what no
+// bridge can go below while the position lives in the buffer (read, aligned, bounds-checked and
+// stored back on every value).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/BufferNumber.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -76,6 +80,27 @@ void BM_BufferWriteReadDirect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_BufferWriteReadDirect)->Unit(benchmark::kMillisecond);
+
+void BM_BufferInlineCaseAlone(benchmark::State& state) {
+  const std::vector<RValue>& values = Values();
+  const int32_t index = Buffer_Create(4 * kValues, eBuffer_Fixed, 4);
+  IBuffer* buffer = Buffer_Get(index);
+  for (auto _ : state) {
+    buffer->Seek(eBuffer_SeekStart, 0);
+    for (int i = 0; i < kValues; ++i) buffer_number::TryWrite(buffer, eBuffer_U32, values[i].val);
+    buffer->Seek(eBuffer_SeekStart, 0);
+    RValue result = Number(0);
+    uint64_t sum = 0;
+    for (int i = 0; i < kValues; ++i) {
+      buffer_number::TryRead(buffer, eBuffer_U32, &result);
+      sum += static_cast<uint64_t>(result.v64);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Buffer_DeleteByIndex(index);
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+BENCHMARK(BM_BufferInlineCaseAlone)->Unit(benchmark::kMillisecond);
 
 void BM_BufferWriteReadBuiltins(benchmark::State& state) {
   const std::vector<RValue>& values = Values();

@@ -3,12 +3,11 @@
 #include "runner/Buffer/IBuffer.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 
+#include "runner/Buffer/BufferNumber.h"
 #include "runner/Buffer/BufferValue.h"
-#include "runner/Code/RealTruncate.h"
 #include "runner/Platform/MemoryManager.h"
 
 namespace {
@@ -25,31 +24,6 @@ uint8_t* AlignUp(uint8_t* p, int32_t alignment) {
 int64_t Mod(int64_t a, int64_t m) {
   const int64_t r = a % m;
   return r < 0 ? r + m : r;
-}
-
-// The argument conversions of a number value, inlined for the typed fast paths below.
-inline int32_t NumberToInt32(double d) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_Truncate<int64_t>(d))));
-}
-inline uint32_t NumberToUInt32(double d) {
-  if (d < 0.0) return static_cast<uint32_t>(static_cast<uint64_t>(Real_Truncate<int64_t>(d)));
-  if (!(d < 18446744073709551616.0)) return 0;
-  return static_cast<uint32_t>(static_cast<uint64_t>(d));
-}
-
-// Buffer_TypeSize, inlined.
-constexpr int8_t kTypeSizes[14] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
-inline int32_t TypeSize(int32_t type) { return static_cast<uint32_t>(type) < 14 ? kTypeSizes[type] : 0; }
-
-template <typename T>
-inline void Store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-template <typename T>
-inline T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 }  // namespace
@@ -116,48 +90,7 @@ void IBuffer::RaiseUsed(int64_t end) {
 }
 
 int32_t IBuffer::Write(int32_t type, RValue* value) {
-  // Fast path: a number into a buffer that does not wrap, where it fits. Same result as below.
-  if (m_Type != eBuffer_Wrap && RValue_Kind(value) == VALUE_REAL) {
-    const int32_t size = TypeSize(type);
-    AlignPosition();
-    const int64_t pos = m_Position;
-    if (size != 0 && pos + size <= m_Size) {
-      uint8_t* p = m_pData + pos;
-      const double d = value->val;
-      switch (type) {
-        case eBuffer_U8:
-        case eBuffer_S8:
-          *p = static_cast<uint8_t>(NumberToInt32(d));
-          break;
-        case eBuffer_U16:
-          Store(p, static_cast<uint16_t>(NumberToUInt32(d)));
-          break;
-        case eBuffer_S16:
-          Store(p, static_cast<uint16_t>(NumberToInt32(d)));
-          break;
-        case eBuffer_U32:
-          Store(p, NumberToUInt32(d));
-          break;
-        case eBuffer_S32:
-          Store(p, NumberToInt32(d));
-          break;
-        case eBuffer_F32:
-          Store(p, static_cast<float>(d));
-          break;
-        case eBuffer_F64:
-          Store(p, d);
-          break;
-        case eBuffer_Bool:
-          *p = d > 0.5 ? 1 : 0;
-          break;
-        default:
-          return WriteSlow(type, value);  // f16 and u64 convert there
-      }
-      m_Position = static_cast<int32_t>(pos + size);
-      if (m_UsedSize < m_Position) m_UsedSize = m_Position;
-      return 0;
-    }
-  }
+  if (RValue_Kind(value) == VALUE_REAL && buffer_number::TryWrite(this, type, value->val)) return 0;
   return WriteSlow(type, value);
 }
 
@@ -219,59 +152,7 @@ int32_t IBuffer::WriteRaw(int32_t type, const uint8_t* source, int32_t count) {
 }
 
 int32_t IBuffer::Read(int32_t type, RValue* result) {
-  // Fast path: a fixed-size type inside a buffer that does not wrap. Same result as below.
-  if (m_Type != eBuffer_Wrap) {
-    const int32_t size = TypeSize(type);
-    AlignPosition();
-    const int64_t pos = m_Position;
-    if (size != 0 && pos + size <= m_Size) {
-      const uint8_t* p = m_pData + pos;
-      // The payload and kind first, then one release and store: the setters' release in every
-      // case would make each case a call site.
-      uint64_t bits;
-      uint32_t kind = VALUE_INT32;
-      switch (type) {
-        case eBuffer_U8:
-        case eBuffer_Bool:
-          bits = *p;
-          break;
-        case eBuffer_S8:
-          bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p)));
-          break;
-        case eBuffer_U16:
-          bits = Load<uint16_t>(p);
-          break;
-        case eBuffer_S16:
-          bits = static_cast<uint32_t>(static_cast<int32_t>(Load<int16_t>(p)));
-          break;
-        case eBuffer_U32:
-          bits = Load<uint32_t>(p);
-          kind = VALUE_INT64;
-          break;
-        case eBuffer_S32:
-          bits = Load<uint32_t>(p);
-          break;
-        case eBuffer_F32:
-          bits = std::bit_cast<uint64_t>(static_cast<double>(Load<float>(p)));
-          kind = VALUE_REAL;
-          break;
-        case eBuffer_F64:
-          bits = Load<uint64_t>(p);
-          kind = VALUE_REAL;
-          break;
-        default:
-          BufferValue_Decode(type, p, result);
-          m_Position = static_cast<int32_t>(pos + size);
-          return 0;
-      }
-      RValue_Free(result);
-      result->v64 = static_cast<int64_t>(bits);
-      result->flags = 0;
-      result->kind = kind;
-      m_Position = static_cast<int32_t>(pos + size);
-      return 0;
-    }
-  }
+  if (buffer_number::HoldsNothing(result) && buffer_number::TryRead(this, type, result)) return 0;
   return ReadSlow(type, result);
 }
 

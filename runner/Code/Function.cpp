@@ -118,23 +118,30 @@ inline void CopyArguments(RValue* copies, RValue* const* args, int argc) {
   }
 }
 
-inline void Invoke(BuiltinFunctionEntry* row, CInstance* self, CInstance* other, RValue* result, int argc,
-                   RValue* copies) {
-  RValue_SetUndefined(result);
+inline void Invoke(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance* self, CInstance* other,
+                   RValue* result, int argc, RValue* copies) {
   BuiltinFunctionEntry* saved = g_Current;
   g_Current = row;
-  row->function(result, self, other, argc, copies);
+  function(result, self, other, argc, copies);
   g_Current = saved;
 }
 
-// More arguments than the stack copy holds; kept apart so the usual call stays small.
-[[gnu::noinline]] RValue* CallWithHeapCopies(BuiltinFunctionEntry* row, CInstance* self, CInstance* other,
-                                             RValue* result, int argc, RValue** args) {
-  auto* copies = static_cast<RValue*>(MemAlloc(static_cast<size_t>(argc) * sizeof(RValue)));
-  if (copies == nullptr) return result;
+// The calls the usual one leaves over: a result holding something to release, a negative count
+// or more arguments than the stack copy holds. Kept apart so that nothing is called before the
+// routine on the usual path and its arguments stay in their registers.
+[[gnu::noinline]] RValue* CallGeneral(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance* self,
+                                      CInstance* other, RValue* result, int argc, RValue** args) {
+  if (argc < 0) argc = 0;
+  RValue local[kStackArgs];
+  RValue* copies = local;
+  if (argc > kStackArgs) {
+    copies = static_cast<RValue*>(MemAlloc(static_cast<size_t>(argc) * sizeof(RValue)));
+    if (copies == nullptr) return result;
+  }
   CopyArguments(copies, args, argc);
-  Invoke(row, self, other, result, argc, copies);
-  MemFree(copies);
+  RValue_SetUndefined(result);
+  Invoke(row, function, self, other, result, argc, copies);
+  if (copies != local) MemFree(copies);
   return result;
 }
 
@@ -142,13 +149,19 @@ inline void Invoke(BuiltinFunctionEntry* row, CInstance* self, CInstance* other,
 
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args) {
   // Compiled code only uses indices resolved at load; anything else is never called.
-  if (index < 0 || index >= g_Count || g_Table[index].function == nullptr) return result;
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(g_Count)) return result;
   BuiltinFunctionEntry* row = &g_Table[index];
-  if (argc < 0) argc = 0;
-  if (argc > kStackArgs) [[unlikely]] return CallWithHeapCopies(row, self, other, result, argc, args);
+  const BuiltinRoutine function = row->function;
+  if (function == nullptr) return result;
+  if (static_cast<unsigned>(argc) > kStackArgs || RValue_KindIn(result->kind, RVALUE_SLOW_FREE_KINDS)) [[unlikely]]
+    return CallGeneral(row, function, self, other, result, argc, args);
   RValue copies[kStackArgs];
   CopyArguments(copies, args, argc);
-  Invoke(row, self, other, result, argc, copies);
+  // Nothing to release: undefined at once.
+  result->v64 = 0;
+  result->flags = 0;
+  result->kind = VALUE_UNDEFINED;
+  Invoke(row, function, self, other, result, argc, copies);
   return result;
 }
 

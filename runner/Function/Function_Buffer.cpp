@@ -2,8 +2,11 @@
 // "Illegal Buffer Index %d"; the buffer operations themselves raise nothing.
 #include "runner/Function/Function_Buffer.h"
 
+#include <cmath>
+
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
+#include "runner/Buffer/BufferNumber.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
@@ -88,14 +91,12 @@ KW_BUILTIN(F_buffer_delete) {
   Buffer_DeleteByIndex(index);
 }
 
-KW_BUILTIN(F_buffer_write) {
-  KW_NEED_ARGS(3);
+[[gnu::noinline]] KW_BUILTIN(F_buffer_write_general) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   RValue_SetReal(result, buffer != nullptr ? buffer->Write(Arg_GetInt32(args, 1), &args[2]) : -1);
 }
 
-KW_BUILTIN(F_buffer_read) {
-  KW_NEED_ARGS(2);
+[[gnu::noinline]] KW_BUILTIN(F_buffer_read_general) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) {
     RValue_SetReal(result, 0.0);
@@ -104,6 +105,43 @@ KW_BUILTIN(F_buffer_read) {
   // Every Read sets the result.
   const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
   if (code < 0) [[unlikely]] ReportOutsideRead(result);
+}
+
+// The common write and read, decided before anything else and calling nothing: number
+// arguments, a result holding nothing, and a buffer whose Write and Read are IBuffer's (only a
+// fast buffer has its own, and the table makes one for kind 3 only) in the case IBuffer's inline
+// path takes. Any other call goes whole to the general built-in, with the same results and reports.
+
+// Below 2^31 in magnitude the truncation is the 32-bit conversion's; a negative index then finds
+// no buffer and a negative type no case.
+inline bool IsSmallInteger(double d) { return std::fabs(d) < 2147483648.0; }
+
+inline IBuffer* CommonCaseBuffer(RValue* result, const RValue* args, uint32_t kinds) {
+  if ((kinds & VALUE_KIND_MASK) != VALUE_REAL || !buffer_number::HoldsNothing(result)) return nullptr;
+  if (!IsSmallInteger(args[0].val) || !IsSmallInteger(args[1].val)) return nullptr;
+  IBuffer* buffer = Buffer_Get(static_cast<int32_t>(args[0].val));
+  // Neither a fast buffer nor a wrap buffer (which the inline path leaves over anyway).
+  if (buffer == nullptr || static_cast<uint32_t>(buffer->m_Type) - eBuffer_Wrap < 2u) return nullptr;
+  return buffer;
+}
+
+KW_BUILTIN(F_buffer_write) {
+  KW_NEED_ARGS(3);
+  IBuffer* buffer = CommonCaseBuffer(result, args, args[0].kind | args[1].kind | args[2].kind);
+  if (buffer != nullptr && buffer_number::TryWrite(buffer, static_cast<int32_t>(args[1].val), args[2].val)) {
+    result->val = 0.0;
+    result->flags = 0;
+    result->kind = VALUE_REAL;
+    return;
+  }
+  F_buffer_write_general(result, self, other, argc, args);
+}
+
+KW_BUILTIN(F_buffer_read) {
+  KW_NEED_ARGS(2);
+  IBuffer* buffer = CommonCaseBuffer(result, args, args[0].kind | args[1].kind);
+  if (buffer != nullptr && buffer_number::TryRead(buffer, static_cast<int32_t>(args[1].val), result)) return;
+  F_buffer_read_general(result, self, other, argc, args);
 }
 
 KW_BUILTIN(F_buffer_poke) {

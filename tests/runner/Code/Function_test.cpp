@@ -258,6 +258,71 @@ TEST_F(FunctionCall, IndexOutsideTheTableIsNeverCalled) {
   EXPECT_EQ(result.val, 9.0);
 }
 
+// Overwrites every argument it was given, so that a caller's value changing would show.
+void Scribbling(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  g_Log->resultKindsOnEntry.push_back(result->kind);
+  g_Log->argcs.push_back(argc);
+  g_Log->currentNames.emplace_back(Code_Function_Current()->name);
+  for (int i = 0; i < argc; ++i) {
+    args[i].v64 = -1;
+    args[i].flags = 0;
+    args[i].kind = VALUE_INT64;
+  }
+  RValue_SetReal(result, argc);
+}
+
+TEST_F(FunctionCall, EveryCallCopiesArgumentsAndStartsFromAnUndefinedResult) {
+  RegisterBuiltinFunction("scribble", &Scribbling, -1);
+  enum class Prior { Number, Undefined, String };
+  struct Case {
+    Prior prior;
+    int argc;
+    int argcSeen;
+  };
+  const Case cases[] = {
+      {Prior::Number, 0, 0},     {Prior::Number, 3, 3},   {Prior::Number, 16, 16}, {Prior::Number, 17, 17},
+      {Prior::Undefined, 2, 2},  {Prior::String, 2, 2},   {Prior::String, 40, 40}, {Prior::Number, -3, 0},
+      {Prior::String, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.prior) * 1000 + c.argc);
+    log_ = CallLog{};
+    std::vector<RValue> values(40);
+    std::vector<RValue*> pointers;
+    for (int i = 0; i < 40; ++i) {
+      RValue_InitUnset(&values[i]);
+      RValue_SetReal(&values[i], i + 0.5);
+      pointers.push_back(&values[i]);
+    }
+    RValue result;
+    RValue_InitUnset(&result);
+    if (c.prior == Prior::Number) RValue_SetReal(&result, 9);
+    if (c.prior == Prior::Undefined) RValue_SetUndefined(&result);
+    if (c.prior == Prior::String) RValue_SetString(&result, "old result");
+    EXPECT_EQ(CallBuiltinByIndex(nullptr, nullptr, &result, c.argc, 0, pointers.data()), &result);
+    EXPECT_EQ(log_.resultKindsOnEntry, std::vector<uint32_t>{VALUE_UNDEFINED});
+    EXPECT_EQ(log_.argcs, std::vector<int>{c.argcSeen});
+    EXPECT_EQ(log_.currentNames, std::vector<std::string>{"scribble"});
+    EXPECT_EQ(Code_Function_Current(), nullptr);
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, c.argcSeen);
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(RValue_Kind(&values[i]), VALUE_REAL);
+      EXPECT_EQ(values[i].val, i + 0.5);
+    }
+  }
+}
+
+TEST_F(FunctionCall, ARowWithoutRoutineIsNeverCalled) {
+  RegisterBuiltinFunction("nothing", nullptr, -1);
+  RValue result;
+  RValue_InitUnset(&result);
+  RValue_SetReal(&result, 9);
+  EXPECT_EQ(CallBuiltinByIndex(nullptr, nullptr, &result, 0, 0, nullptr), &result);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 9.0);
+}
+
 struct ExtensionLog {
   int kind = 0;
   std::vector<std::string> calls;
