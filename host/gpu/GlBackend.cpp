@@ -156,7 +156,8 @@ class GlBackend final : public Backend {
  public:
   GlBackend() = default;
   ~GlBackend() override;
-  Result Init(DriverType driver);
+  Result Init();
+  bool Software() const { return IsSoftwareRenderer(renderer_); }
 
   FeatureLevel MaxLevel() const override { return level_; }
   uint32_t QualityLevels(Format format, uint32_t sampleCount) override;
@@ -255,7 +256,7 @@ GlBackend::~GlBackend() {
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Result GlBackend::Init(DriverType driver) {
+Result GlBackend::Init() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kErrorUnsupported;
   // A software driver takes a large block from the heap for each batch it shades and frees it
   // again; with the default trim the heap top went back to the system after every batch and the
@@ -307,8 +308,6 @@ Result GlBackend::Init(DriverType driver) {
   if (!clipControl) return kErrorUnsupported;
   const char* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   std::snprintf(renderer_, sizeof(renderer_), "%s", renderer != nullptr ? renderer : "OpenGL");
-  // A software rasteriser is what the WARP driver type stands for.
-  if (driver == DriverType::kHardware && IsSoftwareRenderer(renderer)) return kErrorUnsupported;
 
   gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   GLint maxSize = 0;
@@ -1232,9 +1231,33 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
 
 }  // namespace
 
+namespace {
+
+// A software rasteriser is what the WARP driver type stands for. A hardware request that finds
+// one keeps its finished back end for the WARP request that follows (the display asks for one,
+// then the other): making a second context costs as much again at start-up.
+GlBackend* g_softwareSpare = nullptr;
+
+}  // namespace
+
 Backend* CreateGlBackend(DriverType driver, Result* result) {
+  if (g_softwareSpare != nullptr) {
+    if (driver == DriverType::kHardware) {
+      *result = kErrorUnsupported;
+      return nullptr;
+    }
+    GlBackend* spare = g_softwareSpare;
+    g_softwareSpare = nullptr;
+    *result = kOk;
+    return spare;
+  }
   GlBackend* backend = new GlBackend();
-  *result = backend->Init(driver);
+  *result = backend->Init();
+  if (Succeeded(*result) && driver == DriverType::kHardware && backend->Software()) {
+    g_softwareSpare = backend;
+    *result = kErrorUnsupported;
+    return nullptr;
+  }
   if (Failed(*result)) {
     delete backend;
     return nullptr;
