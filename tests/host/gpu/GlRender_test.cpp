@@ -482,4 +482,32 @@ TEST_F(GpuGlRenderTest, PresentShowsTheBackBufferUprightInTheWindow) {
   }
 }
 
+// On a software rasteriser a hardware request is refused, every time, and WARP requests before
+// and after are served.
+TEST(GpuGlDeviceTest, HardwareIsRefusedOnASoftwareRasteriserAndWarpIsServed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const BackendKind old = GetBackend();
+  SetBackend(BackendKind::kOpenGL);
+  Device* device = nullptr;
+  Context* context = nullptr;
+  const Result hardware = CreateDevice(DriverType::kHardware, 0, nullptr, 0, &device, nullptr, &context);
+  if (Succeeded(hardware)) {
+    context->Release();
+    device->Release();
+    SetBackend(old);
+    GTEST_SKIP() << "a hardware rasteriser";
+  }
+  EXPECT_EQ(hardware, kErrorUnsupported);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(CreateDevice(DriverType::kHardware, 0, nullptr, 0, &device, nullptr, &context), kErrorUnsupported);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(CreateDevice(DriverType::kWarp, 0, nullptr, 0, &device, nullptr, &context), kOk);
+    ASSERT_NE(device, nullptr);
+    context->Release();
+    device->Release();
+  }
+  SetBackend(old);
+}
+
 }  // namespace
