@@ -1,7 +1,7 @@
 // OpenGL 3.3 core back end. Clip control puts the origin at the upper left with a 0..1 depth
 // range, so viewports, scissor rectangles, texture rows and depth are used exactly as the
 // renderer gives them: row 0 of every texture and target is the top row. Everything is drawn
-// into framebuffer objects; presenting is one vertically flipped blit to the window.
+// into framebuffer objects; presenting draws the back buffer into the window, flipped vertically.
 #include <SDL.h>
 #include <malloc.h>
 #include <strings.h>
@@ -156,7 +156,8 @@ class GlBackend final : public Backend {
  public:
   GlBackend() = default;
   ~GlBackend() override;
-  Result Init(DriverType driver);
+  Result Init();
+  bool Software() const { return IsSoftwareRenderer(renderer_); }
 
   FeatureLevel MaxLevel() const override { return level_; }
   uint32_t QualityLevels(Format format, uint32_t sampleCount) override;
@@ -206,6 +207,7 @@ class GlBackend final : public Backend {
   PendingClear& ClearFor(const Texture2D* t);
   void Settle(const Texture2D* t);
   void ClearAttached(const PendingClear& c, GLint colourSlot, bool depth);
+  bool MakePresentProgram();
 
   GlApi gl_;
   SDL_Window* hidden_ = nullptr;
@@ -222,6 +224,9 @@ class GlBackend final : public Backend {
   GLuint scratchFbo_ = 0;
   GLuint scratchFbo2_ = 0;
   GLuint defaultSampler_ = 0;
+  GLuint presentProgram_ = 0;
+  GLint presentScale_ = -1;
+  GLuint presentSamplers_[2] = {};  // nearest, linear
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
@@ -242,6 +247,8 @@ GlBackend::~GlBackend() {
     const GLuint fbos[] = {drawFbo_, scratchFbo_, scratchFbo2_};
     gl_.DeleteFramebuffers(3, fbos);
     if (defaultSampler_ != 0) gl_.DeleteSamplers(1, &defaultSampler_);
+    if (presentSamplers_[0] != 0) gl_.DeleteSamplers(2, presentSamplers_);
+    if (presentProgram_ != 0) gl_.DeleteProgram(presentProgram_);
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(context_);
   }
@@ -249,7 +256,7 @@ GlBackend::~GlBackend() {
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Result GlBackend::Init(DriverType driver) {
+Result GlBackend::Init() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kErrorUnsupported;
   // A software driver takes a large block from the heap for each batch it shades and frees it
   // again; with the default trim the heap top went back to the system after every batch and the
@@ -301,8 +308,6 @@ Result GlBackend::Init(DriverType driver) {
   if (!clipControl) return kErrorUnsupported;
   const char* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   std::snprintf(renderer_, sizeof(renderer_), "%s", renderer != nullptr ? renderer : "OpenGL");
-  // A software rasteriser is what the WARP driver type stands for.
-  if (driver == DriverType::kHardware && IsSoftwareRenderer(renderer)) return kErrorUnsupported;
 
   gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   GLint maxSize = 0;
@@ -1131,6 +1136,57 @@ Result GlBackend::SetFullscreen(void* window, bool fullscreen) {
   return rc == 0 ? kOk : kErrorNotCurrentlyAvailable;
 }
 
+// The program that copies the back buffer into the window: one triangle over the viewport, each
+// pixel sampling the back buffer at its own place, row 0 of the back buffer at the window's top.
+// A draw and not a framebuffer blit: the software rasteriser builds its blit shaders afresh in
+// every process (a fifth of a second at start-up), while the driver's shader cache keeps the
+// machine code of this program from one run to the next.
+bool GlBackend::MakePresentProgram() {
+  if (presentProgram_ != 0) return true;
+  static const char* const kVertex =
+      "#version 330 core\n"
+      "void main() {\n"
+      "  gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);\n"
+      "}\n";
+  static const char* const kPixel =
+      "#version 330 core\n"
+      "uniform sampler2D image;\n"
+      "uniform vec2 scale;\n"
+      "out vec4 colour;\n"
+      "void main() {\n"
+      "  colour = texture(image, vec2(gl_FragCoord.x * scale.x, 1.0 - gl_FragCoord.y * scale.y));\n"
+      "}\n";
+  GLuint stages[2] = {gl_.CreateShader(GL_VERTEX_SHADER), gl_.CreateShader(GL_FRAGMENT_SHADER)};
+  const char* const sources[2] = {kVertex, kPixel};
+  const GLuint program = gl_.CreateProgram();
+  for (int i = 0; i < 2; ++i) {
+    gl_.ShaderSource(stages[i], 1, &sources[i], nullptr);
+    gl_.CompileShader(stages[i]);
+    gl_.AttachShader(program, stages[i]);
+  }
+  gl_.LinkProgram(program);
+  for (GLuint stage : stages) gl_.DeleteShader(stage);
+  GLint ok = 0;
+  gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    gl_.DeleteProgram(program);
+    return false;
+  }
+  gl_.UseProgram(program);
+  gl_.Uniform1i(gl_.GetUniformLocation(program, "image"), 0);
+  presentScale_ = gl_.GetUniformLocation(program, "scale");
+  gl_.GenSamplers(2, presentSamplers_);
+  for (int i = 0; i < 2; ++i) {
+    const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+    gl_.SamplerParameteri(presentSamplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+    gl_.SamplerParameteri(presentSamplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+    gl_.SamplerParameteri(presentSamplers_[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.SamplerParameteri(presentSamplers_[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  presentProgram_ = program;
+  return true;
+}
+
 Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   SwapChainDesc desc;
   chain.GetDesc(&desc);
@@ -1140,23 +1196,31 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
     if (AttachWindow(w) != kOk) return kErrorInvalidCall;
   }
   MakeCurrent();
+  if (!MakePresentProgram()) return kErrorDeviceRemoved;
   const Texture2D* back = chain.BackBuffer();
   Settle(back);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-  Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
-  Attach(GL_COLOR_ATTACHMENT0, back, 0);
-  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
-  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(w, &dw, &dh);
   const GLint bw = static_cast<GLint>(back->Desc().width), bh = static_cast<GLint>(back->Desc().height);
-  // Row 0 of the back buffer is the top; the window's row 0 is the bottom.
-  gl_.BlitFramebuffer(0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, bw == dw && bh == dh ? GL_NEAREST : GL_LINEAR);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
-  Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+  // Every draw sets the state it uses; these are the ones a plain copy needs.
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, dw, dh);
+  gl_.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.Disable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_STENCIL_TEST);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.UseProgram(presentProgram_);
+  const GLfloat scale[2] = {dw > 0 ? 1.0f / static_cast<GLfloat>(dw) : 0.0f, dh > 0 ? 1.0f / static_cast<GLfloat>(dh) : 0.0f};
+  gl_.Uniform2fv(presentScale_, 1, scale);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, Name(*back));
+  gl_.BindSampler(0, presentSamplers_[bw == dw && bh == dh ? 0 : 1]);
+  gl_.BindVertexArray(vao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
   if (swapInterval_ != static_cast<int>(syncInterval)) {
     SDL_GL_SetSwapInterval(syncInterval > 0 ? 1 : 0);
     swapInterval_ = static_cast<int>(syncInterval);
@@ -1167,9 +1231,33 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
 
 }  // namespace
 
+namespace {
+
+// A software rasteriser is what the WARP driver type stands for. A hardware request that finds
+// one keeps its finished back end for the WARP request that follows (the display asks for one,
+// then the other): making a second context costs as much again at start-up.
+GlBackend* g_softwareSpare = nullptr;
+
+}  // namespace
+
 Backend* CreateGlBackend(DriverType driver, Result* result) {
+  if (g_softwareSpare != nullptr) {
+    if (driver == DriverType::kHardware) {
+      *result = kErrorUnsupported;
+      return nullptr;
+    }
+    GlBackend* spare = g_softwareSpare;
+    g_softwareSpare = nullptr;
+    *result = kOk;
+    return spare;
+  }
   GlBackend* backend = new GlBackend();
-  *result = backend->Init(driver);
+  *result = backend->Init();
+  if (Succeeded(*result) && driver == DriverType::kHardware && backend->Software()) {
+    g_softwareSpare = backend;
+    *result = kErrorUnsupported;
+    return nullptr;
+  }
   if (Failed(*result)) {
     delete backend;
     return nullptr;

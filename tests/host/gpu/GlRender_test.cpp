@@ -1,5 +1,6 @@
 // Pixel tests on the GL back end (headless, SDL's offscreen driver): what is drawn must land
 // where the platform would put it, read back through staging textures.
+#include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -405,6 +406,108 @@ TEST_F(GpuGlRenderTest, SwapChainPresentsOnAnOffscreenWindow) {
   factory->Release();
   adapter->Release();
   SDL_DestroyWindow(window);
+}
+
+// The window's pixels, read from the framebuffer the last present drew, top row first.
+std::vector<uint8_t> ReadWindow(uint32_t width, uint32_t height) {
+  auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  auto readBuffer = reinterpret_cast<PFNGLREADBUFFERPROC>(SDL_GL_GetProcAddress("glReadBuffer"));
+  auto read = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+  bind(GL_READ_FRAMEBUFFER, 0);
+  readBuffer(GL_BACK);
+  read(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<uint8_t> out(bottomUp.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (uint32_t y = 0; y < height; ++y) std::memcpy(out.data() + y * row, bottomUp.data() + (height - 1 - y) * row, row);
+  return out;
+}
+
+// Presenting puts the back buffer into the window the right way up: texel for texel when the
+// sizes agree, stretched over the window when they do not.
+TEST_F(GpuGlRenderTest, PresentShowsTheBackBufferUprightInTheWindow) {
+  struct Case {
+    uint32_t windowW, windowH;
+  };
+  constexpr uint32_t kChainW = 64, kChainH = 48;
+  for (const Case c : {Case{kChainW, kChainH}, Case{2 * kChainW, 2 * kChainH}}) {
+    SCOPED_TRACE(c.windowW);
+    SDL_Window* window = SDL_CreateWindow("gpu", 0, 0, static_cast<int>(c.windowW), static_cast<int>(c.windowH),
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    Adapter* adapter = nullptr;
+    ASSERT_EQ(device_->GetAdapter(&adapter), kOk);
+    Factory* factory = nullptr;
+    ASSERT_EQ(adapter->GetFactory(&factory), kOk);
+    SwapChainDesc sd;
+    sd.width = kChainW;
+    sd.height = kChainH;
+    sd.format = Format::kR8G8B8A8_UNorm;
+    sd.window = window;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(factory->CreateSwapChain(device_, sd, &chain), kOk);
+    Texture2D* back = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, &back), kOk);
+    // Every texel distinct, with the left and right halves, and the top and bottom ones, far
+    // apart. Opaque: the window keeps no alpha.
+    std::vector<uint32_t> texels(kChainW * kChainH);
+    for (uint32_t y = 0; y < kChainH; ++y)
+      for (uint32_t x = 0; x < kChainW; ++x)
+        texels[y * kChainW + x] = Rgba((x < kChainW / 2 ? 10 : 160) + x, (y < kChainH / 2 ? 10 : 160) + y, 7, 255);
+    context_->UpdateSubresource(back, 0, nullptr, texels.data(), kChainW * 4, 0);
+    ASSERT_EQ(chain->Present(0, 0), kOk);
+    const std::vector<uint8_t> shown = ReadWindow(c.windowW, c.windowH);
+    if (c.windowW == kChainW) {
+      for (uint32_t y = 0; y < kChainH; ++y)
+        for (uint32_t x = 0; x < kChainW; ++x)
+          ASSERT_EQ(Pixel(shown, c.windowW, x, y), texels[y * kChainW + x]) << x << "," << y;
+    } else {
+      // Each pixel shows (a blend of) the texels around its place scaled back: red follows the
+      // column, green the row.
+      for (uint32_t y : {4u, c.windowH / 2 - 6, c.windowH / 2 + 6, c.windowH - 5}) {
+        for (uint32_t x : {4u, c.windowW / 2 - 6, c.windowW / 2 + 6, c.windowW - 5}) {
+          const uint32_t p = Pixel(shown, c.windowW, x, y);
+          const uint32_t sx = x / 2, sy = y / 2;
+          const uint32_t red = (sx < kChainW / 2 ? 10 : 160) + sx, green = (sy < kChainH / 2 ? 10 : 160) + sy;
+          EXPECT_NEAR(static_cast<int>(p & 0xFFu), static_cast<int>(red), 1) << x << "," << y;
+          EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFFu), static_cast<int>(green), 1) << x << "," << y;
+        }
+      }
+    }
+    back->Release();
+    chain->Release();
+    factory->Release();
+    adapter->Release();
+    SDL_DestroyWindow(window);
+  }
+}
+
+// On a software rasteriser a hardware request is refused, every time, and WARP requests before
+// and after are served.
+TEST(GpuGlDeviceTest, HardwareIsRefusedOnASoftwareRasteriserAndWarpIsServed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const BackendKind old = GetBackend();
+  SetBackend(BackendKind::kOpenGL);
+  Device* device = nullptr;
+  Context* context = nullptr;
+  const Result hardware = CreateDevice(DriverType::kHardware, 0, nullptr, 0, &device, nullptr, &context);
+  if (Succeeded(hardware)) {
+    context->Release();
+    device->Release();
+    SetBackend(old);
+    GTEST_SKIP() << "a hardware rasteriser";
+  }
+  EXPECT_EQ(hardware, kErrorUnsupported);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(CreateDevice(DriverType::kHardware, 0, nullptr, 0, &device, nullptr, &context), kErrorUnsupported);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(CreateDevice(DriverType::kWarp, 0, nullptr, 0, &device, nullptr, &context), kOk);
+    ASSERT_NE(device, nullptr);
+    context->Release();
+    device->Release();
+  }
+  SetBackend(old);
 }
 
 }  // namespace
