@@ -175,6 +175,7 @@ class GlBackend final : public Backend {
             const Box& box) override;
   void Resolve(Texture2D& dst, Texture2D& src) override;
   void Draw(const PipelineState& state, uint32_t count, uint32_t start) override;
+  void DrawIndexed(const PipelineState& state, uint32_t count, uint32_t start, int32_t baseVertex) override;
   void Flush() override;
   void GetAdapterDesc(AdapterDesc* out) override;
   uint32_t OutputCount() override;
@@ -201,6 +202,9 @@ class GlBackend final : public Backend {
   void UploadPlainUniforms(const PipelineState& s, const LinkedProgram& p);
   bool ApplyTargets(const PipelineState& s);
   void ApplyFixedState(const PipelineState& s);
+  // Binds what a draw needs; false when it draws nothing. The GL mode and the vertex the
+  // vertex offset starts at come back.
+  bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
@@ -992,21 +996,39 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
 
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   GLenum mode;
+  GLint first;
+  if (!Prepare(s, &mode, &first)) return;
+  gl_.DrawArrays(mode, static_cast<GLint>(start) + first, static_cast<GLsizei>(count));
+}
+
+void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t start, int32_t baseVertex) {
+  GLenum mode;
+  GLint first;
+  if (!s.indexBuffer || !Prepare(s, &mode, &first)) return;
+  // The element binding belongs to the vertex array bound by Prepare.
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
+  const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start) * s.indexSize;
+  gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(offset), baseVertex + first);
+}
+
+bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut) {
+  GLenum mode;
   switch (s.topology) {
     case PrimitiveTopology::kPointList: mode = GL_POINTS; break;
     case PrimitiveTopology::kLineList: mode = GL_LINES; break;
     case PrimitiveTopology::kLineStrip: mode = GL_LINE_STRIP; break;
     case PrimitiveTopology::kTriangleList: mode = GL_TRIANGLES; break;
     case PrimitiveTopology::kTriangleStrip: mode = GL_TRIANGLE_STRIP; break;
-    default: return;
+    default: return false;
   }
   // Nothing is drawn without a viewport or a target, as on the platform.
-  if (!s.hasViewport) return;
+  if (!s.hasViewport) return false;
   MakeCurrent();
   const VertexShader* vs = s.vertexShader.Get();
-  if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return;
+  if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return false;
   const LinkedProgram* linked = Program(vs, s.pixelShader.Get());
-  if (linked == nullptr || linked->program == 0) return;
+  if (linked == nullptr || linked->program == 0) return false;
   const GLuint program = linked->program;
   if (!pendingClears_.empty() && s.pixelShader) {
     const Shader& ps = *s.pixelShader.Get();
@@ -1015,7 +1037,7 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
       if (s.psResources[slot]) Settle(s.psResources[slot]->GetTexture());
     }
   }
-  if (!ApplyTargets(s)) return;
+  if (!ApplyTargets(s)) return false;
   ApplyFixedState(s);
   gl_.UseProgram(program);
 
@@ -1051,7 +1073,9 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
     va.phase = phase;
     SpecifyAttributes(s, *vs, phase);
   }
-  gl_.DrawArrays(mode, static_cast<GLint>(start + first), static_cast<GLsizei>(count));
+  *modeOut = mode;
+  *firstOut = static_cast<GLint>(first);
+  return true;
 }
 
 void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vsRef, uint32_t phase) {
