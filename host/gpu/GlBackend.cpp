@@ -205,6 +205,8 @@ class GlBackend final : public Backend {
   // Binds what a draw needs; false when it draws nothing. The GL mode and the vertex the
   // vertex offset starts at come back.
   bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
+  // Counts vertices drawn; flushes once enough have gathered.
+  void Submitted(uint32_t vertices);
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
@@ -229,6 +231,7 @@ class GlBackend final : public Backend {
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
+  uint32_t unflushed_ = 0;  // vertices handed to GL since its last flush
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
@@ -994,11 +997,29 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
   }
 }
 
+// A software driver starts rasterizing what it was given only at a flush, and a copy or read of
+// the target then waits for all of it. Triangle lists go to GL in pieces, each followed by a
+// flush once enough work has gathered, so the driver's threads rasterize while the rest of the
+// frame is still being prepared. The same triangles are drawn in the same order.
+constexpr uint32_t kFlushVertices = 6144;  // a multiple of 3: pieces end on whole triangles
+
+void GlBackend::Submitted(uint32_t vertices) {
+  unflushed_ += vertices;
+  if (unflushed_ < kFlushVertices) return;
+  gl_.Flush();
+  unflushed_ = 0;
+}
+
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   GLenum mode;
   GLint first;
   if (!Prepare(s, &mode, &first)) return;
-  gl_.DrawArrays(mode, static_cast<GLint>(start) + first, static_cast<GLsizei>(count));
+  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
+  for (uint32_t done = 0; done < count; done += piece) {
+    const uint32_t n = count - done < piece ? count - done : piece;
+    gl_.DrawArrays(mode, static_cast<GLint>(start + done) + first, static_cast<GLsizei>(n));
+    Submitted(n);
+  }
 }
 
 void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t start, int32_t baseVertex) {
@@ -1007,9 +1028,15 @@ void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t sta
   if (!s.indexBuffer || !Prepare(s, &mode, &first)) return;
   // The element binding belongs to the vertex array bound by Prepare.
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
-  const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start) * s.indexSize;
-  gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(offset), baseVertex + first);
+  const GLenum type = s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
+  for (uint32_t done = 0; done < count; done += piece) {
+    const uint32_t n = count - done < piece ? count - done : piece;
+    const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start + done) * s.indexSize;
+    gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), type, reinterpret_cast<const void*>(offset),
+                               baseVertex + first);
+    Submitted(n);
+  }
 }
 
 bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut) {
@@ -1103,6 +1130,7 @@ void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vs
 void GlBackend::Flush() {
   MakeCurrent();
   gl_.Flush();
+  unflushed_ = 0;
 }
 
 void GlBackend::GetAdapterDesc(AdapterDesc* out) {
@@ -1186,6 +1214,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
     swapInterval_ = static_cast<int>(syncInterval);
   }
   SDL_GL_SwapWindow(w);
+  unflushed_ = 0;
   return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
 }
 
