@@ -723,6 +723,25 @@ void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, 
                    static_cast<GLsizei>(h), g.format, g.type,
                    dst.bytes_ + dst.SubresourceOffset(dstLevel) + static_cast<size_t>(y) * pitch + x * f.bytesPerPixel);
     gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+  } else if (&dst != &src && dst.Desc().format == src.Desc().format && dst.Desc().sampleCount == 1 &&
+             src.Desc().sampleCount == 1) {
+    // A software driver does a plain copy on the CPU once all queued drawing is done; a scissored
+    // blit of the same pixels is queued like a draw instead and the frame goes on meanwhile.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo2_);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+    Attach(GL_COLOR_ATTACHMENT0, &dst, dstLevel);
+    const GLenum buffer = GL_COLOR_ATTACHMENT0;
+    gl_.DrawBuffers(1, &buffer);
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+    const GLint sx = static_cast<GLint>(box.left), sy = static_cast<GLint>(box.top);
+    const GLint dx = static_cast<GLint>(x), dy = static_cast<GLint>(y);
+    const GLint gw = static_cast<GLint>(w), gh = static_cast<GLint>(h);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(dx, dy, gw, gh);
+    gl_.BlitFramebuffer(sx, sy, sx + gw, sy + gh, dx, dy, dx + gw, dy + gh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.Disable(GL_SCISSOR_TEST);
+    Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
   } else {
     gl_.BindTexture(GL_TEXTURE_2D, Name(dst));
     gl_.CopyTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(dstLevel), static_cast<GLint>(x), static_cast<GLint>(y),
