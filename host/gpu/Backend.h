@@ -44,6 +44,8 @@ class Backend {
   // single-sampled textures that keeps each pixel's colour whatever the byte order.
   virtual void Resolve(Texture2D& dst, Texture2D& src) = 0;
   virtual void Draw(const PipelineState& state, uint32_t count, uint32_t start) = 0;
+  // `count` indices of the bound index buffer from `start`, each added to `baseVertex`.
+  virtual void DrawIndexed(const PipelineState& state, uint32_t count, uint32_t start, int32_t baseVertex) = 0;
   virtual void Flush() = 0;
 
   virtual void GetAdapterDesc(AdapterDesc* out) = 0;

@@ -248,10 +248,11 @@ Result Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* initi
   if (out == nullptr) return kInvalidArg;
   *out = nullptr;
   Result r = Check(Call::kCreateBuffer);
-  const uint32_t allowed = kBindVertexBuffer | kBindConstantBuffer;
+  const uint32_t allowed = kBindVertexBuffer | kBindIndexBuffer | kBindConstantBuffer;
   if (Succeeded(r)) {
     const bool bad =
-        desc.byteWidth == 0 || (desc.bindFlags & ~allowed) != 0 || desc.bindFlags == allowed ||
+        desc.byteWidth == 0 || (desc.bindFlags & ~allowed) != 0 ||
+        ((desc.bindFlags & kBindConstantBuffer) != 0 && desc.bindFlags != kBindConstantBuffer) ||
         (initial != nullptr && initial->data == nullptr) ||
         !ValidUsage(desc.usage, desc.bindFlags, desc.cpuAccessFlags, initial != nullptr) ||
         ((desc.bindFlags & kBindConstantBuffer) != 0 && (desc.byteWidth % 16 != 0 || desc.byteWidth > 65536));
@@ -621,6 +622,16 @@ void Context::IASetPrimitiveTopology(PrimitiveTopology topology) {
   device_->GetRecorder().Add(Call::kIASetPrimitiveTopology, kOk, nullptr, static_cast<uint32_t>(topology));
 }
 
+void Context::IASetIndexBuffer(Buffer* buffer, Format format, uint32_t offset) {
+  PipelineState& s = device_->state();
+  const bool usable = buffer != nullptr && (buffer->Desc().bindFlags & kBindIndexBuffer) != 0 &&
+                      (format == Format::kR16_UInt || format == Format::kR32_UInt);
+  s.indexBuffer.Reset(usable ? buffer : nullptr);
+  s.indexSize = format == Format::kR32_UInt ? 4 : 2;
+  s.indexOffset = offset;
+  device_->GetRecorder().Add(Call::kIASetIndexBuffer, kOk, buffer, static_cast<uint32_t>(format), offset);
+}
+
 void Context::VSSetShader(VertexShader* shader) {
   device_->state().vertexShader.Reset(shader);
   device_->GetRecorder().Add(Call::kVSSetShader, kOk, shader);
@@ -683,38 +694,58 @@ void CopyConstants(const Ref<Buffer>& b, std::vector<uint8_t>* out) {
 }
 }  // namespace
 
+namespace {
+// What was bound at a draw, without its vertices.
+DrawRecord RecordOf(const PipelineState& s) {
+  DrawRecord d;
+  d.topology = s.topology;
+  d.stride = s.vertexStride;
+  d.offset = s.vertexOffset;
+  d.vertexBuffer = s.vertexBuffer.Get();
+  d.inputLayout = s.inputLayout.Get();
+  d.vertexShader = s.vertexShader.Get();
+  d.pixelShader = s.pixelShader.Get();
+  d.hasBlend = static_cast<bool>(s.blend);
+  if (s.blend) d.blend = s.blend->Desc();
+  std::memcpy(d.blendFactor, s.blendFactor, sizeof(d.blendFactor));
+  d.sampleMask = s.sampleMask;
+  d.hasDepthStencil = static_cast<bool>(s.depthStencilState);
+  if (s.depthStencilState) d.depthStencil = s.depthStencilState->Desc();
+  d.stencilRef = s.stencilRef;
+  d.hasRasterizer = static_cast<bool>(s.rasterizer);
+  if (s.rasterizer) d.rasterizer = s.rasterizer->Desc();
+  d.viewport = s.viewport;
+  d.scissor = s.scissor;
+  for (uint32_t i = 0; i < 4; ++i) d.renderTargets[i] = s.renderTargets[i].Get();
+  d.depthTarget = s.depthStencil.Get();
+  for (uint32_t i = 0; i < 8; ++i) {
+    d.textures[i] = s.psResources[i] ? s.psResources[i]->GetTexture() : nullptr;
+    d.samplers[i] = s.psSamplers[i].Get();
+  }
+  for (int i = 0; i < 4; ++i) {
+    CopyConstants(s.vsConstants[i], &d.vsConstants[i]);
+    CopyConstants(s.psConstants[i], &d.psConstants[i]);
+  }
+  return d;
+}
+
+// The bytes of vertex `index` of the bound buffer; null outside it or without CPU bytes.
+const uint8_t* VertexAt(const PipelineState& s, int64_t index) {
+  const Buffer* vb = s.vertexBuffer.Get();
+  if (vb == nullptr || vb->bytes_ == nullptr || index < 0) return nullptr;
+  const uint64_t begin = s.vertexOffset + static_cast<uint64_t>(index) * s.vertexStride;
+  return begin + s.vertexStride <= vb->byteSize_ ? vb->bytes_ + begin : nullptr;
+}
+}  // namespace
+
 void Context::Draw(uint32_t vertexCount, uint32_t startVertex) {
   PipelineState& s = device_->state();
   Recorder& rec = device_->GetRecorder();
   rec.Add(Call::kDraw, kOk, nullptr, vertexCount, startVertex);
   if (rec.enabled) {
-    DrawRecord d;
+    DrawRecord d = RecordOf(s);
     d.vertexCount = vertexCount;
     d.startVertex = startVertex;
-    d.topology = s.topology;
-    d.stride = s.vertexStride;
-    d.offset = s.vertexOffset;
-    d.vertexBuffer = s.vertexBuffer.Get();
-    d.inputLayout = s.inputLayout.Get();
-    d.vertexShader = s.vertexShader.Get();
-    d.pixelShader = s.pixelShader.Get();
-    d.hasBlend = static_cast<bool>(s.blend);
-    if (s.blend) d.blend = s.blend->Desc();
-    std::memcpy(d.blendFactor, s.blendFactor, sizeof(d.blendFactor));
-    d.sampleMask = s.sampleMask;
-    d.hasDepthStencil = static_cast<bool>(s.depthStencilState);
-    if (s.depthStencilState) d.depthStencil = s.depthStencilState->Desc();
-    d.stencilRef = s.stencilRef;
-    d.hasRasterizer = static_cast<bool>(s.rasterizer);
-    if (s.rasterizer) d.rasterizer = s.rasterizer->Desc();
-    d.viewport = s.viewport;
-    d.scissor = s.scissor;
-    for (uint32_t i = 0; i < 4; ++i) d.renderTargets[i] = s.renderTargets[i].Get();
-    d.depthTarget = s.depthStencil.Get();
-    for (uint32_t i = 0; i < 8; ++i) {
-      d.textures[i] = s.psResources[i] ? s.psResources[i]->GetTexture() : nullptr;
-      d.samplers[i] = s.psSamplers[i].Get();
-    }
     const Buffer* vb = s.vertexBuffer.Get();
     if (vb != nullptr && vb->bytes_ != nullptr) {
       const size_t begin = static_cast<size_t>(s.vertexOffset) + static_cast<size_t>(startVertex) * s.vertexStride;
@@ -724,13 +755,46 @@ void Context::Draw(uint32_t vertexCount, uint32_t startVertex) {
         d.vertices.assign(vb->bytes_ + begin, vb->bytes_ + begin + n);
       }
     }
-    for (int i = 0; i < 4; ++i) {
-      CopyConstants(s.vsConstants[i], &d.vsConstants[i]);
-      CopyConstants(s.psConstants[i], &d.psConstants[i]);
-    }
     rec.draws.push_back(std::move(d));
   }
   if (s.vertexShader && vertexCount > 0) device_->backend().Draw(s, vertexCount, startVertex);
+}
+
+void Context::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) {
+  PipelineState& s = device_->state();
+  Recorder& rec = device_->GetRecorder();
+  rec.Add(Call::kDrawIndexed, kOk, nullptr, indexCount, startIndex, static_cast<uint32_t>(baseVertex));
+  const Buffer* ib = s.indexBuffer.Get();
+  if (ib == nullptr || indexCount == 0) return;
+  const uint64_t begin = s.indexOffset + static_cast<uint64_t>(startIndex) * s.indexSize;
+  if (begin + static_cast<uint64_t>(indexCount) * s.indexSize > ib->Desc().byteWidth) return;
+  if (rec.enabled) {
+    DrawRecord d = RecordOf(s);
+    d.vertexCount = indexCount;
+    d.startVertex = startIndex;
+    d.indexed = true;
+    d.baseVertex = baseVertex;
+    if (ib->bytes_ != nullptr) {
+      // The vertices as the indices pick them; an index outside the vertex buffer ends the copy.
+      d.vertices.reserve(static_cast<size_t>(indexCount) * s.vertexStride);
+      for (uint32_t k = 0; k < indexCount; ++k) {
+        const uint8_t* at = ib->bytes_ + begin + static_cast<uint64_t>(k) * s.indexSize;
+        uint32_t index = 0;
+        if (s.indexSize == 2) {
+          uint16_t v;
+          std::memcpy(&v, at, 2);
+          index = v;
+        } else {
+          std::memcpy(&index, at, 4);
+        }
+        const uint8_t* vertex = VertexAt(s, static_cast<int64_t>(index) + baseVertex);
+        if (vertex == nullptr) break;
+        d.vertices.insert(d.vertices.end(), vertex, vertex + s.vertexStride);
+      }
+    }
+    rec.draws.push_back(std::move(d));
+  }
+  if (s.vertexShader) device_->backend().DrawIndexed(s, indexCount, startIndex, baseVertex);
 }
 
 void Context::ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) {

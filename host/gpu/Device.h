@@ -59,6 +59,8 @@ class Context {
   void IASetVertexBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers, const uint32_t* strides,
                           const uint32_t* offsets);
   void IASetPrimitiveTopology(PrimitiveTopology topology);
+  // Indices of kR16_UInt or kR32_UInt; another format or a buffer not bound as indices unbinds.
+  void IASetIndexBuffer(Buffer* buffer, Format format, uint32_t offset);
   void VSSetShader(VertexShader* shader);
   void PSSetShader(PixelShader* shader);
   void VSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers);
@@ -66,6 +68,8 @@ class Context {
   void PSSetShaderResources(uint32_t startSlot, uint32_t count, ShaderResourceView* const* views);
   void PSSetSamplers(uint32_t startSlot, uint32_t count, SamplerState* const* samplers);
   void Draw(uint32_t vertexCount, uint32_t startVertex);
+  // Draws nothing without an index buffer or when the indices read lie outside it.
+  void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
 
   void ClearRenderTargetView(RenderTargetView* view, const float rgba[4]);
   void ClearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil);

@@ -99,6 +99,7 @@ namespace host::gpu {
   X(PFNGLSAMPLERPARAMETERFPROC, SamplerParameterf)                                \
   X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)                              \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                              \
+  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                      \
   X(PFNGLFLUSHPROC, Flush)                                                        \
   X(PFNGLFINISHPROC, Finish)
 

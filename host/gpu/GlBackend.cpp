@@ -176,6 +176,7 @@ class GlBackend final : public Backend {
             const Box& box) override;
   void Resolve(Texture2D& dst, Texture2D& src) override;
   void Draw(const PipelineState& state, uint32_t count, uint32_t start) override;
+  void DrawIndexed(const PipelineState& state, uint32_t count, uint32_t start, int32_t baseVertex) override;
   void Flush() override;
   void GetAdapterDesc(AdapterDesc* out) override;
   uint32_t OutputCount() override;
@@ -202,6 +203,11 @@ class GlBackend final : public Backend {
   void UploadPlainUniforms(const PipelineState& s, const LinkedProgram& p);
   bool ApplyTargets(const PipelineState& s);
   void ApplyFixedState(const PipelineState& s);
+  // Binds what a draw needs; false when it draws nothing. The GL mode and the vertex the
+  // vertex offset starts at come back.
+  bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
+  // Counts vertices drawn; flushes once enough have gathered.
+  void Submitted(uint32_t vertices);
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
@@ -230,6 +236,7 @@ class GlBackend final : public Backend {
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
+  uint32_t unflushed_ = 0;  // vertices handed to GL since its last flush
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
@@ -721,6 +728,25 @@ void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, 
                    static_cast<GLsizei>(h), g.format, g.type,
                    dst.bytes_ + dst.SubresourceOffset(dstLevel) + static_cast<size_t>(y) * pitch + x * f.bytesPerPixel);
     gl_.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+  } else if (&dst != &src && dst.Desc().format == src.Desc().format && dst.Desc().sampleCount == 1 &&
+             src.Desc().sampleCount == 1) {
+    // A software driver does a plain copy on the CPU once all queued drawing is done; a scissored
+    // blit of the same pixels is queued like a draw instead and the frame goes on meanwhile.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo2_);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+    Attach(GL_COLOR_ATTACHMENT0, &dst, dstLevel);
+    const GLenum buffer = GL_COLOR_ATTACHMENT0;
+    gl_.DrawBuffers(1, &buffer);
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
+    const GLint sx = static_cast<GLint>(box.left), sy = static_cast<GLint>(box.top);
+    const GLint dx = static_cast<GLint>(x), dy = static_cast<GLint>(y);
+    const GLint gw = static_cast<GLint>(w), gh = static_cast<GLint>(h);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(dx, dy, gw, gh);
+    gl_.BlitFramebuffer(sx, sy, sx + gw, sy + gh, dx, dy, dx + gw, dy + gh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.Disable(GL_SCISSOR_TEST);
+    Attach(GL_COLOR_ATTACHMENT0, nullptr, 0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
   } else {
     gl_.BindTexture(GL_TEXTURE_2D, Name(dst));
     gl_.CopyTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(dstLevel), static_cast<GLint>(x), static_cast<GLint>(y),
@@ -995,7 +1021,49 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
   }
 }
 
+// A software driver starts rasterizing what it was given only at a flush, and a copy or read of
+// the target then waits for all of it. Triangle lists go to GL in pieces, each followed by a
+// flush once enough work has gathered, so the driver's threads rasterize while the rest of the
+// frame is still being prepared. The same triangles are drawn in the same order.
+constexpr uint32_t kFlushVertices = 6144;  // a multiple of 3: pieces end on whole triangles
+
+void GlBackend::Submitted(uint32_t vertices) {
+  unflushed_ += vertices;
+  if (unflushed_ < kFlushVertices) return;
+  gl_.Flush();
+  unflushed_ = 0;
+}
+
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
+  GLenum mode;
+  GLint first;
+  if (!Prepare(s, &mode, &first)) return;
+  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
+  for (uint32_t done = 0; done < count; done += piece) {
+    const uint32_t n = count - done < piece ? count - done : piece;
+    gl_.DrawArrays(mode, static_cast<GLint>(start + done) + first, static_cast<GLsizei>(n));
+    Submitted(n);
+  }
+}
+
+void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t start, int32_t baseVertex) {
+  GLenum mode;
+  GLint first;
+  if (!s.indexBuffer || !Prepare(s, &mode, &first)) return;
+  // The element binding belongs to the vertex array bound by Prepare.
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
+  const GLenum type = s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
+  for (uint32_t done = 0; done < count; done += piece) {
+    const uint32_t n = count - done < piece ? count - done : piece;
+    const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start + done) * s.indexSize;
+    gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), type, reinterpret_cast<const void*>(offset),
+                               baseVertex + first);
+    Submitted(n);
+  }
+}
+
+bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut) {
   GLenum mode;
   switch (s.topology) {
     case PrimitiveTopology::kPointList: mode = GL_POINTS; break;
@@ -1003,15 +1071,15 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
     case PrimitiveTopology::kLineStrip: mode = GL_LINE_STRIP; break;
     case PrimitiveTopology::kTriangleList: mode = GL_TRIANGLES; break;
     case PrimitiveTopology::kTriangleStrip: mode = GL_TRIANGLE_STRIP; break;
-    default: return;
+    default: return false;
   }
   // Nothing is drawn without a viewport or a target, as on the platform.
-  if (!s.hasViewport) return;
+  if (!s.hasViewport) return false;
   MakeCurrent();
   const VertexShader* vs = s.vertexShader.Get();
-  if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return;
+  if (vs->inputCount_ > 0 && (!s.inputLayout || !s.vertexBuffer)) return false;
   const LinkedProgram* linked = Program(vs, s.pixelShader.Get());
-  if (linked == nullptr || linked->program == 0) return;
+  if (linked == nullptr || linked->program == 0) return false;
   const GLuint program = linked->program;
   if (!pendingClears_.empty() && s.pixelShader) {
     const Shader& ps = *s.pixelShader.Get();
@@ -1020,7 +1088,7 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
       if (s.psResources[slot]) Settle(s.psResources[slot]->GetTexture());
     }
   }
-  if (!ApplyTargets(s)) return;
+  if (!ApplyTargets(s)) return false;
   ApplyFixedState(s);
   gl_.UseProgram(program);
 
@@ -1056,7 +1124,9 @@ void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
     va.phase = phase;
     SpecifyAttributes(s, *vs, phase);
   }
-  gl_.DrawArrays(mode, static_cast<GLint>(start + first), static_cast<GLsizei>(count));
+  *modeOut = mode;
+  *firstOut = static_cast<GLint>(first);
+  return true;
 }
 
 void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vsRef, uint32_t phase) {
@@ -1084,6 +1154,7 @@ void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vs
 void GlBackend::Flush() {
   MakeCurrent();
   gl_.Flush();
+  unflushed_ = 0;
 }
 
 void GlBackend::GetAdapterDesc(AdapterDesc* out) {
@@ -1226,6 +1297,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
     swapInterval_ = static_cast<int>(syncInterval);
   }
   SDL_GL_SwapWindow(w);
+  unflushed_ = 0;
   return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
 }
 

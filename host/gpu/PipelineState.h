@@ -22,6 +22,9 @@ struct PipelineState {
   Ref<Buffer> vertexBuffer;
   uint32_t vertexStride = 0;
   uint32_t vertexOffset = 0;
+  Ref<Buffer> indexBuffer;
+  uint32_t indexSize = 2;  // bytes per index: 2 or 4
+  uint32_t indexOffset = 0;
   PrimitiveTopology topology = PrimitiveTopology::kUndefined;
   Ref<VertexShader> vertexShader;
   Ref<PixelShader> pixelShader;

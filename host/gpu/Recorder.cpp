@@ -14,7 +14,7 @@ const char* CallName(Call call) {
       "OMSetBlendState", "OMSetDepthStencilState", "RSSetState", "RSSetViewports", "RSSetScissorRects",
       "IASetInputLayout", "IASetVertexBuffers", "IASetPrimitiveTopology", "VSSetShader", "PSSetShader",
       "VSSetConstantBuffers", "PSSetConstantBuffers", "PSSetShaderResources", "PSSetSamplers", "Draw", "Flush",
-      "CopyPixels",
+      "CopyPixels", "IASetIndexBuffer", "DrawIndexed",
   };
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Call::kCount));
   const size_t i = static_cast<size_t>(call);

@@ -20,7 +20,7 @@ enum class Call : uint8_t {
   kOMSetBlendState, kOMSetDepthStencilState, kRSSetState, kRSSetViewports, kRSSetScissorRects,
   kIASetInputLayout, kIASetVertexBuffers, kIASetPrimitiveTopology, kVSSetShader, kPSSetShader,
   kVSSetConstantBuffers, kPSSetConstantBuffers, kPSSetShaderResources, kPSSetSamplers, kDraw, kFlush,
-  kCopyPixels, kCount
+  kCopyPixels, kIASetIndexBuffer, kDrawIndexed, kCount
 };
 
 const char* CallName(Call call);
@@ -34,7 +34,9 @@ struct CallRecord {
 
 // A draw as the device saw it: what was bound and the bytes it read.
 struct DrawRecord {
-  uint32_t vertexCount = 0;
+  uint32_t vertexCount = 0;  // of an indexed draw: its index count
+  bool indexed = false;
+  int32_t baseVertex = 0;  // indexed draws
   uint32_t startVertex = 0;
   PrimitiveTopology topology = PrimitiveTopology::kUndefined;
   uint32_t stride = 0;
@@ -58,7 +60,8 @@ struct DrawRecord {
   const void* depthTarget = nullptr;
   const void* textures[8] = {};  // texture of each pixel-stage view
   const void* samplers[8] = {};
-  std::vector<uint8_t> vertices;  // vertexCount x stride bytes from the bound buffer
+  // vertexCount x stride bytes from the bound buffer; an indexed draw's vertices in index order
+  std::vector<uint8_t> vertices;
   std::vector<uint8_t> vsConstants[4];  // bytes of vertex constant buffers 0..3 (empty when unbound)
   std::vector<uint8_t> psConstants[4];
 };

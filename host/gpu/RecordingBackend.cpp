@@ -31,6 +31,7 @@ class RecordingBackend final : public Backend {
   void Copy(Texture2D&, uint32_t, uint32_t, uint32_t, Texture2D&, uint32_t, const Box&) override {}
   void Resolve(Texture2D&, Texture2D&) override {}
   void Draw(const PipelineState&, uint32_t, uint32_t) override {}
+  void DrawIndexed(const PipelineState&, uint32_t, uint32_t, int32_t) override {}
   void Flush() override {}
 
   void GetAdapterDesc(AdapterDesc* out) override {

@@ -14,8 +14,10 @@ enum class Format : uint32_t {
   kR8G8B8A8_UNorm = 28,
   kR8G8B8A8_UInt = 30,
   kR32_Float = 41,
+  kR32_UInt = 42,
   kD24_UNorm_S8_UInt = 45,
   kR16_Float = 54,
+  kR16_UInt = 57,
   kBC1_UNorm = 71,
   kBC2_UNorm = 74,
   kBC3_UNorm = 77,
@@ -39,6 +41,7 @@ enum class Usage : uint32_t { kDefault = 0, kImmutable = 1, kDynamic = 2, kStagi
 
 // Bind flags.
 constexpr uint32_t kBindVertexBuffer = 0x1;
+constexpr uint32_t kBindIndexBuffer = 0x2;
 constexpr uint32_t kBindConstantBuffer = 0x4;
 constexpr uint32_t kBindShaderResource = 0x8;
 constexpr uint32_t kBindRenderTarget = 0x20;

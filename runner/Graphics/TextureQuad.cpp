@@ -23,13 +23,10 @@ struct Corner {
 
 // Two triangles: top-left, top-right, bottom-right, then bottom-right, bottom-left, top-left.
 void Emit(GPUTexture* texture, const Corner c[4], const uint32_t colours[4]) {
-  auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, texture, 24, 6));
+  auto* v = static_cast<VertexTexColourPos*>(AllocBatchQuads(texture, 24, 1));
   if (v == nullptr) return;
-  const int order[6] = {0, 1, 2, 2, 3, 0};
-  for (int i = 0; i < 6; ++i) {
-    const Corner& k = c[order[i]];
-    v[i] = VertexTexColourPos{k.u, k.v, colours[order[i]], k.x, k.y, GR_GetDrawDepth()};
-  }
+  const float z = GR_GetDrawDepth();
+  for (int i = 0; i < 4; ++i) v[i] = VertexTexColourPos{c[i].u, c[i].v, colours[i], c[i].x, c[i].y, z};
 }
 
 // Corners of the rectangle (left, top)-(right, bottom) offset from (x, y), turned about (x, y).

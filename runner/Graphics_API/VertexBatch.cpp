@@ -27,6 +27,30 @@ namespace {
 
 constexpr int32_t kMaxVertices = 0x4000;
 constexpr int32_t kMaxBytes = 0x90000;
+// Quads one draw from the shared indices reaches; a longer quad batch draws in pieces.
+constexpr int32_t kIndexedQuads = 0x4000 / 4;
+
+// 0 1 2, 2 3 0 for each quad, in 16 bits; made at the first quad batch of a device.
+Buffer* g_QuadIndices = nullptr;
+
+Buffer* QuadIndices() {
+  if (g_QuadIndices != nullptr || g_Display.device == nullptr) return g_QuadIndices;
+  static uint16_t indices[kIndexedQuads * 6];
+  static const uint16_t kCorners[6] = {0, 1, 2, 2, 3, 0};
+  for (int32_t q = 0; q < kIndexedQuads; ++q)
+    for (int32_t k = 0; k < 6; ++k) indices[q * 6 + k] = static_cast<uint16_t>(q * 4 + kCorners[k]);
+  BufferDesc d;
+  d.byteWidth = sizeof indices;
+  d.usage = Usage::kImmutable;
+  d.bindFlags = kBindIndexBuffer;
+  SubresourceData data;
+  data.data = indices;
+  // Without them quads are sent as six vertices each.
+  if (!Succeeded(g_Display.device->CreateBuffer(d, &data, &g_QuadIndices))) g_QuadIndices = nullptr;
+  return g_QuadIndices;
+}
+
+void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices);
 
 int32_t NextPowerOfTwo(int64_t n) {
   int64_t p = 1;
@@ -83,6 +107,7 @@ HWVertexBuffer* ChooseRingNode(int32_t bytes, int32_t stride, int32_t format) {
 
 void EmptyBatch() {
   g_VertexBatch.type = -1;
+  g_VertexBatch.quads = false;
   g_VertexBatch.cannotExtend = true;
   g_VertexBatch.count = 0;
 }
@@ -102,12 +127,14 @@ int32_t GR_VertexFormatStride(int32_t format) {
   return r->stride;
 }
 
-void* AllocBatchVertices(int32_t type, GPUTexture* texture, int32_t format, int32_t n) {
+namespace {
+
+void* Alloc(int32_t type, bool quads, GPUTexture* texture, int32_t format, int32_t n) {
   VertexBatch& b = g_VertexBatch;
   ++GR_VertexRequestCount;
   if (n < 0) n = 0;
-  if (b.texture == texture && b.type == type && b.format == format && !g_RenderState.anyDirty && !b.cannotExtend &&
-      b.count + n <= b.capacityVertices) {
+  if (b.texture == texture && b.type == type && b.format == format && b.quads == quads && !g_RenderState.anyDirty &&
+      !b.cannotExtend && b.count + n <= b.capacityVertices) {
     uint8_t* p = b.array + static_cast<size_t>(b.count) * b.stride;
     b.count += n;
     return p;
@@ -116,6 +143,7 @@ void* AllocBatchVertices(int32_t type, GPUTexture* texture, int32_t format, int3
   const int32_t oldCapacity = b.capacityVertices;
   FlushVertexBatch();
   b.type = type;
+  b.quads = quads;
   b.texture = texture;
   b.format = format;
   b.stride = GR_VertexFormatStride(format);
@@ -132,6 +160,17 @@ void* AllocBatchVertices(int32_t type, GPUTexture* texture, int32_t format, int3
   b.capacityVertices = b.capacityBytes / b.stride;
   b.count = n;
   return b.array;
+}
+
+}  // namespace
+
+void* AllocBatchVertices(int32_t type, GPUTexture* texture, int32_t format, int32_t n) {
+  return Alloc(type, false, texture, format, n);
+}
+
+void* AllocBatchQuads(GPUTexture* texture, int32_t format, int32_t count) {
+  count = count < 0 ? 0 : count > kMaxVertices / 4 ? kMaxVertices / 4 : count;
+  return Alloc(kPrimTriangleList, true, texture, format, count * 4);
 }
 
 void GR_Batch_ReturnVertices(int32_t n) {
@@ -152,6 +191,13 @@ void FlushVertexBatch() {
     drawType = kPrimTriangleList;
     drawCount = b.count >= 3 ? (b.count - 2) * 3 : 0;
   }
+  // Quads go as they are with the shared indices, else as six vertices each.
+  const int32_t quadCount = b.quads ? b.count / 4 : 0;
+  Buffer* indices = nullptr;
+  if (b.quads) {
+    indices = g_Display.device != nullptr ? QuadIndices() : nullptr;
+    drawCount = indices != nullptr ? quadCount * 4 : quadCount * 6;
+  }
   if (drawCount > 0 && g_Display.device != nullptr) {
     const int32_t stride = b.stride;
     const int32_t bytes = stride * drawCount;
@@ -167,12 +213,22 @@ void FlushVertexBatch() {
           std::memcpy(dst + stride, b.array + static_cast<size_t>(i) * stride, static_cast<size_t>(stride) * 2);
           dst += static_cast<size_t>(stride) * 3;
         }
+      } else if (b.quads && indices == nullptr) {
+        static const int kCorners[6] = {0, 1, 2, 2, 3, 0};
+        for (int32_t q = 0; q < quadCount; ++q)
+          for (int k : kCorners) {
+            std::memcpy(dst, b.array + (static_cast<size_t>(q) * 4 + static_cast<size_t>(k)) * stride, stride);
+            dst += stride;
+          }
       } else {
         std::memcpy(dst, b.array, static_cast<size_t>(bytes));
       }
       g_Display.context->Unmap(node->buffer, 0);
       GR_SetTextureStage(GR_BaseTextureStage, b.texture);
-      GR_DrawPrimitives(drawType, drawCount, node->writeOffset, b.format, node->buffer);
+      if (indices != nullptr)
+        DrawQuads(quadCount, node->writeOffset, b.format, node->buffer, indices);
+      else
+        GR_DrawPrimitives(drawType, drawCount, node->writeOffset, b.format, node->buffer);
       node->writeOffset += bytes;
       ++GR_DrawCallCount;
     }
@@ -187,9 +243,12 @@ void GR_Batch_EndFrame() {
   g_VertexBatch.count = 0;
 }
 
-void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t format, Buffer* buffer) {
+namespace {
+
+// Binds the buffer, programs, layout and state of a draw of the format; false when it cannot draw.
+bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer) {
   Context* c = g_Display.context;
-  if (c == nullptr) return;
+  if (c == nullptr) return false;
   const int32_t stride = GR_VertexFormatStride(format);
   VertexShader* vs = nullptr;
   PixelShader* ps = nullptr;
@@ -237,7 +296,7 @@ void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t form
   }
   if (layout == nullptr) {
     DebugConsole->Output("Draw failed due to invalid input layout\n");
-    return;
+    return false;
   }
   const uint32_t strides = static_cast<uint32_t>(stride), offsets = static_cast<uint32_t>(offset);
   c->IASetVertexBuffers(0, 1, &buffer, &strides, &offsets);
@@ -248,8 +307,28 @@ void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t form
   c->VSSetShader(vs);
   c->PSSetShader(ps);
   ApplyRenderState(builtin);
-  c->Draw(static_cast<uint32_t>(count), 0);
+  return true;
 }
+
+}  // namespace
+
+void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t format, Buffer* buffer) {
+  if (BindDraw(type, offset, format, buffer)) g_Display.context->Draw(static_cast<uint32_t>(count), 0);
+}
+
+namespace {
+
+void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices) {
+  if (!BindDraw(kPrimTriangleList, offset, format, buffer)) return;
+  Context* c = g_Display.context;
+  c->IASetIndexBuffer(indices, Format::kR16_UInt, 0);
+  for (int32_t done = 0; done < quads; done += kIndexedQuads) {
+    const int32_t n = quads - done < kIndexedQuads ? quads - done : kIndexedQuads;
+    c->DrawIndexed(static_cast<uint32_t>(n) * 6, 0, done * 4);
+  }
+}
+
+}  // namespace
 
 void GR_HWBuffer_Init(HWVertexBuffer* node) { *node = HWVertexBuffer(); }
 
@@ -318,6 +397,8 @@ void GR_ReleaseVertexResources() {
     n = next;
   }
   g_VertexRing = VertexBufferRing();
+  if (g_QuadIndices != nullptr) g_QuadIndices->Release();
+  g_QuadIndices = nullptr;
   GR_BuiltinShaders_Release();
   EmptyBatch();
   // The batch's memory goes with the device's vertex resources: a new device starts it at its

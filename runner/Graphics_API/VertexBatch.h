@@ -44,6 +44,8 @@ struct VertexBatch {
   uint8_t* array = nullptr;
   int32_t capacityBytes = 0;
   int32_t capacityVertices = 0;
+  // Triangles in fours of vertices (quads), drawn through the shared quad indices.
+  bool quads = false;
 };
 extern VertexBatch g_VertexBatch;
 
@@ -72,6 +74,10 @@ extern int32_t GR_DrawCallCount;
 extern int32_t GR_VertexRequestCount;
 
 void* AllocBatchVertices(int32_t primitiveType, GPUTexture* texture, int32_t format, int32_t count);
+// Room for `count` quads of four vertices each (top-left, top-right, bottom-right, bottom-left),
+// drawn as the triangles 0 1 2 and 2 3 0 of each: what a triangle list of six vertices per quad
+// draws, with a third fewer vertices to send and shade.
+void* AllocBatchQuads(GPUTexture* texture, int32_t format, int32_t count);
 void FlushVertexBatch();
 void GR_Batch_ReturnVertices(int32_t n);
 int32_t GR_Batch_MaxVertices();

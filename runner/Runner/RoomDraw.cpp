@@ -268,6 +268,31 @@ void DrawInstancesInOrder(CRoomClass* room) {
 
 // ---- events --------------------------------------------------------------------------------------
 
+// Whether any object has the draw event of this subtype; without one the walk over every
+// instance is skipped. Known per subtype until an event table or the object count changes.
+struct DrawEventKnown {
+  bool valid = false;
+  bool any = false;
+  uint32_t version = 0;
+  int32_t objects = 0;
+};
+DrawEventKnown g_DrawEventKnown[kDrawEvent_Post + 1];
+
+bool AnyObjectWith(int32_t subtype) {
+  if (subtype < 0 || subtype > kDrawEvent_Post) return true;
+  DrawEventKnown& k = g_DrawEventKnown[subtype];
+  if (k.valid && k.version == ObjectEventTablesVersion && k.objects == Object_Count()) return k.any;
+  k.any = false;
+  for (int32_t index = 0; index < Object_Count() && !k.any; ++index) {
+    const CObjectClass* o = Object_FindByIndex(index);
+    k.any = o != nullptr && o->HasEvent(kDrawEventType, subtype);
+  }
+  k.valid = true;
+  k.version = ObjectEventTablesVersion;
+  k.objects = Object_Count();
+  return k.any;
+}
+
 bool AnyDrawableWith(CRoomClass* room, int32_t subtype) {
   for (CInstance* i = room->active.first; i != nullptr; i = i->next)
     if (HasDrawEvent(i, subtype)) return true;
@@ -286,7 +311,7 @@ bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
     }
     PerformEventChecked(i, i, i->object_index, kDrawEventType, subtype);
   };
-  if (room == nullptr) return false;
+  if (room == nullptr || !AnyObjectWith(subtype)) return false;
   if (!RoomHasLayers(room)) {
     for (CInstance* i = room->active.last; i != nullptr;) {
       CInstance* previous = i->previous;

@@ -120,6 +120,9 @@ TEST_P(GpuValidationTest, BufferDescriptorsAreChecked) {
       {"constant not a multiple of 16", 100, Usage::kDefault, kBindConstantBuffer, 0, kInvalidArg},
       {"constant above 64 KiB", 65552, Usage::kDefault, kBindConstantBuffer, 0, kInvalidArg},
       {"vertex and constant at once", 64, Usage::kDefault, kBindVertexBuffer | kBindConstantBuffer, 0, kInvalidArg},
+      {"index buffer", 12, Usage::kDefault, kBindIndexBuffer, 0, kOk},
+      {"vertex and index at once", 48, Usage::kDefault, kBindVertexBuffer | kBindIndexBuffer, 0, kOk},
+      {"index and constant at once", 64, Usage::kDefault, kBindIndexBuffer | kBindConstantBuffer, 0, kInvalidArg},
       {"dynamic without CPU write", 64, Usage::kDynamic, kBindVertexBuffer, 0, kInvalidArg},
       {"shader resource buffer", 64, Usage::kDefault, kBindShaderResource, 0, kInvalidArg},
   };

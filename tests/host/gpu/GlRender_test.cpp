@@ -159,6 +159,69 @@ TEST_F(GpuGlRenderTest, ClockwiseIsFrontAndCounterClockwiseIsCulled) {
   EXPECT_EQ(Pixel(px, kW, 7, 4), green);
 }
 
+// Many quads, each over one column with its own colour and no blending: the last quad of each
+// column shows. Listed as six vertices or indexed as four, long draws (GL gets them in pieces)
+// land the same pixels.
+TEST_F(GpuGlRenderTest, IndexedQuadsLandWhatTheListedTrianglesDo) {
+  constexpr uint32_t kQuads = 3001;
+  auto colour = [](uint32_t k) { return Rgba(k & 255, (k >> 8) & 255, 7, 255); };
+  std::vector<PosColour> corners, listed;
+  std::vector<uint16_t> indices;
+  for (uint32_t k = 0; k < kQuads; ++k) {
+    const float left = -1.0f + 0.25f * static_cast<float>(k % kW), right = left + 0.25f;
+    const PosColour c[4] = {{left, 1, 0, colour(k)}, {right, 1, 0, colour(k)}, {right, -1, 0, colour(k)},
+                            {left, -1, 0, colour(k)}};
+    for (const PosColour& v : c) corners.push_back(v);
+    for (uint16_t i : {0, 1, 2, 2, 3, 0}) {
+      listed.push_back(c[i]);
+      indices.push_back(static_cast<uint16_t>(k * 4 + i));
+    }
+  }
+  UseUntextured(corners.data(), 1);  // programs and layout
+  SetRasterizer(CullMode::kNone, false);
+  auto make = [&](const void* data, size_t bytes, uint32_t bind) {
+    BufferDesc d;
+    d.byteWidth = static_cast<uint32_t>(bytes);
+    d.usage = Usage::kImmutable;
+    d.bindFlags = bind;
+    SubresourceData init{data, 0, 0};
+    Buffer* b = nullptr;
+    EXPECT_EQ(device_->CreateBuffer(d, &init, &b), kOk);
+    return b;
+  };
+  Buffer* listedVb = make(listed.data(), listed.size() * sizeof(PosColour), kBindVertexBuffer);
+  Buffer* cornerVb = make(corners.data(), corners.size() * sizeof(PosColour), kBindVertexBuffer);
+  Buffer* ib = make(indices.data(), indices.size() * 2, kBindIndexBuffer);
+  ASSERT_TRUE(listedVb != nullptr && cornerVb != nullptr && ib != nullptr);
+  const uint32_t stride = sizeof(PosColour), offset = 0;
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+
+  context_->IASetVertexBuffers(0, 1, &listedVb, &stride, &offset);
+  context_->Draw(kQuads * 6, 0);
+  const std::vector<uint8_t> expected = Read();
+  for (uint32_t x = 0; x < kW; ++x) {
+    uint32_t last = kQuads - 1;
+    while (last % kW != x) --last;
+    ASSERT_EQ(Pixel(expected, kW, x, 3), colour(last)) << x;
+  }
+
+  const float black[4] = {0, 0, 0, 1};
+  context_->ClearRenderTargetView(rtv_, black);
+  context_->IASetVertexBuffers(0, 1, &cornerVb, &stride, &offset);
+  context_->IASetIndexBuffer(ib, Format::kR16_UInt, 0);
+  context_->DrawIndexed(kQuads * 6, 0, 0);
+  EXPECT_EQ(Read(), expected);
+
+  // A start index and a base vertex: the quads from the second on, drawn one quad earlier.
+  context_->ClearRenderTargetView(rtv_, black);
+  context_->DrawIndexed((kQuads - 1) * 6, 0, 4);
+  const std::vector<uint8_t> shifted = Read();
+  context_->ClearRenderTargetView(rtv_, black);
+  context_->DrawIndexed((kQuads - 1) * 6, 6, 0);
+  EXPECT_EQ(Read(), shifted);
+  for (Buffer* b : {listedVb, cornerVb, ib}) b->Release();
+}
+
 TEST_F(GpuGlRenderTest, UpperHalfOfClipSpaceIsTheTopRows) {
   const uint32_t blue = Rgba(0, 0, 255, 255);
   const PosColour quad[4] = {{-1, 0, 0, blue}, {-1, 1, 0, blue}, {1, 0, 0, blue}, {1, 1, 0, blue}};

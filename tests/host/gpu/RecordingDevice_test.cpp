@@ -115,6 +115,79 @@ TEST_F(GpuRecordingTest, InitialDataAndDynamicWritesAreReadBack) {
   vb->Release();
 }
 
+TEST_F(GpuRecordingTest, IndexedDrawsRecordTheVerticesTheIndicesPick) {
+  // Vertex i holds the byte 10 + i in each of its 4 bytes.
+  uint8_t vertices[8 * 4];
+  for (int i = 0; i < 32; ++i) vertices[i] = static_cast<uint8_t>(10 + i / 4);
+  BufferDesc vd;
+  vd.byteWidth = sizeof vertices;
+  vd.usage = Usage::kImmutable;
+  vd.bindFlags = kBindVertexBuffer;
+  SubresourceData vdata{vertices, 0, 0};
+  Buffer* vb = nullptr;
+  ASSERT_EQ(device_->CreateBuffer(vd, &vdata, &vb), kOk);
+  const uint16_t short16[6] = {0, 1, 2, 2, 3, 0};
+  const uint32_t long32[3] = {3, 2, 1};
+  const uint16_t far16[3] = {0, 1, 7};
+  auto indexBuffer = [&](const void* data, uint32_t bytes, uint32_t bind) {
+    BufferDesc d;
+    d.byteWidth = bytes;
+    d.usage = Usage::kImmutable;
+    d.bindFlags = bind;
+    SubresourceData init{data, 0, 0};
+    Buffer* b = nullptr;
+    EXPECT_EQ(device_->CreateBuffer(d, &init, &b), kOk);
+    return b;
+  };
+  Buffer* ib16 = indexBuffer(short16, sizeof short16, kBindIndexBuffer);
+  Buffer* ib32 = indexBuffer(long32, sizeof long32, kBindIndexBuffer);
+  Buffer* far = indexBuffer(far16, sizeof far16, kBindIndexBuffer);
+  Buffer* notIndices = indexBuffer(short16, sizeof short16, kBindVertexBuffer);
+  struct Case {
+    const char* what;
+    Buffer* indices;
+    Format format;
+    uint32_t vertexOffset, count, start;
+    int32_t base;
+    std::vector<uint8_t> firstBytes;  // the first byte of each vertex drawn; empty: no draw
+  };
+  const Case cases[] = {
+      {"16-bit quad", ib16, Format::kR16_UInt, 0, 6, 0, 0, {10, 11, 12, 12, 13, 10}},
+      {"base vertex and start", ib16, Format::kR16_UInt, 0, 3, 3, 4, {16, 17, 14}},
+      {"vertex offset", ib16, Format::kR16_UInt, 8, 3, 0, 0, {12, 13, 14}},
+      {"32-bit", ib32, Format::kR32_UInt, 0, 3, 0, 0, {13, 12, 11}},
+      {"an index past the vertices ends the copy", far, Format::kR16_UInt, 4, 3, 0, 0, {11, 12}},
+      {"indices past the buffer", ib16, Format::kR16_UInt, 0, 6, 1, 0, {}},
+      {"not bound as indices", notIndices, Format::kR16_UInt, 0, 3, 0, 0, {}},
+      {"not an index format", ib16, Format::kR32_Float, 0, 3, 0, 0, {}},
+  };
+  Recorder& rec = device_->GetRecorder();
+  const uint32_t stride = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context_->IASetVertexBuffers(0, 1, &vb, &stride, &c.vertexOffset);
+    context_->IASetIndexBuffer(c.indices, c.format, 0);
+    context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+    rec.draws.clear();
+    const uint32_t calls = rec.Count(Call::kDrawIndexed);
+    context_->DrawIndexed(c.count, c.start, c.base);
+    EXPECT_EQ(rec.Count(Call::kDrawIndexed), calls + 1);
+    if (c.firstBytes.empty()) {
+      EXPECT_TRUE(rec.draws.empty());
+      continue;
+    }
+    ASSERT_EQ(rec.draws.size(), 1u);
+    const DrawRecord& d = rec.draws[0];
+    EXPECT_TRUE(d.indexed);
+    EXPECT_EQ(d.vertexCount, c.count);
+    EXPECT_EQ(d.baseVertex, c.base);
+    std::vector<uint8_t> firsts;
+    for (size_t at = 0; at < d.vertices.size(); at += 4) firsts.push_back(d.vertices[at]);
+    EXPECT_EQ(firsts, c.firstBytes);
+  }
+  for (Buffer* b : {vb, ib16, ib32, far, notIndices}) b->Release();
+}
+
 TEST_F(GpuRecordingTest, DepthClearPacksDepthAndStencil) {
   TextureDesc d;
   d.width = 2;

@@ -174,7 +174,7 @@ TEST_F(TexturePageTest, ATrimmedItemDrawsFromItsOffset) {
   ASSERT_TRUE(GR_DrawTexturePageItem(item, 0, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1));
   int32_t n = 0;
   const VertexTexColourPos* v = Pending(&n);
-  ASSERT_EQ(n, 6);
+  ASSERT_EQ(n, 4);  // the corners: top-left, top-right, bottom-right, bottom-left
   EXPECT_FLOAT_EQ(v[0].x, 105);
   EXPECT_FLOAT_EQ(v[0].y, 52);
   EXPECT_FLOAT_EQ(v[2].x, 107);  // bottom-right

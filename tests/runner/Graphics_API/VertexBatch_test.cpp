@@ -239,6 +239,71 @@ TEST_F(BatchTest, UserFormatsPickProgramsByUsageMask) {
   EXPECT_NE(Rec().draws[0].inputLayout, Rec().draws[2].inputLayout);
 }
 
+// A quad of four corners at x: top-left, top-right, bottom-right, bottom-left.
+void FourCornerQuad(GPUTexture* texture, float x) {
+  auto* v = static_cast<VertexTexColourPos*>(AllocBatchQuads(texture, 24, 1));
+  const float xs[4] = {x, x + 1, x + 1, x}, ys[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) v[i] = VertexTexColourPos{0, 0, 0xFFFFFFFFu, xs[i], ys[i], 0};
+}
+
+TEST_F(BatchTest, QuadsGoAsFourVerticesThroughTheSharedIndices) {
+  FourCornerQuad(&g_TextureA, 0);
+  FourCornerQuad(&g_TextureA, 10);
+  EXPECT_EQ(g_VertexBatch.count, 8);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const DrawRecord& d = Rec().draws[0];
+  EXPECT_TRUE(d.indexed);
+  EXPECT_EQ(d.vertexCount, 12u);
+  EXPECT_EQ(d.baseVertex, 0);
+  EXPECT_EQ(d.topology, PrimitiveTopology::kTriangleList);
+  // Triangles 0 1 2 and 2 3 0 of each quad.
+  EXPECT_EQ(Xs(d), (std::vector<float>{0, 1, 1, 1, 0, 0, 10, 11, 11, 11, 10, 10}));
+  EXPECT_EQ(Rec().Count(Call::kDrawIndexed), 1u);
+  EXPECT_EQ(Rec().Count(Call::kDraw), 0u);
+  EXPECT_EQ(g_VertexRing.cursor->writeOffset, 8 * 24) << "four vertices a quad are sent";
+
+  // The indices are made once for the device.
+  const uint32_t buffers = Rec().Count(Call::kCreateBuffer);
+  FourCornerQuad(&g_TextureA, 20);
+  FlushVertexBatch();
+  EXPECT_EQ(Rec().Count(Call::kCreateBuffer), buffers);
+  EXPECT_EQ(Xs(Rec().draws.back()), (std::vector<float>{20, 21, 21, 21, 20, 20}));
+}
+
+TEST_F(BatchTest, QuadsAndTriangleListsDoNotShareADraw) {
+  Quad(&g_TextureA, 0);
+  FourCornerQuad(&g_TextureA, 10);
+  Quad(&g_TextureA, 20);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 3u);
+  EXPECT_FALSE(Rec().draws[0].indexed);
+  EXPECT_TRUE(Rec().draws[1].indexed);
+  EXPECT_FALSE(Rec().draws[2].indexed);
+  // A script's triangle-list request never lands in a quad batch either.
+  FourCornerQuad(&g_TextureA, 0);
+  auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, &g_TextureA, 24, 4));
+  for (int i = 0; i < 4; ++i) v[i] = VertexTexColourPos{0, 0, 0, 5, 0, 0};
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 5u);
+  EXPECT_EQ(Rec().draws[4].vertexCount, 4u);
+  EXPECT_FALSE(Rec().draws[4].indexed);
+}
+
+TEST_F(BatchTest, WithoutTheIndicesQuadsGoAsSixVerticesEach) {
+  Quad(&g_TextureA, 0);
+  FlushVertexBatch();  // makes the ring buffer the quads then go through
+  g_Display.device->Faults().FailAll(Call::kCreateBuffer, kOutOfMemory);
+  FourCornerQuad(&g_TextureA, 0);
+  FourCornerQuad(&g_TextureA, 10);
+  FlushVertexBatch();
+  g_Display.device->Faults().Clear();
+  ASSERT_EQ(Rec().draws.size(), 2u);
+  EXPECT_FALSE(Rec().draws[1].indexed);
+  EXPECT_EQ(Rec().draws[1].vertexCount, 12u);
+  EXPECT_EQ(Xs(Rec().draws[1]), (std::vector<float>{0, 1, 1, 1, 0, 0, 10, 11, 11, 11, 10, 10}));
+}
+
 TEST_F(BatchTest, FrameStampAdvancesAndCountersCount) {
   const uint64_t stamp = GR_FrameStamp;
   GR_DrawCallCount = GR_VertexRequestCount = 0;
