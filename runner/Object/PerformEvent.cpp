@@ -103,10 +103,17 @@ void PerformForObject(const CObjectClass* object, int32_t objectIndex, int32_t t
   LookUpPhaseEvent(found, object, type, subtype, outer.depth);
   // Lists are not changed while a phase runs (moves wait for the list update), so the node
   // after the current one is still valid once its event has run.
+  // Instance records lie far apart in memory and an event body is short: ask for the record a
+  // few nodes ahead, so that several are on their way while this one runs.
+  constexpr int kAhead = 4;
+  ObjectInstanceNode* ahead = object->ownInstances.first;
+  for (int k = 0; k < kAhead && ahead != nullptr; ++k) ahead = ahead->next;
   for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
     CInstance* instance = node->instance;
-    // The next instance's record is far away in memory: ask for it while this one runs.
-    if (ObjectInstanceNode* ahead = node->next) __builtin_prefetch(&ahead->instance->instanceFlags);
+    if (ahead != nullptr) {
+      __builtin_prefetch(&ahead->instance->instanceFlags);
+      ahead = ahead->next;
+    }
     if (!instance->Alive() || instance->creationStamp > stamp) continue;
     if constexpr (kFiltered) {
       leave();
