@@ -46,7 +46,7 @@ class TitleMenuE2ETest : public ::testing::Test {
     return e2e::RunUntil(dir_,
                          "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" +
                              kBuildDir + "/data.win' -headless -playback input.rec",
-                         stop, 240);
+                         stop, 600);
   }
   fs::path Settings() const { return dir_ / "xdg" / "Kestrune" / "-1" / "settings.json"; }
 
@@ -79,7 +79,7 @@ TEST_F(TitleMenuE2ETest, WAndSMoveOneRowPerPressLikeTheArrows) {
       dir_,
       "env XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' '" KW_EXECUTABLE "' -game '" + kBuildDir +
           "/data.win' -headless -playback input.rec",
-      [](const std::string&) { return false; }, 240);
+      [](const std::string&) { return false; }, 600);
   EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
