@@ -151,12 +151,6 @@ CompiledEventFunction Code_EventFunction(const CCode* unit) {
   return entry != nullptr && entry->kind == COMPILED_EVENT ? entry->event : nullptr;
 }
 
-void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other) {
-  if (!Code_Seams().gameRunning()) return;
-  g_ErrorState.pending = false;
-  function(self, other);
-}
-
 void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other) {
   // Most events are compiled event functions: they skip the result and the general switch.
   if (CompiledEventFunction function = Code_EventFunction(unit)) {

@@ -3,7 +3,9 @@
 // function or to bytecode of the game data file, kept in one list and in the code table.
 #include <cstdint>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 
 struct CInstance;
@@ -73,7 +75,12 @@ void Code_ExecuteEvent(CCode* unit, CInstance* self, CInstance* other);
 // a value, a name without a function).
 CompiledEventFunction Code_EventFunction(const CCode* unit);
 // Runs such a function as Code_ExecuteEvent runs its unit: nothing while the game is not running.
-void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other);
+// Inline: the step phases run it for every instance.
+inline void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other) {
+  if (!Code_Seams().gameRunning()) return;
+  g_ErrorState.pending = false;
+  function(self, other);
+}
 
 // Calls script `index` directly; the result is set to the number 0 first without being released.
 RValue* ScriptExecuteByIndex(CInstance* self, CInstance* other, RValue* result, int32_t argc, int32_t index,

@@ -95,10 +95,8 @@ constexpr CodeSeams Defaults() {
   return s;
 }
 
-constinit CodeSeams g_Seams = Defaults();
-
 }  // namespace
 
-CodeSeams& Code_Seams() { return g_Seams; }
+constinit CodeSeams g_CodeSeams = Defaults();
 
-void Code_ResetSeams() { g_Seams = Defaults(); }
+void Code_ResetSeams() { g_CodeSeams = Defaults(); }

@@ -104,6 +104,8 @@ struct CodeSeams {
 // every event and collision check asks it.
 extern bool g_ProfilerActive;
 
-CodeSeams& Code_Seams();
+// Inline: the frame loop asks for a seam around every event it runs.
+extern CodeSeams g_CodeSeams;
+inline CodeSeams& Code_Seams() { return g_CodeSeams; }
 // Every entry back to its default.
 void Code_ResetSeams();

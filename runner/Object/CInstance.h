@@ -78,14 +78,17 @@ struct CInstance : TBObjectBase {
   // Sets the bounding-box-stale bit and tells the collision tree.
   void MarkBoundsStale();
 
+  // What the per-object event walk reads of every instance, next to the position that event
+  // bodies mostly use: the walk then costs no memory line of its own.
+  uint32_t instanceFlags = 0;  // the flag word (TBObjectBase::flags is the script object's own)
+  int32_t object_index = 0;
   uint64_t creationStamp = 0;
+  float x = 0, y = 0;
+  int32_t id = 0;
+  int32_t sprite_index = -1;
   CObjectClass* object = nullptr;
   PhysicsBody* physicsBody = nullptr;
   CSkeletonInstance* skeleton = nullptr;
-  uint32_t instanceFlags = 0;  // the flag word (TBObjectBase::flags is the script object's own)
-  int32_t id = 0;
-  int32_t object_index = 0;
-  int32_t sprite_index = -1;
   float image_index = 0;
   float image_speed = 1.0f;
   float image_xscale = 1.0f;
@@ -93,7 +96,6 @@ struct CInstance : TBObjectBase {
   float image_angle = 0;
   float image_alpha = 1.0f;
   uint32_t image_blend = 0xFFFFFF;
-  float x = 0, y = 0;
   float xstart = 0, ystart = 0;
   float xprevious = 0, yprevious = 0;
   float direction = 0;

@@ -100,8 +100,31 @@ void BuildRow(int32_t type, int32_t subtype) {
 
 // ---- instance lists -----------------------------------------------------------------------
 
+struct ObjectInstanceNodeBlock {
+  ObjectInstanceNodeBlock* next;
+  int32_t size;
+  ObjectInstanceNode* Nodes() { return reinterpret_cast<ObjectInstanceNode*>(this + 1); }
+};
+static_assert(sizeof(ObjectInstanceNodeBlock) % alignof(ObjectInstanceNode) == 0);
+
 void ObjectInstanceList::Append(CInstance* instance) {
-  auto* node = static_cast<ObjectInstanceNode*>(MemAlloc(sizeof(ObjectInstanceNode)));
+  if (spare == nullptr) {
+    // Each block doubles the list's room, up to a bound that keeps one block modest.
+    const int32_t size = std::clamp(capacity, 8, 1024);
+    auto* block = static_cast<ObjectInstanceNodeBlock*>(
+        MemAlloc(sizeof(ObjectInstanceNodeBlock) + sizeof(ObjectInstanceNode) * static_cast<size_t>(size)));
+    block->next = blocks;
+    block->size = size;
+    blocks = block;
+    capacity += size;
+    ObjectInstanceNode* nodes = block->Nodes();
+    for (int32_t k = size - 1; k >= 0; --k) {
+      nodes[k].next = spare;
+      spare = &nodes[k];
+    }
+  }
+  ObjectInstanceNode* node = spare;
+  spare = node->next;
   node->next = nullptr;
   node->previous = last;
   node->instance = instance;
@@ -127,21 +150,30 @@ bool ObjectInstanceList::Remove(const CInstance* instance) {
     } else {
       last = node->previous;
     }
-    MemFree(node);
     --count;
+    if (count == 0) {
+      Clear();
+    } else {
+      node->instance = nullptr;
+      node->next = spare;
+      spare = node;
+    }
     return true;
   }
   return false;
 }
 
 void ObjectInstanceList::Clear() {
-  for (ObjectInstanceNode* node = first; node != nullptr;) {
-    ObjectInstanceNode* following = node->next;
-    MemFree(node);
-    node = following;
+  for (ObjectInstanceNodeBlock* block = blocks; block != nullptr;) {
+    ObjectInstanceNodeBlock* following = block->next;
+    MemFree(block);
+    block = following;
   }
+  blocks = nullptr;
+  spare = nullptr;
   first = last = nullptr;
   count = 0;
+  capacity = 0;
 }
 
 // ---- CObjectClass -------------------------------------------------------------------------

@@ -63,14 +63,28 @@ struct ObjectInstanceNode {
   CInstance* instance;
 };
 
+struct ObjectInstanceNodeBlock;
+
+// The nodes come from blocks of the list's own, so the walk over one object's instances reads a
+// few packed lines instead of a scattered allocation per node. Nodes never move while they are
+// in the list.
 struct ObjectInstanceList {
   ObjectInstanceNode* first = nullptr;
   ObjectInstanceNode* last = nullptr;
   int32_t count = 0;
+  ObjectInstanceList() = default;
+  ObjectInstanceList(const ObjectInstanceList&) = delete;
+  ObjectInstanceList& operator=(const ObjectInstanceList&) = delete;
+  ~ObjectInstanceList() { Clear(); }
   void Append(CInstance* instance);
   // Removes the first node holding the instance.
   bool Remove(const CInstance* instance);
   void Clear();
+
+ private:
+  ObjectInstanceNode* spare = nullptr;  // free nodes of the blocks, linked through `next`
+  ObjectInstanceNodeBlock* blocks = nullptr;
+  int32_t capacity = 0;  // nodes in all blocks
 };
 
 struct CObjectClass {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/EventRecorder.h"
@@ -270,4 +272,65 @@ TEST_F(ObjectTest, EventMapKeepsNegativeSubtypesApartAndGrows) {
   auto* replacement = new CObjectEvent();
   o->AddOwnEvent(EVENT_OTHER, -1, replacement);
   EXPECT_EQ(o->FindEvent(EVENT_OTHER, -1), replacement);
+}
+
+// The instance list against a plain model: appends past several node blocks, removals of the
+// first, last and middle node, of an instance listed twice (the first goes) and of one not
+// listed, nodes reused after removals, and emptying by removal then refilling.
+TEST(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse) {
+  auto fake = [](uintptr_t n) { return reinterpret_cast<CInstance*>(n * 16); };
+  ObjectInstanceList list;
+  std::vector<CInstance*> model;
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(list.count, static_cast<int32_t>(model.size()));
+    std::vector<CInstance*> forward, backward;
+    const ObjectInstanceNode* previous = nullptr;
+    for (const ObjectInstanceNode* n = list.first; n != nullptr; n = n->next) {
+      EXPECT_EQ(n->previous, previous);
+      forward.push_back(n->instance);
+      previous = n;
+    }
+    EXPECT_EQ(list.last, previous);
+    for (const ObjectInstanceNode* n = list.last; n != nullptr; n = n->previous) {
+      backward.insert(backward.begin(), n->instance);
+    }
+    EXPECT_EQ(forward, model);
+    EXPECT_EQ(backward, model);
+  };
+  auto append = [&](uintptr_t n) {
+    list.Append(fake(n));
+    model.push_back(fake(n));
+  };
+  auto remove = [&](uintptr_t n) {
+    auto at = std::find(model.begin(), model.end(), fake(n));
+    EXPECT_EQ(list.Remove(fake(n)), at != model.end());
+    if (at != model.end()) model.erase(at);
+  };
+  for (uintptr_t n = 1; n <= 100; ++n) append(n);
+  check("100 appended");
+  remove(1);
+  remove(100);
+  remove(50);
+  remove(777);
+  check("first, last, middle and an absent one removed");
+  append(7);
+  remove(7);
+  check("an instance listed twice loses its first node");
+  for (uintptr_t n = 200; n < 260; ++n) append(n);
+  for (uintptr_t n = 2; n < 40; n += 3) remove(n);
+  for (uintptr_t n = 300; n < 320; ++n) append(n);
+  check("appends into reused nodes between later ones");
+  while (!model.empty()) {
+    const uintptr_t n = reinterpret_cast<uintptr_t>(model[model.size() / 2]) / 16;
+    remove(n);
+  }
+  check("emptied by removal");
+  EXPECT_EQ(list.first, nullptr);
+  append(9);
+  append(10);
+  check("refilled");
+  list.Clear();
+  model.clear();
+  check("cleared");
 }

@@ -47,7 +47,8 @@ TEST_F(ScriptTableTest, EmptySlotsHaveNoScriptAndAnUndefinedName) {
   EXPECT_TRUE(inImage >= reinterpret_cast<const char*>(image.Image()) &&
               inImage < reinterpret_cast<const char*>(image.End()));
   EXPECT_NE(Script_GetName(2), inImage);
-  EXPECT_TRUE(MemoryManager_IsTracked(Script_GetName(2)));
+  // From the runner's allocator: a tracked block, or a pool item when the pools are on.
+  EXPECT_TRUE(MemoryManager_IsTracked(Script_GetName(2)) || MemoryManager_FindPool(Script_GetName(2)) != nullptr);
 }
 
 TEST_F(ScriptTableTest, FindGivesTheHighestSlotOfAName) {
