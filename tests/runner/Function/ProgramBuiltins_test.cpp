@@ -19,10 +19,12 @@ class ProgramBuiltins : public FileBuiltinTest {
     CommandLine_ResetAll();
     FileBuiltinTest::TearDown();
   }
-  // An executable script that writes its arguments, one per line, to `record`.
+  // An executable script that writes its arguments, one per line, to `record`; the file appears
+  // whole (renamed into place), so a test waiting for a program it did not wait for reads all of it.
   std::string FakeProgram(const std::string& name, const std::string& record) {
     const std::string path = root + "/elsewhere/" + name;
-    Put(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n");
+    Put(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\n/bin/mv '" + record +
+                  ".part' '" + record + "'\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
@@ -71,7 +73,8 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
   EXPECT_EQ(Call("execute_shell", {"", "ignored"}).num(), 0);
   EXPECT_FALSE(Exists(record));
   EXPECT_EQ(Call("execute_shell", {"https://example.org/a b", "--x y"}).num(), 0);
-  for (int i = 0; i < 200 && !(Exists(record) && !Slurp(record).empty()); ++i) {
+  // The opener runs on its own; a loaded machine may take a while to start it.
+  for (int i = 0; i < 3000 && !Exists(record); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(Slurp(record), "https://example.org/a b\n--x\ny\n");
