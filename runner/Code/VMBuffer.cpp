@@ -147,4 +147,11 @@ void VMBuffer_BuildTables(VMBuffer* buffer) {
     at = next;
   }
   VMBuffer_BuildFused(buffer);
+  VMLevelCode& level = buffer->level;
+  level.code = buffer->code;
+  level.handlers = buffer->handlers;
+  level.fast = buffer->fast != nullptr ? buffer->fast : buffer->handlers;
+  level.fusedOps = buffer->fusedOps;
+  level.indexTable = buffer->indexTable;
+  level.codeSize = size;
 }

@@ -13,6 +13,7 @@
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMLevel.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Platform/MemoryManager.h"
@@ -203,7 +204,11 @@ uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return CallScript(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+  const int32_t index = OperandIndex(operand) - kScriptFunctionBase;
+  // A bytecode script that ran before starts its level here; anything else takes the general call.
+  CCode* unit = CScript_GetCode(Script_Data(index));
+  if (VM_LevelReady(unit, sp, frame)) [[likely]] return VM_PushLevel(unit, argc, sp, frame);
+  return CallScript(index, argc, sp, frame);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
@@ -223,21 +228,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     VM_PutUndefined(sp);
     sp += kVMSlot;
   }
-  return VM_Return(sp, frame, value);
-}
-
-uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
-  if (frame->depth <= 0) {
-    RValue_Free(&frame->result);
-    frame->result = value;
-    frame->hasResult = true;
-    frame->pc = frame->codeSize;
-    return sp;
-  }
-  sp = VM_PopFrame(sp, frame);
-  sp -= kVMSlot;
-  std::memcpy(sp, &value, sizeof value);
-  return sp;
+  return VM_ReturnInline(sp, frame, value);
 }
 
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {

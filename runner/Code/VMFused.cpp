@@ -10,6 +10,7 @@
 
 #include "runner/Code/GC.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMLevel.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
@@ -44,7 +45,8 @@ inline uint8_t* Unfused(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
 // The variable the head pushes, as push reads it without a lookup; null when push would look.
 inline const RValue* Variable(const VMFusedOp& f, const VMFrame* frame) {
   if (f.varIsLocal != 0) {
-    const TBObjectBase* locals = frame->locals;
+    // Locals not made yet: the plain push makes them.
+    const TBObjectBase* locals = frame->localsObject;
     if (locals == nullptr || locals->slots == nullptr || f.var >= locals->slotCount) return nullptr;
     return &locals->slots[f.var];
   }
@@ -53,7 +55,7 @@ inline const RValue* Variable(const VMFusedOp& f, const VMFrame* frame) {
 
 // The local a trailing pop stores to, as the local store finds it; null when it would not.
 inline RValue* PopTarget(const VMFusedOp& f, const VMFrame* frame) {
-  TBObjectBase* locals = frame->locals;
+  TBObjectBase* locals = frame->localsObject;
   if (locals == nullptr || locals->slots == nullptr || f.local >= locals->slotCount || GC_IsEnabled()) return nullptr;
   return &locals->slots[f.local];
 }
@@ -159,7 +161,7 @@ uint8_t* FusedReturnVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
   RValue value;
   RValue_CopyConstruct(&value, v);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_Return(sp, frame, value);
+  return VM_ReturnInline(sp, frame, value);
 }
 
 // arithmetic on the two top values, ret.v: the result returned.
@@ -179,7 +181,7 @@ uint8_t* FusedArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operan
   value.val = Apply<kOp>(l->val, r->val);
   VM_PutUndefined(sp + kVMSlot);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_Return(sp + 2 * kVMSlot, frame, value);
+  return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
 }
 
 template <template <int> class Table>

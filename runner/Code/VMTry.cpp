@@ -91,8 +91,9 @@ bool VM_DispatchToHandler(RValue* thrown) {
 
 TBObjectBase* VM_CaptureLocals() {
   VMFrame* frame = g_VMCurrentFrame;
-  if (frame == nullptr || frame->locals == nullptr) return nullptr;
+  TBObjectBase* locals = frame != nullptr ? VM_Locals(frame) : nullptr;
+  if (locals == nullptr) return nullptr;
   // The level no longer frees its locals: whatever captured them keeps them.
-  frame->localsBorrowed = 1;
-  return frame->locals;
+  frame->localsBorrowed = kVMLocalsBorrowed;
+  return locals;
 }
