@@ -49,7 +49,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   Code_Function_GetEntry(index, &row, &routine, nullptr);
   if (row == nullptr || routine == nullptr) {
     VM_FrameFault(frame, "Bytecode error - call of unknown function index %d in %s", index,
-                  frame->name != nullptr ? frame->name : "<unknown>");
+                  VM_FrameName(frame));
     return sp;
   }
   const CodeSeams& seams = Code_Seams();
@@ -293,7 +293,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   EnvRecord* record = InnermostRecord(frame, sp);
   if (record == nullptr) {
     VM_FrameFault(frame, "Bytecode error - popenv at offset %d in %s has no with-block to end", frame->currentOffset,
-                  frame->name != nullptr ? frame->name : "<unknown>");
+                  VM_FrameName(frame));
     return sp;
   }
   const bool leave = ((word >> 16) & 0xFF) == 0xF0;

@@ -81,12 +81,12 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   int64_t size = frame->blockSize;
   while (size - used < needed + kLowWater) size += kBlockGrowth;
   if (size > kBlockLimit) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
     return sp;
   }
   auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
   if (block == nullptr) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
     return sp;
   }
   uint8_t* end = block + size;
@@ -112,8 +112,8 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
 // The line of the running instruction, or -1.
 int32_t CurrentLine(const VMFrame* frame) {
   LineTablePair pair;
-  if (!LineTable_Find(frame->lineTable, frame->currentOffset, &pair)) return -1;
-  return Code_GetSourceLine(&pair, frame->source, nullptr);
+  if (!LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair)) return -1;
+  return Code_GetSourceLine(&pair, VM_FrameSource(frame), nullptr);
 }
 
 bool StepBreak(const VMFrame* frame) {
@@ -128,12 +128,12 @@ bool StepBreak(const VMFrame* frame) {
   const int32_t line = CurrentLine(frame);
   int32_t depth = 0;
   for (const VMFrame* f = frame; f != nullptr; f = f->parent) depth += f->depth + 1;
-  const bool moved = frame->source != nullptr && frame->source[0] != '\0' &&
-                     !(frame->source == step.source && line == step.line);
+  const char* source = VM_FrameSource(frame);
+  const bool moved = source[0] != '\0' && !(source == step.source && line == step.line);
   if (moved) {
     if (step.mode == 0) doBreak = true;
     if (step.mode == 1 && depth <= step.depth) doBreak = true;
-    if (step.mode == 2 && depth <= step.depth && frame->source != step.source) doBreak = true;
+    if (step.mode == 2 && depth <= step.depth && source != step.source) doBreak = true;
   }
   if (!doBreak) doBreak = step.pendingBreak;
   if (doBreak) {
@@ -201,7 +201,7 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       if constexpr (kDebugger) {
         if (g_LimitOn && --g_InstructionBudget < 0) {
           VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s",
-                        frame->name != nullptr ? frame->name : "<unknown>");
+                        VM_FrameName(frame));
           break;
         }
         if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) {
@@ -258,7 +258,7 @@ void VM_StopFrame(VMFrame* frame) {
 
 bool VM_UnderflowFault(VMFrame* frame) {
   VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset,
-                frame->name != nullptr ? frame->name : "<unknown>");
+                VM_FrameName(frame));
   return true;
 }
 
@@ -413,9 +413,6 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   frame.self = self;
   frame.other = other;
   frame.buffer = unit->bytecode;
-  frame.lineTable = unit->lineTable;
-  frame.source = VM_SourceOf(unit);
-  frame.name = VM_UnitName(unit);
   frame.depth = 0;
   frame.envFloor = VM_EnvRecordCount();
 
@@ -493,16 +490,16 @@ bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* re
 bool VM_GetRunningFrame(ErrorFrameInfo* out) {
   const VMFrame* frame = g_VMCurrentFrame;
   if (frame == nullptr) return false;
-  out->codeName = frame->name;
-  out->scriptName = frame->name;
+  out->codeName = VM_FrameName(frame);
+  out->scriptName = out->codeName;
   LineTablePair pair;
-  out->hasLineTable = LineTable_Find(frame->lineTable, frame->currentOffset, &pair);
-  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, frame->source, nullptr) : -1;
-  out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, frame->source) : nullptr;
+  out->hasLineTable = LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair);
+  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, VM_FrameSource(frame), nullptr) : -1;
+  out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, VM_FrameSource(frame)) : nullptr;
   return true;
 }
 
-const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? VM_FrameName(g_VMCurrentFrame) : nullptr; }
 
 bool VM_RunningFrameSelfObject(int32_t* objectIndex) {
   if (g_VMCurrentFrame == nullptr || g_VMCurrentFrame->self == nullptr) return false;
@@ -510,7 +507,7 @@ bool VM_RunningFrameSelfObject(int32_t* objectIndex) {
   return true;
 }
 
-const char* VM_CurrentCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+const char* VM_CurrentCodeName() { return g_VMCurrentFrame != nullptr ? VM_FrameName(g_VMCurrentFrame) : nullptr; }
 
 void VM_Init() {
   VM_ClearAllBreakpoints();

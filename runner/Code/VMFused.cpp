@@ -1,10 +1,11 @@
 // Fused handlers: short sequences the compiler emits for the commonest statements (a variable
 // compared with a constant and a branch on it, a variable and a constant combined, a result stored
-// into a local or returned) run as one step of the plain loop when their operands are plain numbers. The
-// sequences are chosen when the tables are built; each instruction keeps its own handler, so the
-// debugger-aware loop, breakpoints, listings and error reports see the code as it is. A fused
-// handler whose operands are anything else runs its first instruction's handler alone, and the
-// rest follow one by one: every fault is reported by the instruction that makes it.
+// into a local, returned or passed to a script) run as one step of the plain loop when their
+// operands are plain numbers. The sequences are chosen when the tables are built; each instruction
+// keeps its own handler, so the debugger-aware loop, breakpoints, listings and error reports see
+// the code as it is. A fused handler whose operands are anything else runs its first instruction's
+// handler alone, and the rest follow one by one: every fault is reported by the instruction that
+// makes it.
 #include <cmath>
 #include <cstring>
 
@@ -95,6 +96,22 @@ uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operan
   slot->val = Apply<kOp>(v->val, f.constant);
   Finish(f, frame, f.endPc, f.endIndex);
   return sp - kVMSlot;
+}
+
+// push variable, push constant, arithmetic, call of a script: the result becomes the call's
+// argument 0 and the call runs as its own instruction (its faults name the call).
+template <int kOp>
+uint8_t* FusedVariableConstantCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  const VMFusedOp& f = Op(frame);
+  const RValue* v = Variable(f, frame);
+  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return Unfused(word, sp, operand, frame);
+  RValue* slot = VM_ValueAt(sp - kVMSlot);
+  RValue_CopyConstruct(slot, v);
+  slot->val = Apply<kOp>(v->val, f.constant);
+  Finish(f, frame, f.endPc, f.endIndex);
+  uint32_t call;
+  std::memcpy(&call, frame->code + f.lastOffset, 4);
+  return VM_CallScriptFast(call, sp - kVMSlot, frame->code + f.lastOffset + 4, frame);
 }
 
 // push variable, push constant, arithmetic, pop to a local: the stack as it was.
@@ -195,6 +212,9 @@ VMHandler ByOp(uint8_t op) {
   }
 }
 template <int kOp> struct VariableConstantTable { static constexpr VMHandler kHandler = FusedVariableConstant<kOp>; };
+template <int kOp> struct VariableConstantCallTable {
+  static constexpr VMHandler kHandler = FusedVariableConstantCall<kOp>;
+};
 template <int kOp> struct VariableConstantStoreTable {
   static constexpr VMHandler kHandler = FusedVariableConstantStore<kOp>;
 };
@@ -343,6 +363,10 @@ VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t
       if (left >= 4 && LocalPop(in[3], f)) {
         end(3);
         return ByOp<VariableConstantStoreTable>(op);
+      }
+      if (left >= 4 && in[3].handler == VM_CallScriptFast) {
+        end(3);
+        return ByOp<VariableConstantCallTable>(op);
       }
       end(2);
       return ByOp<VariableConstantTable>(op);

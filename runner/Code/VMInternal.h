@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueCompare.h"
 
 struct CountedString;
 
-class CCode;
 struct CInstance;
 struct TBObjectBase;
 struct VMFrame;
@@ -175,15 +175,13 @@ struct VMFrame : VMLevelCode {
   int32_t argumentCount = 0;
   uint8_t* stackBase = nullptr;
   VMBuffer* buffer = nullptr;
-  const char* name = nullptr;
-  VMBuffer* lineTable = nullptr;
-  const char* source = nullptr;
   int32_t blockSize = 0;
   int32_t pc = 0;
   int32_t nextIndex = 0;
   int32_t depth = 0;
   int32_t currentOffset = 0;
-  // Ours: the running unit, the block's end and the low-water mark that makes the loop grow it.
+  // Ours: the running unit (its name, line table and source are the frame's), the block's end and
+  // the low-water mark that makes the loop grow it.
   CCode* unit = nullptr;
   uint8_t* blockEnd = nullptr;
   uint8_t* limit = nullptr;
@@ -195,6 +193,20 @@ struct VMFrame : VMLevelCode {
 };
 
 extern VMFrame* g_VMCurrentFrame;
+
+// The name of a code unit for messages.
+inline const char* VM_UnitName(const CCode* unit) {
+  return unit != nullptr && unit->name != nullptr ? unit->name : "<unknown>";
+}
+inline const char* VM_SourceOf(const CCode* unit) {
+  return unit != nullptr && unit->text != nullptr ? unit->text : "";
+}
+// What the running level's unit gives the frame: read on demand, not copied on every call.
+inline const char* VM_FrameName(const VMFrame* frame) { return VM_UnitName(frame->unit); }
+inline const char* VM_FrameSource(const VMFrame* frame) { return VM_SourceOf(frame->unit); }
+inline VMBuffer* VM_FrameLineTable(const VMFrame* frame) {
+  return frame->unit != nullptr ? frame->unit->lineTable : nullptr;
+}
 
 // The running level's "Locals" object (null when the unit has none), made now when it was pending.
 TBObjectBase* VM_MakePendingLocals(VMFrame* frame);

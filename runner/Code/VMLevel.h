@@ -16,13 +16,6 @@ extern bool g_VMTrace;
 // Fewer bytes than this below the stack pointer make the loop grow the block.
 constexpr int32_t kVMLowWater = 1024;
 
-inline const char* VM_SourceOf(const CCode* unit) {
-  return unit != nullptr && unit->text != nullptr ? unit->text : "";
-}
-// The name of a code unit for messages.
-inline const char* VM_UnitName(const CCode* unit) {
-  return unit != nullptr && unit->name != nullptr ? unit->name : "<unknown>";
-}
 
 // The rare parts of a level's end.
 void VM_ReleaseStackRange(uint8_t* sp, uint8_t* end);
@@ -64,9 +57,6 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->argumentCount = argc;
   frame->unit = unit;
   frame->buffer = buffer;
-  frame->lineTable = unit->lineTable;
-  frame->source = VM_SourceOf(unit);
-  frame->name = VM_UnitName(unit);
   frame->stackBase = recordAt;
   static_cast<VMLevelCode&>(*frame) = buffer->level;
   const int32_t entry = unit->entryOffset;
@@ -108,9 +98,6 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->unit = unit;
   VMBuffer* buffer = unit->bytecode;
   frame->buffer = buffer;
-  frame->lineTable = unit->lineTable;
-  frame->source = VM_SourceOf(unit);
-  frame->name = VM_UnitName(unit);
   frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
   if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
   static_cast<VMLevelCode&>(*frame) = buffer->level;

@@ -23,7 +23,7 @@ bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset) {
   // to resume, and the record is refused.
   if ((catchOffset != -1 && !ValidOffset(frame->buffer, catchOffset)) ||
       (finallyOffset != -1 && !ValidOffset(frame->buffer, finallyOffset))) {
-    VM_FrameFault(frame, "try hook: handler offset is not an instruction of %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "try hook: handler offset is not an instruction of %s", VM_FrameName(frame));
     return false;
   }
   VMCallRecord* record = RecordAt(frame->stackBase);

@@ -100,7 +100,7 @@ const char* ObjectNameOf(const VMFrame* frame, int32_t scope) {
 }
 
 const char* VariableName(const VMFrame* frame, int32_t scope, int32_t id) {
-  return Code_Variable_GetName(frame->name, scope, id);
+  return Code_Variable_GetName(VM_FrameName(frame), scope, id);
 }
 
 RValue* LocalSlot(VMFrame* frame, int32_t id) {
