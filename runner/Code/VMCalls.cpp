@@ -204,10 +204,10 @@ uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  const int32_t index = OperandIndex(operand) - kScriptFunctionBase;
-  // A bytecode script that ran before starts its level here; anything else takes the general call.
-  CCode* unit = CScript_GetCode(Script_Data(index));
-  if (VM_LevelReady(unit, sp, frame)) [[likely]] return VM_PushLevel(unit, argc, sp, frame);
+  return VM_CallScriptIndex(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+}
+
+uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   return CallScript(index, argc, sp, frame);
 }
 

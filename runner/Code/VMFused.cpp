@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
@@ -111,7 +112,12 @@ uint8_t* FusedVariableConstantCall(uint32_t word, uint8_t* sp, const uint8_t* op
   Finish(f, frame, f.endPc, f.endIndex);
   uint32_t call;
   std::memcpy(&call, frame->code + f.lastOffset, 4);
-  return VM_CallScriptFast(call, sp - kVMSlot, frame->code + f.lastOffset + 4, frame);
+  int32_t index;
+  std::memcpy(&index, frame->code + f.lastOffset + 4, 4);
+  const int32_t argc = static_cast<int32_t>(call & 0xFFFFu);
+  sp -= kVMSlot;
+  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
+  return VM_CallScriptIndex(index - kScriptFunctionBase, argc, sp, frame);
 }
 
 // push variable, push constant, arithmetic, pop to a local: the stack as it was.

@@ -83,7 +83,10 @@ struct VMLevelCode {
   const VMFusedOp* fusedOps = nullptr;
   int32_t* indexTable = nullptr;
   int32_t codeSize = 0;  // a trailing part word is never an instruction
+  // Keeps the block whole 16-byte words, so the loads that follow its copy are served from it.
+  int32_t unused = 0;
 };
+static_assert(sizeof(VMLevelCode) == 48, "three 16-byte words");
 
 struct VMBuffer {
   VMBuffer() = default;

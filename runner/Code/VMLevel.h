@@ -61,7 +61,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   static_cast<VMLevelCode&>(*frame) = buffer->level;
   const int32_t entry = unit->entryOffset;
   frame->pc = entry;
-  frame->nextIndex = frame->indexTable[entry >> 2];
+  frame->nextIndex = buffer->level.indexTable[entry >> 2];
   frame->localsObject = nullptr;
   frame->localsBorrowed = (unit->flags & 4) != 0 ? kVMLocalsBorrowed : kVMLocalsPending;
   ++frame->depth;
@@ -94,14 +94,15 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->localsBorrowed = record->localsBorrowed;
   frame->self = record->self;
   frame->other = record->other;
-  frame->pc = record->pc;
+  const int32_t pc = record->pc;
+  frame->pc = pc;
   frame->unit = unit;
   VMBuffer* buffer = unit->bytecode;
   frame->buffer = buffer;
   frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
   if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
   static_cast<VMLevelCode&>(*frame) = buffer->level;
-  frame->nextIndex = frame->indexTable[frame->pc >> 2];
+  frame->nextIndex = buffer->level.indexTable[pc >> 2];
   if (record->tryList != nullptr) [[unlikely]] VM_FreeTryRecords(record->tryList);
 
   for (int32_t i = 0; i < endingCount; ++i) VM_ReleaseSlot(reinterpret_cast<uint8_t*>(&endingArgs[i]));
@@ -110,6 +111,16 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->arguments = args->items;
   frame->argumentCount = args->count;
   return recordAt + sizeof(VMCallRecord) + kVMSlot * static_cast<size_t>(endingCount);
+}
+
+// A call of script `index` (the table's index) with the `argc` values at sp, the arguments checked
+// to be there: a bytecode script that ran before starts its level here; anything else takes the
+// general call (VM_CallScriptGeneral).
+uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame);
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  CCode* unit = CScript_GetCode(Script_Data(index));
+  if (VM_LevelReady(unit, sp, frame)) [[likely]] return VM_PushLevel(unit, argc, sp, frame);
+  return VM_CallScriptGeneral(index, argc, sp, frame);
 }
 
 // ret's ending of the running level with `value` (taken over), the level's values already popped:
