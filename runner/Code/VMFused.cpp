@@ -11,6 +11,7 @@
 
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
+#include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
 #include "runner/Code/VariableNames.h"
@@ -68,6 +69,20 @@ inline void Finish(const VMFusedOp& f, VMFrame* frame, int32_t pc, int32_t index
   frame->nextIndex = index;
 }
 
+// A step that moved no values and raised nothing runs the next instruction itself, as the plain
+// loop would run it next (with nothing to settle in between), saving a pass through the loop.
+inline uint8_t* RunNext(uint8_t* sp, VMFrame* frame) {
+  g_VMCurrentFrame = frame;
+  const int32_t at = frame->pc;
+  if (at >= frame->codeSize || g_VMException.pending) [[unlikely]] return sp;
+  frame->currentOffset = at;
+  uint32_t word;
+  std::memcpy(&word, frame->code + at, 4);
+  const VMHandler handler = frame->fast[frame->nextIndex++];
+  frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
+  return handler(word, sp, frame->code + at + 4, frame);
+}
+
 // push variable, push constant, set.<mode>, bt or bf.
 uint8_t* FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const VMFusedOp& f = Op(frame);
@@ -83,7 +98,7 @@ uint8_t* FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, 
   } else {
     Finish(f, frame, f.endPc, f.endIndex);
   }
-  return sp;
+  return RunNext(sp, frame);
 }
 
 // push variable, push constant, arithmetic: the result on the stack.
