@@ -69,16 +69,19 @@ inline void Finish(const VMFusedOp& f, VMFrame* frame, int32_t pc, int32_t index
   frame->nextIndex = index;
 }
 
-// A step that moved no values and raised nothing runs the next instruction itself, as the plain
-// loop would run it next (with nothing to settle in between), saving a pass through the loop.
+// A step that raised nothing and left the stack no lower runs the next instruction itself, as the
+// plain loop would run it next (with nothing to settle in between), saving a pass through the loop.
+// A few in a row at most: where the call is no jump, a loop of them would nest without end.
 inline uint8_t* RunNext(uint8_t* sp, VMFrame* frame) {
   g_VMCurrentFrame = frame;
   const int32_t at = frame->pc;
-  if (at >= frame->codeSize || g_VMException.pending) [[unlikely]] return sp;
+  if (at >= frame->codeSize || g_VMException.pending || ++g_VMChainedSteps > kVMChainedStepLimit) [[unlikely]] {
+    return sp;
+  }
+  const VMHandler handler = frame->fast[frame->nextIndex++];
   frame->currentOffset = at;
   uint32_t word;
   std::memcpy(&word, frame->code + at, 4);
-  const VMHandler handler = frame->fast[frame->nextIndex++];
   frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
   return handler(word, sp, frame->code + at + 4, frame);
 }
@@ -199,7 +202,7 @@ uint8_t* FusedReturnVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
   RValue value;
   RValue_CopyConstruct(&value, v);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_ReturnInline(sp, frame, value);
+  return RunNext(VM_ReturnInline(sp, frame, value), frame);
 }
 
 // arithmetic on the two top values, ret.v: the result returned.
@@ -219,7 +222,7 @@ uint8_t* FusedArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operan
   value.val = Apply<kOp>(l->val, r->val);
   VM_PutUndefined(sp + kVMSlot);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
+  return RunNext(VM_ReturnInline(sp + 2 * kVMSlot, frame, value), frame);
 }
 
 template <template <int> class Table>
