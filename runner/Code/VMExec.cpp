@@ -109,7 +109,6 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   return sp + shift;
 }
 
-
 // The line of the running instruction, or -1.
 int32_t CurrentLine(const VMFrame* frame) {
   LineTablePair pair;
@@ -201,8 +200,7 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[frame->nextIndex++];
       if constexpr (kDebugger) {
         if (g_LimitOn && --g_InstructionBudget < 0) {
-          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s",
-                        VM_FrameName(frame));
+          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
           break;
         }
         if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) {
@@ -259,8 +257,7 @@ void VM_StopFrame(VMFrame* frame) {
 }
 
 bool VM_UnderflowFault(VMFrame* frame) {
-  VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset,
-                VM_FrameName(frame));
+  VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset, VM_FrameName(frame));
   return true;
 }
 

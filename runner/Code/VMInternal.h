@@ -84,7 +84,7 @@ struct VMLevelCode {
   int32_t* indexTable = nullptr;
   int32_t codeSize = 0;  // a trailing part word is never an instruction
   // Keeps the block whole 16-byte words, so the loads that follow its copy are served from it.
-  int32_t unused = 0;
+  int32_t padding = 0;
 };
 static_assert(sizeof(VMLevelCode) == 48, "three 16-byte words");
 
@@ -212,7 +212,7 @@ inline VMBuffer* VM_FrameLineTable(const VMFrame* frame) {
 }
 
 // The running level's "Locals" object (null when the unit has none), made now when it was pending.
-TBObjectBase* VM_MakePendingLocals(VMFrame* frame);
+[[gnu::cold]] TBObjectBase* VM_MakePendingLocals(VMFrame* frame);
 inline TBObjectBase* VM_Locals(VMFrame* frame) {
   if (frame->localsBorrowed == kVMLocalsPending) [[unlikely]] return VM_MakePendingLocals(frame);
   return frame->localsObject;

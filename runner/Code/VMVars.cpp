@@ -103,7 +103,8 @@ const char* VariableName(const VMFrame* frame, int32_t scope, int32_t id) {
   return Code_Variable_GetName(VM_FrameName(frame), scope, id);
 }
 
-RValue* LocalSlot(VMFrame* frame, int32_t id) {
+// Inline: the common local reads of push go through here.
+[[gnu::always_inline]] inline RValue* LocalSlot(VMFrame* frame, int32_t id) {
   TBObjectBase* locals = VM_Locals(frame);
   const int32_t n = id - kVariableSlotBase;
   if (locals == nullptr || locals->slots == nullptr || n < 0 || n >= locals->slotCount) return nullptr;
