@@ -69,9 +69,9 @@ inline void Finish(const VMFusedOp& f, VMFrame* frame, int32_t pc, int32_t index
   frame->nextIndex = index;
 }
 
-// A step that raised nothing and left the stack no lower runs the next instruction itself, as the
-// plain loop would run it next (with nothing to settle in between), saving a pass through the loop.
-// A few in a row at most: where the call is no jump, a loop of them would nest without end.
+// A return that raised nothing runs the caller's next instruction itself, as the plain loop would
+// run it next (with nothing to settle in between: the stack only rose), saving a pass through the
+// loop. A few in a row at most: where the call is no jump, a chain of them would nest deeply.
 inline uint8_t* RunNext(uint8_t* sp, VMFrame* frame) {
   g_VMCurrentFrame = frame;
   const int32_t at = frame->pc;
@@ -101,7 +101,7 @@ uint8_t* FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, 
   } else {
     Finish(f, frame, f.endPc, f.endIndex);
   }
-  return RunNext(sp, frame);
+  return sp;
 }
 
 // push variable, push constant, arithmetic: the result on the stack.

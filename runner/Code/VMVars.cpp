@@ -103,9 +103,11 @@ const char* VariableName(const VMFrame* frame, int32_t scope, int32_t id) {
   return Code_Variable_GetName(VM_FrameName(frame), scope, id);
 }
 
-// Inline: the common local reads of push go through here.
+// Inline: the common local reads of push go through here. A level without an object yet makes
+// its pending one (VM_Locals); one that has it pays nothing more than the null test.
 [[gnu::always_inline]] inline RValue* LocalSlot(VMFrame* frame, int32_t id) {
-  TBObjectBase* locals = VM_Locals(frame);
+  TBObjectBase* locals = frame->localsObject;
+  if (locals == nullptr) [[unlikely]] locals = VM_Locals(frame);
   const int32_t n = id - kVariableSlotBase;
   if (locals == nullptr || locals->slots == nullptr || n < 0 || n >= locals->slotCount) return nullptr;
   return &locals->slots[n];
