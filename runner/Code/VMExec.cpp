@@ -20,7 +20,6 @@
 
 VMFrame* g_VMCurrentFrame = nullptr;
 bool g_VMTrace = false;
-uint32_t g_VMChainedSteps = 0;
 VMExceptionState g_VMException;
 VMStepRequest g_VMStepRequest;
 
@@ -217,7 +216,6 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
       // The debugger's poll may have run other code.
       if constexpr (kDebugger) g_VMCurrentFrame = frame;
-      if constexpr (!kDebugger) g_VMChainedSteps = 0;
       sp = handler(word, sp, frame->code + at + 4, frame);
       g_VMCurrentFrame = frame;
       if (g_VMException.pending || sp < frame->limit) [[unlikely]] {

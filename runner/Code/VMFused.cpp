@@ -11,7 +11,6 @@
 
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
-#include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
 #include "runner/Code/VariableNames.h"
@@ -67,23 +66,6 @@ inline void Finish(const VMFusedOp& f, VMFrame* frame, int32_t pc, int32_t index
   frame->currentOffset = f.lastOffset;
   frame->pc = pc;
   frame->nextIndex = index;
-}
-
-// A return that raised nothing runs the caller's next instruction itself, as the plain loop would
-// run it next (with nothing to settle in between: the stack only rose), saving a pass through the
-// loop. A few in a row at most: where the call is no jump, a chain of them would nest deeply.
-inline uint8_t* RunNext(uint8_t* sp, VMFrame* frame) {
-  g_VMCurrentFrame = frame;
-  const int32_t at = frame->pc;
-  if (at >= frame->codeSize || g_VMException.pending || ++g_VMChainedSteps > kVMChainedStepLimit) [[unlikely]] {
-    return sp;
-  }
-  const VMHandler handler = frame->fast[frame->nextIndex++];
-  frame->currentOffset = at;
-  uint32_t word;
-  std::memcpy(&word, frame->code + at, 4);
-  frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
-  return handler(word, sp, frame->code + at + 4, frame);
 }
 
 // push variable, push constant, set.<mode>, bt or bf.
@@ -202,7 +184,7 @@ uint8_t* FusedReturnVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
   RValue value;
   RValue_CopyConstruct(&value, v);
   Finish(f, frame, f.endPc, f.endIndex);
-  return RunNext(VM_ReturnInline(sp, frame, value), frame);
+  return VM_ReturnInline(sp, frame, value);
 }
 
 // arithmetic on the two top values, ret.v: the result returned.
@@ -222,7 +204,7 @@ uint8_t* FusedArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operan
   value.val = Apply<kOp>(l->val, r->val);
   VM_PutUndefined(sp + kVMSlot);
   Finish(f, frame, f.endPc, f.endIndex);
-  return RunNext(VM_ReturnInline(sp + 2 * kVMSlot, frame, value), frame);
+  return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
 }
 
 template <template <int> class Table>

@@ -257,9 +257,6 @@ inline bool VM_SetOutcome(int32_t mode, int order) {
   static constexpr uint8_t kOrders[16] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100};
   return ((kOrders[mode & 0xF] >> (order + 1)) & 1u) != 0;
 }
-// Fused steps that run the next instruction themselves count here; the plain loop clears it.
-extern uint32_t g_VMChainedSteps;
-constexpr uint32_t kVMChainedStepLimit = 8;
 // Every branch counts: the host's messages are pumped every 4096.
 extern uint32_t g_VMBranchCounter;
 void VM_PumpBranchMessages();
