@@ -2,12 +2,14 @@
 // and a 20,000,000-iteration arithmetic loop. The bytecode runs in this process; the Lua peers run
 // as child processes that time only the work itself (os.clock around it), so start-up is not
 // counted. The counters give each figure in seconds and the ratios to the peers measured in this
-// run; a peer that is not installed is reported as skipped.
+// run, by elapsed time and by processor time (what os.clock gives the peers); a peer that is not
+// installed is reported as skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,15 +104,20 @@ void InstallFibScript() {
   Script_Data(0)->Bind();
 }
 
-// Seconds of one run of a unit.
-double RunUnit(CCode* unit, double* value) {
+// Processor seconds of this process, as the peers' os.clock counts theirs.
+double ProcessSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Seconds of one run of a unit; `cpu` receives the processor seconds it took.
+double RunUnit(CCode* unit, double* value, double* cpu) {
   RValue result;
   result.v64 = 0;
   result.flags = 0;
   result.kind = VALUE_UNDEFINED;
+  const double cpuStart = ProcessSeconds();
   const auto start = std::chrono::steady_clock::now();
   VM_ExecCode(unit, nullptr, nullptr, &result);
   const auto end = std::chrono::steady_clock::now();
+  *cpu = ProcessSeconds() - cpuStart;
   *value = result.val;
   RValue_Free(&result);
   return std::chrono::duration<double>(end - start).count();
@@ -131,6 +138,7 @@ std::optional<double> RunPeer(const char* program, const char* source) {
 // Runs the bytecode and both peers in each iteration; the bytecode's time is the benchmark's.
 void Compare(benchmark::State& state, CCode* unit, const char* luaSource, double expected) {
   double bytecode = 0;
+  double bytecodeCpu = 0;
   double lua = 0;
   double luajit = 0;
   int64_t runs = 0;
@@ -138,13 +146,15 @@ void Compare(benchmark::State& state, CCode* unit, const char* luaSource, double
   bool haveLuaJit = true;
   for (auto _ : state) {
     double value = 0;
-    const double seconds = RunUnit(unit, &value);
+    double cpu = 0;
+    const double seconds = RunUnit(unit, &value, &cpu);
     if (value != expected) {
       state.SkipWithError("the bytecode gave a wrong result");
       return;
     }
     state.SetIterationTime(seconds);
     bytecode += seconds;
+    bytecodeCpu += cpu;
     const std::optional<double> l = RunPeer("lua5.4", luaSource);
     const std::optional<double> j = RunPeer("luajit", luaSource);
     haveLua = haveLua && l.has_value();
@@ -155,9 +165,12 @@ void Compare(benchmark::State& state, CCode* unit, const char* luaSource, double
   }
   if (runs == 0) return;
   state.counters["bytecode_s"] = bytecode / static_cast<double>(runs);
+  state.counters["bytecode_cpu_s"] = bytecodeCpu / static_cast<double>(runs);
   if (haveLua) {
     state.counters["lua54_s"] = lua / static_cast<double>(runs);
     state.counters["ratio_vs_lua54"] = bytecode / lua;
+    // The peers report processor time: on a loaded machine this is the like-for-like figure.
+    state.counters["cpu_ratio_vs_lua54"] = bytecodeCpu / lua;
   }
   if (haveLuaJit) {
     state.counters["luajit_s"] = luajit / static_cast<double>(runs);

@@ -27,7 +27,7 @@ bool KnownOpcode(uint8_t op) {
 
 uint8_t* FaultHandler(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   const uint8_t op = static_cast<uint8_t>(word >> 24);
-  const char* name = frame->name != nullptr ? frame->name : "<unknown>";
+  const char* name = VM_FrameName(frame);
   if (!KnownOpcode(op)) {
     VM_FrameFault(frame, "Bytecode error - unknown opcode 0x%02x at offset %d in %s", op, frame->currentOffset, name);
   } else if (frame->currentOffset + 4 + static_cast<int32_t>(VM_OperandSize(word)) > frame->codeSize) {
@@ -147,4 +147,11 @@ void VMBuffer_BuildTables(VMBuffer* buffer) {
     at = next;
   }
   VMBuffer_BuildFused(buffer);
+  VMLevelCode& level = buffer->level;
+  level.code = buffer->code;
+  level.handlers = buffer->handlers;
+  level.fast = buffer->fast != nullptr ? buffer->fast : buffer->handlers;
+  level.fusedOps = buffer->fusedOps;
+  level.indexTable = buffer->indexTable;
+  level.codeSize = size;
 }

@@ -13,6 +13,7 @@
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMLevel.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Platform/MemoryManager.h"
@@ -48,7 +49,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   Code_Function_GetEntry(index, &row, &routine, nullptr);
   if (row == nullptr || routine == nullptr) {
     VM_FrameFault(frame, "Bytecode error - call of unknown function index %d in %s", index,
-                  frame->name != nullptr ? frame->name : "<unknown>");
+                  VM_FrameName(frame));
     return sp;
   }
   const CodeSeams& seams = Code_Seams();
@@ -203,7 +204,11 @@ uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return CallScript(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+  return VM_CallScriptIndex(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+}
+
+uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  return CallScript(index, argc, sp, frame);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
@@ -223,21 +228,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     VM_PutUndefined(sp);
     sp += kVMSlot;
   }
-  return VM_Return(sp, frame, value);
-}
-
-uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
-  if (frame->depth <= 0) {
-    RValue_Free(&frame->result);
-    frame->result = value;
-    frame->hasResult = true;
-    frame->pc = frame->codeSize;
-    return sp;
-  }
-  sp = VM_PopFrame(sp, frame);
-  sp -= kVMSlot;
-  std::memcpy(sp, &value, sizeof value);
-  return sp;
+  return VM_ReturnInline(sp, frame, value);
 }
 
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
@@ -302,7 +293,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   EnvRecord* record = InnermostRecord(frame, sp);
   if (record == nullptr) {
     VM_FrameFault(frame, "Bytecode error - popenv at offset %d in %s has no with-block to end", frame->currentOffset,
-                  frame->name != nullptr ? frame->name : "<unknown>");
+                  VM_FrameName(frame));
     return sp;
   }
   const bool leave = ((word >> 16) & 0xFF) == 0xF0;

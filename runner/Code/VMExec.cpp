@@ -13,11 +13,13 @@
 #include "runner/Code/ScratchArena.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMLevel.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
 
 VMFrame* g_VMCurrentFrame = nullptr;
+bool g_VMTrace = false;
 VMExceptionState g_VMException;
 VMStepRequest g_VMStepRequest;
 
@@ -25,14 +27,13 @@ namespace {
 
 constexpr int32_t kBlockSize = 32768;
 constexpr int32_t kBlockGrowth = 16384;
-constexpr int32_t kLowWater = 1024;
+constexpr int32_t kLowWater = kVMLowWater;
 // Deep recursion in bytecode would grow the block without end: past this it is a stack overflow.
 constexpr int32_t kBlockLimit = 8 * 1024 * 1024;
 constexpr int32_t kPoolKeep = 8;
 constexpr int32_t kLocalsKeep = 64;
 constexpr int32_t kPollInterval = 20000;
 
-bool g_Trace = false;
 bool g_Listing = false;
 int32_t g_LocalsSlotCount = 0;
 const char* const* g_DebugStrings = nullptr;
@@ -63,24 +64,15 @@ void GiveBlock(uint8_t* block, bool standard) {
   MemFree(block);
 }
 
-int64_t DistanceFromEnd(const VMFrame* frame, const void* p) {
-  return frame->blockEnd - static_cast<const uint8_t*>(p);
-}
-
 // Releases the values of [sp, end).
 void ReleaseRange(uint8_t* sp, uint8_t* end) {
   for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) VM_ReleaseSlot(s);
 }
 
 [[gnu::always_inline]] inline void SetTables(VMFrame* frame) {
-  if (frame->buffer->handlers == nullptr) VMBuffer_BuildTables(frame->buffer);
-  frame->handlers = frame->buffer->handlers;
-  frame->fast = frame->buffer->fast != nullptr ? frame->buffer->fast : frame->buffer->handlers;
-  frame->fusedOps = frame->buffer->fusedOps;
-  frame->indexTable = frame->buffer->indexTable;
-  frame->code = frame->buffer->code;
-  // A trailing part word is never an instruction.
-  frame->codeSize = frame->buffer->size & ~3;
+  VMBuffer* buffer = frame->buffer;
+  if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
+  static_cast<VMLevelCode&>(*frame) = buffer->level;
 }
 
 // Makes room below sp: a bigger block with every distance from its end kept.
@@ -89,12 +81,12 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   int64_t size = frame->blockSize;
   while (size - used < needed + kLowWater) size += kBlockGrowth;
   if (size > kBlockLimit) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
     return sp;
   }
   auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
   if (block == nullptr) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
     return sp;
   }
   uint8_t* end = block + size;
@@ -116,13 +108,11 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   return sp + shift;
 }
 
-const char* SourceOf(const CCode* unit) { return unit != nullptr && unit->text != nullptr ? unit->text : ""; }
-
 // The line of the running instruction, or -1.
 int32_t CurrentLine(const VMFrame* frame) {
   LineTablePair pair;
-  if (!LineTable_Find(frame->lineTable, frame->currentOffset, &pair)) return -1;
-  return Code_GetSourceLine(&pair, frame->source, nullptr);
+  if (!LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair)) return -1;
+  return Code_GetSourceLine(&pair, VM_FrameSource(frame), nullptr);
 }
 
 bool StepBreak(const VMFrame* frame) {
@@ -137,12 +127,12 @@ bool StepBreak(const VMFrame* frame) {
   const int32_t line = CurrentLine(frame);
   int32_t depth = 0;
   for (const VMFrame* f = frame; f != nullptr; f = f->parent) depth += f->depth + 1;
-  const bool moved = frame->source != nullptr && frame->source[0] != '\0' &&
-                     !(frame->source == step.source && line == step.line);
+  const char* source = VM_FrameSource(frame);
+  const bool moved = source[0] != '\0' && !(source == step.source && line == step.line);
   if (moved) {
     if (step.mode == 0) doBreak = true;
     if (step.mode == 1 && depth <= step.depth) doBreak = true;
-    if (step.mode == 2 && depth <= step.depth && frame->source != step.source) doBreak = true;
+    if (step.mode == 2 && depth <= step.depth && source != step.source) doBreak = true;
   }
   if (!doBreak) doBreak = step.pendingBreak;
   if (doBreak) {
@@ -209,8 +199,7 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
       VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[frame->nextIndex++];
       if constexpr (kDebugger) {
         if (g_LimitOn && --g_InstructionBudget < 0) {
-          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s",
-                        frame->name != nullptr ? frame->name : "<unknown>");
+          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
           break;
         }
         if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) {
@@ -266,13 +255,8 @@ void VM_StopFrame(VMFrame* frame) {
 }
 
 bool VM_UnderflowFault(VMFrame* frame) {
-  VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset,
-                frame->name != nullptr ? frame->name : "<unknown>");
+  VM_FrameFault(frame, "Bytecode error - stack underflow at offset %d in %s", frame->currentOffset, VM_FrameName(frame));
   return true;
-}
-
-const char* VM_UnitName(const CCode* unit) {
-  return unit != nullptr && unit->name != nullptr ? unit->name : "<unknown>";
 }
 
 const char* VM_DebugString(int32_t index) {
@@ -323,48 +307,33 @@ TBObjectBase* VM_CreateLocalsObject(int32_t slotCount) { return TakeLocals(slotC
 
 void VM_FreeLocalsObject(TBObjectBase* locals) { GiveLocals(locals); }
 
-// ---- call levels -----------------------------------------------------------------------------
-
-uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
-  --frame->depth;
-  uint8_t* recordAt = frame->stackBase;
-  // Read in place: the record stays where the call wrote it until the level's stack is given up.
-  const VMCallRecord* record = reinterpret_cast<const VMCallRecord*>(recordAt);
-  if (record->unit == nullptr) return recordAt + sizeof(VMCallRecord);
-  if (g_ProfilerActive) Code_Seams().profilerLeave();
-  // What the level left on its stack, and its with-records, go with it.
-  ReleaseRange(sp, recordAt);
-  if (VM_EnvRecordCount() > record->envCount) VM_FreeEnvRecords(static_cast<int32_t>(record->envCount));
-  ScriptArgumentState* args = Script_ArgumentState();
-  const int32_t endingCount = args->count;
-  RValue* endingArgs = args->items;
-
-  frame->self = record->self;
-  frame->other = record->other;
-  frame->pc = record->pc;
-  CCode* unit = record->unit;
-  frame->unit = unit;
-  frame->buffer = unit->bytecode;
-  frame->lineTable = unit->lineTable;
-  frame->source = SourceOf(unit);
-  frame->name = VM_UnitName(unit);
-  frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
-  if (frame->localsBorrowed == 0) GiveLocals(frame->locals);
-  frame->locals = record->locals;
-  frame->localsBorrowed = record->localsBorrowed;
-  SetTables(frame);
-  frame->nextIndex = frame->indexTable[frame->pc >> 2];
-  if (record->tryList != nullptr) VM_FreeTryRecords(record->tryList);
-
-  for (int32_t i = 0; i < endingCount; ++i) VM_ReleaseSlot(reinterpret_cast<uint8_t*>(&endingArgs[i]));
-  args->items = reinterpret_cast<RValue*>(frame->blockEnd - record->argDistance);
-  args->count = record->argCount;
-  frame->arguments = args->items;
-  frame->argumentCount = args->count;
-  return recordAt + sizeof(VMCallRecord) + kVMSlot * static_cast<size_t>(endingCount);
+TBObjectBase* VM_MakePendingLocals(VMFrame* frame) {
+  frame->localsObject = TakeLocals(VM_LocalsSlotCountFor(frame->unit));
+  frame->localsBorrowed = kVMLocalsOwned;
+  return frame->localsObject;
 }
 
-uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame) {
+// ---- call levels -----------------------------------------------------------------------------
+
+void VM_ReleaseStackRange(uint8_t* sp, uint8_t* end) { ReleaseRange(sp, end); }
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return VM_PopLevel(sp, frame); }
+
+uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
+  if (frame->depth <= 0) {
+    RValue_Free(&frame->result);
+    frame->result = value;
+    frame->hasResult = true;
+    frame->pc = frame->codeSize;
+    return sp;
+  }
+  sp = VM_PopLevel(sp, frame) - kVMSlot;
+  std::memcpy(sp, &value, sizeof value);
+  return sp;
+}
+
+// The first call of a unit, a traced call, a unit without code, or a call that needs a bigger block.
+uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame) {
   if (unit == nullptr || !unit->HasBytecode()) {
     // No code to run: the arguments are consumed and the call gives 0.
     uint8_t* top = sp + kVMSlot * static_cast<size_t>(argc);
@@ -373,60 +342,26 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
     VM_PutReal(top, 0.0);
     return top;
   }
-  if (g_Trace) DebugConsole->Output("script call = %s\n", scriptName != nullptr ? scriptName : VM_UnitName(unit));
+  if (g_VMTrace) DebugConsole->Output("script call = %s\n", scriptName != nullptr ? scriptName : VM_UnitName(unit));
   if (sp - frame->block < static_cast<int64_t>(sizeof(VMCallRecord)) + kLowWater) {
     sp = GrowStack(sp, frame, static_cast<int32_t>(sizeof(VMCallRecord)));
     if (frame->faulted) return sp;
   }
   if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
-  if (unit->bytecode->handlers == nullptr) VMBuffer_BuildTables(unit->bytecode);
+  VMBuffer* buffer = unit->bytecode;
+  if (buffer->handlers == nullptr) VMBuffer_BuildTables(buffer);
   const int32_t entry = unit->entryOffset;
-  if (!VMBuffer_IsInstructionStart(unit->bytecode, entry)) {
+  if (!VMBuffer_IsInstructionStart(buffer, entry)) {
     VM_FrameFault(frame, "Bytecode error - entry offset %d is not an instruction of %s", entry, VM_UnitName(unit));
     return sp;
   }
+  buffer->checkedEntry = entry;
+  return VM_PushLevel(unit, argc, sp, frame);
+}
 
-  ScriptArgumentState* args = Script_ArgumentState();
-  // Written in place, field by field: a record built aside and copied down costs a stall per call.
-  uint8_t* recordAt = sp - sizeof(VMCallRecord);
-  auto* record = reinterpret_cast<VMCallRecord*>(recordAt);
-  record->pc = frame->pc;
-  record->reserved = 0;
-  record->argCount = args->count;
-  record->localsBorrowed = frame->localsBorrowed;
-  record->baseDistance = frame->stackBase != nullptr ? DistanceFromEnd(frame, frame->stackBase) : -1;
-  record->self = frame->self;
-  record->other = frame->other;
-  record->tryList = nullptr;
-  record->locals = frame->locals;
-  record->unit = frame->unit;
-  record->argDistance = DistanceFromEnd(frame, args->items);
-  record->envCount = VM_EnvRecordCount();
-
-  args->items = reinterpret_cast<RValue*>(sp);
-  args->count = argc;
-  frame->arguments = args->items;
-  frame->argumentCount = argc;
-  frame->unit = unit;
-  frame->buffer = unit->bytecode;
-  frame->lineTable = unit->lineTable;
-  frame->source = SourceOf(unit);
-  frame->name = VM_UnitName(unit);
-  frame->stackBase = recordAt;
-  SetTables(frame);
-  frame->pc = entry;
-  frame->nextIndex = frame->indexTable[entry >> 2];
-
-  if ((unit->flags & 4) != 0) {
-    frame->locals = nullptr;
-    frame->localsBorrowed = 1;
-  } else {
-    frame->locals = TakeLocals(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
-    frame->localsBorrowed = 0;
-  }
-  ++frame->depth;
-  if (g_ProfilerActive) Code_Seams().profilerEnter(1, unit->index);
-  return recordAt;
+uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame) {
+  if (!VM_LevelReady(unit, sp, frame)) [[unlikely]] return VM_CallScriptUnitSlow(unit, scriptName, argc, sp, frame);
+  return VM_PushLevel(unit, argc, sp, frame);
 }
 
 // ---- activations -----------------------------------------------------------------------------
@@ -436,7 +371,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   if (unit == nullptr || !unit->HasBytecode()) return;
   if (argc < 0 || args == nullptr) argc = 0;
   if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
-  if (g_Trace) DebugConsole->Output("script = %s\n", VM_UnitName(unit));
+  if (g_VMTrace) DebugConsole->Output("script = %s\n", VM_UnitName(unit));
   if (g_Listing) VM_Disassemble(VM_UnitName(unit), unit->bytecode, DebugConsole);
 
   VMFrame frame;
@@ -475,9 +410,6 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   frame.self = self;
   frame.other = other;
   frame.buffer = unit->bytecode;
-  frame.lineTable = unit->lineTable;
-  frame.source = SourceOf(unit);
-  frame.name = VM_UnitName(unit);
   frame.depth = 0;
   frame.envFloor = VM_EnvRecordCount();
 
@@ -487,16 +419,16 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
 
   SetTables(&frame);
   if (locals != nullptr) {
-    frame.locals = locals;
-    frame.localsBorrowed = 1;
+    frame.localsObject = locals;
+    frame.localsBorrowed = kVMLocalsBorrowed;
   } else {
-    frame.locals = VM_CreateLocalsObject(unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount);
-    frame.localsBorrowed = 0;
+    frame.localsObject = VM_CreateLocalsObject(VM_LocalsSlotCountFor(unit));
+    frame.localsBorrowed = kVMLocalsOwned;
   }
-  if (GC_IsEnabled() && frame.locals != nullptr && frame.locals->slotCount > 0) {
-    GC_PushWriteTarget(frame.locals);
-    RValue_SetObject(&frame.locals->slots[0], slot0);
-    frame.locals->slots[0].flags = 5;
+  if (GC_IsEnabled() && frame.localsObject != nullptr && frame.localsObject->slotCount > 0) {
+    GC_PushWriteTarget(frame.localsObject);
+    RValue_SetObject(&frame.localsObject->slots[0], slot0);
+    frame.localsObject->slots[0].flags = 5;
     GC_PopWriteTarget();
   }
 
@@ -533,7 +465,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   *argState = savedArgs;
   ScratchArena_Reset();
   GiveBlock(frame.block, frame.blockFromPool);
-  if (frame.localsBorrowed == 0) VM_FreeLocalsObject(frame.locals);
+  if (frame.localsBorrowed == kVMLocalsOwned) VM_FreeLocalsObject(frame.localsObject);
 }
 
 void VM_ExecCode(CCode* unit, CInstance* self, CInstance* other, RValue* result) {
@@ -555,16 +487,16 @@ bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* re
 bool VM_GetRunningFrame(ErrorFrameInfo* out) {
   const VMFrame* frame = g_VMCurrentFrame;
   if (frame == nullptr) return false;
-  out->codeName = frame->name;
-  out->scriptName = frame->name;
+  out->codeName = VM_FrameName(frame);
+  out->scriptName = out->codeName;
   LineTablePair pair;
-  out->hasLineTable = LineTable_Find(frame->lineTable, frame->currentOffset, &pair);
-  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, frame->source, nullptr) : -1;
-  out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, frame->source) : nullptr;
+  out->hasLineTable = LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair);
+  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, VM_FrameSource(frame), nullptr) : -1;
+  out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, VM_FrameSource(frame)) : nullptr;
   return true;
 }
 
-const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? VM_FrameName(g_VMCurrentFrame) : nullptr; }
 
 bool VM_RunningFrameSelfObject(int32_t* objectIndex) {
   if (g_VMCurrentFrame == nullptr || g_VMCurrentFrame->self == nullptr) return false;
@@ -572,7 +504,7 @@ bool VM_RunningFrameSelfObject(int32_t* objectIndex) {
   return true;
 }
 
-const char* VM_CurrentCodeName() { return g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->name : nullptr; }
+const char* VM_CurrentCodeName() { return g_VMCurrentFrame != nullptr ? VM_FrameName(g_VMCurrentFrame) : nullptr; }
 
 void VM_Init() {
   VM_ClearAllBreakpoints();
@@ -598,7 +530,7 @@ void VM_SetInstructionLimit(int64_t count) {
   g_InstructionBudget = count > 0 ? count : 0;
 }
 
-void VM_SetTrace(bool on) { g_Trace = on; }
+void VM_SetTrace(bool on) { g_VMTrace = on; }
 void VM_SetListing(bool on) { g_Listing = on; }
 int32_t VM_LocalsSlotCountFor(const CCode* unit) {
   return unit != nullptr && unit->localCount > g_LocalsSlotCount ? unit->localCount : g_LocalsSlotCount;

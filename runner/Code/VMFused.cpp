@@ -1,15 +1,18 @@
 // Fused handlers: short sequences the compiler emits for the commonest statements (a variable
 // compared with a constant and a branch on it, a variable and a constant combined, a result stored
-// into a local or returned) run as one step of the plain loop when their operands are plain numbers. The
-// sequences are chosen when the tables are built; each instruction keeps its own handler, so the
-// debugger-aware loop, breakpoints, listings and error reports see the code as it is. A fused
-// handler whose operands are anything else runs its first instruction's handler alone, and the
-// rest follow one by one: every fault is reported by the instruction that makes it.
+// into a local, returned or passed to a script) run as one step of the plain loop when their
+// operands are plain numbers. The sequences are chosen when the tables are built; each instruction
+// keeps its own handler, so the debugger-aware loop, breakpoints, listings and error reports see
+// the code as it is. A fused handler whose operands are anything else runs its first instruction's
+// handler alone, and the rest follow one by one: every fault is reported by the instruction that
+// makes it.
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMLevel.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
@@ -44,7 +47,8 @@ inline uint8_t* Unfused(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
 // The variable the head pushes, as push reads it without a lookup; null when push would look.
 inline const RValue* Variable(const VMFusedOp& f, const VMFrame* frame) {
   if (f.varIsLocal != 0) {
-    const TBObjectBase* locals = frame->locals;
+    // Locals not made yet: the plain push makes them.
+    const TBObjectBase* locals = frame->localsObject;
     if (locals == nullptr || locals->slots == nullptr || f.var >= locals->slotCount) return nullptr;
     return &locals->slots[f.var];
   }
@@ -53,7 +57,7 @@ inline const RValue* Variable(const VMFusedOp& f, const VMFrame* frame) {
 
 // The local a trailing pop stores to, as the local store finds it; null when it would not.
 inline RValue* PopTarget(const VMFusedOp& f, const VMFrame* frame) {
-  TBObjectBase* locals = frame->locals;
+  TBObjectBase* locals = frame->localsObject;
   if (locals == nullptr || locals->slots == nullptr || f.local >= locals->slotCount || GC_IsEnabled()) return nullptr;
   return &locals->slots[f.local];
 }
@@ -93,6 +97,27 @@ uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operan
   slot->val = Apply<kOp>(v->val, f.constant);
   Finish(f, frame, f.endPc, f.endIndex);
   return sp - kVMSlot;
+}
+
+// push variable, push constant, arithmetic, call of a script: the result becomes the call's
+// argument 0 and the call runs as its own instruction (its faults name the call).
+template <int kOp>
+uint8_t* FusedVariableConstantCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  const VMFusedOp& f = Op(frame);
+  const RValue* v = Variable(f, frame);
+  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return Unfused(word, sp, operand, frame);
+  RValue* slot = VM_ValueAt(sp - kVMSlot);
+  RValue_CopyConstruct(slot, v);
+  slot->val = Apply<kOp>(v->val, f.constant);
+  Finish(f, frame, f.endPc, f.endIndex);
+  uint32_t call;
+  std::memcpy(&call, frame->code + f.lastOffset, 4);
+  int32_t index;
+  std::memcpy(&index, frame->code + f.lastOffset + 4, 4);
+  const int32_t argc = static_cast<int32_t>(call & 0xFFFFu);
+  sp -= kVMSlot;
+  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
+  return VM_CallScriptIndex(index - kScriptFunctionBase, argc, sp, frame);
 }
 
 // push variable, push constant, arithmetic, pop to a local: the stack as it was.
@@ -159,7 +184,7 @@ uint8_t* FusedReturnVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
   RValue value;
   RValue_CopyConstruct(&value, v);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_Return(sp, frame, value);
+  return VM_ReturnInline(sp, frame, value);
 }
 
 // arithmetic on the two top values, ret.v: the result returned.
@@ -179,7 +204,7 @@ uint8_t* FusedArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operan
   value.val = Apply<kOp>(l->val, r->val);
   VM_PutUndefined(sp + kVMSlot);
   Finish(f, frame, f.endPc, f.endIndex);
-  return VM_Return(sp + 2 * kVMSlot, frame, value);
+  return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
 }
 
 template <template <int> class Table>
@@ -193,6 +218,9 @@ VMHandler ByOp(uint8_t op) {
   }
 }
 template <int kOp> struct VariableConstantTable { static constexpr VMHandler kHandler = FusedVariableConstant<kOp>; };
+template <int kOp> struct VariableConstantCallTable {
+  static constexpr VMHandler kHandler = FusedVariableConstantCall<kOp>;
+};
 template <int kOp> struct VariableConstantStoreTable {
   static constexpr VMHandler kHandler = FusedVariableConstantStore<kOp>;
 };
@@ -341,6 +369,10 @@ VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t
       if (left >= 4 && LocalPop(in[3], f)) {
         end(3);
         return ByOp<VariableConstantStoreTable>(op);
+      }
+      if (left >= 4 && in[3].handler == VM_CallScriptFast) {
+        end(3);
+        return ByOp<VariableConstantCallTable>(op);
       }
       end(2);
       return ByOp<VariableConstantTable>(op);

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueCompare.h"
 
 struct CountedString;
 
-class CCode;
 struct CInstance;
 struct TBObjectBase;
 struct VMFrame;
@@ -74,6 +74,20 @@ struct VMFusedOp {
   uint8_t varInt = 0;       // the comparison reads an int32 variable directly
 };
 
+// What a call level takes from its unit's buffer once the tables are built: the code and the
+// tables the loops dispatch through, copied into the frame as one block on every call and return.
+struct VMLevelCode {
+  const uint8_t* code = nullptr;
+  VMHandler* handlers = nullptr;
+  VMHandler* fast = nullptr;  // the plain loop's table: the fused one, else the handlers
+  const VMFusedOp* fusedOps = nullptr;
+  int32_t* indexTable = nullptr;
+  int32_t codeSize = 0;  // a trailing part word is never an instruction
+  // Keeps the block whole 16-byte words, so the loads that follow its copy are served from it.
+  int32_t padding = 0;
+};
+static_assert(sizeof(VMLevelCode) == 48, "three 16-byte words");
+
 struct VMBuffer {
   VMBuffer() = default;
   virtual ~VMBuffer();
@@ -91,6 +105,10 @@ struct VMBuffer {
   // they run; null when no sequence fused (the loop then uses the handlers). One op per instruction.
   VMHandler* fast = nullptr;
   VMFusedOp* fusedOps = nullptr;
+  // Filled when the tables are built.
+  VMLevelCode level;
+  // An entry offset found to start an instruction (-1: none yet), so a call checks it once.
+  int32_t checkedEntry = -1;
 };
 
 // Chooses the fused sequences of a buffer whose handlers are built (part of building the tables).
@@ -141,33 +159,32 @@ struct VMCallRecord {
 };
 static_assert(sizeof(VMCallRecord) % 16 == 0, "call records keep the stack aligned");
 
-struct VMFrame {
+// The frame's locals-borrowed word: the level's "Locals" object belongs to someone else, to the
+// level, or is not made yet (the level owns it once made: most called scripts never touch theirs).
+constexpr int32_t kVMLocalsOwned = 0;
+constexpr int32_t kVMLocalsBorrowed = 1;
+constexpr int32_t kVMLocalsPending = 2;
+
+struct VMFrame : VMLevelCode {
   VMFrame* child = nullptr;
   VMFrame* parent = nullptr;
   uint8_t* block = nullptr;
-  int32_t localsBorrowed = 1;
-  TBObjectBase* locals = nullptr;
+  int32_t localsBorrowed = kVMLocalsBorrowed;
+  // Read through VM_Locals, which makes a pending object.
+  TBObjectBase* localsObject = nullptr;
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   RValue* arguments = nullptr;
   int32_t argumentCount = 0;
-  const uint8_t* code = nullptr;
   uint8_t* stackBase = nullptr;
   VMBuffer* buffer = nullptr;
-  const char* name = nullptr;
-  VMBuffer* lineTable = nullptr;
-  const char* source = nullptr;
   int32_t blockSize = 0;
   int32_t pc = 0;
   int32_t nextIndex = 0;
   int32_t depth = 0;
-  int32_t codeSize = 0;
   int32_t currentOffset = 0;
-  VMHandler* handlers = nullptr;
-  int32_t* indexTable = nullptr;
-  VMHandler* fast = nullptr;
-  const VMFusedOp* fusedOps = nullptr;
-  // Ours: the running unit, the block's end and the low-water mark that makes the loop grow it.
+  // Ours: the running unit (its name, line table and source are the frame's), the block's end and
+  // the low-water mark that makes the loop grow it.
   CCode* unit = nullptr;
   uint8_t* blockEnd = nullptr;
   uint8_t* limit = nullptr;
@@ -179,6 +196,27 @@ struct VMFrame {
 };
 
 extern VMFrame* g_VMCurrentFrame;
+
+// The name of a code unit for messages.
+inline const char* VM_UnitName(const CCode* unit) {
+  return unit != nullptr && unit->name != nullptr ? unit->name : "<unknown>";
+}
+inline const char* VM_SourceOf(const CCode* unit) {
+  return unit != nullptr && unit->text != nullptr ? unit->text : "";
+}
+// What the running level's unit gives the frame: read on demand, not copied on every call.
+inline const char* VM_FrameName(const VMFrame* frame) { return VM_UnitName(frame->unit); }
+inline const char* VM_FrameSource(const VMFrame* frame) { return VM_SourceOf(frame->unit); }
+inline VMBuffer* VM_FrameLineTable(const VMFrame* frame) {
+  return frame->unit != nullptr ? frame->unit->lineTable : nullptr;
+}
+
+// The running level's "Locals" object (null when the unit has none), made now when it was pending.
+[[gnu::cold]] TBObjectBase* VM_MakePendingLocals(VMFrame* frame);
+inline TBObjectBase* VM_Locals(VMFrame* frame) {
+  if (frame->localsBorrowed == kVMLocalsPending) [[unlikely]] return VM_MakePendingLocals(frame);
+  return frame->localsObject;
+}
 
 // ---- what the handler files share ------------------------------------------------------------
 // Makes sure `bytes` more can be pushed below sp (the block may move: use the returned pointer).
@@ -232,8 +270,6 @@ uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value);
 // Ends the running call level (see VM_PopFrame in VM.h).
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);
-// The name of a code unit for messages.
-const char* VM_UnitName(const CCode* unit);
 // The game's string table entry, or null.
 const char* VM_GameString(int32_t index);
 // The second string table (debugger code): entries may be null.

@@ -23,7 +23,7 @@ bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset) {
   // to resume, and the record is refused.
   if ((catchOffset != -1 && !ValidOffset(frame->buffer, catchOffset)) ||
       (finallyOffset != -1 && !ValidOffset(frame->buffer, finallyOffset))) {
-    VM_FrameFault(frame, "try hook: handler offset is not an instruction of %s", frame->name != nullptr ? frame->name : "<unknown>");
+    VM_FrameFault(frame, "try hook: handler offset is not an instruction of %s", VM_FrameName(frame));
     return false;
   }
   VMCallRecord* record = RecordAt(frame->stackBase);
@@ -91,8 +91,9 @@ bool VM_DispatchToHandler(RValue* thrown) {
 
 TBObjectBase* VM_CaptureLocals() {
   VMFrame* frame = g_VMCurrentFrame;
-  if (frame == nullptr || frame->locals == nullptr) return nullptr;
+  TBObjectBase* locals = frame != nullptr ? VM_Locals(frame) : nullptr;
+  if (locals == nullptr) return nullptr;
   // The level no longer frees its locals: whatever captured them keeps them.
-  frame->localsBorrowed = 1;
-  return frame->locals;
+  frame->localsBorrowed = kVMLocalsBorrowed;
+  return locals;
 }

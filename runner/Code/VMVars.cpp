@@ -100,11 +100,14 @@ const char* ObjectNameOf(const VMFrame* frame, int32_t scope) {
 }
 
 const char* VariableName(const VMFrame* frame, int32_t scope, int32_t id) {
-  return Code_Variable_GetName(frame->name, scope, id);
+  return Code_Variable_GetName(VM_FrameName(frame), scope, id);
 }
 
-RValue* LocalSlot(VMFrame* frame, int32_t id) {
-  TBObjectBase* locals = frame->locals;
+// Inline: the common local reads of push go through here. A level without an object yet makes
+// its pending one (VM_Locals); one that has it pays nothing more than the null test.
+[[gnu::always_inline]] inline RValue* LocalSlot(VMFrame* frame, int32_t id) {
+  TBObjectBase* locals = frame->localsObject;
+  if (locals == nullptr) [[unlikely]] locals = VM_Locals(frame);
   const int32_t n = id - kVariableSlotBase;
   if (locals == nullptr || locals->slots == nullptr || n < 0 || n >= locals->slotCount) return nullptr;
   return &locals->slots[n];
@@ -164,10 +167,11 @@ bool WriteVariable(VMFrame* frame, const VarRef& r, RValue* value) {
       return Variable_SetValue(frame->self, r.id, r.arrayIndex, value);
     case -7:
     case -12: {
-      if (frame->locals == nullptr || frame->locals->slotCount == 0) return true;
+      TBObjectBase* locals = VM_Locals(frame);
+      if (locals == nullptr || locals->slotCount == 0) return true;
       RValue* slot = LocalSlot(frame, r.id);
       if (slot == nullptr) return false;
-      GC_PushWriteTarget(frame->locals);
+      GC_PushWriteTarget(locals);
       RValue_SetIndexed(slot, value, r.arrayIndex);
       GC_PopWriteTarget();
       return true;

@@ -131,7 +131,7 @@ bool Debug_EvaluateCode(const DebugCompiledCode& compiled, RValue* result) {
     self = other = g_Helper;
   }
   // The held frame's locals are borrowed: the run must leave local slot 0 as it found it.
-  TBObjectBase* locals = held != nullptr ? held->locals : nullptr;
+  TBObjectBase* locals = held != nullptr ? VM_Locals(held) : nullptr;
   RValue slot0;
   RValue_InitUnset(&slot0);
   const bool keepSlot0 = locals != nullptr && locals->slots != nullptr && locals->slotCount > 0;

@@ -466,7 +466,7 @@ void Debug_WriteCallStack(IBuffer* reply, VMFrame* frame, bool flag) {
   uint32_t levels = 0;
   for (VMFrame* f = frame != nullptr ? frame->parent : nullptr; f != nullptr && levels < kDebugCallRecordLimit;
        f = f->parent) {
-    WriteLevel(reply, f->unit, f->pc, f->self, f->other, f->argumentCount, f->arguments, f->locals);
+    WriteLevel(reply, f->unit, f->pc, f->self, f->other, f->argumentCount, f->arguments, VM_Locals(f));
     ++levels;
   }
   DebugReply_PatchU32(reply, at, levels);
@@ -501,7 +501,7 @@ void Debug_WritePausedState(IBuffer* reply, int32_t flags) {
       DebugReply_U32(reply, frame->self != nullptr ? static_cast<uint32_t>(frame->self->id) : 0);
       DebugReply_U32(reply, frame->other != nullptr ? static_cast<uint32_t>(frame->other->id) : 0);
     }
-    Debug_WriteLocals(reply, frame->locals, (flags & eDebugFlag_Locals) != 0);
+    Debug_WriteLocals(reply, VM_Locals(frame), (flags & eDebugFlag_Locals) != 0);
     if ((flags & eDebugFlag_SelfRecord) != 0 && frame->self != nullptr &&
         frame->self->objectKind == OBJECT_KIND_INSTANCE) {
       DebugReply_U32(reply, 1);

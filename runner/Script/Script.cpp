@@ -19,11 +19,13 @@
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 
+ScriptTable g_ScriptTable{nullptr, 0};
+
 namespace {
 
-CScript** g_Scripts = nullptr;
+CScript**& g_Scripts = g_ScriptTable.items;
 char** g_Names = nullptr;
-int32_t g_Count = 0;
+int32_t& g_Count = g_ScriptTable.count;
 int32_t g_Capacity = 0;
 int32_t* g_GlobalInit = nullptr;
 int32_t g_GlobalInitCount = 0;
@@ -129,7 +131,6 @@ bool CScript::Bind() {
 
 void CScript_Delete(CScript* script) { delete script; }
 
-CCode* CScript_GetCode(CScript* script) { return script != nullptr ? script->codeUnit : nullptr; }
 
 char* CScript_GetText(CScript* script) {
   if (script != nullptr && script->source != nullptr && !CompiledMode() && !CodeChunkPresent()) {
@@ -230,11 +231,6 @@ void Script_DeleteAll() {
 void Script_Free() {
   Script_DeleteAll();
   FreeGlobalInit();
-}
-
-CScript* Script_Data(int32_t index) {
-  if (index < 0 || index >= g_Count) return nullptr;
-  return g_Scripts[index];
 }
 
 bool Script_Exists(int32_t index) { return Script_Data(index) != nullptr; }

@@ -34,7 +34,7 @@ class CScript {
 };
 
 void CScript_Delete(CScript* script);
-CCode* CScript_GetCode(CScript* script);
+inline CCode* CScript_GetCode(CScript* script) { return script != nullptr ? script->codeUnit : nullptr; }
 // The source text of a script loaded with one; otherwise an empty text. The caller frees the
 // result with MemoryManager_Free.
 char* CScript_GetText(CScript* script);
@@ -51,7 +51,16 @@ int32_t Script_GlobalInitCount();
 
 void Script_DeleteAll();
 void Script_Free();
-CScript* Script_Data(int32_t index);
+// The table, read inline: the interpreter looks a script up on every call.
+struct ScriptTable {
+  CScript** items;
+  int32_t count;
+};
+extern ScriptTable g_ScriptTable;
+inline CScript* Script_Data(int32_t index) {
+  if (index < 0 || index >= g_ScriptTable.count) return nullptr;
+  return g_ScriptTable.items[index];
+}
 bool Script_Exists(int32_t index);
 // "<undefined>" outside the table or for an empty slot.
 const char* Script_GetName(int32_t index);

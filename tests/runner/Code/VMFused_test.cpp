@@ -38,6 +38,7 @@ const FuseCase kFuseCases[] = {
     {"argument returned", "push.v -13:0\nret.v", true},
     {"a typed return is general", "push.v -13:0\nret.d", false},
     {"sum returned", "add.v.v\nret.v", true},
+    {"argument minus constant passed to a script", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100000 1", true},
 };
 
 void PrintTo(const FuseCase& c, std::ostream* os) { *os << c.name; }
@@ -149,6 +150,10 @@ const RunCase kRunCases[] = {
     {"argument minus constant", "push.v -13:0\npush.d 1\nsub.d.v\nret.v", true},
     {"a missing argument compared", "push.v -13:0\npush.d 2\nset.gt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
     {"a missing argument minus constant", "push.v -13:0\npush.d 1\nsub.d.v\nret.v"},
+    {"two comparisons in a row", "push.d 1\npop.v.d -7:100000\npush.v -7:100000\npush.d 2\nset.lt.d.v\nbf no\npush.v -7:100000\npush.d 0\nset.gt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"argument minus constant passed to a missing script", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 1\nret.v", true},
+    {"argument minus constant passed with too few arguments", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 2\nret.v", true},
+    {"a missing argument minus constant passed to a script", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 1\nret.v"},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }

@@ -263,7 +263,10 @@ TEST_F(VMCallTest, CallArgumentsBeyondTheStackUnderflow) {
 
 // Script 0: fib(n); script 1: runs off its end; script 2: deep(n), which leaves values on its
 // stack at every level; script 3: has no code; script 4: sets a local and calls script 5, which
-// sets its own local of the same slot; script 5: returns argument 1.
+// sets its own local of the same slot; script 5: returns argument 1; script 6: throws (builtin 5);
+// script 7: reads a local it never set; script 8: hands its locals to builtin 4, then sets local 1;
+// script 9: chain(n) stores n in a local and calls script 10 with n - 1, which calls chain again
+// without touching its locals, and chain(0) calls the thrower; script 11 calls itself for ever.
 const std::string kFib = datafile::FibProgram("100000");
 const char* const kScripts[] = {
     kFib.c_str(),
@@ -313,8 +316,27 @@ const char* const kScripts[] = {
       ret.v)",
     // Calls builtin 5, which the test makes a throw: "push.d 5" never runs.
     "call.i 5 0\npush.d 5\nret.d",
+    "pushlocal -7:100000\nret.v",
+    "call.i 4 0\npopz.v\npush.d 3\npop.v.d -7:100001\npush.d 1\nret.d",
+    R"(
+      push.v -13:0
+      push.d 0
+      set.le.d.v
+      bf deeper
+      call.i 100006 0
+      ret.v
+    deeper:
+      push.v -13:0
+      pop.v.v -7:100000
+      push.v -13:0
+      push.d 1
+      sub.d.v
+      call.i 100010 1
+      ret.v)",
+    "push.v -13:0\ncall.i 100009 1\nret.v",
+    "push.v -13:0\npush.d 1\nadd.d.v\ncall.i 100011 1\nret.v",
 };
-constexpr int32_t kScriptCount = 7;
+constexpr int32_t kScriptCount = 12;
 
 class VMScriptTest : public VMCallTest {
  protected:
@@ -330,9 +352,10 @@ class VMScriptTest : public VMCallTest {
     g_GameFile.hasCode = true;
     Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
       if (index < 0 || index >= kScriptCount) return false;
-      static const char* const kNames[] = {"xyl_Script_fib", "xyl_Script_off", "xyl_Script_deep",
-                                           "xyl_Script_none", "xyl_Script_caller", "xyl_Script_callee",
-                                           "xyl_Script_thrower"};
+      static const char* const kNames[] = {"xyl_Script_fib",     "xyl_Script_off",    "xyl_Script_deep",
+                                           "xyl_Script_none",    "xyl_Script_caller", "xyl_Script_callee",
+                                           "xyl_Script_thrower", "xyl_Script_reader", "xyl_Script_capturer",
+                                           "xyl_Script_chain",   "xyl_Script_link",   "xyl_Script_forever"};
       out->name = kNames[index];
       out->bytecode = g_Bytes[index].data();
       out->length = static_cast<uint32_t>(g_Bytes[index].size());
@@ -343,7 +366,9 @@ class VMScriptTest : public VMCallTest {
         datafile::ScriptDef{"fib", 0, std::nullopt}, datafile::ScriptDef{"off", 1, std::nullopt},
         datafile::ScriptDef{"deep", 2, std::nullopt}, datafile::ScriptDef{"none", 3, std::nullopt},
         datafile::ScriptDef{"caller", 4, std::nullopt}, datafile::ScriptDef{"callee", 5, std::nullopt},
-        datafile::ScriptDef{"thrower", 6, std::nullopt}});
+        datafile::ScriptDef{"thrower", 6, std::nullopt}, datafile::ScriptDef{"reader", 7, std::nullopt},
+        datafile::ScriptDef{"capturer", 8, std::nullopt}, datafile::ScriptDef{"chain", 9, std::nullopt},
+        datafile::ScriptDef{"link", 10, std::nullopt}, datafile::ScriptDef{"forever", 11, std::nullopt}});
     ASSERT_TRUE(image_->Load());
     for (int32_t i = 0; i < kScriptCount; ++i) Script_Data(i)->Bind();
   }
@@ -438,6 +463,102 @@ TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
   RValue_Free(&result);
   RValue_Free(&g_ScriptThrown);
 }
+
+// A called level makes its "Locals" object only when something asks for it: whatever asks gets
+// the level's own object, with the unit's slots, as it would have had from the start.
+TBObjectBase* g_Captured = nullptr;
+
+TEST_F(VMScriptTest, ALocalNeverSetIsReportedByTheCalledLevel) {
+  Run("call.i 100007 0\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("not set before reading it."));
+}
+
+TEST_F(VMScriptTest, LocalsCapturedInsideACalledLevelAreItsOwnAndOutliveIt) {
+  RegisterBuiltinFunction("t_capture", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    g_Captured = VM_CaptureLocals();
+  }, 0);
+  g_Captured = nullptr;
+  RValue result = Run("call.i 100008 0\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 1.0);
+  ASSERT_NE(g_Captured, nullptr);
+  EXPECT_STREQ(g_Captured->className, "Locals");
+  ASSERT_EQ(g_Captured->slotCount, 2);
+  // The store after the capture went into the captured object, which the level did not free.
+  EXPECT_EQ(RValue_Kind(&g_Captured->slots[0]), VALUE_UNSET);
+  EXPECT_EQ(g_Captured->slots[1].val, 3.0);
+  VM_FreeLocalsObject(g_Captured);
+  g_Captured = nullptr;
+}
+
+// Every level is traced and profiled however its call starts: fib(3) is five calls.
+TEST_F(VMScriptTest, EveryCallLevelIsTracedAndProfiled) {
+  static int32_t enters = 0;
+  static int32_t leaves = 0;
+  enters = leaves = 0;
+  Code_Seams().profilerEnter = [](int32_t category, int32_t) { enters += category == 1 ? 1 : 0; };
+  Code_Seams().profilerLeave = [] { ++leaves; };
+  const std::string fib3 = "push.d 3\nconv.d.v\ncall.i 100000 1\nret.v";
+  Run(fib3);  // the first run builds the tables: the traced and profiled runs take the quick start
+  VM_SetTrace(true);
+  g_ProfilerActive = true;
+  RValue result = Run(fib3);
+  g_ProfilerActive = false;
+  VM_SetTrace(false);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 2.0);
+  const std::string debug = consoles_.Debug();
+  size_t traced = 0;
+  for (size_t at = debug.find("script call = fib\n"); at != std::string::npos; at = debug.find("script call = fib\n", at + 1)) {
+    ++traced;
+  }
+  EXPECT_EQ(traced, 5u);
+  EXPECT_EQ(enters, 5);
+  EXPECT_EQ(leaves, 5);
+}
+
+TEST_F(VMScriptTest, RecursionWithoutEndIsAStackOverflowAndUnwindsEveryLevel) {
+  Run("push.d 0\nconv.d.v\ncall.i 100011 1\nret.v");
+  EXPECT_TRUE(Failed());
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Stack overflow detected - xyl_Script_forever"));
+  EXPECT_EQ(g_VMCurrentFrame, nullptr);
+  EXPECT_EQ(Script_ArgumentState()->items, nullptr);
+}
+
+// A throw at the bottom of chain(n) is caught by the outermost level's try record: the levels
+// between end first, those whose locals were made and those whose locals never were.
+struct UnwindCase {
+  int32_t depth;
+};
+
+class VMScriptUnwindTest : public VMScriptTest, public ::testing::WithParamInterface<UnwindCase> {};
+
+TEST_P(VMScriptUnwindTest, AThrowEndsEveryLevelUpToTheCatchingOne) {
+  static int32_t catchOffset = 0;
+  char prefix[256];
+  std::snprintf(prefix, sizeof prefix, "call.i 4 0\npopz.v\npush.d %d\nconv.d.v\ncall.i 100009 1\npush.d 1\nret.d\n",
+                GetParam().depth);
+  datafile::AssembledCode head = datafile::AssembleBytecode(prefix);
+  ASSERT_TRUE(head.ok()) << head.error;
+  catchOffset = static_cast<int32_t>(head.bytes.size());
+  RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VM_PushTryRecord(catchOffset, -1);
+  }, 0);
+  RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    RValue_SetString(&g_ScriptThrown, "thrown");
+    EXPECT_TRUE(VM_DispatchToHandler(&g_ScriptThrown));
+  }, 0);
+  RValue_InitUnset(&g_ScriptThrown);
+  RValue result = Run(std::string(prefix) + "catch:\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_EQ(vmtest::Text(result), "thrown");
+  EXPECT_EQ(Script_ArgumentState()->items, nullptr);
+  RValue_Free(&result);
+  RValue_Free(&g_ScriptThrown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, VMScriptUnwindTest, ::testing::Values(UnwindCase{0}, UnwindCase{1}, UnwindCase{6}));
 
 // ---- with-blocks ----------------------------------------------------------------------------
 

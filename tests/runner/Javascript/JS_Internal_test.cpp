@@ -45,7 +45,7 @@ class JSInternalTest : public jstest::JSTest {
     }, 1);
     // t_arguments(): "length" of the running level's arguments object (-1 without one).
     RegisterBuiltinFunction("t_arguments", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
-      RValue* cell = JS_PropertyCell(g_VMCurrentFrame->locals, "arguments", false);
+      RValue* cell = JS_PropertyCell(VM_Locals(g_VMCurrentFrame), "arguments", false);
       TBObjectBase* arguments = cell != nullptr ? JS_ObjectOf(cell) : nullptr;
       Held length;
       if (arguments != nullptr) JS_Get(arguments, &length.v, "length");
