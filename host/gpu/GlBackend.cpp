@@ -29,6 +29,9 @@ constexpr GLenum kCompressedDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 // Pixel-stage constant buffer slots follow the vertex stage's in GL's shared binding points.
 constexpr GLuint kPixelBlockBase = kConstantBufferSlots;
+// Vertices between flushes (see Submitted), multiples of 3: pieces end on whole triangles.
+constexpr uint32_t kFirstFlush = 6144;
+constexpr uint32_t kLastFlush = 8 * kFirstFlush;
 
 struct GlFormat {
   GLenum internal = 0, format = 0, type = 0;
@@ -220,6 +223,8 @@ class GlBackend final : public Backend {
   bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
   // Counts vertices drawn; flushes once enough have gathered.
   void Submitted(uint32_t vertices);
+  // How many of `left` vertices of the mode go to GL before the next flush.
+  uint32_t Piece(GLenum mode, uint32_t left) const;
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
@@ -259,7 +264,8 @@ class GlBackend final : public Backend {
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
-  uint32_t unflushed_ = 0;  // vertices handed to GL since its last flush
+  uint32_t unflushed_ = 0;          // vertices handed to GL since its last flush
+  uint32_t flushAt_ = kFirstFlush;  // and how many make the next flush; grows through a frame
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
@@ -1117,24 +1123,32 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
 // the target then waits for all of it. Triangle lists go to GL in pieces, each followed by a
 // flush once enough work has gathered, so the driver's threads rasterize while the rest of the
 // frame is still being prepared. The same triangles are drawn in the same order.
-constexpr uint32_t kFlushVertices = 6144;  // a multiple of 3: pieces end on whole triangles
-
+// The first piece of a frame is small, so the threads start early; each later one is twice the
+// one before, up to a limit: every flush makes all the driver's threads meet at its end, and on a
+// loaded machine a thread that is not running holds up the rest there.
 void GlBackend::Submitted(uint32_t vertices) {
   unflushed_ += vertices;
-  if (unflushed_ < kFlushVertices) return;
+  if (unflushed_ < flushAt_) return;
   gl_.Flush();
   unflushed_ = 0;
+  if (flushAt_ < kLastFlush) flushAt_ *= 2;
+}
+
+uint32_t GlBackend::Piece(GLenum mode, uint32_t left) const {
+  if (mode != GL_TRIANGLES) return left;
+  const uint32_t room = flushAt_ > unflushed_ + 3 ? (flushAt_ - unflushed_) / 3 * 3 : 3;
+  return left < room ? left : room;
 }
 
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   GLenum mode;
   GLint first;
   if (!Prepare(s, &mode, &first)) return;
-  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
-  for (uint32_t done = 0; done < count; done += piece) {
-    const uint32_t n = count - done < piece ? count - done : piece;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = Piece(mode, count - done);
     gl_.DrawArrays(mode, static_cast<GLint>(start + done) + first, static_cast<GLsizei>(n));
     Submitted(n);
+    done += n;
   }
 }
 
@@ -1145,13 +1159,13 @@ void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t sta
   // The element binding belongs to the vertex array bound by Prepare.
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
   const GLenum type = s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
-  for (uint32_t done = 0; done < count; done += piece) {
-    const uint32_t n = count - done < piece ? count - done : piece;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = Piece(mode, count - done);
     const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start + done) * s.indexSize;
     gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), type, reinterpret_cast<const void*>(offset),
                                baseVertex + first);
     Submitted(n);
+    done += n;
   }
 }
 
@@ -1402,6 +1416,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   }
   SDL_GL_SwapWindow(w);
   unflushed_ = 0;
+  flushAt_ = kFirstFlush;
   return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
 }
 
