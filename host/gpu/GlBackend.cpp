@@ -29,6 +29,9 @@ constexpr GLenum kCompressedDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 // Pixel-stage constant buffer slots follow the vertex stage's in GL's shared binding points.
 constexpr GLuint kPixelBlockBase = kConstantBufferSlots;
+// Vertices between flushes (see Submitted), multiples of 3: pieces end on whole triangles.
+constexpr uint32_t kFirstFlush = 6144;
+constexpr uint32_t kLastFlush = 8 * kFirstFlush;
 
 struct GlFormat {
   GLenum internal = 0, format = 0, type = 0;
@@ -133,6 +136,18 @@ struct PendingClear {
   uint8_t stencil;
 };
 
+// A whole copy between two textures of the same kind swaps their storage instead of copying:
+// the destination takes the source's picture at once, and the source (`stale`) keeps the
+// destination's old picture until it is needed. Its own picture is then copied back from the
+// `holder` before anything reads it or draws into part of it, or before the holder changes; a
+// clear of all of it makes the copy-back moot. Each frame copies the application surface whole
+// into the back buffer and clears the surface afresh at the start of the next, so that full-window
+// pass is saved.
+struct Lent {
+  const Texture2D* stale = nullptr;
+  Texture2D* holder = nullptr;
+};
+
 struct LinkedProgram {
   const Shader* vs;
   const Shader* ps;
@@ -208,10 +223,23 @@ class GlBackend final : public Backend {
   bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
   // Counts vertices drawn; flushes once enough have gathered.
   void Submitted(uint32_t vertices);
+  // How many of `left` vertices of the mode go to GL before the next flush.
+  uint32_t Piece(GLenum mode, uint32_t left) const;
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
   void Settle(const Texture2D* t);
+  // Before a texture is read or written (`whole`: all of it is overwritten, nothing read).
+  void BeforeRead(const Texture2D* t) {
+    if (t != nullptr && t == lent_.stale) GiveBack();
+  }
+  void BeforeWrite(const Texture2D* t, bool whole);
+  void GiveBack();
+  bool Swappable(const Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, const Texture2D& src,
+                 uint32_t srcLevel, const Box& box) const;
+  void Swap(Texture2D& dst, Texture2D& src);
+  void CopyTexels(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
+                  const Box& box);
   void ClearAttached(const PendingClear& c, GLint colourSlot, bool depth);
   bool MakePresentProgram();
 
@@ -236,10 +264,12 @@ class GlBackend final : public Backend {
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
-  uint32_t unflushed_ = 0;  // vertices handed to GL since its last flush
+  uint32_t unflushed_ = 0;          // vertices handed to GL since its last flush
+  uint32_t flushAt_ = kFirstFlush;  // and how many make the next flush; grows through a frame
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
+  Lent lent_;
   std::string shaderLog_;
   char renderer_[128] = {};
 };
@@ -368,6 +398,7 @@ void GlBackend::SetUnpack(uint32_t rowPitch, uint32_t bytesPerPixel) {
 
 void GlBackend::Upload(Texture2D& t, uint32_t level, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const void* data,
                        uint32_t rowPitch) {
+  BeforeWrite(&t, false);
   Settle(&t);
   const FormatInfo f = GetFormatInfo(t.Desc().format);
   const GlFormat g = ToGl(t.Desc().format);
@@ -517,6 +548,8 @@ void GlBackend::Destroy(DeviceChild& c) {
   GLuint name = Name(c);
   switch (c.Kind()) {
     case ObjectKind::kTexture2D:
+      if (&c == lent_.stale) lent_ = Lent{};
+      if (&c == lent_.holder) GiveBack();
       for (size_t i = 0; i < pendingClears_.size(); ++i)
         if (pendingClears_[i].texture == &c) {
           pendingClears_.erase(pendingClears_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -622,8 +655,59 @@ void GlBackend::Settle(const Texture2D* t) {
   }
 }
 
+void GlBackend::BeforeWrite(const Texture2D* t, bool whole) {
+  if (t == nullptr || lent_.stale == nullptr) return;
+  if (t == lent_.stale && whole) {
+    lent_ = Lent{};
+    return;
+  }
+  if (t == lent_.stale || t == lent_.holder) GiveBack();
+}
+
+// Copies the stale texture's picture back from the holder.
+void GlBackend::GiveBack() {
+  if (lent_.stale == nullptr) return;
+  MakeCurrent();
+  Texture2D& stale = const_cast<Texture2D&>(*lent_.stale);
+  Texture2D& holder = *lent_.holder;
+  lent_ = Lent{};
+  Settle(&holder);
+  Settle(&stale);
+  Box box;
+  box.right = holder.Desc().width;
+  box.bottom = holder.Desc().height;
+  CopyTexels(stale, 0, 0, 0, holder, 0, box);
+}
+
+bool GlBackend::Swappable(const Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, const Texture2D& src,
+                          uint32_t srcLevel, const Box& box) const {
+  const TextureDesc& d = dst.Desc();
+  const TextureDesc& s = src.Desc();
+  const FormatInfo f = GetFormatInfo(s.format);
+  return &dst != &src && lent_.stale == nullptr && dst.bytes_ == nullptr && src.bytes_ == nullptr &&
+         dst.handle2_ == 0 && src.handle2_ == 0 && dstLevel == 0 && srcLevel == 0 && x == 0 && y == 0 &&
+         box.left == 0 && box.top == 0 && box.right == s.width && box.bottom == s.height && d.width == s.width &&
+         d.height == s.height && d.format == s.format && d.mipLevels == 1 && s.mipLevels == 1 && d.arraySize == 1 &&
+         s.arraySize == 1 && d.sampleCount == 1 && s.sampleCount == 1 && !f.compressed && !f.depth;
+}
+
+void GlBackend::Swap(Texture2D& dst, Texture2D& src) {
+  const uint64_t name = dst.handle_;
+  dst.handle_ = src.handle_;
+  src.handle_ = name;
+  // The draw framebuffer holds GL names: what it has attached is attached again under the new ones.
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
+    if (attachedColour_[i] == &dst || attachedColour_[i] == &src)
+      Attach(GL_COLOR_ATTACHMENT0 + i, attachedColour_[i], 0);
+  lent_.stale = &src;
+  lent_.holder = &dst;
+}
+
 void GlBackend::ClearTarget(RenderTargetView& view, const float rgba[4]) {
-  PendingClear& c = ClearFor(view.GetTexture());
+  const Texture2D* t = view.GetTexture();
+  BeforeWrite(t, t->Desc().mipLevels == 1 && t->Desc().arraySize == 1);
+  PendingClear& c = ClearFor(t);
   c.colour = true;
   std::memcpy(c.rgba, rgba, sizeof c.rgba);
 }
@@ -695,18 +779,30 @@ void GlBackend::Update(Resource& r, uint32_t subresource, const Box& box, const 
 void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src, uint32_t srcLevel,
                      const Box& box) {
   MakeCurrent();
-  const FormatInfo f = GetFormatInfo(src.Desc().format);
-  const GlFormat g = ToGl(src.Desc().format);
   const uint32_t w = box.right - box.left, h = box.bottom - box.top;
+  const bool whole = dstLevel == 0 && x == 0 && y == 0 && w == dst.Desc().width && h == dst.Desc().height;
+  BeforeRead(&src);
+  BeforeWrite(&dst, whole && dst.Desc().mipLevels == 1 && dst.Desc().arraySize == 1 && &dst != &src);
   Settle(&src);
   // A copy over all of the destination makes its pending colour clear moot.
   PendingClear* c = FindClear(&dst);
-  if (c != nullptr && c->colour && dstLevel == 0 && x == 0 && y == 0 && w == dst.Desc().width &&
-      h == dst.Desc().height) {
+  if (c != nullptr && c->colour && whole) {
     c->colour = false;
     if (c->depthFlags == 0) pendingClears_.erase(pendingClears_.begin() + (c - pendingClears_.data()));
   }
   Settle(&dst);
+  if (Swappable(dst, dstLevel, x, y, src, srcLevel, box)) {
+    Swap(dst, src);
+    return;
+  }
+  CopyTexels(dst, dstLevel, x, y, src, srcLevel, box);
+}
+
+void GlBackend::CopyTexels(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, Texture2D& src,
+                           uint32_t srcLevel, const Box& box) {
+  const FormatInfo f = GetFormatInfo(src.Desc().format);
+  const GlFormat g = ToGl(src.Desc().format);
+  const uint32_t w = box.right - box.left, h = box.bottom - box.top;
   if (src.bytes_ != nullptr) {
     // Staging bytes up to a texture.
     const uint32_t pitch = src.SubresourceRowPitch(srcLevel);
@@ -758,6 +854,8 @@ void GlBackend::Copy(Texture2D& dst, uint32_t dstLevel, uint32_t x, uint32_t y, 
 
 void GlBackend::Resolve(Texture2D& dst, Texture2D& src) {
   MakeCurrent();
+  BeforeRead(&src);
+  BeforeWrite(&dst, dst.Desc().mipLevels == 1 && dst.Desc().arraySize == 1 && &dst != &src);
   Settle(&src);
   Settle(&dst);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, scratchFbo_);
@@ -1025,24 +1123,32 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
 // the target then waits for all of it. Triangle lists go to GL in pieces, each followed by a
 // flush once enough work has gathered, so the driver's threads rasterize while the rest of the
 // frame is still being prepared. The same triangles are drawn in the same order.
-constexpr uint32_t kFlushVertices = 6144;  // a multiple of 3: pieces end on whole triangles
-
+// The first piece of a frame is small, so the threads start early; each later one is twice the
+// one before, up to a limit: every flush makes all the driver's threads meet at its end, and on a
+// loaded machine a thread that is not running holds up the rest there.
 void GlBackend::Submitted(uint32_t vertices) {
   unflushed_ += vertices;
-  if (unflushed_ < kFlushVertices) return;
+  if (unflushed_ < flushAt_) return;
   gl_.Flush();
   unflushed_ = 0;
+  if (flushAt_ < kLastFlush) flushAt_ *= 2;
+}
+
+uint32_t GlBackend::Piece(GLenum mode, uint32_t left) const {
+  if (mode != GL_TRIANGLES) return left;
+  const uint32_t room = flushAt_ > unflushed_ + 3 ? (flushAt_ - unflushed_) / 3 * 3 : 3;
+  return left < room ? left : room;
 }
 
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   GLenum mode;
   GLint first;
   if (!Prepare(s, &mode, &first)) return;
-  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
-  for (uint32_t done = 0; done < count; done += piece) {
-    const uint32_t n = count - done < piece ? count - done : piece;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = Piece(mode, count - done);
     gl_.DrawArrays(mode, static_cast<GLint>(start + done) + first, static_cast<GLsizei>(n));
     Submitted(n);
+    done += n;
   }
 }
 
@@ -1053,13 +1159,13 @@ void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t sta
   // The element binding belongs to the vertex array bound by Prepare.
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
   const GLenum type = s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  const uint32_t piece = mode == GL_TRIANGLES ? kFlushVertices : count;
-  for (uint32_t done = 0; done < count; done += piece) {
-    const uint32_t n = count - done < piece ? count - done : piece;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = Piece(mode, count - done);
     const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start + done) * s.indexSize;
     gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), type, reinterpret_cast<const void*>(offset),
                                baseVertex + first);
     Submitted(n);
+    done += n;
   }
 }
 
@@ -1081,6 +1187,17 @@ bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut
   const LinkedProgram* linked = Program(vs, s.pixelShader.Get());
   if (linked == nullptr || linked->program == 0) return false;
   const GLuint program = linked->program;
+  if (lent_.stale != nullptr) {
+    if (s.pixelShader) {
+      const Shader& ps = *s.pixelShader.Get();
+      for (uint32_t i = 0; i < ps.samplerCount_; ++i) {
+        const uint32_t slot = ps.samplers_[i].slot;
+        if (s.psResources[slot]) BeforeRead(s.psResources[slot]->GetTexture());
+      }
+    }
+    for (const Ref<RenderTargetView>& target : s.renderTargets)
+      if (target) BeforeWrite(target->GetTexture(), false);
+  }
   if (!pendingClears_.empty() && s.pixelShader) {
     const Shader& ps = *s.pixelShader.Get();
     for (uint32_t i = 0; i < ps.samplerCount_; ++i) {
@@ -1269,6 +1386,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   MakeCurrent();
   if (!MakePresentProgram()) return kErrorDeviceRemoved;
   const Texture2D* back = chain.BackBuffer();
+  BeforeRead(back);
   Settle(back);
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(w, &dw, &dh);
@@ -1298,6 +1416,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   }
   SDL_GL_SwapWindow(w);
   unflushed_ = 0;
+  flushAt_ = kFirstFlush;
   return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
 }
 

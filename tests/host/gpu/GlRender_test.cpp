@@ -434,6 +434,155 @@ TEST_F(GpuGlRenderTest, CopyPixelsLandsWhatTheFullTargetQuadDraws) {
   srv->Release();
 }
 
+// A whole copy hands the source's storage to the destination and keeps the source's picture
+// aside: whatever comes next, both read back as a plain copy would have left them.
+TEST_F(GpuGlRenderTest, AWholeCopyLeavesBothTexturesAsAPlainCopyWould) {
+  enum class Then { kNothing, kDrawIntoSource, kDrawIntoCopy, kClearSource, kClearCopy, kUpdateSource,
+                    kSampleSource, kReleaseCopy, kCopySourceOnward, kCopyBack, kCopyPart };
+  // What each texture then holds: the source's picture or the clear's grey, with or without the
+  // white patch over (2, 1)-(5, 3).
+  enum class Holds { kPicture, kPatched, kGrey };
+  const struct {
+    Then then;
+    Holds source, copy;
+  } kCases[] = {
+      {Then::kNothing, Holds::kPicture, Holds::kPicture},
+      {Then::kDrawIntoSource, Holds::kPatched, Holds::kPicture},
+      {Then::kDrawIntoCopy, Holds::kPicture, Holds::kPatched},
+      {Then::kClearSource, Holds::kGrey, Holds::kPicture},
+      {Then::kClearCopy, Holds::kPicture, Holds::kGrey},
+      {Then::kUpdateSource, Holds::kPatched, Holds::kPicture},
+      {Then::kSampleSource, Holds::kPicture, Holds::kPicture},
+      {Then::kReleaseCopy, Holds::kPicture, Holds::kPicture},
+      {Then::kCopySourceOnward, Holds::kPicture, Holds::kPicture},
+      {Then::kCopyBack, Holds::kPicture, Holds::kPicture},
+      {Then::kCopyPart, Holds::kPicture, Holds::kPicture},
+  };
+  std::vector<uint32_t> picture(kW * kH), other(kW * kH);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      picture[y * kW + x] = Rgba(y * 30, x * 30, 7, 40 + x * y);
+      other[y * kW + x] = Rgba(200, y * 20, x * 20, 255);
+    }
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  auto expect = [&](Holds h) {
+    std::vector<uint8_t> bytes(kW * kH * 4);
+    for (uint32_t y = 0; y < kH; ++y)
+      for (uint32_t x = 0; x < kW; ++x) {
+        uint32_t v = h == Holds::kGrey ? Rgba(128, 128, 128, 255) : picture[y * kW + x];
+        if (h == Holds::kPatched && x >= 2 && x < 5 && y >= 1 && y < 3) v = white;
+        std::memcpy(bytes.data() + (y * kW + x) * 4, &v, 4);
+      }
+    return bytes;
+  };
+  // A white texel drawn as the patch, over the scissor rectangle.
+  TextureDesc wd;
+  wd.width = wd.height = 1;
+  wd.format = Format::kR8G8B8A8_UNorm;
+  wd.bindFlags = kBindShaderResource;
+  SubresourceData init{&white, 4, 0};
+  Texture2D* whiteTexture = nullptr;
+  ASSERT_EQ(device_->CreateTexture2D(wd, &init, &whiteTexture), kOk);
+  ShaderResourceView* whiteView = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(whiteTexture, &whiteView), kOk);
+  SamplerDesc sd;
+  sd.filter = Filter::kMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
+  UseTexturedQuad();
+  context_->PSSetSamplers(0, 1, &sampler);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  const Rect patch{2, 1, 5, 3};
+  context_->RSSetScissorRects(1, &patch);
+  const float grey[4] = {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1};
+
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.then));
+    TextureDesc d;
+    d.width = kW;
+    d.height = kH;
+    d.format = Format::kR8G8B8A8_UNorm;
+    d.bindFlags = kBindRenderTarget | kBindShaderResource;
+    Texture2D* source = nullptr;
+    Texture2D* copy = nullptr;
+    Texture2D* third = nullptr;
+    RenderTargetView* sourceView = nullptr;
+    RenderTargetView* copyView = nullptr;
+    ShaderResourceView* sourceRead = nullptr;
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &source), kOk);
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &copy), kOk);
+    ASSERT_EQ(device_->CreateTexture2D(d, nullptr, &third), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(source, &sourceView), kOk);
+    ASSERT_EQ(device_->CreateRenderTargetView(copy, &copyView), kOk);
+    ASSERT_EQ(device_->CreateShaderResourceView(source, &sourceRead), kOk);
+    context_->UpdateSubresource(source, 0, nullptr, picture.data(), kW * 4, 0);
+    context_->UpdateSubresource(copy, 0, nullptr, other.data(), kW * 4, 0);
+    context_->UpdateSubresource(third, 0, nullptr, other.data(), kW * 4, 0);
+    context_->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, nullptr);
+
+    auto drawPatch = [&](RenderTargetView* into) {
+      context_->OMSetRenderTargets(1, &into, nullptr);
+      context_->PSSetShaderResources(0, 1, &whiteView);
+      SetRasterizer(CullMode::kNone, true);
+      context_->Draw(4, 0);
+    };
+    switch (c.then) {
+      case Then::kNothing: break;
+      case Then::kDrawIntoSource: drawPatch(sourceView); break;
+      case Then::kDrawIntoCopy: drawPatch(copyView); break;
+      case Then::kClearSource: context_->ClearRenderTargetView(sourceView, grey); break;
+      case Then::kClearCopy: context_->ClearRenderTargetView(copyView, grey); break;
+      case Then::kUpdateSource: {
+        const uint32_t row[3] = {white, white, white};
+        for (uint32_t y = 1; y < 3; ++y) {
+          const Box box{2, y, 0, 5, y + 1, 1};
+          context_->UpdateSubresource(source, 0, &box, row, 12, 0);
+        }
+        break;
+      }
+      case Then::kSampleSource:
+        context_->OMSetRenderTargets(1, &rtv_, nullptr);
+        context_->PSSetShaderResources(0, 1, &sourceRead);
+        SetRasterizer(CullMode::kNone, false);
+        context_->Draw(4, 0);
+        EXPECT_EQ(Read(), expect(Holds::kPicture));
+        break;
+      case Then::kReleaseCopy:
+        copyView->Release();
+        copy->Release();
+        copy = nullptr;
+        copyView = nullptr;
+        break;
+      case Then::kCopySourceOnward:
+        context_->CopySubresourceRegion(third, 0, 0, 0, 0, source, 0, nullptr);
+        EXPECT_EQ(gputest::ReadBack(device_, context_, third), expect(Holds::kPicture));
+        break;
+      case Then::kCopyBack: context_->CopySubresourceRegion(source, 0, 0, 0, 0, copy, 0, nullptr); break;
+      case Then::kCopyPart: {
+        const Box box{0, 0, 0, kW, kH - 1, 1};
+        context_->CopySubresourceRegion(third, 0, 0, 1, 0, source, 0, &box);
+        const std::vector<uint8_t> got = gputest::ReadBack(device_, context_, third);
+        const std::vector<uint8_t> want = expect(Holds::kPicture);
+        EXPECT_EQ(std::vector<uint8_t>(got.begin() + kW * 4, got.end()),
+                  std::vector<uint8_t>(want.begin(), want.end() - kW * 4));
+        break;
+      }
+    }
+    EXPECT_EQ(gputest::ReadBack(device_, context_, source), expect(c.source));
+    if (copy != nullptr) {
+      EXPECT_EQ(gputest::ReadBack(device_, context_, copy), expect(c.copy));
+    }
+    ShaderResourceView* none = nullptr;
+    context_->PSSetShaderResources(0, 1, &none);
+    context_->OMSetRenderTargets(1, &rtv_, nullptr);
+    for (Object* o : std::vector<Object*>{sourceRead, sourceView, copyView, source, copy, third})
+      if (o != nullptr) o->Release();
+  }
+  sampler->Release();
+  whiteView->Release();
+  whiteTexture->Release();
+}
+
 TEST_F(GpuGlRenderTest, SwapChainPresentsOnAnOffscreenWindow) {
   SDL_Window* window = SDL_CreateWindow("gpu", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
