@@ -86,16 +86,23 @@ uint8_t* FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, 
   return sp;
 }
 
-// push variable, push constant, arithmetic: the result on the stack.
+// The value of `variable op constant` pushed, and the frame past the sequence; false (nothing
+// done) when the sequence must run unfused.
 template <int kOp>
-uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
+[[gnu::always_inline]] inline bool PushVariableConstant(const VMFusedOp& f, uint8_t* sp, VMFrame* frame) {
   const RValue* v = Variable(f, frame);
-  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return Unfused(word, sp, operand, frame);
+  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return false;
   RValue* slot = VM_ValueAt(sp - kVMSlot);
   RValue_CopyConstruct(slot, v);
   slot->val = Apply<kOp>(v->val, f.constant);
   Finish(f, frame, f.endPc, f.endIndex);
+  return true;
+}
+
+// push variable, push constant, arithmetic: the result on the stack.
+template <int kOp>
+uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
+  if (!PushVariableConstant<kOp>(Op(frame), sp, frame)) return Unfused(word, sp, operand, frame);
   return sp - kVMSlot;
 }
 
@@ -104,12 +111,7 @@ uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operan
 template <int kOp>
 uint8_t* FusedVariableConstantCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const VMFusedOp& f = Op(frame);
-  const RValue* v = Variable(f, frame);
-  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return Unfused(word, sp, operand, frame);
-  RValue* slot = VM_ValueAt(sp - kVMSlot);
-  RValue_CopyConstruct(slot, v);
-  slot->val = Apply<kOp>(v->val, f.constant);
-  Finish(f, frame, f.endPc, f.endIndex);
+  if (!PushVariableConstant<kOp>(f, sp, frame)) return Unfused(word, sp, operand, frame);
   uint32_t call;
   std::memcpy(&call, frame->code + f.lastOffset, 4);
   int32_t index;
