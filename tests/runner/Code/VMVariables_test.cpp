@@ -444,18 +444,26 @@ TEST_F(VMScriptTest, AFaultDeepInsideUnwindsEveryLevel) {
 }
 
 RValue g_ScriptThrown;
+int32_t g_TryCatchOffset = 0;
 
-TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
-  // Builtin 4 opens a try record on the running level, builtin 5 throws.
+// "t_try" opens a try record on the running level whose catch is at `catchOffset`; "t_throw"
+// throws the string "thrown".
+void RegisterTryAndThrow(int32_t catchOffset) {
+  g_TryCatchOffset = catchOffset;
   RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int, RValue*) {
-    // The catch label's offset in the program below.
-    VM_PushTryRecord(8 + 4 + 8 + 12 + 4, -1);
+    VM_PushTryRecord(g_TryCatchOffset, -1);
   }, 0);
   RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
     RValue_SetString(&g_ScriptThrown, "thrown");
     EXPECT_TRUE(VM_DispatchToHandler(&g_ScriptThrown));
   }, 0);
   RValue_InitUnset(&g_ScriptThrown);
+}
+
+TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
+  // Builtin 4 opens a try record on the running level, builtin 5 throws.
+  // The catch label's offset in the program below.
+  RegisterTryAndThrow(8 + 4 + 8 + 12 + 4);
   RValue result = Run("call.i 4 0\npopz.v\ncall.i 100006 0\npush.d 1\nret.d\ncatch:\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
   EXPECT_FALSE(g_VMException.pending);
@@ -534,21 +542,12 @@ struct UnwindCase {
 class VMScriptUnwindTest : public VMScriptTest, public ::testing::WithParamInterface<UnwindCase> {};
 
 TEST_P(VMScriptUnwindTest, AThrowEndsEveryLevelUpToTheCatchingOne) {
-  static int32_t catchOffset = 0;
   char prefix[256];
   std::snprintf(prefix, sizeof prefix, "call.i 4 0\npopz.v\npush.d %d\nconv.d.v\ncall.i 100009 1\npush.d 1\nret.d\n",
                 GetParam().depth);
   datafile::AssembledCode head = datafile::AssembleBytecode(prefix);
   ASSERT_TRUE(head.ok()) << head.error;
-  catchOffset = static_cast<int32_t>(head.bytes.size());
-  RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int, RValue*) {
-    VM_PushTryRecord(catchOffset, -1);
-  }, 0);
-  RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
-    RValue_SetString(&g_ScriptThrown, "thrown");
-    EXPECT_TRUE(VM_DispatchToHandler(&g_ScriptThrown));
-  }, 0);
-  RValue_InitUnset(&g_ScriptThrown);
+  RegisterTryAndThrow(static_cast<int32_t>(head.bytes.size()));
   RValue result = Run(std::string(prefix) + "catch:\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
   EXPECT_FALSE(g_VMException.pending);
