@@ -65,17 +65,22 @@ TEST_F(PopUpsE2ETest, KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   // Over him: the room above the HUD (he stands still while it is counted: his walking card is
   // orange too).
   const auto overhead = [](const e2e::Picture& p) { return p.Count(0, 10, 240, P(135), Orange); };
+  // Whether a pop-up shows, counted on the screen at full size: the picture samples one screen
+  // pixel in 28, and the pop-up's thin letters, put at a random offset of a few pixels, can fall
+  // between the samples. (A picture pixel is 16/3 screen pixels.)
+  const auto shows = [&run] {
+    return e2e::Crop(run.Screen(), 0, 0, 1280, 720).Count(0, 10 * 16 / 3, 1280, P(135) * 16 / 3, Orange) >= 50;
+  };
 
   ASSERT_TRUE(run.RunTo(kKeyTaken - 2, input)) << run.Game().Output();
   const e2e::Picture before = run.Shot();
   EXPECT_GT(before.Count(0, 10, 240, P(135), NearColour{0x963CD2}), 200) << "Dodor's idle card, by the key card";
   EXPECT_EQ(overhead(before), 0);
-  // "Keycard Found!" shows within a few steps of the press and stays up while it rises (the
-  // picture catches a few of its thin letters in each shot) ...
+  // "Keycard Found!" shows within a few steps of the press and stays up while it rises ...
   int shown = 0, shots = 0;
   for (int step = kKeyTaken + 2; step <= kKeyTaken + 36; step += 2, ++shots) {
     ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
-    if (overhead(run.Shot()) >= 2) ++shown;
+    if (shows()) ++shown;
   }
   EXPECT_GE(shown, shots * 2 / 3);
   // ... and has faded out and gone a second and a bit later.
@@ -93,7 +98,7 @@ TEST_F(PopUpsE2ETest, KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   shots = 0;
   for (int step = kStop + 2; step <= kStop + 30; step += 2, ++shots) {
     ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
-    if (overhead(run.Shot()) >= 2) ++gainShown;
+    if (shows()) ++gainShown;
   }
   EXPECT_GE(gainShown, shots * 2 / 3);
   ASSERT_TRUE(run.RunTo(kStop + 70, input));
