@@ -1,5 +1,6 @@
 #include "runner/Graphics_API/VertexBatch.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "host/gpu/Device.h"
@@ -8,6 +9,7 @@
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexFormat.h"
@@ -162,6 +164,22 @@ void* Alloc(int32_t type, bool quads, GPUTexture* texture, int32_t format, int32
   return b.array;
 }
 
+// Whether the batch cannot change a pixel: every vertex of a built-in format has alpha 0 and the
+// built-in shaders and the blend keep the target. Fully faded covers, text and sprites are common
+// and are not sent (a software rasteriser would fill every one of their pixels).
+bool DrawsNothing(const VertexBatch& b) {
+  size_t colourAt;
+  if (b.format == 24) colourAt = offsetof(VertexTexColourPos, colour);
+  else if (b.format == 16) colourAt = offsetof(VertexPosColour, colour);
+  else return false;
+  for (int32_t i = 0; i < b.count; ++i) {
+    uint32_t colour;
+    std::memcpy(&colour, b.array + static_cast<size_t>(i) * b.stride + colourAt, sizeof colour);
+    if ((colour >> 24) != 0) return false;
+  }
+  return Shader_Current() == nullptr && RenderState_ZeroAlphaKeepsTarget();
+}
+
 }  // namespace
 
 void* AllocBatchVertices(int32_t type, GPUTexture* texture, int32_t format, int32_t n) {
@@ -198,7 +216,7 @@ void FlushVertexBatch() {
     indices = g_Display.device != nullptr ? QuadIndices() : nullptr;
     drawCount = indices != nullptr ? quadCount * 4 : quadCount * 6;
   }
-  if (drawCount > 0 && g_Display.device != nullptr) {
+  if (drawCount > 0 && g_Display.device != nullptr && !DrawsNothing(b)) {
     const int32_t stride = b.stride;
     const int32_t bytes = stride * drawCount;
     HWVertexBuffer* node = ChooseRingNode(bytes, stride, b.format);

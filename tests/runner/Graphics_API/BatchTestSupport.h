@@ -39,6 +39,17 @@ class BatchTest : public disptest::RecordingDisplayTest {
     for (int i = 0; i < 6; ++i) v[i] = VertexTexColourPos{0, 0, colour, xs[i], ys[i], 0};
   }
 
+  // n vertices from the batch, opaque white where the format is a built-in one (16 or 24 bytes): a
+  // batch of wholly transparent vertices is not sent.
+  static void* OpaqueVertices(int32_t type, GPUTexture* texture, int32_t format, int32_t n) {
+    void* p = AllocBatchVertices(type, texture, format, n);
+    for (int32_t i = 0; i < n; ++i) {
+      if (format == 16) static_cast<VertexPosColour*>(p)[i] = VertexPosColour{0, 0, 0, 0xFFFFFFFFu};
+      if (format == 24) static_cast<VertexTexColourPos*>(p)[i] = VertexTexColourPos{0, 0, 0xFFFFFFFFu, 0, 0, 0};
+    }
+    return p;
+  }
+
   // x of each vertex a draw read (24-byte layout).
   static std::vector<float> Xs(const host::gpu::DrawRecord& d) {
     std::vector<float> out;

@@ -150,7 +150,7 @@ TEST_F(ShaderProgramTest, DrawsUploadDirtyBuffersAndMakeOneLayoutPerFormat) {
   EXPECT_NE(StateManager_DirtyFlags() & kSM_Matrices, 0u);
   Direct_shader_reset();
   Rec().Reset();
-  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  OpaqueVertices(kPrimTriangleList, nullptr, 24, 3);
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 1u);
   EXPECT_EQ(Rec().draws[0].vsConstants[0].size(), 192u);

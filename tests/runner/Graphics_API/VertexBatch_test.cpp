@@ -1,5 +1,8 @@
 // The vertex batch on the recording device: what merges, what splits, fans, the ring of dynamic
 // buffers across frames and the messages for bad formats.
+#include <functional>
+
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
 namespace {
@@ -84,7 +87,7 @@ TEST_F(BatchTest, StripsAndFansNeverMergeButListsDo) {
     Rec().Reset();
     for (int k = 0; k < 2; ++k) {
       auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(c.type, nullptr, 16, 6));
-      for (int i = 0; i < 6; ++i) v[i] = {static_cast<float>(i), 0, 0, 0};
+      for (int i = 0; i < 6; ++i) v[i] = {static_cast<float>(i), 0, 0, 0xFFFFFFFFu};
     }
     FlushVertexBatch();
     EXPECT_EQ(Rec().draws.size(), c.draws) << "type " << c.type;
@@ -92,7 +95,7 @@ TEST_F(BatchTest, StripsAndFansNeverMergeButListsDo) {
 }
 
 TEST_F(BatchTest, FanOfTwoVerticesDrawsNothing) {
-  AllocBatchVertices(kPrimTriangleFan, nullptr, 16, 2);
+  OpaqueVertices(kPrimTriangleFan, nullptr, 16, 2);
   FlushVertexBatch();
   EXPECT_TRUE(Rec().draws.empty());
   EXPECT_EQ(g_VertexBatch.type, -1);
@@ -100,11 +103,11 @@ TEST_F(BatchTest, FanOfTwoVerticesDrawsNothing) {
 
 TEST_F(BatchTest, FullBatchFlushesAndGrowsForTheWholeRequest) {
   // Fill the batch to its capacity, then ask for more than remains.
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 6);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 6);
   const int32_t capacity = g_VertexBatch.capacityVertices;
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, capacity - 6);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, capacity - 6);
   EXPECT_EQ(g_VertexBatch.count, capacity);
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 100);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 100);
   ASSERT_EQ(Rec().draws.size(), 1u);
   EXPECT_EQ(Rec().draws[0].vertexCount, static_cast<uint32_t>(capacity));
   EXPECT_EQ(g_VertexBatch.count, 100);
@@ -113,7 +116,7 @@ TEST_F(BatchTest, FullBatchFlushesAndGrowsForTheWholeRequest) {
 }
 
 TEST_F(BatchTest, ReturnedVerticesAreNotDrawn) {
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 12);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 12);
   GR_Batch_ReturnVertices(6);
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 1u);
@@ -124,7 +127,7 @@ TEST_F(BatchTest, ReturnedVerticesAreNotDrawn) {
 
 TEST_F(BatchTest, ChangingTheStrideNeverWritesPastTheArray) {
   // The array grew with 16-byte vertices; 36-byte vertices must not be given room it lacks.
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 1000);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 1000);
   FlushVertexBatch();
   const int32_t bytes = g_VertexBatch.capacityBytes;
   AllocBatchVertices(kPrimTriangleList, nullptr, 36, 6);
@@ -138,7 +141,7 @@ TEST_F(BatchTest, MoreThanOneRingBufferOfVerticesInAFrameAddsABuffer) {
   const int32_t perRequest = 6000;
   for (int i = 0; i < 5; ++i) {
     auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, nullptr, 24, perRequest));
-    for (int k = 0; k < perRequest; ++k) v[k] = {0, 0, 0, static_cast<float>(i), 0, 0};
+    for (int k = 0; k < perRequest; ++k) v[k] = {0, 0, 0xFFFFFFFFu, static_cast<float>(i), 0, 0};
     FlushVertexBatch();
   }
   EXPECT_EQ(g_VertexRing.count, 2);
@@ -167,7 +170,7 @@ TEST_F(BatchTest, MoreThanOneRingBufferOfVerticesInAFrameAddsABuffer) {
   GR_Batch_EndFrame();
   Rec().Reset();
   for (int i = 0; i < 5; ++i) {
-    AllocBatchVertices(kPrimTriangleList, nullptr, 24, perRequest);
+    OpaqueVertices(kPrimTriangleList, nullptr, 24, perRequest);
     FlushVertexBatch();
   }
   EXPECT_EQ(g_VertexRing.count, 2);
@@ -208,7 +211,7 @@ TEST_F(BatchTest, OtherUsageMasksDrawUntexturedWithTheThreeDLayout) {
   VertexFormat_AddElement(VertexFormat_Building(), 1, 12, 1);
   const int32_t id = VertexFormat_FinishBuilding();
   AllocBatchVertices(kPrimTriangleList, nullptr, id, 3);
-  AllocBatchVertices(kPrimTriangleList, nullptr, 16, 3);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 3);
   AllocBatchVertices(kPrimTriangleList, nullptr, 36, 3);
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 3u);
@@ -230,7 +233,7 @@ TEST_F(BatchTest, UserFormatsPickProgramsByUsageMask) {
   const int32_t plain = make({{3, 1}, {5, 2}});
   AllocBatchVertices(kPrimTriangleList, nullptr, textured, 3);
   AllocBatchVertices(kPrimTriangleList, nullptr, plain, 3);
-  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  OpaqueVertices(kPrimTriangleList, nullptr, 24, 3);
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 3u);
   EXPECT_EQ(Rec().draws[0].stride, 20u);
@@ -283,7 +286,7 @@ TEST_F(BatchTest, QuadsAndTriangleListsDoNotShareADraw) {
   // A script's triangle-list request never lands in a quad batch either.
   FourCornerQuad(&g_TextureA, 0);
   auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, &g_TextureA, 24, 4));
-  for (int i = 0; i < 4; ++i) v[i] = VertexTexColourPos{0, 0, 0, 5, 0, 0};
+  for (int i = 0; i < 4; ++i) v[i] = VertexTexColourPos{0, 0, 0xFFFFFFFFu, 5, 0, 0};
   FlushVertexBatch();
   ASSERT_EQ(Rec().draws.size(), 5u);
   EXPECT_EQ(Rec().draws[4].vertexCount, 4u);
@@ -314,6 +317,49 @@ TEST_F(BatchTest, FrameStampAdvancesAndCountersCount) {
   EXPECT_EQ(GR_DrawCallCount, 1);
   GR_Batch_EndFrame();
   EXPECT_EQ(GR_FrameStamp, stamp + 1);
+}
+
+// A batch whose every vertex has alpha 0 is not sent where the blend keeps the target; where the
+// blend, depth, stencil or a shader could still change a pixel, it is.
+TEST_F(BatchTest, AWhollyTransparentBatchIsSentOnlyWhereItCouldChangeAPixel) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    uint32_t colour;
+    size_t draws;
+  };
+  const uint32_t clear = 0x00FFFFFFu;
+  ShaderRecord shader;
+  const Case cases[] = {
+      {"normal blend", [] {}, clear, 0},
+      {"one step of alpha", [] {}, 0x01FFFFFFu, 1},
+      {"additive", [] { GR_SetBlendMode(1); }, clear, 0},
+      {"subtractive", [] { GR_SetBlendMode(3); }, clear, 1},
+      {"blending off", [] { RenderState_Set(kRS_BlendEnable, 0); }, clear, 1},
+      {"stencil on", [] { RenderState_Set(kRS_StencilEnable, 1); }, clear, 1},
+      {"depth written", [] { RenderState_Set(kRS_ZTestEnable, 1); }, clear, 1},
+      {"depth tested only", [] { RenderState_Set(kRS_ZTestEnable, 1); RenderState_Set(kRS_ZWriteEnable, 0); }, clear, 0},
+      {"alpha kept apart",
+       [] {
+         RenderState_Set(kRS_SepAlphaEnable, 1);
+         RenderState_Set(kRS_SrcBlendAlpha, 2);
+         RenderState_Set(kRS_DestBlendAlpha, 1);
+       },
+       clear, 1},
+      {"a user shader", [&shader] { Shader_SetPending(&shader); Shader_ApplyCurrent(); }, clear, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    Quad(&g_TextureA, 0, c.colour);
+    FlushVertexBatch();
+    EXPECT_EQ(Rec().draws.size(), c.draws);
+    Shader_SetPending(nullptr);
+    Shader_ApplyCurrent();
+    // Each case starts from a new display at the default states.
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
