@@ -1,6 +1,9 @@
 #include "runner/Code/Function.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
@@ -17,11 +20,22 @@ BuiltinFunctionEntry* g_Current = nullptr;
 
 constexpr int kStackArgs = 16;
 
+// The row of each stored name, the first registration of a name winning as a walk of the table
+// would: binding a game's compiled code looks up thousands of names.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+std::unordered_map<std::string, int, NameHash, std::equal_to<>> g_Rows;
+
+int FindRowIndex(const char* name) {
+  const auto it = g_Rows.find(std::string_view(name));
+  return it != g_Rows.end() ? it->second : -1;
+}
+
 BuiltinFunctionEntry* FindRow(const char* name) {
-  for (int i = 0; i < g_Count; ++i) {
-    if (std::strcmp(g_Table[i].name, name) == 0) return &g_Table[i];
-  }
-  return nullptr;
+  const int index = FindRowIndex(name);
+  return index >= 0 ? &g_Table[index] : nullptr;
 }
 
 }  // namespace
@@ -41,6 +55,7 @@ void RegisterBuiltinFunction(const char* name, BuiltinRoutine function, int argC
   row.function = function;
   row.argCount = argCount;
   row.reserved = -1;
+  g_Rows.emplace(row.name, g_Count);
   ++g_Count;
 }
 
@@ -65,13 +80,8 @@ bool Code_Function_Find(const char* name, int* index) {
     *index = kScriptExecuteBytecodeIndex;
     return true;
   }
-  for (int i = 0; i < g_Count; ++i) {
-    if (std::strcmp(g_Table[i].name, name) == 0) {
-      *index = i;
-      return true;
-    }
-  }
-  return false;
+  *index = FindRowIndex(name);
+  return *index >= 0;
 }
 
 void Code_Function_GetEntry(int index, BuiltinFunctionEntry** row, BuiltinRoutine* function, int* argCount) {
@@ -90,6 +100,7 @@ void Code_Function_Replace(const char* name, BuiltinRoutine function) {
 void Code_Function_Free() {
   if (g_Table != nullptr) MemFree(g_Table);
   g_Table = nullptr;
+  g_Rows.clear();
   g_Count = 0;
   g_Capacity = 0;
   g_Current = nullptr;

@@ -619,11 +619,12 @@ void GameHarness::StandIn(const std::string& name, StandInAnswer answer) {
   answers_[name] = std::move(answer);
   int index = -1;
   if (Code_Function_Find(name.c_str(), &index) && index >= 0 && index < kScriptFunctionBase) {
+    // The row keeps its index: names bound to it call the stand-in now.
     Code_Function_Replace(name.c_str(), StandInRoutine);
-  } else {
-    RegisterBuiltinFunction(name.c_str(), StandInRoutine, -1);
+    return;
   }
-  // Names bound at an earlier load find the stand-in too.
+  RegisterBuiltinFunction(name.c_str(), StandInRoutine, -1);
+  // Names bound at an earlier load find the new row too.
   if (loaded_) CompiledCode_BindNames();
 }
 

@@ -17,10 +17,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/datafile/Relocations.h"
@@ -39,8 +39,8 @@ struct ChunkInfo {
 
 struct FileLayout {
   std::vector<ChunkInfo> chunks;
-  std::map<std::string, uint32_t> names;          // named record -> file offset
-  std::map<std::string, uint32_t> stringOffsets;  // text -> offset of its first byte
+  std::unordered_map<std::string, uint32_t> names;          // named record -> file offset
+  std::unordered_map<std::string, uint32_t> stringOffsets;  // text -> offset of its first byte
 
   const ChunkInfo* Find(std::string_view tag) const;  // first chunk with the tag
   std::optional<uint32_t> Name(const std::string& name) const;

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace datafile {
@@ -51,7 +51,7 @@ class Relocations {
   std::optional<ChunkPos> Position(LabelId label) const;
   // A label that the finished file's layout reports under `name`.
   LabelId Named(const std::string& name);
-  const std::map<std::string, LabelId>& Names() const { return names_; }
+  const std::unordered_map<std::string, LabelId>& Names() const { return names_; }
 
   void Add(const Fixup& f) { fixups_.push_back(f); }
   size_t Count() const { return fixups_.size(); }
@@ -69,7 +69,7 @@ class Relocations {
 
  private:
   std::vector<std::optional<ChunkPos>> labels_;
-  std::map<std::string, LabelId> names_;
+  std::unordered_map<std::string, LabelId> names_;
   struct Check {
     Target low, high;
     std::string message;

@@ -98,6 +98,20 @@ TEST_F(FunctionRegistry, FirstRowWinsAndReplaceSwapsOnlyIt) {
   EXPECT_EQ(Code_Function_Count(), 2);
 }
 
+TEST_F(FunctionRegistry, AFreedTableFindsNoneOfItsNames) {
+  RegisterBuiltinFunction("gone", &NoOp, 0);
+  RegisterBuiltinFunction("kept", &NoOp, 0);
+  Code_Function_Free();
+  RegisterBuiltinFunction("kept", &Other, 1);
+  int index = -1;
+  EXPECT_FALSE(Code_Function_Find("gone", &index));
+  ASSERT_TRUE(Code_Function_Find("kept", &index));
+  EXPECT_EQ(index, 0);
+  BuiltinRoutine routine = nullptr;
+  Code_Function_GetEntry(index, nullptr, &routine, nullptr);
+  EXPECT_EQ(routine, &Other);
+}
+
 struct LookupCase {
   const char* name;
   bool compiled;
