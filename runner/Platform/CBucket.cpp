@@ -33,13 +33,14 @@ void PoolPageTable_Init() {
 
 namespace {
 
-void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
+void PoolPageMap_Insert(uintptr_t first, uintptr_t last, int sizeClass) {
   if (!g_PoolPageMapComplete) return;
-  if (first == 0 || last < first || (last >> kPoolPageMapAddressBits) != 0 ||
-      last - first < (uintptr_t{1} << kPoolPageMapChunkShift)) {
+  if (first == 0 || (first & kPoolPageMapTagMask) != 0 || last < first || (last >> kPoolPageMapAddressBits) != 0 ||
+      last - first < (uintptr_t{1} << kPoolPageMapChunkShift) || sizeClass >= static_cast<int>(kPoolPageMapTagMask)) {
     __atomic_store_n(&g_PoolPageMapComplete, false, __ATOMIC_RELEASE);
     return;
   }
+  const uintptr_t tagged = first | static_cast<uintptr_t>(sizeClass < 0 ? 0 : sizeClass + 1);
   for (uintptr_t chunk = first >> kPoolPageMapChunkShift; chunk <= last >> kPoolPageMapChunkShift; ++chunk) {
     const uintptr_t root = chunk >> (kPoolPageMapLeafShift - kPoolPageMapChunkShift);
     PoolPageMapEntry*& leaf = g_PoolPageMap[root];
@@ -54,10 +55,10 @@ void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
     }
     PoolPageMapEntry& e = leaf[chunk & (kPoolPageMapLeafEntries - 1)];
     if (chunk == first >> kPoolPageMapChunkShift) {
-      __atomic_store_n(&e.startFirst, first, __ATOMIC_RELAXED);
+      __atomic_store_n(&e.startFirst, tagged, __ATOMIC_RELAXED);
     } else {
       // A lookup that sees the new last byte sees the new first byte too.
-      __atomic_store_n(&e.coverFirst, first, __ATOMIC_RELAXED);
+      __atomic_store_n(&e.coverFirst, tagged, __ATOMIC_RELAXED);
       __atomic_store_n(&e.coverLast, last, __ATOMIC_RELEASE);
     }
   }
@@ -65,7 +66,7 @@ void PoolPageMap_Insert(uintptr_t first, uintptr_t last) {
 
 }  // namespace
 
-void PoolPageTable_Insert(uintptr_t first, uintptr_t last) {
+void PoolPageTable_Insert(uintptr_t first, uintptr_t last, int sizeClass) {
   PoolPageTable& t = g_PoolPageTable;
   if (t.entries == nullptr) PoolPageTable_Init();
   if (t.count + 1 >= t.capacity) {
@@ -82,7 +83,7 @@ void PoolPageTable_Insert(uintptr_t first, uintptr_t last) {
                static_cast<size_t>(t.count - at) * sizeof(PoolPageEntry));
   t.entries[at] = PoolPageEntry{first, last};
   ++t.count;
-  PoolPageMap_Insert(first, last);
+  PoolPageMap_Insert(first, last, sizeClass);
 }
 
 CBucketBase* PoolPageTable_Find(const void* p) {
@@ -160,7 +161,7 @@ void CBucket<itemSize, pageSize, flag>::AllocPage() {
   // The owner is in place before the page table can lead anyone here.
   CBucketBase* self = this;
   std::memcpy(static_cast<char*>(page) + sizeof(void*), &self, sizeof self);
-  if (flag == 1) PoolPageTable_Insert(start, start + kPageBlockSize - 1);
+  if (flag == 1) PoolPageTable_Insert(start, start + kPageBlockSize - 1, sizeClass);
 
   // First item: the first multiple of the item size at or after the header.
   uintptr_t item = (start + kPoolPageHeader + itemSize - 1) & ~static_cast<uintptr_t>(itemSize - 1);

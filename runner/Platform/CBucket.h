@@ -119,12 +119,16 @@ constexpr unsigned kPoolPageMapLeafShift = 32;  // one leaf per 4 GiB
 constexpr size_t kPoolPageMapLeafEntries = size_t{1} << (kPoolPageMapLeafShift - kPoolPageMapChunkShift);
 constexpr unsigned kPoolPageMapAddressBits = 48;
 
+// The two first-byte words carry their page's tag in the low four bits (page blocks are 16-byte
+// aligned): the memory manager's size class + 1, or 0. A free learns the class from the entry
+// alone, without a load from the page and another from its pool.
 struct PoolPageMapEntry {
   uintptr_t coverFirst;  // page block covering the chunk's first byte from an earlier start, or 0
   uintptr_t coverLast;
   uintptr_t startFirst;  // page block starting inside the chunk, or 0
   uintptr_t unused;
 };
+constexpr uintptr_t kPoolPageMapTagMask = 15;
 
 // Leaves by address >> 32; null until a page lands there.
 extern PoolPageMapEntry* g_PoolPageMap[size_t{1} << (kPoolPageMapAddressBits - kPoolPageMapLeafShift)];
@@ -134,7 +138,8 @@ extern bool g_PoolPageMapComplete;
 
 // Gives the table its first storage (capacity 16, count 0) when it has none.
 void PoolPageTable_Init();
-void PoolPageTable_Insert(uintptr_t first, uintptr_t last);
+// `sizeClass` is the owning pool's (see CBucketBase::sizeClass): -1 for none.
+void PoolPageTable_Insert(uintptr_t first, uintptr_t last, int sizeClass);
 // The pool whose flag-1 page holds p, or null (the halving search).
 CBucketBase* PoolPageTable_Find(const void* p);
 
@@ -143,26 +148,34 @@ CBucketBase* PoolPageTable_Find(const void* p);
 // cleared, and a lookup racing with a page being entered elsewhere sees each word whole.
 inline bool PoolPageMap_IsComplete() { return __atomic_load_n(&g_PoolPageMapComplete, __ATOMIC_ACQUIRE); }
 
-// The map's answer; only meaningful while the map is complete.
-inline CBucketBase* PoolPageMap_FindInMap(const void* p) {
+// The tagged first-byte word of the page block holding p (0: none); only meaningful while the
+// map is complete.
+inline uintptr_t PoolPageMap_TaggedPage(const void* p) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  if ((a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return nullptr;
+  if ((a >> kPoolPageMapAddressBits) != 0) [[unlikely]] return 0;
   const PoolPageMapEntry* leaf = __atomic_load_n(&g_PoolPageMap[a >> kPoolPageMapLeafShift], __ATOMIC_ACQUIRE);
-  if (leaf == nullptr) return nullptr;
+  if (leaf == nullptr) return 0;
   const PoolPageMapEntry& e = leaf[(a >> kPoolPageMapChunkShift) & (kPoolPageMapLeafEntries - 1)];
   // A page holds the addresses after its first byte up to its last byte.
   const uintptr_t startFirst = __atomic_load_n(&e.startFirst, __ATOMIC_RELAXED);
-  uintptr_t page;
-  if (startFirst != 0 && a > startFirst) {
-    page = startFirst;  // that page runs past the chunk's end
-  } else if (a <= __atomic_load_n(&e.coverLast, __ATOMIC_ACQUIRE)) {
-    page = __atomic_load_n(&e.coverFirst, __ATOMIC_RELAXED);
-  } else {
-    return nullptr;
-  }
+  if (startFirst != 0 && a > (startFirst & ~kPoolPageMapTagMask)) return startFirst;  // runs past the chunk
+  if (a <= __atomic_load_n(&e.coverLast, __ATOMIC_ACQUIRE)) return __atomic_load_n(&e.coverFirst, __ATOMIC_RELAXED);
+  return 0;
+}
+
+// The map's answer; only meaningful while the map is complete.
+inline CBucketBase* PoolPageMap_FindInMap(const void* p) {
+  const uintptr_t page = PoolPageMap_TaggedPage(p) & ~kPoolPageMapTagMask;
+  if (page == 0) return nullptr;
   CBucketBase* pool;
   std::memcpy(&pool, reinterpret_cast<const void*>(page + sizeof(void*)), sizeof pool);
   return pool;
+}
+
+// The size class of the pool holding p, or -1 (not a pool item's page, or a pool without one);
+// only meaningful while the map is complete.
+inline int PoolPageMap_SizeClassInMap(const void* p) {
+  return static_cast<int>(PoolPageMap_TaggedPage(p) & kPoolPageMapTagMask) - 1;
 }
 
 // Same answer as PoolPageTable_Find, through the chunk map when it is complete.

@@ -226,13 +226,23 @@ constexpr int kClassCount = 8;
 
 // Size class index of a pool size, or -1.
 int PoolIndex(size_t size) {
-  if (size <= 512) return size <= 8 ? 0 : static_cast<int>(std::bit_width(size - 1)) - 3;
+  // Without a branch inside the small range: sizes 0 to 8 all give (x | 7) = 7, class 0.
+  if (size <= 512) [[likely]] return static_cast<int>(std::bit_width((size - (size != 0)) | 7)) - 3;
   return size == 16384 ? 7 : -1;
 }
 
 CBucketBase* const g_PoolByIndex[kClassCount] = {&g_Pool8,   &g_Pool16,  &g_Pool32,  &g_Pool64,
                                                  &g_Pool128, &g_Pool256, &g_Pool512, &g_Pool16384};
 constexpr uint32_t kItemSizeByIndex[kClassCount] = {8, 16, 32, 64, 128, 256, 512, 16384};
+// Each class's log2 item size, a nibble per class, for a free's test worked out in registers.
+constexpr uint32_t kItemShiftNibbles = 0xE9876543u;
+constexpr bool ShiftsMatchSizes() {
+  for (int i = 0; i < kClassCount; ++i) {
+    if ((1u << ((kItemShiftNibbles >> (4 * i)) & 15u)) != kItemSizeByIndex[i]) return false;
+  }
+  return true;
+}
+static_assert(ShiftsMatchSizes());
 
 [[gnu::noinline]] void PoolAddPage(int index) {
   switch (index) {
@@ -442,7 +452,8 @@ inline CBucketBase* PoolOf(const void* p) {
 // A pointer that is not an item start would break the free list: it is refused, as the pool
 // refuses it. A pointer inside one of our pages is never the general heap's, even when refused.
 inline bool IsItemStart(int index, const void* p) {
-  return (reinterpret_cast<uintptr_t>(p) & (kItemSizeByIndex[index] - 1)) == 0;
+  const unsigned shift = (kItemShiftNibbles >> (4 * index)) & 15u;
+  return (reinterpret_cast<uintptr_t>(p) & ((uintptr_t{1} << shift) - 1)) == 0;
 }
 
 void ReportFailure(size_t size) {
@@ -593,10 +604,9 @@ namespace {
 void MemoryManager_Free(void* p) {
   if (p == nullptr) return;
   if (PoolPageMap_IsComplete()) [[likely]] {
-    if (const CBucketBase* pool = PoolPageMap_FindInMap(p)) [[likely]] {
-      const int index = pool->sizeClass;
-      if (index >= 0 && IsItemStart(index, p) && CacheTryPut(index, p)) [[likely]] return;
-    }
+    // The class straight from the map: no load from the page or its pool on the way.
+    const int index = PoolPageMap_SizeClassInMap(p);
+    if (index >= 0 && IsItemStart(index, p) && CacheTryPut(index, p)) [[likely]] return;
   }
   FreeSlow(p);
 }

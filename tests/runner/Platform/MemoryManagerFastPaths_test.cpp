@@ -38,6 +38,33 @@ TEST(MemoryManagerPageMap, AgreesWithTheHalvingSearch) {
   for (void* p : held) MemFree(p);
 }
 
+// A free learns the size class from the map alone: for an item of every class the map names its
+// pool's class, and a pointer inside an item (not its start) is refused, leaving every count.
+TEST(MemoryManagerPageMap, NamesEachItemsSizeClassAndRefusesInnerPointers) {
+  ScopedPools on(true);
+  for (size_t size : {1u, 16u, 32u, 64u, 128u, 256u, 512u, 16384u}) {
+    void* p = MemAlloc(size);
+    CBucketBase* pool = MemoryManager_FindPool(p);
+    ASSERT_NE(pool, nullptr) << size;
+    ASSERT_TRUE(PoolPageMap_IsComplete());
+    EXPECT_EQ(PoolPageMap_SizeClassInMap(p), pool->sizeClass) << size;
+    EXPECT_EQ(PoolPageMap_FindInMap(p), pool) << size;
+    const int used = pool->UsedCount();
+    const int free = pool->FreeCount();
+    for (size_t inside : {size_t{1}, pool->ItemSize() / 2, pool->ItemSize() - 1}) {
+      if (inside == 0) continue;
+      MemFree(static_cast<char*>(p) + inside);
+      EXPECT_EQ(pool->UsedCount(), used) << size << " +" << inside;
+      EXPECT_EQ(pool->FreeCount(), free) << size << " +" << inside;
+    }
+    MemFree(p);
+    EXPECT_EQ(pool->UsedCount(), used - 1) << size;
+  }
+  static char outside[64];
+  EXPECT_EQ(PoolPageMap_SizeClassInMap(outside), -1);
+  EXPECT_EQ(PoolPageMap_SizeClassInMap(nullptr), -1);
+}
+
 // With four threads taking and returning items through their own caches (and growing some in
 // place or onward), every count comes back once they have ended.
 TEST(MemoryManagerLockContention, PoolCountsStayExactUnderContention) {
