@@ -288,16 +288,45 @@ void* PoolTakeLocked(int index) {
 // A thread's stack holds at most 128 items of a class and about 16 KiB; eight of the largest.
 constexpr int kCacheCapacity[kClassCount] = {128, 128, 128, 128, 128, 64, 32, 8};
 constexpr int kMaxCacheCapacity = 128;
-// The depot holds pointers only, so it can be generous: a burst of frees up to this many items
-// parks there rather than on the free list.
-constexpr int kDepotCapacity[kClassCount] = {4096, 4096, 4096, 4096, 4096, 2048, 2048, 1024};
-constexpr int kDepotStart[kClassCount] = {0, 4096, 8192, 12288, 16384, 20480, 22528, 24576};
-constexpr int kDepotSlots = 25600;
-static_assert(kDepotStart[kClassCount - 1] + kDepotCapacity[kClassCount - 1] == kDepotSlots);
+// The depot holds pointers only, so it can be generous: a burst of frees parks there rather than
+// on the free list, and a later refill copies the pointers back without reading an item (a free
+// list handed out after a scattered burst of frees would be a miss per item). It starts in static
+// storage and grows, straight from the C library, up to a ceiling of 8 MiB of pointers a class.
+constexpr int kDepotInitial = 1024;
+constexpr int kDepotCeiling = 1 << 20;
+
+struct Depot {
+  void** slots;
+  int held;
+  int capacity;
+};
 
 // Under the allocator lock.
-void* g_DepotSlots[kDepotSlots];
-int g_DepotHeld[kClassCount];
+void* g_DepotInitialSlots[kClassCount][kDepotInitial];
+Depot g_Depots[kClassCount];
+
+Depot& DepotOf(int index) {
+  Depot& depot = g_Depots[index];
+  if (depot.slots == nullptr) {
+    depot.slots = g_DepotInitialSlots[index];
+    depot.capacity = kDepotInitial;
+  }
+  return depot;
+}
+
+// Room for `extra` more, when the ceiling and the C library allow it; false leaves it as it was.
+bool DepotGrow(Depot& depot, int extra) {
+  int capacity = depot.capacity;
+  while (capacity - depot.held < extra && capacity < kDepotCeiling) capacity *= 2;
+  if (capacity == depot.capacity) return false;
+  auto* grown = static_cast<void**>(std::malloc(static_cast<size_t>(capacity) * sizeof(void*)));
+  if (grown == nullptr) return false;
+  std::memcpy(grown, depot.slots, static_cast<size_t>(depot.held) * sizeof(void*));
+  if (depot.slots != g_DepotInitialSlots[&depot - g_Depots]) std::free(depot.slots);
+  depot.slots = grown;
+  depot.capacity = capacity;
+  return true;
+}
 
 enum class CacheState : uint8_t { kUnlisted, kListed, kGone };
 
@@ -331,11 +360,12 @@ thread_local ThreadCacheReturn t_CacheReturn;
 // Parks n items (oldest first) in the class's depot, or on its pool's free list past the depot's
 // capacity. The caller holds the allocator lock.
 void GiveBack(int index, void* const* items, int n) {
-  void** depot = &g_DepotSlots[kDepotStart[index]];
-  const int held = g_DepotHeld[index];
-  const int parked = std::min(n, kDepotCapacity[index] - held);
-  std::memcpy(depot + held, items + (n - parked), static_cast<size_t>(parked) * sizeof(void*));
-  g_DepotHeld[index] = held + parked;
+  Depot& depot = DepotOf(index);
+  if (depot.capacity - depot.held < n) DepotGrow(depot, n);
+  const int held = depot.held;
+  const int parked = std::min(n, depot.capacity - held);
+  std::memcpy(depot.slots + held, items + (n - parked), static_cast<size_t>(parked) * sizeof(void*));
+  depot.held = held + parked;
   CBucketBase* pool = g_PoolByIndex[index];
   for (int i = n - parked - 1; i >= 0; --i) pool->PutFree(items[i]);
 }
@@ -380,11 +410,11 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   // empty, items from the free list, whose first item is handed out first as without a cache.
   const int want = kCacheCapacity[index] / 2;
   void** slots = c.slots[index];
-  const int held = g_DepotHeld[index];
+  Depot& depot = DepotOf(index);
+  const int held = depot.held;
   const int fromDepot = std::min(want, held);
-  const void* const* parked = &g_DepotSlots[kDepotStart[index] + held - fromDepot];
-  std::memcpy(slots, parked, static_cast<size_t>(fromDepot) * sizeof(void*));
-  g_DepotHeld[index] = held - fromDepot;
+  std::memcpy(slots, depot.slots + held - fromDepot, static_cast<size_t>(fromDepot) * sizeof(void*));
+  depot.held = held - fromDepot;
   int n = fromDepot;
   if (n == 0) {
     CBucketBase* pool = g_PoolByIndex[index];
@@ -539,7 +569,7 @@ void MemoryManager_PoolCounts(const CBucketBase* pool, int* used, int* free) {
   int lent = 0;
   const int index = pool->sizeClass;
   if (index >= 0) {
-    lent = g_DepotHeld[index];
+    lent = g_Depots[index].held;
     for (const ThreadCache* c = g_Caches; c != nullptr; c = c->next) {
       lent += c->stacks[index].held.load(std::memory_order_relaxed);
     }

@@ -84,56 +84,82 @@ CDS_Map::~CDS_Map() {
   if (table != nullptr) Destroy();
 }
 
+namespace {
+
+// A key copied from the one looking shares its string record: equal without reading the text.
+inline bool SameKeyQuick(const RValue* stored, const RValue* key) {
+  if (RValue_Kind(stored) == VALUE_STRING && RValue_Kind(key) == VALUE_STRING && stored->pString == key->pString &&
+      stored->pString != nullptr) {
+    return true;
+  }
+  return DsCompare(stored, key) == 0;
+}
+
+}  // namespace
+
 // Equal hashes probe in insertion order (backward-shift deletion keeps it), so the index finds the
 // same node as a walk of the bucket would: the first one linked.
 DsHashNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
   if (table->index == nullptr) return nullptr;
   const uint32_t mask = static_cast<uint32_t>(table->indexMask);
   for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
-    DsHashNode* node = table->index[i];
-    if (node == nullptr) return nullptr;
-    if (node->hash == hash && DsCompare(&node->entry.key, key) == 0) return node;
+    const DsIndexSlot& slot = table->index[i];
+    if (slot.node == nullptr) return nullptr;
+    if (slot.hash == hash && SameKeyQuick(&slot.node->entry.key, key)) return slot.node;
   }
 }
+
+namespace {
+
+void IndexPlace(DsIndexSlot* index, uint32_t mask, DsHashNode* node, uint32_t hash) {
+  uint32_t i = hash & mask;
+  while (index[i].node != nullptr) i = (i + 1) & mask;
+  index[i].node = node;
+  index[i].hash = hash;
+}
+
+}  // namespace
 
 void CDS_Map::IndexAdd(DsHashNode* node) {
   if (table->index == nullptr || 2 * (table->count + 1) > table->indexMask + 1) IndexGrow();
-  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
-  uint32_t i = node->hash & mask;
-  while (table->index[i] != nullptr) i = (i + 1) & mask;
-  table->index[i] = node;
+  IndexPlace(table->index, static_cast<uint32_t>(table->indexMask), node, node->hash);
 }
 
 void CDS_Map::IndexGrow() {
-  const int32_t slots = table->index == nullptr ? 16 : 2 * (table->indexMask + 1);
-  MemFree(table->index);
-  table->index = static_cast<DsHashNode**>(MemAllocClear(sizeof(DsHashNode*) * static_cast<size_t>(slots)));
-  table->indexMask = slots - 1;
-  // Rebuilt from the chains, which hold equal hashes in insertion order.
-  const uint32_t mask = static_cast<uint32_t>(table->indexMask);
-  for (int32_t b = 0; b <= table->mask; ++b) {
-    for (DsHashNode* node = table->buckets[b].first; node != nullptr; node = node->next) {
-      uint32_t i = node->hash & mask;
-      while (table->index[i] != nullptr) i = (i + 1) & mask;
-      table->index[i] = node;
-    }
+  DsIndexSlot* old = table->index;
+  const uint32_t oldSlots = old == nullptr ? 0 : static_cast<uint32_t>(table->indexMask) + 1;
+  const uint32_t slots = old == nullptr ? 16 : 2 * oldSlots;
+  table->index = static_cast<DsIndexSlot*>(MemAllocClear(sizeof(DsIndexSlot) * slots));
+  table->indexMask = static_cast<int32_t>(slots - 1);
+  if (old == nullptr) return;
+  // Moved over from the old slots, never the nodes. The walk starts after an empty slot (the
+  // index is at most half full) and goes once round, so no cluster is cut: equal hashes arrive
+  // in their probe order, which is insertion order, and keep it.
+  const uint32_t oldMask = oldSlots - 1;
+  uint32_t start = 0;
+  while (old[start].node != nullptr) ++start;
+  for (uint32_t k = 1; k <= oldSlots; ++k) {
+    const DsIndexSlot& slot = old[(start + k) & oldMask];
+    if (slot.node != nullptr) IndexPlace(table->index, slots - 1, slot.node, slot.hash);
   }
+  MemFree(old);
 }
 
 void CDS_Map::IndexRemove(DsHashNode* node) {
+  DsIndexSlot* index = table->index;
   const uint32_t mask = static_cast<uint32_t>(table->indexMask);
   uint32_t hole = node->hash & mask;
-  while (table->index[hole] != node) hole = (hole + 1) & mask;
+  while (index[hole].node != node) hole = (hole + 1) & mask;
   // Backward-shift deletion: pull later members of the cluster into the hole when their home slot
   // does not lie cyclically between the hole and their own slot.
-  for (uint32_t i = (hole + 1) & mask; table->index[i] != nullptr; i = (i + 1) & mask) {
-    const uint32_t home = table->index[i]->hash & mask;
+  for (uint32_t i = (hole + 1) & mask; index[i].node != nullptr; i = (i + 1) & mask) {
+    const uint32_t home = index[i].hash & mask;
     const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (stays) continue;
-    table->index[hole] = table->index[i];
+    index[hole] = index[i];
     hole = i;
   }
-  table->index[hole] = nullptr;
+  index[hole].node = nullptr;
 }
 
 DsMapEntry* CDS_Map::Find(const RValue* key) const {
@@ -262,9 +288,9 @@ DsHashNode* CDS_Map::NodeOfKey(const RValue* key) const {
   if (table->index != nullptr) {
     DsHashNode* match = nullptr;
     const uint32_t mask = static_cast<uint32_t>(table->indexMask);
-    for (uint32_t i = hash & mask; table->index[i] != nullptr; i = (i + 1) & mask) {
-      DsHashNode* node = table->index[i];
-      if (node->hash != hash) continue;
+    for (uint32_t i = hash & mask; table->index[i].node != nullptr; i = (i + 1) & mask) {
+      if (table->index[i].hash != hash) continue;
+      DsHashNode* node = table->index[i].node;
       if (&node->entry.key == key) return node;
       if (match == nullptr && SameKey(node, &plain)) match = node;
     }

@@ -22,13 +22,19 @@ struct DsHashBucket {
   DsHashNode* last;
 };
 
+// A slot of the lookup index: the node and its hash, so probes and growth need not touch nodes.
+struct DsIndexSlot {
+  DsHashNode* node;  // null: empty
+  uint32_t hash;
+};
+
 struct DsHashTable {
   DsHashBucket* buckets;
   int32_t mask;
   int32_t count;
   // Lookup index over the same nodes: open addressing by full hash, linear probing, at most half
   // full. The buckets keep the order scripts and files see; the index only makes lookups short.
-  DsHashNode** index;
+  DsIndexSlot* index;
   int32_t indexMask;  // slots - 1; -1 while there is no index
 };
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -126,6 +127,38 @@ TEST_F(MemoryManagerPools, CountsFollowAllocAndFree) {
   MemFree(p);
   EXPECT_EQ(pool->UsedCount(), used - 1);
   EXPECT_EQ(pool->FreeCount(), free + 1);
+}
+
+// A burst of frees far larger than any stack a thread keeps parks every item (the parking grows
+// as it must): the counts stay exact, and the same items serve the next burst with no page added.
+TEST_F(MemoryManagerPools, LargeBurstsOfFreesComeBackWholeAndCountExactly) {
+  constexpr int kBurst = 20000;
+  void* probe = MemAlloc(100);
+  CBucketBase* pool = MemoryManager_FindPool(probe);
+  ASSERT_NE(pool, nullptr);
+  const int used = pool->UsedCount();
+  const int free = pool->FreeCount();
+  std::vector<void*> first(kBurst);
+  for (void*& p : first) p = MemAlloc(100);
+  EXPECT_EQ(pool->UsedCount(), used + kBurst);
+  const int freeAfterBurst = pool->FreeCount();
+  EXPECT_LE(freeAfterBurst, free + kBurst);
+  for (void* p : first) MemFree(p);
+  EXPECT_EQ(pool->UsedCount(), used);
+  EXPECT_EQ(pool->FreeCount(), freeAfterBurst + kBurst);
+  const int pages = g_PoolPageTable.count;
+  const int total = pool->FreeCount() + pool->UsedCount();
+  std::vector<void*> second(kBurst);
+  for (void*& p : second) p = MemAlloc(100);
+  EXPECT_EQ(g_PoolPageTable.count, pages) << "no page added";
+  EXPECT_EQ(pool->FreeCount() + pool->UsedCount(), total);
+  std::sort(first.begin(), first.end());
+  std::sort(second.begin(), second.end());
+  EXPECT_EQ(std::adjacent_find(second.begin(), second.end()), second.end()) << "no item handed out twice";
+  EXPECT_EQ(first, second) << "the freed items serve the next burst";
+  for (void* p : second) MemFree(p);
+  MemFree(probe);
+  EXPECT_EQ(pool->UsedCount(), used - 1);
 }
 
 TEST_F(MemoryManagerPools, ReallocWithinTheItemKeepsIt) {

@@ -368,3 +368,31 @@ TEST_F(DsMapTest, RepeatedKeysAreFoundInLinkOrder) {
   EXPECT_EQ(map.Find(Val("twice").get()), nullptr);
   EXPECT_EQ(map.Size(), 0);
 }
+
+// Copies of one key whose hash sits in the index's last slot at every size: their cluster wraps
+// round to the index's start, and each growth must still keep them in link order.
+TEST_F(DsMapTest, RepeatedKeysKeepLinkOrderThroughGrowthAcrossTheIndexEnd) {
+  std::string wrapping;
+  for (int i = 0; wrapping.empty(); ++i) {
+    const std::string candidate = "w" + std::to_string(i);
+    if ((DsMap_HashKey(Val(candidate.c_str()).get()) & 0x3FFu) == 0x3FFu) wrapping = candidate;
+  }
+  CDS_Map map;
+  const uint32_t hash = DsMap_HashKey(Val(wrapping.c_str()).get());
+  for (int copy = 1; copy <= 3; ++copy) map.LinkNew(Val(wrapping.c_str()).get(), Val(copy).get(), hash);
+  for (int i = 0; i < 400; ++i) {
+    map.Replace(Val(("other" + std::to_string(i)).c_str()).get(), Val(i).get());
+    // Looked at after every few, so every size the index passes through is seen.
+    if (i % 5 == 0) {
+      ASSERT_EQ(map.Find(Val(wrapping.c_str()).get())->value.val, 1) << "after " << i + 1;
+    }
+  }
+  for (int copy = 1; copy <= 3; ++copy) {
+    const DsMapEntry* found = map.Find(Val(wrapping.c_str()).get());
+    ASSERT_NE(found, nullptr) << copy;
+    EXPECT_EQ(found->value.val, copy);
+    map.Delete(Val(wrapping.c_str()).get());
+  }
+  EXPECT_EQ(map.Find(Val(wrapping.c_str()).get()), nullptr);
+  EXPECT_EQ(map.Size(), 400);
+}
