@@ -61,7 +61,10 @@ bool CreateSdlOutput(OutputBackend* out, MixFormat* mix, FillFn fill, void* user
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // The silent driver's thread sleeps a whole period between callbacks (two while paused), and
+  // closing the device waits for it to wake: a short period lets a headless run end promptly.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  want.samples = driver != nullptr && SDL_strcmp(driver, "dummy") == 0 ? 256 : 1024;
   want.callback = &OutputCallback;
   want.userdata = output;
   SDL_AudioSpec have{};

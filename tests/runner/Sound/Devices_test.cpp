@@ -1,11 +1,13 @@
 // Output and capture devices: the fallback to silent output, the silent device's pacing, the
 // real SDL path on its disk driver (output written to a file, capture read from one), the
 // capture conversion and ring, and the device queries.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -134,6 +136,42 @@ TEST_F(DeviceTest, HeadlessOutputUsesTheSilentPlatformDriver) {
   EXPECT_NE(dynamic_cast<ALCdevice_wasapi*>(alcGetContextsDevice(alcGetCurrentContext())), nullptr);
   EXPECT_STREQ(host::audio::CurrentDriver(), "dummy");
   EXPECT_TRUE(alutExit());
+}
+
+// The output's period: short on the silent driver, whose thread sleeps a whole period between
+// calls and must wake before the device can close; the usual 1,024 frames on a driver that plays.
+TEST(SdlOutputPeriod, TheSilentDriverCallsBackInShortPeriods) {
+  struct Case {
+    const char* driver;
+    int32_t frames;
+  };
+  testkit::ScratchDir dir("audio_period");
+  ScopedEnv file("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
+  for (const Case& c : {Case{"dummy", 256}, Case{"disk", 1024}}) {
+    ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    // A capture query earlier in the process keeps SDL's audio open on its driver: start afresh.
+    while (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    struct Seen {
+      std::atomic<int32_t> calls{0};
+      std::atomic<int32_t> frames{0};
+    } seen;
+    host::audio::OutputBackend backend;
+    host::audio::MixFormat mix{};
+    std::string error;
+    // SDL hands the callback a buffer of silence, left as it is.
+    const auto fill = [](void* user, void*, int32_t frames) {
+      auto* s = static_cast<Seen*>(user);
+      s->frames = frames;
+      ++s->calls;
+    };
+    ASSERT_TRUE(host::audio::OpenOutput(&backend, &mix, fill, &seen, &error)) << c.driver << ": " << error;
+    EXPECT_STREQ(host::audio::CurrentDriver(), c.driver);
+    backend.start(&backend);
+    EXPECT_TRUE(WaitFor([&] { return seen.calls.load() >= 2; }, 5000)) << c.driver;
+    backend.stop(&backend);
+    backend.close(&backend);
+    EXPECT_EQ(seen.frames.load(), c.frames) << c.driver;
+  }
 }
 
 // The silent device mixes whole 1,600-frame blocks as they fall due: 30 a second at 48 kHz,
