@@ -103,7 +103,7 @@ void Code_Main_Free() {
 
 bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t /*argc*/) {
   const CodeSeams& seams = Code_Seams();
-  if (!seams.gameRunning()) return true;
+  if (!Code_GameRunning()) return true;
   g_ErrorState.pending = false;
   if (unit == nullptr) return true;
   switch (unit->kind) {

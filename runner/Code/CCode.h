@@ -77,7 +77,7 @@ CompiledEventFunction Code_EventFunction(const CCode* unit);
 // Runs such a function as Code_ExecuteEvent runs its unit: nothing while the game is not running.
 // Inline: the step phases run it for every instance.
 inline void Code_RunEventFunction(CompiledEventFunction function, CInstance* self, CInstance* other) {
-  if (!Code_Seams().gameRunning()) return;
+  if (!Code_GameRunning()) return;
   g_ErrorState.pending = false;
   function(self, other);
 }

@@ -28,7 +28,6 @@ void VisitNothing(WithVisitor, void*) {}
 void VisitNoObject(int32_t, WithVisitor, void*) {}
 
 const char* NoEventName(int, int) { return nullptr; }
-bool Yes() { return true; }
 bool No() { return false; }
 void Nothing() {}
 void PrintOnMainConsole(const char* text) {
@@ -68,7 +67,7 @@ constexpr CodeSeams Defaults() {
   s.visitReRegistrations = VisitNothing;
   s.visitActivationChanges = VisitNothing;
   s.eventName = NoEventName;
-  s.gameRunning = Yes;
+  s.gameRunning = Code_GameRunningByDefault;
   s.gameChangePending = No;
   s.gameEnd = Nothing;
   s.postQuit = Nothing;
@@ -98,5 +97,7 @@ constexpr CodeSeams Defaults() {
 }  // namespace
 
 constinit CodeSeams g_CodeSeams = Defaults();
+
+bool Code_GameRunningByDefault() { return true; }
 
 void Code_ResetSeams() { g_CodeSeams = Defaults(); }

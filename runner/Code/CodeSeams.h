@@ -109,3 +109,10 @@ extern CodeSeams g_CodeSeams;
 inline CodeSeams& Code_Seams() { return g_CodeSeams; }
 // Every entry back to its default.
 void Code_ResetSeams();
+// gameRunning's default (the game runs). The per-event checks compare with it instead of calling
+// it: the step phases ask for every instance.
+bool Code_GameRunningByDefault();
+inline bool Code_GameRunning() {
+  const auto running = g_CodeSeams.gameRunning;
+  return running == &Code_GameRunningByDefault || running();
+}

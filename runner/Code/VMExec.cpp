@@ -202,7 +202,7 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
           VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
           break;
         }
-        if (Code_Seams().gameRunning() && ++g_PollCounter > kPollInterval) {
+        if (Code_GameRunning() && ++g_PollCounter > kPollInterval) {
           g_PollCounter = 0;
           g_Poll();
         }

@@ -103,10 +103,11 @@ void PerformForObject(const CObjectClass* object, int32_t objectIndex, int32_t t
   LookUpPhaseEvent(found, object, type, subtype, outer.depth);
   // Lists are not changed while a phase runs (moves wait for the list update), so the node
   // after the current one is still valid once its event has run.
-  // Instance records lie far apart in memory and an event body is short: ask for the record a
-  // few nodes ahead (the flag word the walk reads and the position block bodies mostly use), so
-  // that several are on their way while this one runs.
-  constexpr int kAhead = 3;
+  // Instance records lie far apart in memory and an event body is short: ask for the record
+  // sixteen nodes ahead (the flag word the walk reads and the position block bodies mostly use),
+  // so that enough are on their way to hide the wait for each (three ahead still waited on
+  // every record).
+  constexpr int kAhead = 16;
   ObjectInstanceNode* ahead = object->ownInstances.first;
   for (int k = 0; k < kAhead && ahead != nullptr; ++k) ahead = ahead->next;
   for (ObjectInstanceNode* node = object->ownInstances.first; node != nullptr; node = node->next) {
