@@ -2,7 +2,8 @@ function love.conf(t)
   t.window.width = 800
   t.window.height = 480
   t.window.vsync = 0
-  -- The runner has no audio device open at start-up yet: leave LÖVE's off too.
+  -- The runner's start-up opens only SDL's silent audio driver here (SDL_AUDIODRIVER=dummy), which
+  -- plays nothing: leave LÖVE's audio off too.
   t.modules.audio = false
   t.modules.sound = false
 end
