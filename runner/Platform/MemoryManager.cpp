@@ -1,6 +1,7 @@
 #include "runner/Platform/MemoryManager.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdarg>
@@ -303,26 +304,25 @@ struct Depot {
 
 // Under the allocator lock.
 void* g_DepotInitialSlots[kClassCount][kDepotInitial];
-Depot g_Depots[kClassCount];
 
-Depot& DepotOf(int index) {
-  Depot& depot = g_Depots[index];
-  if (depot.slots == nullptr) {
-    depot.slots = g_DepotInitialSlots[index];
-    depot.capacity = kDepotInitial;
-  }
-  return depot;
+constexpr std::array<Depot, kClassCount> InitialDepots() {
+  std::array<Depot, kClassCount> depots{};
+  for (int i = 0; i < kClassCount; ++i) depots[i] = Depot{g_DepotInitialSlots[i], 0, kDepotInitial};
+  return depots;
 }
+constinit std::array<Depot, kClassCount> g_Depots = InitialDepots();
 
-// Room for `extra` more, when the ceiling and the C library allow it; false leaves it as it was.
-bool DepotGrow(Depot& depot, int extra) {
+// Room for `extra` more in class `index`'s depot, when the ceiling and the C library allow it;
+// false leaves it as it was.
+bool DepotGrow(int index, int extra) {
+  Depot& depot = g_Depots[index];
   int capacity = depot.capacity;
   while (capacity - depot.held < extra && capacity < kDepotCeiling) capacity *= 2;
   if (capacity == depot.capacity) return false;
   auto* grown = static_cast<void**>(std::malloc(static_cast<size_t>(capacity) * sizeof(void*)));
   if (grown == nullptr) return false;
   std::memcpy(grown, depot.slots, static_cast<size_t>(depot.held) * sizeof(void*));
-  if (depot.slots != g_DepotInitialSlots[&depot - g_Depots]) std::free(depot.slots);
+  if (depot.slots != g_DepotInitialSlots[index]) std::free(depot.slots);
   depot.slots = grown;
   depot.capacity = capacity;
   return true;
@@ -360,8 +360,8 @@ thread_local ThreadCacheReturn t_CacheReturn;
 // Parks n items (oldest first) in the class's depot, or on its pool's free list past the depot's
 // capacity. The caller holds the allocator lock.
 void GiveBack(int index, void* const* items, int n) {
-  Depot& depot = DepotOf(index);
-  if (depot.capacity - depot.held < n) DepotGrow(depot, n);
+  Depot& depot = g_Depots[index];
+  if (depot.capacity - depot.held < n) DepotGrow(index, n);
   const int held = depot.held;
   const int parked = std::min(n, depot.capacity - held);
   std::memcpy(depot.slots + held, items + (n - parked), static_cast<size_t>(parked) * sizeof(void*));
@@ -410,7 +410,7 @@ ThreadCacheReturn::~ThreadCacheReturn() {
   // empty, items from the free list, whose first item is handed out first as without a cache.
   const int want = kCacheCapacity[index] / 2;
   void** slots = c.slots[index];
-  Depot& depot = DepotOf(index);
+  Depot& depot = g_Depots[index];
   const int held = depot.held;
   const int fromDepot = std::min(want, held);
   std::memcpy(slots, depot.slots + held - fromDepot, static_cast<size_t>(fromDepot) * sizeof(void*));
