@@ -12,6 +12,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/ScratchArena.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VMFusedSteps.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
 #include "runner/Platform/MemoryManager.h"
@@ -72,7 +73,7 @@ void ReleaseRange(uint8_t* sp, uint8_t* end) {
 [[gnu::always_inline]] inline void SetTables(VMFrame* frame) {
   VMBuffer* buffer = frame->buffer;
   if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
-  static_cast<VMLevelCode&>(*frame) = buffer->level;
+  VM_LoadLevel(frame, buffer->level);
 }
 
 // Makes room below sp: a bigger block with every distance from its end kept.
@@ -192,11 +193,24 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
     g_VMCurrentFrame = frame;
     while (frame->pc < frame->codeSize) {
       const int32_t at = frame->pc;
+      const int32_t index = frame->nextIndex;
+      // The debugger-aware loop runs every instruction by itself; the plain one runs fused sequences
+      // here, without a call of their own.
+      VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[index];
+      if constexpr (!kDebugger) {
+        if (handler == VM_FusedStep) {
+          sp = vmfused::Step({at, index}, sp, frame);
+          if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
+            if (!Settle(frame, &sp)) return sp;
+            g_VMCurrentFrame = frame;
+          }
+          continue;
+        }
+      }
       frame->currentOffset = at;
+      frame->nextIndex = index + 1;
       uint32_t word;
       std::memcpy(&word, frame->code + at, 4);
-      // The debugger-aware loop runs every instruction by itself; the plain one runs fused sequences.
-      VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[frame->nextIndex++];
       if constexpr (kDebugger) {
         if (g_LimitOn && --g_InstructionBudget < 0) {
           VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
@@ -328,7 +342,7 @@ uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
     return sp;
   }
   sp = VM_PopLevel(sp, frame) - kVMSlot;
-  std::memcpy(sp, &value, sizeof value);
+  VM_PutValue(sp, value);
   return sp;
 }
 

@@ -9,226 +9,24 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/Code/Function.h"
-#include "runner/Code/GC.h"
+#include "runner/Code/VMFusedSteps.h"
 #include "runner/Code/VMInternal.h"
-#include "runner/Code/VMLevel.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBObjectBase.h"
+
+uint8_t* VM_FusedStep(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
+  return vmfused::Step({frame->currentOffset, frame->nextIndex - 1}, sp, frame);
+}
 
 namespace {
 
-enum ArithOp : uint8_t { kFuseAdd, kFuseSub, kFuseMul, kFuseDiv, kFuseMod };
+using namespace vmfused;
 
 constexpr uint32_t kRefNoIndex = 0x80000000u;
 constexpr uint32_t kRefInstance = 0x40000000u;
 constexpr uint32_t kRefScopeInWord = 0x20000000u;
 constexpr uint32_t kRefClearAttribute = 0x10000000u;
 constexpr uint32_t kRefIdMask = 0x0FFFFFFFu;
-
-template <int kOp>
-[[gnu::always_inline]] inline double Apply(double l, double r) {
-  if constexpr (kOp == kFuseAdd) return l + r;
-  if constexpr (kOp == kFuseSub) return l - r;
-  if constexpr (kOp == kFuseMul) return l * r;
-  if constexpr (kOp == kFuseDiv) return l / r;
-  return VM_RealMod(l, r);
-}
-
-// The fused op of the running head (the loop has moved past it).
-inline const VMFusedOp& Op(const VMFrame* frame) { return frame->fusedOps[frame->nextIndex - 1]; }
-
-// The plain handler of the head: the sequence runs one instruction at a time.
-inline uint8_t* Unfused(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  return frame->handlers[frame->nextIndex - 1](word, sp, operand, frame);
-}
-
-// The variable the head pushes, as push reads it without a lookup; null when push would look.
-inline const RValue* Variable(const VMFusedOp& f, const VMFrame* frame) {
-  if (f.varIsLocal != 0) {
-    // Locals not made yet: the plain push makes them.
-    const TBObjectBase* locals = frame->localsObject;
-    if (locals == nullptr || locals->slots == nullptr || f.var >= locals->slotCount) return nullptr;
-    return &locals->slots[f.var];
-  }
-  return f.var < frame->argumentCount ? &frame->arguments[f.var] : nullptr;
-}
-
-// The local a trailing pop stores to, as the local store finds it; null when it would not.
-inline RValue* PopTarget(const VMFusedOp& f, const VMFrame* frame) {
-  TBObjectBase* locals = frame->localsObject;
-  if (locals == nullptr || locals->slots == nullptr || f.local >= locals->slotCount || GC_IsEnabled()) return nullptr;
-  return &locals->slots[f.local];
-}
-
-inline void Finish(const VMFusedOp& f, VMFrame* frame, int32_t pc, int32_t index) {
-  frame->currentOffset = f.lastOffset;
-  frame->pc = pc;
-  frame->nextIndex = index;
-}
-
-// push variable, push constant, set.<mode>, bt or bf.
-uint8_t* FusedCompareBranch(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  const RValue* v = Variable(f, frame);
-  if (v == nullptr || sp - 2 * kVMSlot < frame->limit) return Unfused(word, sp, operand, frame);
-  const bool real = v->kind == VALUE_REAL;
-  if (!(real ? f.varReal != 0 : (v->kind == VALUE_INT32 && f.varInt != 0))) return Unfused(word, sp, operand, frame);
-  const int order = VM_CompareNumbers(real, v->val, real ? 0 : v->v32, f.constIsInt == 0, f.constant,
-                                      static_cast<int64_t>(f.constant));
-  VM_CountBranch();
-  if (VM_SetOutcome(f.mode, order) == (f.jumpIf != 0)) {
-    Finish(f, frame, f.takenPc, f.takenIndex);
-  } else {
-    Finish(f, frame, f.endPc, f.endIndex);
-  }
-  return sp;
-}
-
-// The value of `variable op constant` pushed, and the frame past the sequence; false (nothing
-// done) when the sequence must run unfused.
-template <int kOp>
-[[gnu::always_inline]] inline bool PushVariableConstant(const VMFusedOp& f, uint8_t* sp, VMFrame* frame) {
-  const RValue* v = Variable(f, frame);
-  if (v == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) return false;
-  RValue* slot = VM_ValueAt(sp - kVMSlot);
-  RValue_CopyConstruct(slot, v);
-  slot->val = Apply<kOp>(v->val, f.constant);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return true;
-}
-
-// push variable, push constant, arithmetic: the result on the stack.
-template <int kOp>
-uint8_t* FusedVariableConstant(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  if (!PushVariableConstant<kOp>(Op(frame), sp, frame)) return Unfused(word, sp, operand, frame);
-  return sp - kVMSlot;
-}
-
-// push variable, push constant, arithmetic, call of a script: the result becomes the call's
-// argument 0 and the call runs as its own instruction (its faults name the call).
-template <int kOp>
-uint8_t* FusedVariableConstantCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  if (!PushVariableConstant<kOp>(f, sp, frame)) return Unfused(word, sp, operand, frame);
-  uint32_t call;
-  std::memcpy(&call, frame->code + f.lastOffset, 4);
-  int32_t index;
-  std::memcpy(&index, frame->code + f.lastOffset + 4, 4);
-  const int32_t argc = static_cast<int32_t>(call & 0xFFFFu);
-  sp -= kVMSlot;
-  if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return VM_CallScriptIndex(index - kScriptFunctionBase, argc, sp, frame);
-}
-
-// push variable, push constant, arithmetic, pop to a local: the stack as it was.
-template <int kOp>
-uint8_t* FusedVariableConstantStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  const RValue* v = Variable(f, frame);
-  RValue* target = PopTarget(f, frame);
-  if (v == nullptr || target == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) {
-    return Unfused(word, sp, operand, frame);
-  }
-  RValue value;
-  RValue_CopyConstruct(&value, v);
-  value.val = Apply<kOp>(v->val, f.constant);
-  RValue_Free(target);
-  std::memcpy(static_cast<void*>(target), &value, sizeof value);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return sp;
-}
-
-// push constant, arithmetic: the top value combined with the constant in place.
-template <int kOp>
-uint8_t* FusedConstant(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  RValue* top = VM_ValueAt(sp);
-  if (sp + kVMSlot > frame->stackBase || top->kind != VALUE_REAL || sp - kVMSlot < frame->limit) {
-    return Unfused(word, sp, operand, frame);
-  }
-  top->val = Apply<kOp>(top->val, f.constant);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return sp;
-}
-
-// arithmetic on the two top values, pop to a local.
-template <int kOp>
-uint8_t* FusedArithmeticStore(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  RValue* r = VM_ValueAt(sp);
-  RValue* l = VM_ValueAt(sp + kVMSlot);
-  RValue* target = PopTarget(f, frame);
-  if (sp + 2 * kVMSlot > frame->stackBase || target == nullptr || r->kind != VALUE_REAL || l->kind != VALUE_REAL) {
-    return Unfused(word, sp, operand, frame);
-  }
-  // A zero divisor of mod is the general path's to report.
-  if constexpr (kOp == kFuseMod) {
-    if (std::fabs(r->val) < 1e-10) return Unfused(word, sp, operand, frame);
-  }
-  l->val = Apply<kOp>(l->val, r->val);
-  RValue_Free(target);
-  std::memcpy(static_cast<void*>(target), l, sizeof(RValue));
-  VM_PutUndefined(sp + kVMSlot);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return sp + 2 * kVMSlot;
-}
-
-// push variable, ret.v: the variable returned.
-uint8_t* FusedReturnVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  const RValue* v = Variable(f, frame);
-  if (v == nullptr || (v->kind != VALUE_REAL && v->kind != VALUE_INT32) || sp - kVMSlot < frame->limit ||
-      sp > frame->stackBase) {
-    return Unfused(word, sp, operand, frame);
-  }
-  RValue value;
-  RValue_CopyConstruct(&value, v);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return VM_ReturnInline(sp, frame, value);
-}
-
-// arithmetic on the two top values, ret.v: the result returned.
-template <int kOp>
-uint8_t* FusedArithmeticReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  const VMFusedOp& f = Op(frame);
-  RValue* r = VM_ValueAt(sp);
-  RValue* l = VM_ValueAt(sp + kVMSlot);
-  if (sp + 2 * kVMSlot > frame->stackBase || r->kind != VALUE_REAL || l->kind != VALUE_REAL) {
-    return Unfused(word, sp, operand, frame);
-  }
-  if constexpr (kOp == kFuseMod) {
-    if (std::fabs(r->val) < 1e-10) return Unfused(word, sp, operand, frame);
-  }
-  RValue value;
-  std::memcpy(static_cast<void*>(&value), l, sizeof value);
-  value.val = Apply<kOp>(l->val, r->val);
-  VM_PutUndefined(sp + kVMSlot);
-  Finish(f, frame, f.endPc, f.endIndex);
-  return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
-}
-
-template <template <int> class Table>
-VMHandler ByOp(uint8_t op) {
-  switch (op) {
-    case kFuseAdd: return Table<kFuseAdd>::kHandler;
-    case kFuseSub: return Table<kFuseSub>::kHandler;
-    case kFuseMul: return Table<kFuseMul>::kHandler;
-    case kFuseDiv: return Table<kFuseDiv>::kHandler;
-    default: return Table<kFuseMod>::kHandler;
-  }
-}
-template <int kOp> struct VariableConstantTable { static constexpr VMHandler kHandler = FusedVariableConstant<kOp>; };
-template <int kOp> struct VariableConstantCallTable {
-  static constexpr VMHandler kHandler = FusedVariableConstantCall<kOp>;
-};
-template <int kOp> struct VariableConstantStoreTable {
-  static constexpr VMHandler kHandler = FusedVariableConstantStore<kOp>;
-};
-template <int kOp> struct ConstantTable { static constexpr VMHandler kHandler = FusedConstant<kOp>; };
-template <int kOp> struct ArithmeticStoreTable { static constexpr VMHandler kHandler = FusedArithmeticStore<kOp>; };
-template <int kOp> struct ArithmeticReturnTable { static constexpr VMHandler kHandler = FusedArithmeticReturn<kOp>; };
 
 // ---- choosing the sequences ---------------------------------------------------------------------
 
@@ -309,15 +107,15 @@ bool Arithmetic(const Instr& in, bool topIsInt, uint8_t* op) {
   if (topIsInt) {
     const uint32_t types = (in.word >> 16) & 0xFF;
     if (in.handler != DoAdd || !(types == 0x5F || types == 0x52 || types == 0x0F || types == 0x02)) return false;
-    *op = kFuseAdd;
+    *op = kAdd;
     return true;
   }
   if (!NumberType(VM_Type1(in.word)) || !NumberType(VM_Type2(in.word))) return false;
-  if (in.handler == DoAdd) *op = kFuseAdd;
-  else if (in.handler == DoSub) *op = kFuseSub;
-  else if (in.handler == DoMul) *op = kFuseMul;
-  else if (in.handler == DoDiv) *op = kFuseDiv;
-  else if (in.handler == DoMod) *op = kFuseMod;
+  if (in.handler == DoAdd) *op = kAdd;
+  else if (in.handler == DoSub) *op = kSub;
+  else if (in.handler == DoMul) *op = kMul;
+  else if (in.handler == DoDiv) *op = kDiv;
+  else if (in.handler == DoMod) *op = kMod;
   else return false;
   return true;
 }
@@ -342,6 +140,11 @@ bool ValueReturn(const Instr& in) { return in.handler == DoRet && VM_Type1(in.wo
 bool ReadsReal(uint32_t type) { return type == kVM_Double || type == kVM_Value; }
 bool ReadsInt(uint32_t type) { return type == kVM_Value || type == kVM_Int32 || type == kVM_Immediate; }
 
+VMHandler Fuse(VMFusedOp* f, uint8_t kind) {
+  f->kind = kind;
+  return VM_FusedStep;
+}
+
 // The fused handler for the sequence at `in`, instruction `index` (`left` instructions left), with its op; null: none.
 VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t left, VMFusedOp* f) {
   const auto end = [&](int32_t last) {
@@ -364,44 +167,44 @@ VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t
         f->takenPc = target;
         f->takenIndex = buffer->indexTable[target >> 2];
         end(3);
-        return FusedCompareBranch;
+        return Fuse(f, Kind(kCompareBranch));
       }
     }
     if (Arithmetic(in[2], f->constIsInt != 0, &op)) {
       if (left >= 4 && LocalPop(in[3], f)) {
         end(3);
-        return ByOp<VariableConstantStoreTable>(op);
+        return Fuse(f, Kind(kVariableConstantStore, op));
       }
       if (left >= 4 && in[3].handler == VM_CallScriptFast) {
         end(3);
-        return ByOp<VariableConstantCallTable>(op);
+        return Fuse(f, Kind(kVariableConstantCall, op));
       }
       end(2);
-      return ByOp<VariableConstantTable>(op);
+      return Fuse(f, Kind(kVariableConstant, op));
     }
   }
   *f = VMFusedOp{};
   if (left >= 2 && VariablePush(in[0], f) && ValueReturn(in[1])) {
     end(1);
-    return FusedReturnVariable;
+    return Fuse(f, Kind(kReturnVariable));
   }
   *f = VMFusedOp{};
   if (left >= 2 && ConstantPush(in[0], f) && Arithmetic(in[1], f->constIsInt != 0, &op)) {
     // A zero divisor of mod is the general path's to report.
-    if (!(op == kFuseMod && std::fabs(f->constant) < 1e-10)) {
+    if (!(op == kMod && std::fabs(f->constant) < 1e-10)) {
       end(1);
-      return ByOp<ConstantTable>(op);
+      return Fuse(f, Kind(kConstant, op));
     }
   }
   *f = VMFusedOp{};
   if (left >= 2 && Arithmetic(in[0], false, &op) && LocalPop(in[1], f)) {
     end(1);
-    return ByOp<ArithmeticStoreTable>(op);
+    return Fuse(f, Kind(kArithmeticStore, op));
   }
   *f = VMFusedOp{};
   if (left >= 2 && Arithmetic(in[0], false, &op) && ValueReturn(in[1])) {
     end(1);
-    return ByOp<ArithmeticReturnTable>(op);
+    return Fuse(f, Kind(kArithmeticReturn, op));
   }
   *f = VMFusedOp{};
   return nullptr;

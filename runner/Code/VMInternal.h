@@ -72,6 +72,7 @@ struct VMFusedOp {
   uint8_t jumpIf = 0;       // the branch is taken when the comparison gives this
   uint8_t varReal = 0;      // the comparison reads a number variable directly
   uint8_t varInt = 0;       // the comparison reads an int32 variable directly
+  uint8_t kind = 0;         // the sequence's shape and arithmetic (see VMFusedSteps.h)
 };
 
 // What a call level takes from its unit's buffer once the tables are built: the code and the
@@ -87,6 +88,15 @@ struct VMLevelCode {
   int32_t padding = 0;
 };
 static_assert(sizeof(VMLevelCode) == 48, "three 16-byte words");
+// The block copied as its three words: a plain assignment may become a string move, which costs
+// several times more at this size.
+inline void VM_LoadLevel(VMLevelCode* to, const VMLevelCode& from) {
+  auto* d = reinterpret_cast<unsigned char*>(to);
+  const auto* s = reinterpret_cast<const unsigned char*>(&from);
+  std::memcpy(d, s, 16);
+  std::memcpy(d + 16, s + 16, 16);
+  std::memcpy(d + 32, s + 32, 16);
+}
 
 struct VMBuffer {
   VMBuffer() = default;
@@ -172,6 +182,7 @@ struct VMFrame : VMLevelCode {
   int32_t localsBorrowed = kVMLocalsBorrowed;
   // Read through VM_Locals, which makes a pending object.
   TBObjectBase* localsObject = nullptr;
+  // Adjacent: calls and returns copy the two as one (VM_CopyScope).
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   RValue* arguments = nullptr;
@@ -355,6 +366,14 @@ inline void VM_PutUndefined(uint8_t* slot) {
   v->v64 = 0;
   v->flags = 0;
   v->kind = VALUE_UNDEFINED;
+}
+// Field by field: a value assembled in pieces and then copied whole would be read back across the
+// pieces' stores, which stalls.
+inline void VM_PutValue(uint8_t* slot, const RValue& value) {
+  RValue* v = VM_ValueAt(slot);
+  v->v64 = value.v64;
+  v->flags = value.flags;
+  v->kind = value.kind;
 }
 // Takes over the record's reference (null gives a string without text).
 inline void VM_PutString(uint8_t* slot, CountedString* record) {

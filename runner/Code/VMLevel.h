@@ -3,6 +3,7 @@
 // Inline, because a script call and its return are the interpreter's hottest steps after dispatch;
 // everything rare (first calls, tracing, stack growth, with-records, try records, owned locals)
 // goes out of line. Only the interpreter's files include this.
+#include <cstddef>
 #include <cstring>
 
 #include "runner/Code/CCode.h"
@@ -21,6 +22,13 @@ constexpr int32_t kVMLowWater = 1024;
 void VM_ReleaseStackRange(uint8_t* sp, uint8_t* end);
 // The general start of a level (see VM_CallScriptUnit).
 uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);
+
+// self and other travel between frame and record as one 16-byte word each way: a load that
+// straddles two narrower stores still in flight stalls the call or return that makes it.
+[[gnu::always_inline]] inline void VM_CopyScope(CInstance** to, CInstance* const* from) {
+  std::memcpy(to, from, 2 * sizeof(CInstance*));
+}
+static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + sizeof(CInstance*));
 
 // True when a call of `unit` can start its level straight away: the unit ran before (its tables
 // are built and its entry checked), nothing traces calls, and the block has room for the record.
@@ -43,8 +51,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   record->argCount = args->count;
   record->localsBorrowed = frame->localsBorrowed;
   record->baseDistance = frame->stackBase != nullptr ? frame->blockEnd - frame->stackBase : -1;
-  record->self = frame->self;
-  record->other = frame->other;
+  VM_CopyScope(&record->self, &frame->self);
   record->tryList = nullptr;
   record->locals = frame->localsObject;
   record->unit = frame->unit;
@@ -58,7 +65,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->unit = unit;
   frame->buffer = buffer;
   frame->stackBase = recordAt;
-  static_cast<VMLevelCode&>(*frame) = buffer->level;
+  VM_LoadLevel(frame, buffer->level);
   const int32_t entry = unit->entryOffset;
   frame->pc = entry;
   frame->nextIndex = buffer->level.indexTable[entry >> 2];
@@ -92,8 +99,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   if (frame->localsBorrowed == kVMLocalsOwned) [[unlikely]] VM_FreeLocalsObject(frame->localsObject);
   frame->localsObject = record->locals;
   frame->localsBorrowed = record->localsBorrowed;
-  frame->self = record->self;
-  frame->other = record->other;
+  VM_CopyScope(&frame->self, &record->self);
   const int32_t pc = record->pc;
   frame->pc = pc;
   frame->unit = unit;
@@ -101,7 +107,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   frame->buffer = buffer;
   frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
   if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
-  static_cast<VMLevelCode&>(*frame) = buffer->level;
+  VM_LoadLevel(frame, buffer->level);
   frame->nextIndex = buffer->level.indexTable[pc >> 2];
   if (record->tryList != nullptr) [[unlikely]] VM_FreeTryRecords(record->tryList);
 
@@ -128,6 +134,6 @@ uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame*
 [[gnu::always_inline]] inline uint8_t* VM_ReturnInline(uint8_t* sp, VMFrame* frame, const RValue& value) {
   if (frame->depth <= 0) [[unlikely]] return VM_Return(sp, frame, value);
   sp = VM_PopLevel(sp, frame) - kVMSlot;
-  std::memcpy(sp, &value, sizeof value);
+  VM_PutValue(sp, value);
   return sp;
 }
