@@ -183,53 +183,34 @@ bool Settle(VMFrame* frame, uint8_t** sp) {
   return true;
 }
 
-// One loop for both forms: with the debugger, every word is looked at again (patched breakpoints
-// and step requests); without, the pre-decoded handler runs.
-template <bool kDebugger>
-uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
+// The debugger-aware loop: every word is looked at again (patched breakpoints and step requests)
+// and every instruction runs by itself.
+uint8_t* RunDebuggerLoop(VMFrame* frame, uint8_t* sp) {
   for (;;) {
-    // Every handler leaves this frame current again (below), as do Settle and EndOfCode here, so
-    // the plain loop sets it once per run of a level rather than before every handler.
     g_VMCurrentFrame = frame;
     while (frame->pc < frame->codeSize) {
       const int32_t at = frame->pc;
-      const int32_t index = frame->nextIndex;
-      // The debugger-aware loop runs every instruction by itself; the plain one runs fused sequences
-      // here, without a call of their own.
-      VMHandler handler = (kDebugger ? frame->handlers : frame->fast)[index];
-      if constexpr (!kDebugger) {
-        if (handler == VM_FusedStep) {
-          sp = vmfused::Step({at, index}, sp, frame);
-          if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
-            if (!Settle(frame, &sp)) return sp;
-            g_VMCurrentFrame = frame;
-          }
-          continue;
-        }
-      }
+      VMHandler handler = frame->handlers[frame->nextIndex++];
       frame->currentOffset = at;
-      frame->nextIndex = index + 1;
       uint32_t word;
       std::memcpy(&word, frame->code + at, 4);
-      if constexpr (kDebugger) {
-        if (g_LimitOn && --g_InstructionBudget < 0) {
-          VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
-          break;
-        }
-        if (Code_GameRunning() && ++g_PollCounter > kPollInterval) {
-          g_PollCounter = 0;
-          g_Poll();
-        }
-        if (StepBreak(frame)) {
-          word = 0xFF0F0000u;
-          handler = DoPopNull;
-        } else if ((word >> 24) == 0xFF) {
-          handler = DoPopNull;
-        }
+      if (g_LimitOn && --g_InstructionBudget < 0) {
+        VM_FrameFault(frame, "Bytecode error - instruction limit reached in %s", VM_FrameName(frame));
+        break;
+      }
+      if (Code_GameRunning() && ++g_PollCounter > kPollInterval) {
+        g_PollCounter = 0;
+        g_Poll();
+      }
+      if (StepBreak(frame)) {
+        word = 0xFF0F0000u;
+        handler = DoPopNull;
+      } else if ((word >> 24) == 0xFF) {
+        handler = DoPopNull;
       }
       frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
-      // The debugger's poll may have run other code.
-      if constexpr (kDebugger) g_VMCurrentFrame = frame;
+      // The poll may have run other code.
+      g_VMCurrentFrame = frame;
       sp = handler(word, sp, frame->code + at + 4, frame);
       g_VMCurrentFrame = frame;
       if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
@@ -239,6 +220,80 @@ uint8_t* RunLoop(VMFrame* frame, uint8_t* sp) {
     }
     if (!EndOfCode(&sp, frame)) return sp;
   }
+}
+
+// The plain loop runs the pre-decoded handlers, and the fused sequences in its own body: each step
+// ends with its own copy of the dispatch, so that the jump to the next step is predicted from the
+// step it leaves rather than from one shared jump. Every handler leaves this frame current again,
+// as do Settle and EndOfCode, so the frame is made current once per run of a level.
+uint8_t* RunPlainLoop(VMFrame* frame, uint8_t* sp) {
+#define VM_STEP_LABEL(name) &&step_##name,
+#define VM_STEP_LABELS(name) &&step_##name##_0, &&step_##name##_1, &&step_##name##_2, &&step_##name##_3, &&step_##name##_4,
+  static void* const kSteps[vmfused::kKindCount] = {&&call, VM_FUSED_STEPS(VM_STEP_LABEL, VM_STEP_LABELS)};
+#undef VM_STEP_LABEL
+#undef VM_STEP_LABELS
+  vmfused::At at;
+  VMHandler handler;
+  const VMFusedOp* f;
+  // To the instruction at pc: a fused head goes to its step, anything else to its handler.
+#define VM_DISPATCH()                                       \
+  do {                                                      \
+    if (frame->pc >= frame->codeSize) [[unlikely]] goto end; \
+    at = {frame->pc, frame->nextIndex};                     \
+    handler = frame->fast[at.index];                        \
+    if (handler != VM_FusedStep) goto call;                 \
+    f = &frame->fusedOps[at.index];                         \
+    goto* kSteps[f->kind];                                  \
+  } while (0)
+#define VM_NEXT()                                                                         \
+  do {                                                                                    \
+    if (g_VMException.pending || sp < frame->limit) [[unlikely]] goto settle;            \
+    VM_DISPATCH();                                                                        \
+  } while (0)
+#define VM_STEP(name)                               \
+  step_##name : sp = vmfused::name(*f, at, sp, frame); \
+  VM_NEXT();
+#define VM_STEPS(name)                                                \
+  step_##name##_0 : sp = vmfused::name<vmfused::kAdd>(*f, at, sp, frame); \
+  VM_NEXT();                                                          \
+  step_##name##_1 : sp = vmfused::name<vmfused::kSub>(*f, at, sp, frame); \
+  VM_NEXT();                                                          \
+  step_##name##_2 : sp = vmfused::name<vmfused::kMul>(*f, at, sp, frame); \
+  VM_NEXT();                                                          \
+  step_##name##_3 : sp = vmfused::name<vmfused::kDiv>(*f, at, sp, frame); \
+  VM_NEXT();                                                          \
+  step_##name##_4 : sp = vmfused::name<vmfused::kMod>(*f, at, sp, frame); \
+  VM_NEXT();
+
+  g_VMCurrentFrame = frame;
+  VM_DISPATCH();
+
+call: {
+  uint32_t word;
+  std::memcpy(&word, frame->code + at.offset, 4);
+  frame->currentOffset = at.offset;
+  frame->nextIndex = at.index + 1;
+  frame->pc = at.offset + 4 + static_cast<int32_t>(VM_OperandSize(word));
+  sp = handler(word, sp, frame->code + at.offset + 4, frame);
+  g_VMCurrentFrame = frame;
+  VM_NEXT();
+}
+
+  VM_FUSED_STEPS(VM_STEP, VM_STEPS)
+
+settle:
+  if (!Settle(frame, &sp)) return sp;
+  g_VMCurrentFrame = frame;
+  VM_DISPATCH();
+
+end:
+  if (!EndOfCode(&sp, frame)) return sp;
+  g_VMCurrentFrame = frame;
+  VM_DISPATCH();
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_STEP
+#undef VM_STEPS
 }
 
 }  // namespace
@@ -453,7 +508,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   } else {
     frame.pc = entry;
     frame.nextIndex = frame.indexTable[entry >> 2];
-    sp = Code_Seams().debuggerConnected() || g_LimitOn ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
+    sp = Code_Seams().debuggerConnected() || g_LimitOn ? RunDebuggerLoop(&frame, sp) : RunPlainLoop(&frame, sp);
   }
 
   // Levels left open (a fault, or an exception for an outer frame) end here without running on.

@@ -15,18 +15,26 @@ namespace vmfused {
 
 enum ArithOp : uint8_t { kAdd, kSub, kMul, kDiv, kMod };
 
-// The sequence's shape; a fused op's kind is (shape << 3) | its arithmetic op.
+// The sequence's shape; a fused op's kind is its shape plus its arithmetic op, so that kinds run
+// densely from 1 (0: none) and index the plain loop's table of steps.
 enum Shape : uint8_t {
-  kCompareBranch = 1,      // push variable, push constant, set.<mode>, bt or bf
-  kVariableConstant,       // push variable, push constant, arithmetic
-  kVariableConstantCall,   // ... then a call of a script with it as argument 0
-  kVariableConstantStore,  // ... then a pop to a local
-  kConstant,               // push constant, arithmetic
-  kArithmeticStore,        // arithmetic, pop to a local
-  kReturnVariable,         // push variable, ret.v
-  kArithmeticReturn,       // arithmetic, ret.v
+  kCompareBranch = 1,            // push variable, push constant, set.<mode>, bt or bf
+  kReturnVariable = 2,           // push variable, ret.v
+  kVariableConstant = 3,         // push variable, push constant, arithmetic
+  kVariableConstantCall = 8,     // ... then a call of a script with it as argument 0
+  kVariableConstantStore = 13,   // ... then a pop to a local
+  kConstant = 18,                // push constant, arithmetic
+  kArithmeticStore = 23,         // arithmetic, pop to a local
+  kArithmeticReturn = 28,        // arithmetic, ret.v
+  kKindCount = 33,
 };
-constexpr uint8_t Kind(Shape shape, uint8_t op = 0) { return static_cast<uint8_t>((shape << 3) | op); }
+constexpr uint8_t Kind(Shape shape, uint8_t op = 0) { return static_cast<uint8_t>(shape + op); }
+
+// Every step in kind order, for tables and switches built from the one list: PLAIN(name) for a
+// step without arithmetic, BY_OP(name) for one with an instance per op (name<kAdd> ... name<kMod>).
+#define VM_FUSED_STEPS(PLAIN, BY_OP)                                                     \
+  PLAIN(CompareBranch) PLAIN(ReturnVariable) BY_OP(VariableConstant) BY_OP(VariableConstantCall) \
+  BY_OP(VariableConstantStore) BY_OP(Constant) BY_OP(ArithmeticStore) BY_OP(ArithmeticReturn)
 
 template <int kOp>
 [[gnu::always_inline]] inline double Apply(double l, double r) {
@@ -228,24 +236,20 @@ template <int kOp>
 // Runs the fused sequence headed by the instruction at `at`.
 [[gnu::always_inline]] inline uint8_t* Step(At at, uint8_t* sp, VMFrame* frame) {
   const VMFusedOp& f = frame->fusedOps[at.index];
-#define VM_FUSED_BY_OP(shape, step)                                       \
-  case Kind(shape, kAdd): return step<kAdd>(f, at, sp, frame); \
-  case Kind(shape, kSub): return step<kSub>(f, at, sp, frame); \
-  case Kind(shape, kMul): return step<kMul>(f, at, sp, frame); \
-  case Kind(shape, kDiv): return step<kDiv>(f, at, sp, frame); \
-  case Kind(shape, kMod): return step<kMod>(f, at, sp, frame);
+#define VM_FUSED_CASE(name) \
+  case k##name: return name(f, at, sp, frame);
+#define VM_FUSED_CASES(name)                                \
+  case Kind(k##name, kAdd): return name<kAdd>(f, at, sp, frame); \
+  case Kind(k##name, kSub): return name<kSub>(f, at, sp, frame); \
+  case Kind(k##name, kMul): return name<kMul>(f, at, sp, frame); \
+  case Kind(k##name, kDiv): return name<kDiv>(f, at, sp, frame); \
+  case Kind(k##name, kMod): return name<kMod>(f, at, sp, frame);
   switch (f.kind) {
-    case Kind(kCompareBranch): return CompareBranch(f, at, sp, frame);
-    case Kind(kReturnVariable): return ReturnVariable(f, at, sp, frame);
-    VM_FUSED_BY_OP(kVariableConstant, VariableConstant)
-    VM_FUSED_BY_OP(kVariableConstantCall, VariableConstantCall)
-    VM_FUSED_BY_OP(kVariableConstantStore, VariableConstantStore)
-    VM_FUSED_BY_OP(kConstant, Constant)
-    VM_FUSED_BY_OP(kArithmeticStore, ArithmeticStore)
-    VM_FUSED_BY_OP(kArithmeticReturn, ArithmeticReturn)
+    VM_FUSED_STEPS(VM_FUSED_CASE, VM_FUSED_CASES)
     default: return Unfused(at, sp, frame);
   }
-#undef VM_FUSED_BY_OP
+#undef VM_FUSED_CASE
+#undef VM_FUSED_CASES
 }
 
 }  // namespace vmfused

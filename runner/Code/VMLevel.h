@@ -47,7 +47,6 @@ static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + si
   uint8_t* recordAt = sp - sizeof(VMCallRecord);
   auto* record = reinterpret_cast<VMCallRecord*>(recordAt);
   record->pc = frame->pc;
-  record->reserved = 0;
   record->argCount = args->count;
   record->localsBorrowed = frame->localsBorrowed;
   record->baseDistance = frame->stackBase != nullptr ? frame->blockEnd - frame->stackBase : -1;
@@ -63,9 +62,12 @@ static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + si
   frame->arguments = args->items;
   frame->argumentCount = argc;
   frame->unit = unit;
-  frame->buffer = buffer;
   frame->stackBase = recordAt;
-  VM_LoadLevel(frame, buffer->level);
+  // A script calling itself keeps its tables.
+  if (frame->buffer != buffer) {
+    frame->buffer = buffer;
+    VM_LoadLevel(frame, buffer->level);
+  }
   const int32_t entry = unit->entryOffset;
   frame->pc = entry;
   frame->nextIndex = buffer->level.indexTable[entry >> 2];
@@ -104,14 +106,17 @@ static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + si
   frame->pc = pc;
   frame->unit = unit;
   VMBuffer* buffer = unit->bytecode;
-  frame->buffer = buffer;
   frame->stackBase = record->baseDistance < 0 ? nullptr : frame->blockEnd - record->baseDistance;
-  if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
-  VM_LoadLevel(frame, buffer->level);
+  if (frame->buffer != buffer) {
+    frame->buffer = buffer;
+    if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
+    VM_LoadLevel(frame, buffer->level);
+  }
   frame->nextIndex = buffer->level.indexTable[pc >> 2];
   if (record->tryList != nullptr) [[unlikely]] VM_FreeTryRecords(record->tryList);
 
-  for (int32_t i = 0; i < endingCount; ++i) VM_ReleaseSlot(reinterpret_cast<uint8_t*>(&endingArgs[i]));
+  // The arguments' slots lie below the stack once the level has ended: released, not cleared.
+  for (int32_t i = 0; i < endingCount; ++i) RValue_Free(&endingArgs[i]);
   args->items = reinterpret_cast<RValue*>(frame->blockEnd - record->argDistance);
   args->count = record->argCount;
   frame->arguments = args->items;
