@@ -148,7 +148,7 @@ template <int kOp>
   sp -= kVMSlot;
   frame->currentOffset = f.lastOffset;
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return VM_CallScriptIndex(index - kScriptFunctionBase, argc, sp, frame);
+  return VM_CallScriptKept(index - kScriptFunctionBase, f.callee, f.calleeBindings, argc, sp, frame);
 }
 
 // The stack stays as it was.

@@ -73,6 +73,9 @@ struct VMFusedOp {
   uint8_t varReal = 0;      // the comparison reads a number variable directly
   uint8_t varInt = 0;       // the comparison reads an int32 variable directly
   uint8_t kind = 0;         // the sequence's shape and arithmetic (see VMFusedSteps.h)
+  // A trailing script call's code as last found, and the script bindings it was found under.
+  mutable CCode* callee = nullptr;
+  mutable uint32_t calleeBindings = 0;
 };
 
 // What a call level takes from its unit's buffer once the tables are built: the code and the

@@ -134,6 +134,18 @@ uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame*
   return VM_CallScriptGeneral(index, argc, sp, frame);
 }
 
+// The same call from a site that keeps the code it last found for the script (`unit`, found
+// under `bindings`), so that the table is read again only after the scripts changed.
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptKept(int32_t index, CCode*& unit, uint32_t& bindings, int32_t argc,
+                                                         uint8_t* sp, VMFrame* frame) {
+  if (bindings != g_ScriptBindings) [[unlikely]] {
+    unit = CScript_GetCode(Script_Data(index));
+    bindings = g_ScriptBindings;
+  }
+  if (VM_LevelReady(unit, sp, frame)) [[likely]] return VM_PushLevel(unit, argc, sp, frame);
+  return VM_CallScriptGeneral(index, argc, sp, frame);
+}
+
 // ret's ending of the running level with `value` (taken over), the level's values already popped:
 // at depth 0 the value becomes the activation's result, else it replaces the call area.
 [[gnu::always_inline]] inline uint8_t* VM_ReturnInline(uint8_t* sp, VMFrame* frame, const RValue& value) {

@@ -20,6 +20,7 @@
 #include "runner/Support/GameFile.h"
 
 ScriptTable g_ScriptTable{nullptr, 0};
+uint32_t g_ScriptBindings = 1;
 
 namespace {
 
@@ -75,6 +76,7 @@ ScriptArgumentState* g_ScriptArguments = &g_OwnArguments;
 CScript::CScript(const char* scriptName) : name(scriptName) {}
 
 CScript::~CScript() {
+  ++g_ScriptBindings;
   if (sourceStream != nullptr) SourceStream_Free(sourceStream);
   sourceStream = nullptr;
   delete codeUnit;
@@ -100,6 +102,7 @@ bool CScript::LoadFromChunk(DataView& view, uint64_t recordOffset) {
     if (text == nullptr) return false;
   }
   name = recordName;
+  ++g_ScriptBindings;
   if (sourceStream != nullptr) SourceStream_Free(sourceStream);
   sourceStream = nullptr;
   delete codeUnit;
@@ -122,6 +125,7 @@ bool CScript::Bind() {
     return compiled != nullptr && compiled->kind == COMPILED_SCRIPT && compiled->script != nullptr;
   }
   if (CodeChunkPresent()) {
+    ++g_ScriptBindings;
     delete codeUnit;
     codeUnit = new CCode(code, 0);
     return true;
@@ -166,6 +170,7 @@ bool Script_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
     }
   }
   g_Count = g_Capacity = static_cast<int32_t>(n);
+  ++g_ScriptBindings;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t record = view.U32(base + 4 + 4ull * i);
     if (record == 0) continue;
@@ -226,6 +231,7 @@ void Script_DeleteAll() {
   g_Names = nullptr;
   g_Count = 0;
   g_Capacity = 0;
+  ++g_ScriptBindings;
 }
 
 void Script_Free() {

@@ -57,6 +57,9 @@ struct ScriptTable {
   int32_t count;
 };
 extern ScriptTable g_ScriptTable;
+// Moves on whenever a script's code may have changed (the table rebuilt or freed, a script loaded,
+// bound or deleted): a call site that keeps the code it found compares it with this first.
+extern uint32_t g_ScriptBindings;
 inline CScript* Script_Data(int32_t index) {
   if (index < 0 || index >= g_ScriptTable.count) return nullptr;
   return g_ScriptTable.items[index];

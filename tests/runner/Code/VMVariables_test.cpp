@@ -388,6 +388,19 @@ TEST_F(VMScriptTest, RecursiveScriptCallsStayInOneLoop) {
   EXPECT_EQ(result.val, 610.0);
 }
 
+TEST_F(VMScriptTest, ACallSiteFollowsAScriptBoundToNewCode) {
+  // A local plus one passed to fib: a call site that keeps the code it found.
+  Program caller("push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 1\nadd.d.v\ncall.i 100000 1\nret.v");
+  EXPECT_EQ(RunProgram(caller).val, 8.0);
+  // fib becomes the identity: its old code is gone (the new one may even take its place).
+  datafile::AssembledCode identity = datafile::AssembleBytecode("push.v -13:0\nret.v");
+  ASSERT_TRUE(identity.ok()) << identity.error;
+  g_Bytes[0] = identity.bytes;
+  ASSERT_TRUE(Script_Data(0)->Bind());
+  EXPECT_EQ(RunProgram(caller).val, 6.0);
+  EXPECT_FALSE(Failed()) << LastError();
+}
+
 TEST_F(VMScriptTest, AScriptRunningOffItsEndReturnsZero) {
   RValue result = Run("call.i 100001 0\npush.d 1\nadd.d.v\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
