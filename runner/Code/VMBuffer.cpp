@@ -60,8 +60,8 @@ int32_t OperandInt(const uint8_t* operand) {
 
 VMBuffer::~VMBuffer() {
   if (handlers != nullptr) MemFree(handlers);
-  if (fast != nullptr) MemFree(fast);
-  if (fusedOps != nullptr) MemFree(fusedOps);
+  if (fusedKinds != nullptr) MemFree(fusedKinds);
+  delete[] fusedOps;
   if (indexTable != nullptr) MemFree(indexTable);
   if (ownsCode && code != nullptr) MemFree(const_cast<uint8_t*>(code));
 }
@@ -150,7 +150,7 @@ void VMBuffer_BuildTables(VMBuffer* buffer) {
   VMLevelCode& level = buffer->level;
   level.code = buffer->code;
   level.handlers = buffer->handlers;
-  level.fast = buffer->fast != nullptr ? buffer->fast : buffer->handlers;
+  level.fusedKinds = buffer->fusedKinds;
   level.fusedOps = buffer->fusedOps;
   level.indexTable = buffer->indexTable;
   level.codeSize = size;

@@ -230,40 +230,32 @@ uint8_t* RunPlainLoop(VMFrame* frame, uint8_t* sp) {
 #define VM_STEP_LABEL(name) &&step_##name,
 #define VM_STEP_LABELS(name) &&step_##name##_0, &&step_##name##_1, &&step_##name##_2, &&step_##name##_3, &&step_##name##_4,
   static void* const kSteps[vmfused::kKindCount] = {&&call, VM_FUSED_STEPS(VM_STEP_LABEL, VM_STEP_LABELS)};
+  static_assert(sizeof kSteps / sizeof kSteps[0] == vmfused::kKindCount, "a label for every kind");
 #undef VM_STEP_LABEL
 #undef VM_STEP_LABELS
   vmfused::At at;
-  VMHandler handler;
-  const VMFusedOp* f;
   // To the instruction at pc: a fused head goes to its step, anything else to its handler.
 #define VM_DISPATCH()                                       \
   do {                                                      \
     if (frame->pc >= frame->codeSize) [[unlikely]] goto end; \
     at = {frame->pc, frame->nextIndex};                     \
-    handler = frame->fast[at.index];                        \
-    if (handler != VM_FusedStep) goto call;                 \
-    f = &frame->fusedOps[at.index];                         \
-    goto* kSteps[f->kind];                                  \
+    goto* kSteps[frame->fusedKinds[at.index]];              \
   } while (0)
 #define VM_NEXT()                                                                         \
   do {                                                                                    \
     if (g_VMException.pending || sp < frame->limit) [[unlikely]] goto settle;            \
     VM_DISPATCH();                                                                        \
   } while (0)
-#define VM_STEP(name)                               \
-  step_##name : sp = vmfused::name(*f, at, sp, frame); \
+#define VM_STEP_AT(label, step)                                  \
+  label : sp = step(frame->fusedOps[at.index], at, sp, frame); \
   VM_NEXT();
-#define VM_STEPS(name)                                                \
-  step_##name##_0 : sp = vmfused::name<vmfused::kAdd>(*f, at, sp, frame); \
-  VM_NEXT();                                                          \
-  step_##name##_1 : sp = vmfused::name<vmfused::kSub>(*f, at, sp, frame); \
-  VM_NEXT();                                                          \
-  step_##name##_2 : sp = vmfused::name<vmfused::kMul>(*f, at, sp, frame); \
-  VM_NEXT();                                                          \
-  step_##name##_3 : sp = vmfused::name<vmfused::kDiv>(*f, at, sp, frame); \
-  VM_NEXT();                                                          \
-  step_##name##_4 : sp = vmfused::name<vmfused::kMod>(*f, at, sp, frame); \
-  VM_NEXT();
+#define VM_STEP(name) VM_STEP_AT(step_##name, vmfused::name)
+#define VM_STEPS(name)                                       \
+  VM_STEP_AT(step_##name##_0, vmfused::name<vmfused::kAdd>) \
+  VM_STEP_AT(step_##name##_1, vmfused::name<vmfused::kSub>) \
+  VM_STEP_AT(step_##name##_2, vmfused::name<vmfused::kMul>) \
+  VM_STEP_AT(step_##name##_3, vmfused::name<vmfused::kDiv>) \
+  VM_STEP_AT(step_##name##_4, vmfused::name<vmfused::kMod>)
 
   g_VMCurrentFrame = frame;
   VM_DISPATCH();
@@ -274,7 +266,7 @@ call: {
   frame->currentOffset = at.offset;
   frame->nextIndex = at.index + 1;
   frame->pc = at.offset + 4 + static_cast<int32_t>(VM_OperandSize(word));
-  sp = handler(word, sp, frame->code + at.offset + 4, frame);
+  sp = frame->handlers[at.index](word, sp, frame->code + at.offset + 4, frame);
   g_VMCurrentFrame = frame;
   VM_NEXT();
 }
@@ -292,6 +284,7 @@ end:
   VM_DISPATCH();
 #undef VM_DISPATCH
 #undef VM_NEXT
+#undef VM_STEP_AT
 #undef VM_STEP
 #undef VM_STEPS
 }

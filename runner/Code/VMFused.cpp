@@ -14,10 +14,6 @@
 #include "runner/Code/VariableNames.h"
 #include "runner/Platform/MemoryManager.h"
 
-uint8_t* VM_FusedStep(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
-  return vmfused::Step({frame->currentOffset, frame->nextIndex - 1}, sp, frame);
-}
-
 namespace {
 
 using namespace vmfused;
@@ -140,13 +136,13 @@ bool ValueReturn(const Instr& in) { return in.handler == DoRet && VM_Type1(in.wo
 bool ReadsReal(uint32_t type) { return type == kVM_Double || type == kVM_Value; }
 bool ReadsInt(uint32_t type) { return type == kVM_Value || type == kVM_Int32 || type == kVM_Immediate; }
 
-VMHandler Fuse(VMFusedOp* f, uint8_t kind) {
+uint8_t Fuse(VMFusedOp* f, uint8_t kind) {
   f->kind = kind;
-  return VM_FusedStep;
+  return kind;
 }
 
-// The fused handler for the sequence at `in`, instruction `index` (`left` instructions left), with its op; null: none.
-VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t left, VMFusedOp* f) {
+// The fused kind of the sequence at `in`, instruction `index` (`left` instructions left), with its op; 0: none.
+uint8_t Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t left, VMFusedOp* f) {
   const auto end = [&](int32_t last) {
     f->lastOffset = in[last].at;
     f->endPc = in[last].next;
@@ -207,14 +203,17 @@ VMHandler Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t
     return Fuse(f, Kind(kArithmeticReturn, op));
   }
   *f = VMFusedOp{};
-  return nullptr;
+  return 0;
 }
 
 }  // namespace
 
 void VMBuffer_BuildFused(VMBuffer* buffer) {
   const int32_t count = buffer->instructionCount;
-  if (count < 2 || buffer->fast != nullptr) return;
+  if (buffer->fusedKinds != nullptr) return;
+  // One kind per instruction and one for the end, so the plain loop reads it without a check.
+  buffer->fusedKinds = static_cast<uint8_t*>(MemAllocClear(static_cast<size_t>(count) + 1));
+  if (count < 2) return;
   auto* in = static_cast<Instr*>(MemAllocClear(static_cast<size_t>(count) * sizeof(Instr)));
   int32_t at = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -227,21 +226,15 @@ void VMBuffer_BuildFused(VMBuffer* buffer) {
     in[i].handler = buffer->handlers[i];
     at = in[i].next;
   }
-  VMHandler* fast = nullptr;
   VMFusedOp* ops = nullptr;
   for (int32_t i = 0; i < count; ++i) {
     VMFusedOp f;
-    const VMHandler handler = Choose(buffer, i, in + i, count - i, &f);
-    if (handler == nullptr) continue;
-    if (fast == nullptr) {
-      fast = static_cast<VMHandler*>(MemAllocClear(static_cast<size_t>(count + 1) * sizeof(VMHandler)));
-      std::memcpy(fast, buffer->handlers, static_cast<size_t>(count) * sizeof(VMHandler));
-      ops = static_cast<VMFusedOp*>(MemAllocClear(static_cast<size_t>(count) * sizeof(VMFusedOp)));
-    }
-    fast[i] = handler;
+    const uint8_t kind = Choose(buffer, i, in + i, count - i, &f);
+    if (kind == 0) continue;
+    if (ops == nullptr) ops = new VMFusedOp[static_cast<size_t>(count)];
+    buffer->fusedKinds[i] = kind;
     ops[i] = f;
   }
   MemFree(in);
-  buffer->fast = fast;
   buffer->fusedOps = ops;
 }

@@ -233,27 +233,4 @@ template <int kOp>
   return VM_ReturnInline(sp + 2 * kVMSlot, frame, value);
 }
 
-// Runs the fused sequence headed by the instruction at `at`.
-[[gnu::always_inline]] inline uint8_t* Step(At at, uint8_t* sp, VMFrame* frame) {
-  const VMFusedOp& f = frame->fusedOps[at.index];
-#define VM_FUSED_CASE(name) \
-  case k##name: return name(f, at, sp, frame);
-#define VM_FUSED_CASES(name)                                \
-  case Kind(k##name, kAdd): return name<kAdd>(f, at, sp, frame); \
-  case Kind(k##name, kSub): return name<kSub>(f, at, sp, frame); \
-  case Kind(k##name, kMul): return name<kMul>(f, at, sp, frame); \
-  case Kind(k##name, kDiv): return name<kDiv>(f, at, sp, frame); \
-  case Kind(k##name, kMod): return name<kMod>(f, at, sp, frame);
-  switch (f.kind) {
-    VM_FUSED_STEPS(VM_FUSED_CASE, VM_FUSED_CASES)
-    default: return Unfused(at, sp, frame);
-  }
-#undef VM_FUSED_CASE
-#undef VM_FUSED_CASES
-}
-
 }  // namespace vmfused
-
-// The fast table's entry at the head of every fused sequence: the plain loop runs the step inline,
-// without moving the frame to the next instruction first.
-uint8_t* VM_FusedStep(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);

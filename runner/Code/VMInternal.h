@@ -83,7 +83,7 @@ struct VMFusedOp {
 struct VMLevelCode {
   const uint8_t* code = nullptr;
   VMHandler* handlers = nullptr;
-  VMHandler* fast = nullptr;  // the plain loop's table: the fused one, else the handlers
+  const uint8_t* fusedKinds = nullptr;  // the plain loop's: the fused kind of each instruction (0: none)
   const VMFusedOp* fusedOps = nullptr;
   int32_t* indexTable = nullptr;
   int32_t codeSize = 0;  // a trailing part word is never an instruction
@@ -114,9 +114,9 @@ struct VMBuffer {
   int32_t* indexTable = nullptr;  // (size / 4) + 1 entries
   int32_t instructionCount = 0;
   bool ownsCode = false;  // code bytes are a tracked copy
-  // The plain loop's table: the handlers above, with fused handlers at the heads of the sequences
-  // they run; null when no sequence fused (the loop then uses the handlers). One op per instruction.
-  VMHandler* fast = nullptr;
+  // The plain loop's: what each instruction heads (a fused sequence's kind, or 0), and one op per
+  // instruction when any sequence fused (null otherwise).
+  uint8_t* fusedKinds = nullptr;
   VMFusedOp* fusedOps = nullptr;
   // Filled when the tables are built.
   VMLevelCode level;

@@ -50,7 +50,7 @@ TEST_P(VMFusedTablesTest, ChoosesTheSequencesAndKeepsEveryHandler) {
   ASSERT_TRUE(code.ok()) << code.error;
   VMBuffer* plain = VMBuffer_Wrap(code.bytes.data(), static_cast<int32_t>(code.bytes.size()));
   VMBuffer_BuildTables(plain);
-  const bool fused = plain->fast != nullptr && plain->fast[0] != plain->handlers[0];
+  const bool fused = plain->fusedKinds[0] != 0;
   EXPECT_EQ(fused, GetParam().fused) << GetParam().name;
   // The handlers stay those of the instructions themselves.
   for (int32_t i = 0; i < plain->instructionCount; ++i) {
