@@ -228,23 +228,24 @@ uint8_t* RunDebuggerLoop(VMFrame* frame, uint8_t* sp) {
 // as do Settle and EndOfCode, so the frame is made current once per run of a level.
 uint8_t* RunPlainLoop(VMFrame* frame, uint8_t* sp) {
 #define VM_STEP_LABEL(name) &&step_##name,
-#define VM_STEP_LABELS(name) &&step_##name##_0, &&step_##name##_1, &&step_##name##_2, &&step_##name##_3, &&step_##name##_4,
+#define VM_STEP_LABELS(name) \
+  &&step_##name##_0, &&step_##name##_1, &&step_##name##_2, &&step_##name##_3, &&step_##name##_4,
   static void* const kSteps[vmfused::kKindCount] = {&&call, VM_FUSED_STEPS(VM_STEP_LABEL, VM_STEP_LABELS)};
   static_assert(sizeof kSteps / sizeof kSteps[0] == vmfused::kKindCount, "a label for every kind");
 #undef VM_STEP_LABEL
 #undef VM_STEP_LABELS
   vmfused::At at;
   // To the instruction at pc: a fused head goes to its step, anything else to its handler.
-#define VM_DISPATCH()                                       \
-  do {                                                      \
+#define VM_DISPATCH()                                        \
+  do {                                                       \
     if (frame->pc >= frame->codeSize) [[unlikely]] goto end; \
-    at = {frame->pc, frame->nextIndex};                     \
-    goto* kSteps[frame->fusedKinds[at.index]];              \
+    at = {frame->pc, frame->nextIndex};                      \
+    goto* kSteps[frame->fusedKinds[at.index]];               \
   } while (0)
-#define VM_NEXT()                                                                         \
-  do {                                                                                    \
-    if (g_VMException.pending || sp < frame->limit) [[unlikely]] goto settle;            \
-    VM_DISPATCH();                                                                        \
+#define VM_NEXT()                                                              \
+  do {                                                                         \
+    if (g_VMException.pending || sp < frame->limit) [[unlikely]] goto settle; \
+    VM_DISPATCH();                                                             \
   } while (0)
 #define VM_STEP_AT(label, step)                                  \
   label : sp = step(frame->fusedOps[at.index], at, sp, frame); \

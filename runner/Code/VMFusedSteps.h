@@ -18,14 +18,14 @@ enum ArithOp : uint8_t { kAdd, kSub, kMul, kDiv, kMod };
 // The sequence's shape; a fused op's kind is its shape plus its arithmetic op, so that kinds run
 // densely from 1 (0: none) and index the plain loop's table of steps.
 enum Shape : uint8_t {
-  kCompareBranch = 1,            // push variable, push constant, set.<mode>, bt or bf
-  kReturnVariable = 2,           // push variable, ret.v
-  kVariableConstant = 3,         // push variable, push constant, arithmetic
-  kVariableConstantCall = 8,     // ... then a call of a script with it as argument 0
-  kVariableConstantStore = 13,   // ... then a pop to a local
-  kConstant = 18,                // push constant, arithmetic
-  kArithmeticStore = 23,         // arithmetic, pop to a local
-  kArithmeticReturn = 28,        // arithmetic, ret.v
+  kCompareBranch = 1,           // push variable, push constant, set.<mode>, bt or bf
+  kReturnVariable = 2,          // push variable, ret.v
+  kVariableConstant = 3,        // push variable, push constant, arithmetic
+  kVariableConstantCall = 8,    // ... then a call of a script with it as argument 0
+  kVariableConstantStore = 13,  // ... then a pop to a local
+  kConstant = 18,               // push constant, arithmetic
+  kArithmeticStore = 23,        // arithmetic, pop to a local
+  kArithmeticReturn = 28,       // arithmetic, ret.v
   kKindCount = 33,
 };
 constexpr uint8_t Kind(Shape shape, uint8_t op = 0) { return static_cast<uint8_t>(shape + op); }
@@ -96,8 +96,7 @@ struct At {
   frame->nextIndex = index;
 }
 
-[[gnu::always_inline]] inline uint8_t* CompareBranch(const VMFusedOp& f, At at, uint8_t* sp,
-                                                     VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* CompareBranch(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   const RValue* v = Variable(f, frame);
   if (v == nullptr || sp - 2 * kVMSlot < frame->limit) return Unfused(at, sp, frame);
   const bool real = v->kind == VALUE_REAL;
@@ -128,8 +127,7 @@ template <int kOp>
 }
 
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* VariableConstant(const VMFusedOp& f, At at, uint8_t* sp,
-                                                        VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* VariableConstant(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   if (!PushVariableConstant<kOp>(f, sp, frame)) return Unfused(at, sp, frame);
   return sp - kVMSlot;
 }
@@ -137,8 +135,7 @@ template <int kOp>
 // The result becomes the call's argument 0 and the call runs as its own instruction (its faults
 // name the call).
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* VariableConstantCall(const VMFusedOp& f, At at, uint8_t* sp,
-                                                            VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* VariableConstantCall(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   if (!PushVariableConstant<kOp>(f, sp, frame)) return Unfused(at, sp, frame);
   uint32_t call;
   std::memcpy(&call, frame->code + f.lastOffset, 4);
@@ -153,8 +150,7 @@ template <int kOp>
 
 // The stack stays as it was.
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* VariableConstantStore(const VMFusedOp& f, At at, uint8_t* sp,
-                                                             VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* VariableConstantStore(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   const RValue* v = Variable(f, frame);
   RValue* target = PopTarget(f, frame);
   if (v == nullptr || target == nullptr || v->kind != VALUE_REAL || sp - 2 * kVMSlot < frame->limit) {
@@ -169,8 +165,7 @@ template <int kOp>
 
 // The top value combined with the constant in place.
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* Constant(const VMFusedOp& f, At at, uint8_t* sp,
-                                                VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* Constant(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   RValue* top = VM_ValueAt(sp);
   if (sp + kVMSlot > frame->stackBase || top->kind != VALUE_REAL || sp - kVMSlot < frame->limit) {
     return Unfused(at, sp, frame);
@@ -181,8 +176,7 @@ template <int kOp>
 }
 
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* ArithmeticStore(const VMFusedOp& f, At at, uint8_t* sp,
-                                                       VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* ArithmeticStore(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   RValue* r = VM_ValueAt(sp);
   RValue* l = VM_ValueAt(sp + kVMSlot);
   RValue* target = PopTarget(f, frame);
@@ -202,8 +196,7 @@ template <int kOp>
   return sp + 2 * kVMSlot;
 }
 
-[[gnu::always_inline]] inline uint8_t* ReturnVariable(const VMFusedOp& f, At at, uint8_t* sp,
-                                                      VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* ReturnVariable(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
   const RValue* v = Variable(f, frame);
   if (v == nullptr || (v->kind != VALUE_REAL && v->kind != VALUE_INT32) || sp - kVMSlot < frame->limit ||
       sp > frame->stackBase) {
@@ -216,8 +209,7 @@ template <int kOp>
 }
 
 template <int kOp>
-[[gnu::always_inline]] inline uint8_t* ArithmeticReturn(const VMFusedOp&, At at, uint8_t* sp,
-                                                        VMFrame* frame) {
+[[gnu::always_inline]] inline uint8_t* ArithmeticReturn(const VMFusedOp&, At at, uint8_t* sp, VMFrame* frame) {
   RValue* r = VM_ValueAt(sp);
   RValue* l = VM_ValueAt(sp + kVMSlot);
   if (sp + 2 * kVMSlot > frame->stackBase || r->kind != VALUE_REAL || l->kind != VALUE_REAL) {
