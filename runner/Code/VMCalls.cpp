@@ -16,9 +16,12 @@
 #include "runner/Code/VMLevel.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -170,23 +173,71 @@ void VM_FreeEnvRecords(int32_t count) {
   g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
 }
 
+namespace {
+
+// callv: the callee on top, the this value below it, the `argc` arguments below that (argument 0
+// nearest the top). A function object runs through the model, a script function in an activation
+// of its own; its result takes the place of the call area, as a built-in's does.
+uint8_t* CallValue(int32_t argc, uint8_t* sp, VMFrame* frame) {
+  if (argc < 0 || VM_Underflow(frame, sp, kVMSlot * (2 + static_cast<uint32_t>(argc)))) return sp;
+  const RValue* callee = VM_ValueAt(sp);
+  const uint32_t kind = RValue_Kind(callee);
+  if (kind == VALUE_UNSET) {
+    return VM_ThrowReferenceError("Invalid callv target", sp, frame);
+  }
+  if (kind != VALUE_OBJECT) {
+    if (g_RuntimeDebugSwitches.badReferencesIgnored) {
+      VM_ReleaseSlot(sp);
+      return sp + kVMSlot;
+    }
+    return VM_ThrowTypeError("Invalid callv target #2", sp, frame);
+  }
+  TBObjectBase* function = callee->pObject;
+  if (!JS_IsFunctionObject(function)) {
+    return VM_ThrowTypeError("Invalid callv target #1", sp, frame);
+  }
+  const RValue* thisValue = VM_ValueAt(sp + kVMSlot);
+  RValue holder;
+  RValue_InitUnset(&holder);
+  TBObjectBase* self = nullptr;
+  switch (RValue_Kind(thisValue)) {
+    case VALUE_OBJECT: self = thisValue->pObject; break;
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_STRING:
+      if (F_JS_ToObject(&holder, thisValue) == JS_DONE) self = JS_ObjectOf(&holder);
+      break;
+    default: break;
+  }
+  if (self == nullptr) {
+    RValue_Free(&holder);
+    VM_FrameFault(frame, "could not convert rvalue of kind=%d to object", static_cast<int>(RValue_Kind(thisValue)));
+    return sp;
+  }
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  uint8_t* args = sp + 2 * kVMSlot;
+  JS_CallFunction(self, &result, function, argc, reinterpret_cast<RValue*>(args));
+  g_VMCurrentFrame = frame;
+  RValue_Free(&holder);
+  if (g_VMException.pending) {
+    RValue_Free(&result);
+    return sp;
+  }
+  ReleaseArgs(sp, argc + 2);
+  return PlaceResult(sp, argc + 2, result);
+}
+
+}  // namespace
+
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const uint32_t type = VM_Type1(word);
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
-  if (type == kVM_Value) {
-    // callv: the callee on top, the this value below it, the arguments below that.
-    if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
-    const uint32_t kind = RValue_Kind(VM_ValueAt(sp));
-    if (kind == VALUE_UNSET) {
-      VM_FrameFault(frame, "Invalid callv target");
-    } else if (kind != VALUE_OBJECT) {
-      VM_FrameFault(frame, "Invalid callv target #2");
-    } else {
-      // Function objects belong to the object model, which this runtime does not have.
-      VM_FrameFault(frame, "Invalid callv target #1");
-    }
-    return sp;
-  }
+  if (type == kVM_Value) return CallValue(argc, sp, frame);
   if (type != kVM_Int32 || (word & 0x40000000u) == 0) {
     VM_FrameFault(frame, "DoCall :: Execution Engine type error");
     return sp;

@@ -222,8 +222,7 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
   if (VM_SlotWidth(type) == 0) return sp;
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
   if (type == kVM_Value && RValue_Kind(VM_ValueAt(sp)) == VALUE_UNSET) {
-    VM_FrameFault(frame, "DoPopNull : Could not find variable");
-    return sp;
+    return VM_ThrowReferenceError("DoPopNull : Could not find variable", sp, frame);
   }
   VM_ReleaseSlot(sp);
   return sp + kVMSlot;

@@ -317,8 +317,18 @@ uint8_t* DoBranch(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchTrue(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoBranchFalse(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* VM_ConvIntToValueFast(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
-// The comparison's object-model modes 7-15 (both operands present on the stack).
+// The two-operand arithmetic and bitwise operators, in the order of their handlers' names.
+enum VMBinaryOp : int32_t { kVMMul, kVMDiv, kVMRem, kVMMod, kVMAdd, kVMSub, kVMAnd, kVMOr, kVMXor, kVMShl, kVMShr };
+// The object-model modes, the operands present on the stack: the comparison's modes 7-15, a
+// non-zero mode of the arithmetic and bitwise operators, of neg and not (`isNot`), and conv's.
 uint8_t* VM_ObjectModelSet(int32_t mode, uint32_t word, uint8_t* sp, VMFrame* frame);
+uint8_t* VM_ObjectModelBinary(VMBinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame);
+uint8_t* VM_ObjectModelUnary(bool isNot, uint32_t word, uint8_t* sp, VMFrame* frame);
+uint8_t* VM_ObjectModelConv(uint32_t word, uint8_t* sp, VMFrame* frame);
+// The object model's ReferenceError or TypeError with `text`, when the model is built: a handler
+// takes it, or (none) the frame stops. Without the model the text is reported as a runtime error.
+uint8_t* VM_ThrowReferenceError(const char* text, uint8_t* sp, VMFrame* frame);
+uint8_t* VM_ThrowTypeError(const char* text, uint8_t* sp, VMFrame* frame);
 // Handlers of the variable, call and environment file.
 uint8_t* DoPush(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushLocal(uint32_t, uint8_t*, const uint8_t*, VMFrame*);

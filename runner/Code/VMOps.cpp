@@ -17,14 +17,14 @@
 
 namespace {
 
-enum BinaryOp { kMul, kDiv, kRem, kMod, kAdd, kSub, kAnd, kOr, kXor, kShl, kShr };
+using BinaryOp = VMBinaryOp;
 
 const char* const kOpName[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
                                "DoAnd", "DoOr",  "DoXor", "DoShl", "DoShr"};
 
 // "<op> :: Execution Error", spelled as each handler spells it.
 void ExecutionError(VMFrame* frame, BinaryOp op) {
-  if (op == kSub) {
+  if (op == kVMSub) {
     VM_FrameFault(frame, "DoSub:: Execution Error");
   } else {
     VM_FrameFault(frame, "%s :: Execution Error", kOpName[op]);
@@ -34,9 +34,9 @@ void ExecutionError(VMFrame* frame, BinaryOp op) {
 // The kind errors, in the form for the top operand (which 1) or the other (which 2).
 void KindError(VMFrame* frame, BinaryOp op, int which, OperandFault fault) {
   const char* text = VM_OperandFaultText(fault);
-  if (op == kMul) {
+  if (op == kVMMul) {
     VM_FrameFault(frame, "%s", fault == kOperandMalformed ? "Variable is malformed" : text);
-  } else if (op == kShl && which == 1) {
+  } else if (op == kVMShl && which == 1) {
     VM_FrameFault(frame, "DoShl :: %s", text);
   } else {
     VM_FrameFault(frame, "%s :%d: %s", kOpName[op], which, text);
@@ -118,11 +118,11 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
   RValue* l = VM_ValueAt(sp + kVMSlot);
   const double r = VM_ValueAt(sp)->val;
   switch (op) {
-    case kAdd: l->val += r; return true;
-    case kSub: l->val -= r; return true;
-    case kMul: l->val *= r; return true;
-    case kDiv: l->val /= r; return true;
-    case kMod:
+    case kVMAdd: l->val += r; return true;
+    case kVMSub: l->val -= r; return true;
+    case kVMMul: l->val *= r; return true;
+    case kVMDiv: l->val /= r; return true;
+    case kVMMod:
       if (std::fabs(r) < 1e-10) return false;
       l->val = VM_RealMod(l->val, r);
       return true;
@@ -132,10 +132,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
 
 [[gnu::noinline]] uint8_t* Binary(BinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (VM_Underflow(frame, sp, 2 * kVMSlot)) return sp;
-  if ((word & 0xF00u) != 0) {
-    VM_FrameFault(frame, "%s :: Execution Error - the object model is not available", kOpName[op]);
-    return sp;
-  }
+  if ((word & 0xF00u) != 0) return VM_ObjectModelBinary(op, word, sp, frame);
   uint8_t* top = sp;
   uint8_t* below = sp + kVMSlot;
   Operand r;
@@ -160,7 +157,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
 
   const bool leftString = l.category == kOperandString;
   const bool rightString = r.category == kOperandString;
-  if (op == kAdd && (leftString || rightString)) {
+  if (op == kVMAdd && (leftString || rightString)) {
     if (leftString && rightString) {
       result.pString = Concat(l, r);
       result.kind = VALUE_STRING;
@@ -178,7 +175,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
     } else {
       failed = true;
     }
-  } else if (op == kMul && rightString) {
+  } else if (op == kVMMul && rightString) {
     if (l.category == kOperandReal || l.category == kOperandInt32 || l.category == kOperandInt64) {
       const int64_t times = l.category == kOperandReal ? Real_Truncate<int64_t>(l.real) : l.integer;
       result.pString = Repeat(r.text, times);
@@ -186,13 +183,13 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
     } else {
       failed = true;
     }
-  } else if ((op == kAnd || op == kOr || op == kXor) && l.category == kOperandBool && r.category == kOperandBool) {
+  } else if ((op == kVMAnd || op == kVMOr || op == kVMXor) && l.category == kOperandBool && r.category == kOperandBool) {
     const bool a = l.integer != 0;
     const bool b = r.integer != 0;
-    result.val = (op == kAnd ? (a && b) : op == kOr ? (a || b) : (a != b)) ? 1.0 : 0.0;
+    result.val = (op == kVMAnd ? (a && b) : op == kVMOr ? (a || b) : (a != b)) ? 1.0 : 0.0;
     result.kind = VALUE_BOOL;
   } else {
-    if (op == kAdd || op == kMul) {
+    if (op == kVMAdd || op == kVMMul) {
       if (leftString) failed = true;
     } else {
       for (Operand* o : {&l, &r}) {
@@ -210,7 +207,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
     // A bool counts as 1 or 0 for and and or beside a number; elsewhere it has no arithmetic.
     for (Operand* o : {&l, &r}) {
       if (o->category != kOperandBool) continue;
-      if (op == kAnd || op == kOr) {
+      if (op == kVMAnd || op == kVMOr) {
         o->category = kOperandInt32;
         o->integer = o->integer == 1 ? 1 : 0;
       } else {
@@ -229,24 +226,24 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
       int64_t integer = 0;
       OperandCategory outType = type;
       switch (op) {
-        case kAdd:
-        case kSub:
-        case kMul:
+        case kVMAdd:
+        case kVMSub:
+        case kVMMul:
           if (type == kOperandReal) {
-            real = op == kAdd ? ld + rd : op == kSub ? ld - rd : ld * rd;
+            real = op == kVMAdd ? ld + rd : op == kVMSub ? ld - rd : ld * rd;
           } else if (type == kOperandInt32) {
             const auto a = static_cast<uint32_t>(li);
             const auto b = static_cast<uint32_t>(ri);
-            integer = static_cast<int32_t>(op == kAdd ? AddU32(static_cast<int32_t>(li), static_cast<int32_t>(ri))
-                                           : op == kSub ? a - b
+            integer = static_cast<int32_t>(op == kVMAdd ? AddU32(static_cast<int32_t>(li), static_cast<int32_t>(ri))
+                                           : op == kVMSub ? a - b
                                                         : a * b);
           } else {
             const auto a = static_cast<uint64_t>(li);
             const auto b = static_cast<uint64_t>(ri);
-            integer = static_cast<int64_t>(op == kAdd ? a + b : op == kSub ? a - b : a * b);
+            integer = static_cast<int64_t>(op == kVMAdd ? a + b : op == kVMSub ? a - b : a * b);
           }
           break;
-        case kDiv:
+        case kVMDiv:
           if (type == kOperandReal) {
             real = ld / rd;
           } else if (ri == 0) {
@@ -257,7 +254,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
             integer = Quotient64(li, ri);
           }
           break;
-        case kRem: {
+        case kVMRem: {
           const int64_t a = AsInt64(l);
           const int64_t b = AsInt64(r);
           const bool zero = r.category == kOperandReal ? std::fabs(rd) < 1.0 : static_cast<int32_t>(b) == 0;
@@ -272,7 +269,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
           }
           break;
         }
-        case kMod:
+        case kVMMod:
           if (type == kOperandReal) {
             if (std::fabs(rd) < 1e-10) {
               VM_FrameFault(frame, "DoMod :: Divide by zero");
@@ -287,12 +284,12 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
             integer = Remainder64(li, ri);
           }
           break;
-        case kAnd:
-        case kOr:
-        case kXor: {
+        case kVMAnd:
+        case kVMOr:
+        case kVMXor: {
           const int64_t a = AsInt64(l);
           const int64_t b = AsInt64(r);
-          const int64_t v = op == kAnd ? (a & b) : op == kOr ? (a | b) : (a ^ b);
+          const int64_t v = op == kVMAnd ? (a & b) : op == kVMOr ? (a | b) : (a ^ b);
           if (type == kOperandReal) {
             real = static_cast<double>(v);
           } else {
@@ -300,16 +297,16 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
           }
           break;
         }
-        case kShl:
-        case kShr: {
-          const bool logical = op == kShr && (word & 0x8000u) != 0;
+        case kVMShl:
+        case kVMShr: {
+          const bool logical = op == kVMShr && (word & 0x8000u) != 0;
           const int64_t a = AsInt64(l);
           const int64_t b = AsInt64(r);
           if (type == kOperandInt32) {
             const uint32_t count = static_cast<uint32_t>(b) & 31u;
             const auto bits = static_cast<uint32_t>(a);
             uint32_t v;
-            if (op == kShl) {
+            if (op == kVMShl) {
               v = bits << count;
             } else if (logical) {
               v = bits >> count;
@@ -321,7 +318,7 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
             const uint32_t count = static_cast<uint32_t>(b) & 63u;
             const auto bits = static_cast<uint64_t>(a);
             uint64_t v;
-            if (op == kShl) {
+            if (op == kVMShl) {
               v = bits << count;
             } else if (logical) {
               v = bits >> count;
@@ -353,84 +350,10 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
   return below;
 }
 
-// JS-style conversions for the object-model modes of neg, not and conv.
-double ToNumber(const RValue* v, bool* ok) {
-  *ok = true;
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return v->val;
-    case VALUE_INT32: return v->v32;
-    case VALUE_INT64: return static_cast<double>(v->v64);
-    case VALUE_UNDEFINED: return std::nan("");
-    case VALUE_NULL: return 0.0;
-    case VALUE_STRING: {
-      double d = 0.0;
-      const char* text = RValue_GetText(v);
-      if (text == nullptr || text[0] == '\0') return 0.0;
-      return String_ParseReal(text, &d) ? d : std::nan("");
-    }
-    default: *ok = false; return 0.0;
-  }
-}
-
-bool ToBoolean(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return v->val != 0.0 && !std::isnan(v->val);
-    case VALUE_INT32: return v->v32 != 0;
-    case VALUE_INT64: return v->v64 != 0;
-    case VALUE_STRING: {
-      const char* text = RValue_GetText(v);
-      return text != nullptr && text[0] != '\0';
-    }
-    case VALUE_UNDEFINED:
-    case VALUE_NULL:
-    case VALUE_UNSET: return false;
-    default: return true;
-  }
-}
-
-int32_t ToInt32(double d) {
-  if (!std::isfinite(d)) return 0;
-  const double m = std::fmod(std::trunc(d), 4294967296.0);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(m < 0 ? m + 4294967296.0 : m)));
-}
-
 // Neg and not read their one operand through the same rules.
 uint8_t* Unary(bool isNot, uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
-  RValue* v = VM_ValueAt(sp);
-  const uint32_t mode = (word >> 8) & 0xF;
-  if (mode != 0) {
-    if (RValue_Kind(v) == VALUE_UNSET) {
-      VM_FrameFault(frame, "%s", isNot ? (mode == 1 ? "could not find lhs variable in logical not"
-                                                    : "could not find lhs variable in binary not")
-                                       : (mode == 1 ? "could not find lhs variable in unary-"
-                                                    : "could not find lhs variable in unary - #2"));
-      return sp;
-    }
-    if (isNot && mode == 1) {
-      const bool b = ToBoolean(v);
-      VM_ReleaseSlot(sp);
-      VM_PutBool(sp, !b);
-      return sp;
-    }
-    bool ok = true;
-    const double d = ToNumber(v, &ok);
-    if (!ok) {
-      VM_FrameFault(frame, "%s", isNot ? "Unary ~ could not convert expr to a number" : "Unary - could not convert expr to a number");
-      return sp;
-    }
-    VM_ReleaseSlot(sp);
-    if (isNot) {
-      VM_PutReal(sp, static_cast<double>(~ToInt32(d)));
-    } else if (mode == 1) {
-      VM_PutReal(sp, -d);
-    } else {
-      VM_PutReal(sp, d);
-    }
-    return sp;
-  }
+  if ((word & 0xF00u) != 0) return VM_ObjectModelUnary(isNot, word, sp, frame);
   const char* name = isNot ? "DoNot" : "DoNeg";
   Operand o;
   const uint32_t type = VM_Type1(word);
@@ -505,29 +428,29 @@ bool IsConvType(uint32_t type) { return type <= kVM_String || type == kVM_Immedi
 
 // The arithmetic handlers: two numbers inline, the rest through the general path.
 uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  return RealArithmetic(kMul, w, sp, f) ? sp + kVMSlot : Binary(kMul, w, sp, f);
+  return RealArithmetic(kVMMul, w, sp, f) ? sp + kVMSlot : Binary(kVMMul, w, sp, f);
 }
 uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  return RealArithmetic(kDiv, w, sp, f) ? sp + kVMSlot : Binary(kDiv, w, sp, f);
+  return RealArithmetic(kVMDiv, w, sp, f) ? sp + kVMSlot : Binary(kVMDiv, w, sp, f);
 }
 uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  return RealArithmetic(kMod, w, sp, f) ? sp + kVMSlot : Binary(kMod, w, sp, f);
+  return RealArithmetic(kVMMod, w, sp, f) ? sp + kVMSlot : Binary(kVMMod, w, sp, f);
 }
 uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) {
-  return RealArithmetic(kSub, w, sp, f) ? sp + kVMSlot : Binary(kSub, w, sp, f);
+  return RealArithmetic(kVMSub, w, sp, f) ? sp + kVMSlot : Binary(kVMSub, w, sp, f);
 }
-uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kRem, w, sp, f); }
-uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kAnd, w, sp, f); }
-uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kOr, w, sp, f); }
-uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kXor, w, sp, f); }
-uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kShl, w, sp, f); }
-uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kShr, w, sp, f); }
+uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMRem, w, sp, f); }
+uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMAnd, w, sp, f); }
+uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMOr, w, sp, f); }
+uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMXor, w, sp, f); }
+uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMShl, w, sp, f); }
+uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(kVMShr, w, sp, f); }
 uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(false, w, sp, f); }
 uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
 
 uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   // The common cases first: two numbers, a number and a counter, two int32 values.
-  if (RealArithmetic(kAdd, word, sp, frame)) return sp + kVMSlot;
+  if (RealArithmetic(kVMAdd, word, sp, frame)) return sp + kVMSlot;
   if (sp + 2 * kVMSlot <= frame->stackBase && (word & 0xF00u) == 0) {
     RValue* r = VM_ValueAt(sp);
     RValue* l = VM_ValueAt(sp + kVMSlot);
@@ -542,33 +465,13 @@ uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
       return sp + kVMSlot;
     }
   }
-  return Binary(kAdd, word, sp, frame);
+  return Binary(kVMAdd, word, sp, frame);
 }
 
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
   RValue* v = VM_ValueAt(sp);
-  if ((word & 0x300u) != 0) {
-    if (RValue_Kind(v) == VALUE_UNSET) {
-      VM_FrameFault(frame, "could not find lhs variable on conv");
-      return sp;
-    }
-    if ((word & 0x100u) != 0) {
-      const bool b = ToBoolean(v);
-      VM_ReleaseSlot(sp);
-      VM_PutBool(sp, b);
-      return sp;
-    }
-    bool ok = true;
-    const double d = ToNumber(v, &ok);
-    if (!ok) {
-      VM_FrameFault(frame, "DoConv - could not convert expr to a number");
-      return sp;
-    }
-    VM_ReleaseSlot(sp);
-    VM_PutReal(sp, d);
-    return sp;
-  }
+  if ((word & 0x300u) != 0) return VM_ObjectModelConv(word, sp, frame);
   const uint32_t from = VM_Type1(word);
   const uint32_t to = VM_Type2(word);
   if (!IsConvType(from) || !IsConvType(to)) {

@@ -12,6 +12,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Support/RunState.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 #include "tools/datafile/Bytecode.h"
@@ -50,6 +51,10 @@ class JSInternalTest : public jstest::JSTest {
       Held length;
       if (arguments != nullptr) JS_Get(arguments, &length.v, "length");
       RValue_SetReal(result, length.Kind() == VALUE_REAL ? length.v.val : -1);
+    }, 0);
+    // t_undefined(): the undefined value.
+    RegisterBuiltinFunction("t_undefined", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetUndefined(result);
     }, 0);
     // t_unset(): an unset value (what a missing variable reads as).
     RegisterBuiltinFunction("t_unset", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
@@ -543,6 +548,176 @@ TEST_F(JSCompareModeTest, InAndUnsetOperandsThrow) {
   EXPECT_EQ(LastError(), "");
   ASSERT_NE(result.Object(), nullptr);
   EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '==='/'!=='");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the interpreter's object-model operators and callv --------------------------------------
+
+using JSOperatorModeTest = JSInternalTest;
+
+// Global 15 holds the string "2" for the programs below that push it.
+constexpr const char* kGlobalString = "pushglobal -5:100015";
+
+TEST_F(JSOperatorModeTest, OperatorsConvertTheirOperandsAsTheModelDoes) {
+  struct Case {
+    const char* name;
+    std::string program;
+    uint32_t kind;
+    double real;
+    const char* text;
+  };
+  const std::string one = "push.d 1\nconv.d.v\n";
+  const Case cases[] = {
+      {"add mode 1 concatenates with a string", one + kGlobalString + "\nadd.v.v mode=1", VALUE_STRING, 0, "12"},
+      {"add mode 1 of numbers", one + "push.d 2\nconv.d.v\nadd.v.v mode=1", VALUE_REAL, 3, nullptr},
+      {"add mode 1 of a bool", "push.b 1\nconv.b.v\n" + one + "add.v.v mode=1", VALUE_REAL, 2, nullptr},
+      {"add mode 2 only adds numbers", one + kGlobalString + "\nadd.v.v mode=2", VALUE_REAL, 3, nullptr},
+      {"sub mode 1 converts a string", std::string(kGlobalString) + "\n" + one + "sub.v.v mode=1", VALUE_REAL, 1,
+       nullptr},
+      {"mul mode 1 of null", "call.i @@Null@@ 0\n" + one + "mul.v.v mode=1", VALUE_REAL, 0, nullptr},
+      {"div mode 1 by zero", one + "push.d 0\nconv.d.v\ndiv.v.v mode=1", VALUE_REAL, INFINITY, nullptr},
+      {"mod mode 1 keeps the dividend's sign", "push.d -7\nconv.d.v\npush.d 3\nconv.d.v\nmod.v.v mode=1", VALUE_REAL,
+       -1, nullptr},
+      {"mod mode 1 of fractions", "push.d 5.5\nconv.d.v\npush.d 2\nconv.d.v\nmod.v.v mode=1", VALUE_REAL, 1.5, nullptr},
+      {"and mode 1 truncates", "push.d 6.9\nconv.d.v\npush.d 3\nconv.d.v\nand.v.v mode=1", VALUE_REAL, 2, nullptr},
+      {"or mode 1 converts a string", std::string(kGlobalString) + "\n" + one + "or.v.v mode=1", VALUE_REAL, 3,
+       nullptr},
+      {"xor mode 1", "push.d 5\nconv.d.v\n" + one + "xor.v.v mode=1", VALUE_REAL, 4, nullptr},
+      {"shl mode 1 masks the count", one + "push.d 33\nconv.d.v\nshl.v.v mode=1", VALUE_REAL, 2, nullptr},
+      {"shl mode 1 wraps into int32", one + "push.d 31\nconv.d.v\nshl.v.v mode=1", VALUE_REAL, -2147483648.0,
+       nullptr},
+      {"shr mode 1 keeps the sign", "push.d -8\nconv.d.v\n" + one + "shr.v.v mode=1", VALUE_REAL, -4, nullptr},
+      {"shr mode 1 unsigned", "push.d -8\nconv.d.v\npush.d 28\nconv.d.v\nshr.v.v mode=1 unsigned", VALUE_REAL, 15,
+       nullptr},
+      {"neg mode 1 of a string", std::string(kGlobalString) + "\nneg.v mode=1", VALUE_REAL, -2, nullptr},
+      {"neg mode 2 converts only", std::string(kGlobalString) + "\nneg.v mode=2", VALUE_REAL, 2, nullptr},
+      {"not mode 2 is the complement", "push.d 5.5\nconv.d.v\nnot.v mode=2", VALUE_REAL, -6, nullptr},
+      {"not mode 1 of a string", std::string(kGlobalString) + "\nnot.v mode=1", VALUE_BOOL, 0, nullptr},
+      {"conv mode 0x100 of null", "call.i @@Null@@ 0\nconv.v.v mode=1", VALUE_BOOL, 0, nullptr},
+      {"conv mode 0x200 of a string", std::string(kGlobalString) + "\nconv.v.v mode=2", VALUE_REAL, 2, nullptr},
+  };
+  Str two("2");
+  GlobalSlot(*two);
+  for (const Case& c : cases) {
+    Held result;
+    result.v = Run(c.program + "\nret.v");
+    EXPECT_EQ(LastError(), "") << c.name;
+    ASSERT_EQ(result.Kind(), c.kind) << c.name;
+    if (c.text != nullptr) {
+      EXPECT_STREQ(RValue_GetText(&result.v), c.text) << c.name;
+    } else {
+      EXPECT_EQ(result.v.val, c.real) << c.name;
+    }
+  }
+}
+
+TEST_F(JSOperatorModeTest, UnsetOperandsAndFailedConversionsThrow) {
+  // An object that has no primitive value: neither valueOf nor toString can be called.
+  TBObjectBase* object = NewObject();
+  JS_DefineNumber(object, "valueOf", 1, JS_ATTR_ALL);
+  JS_DefineNumber(object, "toString", 1, JS_ATTR_ALL);
+  Held holder;
+  RValue_SetObject(&holder.v, object);
+  GlobalSlot(holder.v);
+  const std::string unset = "call.i t_unset 0\n";
+  const std::string one = "push.d 1\nconv.d.v\n";
+  const std::string noPrimitive = "pushglobal -5:100015\n";
+  const struct {
+    std::string program;
+    const char* error;
+  } cases[] = {
+      {unset + one + "add.v.v mode=1", "ReferenceError: could not find variable before '+' operator"},
+      {one + unset + "add.v.v mode=2", "ReferenceError: could not find variable after '+'"},
+      {unset + one + "sub.v.v mode=1", "ReferenceError: could not find variable before '-'"},
+      {one + unset + "mul.v.v mode=1", "ReferenceError: could not find lhs variable on multiply"},
+      {one + unset + "shr.v.v mode=1", "ReferenceError: could not find variable after '>>'"},
+      {unset + "neg.v mode=2", "ReferenceError: could not find lhs variable in unary - #2"},
+      {unset + "not.v mode=1", "ReferenceError: could not find lhs variable in logical not"},
+      {unset + "conv.v.v mode=2", "ReferenceError: could not find lhs variable on conv"},
+      {unset + "popz.v\n" + one, "ReferenceError: DoPopNull : Could not find variable"},
+      {noPrimitive + one + "add.v.v mode=1", "TypeError: Could not convert left-hand-side of add operator to a primitive"},
+      {one + noPrimitive + "sub.v.v mode=1",
+       "TypeError: Could not convert right-hand-side of subtraction operator to a number"},
+      {noPrimitive + one + "shr.v.v mode=1 unsigned", "TypeError: DoOr - could not convert lhs expr to a number #2"},
+      {noPrimitive + "neg.v mode=1", "TypeError: Unary - could not convert expr to a number"},
+      {noPrimitive + "not.v mode=2", "TypeError: Unary ~ could not convert expr to a number"},
+      {noPrimitive + "conv.v.v mode=2", "TypeError: DoConv - could not convert expr to a number"},
+  };
+  for (const auto& c : cases) {
+    Run(c.program + "\nret.v");
+    EXPECT_THAT(TakeError(), HasSubstr(c.error)) << c.program;
+  }
+}
+
+TEST_F(JSOperatorModeTest, AThrownOperatorErrorIsCaught) {
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_unset 0
+      push.d 1
+      conv.d.v
+      add.v.v mode=1
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '+' operator");
+}
+
+// Arguments (argument 0 nearest the top), then the this value, then the callee from global 15.
+constexpr const char* kCallTwo = "push.d 3\nconv.d.v\npush.d 2\nconv.d.v\npush.d 0\nconv.d.v\npushglobal -5:100015\n"
+                                 "call.v 2\nret.v";
+
+TEST_F(JSOperatorModeTest, CallvRunsScriptAndNativeFunctionObjects) {
+  Held script;
+  RValue_SetObject(&script.v, ScriptFunction("push.v -13:0\npush.v -13:1\nsub.v.v\nret.v", 2, 0));
+  GlobalSlot(script.v);
+  Held result;
+  result.v = Run(kCallTwo);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, -1.0);  // 2 - 3: argument 0 is the one pushed last
+
+  Held native;
+  RValue_SetObject(&native.v, JS_NewNativeFunction(
+                                  [](RValue* out, CInstance* self, CInstance*, int argc, RValue* args) {
+                                    // this is the number 0 made an object; the arguments as given
+                                    RValue_SetReal(out, (self != nullptr ? 100 : 0) + argc * 10 + args[0].val);
+                                  },
+                                  2));
+  GlobalSlot(native.v);
+  result.v = Run(kCallTwo);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 122.0);
+}
+
+TEST_F(JSOperatorModeTest, CallvRefusesWhatItCannotCall) {
+  TBObjectBase* plain = NewObject();
+  Held value;
+  RValue_SetObject(&value.v, plain);
+  GlobalSlot(value.v);
+  Run(kCallTwo);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: Invalid callv target #1"));
+  Run("push.d 1\nconv.d.v\ncall.i t_unset 0\ncall.v 0\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("ReferenceError: Invalid callv target"));
+  // An undefined this cannot be made an object.
+  RValue_SetObject(&value.v, ScriptFunction("push.d 1\nconv.d.v\nret.v", 0, 0));
+  GlobalSlot(value.v);
+  Run("call.i t_undefined 0\npushglobal -5:100015\ncall.v 0\nret.v");
+  EXPECT_THAT(TakeError(), HasSubstr("could not convert rvalue of kind=5 to object"));
+  // With bad references tolerated, a callee that is no object is only dropped.
+  g_RuntimeDebugSwitches.badReferencesIgnored = true;
+  Held result;
+  result.v = Run("push.d 7\nconv.d.v\npush.d 1\nconv.d.v\ncall.v 0\nret.v");
+  g_RuntimeDebugSwitches.badReferencesIgnored = false;
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 7.0);
 }
 
 }  // namespace
