@@ -143,23 +143,29 @@ bool StepBreak(const VMFrame* frame) {
   return doBreak;
 }
 
+// Where a loop goes on after a step of its own (the stack pointer passes by value, so that the
+// loops keep it in a register): `go` false ends the loop.
+struct LoopState {
+  uint8_t* sp;
+  bool go;
+};
+
 // Ends the loop's run of a level after pc reached the end of its code: a called level returns 0.
-bool EndOfCode(uint8_t** sp, VMFrame* frame) {
-  if (frame->depth <= 0 || frame->faulted) return false;
-  uint8_t* top = VM_PopFrame(*sp, frame);
+LoopState EndOfCode(uint8_t* sp, VMFrame* frame) {
+  if (frame->depth <= 0 || frame->faulted) return {sp, false};
+  uint8_t* top = VM_PopFrame(sp, frame);
   top -= kVMSlot;
   VM_PutReal(top, 0.0);
-  *sp = top;
-  return true;
+  return {top, true};
 }
 
 // After every handler: the exception hand-over, then the stack's low-water mark. False when the
 // loop ends (the exception belongs to an outer frame).
-bool Settle(VMFrame* frame, uint8_t** sp) {
+LoopState Settle(VMFrame* frame, uint8_t* sp) {
   if (g_VMException.pending) {
-    if (g_VMException.catchingFrame != frame) return false;
+    if (g_VMException.catchingFrame != frame) return {sp, false};
     // Levels between the thrower and the catching level end first.
-    for (; g_VMException.levels > 0 && frame->depth > 0; --g_VMException.levels) *sp = VM_PopFrame(*sp, frame);
+    for (; g_VMException.levels > 0 && frame->depth > 0; --g_VMException.levels) sp = VM_PopFrame(sp, frame);
     g_VMException.levels = 0;
     if (g_VMException.resumeOffset >= 0) {
       VM_Jump(frame, g_VMException.resumeOffset);
@@ -167,20 +173,20 @@ bool Settle(VMFrame* frame, uint8_t** sp) {
     }
     // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
     uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
-    if (resume > *sp) ReleaseRange(*sp, resume);
-    *sp = resume - kVMSlot;
+    if (resume > sp) ReleaseRange(sp, resume);
+    sp = resume - kVMSlot;
     if (g_VMException.thrown != nullptr) {
-      std::memcpy(*sp, g_VMException.thrown, sizeof(RValue));
+      std::memcpy(sp, g_VMException.thrown, sizeof(RValue));
       RValue_InitUnset(g_VMException.thrown);
       g_VMException.thrown = nullptr;
     } else {
-      VM_PutUndefined(*sp);
+      VM_PutUndefined(sp);
     }
     g_VMException.pending = false;
     g_VMException.catchingFrame = nullptr;
   }
-  if (*sp < frame->limit) *sp = GrowStack(*sp, frame, 0);
-  return true;
+  if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
+  return {sp, true};
 }
 
 // The debugger-aware loop: every word is looked at again (patched breakpoints and step requests)
@@ -214,11 +220,15 @@ uint8_t* RunDebuggerLoop(VMFrame* frame, uint8_t* sp) {
       sp = handler(word, sp, frame->code + at + 4, frame);
       g_VMCurrentFrame = frame;
       if (g_VMException.pending || sp < frame->limit) [[unlikely]] {
-        if (!Settle(frame, &sp)) return sp;
+        const LoopState state = Settle(frame, sp);
+        sp = state.sp;
+        if (!state.go) return sp;
         g_VMCurrentFrame = frame;
       }
     }
-    if (!EndOfCode(&sp, frame)) return sp;
+    const LoopState state = EndOfCode(sp, frame);
+    sp = state.sp;
+    if (!state.go) return sp;
   }
 }
 
@@ -274,13 +284,19 @@ call: {
 
   VM_FUSED_STEPS(VM_STEP, VM_STEPS)
 
-settle:
-  if (!Settle(frame, &sp)) return sp;
+settle: {
+  const LoopState state = Settle(frame, sp);
+  sp = state.sp;
+  if (!state.go) return sp;
+}
   g_VMCurrentFrame = frame;
   VM_DISPATCH();
 
-end:
-  if (!EndOfCode(&sp, frame)) return sp;
+end: {
+  const LoopState state = EndOfCode(sp, frame);
+  sp = state.sp;
+  if (!state.go) return sp;
+}
   g_VMCurrentFrame = frame;
   VM_DISPATCH();
 #undef VM_DISPATCH
@@ -382,7 +398,7 @@ void VM_ReleaseStackRange(uint8_t* sp, uint8_t* end) { ReleaseRange(sp, end); }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return VM_PopLevel(sp, frame); }
 
-uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value) {
+uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, RValue value) {
   if (frame->depth <= 0) {
     RValue_Free(&frame->result);
     frame->result = value;

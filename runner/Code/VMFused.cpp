@@ -235,6 +235,14 @@ void VMBuffer_BuildFused(VMBuffer* buffer) {
     buffer->fusedKinds[i] = kind;
     ops[i] = f;
   }
+  // A compare and branch falling through to a returned variable takes the return into its step.
+  for (int32_t i = 0; i < count && ops != nullptr; ++i) {
+    if (buffer->fusedKinds[i] != kCompareBranch) continue;
+    const int32_t next = ops[i].endIndex;
+    if (next < count && buffer->fusedKinds[next] == kReturnVariable) {
+      buffer->fusedKinds[i] = ops[i].kind = kCompareBranchReturn;
+    }
+  }
   MemFree(in);
   buffer->fusedOps = ops;
 }

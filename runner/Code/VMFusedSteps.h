@@ -26,7 +26,8 @@ enum Shape : uint8_t {
   kConstant = 18,               // push constant, arithmetic
   kArithmeticStore = 23,        // arithmetic, pop to a local
   kArithmeticReturn = 28,       // arithmetic, ret.v
-  kKindCount = 33,
+  kCompareBranchReturn = 33,    // a compare and branch whose fall-through returns a variable
+  kKindCount = 34,
 };
 constexpr uint8_t Kind(Shape shape, uint8_t op = 0) { return static_cast<uint8_t>(shape + op); }
 
@@ -34,7 +35,8 @@ constexpr uint8_t Kind(Shape shape, uint8_t op = 0) { return static_cast<uint8_t
 // step without arithmetic, BY_OP(name) for one with an instance per op (name<kAdd> ... name<kMod>).
 #define VM_FUSED_STEPS(PLAIN, BY_OP)                                                     \
   PLAIN(CompareBranch) PLAIN(ReturnVariable) BY_OP(VariableConstant) BY_OP(VariableConstantCall) \
-  BY_OP(VariableConstantStore) BY_OP(Constant) BY_OP(ArithmeticStore) BY_OP(ArithmeticReturn)
+  BY_OP(VariableConstantStore) BY_OP(Constant) BY_OP(ArithmeticStore) BY_OP(ArithmeticReturn)     \
+  PLAIN(CompareBranchReturn)
 
 template <int kOp>
 [[gnu::always_inline]] inline double Apply(double l, double r) {
@@ -96,22 +98,35 @@ struct At {
   frame->nextIndex = index;
 }
 
-[[gnu::always_inline]] inline uint8_t* CompareBranch(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
+// The comparison of a compare and branch: 1 the branch is taken, 0 it is not, -1 the sequence
+// must run unfused.
+[[gnu::always_inline]] inline int BranchTaken(const VMFusedOp& f, const uint8_t* sp, const VMFrame* frame) {
   const RValue* v = Variable(f, frame);
-  if (v == nullptr || sp - 2 * kVMSlot < frame->limit) return Unfused(at, sp, frame);
+  if (v == nullptr || sp - 2 * kVMSlot < frame->limit) return -1;
   const bool real = v->kind == VALUE_REAL;
-  if (!(real ? f.varReal != 0 : (v->kind == VALUE_INT32 && f.varInt != 0))) return Unfused(at, sp, frame);
+  if (!(real ? f.varReal != 0 : (v->kind == VALUE_INT32 && f.varInt != 0))) return -1;
   const int order = VM_CompareNumbers(real, v->val, real ? 0 : v->v32, f.constIsInt == 0, f.constant,
                                       static_cast<int64_t>(f.constant));
-  if (VM_SetOutcome(f.mode, order) == (f.jumpIf != 0)) {
-    Finish(frame, f.takenPc, f.takenIndex);
-  } else {
-    Finish(frame, f.endPc, f.endIndex);
-  }
+  return VM_SetOutcome(f.mode, order) == (f.jumpIf != 0) ? 1 : 0;
+}
+
+// Every branch counts; the pump may look at where the code stands.
+[[gnu::always_inline]] inline void CountBranch(const VMFusedOp& f, VMFrame* frame) {
   if ((++g_VMBranchCounter & 0xFFFu) == 0) [[unlikely]] {
     frame->currentOffset = f.lastOffset;
     VM_PumpBranchMessages();
   }
+}
+
+[[gnu::always_inline]] inline uint8_t* CompareBranch(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
+  const int taken = BranchTaken(f, sp, frame);
+  if (taken < 0) return Unfused(at, sp, frame);
+  if (taken != 0) {
+    Finish(frame, f.takenPc, f.takenIndex);
+  } else {
+    Finish(frame, f.endPc, f.endIndex);
+  }
+  CountBranch(f, frame);
   return sp;
 }
 
@@ -206,6 +221,20 @@ template <int kOp>
   RValue_CopyConstruct(&value, v);
   // The return moves the frame on (to the caller, or to the end of the code).
   return VM_ReturnInline(sp, frame, value);
+}
+
+// The return that follows the comparison runs as the same step when the branch is not taken
+// (the return's own op, at its own place).
+[[gnu::always_inline]] inline uint8_t* CompareBranchReturn(const VMFusedOp& f, At at, uint8_t* sp, VMFrame* frame) {
+  const int taken = BranchTaken(f, sp, frame);
+  if (taken < 0) return Unfused(at, sp, frame);
+  CountBranch(f, frame);
+  if (taken != 0) {
+    Finish(frame, f.takenPc, f.takenIndex);
+    return sp;
+  }
+  Finish(frame, f.endPc, f.endIndex);
+  return ReturnVariable(frame->fusedOps[f.endIndex], {f.endPc, f.endIndex}, sp, frame);
 }
 
 template <int kOp>

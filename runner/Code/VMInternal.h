@@ -73,7 +73,7 @@ struct VMFusedOp {
   uint8_t varReal = 0;      // the comparison reads a number variable directly
   uint8_t varInt = 0;       // the comparison reads an int32 variable directly
   uint8_t kind = 0;         // the sequence's shape and arithmetic (see VMFusedSteps.h)
-  // A trailing script call's code as last found, and the script bindings it was found under.
+  // A trailing script call's code once it is ready to run, and the script bindings it was kept under.
   mutable CCode* callee = nullptr;
   mutable uint32_t calleeBindings = 0;
 };
@@ -280,7 +280,8 @@ inline void VM_CountBranch() {
 // fmod of two numbers as mod takes it.
 double VM_RealMod(double a, double b);
 // ret's ending of the running level with `value` (taken over), the level's values already popped.
-uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, const RValue& value);
+// The value passes in registers: a reference would keep the caller's copy in memory.
+uint8_t* VM_Return(uint8_t* sp, VMFrame* frame, RValue value);
 // Ends the running call level (see VM_PopFrame in VM.h).
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, uint8_t* sp, VMFrame* frame);

@@ -134,21 +134,28 @@ uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame*
   return VM_CallScriptGeneral(index, argc, sp, frame);
 }
 
-// The same call from a site that keeps the code it last found for the script (`unit`, found
-// under `bindings`), so that the table is read again only after the scripts changed.
+// The same call from a site that keeps the script's code once it can start its level straight
+// away (`unit`, kept under `bindings`; null: none kept): until the scripts change, such a call
+// reads neither the table nor the unit's readiness again.
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptKept(int32_t index, CCode*& unit, uint32_t& bindings, int32_t argc,
                                                          uint8_t* sp, VMFrame* frame) {
-  if (bindings != g_ScriptBindings) [[unlikely]] {
-    unit = CScript_GetCode(Script_Data(index));
-    bindings = g_ScriptBindings;
+  if (unit != nullptr && bindings == g_ScriptBindings && !g_VMTrace &&
+      sp - frame->block >= static_cast<int64_t>(sizeof(VMCallRecord)) + kVMLowWater) [[likely]] {
+    return VM_PushLevel(unit, argc, sp, frame);
   }
-  if (VM_LevelReady(unit, sp, frame)) [[likely]] return VM_PushLevel(unit, argc, sp, frame);
+  CCode* found = CScript_GetCode(Script_Data(index));
+  if (VM_LevelReady(found, sp, frame)) {
+    unit = found;
+    bindings = g_ScriptBindings;
+    return VM_PushLevel(found, argc, sp, frame);
+  }
+  unit = nullptr;
   return VM_CallScriptGeneral(index, argc, sp, frame);
 }
 
 // ret's ending of the running level with `value` (taken over), the level's values already popped:
 // at depth 0 the value becomes the activation's result, else it replaces the call area.
-[[gnu::always_inline]] inline uint8_t* VM_ReturnInline(uint8_t* sp, VMFrame* frame, const RValue& value) {
+[[gnu::always_inline]] inline uint8_t* VM_ReturnInline(uint8_t* sp, VMFrame* frame, RValue value) {
   if (frame->depth <= 0) [[unlikely]] return VM_Return(sp, frame, value);
   sp = VM_PopLevel(sp, frame) - kVMSlot;
   VM_PutValue(sp, value);
