@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/os/StackBounds.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
@@ -34,6 +35,9 @@ constexpr int32_t kBlockLimit = 8 * 1024 * 1024;
 constexpr int32_t kPoolKeep = 8;
 constexpr int32_t kLocalsKeep = 64;
 constexpr int32_t kPollInterval = 20000;
+// Machine stack kept free below the deepest activation: enough for the report (and a sanitized
+// build's larger frames).
+constexpr size_t kMachineStackReserve = 512 * 1024;
 
 bool g_Listing = false;
 int32_t g_LocalsSlotCount = 0;
@@ -448,6 +452,12 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
 void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* result, TBObjectBase* locals,
                      int32_t argc, RValue* args, TBObjectBase* slot0) {
   if (unit == nullptr || !unit->HasBytecode()) return;
+  // Activations nest on the machine stack (code calling code through the runtime): near its end
+  // the run stops with the report rather than overflowing it.
+  if (host::StackRemaining() < kMachineStackReserve) {
+    VM_Error("Stack overflow detected - %s", VM_UnitName(unit));
+    return;
+  }
   if (argc < 0 || args == nullptr) argc = 0;
   if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
   if (g_VMTrace) DebugConsole->Output("script = %s\n", VM_UnitName(unit));

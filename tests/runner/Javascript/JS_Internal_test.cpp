@@ -721,3 +721,24 @@ TEST_F(JSOperatorModeTest, CallvRefusesWhatItCannotCall) {
 }
 
 }  // namespace
+
+namespace {
+
+using JSDeepCallTest = JSInternalTest;
+
+TEST_F(JSDeepCallTest, EndlessNestingStopsWithTheStackOverflowReport) {
+  // A function that calls itself through callv: each call is an activation of its own on the
+  // machine stack.
+  const char* const callItself = "push.d 0\nconv.d.v\npushglobal -5:100015\ncall.v 0\nret.v";
+  Held self;
+  RValue_SetObject(&self.v, ScriptFunction(callItself, 0, 0));
+  GlobalSlot(self.v);
+  Run(callItself);
+  const auto codes = errors_->ExitCodes();
+  EXPECT_THAT(TakeError(), HasSubstr("Stack overflow detected - xyl_Script_js"));
+  // Reported once, at the deepest activation, with the exit code the report asks for.
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], 1);
+}
+
+}  // namespace
