@@ -104,6 +104,12 @@ class JSInternalTest : public jstest::JSTest {
     VM_ExecCode(program->unit.get(), nullptr, nullptr, &result);
     return result;
   }
+  // An unset value and the number 1 under `instruction`, inside a try record whose catch returns
+  // the thrown value.
+  RValue RunCaughtUnsetOperand(const std::string& instruction) {
+    return Run("pushint -1\npushint {catch}\ncall.i @@try_hook@@ 2\npopz.v\ncall.i t_unset 0\npush.d 1\nconv.d.v\n" +
+               instruction + "\nret.v\ncatch:\nret.v");
+  }
   // A script function object over a program.
   CScriptRef* ScriptFunction(const std::string& text, int32_t parameters, int32_t flags) {
     vmtest::Program* program = Assemble(text);
@@ -533,18 +539,7 @@ TEST_F(JSCompareModeTest, InAndUnsetOperandsThrow) {
   Run("push.d 5\nconv.d.v\npush.d 1\nconv.d.v\nset.11.v.v\nret.v");
   EXPECT_THAT(TakeError(), HasSubstr("TypeError: right-hand side of in operator must be an object"));
   // A caught ReferenceError for an unset operand.
-  result.v = Run(R"(
-      pushint -1
-      pushint {catch}
-      call.i @@try_hook@@ 2
-      popz.v
-      call.i t_unset 0
-      push.d 1
-      conv.d.v
-      set.14.v.v
-      ret.v
-    catch:
-      ret.v)");
+  result.v = RunCaughtUnsetOperand("set.14.v.v");
   EXPECT_EQ(LastError(), "");
   ASSERT_NE(result.Object(), nullptr);
   EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '==='/'!=='");
@@ -654,18 +649,7 @@ TEST_F(JSOperatorModeTest, UnsetOperandsAndFailedConversionsThrow) {
 
 TEST_F(JSOperatorModeTest, AThrownOperatorErrorIsCaught) {
   Held result;
-  result.v = Run(R"(
-      pushint -1
-      pushint {catch}
-      call.i @@try_hook@@ 2
-      popz.v
-      call.i t_unset 0
-      push.d 1
-      conv.d.v
-      add.v.v mode=1
-      ret.v
-    catch:
-      ret.v)");
+  result.v = RunCaughtUnsetOperand("add.v.v mode=1");
   EXPECT_EQ(LastError(), "");
   ASSERT_NE(result.Object(), nullptr);
   EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '+' operator");
