@@ -8,7 +8,7 @@ namespace host {
 
 namespace {
 
-// The thread's lowest stack address, read once per thread (0: unknown).
+// The thread's lowest stack address (0: unknown), read once per thread; 1 until it is read.
 uintptr_t StackLow() {
   thread_local uintptr_t low = 1;
   if (low == 1) {

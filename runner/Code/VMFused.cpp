@@ -1,9 +1,9 @@
-// Fused handlers: short sequences the compiler emits for the commonest statements (a variable
+// Fused sequences: short sequences the compiler emits for the commonest statements (a variable
 // compared with a constant and a branch on it, a variable and a constant combined, a result stored
 // into a local, returned or passed to a script) run as one step of the plain loop when their
 // operands are plain numbers. The sequences are chosen when the tables are built; each instruction
 // keeps its own handler, so the debugger-aware loop, breakpoints, listings and error reports see
-// the code as it is. A fused handler whose operands are anything else runs its first instruction's
+// the code as it is. A fused step whose operands are anything else runs its first instruction's
 // handler alone, and the rest follow one by one: every fault is reported by the instruction that
 // makes it.
 #include <cmath>
@@ -96,7 +96,7 @@ bool ConstantPush(const Instr& in, VMFusedOp* f) {
 
 bool NumberType(uint32_t type) { return type == kVM_Double || type == kVM_Value; }
 
-// An arithmetic instruction whose two-number case the fused handlers repeat, given the kind of
+// An arithmetic instruction whose two-number case the fused steps repeat, given the kind of
 // its top operand (an int32 constant only as add takes it: a number plus a counter).
 bool Arithmetic(const Instr& in, bool topIsInt, uint8_t* op) {
   if ((in.word & 0xF00u) != 0) return false;

@@ -1,7 +1,6 @@
 #pragma once
 // The fused sequences' steps (see VMFused.cpp), inline: the plain loop runs them in its own body,
-// without a call per step, and the fused handler runs the same code for anyone else. Only the
-// interpreter's files include this.
+// without a call per step. Only the interpreter's files include this.
 #include <cmath>
 #include <cstring>
 

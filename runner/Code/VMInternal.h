@@ -53,10 +53,10 @@ inline uint32_t VM_Type2(uint32_t word) { return (word >> 20) & 0xF; }
 inline int32_t VM_Immediate(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 inline int32_t VM_BranchOffset(uint32_t word) { return static_cast<int32_t>(word << 9) >> 9; }
 
-// What a fused handler needs of the short sequence it runs as one step, taken from the code when
-// the tables were built. The sequence's instructions keep their own handlers (the debugger-aware
-// loop, breakpoints and error reports see those); a fused handler whose operands are not the plain
-// numbers it was made for runs only its first instruction's handler instead.
+// What a fused step needs of the short sequence it runs as one step, taken from the code when the
+// tables were built. The sequence's instructions keep their own handlers (the debugger-aware loop,
+// breakpoints and error reports see those); a fused step whose operands are not the plain numbers
+// it was made for runs only its first instruction's handler instead.
 struct VMFusedOp {
   double constant = 0;      // the pushed constant, as a number
   int32_t var = 0;          // the pushed variable: argument number or local slot number
