@@ -101,7 +101,10 @@ namespace host::gpu {
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                              \
   X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                      \
   X(PFNGLFLUSHPROC, Flush)                                                        \
-  X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFINISHPROC, Finish)                                                      \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                                \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                      \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct GlApi {
 #define KW_GL_MEMBER(type, name) type name = nullptr;

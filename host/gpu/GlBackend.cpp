@@ -29,9 +29,8 @@ constexpr GLenum kCompressedDxt5 = 0x83F3;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 // Pixel-stage constant buffer slots follow the vertex stage's in GL's shared binding points.
 constexpr GLuint kPixelBlockBase = kConstantBufferSlots;
-// Vertices between flushes (see Submitted), multiples of 3: pieces end on whole triangles.
-constexpr uint32_t kFirstFlush = 6144;
-constexpr uint32_t kLastFlush = 8 * kFirstFlush;
+// Presented frames the driver may still be drawing when the next one is presented.
+constexpr size_t kFramesInFlight = 2;
 
 struct GlFormat {
   GLenum internal = 0, format = 0, type = 0;
@@ -221,10 +220,6 @@ class GlBackend final : public Backend {
   // Binds what a draw needs; false when it draws nothing. The GL mode and the vertex the
   // vertex offset starts at come back.
   bool Prepare(const PipelineState& s, GLenum* mode, GLint* first);
-  // Counts vertices drawn; flushes once enough have gathered.
-  void Submitted(uint32_t vertices);
-  // How many of `left` vertices of the mode go to GL before the next flush.
-  uint32_t Piece(GLenum mode, uint32_t left) const;
   void SpecifyAttributes(const PipelineState& s, const VertexShader& vs, uint32_t phase);
   PendingClear* FindClear(const Texture2D* t);
   PendingClear& ClearFor(const Texture2D* t);
@@ -242,6 +237,7 @@ class GlBackend final : public Backend {
                   const Box& box);
   void ClearAttached(const PendingClear& c, GLint colourSlot, bool depth);
   bool MakePresentProgram();
+  void LimitFramesInFlight();
 
   GlApi gl_;
   SDL_Window* hidden_ = nullptr;
@@ -264,8 +260,8 @@ class GlBackend final : public Backend {
   const Texture2D* attachedColour_[kMaxRenderTargets] = {};
   const Texture2D* attachedDepth_ = nullptr;
   int swapInterval_ = -1;
-  uint32_t unflushed_ = 0;          // vertices handed to GL since its last flush
-  uint32_t flushAt_ = kFirstFlush;  // and how many make the next flush; grows through a frame
+  GLsync frameFences_[kFramesInFlight] = {};  // one per presented frame, oldest at frameFence_
+  size_t frameFence_ = 0;
   std::vector<LinkedProgram> programs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
@@ -286,6 +282,8 @@ GlBackend::~GlBackend() {
     if (defaultSampler_ != 0) gl_.DeleteSamplers(1, &defaultSampler_);
     if (presentSamplers_[0] != 0) gl_.DeleteSamplers(2, presentSamplers_);
     if (presentProgram_ != 0) gl_.DeleteProgram(presentProgram_);
+    for (GLsync f : frameFences_)
+      if (f != nullptr) gl_.DeleteSync(f);
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(context_);
   }
@@ -1119,37 +1117,11 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
   }
 }
 
-// A software driver starts rasterizing what it was given only at a flush, and a copy or read of
-// the target then waits for all of it. Triangle lists go to GL in pieces, each followed by a
-// flush once enough work has gathered, so the driver's threads rasterize while the rest of the
-// frame is still being prepared. The same triangles are drawn in the same order.
-// The first piece of a frame is small, so the threads start early; each later one is twice the
-// one before, up to a limit: every flush makes all the driver's threads meet at its end, and on a
-// loaded machine a thread that is not running holds up the rest there.
-void GlBackend::Submitted(uint32_t vertices) {
-  unflushed_ += vertices;
-  if (unflushed_ < flushAt_) return;
-  gl_.Flush();
-  unflushed_ = 0;
-  if (flushAt_ < kLastFlush) flushAt_ *= 2;
-}
-
-uint32_t GlBackend::Piece(GLenum mode, uint32_t left) const {
-  if (mode != GL_TRIANGLES) return left;
-  const uint32_t room = flushAt_ > unflushed_ + 3 ? (flushAt_ - unflushed_) / 3 * 3 : 3;
-  return left < room ? left : room;
-}
-
 void GlBackend::Draw(const PipelineState& s, uint32_t count, uint32_t start) {
   GLenum mode;
   GLint first;
   if (!Prepare(s, &mode, &first)) return;
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t n = Piece(mode, count - done);
-    gl_.DrawArrays(mode, static_cast<GLint>(start + done) + first, static_cast<GLsizei>(n));
-    Submitted(n);
-    done += n;
-  }
+  gl_.DrawArrays(mode, static_cast<GLint>(start) + first, static_cast<GLsizei>(count));
 }
 
 void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t start, int32_t baseVertex) {
@@ -1159,14 +1131,9 @@ void GlBackend::DrawIndexed(const PipelineState& s, uint32_t count, uint32_t sta
   // The element binding belongs to the vertex array bound by Prepare.
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name(*s.indexBuffer));
   const GLenum type = s.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t n = Piece(mode, count - done);
-    const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start + done) * s.indexSize;
-    gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(n), type, reinterpret_cast<const void*>(offset),
-                               baseVertex + first);
-    Submitted(n);
-    done += n;
-  }
+  const uintptr_t offset = s.indexOffset + static_cast<uintptr_t>(start) * s.indexSize;
+  gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), type, reinterpret_cast<const void*>(offset),
+                             baseVertex + first);
 }
 
 bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut) {
@@ -1271,7 +1238,6 @@ void GlBackend::SpecifyAttributes(const PipelineState& s, const VertexShader& vs
 void GlBackend::Flush() {
   MakeCurrent();
   gl_.Flush();
-  unflushed_ = 0;
 }
 
 void GlBackend::GetAdapterDesc(AdapterDesc* out) {
@@ -1375,6 +1341,20 @@ bool GlBackend::MakePresentProgram() {
   return true;
 }
 
+// A software driver queues whole frames without bound (dozens of scenes), so the game would run
+// far ahead of what is drawn; once the queue is full the driver waits for it to empty, and from
+// then on draws and prepares in turn instead of at once. Like a swap chain's frame latency,
+// presenting waits until the frame presented that many frames ago is drawn.
+void GlBackend::LimitFramesInFlight() {
+  GLsync& oldest = frameFences_[frameFence_];
+  if (oldest != nullptr) {
+    gl_.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    gl_.DeleteSync(oldest);
+  }
+  oldest = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  frameFence_ = (frameFence_ + 1) % kFramesInFlight;
+}
+
 Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
   SwapChainDesc desc;
   chain.GetDesc(&desc);
@@ -1415,8 +1395,7 @@ Result GlBackend::Present(SwapChain& chain, uint32_t syncInterval) {
     swapInterval_ = static_cast<int>(syncInterval);
   }
   SDL_GL_SwapWindow(w);
-  unflushed_ = 0;
-  flushAt_ = kFirstFlush;
+  LimitFramesInFlight();
   return ErrorResult() == kOutOfMemory ? kErrorDeviceRemoved : kOk;
 }
 

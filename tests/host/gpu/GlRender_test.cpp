@@ -160,8 +160,7 @@ TEST_F(GpuGlRenderTest, ClockwiseIsFrontAndCounterClockwiseIsCulled) {
 }
 
 // Many quads, each over one column with its own colour and no blending: the last quad of each
-// column shows. Listed as six vertices or indexed as four, long draws (GL gets them in pieces)
-// land the same pixels.
+// column shows. Listed as six vertices or indexed as four, long draws land the same pixels.
 TEST_F(GpuGlRenderTest, IndexedQuadsLandWhatTheListedTrianglesDo) {
   constexpr uint32_t kQuads = 3001;
   auto colour = [](uint32_t k) { return Rgba(k & 255, (k >> 8) & 255, 7, 255); };
