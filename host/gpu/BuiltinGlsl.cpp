@@ -139,6 +139,16 @@ const char kPixelTexturedPlainSource[] =
     "  o_colour = texture(BaseTexture, v_uv) * v_colour;\n"
     "}\n";
 
+// A texel times opaque white is the texel: a software rasteriser then interpolates no colour.
+const char kPixelTexturedWhiteSource[] =
+    "#version 330 core\n"
+    "uniform sampler2D BaseTexture;\n"
+    "in vec2 v_uv;\n"
+    "layout(location = 0) out vec4 o_colour;\n"
+    "void main() {\n"
+    "  o_colour = texture(BaseTexture, v_uv);\n"
+    "}\n";
+
 const char kPixelUntexturedPlainSource[] =
     "#version 330 core\n"
     "in vec4 v_colour;\n"
@@ -165,6 +175,7 @@ const ShaderCode kPrograms[] = {
     {kPixelUntexturedSource, 0, nullptr, 0, kPixelBlocks, 1, nullptr, 0},
     {kPixelTexturedPlainSource, 0, nullptr, 0, nullptr, 0, kPixelSamplers, 1},
     {kPixelUntexturedPlainSource, 0, nullptr, 0, nullptr, 0, nullptr, 0},
+    {kPixelTexturedWhiteSource, 0, nullptr, 0, nullptr, 0, kPixelSamplers, 1},
 };
 static_assert(sizeof(kPrograms) / sizeof(kPrograms[0]) == static_cast<size_t>(BuiltinProgram::kCount));
 

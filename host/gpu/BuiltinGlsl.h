@@ -16,6 +16,8 @@ enum class BuiltinProgram {
   // The same without the alpha test and fog, for draws with both off.
   kPixelTexturedPlain,
   kPixelUntexturedPlain,
+  // The plain textured program for vertices all of opaque white: the texel as it is.
+  kPixelTexturedWhite,
   kCount
 };
 

@@ -27,6 +27,7 @@ struct Builtins {
   VertexShader* vs[4] = {};
   PixelShader* ps[4] = {};
   PixelShader* plain[4] = {};
+  PixelShader* white = nullptr;
   InputLayout* layouts[3] = {};  // strides 16, 24, 36
   LayoutCache caches[4];
 };
@@ -65,6 +66,8 @@ void GR_BuiltinShaders_Init() {
                                                                                : BuiltinProgram::kPixelTexturedPlain;
     CHECK_HR(d->CreatePixelShader(BuiltinGlsl(plain), &g_Builtins.plain[i]), "GR_D3D_Device->CreatePixelShader");
   }
+  CHECK_HR(d->CreatePixelShader(BuiltinGlsl(BuiltinProgram::kPixelTexturedWhite), &g_Builtins.white),
+           "GR_D3D_Device->CreatePixelShader");
   CHECK_HR(d->CreateInputLayout(kPosColour, 2, g_Builtins.vs[kProgUntextured], &g_Builtins.layouts[0]),
            "GR_D3D_Device->CreateInputLayout");
   CHECK_HR(d->CreateInputLayout(kTexColourPos, 3, g_Builtins.vs[kProgTextured], &g_Builtins.layouts[1]),
@@ -77,6 +80,7 @@ void GR_BuiltinShaders_Release() {
   for (auto& v : g_Builtins.vs) SafeRelease(v);
   for (auto& p : g_Builtins.ps) SafeRelease(p);
   for (auto& p : g_Builtins.plain) SafeRelease(p);
+  SafeRelease(g_Builtins.white);
   for (auto& l : g_Builtins.layouts) SafeRelease(l);
   for (LayoutCache& c : g_Builtins.caches) {
     for (auto& e : c.entries) SafeRelease(e.second);
@@ -90,6 +94,8 @@ PixelShader* GR_BuiltinPixelProgram(int pair) { return pair >= 0 && pair < 4 ? g
 PixelShader* GR_BuiltinPlainPixelProgram(int pair) {
   return pair >= 0 && pair < 4 ? g_Builtins.plain[pair] : nullptr;
 }
+
+PixelShader* GR_BuiltinWhitePixelProgram() { return g_Builtins.white; }
 
 InputLayout* GR_BuiltinLayout(int32_t stride) {
   switch (stride) {

@@ -1,5 +1,5 @@
 #pragma once
-// Shaders: the eight built-in programs that emulate the fixed-function pipeline for the three
+// Shaders: the nine built-in programs that emulate the fixed-function pipeline for the three
 // built-in vertex layouts, their input layouts, and the user-shader machinery (programs with
 // their own constant buffers, uniforms, samplers and per-format input layouts; the current and
 // pending shader).
@@ -20,6 +20,8 @@ host::gpu::VertexShader* GR_BuiltinVertexProgram(int pair);
 host::gpu::PixelShader* GR_BuiltinPixelProgram(int pair);
 // The pair's pixel program without the alpha test and fog, for a draw with both off.
 host::gpu::PixelShader* GR_BuiltinPlainPixelProgram(int pair);
+// The textured plain program for a draw whose vertices are all opaque white.
+host::gpu::PixelShader* GR_BuiltinWhitePixelProgram();
 // The built-in layout of a stride (16, 24 or 36), null for any other.
 host::gpu::InputLayout* GR_BuiltinLayout(int32_t stride);
 // A pair's layout for a user format, made on first use and kept per format id.

@@ -52,7 +52,8 @@ Buffer* QuadIndices() {
   return g_QuadIndices;
 }
 
-void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices);
+void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices, bool white);
+bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer, bool white);
 
 int32_t NextPowerOfTwo(int64_t n) {
   int64_t p = 1;
@@ -164,20 +165,29 @@ void* Alloc(int32_t type, bool quads, GPUTexture* texture, int32_t format, int32
   return b.array;
 }
 
-// Whether the batch cannot change a pixel: every vertex of a built-in format has alpha 0 and the
-// built-in shaders and the blend keep the target. Fully faded covers, text and sprites are common
-// and are not sent (a software rasteriser would fill every one of their pixels).
-bool DrawsNothing(const VertexBatch& b) {
+// What the vertex colours of a batch of a built-in format allow: with every alpha 0 the batch
+// cannot change a pixel when the built-in shaders and the blend keep the target (fully faded
+// covers, text and sprites are common and are not sent: a software rasteriser would fill every
+// one of their pixels); with every vertex opaque white a texel is drawn as it is.
+struct BatchColours {
+  bool allClear = false;
+  bool allWhite = false;
+};
+
+BatchColours ScanColours(const VertexBatch& b) {
   size_t colourAt;
   if (b.format == 24) colourAt = offsetof(VertexTexColourPos, colour);
   else if (b.format == 16) colourAt = offsetof(VertexPosColour, colour);
-  else return false;
-  for (int32_t i = 0; i < b.count; ++i) {
+  else return {};
+  BatchColours found{true, true};
+  for (int32_t i = 0; i < b.count && (found.allClear || found.allWhite); ++i) {
     uint32_t colour;
     std::memcpy(&colour, b.array + static_cast<size_t>(i) * b.stride + colourAt, sizeof colour);
-    if ((colour >> 24) != 0) return false;
+    found.allClear = found.allClear && (colour >> 24) == 0;
+    found.allWhite = found.allWhite && colour == 0xFFFFFFFFu;
   }
-  return Shader_Current() == nullptr && RenderState_ZeroAlphaKeepsTarget();
+  found.allClear = found.allClear && Shader_Current() == nullptr && RenderState_ZeroAlphaKeepsTarget();
+  return found;
 }
 
 }  // namespace
@@ -216,7 +226,8 @@ void FlushVertexBatch() {
     indices = g_Display.device != nullptr ? QuadIndices() : nullptr;
     drawCount = indices != nullptr ? quadCount * 4 : quadCount * 6;
   }
-  if (drawCount > 0 && g_Display.device != nullptr && !DrawsNothing(b)) {
+  const BatchColours colours = drawCount > 0 ? ScanColours(b) : BatchColours{};
+  if (drawCount > 0 && g_Display.device != nullptr && !colours.allClear) {
     const int32_t stride = b.stride;
     const int32_t bytes = stride * drawCount;
     HWVertexBuffer* node = ChooseRingNode(bytes, stride, b.format);
@@ -244,9 +255,9 @@ void FlushVertexBatch() {
       g_Display.context->Unmap(node->buffer, 0);
       GR_SetTextureStage(GR_BaseTextureStage, b.texture);
       if (indices != nullptr)
-        DrawQuads(quadCount, node->writeOffset, b.format, node->buffer, indices);
-      else
-        GR_DrawPrimitives(drawType, drawCount, node->writeOffset, b.format, node->buffer);
+        DrawQuads(quadCount, node->writeOffset, b.format, node->buffer, indices, colours.allWhite);
+      else if (BindDraw(drawType, node->writeOffset, b.format, node->buffer, colours.allWhite))
+        g_Display.context->Draw(static_cast<uint32_t>(drawCount), 0);
       node->writeOffset += bytes;
       ++GR_DrawCallCount;
     }
@@ -264,7 +275,8 @@ void GR_Batch_EndFrame() {
 namespace {
 
 // Binds the buffer, programs, layout and state of a draw of the format; false when it cannot draw.
-bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer) {
+// `white`: every vertex is opaque white.
+bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer, bool white) {
   Context* c = g_Display.context;
   if (c == nullptr) return false;
   const int32_t stride = GR_VertexFormatStride(format);
@@ -311,6 +323,8 @@ bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer) {
     vs = GR_BuiltinVertexProgram(pair);
     const bool plain = !StateManager_FogEnabled() && !StateManager_AlphaTestEnabled();
     ps = plain ? GR_BuiltinPlainPixelProgram(pair) : GR_BuiltinPixelProgram(pair);
+    if (plain && white && pair == kProgTextured && GR_BuiltinWhitePixelProgram() != nullptr)
+      ps = GR_BuiltinWhitePixelProgram();
   }
   if (layout == nullptr) {
     DebugConsole->Output("Draw failed due to invalid input layout\n");
@@ -331,13 +345,13 @@ bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer) {
 }  // namespace
 
 void GR_DrawPrimitives(int32_t type, int32_t count, int32_t offset, int32_t format, Buffer* buffer) {
-  if (BindDraw(type, offset, format, buffer)) g_Display.context->Draw(static_cast<uint32_t>(count), 0);
+  if (BindDraw(type, offset, format, buffer, false)) g_Display.context->Draw(static_cast<uint32_t>(count), 0);
 }
 
 namespace {
 
-void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices) {
-  if (!BindDraw(kPrimTriangleList, offset, format, buffer)) return;
+void DrawQuads(int32_t quads, int32_t offset, int32_t format, Buffer* buffer, Buffer* indices, bool white) {
+  if (!BindDraw(kPrimTriangleList, offset, format, buffer, white)) return;
   Context* c = g_Display.context;
   c->IASetIndexBuffer(indices, Format::kR16_UInt, 0);
   for (int32_t done = 0; done < quads; done += kIndexedQuads) {

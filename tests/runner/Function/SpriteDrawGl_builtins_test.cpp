@@ -188,6 +188,41 @@ TEST_F(SpriteDrawBuiltinsGlTest, PartAndGeneralDrawTheirRectangle) {
   EXPECT_EQ(At(11, 7), Block(3, 1));
 }
 
+// Sprites of one texture share a batch; one that is tinted or faded keeps its colour wherever it
+// stands in the batch, and an all-white batch draws its texels as they are.
+TEST_F(SpriteDrawBuiltinsGlTest, TintedAndFadedSpritesKeepTheirColourInAWhiteBatch) {
+  const auto ext = [&](double x, double y, double colour, double alpha) {
+    CallSelf("draw_sprite_ext", {Real(1), Real(0), Real(x), Real(y), Real(1), Real(1), Real(0), Real(colour), Real(alpha)});
+  };
+  const uint32_t texel = Block(0, 0);
+  const uint32_t red = texel & 0xFF0000FFu;  // c_red keeps the red channel and the alpha
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> colours;  // (colour, alpha) per sprite, one row each
+    std::vector<uint32_t> expected;                    // at the first pixel of each row
+  };
+  const Case cases[] = {
+      {"all white", {{0xFFFFFF, 1}, {0xFFFFFF, 1}}, {texel, texel}},
+      {"white then red", {{0xFFFFFF, 1}, {0x0000FF, 1}}, {texel, red}},
+      {"red then white", {{0x0000FF, 1}, {0xFFFFFF, 1}}, {red, texel}},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    for (size_t i = 0; i < c.colours.size(); ++i) ext(4, 4 + 8.0 * static_cast<double>(i), c.colours[i].first, c.colours[i].second);
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(At(4, 4 + 8 * static_cast<int>(i)), c.expected[i]) << c.name << " row " << i;
+  }
+  // A white sprite at half alpha over black after an opaque one: half of each channel.
+  Clear();
+  ext(4, 4, 0xFFFFFF, 1);
+  ext(4, 12, 0xFFFFFF, 0.5);
+  EXPECT_EQ(At(4, 4), texel);
+  const uint32_t faded = At(4, 12);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int want = static_cast<int>((texel >> shift) & 0xFF) / 2, got = static_cast<int>((faded >> shift) & 0xFF);
+    EXPECT_NEAR(got, want, 1) << "channel at bit " << shift;
+  }
+}
+
 TEST_F(SpriteDrawBuiltinsGlTest, TiledFillsTheViewFromTheStartPosition) {
   GR_SetCullBounds(0, 0, kSize, kSize);
   CallSelf("draw_sprite_tiled", {Real(1), Real(0), Real(1), Real(1)});
