@@ -41,9 +41,10 @@ inline bool HoldsNothing(const RValue* v) { return !RValue_KindIn(v->kind, RVALU
 // the buffer wraps.
 [[gnu::always_inline]] inline int64_t Place(const IBuffer* b, int64_t size) {
   if (b->m_Type == eBuffer_Wrap) return -1;
-  // The alignment is a power of two; the phase is 0 unless the buffer wraps.
+  // The alignment is a power of two, and only a wrapping buffer has a phase: the position is
+  // rounded up as it stands, which keeps the chain from one value's position to the next short.
   const int64_t mask = static_cast<int64_t>(b->m_Alignment) - 1;
-  const int64_t pos = ((static_cast<int64_t>(b->m_Position) + b->m_WrapPhase + mask) & ~mask) - b->m_WrapPhase;
+  const int64_t pos = (static_cast<int64_t>(b->m_Position) + mask) & ~mask;
   if (pos < 0 || pos + size > b->m_Size) return -1;
   return pos;
 }
