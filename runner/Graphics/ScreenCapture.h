@@ -1,6 +1,5 @@
 #pragma once
 // Reading the back buffer back and writing pixels to a PNG file (screen_save and snapshots).
-// Not built yet: ScreenCaptureStub.cpp answers as a runner without a readable back buffer.
 #include <cstdint>
 
 // A new tracked block (MemFree) of width x height 32-bit pixels read from the back buffer at

@@ -13,7 +13,6 @@
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
-#include "runner/Graphics/WindowIcon.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GPUTexture.h"
@@ -447,7 +446,7 @@ bool Display_ApplyWindowMode() {
       g.savedWindowedWidth = g_WindowState.requestedWidth;
       g.savedWindowedHeight = g_WindowState.requestedHeight;
     }
-    Window_SetIcons();
+    // The window's icons would be set again here; a Linux executable carries no icon resource.
     g.windowWidth = width;
     g.windowHeight = height;
     Display_CreateSwapChain(g.window, width, height, g.displayFlags);

@@ -7,9 +7,10 @@
 #include "runner/Base/IniFile.h"
 #include "runner/Code/Constants.h"
 #include "runner/Code/RValue.h"
-#include "runner/Graphics/Draw.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/DebugOverlay.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
 
 namespace {
@@ -196,15 +197,21 @@ void IO_DrawVirtualButtons() {
   float baseW = static_cast<float>(g_WindowDisplay.dispW), baseH = static_cast<float>(g_WindowDisplay.dispH);
   Display_GuiSize(&baseW, &baseH);
   if (baseW == 0.0f || baseH == 0.0f) return;
-  Draw_WindowRectanglesBegin();
+  // In window pixels, with the overlay's projection and render states.
+  DebugOverlay_BeginDraw();
   for (int i = 0; i < g_slotCount; ++i) {
     const VirtualButton& b = g_slots[i];
     if ((b.flags & kVirtualButtonVisible) == 0) continue;
     float rect[4];
     IO_VirtualButtonWindowRect(b, baseW, baseH, rect);
-    Draw_WindowRectangle(rect[0], rect[1], rect[2], rect[3]);
+    auto* v = static_cast<VertexTexColourPos*>(
+        AllocBatchVertices(kPrimTriangleList, nullptr, static_cast<int32_t>(sizeof(VertexTexColourPos)), 6));
+    if (v == nullptr) break;
+    const float corners[6][2] = {{rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]},
+                                 {rect[2], rect[3]}, {rect[0], rect[3]}, {rect[0], rect[1]}};
+    for (int k = 0; k < 6; ++k) v[k] = VertexTexColourPos{0.0f, 0.0f, 0xFFFFFFFFu, corners[k][0], corners[k][1], 0.5f};
   }
-  Draw_WindowRectanglesEnd();
+  DebugOverlay_EndDraw();
 }
 
 void IO_SaveVirtualButtonState(std::vector<uint8_t>* out) {

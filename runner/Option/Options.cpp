@@ -11,7 +11,6 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Graphics/WindowGeometry.h"
-#include "runner/Graphics_API/DisplayOrientation.h"
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Runner/GameStrings.h"
 #include "runner/Support/RunState.h"
@@ -194,8 +193,8 @@ void Options_ReadIni(const IniFile* file) {
   for (int i = 0; i < 4; ++i) {
     const IniKey* key = IniFile_FindKey(file, "DEFAULT", kOrientations[i]);
     if (key == nullptr) continue;
+    // Kept only: windows on this platform do not turn.
     g_OptionsIni.orientation[i] = OrientationValue(key->value.c_str());
-    Display_SetOrientationAllowed(i, g_OptionsIni.orientation[i]);
   }
   if (IniFile_ReadNumber(file, "DEFAULT", "Debug", 0) != 0) {
     g_CommandLine.debug = true;

@@ -11,7 +11,6 @@
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
-#include "runner/Graphics_API/PresentTiming.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Room/CRoom.h"
@@ -204,7 +203,8 @@ int32_t FrameLoop_Frame() {
   }
 
   if (t.pacingOn) {
-    if (!Present_PacesItself() && known) ChooseSwapInterval(rate);
+    // The present layer has no timing mode of its own that would take the interval over.
+    if (known) ChooseSwapInterval(rate);
     g_FramePacing.swapInterval = t.swapInterval;
     g_Seams.sleep(t.waitTime);
   }

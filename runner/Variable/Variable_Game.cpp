@@ -9,6 +9,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Tamble_Platform.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -19,7 +20,6 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
-#include "runner/Support/SystemInfo.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
@@ -226,8 +226,17 @@ bool Get_os_type(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
 bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
 bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, Platform_GetOSVersion()); }
 bool Get_os_browser(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
-bool Get_browser_width(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetWidth()); }
-bool Get_browser_height(CInstance*, int32_t, RValue* r) { return Number(r, Browser_GetHeight()); }
+// Outside a browser the page is the back buffer.
+bool Get_browser_width(CInstance*, int32_t, RValue* r) {
+  int32_t width = 0, height = 0;
+  Display_BackBufferSize(&width, &height);
+  return Number(r, width);
+}
+bool Get_browser_height(CInstance*, int32_t, RValue* r) {
+  int32_t width = 0, height = 0;
+  Display_BackBufferSize(&width, &height);
+  return Number(r, height);
+}
 
 #define RW(name) {#name, &Get_##name, &Set_##name}
 #define RO(name) {#name, &Get_##name, nullptr}

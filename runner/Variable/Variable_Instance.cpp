@@ -5,7 +5,7 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
-#include "runner/Graphics_API/DisplayAA.h"
+#include "runner/Graphics_API/Display.h"
 #include "runner/Motion/Motion.h"
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
@@ -270,7 +270,8 @@ TIMELINE_BIT(timeline_loop, INSTANCE_TIMELINE_LOOP)
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetLoadMap()); }
 bool Get_event_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetEventDataMap()); }
 bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetIAPDataMap()); }
-bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Number(r, GR_GetDisplayAA()); }
+// The sample counts among 2, 4, 8 and 16 that the device supports, as their sum.
+bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Number(r, g_Display.supportedSampleMask); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) {
   return Number(r, static_cast<double>(GameClock_GetDeltaTime()));
 }

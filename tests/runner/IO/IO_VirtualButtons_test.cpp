@@ -136,14 +136,15 @@ TEST_F(VirtualButtonTest, SavedStateRoundTripAndRejects) {
   EXPECT_EQ(offset, 0u);
 }
 
-TEST_F(VirtualButtonTest, DrawsVisibleButtonsInsideTheSurfaceRectangle) {
+TEST_F(VirtualButtonTest, WithoutADisplaySizeNothingIsPlacedOrDrawn) {
   Place(0, 90, 0);
   IO_GetVirtualButton(0)->flags |= kVirtualButtonVisible;
   // Laid out in 100 x 100: with no display size the rectangle collapses to 0.
   float rect[4] = {-1, -1, -1, -1};
   IO_VirtualButtonWindowRect(*IO_GetVirtualButton(0), 100.0f, 100.0f, rect);
   EXPECT_FLOAT_EQ(rect[0], 0.0f);
-  // Drawing is not built: the buttons draw nothing and the call leaves them as they were.
+  // No size to lay the buttons out in: the call draws nothing and leaves them as they were
+  // (the pixels of shown buttons are VirtualButtonsGl_test's).
   IO_DrawVirtualButtons();
   EXPECT_EQ(IO_GetVirtualButton(0)->flags, kVirtualButtonInUse | kVirtualButtonVisible);
 }

@@ -12,6 +12,8 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Physics/PhysicsWorld.h"
@@ -608,22 +610,43 @@ TEST_F(BuiltinVariablesTest, ConstantsHaveTheirKinds) {
   EXPECT_EQ(Num("font_texture_page_size"), 1024);
 }
 
-// Subsystems that are not built yet give their absent answers: no sprite, no event map, no
-// anti-aliasing, no running action, no browser page.
-TEST_F(BuiltinVariablesTest, SubsystemsNotBuiltGiveTheirAbsentAnswers) {
+// Without the assets and event maps they name: no sprite, no event map, no running action.
+TEST_F(BuiltinVariablesTest, AbsentAssetsAndMapsGiveTheirAbsentAnswers) {
   self->sprite_index = 0;
   for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"}) {
     EXPECT_EQ(Num(name), 0) << name;
   }
   EXPECT_EQ(Num("event_data"), -1);
   EXPECT_EQ(Num("iap_data"), -1);
-  EXPECT_EQ(Num("display_aa"), 0);
   EXPECT_EQ(Num("argument_relative"), 0);
   EXPECT_EQ(Num("event_action"), 0);
-  for (const char* name : {"browser_width", "browser_height"}) EXPECT_EQ(Num(name), 0) << name;
   room->backgrounds[0].index = 0;
   EXPECT_EQ(Num("background_width", 0), 0);
   EXPECT_EQ(Num("background_height", 0), 0);
+}
+
+// display_aa sums the sample counts the device supports; the browser page is the back buffer,
+// the window's display size once known, else the swap chain's.
+TEST_F(BuiltinVariablesTest, DisplayAntiAliasingAndBrowserSizeComeFromTheDisplay) {
+  const DisplayDevice savedDisplay = g_Display;
+  const WindowDisplayInfo savedWindow = g_WindowDisplay;
+  struct Case {
+    int32_t mask, dispW, dispH, clientW, clientH;
+    double aa, width, height;
+  };
+  for (const Case& c : {Case{0, 0, 0, 640, 480, 0, 640, 480}, Case{2 | 4, 0, 0, 800, 600, 6, 800, 600},
+                        Case{2 | 4 | 8 | 16, 1280, 720, 640, 480, 30, 1280, 720}}) {
+    g_Display.supportedSampleMask = c.mask;
+    g_Display.clientWidth = c.clientW;
+    g_Display.clientHeight = c.clientH;
+    g_WindowDisplay.dispW = c.dispW;
+    g_WindowDisplay.dispH = c.dispH;
+    EXPECT_EQ(Num("display_aa"), c.aa) << c.mask;
+    EXPECT_EQ(Num("browser_width"), c.width) << c.dispW;
+    EXPECT_EQ(Num("browser_height"), c.height) << c.dispH;
+  }
+  g_Display = savedDisplay;
+  g_WindowDisplay = savedWindow;
 }
 
 // The platform: no phone or tablet, the kernel's version as major * 65536 + minor.

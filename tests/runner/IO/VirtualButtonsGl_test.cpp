@@ -1,0 +1,130 @@
+// Shown virtual buttons drawn on the GL back end (SDL's offscreen driver): opaque white rectangles
+// in window pixels, placed by the GUI (or display) size and the application surface's letterbox.
+// The expected rectangles are worked out by hand; every pixel of the window is compared.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/TextureStage.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/IO/IO_VirtualButtons.h"
+#include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 32;
+
+struct Box {
+  int x1, y1, x2, y2;  // window pixels, x2 and y2 excluded
+};
+
+class VirtualButtonsGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    if (window_ == nullptr) GTEST_SKIP() << why;
+    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    g_FramePacing.vsyncCounting = false;
+    GR_CreateWhiteTexture();
+    GR_ResetTextureStages();
+    savedWindow_ = g_WindowState;
+    savedDisplay_ = g_WindowDisplay;
+    g_WindowState.width = g_WindowState.height = kSize;
+    g_WindowDisplay.dispW = g_WindowDisplay.dispH = kSize;
+    Display_InitGuiDefaults();
+    IO_ResetAll();
+    IO_AllocVirtualButtons();
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    IO_ResetAll();
+    g_WindowState = savedWindow_;
+    g_WindowDisplay = savedDisplay_;
+    Display_InitGuiDefaults();
+    FlushVertexBatch();
+    GR_FreeWhiteTexture();
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+    Display_ResetSeams();
+    Frame_ResetState();
+    SDL_DestroyWindow(window_);
+  }
+
+  static void Place(int slot, int x, int y, int w, int h, bool shown) {
+    VirtualButton* b = IO_GetVirtualButton(slot);
+    b->x = x;
+    b->y = y;
+    b->w = w;
+    b->h = h;
+    b->right = x + w;
+    b->bottom = y + h;
+    b->key = 90;
+    b->flags = kVirtualButtonInUse | (shown ? kVirtualButtonVisible : 0);
+  }
+  std::vector<uint8_t> DrawnScreen() {
+    Display_BindScreenTarget();
+    EXPECT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    IO_DrawVirtualButtons();
+    FlushVertexBatch();
+    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+  }
+  // White inside the boxes, black everywhere else.
+  static void ExpectBoxes(const std::vector<uint8_t>& px, const std::vector<Box>& boxes) {
+    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        bool in = false;
+        for (const Box& b : boxes) in = in || (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2);
+        EXPECT_EQ(gputest::Pixel(px, kSize, x, y), in ? 0xFFFFFFFFu : 0xFF000000u) << "pixel " << x << ", " << y;
+      }
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  WindowState savedWindow_;
+  WindowDisplayInfo savedDisplay_;
+};
+
+TEST_F(VirtualButtonsGlTest, ShownButtonsAreWhiteRectanglesInTheSurfaceArea) {
+  struct Case {
+    const char* name;
+    int guiW, guiH;  // -1: no GUI size, the display size lays the buttons out
+    int appW, appH;  // the application surface, letterboxed into the window
+    Box want;
+  };
+  const Case cases[] = {
+      {"GUI twice the window", 64, 64, kSize, kSize, {4, 6, 14, 14}},
+      {"display size, no letterbox", -1, -1, kSize, kSize, {8, 12, 28, 28}},
+      {"display size, pillarboxed surface", -1, -1, 16, 32, {12, 12, 22, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Display_SetGuiSize(c.guiW, c.guiH);
+    g_WindowDisplay.appW = c.appW;
+    g_WindowDisplay.appH = c.appH;
+    Place(0, 8, 12, 20, 16, true);
+    Place(1, 0, 0, 4, 4, false);  // hidden: still hit-tested, never drawn
+    ExpectBoxes(DrawnScreen(), {c.want});
+  }
+}
+
+TEST_F(VirtualButtonsGlTest, NothingShownDrawsNothing) {
+  Place(0, 0, 0, 32, 32, false);
+  const int32_t draws = GR_DrawCallCount;
+  ExpectBoxes(DrawnScreen(), {});
+  EXPECT_EQ(GR_DrawCallCount, draws);
+}
+
+}  // namespace
