@@ -15,9 +15,11 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/Console.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Debug/Debugger.h"
@@ -127,6 +129,7 @@
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
 #include "runner/Support/Csv.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/OptionsRecord.h"
@@ -247,6 +250,13 @@ void BufferBuiltins() {
 void FreeBuffers() {
   Buffer_FreeAll();
   VertexBuffer_FreeAll();
+}
+
+// The tables every pass registers again: constants, built-in functions, variable names.
+void FreeCodeTables() {
+  Code_Constant_Free();
+  Code_Function_Free();
+  Code_Variable_Free();
 }
 
 bool RunOneFrame() {
@@ -449,7 +459,7 @@ auto g_ShutDown = kDefaultShutDown;
 const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "Gestures", .run = Do<Gesture_Free>},
     {.name = "ScriptObjectsAndCollector", .run = Do<GC_FreeAll>},
-    {.name = "DataStructures", .run = NothingYet},
+    {.name = "DataStructures", .run = Do<DS_DestroyAll>},
     {.name = "PlatformFunctions", .run = NothingYet},
     {.name = "DebuggerLink", .run = Do<Debugger_Shutdown>},
     {.name = "NetworkSockets", .run = Do<Network_FreeSockets>},
@@ -457,20 +467,20 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
     {.name = "AchievementCache", .run = Do<Services_Shutdown>},
     {.name = "PushStrings", .run = Do<Push_FreeStrings>},
     {.name = "HighScoreSave", .run = Do<Highscore_SaveIfChanged>},
-    {.name = "ConstantsFunctionsCodeVariables", .run = Do<Code_Variable_Free>},
+    {.name = "ConstantsFunctionsCodeVariables", .run = Do<FreeCodeTables>},
     {.name = "MotionGrids", .run = Do<MotionGrid_FreeAll>},
     {.name = "ScriptRunState", .run = NothingYet},
     {.name = "Instances", .run = Do<RunRoom_FreeAll>},
     {.name = "PersistentInstances", .run = Do<PersistentCopies_Free>},
-    {.name = "Objects", .run = NothingYet},
+    {.name = "Objects", .run = Do<Object_FreeAll>},
     {.name = "ParticleSystems", .run = Do<Particle_FreeAll>},
     {.name = "Sprites", .run = Do<Sprite_FreeAll>},
     {.name = "VertexFormats", .run = Do<VertexFormat_FreeAll>},
     {.name = "Display", .run = Do<Display_Shutdown>},
     {.name = "Backgrounds", .run = Do<Background_FreeAll>},
     {.name = "TexturePages", .run = Do<TexturePage_FreeAll>},
-    {.name = "Scripts", .run = NothingYet},
-    {.name = "BuiltinVariables", .run = NothingYet},
+    {.name = "Scripts", .run = Do<Script_Free>},
+    {.name = "BuiltinVariables", .run = Do<Variable_BuiltIn_Free>},
     {.name = "FontTextures", .run = Do<Font_FreeTextures>},
     {.name = "TextDrawing", .run = Do<Font_FreeTextDrawing>},
     {.name = "PushNotifications", .run = NothingYet},

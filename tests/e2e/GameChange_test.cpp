@@ -1,0 +1,159 @@
+// A game change through the real executable: game one makes a map and launches game two with
+// tbg_player_run; game two, and game one when it is started again, find nothing of the game
+// before them: no map, no object and no script beyond their own.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/E2ESupport.h"
+#include "tools/datafile/Bytecode.h"
+#include "tools/datafile/CodeChunks.h"
+#include "tools/datafile/DataFile.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/HeaderChunk.h"
+#include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/ScriptChunks.h"
+
+namespace {
+
+// What each game says in its Create event: the index of a new map, whether object 1 and script 1
+// exist (each game has as many of them as `count`), and whether this is a restarted game.
+// Strings: 0 "<game> map", 1 "<game> object 1", 2 "<game> script 1", 3 "two", 4 "two.win".
+const char* const kReport = R"(
+    call.i ds_map_create 0
+    push.s 0
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
+    push.d 1
+    conv.d.v
+    call.i object_exists 1
+    push.s 1
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
+    push.d 1
+    conv.d.v
+    call.i script_exists 1
+    push.s 2
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
+)";
+
+// Game one launches game two the first time and ends with 3 when it runs again.
+const char* const kOne = R"(
+    call.i tbg_player_restarted 0
+    push.d 0.5
+    set.gt.d.v
+    bt again
+    push.s 3
+    conv.s.v
+    push.s 4
+    conv.s.v
+    call.i tbg_player_run 2
+    popz.v
+    b out
+  again:
+    push.d 3
+    conv.d.v
+    call.i fixture_end 1
+    popz.v
+  out:)";
+
+const char* const kTwo = R"(
+    push.d 4
+    conv.d.v
+    call.i fixture_end 1
+    popz.v)";
+
+// `count` objects (the first placed in the room) and `count` scripts.
+std::vector<uint8_t> Game(const char* name, const std::string& tail, int count) {
+  datafile::DataFileWriter w;
+  for (const char* s : {" map", " object 1", " script 1"}) w.Strings().Intern(name + std::string(s));
+  for (const char* s : {"two", "two.win"}) w.Strings().Intern(s);
+  datafile::HeaderDef h;
+  h.gameName = name;
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  datafile::AssembledCode code = datafile::AssembleBytecode(std::string(kReport) + tail);
+  EXPECT_TRUE(code.ok()) << code.error;
+  std::vector<datafile::CodeDef> units(1);
+  units[0].name = std::string("xyl_Object_obj_") + name + "_Create_0";
+  units[0].bytecode = code.bytes;
+  units[0].localCount = 1;
+  const datafile::AssembledCode empty = datafile::AssembleBytecode("push.d 0\nconv.d.v\nret.v");
+  for (int i = 0; i < count; ++i) {
+    datafile::CodeDef script;
+    script.name = std::string("xyl_Script_scr_") + name + std::to_string(i);
+    script.bytecode = empty.bytes;
+    script.localCount = 1;
+    units.push_back(script);
+  }
+  datafile::AddCodeChunk(w, units);
+  datafile::FunctionsDef functions;
+  std::vector<std::string> order;
+  std::vector<std::vector<datafile::CodeRef>> uses;
+  for (const auto& use : code.calls) {
+    size_t i = 0;
+    while (i < order.size() && order[i] != use.name) ++i;
+    if (i == order.size()) {
+      order.push_back(use.name);
+      uses.emplace_back();
+    }
+    uses[i].push_back({0, use.offset});
+  }
+  for (size_t i = 0; i < order.size(); ++i) functions.functions.push_back({order[i], uses[i]});
+  datafile::AddFunctionChunk(w, functions);
+  std::vector<std::optional<datafile::ScriptDef>> scripts;
+  for (int i = 0; i < count; ++i) scripts.push_back(datafile::ScriptDef{std::string("scr_") + name + std::to_string(i), 1 + i, {}});
+  datafile::AddScriptChunk(w, scripts);
+  std::vector<std::optional<datafile::ObjectDef>> objects(count);
+  for (int i = 0; i < count; ++i) {
+    objects[i].emplace();
+    objects[i]->name = std::string("obj_") + name + (i == 0 ? "" : std::to_string(i));
+  }
+  objects[0]->events = {{0, 0, {0}}};
+  datafile::AddObjectChunk(w, objects);
+  datafile::RoomDef room;
+  room.name = std::string("rm_") + name;
+  room.speed = 60;
+  datafile::InstanceDef placed;
+  placed.object = 0;
+  placed.id = 100001;
+  room.instances = {placed};
+  datafile::AddRoomChunk(w, {room});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  EXPECT_TRUE(file.ok()) << file.error;
+  return file.bytes;
+}
+
+TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
+  e2e::ScratchDir dir("e2e_game_change");
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "one.win").string(), Game("one", kOne, 2), &error)) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "two.win").string(), Game("two", kTwo, 1), &error)) << error;
+  const e2e::RunResult run =
+      e2e::RunIn(dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game one.win -headless");
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  std::vector<std::string> lines;
+  std::istringstream in(run.output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line.substr(0, line.find(" room=")));
+  }
+  const std::vector<std::string> expected = {
+      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1",
+      "fixture: two map 0",  "fixture: two object 1 0", "fixture: two script 1 0",
+      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1",
+  };
+  EXPECT_EQ(lines, expected) << run.output;
+}
+
+}  // namespace
