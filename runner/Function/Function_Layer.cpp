@@ -8,10 +8,8 @@
 #include "runner/Function/Function_LayerSupport.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
-
-bool LayerDrawDepthForced = false;
-float LayerForcedDrawDepth = 0;
 
 void LayerBuiltins_Reset() {
   LayerDrawDepthForced = false;
@@ -129,7 +127,7 @@ KW_BUILTIN(F_layer_get_script_end) {
 
 // The instance layer scripts run as: made the first time a layer gets a script.
 void EnsureScriptInstance(int32_t script) {
-  if (script != -1 && LayerScriptInstance == nullptr) LayerScriptInstance = new CInstance(0, 0, 0, -1, false);
+  if (script != -1) LayerScript_Instance();
 }
 
 KW_BUILTIN(F_layer_script_begin) {

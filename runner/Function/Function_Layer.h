@@ -6,10 +6,7 @@
 // Registers the whole list in its fixed order.
 void RoomLayers_RegisterBuiltins();
 
-// The forced draw depth that room drawing uses for every layer while it is set.
-extern bool LayerDrawDepthForced;
-extern float LayerForcedDrawDepth;
-// Start state of the globals above and of the addressed room.
+// Start state of the forced draw depth and of the addressed room.
 void LayerBuiltins_Reset();
 
 // The registration rows of each part of the list (defined beside their members).

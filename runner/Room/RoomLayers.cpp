@@ -12,6 +12,7 @@
 #include "runner/Platform/IdHashMap.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/Tilemap.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Support/DataView.h"
@@ -21,6 +22,8 @@ int32_t LayerHighestLoadedId = 0;
 int32_t LayerElementIdCounter = 0;
 CInstance* LayerScriptInstance = nullptr;
 int32_t LayerTargetRoomIndex = -1;
+bool LayerDrawDepthForced = false;
+float LayerForcedDrawDepth = 0;
 
 namespace {
 
@@ -916,9 +919,7 @@ void RoomLayers_CopyRoom(CRoomClass* room, CRoomClass* source) {
     layer->beginScript = from->beginScript;
     layer->endScript = from->endScript;
     layer->shader = from->shader;
-    if ((layer->beginScript != -1 || layer->endScript != -1) && LayerScriptInstance == nullptr) {
-      LayerScriptInstance = new CInstance(0, 0, 0, -1, false);
-    }
+    if (layer->beginScript != -1 || layer->endScript != -1) LayerScript_Instance();
     if (from->nameOwned) {
       layer->name = CopyText(from->name);
       layer->nameOwned = true;

@@ -153,6 +153,9 @@ extern int32_t LayerElementIdCounter;
 extern CInstance* LayerScriptInstance;
 // -1: the current room; otherwise the room table slot that the layer built-ins work on.
 extern int32_t LayerTargetRoomIndex;
+// The forced draw depth that room drawing uses for every layer while it is set.
+extern bool LayerDrawDepthForced;
+extern float LayerForcedDrawDepth;
 
 // The room's layer state, made when missing; null for a null room.
 RoomLayerState* RoomLayers_State(CRoomClass* room);

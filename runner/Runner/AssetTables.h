@@ -1,8 +1,7 @@
 #pragma once
-// The asset tables the second pass over the data file fills (sprites, sounds, backgrounds, paths,
-// fonts, time lines, shaders, ...).
-// Not built yet: AssetTablesStub.cpp answers as if they were absent.
+// The asset tables the second pass over the data file fills.
 
-// Empties every asset table before the second pass; cameras and room drawing too for
-// second-generation data.
+// Empties the tables of sounds, sprites, backgrounds, paths, scripts, fonts, objects and rooms
+// before the second pass (time lines and options have their own resets there); the cameras and
+// the room drawing state too for second-generation data.
 void Assets_ResetTables(bool secondGeneration);

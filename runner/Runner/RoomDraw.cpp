@@ -32,6 +32,7 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/TileDraw.h"
 #include "runner/Sprite/CSprite.h"
@@ -151,12 +152,21 @@ void DrawOldTilesElement(const CLayerOldTilemapElement* e) {
     if (e->tiles[k].visible) RoomDraw_LegacyTile(e->tiles[k]);
 }
 
+// The depth a layer's content is drawn at: its own, or the forced one while that is set.
+float LayerDrawDepth(const CLayer* layer) {
+  return LayerDrawDepthForced ? LayerForcedDrawDepth : static_cast<float>(layer->depth);
+}
+
 // The layer order is ascending depth: drawing walks it from the last, so the deepest layer is
-// drawn first and nearer layers cover it.
+// drawn first and nearer layers cover it. Each layer's shader is set around its drawing, with its
+// begin and end scripts inside.
 void DrawRoomLayers(CRoomClass* room) {
   for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
-    GR_SetDrawDepth(static_cast<float>(layer->depth));
+    GR_SetDrawDepth(LayerDrawDepth(layer));
+    const int32_t shader = layer->shader;
+    if (shader != -1) Direct_shader_set(shader);
+    LayerScript_Run(layer, layer->beginScript);
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
       bool stop = false;
       switch (e->kind) {
@@ -186,6 +196,8 @@ void DrawRoomLayers(CRoomClass* room) {
       }
       if (stop) break;
     }
+    LayerScript_Run(layer, layer->endScript);
+    if (shader != -1) Direct_shader_reset();
   }
   FlushVertexBatch();
 }
@@ -324,7 +336,7 @@ bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
   // The layer order is ascending depth: the deepest layer's instances draw first.
   for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
     if (!layer->visible) continue;
-    if (setDepth) GR_SetDrawDepth(static_cast<float>(layer->depth));
+    if (setDepth) GR_SetDrawDepth(LayerDrawDepth(layer));
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
       if (e->kind != eLayerElement_Instance) break;
       CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;

@@ -6,14 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runner/Background/Background.h"
+#include "runner/Font/Font.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Object/Object.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "runner/Runner/StartUp.h"
+#include "runner/Sprite/Sprite.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
@@ -36,6 +40,27 @@ TEST_F(LoadGameTest, EmptyValidGameLoadsAndLogsEveryChunk) {
   EXPECT_THAT(console_.Silent(), HasSubstr("Process Chunk: STRG   " + std::to_string(strg->size) + "\n"));
   EXPECT_EQ(console_.Debug(), "");
   EXPECT_NE(Variable_Global_Instance(), nullptr);
+}
+
+// A game without asset chunks finds none of the assets made before its load (what a game before
+// it, or its own start-up, left in the tables).
+TEST_F(LoadGameTest, TheAssetTablesAreEmptiedBeforeTheChunksAreRead) {
+  const int32_t sprite = Sprite_AddEmpty();
+  const int32_t path = Path_AddNew();
+  const int32_t background = Background_AddEmpty();
+  const int32_t room = Room_AddNew();
+  const int32_t font = Font_AddSprite(sprite, 32, true, 0);
+  Object_Insert(new CObjectClass(0));
+  ASSERT_TRUE(Sprite_Exists(sprite) && Path_Exists(path) && Background_Exists(background) && Room_Exists(room) &&
+              Font_Exists(font) && Object_Exists(0));
+  auto w = MinimalWriter();
+  ASSERT_TRUE(Load(Finish(w).bytes));
+  EXPECT_FALSE(Sprite_Exists(sprite));
+  EXPECT_FALSE(Path_Exists(path));
+  EXPECT_FALSE(Background_Exists(background));
+  EXPECT_FALSE(Room_Exists(room));
+  EXPECT_FALSE(Font_Exists(font));
+  EXPECT_FALSE(Object_Exists(0));
 }
 
 TEST_F(LoadGameTest, UnknownChunkFailsThePassButTheWalkGoesOn) {
