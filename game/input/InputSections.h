@@ -1,5 +1,5 @@
 #pragma once
-// Sections of the input object's events that belong to parts of the game not built yet.
+// Sections of the input object's events that live with the code of the parts they serve.
 
 namespace xyl {
 

@@ -19,6 +19,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/Console.h"
 #include "runner/Debug/DebugMessages.h"
@@ -252,6 +253,15 @@ void FreeBuffers() {
   VertexBuffer_FreeAll();
 }
 
+// Without the collector the global object outlives the release of all script objects; the next
+// pass makes its own, so no value of this game's globals reaches the next game.
+void ReleaseGlobalObject() {
+  TBObjectBase* global = Variable_Global_Instance();
+  if (global == nullptr) return;
+  Variable_Global_SetInstance(nullptr, 0);
+  GC_FreeObject(global, false);
+}
+
 // The tables every pass registers again: constants, built-in functions, variable names.
 void FreeCodeTables() {
   Code_Constant_Free();
@@ -376,8 +386,7 @@ const auto kDefaultLoadGame = std::to_array<RunnerStep>({
 auto g_LoadGame = kDefaultLoadGame;
 
 const auto kDefaultPrepareGame = std::to_array<RunnerStep>({
-    // The global variables' flag table; never made by the start-up so far.
-    {.name = "VariableGlobalInitFlags", .run = NothingYet},
+    {.name = "VariableGlobalInitFlags", .run = Do<Variable_Global_InitFlags>},
     {.name = "GamePrepareSteps", .run = Game_PrepareSteps, .announce = "PrepareGame()\n"},
     {.name = "RunStart", .run = Do<Run_Start>, .announce = "Run_Start\n"},
     {.name = "PostAudioSystemAvailable", .run = Do<Audio_PostSystemAvailable>},
@@ -499,8 +508,7 @@ const auto kDefaultFreeAll = std::to_array<RunnerStep>({
 auto g_FreeAll = kDefaultFreeAll;
 
 const auto kDefaultFreeGlobals = std::to_array<RunnerStep>({
-    // The global object; the runner has never released it so far.
-    {.name = "ReleaseGlobalObject", .run = NothingYet},
+    {.name = "ReleaseGlobalObject", .run = Do<ReleaseGlobalObject>},
     // Last of all: the collected objects waiting for reuse.
     {.name = "ScriptObjectFreePool", .run = Do<GC_DrainFreePool>},
 });

@@ -21,8 +21,9 @@
 namespace {
 
 // What each game says in its Create event: the index of a new map, whether object 1 and script 1
-// exist (each game has as many of them as `count`), and whether this is a restarted game.
-// Strings: 0 "<game> map", 1 "<game> object 1", 2 "<game> script 1", 3 "two", 4 "two.win".
+// exist (each game has as many of them as `count`) and whether its global variable (slot 0 in both
+// games) holds a value. Strings: 0 "<game> map", 1 "<game> object 1", 2 "<game> script 1",
+// 3 "two", 4 "two.win", 5 the global's name, 6 "<game> global".
 const char* const kReport = R"(
     call.i ds_map_create 0
     push.s 0
@@ -43,10 +44,19 @@ const char* const kReport = R"(
     conv.s.v
     call.i fixture_say 2
     popz.v
+    push.s 5
+    conv.s.v
+    call.i variable_global_exists 1
+    push.s 6
+    conv.s.v
+    call.i fixture_say 2
+    popz.v
 )";
 
-// Game one launches game two the first time and ends with 3 when it runs again.
+// Game one sets its global, launches game two the first time and ends with 3 when it runs again.
 const char* const kOne = R"(
+    push.d 42
+    pop.v.d -5:kept
     call.i tbg_player_restarted 0
     push.d 0.5
     set.gt.d.v
@@ -72,10 +82,11 @@ const char* const kTwo = R"(
     popz.v)";
 
 // `count` objects (the first placed in the room) and `count` scripts.
-std::vector<uint8_t> Game(const char* name, const std::string& tail, int count) {
+std::vector<uint8_t> Game(const char* name, const char* global, const std::string& tail, int count) {
   datafile::DataFileWriter w;
   for (const char* s : {" map", " object 1", " script 1"}) w.Strings().Intern(name + std::string(s));
-  for (const char* s : {"two", "two.win"}) w.Strings().Intern(s);
+  for (const char* s : {"two", "two.win", global}) w.Strings().Intern(s);
+  w.Strings().Intern(name + std::string(" global"));
   datafile::HeaderDef h;
   h.gameName = name;
   h.majorVersion = 2;
@@ -97,6 +108,13 @@ std::vector<uint8_t> Game(const char* name, const std::string& tail, int count) 
     units.push_back(script);
   }
   datafile::AddCodeChunk(w, units);
+  datafile::VariablesDef vars;
+  vars.globalCount = 1;
+  vars.maxLocals = 1;
+  std::vector<datafile::CodeRef> globalUses;
+  for (const auto& use : code.variables) globalUses.push_back({0, use.offset});
+  vars.variables = {{global, -5, 0, globalUses}};
+  datafile::AddVariableChunk(w, vars);
   datafile::FunctionsDef functions;
   std::vector<std::string> order;
   std::vector<std::vector<datafile::CodeRef>> uses;
@@ -138,8 +156,8 @@ std::vector<uint8_t> Game(const char* name, const std::string& tail, int count) 
 TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
   e2e::ScratchDir dir("e2e_game_change");
   std::string error;
-  ASSERT_TRUE(datafile::WriteFile((dir.path() / "one.win").string(), Game("one", kOne, 2), &error)) << error;
-  ASSERT_TRUE(datafile::WriteFile((dir.path() / "two.win").string(), Game("two", kTwo, 1), &error)) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "one.win").string(), Game("one", "kept", kOne, 2), &error)) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "two.win").string(), Game("two", "other", kTwo, 1), &error)) << error;
   const e2e::RunResult run =
       e2e::RunIn(dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game one.win -headless");
   EXPECT_EQ(run.exitCode, 3) << run.output;
@@ -149,9 +167,9 @@ TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
     if (line.rfind("fixture: ", 0) == 0) lines.push_back(line.substr(0, line.find(" room=")));
   }
   const std::vector<std::string> expected = {
-      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1",
-      "fixture: two map 0",  "fixture: two object 1 0", "fixture: two script 1 0",
-      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1",
+      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1", "fixture: one global 0",
+      "fixture: two map 0",  "fixture: two object 1 0", "fixture: two script 1 0", "fixture: two global 0",
+      "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1", "fixture: one global 0",
   };
   EXPECT_EQ(lines, expected) << run.output;
 }
