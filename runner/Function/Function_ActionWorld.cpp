@@ -418,11 +418,11 @@ KW_BUILTIN(F_action_set_caption) {
   KW_NEED_ARGS(6);
   g_RunnerGlobals.showScore = Arg_GetBool(args, 0);
   Runner_SetText(&g_RunnerGlobals.captionScore, Arg_GetString(args, 1));
-  g_BuiltinVariableState.showLives = Arg_GetBool(args, 2);
+  g_RunnerGlobals.showLives = Arg_GetBool(args, 2);
   Runner_SetText(&g_RunnerGlobals.captionLives, Arg_GetString(args, 3));
-  g_BuiltinVariableState.showHealth = Arg_GetBool(args, 4);
+  g_RunnerGlobals.showHealth = Arg_GetBool(args, 4);
   Runner_SetText(&g_RunnerGlobals.captionHealth, Arg_GetString(args, 5));
-  g_BuiltinVariableState.captionChanged = true;
+  g_RunnerGlobals.captionChanged = true;
 }
 
 KW_BUILTIN(F_action_highscore_clear) { Highscore_Clear(); }

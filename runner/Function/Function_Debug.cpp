@@ -1,20 +1,29 @@
 // Debug output: show_debug_message, show_debug_overlay and the debug_event commands.
 #include <cstring>
 
-#include "runner/Code/GC.h"
+#include "runner/Buffer/Buffer.h"
 #include "runner/Code/Arguments.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Debug/DebugMessages.h"
+#include "runner/Font/Font.h"
 #include "runner/Function/Function_Misc.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Motion/MotionGrid.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "runner/Timeline/Timeline.h"
 
 namespace {
 
@@ -66,10 +75,19 @@ void PrintResourceCounts() {
   DebugConsole->Output("DS Grids: %d\n", DsGrid_CountLive());
   DebugConsole->Output("DS Priority: %d\n", DsPriority_CountLive());
   DebugConsole->Output("DS Stacks: %d\n", DsStack_CountLive());
-  // The motion grids, sprites, surfaces, paths, buffers, fonts, time lines, audio emitters and
-  // particles keep no live count yet; their lines join when their modules give one.
+  DebugConsole->Output("MP Grids: %d\n", MPGrid_CountLive());
   DebugConsole->Output("Instances: %d\n", CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
+  DebugConsole->Output("Sprites: %d\n", Sprite_CountLoaded());
+  DebugConsole->Output("Surfaces: %d\n", Surface_CountLive());
+  DebugConsole->Output("Paths: %d\n", Path_CountLive());
+  DebugConsole->Output("Buffers: %d\n", Buffer_CountLive());
+  DebugConsole->Output("Fonts: %d\n", Font_CountLoaded());
   DebugConsole->Output("Rooms: %d\n", Room_CountDefined());
+  DebugConsole->Output("Timelines: %d\n", TimeLine_CountDefined());
+  DebugConsole->Output("Audio Emitters: %d\n", Audio_CountEmitters());
+  DebugConsole->Output("Particle Systems: %d\n", ParticleSystem_Count());
+  DebugConsole->Output("Particle Types: %d\n", ParticleType_Count());
+  DebugConsole->Output("Particle Emitters: %d\n", ParticleEmitter_LiveCount());
 }
 
 struct DebugCommand {

@@ -133,6 +133,7 @@ int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t
 }
 
 bool Surface_Exists(int32_t id) { return g_Surfaces.table.find(id) != g_Surfaces.table.end(); }
+int32_t Surface_CountLive() { return static_cast<int32_t>(g_Surfaces.table.size()); }
 
 SurfaceRecord* Surface_Get(int32_t id) {
   auto it = g_Surfaces.table.find(id);

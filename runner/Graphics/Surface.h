@@ -20,6 +20,8 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
 // kind 1 and 2 are the special formats; others 32-bit.
 int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t kind);
 bool Surface_Exists(int32_t id);
+// The surfaces that exist (for debug_event).
+int32_t Surface_CountLive();
 SurfaceRecord* Surface_Get(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
 int32_t Surface_GetWidth(int32_t id);

@@ -120,6 +120,12 @@ const char* Path_GetName(int32_t index) {
 
 int32_t Path_Count() { return g_Paths.count; }
 
+int32_t Path_CountLive() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g_Paths.count; ++i) n += g_Paths.paths[i] != nullptr ? 1 : 0;
+  return n;
+}
+
 void Path_ResetTable() {
   for (int32_t i = 0; i < g_Paths.count; ++i) {
     delete g_Paths.paths[i];

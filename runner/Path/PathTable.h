@@ -23,6 +23,8 @@ int32_t Path_FindByName(const char* name);
 const char* Path_GetName(int32_t index);
 // Slots, empty ones included.
 int32_t Path_Count();
+// The slots holding a path.
+int32_t Path_CountLive();
 
 // The PATH chunk: the table is reset, then built from the payload (a u32 slot count and a file
 // offset per slot). False, with the table left empty, when a count, offset or name lies outside

@@ -52,13 +52,13 @@ void Game_WriteHeader(SaveWriter& w) {
   w.S32(TransitionKind);
   w.S32(static_cast<int32_t>(g.score));
   w.Bool(g.showScore);
-  w.Bool(false);  // caption-set flag: the captions have no setter here yet
+  w.Bool(g.captionChanged);
   w.Str(g.captionScore);
   w.S32(static_cast<int32_t>(g.lives));
-  w.Bool(false);  // show_lives
+  w.Bool(g.showLives);
   w.Str(g.captionLives);
   w.F64(g.health);
-  w.Bool(false);  // show_health
+  w.Bool(g.showHealth);
   w.Str(g.captionHealth);
   w.S32(g.cursorSprite);
   w.S32(static_cast<int32_t>(g.stepCounter));
@@ -96,10 +96,13 @@ void ApplyHeader(const Header& h) {
   g.transitionKind = h.transition;
   g.score = h.score;
   g.showScore = h.showScore;
+  g.captionChanged = h.captionSet;
   SetCaption(&g.captionScore, h.captionScore, h.hasScore);
   g.lives = h.lives;
+  g.showLives = h.showLives;
   SetCaption(&g.captionLives, h.captionLives, h.hasLives);
   g.health = h.health;
+  g.showHealth = h.showHealth;
   SetCaption(&g.captionHealth, h.captionHealth, h.hasHealth);
   g.cursorSprite = h.cursorSprite;
   g.stepCounter = h.cursorFrame;

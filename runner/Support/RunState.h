@@ -29,6 +29,10 @@ struct RunnerGlobals {
   double lives = -1.0;
   double health = 100.0;
   bool showScore = true;
+  bool showLives = false;
+  bool showHealth = false;
+  // Set by show_score and the caption action; saved with a game.
+  bool captionChanged = false;
   int32_t transitionKind = 0;
   int32_t cursorSprite = -1;
   bool automaticDraw = true;

@@ -173,6 +173,9 @@ void BuiltinVariables_ResetState() {
   char* kept = g_BuiltinVariableState.workingDirectory;
   g_BuiltinVariableState = BuiltinVariableState{};
   g_BuiltinVariableState.workingDirectory = kept;
+  g_RunnerGlobals.showLives = false;
+  g_RunnerGlobals.showHealth = false;
+  g_RunnerGlobals.captionChanged = false;
 }
 
 void Variable_MakeWorkingDirectory() {

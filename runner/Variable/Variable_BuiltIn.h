@@ -62,9 +62,6 @@ void RValue_SetDirectoryText(RValue* result, const char* text);
 
 // ---- runner state owned by the variables --------------------------------------------------
 struct BuiltinVariableState {
-  bool showLives = false;
-  bool showHealth = false;
-  bool captionChanged = false;
   int32_t currentView = 0;
   int32_t fontTexturePageSize = 1024;
   char* workingDirectory = nullptr;  // tracked; kept for the life of the process

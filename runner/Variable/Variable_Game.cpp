@@ -83,19 +83,19 @@ bool Set_health(CInstance*, int32_t, RValue* v) {
 bool Get_show_score(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.showScore ? 1 : 0); }
 bool Set_show_score(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.showScore = BuiltinVar_Flag(v);
-  g_BuiltinVariableState.captionChanged = true;
+  g_RunnerGlobals.captionChanged = true;
   return true;
 }
-bool Get_show_lives(CInstance*, int32_t, RValue* r) { return Number(r, g_BuiltinVariableState.showLives ? 1 : 0); }
+bool Get_show_lives(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.showLives ? 1 : 0); }
 bool Set_show_lives(CInstance*, int32_t, RValue* v) {
-  g_BuiltinVariableState.showLives = BuiltinVar_Flag(v);
+  g_RunnerGlobals.showLives = BuiltinVar_Flag(v);
   return true;
 }
 bool Get_show_health(CInstance*, int32_t, RValue* r) {
-  return Number(r, g_BuiltinVariableState.showHealth ? 1 : 0);
+  return Number(r, g_RunnerGlobals.showHealth ? 1 : 0);
 }
 bool Set_show_health(CInstance*, int32_t, RValue* v) {
-  g_BuiltinVariableState.showHealth = BuiltinVar_Flag(v);
+  g_RunnerGlobals.showHealth = BuiltinVar_Flag(v);
   return true;
 }
 

@@ -465,15 +465,15 @@ TEST_F(ActionWorldTest, RoomActionsRecordTheirRequests) {
 }
 
 TEST_F(ActionWorldTest, CaptionSettingsAreMarkedAsTheGames) {
-  g_BuiltinVariableState.captionChanged = false;
+  g_RunnerGlobals.captionChanged = false;
   Call("action_set_caption", {0, "Points: ", 1, "Men: ", 1, "Energy: "});
   EXPECT_FALSE(g_RunnerGlobals.showScore);
   EXPECT_STREQ(g_RunnerGlobals.captionScore, "Points: ");
-  EXPECT_TRUE(g_BuiltinVariableState.showLives);
+  EXPECT_TRUE(g_RunnerGlobals.showLives);
   EXPECT_STREQ(g_RunnerGlobals.captionLives, "Men: ");
-  EXPECT_TRUE(g_BuiltinVariableState.showHealth);
+  EXPECT_TRUE(g_RunnerGlobals.showHealth);
   EXPECT_STREQ(g_RunnerGlobals.captionHealth, "Energy: ");
-  EXPECT_TRUE(g_BuiltinVariableState.captionChanged);
+  EXPECT_TRUE(g_RunnerGlobals.captionChanged);
   Call("action_set_caption", {1, "Score: ", 0, "Lives: ", 0, "Health: "});
   BuiltinVariables_ResetState();
 }

@@ -2,13 +2,17 @@
 // of the data file's header, and the commands matched by their prefixes.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/GC.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/MiscBuiltinFixture.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 
@@ -152,13 +156,22 @@ TEST_F(DebugBuiltinsTest, ResourceCountsGoToTheDebugConsole) {
   LoadAndBuild({Obj("o")});
   Spawn(0);
   Spawn(0);
+  const int32_t path = Path_AddNew();
+  const int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
   CallFor(nullptr, "debug_event", {Str("ResourceCounts")});
+  Buffer_DeleteByIndex(buffer);
+  Path_ResetTable();
   const std::vector<std::string> lines = consoles.DebugConsoleCapture().Outputs();
-  ASSERT_EQ(lines.size(), 9u);
-  const char* const labels[] = {"Resource Counts\n", "DS Lists: ", "DS Maps: ",    "DS Queues: ", "DS Grids: ",
-                                "DS Priority: ",      "DS Stacks: ", "Instances: ", "Rooms: "};
+  const char* const labels[] = {"Resource Counts\n", "DS Lists: ",        "DS Maps: ",           "DS Queues: ",
+                                "DS Grids: ",         "DS Priority: ",     "DS Stacks: ",         "MP Grids: ",
+                                "Instances: ",        "Sprites: ",         "Surfaces: ",          "Paths: ",
+                                "Buffers: ",          "Fonts: ",           "Rooms: ",             "Timelines: ",
+                                "Audio Emitters: ",   "Particle Systems: ", "Particle Types: ",  "Particle Emitters: "};
+  ASSERT_EQ(lines.size(), std::size(labels));
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(labels[i], 0), 0u) << lines[i];
-  EXPECT_EQ(lines[7], "Instances: 2\n");
+  EXPECT_EQ(lines[8], "Instances: 2\n");
+  EXPECT_EQ(lines[11], "Paths: 1\n") << path;
+  EXPECT_EQ(lines[12], "Buffers: 1\n");
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ class SaveGameTest : public RoomWorldTest {
   }
   void TearDown() override {
     SaveGame_Reset();
+    // Loads leave the saves' captions and flags in the runner's globals.
+    RunnerGlobals& g = g_RunnerGlobals;
+    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
+    g.showLives = g.showHealth = g.captionChanged = false;
     // The fixture releases whichever room is current now.
     room = CurrentRoom;
     Room_SetRunning(0, nullptr);
@@ -77,6 +81,9 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   NewRoomRequest = 0;  // a room_goto made in the step that saved
   Runner_SetText(&g_RunnerGlobals.captionScore, "Points");
   g_RunnerGlobals.score = 42;
+  g_RunnerGlobals.showLives = true;
+  g_RunnerGlobals.showHealth = true;
+  g_RunnerGlobals.captionChanged = true;
   const std::vector<uint8_t> bytes = StreamBytes(*Save());
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{0x54, 0x03, 0x00, 0x00}));
@@ -85,6 +92,7 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   NewRoomRequest = ROOM_REQUEST_NONE;
   Runner_SetText(&g_RunnerGlobals.captionScore, "Other");
   g_RunnerGlobals.score = 1;
+  g_RunnerGlobals.showLives = g_RunnerGlobals.showHealth = g_RunnerGlobals.captionChanged = false;
   Make(0);
   const char* error = nullptr;
   ASSERT_TRUE(Load(bytes, &error)) << error;
@@ -102,7 +110,9 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   EXPECT_EQ(NewRoomRequest, 0);
   EXPECT_STREQ(g_RunnerGlobals.captionScore, "Points");
   EXPECT_EQ(g_RunnerGlobals.score, 42);
-  Runner_SetText(&g_RunnerGlobals.captionScore, nullptr);
+  EXPECT_TRUE(g_RunnerGlobals.showLives);
+  EXPECT_TRUE(g_RunnerGlobals.showHealth);
+  EXPECT_TRUE(g_RunnerGlobals.captionChanged);
   g_RunnerGlobals.score = 0;
   // A deactivated instance stays out of its object's lists.
   EXPECT_EQ(Object_FindByIndex(1)->allInstances.first, nullptr);

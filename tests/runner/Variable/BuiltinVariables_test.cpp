@@ -740,10 +740,10 @@ TEST_F(BuiltinVariablesTest, CaptionsAndErrorLastKeepStrings) {
   EXPECT_EQ(Text("caption_score"), "Points: ");
   Set("caption_score", 1);
   EXPECT_EQ(g_RunnerGlobals.captionScore, nullptr);
-  g_BuiltinVariableState.captionChanged = false;
+  g_RunnerGlobals.captionChanged = false;
   Set("show_score", 0.4);
   EXPECT_FALSE(g_RunnerGlobals.showScore);
-  EXPECT_TRUE(g_BuiltinVariableState.captionChanged);
+  EXPECT_TRUE(g_RunnerGlobals.captionChanged);
 
   RValue message;
   RValue_InitUnset(&message);
