@@ -100,8 +100,7 @@ struct CodeSeams {
   void (*profilerLeave)();
 };
 
-// Set while the profiler records (never, until the profiler is built). A plain flag, because
-// every event and collision check asks it.
+// Set while the profiler records. A plain flag, because every event and collision check asks it.
 extern bool g_ProfilerActive;
 
 // Inline: the frame loop asks for a seam around every event it runs.

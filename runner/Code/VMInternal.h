@@ -326,7 +326,7 @@ uint8_t* VM_ObjectModelSet(int32_t mode, uint32_t word, uint8_t* sp, VMFrame* fr
 uint8_t* VM_ObjectModelBinary(VMBinaryOp op, uint32_t word, uint8_t* sp, VMFrame* frame);
 uint8_t* VM_ObjectModelUnary(bool isNot, uint32_t word, uint8_t* sp, VMFrame* frame);
 uint8_t* VM_ObjectModelConv(uint32_t word, uint8_t* sp, VMFrame* frame);
-// The object model's ReferenceError or TypeError with `text`, when the model is built: a handler
+// The object model's ReferenceError or TypeError with `text`, in games with the model: a handler
 // takes it, or (none) the frame stops. Without the model the text is reported as a runtime error.
 uint8_t* VM_ThrowReferenceError(const char* text, uint8_t* sp, VMFrame* frame);
 uint8_t* VM_ThrowTypeError(const char* text, uint8_t* sp, VMFrame* frame);
