@@ -15,6 +15,7 @@
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Instance.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Function/HighScore.h"
 #include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -22,7 +23,6 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Room/CRoom.h"
-#include "runner/Run/Run_Score.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/CSprite.h"
@@ -280,21 +280,11 @@ KW_BUILTIN(F_action_effect) {
       .Run(self);
 }
 
-// The high-score table over a 200 by 200 box in the middle of the room: a row per place, the name
-// at the left edge and the score ending at the right edge.
+// The high-score table over a 200 by 200 box in the middle of the room.
 KW_BUILTIN(F_action_highscore_show) {
   const int32_t cx = CurrentRoom != nullptr ? CurrentRoom->width / 2 : 0;
   const int32_t cy = CurrentRoom != nullptr ? CurrentRoom->height / 2 : 0;
-  const int32_t x1 = cx - 100, y1 = cy - 100, x2 = cx + 100, y2 = cy + 100;
-  const int32_t step = (y2 - y1) / kHighscorePlaces;
-  for (int32_t place = 1; place <= kHighscorePlaces; ++place) {
-    const double y = y1 + (place - 1) * step;
-    const char* name = Highscore_GetName(place);
-    Builtin("draw_text").N(x1).N(y).S(name).Run(self);
-    const std::string score = std::to_string(Highscore_GetScore(place));
-    const double width = Builtin("string_width").S(score.c_str()).Run(self);
-    Builtin("draw_text").N(x2 - width).N(y).S(score.c_str()).Run(self);
-  }
+  HighScore_Draw(cx - 100, cy - 100, cx + 100, cy + 100);
 }
 
 // ---- drawing settings, window and media ---------------------------------------------------------

@@ -2,12 +2,14 @@
 // "Illegal Buffer Index %d"; the buffer operations themselves raise nothing.
 #include "runner/Function/Function_Buffer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
 #include "runner/Buffer/BufferNumber.h"
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
@@ -15,6 +17,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Platform/MemoryManager.h"
 
 namespace {
@@ -378,6 +381,134 @@ KW_BUILTIN(F_buffer_set_surface) {
   SurfaceCopy(args, "buffer_set_surface", false);
 }
 
+// ---- buffers from vertex buffers ----------------------------------------------------------------
+
+// The messages of one of the three vertex-buffer built-ins, one per check in the order they run;
+// a null text: the built-in makes no such check.
+struct VertexSourceChecks {
+  const char* missing;
+  const char* frozen;
+  const char* empty;
+  const char* alignment;
+  const char* count;
+  const char* start;
+  const char* format;
+};
+
+// The vertices a built-in copies: from the first asked for, cut to those there are.
+struct VertexBytes {
+  const uint8_t* data = nullptr;
+  int32_t size = 0;
+};
+
+// Runs the checks in order and reports the first that fails as a non-fatal runtime error.
+// `first` and `count` of -1: every vertex.
+bool CheckVertexSource(const VertexSourceChecks& c, int32_t vertexBuffer, int32_t alignment, int32_t first,
+                       int32_t count, VertexBytes* out) {
+  auto fail = [](const char* text) {
+    Error_ReportRuntime(text, false);
+    return false;
+  };
+  const VertexBufferRecord* b = VertexBuffer_Get(vertexBuffer);
+  if (b == nullptr) return fail(c.missing);
+  if (b->frozen) return fail(c.frozen);
+  if (b->vertexCount <= 0 || b->format == -1) return fail(c.empty);
+  if (c.alignment != nullptr && (alignment < 1 || alignment > 1024)) return fail(c.alignment);
+  if (c.count != nullptr && count < 1) return fail(c.count);
+  if (c.start != nullptr && (first < 0 || first >= b->vertexCount)) return fail(c.start);
+  const VertexFormatRecord* f = VertexFormat_Find(b->format);
+  if (f == nullptr || f->stride <= 0) return fail(c.format);
+  if (c.count == nullptr) {
+    first = 0;
+    count = b->vertexCount;
+  }
+  count = std::min(count, b->vertexCount - first);
+  // Never past the bytes written, whatever the counts say.
+  const int64_t start = int64_t{f->stride} * first;
+  const int64_t size = std::min<int64_t>(int64_t{f->stride} * count, b->writeOffset - start);
+  if (b->data == nullptr || size <= 0) return fail(c.empty);
+  out->data = b->data + start;
+  out->size = static_cast<int32_t>(size);
+  return true;
+}
+
+// A new buffer of the type and alignment holding the bytes from offset 0; its index, or -1 after
+// `failed` is reported.
+void NewBufferFrom(RValue* result, const VertexBytes& bytes, int32_t type, int32_t alignment, const char* failed) {
+  const int32_t index = Buffer_Create(bytes.size, type, alignment);
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) {
+    Error_ReportRuntime(failed, false);
+    return;
+  }
+  RValue_SetReal(result, index);
+  Buffer_CopyMemoryIn(buffer, bytes.data, bytes.size, 0, bytes.size, 0, true, buffer->Wraps(), false);
+}
+
+KW_BUILTIN(F_buffer_create_from_vertex_buffer) {
+  KW_NEED_ARGS(3);
+  RValue_SetReal(result, -1.0);
+  static constexpr VertexSourceChecks kChecks = {
+      "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.",
+      "buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer.",
+      "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer.",
+      "buffer_create_from_vertex_buffer: Illegal alignment size",
+      nullptr,
+      nullptr,
+      // Not one of the built-in's own checks: without a format there is no vertex size.
+      "buffer_create_from_vertex_buffer: vertex format is invalid.",
+  };
+  const int32_t alignment = Arg_GetInt32(args, 2);
+  VertexBytes bytes;
+  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, -1, -1, &bytes)) return;
+  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
+                "buffer_create_from_vertex_buffer: Error occurred created buffer");
+}
+
+KW_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
+  KW_NEED_ARGS(5);
+  RValue_SetReal(result, -1.0);
+  static constexpr VertexSourceChecks kChecks = {
+      "buffer_create_from_vertex_buffer_ext: Specified vertex buffer doesn't exist.",
+      "buffer_create_from_vertex_buffer_ext: Can't create buffer from frozen vertex buffer.",
+      "buffer_create_from_vertex_buffer_ext: Can't create buffer from empty vertex buffer.",
+      "buffer_create_from_vertex_buffer_ext: Illegal alignment size",
+      "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid.",
+      "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
+      "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
+  };
+  const int32_t alignment = Arg_GetInt32(args, 2);
+  VertexBytes bytes;
+  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                         &bytes)) {
+    return;
+  }
+  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
+                "buffer_create_from_vertex_buffer_ext: Error occurred created buffer");
+}
+
+KW_BUILTIN(F_buffer_copy_from_vertex_buffer) {
+  KW_NEED_ARGS(5);
+  static constexpr VertexSourceChecks kChecks = {
+      "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index",
+      "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer.",
+      "buffer_copy_from_vertex_buffer: Can't copy from empty vertex buffer.",
+      nullptr,
+      "buffer_copy_from_vertex_buffer: Specified number of verts invalid.",
+      "buffer_copy_from_vertex_buffer: Specified start vertex out of range.",
+      "buffer_copy_from_vertex_buffer: vertex format is invalid.",
+  };
+  VertexBytes bytes;
+  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), 1, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &bytes))
+    return;
+  IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
+  if (dest == nullptr) {
+    Error_ReportRuntime("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
+    return;
+  }
+  Buffer_CopyMemoryIn(dest, bytes.data, bytes.size, 0, bytes.size, Arg_GetInt32(args, 4), true, dest->Wraps(), false);
+}
+
 // A new block from Compress or Decompress becomes a fixed buffer that owns it.
 void AdoptBlock(RValue* result, uint8_t* block, int32_t size) {
   if (block != nullptr && size > 0) {
@@ -481,6 +612,9 @@ const BuiltinRow kRows[] = {
     {"buffer_get_address", F_buffer_get_address, 1},
     {"buffer_get_surface", F_buffer_get_surface, 5},
     {"buffer_set_surface", F_buffer_set_surface, 5},
+    {"buffer_create_from_vertex_buffer", F_buffer_create_from_vertex_buffer, 3},
+    {"buffer_create_from_vertex_buffer_ext", F_buffer_create_from_vertex_buffer_ext, 5},
+    {"buffer_copy_from_vertex_buffer", F_buffer_copy_from_vertex_buffer, 5},
     {"buffer_compress", F_buffer_compress, 3},
     {"buffer_decompress", F_buffer_decompress, 1},
 };

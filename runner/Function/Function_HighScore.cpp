@@ -1,8 +1,11 @@
-// The high-score built-ins. The table is drawn by nobody here: the game never shows it, and the
-// built-ins that would show it only clear the input state.
+// The high-score built-ins. The table's own window is not shown: the built-ins that would show it
+// only clear the input state; draw_highscore draws the table into the room.
+#include <cstdio>
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Font/Font.h"
 #include "runner/Function/HighScore.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Run/Run_Score.h"
@@ -86,6 +89,11 @@ KW_BUILTIN(F_highscore_show_ext) {
   IO_Clear();
 }
 
+KW_BUILTIN(F_draw_highscore) {
+  KW_NEED_ARGS(4);
+  HighScore_Draw(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+
 const BuiltinRow kRows[] = {
     {"highscore_show", F_highscore_show, 1},
     {"highscore_set_background", F_highscore_set_background, 1},
@@ -99,9 +107,21 @@ const BuiltinRow kRows[] = {
     {"highscore_add_current", F_highscore_add_current, 0},
     {"highscore_value", F_highscore_value, 1},
     {"highscore_name", F_highscore_name, 1},
+    {"draw_highscore", F_draw_highscore, 4},
 };
 
 }  // namespace
+
+void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t step = (y2 - y1) / kHighscorePlaces;
+  for (int32_t place = 1; place <= kHighscorePlaces; ++place) {
+    const float y = static_cast<float>(y1 + (place - 1) * step);
+    GR_Text_Draw(static_cast<float>(x1), y, Highscore_GetName(place), -1, -1);
+    char score[16];
+    std::snprintf(score, sizeof score, "%d", Highscore_GetScore(place));
+    GR_Text_Draw(static_cast<float>(x2 - GR_Text_StringWidth(score, -1, -1)), y, score, -1, -1);
+  }
+}
 
 void HighScore_RegisterBuiltins() {
   RegisterBuiltinRows(kRows);

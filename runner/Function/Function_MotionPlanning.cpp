@@ -87,6 +87,11 @@ KW_BUILTIN(F_mp_grid_path) {
                                Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetBool(args, 6)));
 }
 
+KW_BUILTIN(F_mp_grid_draw) {
+  KW_NEED_ARGS(1);
+  MPGrid_Draw(Arg_GetInt32(args, 0));
+}
+
 KW_BUILTIN(F_mp_grid_to_ds_grid) {
   KW_NEED_ARGS(2);
   MPGrid_ToDsGrid(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
@@ -169,6 +174,7 @@ const BuiltinRow kRows[] = {
     {"mp_grid_add_rectangle", F_mp_grid_add_rectangle, 5},
     {"mp_grid_add_instances", F_mp_grid_add_instances, 3},
     {"mp_grid_path", F_mp_grid_path, 7},
+    {"mp_grid_draw", F_mp_grid_draw, 1},
     {"mp_grid_to_ds_grid", F_mp_grid_to_ds_grid, 2},
     {"mp_linear_step", F_mp_linear_step, 4},
     {"mp_linear_step_object", F_mp_linear_step_object, 4},

@@ -9,6 +9,7 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Graphics/Primitives.h"
 #include "runner/Motion/MotionStep.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Path/PathClass.h"
@@ -60,6 +61,19 @@ class CGrid {
   }
 
   void AddInstance(CInstance* instance, bool precise);
+  // Every cell as a filled rectangle: red when blocked, green when free.
+  void Draw() {
+    for (int32_t c = 0; c < hcells_; ++c) {
+      for (int32_t r = 0; r < vcells_; ++r) {
+        const uint32_t colour = Cell(c, r) < 0 ? 255u : 32768u;
+        const float x1 = static_cast<float>(int64_t{left_} + int64_t{c} * cellWidth_);
+        const float y1 = static_cast<float>(int64_t{top_} + int64_t{r} * cellHeight_);
+        const float x2 = static_cast<float>(int64_t{left_} + int64_t{c + 1} * cellWidth_);
+        const float y2 = static_cast<float>(int64_t{top_} + int64_t{r + 1} * cellHeight_);
+        GR_Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+      }
+    }
+  }
   bool FindPath(CPathClass* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool allowDiagonal);
 
  private:
@@ -278,6 +292,10 @@ bool MPGrid_FindPath(int32_t grid, CPathClass* path, int32_t xs, int32_t ys, int
                      bool allowDiagonal) {
   CGrid* g = GridAt(grid);
   return g != nullptr && g->FindPath(path, xs, ys, xg, yg, allowDiagonal);
+}
+
+void MPGrid_Draw(int32_t grid) {
+  if (CGrid* g = GridAt(grid)) g->Draw();
 }
 
 void MPGrid_ToDsGrid(int32_t grid, int32_t dsGrid) {

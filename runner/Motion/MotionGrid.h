@@ -29,6 +29,8 @@ void MPGrid_AddInstance(int32_t grid, CInstance* instance, bool precise);
 // open route start, cell centres, goal. A failed search leaves the path alone.
 bool MPGrid_FindPath(int32_t grid, CPathClass* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg,
                      bool allowDiagonal);
+// Every cell as a filled rectangle in room coordinates: red (255) blocked, green (32768) free.
+void MPGrid_Draw(int32_t grid);
 // Copies the cells into the ds_grid; reports a size mismatch or a missing grid.
 void MPGrid_ToDsGrid(int32_t grid, int32_t dsGrid);
 int32_t MPGrid_CountLive();

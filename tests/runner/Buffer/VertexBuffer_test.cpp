@@ -436,6 +436,90 @@ TEST_F(VertexBufferTest, CopiesFromBuffers) {
   EXPECT_TRUE(SawError("vertex_create_buffer_from_buffer_ext: could not create vertex buffer"));
 }
 
+// The reverse direction: buffers made from and filled with a vertex buffer's bytes, every check
+// in the order the built-ins make them (non-fatal: the game goes on).
+TEST_F(VertexBufferTest, BuffersFromVertexBuffers) {
+  const int32_t fmt = Format({"position", "colour"});  // 12 bytes a vertex
+  const int32_t vb = NewBuffer();
+  Call("vertex_begin", {Real(vb), Real(fmt)});
+  for (int i = 0; i < 3; ++i) PosColour(vb, static_cast<float>(10 * i), 1.0f, 0x0000FF);
+  Call("vertex_end", {Real(vb)});
+  const VertexBufferRecord* v = VertexBuffer_Get(vb);
+  ASSERT_NE(v, nullptr);
+  auto bytesOf = [](int32_t index) {
+    IBuffer* b = Buffer_Get(index);
+    return b != nullptr ? std::vector<uint8_t>(b->m_pData, b->m_pData + b->m_Size) : std::vector<uint8_t>{};
+  };
+  const std::vector<uint8_t> all(v->data, v->data + 36);
+
+  const int32_t whole = static_cast<int32_t>(
+      CallReal("buffer_create_from_vertex_buffer", {Real(vb), Real(eBuffer_Fixed), Real(4)}));
+  EXPECT_EQ(bytesOf(whole), all);
+  EXPECT_EQ(Buffer_Get(whole)->m_Alignment, 4);
+  // From vertex 1, five asked for: cut to the two there are.
+  const int32_t part = static_cast<int32_t>(CallReal(
+      "buffer_create_from_vertex_buffer_ext", {Real(vb), Real(eBuffer_Grow), Real(1), Real(1), Real(5)}));
+  EXPECT_EQ(bytesOf(part), std::vector<uint8_t>(all.begin() + 12, all.end()));
+  // Into a fixed buffer at offset 30: only what fits; into a grow buffer: it grows.
+  const int32_t fixed = Buffer_Create(40, eBuffer_Fixed, 1);
+  const int32_t grow = Buffer_Create(8, eBuffer_Grow, 1);
+  Call("buffer_copy_from_vertex_buffer", {Real(vb), Real(0), Real(3), Real(fixed), Real(30)});
+  Call("buffer_copy_from_vertex_buffer", {Real(vb), Real(2), Real(1), Real(grow), Real(8)});
+  const std::vector<uint8_t> intoFixed = bytesOf(fixed), intoGrow = bytesOf(grow);
+  EXPECT_EQ(std::vector<uint8_t>(intoFixed.begin() + 30, intoFixed.end()),
+            std::vector<uint8_t>(all.begin(), all.begin() + 10));
+  ASSERT_EQ(intoGrow.size(), 20u);
+  EXPECT_EQ(std::vector<uint8_t>(intoGrow.begin() + 8, intoGrow.end()), std::vector<uint8_t>(all.begin() + 24, all.end()));
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Fatals(), 0);
+
+  const int32_t empty = NewBuffer();
+  const int32_t frozen = NewBuffer();
+  Call("vertex_begin", {Real(frozen), Real(fmt)});
+  PosColour(frozen, 0, 0);
+  Call("vertex_end", {Real(frozen)});
+  Call("vertex_freeze", {Real(frozen)});
+  ASSERT_TRUE(VertexBuffer_Get(frozen)->frozen);
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    const char* message;
+  };
+  const double d = fixed;
+  const Case cases[] = {
+      {"buffer_create_from_vertex_buffer", {99, 0, 1}, "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+      {"buffer_create_from_vertex_buffer", {1.0 * frozen, 0, 1}, "buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer."},
+      {"buffer_create_from_vertex_buffer", {1.0 * empty, 0, 1}, "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer."},
+      {"buffer_create_from_vertex_buffer", {1.0 * vb, 0, 1025}, "buffer_create_from_vertex_buffer: Illegal alignment size"},
+      {"buffer_create_from_vertex_buffer_ext", {1.0 * vb, 0, 0, 0, 1}, "buffer_create_from_vertex_buffer_ext: Illegal alignment size"},
+      {"buffer_create_from_vertex_buffer_ext", {1.0 * vb, 0, 1, 0, 0}, "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."},
+      {"buffer_create_from_vertex_buffer_ext", {1.0 * vb, 0, 1, 3, 1}, "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."},
+      {"buffer_create_from_vertex_buffer_ext", {1.0 * vb, 0, 1, -1, 1}, "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."},
+      {"buffer_copy_from_vertex_buffer", {99, 0, 1, d, 0}, "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"},
+      {"buffer_copy_from_vertex_buffer", {1.0 * frozen, 0, 1, d, 0}, "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer."},
+      {"buffer_copy_from_vertex_buffer", {1.0 * empty, 0, 1, d, 0}, "buffer_copy_from_vertex_buffer: Can't copy from empty vertex buffer."},
+      {"buffer_copy_from_vertex_buffer", {1.0 * vb, 0, 0, d, 0}, "buffer_copy_from_vertex_buffer: Specified number of verts invalid."},
+      {"buffer_copy_from_vertex_buffer", {1.0 * vb, 3, 1, d, 0}, "buffer_copy_from_vertex_buffer: Specified start vertex out of range."},
+      {"buffer_copy_from_vertex_buffer", {1.0 * vb, 0, 1, 99, 0}, "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"},
+  };
+  const std::vector<uint8_t> fixedBefore = bytesOf(fixed);
+  for (const Case& c : cases) {
+    Clear();
+    std::vector<RValue*> args;
+    for (double a : c.args) args.push_back(Real(a));
+    RValue* r = Call(c.name, args);
+    // That report and no other.
+    const std::string& errors = Errors();
+    EXPECT_TRUE(SawError(c.message)) << c.name << ": " << c.message << "\n" << errors;
+    EXPECT_EQ(errors.find("ERROR!!! :: "), errors.rfind("ERROR!!! :: ")) << c.message << "\n" << errors;
+    EXPECT_EQ(Fatals(), 0) << c.message;
+    if (std::string(c.name) != "buffer_copy_from_vertex_buffer") {
+      EXPECT_EQ(r->val, -1) << c.message;
+    }
+  }
+  EXPECT_EQ(bytesOf(fixed), fixedBefore);
+}
+
 TEST_F(VertexBufferTest, UncheckedSetSkipsChecksButNeverWritesWild) {
   const int32_t fmt = Format({"position", "colour"});
   const int32_t vb = NewBuffer();

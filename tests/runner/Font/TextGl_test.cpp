@@ -14,6 +14,7 @@
 #include "host/gpu/Device.h"
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
+#include "runner/Function/HighScore.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
@@ -24,6 +25,7 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Support/Paths.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Font/FontFixture.h"
@@ -48,6 +50,8 @@ struct GlyphArt {
 const GlyphArt kArt[] = {
     {'A', 1, 1, 4, {".#.", "#.#", "###", "#.#"}},
     {'B', 6, 1, 3, {"##", "#.", "##", "##"}},
+    {'0', 9, 1, 4, {"###", "#.#", "#.#", "###"}},
+    {'1', 13, 1, 2, {"#", "#", "#", "#"}},
 };
 
 class TextGlTest : public ::testing::Test {
@@ -154,6 +158,24 @@ TEST_F(TextGlTest, CentredAndRightAlignedLines) {
   Expect([&](int32_t x, int32_t y) {
     const bool on = GlyphOn('A', 17, 4, x, y) || GlyphOn('B', 21, 4, x, y) || GlyphOn('A', 33, 20, x, y) ||
                     GlyphOn('B', 37, 20, x, y);
+    return on ? kWhite : kBlack;
+  });
+}
+
+// draw_highscore: a row a place, (y2 - y1) / 10 apart; the name at x1, the score ending at x2.
+TEST_F(TextGlTest, TheHighScoreTableIsARowAPlaceWithTheScoreEndingAtTheRightEdge) {
+  Highscore_Settings().emptyPlace = "B";
+  Highscore_Clear();
+  Highscore_Insert("A", 1);
+  Clear();
+  HighScore_Draw(2, 0, 60, 61);
+  Highscore_Reset();
+  Expect([&](int32_t x, int32_t y) {
+    bool on = GlyphOn('A', 2, 0, x, y) || GlyphOn('1', 58, 0, x, y);
+    for (int32_t place = 2; place <= 10; ++place) {
+      const int32_t row = 6 * (place - 1);
+      on = on || GlyphOn('B', 2, row, x, y) || GlyphOn('0', 56, row, x, y);
+    }
     return on ? kWhite : kBlack;
   });
 }

@@ -21,6 +21,7 @@
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Motion/MotionGrid.h"
 #include "runner/Graphics/TexturePage.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
@@ -126,6 +127,31 @@ int OnBoxEdge(int x, int y, const void* data) {
 }
 int InPolygon(int x, int y, const void* data) {
   return Inside(*static_cast<const std::vector<P>*>(data), x + 0.5, y + 0.5);
+}
+
+// mp_grid_draw: every cell a filled rectangle, red (255) blocked and green (32768) free, drawn
+// column by column; a filled rectangle covers both corner pixels, so neighbours share an edge
+// row or column, which the later cell paints.
+TEST_F(PrimitivesGlTest, MotionGridCellsAreRedWhenBlockedAndGreenWhenFree) {
+  const int32_t grid = MPGrid_Create(4, 4, 3, 2, 8, 6);
+  ASSERT_GE(grid, 0);
+  MPGrid_AddCell(grid, 1, 0);
+  MPGrid_AddCell(grid, 2, 1);
+  Black();
+  MPGrid_Draw(grid);
+  const std::vector<uint8_t> px = Screen();
+  MPGrid_Destroy(grid);
+  std::vector<uint32_t> want(kSize * kSize, 0xFF000000u);
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 2; ++r) {
+      const bool blocked = (c == 1 && r == 0) || (c == 2 && r == 1);
+      for (int y = 4 + 6 * r; y <= 4 + 6 * (r + 1); ++y)
+        for (int x = 4 + 8 * c; x <= 4 + 8 * (c + 1); ++x) want[y * kSize + x] = blocked ? 0xFF0000FFu : 0xFF008000u;
+    }
+  }
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      ASSERT_EQ(gputest::Pixel(px, kSize, x, y), want[y * kSize + x]) << "pixel " << x << ", " << y;
 }
 
 TEST_F(PrimitivesGlTest, FilledRectanglesCoverBothCornerPixels) {
