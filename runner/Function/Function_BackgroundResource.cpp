@@ -28,10 +28,14 @@ KW_BUILTIN(F_background_exists) {
   RValue_SetReal(result, Background_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
 }
 
+}  // namespace
+
 KW_BUILTIN(F_background_get_name) {
   KW_NEED_ARGS(1);
   RValue_SetString(result, Background_Name(Arg_GetInt32(args, 0)));
 }
+
+namespace {
 
 enum class Query { kWidth, kHeight, kTransparent, kSmooth, kPreload };
 

@@ -9,6 +9,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_LayerSupport.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Room/TileDraw.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Platform/MemoryManager.h"
@@ -468,6 +470,9 @@ extern const BuiltinRow kLayerTilemapRows[] = {
     {"tilemap_y", F_tilemap_y, 2},
     {"tilemap_set", F_tilemap_set, 4},
     {"tilemap_set_at_pixel", F_tilemap_set_at_pixel, 4},
+    {"tileset_get_texture", F_BackgroundGetTexture, 1},
+    {"tileset_get_uvs", F_BackgroundGetUVs, 1},
+    {"tileset_get_name", F_background_get_name, 1},
     {"tilemap_get_tileset", F_tilemap_get_tileset, 1},
     {"tilemap_get_tile_width", F_tilemap_get_tile_width, 1},
     {"tilemap_get_tile_height", F_tilemap_get_tile_height, 1},

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+
+#include "runner/Code/Function.h"
 // The resource built-ins: time lines, sprites, backgrounds, fonts, paths, rooms and objects,
 // scripts, sounds, textures and asset lookups. Resource_RegisterBuiltins registers every family,
 // in order, once the header chunk has said which format the data file has.
@@ -8,6 +10,8 @@ void Resource_RegisterBuiltins();
 
 void SpriteResource_RegisterBuiltins();
 void BackgroundResource_RegisterBuiltins();
+// background_get_name, which the layer family registers again as tileset_get_name.
+KW_BUILTIN(F_background_get_name);
 void TextureResource_RegisterBuiltins();
 void SoundResource_RegisterBuiltins();
 void FontResource_RegisterBuiltins();

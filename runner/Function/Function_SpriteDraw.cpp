@@ -406,11 +406,15 @@ CBackground* TextureBackground(RValue* args) {
   return b;
 }
 
+}  // namespace
+
 KW_BUILTIN(F_BackgroundGetTexture) {
   KW_NEED_ARGS(1);
   if (const CBackground* b = TextureBackground(args))
     RValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(BackgroundHandle(b))));
 }
+
+namespace {
 
 void SetResultRealArray(RValue* result, int n, const double* values) {
   RValue_SetNewArray(result);
@@ -421,6 +425,8 @@ void SetResultRealArray(RValue* result, int n, const double* values) {
     RValue_ArraySetElement(result, &item, i);
   }
 }
+
+}  // namespace
 
 KW_BUILTIN(F_BackgroundGetUVs) {
   KW_NEED_ARGS(1);
@@ -446,6 +452,8 @@ KW_BUILTIN(F_BackgroundGetUVs) {
                          item->sourceHeight / bh};
   SetResultRealArray(result, 8, uvs);
 }
+
+namespace {
 
 // ---- screen saves ----------------------------------------------------------------------------------
 

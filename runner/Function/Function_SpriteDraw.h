@@ -6,7 +6,13 @@
 
 struct CInstance;
 
+#include "runner/Code/Function.h"
+
 void SpriteDraw_RegisterBuiltins();
+// background_get_texture and background_get_uvs, which the layer family registers again as
+// tileset_get_texture and tileset_get_uvs.
+KW_BUILTIN(F_BackgroundGetTexture);
+KW_BUILTIN(F_BackgroundGetUVs);
 
 void GR_DrawSelf(CInstance* instance);
 void Direct_draw_sprite(CInstance* self, int32_t sprite, int32_t sub, float x, float y);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "runner/Background/Background.h"
+
 #include "LayerBuiltinTestSupport.h"
 #include "runner/Room/Tilemap.h"
 
@@ -270,6 +272,7 @@ TEST_F(LayerBuiltinTest, TileFamilyTable) {
   const double tile = Number("layer_tile_create", {double(layer->id), 4.0, 5.0, 3.0, 16.0, 32.0, 8.0, 8.0});
   const double sp = Number("layer_sprite_create", {double(layer->id), 0.0, 0.0, 1.0});
   const double map = Number("layer_tilemap_create", {double(layer->id), 0.0, 0.0, 2.0, 10.0, 5.0});
+  const int32_t tileset = Background_AddEmpty();
   const std::vector<LayerCase> cases = {
       {"quoted count message", "layer_tile_x", {tile}, E::Num(-1), "",
        "\"layer_tile_x\"() - wrong number of arguments"},
@@ -305,8 +308,13 @@ TEST_F(LayerBuiltinTest, TileFamilyTable) {
       {"global mask reads unsigned", "tilemap_get_global_mask", {}, E::Num(2147483647.0), "", ""},
       {"tilemap_get of a missing map", "tilemap_get", {999.0, 0.0, 0.0}, E::Num(-1),
        "tilemap_get() - couldn't find specified tilemap\n", ""},
+      // Tile sets are backgrounds: the background queries under the tile-set names.
+      {"tile set name", "tileset_get_name", {double(tileset)}, E::Text(Background_Name(tileset)), "", ""},
+      {"tile set without a texture spans its page", "tileset_get_uvs", {double(tileset)},
+       E::Array({0, 0, 1, 1, 0, 0, 1, 1}), "", ""},
   };
   for (const LayerCase& c : cases) Check(c);
+  Background_FreeTable();
 
   Call("layer_tile_blend", {tile, 16777215.0});
   EXPECT_EQ(Number("layer_tile_get_blend", {tile}), 16777215);
