@@ -437,6 +437,11 @@ void UpdateActiveLists() {
   Particle_MoveSystems();
 }
 
+void PendingLists_Clear() {
+  InstanceActivationList.Clear();
+  InstanceDepthChangeList.Clear();
+}
+
 void PendingLists_RemoveInstance(CInstance* instance) {
   InstanceActivationList.Remove(instance);
   InstanceDepthChangeList.Remove(instance);

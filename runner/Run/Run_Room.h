@@ -17,6 +17,8 @@ void Room_Start(int32_t index, bool gameStart);
 void UpdateActiveLists();
 // An instance being destroyed leaves every pending list.
 void PendingLists_RemoveInstance(CInstance* instance);
+// Empties the pending activation and depth-change lists (start of a pass).
+void PendingLists_Clear();
 // The carried-over copies of persistent instances (shut-down).
 void PersistentCopies_Free();
 int32_t PersistentCopies_Count();

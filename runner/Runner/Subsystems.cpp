@@ -309,8 +309,7 @@ const auto kDefaultEarlyInit = std::to_array<RunnerStep>({
     {.name = "BuiltinVariables", .run = Do<BuiltinVariables_RegisterAll>},
     {.name = "PathResetNameTable", .run = Do<Path_ResetNameTable>},
     {.name = "HighScoreInit", .run = Do<Highscore_Clear>},
-    // The instance lists' pending changes; the run module has no clearing of its own yet.
-    {.name = "PendingListsClear", .run = NothingYet},
+    {.name = "PendingListsClear", .run = Do<PendingLists_Clear>},
     {.name = "CameraInit", .run = Do<Camera_Init>},
     {.name = "PumpMessages", .run = Do<Win32_PumpMessages>},
 });
