@@ -163,6 +163,8 @@ bool Start_Frame() {
 void GR_BeginScene() {
   g_FrameState.presented = false;
   if (g_FrameState.sceneOpen != 0 || g_Display.device == nullptr) return;
+  // Every stage starts the scene empty, with the white texture bound.
+  GR_ResetTextureStages();
   Display_BindScreenTarget();
   g_FrameState.sceneOpen = 1;
   DebugOverlay_BeginFrame();

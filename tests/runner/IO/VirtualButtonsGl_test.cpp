@@ -1,25 +1,18 @@
 // Shown virtual buttons drawn on the GL back end (SDL's offscreen driver): opaque white rectangles
 // in window pixels, placed by the GUI (or display) size and the application surface's letterbox.
 // The expected rectangles are worked out by hand; every pixel of the window is compared.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host/gpu/Device.h"
-#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/GuiDisplay.h"
-#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
-#include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
-#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_VirtualButtons.h"
-#include "tests/host/gpu/GpuTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
 
 namespace {
 
@@ -33,12 +26,7 @@ class VirtualButtonsGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     savedWindow_ = g_WindowState;
     savedDisplay_ = g_WindowDisplay;
     g_WindowState.width = g_WindowState.height = kSize;
@@ -48,18 +36,12 @@ class VirtualButtonsGlTest : public ::testing::Test {
     IO_AllocVirtualButtons();
   }
   void TearDown() override {
-    if (window_ == nullptr) return;
+    if (!screen_.IsOpen()) return;
     IO_ResetAll();
     g_WindowState = savedWindow_;
     g_WindowDisplay = savedDisplay_;
     Display_InitGuiDefaults();
-    FlushVertexBatch();
-    GR_FreeWhiteTexture();
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
 
   static void Place(int slot, int x, int y, int w, int h, bool shown) {
@@ -73,12 +55,17 @@ class VirtualButtonsGlTest : public ::testing::Test {
     b->key = 90;
     b->flags = kVirtualButtonInUse | (shown ? kVirtualButtonVisible : 0);
   }
-  std::vector<uint8_t> DrawnScreen() {
-    Display_BindScreenTarget();
-    EXPECT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  // One scene: the buttons are drawn after the step, as in a frame. `draws`: the device draws
+  // the buttons made.
+  std::vector<uint8_t> DrawnScreen(int32_t* draws = nullptr) {
+    GR_BeginScene();
+    screen_.Clear();
+    const int32_t before = GR_DrawCallCount;
     IO_DrawVirtualButtons();
-    FlushVertexBatch();
-    return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    std::vector<uint8_t> pixels = screen_.Pixels();
+    if (draws != nullptr) *draws = GR_DrawCallCount - before;
+    GR_EndScene();
+    return pixels;
   }
   // White inside the boxes, black everywhere else.
   static void ExpectBoxes(const std::vector<uint8_t>& px, const std::vector<Box>& boxes) {
@@ -92,7 +79,7 @@ class VirtualButtonsGlTest : public ::testing::Test {
     }
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlDrawingScreen screen_;
   WindowState savedWindow_;
   WindowDisplayInfo savedDisplay_;
 };
@@ -122,9 +109,9 @@ TEST_F(VirtualButtonsGlTest, ShownButtonsAreWhiteRectanglesInTheSurfaceArea) {
 
 TEST_F(VirtualButtonsGlTest, NothingShownDrawsNothing) {
   Place(0, 0, 0, 32, 32, false);
-  const int32_t draws = GR_DrawCallCount;
-  ExpectBoxes(DrawnScreen(), {});
-  EXPECT_EQ(GR_DrawCallCount, draws);
+  int32_t draws = -1;
+  ExpectBoxes(DrawnScreen(&draws), {});
+  EXPECT_EQ(draws, 0);
 }
 
 }  // namespace
