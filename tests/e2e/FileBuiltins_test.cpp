@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
 #include "tools/datafile/Bytecode.h"
 #include "tools/datafile/CodeChunks.h"
@@ -69,32 +70,12 @@ std::vector<uint8_t> Game() {
   unit.bytecode = code.bytes;
   unit.localCount = 1;
   datafile::AddCodeChunk(w, {unit});
-  datafile::FunctionsDef functions;
-  std::vector<std::string> order;
-  std::vector<std::vector<datafile::CodeRef>> uses;
-  for (const auto& use : code.calls) {
-    size_t i = 0;
-    while (i < order.size() && order[i] != use.name) ++i;
-    if (i == order.size()) {
-      order.push_back(use.name);
-      uses.emplace_back();
-    }
-    uses[i].push_back({0, use.offset});
-  }
-  for (size_t i = 0; i < order.size(); ++i) functions.functions.push_back({order[i], uses[i]});
-  datafile::AddFunctionChunk(w, functions);
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   datafile::ObjectDef object;
   object.name = "obj_files";
   object.events = {{0, 0, {0}}};
   datafile::AddObjectChunk(w, {object});
-  datafile::RoomDef room;
-  room.name = "rm_files";
-  room.speed = 60;
-  datafile::InstanceDef placed;
-  placed.object = 0;
-  placed.id = 100001;
-  room.instances = {placed};
-  datafile::AddRoomChunk(w, {room});
+  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_files")});
   w.AddStringChunk();
   datafile::DataFile file = w.Finish();
   EXPECT_TRUE(file.ok()) << file.error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
 #include "tools/datafile/Bytecode.h"
 #include "tools/datafile/CodeChunks.h"
@@ -115,20 +116,7 @@ std::vector<uint8_t> Game(const char* name, const char* global, const std::strin
   for (const auto& use : code.variables) globalUses.push_back({0, use.offset});
   vars.variables = {{global, -5, 0, globalUses}};
   datafile::AddVariableChunk(w, vars);
-  datafile::FunctionsDef functions;
-  std::vector<std::string> order;
-  std::vector<std::vector<datafile::CodeRef>> uses;
-  for (const auto& use : code.calls) {
-    size_t i = 0;
-    while (i < order.size() && order[i] != use.name) ++i;
-    if (i == order.size()) {
-      order.push_back(use.name);
-      uses.emplace_back();
-    }
-    uses[i].push_back({0, use.offset});
-  }
-  for (size_t i = 0; i < order.size(); ++i) functions.functions.push_back({order[i], uses[i]});
-  datafile::AddFunctionChunk(w, functions);
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   std::vector<std::optional<datafile::ScriptDef>> scripts;
   for (int i = 0; i < count; ++i) scripts.push_back(datafile::ScriptDef{std::string("scr_") + name + std::to_string(i), 1 + i, {}});
   datafile::AddScriptChunk(w, scripts);
@@ -139,14 +127,7 @@ std::vector<uint8_t> Game(const char* name, const char* global, const std::strin
   }
   objects[0]->events = {{0, 0, {0}}};
   datafile::AddObjectChunk(w, objects);
-  datafile::RoomDef room;
-  room.name = std::string("rm_") + name;
-  room.speed = 60;
-  datafile::InstanceDef placed;
-  placed.object = 0;
-  placed.id = 100001;
-  room.instances = {placed};
-  datafile::AddRoomChunk(w, {room});
+  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom(std::string("rm_") + name)});
   w.AddStringChunk();
   datafile::DataFile file = w.Finish();
   EXPECT_TRUE(file.ok()) << file.error;
