@@ -139,6 +139,15 @@ class EventRecorderTest : public ::testing::Test {
     return instance;
   }
 
+  // Binds the code table again with the compiled scripts after the fixture's event code: script
+  // k is code unit kCodes + k, named "code_" + its name (the caller registers the functions).
+  void BindScriptCode(const std::vector<const char*>& scripts) {
+    for (const char* s : scripts) names_.push_back(std::string("code_") + s);
+    namePointers_.clear();
+    for (const std::string& n : names_) namePointers_.push_back(n.c_str());
+    CompiledCode_BindTable(namePointers_.data(), static_cast<int>(namePointers_.size()));
+  }
+
  private:
   CompiledCodeLink link_{};
   std::vector<std::string> names_;

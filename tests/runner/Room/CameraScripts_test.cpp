@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,10 +69,7 @@ class CameraScriptTest : public RoomWorldTest {
     CompiledCode_Register("code_scr_update", &Script<kUpdate>);
     CompiledCode_Register("code_scr_begin", &Script<kBegin>);
     CompiledCode_Register("code_scr_end", &Script<kEnd>);
-    for (int i = 0; i < kCodes; ++i) names_.push_back("code_" + std::to_string(i));
-    for (const char* s : kScriptNames) names_.push_back(std::string("code_") + s);
-    for (const std::string& n : names_) pointers_.push_back(n.c_str());
-    CompiledCode_BindTable(pointers_.data(), static_cast<int>(pointers_.size()));
+    BindScriptCode({std::begin(kScriptNames), std::end(kScriptNames)});
     scripts_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
         datafile::ScriptDef{"scr_update", kCodes + kUpdate, std::nullopt},
         datafile::ScriptDef{"scr_begin", kCodes + kBegin, std::nullopt},
@@ -106,8 +104,6 @@ class CameraScriptTest : public RoomWorldTest {
 
   disptest::RecordingDisplay display_;
   bool savedAppSurface_ = true;
-  std::vector<std::string> names_;
-  std::vector<const char*> pointers_;
   std::unique_ptr<ScriptImage> scripts_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,10 +61,7 @@ class LayerScriptsTest : public RoomDrawTest {
     // take their events from the table.
     CompiledCode_Register("code_scr_begin", &Script<kBegin>);
     CompiledCode_Register("code_scr_end", &Script<kEnd>);
-    for (int i = 0; i < kCodes; ++i) names_.push_back("code_" + std::to_string(i));
-    for (const char* s : kScriptNames) names_.push_back(std::string("code_") + s);
-    for (const std::string& n : names_) pointers_.push_back(n.c_str());
-    CompiledCode_BindTable(pointers_.data(), static_cast<int>(pointers_.size()));
+    BindScriptCode({std::begin(kScriptNames), std::end(kScriptNames)});
     // The Draw event of o_drawn (code 0) notes where it ran.
     LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)})});
     actions[0] = [](CInstance* self, CInstance*) {
@@ -102,8 +100,6 @@ class LayerScriptsTest : public RoomDrawTest {
     return i->id;
   }
 
-  std::vector<std::string> names_;
-  std::vector<const char*> pointers_;
   std::unique_ptr<ScriptImage> scripts_;
   int32_t tint_ = -1;
 };
