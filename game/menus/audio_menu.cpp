@@ -3,31 +3,32 @@
 // and Reset), the End Step (the parent's hand-over, then the texts in the current language) and the
 // volume update the other events share. Leaving writes the settings map; the hub saves the file.
 #include "game/menus/AudioMenu.h"
+#include "game/menus/MenuInput.h"
+#include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(face1, face2, language_index, gui_width, gui_height, sound_em, music_em, music_em_2, music_em_3,
-           ambience_em, sound_volume, music_volume, music_volume_2, music_volume_3, ambience_volume,
-           sound_volume_def, music_volume_def, music_volume_def_2, music_volume_def_3, ambience_volume_def,
-           sound_volume_scalar, music_volume_scalar, ambience_volume_scalar, sound_volume_scalar_default,
-           music_volume_scalar_default, ambience_volume_scalar_default, dim_music, dim_music_2, dim_music_3);
+KW_GLOBALS(language_index, gui_width, gui_height, sound_em, music_em, music_em_2, music_em_3, ambience_em, sound_volume,
+           music_volume, music_volume_2, music_volume_3, ambience_volume, sound_volume_def, music_volume_def,
+           music_volume_def_2, music_volume_def_3, ambience_volume_def, sound_volume_scalar, music_volume_scalar,
+           ambience_volume_scalar, sound_volume_scalar_default, music_volume_scalar_default,
+           ambience_volume_scalar_default, dim_music, dim_music_2, dim_music_3);
 KW_INSTANCE_VARS(menu_surface, menu, title_text, confirm_text, reset_text, stored_language_index, active,
                  interactable, mpos, mpos_prev, dim_alpha, dim_alpha_increase, dim_out, dim_object, button_pos,
                  play_chirp, button_pos_prev, square_pos, text_scale, w_width, w_height, space, fade_alpha, fade_flag,
                  next_level_flag, mouse_active, mouse_hover_flag, guix, guiy, guix_prev, guiy_prev, cycle_down,
                  cycle_up, cycle_right, cycle_left);
 KW_BUILTIN_VARS(id, cursor_sprite, depth);
-KW_FUNCTIONS(audio_emitter_gain, audio_play_sound_on, keyboard_check_released, mouse_check_button_released,
-             instance_exists, array_length_1d, room_goto_next);
-KW_SCRIPTS(input_check_pressed, game_settings_read, game_settings_write);
-KW_OBJECTS(obj_settings_menu, obj_player_parent);
+KW_FUNCTIONS(audio_emitter_gain, audio_play_sound_on, mouse_check_button_released, instance_exists, array_length_1d,
+             room_goto_next);
+KW_SCRIPTS(game_settings_read, game_settings_write);
+KW_OBJECTS(obj_player_parent);
 
 namespace {
 
-constexpr int kSoundLeave = 205;
 constexpr int kSoundVolume = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
@@ -45,14 +46,6 @@ void write_volumes() {
   game_settings_write("sound_volume", global::sound_volume_scalar);
   game_settings_write("music_volume", global::music_volume_scalar);
   game_settings_write("ambience_volume", global::ambience_volume_scalar);
-}
-
-// Control goes back to the settings hub, which shows `hub_row` selected.
-void hand_back(const Value& hub_row) {
-  dim_out = 1;
-  dim_object = obj_settings_menu;
-  mpos.of(obj_settings_menu) = hub_row;
-  play(kSoundLeave);
 }
 
 // One music layer or the ambience at a third of its full level, while paused in a level.
@@ -149,18 +142,15 @@ KW_EVENT(obj_audio_menu, Step_0) {
                         global::ambience_em);
   }
   // Back, with keys or a pad only.
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) {
+  if (menu_back_pressed()) {
     write_volumes();
-    hand_back(mouse_check_button_released(1) ? Value(mpos) : Value(0));
+    settings_hub_hand_back(mouse_check_button_released(1) ? Value(mpos) : Value(0));
   }
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!accepted) return;
+  if (!menu_accepted()) return;
   if (!(mouse_active == 1 || (mouse_active == 0 && mpos == 3))) return;
   if (button_pos == 0) {
     write_volumes();
-    hand_back(mouse_check_button_released(1) ? 3 : 0);
+    settings_hub_hand_back(mouse_check_button_released(1) ? 3 : 0);
   } else if (button_pos == 1) {
     global::sound_volume_scalar = global::sound_volume_scalar_default;
     global::music_volume_scalar = global::music_volume_scalar_default;

@@ -3,6 +3,7 @@
 // mute switch; the Confirm and Reset buttons), the pointer and the keys or pad working it, and the
 // surface put on the GUI layer. The volume choices act here; Confirm and Reset act in the Step.
 #include "game/menus/AudioMenu.h"
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -11,27 +12,23 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset,
-           sound_em, face1, sound_volume_scalar, music_volume_scalar, ambience_volume_scalar,
-           sound_volume_scalar_default, music_volume_scalar_default, ambience_volume_scalar_default);
-KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, active, dim_alpha, menu_surface,
-                 menu, title_text, confirm_text, reset_text, mpos, mpos_prev, button_pos, button_pos_prev, square_pos,
-                 play_chirp, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, scale_use, interactable,
-                 cycle_up, cycle_down, cycle_right, cycle_left, active_index, fade_flag, fade_alpha,
-                 next_level_flag);
+KW_GLOBALS(controller, Blackbar_Offset, sound_em, face1, sound_volume_scalar, music_volume_scalar,
+           ambience_volume_scalar, sound_volume_scalar_default, music_volume_scalar_default,
+           ambience_volume_scalar_default);
+KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, active, dim_alpha, menu, title_text,
+                 confirm_text, reset_text, mpos, mpos_prev, button_pos, button_pos_prev, square_pos, play_chirp,
+                 mouse_active, mouse_hover_flag, guix_prev, guiy_prev, scale_use, interactable, cycle_up, cycle_down,
+                 cycle_right, cycle_left, active_index, fade_flag, fade_alpha, next_level_flag);
 KW_BUILTIN_VARS(alarm, room_speed);
-KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_target, surface_reset_target,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string_height, string, floor, abs, clamp, draw_rectangle,
-             draw_rectangle_color, draw_line_width_color, draw_text_transformed, draw_text_color,
-             point_in_rectangle, mouse_check_button_pressed, keyboard_check_released, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_check_pressed, input_action_check_pressed,
-           scr_draw_rectangle_width);
+KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
+             draw_set_alpha, make_colour_rgb, string_width, string_height, string, floor, abs, clamp, draw_rectangle,
+             draw_rectangle_color, draw_line_width_color, draw_text_transformed, draw_text_color, point_in_rectangle,
+             mouse_check_button_pressed, keyboard_check_released, audio_play_sound_on);
+KW_SCRIPTS(input_check_pressed, input_action_check_pressed, scr_draw_rectangle_width);
 KW_OBJECTS(obj_player_parent);
 
 namespace {
 
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 constexpr int kSoundMove = 202;
 // A stored volume far above 1 draws squares on to the right; past this many they lie beyond any
@@ -292,9 +289,7 @@ void menu_frame() {
   if (mouse_check_button_pressed(1) || input_check_pressed(0, global::face1) || keyboard_check_released(32)) {
     f.accept_pressed = 1;
   }
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
   button_pos_prev = button_pos;
 
   draw_set_halign(1);
@@ -363,26 +358,13 @@ void menu_frame() {
   if (mpos == 3 && mpos != mpos_prev) button_pos = 0;
   mpos_prev = mpos;
 
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
+  menu_surface_present();
 }
 
 }  // namespace
 
 KW_EVENT(obj_audio_menu, Draw_64) {
-  if (instance_exists(obj_player_parent)) {
-    space = w_height / 10;
-    menu_shift = 2;
-    title_font = global::fnt_80;
-    content_font = global::fnt_34;
-  } else {
-    space = w_height / 15;
-    menu_shift = -2.1;
-    title_font = global::fnt_60;
-    content_font = global::fnt_24;
-  }
+  menu_page_layout(2, -2.1);
   if (active == 1) menu_frame();
   interactable = active == 1 ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // has control (the panel, "WARNING" with its underline, the framed warning and the two rows), the
 // pointer's hover, the up and down moves, the start of the fade into a new game once "Confirm" was
 // accepted, and the surface put on the GUI layer. Over a running game the layout is larger.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -10,23 +11,21 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_18, fnt_24, fnt_34, fnt_60, fnt_80, language_index,
-           controller, Blackbar_Offset, sound_em, dim_music, dim_ambience, ambience_fade_in, cursor_show);
+KW_GLOBALS(fnt_18, language_index, controller, Blackbar_Offset, sound_em, dim_music, dim_ambience, ambience_fade_in,
+           cursor_show);
 KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, fading, active, dim_alpha, dim_out,
-                 dim_object, menu_surface, menu, title_text, warning_text, mpos, mouse_active, guix_prev, guiy_prev,
-                 mouse_hover_flag, fade_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
+                 dim_object, menu, title_text, warning_text, mpos, mouse_active, guix_prev, guiy_prev, mouse_hover_flag,
+                 fade_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
 KW_BUILTIN_VARS(id, alarm, room_speed);
-KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_target, surface_reset_target,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string_height, string, draw_rectangle, draw_rectangle_color,
+KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
+             draw_set_alpha, make_colour_rgb, string_width, string_height, string, draw_rectangle, draw_rectangle_color,
              draw_line_width_color, draw_text_transformed, draw_text_ext, abs, max, point_in_rectangle,
              keyboard_check_pressed, audio_play_sound_on, audio_stop_sound);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_action_check_pressed);
-KW_OBJECTS(obj_player_parent, obj_player_hitbox_parent, obj_start_menu, obj_pause_menu);
+KW_SCRIPTS(input_action_check_pressed);
+KW_OBJECTS(obj_player_hitbox_parent, obj_start_menu, obj_pause_menu);
 
 namespace {
 
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 constexpr int kMoveSound = 202;
 constexpr int kJapanese = 8;
@@ -105,9 +104,7 @@ void navigate() {
 
 void menu_frame() {
   const Value n = array_length_1d(menu);
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
 
   draw_set_halign(1);
   draw_set_valign(1);
@@ -175,26 +172,13 @@ void menu_frame() {
     global::cursor_show = 0;
   }
 
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
+  menu_surface_present();
 }
 
 }  // namespace
 
 KW_EVENT(obj_confirm_menu, Draw_64) {
-  if (instance_exists(obj_player_parent)) {
-    space = w_height / 10;
-    menu_shift = 1;
-    title_font = global::fnt_80;
-    content_font = global::fnt_34;
-  } else {
-    space = w_height / 15;
-    menu_shift = -0.1;
-    title_font = global::fnt_60;
-    content_font = global::fnt_24;
-  }
+  menu_page_layout(1, -0.1);
   if (fading == 1) {
     draw_set_alpha(1);
     draw_rectangle_color(0, 0, 9999, 9999, kBlack, kBlack, kBlack, kBlack, false);

@@ -2,46 +2,35 @@
 // the bindings read from the settings (Create), the button row's Confirm, Keyboard and Reset
 // (Step), and the texts in the current language (End Step). Drawing, the choice of a cell, the
 // capture of a pad button and the cursor are the Draw GUI event's (controls_menu_con_draw.cpp).
-#include "game/platform/Localisation.h"
+#include "game/menus/ControlsMenu.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, face1, sound_em, language_index, melee_controller, shoot_controller,
-           stealth_controller, reload_controller, e_ability_controller, f_ability_controller, q_ability_controller,
-           interact_controller);
-KW_INSTANCE_VARS(on_console, menu_surface, menu, text_grid, key_grid_def, key_grid, confirm_text, control_text,
-                 reset_text, title_text, stored_language_index, last_pressed_key_x, last_pressed_key_y,
-                 last_pressed_coord, mouse_released, keyboard_released, gamepad_released, mpos, button_pos,
-                 button_pos_prev, play_chirp, dim_alpha, dim_alpha_increase, dim_out, dim_object, active, interactable,
-                 w_width, w_height, space, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up,
-                 cycle_right, cycle_left, xbox_sprite_list, update_text);
+KW_GLOBALS(gui_width, gui_height, face1, sound_em, melee_controller, shoot_controller, stealth_controller,
+           reload_controller, e_ability_controller, f_ability_controller, q_ability_controller, interact_controller);
+KW_INSTANCE_VARS(on_console, menu_surface, menu, key_grid_def, key_grid, confirm_text, control_text, reset_text,
+                 title_text, stored_language_index, last_pressed_key_x, last_pressed_key_y, last_pressed_coord,
+                 mouse_released, keyboard_released, gamepad_released, mpos, button_pos, button_pos_prev, play_chirp,
+                 dim_alpha, dim_alpha_increase, dim_out, dim_object, active, interactable, w_width, w_height, space,
+                 mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up, cycle_right, cycle_left,
+                 xbox_sprite_list);
 KW_BUILTIN_VARS(os_type, cursor_sprite, depth);
-KW_FUNCTIONS(ds_grid_destroy, ds_list_destroy, ds_exists, ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set, ds_list_create,
-             ds_list_add, mouse_check_button_released, keyboard_check_released, instance_exists,
-             audio_play_sound_on);
-KW_SCRIPTS(game_settings_read, game_settings_write, controller_key_code, input_check_pressed, scr_tutorial_update);
-KW_OBJECTS(obj_settings_menu, obj_controls_menu_kbm, obj_text_tutorial);
+KW_FUNCTIONS(ds_list_destroy, ds_exists, ds_grid_copy, ds_grid_get, ds_list_create, ds_list_add,
+             mouse_check_button_released, keyboard_check_released, audio_play_sound_on);
+KW_SCRIPTS(game_settings_write, controller_key_code, input_check_pressed);
+KW_OBJECTS(obj_settings_menu, obj_controls_menu_kbm);
 
-KW_CONSTANTS(ds_type_grid, ds_type_list);
+KW_CONSTANTS(ds_type_list);
 
 namespace {
 
 constexpr int kSoundConfirm = 205;
 constexpr int kSoundSwitch = 206;
 
-// One action: its cell, label, default button, settings key and global binding.
-struct Action {
-  int x;
-  int y;
-  const char* label;
-  const char* button;
-  const char* key;
-  GlobalVariable& binding;
-};
-
-const Action kActions[] = {
+// Each action's cell, label, default button, settings key and global binding.
+const ControlsCell kActions[] = {
     {0, 0, "Melee:", "L TRIG", "controller_melee", global::melee_controller},
     {0, 1, "Shoot:", "R TRIG", "controller_shoot", global::shoot_controller},
     {0, 2, "Stealth:", "X", "controller_stealth", global::stealth_controller},
@@ -60,7 +49,6 @@ constexpr int kGlyphsPs4[17] = {1039, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 
 constexpr int kGlyphsDesktop[17] = {1004, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011,
                                     1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
 
-
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
 // Confirm and Keyboard: the eight cells go into the settings, then into the global bindings; the
@@ -75,34 +63,18 @@ void apply_bindings() {
   last_pressed_coord = "";
 }
 
-// Tutorial panels on screen name the new buttons.
-void refresh_tutorials() {
-  if (!instance_exists(obj_text_tutorial)) return;
-  with (obj_text_tutorial) {
-    update_text = 1;
-    scr_tutorial_update();
-  }
-}
-
 void confirm() {
   apply_bindings();
   dim_out = 1;
   dim_object = obj_settings_menu;
   mpos.of(obj_settings_menu) = 0;
-  refresh_tutorials();
+  controls_menu_refresh_tutorials();
   play(kSoundConfirm);
 }
 
 void switch_to_keyboard() {
   apply_bindings();
-  dim_out = 1;
-  dim_object = obj_controls_menu_kbm;
-  mpos.of(obj_controls_menu_kbm) = 4;
-  button_pos.of(obj_controls_menu_kbm) = 1;
-  button_pos_prev.of(obj_controls_menu_kbm) = 1;
-  mouse_active.of(obj_controls_menu_kbm) = 1;
-  refresh_tutorials();
-  play(kSoundSwitch);
+  controls_menu_switch_to(obj_controls_menu_kbm);
 }
 
 void reset() {
@@ -122,26 +94,13 @@ KW_EVENT(obj_controls_menu_con, Create_0) {
   menu[1] = "2";
   menu[2] = "3";
   menu[3] = "4";
-  text_grid = ds_grid_create(2, 4);
-  for (const Action& a : kActions) ds_grid_set(text_grid, a.x, a.y, a.label);
-  key_grid_def = ds_grid_create(2, 4);
-  for (const Action& a : kActions) ds_grid_set(key_grid_def, a.x, a.y, a.button);
-  key_grid = ds_grid_create(ds_grid_width(key_grid_def), ds_grid_height(key_grid_def));
-  ds_grid_copy(key_grid, key_grid_def);
+  controls_menu_make_grids(kActions, 2);
   confirm_text = "Confirm";
   control_text = "Keyboard";
   reset_text = "Reset";
   title_text = on_console == 1 ? Value("CONTROLS") : Value("CONTROLLER");
   stored_language_index = 0;
-  // A key not stored (or stored as -1) keeps the default; anything else is taken as it stands.
-  for (const Action& a : kActions) {
-    const Value stored = game_settings_read(a.key, -1);
-    if (stored == "-1") {
-      ds_grid_set(key_grid, a.x, a.y, ds_grid_get(key_grid_def, a.x, a.y));
-    } else {
-      ds_grid_set(key_grid, a.x, a.y, stored);
-    }
-  }
+  controls_menu_read_stored(kActions);
   last_pressed_key_x = 0;
   last_pressed_key_y = 0;
   last_pressed_coord = "";
@@ -178,9 +137,7 @@ KW_EVENT(obj_controls_menu_con, Create_0) {
 
 // The menu's own grids (and glyph list) go with it; then the parent frees the surface.
 KW_EVENT(obj_controls_menu_con, CleanUp_0) {
-  for (const Value& grid : {Value(text_grid), Value(key_grid_def), Value(key_grid)}) {
-    if (ds_exists(grid, ds_type_grid)) ds_grid_destroy(grid);
-  }
+  controls_menu_free_grids();
   if (ds_exists(xbox_sprite_list, ds_type_list)) ds_list_destroy(xbox_sprite_list);
   event_inherited();
 }
@@ -206,15 +163,7 @@ KW_EVENT(obj_controls_menu_con, Step_0) {
 
 KW_EVENT(obj_controls_menu_con, Step_2) {
   event_inherited();
-  if (stored_language_index == global::language_index) return;
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 4; ++j) ds_grid_set(text_grid, i, j, local_csv_translate(ds_grid_get(text_grid, i, j)));
-  }
-  title_text = local_csv_translate(title_text);
-  confirm_text = local_csv_translate(confirm_text);
-  reset_text = local_csv_translate(reset_text);
-  control_text = local_csv_translate(control_text);
-  stored_language_index = global::language_index;
+  controls_menu_translate_texts(2);
 }
 
 }  // namespace xyl

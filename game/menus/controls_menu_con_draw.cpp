@@ -2,6 +2,7 @@
 // context, the panel, title and labels; each binding cell's highlight, the choice of a cell to
 // rebind and its glyph; the capture of the next pad button into the waiting cell; the button row
 // (three buttons on PC, two on consoles); the cursor; the surface shown and the input gate.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -10,31 +11,27 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset,
-           face1, sound_em);
+KW_GLOBALS(controller, Blackbar_Offset, face1, sound_em);
 KW_INSTANCE_VARS(active, active_index, interactable, w_width, w_height, space, menu_shift, title_font, content_font,
-                 menu_surface, button_pos, button_pos_prev, dim_alpha, dim_object, title_text, text_grid, key_grid,
-                 menu, mouse_active, guix_prev, guiy_prev, xbox_sprite_list, mpos, last_pressed_key_x,
-                 last_pressed_key_y, last_pressed_coord, keyboard_released, mouse_released, gamepad_released,
-                 on_console, confirm_text, control_text, reset_text, play_chirp, mouse_hover_flag, cycle_up,
-                 cycle_down, cycle_right, cycle_left);
-KW_FUNCTIONS(instance_exists, surface_set_target, surface_get_target, surface_reset_target, draw_clear_alpha,
-             draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha, make_colour_rgb,
-             draw_rectangle, draw_rectangle_color, draw_line_width_color, draw_text, draw_text_color,
+                 button_pos, button_pos_prev, dim_alpha, dim_object, title_text, text_grid, key_grid, menu,
+                 mouse_active, guix_prev, guiy_prev, xbox_sprite_list, mpos, last_pressed_key_x, last_pressed_key_y,
+                 last_pressed_coord, keyboard_released, mouse_released, gamepad_released, on_console, confirm_text,
+                 control_text, reset_text, play_chirp, mouse_hover_flag, cycle_up, cycle_down, cycle_right, cycle_left);
+KW_FUNCTIONS(instance_exists, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
+             make_colour_rgb, draw_rectangle, draw_rectangle_color, draw_line_width_color, draw_text, draw_text_color,
              draw_text_transformed, draw_sprite, string_width, string_height, string, string_upper, abs, max,
              array_length_1d, ds_grid_width, ds_grid_height, ds_grid_get, ds_grid_set, ds_grid_value_exists,
              ds_grid_value_x, ds_grid_value_y, ds_list_find_value, sprite_get_height, point_in_rectangle,
-             mouse_check_button_pressed, mouse_check_button_released, keyboard_check_pressed,
-             keyboard_check_released, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_check, input_check_pressed, input_check_released,
-           input_action_check_pressed, controller_key_index, controller_key_name);
+             mouse_check_button_pressed, mouse_check_button_released, keyboard_check_pressed, keyboard_check_released,
+             audio_play_sound_on);
+KW_SCRIPTS(input_check, input_check_pressed, input_check_released, input_action_check_pressed, controller_key_index,
+           controller_key_name);
 KW_OBJECTS(obj_player_parent, obj_controls_menu_con, obj_controls_menu_kbm);
 
 namespace {
 
 constexpr int kSoundMove = 202;
 constexpr int kSoundChoose = 206;
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 constexpr double kSeventh = 0.142857142857143;
 constexpr double kLeftKeys = 0.392857142857143;
@@ -69,9 +66,7 @@ Value label_x_of(const Value& col, const Frame& f) {
 
 // Panel, title with its underline, and the pointer in GUI pixels.
 void frame_set_up(Frame& f) {
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(0, 0);
+  menu_surface_begin();
   f.box_pad = 32;
   button_pos_prev = button_pos;
   draw_set_halign(0);
@@ -324,27 +319,10 @@ void navigation(const Frame& f) {
   }
 }
 
-void present() {
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
-}
-
 }  // namespace
 
 KW_EVENT(obj_controls_menu_con, Draw_64) {
-  if (instance_exists(obj_player_parent)) {
-    space = w_height / 10;
-    menu_shift = 2;
-    title_font = global::fnt_80;
-    content_font = global::fnt_34;
-  } else {
-    space = w_height / 15;
-    menu_shift = -2.1;
-    title_font = global::fnt_60;
-    content_font = global::fnt_24;
-  }
+  menu_page_layout(2, -2.1);
   if (active == 1) {
     Frame f;
     frame_set_up(f);
@@ -374,7 +352,7 @@ KW_EVENT(obj_controls_menu_con, Draw_64) {
       console_button_row(f);
     }
     navigation(f);
-    present();
+    menu_surface_present();
   }
   interactable = active == 1 ? 1 : 0;
 }

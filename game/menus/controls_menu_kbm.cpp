@@ -2,44 +2,33 @@
 // and the bindings read from the settings (Create), Confirm, Controller and Reset (Step), the texts
 // in the current language (End Step). Drawing, the pick of a cell, the capture of a key and the
 // cursor are the Draw GUI event's (controls_menu_kbm_draw.cpp).
-#include "game/platform/Localisation.h"
+#include "game/menus/ControlsMenu.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, face1, sound_em, language_index, up_keyboard, down_keyboard, left_keyboard,
-           right_keyboard, melee_keyboard, shoot_keyboard, stealth_keyboard, reload_keyboard, e_ability_keyboard,
-           f_ability_keyboard, q_ability_keyboard, interact_keyboard);
-KW_INSTANCE_VARS(menu, text_grid, key_grid_def, key_grid, confirm_text, control_text, reset_text, title_text,
+KW_GLOBALS(gui_width, gui_height, face1, sound_em, up_keyboard, down_keyboard, left_keyboard, right_keyboard,
+           melee_keyboard, shoot_keyboard, stealth_keyboard, reload_keyboard, e_ability_keyboard, f_ability_keyboard,
+           q_ability_keyboard, interact_keyboard);
+KW_INSTANCE_VARS(menu, key_grid_def, key_grid, confirm_text, control_text, reset_text, title_text,
                  stored_language_index, last_pressed_key_x, last_pressed_key_y, last_pressed_coord, mouse_released,
                  keyboard_released, mpos, button_pos, play_chirp, button_pos_prev, dim_alpha, dim_alpha_increase,
                  dim_out, dim_object, active, interactable, w_width, w_height, space, mouse_active, mouse_hover_flag,
-                 guix_prev, guiy_prev, cycle_down, cycle_up, cycle_right, cycle_left, update_text);
+                 guix_prev, guiy_prev, cycle_down, cycle_up, cycle_right, cycle_left);
 KW_BUILTIN_VARS(cursor_sprite, depth);
-KW_FUNCTIONS(ds_grid_destroy, ds_list_destroy, ds_exists, ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set,
-             mouse_check_button_released, keyboard_check_released, instance_exists, audio_play_sound_on,
+KW_FUNCTIONS(ds_grid_copy, ds_grid_get, mouse_check_button_released, keyboard_check_released, audio_play_sound_on,
              room_goto_next);
-KW_SCRIPTS(game_settings_read, game_settings_write, keyboard_key_code, input_check_pressed, scr_tutorial_update);
-KW_OBJECTS(obj_settings_menu, obj_controls_menu_con, obj_text_tutorial);
-
-KW_CONSTANTS(ds_type_grid);
+KW_SCRIPTS(game_settings_write, keyboard_key_code, input_check_pressed);
+KW_OBJECTS(obj_settings_menu, obj_controls_menu_con);
 
 namespace {
 
 constexpr int kSoundConfirm = 205;
 constexpr int kSoundSwitch = 206;
 
-struct Action {
-  int x;
-  int y;
-  const char* label;
-  const char* key_name;
-  const char* key;
-  GlobalVariable& binding;
-};
-
-const Action kActions[] = {
+// Each action's cell, label, default key, settings key and global binding.
+const ControlsCell kActions[] = {
     {0, 0, "Up:", "W", "kb+m_up", global::up_keyboard},
     {0, 1, "Down:", "S", "kb+m_down", global::down_keyboard},
     {0, 2, "Left:", "A", "kb+m_left", global::left_keyboard},
@@ -53,7 +42,6 @@ const Action kActions[] = {
     {2, 2, "Ability 3:", "Q", "kb+m_ability3", global::q_ability_keyboard},
     {2, 3, "Interact:", "SPACE", "kb+m_interact", global::interact_keyboard},
 };
-
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
@@ -72,14 +60,6 @@ void apply_bindings() {
   for (int i = 0; i < 12; ++i) kActions[i].binding = key_code(names[i]);
 }
 
-void refresh_tutorials() {
-  if (!instance_exists(obj_text_tutorial)) return;
-  with (obj_text_tutorial) {
-    update_text = 1;
-    scr_tutorial_update();
-  }
-}
-
 }  // namespace
 
 KW_EVENT(obj_controls_menu_kbm, PreCreate_0) { event_inherited(); }
@@ -90,26 +70,13 @@ KW_EVENT(obj_controls_menu_kbm, Create_0) {
   menu[1] = "2";
   menu[2] = "3";
   menu[3] = "4";
-  text_grid = ds_grid_create(3, 4);
-  for (const Action& a : kActions) ds_grid_set(text_grid, a.x, a.y, a.label);
-  key_grid_def = ds_grid_create(3, 4);
-  for (const Action& a : kActions) ds_grid_set(key_grid_def, a.x, a.y, a.key_name);
-  key_grid = ds_grid_create(ds_grid_width(key_grid_def), ds_grid_height(key_grid_def));
-  ds_grid_copy(key_grid, key_grid_def);
+  controls_menu_make_grids(kActions, 3);
   confirm_text = "Confirm";
   control_text = "Controller";
   reset_text = "Reset";
   title_text = "KEYBOARD + MOUSE";
   stored_language_index = 0;
-  // A key not stored (or stored as -1) keeps the default; anything else is taken as it stands.
-  for (const Action& a : kActions) {
-    const Value stored = game_settings_read(a.key, -1);
-    if (stored == "-1") {
-      ds_grid_set(key_grid, a.x, a.y, ds_grid_get(key_grid_def, a.x, a.y));
-    } else {
-      ds_grid_set(key_grid, a.x, a.y, stored);
-    }
-  }
+  controls_menu_read_stored(kActions);
   last_pressed_key_x = 0;
   last_pressed_key_y = 0;
   last_pressed_coord = "";
@@ -140,11 +107,9 @@ KW_EVENT(obj_controls_menu_kbm, Create_0) {
   cycle_left = 0;
 }
 
-// The menu's own grids (and glyph list) go with it; then the parent frees the surface.
+// The menu's own grids go with it; then the parent frees the surface.
 KW_EVENT(obj_controls_menu_kbm, CleanUp_0) {
-  for (const Value& grid : {Value(text_grid), Value(key_grid_def), Value(key_grid)}) {
-    if (ds_exists(grid, ds_type_grid)) ds_grid_destroy(grid);
-  }
+  controls_menu_free_grids();
   event_inherited();
 }
 
@@ -164,19 +129,12 @@ KW_EVENT(obj_controls_menu_kbm, Step_0) {
     apply_bindings();
     dim_out = 1;
     dim_object = obj_settings_menu;
-    refresh_tutorials();
+    controls_menu_refresh_tutorials();
     mpos.of(obj_settings_menu) = mouse_check_button_released(1) ? 4 : 0;
     play(kSoundConfirm);
   } else if (button_pos == 1) {
     apply_bindings();
-    dim_out = 1;
-    dim_object = obj_controls_menu_con;
-    mpos.of(obj_controls_menu_con) = 4;
-    button_pos.of(obj_controls_menu_con) = 1;
-    button_pos_prev.of(obj_controls_menu_con) = 1;
-    mouse_active.of(obj_controls_menu_con) = 1;
-    refresh_tutorials();
-    play(kSoundSwitch);
+    controls_menu_switch_to(obj_controls_menu_con);
   } else if (button_pos == 2) {
     ds_grid_copy(key_grid, key_grid_def);
     play(kSoundSwitch);
@@ -185,15 +143,7 @@ KW_EVENT(obj_controls_menu_kbm, Step_0) {
 
 KW_EVENT(obj_controls_menu_kbm, Step_2) {
   event_inherited();
-  if (stored_language_index == global::language_index) return;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) ds_grid_set(text_grid, i, j, local_csv_translate(ds_grid_get(text_grid, i, j)));
-  }
-  title_text = local_csv_translate(title_text);
-  confirm_text = local_csv_translate(confirm_text);
-  reset_text = local_csv_translate(reset_text);
-  control_text = local_csv_translate(control_text);
-  stored_language_index = global::language_index;
+  controls_menu_translate_texts(3);
 }
 
 }  // namespace xyl

@@ -2,6 +2,7 @@
 // context, the panel, title and accent line; each binding cell's label, highlight, pick and key
 // cap; the capture of the next key or mouse button into the picked cell; the row of Confirm,
 // Controller and Reset; the cursor; the surface shown and the input gate.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
@@ -11,30 +12,27 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset,
-           face1, sound_em);
+KW_GLOBALS(controller, Blackbar_Offset, face1, sound_em);
 KW_INSTANCE_VARS(active, active_index, interactable, w_width, w_height, space, menu_shift, title_font, content_font,
-                 menu_surface, button_pos, button_pos_prev, dim_alpha, dim_object, title_text, text_grid, key_grid,
-                 menu, mouse_active, guix_prev, guiy_prev, mpos, last_pressed_key_x, last_pressed_key_y,
-                 last_pressed_coord, keyboard_released, mouse_released, confirm_text, control_text, reset_text,
-                 play_chirp, mouse_hover_flag, cycle_up, cycle_down, cycle_right, cycle_left);
+                 button_pos, button_pos_prev, dim_alpha, dim_object, title_text, text_grid, key_grid, menu,
+                 mouse_active, guix_prev, guiy_prev, mpos, last_pressed_key_x, last_pressed_key_y, last_pressed_coord,
+                 keyboard_released, mouse_released, confirm_text, control_text, reset_text, play_chirp,
+                 mouse_hover_flag, cycle_up, cycle_down, cycle_right, cycle_left);
 KW_BUILTIN_VARS(keyboard_key, mouse_button);
-KW_FUNCTIONS(instance_exists, surface_set_target, surface_get_target, surface_reset_target, draw_clear_alpha,
-             draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha, make_colour_rgb,
-             draw_rectangle, draw_rectangle_color, draw_line_width_color, draw_text, draw_text_color,
+KW_FUNCTIONS(instance_exists, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
+             make_colour_rgb, draw_rectangle, draw_rectangle_color, draw_line_width_color, draw_text, draw_text_color,
              draw_text_transformed, string_width, string_height, string_length, string, string_upper, abs, max,
              array_length_1d, ds_grid_width, ds_grid_height, ds_grid_get, ds_grid_set, ds_grid_value_exists,
              ds_grid_value_x, ds_grid_value_y, point_in_rectangle, mouse_check_button_pressed,
              mouse_check_button_released, keyboard_check_pressed, keyboard_check_released, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_check_pressed, input_check_released,
-           input_action_check_pressed, keyboard_key_name, scr_draw_rectangle_width);
+KW_SCRIPTS(input_check_pressed, input_check_released, input_action_check_pressed, keyboard_key_name,
+           scr_draw_rectangle_width);
 KW_OBJECTS(obj_player_parent, obj_controls_menu_con, obj_controls_menu_kbm);
 
 namespace {
 
 constexpr int kSoundMove = 202;
 constexpr int kSoundPick = 206;
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 // The columns' label and key edges: 1/7 to 6/7 of the width, as fifteen-digit decimals.
 constexpr double kSevenths[7] = {0,
@@ -75,9 +73,7 @@ bool in_grid(const Value& x, const Value& y) {
 }
 
 void frame_set_up(Frame& f) {
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(0, 0);
+  menu_surface_begin();
   button_pos_prev = button_pos;
   draw_set_halign(0);
   draw_set_valign(1);
@@ -322,17 +318,7 @@ void navigation(const Frame& f) {
 }  // namespace
 
 KW_EVENT(obj_controls_menu_kbm, Draw_64) {
-  if (instance_exists(obj_player_parent)) {
-    space = w_height / 10;
-    menu_shift = 2;
-    title_font = global::fnt_80;
-    content_font = global::fnt_34;
-  } else {
-    space = w_height / 15;
-    menu_shift = -2.1;
-    title_font = global::fnt_60;
-    content_font = global::fnt_24;
-  }
+  menu_page_layout(2, -2.1);
   if (active == 1) {
     Frame f;
     frame_set_up(f);
@@ -340,10 +326,7 @@ KW_EVENT(obj_controls_menu_kbm, Draw_64) {
     key_capture(f);
     button_row(f);
     navigation(f);
-    if (surface_get_target() != -1) {
-      surface_reset_target();
-      draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-    }
+    menu_surface_present();
   }
   interactable = active == 1 ? 1 : 0;
 }

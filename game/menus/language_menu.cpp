@@ -2,6 +2,8 @@
 // the Step that makes an accepted language the current one (the setting "language", and the
 // font set that Russian, Chinese and Japanese draw with) or hands control back to the settings
 // hub, and the End Step that keeps "Confirm" and the title in the current language.
+#include "game/menus/MenuInput.h"
+#include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 #include "game/state/PersistSections.h"
 // Last: it defines the `with` block of game code.
@@ -9,18 +11,16 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, face1, face2, sound_em, language_index);
+KW_GLOBALS(gui_width, gui_height, sound_em, language_index);
 KW_INSTANCE_VARS(menu_surface, menu, title_text, mpos, stored_language_index, dim_alpha, dim_alpha_increase, dim_out,
                  dim_object, selected, text_scale, active, interactable, w_width, w_height, space, mouse_active,
                  mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up);
 KW_BUILTIN_VARS(id, cursor_sprite, depth);
-KW_FUNCTIONS(audio_play_sound_on, keyboard_check_released, mouse_check_button_released);
-KW_SCRIPTS(input_check_pressed, game_settings_write);
-KW_OBJECTS(obj_settings_menu);
+KW_FUNCTIONS(audio_play_sound_on, mouse_check_button_released);
+KW_SCRIPTS(game_settings_write);
 
 namespace {
 
-constexpr int kSoundBack = 205;
 constexpr int kSoundChosen = 206;
 constexpr int kConfirmRow = 9;
 // Rows 5 to 8 (Russian, Simplified and Traditional Chinese, Japanese) draw with a font set added
@@ -28,14 +28,6 @@ constexpr int kConfirmRow = 9;
 constexpr int kFirstAddedFontRow = 5;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
-
-// Control goes back to the hub, on its first row unless `hub_row` says otherwise.
-void hand_back(const Value& hub_row) {
-  dim_out = 1;
-  dim_object = obj_settings_menu;
-  mpos.of(obj_settings_menu) = hub_row;
-  play(kSoundBack);
-}
 
 // The language of row k becomes the current one at once; the settings file is written by the
 // hub's "Back" row. Choosing the language already chosen does nothing.
@@ -97,11 +89,8 @@ KW_EVENT(obj_language_menu, Step_0) {
   event_inherited();
   if (interactable != 1) return;
   depth = -15998;
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) hand_back(0);
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!accepted) return;
+  if (menu_back_pressed()) settings_hub_hand_back(0);
+  if (!menu_accepted()) return;
   for (int k = 0; k < kConfirmRow; ++k) {
     if (mpos == k) {
       choose(k);
@@ -109,7 +98,7 @@ KW_EVENT(obj_language_menu, Step_0) {
     }
   }
   // A click on "Confirm" leaves the hub on row 9, which it does not have.
-  if (mpos == kConfirmRow) hand_back(mouse_check_button_released(1) ? Value(mpos) : Value(0));
+  if (mpos == kConfirmRow) settings_hub_hand_back(mouse_check_button_released(1) ? Value(mpos) : Value(0));
 }
 
 // The parent's hand-over, then "Confirm" and the title in the current language (the language

@@ -4,6 +4,7 @@
 // under the cursor fainter), the "Confirm" button, the pointer's hover, the up and down moves and
 // the surface put on the GUI layer. Every frame ends by recording whether the menu may take input
 // in its next Step.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -12,23 +13,20 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset,
-           sound_em);
+KW_GLOBALS(fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset, sound_em);
 KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, simp_font, trad_font, jp_font, w_width, w_height, active,
-                 menu, menu_surface, dim_alpha, title_text, mpos, selected, mouse_active, guix_prev, guiy_prev,
-                 mouse_hover_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
-KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_target, surface_reset_target,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string_height, string, floor, draw_rectangle_color, draw_line_width_color,
-             draw_text, draw_text_transformed, abs, max, point_in_rectangle, keyboard_check_pressed,
-             audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_action_check_pressed, scr_draw_rectangle_width);
+                 menu, dim_alpha, title_text, mpos, selected, mouse_active, guix_prev, guiy_prev, mouse_hover_flag,
+                 text_scale, cycle_up, cycle_down, active_index, interactable);
+KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
+             draw_set_alpha, make_colour_rgb, string_width, string_height, string, floor, draw_rectangle_color,
+             draw_line_width_color, draw_text, draw_text_transformed, abs, max, point_in_rectangle,
+             keyboard_check_pressed, audio_play_sound_on);
+KW_SCRIPTS(input_action_check_pressed, scr_draw_rectangle_width);
 KW_OBJECTS(obj_player_parent, obj_player_hitbox_parent);
 
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kWhite = 16777215;
 constexpr int kMoveSound = 202;
 constexpr int kLeft = 0;
 constexpr int kMiddle = 1;
@@ -58,9 +56,7 @@ struct Layout {
 // as the reference word in the title font ("GAME PAUSED" while a player's hitbox exists), whatever
 // the title says.
 Layout title_block() {
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
   draw_set_halign(kLeft);
   draw_set_valign(kMiddle);
   draw_set_font(content_font);
@@ -214,10 +210,7 @@ void frame() {
   language_rows(l);
   confirm_button(l);
   navigate();
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
+  menu_surface_present();
 }
 
 }  // namespace

@@ -3,20 +3,19 @@
 // hand-back to the title menu, and Alarm 0, which builds a fresh game at the chosen level two
 // seconds after the choice and enters the level's room.
 #include "game/menus/MenuHandOver.h"
+#include "game/menus/MenuInput.h"
 #include "game/menus/NewGameState.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(face1, sound_em, character);
+KW_GLOBALS(sound_em, character);
 KW_INSTANCE_VARS(menu, max_level, rows, columns, _last_key, mpos, dim_alpha, dim_alpha_increase, dim_out, dim_object,
                  text_scale, active, interactable, level_goto, w_width, w_height, space, fade_flag, mouse_active,
                  mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up, new_game, fading);
 KW_BUILTIN_VARS(depth, cursor_sprite);
-KW_FUNCTIONS(keyboard_check_released, mouse_check_button_released, audio_play_sound_on, string,
-             display_get_gui_width, display_get_gui_height, room_goto);
-KW_SCRIPTS(input_check_pressed);
+KW_FUNCTIONS(audio_play_sound_on, string, display_get_gui_width, display_get_gui_height, room_goto);
 KW_OBJECTS(obj_start_menu);
 
 namespace {
@@ -78,10 +77,7 @@ KW_EVENT(obj_level_select_menu, Alarm_1) {}
 KW_EVENT(obj_level_select_menu, Step_0) {
   event_inherited();
   if (interactable != 1) return;
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!accepted) return;
+  if (!menu_accepted()) return;
   if (mpos <= max_level - 1 && fade_flag == 0) {
     play(kSoundAccept);
     fade_flag = 1;

@@ -3,21 +3,20 @@
 // language), and Alarm 0, which builds the fresh game four seconds after "Confirm". The saved
 // file is neither read nor written here.
 #include "game/menus/MenuHandOver.h"
+#include "game/menus/MenuInput.h"
 #include "game/menus/NewGameState.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(face1, face2, sound_em, language_index, local_csv, local_csv_width, local_csv_height, gui_width,
-           gui_height);
+KW_GLOBALS(sound_em, language_index, local_csv, local_csv_width, local_csv_height, gui_width, gui_height);
 KW_INSTANCE_VARS(menu_surface, menu, title_text, warning_text, new_game, stored_language_index, mpos, dim_alpha,
                  dim_alpha_increase, dim_out, dim_object, text_scale, active, interactable, w_width, w_height, space,
                  fade_flag, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up, fading);
 KW_BUILTIN_VARS(cursor_sprite, depth);
-KW_FUNCTIONS(keyboard_check_released, mouse_check_button_released, audio_play_sound_on, array_length_1d,
-             ds_grid_value_y, ds_grid_get, string, room_goto_next);
-KW_SCRIPTS(input_check_pressed);
+KW_FUNCTIONS(mouse_check_button_released, audio_play_sound_on, array_length_1d, ds_grid_value_y, ds_grid_get, string,
+             room_goto_next);
 KW_OBJECTS(obj_start_menu);
 
 namespace {
@@ -88,11 +87,8 @@ KW_EVENT(obj_confirm_menu, Alarm_1) {}
 KW_EVENT(obj_confirm_menu, Step_0) {
   event_inherited();
   if (interactable != 1) return;
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) hand_back();
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!accepted) return;
+  if (menu_back_pressed()) hand_back();
+  if (!menu_accepted()) return;
   if (mpos == 0) {
     if (fade_flag == 0) {
       play(kSoundConfirm);

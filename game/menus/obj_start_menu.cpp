@@ -3,22 +3,24 @@
 // End Step (the slow first fade-in, the labels in the current language) and the empty Alarm 1 that
 // makes the first half second's timer run.
 #include "game/menus/MenuHandOver.h"
+#include "game/menus/MenuInput.h"
+#include "game/menus/SettingsHub.h"
 #include "game/menus/StartMenuGame.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(Is_Console, Console_Ready, show_logo, face1, UserId, sound_em, activate_checkpoint, language_index, local_csv,
+KW_GLOBALS(Is_Console, Console_Ready, show_logo, UserId, sound_em, activate_checkpoint, language_index, local_csv,
            local_csv_width, local_csv_height, gui_width, gui_height);
 KW_INSTANCE_VARS(menu_surface, _on_console, menu, stored_language_index, mpos, _continue, new_game, dim_alpha,
                  dim_alpha_increase, dim_out, dim_object, text_scale, active, interactable, w_width, w_height, space,
                  fade_flag, mouse_active, mouse_hover_flag, guix, guiy, guix_prev, guiy_prev);
 KW_BUILTIN_VARS(room, room_speed, alarm, cursor_sprite, depth, id);
-KW_FUNCTIONS(show_debug_message, string, room_get_name, keyboard_check_released, mouse_check_button_released,
-             file_exists, audio_play_sound_on, game_end, array_length_1d, ds_grid_value_y, ds_grid_get);
-KW_SCRIPTS(game_save_read, input_check_pressed);
-KW_OBJECTS(obj_confirm_menu, obj_settings_menu);
+KW_FUNCTIONS(show_debug_message, string, room_get_name, file_exists, audio_play_sound_on, game_end, array_length_1d,
+             ds_grid_value_y, ds_grid_get);
+KW_SCRIPTS(game_save_read);
+KW_OBJECTS(obj_confirm_menu);
 
 namespace {
 
@@ -79,10 +81,7 @@ KW_EVENT(obj_start_menu, Step_0) {
   global::show_logo = 0;
   if (!global::Console_Ready) return;
   if (interactable != 1) return;
-  const bool chosen = keyboard_check_released(13) || keyboard_check_released(32) ||
-                      input_check_pressed(0, global::face1) ||
-                      (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!chosen) return;
+  if (!menu_accepted()) return;
   if (mpos == 0) {
     if (file_exists(string(global::UserId) + "/save.json")) {
       dim_out = 1;
@@ -103,14 +102,7 @@ KW_EVENT(obj_start_menu, Step_0) {
       global::activate_checkpoint = 0;
     }
   } else if (mpos == 2) {
-    dim_out = 1;
-    dim_object = obj_settings_menu;
-    if (mouse_check_button_released(1)) {
-      mpos.of(obj_settings_menu) = mpos;
-    } else {
-      mpos.of(obj_settings_menu) = 0;
-    }
-    play(kSoundHandOver);
+    settings_hub_open();
   } else if (mpos == 3) {
     if (_on_console == 0) game_end();
   }

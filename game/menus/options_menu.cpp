@@ -3,28 +3,28 @@
 // Its fields, the Step (the ticks follow the live settings; a chosen row toggles its setting into
 // the settings map or switches the window; Back and Confirm hand back to the settings hub with the
 // window mode), the End Step (hand-over, then texts) and the Destroy and Alarm 0 events.
+#include "game/menus/MenuInput.h"
+#include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(Is_Console, face1, face2, sound_em, language_index, gui_width, gui_height, aura_active, grenade_impact,
-           stealth_toggle);
+KW_GLOBALS(Is_Console, sound_em, language_index, gui_width, gui_height, aura_active, grenade_impact, stealth_toggle);
 KW_INSTANCE_VARS(menu_surface, menu, title_text, mpos, selected, dim_alpha, dim_alpha_increase, dim_out, dim_object,
                  stored_language_index, text_scale, active, interactable, w_width, w_height, space, fade_alpha,
                  fade_flag, next_level_flag, mouse_active, mouse_hover_flag, guix, guiy, guix_prev, guiy_prev,
                  cycle_down, cycle_up, zoom, max_zoom, _window_w, _window_h);
 KW_BUILTIN_VARS(id, cursor_sprite, depth, alarm, application_surface);
 KW_FUNCTIONS(window_get_fullscreen, window_set_fullscreen, window_set_size, surface_resize, display_get_width,
-             display_get_height, display_set_gui_size, keyboard_check_released, mouse_check_button_released,
-             audio_play_sound_on, array_length_1d, instance_exists, room_goto_next);
-KW_SCRIPTS(input_check_pressed, game_settings_write);
-KW_OBJECTS(obj_settings_menu, obj_display_manager);
+             display_get_height, display_set_gui_size, mouse_check_button_released, audio_play_sound_on,
+             array_length_1d, instance_exists, room_goto_next);
+KW_SCRIPTS(game_settings_write);
+KW_OBJECTS(obj_display_manager);
 
 namespace {
 
-constexpr int kSoundLeave = 205;
 constexpr int kSoundChange = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
@@ -40,13 +40,6 @@ Value window_mode() {
     largest = max_zoom.of(obj_display_manager);
   }
   return current != largest ? 1 : 2;
-}
-
-void hand_back(const Value& hub_row) {
-  dim_out = 1;
-  dim_object = obj_settings_menu;
-  mpos.of(obj_settings_menu) = hub_row;
-  play(kSoundLeave);
 }
 
 // A setting that is not on (0.5 or less) turns on, anything else off; the map takes it at once.
@@ -137,14 +130,11 @@ KW_EVENT(obj_video_menu, Step_0) {
   }
   depth = -15998;
   // Back, with keys or a pad only: the hub opens on its first row.
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) {
+  if (menu_back_pressed()) {
     game_settings_write("window", window_mode());
-    hand_back(0);
+    settings_hub_hand_back(0);
   }
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!accepted) return;
+  if (!menu_accepted()) return;
   const Value hub_row = mouse_check_button_released(1) ? Value(mpos) : Value(0);
   if (global::Is_Console) {
     if (mpos == 0) {
@@ -152,7 +142,7 @@ KW_EVENT(obj_video_menu, Step_0) {
     } else if (mpos == 1) {
       toggle(global::grenade_impact, "grenade_impact");
     } else if (mpos == 2) {
-      hand_back(hub_row);
+      settings_hub_hand_back(hub_row);
     }
     return;
   }
@@ -166,7 +156,7 @@ KW_EVENT(obj_video_menu, Step_0) {
     toggle(global::grenade_impact, "grenade_impact");
   } else if (mpos == 5) {
     game_settings_write("window", window_mode());
-    hand_back(hub_row);
+    settings_hub_hand_back(hub_row);
   }
 }
 

@@ -2,6 +2,7 @@
 // it has control (panel, title and rule; option rows with their tick boxes and the text-size hint;
 // the Confirm bar), the pointer taking rows, the keys and pad moving the current row, the fade to
 // black nothing here starts, and the surface put on the GUI layer.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -10,23 +11,20 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, Is_Console, controller,
-           Blackbar_Offset, sound_em);
-KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, active, dim_alpha, menu_surface,
-                 menu, title_text, mpos, selected, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, fade_flag,
-                 fade_alpha, next_level_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
+KW_GLOBALS(fnt_24, fnt_34, fnt_60, fnt_80, Is_Console, controller, Blackbar_Offset, sound_em);
+KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, active, dim_alpha, menu, title_text,
+                 mpos, selected, mouse_active, mouse_hover_flag, guix_prev, guiy_prev, fade_flag, fade_alpha,
+                 next_level_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
 KW_BUILTIN_VARS(alarm, room_speed);
-KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_target, surface_reset_target,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string_height, string, floor, abs, max, clamp, draw_rectangle,
-             draw_rectangle_color, draw_line_width_color, draw_text, draw_text_transformed, point_in_rectangle,
-             keyboard_check_pressed, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_action_check_pressed, scr_draw_rectangle_width);
+KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
+             draw_set_alpha, make_colour_rgb, string_width, string_height, string, floor, abs, max, clamp,
+             draw_rectangle, draw_rectangle_color, draw_line_width_color, draw_text, draw_text_transformed,
+             point_in_rectangle, keyboard_check_pressed, audio_play_sound_on);
+KW_SCRIPTS(input_action_check_pressed, scr_draw_rectangle_width);
 KW_OBJECTS(obj_player_parent);
 
 namespace {
 
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 constexpr int kSoundMove = 202;
 // The text-size hint row: no box, no hover, its label where the boxes begin.
@@ -171,9 +169,7 @@ void fade_to_black() {
 
 void menu_frame() {
   Frame f;
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
 
   draw_set_halign(0);
   draw_set_valign(1);
@@ -230,10 +226,7 @@ void menu_frame() {
   if (fade_flag == 0) navigate();
   if (fade_flag == 1) fade_to_black();
 
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
+  menu_surface_present();
 }
 
 }  // namespace

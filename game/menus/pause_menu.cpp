@@ -3,28 +3,28 @@
 // room change one second after "Main Menu", and the texts in the current language, which follow
 // the language also while the menu is dormant. It has no Alarm 3: the menus' faster exit fade of
 // the persistent controller never applies to it.
+#include "game/menus/MenuInput.h"
 #include "game/menus/PauseAudio.h"
+#include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(pause, face1, face2, sound_em, language_index);
+KW_GLOBALS(pause, sound_em, language_index);
 KW_INSTANCE_VARS(menu_surface, menu, title_text, stored_language_index, mpos, dim_alpha, dim_alpha_increase, dim_out,
                  dim_object, fade_flag, active, interactable, text_scale, mouse_active, mouse_hover_flag, guix, guiy,
                  guix_prev, guiy_prev, cycle_down, cycle_up, fading, state, stored_state);
 KW_BUILTIN_VARS(id, depth, cursor_sprite);
-KW_FUNCTIONS(keyboard_check_released, mouse_check_button_released, audio_play_sound_on, array_length_1d, string,
-             instance_exists, room_goto);
-KW_SCRIPTS(input_check_pressed, scr_reset_checkpoint, scr_reset_level);
-KW_OBJECTS(obj_player_parent, obj_settings_menu);
+KW_FUNCTIONS(audio_play_sound_on, array_length_1d, string, instance_exists, room_goto);
+KW_SCRIPTS(scr_reset_checkpoint, scr_reset_level);
+KW_OBJECTS(obj_player_parent);
 
 namespace {
 
 constexpr int kSoundAccept = 201;
 constexpr int kSoundResume = 204;
-constexpr int kSoundHandOver = 206;
 constexpr int kPlayCursor = 993;
 constexpr int kDepth = -15998;
 constexpr int kTitleRoom = 1;  // the room that leads back to the title screen
@@ -56,14 +56,7 @@ void choose_row() {
     pause_audio_restore(false);
     scr_reset_level();
   } else if (mpos == 3) {  // "Settings": the hub opens on its own row 3 when the mouse chose
-    dim_out = 1;
-    dim_object = obj_settings_menu;
-    if (mouse_check_button_released(1)) {
-      mpos.of(obj_settings_menu) = mpos;
-    } else {
-      mpos.of(obj_settings_menu) = 0;
-    }
-    play(kSoundHandOver);
+    settings_hub_open();
   } else if (mpos == 4) {  // "Main Menu": the Draw GUI starts the fade and the alarm
     if (fade_flag == 0) {
       play(kSoundAccept);
@@ -118,11 +111,8 @@ KW_EVENT(obj_pause_menu, Step_0) {
   if (!(interactable == 1 && active == 1)) return;
   depth = kDepth;
   pause_audio_lower();
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) pause_menu_resume();
-  const bool accepted = keyboard_check_released(13) || keyboard_check_released(32) ||
-                        input_check_pressed(0, global::face1) ||
-                        (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (accepted) choose_row();
+  if (menu_back_pressed()) pause_menu_resume();
+  if (menu_accepted()) choose_row();
 }
 
 KW_EVENT(obj_pause_menu, Step_2) {

@@ -2,6 +2,7 @@
 // in its own GUI-sized surface (opaque black, the backdrop box, "PAUSED" with its underline), the
 // pointer in GUI pixels, the five rows with their hover, the up and down moves, the start of the
 // fade for "Main Menu" and the page on the GUI layer; every frame, `interactable` from `active`.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -10,21 +11,19 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_34, fnt_80, controller, up_keyboard, down_keyboard,
-           Blackbar_Offset, sound_em, dim_music, dim_music_2, dim_music_3, dim_ambience, cursor_show);
+KW_GLOBALS(gui_width, gui_height, fnt_34, fnt_80, controller, up_keyboard, down_keyboard, Blackbar_Offset, sound_em,
+           dim_music, dim_music_2, dim_music_3, dim_ambience, cursor_show);
 KW_INSTANCE_VARS(fading, active, dim_alpha, menu_surface, menu, title_text, mpos, text_scale, mouse_active, guix, guiy,
                  guix_prev, guiy_prev, mouse_hover_flag, cycle_up, cycle_down, active_index, fade_flag, interactable);
 KW_BUILTIN_VARS(alarm, room_speed);
-KW_FUNCTIONS(array_length_1d, surface_set_target, surface_get_target, surface_reset_target, surface_exists,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string, draw_rectangle, draw_rectangle_color, draw_line_width_color,
-             draw_text_transformed, abs, max, point_in_rectangle, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, surface_free_safe, draw_surface_stretched_ext_safe, input_action_check_pressed,
-           scr_check_key_pressed);
+KW_FUNCTIONS(array_length_1d, surface_set_target, surface_exists, draw_clear_alpha, draw_set_halign, draw_set_valign,
+             draw_set_font, draw_set_colour, draw_set_alpha, make_colour_rgb, string_width, string, draw_rectangle,
+             draw_rectangle_color, draw_line_width_color, draw_text_transformed, abs, max, point_in_rectangle,
+             audio_play_sound_on);
+KW_SCRIPTS(surface_rebuild, surface_free_safe, input_action_check_pressed, scr_check_key_pressed);
 
 namespace {
 
-constexpr int kWhite = 16777215;
 constexpr int kBlack = 0;
 constexpr int kMoveSound = 202;
 constexpr int kUpArrow = 38;
@@ -185,10 +184,7 @@ KW_EVENT(obj_pause_menu, Draw_64) {
       fading = 1;
       global::cursor_show = 0;
     }
-    if (surface_get_target() != -1) {
-      surface_reset_target();
-      draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-    }
+    menu_surface_present();
   }
   interactable = active == 1 ? 1 : 0;
   // A dormant menu whose surface was lost lets go of its registry entry; one that still exists is

@@ -1,27 +1,29 @@
 // obj_settings_menu: the settings hub between the title or pause menu and the menus of each group
 // of settings. Its fields and row sets (consoles have no "Game" row), the Step that hands control
-// to the chosen menu or back (saving the settings only by the "Back" row), and the End Step that
-// keeps the rows and the title in the current language.
+// to the chosen menu or back (saving the settings only by the "Back" row), the End Step that
+// keeps the rows and the title in the current language, and the hand-overs into the hub from the
+// title or pause menu and back to it from its menus.
+#include "game/menus/MenuInput.h"
+#include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, face1, face2, sound_em, language_index);
+KW_GLOBALS(gui_width, gui_height, face1, sound_em, language_index);
 KW_INSTANCE_VARS(on_console, menu, title_text, stored_language_index, menu_surface, mpos, dim_alpha,
                  dim_alpha_increase, dim_out, dim_object, text_scale, active, interactable, w_width, w_height, space,
                  mouse_active, mouse_hover_flag, guix_prev, guiy_prev, cycle_down, cycle_up);
 KW_BUILTIN_VARS(os_type, cursor_sprite, depth);
-KW_FUNCTIONS(instance_exists, audio_play_sound_on, keyboard_check_released, mouse_check_button_released,
-             array_length_1d, string);
+KW_FUNCTIONS(instance_exists, audio_play_sound_on, mouse_check_button_released, array_length_1d, string);
 KW_SCRIPTS(input_check_pressed, game_settings_save);
-KW_OBJECTS(obj_start_menu, obj_pause_menu, obj_language_menu, obj_audio_menu, obj_video_menu, obj_controls_menu_con,
-           obj_controls_menu_kbm, obj_player_parent);
+KW_OBJECTS(obj_settings_menu, obj_start_menu, obj_pause_menu, obj_language_menu, obj_audio_menu, obj_video_menu,
+           obj_controls_menu_con, obj_controls_menu_kbm, obj_player_parent);
 
 namespace {
 
-constexpr int kSoundToTitle = 205;
+constexpr int kSoundBack = 205;  // to the title menu, or from a settings menu back to the hub
 constexpr int kSoundHandOver = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
@@ -40,7 +42,7 @@ void leave(const Value& next_mpos) {
   } else {
     hand_to(obj_start_menu);
     mpos.of(obj_start_menu) = next_mpos;
-    play(kSoundToTitle);
+    play(kSoundBack);
   }
 }
 
@@ -84,6 +86,22 @@ void back_row() {
 }
 
 }  // namespace
+
+void settings_hub_open() {
+  hand_to(obj_settings_menu);
+  if (mouse_check_button_released(1)) {
+    mpos.of(obj_settings_menu) = mpos;
+  } else {
+    mpos.of(obj_settings_menu) = 0;
+  }
+  play(kSoundHandOver);
+}
+
+void settings_hub_hand_back(const Value& hub_row) {
+  hand_to(obj_settings_menu);
+  mpos.of(obj_settings_menu) = hub_row;
+  play(kSoundBack);
+}
 
 KW_EVENT(obj_settings_menu, PreCreate_0) { event_inherited(); }
 
@@ -136,11 +154,8 @@ KW_EVENT(obj_settings_menu, Step_0) {
   event_inherited();
   if (interactable != 1) return;
   depth = -15998;
-  if (mouse_active == 0 && input_check_pressed(0, global::face2)) leave(0);
-  const bool confirmed = keyboard_check_released(13) || keyboard_check_released(32) ||
-                         input_check_pressed(0, global::face1) ||
-                         (mouse_check_button_released(1) && mouse_hover_flag == 1);
-  if (!confirmed) return;
+  if (menu_back_pressed()) leave(0);
+  if (!menu_accepted()) return;
   if (on_console == 1) {
     if (mpos == 0) {
       open_languages();

@@ -3,6 +3,7 @@
 // panel, the title with its underline, the row bars with the selection outline and the labels),
 // the pointer's hover, the up and down moves and the surface put on the GUI layer. Every frame
 // ends by recording whether the hub may take input in its next Step.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 // Last: it defines the `with` block of game code.
 #include "game/menus/MenuLatch.h"
@@ -11,22 +12,20 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_24, fnt_34, fnt_60, fnt_80, controller, Blackbar_Offset,
-           sound_em);
-KW_INSTANCE_VARS(on_console, space, menu_shift, title_font, content_font, w_width, w_height, active, menu,
-                 menu_surface, dim_alpha, dim_out, dim_object, title_text, mpos, mouse_active, guix_prev, guiy_prev,
-                 mouse_hover_flag, text_scale, cycle_up, cycle_down, active_index, interactable);
-KW_FUNCTIONS(instance_exists, array_length_1d, surface_set_target, surface_get_target, surface_reset_target,
-             draw_clear_alpha, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour, draw_set_alpha,
-             make_colour_rgb, string_width, string, draw_rectangle, draw_rectangle_color, draw_line_width_color,
-             draw_text_transformed, abs, max, point_in_rectangle, keyboard_check_pressed, audio_play_sound_on);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_action_check_pressed);
+KW_GLOBALS(controller, Blackbar_Offset, sound_em);
+KW_INSTANCE_VARS(on_console, space, menu_shift, title_font, content_font, w_width, w_height, active, menu, dim_alpha,
+                 dim_out, dim_object, title_text, mpos, mouse_active, guix_prev, guiy_prev, mouse_hover_flag,
+                 text_scale, cycle_up, cycle_down, active_index, interactable);
+KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
+             draw_set_alpha, make_colour_rgb, string_width, string, draw_rectangle, draw_rectangle_color,
+             draw_line_width_color, draw_text_transformed, abs, max, point_in_rectangle, keyboard_check_pressed,
+             audio_play_sound_on);
+KW_SCRIPTS(input_action_check_pressed);
 KW_OBJECTS(obj_player_parent, obj_start_menu, obj_pause_menu);
 
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kWhite = 16777215;
 constexpr int kMoveSound = 202;
 constexpr int kLeft = 0;
 constexpr int kCentre = 1;
@@ -56,9 +55,7 @@ struct Layout {
 // the row font on either side.
 Layout panel() {
   const Value n = array_length_1d(menu);
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
   draw_set_halign(kCentre);
   draw_set_valign(kMiddle);
   draw_set_font(content_font);
@@ -173,26 +170,13 @@ void frame() {
   title(l, title_text);
   for (int i = 0; Value(i) < array_length_1d(menu); ++i) row(l, i);
   navigate();
-  if (surface_get_target() != -1) {
-    surface_reset_target();
-    draw_surface_stretched_ext_safe(menu_surface, 0, 0, global::AppWidth + 1, global::AppHeight, kWhite, 1);
-  }
+  menu_surface_present();
 }
 
 }  // namespace
 
 KW_EVENT(obj_settings_menu, Draw_64) {
-  if (instance_exists(obj_player_parent)) {
-    space = w_height / 10;
-    menu_shift = on_console == 1 ? 2 : 1;
-    title_font = global::fnt_80;
-    content_font = global::fnt_34;
-  } else {
-    space = w_height / 15;
-    menu_shift = on_console == 1 ? -2.1 : -3.1;
-    title_font = global::fnt_60;
-    content_font = global::fnt_24;
-  }
+  menu_page_layout(on_console == 1 ? 2 : 1, on_console == 1 ? -2.1 : -3.1);
   if (active == 1) frame();
   interactable = active == 1 ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // (panel, title, description, then the cells, headers and buttons), with the pointer in GUI
 // pixels and the mouse-or-gamepad mode worked out first; the surface is then put on the GUI
 // layer, under a black cover once the screen is leaving.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 #include "game/menus/TalentMenuDraw.h"
 
@@ -12,16 +13,14 @@ namespace xyl {
 KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, fnt_16, fnt_18, fnt_20, fnt_34, controller);
 KW_INSTANCE_VARS(menu_surface, mouse_active, guix_prev, guiy_prev, w_width, w_height, element_width, element_height,
                  menu_title, menu_description, next_room_flag);
-KW_FUNCTIONS(surface_set_target, surface_reset_target, draw_clear_alpha, draw_rectangle, draw_rectangle_color,
-             draw_set_colour, draw_set_alpha, draw_set_halign, draw_set_valign, draw_set_font, make_colour_rgb,
-             draw_text_transformed, draw_text_ext, string_height, display_get_width, display_get_height, floor, abs);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe);
+KW_FUNCTIONS(surface_reset_target, draw_rectangle, draw_rectangle_color, draw_set_colour, draw_set_alpha,
+             draw_set_halign, draw_set_valign, draw_set_font, make_colour_rgb, draw_text_transformed, draw_text_ext,
+             string_height, display_get_width, display_get_height, floor, abs);
+KW_SCRIPTS(draw_surface_stretched_ext_safe);
 KW_CONSTANTS(c_white, fa_left, fa_center, fa_top);
 
 KW_EVENT(obj_talent_menu, Draw_64) {
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(0, 0);
+  menu_surface_begin();
 
   TalentFrame frame;
   frame.gui_mouse_x = menu_pointer_gui_x();

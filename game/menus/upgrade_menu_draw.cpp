@@ -2,6 +2,7 @@
 // surface: the pointer in GUI pixels and who drives the selection, the fonts by display size, the
 // focus moves, the black panel with the title and the help text, then the boxes, the points and
 // NEXT, the texts in the boxes and the ability names; at the end the surface goes on the GUI layer.
+#include "game/menus/MenuPage.h"
 #include "game/menus/MenuPointer.h"
 #include "game/menus/UpgradeMenu.h"
 // Last: it defines the `with` block of game code.
@@ -9,13 +10,13 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, AppWidth, AppHeight, controller, fnt_16, fnt_18, fnt_20, fnt_34);
+KW_GLOBALS(AppWidth, AppHeight, controller, fnt_16, fnt_18, fnt_20, fnt_34);
 KW_INSTANCE_VARS(menu_surface, mouse_active, guix_prev, guiy_prev, w_width, w_height, upgrade_title,
                  upgrade_description);
-KW_FUNCTIONS(surface_set_target, surface_reset_target, draw_clear_alpha, display_get_width, display_get_height, abs,
-             floor, draw_set_colour, draw_rectangle, draw_set_halign, draw_set_valign, draw_set_font,
-             make_colour_rgb, string_height, draw_text_transformed, draw_text_ext);
-KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe);
+KW_FUNCTIONS(surface_reset_target, display_get_width, display_get_height, abs, floor, draw_set_colour, draw_rectangle,
+             draw_set_halign, draw_set_valign, draw_set_font, make_colour_rgb, string_height, draw_text_transformed,
+             draw_text_ext);
+KW_SCRIPTS(draw_surface_stretched_ext_safe);
 
 namespace {
 
@@ -75,9 +76,7 @@ void header(UpgradeFrame& f) {
 
 KW_EVENT(obj_upgrade_menu, Draw_64) {
   UpgradeFrame f;
-  menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
-  surface_set_target(menu_surface);
-  draw_clear_alpha(kBlack, 0);
+  menu_surface_begin();
   track_pointer(f);
   choose_fonts(f);
   if (global::controller == 1) upgrade_menu_navigate();
