@@ -70,8 +70,7 @@ std::string g_groupName;
 GroupOptions g_options;
 
 void Save(ASYNC_SAVE_LOAD_REQ_CONTEXT* request) {
-  std::string folder;
-  File_ResolveSavePath(folder, request->groupName.c_str());
+  const std::string folder = File_SavePath(request->groupName.c_str());
   for (AsyncFileEntry* e = request->entries; e != nullptr; e = e->next) {
     const bool written = !folder.empty() && File_WriteSaveFile((folder + "/" + e->name).c_str(), e->snapshot, e->size);
     if (!written) request->result = 0;
@@ -169,6 +168,18 @@ int32_t Start(bool save, const std::string& group) {
   return id;
 }
 
+// The buffer a save or load is queued for; null (reported) while the group holds the other kind
+// of request or when the buffer does not exist.
+IBuffer* QueueTarget(const AsyncFileEntry* otherKind, int32_t index) {
+  if (otherKind != nullptr) {
+    VM_Error("mixing async save and loads in the same group");
+    return nullptr;
+  }
+  IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) VM_Error("Illegal Buffer Index %d", index);
+  return buffer;
+}
+
 bool BadGroupName(const char* name) {
   return std::strpbrk(name, " \t\r\n\\/") != nullptr;
 }
@@ -176,15 +187,8 @@ bool BadGroupName(const char* name) {
 }  // namespace
 
 int32_t Buffer_SaveAsync(int32_t index, const char* name, int32_t offset, int32_t size) {
-  if (g_loadList != nullptr) {
-    VM_Error("mixing async save and loads in the same group");
-    return -1;
-  }
-  IBuffer* buffer = Buffer_Get(index);
-  if (buffer == nullptr) {
-    VM_Error("Illegal Buffer Index %d", index);
-    return -1;
-  }
+  const IBuffer* buffer = QueueTarget(g_loadList, index);
+  if (buffer == nullptr) return -1;
   auto* entry = new AsyncFileEntry;
   entry->name = name != nullptr ? name : "";
   entry->offset = offset;
@@ -204,15 +208,8 @@ int32_t Buffer_SaveAsync(int32_t index, const char* name, int32_t offset, int32_
 }
 
 int32_t Buffer_LoadAsync(int32_t index, const char* name, int32_t offset, int32_t size) {
-  if (g_saveList != nullptr) {
-    VM_Error("mixing async save and loads in the same group");
-    return -1;
-  }
-  IBuffer* buffer = Buffer_Get(index);
-  if (buffer == nullptr) {
-    VM_Error("Illegal Buffer Index %d", index);
-    return -1;
-  }
+  IBuffer* buffer = QueueTarget(g_saveList, index);
+  if (buffer == nullptr) return -1;
   ++buffer->m_UseCount;
   auto* entry = new AsyncFileEntry;
   entry->buffer = index;

@@ -30,6 +30,8 @@ constexpr int32_t kAudioDebugView = 16;
 int32_t Int(RValue* args, int i) { return Arg_GetInt32(args, i); }
 float Float(RValue* args, int i) { return Arg_GetFloat(args, i); }
 double Real(RValue* args, int i) { return Arg_GetReal(args, i); }
+// Read as a real (and reported as one), then narrowed; Float reports its own type.
+float RealF(RValue* args, int i) { return static_cast<float>(Real(args, i)); }
 uint32_t Mask(RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 
 void Number(RValue* result, double value) { RValue_SetReal(result, value); }
@@ -197,30 +199,27 @@ KW_AUDIO_BUILTIN(F_audio_emitter_exists) {
 
 KW_AUDIO_BUILTIN(F_audio_emitter_position) {
   KW_NEED_ARGS(4);
-  AudioEmitter_SetPosition(Int(args, 0), static_cast<float>(Real(args, 1)), static_cast<float>(Real(args, 2)),
-                           static_cast<float>(Real(args, 3)));
+  AudioEmitter_SetPosition(Int(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3));
 }
 
 KW_AUDIO_BUILTIN(F_audio_emitter_velocity) {
   KW_NEED_ARGS(4);
-  AudioEmitter_SetVelocity(Int(args, 0), static_cast<float>(Real(args, 1)), static_cast<float>(Real(args, 2)),
-                           static_cast<float>(Real(args, 3)));
+  AudioEmitter_SetVelocity(Int(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3));
 }
 
 KW_AUDIO_BUILTIN(F_audio_emitter_falloff) {
   KW_NEED_ARGS(4);
-  AudioEmitter_SetFalloff(Int(args, 0), static_cast<float>(Real(args, 1)), static_cast<float>(Real(args, 2)),
-                          static_cast<float>(Real(args, 3)));
+  AudioEmitter_SetFalloff(Int(args, 0), RealF(args, 1), RealF(args, 2), RealF(args, 3));
 }
 
 KW_AUDIO_BUILTIN(F_audio_emitter_gain) {
   KW_NEED_ARGS(2);
-  AudioEmitter_SetGain(Int(args, 0), static_cast<float>(Real(args, 1)));
+  AudioEmitter_SetGain(Int(args, 0), RealF(args, 1));
 }
 
 KW_AUDIO_BUILTIN(F_audio_emitter_pitch) {
   KW_NEED_ARGS(2);
-  AudioEmitter_SetPitch(Int(args, 0), static_cast<float>(Real(args, 1)));
+  AudioEmitter_SetPitch(Int(args, 0), RealF(args, 1));
 }
 
 KW_AUDIO_BUILTIN(F_audio_emitter_get_gain) {
@@ -252,8 +251,6 @@ KW_AUDIO_BUILTIN(F_audio_emitter_set_listener_mask) {
 }
 
 // ---- listener --------------------------------------------------------------------------------
-
-float RealF(RValue* args, int i) { return static_cast<float>(Real(args, i)); }
 
 KW_AUDIO_BUILTIN(F_audio_listener_position) {
   KW_NEED_ARGS(3);

@@ -20,18 +20,6 @@ namespace {
 FileFindList g_Found;
 bool g_Searching = false;
 
-std::string SavePath(const char* name) {
-  std::string path;
-  File_ResolveSavePath(path, name);
-  return path;
-}
-
-std::string BundlePath(const char* name) {
-  std::string path;
-  File_ResolveBundlePath(path, name);
-  return path;
-}
-
 const char* Name(RValue* args, int i) {
   const char* name = Arg_GetString(args, i);
   return name != nullptr ? name : "";
@@ -53,8 +41,8 @@ KW_BUILTIN(F_file_rename) {
   RValue_SetReal(result, 0);
   const char* from = Arg_GetString(args, 0);
   if (!File_SaveExists(from)) return;
-  const std::string source = SavePath(from);
-  const std::string target = SavePath(Arg_GetString(args, 1));
+  const std::string source = File_SavePath(from);
+  const std::string target = File_SavePath(Arg_GetString(args, 1));
   if (source.empty() || target.empty()) return;
   // An existing file of the new name is kept, as the system's move does.
   RValue_SetReal(result, host::fs::MoveFileNoReplace(source.c_str(), target.c_str()) ? 1 : 0);
@@ -73,7 +61,7 @@ KW_BUILTIN(F_file_copy) {
     DebugConsole->Output("Unable to open source file %s\n", from);
     return;
   }
-  const std::string target = SavePath(to);
+  const std::string target = File_SavePath(to);
   const bool written = !target.empty() && File_CreateParentDirectories(target.c_str()) &&
                        File_WriteSaveFile(target.c_str(), bytes, size);
   MemFree(bytes);
@@ -88,19 +76,19 @@ KW_BUILTIN(F_directory_exists) {
   KW_NEED_ARGS(1);
   const char* name = Arg_GetString(args, 0);
   const bool found =
-      File_DirectoryExists(SavePath(name).c_str()) || File_DirectoryExists(BundlePath(name).c_str());
+      File_DirectoryExists(File_SavePath(name).c_str()) || File_DirectoryExists(File_BundlePath(name).c_str());
   RValue_SetReal(result, found ? 1 : 0);
 }
 
 KW_BUILTIN(F_directory_create) {
   KW_NEED_ARGS(1);
-  const std::string path = SavePath(Arg_GetString(args, 0));
+  const std::string path = File_SavePath(Arg_GetString(args, 0));
   RValue_SetReal(result, !path.empty() && File_CreateDirectoryTree(path.c_str()) ? 1 : 0);
 }
 
 KW_BUILTIN(F_directory_destroy) {
   KW_NEED_ARGS(1);
-  const std::string path = SavePath(Arg_GetString(args, 0));
+  const std::string path = File_SavePath(Arg_GetString(args, 0));
   if (path.empty()) return;
   std::error_code error;
   // Only an empty folder goes; a file or a link of that name is left alone.
@@ -113,7 +101,7 @@ KW_BUILTIN(F_file_find_first) {
   FileFindList_Clear(&g_Found);
   g_Searching = false;
   const char* mask = Arg_GetString(args, 0);
-  File_FindAll(&g_Found, SavePath(mask).c_str(), BundlePath(mask).c_str(), Arg_GetReal(args, 1));
+  File_FindAll(&g_Found, File_SavePath(mask).c_str(), File_BundlePath(mask).c_str(), Arg_GetReal(args, 1));
   if (g_Found.count == 0) {
     RValue_SetString(result, "");
     return;

@@ -2,12 +2,10 @@
 // misuse raises non-fatal runtime errors; network failures come back as negative results.
 #include "runner/Function/Function_Network.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
@@ -147,41 +145,34 @@ KW_BUILTIN(F_network_connect_raw) {
   RValue_SetReal(result, rc);
 }
 
-// The entry's socket (a server's listening socket) and the buffer's first size bytes (never
-// past the buffer); false when the index or buffer is not usable.
-bool SendSource(RValue* args, int bufferArg, int sizeArg, tbSocket** socket, IBuffer** buffer, int32_t* size) {
+// The socket of argument 0 and the bytes of the buffer and size arguments (read in this order).
+bool SendSource(RValue* args, int bufferArg, int sizeArg, NetSendSource* source) {
   const int32_t index = Arg_GetInt32(args, 0);
-  SocketEntry* entry = SocketTable_Get(index);
-  *buffer = Buffer_Get(Arg_GetInt32(args, bufferArg));
-  *socket = SocketTable_SocketOf(index);
-  *size = Arg_GetInt32(args, sizeArg);
-  if (entry == nullptr || !entry->inUse || *socket == nullptr || *buffer == nullptr || *size < 0) return false;
-  *size = std::min(*size, (*buffer)->m_Size);
-  return true;
+  const int32_t buffer = Arg_GetInt32(args, bufferArg);
+  const int32_t size = Arg_GetInt32(args, sizeArg);
+  return Network_GetSendSource(index, buffer, size, source);
+}
+
+// network_send_packet (framed) and network_send_raw; a web socket sends either as one frame.
+void SendFromBuffer(RValue* result, RValue* args, bool framed) {
+  RValue_SetReal(result, -1.0);
+  NetSendSource source;
+  if (!SendSource(args, 1, 2, &source)) return;
+  tbSocket* socket = source.socket;
+  int32_t rc = 0;
+  if (socket->m_type == eSocket_WebSocket) rc = socket->SendWsFrame(source.data, source.size, framed);
+  else rc = framed ? socket->SendPacket(source.data, source.size) : socket->Send(source.data, source.size);
+  RValue_SetReal(result, rc);
 }
 
 KW_BUILTIN(F_network_send_packet) {
   KW_NEED_ARGS(3);
-  RValue_SetReal(result, -1.0);
-  tbSocket* socket;
-  IBuffer* buffer;
-  int32_t size;
-  if (!SendSource(args, 1, 2, &socket, &buffer, &size)) return;
-  const int32_t rc = socket->m_type == eSocket_WebSocket ? socket->SendWsFrame(buffer->m_pData, size, true)
-                                                         : socket->SendPacket(buffer->m_pData, size);
-  RValue_SetReal(result, rc);
+  SendFromBuffer(result, args, true);
 }
 
 KW_BUILTIN(F_network_send_raw) {
   KW_NEED_ARGS(3);
-  RValue_SetReal(result, -1.0);
-  tbSocket* socket;
-  IBuffer* buffer;
-  int32_t size;
-  if (!SendSource(args, 1, 2, &socket, &buffer, &size)) return;
-  const int32_t rc = socket->m_type == eSocket_WebSocket ? socket->SendWsFrame(buffer->m_pData, size, false)
-                                                         : socket->Send(buffer->m_pData, size);
-  RValue_SetReal(result, rc);
+  SendFromBuffer(result, args, false);
 }
 
 KW_BUILTIN(F_network_send_broadcast) {
@@ -192,12 +183,10 @@ KW_BUILTIN(F_network_send_broadcast) {
     Error_ReportRuntime("Illegal Buffer ID", false);
     return;
   }
-  tbSocket* socket;
-  IBuffer* buffer;
-  int32_t size;
-  if (!SendSource(args, 2, 3, &socket, &buffer, &size)) return;
-  const int32_t rc = socket->SendBroadcast(Arg_GetInt32(args, 1), buffer->m_pData, size);
-  RValue_SetReal(result, rc < 0 ? rc : size);
+  NetSendSource source;
+  if (!SendSource(args, 2, 3, &source)) return;
+  const int32_t rc = source.socket->SendBroadcast(Arg_GetInt32(args, 1), source.data, source.size);
+  RValue_SetReal(result, rc < 0 ? rc : source.size);
 }
 
 KW_BUILTIN(F_network_send_udp) {
@@ -228,10 +217,8 @@ KW_BUILTIN(F_network_destroy) {
 KW_BUILTIN(F_network_set_timeout) {
   KW_NEED_ARGS(3);
   RValue_SetReal(result, 0.0);
-  const int32_t index = Arg_GetInt32(args, 0);
-  SocketEntry* entry = SocketTable_Get(index);
-  tbSocket* socket = SocketTable_SocketOf(index);
-  if (entry == nullptr || !entry->inUse || socket == nullptr) return;
+  tbSocket* socket = SocketTable_UsableSocket(Arg_GetInt32(args, 0));
+  if (socket == nullptr) return;
   RValue_SetReal(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
@@ -249,10 +236,8 @@ KW_BUILTIN(F_network_set_config) {
     case 2:
     case 3:
     case 4: {
-      const int32_t index = Arg_GetInt32(args, 1);
-      SocketEntry* entry = SocketTable_Get(index);
-      tbSocket* socket = SocketTable_SocketOf(index);
-      if (entry == nullptr || !entry->inUse || socket == nullptr) return;
+      tbSocket* socket = SocketTable_UsableSocket(Arg_GetInt32(args, 1));
+      if (socket == nullptr) return;
       if (option == 4) {
         RValue_SetReal(result, socket->SetHardClose());
       } else {

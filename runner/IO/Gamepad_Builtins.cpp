@@ -14,10 +14,25 @@
 
 namespace {
 
-// The pad of argument 0; null out of range (an empty slot counts as out of range).
+// The pad of argument 0 (and its slot); null out of range (an empty slot counts as out of range).
+Gamepad* PadArg(RValue* args) { return Gamepad_Get(Arg_GetInt32(args, 0)); }
 Gamepad* PadArg(RValue* args, int32_t* slot) {
   *slot = Arg_GetInt32(args, 0);
   return Gamepad_Get(*slot);
+}
+
+// Sets a pad's setting from argument 1, which must lie in 0..1; outside it reports error and
+// keeps the old value.
+void SetUnitSetting(RValue* result, RValue* args, float Gamepad::*setting, const char* error) {
+  RValue_SetReal(result, 0.0);
+  Gamepad* pad = PadArg(args);
+  if (pad == nullptr) return;
+  const double value = Arg_GetReal(args, 1);
+  if (!(value >= 0.0 && value <= 1.0)) {
+    Error_ReportRuntime(error, false);
+    return;
+  }
+  pad->*setting = static_cast<float>(value);
 }
 
 // The option name is taken only from a string argument.
@@ -31,71 +46,47 @@ KW_BUILTIN(F_gamepad_get_device_count) { RValue_SetReal(result, g_GamepadTable.c
 
 KW_BUILTIN(F_gamepad_is_connected) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetReal(result, pad != nullptr && pad->connected ? 1.0 : 0.0);
 }
 
 KW_BUILTIN(F_gamepad_get_description) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetString(result, pad != nullptr ? pad->description : nullptr);
 }
 
 KW_BUILTIN(F_gamepad_get_button_threshold) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetReal(result, pad != nullptr ? pad->buttonThreshold : 0.0);
 }
 
 KW_BUILTIN(F_gamepad_set_button_threshold) {
   KW_NEED_ARGS(2);
-  RValue_SetReal(result, 0.0);
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
-  if (pad == nullptr) return;
-  const double t = Arg_GetReal(args, 1);
-  if (!(t >= 0.0 && t <= 1.0)) {
-    Error_ReportRuntime("Button threshold is outside the accepted range", false);
-    return;
-  }
-  pad->buttonThreshold = static_cast<float>(t);
+  SetUnitSetting(result, args, &Gamepad::buttonThreshold, "Button threshold is outside the accepted range");
 }
 
 KW_BUILTIN(F_gamepad_get_axis_deadzone) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetReal(result, pad != nullptr ? pad->axisDeadzone : 0.0);
 }
 
 KW_BUILTIN(F_gamepad_set_axis_deadzone) {
   KW_NEED_ARGS(2);
-  RValue_SetReal(result, 0.0);
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
-  if (pad == nullptr) return;
-  const double d = Arg_GetReal(args, 1);
-  if (!(d >= 0.0 && d <= 1.0)) {
-    Error_ReportRuntime("Axis dead zone is outside the accepted range", false);
-    return;
-  }
-  pad->axisDeadzone = static_cast<float>(d);
+  SetUnitSetting(result, args, &Gamepad::axisDeadzone, "Axis dead zone is outside the accepted range");
 }
 
 KW_BUILTIN(F_gamepad_button_count) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetReal(result, pad != nullptr ? pad->ButtonCount() : 0);
 }
 
 KW_BUILTIN(F_gamepad_axis_count) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   RValue_SetReal(result, pad != nullptr ? pad->AxisCount() : 0);
 }
 
@@ -153,8 +144,7 @@ KW_BUILTIN(F_gamepad_axis_value) {
 KW_BUILTIN(F_gamepad_hat_value) {
   KW_NEED_ARGS(2);
   XInput_WarnMissing();
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   if (pad == nullptr) return;
   const int32_t v = pad->HatValue(Arg_GetInt32(args, 1));
   RValue_SetReal(result, v < 0 ? 0.0 : v);
@@ -162,31 +152,27 @@ KW_BUILTIN(F_gamepad_hat_value) {
 
 KW_BUILTIN(F_gamepad_hat_count) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   if (pad == nullptr) return;
   RValue_SetReal(result, pad->HatCount());
 }
 
 KW_BUILTIN(F_gamepad_remove_mapping) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
+  Gamepad* pad = PadArg(args);
   if (pad != nullptr) pad->RemoveMapping();
 }
 
 KW_BUILTIN(F_gamepad_test_mapping) {
   KW_NEED_ARGS(2);
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
+  Gamepad* pad = PadArg(args);
   if (pad == nullptr) return;
   pad->SetMappingFromText(Arg_GetString(args, 1));
 }
 
 KW_BUILTIN(F_gamepad_get_mapping) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   if (pad == nullptr) {
     RValue_SetString(result, "device index out of range");
     return;
@@ -198,8 +184,7 @@ KW_BUILTIN(F_gamepad_get_mapping) {
 
 KW_BUILTIN(F_gamepad_get_guid) {
   KW_NEED_ARGS(1);
-  int32_t slot = 0;
-  const Gamepad* pad = PadArg(args, &slot);
+  const Gamepad* pad = PadArg(args);
   if (pad == nullptr) {
     RValue_SetString(result, "device index out of range");
     return;
@@ -211,8 +196,7 @@ KW_BUILTIN(F_gamepad_set_vibration) {
   KW_NEED_ARGS(3);
   RValue_SetReal(result, 0.0);
   XInput_WarnMissing();
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
+  Gamepad* pad = PadArg(args);
   if (pad == nullptr) return;
   pad->SetVibration(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
@@ -249,8 +233,7 @@ KW_BUILTIN(F_gamepad_set_color) {
   KW_NEED_ARGS(2);
   RValue_SetReal(result, 0.0);
   XInput_WarnMissing();
-  int32_t slot = 0;
-  Gamepad* pad = PadArg(args, &slot);
+  Gamepad* pad = PadArg(args);
   if (pad == nullptr) return;
   const uint32_t colour = Arg_GetUInt32(args, 1);
   DebugConsole->Output("setting pad color to 0x%x\n", (colour & 0xFFFFFFu) + 0x1000000u);

@@ -38,6 +38,28 @@ void Grow(T** array, int32_t* capacity, int32_t n) {
   *capacity = n;
 }
 
+// Grows the current and previous arrays of one kind, which share a capacity, to n entries and
+// makes n the count; a negative n or the count it already has changes nothing.
+template <typename T>
+void ResizePair(T** current, T** previous, int32_t* capacity, int32_t* count, int32_t n) {
+  if (n == *count || n < 0) return;
+  int32_t cap = *capacity;
+  Grow(current, &cap, n);
+  cap = *capacity;
+  Grow(previous, &cap, n);
+  *capacity = cap;
+  *count = n;
+}
+
+// Zeroes the current and previous arrays of one kind over their whole capacity.
+template <typename T>
+void ClearPair(T* current, T* previous, int32_t capacity) {
+  const size_t bytes = sizeof(T) * static_cast<size_t>(capacity);
+  if (bytes == 0) return;
+  std::memset(current, 0, bytes);
+  std::memset(previous, 0, bytes);
+}
+
 void PostConnection(const Gamepad* pad, bool connected) {
   const DsMapPair pairs[] = {
       {"event_type", 0.0, connected ? "gamepad discovered" : "gamepad lost"},
@@ -81,21 +103,9 @@ void Gamepad::SetConnected(bool flag) {
 }
 
 void Gamepad::Reset() {
-  const size_t b = sizeof(float) * static_cast<size_t>(buttonCapacity_);
-  const size_t a = sizeof(float) * static_cast<size_t>(axisCapacity_);
-  const size_t h = sizeof(int32_t) * static_cast<size_t>(hatCapacity_);
-  if (b != 0) {
-    std::memset(buttons, 0, b);
-    std::memset(previousButtons, 0, b);
-  }
-  if (a != 0) {
-    std::memset(axes, 0, a);
-    std::memset(previousAxes, 0, a);
-  }
-  if (h != 0) {
-    std::memset(hats, 0, h);
-    std::memset(previousHats, 0, h);
-  }
+  ClearPair(buttons, previousButtons, buttonCapacity_);
+  ClearPair(axes, previousAxes, axisCapacity_);
+  ClearPair(hats, previousHats, hatCapacity_);
   for (int32_t i = 0; i < optionCount; ++i) {
     RValue_Free(&options[i].value);
     RValue_SetUndefined(&options[i].value);
@@ -127,34 +137,13 @@ void Gamepad::SetMappingFromText(const char* text) {
 }
 
 void Gamepad::Resize(int buttonsIn, int axesIn) {
-  if (buttonsIn != buttonCount && buttonsIn >= 0) {
-    int32_t cap = buttonCapacity_;
-    Grow(&buttons, &cap, buttonsIn);
-    cap = buttonCapacity_;
-    Grow(&previousButtons, &cap, buttonsIn);
-    buttonCapacity_ = cap;
-    buttonCount = buttonsIn;
-  }
-  if (axesIn != axisCount && axesIn >= 0) {
-    int32_t cap = axisCapacity_;
-    Grow(&axes, &cap, axesIn);
-    cap = axisCapacity_;
-    Grow(&previousAxes, &cap, axesIn);
-    axisCapacity_ = cap;
-    axisCount = axesIn;
-  }
+  ResizePair(&buttons, &previousButtons, &buttonCapacity_, &buttonCount, buttonsIn);
+  ResizePair(&axes, &previousAxes, &axisCapacity_, &axisCount, axesIn);
 }
 
 void Gamepad::ResizeWithHats(int buttonsIn, int axesIn, int hatsIn) {
   Resize(buttonsIn, axesIn);
-  if (hatsIn != hatCount && hatsIn >= 0) {
-    int32_t cap = hatCapacity_;
-    Grow(&hats, &cap, hatsIn);
-    cap = hatCapacity_;
-    Grow(&previousHats, &cap, hatsIn);
-    hatCapacity_ = cap;
-    hatCount = hatsIn;
-  }
+  ResizePair(&hats, &previousHats, &hatCapacity_, &hatCount, hatsIn);
 }
 
 void Gamepad::SetState(const float* newButtons, const float* newAxes) {

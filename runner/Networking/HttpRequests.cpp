@@ -29,13 +29,6 @@ struct ThreadEntry {
 ThreadEntry g_Threads[kHttpMaxThreads];
 int32_t g_ThreadCount = 0;
 
-struct HttpLockGuard {
-  HttpLockGuard() { Http_Lock(); }
-  ~HttpLockGuard() { Http_Unlock(); }
-  HttpLockGuard(const HttpLockGuard&) = delete;
-  HttpLockGuard& operator=(const HttpLockGuard&) = delete;
-};
-
 char* Duplicate(const char* text) {
   if (text == nullptr) return nullptr;
   const size_t n = std::strlen(text) + 1;

@@ -41,6 +41,11 @@ tbSocket* SocketTable_SocketOf(int32_t index) {
   return e->server != nullptr ? e->server->m_listen : nullptr;
 }
 
+tbSocket* SocketTable_UsableSocket(int32_t index) {
+  const SocketEntry* e = SocketTable_Get(index);
+  return e != nullptr && e->inUse ? SocketTable_SocketOf(index) : nullptr;
+}
+
 int32_t SocketTable_Alloc() {
   for (int32_t i = 0; i < kNet_SocketTableSize; ++i) {
     if (g_table[i].inUse) continue;
@@ -136,13 +141,18 @@ void Network_FreeSockets() {
   Rely_FreeAll();
 }
 
+bool Network_GetSendSource(int32_t index, int32_t bufferIndex, int32_t size, NetSendSource* out) {
+  const IBuffer* buffer = Buffer_Get(bufferIndex);
+  out->socket = SocketTable_UsableSocket(index);
+  if (out->socket == nullptr || buffer == nullptr || size < 0) return false;
+  out->data = buffer->m_pData;
+  out->size = std::min(size, buffer->m_Size);
+  return true;
+}
+
 int32_t Network_SendUdp(int32_t index, const char* host, int32_t port, int32_t bufferIndex, int32_t size, bool framed) {
-  SocketEntry* e = SocketTable_Get(index);
-  IBuffer* buffer = Buffer_Get(bufferIndex);
-  tbSocket* s = SocketTable_SocketOf(index);
-  if (e == nullptr || !e->inUse || buffer == nullptr || s == nullptr || size < 0) return -1;
-  // Never past the buffer's bytes.
-  size = std::min(size, buffer->m_Size);
-  if (framed && s->m_reliable) return Rely_SendData(index, host, port, bufferIndex, size);
-  return s->SendUdp(host, port, buffer->m_pData, size, framed);
+  NetSendSource source;
+  if (!Network_GetSendSource(index, bufferIndex, size, &source)) return -1;
+  if (framed && source.socket->m_reliable) return Rely_SendData(index, host, port, bufferIndex, source.size);
+  return source.socket->SendUdp(host, port, source.data, source.size, framed);
 }

@@ -19,6 +19,8 @@ struct SocketEntry {
 SocketEntry* SocketTable_Get(int32_t index);
 // The entry's socket, or its server's listening socket; null when neither.
 tbSocket* SocketTable_SocketOf(int32_t index);
+// The same for an entry in use; null for any other.
+tbSocket* SocketTable_UsableSocket(int32_t index);
 // The first entry not in use, marked in use and empty; -1 when all are in use.
 int32_t SocketTable_Alloc();
 // Every entry emptied (nothing destroyed).
@@ -36,6 +38,15 @@ void Network_PollServers();
 void Network_ShutdownAll();
 // Shut-down: everything, then the event map and the reliable-UDP records.
 void Network_FreeSockets();
+// What a send from a buffer takes: the usable socket of an entry and the buffer's first size
+// bytes (never past its end).
+struct NetSendSource {
+  tbSocket* socket = nullptr;
+  const uint8_t* data = nullptr;
+  int32_t size = 0;
+};
+// False without a usable socket or the buffer, or for a negative size.
+bool Network_GetSendSource(int32_t index, int32_t bufferIndex, int32_t size, NetSendSource* out);
 // The body of network_send_udp (framed) and network_send_udp_raw.
 int32_t Network_SendUdp(int32_t index, const char* host, int32_t port, int32_t bufferIndex, int32_t size, bool framed);
 

@@ -101,9 +101,8 @@ Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
 }
 
 int32_t SendRaw(int32_t socket, const std::string& address, int32_t port, const uint8_t* data, int32_t size) {
-  SocketEntry* entry = SocketTable_Get(socket);
-  tbSocket* s = SocketTable_SocketOf(socket);
-  if (entry == nullptr || !entry->inUse || s == nullptr) return -1;
+  tbSocket* s = SocketTable_UsableSocket(socket);
+  if (s == nullptr) return -1;
   return s->SendUdp(address.c_str(), port, data, size, false);
 }
 

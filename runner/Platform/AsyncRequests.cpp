@@ -23,13 +23,6 @@ Mutex* HttpMutex() {
   return mutex;
 }
 
-struct HttpLockGuard {
-  HttpLockGuard() { Http_Lock(); }
-  ~HttpLockGuard() { Http_Unlock(); }
-  HttpLockGuard(const HttpLockGuard&) = delete;
-  HttpLockGuard& operator=(const HttpLockGuard&) = delete;
-};
-
 char* Duplicate(const char* text) {
   if (text == nullptr) return nullptr;
   const size_t n = std::strlen(text) + 1;

@@ -59,6 +59,14 @@ extern HTTP_REQ_CONTEXT* g_pHttpHead;
 
 void Http_Lock();
 void Http_Unlock();
+// Holds the request lock for its lifetime.
+struct HttpLockGuard {
+  HttpLockGuard() { Http_Lock(); }
+  ~HttpLockGuard() { Http_Unlock(); }
+  HttpLockGuard(const HttpLockGuard&) = delete;
+  HttpLockGuard& operator=(const HttpLockGuard&) = delete;
+};
+
 // The id the next record will get (ids never repeat within a run, whatever the record's kind).
 int32_t Http_NextRequestId();
 // Takes the next id for a request answered without a record of its own (store events, ...).

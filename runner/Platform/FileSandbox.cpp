@@ -227,3 +227,15 @@ int File_ResolveSavePath(std::string& out, const char* name) {
   if (DebugConsole != nullptr) DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", full.c_str());
   return 0;
 }
+
+std::string File_BundlePath(const char* name) {
+  std::string path;
+  File_ResolveBundlePath(path, name);
+  return path;
+}
+
+std::string File_SavePath(const char* name) {
+  std::string path;
+  File_ResolveSavePath(path, name);
+  return path;
+}

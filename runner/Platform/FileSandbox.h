@@ -11,6 +11,9 @@
 // bundle resolver is silent; the save resolver reports it on the debug console.
 int File_ResolveBundlePath(std::string& out, const char* name);
 int File_ResolveSavePath(std::string& out, const char* name);
+// The same paths as values (empty when refused or for a null name).
+std::string File_BundlePath(const char* name);
+std::string File_SavePath(const char* name);
 
 // The path a name is read from: its save-area path when the file is there, else its bundle path
 // when it is there, else its save-area path (empty when refused). Resolves each place once.

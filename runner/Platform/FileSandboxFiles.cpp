@@ -13,21 +13,9 @@ namespace {
 constexpr const char* kSource = "Files\\Platform\\FileSandbox";
 constexpr long kLargestFile = 0x7FFFFFFEL;
 
-std::string SavePath(const char* name) {
-  std::string path;
-  File_ResolveSavePath(path, name);
-  return path;
-}
-
-std::string BundlePath(const char* name) {
-  std::string path;
-  File_ResolveBundlePath(path, name);
-  return path;
-}
-
 bool Write(const char* name, const void* bytes, int64_t size, unsigned mode) {
   if (size < 0 || (bytes == nullptr && size > 0)) return false;
-  const std::string path = SavePath(name);
+  const std::string path = File_SavePath(name);
   if (path.empty() || path.back() == '/') return false;
   File_CreateParentDirectories(path.c_str());
   return host::fs::WriteFileReplacing(path.c_str(), bytes, static_cast<size_t>(size), mode);
@@ -77,18 +65,20 @@ bool File_CreateParentDirectories(const char* path) {
 }
 
 std::string File_ResolveReadChoice(const char* name) {
-  const std::string save = SavePath(name);
+  const std::string save = File_SavePath(name);
   if (File_CanOpenForReading(save.c_str())) return save;
-  std::string bundle = BundlePath(name);
+  std::string bundle = File_BundlePath(name);
   if (File_CanOpenForReading(bundle.c_str())) return bundle;
   return save;
 }
 
-bool File_BundleExists(const char* name) { return File_CanOpenForReading(BundlePath(name).c_str()); }
-bool File_SaveExists(const char* name) { return File_CanOpenForReading(SavePath(name).c_str()); }
+bool File_BundleExists(const char* name) { return File_CanOpenForReading(File_BundlePath(name).c_str()); }
+bool File_SaveExists(const char* name) { return File_CanOpenForReading(File_SavePath(name).c_str()); }
 
-uint8_t* File_ReadBundleFile(const char* name, int64_t* size) { return File_ReadWholeFile(BundlePath(name).c_str(), size); }
-uint8_t* File_ReadSaveFile(const char* name, int64_t* size) { return File_ReadWholeFile(SavePath(name).c_str(), size); }
+uint8_t* File_ReadBundleFile(const char* name, int64_t* size) {
+  return File_ReadWholeFile(File_BundlePath(name).c_str(), size);
+}
+uint8_t* File_ReadSaveFile(const char* name, int64_t* size) { return File_ReadWholeFile(File_SavePath(name).c_str(), size); }
 
 bool File_WriteSaveFile(const char* name, const void* bytes, int64_t size) {
   return Write(name, bytes, size, host::fs::kOrdinaryFile);
@@ -99,7 +89,7 @@ bool File_WriteSaveFileOwnerOnly(const char* name, const void* bytes, int64_t si
 }
 
 bool File_DeleteSaveFile(const char* name) {
-  const std::string path = SavePath(name);
+  const std::string path = File_SavePath(name);
   if (path.empty()) return false;
   std::error_code error;
   // A link is removed itself, never what it points at; folders are not files.

@@ -107,10 +107,7 @@ void alGenBuffers(ALint n, ALint* ids) {
     auto* b = new ALbuffer();
     b->name = kDefaultName;
     b->id = context->nextBufferId++;
-    b->prev = context->bufferLast;
-    if (context->bufferLast != nullptr) context->bufferLast->next = b;
-    else context->bufferFirst = b;
-    context->bufferLast = b;
+    Mixer_Append(&context->bufferFirst, &context->bufferLast, b);
     ids[i] = b->id;
   }
 }
@@ -124,10 +121,7 @@ void alDeleteBuffers(ALint n, const ALint* ids) {
     if (b == nullptr) continue;
     // Under the mutex no mixing pass runs: once the sources let go, nothing reads it again.
     Mixer_DetachBuffer(context, b);
-    if (b->prev != nullptr) b->prev->next = b->next;
-    else context->bufferFirst = b->next;
-    if (b->next != nullptr) b->next->prev = b->prev;
-    else context->bufferLast = b->prev;
+    Mixer_Unlink(&context->bufferFirst, &context->bufferLast, b);
     Mixer_FreeBufferRecord(b);
   }
 }
@@ -157,14 +151,7 @@ void alGetBufferi(ALint id, ALenum param, ALint* out) {
   MixerLock lock;
   if (lock.context == nullptr) return;
   const ALbuffer* b = Mixer_FindBuffer(lock.context, id);
-  if (b == nullptr) {
-    Mixer_SetError(AL_INVALID_NAME);
-    return;
-  }
-  if (out == nullptr) {
-    Mixer_SetError(AL_INVALID_VALUE);
-    return;
-  }
+  if (!Mixer_CanAnswer(b, out)) return;
   switch (param) {
     case AL_FREQUENCY: *out = b->rate; break;
     case AL_BITS: *out = b->bytesPerSample * 8; break;

@@ -143,13 +143,7 @@ void alListener3f(ALenum param, float x, float y, float z) {
   float* target = nullptr;
   if (param == AL_POSITION) target = listener.position;
   else if (param == AL_VELOCITY) target = listener.velocity;
-  if (target == nullptr) {
-    Mixer_SetError(AL_INVALID_ENUM);
-    return;
-  }
-  target[0] = x;
-  target[1] = y;
-  target[2] = z;
+  Mixer_Store3(target, x, y, z);
 }
 
 void alListenerf(ALenum param, float value) {

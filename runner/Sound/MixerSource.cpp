@@ -7,23 +7,6 @@
 
 namespace {
 
-void AppendActive(ALCcontext* context, ALsource* source) {
-  source->next = nullptr;
-  source->prev = context->sourceLast;
-  if (context->sourceLast != nullptr) context->sourceLast->next = source;
-  else context->sourceFirst = source;
-  context->sourceLast = source;
-}
-
-void UnlinkActive(ALCcontext* context, ALsource* source) {
-  if (source->prev != nullptr) source->prev->next = source->next;
-  else context->sourceFirst = source->next;
-  if (source->next != nullptr) source->next->prev = source->prev;
-  else context->sourceLast = source->prev;
-  source->next = nullptr;
-  source->prev = nullptr;
-}
-
 // Truncation of a non-negative float into a frame index; saturates instead of overflowing.
 uint32_t ToFrameIndex(double value) {
   if (!(value > 0.0)) return 0;
@@ -92,7 +75,7 @@ void alGenSources(ALint n, ALint* ids) {
       source = new ALsource();
       source->id = context->nextSourceId++;
     }
-    AppendActive(context, source);
+    Mixer_Append(&context->sourceFirst, &context->sourceLast, source);
     ids[i] = source->id;
   }
 }
@@ -104,7 +87,7 @@ void alDeleteSources(ALint n, const ALint* ids) {
   for (ALint i = 0; i < n; ++i) {
     ALsource* source = Mixer_FindSource(context, ids[i]);
     if (source == nullptr) continue;
-    UnlinkActive(context, source);
+    Mixer_Unlink(&context->sourceFirst, &context->sourceLast, source);
     source->next = context->freeSources;
     context->freeSources = source;
   }
@@ -181,40 +164,21 @@ void alSource3f(ALint id, ALenum param, float x, float y, float z) {
   if (param == AL_POSITION) target = s->position;
   else if (param == AL_DIRECTION) target = s->direction;
   else if (param == AL_VELOCITY) target = s->velocity;
-  if (target == nullptr) {
-    Mixer_SetError(AL_INVALID_ENUM);
-    return;
-  }
-  target[0] = x;
-  target[1] = y;
-  target[2] = z;
+  Mixer_Store3(target, x, y, z);
 }
 
 void alGetSourcef(ALint id, ALenum param, float* out) {
   MixerLock lock;
   if (lock.context == nullptr) return;
   const ALsource* s = Mixer_FindSource(lock.context, id);
-  if (s == nullptr) {
-    Mixer_SetError(AL_INVALID_NAME);
-  } else if (out == nullptr) {
-    Mixer_SetError(AL_INVALID_VALUE);
-  } else if (!ReadFloat(s, param, out)) {
-    Mixer_SetError(AL_INVALID_ENUM);
-  }
+  if (Mixer_CanAnswer(s, out) && !ReadFloat(s, param, out)) Mixer_SetError(AL_INVALID_ENUM);
 }
 
 void alGetSourcei(ALint id, ALenum param, ALint* out) {
   MixerLock lock;
   if (lock.context == nullptr) return;
   const ALsource* s = Mixer_FindSource(lock.context, id);
-  if (s == nullptr) {
-    Mixer_SetError(AL_INVALID_NAME);
-    return;
-  }
-  if (out == nullptr) {
-    Mixer_SetError(AL_INVALID_VALUE);
-    return;
-  }
+  if (!Mixer_CanAnswer(s, out)) return;
   switch (param) {
     case AL_SOURCE_RELATIVE: *out = s->headRelative; return;
     case AL_LOOPING: *out = s->looping; return;

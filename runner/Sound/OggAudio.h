@@ -66,6 +66,9 @@ struct OggThreadGroup {
   void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints a pending error text on the debug console after "(%d): " with index, then clears it.
   void PrintPending(int32_t index);
+  // Under the mutex, at the start of a cycle: every channel's requests move into the snapshot,
+  // and its pending sound and seek time become current.
+  void TakeRequests();
 
   char errorText[kOggErrorBytes] = {};
   bool errorPending = false;
@@ -76,6 +79,9 @@ struct OggThreadGroup {
   std::vector<SOggChannel*> channels;
   std::vector<uint8_t> snapshot;
 };
+
+// Sleeps what is left of the threads' 16 ms cycle that began at started (microseconds).
+void OggThread_SleepRestOfCycle(uint64_t started);
 
 struct OggStreamGroup : OggThreadGroup {
   int32_t first = 0;
@@ -111,12 +117,18 @@ void OggSync_MixNextBlock(OggSyncGroup* group, int16_t* mix);
 // Channel work done on the threads (exposed for the tests of each step).
 SOggChannel* OggChannel_Create(ALint source, int32_t voice);
 void OggChannel_Destroy(SOggChannel* channel);
+// Decodes up to one block into half; at the end of the stream a looping read starts it again
+// (once, so an empty stream cannot loop for ever). The bytes read; a read error is reported and
+// sets *failed, and the bytes read before it still count.
+int32_t OggChannel_ReadBlock(OggThreadGroup* group, SOggChannel* channel, uint8_t* half, bool loop, bool* failed);
 // Decodes up to one block into the next half and gives it to buffer; the bytes read.
 int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint buffer, bool loop);
 void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, int32_t seekMs);
 void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel);
 void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs);
 void OggChannel_Close(SOggChannel* channel);
+// Clears the channel's active flag under the group's mutex.
+void OggChannel_MakeInactive(OggThreadGroup* group, SOggChannel* channel);
 // Takes every queued buffer off the source.
 void OggChannel_UnqueueAll(ALint source);
 // Opens the channel's current sound; false (reported) when it cannot be decoded here.

@@ -11,6 +11,7 @@
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
 #include "runner/Support/Mutex.h"
+#include "runner/Support/Timing.h"
 
 OggThreadGroup::OggThreadGroup() : mutex(Mutex_Create("OggMutex")), thread(new Thread) {}
 
@@ -46,6 +47,23 @@ void OggThreadGroup::PrintPending(int32_t index) {
     errorPending = false;
   }
   Mutex_Unlock(mutex);
+}
+
+void OggThreadGroup::TakeRequests() {
+  for (size_t i = 0; i < channels.size(); ++i) {
+    SOggChannel* channel = channels[i];
+    snapshot[i] = channel->requests;
+    channel->sound = channel->pending;
+    channel->requests = 0;
+    channel->seekMs = static_cast<int32_t>(channel->seekSeconds * 1000.0f);
+  }
+}
+
+void OggThread_SleepRestOfCycle(uint64_t started) {
+  constexpr int64_t kCycleMicroseconds = 16000;
+  const int64_t spent = static_cast<int64_t>(Timing_GetMicroseconds() - started);
+  const int64_t rest = (kCycleMicroseconds - spent) / 1000;
+  if (rest > 0) Thread_SleepMilliseconds(static_cast<int32_t>(rest));
 }
 
 SOggChannel* OggChannel_Create(ALint source, int32_t voice) {
@@ -84,16 +102,15 @@ bool OggChannel_Open(OggThreadGroup* group, SOggChannel* channel) {
   return true;
 }
 
-int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint buffer, bool loop) {
-  uint8_t* half = channel->area + channel->half * kOggBlockBytes;
+int32_t OggChannel_ReadBlock(OggThreadGroup* group, SOggChannel* channel, uint8_t* half, bool loop, bool* failed) {
   int32_t got = 0;
   bool wrapped = false;
   while (got < kOggBlockBytes) {
     const int32_t n = OggStream_Read(&channel->stream, half + got, kOggBlockBytes - got);
     if (n < 0) {
       group->Report("ov_read error: %d\n", n);
-      channel->half ^= 1;
-      return 0;
+      *failed = true;
+      break;
     }
     if (n == 0) {
       // A stream that gives nothing right after its wrap would loop for ever.
@@ -108,6 +125,18 @@ int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint 
     }
     wrapped = false;
     got += n;
+  }
+  return got;
+}
+
+int32_t OggChannel_FillBlock(OggThreadGroup* group, SOggChannel* channel, ALint buffer, bool loop) {
+  uint8_t* half = channel->area + channel->half * kOggBlockBytes;
+  bool failed = false;
+  const int32_t got = OggChannel_ReadBlock(group, channel, half, loop, &failed);
+  if (failed) {
+    // What came before the error is dropped with the block.
+    channel->half ^= 1;
+    return 0;
   }
   if (got > 0) {
     const ALenum format = channel->stream.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -126,13 +155,13 @@ void OggChannel_UnqueueAll(ALint source) {
   }
 }
 
-namespace {
-
-void MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
+void OggChannel_MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
   Mutex_Lock(group->mutex);
   channel->active = 0;
   Mutex_Unlock(group->mutex);
 }
+
+namespace {
 
 // Fills both buffers from half 0 and queues those that got data; the count queued.
 int32_t FillAndQueue(OggThreadGroup* group, SOggChannel* channel) {
@@ -148,7 +177,7 @@ int32_t FillAndQueue(OggThreadGroup* group, SOggChannel* channel) {
 
 void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, int32_t seekMs) {
   if (!OggChannel_Open(group, channel)) {
-    MakeInactive(group, channel);
+    OggChannel_MakeInactive(group, channel);
     return;
   }
   channel->openMode = loop ? kOggLooping : kOggOnce;
@@ -161,7 +190,7 @@ void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, in
   if (seekMs > 0) OggStream_TimeSeek(&channel->stream, seekMs);
   if (FillAndQueue(group, channel) == 0) {
     OggChannel_Close(channel);
-    MakeInactive(group, channel);
+    OggChannel_MakeInactive(group, channel);
     return;
   }
   alcSetPlayListenerMask(channel->listenerMask);
@@ -187,7 +216,7 @@ void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel) {
   if (state != AL_STOPPED) return;
   if (channel->openMode == kOggEnded) {
     OggChannel_Close(channel);
-    MakeInactive(group, channel);
+    OggChannel_MakeInactive(group, channel);
   } else {
     alSourcePlay(channel->source);  // an underrun: play on with what is queued
   }

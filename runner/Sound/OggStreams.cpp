@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr int64_t kCycleMicroseconds = 16000;
-
-void SleepRestOfCycle(uint64_t started) {
-  const int64_t spent = static_cast<int64_t>(Timing_GetMicroseconds() - started);
-  const int64_t rest = (kCycleMicroseconds - spent) / 1000;
-  if (rest > 0) Thread_SleepMilliseconds(static_cast<int32_t>(rest));
-}
-
 int32_t StreamThread(Thread* thread) {
   auto* group = static_cast<OggStreamGroup*>(thread->argument);
   const size_t count = group->channels.size();
@@ -31,20 +23,12 @@ int32_t StreamThread(Thread* thread) {
     const uint64_t started = Timing_GetMicroseconds();
     Mutex_Lock(group->mutex);
     const bool quit = group->quit;
-    for (size_t i = 0; i < count; ++i) {
-      SOggChannel* channel = group->channels[i];
-      group->snapshot[i] = channel->requests;
-      channel->sound = channel->pending;
-      channel->requests = 0;
-      channel->seekMs = static_cast<int32_t>(channel->seekSeconds * 1000.0f);
-    }
+    group->TakeRequests();
     Mutex_Unlock(group->mutex);
     if (quit) {
       for (SOggChannel* channel : group->channels) {
         OggChannel_Close(channel);
-        Mutex_Lock(group->mutex);
-        channel->active = 0;
-        Mutex_Unlock(group->mutex);
+        OggChannel_MakeInactive(group, channel);
       }
       group->running.store(false);
       return 0;
@@ -55,11 +39,7 @@ int32_t StreamThread(Thread* thread) {
       if (requests == 0 && !OggStream_IsOpen(&channel->stream)) continue;
       if ((requests & (kOggPlay | kOggStop)) != 0) {
         OggChannel_Close(channel);
-        if ((requests & kOggStop) != 0) {
-          Mutex_Lock(group->mutex);
-          channel->active = 0;
-          Mutex_Unlock(group->mutex);
-        }
+        if ((requests & kOggStop) != 0) OggChannel_MakeInactive(group, channel);
       }
       if ((requests & kOggPlay) != 0) {
         OggChannel_Start(group, channel, (requests & kOggLoop) != 0, (requests & kOggSeek) != 0 ? channel->seekMs : 0);
@@ -68,7 +48,7 @@ int32_t StreamThread(Thread* thread) {
       }
       if (OggStream_IsOpen(&channel->stream)) OggChannel_Refill(group, channel);
     }
-    SleepRestOfCycle(started);
+    OggThread_SleepRestOfCycle(started);
   }
 }
 

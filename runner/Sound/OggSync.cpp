@@ -20,12 +20,6 @@ int16_t* MixHalf(OggSyncGroup* group, int32_t half) {
   return reinterpret_cast<int16_t*>(group->mix + half * kOggBlockBytes);
 }
 
-void MakeInactive(OggSyncGroup* group, SOggChannel* channel) {
-  Mutex_Lock(group->mutex);
-  channel->active = 0;
-  Mutex_Unlock(group->mutex);
-}
-
 float SoundGain(const SOggChannel* channel) { return channel->sound != nullptr ? channel->sound->gain : 0.0f; }
 
 // Opens every channel up to the last one with a sound and mixes their first block into half 0;
@@ -62,7 +56,7 @@ bool StartPlaying(OggSyncGroup* group) {
     }
     if (channel->sound->gain >= kAudible && OggSync_MixChannelBlock(group, channel, MixHalf(group, 0)) == 0) {
       OggChannel_Close(channel);
-      MakeInactive(group, channel);
+      OggChannel_MakeInactive(group, channel);
     }
   }
   alBufferData(group->buffers[0], group->format, MixHalf(group, 0), kOggBlockBytes, group->rate);
@@ -109,13 +103,7 @@ int32_t SyncThread(Thread* thread) {
     const bool pause = group->pauseRequest;
     const bool resume = group->resumeRequest;
     group->playRequest = group->stopRequest = group->pauseRequest = group->resumeRequest = false;
-    for (size_t i = 0; i < group->channels.size(); ++i) {
-      SOggChannel* channel = group->channels[i];
-      group->snapshot[i] = channel->requests;
-      channel->sound = channel->pending;
-      channel->requests = 0;
-      channel->seekMs = static_cast<int32_t>(channel->seekSeconds * 1000.0f);
-    }
+    group->TakeRequests();
     Mutex_Unlock(group->mutex);
     if (finished || quit) {
       alSourceStop(group->source);
@@ -123,7 +111,7 @@ int32_t SyncThread(Thread* thread) {
       for (SOggChannel* channel : group->channels) {
         OggStream_Close(&channel->stream);
         channel->openMode = kOggClosed;
-        MakeInactive(group, channel);
+        OggChannel_MakeInactive(group, channel);
       }
       group->running.store(false);
       return 0;
@@ -154,8 +142,7 @@ int32_t SyncThread(Thread* thread) {
     }
     if (pause && state == AL_PLAYING) alSourcePause(group->source);
     if (resume && state == AL_PAUSED) alSourcePlay(group->source);
-    const int64_t rest = (16000 - static_cast<int64_t>(Timing_GetMicroseconds() - started)) / 1000;
-    if (rest > 0) Thread_SleepMilliseconds(static_cast<int32_t>(rest));
+    OggThread_SleepRestOfCycle(started);
   }
 }
 
@@ -163,27 +150,8 @@ int32_t SyncThread(Thread* thread) {
 
 int32_t OggSync_MixChannelBlock(OggSyncGroup* group, SOggChannel* channel, int16_t* mix) {
   auto* half = channel->area + channel->half * kOggBlockBytes;
-  int32_t got = 0;
-  bool wrapped = false;
-  while (got < kOggBlockBytes) {
-    const int32_t n = OggStream_Read(&channel->stream, half + got, kOggBlockBytes - got);
-    if (n < 0) {
-      group->Report("ov_read error: %d\n", n);
-      break;
-    }
-    if (n == 0) {
-      if (!group->looping || wrapped) break;
-      const int32_t result = OggStream_RawSeek(&channel->stream, 0);
-      if (result != 0) {
-        group->Report("ov_raw_seek error %d\n", result);
-        break;
-      }
-      wrapped = true;
-      continue;
-    }
-    wrapped = false;
-    got += n;
-  }
+  bool failed = false;  // what was read before an error is still mixed
+  const int32_t got = OggChannel_ReadBlock(group, channel, half, group->looping, &failed);
   if (got <= 0) {
     channel->half ^= 1;
     return 0;
@@ -219,7 +187,7 @@ void OggSync_MixNextBlock(OggSyncGroup* group, int16_t* mix) {
     if (OggStream_PcmTell(&channel->stream) != target) OggStream_PcmSeek(&channel->stream, target);
     if (OggSync_MixChannelBlock(group, channel, mix) == 0) {
       OggChannel_Close(channel);
-      MakeInactive(group, channel);
+      OggChannel_MakeInactive(group, channel);
     }
   }
 }
