@@ -104,6 +104,20 @@ struct Reader {
     return true;
   }
 
+  // The atlas region the attachment's path names; `kind` names the attachment's kind in the failure.
+  bool AtlasRegion(SkAttachment* a, const char* kind) {
+    a->region = owner->atlas != nullptr ? owner->atlas->FindRegion(a->path) : nullptr;
+    if (a->region != nullptr) return true;
+    return Fail("Region not found in atlas: " + a->path + " (" + kind + " attachment: " + a->name + ")");
+  }
+
+  // The vertices of an attachment that gives their number in "vertexCount".
+  bool ReadCountedVertices(json_object* map, SkAttachment* a) {
+    const int32_t n = Int(map, "vertexCount", -1);
+    if (n < 0) return Fail("attachment " + a->name + " has no vertex count");
+    return ReadVertices(map, a, static_cast<size_t>(n));
+  }
+
   std::unique_ptr<SkAttachment> ReadAttachment(json_object* map, const std::string& name) {
     auto a = std::make_unique<SkAttachment>();
     a->name = Str(map, "name", name.c_str());
@@ -119,21 +133,13 @@ struct Reader {
       a->scaleY = Float(map, "scaleY", 1);
       a->width = Float(map, "width", 32);
       a->height = Float(map, "height", 32);
-      a->region = owner->atlas != nullptr ? owner->atlas->FindRegion(a->path) : nullptr;
-      if (a->region == nullptr) {
-        Fail("Region not found in atlas: " + a->path + " (region attachment: " + a->name + ")");
-        return nullptr;
-      }
+      if (!AtlasRegion(a.get(), "region")) return nullptr;
       SkRegion_UpdateOffset(a.get());
       return a;
     }
     if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
       a->type = kSkMesh;
-      a->region = owner->atlas != nullptr ? owner->atlas->FindRegion(a->path) : nullptr;
-      if (a->region == nullptr) {
-        Fail("Region not found in atlas: " + a->path + " (mesh attachment: " + a->name + ")");
-        return nullptr;
-      }
+      if (!AtlasRegion(a.get(), "mesh")) return nullptr;
       if (!Floats(Get(map, "uvs"), &a->regionUVs) || a->regionUVs.size() % 2 != 0) {
         Fail("mesh " + a->name + " has no coordinates");
         return nullptr;
@@ -157,23 +163,13 @@ struct Reader {
     }
     if (type == "boundingbox" || type == "clipping") {
       a->type = type == "clipping" ? kSkClipping : kSkBoundingBox;
-      const int32_t n = Int(map, "vertexCount", -1);
-      if (n < 0) {
-        Fail("attachment " + a->name + " has no vertex count");
-        return nullptr;
-      }
-      if (!ReadVertices(map, a.get(), static_cast<size_t>(n))) return nullptr;
+      if (!ReadCountedVertices(map, a.get())) return nullptr;
       if (a->type == kSkClipping) a->endSlot = data->FindSlot(Str(map, "end", ""));
       return a;
     }
     if (type == "path") {
       a->type = kSkPath;
-      const int32_t n = Int(map, "vertexCount", -1);
-      if (n < 0) {
-        Fail("attachment " + a->name + " has no vertex count");
-        return nullptr;
-      }
-      if (!ReadVertices(map, a.get(), static_cast<size_t>(n))) return nullptr;
+      if (!ReadCountedVertices(map, a.get())) return nullptr;
       json_object* closed = Get(map, "closed");
       json_object* speed = Get(map, "constantSpeed");
       a->closed = closed != nullptr && json_object_get_boolean(closed);
@@ -244,6 +240,83 @@ struct Reader {
       t->times.push_back(Float(k, "time", 0));
       if (!values(k)) return false;
       if (!ReadCurve(k, t, what, i)) return false;
+    }
+    return true;
+  }
+
+  // Reads the timeline's keys and, when they are sound, adds it to the animation.
+  template <typename Fn>
+  bool AddTimeline(SkAnimation* anim, SkTimeline* t, json_object* keys, const std::string& what, Fn values) {
+    if (!Keys(keys, t, what, values)) return false;
+    anim->timelines.push_back(std::move(*t));
+    return true;
+  }
+
+  // One bone timeline of an animation: rotate, translate, scale or shear keys.
+  bool ReadBoneKeys(SkAnimation* anim, int32_t bone, const char* kind, json_object* keys, const std::string& what) {
+    SkTimeline t;
+    t.target = bone;
+    if (std::strcmp(kind, "rotate") == 0) {
+      t.kind = kSkRotate;
+      return AddTimeline(anim, &t, keys, what, [&](json_object* k) {
+        t.values.push_back(Has(k, "angle") ? Float(k, "angle", 0) : Float(k, "value", 0));
+        return true;
+      });
+    }
+    if (std::strcmp(kind, "translate") == 0 || std::strcmp(kind, "scale") == 0 || std::strcmp(kind, "shear") == 0) {
+      t.kind = kind[1] == 'r' ? kSkTranslate : kind[1] == 'c' ? kSkScale : kSkShear;
+      t.stride = 2;
+      const float fallback = t.kind == kSkScale ? 1.0f : 0.0f;
+      return AddTimeline(anim, &t, keys, what, [&](json_object* k) {
+        t.values.push_back(Float(k, "x", fallback));
+        t.values.push_back(Float(k, "y", fallback));
+        return true;
+      });
+    }
+    return true;  // other kinds are passed over
+  }
+
+  // One slot timeline of an animation: attachment or colour keys.
+  bool ReadSlotKeys(SkAnimation* anim, int32_t slot, const char* kind, json_object* keys, const std::string& what) {
+    SkTimeline t;
+    t.target = slot;
+    if (std::strcmp(kind, "attachment") == 0) {
+      t.kind = kSkAttachmentKeys;
+      t.stride = 0;
+      return AddTimeline(anim, &t, keys, what, [&](json_object* k) {
+        json_object* n = Get(k, "name");
+        const bool named = n != nullptr && json_object_is_type(n, json_type_string);
+        t.names.push_back(named ? json_object_get_string(n) : "");
+        t.hasName.push_back(named);
+        return true;
+      });
+    }
+    if (std::strcmp(kind, "color") == 0 || std::strcmp(kind, "rgba") == 0) {
+      t.kind = kSkColourKeys;
+      t.stride = 4;
+      return AddTimeline(anim, &t, keys, what, [&](json_object* k) {
+        const SkColour c = Colour(Str(k, "color", "ffffffff"), SkColour{});
+        t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
+        return true;
+      });
+    }
+    return true;  // other kinds are passed over
+  }
+
+  // An animation's "bones" or "slots" section, {name: {kind: keys}}: every name must be one the
+  // skeleton has; `read` takes each kind's key list, with the timeline's name in messages
+  // ("<kind> of <noun> <name>").
+  using TargetKeysReader = bool (Reader::*)(SkAnimation*, int32_t, const char*, json_object*, const std::string&);
+  bool ReadTargetTimelines(json_object* section, SkAnimation* anim, int32_t (SkData::*find)(const std::string&) const,
+                           const char* noun, const char* missing, TargetKeysReader read) {
+    if (section == nullptr) return true;
+    json_object_object_foreach(section, name, timelines) {
+      const int32_t target = (data->*find)(name);
+      if (target < 0) return Fail(missing + std::string(name));
+      json_object_object_foreach(timelines, kind, keys) {
+        if (!json_object_is_type(keys, json_type_array)) continue;
+        if (!(this->*read)(anim, target, kind, keys, std::string(kind) + " of " + noun + " " + name)) return false;
+      }
     }
     return true;
   }
@@ -321,7 +394,7 @@ struct Reader {
         t.attachment = a;
         t.stride = static_cast<int32_t>(count);
         const std::string what = std::string("deform of ") + attachmentName;
-        const bool ok = Keys(keys, &t, what, [&](json_object* k) {
+        const bool ok = AddTimeline(anim, &t, keys, what, [&](json_object* k) {
           const size_t at = t.values.size();
           t.values.resize(at + count, 0.0f);
           json_object* v = Get(k, "vertices");
@@ -336,7 +409,6 @@ struct Reader {
           return true;
         });
         if (!ok) return false;
-        anim->timelines.push_back(std::move(t));
       }
     }
     return true;
@@ -365,7 +437,7 @@ struct Reader {
         } else {
           continue;
         }
-        const bool ok = Keys(keys, &t, std::string(kind) + " of path constraint " + name, [&](json_object* k) {
+        const bool ok = AddTimeline(anim, &t, keys, std::string(kind) + " of path constraint " + name, [&](json_object* k) {
           if (mix) {
             t.values.push_back(Float(k, "rotateMix", Float(k, "mixRotate", 1)));
             t.values.push_back(Float(k, "translateMix", Float(k, "mixX", 1)));
@@ -375,7 +447,6 @@ struct Reader {
           return true;
         });
         if (!ok) return false;
-        anim->timelines.push_back(std::move(t));
       }
     }
     return true;
@@ -399,7 +470,7 @@ struct Reader {
       t.kind = ik ? kSkIkKeys : kSkTransformKeys;
       t.target = index;
       t.stride = ik ? 2 : 4;
-      const bool ok = Keys(keys, &t, std::string("constraint ") + name, [&](json_object* k) {
+      const bool ok = AddTimeline(anim, &t, keys, std::string("constraint ") + name, [&](json_object* k) {
         if (ik) {
           json_object* bend = Get(k, "bendPositive");
           t.values.push_back(Float(k, "mix", 1));
@@ -413,7 +484,6 @@ struct Reader {
         return true;
       });
       if (!ok) return false;
-      anim->timelines.push_back(std::move(t));
     }
     return true;
   }
@@ -507,75 +577,11 @@ struct Reader {
   bool ReadAnimation(const std::string& name, json_object* map) {
     auto anim = std::make_unique<SkAnimation>();
     anim->name = name;
-    if (json_object* bones = Get(map, "bones")) {
-      json_object_object_foreach(bones, boneName, timelines) {
-        const int32_t bone = data->FindBone(boneName);
-        if (bone < 0) return Fail(std::string("Bone not found: ") + boneName);
-        json_object_object_foreach(timelines, kind, keys) {
-          if (!json_object_is_type(keys, json_type_array)) continue;
-          SkTimeline t;
-          t.target = bone;
-          const std::string what = std::string(kind) + " of bone " + boneName;
-          bool ok = true;
-          if (std::strcmp(kind, "rotate") == 0) {
-            t.kind = kSkRotate;
-            ok = Keys(keys, &t, what, [&](json_object* k) {
-              t.values.push_back(Has(k, "angle") ? Float(k, "angle", 0) : Float(k, "value", 0));
-              return true;
-            });
-          } else if (std::strcmp(kind, "translate") == 0 || std::strcmp(kind, "scale") == 0 ||
-                     std::strcmp(kind, "shear") == 0) {
-            t.kind = kind[1] == 'r' ? kSkTranslate : kind[1] == 'c' ? kSkScale : kSkShear;
-            t.stride = 2;
-            const float fallback = t.kind == kSkScale ? 1.0f : 0.0f;
-            ok = Keys(keys, &t, what, [&](json_object* k) {
-              t.values.push_back(Float(k, "x", fallback));
-              t.values.push_back(Float(k, "y", fallback));
-              return true;
-            });
-          } else {
-            continue;
-          }
-          if (!ok) return false;
-          anim->timelines.push_back(std::move(t));
-        }
-      }
-    }
-    if (json_object* slots = Get(map, "slots")) {
-      json_object_object_foreach(slots, slotName, timelines) {
-        const int32_t slot = data->FindSlot(slotName);
-        if (slot < 0) return Fail(std::string("Slot not found: ") + slotName);
-        json_object_object_foreach(timelines, kind, keys) {
-          if (!json_object_is_type(keys, json_type_array)) continue;
-          SkTimeline t;
-          t.target = slot;
-          const std::string what = std::string(kind) + " of slot " + slotName;
-          bool ok = true;
-          if (std::strcmp(kind, "attachment") == 0) {
-            t.kind = kSkAttachmentKeys;
-            t.stride = 0;
-            ok = Keys(keys, &t, what, [&](json_object* k) {
-              json_object* n = Get(k, "name");
-              const bool named = n != nullptr && json_object_is_type(n, json_type_string);
-              t.names.push_back(named ? json_object_get_string(n) : "");
-              t.hasName.push_back(named);
-              return true;
-            });
-          } else if (std::strcmp(kind, "color") == 0 || std::strcmp(kind, "rgba") == 0) {
-            t.kind = kSkColourKeys;
-            t.stride = 4;
-            ok = Keys(keys, &t, what, [&](json_object* k) {
-              const SkColour c = Colour(Str(k, "color", "ffffffff"), SkColour{});
-              t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
-              return true;
-            });
-          } else {
-            continue;
-          }
-          if (!ok) return false;
-          anim->timelines.push_back(std::move(t));
-        }
-      }
+    if (!ReadTargetTimelines(Get(map, "bones"), anim.get(), &SkData::FindBone, "bone", "Bone not found: ",
+                             &Reader::ReadBoneKeys) ||
+        !ReadTargetTimelines(Get(map, "slots"), anim.get(), &SkData::FindSlot, "slot", "Slot not found: ",
+                             &Reader::ReadSlotKeys)) {
+      return false;
     }
     if (!ReadConstraintKeys(Get(map, "ik"), anim.get(), true)) return false;
     if (!ReadConstraintKeys(Get(map, "transform"), anim.get(), false)) return false;

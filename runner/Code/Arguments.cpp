@@ -14,6 +14,7 @@
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/TextHelpers.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ bool ConvertsToNumber(const RValue* arg) {
 }
 
 bool IsJsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Accepts [+-] digits [. digits] [e [+-] digits] with at least one digit in the mantissa.
 bool IsDecimalLiteral(const char* begin, const char* end) {
@@ -84,7 +78,7 @@ double StringToNumber(const char* text) {
   if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
     double value = 0.0;
     for (size_t i = 2; i < body.size(); ++i) {
-      int digit = HexDigit(body[i]);
+      int digit = HexDigitValue(body[i]);
       if (digit < 0) return nan;
       value = value * 16.0 + digit;
     }

@@ -184,3 +184,15 @@ void RValue_SetIndexed(RValue* dest, const RValue* src, int32_t index);
 void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index);
 // Makes v an array (of zero rows) owned by v, releasing what it held.
 void RValue_SetNewArray(RValue* v);
+// Makes v a new one-row array of the numbers, in order; written from the last, so the row
+// grows once.
+template <typename Number>
+void RValue_SetRealArray(RValue* v, const Number* values, int32_t count) {
+  RValue_SetNewArray(v);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    RValue item;
+    RValue_InitUnset(&item);
+    RValue_SetReal(&item, static_cast<double>(values[i]));
+    RValue_ArraySetElement(v, &item, i);
+  }
+}

@@ -50,12 +50,6 @@ VMHandler HandlerByLowBits(uint32_t low) {
   return kHandlers[low & 31];
 }
 
-int32_t OperandInt(const uint8_t* operand) {
-  int32_t v;
-  std::memcpy(&v, operand, 4);
-  return v;
-}
-
 }  // namespace
 
 VMBuffer::~VMBuffer() {
@@ -83,7 +77,7 @@ VMHandler VM_HandlerForWord(uint32_t word, const uint8_t* operand) {
   }
   if (low == 7 && (word & 0xF00u) == 0 && ((word >> 16) & 0xFF) == 0x52) return VM_ConvIntToValueFast;
   if (low == 25 && VM_Type1(word) == kVM_Int32 && (word & 0x40000000u) != 0 && operand != nullptr) {
-    const int32_t index = OperandInt(operand);
+    const int32_t index = VM_Operand<int32_t>(operand);
     if (index < kScriptFunctionBase) return VM_CallBuiltinFast;
     if (index > kExtensionFunctionBase || index == kScriptExecuteBytecodeIndex) return DoCall;
     return VM_CallScriptFast;

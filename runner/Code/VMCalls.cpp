@@ -132,12 +132,6 @@ uint8_t* CallByIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   return CallScript(index - kScriptFunctionBase, argc, sp, frame);
 }
 
-int32_t OperandIndex(const uint8_t* operand) {
-  int32_t index;
-  std::memcpy(&index, operand, 4);
-  return index;
-}
-
 EnvRecord* InnermostRecord(VMFrame* frame, uint8_t* sp) {
   if (sp + kVMSlot > frame->stackBase || g_Env.empty()) return nullptr;
   const RValue* marker = VM_ValueAt(sp);
@@ -243,19 +237,19 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return sp;
   }
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return CallByIndex(OperandIndex(operand), argc, sp, frame);
+  return CallByIndex(VM_Operand<int32_t>(operand), argc, sp, frame);
 }
 
 uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return CallBuiltin(OperandIndex(operand), argc, sp, frame);
+  return CallBuiltin(VM_Operand<int32_t>(operand), argc, sp, frame);
 }
 
 uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFFu);
   if (VM_Underflow(frame, sp, kVMSlot * static_cast<uint32_t>(argc))) return sp;
-  return VM_CallScriptIndex(OperandIndex(operand) - kScriptFunctionBase, argc, sp, frame);
+  return VM_CallScriptIndex(VM_Operand<int32_t>(operand) - kScriptFunctionBase, argc, sp, frame);
 }
 
 uint8_t* VM_CallScriptGeneral(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {

@@ -296,21 +296,10 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
     const uint8_t* operand = buffer->code + at + 4;
     if ((op & 0x40) != 0 && operandSize <= available - 4) {
       switch (VM_Type1(word)) {
-        case 0: {
-          double d;
-          std::memcpy(&d, operand, 8);
-          std::snprintf(piece, sizeof piece, "%f", d);
-          break;
-        }
-        case 1: {
-          float f;
-          std::memcpy(&f, operand, 4);
-          std::snprintf(piece, sizeof piece, "%f", static_cast<double>(f));
-          break;
-        }
+        case 0: std::snprintf(piece, sizeof piece, "%f", VM_Operand<double>(operand)); break;
+        case 1: std::snprintf(piece, sizeof piece, "%f", static_cast<double>(VM_Operand<float>(operand))); break;
         case 2: {
-          int32_t i;
-          std::memcpy(&i, operand, 4);
+          const int32_t i = VM_Operand<int32_t>(operand);
           BuiltinFunctionEntry* row = nullptr;
           if (op == 0xD9 && i < kScriptFunctionBase) Code_Function_GetEntry(i, &row, nullptr, nullptr);
           if (row != nullptr) {
@@ -320,21 +309,10 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
           }
           break;
         }
-        case 3: {
-          int64_t i;
-          std::memcpy(&i, operand, 8);
-          std::snprintf(piece, sizeof piece, "%" PRId64, i);
-          break;
-        }
-        case 4: {
-          int32_t i;
-          std::memcpy(&i, operand, 4);
-          std::snprintf(piece, sizeof piece, "%s", i != 0 ? "true" : "false");
-          break;
-        }
+        case 3: std::snprintf(piece, sizeof piece, "%" PRId64, VM_Operand<int64_t>(operand)); break;
+        case 4: std::snprintf(piece, sizeof piece, "%s", VM_Operand<int32_t>(operand) != 0 ? "true" : "false"); break;
         case 5: {
-          uint32_t ref;
-          std::memcpy(&ref, operand, 4);
+          const uint32_t ref = VM_Operand<uint32_t>(operand);
           if ((ref & 0x20000000u) == 0) {
             std::snprintf(piece, sizeof piece, "$unknown$");
           } else {
@@ -345,17 +323,10 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
           }
           break;
         }
-        case 6: {
-          int32_t i;
-          std::memcpy(&i, operand, 4);
-          const char* text = VM_GameString(i);
-          std::snprintf(piece, sizeof piece, "\"%.120s\"", text != nullptr ? text : "");
-          break;
-        }
+        case 6:
         case 7: {
-          int32_t i;
-          std::memcpy(&i, operand, 4);
-          const char* text = VM_DebugString(i);
+          const int32_t i = VM_Operand<int32_t>(operand);
+          const char* text = VM_Type1(word) == 6 ? VM_GameString(i) : VM_DebugString(i);
           std::snprintf(piece, sizeof piece, "\"%.120s\"", text != nullptr ? text : "");
           break;
         }

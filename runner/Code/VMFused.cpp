@@ -33,11 +33,7 @@ struct Instr {
   uint32_t word = 0;
   const uint8_t* operand = nullptr;
   VMHandler handler = nullptr;
-  uint32_t ref() const {
-    uint32_t r;
-    std::memcpy(&r, operand, 4);
-    return r;
-  }
+  uint32_t ref() const { return VM_Operand<uint32_t>(operand); }
 };
 
 // push.v of an argument or a local without an index, in the form push reads directly.
@@ -74,18 +70,14 @@ bool ConstantPush(const Instr& in, VMFusedOp* f) {
   }
   if (in.handler != DoPush) return false;
   switch (VM_Type1(in.word)) {
-    case kVM_Double: {
-      std::memcpy(&f->constant, in.operand, 8);
+    case kVM_Double:
+      f->constant = VM_Operand<double>(in.operand);
       f->constIsInt = 0;
       return true;
-    }
-    case kVM_Int32: {
-      int32_t i;
-      std::memcpy(&i, in.operand, 4);
-      f->constant = i;
+    case kVM_Int32:
+      f->constant = VM_Operand<int32_t>(in.operand);
       f->constIsInt = 1;
       return true;
-    }
     case kVM_Immediate:
       f->constant = VM_Immediate(in.word);
       f->constIsInt = 1;

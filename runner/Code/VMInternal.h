@@ -52,6 +52,13 @@ inline uint32_t VM_Type1(uint32_t word) { return (word >> 16) & 0xF; }
 inline uint32_t VM_Type2(uint32_t word) { return (word >> 20) & 0xF; }
 inline int32_t VM_Immediate(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 inline int32_t VM_BranchOffset(uint32_t word) { return static_cast<int32_t>(word << 9) >> 9; }
+// The operand bytes as a T; they need not be aligned.
+template <typename T>
+inline T VM_Operand(const uint8_t* operand) {
+  T v;
+  std::memcpy(&v, operand, sizeof v);
+  return v;
+}
 
 // What a fused step needs of the short sequence it runs as one step, taken from the code when the
 // tables were built. The sequence's instructions keep their own handlers (the debugger-aware loop,

@@ -59,8 +59,7 @@ VarRef DecodeRef(uint32_t word, const uint8_t* operand, const uint8_t* at) {
     r.scope = VM_Immediate(word);
     return r;
   }
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
+  const uint32_t ref = VM_Operand<uint32_t>(operand);
   r.id = static_cast<int32_t>(ref & kRefIdMask);
   r.clearAttribute = (ref & kRefClearAttribute) != 0;
   if ((ref & kRefNoIndex) == 0) {
@@ -78,9 +77,7 @@ VarRef DecodeRef(uint32_t word, const uint8_t* operand, const uint8_t* at) {
 
 uint32_t OperandRef(uint32_t word, const uint8_t* operand) {
   if ((word & 0x40000000u) == 0) return kRefNoIndex | kRefScopeInWord;
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
-  return ref;
+  return VM_Operand<uint32_t>(operand);
 }
 
 const char* ObjectNameOf(const VMFrame* frame, int32_t scope) {
@@ -259,8 +256,7 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
   if (type == kVM_Value) {
     // The common reads first: a local or an argument of the running level, without an index.
     if ((word & 0x40000000u) != 0 && VM_Immediate(word) == -13) {
-      uint32_t ref;
-      std::memcpy(&ref, operand, 4);
+      const uint32_t ref = VM_Operand<uint32_t>(operand);
       const int32_t n = static_cast<int32_t>(ref & 0xFFFFu);
       if ((ref & (kRefNoIndex | kRefScopeInWord | kRefInstance)) == (kRefNoIndex | kRefScopeInWord) &&
           (ref & kRefIdMask) == static_cast<uint32_t>(n) && n < 256 && n < frame->argumentCount &&
@@ -270,8 +266,7 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
       }
     }
     if ((word & 0x40000000u) != 0 && VM_Immediate(word) == -7) {
-      uint32_t ref;
-      std::memcpy(&ref, operand, 4);
+      const uint32_t ref = VM_Operand<uint32_t>(operand);
       if ((ref & (kRefNoIndex | kRefScopeInWord)) == (kRefNoIndex | kRefScopeInWord) && (ref & kRefInstance) == 0) {
         RValue* local = LocalSlot(frame, static_cast<int32_t>(ref & kRefIdMask));
         if (local != nullptr && RValue_Kind(local) != VALUE_UNSET) {
@@ -285,42 +280,16 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
   if ((word & 0x40000000u) == 0 && type != kVM_Immediate) return sp;
   uint8_t* slot = sp - kVMSlot;
   switch (type) {
-    case kVM_Double: {
-      double d;
-      std::memcpy(&d, operand, 8);
-      VM_PutReal(slot, d);
-      return slot;
-    }
-    case kVM_Float: {
-      // The operand is 4 bytes: reading 8 would take the next instruction's bytes.
-      float f;
-      std::memcpy(&f, operand, 4);
-      VM_PutReal(slot, f);
-      return slot;
-    }
-    case kVM_Int32: {
-      int32_t i;
-      std::memcpy(&i, operand, 4);
-      VM_PutInt32(slot, i);
-      return slot;
-    }
-    case kVM_Int64: {
-      int64_t i;
-      std::memcpy(&i, operand, 8);
-      VM_PutInt64(slot, i);
-      return slot;
-    }
-    case kVM_Bool: {
-      int32_t i;
-      std::memcpy(&i, operand, 4);
-      VM_PutBool(slot, i != 0);
-      return slot;
-    }
+    case kVM_Double: VM_PutReal(slot, VM_Operand<double>(operand)); return slot;
+    // The operand is 4 bytes: reading 8 would take the next instruction's bytes.
+    case kVM_Float: VM_PutReal(slot, VM_Operand<float>(operand)); return slot;
+    case kVM_Int32: VM_PutInt32(slot, VM_Operand<int32_t>(operand)); return slot;
+    case kVM_Int64: VM_PutInt64(slot, VM_Operand<int64_t>(operand)); return slot;
+    case kVM_Bool: VM_PutBool(slot, VM_Operand<int32_t>(operand) != 0); return slot;
     case kVM_Immediate: VM_PutInt32(slot, VM_Immediate(word)); return slot;
     case kVM_String:
     case kVM_DebugString: {
-      int32_t index;
-      std::memcpy(&index, operand, 4);
+      const int32_t index = VM_Operand<int32_t>(operand);
       VM_PutString(slot, NewStringRecord(type == kVM_String ? GameString(index) : VM_DebugString(index)));
       return slot;
     }
@@ -335,8 +304,7 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
 
 uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   if ((word & 0x40000000u) == 0) return sp;
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
+  const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   RValue* local = LocalSlot(frame, id);
   if (local == nullptr || RValue_Kind(local) == VALUE_UNSET) {
@@ -350,8 +318,7 @@ uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
 
 uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   if ((word & 0x40000000u) == 0) return sp;
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
+  const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   RValue result;
   RValue_InitUnset(&result);
@@ -366,8 +333,7 @@ uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
 uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   if ((word & 0x40000000u) == 0) return sp;
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
+  const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
   if (id >= BuiltinVariable_Count() || entry == nullptr) {
@@ -502,8 +468,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
 }
 
 uint8_t* VM_PopLocalFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  uint32_t ref;
-  std::memcpy(&ref, operand, 4);
+  const uint32_t ref = VM_Operand<uint32_t>(operand);
   if ((ref & (kRefNoIndex | kRefScopeInWord)) == (kRefNoIndex | kRefScopeInWord) && (ref & kRefClearAttribute) == 0 &&
       sp + kVMSlot <= frame->stackBase) {
     RValue* slot = LocalSlot(frame, static_cast<int32_t>(ref & kRefIdMask));

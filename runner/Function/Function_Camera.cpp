@@ -13,16 +13,6 @@
 
 namespace {
 
-void SetResultMatrix(RValue* result, const float* m) {
-  RValue_SetNewArray(result);
-  for (int i = 15; i >= 0; --i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, static_cast<double>(m[i]));
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 // Each camera built-in answers -1 unless it finds its camera; a wrong count is shown by name.
 bool Count(int argc, int want, const char* message) {
   if (argc == want) return true;
@@ -86,7 +76,7 @@ KW_BUILTIN(F_CameraGetViewMat) {
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
   if (c->dirty) Camera_Rebuild(c);
-  SetResultMatrix(result, c->viewMat);
+  RValue_SetRealArray(result, c->viewMat, 16);
 }
 
 KW_BUILTIN(F_CameraGetProjMat) {
@@ -97,7 +87,7 @@ KW_BUILTIN(F_CameraGetProjMat) {
   if (c->dirty) Camera_Rebuild(c);
   float m[16];
   Camera_GetFlippedProjection(c, m);
-  SetResultMatrix(result, m);
+  RValue_SetRealArray(result, m, 16);
 }
 
 template <float CCamera::*Field>

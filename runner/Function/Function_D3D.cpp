@@ -19,16 +19,6 @@ constexpr const char* kLightIndexError = "Light index out of range - must be bet
 void Real(RValue* result, double d) { RValue_SetReal(result, d); }
 float F(RValue* args, int i) { return Arg_GetFloat(args, i); }
 
-void SetResultRealArray(RValue* result, int n, const double* values) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 KW_BUILTIN(F_D3DStart) {
   GR_Set3DMode(true);
   Real(result, 1);
@@ -156,7 +146,7 @@ KW_BUILTIN(F_TransformVertex) {
   float out[3];
   GR_Transform_Vertex(in, out);
   const double values[3] = {out[0], out[1], out[2]};
-  SetResultRealArray(result, 3, values);
+  RValue_SetRealArray(result, values, 3);
 }
 
 KW_BUILTIN(F_TransformStackClear) { GR_TransformStack_Clear(); }
@@ -198,7 +188,7 @@ KW_BUILTIN(F_LightGet) {
     Error_ReportRuntime("draw_light_get() - light index out of range", false);
     return;
   }
-  SetResultRealArray(result, 7, values);
+  RValue_SetRealArray(result, values, 7);
 }
 
 const BuiltinRow kFirstGeneration[] = {

@@ -13,8 +13,6 @@
 
 namespace {
 
-
-
 // The map named by the first argument, or the bad-index report and null. Callers hold DsMutex.
 CDS_Map* MapArg(RValue* args) {
   CDS_Map* map = DsMap_Lookup(Arg_GetInt32(args, 0));
@@ -97,16 +95,25 @@ bool NestedIndexOk(Nest nest, int32_t ownIndex, const RValue* value, bool plainN
   return true;
 }
 
+// The map of a nested add or replace (map, key, nested index) once the nested index passes the
+// checks; else null, reported. Callers hold DsMutex.
+CDS_Map* NestedTarget(RValue* args, Nest nest, bool plainNumber) {
+  const int32_t mapIndex = Arg_GetInt32(args, 0);
+  CDS_Map* map = MapArg(args);
+  if (map == nullptr || !NestedIndexOk(nest, mapIndex, &args[2], plainNumber)) return nullptr;
+  return map;
+}
+
+uint32_t NestMark(Nest nest) { return nest == Nest::List ? VALUE_MARK_DS_LIST : VALUE_MARK_DS_MAP; }
+
 void AddNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_SetReal(result, 0.0);
   if (argc < 3) return;
   DsLockGuard lock;
-  const int32_t mapIndex = Arg_GetInt32(args, 0);
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = NestedTarget(args, nest, true);
   if (map == nullptr) return;
-  if (!NestedIndexOk(nest, mapIndex, &args[2], true)) return;
   RValue marked = args[2];  // a number: no reference to take
-  marked.kind |= nest == Nest::List ? VALUE_MARK_DS_LIST : VALUE_MARK_DS_MAP;
+  marked.kind |= NestMark(nest);
   bool inserted = false;
   map->Insert(&args[1], &marked, &inserted);
   RValue_SetReal(result, inserted ? 1.0 : 0.0);
@@ -128,13 +135,11 @@ void ReplaceNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_SetReal(result, 0.0);
   if (argc < 3) return;
   DsLockGuard lock;
-  const int32_t mapIndex = Arg_GetInt32(args, 0);
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = NestedTarget(args, nest, false);
   if (map == nullptr) return;
-  if (!NestedIndexOk(nest, mapIndex, &args[2], false)) return;
   RValue marked;
   RValue_CopyConstruct(&marked, &args[2]);
-  marked.kind |= nest == Nest::List ? VALUE_MARK_DS_LIST : VALUE_MARK_DS_MAP;
+  marked.kind |= NestMark(nest);
   RValue_SetReal(result, map->Replace(&args[1], &marked) ? 1.0 : 0.0);
   marked.kind &= ~DS_MARK_BITS;
   RValue_Free(&marked);

@@ -93,17 +93,18 @@ KW_BUILTIN(F_ShowQuestion) {
   IO_Clear();
 }
 
-KW_BUILTIN(F_GetInteger) {
-  KW_NEED_ARGS(2);
+// The modal query of get_integer and get_string (prompt, default text); false when cancelled.
+bool InputQuery(RValue* args, std::string* typed) {
   const std::string prompt = Text(args, 0);
   const std::string defaultText = DialogText(&args[1]);
+  DebuggerServedDialog served(false);
+  return Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), typed);
+}
+
+KW_BUILTIN(F_GetInteger) {
+  KW_NEED_ARGS(2);
   std::string typed;
-  bool entered;
-  {
-    DebuggerServedDialog served(false);
-    entered = Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed);
-  }
-  if (entered) {
+  if (InputQuery(args, &typed)) {
     RValue_SetReal(result, std::atof(typed.c_str()));
   } else {
     RValue_SetUndefined(result);
@@ -113,14 +114,8 @@ KW_BUILTIN(F_GetInteger) {
 
 KW_BUILTIN(F_GetString) {
   KW_NEED_ARGS(2);
-  const std::string prompt = Text(args, 0);
-  const std::string defaultText = DialogText(&args[1]);
   std::string typed;
-  bool entered;
-  {
-    DebuggerServedDialog served(false);
-    entered = Dialog_InputQueryModal(Caption(), prompt.c_str(), defaultText.c_str(), &typed);
-  }
+  const bool entered = InputQuery(args, &typed);
   RValue_SetString(result, entered ? typed.c_str() : "");
   IO_Clear();
 }

@@ -24,16 +24,6 @@ namespace {
 void Fail(const char* text) { Error_ReportRuntime(text, false); }
 void Real(RValue* result, double d) { RValue_SetReal(result, d); }
 
-void SetResultRealArray(RValue* result, int n, const double* values) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 // The array argument's length (row 0), -1 when the argument is not an array.
 int32_t ArrayLength(const RValue* v) {
   if (v->kind != VALUE_ARRAY) return -1;
@@ -318,7 +308,7 @@ KW_BUILTIN(F_GpuGetFog) {
   const double v[4] = {RenderState_Get(kRS_FogEnable) != 0 ? 1.0 : 0.0,
                        static_cast<double>(RenderState_Get(kRS_FogColour)), RenderState_GetFloat(kRS_FogStart),
                        RenderState_GetFloat(kRS_FogEnd)};
-  SetResultRealArray(result, 4, v);
+  RValue_SetRealArray(result, v, 4);
 }
 
 int BlendModeOf(uint32_t src, uint32_t dest) {
@@ -348,7 +338,7 @@ KW_BUILTIN(F_GpuGetBlendModeExt) {
   }
   const double v[2] = {static_cast<double>(RenderState_Get(kRS_SrcBlend)),
                        static_cast<double>(RenderState_Get(kRS_DestBlend))};
-  SetResultRealArray(result, 2, v);
+  RValue_SetRealArray(result, v, 2);
 }
 
 KW_BUILTIN(F_GpuGetBlendModeExtSepAlpha) {
@@ -361,7 +351,7 @@ KW_BUILTIN(F_GpuGetBlendModeExtSepAlpha) {
                        static_cast<double>(RenderState_Get(kRS_DestBlend)),
                        static_cast<double>(RenderState_Get(kRS_SrcBlendAlpha)),
                        static_cast<double>(RenderState_Get(kRS_DestBlendAlpha))};
-  SetResultRealArray(result, 4, v);
+  RValue_SetRealArray(result, v, 4);
 }
 
 KW_BUILTIN(F_GpuGetColourWriteEnable) {
@@ -372,7 +362,7 @@ KW_BUILTIN(F_GpuGetColourWriteEnable) {
   }
   const uint32_t m = RenderState_Get(kRS_ColourWriteEnable);
   const double v[4] = {(m & 1) ? 1.0 : 0.0, (m & 2) ? 1.0 : 0.0, (m & 4) ? 1.0 : 0.0, (m & 8) ? 1.0 : 0.0};
-  SetResultRealArray(result, 4, v);
+  RValue_SetRealArray(result, v, 4);
 }
 
 // ---- stack and snapshot -------------------------------------------------------------------

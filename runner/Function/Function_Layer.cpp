@@ -158,19 +158,19 @@ KW_BUILTIN(F_layer_get_all) {
   for (CLayer* l = RoomLayers_State(room)->first; l != nullptr; l = l->next) {
     if (!l->automatic) ids.push_back(l->id);
   }
-  Layer_SetIdArray(result, ids.data(), static_cast<int32_t>(ids.size()));
+  RValue_SetRealArray(result, ids.data(), static_cast<int32_t>(ids.size()));
 }
 
 KW_BUILTIN(F_layer_get_id_at_depth) {
   const int32_t none = -1;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) {
-    Layer_SetIdArray(result, &none, 1);
+    RValue_SetRealArray(result, &none, 1);
     return;
   }
   if (argc != 1) {
     Layer_CountError("layer_get_id_at_depth() - takes a single argument");
-    Layer_SetIdArray(result, &none, 1);
+    RValue_SetRealArray(result, &none, 1);
     return;
   }
   const int32_t depth = Arg_GetInt32(args, 0);
@@ -179,7 +179,7 @@ KW_BUILTIN(F_layer_get_id_at_depth) {
     if (!l->automatic && l->depth == depth) ids.push_back(l->id);
   }
   if (ids.empty()) ids.push_back(-1);
-  Layer_SetIdArray(result, ids.data(), static_cast<int32_t>(ids.size()));
+  RValue_SetRealArray(result, ids.data(), static_cast<int32_t>(ids.size()));
 }
 
 KW_BUILTIN(F_layer_set_target_room) { LayerTargetRoomIndex = Arg_GetInt32(args, 0); }

@@ -146,7 +146,7 @@ KW_BUILTIN(F_layer_get_all_elements) {
   }
   std::vector<int32_t> ids;
   for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) ids.push_back(e->id);
-  Layer_SetIdArray(result, ids.data(), static_cast<int32_t>(ids.size()));
+  RValue_SetRealArray(result, ids.data(), static_cast<int32_t>(ids.size()));
 }
 
 KW_BUILTIN(F_layer_get_element_layer) {

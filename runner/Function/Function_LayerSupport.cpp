@@ -36,17 +36,6 @@ CLayerElementBase* Layer_ElementFromArg(CRoomClass* room, RValue* args, int inde
 
 void Layer_DebugLine(const char* text) { DebugConsole->Output("%s", text); }
 
-void Layer_SetIdArray(RValue* result, const int32_t* ids, int32_t count) {
-  RValue_SetNewArray(result);
-  // Written from the last so the row grows once.
-  for (int32_t i = count - 1; i >= 0; --i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, ids[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 void Layer_DestroyElementById(CRoomClass* room, int32_t elementId) {
   CLayer* layer = nullptr;
   CLayerElementBase* element = RoomLayers_FindElement(room, elementId, &layer);

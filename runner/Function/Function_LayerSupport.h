@@ -20,8 +20,6 @@ CLayer* Layer_FromArg(CRoomClass* room, RValue* args, int index);
 CLayerElementBase* Layer_ElementFromArg(CRoomClass* room, RValue* args, int index, CLayer** layer);
 // A missing layer or element is no runtime error: one line on the debug console.
 void Layer_DebugLine(const char* text);
-// The result becomes a new one-row array of the ids.
-void Layer_SetIdArray(RValue* result, const int32_t* ids, int32_t count);
 // The destroy body shared by the element destroy members: any kind; an automatic layer left
 // without elements goes with it.
 void Layer_DestroyElementById(CRoomClass* room, int32_t elementId);

@@ -95,7 +95,7 @@ KW_BUILTIN(F_layer_tile_get_region) {
   if (!Layer_CountIs(argc, 1, "layer_tile_get_region")) return;
   if (CLayerTileElement* p = TileArg(args)) {
     const int32_t region[4] = {p->left, p->top, p->width, p->height};
-    Layer_SetIdArray(result, region, 4);
+    RValue_SetRealArray(result, region, 4);
   }
 }
 

@@ -26,16 +26,6 @@ struct ScriptMatrixState {
 };
 ScriptMatrixState g_Matrices;
 
-void SetResultMatrix(RValue* result, const float* m, int n) {
-  RValue_SetNewArray(result);
-  for (int i = n - 1; i >= 0; --i) {  // last first: one growth of the row
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, static_cast<double>(m[i]));
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 bool IsArray(const RValue* v) { return (v->kind & 0xFFFFFF) == VALUE_ARRAY && v->pArray != nullptr; }
 
 // The first row of an array, or null when it is missing.
@@ -55,7 +45,7 @@ bool ReadMatrix(const RValue* v, float out[16]) {
 KW_BUILTIN(F_MatrixBuildIdentity) {
   float m[16];
   Matrix_SetIdentity(m);
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixBuild) {
@@ -67,7 +57,7 @@ KW_BUILTIN(F_MatrixBuild) {
   for (int i = 0; i < 9; ++i) v[i] = Arg_GetFloat(args, i);
   float m[16];
   Matrix_Build(m, v[0], v[1], v[2], v[3] * kDegToRad, v[4] * kDegToRad, v[5] * kDegToRad, v[6], v[7], v[8]);
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixBuildLookAt) {
@@ -77,14 +67,14 @@ KW_BUILTIN(F_MatrixBuildLookAt) {
   const float up[3] = {Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8)};
   float m[16];
   Matrix_BuildLookAt(m, eye, to, up);
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixBuildOrtho) {
   KW_NEED_ARGS(4);
   float m[16];
   Matrix_BuildOrtho(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixBuildPerspective) {
@@ -96,7 +86,7 @@ KW_BUILTIN(F_MatrixBuildPerspective) {
   }
   float m[16];
   Matrix_BuildPerspective(m, w, h, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixBuildPerspectiveFov) {
@@ -108,7 +98,7 @@ KW_BUILTIN(F_MatrixBuildPerspectiveFov) {
   }
   float m[16];
   Matrix_BuildPerspectiveFov(m, fov * kDegToRad, aspect, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 // Script type numbers: 0 view, 1 projection, 2 world (the renderer's own numbering).
@@ -127,7 +117,7 @@ KW_BUILTIN(F_MatrixGet) {
   if (!MatrixType(args, &type)) return;
   float m[16];
   GR_GetMatrix(type, m);
-  SetResultMatrix(result, m, 16);
+  RValue_SetRealArray(result, m, 16);
 }
 
 KW_BUILTIN(F_MatrixSet) {
@@ -159,7 +149,7 @@ KW_BUILTIN(F_MatrixMultiply) {
   }
   float out[16];
   Matrix_Multiply(a, b, out);
-  SetResultMatrix(result, out, 16);
+  RValue_SetRealArray(result, out, 16);
 }
 
 // A first row shorter than 16 values is read only as far as it goes; the missing elements count
@@ -178,7 +168,7 @@ KW_BUILTIN(F_MatrixTransformVertex) {
   const float in[3] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3)};
   float out[3];
   Matrix_TransformPoint(m, in, out);
-  SetResultMatrix(result, out, 3);
+  RValue_SetRealArray(result, out, 3);
 }
 
 KW_BUILTIN(F_MatrixStackClear) {
@@ -231,7 +221,7 @@ KW_BUILTIN(F_MatrixStackSet) {
   std::memcpy(g_Matrices.stack[g_Matrices.top], m, sizeof m);
 }
 
-KW_BUILTIN(F_MatrixStackTop) { SetResultMatrix(result, g_Matrices.stack[g_Matrices.top], 16); }
+KW_BUILTIN(F_MatrixStackTop) { RValue_SetRealArray(result, g_Matrices.stack[g_Matrices.top], 16); }
 
 KW_BUILTIN(F_FrustumBuild) {
   float view[16], proj[16], m[16];

@@ -16,6 +16,12 @@ int32_t I(RValue* args, int k) { return Arg_GetInt32(args, k); }
 float F(RValue* args, int k) { return Arg_GetFloat(args, k); }
 bool B(RValue* args, int k) { return Arg_GetBool(args, k); }
 
+// The target room's layer the argument names, or null.
+CLayer* TargetLayer(RValue* args, int k) {
+  CRoomClass* room = RoomLayers_GetTargetRoom();
+  return room != nullptr ? Layer_FromArg(room, args, k) : nullptr;
+}
+
 // ---- types --------------------------------------------------------------------------------------
 
 KW_BUILTIN(F_part_type_create) { RValue_SetReal(result, ParticleType_Create()); }
@@ -124,8 +130,7 @@ KW_BUILTIN(F_part_system_create) { RValue_SetReal(result, ParticleSystem_Create(
 KW_BUILTIN(F_part_system_create_layer) {
   KW_NEED_ARGS(1);
   RValue_SetReal(result, -1);
-  CRoomClass* room = RoomLayers_GetTargetRoom();
-  CLayer* layer = room != nullptr ? Layer_FromArg(room, args, 0) : nullptr;
+  CLayer* layer = TargetLayer(args, 0);
   if (layer == nullptr) return;
   const bool persistent = argc >= 2 && B(args, 1);
   RValue_SetReal(result, ParticleSystem_Create(layer->id, persistent));
@@ -177,8 +182,7 @@ KW_BUILTIN(F_part_system_get_layer) {
 KW_BUILTIN(F_part_system_layer) {
   KW_NEED_ARGS(2);
   RValue_SetReal(result, -1);
-  CRoomClass* room = RoomLayers_GetTargetRoom();
-  CLayer* layer = room != nullptr ? Layer_FromArg(room, args, 1) : nullptr;
+  CLayer* layer = TargetLayer(args, 1);
   if (layer != nullptr) ParticleSystem_SetLayer(I(args, 0), layer->id);
 }
 

@@ -24,16 +24,6 @@ struct DeviceTilt {
 };
 const DeviceTilt kTilt;
 
-void SetRealArray(RValue* result, const double* values, int n) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 // Devices are tested unsigned: negatives fail as well.
 bool ValidDevice(int32_t d) { return static_cast<uint32_t>(d) < static_cast<uint32_t>(kIO_MouseDevices); }
 
@@ -54,7 +44,7 @@ KW_BUILTIN(F_ApplicationGetPosition) {
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
   const double values[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
                             static_cast<double>(bottom)};
-  SetRealArray(result, values, 4);
+  RValue_SetRealArray(result, values, 4);
 }
 
 KW_BUILTIN(F_DisplayGetGuiWidth) {

@@ -12,6 +12,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Javascript/C_UTF16String.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Support/TextHelpers.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ bool IsWhiteSpace(uint32_t c) {
     case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF: return true;
     default: return c >= 0x2000 && c <= 0x200A;
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,9 +83,9 @@ double StringToNumber(const char* text) {
   }
   if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X')) {
     const char* p = cursor + 2;
-    if (HexDigit(*p) < 0) return std::nan("");
+    if (HexDigitValue(*p) < 0) return std::nan("");
     uint32_t value = 0;
-    while (HexDigit(*p) >= 0) value = value * 16u + static_cast<uint32_t>(HexDigit(*p++));
+    while (HexDigitValue(*p) >= 0) value = value * 16u + static_cast<uint32_t>(HexDigitValue(*p++));
     return OnlySpaceFrom(p) ? static_cast<double>(static_cast<int32_t>(value)) : std::nan("");
   }
   if (std::strncmp(cursor, "+Infinity", 9) == 0) return OnlySpaceFrom(cursor + 9) ? HUGE_VAL : std::nan("");

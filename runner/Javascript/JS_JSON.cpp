@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/CountedArray.h"
 #include "runner/Javascript/JS_Standard.h"
+#include "runner/Support/Json.h"
 
 namespace {
 
@@ -84,22 +84,12 @@ void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 
 // ---- values to text -------------------------------------------------------------------------
 
-// The objects being written, outermost first: one that holds itself is written as null where
-// it comes round again.
-using WritePath = std::vector<const void*>;
 constexpr size_t kMaxDepth = 1000;
 
-bool OnPath(const WritePath& path, const void* item) {
-  for (const void* p : path) {
-    if (p == item) return true;
-  }
-  return false;
-}
-
-json_object* FromValue(const RValue* v, WritePath& path);
+json_object* FromValue(const RValue* v, JsonWritePath& path);
 
 // Arrays of the model are written as JSON arrays (holes as null) so that parse gives them back.
-json_object* ArrayToJson(TBObjectBase* array, WritePath& path) {
+json_object* ArrayToJson(TBObjectBase* array, JsonWritePath& path) {
   json_object* out = json_object_new_array();
   TBObjectBase* store = JS_ElementStore(array);
   for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
@@ -109,7 +99,7 @@ json_object* ArrayToJson(TBObjectBase* array, WritePath& path) {
 }
 
 // An object's own enumerable properties in member-hash order.
-json_object* ObjectToJson(TBObjectBase* object, WritePath& path) {
+json_object* ObjectToJson(TBObjectBase* object, JsonWritePath& path) {
   json_object* out = json_object_new_object();
   std::vector<std::string> names;
   JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(object, MEMBER_ENUMERABLE);
@@ -124,7 +114,7 @@ json_object* ObjectToJson(TBObjectBase* object, WritePath& path) {
   return out;
 }
 
-json_object* FromValue(const RValue* v, WritePath& path) {
+json_object* FromValue(const RValue* v, JsonWritePath& path) {
   switch (RValue_Kind(v)) {
     case VALUE_REAL: {
       // The number's own shortest text (2, not 2.0); JSON has no word for NaN or the infinities.
@@ -140,21 +130,11 @@ json_object* FromValue(const RValue* v, WritePath& path) {
     case VALUE_INT32: return json_object_new_int(v->v32);
     case VALUE_INT64: return json_object_new_int64(v->v64);
     case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
-    case VALUE_ARRAY: {
-      json_object* array = json_object_new_array();
-      const CountedArray* a = v->pArray;
-      if (a == nullptr || OnPath(path, a)) return array;
-      path.push_back(a);
-      for (int32_t r = 0; r < a->rowCount; ++r) {
-        for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, FromValue(&a->rows[r].items[i], path));
-      }
-      path.pop_back();
-      return array;
-    }
+    case VALUE_ARRAY: return Json_FromValueArray(v->pArray, path, FromValue);
     case VALUE_OBJECT: {
       TBObjectBase* object = v->pObject;
       // Nesting deeper than any reader takes back is cut off rather than run off the stack.
-      if (object == nullptr || OnPath(path, object) || path.size() >= kMaxDepth) return nullptr;
+      if (object == nullptr || JsonWritePath_Holds(path, object) || path.size() >= kMaxDepth) return nullptr;
       path.push_back(object);
       json_object* out = JS_ClassIs(object, "Array") ? ArrayToJson(object, path) : ObjectToJson(object, path);
       path.pop_back();
@@ -165,7 +145,7 @@ json_object* FromValue(const RValue* v, WritePath& path) {
 }
 
 void Stringify(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
-  WritePath path;
+  JsonWritePath path;
   json_object* tree = FromValue(JS_Arg(argc, args, 0), path);
   const char* text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
   JS_SetText(result, text != nullptr ? text : "null");

@@ -96,6 +96,28 @@ void ApplySpring(PhysicsJoint* j) {
   }
 }
 
+// The joints with a spring: wheels, welds and distance joints other than ropes.
+bool Sprung(const PhysicsJoint* j) {
+  const b2JointType t = j->joint->GetType();
+  return (t == e_distanceJoint && !j->rope) || t == e_wheelJoint || t == e_weldJoint;
+}
+
+// A new joint whose spring is given as frequency and damping ratio; its id.
+int32_t RegisterSprung(PhysicsWorld* w, const b2JointDef& def, float frequency, float damping) {
+  PhysicsJoint* j = Register(w, def);
+  j->frequency = frequency;
+  j->dampingRatio = damping;
+  ApplySpring(j);
+  return j->id;
+}
+
+// The engine needs a unit axis; a zero axis cannot be made one.
+b2Vec2 UnitAxis(float x, float y) {
+  b2Vec2 axis(x, y);
+  if (axis.Normalize() < b2_epsilon) axis.Set(1, 0);
+  return axis;
+}
+
 void Free(PhysicsJoint* j, bool destroyInEngine) {
   g_Joints.erase(j->id);
   if (destroyInEngine && j->world != nullptr && j->world->world != nullptr && j->joint != nullptr) {
@@ -166,11 +188,8 @@ int32_t PhysicsJoint_CreatePrismatic(CInstance* a, CInstance* b, float x, float 
                                      bool motor, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  b2Vec2 axis(axisX, axisY);
-  // The engine needs a unit axis; a zero axis cannot be made one.
-  if (axis.Normalize() < b2_epsilon) axis.Set(1, 0);
   b2PrismaticJointDef def;
-  def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), axis);
+  def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.lowerTranslation = lower * k;
   def.upperTranslation = upper * k;
   def.enableLimit = limit;
@@ -201,19 +220,13 @@ int32_t PhysicsJoint_CreateWheel(CInstance* a, CInstance* b, float x, float y, f
                                  bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  b2Vec2 axis(axisX, axisY);
-  if (axis.Normalize() < b2_epsilon) axis.Set(1, 0);
   b2WheelJointDef def;
-  def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), axis);
+  def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.enableMotor = motor;
   def.maxMotorTorque = maxTorque;
   def.motorSpeed = speed;
   def.collideConnected = collide;
-  PhysicsJoint* j = Register(WorldOf(a), def);
-  j->frequency = frequency;
-  j->dampingRatio = damping;
-  ApplySpring(j);
-  return j->id;
+  return RegisterSprung(WorldOf(a), def, frequency, damping);
 }
 
 int32_t PhysicsJoint_CreateWeld(CInstance* a, CInstance* b, float x, float y, float referenceAngle,
@@ -224,11 +237,7 @@ int32_t PhysicsJoint_CreateWeld(CInstance* a, CInstance* b, float x, float y, fl
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
   def.referenceAngle = referenceAngle * (-kPhysicsPi) / 180.0f;
   def.collideConnected = collide;
-  PhysicsJoint* j = Register(WorldOf(a), def);
-  j->frequency = frequency;
-  j->dampingRatio = damping;
-  ApplySpring(j);
-  return j->id;
+  return RegisterSprung(WorldOf(a), def, frequency, damping);
 }
 
 int32_t PhysicsJoint_CreateFriction(CInstance* a, CInstance* b, float x, float y, float maxForce,
@@ -387,10 +396,8 @@ double PhysicsJoint_GetValue(int32_t id, int32_t property) {
       return 0;
     case 16:
       return t == e_pulleyJoint ? static_cast<b2PulleyJoint*>(joint)->GetLengthB() / k : 0;
-    case 17:
-      return (t == e_distanceJoint && !j->rope) || t == e_wheelJoint || t == e_weldJoint ? j->dampingRatio : 0;
-    case 18:
-      return (t == e_distanceJoint && !j->rope) || t == e_wheelJoint || t == e_weldJoint ? j->frequency : 0;
+    case 17: return Sprung(j) ? j->dampingRatio : 0;
+    case 18: return Sprung(j) ? j->frequency : 0;
     case 19:
       return t == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(joint)->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
     case 20:
@@ -434,7 +441,7 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       break;
     case 17:
     case 18:
-      if ((t == e_distanceJoint && !j->rope) || t == e_wheelJoint || t == e_weldJoint) {
+      if (Sprung(j)) {
         (property == 17 ? j->dampingRatio : j->frequency) = value;
         ApplySpring(j);
       }

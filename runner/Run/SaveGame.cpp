@@ -179,10 +179,7 @@ bool VirtualKeys_ReadFromSave(SaveReader& r) {
   for (int32_t i = 0; i < count; ++i) {
     int32_t packed = 0;
     int32_t f[10] = {};
-    if (!r.S32(&packed)) return false;
-    for (int32_t& v : f) {
-      if (!r.S32(&v)) return false;
-    }
+    if (!r.S32(&packed) || !r.S32s(f)) return false;
     if (!r.apply) continue;
     VirtualButton* b = IO_GetVirtualButton(i);
     if (b == nullptr) continue;

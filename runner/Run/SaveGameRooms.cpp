@@ -231,20 +231,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
   float image[6] = {}, depth = 0, motion[13] = {};
   int32_t box[4] = {}, alarms[kInstanceAlarmCount] = {};
   bool persistent = false, hasPath = false;
-  if (!r.S32(&id) || !r.U32(&flags) || !r.S32(&object) || !r.S32(&sprite)) return false;
-  for (float& f : image) {
-    if (!r.F32(&f)) return false;
-  }
-  if (!r.U32(&blend) || !r.S32(&mask) || !r.F32(&depth)) return false;
-  for (float& f : motion) {
-    if (!r.F32(&f)) return false;
-  }
-  for (int32_t& b : box) {
-    if (!r.S32(&b)) return false;
-  }
-  if (!r.Bool(&persistent)) return false;
-  for (int32_t& a : alarms) {
-    if (!r.S32(&a)) return false;
+  if (!r.S32(&id) || !r.U32(&flags) || !r.S32(&object) || !r.S32(&sprite) || !r.F32s(image) || !r.U32(&blend) ||
+      !r.S32(&mask) || !r.F32(&depth) || !r.F32s(motion) || !r.S32s(box) || !r.Bool(&persistent) || !r.S32s(alarms)) {
+    return false;
   }
   // The object must exist: its record is what the instance's events and lists come from.
   if (!Object_Exists(object)) return r.Fail("a saved instance names an object that does not exist");

@@ -4,6 +4,7 @@
 // NUL. The reader checks every read and every count against the bytes left, and keeps the first
 // failure's reason.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,21 @@ struct SaveReader {
     int32_t n = 0;
     if (!S32(&n)) return false;
     *v = n > 0;
+    return true;
+  }
+  // Every element of the array in turn.
+  template <size_t N>
+  bool S32s(int32_t (&v)[N]) {
+    for (int32_t& x : v) {
+      if (!S32(&x)) return false;
+    }
+    return true;
+  }
+  template <size_t N>
+  bool F32s(float (&v)[N]) {
+    for (float& x : v) {
+      if (!F32(&x)) return false;
+    }
     return true;
   }
   // A text read empty becomes none (*present false).

@@ -75,7 +75,9 @@ ScriptArgumentState* g_ScriptArguments = &g_OwnArguments;
 
 CScript::CScript(const char* scriptName) : name(scriptName) {}
 
-CScript::~CScript() {
+CScript::~CScript() { Release(); }
+
+void CScript::Release() {
   ++g_ScriptBindings;
   if (sourceStream != nullptr) SourceStream_Free(sourceStream);
   sourceStream = nullptr;
@@ -102,14 +104,7 @@ bool CScript::LoadFromChunk(DataView& view, uint64_t recordOffset) {
     if (text == nullptr) return false;
   }
   name = recordName;
-  ++g_ScriptBindings;
-  if (sourceStream != nullptr) SourceStream_Free(sourceStream);
-  sourceStream = nullptr;
-  delete codeUnit;
-  codeUnit = nullptr;
-  if (source != nullptr) MemFree(source);
-  source = nullptr;
-  code = 0;
+  Release();
   if (byIndex) {
     code = static_cast<int32_t>(second);
   } else {

@@ -31,6 +31,10 @@ class CScript {
   int32_t code = 0;        // the code index (compiled-code mode or a code chunk present)
   char* source = nullptr;  // owned tracked copy of the source text (neither)
   const char* name = nullptr;  // inside the game data image, not owned
+
+ private:
+  // Frees the stream, code unit and source text, the code index back to 0; g_ScriptBindings moves on.
+  void Release();
 };
 
 void CScript_Delete(CScript* script);

@@ -15,15 +15,9 @@
 #include "runner/Support/CDS_Queue.h"
 #include "runner/Support/CDS_Stack.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/TextHelpers.h"
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // A zero-filled array of n values (the number 0 each); null for n = 0.
 RValue* NewValues(int64_t n) {
@@ -61,6 +55,26 @@ bool OpenRecord(DsStream* stream, const char* text, int32_t current, int32_t* ve
   stream->FromHex(text);
   *version = stream->ReadInt32();
   return *version == current || *version == current - 1;
+}
+
+// The text form of values in order, as lists and stacks keep them: version, count, the values.
+char* WriteCountedValues(int32_t version, const RValue* items, int32_t count) {
+  DsStream s;
+  s.WriteInt32(version);
+  s.WriteInt32(count);
+  for (int32_t i = 0; i < count; ++i) s.WriteValue(&items[i]);
+  return s.ToHex();
+}
+
+// Reads that form back: a new array of *count values.
+bool ReadCountedValues(const char* text, bool legacy, int32_t current, RValue** values, int32_t* count) {
+  DsStream s;
+  int32_t version = 0;
+  if (!OpenRecord(&s, text, current, &version)) return false;
+  const int32_t n = s.ReadInt32();
+  if (!s.CanHold(n) || !ReadValues(&s, n, ModeFor(legacy, version, current), values)) return false;
+  *count = n;
+  return true;
 }
 
 }  // namespace
@@ -172,10 +186,10 @@ void DsStream::FromHex(const char* text) {
   corrupt = false;
   if (text == nullptr) return;
   size_t pairs = 0;
-  while (HexDigit(text[2 * pairs]) >= 0 && HexDigit(text[2 * pairs + 1]) >= 0) ++pairs;
+  while (HexDigitValue(text[2 * pairs]) >= 0 && HexDigitValue(text[2 * pairs + 1]) >= 0) ++pairs;
   Reserve(pairs);
   for (size_t i = 0; i < pairs; ++i) {
-    data_[i] = static_cast<uint8_t>(HexDigit(text[2 * i]) << 4 | HexDigit(text[2 * i + 1]));
+    data_[i] = static_cast<uint8_t>(HexDigitValue(text[2 * i]) << 4 | HexDigitValue(text[2 * i + 1]));
   }
   size_ = pairs;
 }
@@ -319,21 +333,12 @@ bool DsStream::ReadValueAt(RValue* value, DsReadMode mode, int32_t depth) {
 
 // ---- stack ----------------------------------------------------------------------------------
 
-char* CDS_Stack::WriteToString() const {
-  DsStream s;
-  s.WriteInt32(DS_VERSION_STACK);
-  s.WriteInt32(count);
-  for (int32_t i = 0; i < count; ++i) s.WriteValue(&items[i]);
-  return s.ToHex();
-}
+char* CDS_Stack::WriteToString() const { return WriteCountedValues(DS_VERSION_STACK, items, count); }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
-  DsStream s;
-  int32_t version = 0;
-  if (!OpenRecord(&s, text, DS_VERSION_STACK, &version)) return false;
-  const int32_t n = s.ReadInt32();
   RValue* values = nullptr;
-  if (!s.CanHold(n) || !ReadValues(&s, n, ModeFor(legacy, version, DS_VERSION_STACK), &values)) return false;
+  int32_t n = 0;
+  if (!ReadCountedValues(text, legacy, DS_VERSION_STACK, &values, &n)) return false;
   AdoptItems(values, n);
   return true;
 }
@@ -367,21 +372,12 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
 
 // ---- list -----------------------------------------------------------------------------------
 
-char* CDS_List::WriteToString() const {
-  DsStream s;
-  s.WriteInt32(DS_VERSION_LIST);
-  s.WriteInt32(count);
-  for (int32_t i = 0; i < count; ++i) s.WriteValue(&items[i]);
-  return s.ToHex();
-}
+char* CDS_List::WriteToString() const { return WriteCountedValues(DS_VERSION_LIST, items, count); }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy) {
-  DsStream s;
-  int32_t version = 0;
-  if (!OpenRecord(&s, text, DS_VERSION_LIST, &version)) return false;
-  const int32_t n = s.ReadInt32();
   RValue* values = nullptr;
-  if (!s.CanHold(n) || !ReadValues(&s, n, ModeFor(legacy, version, DS_VERSION_LIST), &values)) return false;
+  int32_t n = 0;
+  if (!ReadCountedValues(text, legacy, DS_VERSION_LIST, &values, &n)) return false;
   AdoptItems(values, n);
   return true;
 }
@@ -485,7 +481,7 @@ bool DecodeOldNumber(const OldField& f, RValue* out) {
   if (f.length != 16) return false;
   uint64_t bits = 0;
   for (size_t i = 0; i < 16; ++i) {
-    const int d = HexDigit(f.start[i]);
+    const int d = HexDigitValue(f.start[i]);
     if (d < 0) return false;
     bits = bits << 4 | static_cast<uint64_t>(d);
   }
@@ -499,8 +495,8 @@ bool DecodeOldString(const OldField& f, RValue* out) {
   if (f.length % 2 != 0) return false;
   auto* text = static_cast<char*>(MemAlloc(f.length / 2 + 1));
   for (size_t i = 0; i < f.length / 2; ++i) {
-    const int hi = HexDigit(f.start[2 * i]);
-    const int lo = HexDigit(f.start[2 * i + 1]);
+    const int hi = HexDigitValue(f.start[2 * i]);
+    const int lo = HexDigitValue(f.start[2 * i + 1]);
     if (hi < 0 || lo < 0) {
       MemFree(text);
       return false;

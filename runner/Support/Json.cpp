@@ -22,21 +22,9 @@ namespace {
 
 // ---- values to JSON objects ------------------------------------------------------------------
 
-// The containers and objects being written, outermost first: a container that holds itself
-// (directly or further down) is written as null where it comes round again instead of recursing
-// without end.
-using WritePath = std::vector<const void*>;
+json_object* Json_FromValue(const RValue* v, JsonWritePath& path);
 
-bool OnPath(const WritePath& path, const void* item) {
-  for (const void* p : path) {
-    if (p == item) return true;
-  }
-  return false;
-}
-
-json_object* Json_FromValue(const RValue* v, WritePath& path);
-
-json_object* Json_FromMap(const CDS_Map* map, WritePath& path) {
+json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
   json_object* object = json_object_new_object();
   path.push_back(map);
   // The first/next walk's order (buckets in turn, each in insertion order), node by node.
@@ -64,7 +52,7 @@ json_object* Json_FromMap(const CDS_Map* map, WritePath& path) {
   return object;
 }
 
-json_object* Json_FromList(const CDS_List* list, WritePath& path) {
+json_object* Json_FromList(const CDS_List* list, JsonWritePath& path) {
   json_object* array = json_object_new_array();
   path.push_back(list);
   for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(array, Json_FromValue(list->ItemAt(i), path));
@@ -73,7 +61,7 @@ json_object* Json_FromList(const CDS_List* list, WritePath& path) {
 }
 
 // The members of a script object that hold a value, under their names.
-json_object* Struct_ToJson(TBObjectBase* object, WritePath& path) {
+json_object* Struct_ToJson(TBObjectBase* object, JsonWritePath& path) {
   json_object* result = json_object_new_object();
   path.push_back(object);
   auto take = [&](int32_t slot, const RValue* cell) {
@@ -91,15 +79,15 @@ json_object* Struct_ToJson(TBObjectBase* object, WritePath& path) {
   return result;
 }
 
-json_object* Json_FromValue(const RValue* v, WritePath& path) {
+json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
   if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
     const int32_t index = static_cast<int32_t>(v->val);
     if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
       const CDS_Map* map = DsMap_Lookup(index);
-      return map != nullptr && !OnPath(path, map) ? Json_FromMap(map, path) : nullptr;
+      return map != nullptr && !JsonWritePath_Holds(path, map) ? Json_FromMap(map, path) : nullptr;
     }
     const CDS_List* list = DsList_Lookup(index);
-    return list != nullptr && !OnPath(path, list) ? Json_FromList(list, path) : nullptr;
+    return list != nullptr && !JsonWritePath_Holds(path, list) ? Json_FromList(list, path) : nullptr;
   }
   switch (RValue_Kind(v)) {
     case VALUE_REAL: return json_object_new_double(v->val);
@@ -107,24 +95,14 @@ json_object* Json_FromValue(const RValue* v, WritePath& path) {
       const char* text = RValue_GetText(v);
       return json_object_new_string(text != nullptr ? text : "");
     }
-    case VALUE_ARRAY: {
-      json_object* array = json_object_new_array();
-      const CountedArray* a = v->pArray;
-      if (a == nullptr || OnPath(path, a)) return array;
-      path.push_back(a);
-      for (int32_t r = 0; r < a->rowCount; ++r) {
-        for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, Json_FromValue(&a->rows[r].items[i], path));
-      }
-      path.pop_back();
-      return array;
-    }
+    case VALUE_ARRAY: return Json_FromValueArray(v->pArray, path, Json_FromValue);
     case VALUE_PTR: {
       char text[32];
       std::snprintf(text, sizeof text, "%p", v->ptr);
       return json_object_new_string(text);
     }
     case VALUE_OBJECT:
-      return v->pObject != nullptr && !OnPath(path, v->pObject) ? Struct_ToJson(v->pObject, path) : nullptr;
+      return v->pObject != nullptr && !JsonWritePath_Holds(path, v->pObject) ? Struct_ToJson(v->pObject, path) : nullptr;
     case VALUE_INT32: return json_object_new_int(v->v32);
     // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back
     // as other ids.
@@ -210,6 +188,17 @@ void Print(std::string& out, json_object* value) {
 void Json_FillMap(CDS_Map* map, json_object* object);
 void Json_FillList(CDS_List* list, json_object* array);
 
+// A new ds_map or ds_list in the lowest free index, filled from the JSON object or array. Callers
+// hold DsMutex.
+template <typename Container>
+int32_t NewContainer(DsKind kind, json_object* value, void (*fill)(Container*, json_object*)) {
+  const int32_t index = DS_AllocIndex(kind);
+  auto* container = new Container();
+  DS_SetSlot(kind, index, container);
+  fill(container, value);
+  return index;
+}
+
 // Numbers are reals whatever their JSON form; integers beyond 32 bits keep their value as far as
 // a double holds it.
 void Json_ToValue(RValue* out, json_object* value) {
@@ -219,24 +208,14 @@ void Json_ToValue(RValue* out, json_object* value) {
     case json_type_double:
     case json_type_int: RValue_SetReal(out, json_object_get_double(value)); return;
     case json_type_string: RValue_SetString(out, json_object_get_string(value)); return;
-    case json_type_object: {
-      const int32_t index = DS_AllocIndex(DS_KIND_MAP);
-      auto* map = new CDS_Map();
-      DS_SetSlot(DS_KIND_MAP, index, map);
-      Json_FillMap(map, value);
-      RValue_SetReal(out, index);
+    case json_type_object:
+      RValue_SetReal(out, NewContainer<CDS_Map>(DS_KIND_MAP, value, Json_FillMap));
       out->kind |= VALUE_MARK_DS_MAP;
       return;
-    }
-    case json_type_array: {
-      const int32_t index = DS_AllocIndex(DS_KIND_LIST);
-      auto* list = new CDS_List();
-      DS_SetSlot(DS_KIND_LIST, index, list);
-      Json_FillList(list, value);
-      RValue_SetReal(out, index);
+    case json_type_array:
+      RValue_SetReal(out, NewContainer<CDS_List>(DS_KIND_LIST, value, Json_FillList));
       out->kind |= VALUE_MARK_DS_LIST;
       return;
-    }
   }
 }
 
@@ -294,20 +273,35 @@ std::string Quoted(const std::string& text) {
 
 int32_t NewMapFrom(json_object* object) {
   DsLockGuard ds;
-  const int32_t index = DsMap_AllocIndex();
-  auto* map = new CDS_Map();
-  DS_SetSlot(DS_KIND_MAP, index, map);
-  Json_FillMap(map, object);
-  return index;
+  return NewContainer<CDS_Map>(DS_KIND_MAP, object, Json_FillMap);
 }
 
 }  // namespace
+
+bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
+  for (const void* p : path) {
+    if (p == item) return true;
+  }
+  return false;
+}
+
+json_object* Json_FromValueArray(const CountedArray* a, JsonWritePath& path,
+                                 json_object* (*write)(const RValue* item, JsonWritePath& path)) {
+  json_object* array = json_object_new_array();
+  if (a == nullptr || JsonWritePath_Holds(path, a)) return array;
+  path.push_back(a);
+  for (int32_t r = 0; r < a->rowCount; ++r) {
+    for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, write(&a->rows[r].items[i], path));
+  }
+  path.pop_back();
+  return array;
+}
 
 char* Json_EncodeMap(int32_t mapIndex) {
   DsLockGuard ds;
   const CDS_Map* map = DsMap_Lookup(mapIndex);
   if (map == nullptr) return nullptr;
-  WritePath path;
+  JsonWritePath path;
   json_object* object = Json_FromMap(map, path);
   std::string text;
   Print(text, object);

@@ -9,18 +9,12 @@
 #include "runner/Code/Console.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/FileSandbox.h"
+#include "runner/Support/TextHelpers.h"
 
 namespace {
 
 constexpr const char* kSource = "Files\\Support\\Support_Stream";
 constexpr int kChunk = 16384;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -105,29 +99,18 @@ void MemoryStream::WriteString(const char* text) {
   if (length > 0) Write(text, length);
 }
 
-int32_t MemoryStream::ReadInt32() {
-  if (m_Position < 0 || m_Size - m_Position < 4) return 0;
-  int32_t v;
-  std::memcpy(&v, m_pData + m_Position, 4);
-  m_Position += 4;
+template <typename T>
+T MemoryStream::ReadFixed() {
+  if (m_Position < 0 || m_Size - m_Position < static_cast<int64_t>(sizeof(T))) return 0;
+  T v;
+  std::memcpy(&v, m_pData + m_Position, sizeof v);
+  m_Position += static_cast<int64_t>(sizeof v);
   return v;
 }
 
-int64_t MemoryStream::ReadInt64() {
-  if (m_Position < 0 || m_Size - m_Position < 8) return 0;
-  int64_t v;
-  std::memcpy(&v, m_pData + m_Position, 8);
-  m_Position += 8;
-  return v;
-}
-
-double MemoryStream::ReadReal() {
-  if (m_Position < 0 || m_Size - m_Position < 8) return 0;
-  double v;
-  std::memcpy(&v, m_pData + m_Position, 8);
-  m_Position += 8;
-  return v;
-}
+int32_t MemoryStream::ReadInt32() { return ReadFixed<int32_t>(); }
+int64_t MemoryStream::ReadInt64() { return ReadFixed<int64_t>(); }
+double MemoryStream::ReadReal() { return ReadFixed<double>(); }
 
 char* MemoryStream::ReadString() {
   if (m_Position < 0 || m_Size - m_Position < 4) {
@@ -146,8 +129,8 @@ char* MemoryStream::ReadString() {
 void MemoryStream::LoadHex(const char* text) {
   if (text == nullptr || text[0] == '\0') return;
   int64_t pairs = 0;
-  while (text[2 * pairs] != '\0' && text[2 * pairs + 1] != '\0' && HexDigit(text[2 * pairs]) >= 0 &&
-         HexDigit(text[2 * pairs + 1]) >= 0) {
+  while (text[2 * pairs] != '\0' && text[2 * pairs + 1] != '\0' && HexDigitValue(text[2 * pairs]) >= 0 &&
+         HexDigitValue(text[2 * pairs + 1]) >= 0) {
     ++pairs;
   }
   FreeData();
@@ -157,7 +140,7 @@ void MemoryStream::LoadHex(const char* text) {
   m_Size = pairs;
   m_Position = 0;
   for (int64_t i = 0; i < pairs; ++i) {
-    m_pData[i] = static_cast<uint8_t>((HexDigit(text[2 * i]) << 4) | HexDigit(text[2 * i + 1]));
+    m_pData[i] = static_cast<uint8_t>((HexDigitValue(text[2 * i]) << 4) | HexDigitValue(text[2 * i + 1]));
   }
 }
 

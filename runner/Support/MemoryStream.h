@@ -54,6 +54,10 @@ class MemoryStream {
   void Unscramble(uint32_t seed, int64_t start, int64_t count);
 
  private:
+  // The value of sizeof(T) bytes at the position, moving past it; 0 and no move when fewer remain.
+  template <typename T>
+  T ReadFixed();
+
   bool m_Borrowed = false;
   int64_t m_Size = 0;
   int64_t m_Position = 0;

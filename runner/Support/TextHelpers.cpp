@@ -13,6 +13,13 @@ uint32_t NextPowerOfTwo(uint32_t n) {
   return power;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 int Dialog_HashToNewline(char* text, bool secondGeneration) {
   if (text == nullptr) return 0;
   int count = 0;

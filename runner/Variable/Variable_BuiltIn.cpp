@@ -67,10 +67,7 @@ constexpr int32_t Count(const char* const (&)[N]) {
   return static_cast<int32_t>(N);
 }
 
-bool UndefinedGetter(CInstance*, int32_t, RValue* result) {
-  RValue_SetUndefined(result);
-  return true;
-}
+bool UndefinedGetter(CInstance*, int32_t, RValue* result) { return BuiltinVar_Undefined(result); }
 
 const BuiltinVariableDef* FindDef(const char* name) {
   BuiltinVariableDefList (*const families[])() = {
@@ -152,7 +149,15 @@ int32_t BuiltinVar_Element(int32_t arrayIndex, int32_t count) {
   return arrayIndex < 0 || arrayIndex >= count ? 0 : arrayIndex;
 }
 
-void BuiltinVar_SetNumber(RValue* result, double d) { RValue_SetReal(result, d); }
+bool BuiltinVar_Real(RValue* result, double d) {
+  RValue_SetReal(result, d);
+  return true;
+}
+
+bool BuiltinVar_Undefined(RValue* result) {
+  RValue_SetUndefined(result);
+  return true;
+}
 
 void RValue_SetDirectoryText(RValue* result, const char* text) {
   if (text == nullptr) text = "";

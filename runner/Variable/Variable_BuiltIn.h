@@ -56,7 +56,9 @@ bool BuiltinVar_NonzeroFlag(const RValue* value);
 int32_t BuiltinVar_Element(int32_t arrayIndex, int32_t count);
 
 // ---- getter results --------------------------------------------------------------------
-void BuiltinVar_SetNumber(RValue* result, double d);
+// A getter's answer: the number, or undefined, in the result, and true.
+bool BuiltinVar_Real(RValue* result, double d);
+bool BuiltinVar_Undefined(RValue* result);
 // A string holding the text with a separator appended unless it already ends in one.
 void RValue_SetDirectoryText(RValue* result, const char* text);
 

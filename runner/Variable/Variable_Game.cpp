@@ -28,15 +28,10 @@ namespace {
 constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherNoMoreHealth = 9;
 
-bool Number(RValue* r, double d) {
-  RValue_SetReal(r, d);
-  return true;
-}
-
 // ---- constants and modes ------------------------------------------------------------------
 
 bool Get_debug_mode(CInstance*, int32_t, RValue* r) {
-  return Number(r, (g_GameFile.header.debuggerDisabled & 1) == 0 ? 1.0 : 0.0);
+  return BuiltinVar_Real(r, (g_GameFile.header.debuggerDisabled & 1) == 0 ? 1.0 : 0.0);
 }
 bool Get_pointer_invalid(CInstance*, int32_t, RValue* r) {
   RValue_Free(r);
@@ -48,22 +43,19 @@ bool Get_pointer_null(CInstance*, int32_t, RValue* r) {
   RValue_SetPtr(r, nullptr);
   return true;
 }
-bool Get_undefined(CInstance*, int32_t, RValue* r) {
-  RValue_SetUndefined(r);
-  return true;
-}
-bool Get_NaN(CInstance*, int32_t, RValue* r) { return Number(r, __builtin_nan("")); }
-bool Get_infinity(CInstance*, int32_t, RValue* r) { return Number(r, __builtin_inf()); }
-bool Get_secure_mode(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
+bool Get_undefined(CInstance*, int32_t, RValue* r) { return BuiltinVar_Undefined(r); }
+bool Get_NaN(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, __builtin_nan("")); }
+bool Get_infinity(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, __builtin_inf()); }
+bool Get_secure_mode(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, 0); }
 
 // ---- score, lives, health and captions ------------------------------------------------------
 
-bool Get_score(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.score); }
+bool Get_score(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.score); }
 bool Set_score(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.score = BuiltinVar_Integer(v);
   return true;
 }
-bool Get_lives(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.lives); }
+bool Get_lives(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.lives); }
 bool Set_lives(CInstance*, int32_t, RValue* v) {
   const double old = g_RunnerGlobals.lives;
   const int32_t lives = BuiltinVar_Integer(v);
@@ -71,7 +63,7 @@ bool Set_lives(CInstance*, int32_t, RValue* v) {
   if (old > 0 && lives <= 0) PerformEventForAll(EVENT_OTHER, kOtherNoMoreLives);
   return true;
 }
-bool Get_health(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.health); }
+bool Get_health(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.health); }
 bool Set_health(CInstance*, int32_t, RValue* v) {
   const double old = g_RunnerGlobals.health;
   const double health = BuiltinVar_Number(v);
@@ -80,19 +72,19 @@ bool Set_health(CInstance*, int32_t, RValue* v) {
   return true;
 }
 
-bool Get_show_score(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.showScore ? 1 : 0); }
+bool Get_show_score(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.showScore ? 1 : 0); }
 bool Set_show_score(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.showScore = BuiltinVar_Flag(v);
   g_RunnerGlobals.captionChanged = true;
   return true;
 }
-bool Get_show_lives(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.showLives ? 1 : 0); }
+bool Get_show_lives(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.showLives ? 1 : 0); }
 bool Set_show_lives(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.showLives = BuiltinVar_Flag(v);
   return true;
 }
 bool Get_show_health(CInstance*, int32_t, RValue* r) {
-  return Number(r, g_RunnerGlobals.showHealth ? 1 : 0);
+  return BuiltinVar_Real(r, g_RunnerGlobals.showHealth ? 1 : 0);
 }
 bool Set_show_health(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.showHealth = BuiltinVar_Flag(v);
@@ -122,7 +114,7 @@ bool Set_caption_health(CInstance*, int32_t, RValue* v) { return SetCaption(&g_R
 
 // ---- game, files and time ------------------------------------------------------------------
 
-bool Get_game_id(CInstance*, int32_t, RValue* r) { return Number(r, g_GameFile.header.gameId); }
+bool Get_game_id(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_GameFile.header.gameId); }
 bool Get_game_guid(CInstance*, int32_t, RValue* r) {
   RValue_SetString(r, nullptr);
   return true;
@@ -163,10 +155,10 @@ bool Get_program_directory(CInstance*, int32_t, RValue* r) {
   return true;
 }
 
-bool Get_fps(CInstance*, int32_t, RValue* r) { return Number(r, GameClock_GetFps()); }
-bool Get_fps_real(CInstance*, int32_t, RValue* r) { return Number(r, GameClock_GetFpsReal()); }
+bool Get_fps(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, GameClock_GetFps()); }
+bool Get_fps_real(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, GameClock_GetFpsReal()); }
 bool Get_current_time(CInstance*, int32_t, RValue* r) {
-  return Number(r, static_cast<double>(Timing_GetMicroseconds() / 1000));
+  return BuiltinVar_Real(r, static_cast<double>(Timing_GetMicroseconds() / 1000));
 }
 
 struct Calendar {
@@ -180,7 +172,7 @@ Calendar Now() {
   return Calendar{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 #define CALENDAR(name, field) \
-  bool Get_##name(CInstance*, int32_t, RValue* r) { return Number(r, Now().field); }
+  bool Get_##name(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Now().field); }
 CALENDAR(current_year, year)
 CALENDAR(current_month, month)
 CALENDAR(current_day, day)
@@ -190,15 +182,15 @@ CALENDAR(current_minute, minute)
 CALENDAR(current_second, second)
 #undef CALENDAR
 
-bool Get_application_surface(CInstance*, int32_t, RValue* r) { return Number(r, Surface_GetApplicationSurface()); }
+bool Get_application_surface(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Surface_GetApplicationSurface()); }
 
 // ---- events and errors ---------------------------------------------------------------------
 
-bool Get_event_type(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.type); }
-bool Get_event_number(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.number); }
-bool Get_event_object(CInstance*, int32_t, RValue* r) { return Number(r, g_EventState.object); }
-bool Get_event_action(CInstance*, int32_t, RValue* r) { return Number(r, Action_GetEventAction()); }
-bool Get_error_occurred(CInstance*, int32_t, RValue* r) { return Number(r, g_ErrorState.shown ? 1 : 0); }
+bool Get_event_type(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_EventState.type); }
+bool Get_event_number(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_EventState.number); }
+bool Get_event_object(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_EventState.object); }
+bool Get_event_action(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Action_GetEventAction()); }
+bool Get_error_occurred(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_ErrorState.shown ? 1 : 0); }
 bool Set_error_occurred(CInstance*, int32_t, RValue* v) {
   g_ErrorState.shown = BuiltinVar_Number(v) >= 0.5;
   return true;
@@ -213,7 +205,7 @@ bool Set_error_last(CInstance*, int32_t, RValue* v) {
   return true;
 }
 bool Get_font_texture_page_size(CInstance*, int32_t, RValue* r) {
-  return Number(r, g_BuiltinVariableState.fontTexturePageSize);
+  return BuiltinVar_Real(r, g_BuiltinVariableState.fontTexturePageSize);
 }
 bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
   g_BuiltinVariableState.fontTexturePageSize = Arg_GetInt32(v, 0);
@@ -222,20 +214,20 @@ bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
 
 // ---- platform group ----------------------------------------------------------------------------
 
-bool Get_os_type(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
-bool Get_os_device(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
-bool Get_os_version(CInstance*, int32_t, RValue* r) { return Number(r, Platform_GetOSVersion()); }
-bool Get_os_browser(CInstance*, int32_t, RValue* r) { return Number(r, -1); }
+bool Get_os_type(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, 0); }
+bool Get_os_device(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, -1); }
+bool Get_os_version(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Platform_GetOSVersion()); }
+bool Get_os_browser(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, -1); }
 // Outside a browser the page is the back buffer.
 bool Get_browser_width(CInstance*, int32_t, RValue* r) {
   int32_t width = 0, height = 0;
   Display_BackBufferSize(&width, &height);
-  return Number(r, width);
+  return BuiltinVar_Real(r, width);
 }
 bool Get_browser_height(CInstance*, int32_t, RValue* r) {
   int32_t width = 0, height = 0;
   Display_BackBufferSize(&width, &height);
-  return Number(r, height);
+  return BuiltinVar_Real(r, height);
 }
 
 #define RW(name) {#name, &Get_##name, &Set_##name}

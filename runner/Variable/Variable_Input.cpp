@@ -8,44 +8,39 @@
 
 namespace {
 
-bool Number(RValue* r, double d) {
-  RValue_SetReal(r, d);
-  return true;
-}
-
 bool Get_mouse_x(CInstance*, int32_t, RValue* r) {
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
-  return Number(r, x);
+  return BuiltinVar_Real(r, x);
 }
 bool Get_mouse_y(CInstance*, int32_t, RValue* r) {
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
-  return Number(r, y);
+  return BuiltinVar_Real(r, y);
 }
 
 bool ValidButton(int32_t b) { return b >= 1 && b <= 3; }
 
-bool Get_mouse_button(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetMouseButton(0)); }
+bool Get_mouse_button(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, IO_GetMouseButton(0)); }
 bool Set_mouse_button(CInstance*, int32_t, RValue* v) {
   const int32_t b = BuiltinVar_Integer(v);
   if (ValidButton(b)) IO_SetMouseButton(b, 0);
   return true;
 }
-bool Get_mouse_lastbutton(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetLastMouseButton(0)); }
+bool Get_mouse_lastbutton(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, IO_GetLastMouseButton(0)); }
 bool Set_mouse_lastbutton(CInstance*, int32_t, RValue* v) {
   const int32_t b = BuiltinVar_Integer(v);
   if (ValidButton(b)) IO_SetLastMouseButton(b, 0);
   return true;
 }
 
-bool Get_keyboard_key(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetKey()); }
+bool Get_keyboard_key(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, IO_GetKey()); }
 bool Set_keyboard_key(CInstance*, int32_t, RValue* v) {
   const int32_t key = BuiltinVar_Integer(v);
   if (static_cast<uint32_t>(key) <= 255u) IO_SetKey(key);
   return true;
 }
-bool Get_keyboard_lastkey(CInstance*, int32_t, RValue* r) { return Number(r, IO_GetLastKey()); }
+bool Get_keyboard_lastkey(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, IO_GetLastKey()); }
 bool Set_keyboard_lastkey(CInstance*, int32_t, RValue* v) {
   IO_SetLastKey(BuiltinVar_Integer(v));
   return true;
@@ -80,7 +75,7 @@ bool Set_keyboard_string(CInstance*, int32_t, RValue* v) {
   return true;
 }
 
-bool Get_cursor_sprite(CInstance*, int32_t, RValue* r) { return Number(r, g_RunnerGlobals.cursorSprite); }
+bool Get_cursor_sprite(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RunnerGlobals.cursorSprite); }
 bool Set_cursor_sprite(CInstance*, int32_t, RValue* v) {
   g_RunnerGlobals.cursorSprite = BuiltinVar_Integer(v);
   return true;

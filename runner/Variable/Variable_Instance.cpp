@@ -22,29 +22,24 @@
 
 namespace {
 
-bool Number(RValue* result, double d) {
-  RValue_SetReal(result, d);
-  return true;
-}
-
 // ---- position and motion -----------------------------------------------------------------
 
-bool Get_x(CInstance* s, int32_t, RValue* r) { return Number(r, s->x); }
+bool Get_x(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->x); }
 bool Set_x(CInstance* s, int32_t, RValue* v) {
   s->SetPosition(BuiltinVar_Single(v), s->y);
   return true;
 }
-bool Get_y(CInstance* s, int32_t, RValue* r) { return Number(r, s->y); }
+bool Get_y(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->y); }
 bool Set_y(CInstance* s, int32_t, RValue* v) {
   s->SetPosition(s->x, BuiltinVar_Single(v));
   return true;
 }
 
-#define STORED_SINGLE(name, field)                                   \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, s->field); } \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {                \
-    s->field = BuiltinVar_Single(v);                                 \
-    return true;                                                     \
+#define STORED_SINGLE(name, field)                                                           \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->field); } \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                        \
+    s->field = BuiltinVar_Single(v);                                                         \
+    return true;                                                                             \
   }
 STORED_SINGLE(xprevious, xprevious)
 STORED_SINGLE(yprevious, yprevious)
@@ -56,11 +51,11 @@ STORED_SINGLE(gravity_direction, gravity_direction)
 STORED_SINGLE(image_speed, image_speed)
 #undef STORED_SINGLE
 
-#define MOTION(name, setter)                                                       \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, s->name); } \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {                              \
-    setter(s, BuiltinVar_Single(v));                                               \
-    return true;                                                                   \
+#define MOTION(name, setter)                                                                \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->name); } \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                       \
+    setter(s, BuiltinVar_Single(v));                                                        \
+    return true;                                                                            \
   }
 MOTION(hspeed, Motion_SetHspeed)
 MOTION(vspeed, Motion_SetVspeed)
@@ -71,13 +66,13 @@ MOTION(direction, Motion_SetDirection)
 // ---- identity and state ------------------------------------------------------------------
 
 bool Get_in_collision_tree(CInstance* s, int32_t, RValue* r) {
-  return Number(r, s->HasFlag(INSTANCE_IN_COLLISION_TREE) ? 1.0 : 0.0);
+  return BuiltinVar_Real(r, s->HasFlag(INSTANCE_IN_COLLISION_TREE) ? 1.0 : 0.0);
 }
-bool Get_object_index(CInstance* s, int32_t, RValue* r) { return Number(r, s->object_index); }
-bool Get_id(CInstance* s, int32_t, RValue* r) { return Number(r, s->id); }
+bool Get_object_index(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->object_index); }
+bool Get_id(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->id); }
 
 bool Get_alarm(CInstance* s, int32_t i, RValue* r) {
-  return Number(r, s->GetAlarm(BuiltinVar_Element(i, kInstanceAlarmCount)));
+  return BuiltinVar_Real(r, s->GetAlarm(BuiltinVar_Element(i, kInstanceAlarmCount)));
 }
 bool Set_alarm(CInstance* s, int32_t i, RValue* v) {
   const float floored = static_cast<float>(std::floor(static_cast<double>(BuiltinVar_Single(v))));
@@ -89,7 +84,7 @@ bool Set_alarm(CInstance* s, int32_t i, RValue* v) {
   return true;
 }
 
-bool Get_solid(CInstance* s, int32_t, RValue* r) { return Number(r, s->HasFlag(INSTANCE_SOLID) ? 1.0 : 0.0); }
+bool Get_solid(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->HasFlag(INSTANCE_SOLID) ? 1.0 : 0.0); }
 bool Set_solid(CInstance* s, int32_t, RValue* v) {
   if (BuiltinVar_NonzeroFlag(v)) {
     s->instanceFlags |= INSTANCE_SOLID;
@@ -103,21 +98,21 @@ bool Set_solid(CInstance* s, int32_t, RValue* v) {
   return true;
 }
 
-#define FLAG_BIT(name, bit)                                                                            \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, s->HasFlag(bit) ? 1.0 : 0.0); } \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                                  \
-    if (BuiltinVar_NonzeroFlag(v)) {                                                                   \
-      s->instanceFlags |= (bit);                                                                       \
-    } else {                                                                                           \
-      s->instanceFlags &= ~(bit);                                                                      \
-    }                                                                                                  \
-    return true;                                                                                       \
+// A flag bit of the instance; `truth` reads the written value as on or off.
+#define FLAG_BIT(name, bit, truth)                                                                              \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->HasFlag(bit) ? 1.0 : 0.0); } \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                                           \
+    if (truth(v)) {                                                                                             \
+      s->instanceFlags |= (bit);                                                                                \
+    } else {                                                                                                    \
+      s->instanceFlags &= ~(bit);                                                                               \
+    }                                                                                                           \
+    return true;                                                                                                \
   }
-FLAG_BIT(visible, INSTANCE_VISIBLE)
-FLAG_BIT(persistent, INSTANCE_PERSISTENT)
-#undef FLAG_BIT
+FLAG_BIT(visible, INSTANCE_VISIBLE, BuiltinVar_NonzeroFlag)
+FLAG_BIT(persistent, INSTANCE_PERSISTENT, BuiltinVar_NonzeroFlag)
 
-bool Get_depth(CInstance* s, int32_t, RValue* r) { return Number(r, s->depth); }
+bool Get_depth(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->depth); }
 bool Set_depth(CInstance* s, int32_t, RValue* v) {
   const float d = BuiltinVar_Single(v);
   if (d != s->depth || std::isnan(d)) {
@@ -130,7 +125,7 @@ bool Set_depth(CInstance* s, int32_t, RValue* v) {
 #define BBOX(name)                                                                \
   bool Get_##name(CInstance* s, int32_t, RValue* r) {                             \
     if (s->HasFlag(INSTANCE_BBOX_STALE)) Compute_BoundingBox(s, true);            \
-    return Number(r, s->name);                                                    \
+    return BuiltinVar_Real(r, s->name);                                           \
   }
 BBOX(bbox_left)
 BBOX(bbox_right)
@@ -144,7 +139,7 @@ bool Get_layer(CInstance* s, int32_t, RValue* r) {
     const CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, s->layer);
     if (layer != nullptr && !layer->automatic) id = layer->id;
   }
-  return Number(r, id);
+  return BuiltinVar_Real(r, id);
 }
 bool Set_layer(CInstance* s, int32_t, RValue* v) {
   const double n = BuiltinVar_Number(v);
@@ -159,19 +154,19 @@ bool Set_layer(CInstance* s, int32_t, RValue* v) {
 
 // ---- sprite and image ----------------------------------------------------------------------
 
-bool Get_sprite_index(CInstance* s, int32_t, RValue* r) { return Number(r, s->sprite_index); }
+bool Get_sprite_index(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->sprite_index); }
 bool Set_sprite_index(CInstance* s, int32_t, RValue* v) {
   s->SetSpriteIndex(RValue_ToInt32(v));
   return true;
 }
-bool Get_image_index(CInstance* s, int32_t, RValue* r) { return Number(r, s->GetImageIndex()); }
+bool Get_image_index(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->GetImageIndex()); }
 bool Set_image_index(CInstance* s, int32_t, RValue* v) {
   s->image_index = BuiltinVar_Single(v);
   return true;
 }
-bool Get_image_number(CInstance* s, int32_t, RValue* r) { return Number(r, s->GetImageNumber()); }
+bool Get_image_number(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->GetImageNumber()); }
 bool Get_image_single(CInstance* s, int32_t, RValue* r) {
-  return Number(r, s->image_speed == 0.0f ? static_cast<double>(s->GetImageIndex()) : -1.0);
+  return BuiltinVar_Real(r, s->image_speed == 0.0f ? static_cast<double>(s->GetImageIndex()) : -1.0);
 }
 bool Set_image_single(CInstance* s, int32_t, RValue* v) {
   const double n = BuiltinVar_Number(v);
@@ -184,11 +179,11 @@ bool Set_image_single(CInstance* s, int32_t, RValue* v) {
   return true;
 }
 
-#define TRANSFORM(name, setter)                                                    \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, s->name); } \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {                              \
-    s->setter(BuiltinVar_Single(v));                                               \
-    return true;                                                                   \
+#define TRANSFORM(name, setter)                                                             \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->name); } \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                       \
+    s->setter(BuiltinVar_Single(v));                                                        \
+    return true;                                                                            \
   }
 TRANSFORM(image_xscale, SetImageXScale)
 TRANSFORM(image_yscale, SetImageYScale)
@@ -196,12 +191,12 @@ TRANSFORM(image_angle, SetImageAngle)
 TRANSFORM(image_alpha, SetImageAlpha)
 #undef TRANSFORM
 
-bool Get_image_blend(CInstance* s, int32_t, RValue* r) { return Number(r, s->image_blend); }
+bool Get_image_blend(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->image_blend); }
 bool Set_image_blend(CInstance* s, int32_t, RValue* v) {
   s->SetImageBlend(Arg_GetUInt32(v, 0));
   return true;
 }
-bool Get_mask_index(CInstance* s, int32_t, RValue* r) { return Number(r, s->mask_index); }
+bool Get_mask_index(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, s->mask_index); }
 bool Set_mask_index(CInstance* s, int32_t, RValue* v) {
   s->SetMaskIndex(BuiltinVar_SingleInteger(v));
   return true;
@@ -214,16 +209,16 @@ double SpriteMeasure(CInstance* s, int part) {
   const float scale = (part % 2 == 0) ? s->image_xscale : s->image_yscale;
   return static_cast<float>(m[part]) * scale;
 }
-bool Get_sprite_width(CInstance* s, int32_t, RValue* r) { return Number(r, SpriteMeasure(s, 0)); }
-bool Get_sprite_height(CInstance* s, int32_t, RValue* r) { return Number(r, SpriteMeasure(s, 1)); }
-bool Get_sprite_xoffset(CInstance* s, int32_t, RValue* r) { return Number(r, SpriteMeasure(s, 2)); }
-bool Get_sprite_yoffset(CInstance* s, int32_t, RValue* r) { return Number(r, SpriteMeasure(s, 3)); }
+bool Get_sprite_width(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, SpriteMeasure(s, 0)); }
+bool Get_sprite_height(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, SpriteMeasure(s, 1)); }
+bool Get_sprite_xoffset(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, SpriteMeasure(s, 2)); }
+bool Get_sprite_yoffset(CInstance* s, int32_t, RValue* r) { return BuiltinVar_Real(r, SpriteMeasure(s, 3)); }
 
 // ---- path and time line ------------------------------------------------------------------
 
 #define PATH_READ(name, field)                                                  \
   bool Get_##name(CInstance* s, int32_t, RValue* r) {                           \
-    return Number(r, Path_GetInstanceField(s->pathState, field));               \
+    return BuiltinVar_Real(r, Path_GetInstanceField(s->pathState, field));      \
   }
 #define PATH_SINGLE(name, field)                                                \
   PATH_READ(name, field)                                                        \
@@ -251,31 +246,21 @@ PATH_SINGLE(timeline_speed, kPathField_TimelineSpeed)
 #undef PATH_SINGLE
 #undef PATH_READ
 
-#define TIMELINE_BIT(name, bit)                                                                         \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) { return Number(r, s->HasFlag(bit) ? 1.0 : 0.0); } \
-  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                                   \
-    if (BuiltinVar_Flag(v)) {                                                                           \
-      s->instanceFlags |= (bit);                                                                        \
-    } else {                                                                                            \
-      s->instanceFlags &= ~(bit);                                                                       \
-    }                                                                                                   \
-    return true;                                                                                        \
-  }
-TIMELINE_BIT(timeline_running, INSTANCE_TIMELINE_RUNNING)
-TIMELINE_BIT(timeline_loop, INSTANCE_TIMELINE_LOOP)
-#undef TIMELINE_BIT
+FLAG_BIT(timeline_running, INSTANCE_TIMELINE_RUNNING, BuiltinVar_Flag)
+FLAG_BIT(timeline_loop, INSTANCE_TIMELINE_LOOP, BuiltinVar_Flag)
+#undef FLAG_BIT
 
 // ---- event maps and display ----------------------------------------------------------------
 
-bool Get_async_load(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetLoadMap()); }
-bool Get_event_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetEventDataMap()); }
-bool Get_iap_data(CInstance*, int32_t, RValue* r) { return Number(r, Async_GetIAPDataMap()); }
+bool Get_async_load(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Async_GetLoadMap()); }
+bool Get_event_data(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Async_GetEventDataMap()); }
+bool Get_iap_data(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Async_GetIAPDataMap()); }
 // The sample counts among 2, 4, 8 and 16 that the device supports, as their sum.
-bool Get_display_aa(CInstance*, int32_t, RValue* r) { return Number(r, g_Display.supportedSampleMask); }
+bool Get_display_aa(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_Display.supportedSampleMask); }
 bool Get_delta_time(CInstance*, int32_t, RValue* r) {
-  return Number(r, static_cast<double>(GameClock_GetDeltaTime()));
+  return BuiltinVar_Real(r, static_cast<double>(GameClock_GetDeltaTime()));
 }
-bool Get_webgl_enabled(CInstance*, int32_t, RValue* r) { return Number(r, 1); }
+bool Get_webgl_enabled(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, 1); }
 
 #define RW(name) {#name, &Get_##name, &Set_##name}
 #define RO(name) {#name, &Get_##name, nullptr}

@@ -22,24 +22,15 @@ bool WorldScale(float* k) {
   return true;
 }
 
-bool Number(RValue* r, double d) {
-  RValue_SetReal(r, d);
-  return true;
-}
-bool Undefined(RValue* r) {
-  RValue_SetUndefined(r);
-  return true;
-}
-
 // Reads the body (and the world scale when needed); undefined when either is missing.
-#define BODY_GETTER(name, needsWorld, expr)                    \
-  bool Get_##name(CInstance* s, int32_t, RValue* r) {          \
-    PhysicsBodyState b;                                        \
-    float k = 1.0f;                                            \
-    if (!Physics_GetBodyState(s, &b)) return Undefined(r);     \
-    if ((needsWorld) && !WorldScale(&k)) return Undefined(r);  \
-    (void)k;                                                   \
-    return Number(r, (expr));                                  \
+#define BODY_GETTER(name, needsWorld, expr)                              \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) {                    \
+    PhysicsBodyState b;                                                  \
+    float k = 1.0f;                                                      \
+    if (!Physics_GetBodyState(s, &b)) return BuiltinVar_Undefined(r);    \
+    if ((needsWorld) && !WorldScale(&k)) return BuiltinVar_Undefined(r); \
+    (void)k;                                                             \
+    return BuiltinVar_Real(r, (expr));                                   \
   }
 
 float SpeedScaled(float metres, float k) { return static_cast<float>(metres / k / BuiltinVar_GameSpeed()); }
@@ -77,11 +68,11 @@ BODY_GETTER(phy_collision_points, true, Physics_GetContactCount(s))
 bool Contact(CInstance* s, int32_t i, RValue* r, bool normal, bool wantY) {
   PhysicsBodyState b;
   float k = 1.0f;
-  if (!Physics_GetBodyState(s, &b) || !WorldScale(&k)) return Undefined(r);
+  if (!Physics_GetBodyState(s, &b) || !WorldScale(&k)) return BuiltinVar_Undefined(r);
   float x = 0, y = 0;
   const bool found = normal ? Physics_GetContactNormal(s, i, &x, &y) : Physics_GetContactPoint(s, i, &x, &y);
   if (!found) return true;
-  return Number(r, wantY ? y : x);
+  return BuiltinVar_Real(r, wantY ? y : x);
 }
 bool Get_phy_collision_x(CInstance* s, int32_t i, RValue* r) { return Contact(s, i, r, false, false); }
 bool Get_phy_collision_y(CInstance* s, int32_t i, RValue* r) { return Contact(s, i, r, false, true); }

@@ -17,42 +17,33 @@ namespace {
 
 constexpr int32_t kNoInstance = -4;
 
-bool Number(RValue* r, double d) {
-  RValue_SetReal(r, d);
-  return true;
-}
-bool Undefined(RValue* r) {
-  RValue_SetUndefined(r);
-  return true;
-}
-
 // ---- the room ---------------------------------------------------------------------------------
 
-bool Get_room(CInstance*, int32_t, RValue* r) { return Number(r, CurrentRoomIndex); }
+bool Get_room(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, CurrentRoomIndex); }
 bool Set_room(CInstance*, int32_t, RValue* v) {
   Room_RequestGoto(BuiltinVar_Integer(v));
   return true;
 }
-bool Get_room_first(CInstance*, int32_t, RValue* r) { return Number(r, Room_First()); }
-bool Get_room_last(CInstance*, int32_t, RValue* r) { return Number(r, Room_Last()); }
+bool Get_room_first(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Room_First()); }
+bool Get_room_last(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, Room_Last()); }
 
 // Room-based variables need a running room: without one reads give undefined, writes change
 // nothing and report false.
-#define ROOM_INTEGER(name, field)                                            \
-  bool Get_##name(CInstance*, int32_t, RValue* r) {                          \
-    return CurrentRoom != nullptr ? Number(r, CurrentRoom->field) : Undefined(r); \
-  }                                                                          \
-  bool Set_##name(CInstance*, int32_t, RValue* v) {                          \
-    if (CurrentRoom == nullptr) return false;                                \
-    CurrentRoom->field = BuiltinVar_Integer(v);                              \
-    return true;                                                             \
+#define ROOM_INTEGER(name, field)                                                                     \
+  bool Get_##name(CInstance*, int32_t, RValue* r) {                                                   \
+    return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->field) : BuiltinVar_Undefined(r); \
+  }                                                                                                   \
+  bool Set_##name(CInstance*, int32_t, RValue* v) {                                                   \
+    if (CurrentRoom == nullptr) return false;                                                         \
+    CurrentRoom->field = BuiltinVar_Integer(v);                                                       \
+    return true;                                                                                      \
   }
 ROOM_INTEGER(room_width, width)
 ROOM_INTEGER(room_height, height)
 #undef ROOM_INTEGER
 
 bool Get_room_persistent(CInstance*, int32_t, RValue* r) {
-  return CurrentRoom != nullptr ? Number(r, CurrentRoom->persistent ? 1 : 0) : Undefined(r);
+  return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->persistent ? 1 : 0) : BuiltinVar_Undefined(r);
 }
 bool Set_room_persistent(CInstance*, int32_t, RValue* v) {
   if (CurrentRoom == nullptr) return false;
@@ -61,7 +52,7 @@ bool Set_room_persistent(CInstance*, int32_t, RValue* v) {
 }
 
 bool Get_room_caption(CInstance*, int32_t, RValue* r) {
-  if (CurrentRoom == nullptr) return Undefined(r);
+  if (CurrentRoom == nullptr) return BuiltinVar_Undefined(r);
   RValue_SetString(r, CurrentRoom->caption);
   return true;
 }
@@ -75,8 +66,8 @@ bool Set_room_caption(CInstance*, int32_t, RValue* v) {
 }
 
 bool Get_room_speed(CInstance*, int32_t, RValue* r) {
-  if (GameClock_InGameSpeedMode()) return Number(r, BuiltinVar_GameSpeed());
-  return CurrentRoom != nullptr ? Number(r, CurrentRoom->speed) : Undefined(r);
+  if (GameClock_InGameSpeedMode()) return BuiltinVar_Real(r, BuiltinVar_GameSpeed());
+  return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->speed) : BuiltinVar_Undefined(r);
 }
 bool Set_room_speed(CInstance*, int32_t, RValue* v) {
   const double n = BuiltinVar_Number(v);
@@ -96,7 +87,7 @@ bool Set_room_speed(CInstance*, int32_t, RValue* v) {
   return true;
 }
 
-bool Get_transition_kind(CInstance*, int32_t, RValue* r) { return Number(r, TransitionKind); }
+bool Get_transition_kind(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, TransitionKind); }
 bool Set_transition_kind(CInstance*, int32_t, RValue* v) {
   TransitionKind = BuiltinVar_Integer(v);
   if (DebugConsole != nullptr) {
@@ -107,23 +98,23 @@ bool Set_transition_kind(CInstance*, int32_t, RValue* v) {
   TransitionKind = 0;
   return true;
 }
-bool Get_transition_steps(CInstance*, int32_t, RValue* r) { return Number(r, 0); }
+bool Get_transition_steps(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, 0); }
 bool Set_transition_steps(CInstance*, int32_t, RValue*) { return true; }
 
 bool Get_instance_count(CInstance*, int32_t, RValue* r) {
-  return Number(r, CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
+  return BuiltinVar_Real(r, CurrentRoom != nullptr ? CurrentRoom->active.count : 0);
 }
 bool Get_instance_id(CInstance*, int32_t i, RValue* r) {
-  if (CurrentRoom == nullptr || i < 0 || i >= CurrentRoom->active.count) return Number(r, kNoInstance);
+  if (CurrentRoom == nullptr || i < 0 || i >= CurrentRoom->active.count) return BuiltinVar_Real(r, kNoInstance);
   CInstance* instance = CurrentRoom->active.first;
   for (int32_t n = 0; n < i && instance != nullptr; ++n) instance = instance->next;
-  return Number(r, instance != nullptr ? instance->id : kNoInstance);
+  return BuiltinVar_Real(r, instance != nullptr ? instance->id : kNoInstance);
 }
 
 // ---- legacy backgrounds ------------------------------------------------------------------------
 
 bool Get_background_color(CInstance*, int32_t, RValue* r) {
-  return CurrentRoom != nullptr ? Number(r, CurrentRoom->backgroundColour) : Undefined(r);
+  return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->backgroundColour) : BuiltinVar_Undefined(r);
 }
 bool Set_background_color(CInstance*, int32_t, RValue* v) {
   if (CurrentRoom == nullptr) return false;
@@ -131,7 +122,7 @@ bool Set_background_color(CInstance*, int32_t, RValue* v) {
   return true;
 }
 bool Get_background_showcolor(CInstance*, int32_t, RValue* r) {
-  return CurrentRoom != nullptr ? Number(r, CurrentRoom->showBackgroundColour ? 1 : 0) : Undefined(r);
+  return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->showBackgroundColour ? 1 : 0) : BuiltinVar_Undefined(r);
 }
 bool Set_background_showcolor(CInstance*, int32_t, RValue* v) {
   if (CurrentRoom == nullptr) return false;
@@ -144,16 +135,16 @@ RoomBackground* Background(int32_t i) {
   return &CurrentRoom->backgrounds[BuiltinVar_Element(i, kRoomBackgroundCount)];
 }
 
-#define BG_FIELD(name, field, convert, type)                   \
-  bool Get_##name(CInstance*, int32_t i, RValue* r) {          \
-    RoomBackground* b = Background(i);                         \
-    return b != nullptr ? Number(r, b->field) : Undefined(r);  \
-  }                                                            \
-  bool Set_##name(CInstance*, int32_t i, RValue* v) {          \
-    RoomBackground* b = Background(i);                         \
-    if (b == nullptr) return false;                            \
-    b->field = static_cast<type>(convert(v));                  \
-    return true;                                               \
+#define BG_FIELD(name, field, convert, type)                                      \
+  bool Get_##name(CInstance*, int32_t i, RValue* r) {                             \
+    RoomBackground* b = Background(i);                                            \
+    return b != nullptr ? BuiltinVar_Real(r, b->field) : BuiltinVar_Undefined(r); \
+  }                                                                               \
+  bool Set_##name(CInstance*, int32_t i, RValue* v) {                             \
+    RoomBackground* b = Background(i);                                            \
+    if (b == nullptr) return false;                                               \
+    b->field = static_cast<type>(convert(v));                                     \
+    return true;                                                                  \
   }
 BG_FIELD(background_visible, visible, BuiltinVar_Flag, bool)
 BG_FIELD(background_foreground, foreground, BuiltinVar_Flag, bool)
@@ -177,8 +168,8 @@ double BackgroundSize(int32_t i, bool width) {
   if (b == nullptr || !Background_GetSize(b->index, &w, &h)) return 0;
   return width ? w : h;
 }
-bool Get_background_width(CInstance*, int32_t i, RValue* r) { return Number(r, BackgroundSize(i, true)); }
-bool Get_background_height(CInstance*, int32_t i, RValue* r) { return Number(r, BackgroundSize(i, false)); }
+bool Get_background_width(CInstance*, int32_t i, RValue* r) { return BuiltinVar_Real(r, BackgroundSize(i, true)); }
+bool Get_background_height(CInstance*, int32_t i, RValue* r) { return BuiltinVar_Real(r, BackgroundSize(i, false)); }
 
 #define RW(name) {#name, &Get_##name, &Set_##name}
 #define RO(name) {#name, &Get_##name, nullptr}

@@ -8,41 +8,32 @@
 
 namespace {
 
-bool Number(RValue* r, double d) {
-  RValue_SetReal(r, d);
-  return true;
-}
-bool Undefined(RValue* r) {
-  RValue_SetUndefined(r);
-  return true;
-}
-
 RoomView* View(int32_t i) {
   if (CurrentRoom == nullptr) return nullptr;
   return &CurrentRoom->views[BuiltinVar_Element(i, kRoomViewCount)];
 }
 
 bool Get_view_enabled(CInstance*, int32_t, RValue* r) {
-  return CurrentRoom != nullptr ? Number(r, CurrentRoom->viewsEnabled ? 1 : 0) : Undefined(r);
+  return CurrentRoom != nullptr ? BuiltinVar_Real(r, CurrentRoom->viewsEnabled ? 1 : 0) : BuiltinVar_Undefined(r);
 }
 bool Set_view_enabled(CInstance*, int32_t, RValue* v) {
   if (CurrentRoom == nullptr) return false;
   CurrentRoom->viewsEnabled = BuiltinVar_Flag(v);
   return true;
 }
-bool Get_view_current(CInstance*, int32_t, RValue* r) { return Number(r, g_RoomDraw.currentView); }
+bool Get_view_current(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, g_RoomDraw.currentView); }
 
-#define VIEW_FIELD(name, field, convert, type, cull)          \
-  bool Get_##name(CInstance*, int32_t i, RValue* r) {         \
-    RoomView* view = View(i);                                 \
-    return view != nullptr ? Number(r, view->field) : Undefined(r); \
-  }                                                           \
-  bool Set_##name(CInstance*, int32_t i, RValue* v) {         \
-    RoomView* view = View(i);                                 \
-    if (view == nullptr) return false;                        \
-    view->field = static_cast<type>(convert(v));              \
-    if (cull) GR_InvalidateCullBounds();                      \
-    return true;                                              \
+#define VIEW_FIELD(name, field, convert, type, cull)                                    \
+  bool Get_##name(CInstance*, int32_t i, RValue* r) {                                   \
+    RoomView* view = View(i);                                                           \
+    return view != nullptr ? BuiltinVar_Real(r, view->field) : BuiltinVar_Undefined(r); \
+  }                                                                                     \
+  bool Set_##name(CInstance*, int32_t i, RValue* v) {                                   \
+    RoomView* view = View(i);                                                           \
+    if (view == nullptr) return false;                                                  \
+    view->field = static_cast<type>(convert(v));                                        \
+    if (cull) GR_InvalidateCullBounds();                                                \
+    return true;                                                                        \
   }
 VIEW_FIELD(view_visible, visible, BuiltinVar_Flag, bool, false)
 VIEW_FIELD(view_xview, x, BuiltinVar_Single, float, true)
