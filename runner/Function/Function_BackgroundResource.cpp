@@ -198,30 +198,6 @@ GPUTexture* TextureOf(const CBackground* b) {
   return item != nullptr ? Texture_GetTexture(item->texturePage) : nullptr;
 }
 
-template <bool Flush>
-KW_BUILTIN(F_background_residency) {
-  KW_NEED_ARGS(1);
-  RValue_SetReal(result, -1);
-  const int32_t index = Arg_GetInt32(args, 0);
-  const CBackground* b = Background_Data(index);
-  if (b == nullptr) {
-    DebugConsole->Output(Flush ? "background_flush: Background id %d not found\n"
-                               : "background_prefetch: Background id %d not found\n",
-                         index);
-    RValue_SetReal(result, 0);
-    return;
-  }
-  if (Flush) FlushVertexBatch();
-  if (GPUTexture* texture = TextureOf(b)) {
-    if (Flush) {
-      GR_Texture_Flush(texture);
-    } else {
-      GR_Texture_Prefetch(texture);
-    }
-  }
-  RValue_SetReal(result, 0);
-}
-
 bool BackgroundResidency(const char* name, int32_t index, bool flush) {
   const CBackground* b = Background_Data(index);
   if (b == nullptr) {
@@ -236,6 +212,17 @@ bool BackgroundResidency(const char* name, int32_t index, bool flush) {
     }
   }
   return true;
+}
+
+template <bool Flush>
+KW_BUILTIN(F_background_residency) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1);
+  const int32_t index = Arg_GetInt32(args, 0);
+  // Unlike the list form, a flush empties the batch only for a background that exists.
+  if (Flush && Background_Exists(index)) FlushVertexBatch();
+  BackgroundResidency(Flush ? "background_flush" : "background_prefetch", index, Flush);
+  RValue_SetReal(result, 0);
 }
 
 template <bool Flush>

@@ -65,40 +65,30 @@ KW_BUILTIN(F_room_assign) {
   if (!Room_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) Error_ReportRuntime("Error assigning a room.", false);
 }
 
-KW_BUILTIN(F_room_set_width) {
+// The room_set_* built-ins of one field: the record's field takes the second argument when the
+// room exists.
+template <int32_t CRoomClass::*Field>
+KW_BUILTIN(F_room_set_number) {
   KW_NEED_ARGS(2);
   CRoomClass* room = RoomArg(args);
   const int32_t value = Arg_GetInt32(args, 1);
-  if (room != nullptr) room->width = value;
+  if (room != nullptr) room->*Field = value;
 }
 
-KW_BUILTIN(F_room_set_height) {
-  KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
-  const int32_t value = Arg_GetInt32(args, 1);
-  if (room != nullptr) room->height = value;
-}
-
-KW_BUILTIN(F_room_set_persistent) {
+template <bool CRoomClass::*Field>
+KW_BUILTIN(F_room_set_flag) {
   KW_NEED_ARGS(2);
   CRoomClass* room = RoomArg(args);
   const bool value = Arg_GetBool(args, 1);
-  if (room != nullptr) room->persistent = value;
+  if (room != nullptr) room->*Field = value;
 }
 
-KW_BUILTIN(F_room_set_caption) {
+template <char* CRoomClass::*Field>
+KW_BUILTIN(F_room_set_text) {
   KW_NEED_ARGS(2);
   CRoomClass* room = RoomArg(args);
   const char* text = Arg_GetString(args, 1);
-  if (room != nullptr) ReplaceText(room->caption, text);
-}
-
-// The text is kept, never run.
-KW_BUILTIN(F_room_set_code) {
-  KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
-  const char* text = Arg_GetString(args, 1);
-  if (room != nullptr) ReplaceText(room->creationCodeLabel, text);
+  if (room != nullptr) ReplaceText(room->*Field, text);
 }
 
 KW_BUILTIN(F_room_set_background_color) {
@@ -109,13 +99,6 @@ KW_BUILTIN(F_room_set_background_color) {
   if (room == nullptr) return;
   room->backgroundColour = static_cast<uint32_t>(colour);
   room->showBackgroundColour = show;
-}
-
-KW_BUILTIN(F_room_set_view_enabled) {
-  KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
-  const bool value = Arg_GetBool(args, 1);
-  if (room != nullptr) room->viewsEnabled = value;
 }
 
 KW_BUILTIN(F_room_set_background) {
@@ -180,13 +163,7 @@ KW_BUILTIN(F_room_get_viewport) {
     values[3] = view->portWidth;
     values[4] = view->portHeight;
   }
-  RValue_SetNewArray(result);
-  for (int i = 0; i < 5; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
+  RValue_SetRealArray(result, values, 5);
 }
 
 KW_BUILTIN(F_room_get_camera) {
@@ -266,14 +243,15 @@ const BuiltinRow kRows[] = {
     {"room_add", F_room_add, 0},
     {"room_duplicate", F_room_duplicate, 1},
     {"room_assign", F_room_assign, 2},
-    {"room_set_width", F_room_set_width, 2},
-    {"room_set_height", F_room_set_height, 2},
-    {"room_set_persistent", F_room_set_persistent, 2},
-    {"room_set_caption", F_room_set_caption, 2},
-    {"room_set_code", F_room_set_code, 2},
+    {"room_set_width", F_room_set_number<&CRoomClass::width>, 2},
+    {"room_set_height", F_room_set_number<&CRoomClass::height>, 2},
+    {"room_set_persistent", F_room_set_flag<&CRoomClass::persistent>, 2},
+    {"room_set_caption", F_room_set_text<&CRoomClass::caption>, 2},
+    // The text is kept, never run.
+    {"room_set_code", F_room_set_text<&CRoomClass::creationCodeLabel>, 2},
     {"room_set_background_color", F_room_set_background_color, 3},
     {"room_set_background_colour", F_room_set_background_color, 3},
-    {"room_set_view_enabled", F_room_set_view_enabled, 2},
+    {"room_set_view_enabled", F_room_set_flag<&CRoomClass::viewsEnabled>, 2},
     {"room_set_background", F_room_set_background, 12},
     {"room_instance_add", F_room_instance_add, 4},
     {"room_instance_clear", F_room_instance_clear, 1},

@@ -7,23 +7,13 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
-#include "runner/Graphics/Texture.h"
+#include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 
 namespace {
-
-void SetResultRealArray(RValue* result, int n, const double* values) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
 
 // The sprite and frame arguments; a negative frame is the calling instance's current one.
 CSprite* SpriteArgs(CInstance* self, RValue* args, int32_t* frame) {
@@ -53,36 +43,15 @@ KW_BUILTIN(F_SpriteGetTexture) {
 
 KW_BUILTIN(F_SpriteGetUVs) {
   KW_NEED_ARGS(2);
-  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
   int32_t frame = 0;
   CSprite* sprite = SpriteArgs(self, args, &frame);
-  if (sprite == nullptr) {
-    SetResultRealArray(result, 8, whole);
-    return;
-  }
-  if (sprite->kind != kSpriteKind_Bitmap) {
+  const TexturePageItem* item = nullptr;
+  if (sprite != nullptr && sprite->kind != kSpriteKind_Bitmap) {
     Error_ReportRuntime("sprite_get_uvs: not supported for vector sprites", false);
-    SetResultRealArray(result, 8, whole);
-    return;
+  } else if (sprite != nullptr) {
+    item = sprite->FrameItem(frame);
   }
-  const TexturePageItem* item = sprite->FrameItem(frame);
-  const TexturePageEntry* page = item != nullptr ? Texture_GetPage(item->texturePage) : nullptr;
-  if (page == nullptr) {
-    SetResultRealArray(result, 8, whole);
-    return;
-  }
-  const double tw = page->texelWidth, th = page->texelHeight;
-  const double bw = item->boundingWidth != 0 ? item->boundingWidth : 1;
-  const double bh = item->boundingHeight != 0 ? item->boundingHeight : 1;
-  const double uvs[8] = {item->sourceX * tw,
-                         item->sourceY * th,
-                         (item->sourceX + item->targetWidth) * tw,
-                         (item->sourceY + item->targetHeight) * th,
-                         static_cast<double>(item->targetX),
-                         static_cast<double>(item->targetY),
-                         item->sourceWidth / bw,
-                         item->sourceHeight / bh};
-  SetResultRealArray(result, 8, uvs);
+  Texture_SetResultUVs(result, item);
 }
 
 const BuiltinRow kRows[] = {

@@ -10,10 +10,10 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics/Surface.h"
-#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Object/CInstance.h"
@@ -414,43 +414,10 @@ KW_BUILTIN(F_BackgroundGetTexture) {
     RValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(BackgroundHandle(b))));
 }
 
-namespace {
-
-void SetResultRealArray(RValue* result, int n, const double* values) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
-}  // namespace
-
 KW_BUILTIN(F_BackgroundGetUVs) {
   KW_NEED_ARGS(1);
-  const CBackground* b = TextureBackground(args);
-  if (b == nullptr) return;
-  const TexturePageItem* item = TexturePageItem_FromHandle(BackgroundHandle(b));
-  const TexturePageEntry* page = item != nullptr ? Texture_GetPage(item->texturePage) : nullptr;
-  if (page == nullptr) {
-    const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    SetResultRealArray(result, 8, whole);
-    return;
-  }
-  const double tw = page->texelWidth, th = page->texelHeight;
-  const double bw = item->boundingWidth != 0 ? item->boundingWidth : 1;
-  const double bh = item->boundingHeight != 0 ? item->boundingHeight : 1;
-  const double uvs[8] = {item->sourceX * tw,
-                         item->sourceY * th,
-                         (item->sourceX + item->targetWidth) * tw,
-                         (item->sourceY + item->targetHeight) * th,
-                         static_cast<double>(item->targetX),
-                         static_cast<double>(item->targetY),
-                         item->sourceWidth / bw,
-                         item->sourceHeight / bh};
-  SetResultRealArray(result, 8, uvs);
+  if (const CBackground* b = TextureBackground(args))
+    Texture_SetResultUVs(result, TexturePageItem_FromHandle(BackgroundHandle(b)));
 }
 
 namespace {

@@ -212,7 +212,14 @@ KW_BUILTIN(F_sprite_replace) {
   RValue_SetReal(result, done ? 1 : 0);
 }
 
-// Appends a grabbed frame; the caller's name goes into its messages.
+// False, after reporting `message`, for a vector or skeleton sprite.
+bool IsBitmapSprite(const CSprite* s, const char* message) {
+  if (s->kind == kSpriteKind_Bitmap) return true;
+  Error_ReportRuntime(message, false);
+  return false;
+}
+
+// Appends a grabbed frame; nothing without one.
 void AddFrame(CSprite* s, TBitmap* bitmap, bool removeBackground, bool smooth) {
   if (bitmap == nullptr) return;
   s->AddFrameFromBitmap(*bitmap, removeBackground, smooth, !removeBackground);
@@ -228,11 +235,7 @@ KW_BUILTIN(F_sprite_add_from_screen) {
   const int32_t h = Arg_GetInt32(args, 4);
   const bool removeBackground = Arg_GetInt32(args, 5) > 0;
   const bool smooth = Arg_GetInt32(args, 6) > 0;
-  if (s == nullptr) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_add_from_screen: not supported with vector sprites", false);
-    return;
-  }
+  if (s == nullptr || !IsBitmapSprite(s, "sprite_add_from_screen: not supported with vector sprites")) return;
   AddFrame(s, GR_ScreenGrabBitmap(x, y, w, h), removeBackground, smooth);
 }
 
@@ -246,11 +249,7 @@ KW_BUILTIN(F_sprite_add_from_surface) {
   const int32_t h = Arg_GetInt32(args, 5);
   const bool removeBackground = Arg_GetInt32(args, 6) > 0;
   const bool smooth = Arg_GetInt32(args, 7) > 0;
-  if (s == nullptr) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_add_from_surface: not supported with vector sprites", false);
-    return;
-  }
+  if (s == nullptr || !IsBitmapSprite(s, "sprite_add_from_surface: not supported with vector sprites")) return;
   if (s->bitmaps.empty()) {
     Error_ReportRuntime("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
     return;
@@ -301,16 +300,10 @@ KW_BUILTIN(F_sprite_set_alpha_from_sprite) {
   CSprite* s = SpriteArg(args);
   const CSprite* from = Sprite_Data(Arg_GetInt32(args, 1));
   if (s == nullptr || from == nullptr) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a "
-                        "vector sprite",
-                        false);
-    return;
-  }
-  if (from->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
-                        "transparency from is a vector sprite",
-                        false);
+  if (!IsBitmapSprite(s, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a "
+                         "vector sprite") ||
+      !IsBitmapSprite(from, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
+                            "transparency from is a vector sprite")) {
     return;
   }
   s->SetAlphaFromSprite(*from);
@@ -377,10 +370,7 @@ KW_BUILTIN(F_sprite_collision_mask) {
   const int32_t kind = Arg_GetInt32(args, 7);
   const int32_t tolerance = Arg_GetInt32(args, 8);
   if (s == nullptr || s->frameCount <= 0) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_collision_mask: not supported for vector sprites", false);
-    return;
-  }
+  if (!IsBitmapSprite(s, "sprite_collision_mask: not supported for vector sprites")) return;
   s->SetPrecise(true);
   s->SetCollisionMask(separate, mode, box, kind, int64_t{tolerance} << 24);
 }
@@ -398,11 +388,7 @@ KW_BUILTIN(F_sprite_save) {
   const CSprite* s = SpriteArg(args);
   const int32_t frame = Arg_GetInt32(args, 1);
   const char* file = Arg_GetString(args, 2);
-  if (s == nullptr) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_save: not supported for vector sprites", false);
-    return;
-  }
+  if (s == nullptr || !IsBitmapSprite(s, "sprite_save: not supported for vector sprites")) return;
   const CBitmap32* bitmap = FrameBitmap(s, frame);
   if (bitmap == nullptr || file == nullptr) {
     DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
@@ -417,10 +403,7 @@ KW_BUILTIN(F_sprite_save_strip) {
   const CSprite* s = SpriteArg(args);
   const char* file = Arg_GetString(args, 1);
   if (s == nullptr || file == nullptr) return;
-  if (s->kind != kSpriteKind_Bitmap) {
-    Error_ReportRuntime("sprite_save_strip: not supported for vector sprites", false);
-    return;
-  }
+  if (!IsBitmapSprite(s, "sprite_save_strip: not supported for vector sprites")) return;
   if (s->frameCount <= 0) return;
   CBitmap32 strip(s->frameCount * s->width, s->height, 0xFF000000u);
   for (int32_t i = 0; i < s->frameCount; ++i) {
@@ -455,36 +438,6 @@ void ApplyFrames(const CSprite* s, bool flush) {
   for (int32_t f = 0; f < s->frameCount; ++f) Apply(Resource_TextureOfHandle(s->GetFrameTexture(f)), flush);
 }
 
-// Skeleton sprites have no skeleton in this runner: only the message of a sprite without one.
-void SkeletonMessage(const char* name, int32_t index) {
-  DebugConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, index);
-}
-
-template <bool Flush>
-KW_BUILTIN(F_sprite_residency) {
-  KW_NEED_ARGS(1);
-  const char* name = Flush ? "sprite_flush" : "sprite_prefetch";
-  RValue_SetReal(result, -1);
-  if (Flush) FlushVertexBatch();
-  const int32_t index = Arg_GetInt32(args, 0);
-  const CSprite* s = Sprite_Data(index);
-  if (s == nullptr) {
-    DebugConsole->Output("%s: Sprite id %d not found\n", name, index);
-    RValue_SetReal(result, 0);
-    return;
-  }
-  if (s->kind == kSpriteKind_Vector) {
-    DebugConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", name, index);
-    return;
-  }
-  if (s->kind == kSpriteKind_Skeleton) {
-    SkeletonMessage(name, index);
-    return;
-  }
-  ApplyFrames(s, Flush);
-  RValue_SetReal(result, 0);
-}
-
 // A vector or skeleton sprite ends the walk: the entries after it are not visited.
 bool SpriteResidency(const char* name, int32_t index, bool flush) {
   const CSprite* s = Sprite_Data(index);
@@ -497,11 +450,22 @@ bool SpriteResidency(const char* name, int32_t index, bool flush) {
     return false;
   }
   if (s->kind == kSpriteKind_Skeleton) {
-    SkeletonMessage(name, index);
+    // Skeleton sprites have no skeleton in this runner: only the message of a sprite without one.
+    DebugConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, index);
     return false;
   }
   ApplyFrames(s, flush);
   return true;
+}
+
+// The one-sprite form answers -1 where the list form stops its walk.
+template <bool Flush>
+KW_BUILTIN(F_sprite_residency) {
+  KW_NEED_ARGS(1);
+  RValue_SetReal(result, -1);
+  if (Flush) FlushVertexBatch();
+  const int32_t index = Arg_GetInt32(args, 0);
+  RValue_SetReal(result, SpriteResidency(Flush ? "sprite_flush" : "sprite_prefetch", index, Flush) ? 0 : -1);
 }
 
 template <bool Flush>

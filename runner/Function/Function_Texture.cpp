@@ -13,16 +13,6 @@
 
 namespace {
 
-void SetResultRealArray(RValue* result, int n, const double* values) {
-  RValue_SetNewArray(result);
-  for (int i = 0; i < n; ++i) {
-    RValue item;
-    RValue_InitUnset(&item);
-    RValue_SetReal(&item, values[i]);
-    RValue_ArraySetElement(result, &item, i);
-  }
-}
-
 // A texture argument as a texture index (handles of items are not indices).
 int32_t IndexArg(RValue* args, int i) {
   const int64_t h = Arg_GetInt64(args, i);
@@ -46,26 +36,8 @@ KW_BUILTIN(F_TextureGetHeight) {
 
 KW_BUILTIN(F_TextureGetUVs) {
   KW_NEED_ARGS(1);
-  const int64_t handle = Arg_GetInt64(args, 0);
-  const TexturePageItem* item = TexturePageItem_FromHandle(handle);
-  const TexturePageEntry* page = item != nullptr ? Texture_GetPage(item->texturePage) : nullptr;
-  if (page == nullptr) {
-    // A texture index, or a number that names no item: the whole texture.
-    const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    SetResultRealArray(result, 8, whole);
-    return;
-  }
-  const double pw = page->texelWidth, ph = page->texelHeight;
-  const double bw = item->boundingWidth != 0 ? item->boundingWidth : 1, bh = item->boundingHeight != 0 ? item->boundingHeight : 1;
-  const double uvs[8] = {item->sourceX * pw,
-                         item->sourceY * ph,
-                         (item->sourceX + item->targetWidth) * pw,
-                         (item->sourceY + item->targetHeight) * ph,
-                         static_cast<double>(item->targetX),
-                         static_cast<double>(item->targetY),
-                         item->sourceWidth / bw,
-                         item->sourceHeight / bh};
-  SetResultRealArray(result, 8, uvs);
+  // A texture index, or a number that names no item, answers the whole texture.
+  Texture_SetResultUVs(result, TexturePageItem_FromHandle(Arg_GetInt64(args, 0)));
 }
 
 KW_BUILTIN(F_TextureGlobalScale) {
@@ -130,5 +102,26 @@ const BuiltinRow kRows[] = {
 };
 
 }  // namespace
+
+void Texture_SetResultUVs(RValue* result, const TexturePageItem* item) {
+  const TexturePageEntry* page = item != nullptr ? Texture_GetPage(item->texturePage) : nullptr;
+  if (page == nullptr) {
+    const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    RValue_SetRealArray(result, whole, 8);
+    return;
+  }
+  const double pw = page->texelWidth, ph = page->texelHeight;
+  const double bw = item->boundingWidth != 0 ? item->boundingWidth : 1;
+  const double bh = item->boundingHeight != 0 ? item->boundingHeight : 1;
+  const double uvs[8] = {item->sourceX * pw,
+                         item->sourceY * ph,
+                         (item->sourceX + item->targetWidth) * pw,
+                         (item->sourceY + item->targetHeight) * ph,
+                         static_cast<double>(item->targetX),
+                         static_cast<double>(item->targetY),
+                         item->sourceWidth / bw,
+                         item->sourceHeight / bh};
+  RValue_SetRealArray(result, uvs, 8);
+}
 
 void Texture_RegisterBuiltins() { RegisterBuiltinRows(kRows); }

@@ -84,6 +84,15 @@ bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY,
                             float yscale, float angle, uint32_t colour, float alpha);
 bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, float width, float height, float x,
                                 float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+// A part of an item's image being drawn: left, top, width, height in image pixels, its top-left
+// at (x, y).
+struct TexturePagePart {
+  float left, top, width, height, x, y;
+};
+// Drops what of the part lies left of or above the item's trimmed image, moving (x, y) by whole
+// pixels along the axes turned by `angle`; left and top become offsets into the trimmed image.
+void TexturePageItem_CutPartStart(const TexturePageItem* item, float xscale, float yscale, float angle,
+                                  TexturePagePart* part);
 bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y);
 // The whole texture unscaled with its top-left corner at (x, y), white.
 bool GR_DrawTextureSimple(int32_t index, float x, float y);

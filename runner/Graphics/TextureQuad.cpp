@@ -123,40 +123,47 @@ bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY,
   return true;
 }
 
+void TexturePageItem_CutPartStart(const TexturePageItem* item, float xscale, float yscale, float angle,
+                                  TexturePagePart* part) {
+  const float s = std::sin(angle), co = std::cos(angle);
+  if (part->left < item->targetX) {
+    const float d = item->targetX - part->left;
+    part->width -= d;
+    part->x += std::trunc(d * co * xscale);
+    part->y -= std::trunc(d * s * yscale);
+    part->left = 0;
+  } else {
+    part->left -= item->targetX;
+  }
+  if (part->top < item->targetY) {
+    const float d = item->targetY - part->top;
+    part->height -= d;
+    part->x += std::trunc(d * s * xscale);
+    part->y += std::trunc(d * co * yscale);
+    part->top = 0;
+  } else {
+    part->top -= item->targetY;
+  }
+}
+
 bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, float width, float height, float x,
                                 float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
   TexturePageEntry* e = PageOf(item);
   if (e == nullptr) return false;
   if (item->targetWidth == 0) item->targetWidth = 1;
   if (item->targetHeight == 0) item->targetHeight = 1;
-  const float s = std::sin(angle), co = std::cos(angle);
-  if (left < item->targetX) {
-    const float d = item->targetX - left;
-    width -= d;
-    x += std::trunc(d * co * xscale);
-    y -= std::trunc(d * s * yscale);
-    left = 0;
-  } else {
-    left -= item->targetX;
-  }
-  if (top < item->targetY) {
-    const float d = item->targetY - top;
-    height -= d;
-    x += std::trunc(d * s * xscale);
-    y += std::trunc(d * co * yscale);
-    top = 0;
-  } else {
-    top -= item->targetY;
-  }
-  if (left + width > item->targetWidth) width = item->targetWidth - left;
-  if (top + height > item->targetHeight) height = item->targetHeight - top;
-  if (width <= 0 || height <= 0) return true;
+  TexturePagePart part{left, top, width, height, x, y};
+  TexturePageItem_CutPartStart(item, xscale, yscale, angle, &part);
+  if (part.left + part.width > item->targetWidth) part.width = item->targetWidth - part.left;
+  if (part.top + part.height > item->targetHeight) part.height = item->targetHeight - part.top;
+  if (part.width <= 0 || part.height <= 0) return true;
   Corner c[4];
-  Place(c, x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f);
+  Place(c, part.x, part.y, 0, 0, part.width * xscale, part.height * yscale, angle, 0.001f);
   const float rx = static_cast<float>(item->sourceWidth) / item->targetWidth;
   const float ry = static_cast<float>(item->sourceHeight) / item->targetHeight;
-  SetUV(c, (item->sourceX + rx * left) * e->texelWidth, (item->sourceY + ry * top) * e->texelHeight,
-        (item->sourceX + rx * (left + width)) * e->texelWidth, (item->sourceY + ry * (top + height)) * e->texelHeight);
+  SetUV(c, (item->sourceX + rx * part.left) * e->texelWidth, (item->sourceY + ry * part.top) * e->texelHeight,
+        (item->sourceX + rx * (part.left + part.width)) * e->texelWidth,
+        (item->sourceY + ry * (part.top + part.height)) * e->texelHeight);
   const uint32_t p = Pack(colour, alpha);
   const uint32_t colours[4] = {p, p, p, p};
   // This helper's triangles: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.

@@ -63,31 +63,14 @@ bool GR_DrawTexturePageItemGeneral(TexturePageItem* item, float left, float top,
   if (item == nullptr) return false;
   TexturePageEntry* e = Texture_GetPage(item->texturePage);
   if (e == nullptr) return false;
-  const float s = std::sin(angle), co = std::cos(angle);
   // The part is cut to the item's trimmed image; what lies left of or above it moves the quad.
-  if (left < item->targetX) {
-    const float d = item->targetX - left;
-    width -= d;
-    x += std::trunc(d * co * xscale);
-    y -= std::trunc(d * s * yscale);
-    left = 0;
-  } else {
-    left -= item->targetX;
-  }
-  if (top < item->targetY) {
-    const float d = item->targetY - top;
-    height -= d;
-    x += std::trunc(d * s * xscale);
-    y += std::trunc(d * co * yscale);
-    top = 0;
-  } else {
-    top -= item->targetY;
-  }
-  width = std::fmin(static_cast<float>(item->targetWidth) - left, width);
-  height = std::fmin(static_cast<float>(item->targetHeight) - top, height);
-  if (!(width > 0.0f) || !(height > 0.0f)) return true;
+  TexturePagePart part{left, top, width, height, x, y};
+  TexturePageItem_CutPartStart(item, xscale, yscale, angle, &part);
+  part.width = std::fmin(static_cast<float>(item->targetWidth) - part.left, part.width);
+  part.height = std::fmin(static_cast<float>(item->targetHeight) - part.top, part.height);
+  if (!(part.width > 0.0f) || !(part.height > 0.0f)) return true;
   float corners[8];
-  TurnedCorners(corners, x, y, width * xscale, height * yscale, angle);
+  TurnedCorners(corners, part.x, part.y, part.width * xscale, part.height * yscale, angle);
   uint32_t colours[4];
   FourColours(colours, c1, c2, c3, c4, alpha);
   if (GR_GetCornerIdEnabled()) {
@@ -96,9 +79,10 @@ bool GR_DrawTexturePageItemGeneral(TexturePageItem* item, float left, float top,
     colours[2] = (colours[2] | 0x10000u) & ~0x1u;
     colours[3] |= 0x10001u;
   }
-  return GR_DrawTextureQuad(e->texture, corners, (item->sourceX + left) * e->texelWidth,
-                            (item->sourceY + top) * e->texelHeight, (item->sourceX + left + width) * e->texelWidth,
-                            (item->sourceY + top + height) * e->texelHeight, colours);
+  return GR_DrawTextureQuad(e->texture, corners, (item->sourceX + part.left) * e->texelWidth,
+                            (item->sourceY + part.top) * e->texelHeight,
+                            (item->sourceX + part.left + part.width) * e->texelWidth,
+                            (item->sourceY + part.top + part.height) * e->texelHeight, colours);
 }
 
 bool GR_DrawTextureTiled(int32_t index, float originX, float originY, float x, float y, float xscale, float yscale,

@@ -44,6 +44,19 @@ struct SpriteLoadParams {
   int32_t yOrigin = 0;
   bool keepAlpha = true;
 };
+// sprite_add and sprite_replace, from a file or a download: the image keeps its alpha unless its
+// background is removed.
+inline SpriteLoadParams Sprite_AddLoadParams(int32_t frames, bool precise, bool removeBackground, bool smooth,
+                                             bool preload, int32_t xOrigin, int32_t yOrigin) {
+  return SpriteLoadParams{.frames = frames,
+                          .precise = precise,
+                          .removeBackground = removeBackground,
+                          .smooth = smooth,
+                          .preload = preload,
+                          .xOrigin = xOrigin,
+                          .yOrigin = yOrigin,
+                          .keepAlpha = !removeBackground};
+}
 
 class CSprite : public SpriteCollisionData {
  public:

@@ -36,16 +36,11 @@ int32_t Sprite_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_
   const size_t size = static_cast<size_t>(record->received <= record->bufferSize ? record->received : record->bufferSize);
   DecodedImage image;
   if (Decode(record->data, size, &image)) {
-    SpriteLoadParams params;
-    params.frames = request->frames;
-    params.precise = (request->options & 1) != 0;
-    params.removeBackground = (request->options & 2) != 0;
-    params.smooth = (request->options & 4) != 0;
-    params.preload = (request->options & 8) != 0;
-    params.xOrigin = request->xOrigin;
-    params.yOrigin = request->yOrigin;
-    params.keepAlpha = !params.removeBackground;
-    sprite->CreateFromPixels(image.pixels.data(), image.width, image.height, params);
+    const uint32_t options = request->options;
+    sprite->CreateFromPixels(image.pixels.data(), image.width, image.height,
+                             Sprite_AddLoadParams(request->frames, (options & 1) != 0, (options & 2) != 0,
+                                                  (options & 4) != 0, (options & 8) != 0, request->xOrigin,
+                                                  request->yOrigin));
   } else {
     DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", url);
   }

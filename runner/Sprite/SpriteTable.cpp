@@ -42,8 +42,9 @@ void EnsureMap() {
   if (g_Table.nameMap.entries == nullptr) g_Table.nameMap.Create(64);
 }
 
-// Enters name -> index, replacing an entry the name already has.
-void MapName(const char* name, int32_t index) {
+// Enters the slot's name -> index, replacing an entry the name already has.
+void MapSlotName(int32_t index) {
+  const char* name = g_Table.names[static_cast<size_t>(index)];
   if (name == nullptr) return;
   EnsureMap();
   if (auto* e = g_Table.nameMap.FindSlot(name)) {
@@ -70,6 +71,13 @@ void SetSlotName(int32_t index, const char* text) {
     MemFree(slot);
   }
   slot = copy;
+}
+
+// The slot's sprite, an empty one made when the slot holds none.
+CSprite* SlotSprite(int32_t index) {
+  CSprite*& slot = g_Table.sprites[static_cast<size_t>(index)];
+  if (slot == nullptr) slot = new CSprite();
+  return slot;
 }
 
 void Bind(int32_t index) {
@@ -149,6 +157,16 @@ void TakeOwnFrames(CSprite* copy) {
   copy->BuildDefaultMasks();
 }
 
+// sprite_add_alpha and sprite_replace_alpha: the background goes and the image's alpha stays.
+SpriteLoadParams AlphaParams(int32_t frames, bool precise, int32_t xOrigin, int32_t yOrigin) {
+  return SpriteLoadParams{.frames = frames,
+                          .precise = precise,
+                          .removeBackground = true,
+                          .xOrigin = xOrigin,
+                          .yOrigin = yOrigin,
+                          .keepAlpha = true};
+}
+
 bool LoadInto(CSprite* sprite, const std::string& path, const SpriteLoadParams& base) {
   SpriteLoadParams params = base;
   params.path = path.c_str();
@@ -186,7 +204,7 @@ bool Sprite_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
     const bool inside = entry >= at && entry < at + size;
     sprite->LoadFromChunk(view, entry, inside ? at + size : 0, secondGeneration);
     g_Table.sprites[i] = sprite;
-    MapName(g_Table.names[i], index);
+    MapSlotName(index);
     Bind(index);
   }
   return true;
@@ -284,7 +302,7 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBa
   CSprite* sprite = g_Table.sprites[static_cast<size_t>(index)];
   if (IsUrl(file)) {
     // The caller starts the download; the slot keeps its empty sprite until it completes.
-    MapName(g_Table.names[static_cast<size_t>(index)], index);
+    MapSlotName(index);
     return index;
   }
   std::string path;
@@ -292,30 +310,16 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool precise, bool removeBa
     DropLastSlot();
     return -1;
   }
-  if (EndsWithIgnoringCase(path, ".tbs")) {
-    if (!sprite->LoadVectorFromFile(path.c_str(), xOrigin, yOrigin)) {
-      DropLastSlot();
-      return -1;
-    }
-    Bind(index);
-    MapName(g_Table.names[static_cast<size_t>(index)], index);
-    return index;
-  }
-  SpriteLoadParams params;
-  params.frames = frames;
-  params.precise = precise;
-  params.removeBackground = removeBackground;
-  params.smooth = smooth;
-  params.preload = preload;
-  params.xOrigin = xOrigin;
-  params.yOrigin = yOrigin;
-  params.keepAlpha = !removeBackground;
-  if (!LoadInto(sprite, path, params)) {
+  const bool loaded =
+      EndsWithIgnoringCase(path, ".tbs")
+          ? sprite->LoadVectorFromFile(path.c_str(), xOrigin, yOrigin)
+          : LoadInto(sprite, path, Sprite_AddLoadParams(frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin));
+  if (!loaded) {
     DropLastSlot();
     return -1;
   }
   Bind(index);
-  MapName(g_Table.names[static_cast<size_t>(index)], index);
+  MapSlotName(index);
   return index;
 }
 
@@ -324,16 +328,8 @@ int32_t Sprite_AddAlpha(const char* file, int32_t frames, bool precise, bool, in
   std::string path;
   if (!ResolveForReading(file, &path)) return -1;
   const int32_t index = AddSlot();
-  MapName(g_Table.names[static_cast<size_t>(index)], index);
-  SpriteLoadParams params;
-  params.frames = frames;
-  params.precise = precise;
-  params.removeBackground = true;
-  params.smooth = false;
-  params.keepAlpha = true;
-  params.xOrigin = xOrigin;
-  params.yOrigin = yOrigin;
-  if (!LoadInto(g_Table.sprites[static_cast<size_t>(index)], path, params)) {
+  MapSlotName(index);
+  if (!LoadInto(g_Table.sprites[static_cast<size_t>(index)], path, AlphaParams(frames, precise, xOrigin, yOrigin))) {
     DropLastSlot();
     return -1;
   }
@@ -343,7 +339,7 @@ int32_t Sprite_AddAlpha(const char* file, int32_t frames, bool precise, bool, in
 
 int32_t Sprite_AddEmpty() {
   const int32_t index = AddSlot();
-  MapName(g_Table.names[static_cast<size_t>(index)], index);
+  MapSlotName(index);
   return index;
 }
 
@@ -352,11 +348,9 @@ namespace {
 bool ReplaceLocal(int32_t sprite, const char* file, const SpriteLoadParams& params, bool enterName) {
   std::string path;
   if (!ResolveForReading(file, &path)) return false;
-  CSprite*& slot = g_Table.sprites[static_cast<size_t>(sprite)];
-  if (slot == nullptr) slot = new CSprite();
-  const bool ok = LoadInto(slot, path, params);
+  const bool ok = LoadInto(SlotSprite(sprite), path, params);
   Bind(sprite);
-  if (enterName) MapName(g_Table.names[static_cast<size_t>(sprite)], sprite);
+  if (enterName) MapSlotName(sprite);
   return ok;
 }
 
@@ -366,43 +360,25 @@ bool Sprite_Replace(int32_t sprite, const char* file, int32_t frames, bool preci
                     bool preload, int32_t xOrigin, int32_t yOrigin) {
   if (sprite < 0 || sprite >= Count() || file == nullptr) return false;
   if (IsUrl(file)) {
-    CSprite*& slot = g_Table.sprites[static_cast<size_t>(sprite)];
-    if (slot == nullptr) slot = new CSprite();
+    SlotSprite(sprite);
     Bind(sprite);
     return false;
   }
-  SpriteLoadParams params;
-  params.frames = frames;
-  params.precise = precise;
-  params.removeBackground = removeBackground;
-  params.smooth = smooth;
-  params.preload = preload;
-  params.xOrigin = xOrigin;
-  params.yOrigin = yOrigin;
-  params.keepAlpha = !removeBackground;
-  return ReplaceLocal(sprite, file, params, true);
+  return ReplaceLocal(sprite, file, Sprite_AddLoadParams(frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin),
+                      true);
 }
 
 bool Sprite_ReplaceAlpha(int32_t sprite, const char* file, int32_t frames, bool precise, bool, int32_t xOrigin,
                          int32_t yOrigin) {
   if (sprite < 0 || sprite >= Count() || file == nullptr || IsUrl(file)) return false;
-  SpriteLoadParams params;
-  params.frames = frames;
-  params.precise = precise;
-  params.removeBackground = true;
-  params.keepAlpha = true;
-  params.xOrigin = xOrigin;
-  params.yOrigin = yOrigin;
-  return ReplaceLocal(sprite, file, params, false);
+  return ReplaceLocal(sprite, file, AlphaParams(frames, precise, xOrigin, yOrigin), false);
 }
 
 bool Sprite_Assign(int32_t destination, int32_t source) {
   if (destination < 0 || destination >= Count()) return false;
   const CSprite* from = Sprite_Data(source);
   if (from == nullptr) return false;
-  CSprite*& slot = g_Table.sprites[static_cast<size_t>(destination)];
-  if (slot == nullptr) slot = new CSprite();
-  slot->Assign(*from);
+  SlotSprite(destination)->Assign(*from);
   Bind(destination);
   return true;
 }
@@ -410,7 +386,7 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
 int32_t Sprite_Duplicate(int32_t sprite) {
   if (Sprite_Data(sprite) == nullptr) return -1;
   const int32_t index = AddSlot();
-  MapName(g_Table.names[static_cast<size_t>(index)], index);
+  MapSlotName(index);
   // AddSlot may have moved the array: look the source up again.
   CSprite* copy = g_Table.sprites[static_cast<size_t>(index)];
   copy->Assign(*Sprite_Data(sprite));
