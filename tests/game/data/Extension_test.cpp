@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
@@ -15,15 +16,7 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
+using xyl::test::GameManifest;
 
 // The init name of the one file of the generated package "game" ("" for none).
 std::string InitNameIn(const datafile::DataFile& file) {
@@ -47,9 +40,9 @@ TEST(GeneratedExtension, TheGamePackageStartsTheSaveQueueOnceTheScriptExists) {
   std::vector<std::string> code = xyl::GameCode_SortedNames();
   const bool scriptBuilt = std::count(code.begin(), code.end(), "xyl_Script_buffer_async_ini") > 0;
   BuildReport report;
-  const datafile::DataFile file = BuildGameData(Loaded(), code, &report);
+  const datafile::DataFile file = BuildGameData(GameManifest(), code, &report);
   ASSERT_TRUE(file.ok()) << file.error;
-  const bool slotted = std::any_of(Loaded().scripts.begin(), Loaded().scripts.end(),
+  const bool slotted = std::any_of(GameManifest().scripts.begin(), GameManifest().scripts.end(),
                                    [](const ScriptEntry& s) { return s.name == "buffer_async_ini"; });
   EXPECT_EQ(InitNameIn(file), scriptBuilt && slotted ? "buffer_async_ini" : "");
   if (!slotted) {
@@ -59,7 +52,7 @@ TEST(GeneratedExtension, TheGamePackageStartsTheSaveQueueOnceTheScriptExists) {
   }
 
   // With the script in a slot and in the code, the package runs it.
-  Manifest m = Loaded();
+  Manifest m = GameManifest();
   if (!slotted) m.scripts.push_back({static_cast<int32_t>(m.scripts.size()), "buffer_async_ini"});
   if (!scriptBuilt) {
     code.push_back("xyl_Script_buffer_async_ini");

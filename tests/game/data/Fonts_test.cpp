@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/FontAssets.h"
 #include "gamedata/generator/GameData.h"
@@ -19,33 +20,13 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
-
-// Built once per test process: the tests only read it.
-const datafile::DataFile& Generated() {
-  static const datafile::DataFile file = [] {
-    BuildReport report;
-    return BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
-  }();
-  return file;
-}
+using xyl::test::GameManifest;
+using xyl::test::GeneratedGameFile;
 
 class GeneratedFonts : public xyl::test::GameTest {
  protected:
   void SetUp() override {
-    const datafile::DataFile& file = Generated();
-    ASSERT_TRUE(file.ok()) << file.error;
-    std::string error;
-    ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
-    ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
+    ASSERT_NO_FATAL_FAILURE(xyl::test::LoadGeneratedGame(game, scratch_.File("data.win")));
     game.Start();
   }
   int32_t Width(int32_t font, const char* text) {
@@ -89,7 +70,7 @@ TEST_F(GeneratedFonts, EveryRegistryFontLoadsByNameAndDrawsItsTexts) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetSize(), static_cast<float>(e.size));
     // Each character of the sample has a glyph of its own, not the box of a missing one.
-    const std::vector<uint32_t> chars = FontCharacters(Loaded().fonts[static_cast<size_t>(e.index)]);
+    const std::vector<uint32_t> chars = FontCharacters(GameManifest().fonts[static_cast<size_t>(e.index)]);
     const FontGlyph* box = font->GetGlyph(0x25AF);
     for (uint32_t ch : FontCharacters(FontEntry{0, "", "", 0, "", e.sample})) {
       const FontGlyph* g = font->GetGlyph(static_cast<int32_t>(ch));
@@ -128,7 +109,7 @@ TEST_F(GeneratedFonts, StringWidthAddsTheFacesAdvances) {
 TEST(GeneratedFontImages, GlyphsAreWhiteCoverageInsideClearCells) {
   std::vector<RenderedFont> fonts;
   std::string error;
-  ASSERT_TRUE(RenderFonts(Loaded(), &fonts, &error)) << error;
+  ASSERT_TRUE(RenderFonts(GameManifest(), &fonts, &error)) << error;
   ASSERT_EQ(fonts.size(), 17u);
   for (const RenderedFont& f : fonts) {
     SCOPED_TRACE(f.def.name);
@@ -164,11 +145,11 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 // through the runner's FreeType fonts with the range the game asks for (32..128) and still draw
 // the language names.
 TEST_F(GeneratedFonts, RunTimeLanguageFontFilesLoadAndDrawTheLanguageNames) {
-  ASSERT_EQ(Loaded().fontFiles.size(), 3u);
+  ASSERT_EQ(GameManifest().fontFiles.size(), 3u);
   std::map<std::string, std::vector<uint8_t>> cut;  // by face: the files may share one
-  for (const FontFile& file : Loaded().fontFiles) {
+  for (const FontFile& file : GameManifest().fontFiles) {
     SCOPED_TRACE(file.name);
-    const FontFace* face = Loaded().Face(file.face);
+    const FontFace* face = GameManifest().Face(file.face);
     ASSERT_NE(face, nullptr);
     std::vector<uint8_t>& bytes = cut[face->face];
     std::string error;
@@ -218,7 +199,7 @@ TEST(FontFaceExtraction, RefusesDamagedFontFiles) {
 }
 
 TEST(FontFaceExtraction, AFaceOfACollectionKeepsItsTablesAndChecksum) {
-  const FontFace* face = Loaded().Face("WenQuanYi Micro Hei");
+  const FontFace* face = GameManifest().Face("WenQuanYi Micro Hei");
   ASSERT_NE(face, nullptr);
   std::vector<uint8_t> out;
   std::string error;

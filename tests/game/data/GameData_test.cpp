@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
@@ -23,20 +24,12 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
+using xyl::test::GameManifest;
 
 class GeneratedGame : public xyl::test::GameTest {
  protected:
   bool Write(const std::vector<std::string>& codeNames) {
-    file_ = BuildGameData(Loaded(), codeNames, &report_);
+    file_ = BuildGameData(GameManifest(), codeNames, &report_);
     if (!file_.ok()) return false;
     std::string error;
     return datafile::WriteFile(scratch_.File("data.win"), file_.bytes, &error);
@@ -57,7 +50,7 @@ TEST_F(GeneratedGame, LoadsWithEveryCodeEntryBound) {
     ASSERT_NE(entry, nullptr) << names[i];
     EXPECT_STREQ(entry->name, names[i].c_str());
   }
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   ASSERT_EQ(Object_Count(), static_cast<int32_t>(m.objects.size()));
   for (const ObjectEntry& o : m.objects) EXPECT_STREQ(Object_GetName(o.index), o.name.c_str());
   ASSERT_EQ(Room_Count(), static_cast<int32_t>(m.rooms.size()));
@@ -84,7 +77,7 @@ TEST(GeneratedData, ObjectsGetAnEventExactlyWhenTheCodeHasItsHandler) {
       "xyl_Object_obj_logo_Alarm_0",
       "xyl_Object_obj_logo_Draw_64",
   };
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   BuildReport report;
   const std::vector<datafile::ObjectDef> objects = ObjectDefs(m, names, &report);
   struct Expect {
@@ -111,7 +104,7 @@ TEST(GeneratedData, ObjectsGetAnEventExactlyWhenTheCodeHasItsHandler) {
 
 TEST(GeneratedData, ScriptsSitAtTheirFixedSlots) {
   BuildReport report;
-  const datafile::DataFile file = BuildGameData(Loaded(), {"xyl_Script_keyboard_key_name", "xyl_Script_scr_stationary_state"}, &report);
+  const datafile::DataFile file = BuildGameData(GameManifest(), {"xyl_Script_keyboard_key_name", "xyl_Script_scr_stationary_state"}, &report);
   ASSERT_TRUE(file.ok()) << file.error;
   const auto slot13 = file.layout.Name("SCPT/13");
   ASSERT_TRUE(slot13.has_value());
@@ -139,7 +132,7 @@ TEST_F(GeneratedGame, FourGlobalScriptsAndTheQueueStartedBeforeTheFirstRoom) {
 }
 
 TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   const RoomEntry& flat = m.rooms[8];
   ASSERT_EQ(flat.instances[3].object, "obj_phone");
   ASSERT_EQ(flat.instances[16].object, "obj_dodor");
@@ -176,7 +169,7 @@ TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
 // their tile set, every tile in its cell and the rest empty; layers without tiles stay without a
 // tilemap. The tile set is a background that the runner reads as a tile set of 16-pixel tiles.
 TEST_F(GeneratedGame, PlacedTilesFillTheirLayersTilemapFromTheirTileSet) {
-  Manifest m = Loaded();
+  Manifest m = GameManifest();
   RoomEntry& flat = m.rooms[8];
   ASSERT_EQ(flat.width, 960);
   ASSERT_EQ(flat.height, 540);

@@ -7,23 +7,16 @@
 #include <sstream>
 #include <string>
 
+#include "game/data/GeneratedGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "testkit/ScratchDir.h"
 
 namespace gamedata {
 namespace {
 
-const std::string kManifest = KW_MANIFEST_DIR;
+using xyl::test::GameManifest;
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(kManifest, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
+const std::string kManifest = KW_MANIFEST_DIR;
 
 // Object numbers the game code uses as literals ("index name; ...").
 constexpr const char* kFixedObjects = R"(
@@ -75,7 +68,7 @@ constexpr const char* kFixedObjects = R"(
 413 map_export; 414 obj_epilogue_1; 415 obj_cinematic_controller)";
 
 TEST(GameManifest, FixedObjectNumbers) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   ASSERT_EQ(m.objects.size(), 426u);
   std::istringstream in(kFixedObjects);
   std::string entry;
@@ -96,7 +89,7 @@ TEST(GameManifest, FixedObjectNumbers) {
 }
 
 TEST(GameManifest, FixedRoomsScriptsAndAssets) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   struct Fixed {
     const char* kind;
     int index;
@@ -163,7 +156,7 @@ TEST(GameManifest, FixedRoomsScriptsAndAssets) {
 }
 
 TEST(GameManifest, AssetNamesAreUniqueAcrossKinds) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   std::map<std::string, std::string> seen;
   auto add = [&](const std::string& kind, const std::string& name) {
     if (name.empty()) return;
@@ -180,7 +173,7 @@ TEST(GameManifest, AssetNamesAreUniqueAcrossKinds) {
 }
 
 TEST(GameManifest, RoomLayersHoldWhatTheCodeCreatesOn) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   // Layers the game code creates instances on or reads, by room kind.
   const std::vector<std::string> everywhere = {"Instances", "controllers"};
   const std::vector<std::string> gameplay = {"tile_floor3", "tile_shadows", "lights_point", "lights_big",
@@ -219,7 +212,7 @@ bool GameplayRoom(const RoomEntry& room) {
 }
 
 TEST(GameManifest, EveryGameplayRoomMakesThePlayedCharacterOnce) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   int spawned = 0;
   for (const RoomEntry& room : m.rooms) {
     SCOPED_TRACE(room.name);
@@ -252,7 +245,7 @@ TEST(GameManifest, EveryGameplayRoomMakesThePlayedCharacterOnce) {
 }
 
 TEST(GameManifest, BootOrderOfTheStartUpRoom) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   std::vector<std::string> order;
   for (const PlacedEntry& p : m.rooms[0].instances) order.push_back(p.object);
   EXPECT_EQ(order, (std::vector<std::string>{"obj_display_manager", "obj_input", "obj_startup", "obj_persist"}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
@@ -19,20 +20,12 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
+using xyl::test::GameManifest;
 
 ObjectEntry& Entry(Manifest& m, const std::string& name) { return m.objects.at(static_cast<size_t>(m.ObjectIndex(name))); }
 
 TEST(GameManifest, ObjectSpritesAreFoundByTheirRegistryOrFillerName) {
-  const Manifest& m = Loaded();
+  const Manifest& m = GameManifest();
   struct Case {
     const char* name;
     int32_t index;
@@ -54,7 +47,7 @@ TEST(GameManifest, ObjectSpritesAreFoundByTheirRegistryOrFillerName) {
 }
 
 TEST(GeneratedData, ObjectRecordsCarryTheSolidFlagSpriteAndMask) {
-  Manifest m = Loaded();
+  Manifest m = GameManifest();
   ObjectEntry& block = Entry(m, "obj_logo");
   block.solid = true;
   block.sprite = "spr_phone";
@@ -87,7 +80,7 @@ class GeneratedObjects : public xyl::test::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     BuildReport report;
-    const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
+    const datafile::DataFile file = BuildGameData(GameManifest(), xyl::GameCode_SortedNames(), &report);
     ASSERT_TRUE(file.ok()) << file.error;
     std::string error;
     ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
@@ -291,7 +284,7 @@ TEST_F(GeneratedObjects, TheCharactersWallHitboxIsAPartnerOfTheWallTrigger) {
   CObjectClass* trigger = Object("obj_wall_fade");
   ASSERT_NE(trigger, nullptr);
   EXPECT_TRUE(trigger->HasEvent(EVENT_COLLISION, Object_FindByName("obj_player_hitbox_wall")));
-  EXPECT_EQ(Loaded().collisionGuids.at("cca0e39f_cb19_4f49_b6c9_30b60d308982"), "obj_player_hitbox_wall");
+  EXPECT_EQ(GameManifest().collisionGuids.at("cca0e39f_cb19_4f49_b6c9_30b60d308982"), "obj_player_hitbox_wall");
 }
 
 // The characters' sprites change size and origin with every animation: a mask that followed them

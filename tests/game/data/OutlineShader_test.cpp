@@ -58,29 +58,9 @@ struct Vertex {
 
 constexpr uint32_t kSide = 8;
 
-class OutlineShaderGlTest : public ::testing::Test {
+class OutlineShaderGlTest : public gputest::GlTargetTest {
  protected:
-  void SetUp() override {
-    const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
-    if (!why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(gputest::MakeClearedTarget(device_, context_, kSide, kSide, &target_, &rtv_), kOk);
-    RasterizerDesc rd;
-    rd.cullMode = CullMode::kNone;
-    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
-    context_->RSSetState(rs_);
-  }
-  void TearDown() override {
-    for (Object* o : objects_) o->Release();
-    for (Object* o : std::vector<Object*>{rs_, rtv_, target_})
-      if (o != nullptr) o->Release();
-    if (context_ != nullptr) context_->Release();
-    if (device_ != nullptr) device_->Release();
-  }
-  template <class T>
-  T* Keep(T* o) {
-    objects_.push_back(o);
-    return o;
-  }
+  OutlineShaderGlTest() : GlTargetTest(kSide, kSide) {}
 
   // The outline's settings, by uniform name.
   struct Params {
@@ -208,13 +188,6 @@ class OutlineShaderGlTest : public ::testing::Test {
     p.uvs[2] = p.uvs[3] = 1;
     return p;
   }
-
-  Device* device_ = nullptr;
-  Context* context_ = nullptr;
-  Texture2D* target_ = nullptr;
-  RenderTargetView* rtv_ = nullptr;
-  RasterizerState* rs_ = nullptr;
-  std::vector<Object*> objects_;
 };
 
 TEST_F(OutlineShaderGlTest, EmptyPixelsNextToTheSpriteTakeTheOutlineColour) {

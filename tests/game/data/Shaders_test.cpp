@@ -2,7 +2,6 @@
 // the GL back end (SDL's offscreen driver), every shader compiled and every uniform the manifest
 // lists found by shader_get_uniform; the chunk the same from any copy of the manifest; and the
 // generator's refusals of sources that do not match the manifest.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,53 +11,32 @@
 #include <iterator>
 #include <optional>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
 #include "gamedata/generator/ShaderAssets.h"
-#include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Shader.h"
-#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Graphics_API/Display.h"
-#include "runner/Graphics_API/Frame.h"
-#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
-#include "runner/Graphics_API/StateManager.h"
-#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
-#include "tests/host/gpu/GpuTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlShaderScreen.h"
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
-
-const datafile::DataFile& Generated() {
-  static const datafile::DataFile file = [] {
-    BuildReport report;
-    return BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
-  }();
-  return file;
-}
+using xyl::test::GameManifest;
+using xyl::test::GeneratedGameFile;
 
 std::vector<uint8_t> ShaderChunk(const datafile::DataFile& file) {
   const datafile::ChunkInfo* c = file.layout.Find("SHDR");
@@ -72,19 +50,10 @@ class GeneratedShaders : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    g_ErrorState.headless = true;
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     int index = -1;
     if (!Code_Function_Find("shader_set", &index)) Shader_RegisterBuiltins();
-    const datafile::DataFile& file = Generated();
+    const datafile::DataFile& file = GeneratedGameFile();
     ASSERT_TRUE(file.ok()) << file.error;
     bytes_ = file.bytes;
     const datafile::ChunkInfo* c = file.layout.Find("SHDR");
@@ -94,18 +63,7 @@ class GeneratedShaders : public ::testing::Test {
   }
   void TearDown() override {
     for (RValue& v : values_) RValue_Free(&v);
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    Shader_FreeAll();
-    GR_Draw_InitDefaults();
-    GR_FreeWhiteTexture();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    screen_.Close();
   }
   RValue* Arg(double d) {
     values_.emplace_back();
@@ -130,13 +88,9 @@ class GeneratedShaders : public ::testing::Test {
     RValue_Free(&result);
     return d;
   }
-  uint32_t At(int x, int y) {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
-    return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-  }
+  uint32_t At(int x, int y) { return screen_.At(x, y); }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlShaderScreen screen_;
   std::vector<uint8_t> bytes_;
   std::deque<RValue> values_;
   ConsoleCapture consoles_;
@@ -162,7 +116,7 @@ TEST_F(GeneratedShaders, EveryShaderIsThereByNameAndCompiles) {
 
 TEST_F(GeneratedShaders, ShaderGetUniformFindsEveryListedUniform) {
   size_t listed = 0;
-  for (const ShaderEntry& s : Loaded().shaders) {
+  for (const ShaderEntry& s : GameManifest().shaders) {
     for (const auto& [name, type] : s.uniforms) {
       EXPECT_GE(Call("shader_get_uniform", {Arg(s.index), Arg(name)}), 0.0) << s.name << " " << name;
       ++listed;
@@ -214,7 +168,7 @@ TEST_F(GeneratedShaders, TheWallShaderScalesTheAlphaByUAlpha) {
 }
 
 TEST(GeneratedShaderChunk, IsTheSameFromAnyCopyOfTheManifest) {
-  const datafile::DataFile& file = Generated();
+  const datafile::DataFile& file = GeneratedGameFile();
   ASSERT_TRUE(file.ok()) << file.error;
   const std::vector<uint8_t> chunk = ShaderChunk(file);
   ASSERT_FALSE(chunk.empty());
@@ -236,7 +190,7 @@ TEST(GeneratedShaderChunk, IsTheSameFromAnyCopyOfTheManifest) {
 TEST(GeneratedShaderChunk, UniformOffsetsFollowTheBlockLayout) {
   std::vector<std::optional<datafile::ShaderDef>> defs;
   std::string error;
-  ASSERT_TRUE(BuildShaderDefs(Loaded(), &defs, &error)) << error;
+  ASSERT_TRUE(BuildShaderDefs(GameManifest(), &defs, &error)) << error;
   ASSERT_EQ(defs.size(), 8u);
   const datafile::ShaderDef& outline = *defs[5];
   ASSERT_TRUE(outline.pixel.has_value());
@@ -268,7 +222,7 @@ TEST(GeneratedShaderChunk, UniformOffsetsFollowTheBlockLayout) {
 
 // Sources that do not match what the manifest says stop the build with a message naming them.
 TEST(GeneratedShaderChunk, RefusesSourcesThatDoNotMatchTheManifest) {
-  const std::string vertex = Loaded().shaders.at(0).vertexSource;
+  const std::string vertex = GameManifest().shaders.at(0).vertexSource;
   auto entry = [&](const std::string& fragment, std::vector<std::pair<std::string, std::string>> uniforms) {
     ShaderEntry e;
     e.name = "sh_test";
@@ -308,7 +262,7 @@ TEST(GeneratedShaderChunk, RefusesSourcesThatDoNotMatchTheManifest) {
     EXPECT_EQ(error, c.error);
   }
   // The whole build says which part refused.
-  Manifest m = Loaded();
+  Manifest m = GameManifest();
   m.shaders[2].uniforms[0].first = "u_sead";
   BuildReport report;
   EXPECT_EQ(BuildGameData(m, xyl::GameCode_SortedNames(), &report).error,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
@@ -23,34 +24,12 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
-
-// Built once per test process: the tests only read it.
-const datafile::DataFile& Generated() {
-  static const datafile::DataFile file = [] {
-    BuildReport report;
-    return BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
-  }();
-  return file;
-}
+using xyl::test::GameManifest;
+using xyl::test::GeneratedGameFile;
 
 class GeneratedSounds : public xyl::test::GameTest {
  protected:
-  void LoadGenerated() {
-    const datafile::DataFile& file = Generated();
-    ASSERT_TRUE(file.ok()) << file.error;
-    std::string error;
-    ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
-    ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
-  }
+  void LoadGenerated() { xyl::test::LoadGeneratedGame(game, scratch_.File("data.win")); }
   ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
   testkit::ScratchDir scratch_{"sounds"};
 };
@@ -74,7 +53,7 @@ const Expect kCases[] = {
 TEST_F(GeneratedSounds, EveryRegistryNumberIsASoundOfTheAudioEngine) {
   LoadGenerated();
   EXPECT_TRUE(Options_Has(kOption_AudioSystem));
-  EXPECT_EQ(Audio_SoundCount(), Loaded().highestSound + 1);
+  EXPECT_EQ(Audio_SoundCount(), GameManifest().highestSound + 1);
   EXPECT_TRUE(AudioGroup_Exists());
   EXPECT_STREQ(AudioGroup_GetName(0), kDefaultAudioGroup);
   for (int32_t i = 0; i < Audio_SoundCount(); ++i) {
@@ -117,7 +96,7 @@ void PlayLoopInOneGame(const std::string& path) {
 TEST(GeneratedSoundsTwice, ASoundPlaysOnTheEngineInEachOfTwoGames) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   testkit::ScratchDir scratch("sounds_twice");
-  const datafile::DataFile& file = Generated();
+  const datafile::DataFile& file = GeneratedGameFile();
   ASSERT_TRUE(file.ok()) << file.error;
   std::string error;
   ASSERT_TRUE(datafile::WriteFile(scratch.File("data.win"), file.bytes, &error)) << error;
@@ -140,7 +119,7 @@ TEST(GeneratedSoundsTwice, LegacySoundsLoopInEachOfTwoGames) {
   header.gameName = "LegacySounds";
   header.roomOrder = {0};
   datafile::AddHeaderChunk(w, header);
-  SoundAssets sounds = BuildSoundAssets(Loaded());
+  SoundAssets sounds = BuildSoundAssets(GameManifest());
   for (auto& sound : sounds.sounds) sound->group = 1;  // the legacy layer reads this word as "preload"
   datafile::AddSoundChunk(w, std::move(sounds.sounds));
   datafile::RoomDef room;
@@ -169,7 +148,7 @@ TEST(GeneratedSoundsTwice, LegacySoundsLoopInEachOfTwoGames) {
 }
 
 TEST(GeneratedSoundSamples, LoopsEndWhereTheyStartAndShortSoundsFadeOut) {
-  for (const SoundEntry& s : SoundTable(Loaded())) {
+  for (const SoundEntry& s : SoundTable(GameManifest())) {
     SCOPED_TRACE(s.name);
     const std::vector<int16_t> v = SoundSamples(s);
     ASSERT_GT(v.size(), 1u);

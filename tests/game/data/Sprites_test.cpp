@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/data/GeneratedGame.h"
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
@@ -21,15 +22,7 @@
 namespace gamedata {
 namespace {
 
-const Manifest& Loaded() {
-  static const Manifest manifest = [] {
-    Manifest m;
-    std::string error;
-    EXPECT_TRUE(LoadManifest(KW_MANIFEST_DIR, &m, &error)) << error;
-    return m;
-  }();
-  return manifest;
-}
+using xyl::test::GameManifest;
 
 struct Expect {
   const char* name;
@@ -74,23 +67,16 @@ const Expect kCases[] = {
 
 class GeneratedSprites : public xyl::test::GameTest {
  protected:
-  void LoadGenerated() {
-    BuildReport report;
-    const datafile::DataFile file = BuildGameData(Loaded(), xyl::GameCode_SortedNames(), &report);
-    ASSERT_TRUE(file.ok()) << file.error;
-    std::string error;
-    ASSERT_TRUE(datafile::WriteFile(scratch_.File("data.win"), file.bytes, &error)) << error;
-    ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
-  }
+  void LoadGenerated() { xyl::test::LoadGeneratedGame(game, scratch_.File("data.win")); }
   testkit::ScratchDir scratch_{"sprites"};
 };
 
 TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   LoadGenerated();
-  const std::vector<SpriteEntry> table = SpriteTable(Loaded());
+  const std::vector<SpriteEntry> table = SpriteTable(GameManifest());
   // Every number up to the manifest's highest is there (the gaps as fillers).
   int32_t highest = 0;
-  for (const auto& sprite : Loaded().sprites) highest = std::max(highest, sprite.index);
+  for (const auto& sprite : GameManifest().sprites) highest = std::max(highest, sprite.index);
   ASSERT_GT(highest, 1100);
   ASSERT_EQ(table.size(), static_cast<size_t>(highest) + 1);
   EXPECT_EQ(Sprite_Number(), highest + 1);
@@ -155,7 +141,7 @@ class SpritePages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    ASSERT_TRUE(BuildSpriteAssets(Loaded(), &assets_, &error)) << error;
+    ASSERT_TRUE(BuildSpriteAssets(GameManifest(), &assets_, &error)) << error;
     for (const datafile::TexturePageDef& p : assets_.pages) {
       DecodedImage image;
       ASSERT_TRUE(ImageDecode_PNG(p.data.data(), p.data.size(), &image, &error)) << error;
@@ -232,7 +218,7 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
 }
 
 TEST(GeneratedData, RefusesASpriteLargerThanAPage) {
-  Manifest m = Loaded();
+  Manifest m = GameManifest();
   SpriteEntry huge;
   huge.index = 1080;
   huge.name = "spr_huge";

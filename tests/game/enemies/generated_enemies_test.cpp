@@ -17,8 +17,7 @@ class GeneratedEnemies : public GameTest {};
 
 TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
   testkit::ScratchDir scratch{"generated_enemies"};
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
   SetStartUpGlobals(game);
   game.Start();
   game.SetGlobal("sound_volume", 1);

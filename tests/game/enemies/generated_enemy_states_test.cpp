@@ -15,8 +15,7 @@ class GeneratedEnemyStates : public GameTest {};
 
 TEST_F(GeneratedEnemyStates, TheStateScriptsAreBoundAndAGuardRunsThem) {
   testkit::ScratchDir scratch{"generated_enemy_states"};
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
   for (const char* script : {"scr_patrol_state", "scr_investigate_state", "scr_aggro_state",
                              "scr_enemy_attack_state_list", "scr_enemy_charge_state", "scr_alarm_state",
                              "scr_nothing_state_enemy", "scr_stunned", "scr_stunned_state", "scr_hit_pause",

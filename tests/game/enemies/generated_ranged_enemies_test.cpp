@@ -19,8 +19,7 @@ class GeneratedRangedEnemies : public GameTest {};
 
 TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) {
   testkit::ScratchDir scratch{"generated_ranged_enemies"};
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
   SetStartUpGlobals(game);
   StandInSurfaces(game);  // the muzzle flashes are lights, and lights keep surfaces
   game.Start();

@@ -18,8 +18,7 @@ class GeneratedStartUpRoom : public GameTest {};
 
 TEST_F(GeneratedStartUpRoom, TheFirstKeyPressHandsTheKeyboardToPlayerZero) {
   testkit::ScratchDir scratch{"generated_input"};
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
   IO_ResetAll();
   SetStartUpGlobals(game);
   game.Start();

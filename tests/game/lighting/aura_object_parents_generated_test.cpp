@@ -20,8 +20,7 @@ class GeneratedAuraObjects : public GameTest {};
 
 TEST_F(GeneratedAuraObjects, EveryLightAndCasterObjectHangsFromItsLightingParentAndLightsAreInvisibleSprites) {
   testkit::ScratchDir scratch{"aura_objects"};
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
   struct Group {
     std::vector<std::string> objects;
     const char* parent;

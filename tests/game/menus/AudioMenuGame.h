@@ -47,17 +47,7 @@ class AudioMenuGameTest : public MenuGameTest {
   }
   double Stored(const char* key) { return game.RunScript("game_settings_read", {key, -99}).real(); }
 
-  // The hub's hand-over has just made the menu active at opacity 0; that frame's drawing makes it
-  // take input. `steps` more frames bring active_index to the navigation's third step.
-  void Open(int steps = 0) {
-    game.Set(audio, "active", 1);
-    game.Set(audio, "dim_alpha", 0);
-    PointAt(-500, -500);
-    game.Set(audio, "guix_prev", -500);
-    game.Set(audio, "guiy_prev", -500);
-    Draw();
-    Frame(steps);
-  }
+  void Open(int steps = 0) { OpenPage(audio, steps); }
   void ConnectPlayerPad() {
     ConnectPad(0).deadzone = 0;
     SetPlayerDevices({-1, 0});
@@ -65,15 +55,6 @@ class AudioMenuGameTest : public MenuGameTest {
     game.RunScript("input_action_assign_key", {0, 1, 83, 40, 32782});
     game.RunScript("input_action_assign_key", {0, 2, 65, 37, 32783});
     game.RunScript("input_action_assign_key", {0, 3, 68, 39, 32784});
-  }
-  // Keys and pad buttons held in one frame, let go in the next.
-  void Press(std::vector<int> keys, std::vector<int> buttons = {}) {
-    for (int k : keys) IO_PostKeyDown(k, false);
-    for (int b : buttons) pads[0].down[b] = true;
-    Frame();
-    for (int k : keys) IO_PostKeyUp(k);
-    for (int b : buttons) pads[0].down[b] = false;
-    Frame();
   }
   // The left button pressed at a point in one frame and let go in the next.
   void Click(double x, double y) {

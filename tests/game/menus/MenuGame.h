@@ -180,6 +180,26 @@ class MenuGameTest : public InputGameTest {
     IO_PostKeyUp(key);
     Frame();
   }
+  // Keys and pad buttons held in one frame, let go in the next.
+  void Press(std::vector<int> keys, std::vector<int> buttons = {}) {
+    for (int k : keys) IO_PostKeyDown(k, false);
+    for (int b : buttons) pads[0].down[b] = true;
+    Frame();
+    for (int k : keys) IO_PostKeyUp(k);
+    for (int b : buttons) pads[0].down[b] = false;
+    Frame();
+  }
+  // A settings page as the hub hands it over: active at opacity 0, the pointer away; that frame's
+  // drawing makes it take input. `steps` more frames bring active_index to the navigation's third step.
+  void OpenPage(CInstance* page, int steps) {
+    game.Set(page, "active", 1);
+    game.Set(page, "dim_alpha", 0);
+    PointAt(-500, -500);
+    game.Set(page, "guix_prev", -500);
+    game.Set(page, "guiy_prev", -500);
+    Draw();
+    Frame(steps);
+  }
 
   double Var(CInstance* instance, const char* name) { return game.Get(instance, name).real(); }
   std::vector<double> Sounds() const {

@@ -35,31 +35,12 @@ class OptionsMenuGameTest : public MenuGameTest {
     video = game.Create("obj_video_menu", 0, 0, "controllers");
   }
 
-  // The hub's hand-over has just made the menu active at opacity 0; that frame's drawing makes it
-  // take input. `steps` more frames bring active_index to the navigation's third step.
-  void Open(int steps = 0) {
-    game.Set(video, "active", 1);
-    game.Set(video, "dim_alpha", 0);
-    PointAt(-500, -500);
-    game.Set(video, "guix_prev", -500);
-    game.Set(video, "guiy_prev", -500);
-    Draw();
-    Frame(steps);
-  }
+  void Open(int steps = 0) { OpenPage(video, steps); }
   void ConnectPlayerPad() {
     ConnectPad(0).deadzone = 0;
     SetPlayerDevices({-1, 0});
     game.RunScript("input_action_assign_key", {0, 0, 87, 38, 32781});
     game.RunScript("input_action_assign_key", {0, 1, 83, 40, 32782});
-  }
-  // Keys and pad buttons held in one frame, let go in the next.
-  void Press(std::vector<int> keys, std::vector<int> buttons = {}) {
-    for (int k : keys) IO_PostKeyDown(k, false);
-    for (int b : buttons) pads[0].down[b] = true;
-    Frame();
-    for (int k : keys) IO_PostKeyUp(k);
-    for (int b : buttons) pads[0].down[b] = false;
-    Frame();
   }
   double Stored(const char* key) { return game.RunScript("game_settings_read", {key, -99}).real(); }
   std::vector<double> SoundsSince() const {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "testkit/ScriptReplacement.h"
 #include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
@@ -26,7 +26,7 @@ class AbilityGameTest : public PlayerGameTest {
       const bool state = code <= 13 || code == 177 || code == 178;
       game.AddScript(state ? "player_state_probe_" + std::to_string(code) : std::string("player_state_probe_none"));
     }
-    Replace("scr_spawn_mark", "ability_test_spawn_mark");
+    scripts.Replace("scr_spawn_mark", "ability_test_spawn_mark");
     extraScripts = {"ability_test_builtin", "ability_test_set_builtin"};
     extraObjects = {{"obj_dodor", "obj_player_parent"}, {"obj_ziv", "obj_player_parent"},
                     {"obj_spider", "obj_player_parent"}};
@@ -65,23 +65,6 @@ class AbilityGameTest : public PlayerGameTest {
     }
     game.SetGlobal("ability_test_marks", game.Call("ds_list_create"));
   }
-  void TearDown() override {
-    PlayerGameTest::TearDown();
-    for (const auto& [name, function] : replaced) CompiledCode_Register(name.c_str(), function);
-    replaced.clear();
-  }
-
-  // The game's script `name` is the test script `standIn` while the test runs; a script the game
-  // does not have yet goes back to doing nothing.
-  void Replace(const std::string& name, const std::string& standIn) {
-    const std::string compiled = "xyl_Script_" + name;
-    const CompiledFunctionEntry* real = CompiledCode_Find(compiled.c_str());
-    replaced.emplace_back(compiled, real != nullptr && real->kind == COMPILED_SCRIPT ? real->script : &Nothing);
-    const CompiledFunctionEntry* test = CompiledCode_Find(("xyl_Script_" + standIn).c_str());
-    if (test != nullptr) CompiledCode_Register(compiled.c_str(), test->script);
-  }
-  static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
-
   // A character's Step with these keys pressed in it.
   void StepWith(CInstance* c, std::set<int> keys) {
     pressed = std::move(keys);
@@ -130,7 +113,7 @@ class AbilityGameTest : public PlayerGameTest {
 
   std::set<int> pressed;
   size_t mark = 0;
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;
+  ScriptReplacement scripts;  // the game's scripts the test stands in for while it runs
 };
 
 }  // namespace xyl::test

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/CompiledCode.h"
 #include "runner/IO/IO_Input.h"
+#include "testkit/ScriptReplacement.h"
 #include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
@@ -34,9 +34,9 @@ class PlayerStatesTest : public PlayerGameTest {
   }
 
   void SetUp() override {
-    Replace("scr_check_collisions", "player_states_test_walls");
-    Replace("scr_movement_engine_attack", "player_states_test_attack_engine");
-    Replace("scr_create_sound", "player_states_test_create_sound");
+    scripts.Replace("scr_check_collisions", "player_states_test_walls");
+    scripts.Replace("scr_movement_engine_attack", "player_states_test_attack_engine");
+    scripts.Replace("scr_create_sound", "player_states_test_create_sound");
     extraObjects = {{"obj_dodor", "obj_player_parent", false, false},
                     {"obj_ziv", "obj_player_parent", false, false},
                     {"obj_spider", "obj_player_parent", false, false},
@@ -67,23 +67,6 @@ class PlayerStatesTest : public PlayerGameTest {
     game.SetGlobal("states_test_engine_args", game.Call("ds_list_create"));
     game.SetGlobal("states_test_sounds", game.Call("ds_list_create"));
   }
-  void TearDown() override {
-    PlayerGameTest::TearDown();
-    for (const auto& [name, function] : replaced) CompiledCode_Register(name.c_str(), function);
-    replaced.clear();
-  }
-
-  // The game's script `name` is the test script `standIn` while the test runs. A script the game
-  // does not have yet goes back to answering 0, as a script without compiled code does.
-  void Replace(const std::string& name, const std::string& standIn) {
-    const std::string compiled = "xyl_Script_" + name;
-    const CompiledFunctionEntry* real = CompiledCode_Find(compiled.c_str());
-    replaced.emplace_back(compiled, real != nullptr && real->kind == COMPILED_SCRIPT ? real->script : &Nothing);
-    const CompiledFunctionEntry* test = CompiledCode_Find(("xyl_Script_" + standIn).c_str());
-    if (test != nullptr) CompiledCode_Register(compiled.c_str(), test->script);
-  }
-  static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
-
   // A character as its Create would leave it for the states (Dodor, Ziv or Vudodu by object).
   CInstance* Character(const std::string& object, float px = 100, float py = 100) {
     CInstance* c = game.Create(object, px, py);
@@ -143,7 +126,7 @@ class PlayerStatesTest : public PlayerGameTest {
     return out;
   }
 
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;
+  ScriptReplacement scripts;  // the game's scripts the test stands in for while it runs
 };
 
 }  // namespace xyl::test

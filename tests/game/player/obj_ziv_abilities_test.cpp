@@ -112,7 +112,7 @@ TEST_F(ZivAbilityTest, TheChargeTable) {
 }
 
 TEST_F(ZivAbilityTest, OnThePadTheChargeMarkLiesAlongTheAimingStick) {
-  Replace("input_check_pressed", "ability_test_pad_pressed");
+  scripts.Replace("input_check_pressed", "ability_test_pad_pressed");
   game.SetGlobal("controller", 1);
   game.SetGlobal("ability_test_pad_button", 32771);
   game.Set(ziv, "stick_angle", 90);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/boot/BootGame.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 
@@ -26,7 +26,7 @@ inline std::vector<std::string> GeneratedEntryObjects(const gamedata::Manifest& 
   return objects;
 }
 
-class Rooms45Test : public BootGameTest {
+class Rooms45Test : public RoomEntriesTest {
  protected:
   // The stand-in parent of each placed object; the parent's Create is the object's.
   static const char* StandInOf(const std::string& object) {
@@ -68,17 +68,13 @@ class Rooms45Test : public BootGameTest {
     for (const std::string& name : names) {
       const std::vector<std::string> objects = GeneratedEntryObjects(manifest, name);
       ASSERT_FALSE(objects.empty()) << name;
-      std::vector<PlacedInstance> placed;
-      for (size_t n = 0; n < objects.size(); ++n) {
-        if (std::find(added.begin(), added.end(), objects[n]) == added.end()) {
-          game.AddObject({objects[n], StandInOf(objects[n]), false, false});
-          added.push_back(objects[n]);
+      for (const std::string& object : objects) {
+        if (std::find(added.begin(), added.end(), object) == added.end()) {
+          game.AddObject({object, StandInOf(object), false, false});
+          added.push_back(object);
         }
-        PlacedInstance p(objects[n]);
-        p.creationCode = "xyl_RoomCC_" + name + "_" + std::to_string(n) + "_Create";
-        placed.push_back(p);
       }
-      game.AddRoom(TestRoom(name, placed, {"Instances", "controllers"}));
+      game.AddRoom(RoomOf(name, objects));
       objects_.push_back(objects);
       names_.push_back(name);
     }
@@ -127,45 +123,12 @@ class Rooms45Test : public BootGameTest {
     game.Step();
     ASSERT_EQ(CurrentRoomIndex, index);
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
   // The instance that carries entry n of the room entered last.
-  CInstance* Entry(int n) {
-    const std::vector<std::string>& objects = Objects(current_);
-    const std::string& object = objects.at(static_cast<size_t>(n));
-    size_t k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == object ? 1 : 0;
-    return game.Instances(object).at(k);
-  }
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
-  double PathPosition(CInstance* i) { return game.Call("variable_instance_get", {i->id, "path_position"}).real(); }
+  CInstance* Entry(int n) { return EntryOf(Objects(current_), n); }
 
   std::vector<std::vector<std::string>> objects_;
   std::vector<std::string> names_;
   std::string current_;
-  size_t mark_ = 0;
 };
 
 }  // namespace xyl::test

@@ -46,8 +46,7 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   gamedata::Manifest manifest;
   std::string error;
   ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch_.File("data.win")));
-  ASSERT_TRUE(game.LoadFile(scratch_.File("data.win"))) << game.LastError();
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
   // The start-up objects set the start-up globals themselves (tables, language, platform).
   StandInSurfaces(game);
   for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);

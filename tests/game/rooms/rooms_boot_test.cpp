@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/boot/BootGame.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
@@ -28,12 +29,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-PlacedInstance WithCode(const std::string& object, const std::string& room, int n) {
-  PlacedInstance placed(object);
-  placed.creationCode = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
-  return placed;
-}
 
 class BootRoomsTest : public BootGameTest {
  protected:

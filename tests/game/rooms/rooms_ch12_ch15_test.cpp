@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -266,7 +266,7 @@ std::vector<Want> Join(std::initializer_list<std::vector<Want>> parts) {
   return all;
 }
 
-class LateChapterRoomsTest : public BootGameTest {
+class LateChapterRoomsTest : public RoomEntriesTest {
  protected:
   void SetUp() override {
     StandInDisplay();
@@ -278,15 +278,7 @@ class LateChapterRoomsTest : public BootGameTest {
     game.AddObject({kPhone, "obj_r46_ringer", false, false});
     game.AddScript("mouse_set_real");
     game.AddRoom(TestRoom("rm_before"));
-    for (const RoomPlan& r : rooms_) {
-      std::vector<PlacedInstance> placed;
-      for (size_t n = 0; n < r.objects.size(); ++n) {
-        PlacedInstance p(r.objects[n]);
-        p.creationCode = "xyl_RoomCC_" + std::string(r.name) + "_" + std::to_string(n) + "_Create";
-        placed.push_back(p);
-      }
-      game.AddRoom(TestRoom(r.name, placed, {"Instances", "controllers"}));
-    }
+    for (const RoomPlan& r : rooms_) game.AddRoom(RoomOf(r.name, r.objects));
     ASSERT_TRUE(game.Load());
     game.Start();
     for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{{"dim_music", 0},
@@ -324,39 +316,8 @@ class LateChapterRoomsTest : public BootGameTest {
     game.Step();
     ASSERT_EQ(CurrentRoomIndex, index);
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
-  bool Has(CInstance* i, const char* name) { return game.Call("variable_instance_exists", {i->id, name}).real() > 0.5; }
   // The instance that carries entry n of the current room.
-  CInstance* Entry(int n) {
-    const std::vector<std::string>& objects = rooms_.at(static_cast<size_t>(CurrentRoomIndex - 1)).objects;
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
+  CInstance* Entry(int n) { return EntryOf(rooms_.at(static_cast<size_t>(CurrentRoomIndex - 1)).objects, n); }
   double Read(CInstance* i, const std::string& variable) {
     if (variable == "sprite_index") return i->sprite_index;
     if (variable == "path_position" || variable == "path_speed") {
@@ -402,7 +363,6 @@ class LateChapterRoomsTest : public BootGameTest {
     EXPECT_EQ(a.find('\n'), std::string::npos);
     EXPECT_EQ(b.find('\n'), std::string::npos);
   }
-  size_t mark_ = 0;
   const std::vector<RoomPlan> rooms_ = Rooms();
 };
 
@@ -1070,7 +1030,7 @@ TEST(LateChapterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRigh
     ASSERT_EQ(objects.size(), room.objects.size());
     for (const auto& [n, object] : carriers.at(room.name)) EXPECT_EQ(objects[static_cast<size_t>(n)], object) << n;
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + std::string(room.name) + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room.name, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }

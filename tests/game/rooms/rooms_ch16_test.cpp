@@ -64,7 +64,7 @@ TEST(Chapter16GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheNamedO
       for (const auto& [n, object] : named.at(room)) EXPECT_EQ(objects[static_cast<size_t>(n)], object) << n;
     }
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }

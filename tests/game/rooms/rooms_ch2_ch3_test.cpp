@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -84,17 +84,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The placed objects of a room in entry order, each carrying its entry.
-TestRoom RoomOf(const std::string& name, const std::vector<std::string>& objects) {
-  std::vector<PlacedInstance> placed;
-  for (size_t n = 0; n < objects.size(); ++n) {
-    PlacedInstance p(objects[n]);
-    p.creationCode = "xyl_RoomCC_" + name + "_" + std::to_string(n) + "_Create";
-    placed.push_back(p);
-  }
-  return TestRoom(name, placed, {"Instances", "controllers"});
-}
-
 std::vector<std::string> FirstFloor() {
   std::vector<std::string> o(48, "obj_c23_light");
   o[0] = "obj_c23_carrier";
@@ -127,7 +116,7 @@ std::vector<std::string> Bar() {
   return o;
 }
 
-class Chapter23RoomsTest : public BootGameTest {
+class Chapter23RoomsTest : public RoomEntriesTest {
  protected:
   // Rooms 1 to 5: the two floors, the flat, the gym and the bar; room 0 is the room before.
   void SetUp() override {
@@ -175,41 +164,6 @@ class Chapter23RoomsTest : public BootGameTest {
     game.Step();
     ASSERT_EQ(CurrentRoomIndex, index);
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
-  bool Has(CInstance* i, const char* name) {
-    return game.Call("variable_instance_exists", {i->id, name}).real() > 0.5;
-  }
-  // The instance that carries entry n of a room whose objects are `objects`.
-  CInstance* Entry(const std::vector<std::string>& objects, int n) {
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
-  size_t mark_ = 0;
 };
 
 // ---- the generated rooms ------------------------------------------------------------------------
@@ -239,7 +193,7 @@ TEST(Chapter23GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRightO
     ASSERT_EQ(objects.size(), static_cast<size_t>(count));
     for (const auto& [n, object] : carriers.at(room)) EXPECT_EQ(objects[static_cast<size_t>(n)], object) << n;
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }
@@ -320,28 +274,28 @@ TEST_F(Chapter23RoomsTest, TheFirstFloorsGuardsDoorStairsAndLights) {
   const std::vector<std::string> o = FirstFloor();
   for (const auto& [n, angle] : std::vector<std::pair<int, double>>{
            {2, 0}, {3, 270}, {4, 0}, {6, 180}, {7, 90}, {10, 270}, {13, 90}, {14, 90}, {17, 180}}) {
-    EXPECT_EQ(V(Entry(o, n), "move_angle"), angle) << n;
-    EXPECT_EQ(Entry(o, n)->sprite_index, 30 + angle / 90) << n;
+    EXPECT_EQ(V(EntryOf(o, n), "move_angle"), angle) << n;
+    EXPECT_EQ(EntryOf(o, n)->sprite_index, 30 + angle / 90) << n;
   }
   for (const auto& [n, path, position] : std::vector<std::tuple<int, double, double>>{
            {5, 58, 0.5}, {8, 67, 0}, {9, 61, 0}, {11, 64, 0}, {12, 63, 0}, {15, 66, 0.5},
            {16, 59, 0.5}, {40, 60, 0.5}, {41, 65, 0.5}, {42, 62, 0.5}, {43, 57, 0.5}}) {
-    CInstance* guard = Entry(o, n);
+    CInstance* guard = EntryOf(o, n);
     EXPECT_EQ(V(guard, "patrol_path"), path) << n;
     EXPECT_EQ(V(guard, "move_angle"), 0) << n;
     EXPECT_DOUBLE_EQ(game.Call("variable_instance_get", {guard->id, "path_position"}).real(), position) << n;
     EXPECT_EQ(V(guard, "return_x"), 10 * path) << n << ": the first point of its path";
     EXPECT_EQ(V(guard, "return_y"), 20 + path) << n;
   }
-  CInstance* door = Entry(o, 1);
+  CInstance* door = EntryOf(o, 1);
   EXPECT_EQ(V(door, "left_door_sprite"), 915);
   EXPECT_EQ(V(door, "right_door_sprite"), 916);
   EXPECT_EQ(door->sprite_index, 923);
-  EXPECT_EQ(V(Entry(o, 18), "health_energy_flag"), 1);
+  EXPECT_EQ(V(EntryOf(o, 18), "health_energy_flag"), 1);
   const double blue = 88 + 256 * 169 + 65536 * 244;
   for (int n = 19; n <= 47; ++n) {
     if (n >= 40 && n <= 43) continue;
-    CInstance* light = Entry(o, n);
+    CInstance* light = EntryOf(o, n);
     const double colour = n == 39 ? 104 + 256 * 249 + 65536 * 239 : n >= 46 ? 65280 : blue;
     const double a = n == 39 ? 0.6 : n >= 46 ? 0.2 : 0.4;
     EXPECT_EQ(V(light, "color"), colour) << n;
@@ -358,7 +312,7 @@ TEST_F(Chapter23RoomsTest, TheSecondFloorsDatapadsGuardsLightsAndMagazineExcerpt
   const std::vector<std::string> o = SecondFloor();
   for (const auto& [n, row, lengths] : std::vector<std::tuple<int, double, std::vector<size_t>>>{
            {1, 3, {121, 34, 125}}, {6, 2, {94, 81, 99}}}) {
-    CInstance* pad = Entry(o, n);
+    CInstance* pad = EntryOf(o, n);
     EXPECT_EQ(V(pad, "objective_y"), row) << n;
     const std::vector<std::string> lines = ListTexts(game.Get(pad, "message_list"));
     ASSERT_EQ(lines.size(), 3u) << n;
@@ -374,22 +328,22 @@ TEST_F(Chapter23RoomsTest, TheSecondFloorsDatapadsGuardsLightsAndMagazineExcerpt
     EXPECT_FALSE(Has(pad, "messages_to_write")) << "the pad counts its own lines";
   }
   for (int n : {2, 4, 7, 9}) {
-    EXPECT_EQ(V(Entry(o, n), "move_angle"), 270) << n;
-    EXPECT_EQ(Entry(o, n)->sprite_index, 33) << n;
+    EXPECT_EQ(V(EntryOf(o, n), "move_angle"), 270) << n;
+    EXPECT_EQ(EntryOf(o, n)->sprite_index, 33) << n;
   }
   for (const auto& [n, path] : std::vector<std::pair<int, double>>{
            {3, 74}, {5, 73}, {8, 72}, {10, 70}, {11, 69}, {30, 76}, {31, 68}, {32, 71}, {33, 75}}) {
-    CInstance* guard = Entry(o, n);
+    CInstance* guard = EntryOf(o, n);
     EXPECT_EQ(V(guard, "patrol_path"), path) << n;
     EXPECT_DOUBLE_EQ(game.Call("variable_instance_get", {guard->id, "path_position"}).real(), n == 30 ? 0 : 0.5) << n;
     EXPECT_EQ(V(guard, "return_x"), 10 * path) << n;
     EXPECT_EQ(V(guard, "return_y"), 20 + path) << n;
   }
   for (int n = 12; n <= 29; ++n) {
-    EXPECT_EQ(V(Entry(o, n), "color"), 88 + 256 * 169 + 65536 * 244) << n;
-    EXPECT_DOUBLE_EQ(V(Entry(o, n), "alpha"), 0.4) << n;
+    EXPECT_EQ(V(EntryOf(o, n), "color"), 88 + 256 * 169 + 65536 * 244) << n;
+    EXPECT_DOUBLE_EQ(V(EntryOf(o, n), "alpha"), 0.4) << n;
   }
-  CInstance* lore = Entry(o, 34);
+  CInstance* lore = EntryOf(o, 34);
   EXPECT_EQ(T(lore, "_string_2"), "\n \n");
   EXPECT_EQ(T(lore, "_string"), T(lore, "_string_1") + "\n \n" + T(lore, "_string_3"));
   EXPECT_EQ(T(lore, "_string_1").size(), 945u);
@@ -404,16 +358,16 @@ TEST_F(Chapter23RoomsTest, TheSecondFloorsDatapadsGuardsLightsAndMagazineExcerpt
 TEST_F(Chapter23RoomsTest, TheFlatsLightsDustPlayerPhoneAndReminder) {
   Enter(3, "rm_3_0");
   ASSERT_EQ(game.LastError(), "");
-  EXPECT_EQ(V(Entry(kFlat, 1), "dim_delay"), 60);
+  EXPECT_EQ(V(EntryOf(kFlat, 1), "dim_delay"), 60);
   for (int n = 2; n <= 5; ++n) {
-    EXPECT_EQ(V(Entry(kFlat, n), "color"), 250 + 256 * 189 + 65536 * 47) << n;
-    EXPECT_DOUBLE_EQ(V(Entry(kFlat, n), "alpha"), 0.6) << n;
+    EXPECT_EQ(V(EntryOf(kFlat, n), "color"), 250 + 256 * 189 + 65536 * 47) << n;
+    EXPECT_DOUBLE_EQ(V(EntryOf(kFlat, n), "alpha"), 0.6) << n;
   }
-  for (int n : {6, 7}) EXPECT_EQ(T(Entry(kFlat, n), "color"), "yellow");
-  CInstance* dodor = Entry(kFlat, 8);
+  for (int n : {6, 7}) EXPECT_EQ(T(EntryOf(kFlat, n), "color"), "yellow");
+  CInstance* dodor = EntryOf(kFlat, 8);
   EXPECT_EQ(V(dodor, "move_angle"), 270);
   EXPECT_EQ(dodor->sprite_index, 33);
-  CInstance* phone = Entry(kFlat, 9);
+  CInstance* phone = EntryOf(kFlat, 9);
   EXPECT_EQ(Alarm(phone, 0), -1) << "the phone does not ring by itself";
   EXPECT_EQ(V(phone, "messages_to_write"), 2);
   EXPECT_EQ(V(phone, "message_length"), 94);
@@ -421,7 +375,7 @@ TEST_F(Chapter23RoomsTest, TheFlatsLightsDustPlayerPhoneAndReminder) {
   EXPECT_EQ(T(phone, "portrait_name"), "Dodor");
   EXPECT_EQ(V(phone, "portrait_sprite"), 885);
   EXPECT_EQ(T(phone, "dialogue_trigger"), "level2_kill_high");
-  CInstance* box = Entry(kFlat, 11);
+  CInstance* box = EntryOf(kFlat, 11);
   EXPECT_EQ(V(box, "messages_to_write"), 1);
   EXPECT_EQ(V(box, "message_length"), 24);
   for (const char* flag : {"q_draw", "e_draw", "f_draw", "p_draw", "gun_draw", "menu_draw"}) EXPECT_EQ(V(box, flag), 0);
@@ -445,8 +399,8 @@ TEST_F(Chapter23RoomsTest, MaliksConversationFollowsTheKillsOfChaptersOneAndTwo)
     SetKills({c.a, c.b});
     Enter(3, "rm_3_0");
     ASSERT_EQ(game.LastError(), "");
-    CInstance* speech = Entry(kFlat, 10);
-    CInstance* phone = Entry(kFlat, 9);
+    CInstance* speech = EntryOf(kFlat, 10);
+    CInstance* phone = EntryOf(kFlat, 9);
     EXPECT_EQ(T(speech, "section"), c.section);
     const bool high = std::string(c.section) == "level2_kill_high";
     EXPECT_EQ(V(phone, "dialogue"), high ? 1 : 0);
@@ -475,7 +429,7 @@ TEST_F(Chapter23RoomsTest, AChapterMissingFromTheKillListCountsAsNone) {
     SetKills(kills);
     Enter(3, "rm_3_0");
     EXPECT_EQ(game.LastError(), "");
-    EXPECT_EQ(T(Entry(kFlat, 10), "section"), section);
+    EXPECT_EQ(T(EntryOf(kFlat, 10), "section"), section);
     Leave();
   }
 }
@@ -485,12 +439,12 @@ TEST_F(Chapter23RoomsTest, AChapterMissingFromTheKillListCountsAsNone) {
 TEST_F(Chapter23RoomsTest, TheGymPutsZivInTheRingFillsTheAnnouncersOwnListAndGrantsSneakingOnly) {
   Enter(4, "rm_3_0_2");
   ASSERT_EQ(game.LastError(), "");
-  EXPECT_EQ(V(Entry(kGym, 1), "dim_delay"), 60);
-  CInstance* ziv = Entry(kGym, 2);
+  EXPECT_EQ(V(EntryOf(kGym, 1), "dim_delay"), 60);
+  CInstance* ziv = EntryOf(kGym, 2);
   EXPECT_EQ(V(ziv, "move_angle"), 0);
   EXPECT_EQ(ziv->sprite_index, 30);
   EXPECT_EQ(V(ziv, "boxing"), 1);
-  CInstance* box = Entry(kGym, 3);
+  CInstance* box = EntryOf(kGym, 3);
   const std::vector<std::string> lines = ListTexts(game.Get(box, "message_list"));
   ASSERT_EQ(lines.size(), 6u) << "added to the list the box's Create made";
   const size_t lengths[] = {88, 110, 35, 111, 29, 92};
@@ -506,7 +460,7 @@ TEST_F(Chapter23RoomsTest, TheGymPutsZivInTheRingFillsTheAnnouncersOwnListAndGra
   }
   EXPECT_EQ(T(box, "portrait_name"), "Announcer");
   EXPECT_EQ(V(box, "portrait_sprite"), 890);
-  CInstance* gate = Entry(kGym, 4);
+  CInstance* gate = EntryOf(kGym, 4);
   for (const char* flag : {"allow_healthbar", "allow_stealth", "allow_attack", "allow_reload", "allow_shoot",
                            "allow_deadeye", "allow_electro", "allow_grenade", "allow_medkit", "allow_info",
                            "allow_objective", "allow_dermal"}) {
@@ -520,15 +474,15 @@ TEST_F(Chapter23RoomsTest, TheBarsLightsZivAndCurtissConversation) {
   Enter(5, "rm_3_0_3");
   ASSERT_EQ(game.LastError(), "");
   const std::vector<std::string> o = Bar();
-  CInstance* ziv = Entry(o, 2);
+  CInstance* ziv = EntryOf(o, 2);
   EXPECT_EQ(V(ziv, "move_angle"), 90);
   EXPECT_EQ(ziv->sprite_index, 31);
   EXPECT_EQ(Since("window_mouse_set").size(), 2u) << "the player's start and the conversation centre the mouse";
   for (int n : {3, 4, 5, 6, 7, 8, 9, 12}) {
-    EXPECT_EQ(V(Entry(o, n), "color"), n == 9 ? 16776960 : 8421376) << n;
-    EXPECT_DOUBLE_EQ(V(Entry(o, n), "alpha"), n == 9 ? 0.6 : 0.4) << n;
+    EXPECT_EQ(V(EntryOf(o, n), "color"), n == 9 ? 16776960 : 8421376) << n;
+    EXPECT_DOUBLE_EQ(V(EntryOf(o, n), "alpha"), n == 9 ? 0.6 : 0.4) << n;
   }
-  CInstance* area = Entry(o, 10);
+  CInstance* area = EntryOf(o, 10);
   EXPECT_EQ(V(area, "object_follow"), 126);
   EXPECT_EQ(V(area, "spawn_dim"), 0);
   EXPECT_EQ(V(area, "activate_time"), 120);
@@ -537,7 +491,7 @@ TEST_F(Chapter23RoomsTest, TheBarsLightsZivAndCurtissConversation) {
   EXPECT_EQ(V(area, "portrait_sprite_player"), 887);
   EXPECT_EQ(T(area, "npc_name"), "Curtis");
   EXPECT_EQ(T(area, "player_name"), "Ziv");
-  CInstance* gate = Entry(o, 11);
+  CInstance* gate = EntryOf(o, 11);
   EXPECT_EQ(V(gate, "allow_stealth"), 1);
   EXPECT_EQ(V(gate, "allow_dermal"), 0);
   EXPECT_EQ(V(gate, "allow_attack"), 0);
@@ -558,17 +512,17 @@ TEST_F(Chapter23RoomsTest, EveryNarrativeLineIsARowOfTheLocalisationTable) {
     for (const std::string& t : ListTexts(game.Get(i, "message_list"))) texts.push_back(t);
   };
   Enter(2, "rm_2_2");
-  lists(Entry(SecondFloor(), 1));
-  lists(Entry(SecondFloor(), 6));
-  CInstance* lore = Entry(SecondFloor(), 34);
+  lists(EntryOf(SecondFloor(), 1));
+  lists(EntryOf(SecondFloor(), 6));
+  CInstance* lore = EntryOf(SecondFloor(), 34);
   for (const char* part : {"_string_1", "_string_3", "_title"}) texts.push_back(T(lore, part));
   Leave();
   SetKills({5, 7});
   Enter(3, "rm_3_0");
-  for (int n : {9, 10, 11}) lists(Entry(kFlat, n));
+  for (int n : {9, 10, 11}) lists(EntryOf(kFlat, n));
   Leave();
   Enter(4, "rm_3_0_2");
-  lists(Entry(kGym, 3));
+  lists(EntryOf(kGym, 3));
   EXPECT_EQ(texts.size(), 9u + 8u + 6u);
   for (const std::string& t : texts) EXPECT_TRUE(known(t)) << t;
 }

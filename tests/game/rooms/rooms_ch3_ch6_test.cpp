@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -319,18 +319,7 @@ std::vector<std::string> Objects(const RoomTable& room) {
   return objects;
 }
 
-TestRoom RoomOf(const RoomTable& room) {
-  std::vector<PlacedInstance> placed;
-  const std::vector<std::string> objects = Objects(room);
-  for (size_t n = 0; n < objects.size(); ++n) {
-    PlacedInstance p(objects[n]);
-    p.creationCode = std::string("xyl_RoomCC_") + room.name + "_" + std::to_string(n) + "_Create";
-    placed.push_back(p);
-  }
-  return TestRoom(room.name, placed, {"Instances", "controllers"});
-}
-
-class LaterRoomsTest : public BootGameTest {
+class LaterRoomsTest : public RoomEntriesTest {
  protected:
   void SetUp() override {
     StandInDisplay();
@@ -348,7 +337,7 @@ class LaterRoomsTest : public BootGameTest {
       game.AddScript(s);
     }
     game.AddRoom(TestRoom("rm_before"));
-    for (const RoomTable& r : Rooms()) game.AddRoom(RoomOf(r));
+    for (const RoomTable& r : Rooms()) game.AddRoom(RoomOf(r.name, Objects(r)));
     ASSERT_TRUE(game.Load());
     game.Start();
     for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
@@ -410,46 +399,12 @@ class LaterRoomsTest : public BootGameTest {
     ASSERT_EQ(CurrentRoomIndex, index);
     ASSERT_EQ(game.LastError(), "");
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
   // The instance that carries entry n of the room entered last.
-  CInstance* Entry(int n) {
-    const std::vector<std::string> objects = Objects(*current);
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
+  CInstance* Entry(int n) { return EntryOf(Objects(*current), n); }
   // A built-in variable of an instance.
   double B(CInstance* i, const char* name) { return game.Call("variable_instance_get", {i->id, name}).real(); }
-  bool Has(CInstance* i, const char* name) {
-    return game.Call("variable_instance_exists", {i->id, name}).real() > 0.5;
-  }
   const RoomTable* current = nullptr;
   Value objectiveGrid;
-  size_t mark_ = 0;
 };
 
 // ---- the level population of every room --------------------------------------------------------
@@ -1070,7 +1025,7 @@ TEST(LaterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRightObjec
       }
     }
     for (int n = 0; n <= room.count(); ++n) {
-      const std::string entry = std::string("xyl_RoomCC_") + room.name + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room.name, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < room.count()) << entry;
     }
   }

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -130,18 +130,7 @@ int RoomIndex(const std::string& name) {
   return -1;
 }
 
-TestRoom RoomOf(const RoomKinds& r) {
-  std::vector<PlacedInstance> placed;
-  const std::vector<std::string> objects = Objects(r.kinds);
-  for (size_t n = 0; n < objects.size(); ++n) {
-    PlacedInstance p(objects[n]);
-    p.creationCode = "xyl_RoomCC_" + std::string(r.name) + "_" + std::to_string(n) + "_Create";
-    placed.push_back(p);
-  }
-  return TestRoom(r.name, placed, {"Instances", "controllers"});
-}
-
-class Chapters69RoomsTest : public BootGameTest {
+class Chapters69RoomsTest : public RoomEntriesTest {
  protected:
   void SetUp() override {
     StandInDisplay();
@@ -153,7 +142,7 @@ class Chapters69RoomsTest : public BootGameTest {
     }
     game.AddScript("mouse_set_real");
     game.AddRoom(TestRoom("rm_before"));
-    for (const RoomKinds& r : Rooms()) game.AddRoom(RoomOf(r));
+    for (const RoomKinds& r : Rooms()) game.AddRoom(RoomOf(r.name, Objects(r.kinds)));
     ASSERT_TRUE(game.Load());
     game.Start();
     ResetAudio(0);
@@ -185,39 +174,10 @@ class Chapters69RoomsTest : public BootGameTest {
     ASSERT_EQ(CurrentRoomIndex, index);
     ASSERT_EQ(game.LastError(), "");
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
   // The instance that carries entry n of the room entered last.
   CInstance* Entry(const char* room, int n) {
-    const std::vector<std::string> objects = Objects(Rooms()[static_cast<size_t>(RoomIndex(room) - 1)].kinds);
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
+    return EntryOf(Objects(Rooms()[static_cast<size_t>(RoomIndex(room) - 1)].kinds), n);
   }
-  double PathPosition(CInstance* i) { return game.Call("variable_instance_get", {i->id, "path_position"}).real(); }
   void ExpectPosted(const char* room, const std::vector<std::pair<int, double>>& guards) {
     for (const auto& [n, angle] : guards) {
       EXPECT_EQ(V(Entry(room, n), "move_angle"), angle) << room << " " << n;
@@ -277,7 +237,6 @@ class Chapters69RoomsTest : public BootGameTest {
     EXPECT_EQ(door->sprite_index, frame) << room << " " << n;
   }
   Value grid;
-  size_t mark_ = 0;
 };
 
 const double kWarm = 250 + 256 * 189 + 65536 * 47;
@@ -344,7 +303,7 @@ TEST(Chapters69GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRight
       }
     }
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -96,7 +96,7 @@ std::vector<std::string> Floor() {
   return o;
 }
 
-class TutorialFloor8Test : public BootGameTest {
+class TutorialFloor8Test : public RoomEntriesTest {
  protected:
   void SetUp() override {
     StandInDisplay();
@@ -112,14 +112,7 @@ class TutorialFloor8Test : public BootGameTest {
       game.AddScript(s);
     }
     game.AddRoom(TestRoom("rm_before"));
-    std::vector<PlacedInstance> placed;
-    const std::vector<std::string> objects = Floor();
-    for (size_t n = 0; n < objects.size(); ++n) {
-      PlacedInstance p(objects[n]);
-      p.creationCode = "xyl_RoomCC_rm_8_1_" + std::to_string(n) + "_Create";
-      placed.push_back(p);
-    }
-    game.AddRoom(TestRoom("rm_8_1", placed, {"Instances", "controllers"}));
+    game.AddRoom(RoomOf("rm_8_1", Floor()));
     ASSERT_TRUE(game.Load());
     game.Start();
     for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
@@ -161,25 +154,7 @@ class TutorialFloor8Test : public BootGameTest {
     ASSERT_EQ(CurrentRoomIndex, 1);
     ASSERT_EQ(game.LastError(), "");
   }
-  void Leave() {
-    game.Call("room_goto", {0});
-    game.Step();
-  }
-  CInstance* Entry(int n) {
-    const std::vector<std::string> o = Floor();
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += o[static_cast<size_t>(i)] == o[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(o[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
+  CInstance* Entry(int n) { return EntryOf(Floor(), n); }
   std::vector<std::string> ReplaceItems(CInstance* box, int n) {
     std::vector<std::string> out;
     const Value items = game.Get(box, "message_replace_item");

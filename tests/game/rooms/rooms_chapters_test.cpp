@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/boot/BootGame.h"
 #include "game/framework/EntryNames.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomEntriesGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Room/CRoom.h"
 // Last: it defines the `with` block of game code.
@@ -118,19 +118,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-PlacedInstance WithCode(const std::string& object, const std::string& room, int n) {
-  PlacedInstance placed(object);
-  placed.creationCode = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
-  return placed;
-}
-
-// The placed objects of a room in entry order, each carrying its entry.
-TestRoom RoomOf(const std::string& name, const std::vector<std::string>& objects) {
-  std::vector<PlacedInstance> placed;
-  for (size_t n = 0; n < objects.size(); ++n) placed.push_back(WithCode(objects[n], name, static_cast<int>(n)));
-  return TestRoom(name, placed, {"Instances", "controllers"});
-}
-
 const std::vector<std::string> kNewsRoom = {"obj_ch1_carrier", "obj_ch1_dim", "obj_ch1_box"};
 std::vector<std::string> FlatRoom() {
   std::vector<std::string> o = {"obj_ch1_carrier", "obj_ch1_phone", "obj_ch1_speech", "obj_ch1_dim"};
@@ -142,7 +129,7 @@ std::vector<std::string> FlatRoom() {
   return o;
 }
 
-class Chapter1RoomsTest : public BootGameTest {
+class Chapter1RoomsTest : public RoomEntriesTest {
  protected:
   void LoadGame(const std::vector<TestRoom>& rooms) {
     StandInDisplay();
@@ -214,29 +201,6 @@ class Chapter1RoomsTest : public BootGameTest {
     game.Step();
     ASSERT_EQ(CurrentRoomIndex, index);
   }
-  // Stand-in calls since the last mark, as numbers.
-  void Mark() { mark_ = game.Calls().size(); }
-  std::vector<std::vector<double>> Since(const std::string& builtin) const {
-    std::vector<std::vector<double>> out;
-    const std::vector<StandInCall>& calls = game.Calls();
-    for (size_t i = mark_; i < calls.size(); ++i) {
-      if (calls[i].name != builtin) continue;
-      std::vector<double> row;
-      for (const Value& v : calls[i].arguments) row.push_back(v.is_string() ? -1 : v.real());
-      out.push_back(row);
-    }
-    return out;
-  }
-  size_t mark_ = 0;
-  std::string T(CInstance* i, const char* name) const {
-    const Value v = game.Get(i, name);
-    return v.is_string() ? v.text() : "<not a text>";
-  }
-  std::vector<std::string> ListTexts(const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& v : game.ListItems(list)) out.push_back(v.is_string() ? v.text() : "<not a text>");
-    return out;
-  }
 };
 
 // ---- the generated rooms ------------------------------------------------------------------------
@@ -266,10 +230,10 @@ TEST(Chapter1GeneratedRooms, EachRoomPlacesOneInstancePerEntryOfTheRightObject) 
     }
     EXPECT_EQ(carriers, objects);
     for (size_t n = 0; n < objects.size(); ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_TRUE(std::binary_search(compiled.begin(), compiled.end(), entry)) << entry;
     }
-    const std::string past = "xyl_RoomCC_" + room + "_" + std::to_string(objects.size()) + "_Create";
+    const std::string past = CompiledEntryName(room, objects.size());
     EXPECT_FALSE(std::binary_search(compiled.begin(), compiled.end(), past)) << past;
   }
 }
@@ -518,18 +482,13 @@ class TutorialFloorTest : public Chapter1RoomsTest {
     }
   }
   // The instance that carries entry n.
-  CInstance* Entry(int n) {
-    const std::vector<std::string> objects = TutorialFloor();
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
+  CInstance* Entry(int n) { return EntryOf(TutorialFloor(), n); }
 };
 
 TEST(Chapter1GeneratedRooms, TheTutorialFloorHasOneHundredAndTwentyFiveEntries) {
   const std::vector<std::string> compiled = GameCode_SortedNames();
   for (int n = 0; n <= 125; ++n) {
-    const std::string entry = "xyl_RoomCC_rm_1_1_" + std::to_string(n) + "_Create";
+    const std::string entry = CompiledEntryName("rm_1_1", n);
     EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < 125) << entry;
   }
 }
@@ -750,18 +709,13 @@ class ClinicFloorTest : public Chapter1RoomsTest {
       game.Call("path_add_point", {p, 900, 60, 100});
     }
   }
-  CInstance* Entry(int n) {
-    const std::vector<std::string> objects = ClinicFloor();
-    int k = 0;
-    for (int i = 0; i < n; ++i) k += objects[static_cast<size_t>(i)] == objects[static_cast<size_t>(n)] ? 1 : 0;
-    return game.Instances(objects[static_cast<size_t>(n)]).at(static_cast<size_t>(k));
-  }
+  CInstance* Entry(int n) { return EntryOf(ClinicFloor(), n); }
 };
 
 TEST(Chapter1GeneratedRooms, TheClinicFloorHasFiftyFourEntries) {
   const std::vector<std::string> compiled = GameCode_SortedNames();
   for (int n = 0; n <= 54; ++n) {
-    const std::string entry = "xyl_RoomCC_rm_1_2_" + std::to_string(n) + "_Create";
+    const std::string entry = CompiledEntryName("rm_1_2", n);
     EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < 54) << entry;
   }
 }
@@ -854,7 +808,7 @@ TEST(Chapter2GeneratedRooms, TheHubAndInterludesHaveTheirEntries) {
   for (const auto& [room, count] : std::vector<std::pair<std::string, int>>{
            {"rm_2_0", 17}, {"rm_2_train", 2}, {"rm_upgrade_menu_2", 2}, {"rm_talent_menu_2", 1}}) {
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }
@@ -968,7 +922,7 @@ TEST(ChapterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntries) {
                             [](const gamedata::PlacedEntry& p) { return p.creationCode; }),
               count);
     for (int n = 0; n <= count; ++n) {
-      const std::string entry = "xyl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+      const std::string entry = CompiledEntryName(room, n);
       EXPECT_EQ(std::binary_search(compiled.begin(), compiled.end(), entry), n < count) << entry;
     }
   }

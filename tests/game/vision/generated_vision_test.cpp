@@ -13,8 +13,7 @@ namespace {
 class GeneratedVision : public GameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
     SetStartUpGlobals(game);
     game.Start();
     game.SetGlobal("sound_volume", 1);

@@ -40,29 +40,9 @@ const char kPlainPixel[] =
     "layout(location = 0) out vec4 o_colour;\n"
     "void main() { o_colour = v_colour; }\n";
 
-class GlPlainUniformsTest : public ::testing::Test {
+class GlPlainUniformsTest : public gputest::GlTargetTest {
  protected:
-  void SetUp() override {
-    const std::string why = gputest::MakeDevice(BackendKind::kOpenGL, &device_, &context_);
-    if (!why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(gputest::MakeClearedTarget(device_, context_, kW, kH, &target_, &rtv_), kOk);
-    RasterizerDesc rd;
-    rd.cullMode = CullMode::kNone;
-    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
-    context_->RSSetState(rs_);
-  }
-  void TearDown() override {
-    for (Object* o : objects_) o->Release();
-    for (Object* o : std::vector<Object*>{rs_, rtv_, target_})
-      if (o != nullptr) o->Release();
-    if (context_ != nullptr) context_->Release();
-    if (device_ != nullptr) device_->Release();
-  }
-  template <class T>
-  T* Keep(T* o) {
-    objects_.push_back(o);
-    return o;
-  }
+  GlPlainUniformsTest() : GlTargetTest(kW, kH) {}
   Buffer* Vertices(const float* xyz, uint32_t count) {
     BufferDesc bd;
     bd.byteWidth = count * 12;
@@ -77,13 +57,6 @@ class GlPlainUniformsTest : public ::testing::Test {
     context_->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
   }
   std::vector<uint8_t> Pixels() { return gputest::ReadBack(device_, context_, target_); }
-
-  Device* device_ = nullptr;
-  Context* context_ = nullptr;
-  Texture2D* target_ = nullptr;
-  RenderTargetView* rtv_ = nullptr;
-  RasterizerState* rs_ = nullptr;
-  std::vector<Object*> objects_;
 };
 
 // A quad over the left half of clip space (two triangles).

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers shared by the device-layer tests: devices of either back end, read-back, and the
-// constant buffers of the built-in programs.
+// Helpers shared by the device-layer tests: devices of either back end, read-back, the constant
+// buffers of the built-in programs, and a fixture drawing into a GL target.
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,6 +122,43 @@ struct BuiltinConstants {
     for (Buffer* b : {matrices, vertexMaterial, pixelMaterial})
       if (b != nullptr) b->Release();
   }
+};
+
+// A GL device drawing into a cleared w x h target with culling off; skipped where no GL device
+// can be made. Objects given to Keep are released at the end, before the target and the device.
+class GlTargetTest : public ::testing::Test {
+ protected:
+  GlTargetTest(uint32_t w, uint32_t h) : width_(w), height_(h) {}
+  void SetUp() override {
+    const std::string why = MakeDevice(BackendKind::kOpenGL, &device_, &context_);
+    if (!why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(MakeClearedTarget(device_, context_, width_, height_, &target_, &rtv_), kOk);
+    RasterizerDesc rd;
+    rd.cullMode = CullMode::kNone;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs_), kOk);
+    context_->RSSetState(rs_);
+  }
+  void TearDown() override {
+    for (Object* o : objects_) o->Release();
+    for (Object* o : std::vector<Object*>{rs_, rtv_, target_})
+      if (o != nullptr) o->Release();
+    if (context_ != nullptr) context_->Release();
+    if (device_ != nullptr) device_->Release();
+  }
+  template <class T>
+  T* Keep(T* o) {
+    objects_.push_back(o);
+    return o;
+  }
+
+  const uint32_t width_;
+  const uint32_t height_;
+  Device* device_ = nullptr;
+  Context* context_ = nullptr;
+  Texture2D* target_ = nullptr;
+  RenderTargetView* rtv_ = nullptr;
+  RasterizerState* rs_ = nullptr;
+  std::vector<Object*> objects_;
 };
 
 }  // namespace gputest

@@ -59,11 +59,7 @@ class SkeletonGlTest : public ::testing::Test {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrices(identity, identity, identity);
     GR_FreeWhiteTexture();
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
   // Draws the skeleton at the frame onto a cleared surface and reads it back (RGB only).
   std::vector<uint32_t> Draw(float frame) {

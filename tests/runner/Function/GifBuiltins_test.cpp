@@ -90,11 +90,7 @@ class GifTest : public BuiltinTest {
       FlushVertexBatch();
       Surface_FreeAll();
       Texture_FreeAll();
-      GR_FreeDeviceObjects();
-      Display_ResetState();
-      Display_ResetSeams();
-      Frame_ResetState();
-      SDL_DestroyWindow(window_);
+      disptest::CloseGlDisplay(window_);
     }
     BuiltinTest::TearDown();
   }

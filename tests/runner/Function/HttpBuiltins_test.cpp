@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <utility>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +30,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
+#include "tests/runner/Function/LoopbackHttpServer.h"
 
 namespace {
 
@@ -108,33 +108,18 @@ struct Event {
 class HttpTest : public RoomWorldTest {
  protected:
   static void SetUpTestSuite() {
-    server = new testkit::ScratchDir("http_server");
-    const std::string script = server->File("server.py");
-    const std::string portFile = server->File("port");
-    std::ofstream(script) << kServer;
-    // The system's interpreter when there is one: a wrapper script in front of it can take seconds
-    // to start on a busy machine.
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    std::system((python + " '" + script + "' '" + portFile + "' >'" + server->File("log") + "' 2>&1 &").c_str());
-    for (int i = 0; i < 1200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(portFile);
-    in >> port;
+    server = new LoopbackHttpServer("http_server");
+    server->Start(kServer);
   }
   static void TearDownTestSuite() {
-    if (port > 0) {
-      host::HttpExchange quit;
-      const std::string url = Url("/quit");
-      quit.url = url.c_str();
-      host::PerformHttpExchange(quit);
-    }
     delete server;
     server = nullptr;
   }
-  static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  static std::string Url(const std::string& path) { return server->Url(path); }
 
   void SetUp() override {
     RoomWorldTest::SetUp();
-    ASSERT_GT(port, 0) << "the local server did not start";
+    ASSERT_GT(server->port(), 0) << "the local server did not start";
     g_ErrorState.headless = true;
     int index = -1;
     if (!Code_Function_Find("http_get", &index)) Http_RegisterBuiltins();
@@ -160,22 +145,15 @@ class HttpTest : public RoomWorldTest {
     RoomWorldTest::TearDown();
   }
 
-  static const RValue* Find(int32_t map, const char* key) {
-    CDS_Map* m = DsMap_Get(map);
-    if (m == nullptr) return nullptr;
-    Val k(key);
-    const DsMapEntry* e = m->Find(k.get());
-    return e != nullptr ? &e->value : nullptr;
-  }
   static Event Read() {
     const int32_t map = Async_GetLoadMap();
     Event e;
     auto number = [&](const char* key) {
-      const RValue* v = Find(map, key);
+      const RValue* v = MapValue(map, key);
       return v != nullptr && RValue_Kind(v) == VALUE_REAL ? v->val : -1000.0;
     };
     auto text = [&](int32_t m, const char* key) {
-      const RValue* v = Find(m, key);
+      const RValue* v = MapValue(m, key);
       const char* t = v != nullptr ? RValue_GetText(v) : nullptr;
       return std::string(t != nullptr ? t : "<none>");
     };
@@ -186,7 +164,7 @@ class HttpTest : public RoomWorldTest {
     e.result = text(map, "result");
     e.resultNumber = number("result");
     e.contentLength = number("contentLength");
-    const RValue* headers = Find(map, "response_headers");
+    const RValue* headers = MapValue(map, "response_headers");
     e.header = headers != nullptr ? text(static_cast<int32_t>(headers->val), "X-Test") : "<no map>";
     return e;
   }
@@ -219,8 +197,7 @@ class HttpTest : public RoomWorldTest {
     return status;
   }
 
-  static inline testkit::ScratchDir* server = nullptr;
-  static inline int port = 0;
+  static inline LoopbackHttpServer* server = nullptr;
   testkit::ScratchDir dir{"http"};
   std::string root;
   std::vector<Event> events;

@@ -39,12 +39,6 @@ class JsonTest : public DsTest {
     DsMap_Get(map)->Insert(k.get(), v.get(), &inserted);
     v.get()->kind = VALUE_REAL;
   }
-  // The entry's stored value, marks included; null when the key is missing.
-  static const RValue* Entry(int32_t map, const char* key) {
-    Val k(key);
-    const DsMapEntry* e = DsMap_Get(map)->Find(k.get());
-    return e != nullptr ? &e->value : nullptr;
-  }
 };
 
 TEST_F(JsonTest, EncodingPrintsThePlatformForm) {
@@ -162,8 +156,8 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   // An object: null members are left out, nested objects and arrays become marked containers.
   const int32_t map = Decode("{\"a\": null, \"b\": [1, null, true], \"o\": {\"p\": \"q\"}, \"f\": false, \"big\": 4294967296123}");
   ASSERT_GE(map, 0);
-  EXPECT_EQ(Entry(map, "a"), nullptr);
-  const RValue* b = Entry(map, "b");
+  EXPECT_EQ(MapValue(map, "a"), nullptr);
+  const RValue* b = MapValue(map, "b");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
   const CDS_List* list = DsList_Lookup(static_cast<int32_t>(b->val));
@@ -173,13 +167,13 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   EXPECT_EQ(RValue_Kind(list->ItemAt(1)), VALUE_UNDEFINED);
   EXPECT_EQ(RValue_Kind(list->ItemAt(2)), VALUE_REAL);
   EXPECT_EQ(list->ItemAt(2)->val, 1.0);
-  const RValue* o = Entry(map, "o");
+  const RValue* o = MapValue(map, "o");
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->kind & VALUE_MARK_DS_MAP, VALUE_MARK_DS_MAP);
-  EXPECT_STREQ(RValue_GetText(Entry(static_cast<int32_t>(o->val), "p")), "q");
-  EXPECT_EQ(Entry(map, "f")->val, 0.0);
-  EXPECT_EQ(RValue_Kind(Entry(map, "big")), VALUE_REAL);
-  EXPECT_EQ(Entry(map, "big")->val, 4294967296123.0);  // not cut to 32 bits
+  EXPECT_STREQ(RValue_GetText(MapValue(static_cast<int32_t>(o->val), "p")), "q");
+  EXPECT_EQ(MapValue(map, "f")->val, 0.0);
+  EXPECT_EQ(RValue_Kind(MapValue(map, "big")), VALUE_REAL);
+  EXPECT_EQ(MapValue(map, "big")->val, 4294967296123.0);  // not cut to 32 bits
   // Destroying the map takes the nested containers with it.
   const int32_t lists = DsList_CountLive();
   Call("ds_map_destroy", {map});
@@ -206,14 +200,14 @@ TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
     SCOPED_TRACE(c.what);
     const int32_t map = Decode(c.input);
     ASSERT_GE(map, 0);
-    const RValue* value = Entry(map, "default");
+    const RValue* value = MapValue(map, "default");
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(RValue_GetText(value), c.defaultText);
     EXPECT_EQ(Call("ds_map_size", {map}).num(), 1);
   }
   // An array becomes the list under "default".
   const int32_t wrapped = Decode(" [1, 2] \n");
-  const RValue* list = Entry(wrapped, "default");
+  const RValue* list = MapValue(wrapped, "default");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
   const CDS_List* items = DsList_Lookup(static_cast<int32_t>(list->val));
@@ -221,8 +215,8 @@ TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
   EXPECT_EQ(items->ItemAt(1)->val, 2.0);
   // A byte order mark is skipped.
   const int32_t bom = Decode("\xEF\xBB\xBF{\"k\": 5}");
-  ASSERT_NE(Entry(bom, "k"), nullptr);
-  EXPECT_EQ(Entry(bom, "k")->val, 5.0);
+  ASSERT_NE(MapValue(bom, "k"), nullptr);
+  EXPECT_EQ(MapValue(bom, "k")->val, 5.0);
 }
 
 TEST_F(JsonTest, NestingIsBoundedAt32Levels) {
@@ -234,21 +228,21 @@ TEST_F(JsonTest, NestingIsBoundedAt32Levels) {
   const std::string deep = nested(40);
   const int32_t map = Decode(Val(deep.c_str()));
   ASSERT_GE(map, 0);
-  EXPECT_EQ(RValue_GetText(Entry(map, "default")), deep);
+  EXPECT_EQ(RValue_GetText(MapValue(map, "default")), deep);
   // A top-level array inside json_decode's wrapper counts that wrapper as a level.
   const std::string array31 = std::string(31, '[') + std::string(31, ']');
   const int32_t list = Decode(Val(array31.c_str()));
-  EXPECT_EQ(Entry(list, "default")->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
+  EXPECT_EQ(MapValue(list, "default")->kind & VALUE_MARK_DS_LIST, VALUE_MARK_DS_LIST);
   const std::string array32 = std::string(32, '[') + std::string(32, ']');
-  EXPECT_STREQ(RValue_GetText(Entry(Decode(Val(array32.c_str())), "default")), array32.c_str());
+  EXPECT_STREQ(RValue_GetText(MapValue(Decode(Val(array32.c_str())), "default")), array32.c_str());
 }
 
 TEST_F(JsonTest, DecodeToMapFillsAnExistingMapOrRefuses) {
   const int32_t map = NewMap();
   Call("ds_map_add", {map, "keep", 1});
   EXPECT_EQ(Json_DecodeToMap("{\"keep\": 2, \"new\": 3}", map), -1);
-  EXPECT_EQ(Entry(map, "keep")->val, 1.0);  // an existing key keeps its value
-  EXPECT_EQ(Entry(map, "new")->val, 3.0);
+  EXPECT_EQ(MapValue(map, "keep")->val, 1.0);  // an existing key keeps its value
+  EXPECT_EQ(MapValue(map, "new")->val, 3.0);
   EXPECT_EQ(Json_DecodeToMap("[1]", -1), -1);
   EXPECT_EQ(Json_DecodeToMap("not json", -1), -1);
   EXPECT_EQ(Json_DecodeToMap(nullptr, -1), -1);

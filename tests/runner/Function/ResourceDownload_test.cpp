@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/net/Http.h"
 #include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
@@ -30,7 +27,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/GameFile.h"
-#include "testkit/ScratchDir.h"
+#include "tests/runner/Function/LoopbackHttpServer.h"
 #include "tests/runner/Room/RoomWorld.h"
 
 namespace {
@@ -88,34 +85,20 @@ struct Loaded {
 class ResourceDownloadTest : public RoomWorldTest {
  protected:
   static void SetUpTestSuite() {
-    server = new testkit::ScratchDir("download_server");
-    fs::create_directories(server->path() / "www");
-    const std::string script = server->File("server.py");
-    const std::string portFile = server->File("port");
-    std::ofstream(script) << kServer;
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string www = (server->path() / "www").string();
-    std::system((python + " '" + script + "' '" + portFile + "' '" + www + "' >'" + server->File("log") + "' 2>&1 &")
-                    .c_str());
-    for (int i = 0; i < 1200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(portFile);
-    in >> port;
+    server = new LoopbackHttpServer("download_server");
+    const fs::path www = server->dir().path() / "www";
+    fs::create_directories(www);
+    server->Start(kServer, {www.string()});
   }
   static void TearDownTestSuite() {
-    if (port > 0) {
-      host::HttpExchange quit;
-      const std::string url = Url("/quit");
-      quit.url = url.c_str();
-      host::PerformHttpExchange(quit);
-    }
     delete server;
     server = nullptr;
   }
-  static std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  static std::string Url(const std::string& path) { return server->Url(path); }
 
   void SetUp() override {
     RoomWorldTest::SetUp();
-    ASSERT_GT(port, 0) << "the local server did not start";
+    ASSERT_GT(server->port(), 0) << "the local server did not start";
     g_ErrorState.headless = true;
     int index = -1;
     if (!Code_Function_Find("asset_get_type", &index)) {
@@ -143,21 +126,14 @@ class ResourceDownloadTest : public RoomWorldTest {
     RoomWorldTest::TearDown();
   }
 
-  static const RValue* Find(int32_t map, const char* key) {
-    CDS_Map* m = DsMap_Get(map);
-    if (m == nullptr) return nullptr;
-    Val k(key);
-    const DsMapEntry* e = m->Find(k.get());
-    return e != nullptr ? &e->value : nullptr;
-  }
   static Loaded Read() {
     const int32_t map = Async_GetLoadMap();
     Loaded e;
     auto number = [&](const char* key) {
-      const RValue* v = Find(map, key);
+      const RValue* v = MapValue(map, key);
       return v != nullptr && RValue_Kind(v) == VALUE_REAL ? static_cast<int>(v->val) : -1000;
     };
-    const RValue* name = Find(map, "filename");
+    const RValue* name = MapValue(map, "filename");
     const char* text = name != nullptr ? RValue_GetText(name) : nullptr;
     e.filename = text != nullptr ? text : "<none>";
     e.id = number("id");
@@ -183,8 +159,7 @@ class ResourceDownloadTest : public RoomWorldTest {
   static int Real(const char* name, std::initializer_list<Val> args) { return static_cast<int>(Call(name, args).num()); }
   static uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
-  static inline testkit::ScratchDir* server = nullptr;
-  static inline int port = 0;
+  static inline LoopbackHttpServer* server = nullptr;
   std::vector<Loaded> events;
 };
 

@@ -57,11 +57,7 @@ class Prim3DGlTest : public ::testing::Test {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrices(identity, identity, identity);
     GR_FreeWhiteTexture();
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
 
   // A square over (x1, y1)-(x2, y2) at depth z in one explicit colour.

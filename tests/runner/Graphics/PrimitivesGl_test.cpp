@@ -77,11 +77,7 @@ class PrimitivesGlTest : public ::testing::Test {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrix(kMatrixProjection, identity);
     GR_FreeWhiteTexture();
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
 
   void Black() {

@@ -475,11 +475,7 @@ class SplashGlTest : public ::testing::Test {
     Timing_Init();
     g_GameFile.header.optionFlags = savedFlags_;
     Paths_SetDataFilePath(nullptr);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
   SDL_Window* window_ = nullptr;
   host::FakeClock clock_;

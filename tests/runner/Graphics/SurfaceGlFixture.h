@@ -63,11 +63,7 @@ class SurfaceGlTest : public BuiltinTest {
       // The view area's matrices outlive the device: later tests start from the identity.
       const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
       GR_SetMatrices(identity, identity, identity);
-      GR_FreeDeviceObjects();
-      Display_ResetState();
-      Display_ResetSeams();
-      Frame_ResetState();
-      SDL_DestroyWindow(window_);
+      disptest::CloseGlDisplay(window_);
     }
     BuiltinTest::TearDown();
   }

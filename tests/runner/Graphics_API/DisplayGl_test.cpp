@@ -44,11 +44,7 @@ class DisplayGlTest : public ::testing::Test {
   void TearDown() override {
     for (Object* o : std::vector<Object*>{vb_, layout_, vs_, ps_, rs_, matrices_, material_, pixelMaterial_})
       if (o != nullptr) o->Release();
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
 
   // Draws the vertices into the frame's target with the built-in untextured programs.

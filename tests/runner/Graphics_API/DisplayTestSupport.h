@@ -53,6 +53,32 @@ inline SDL_Window* OpenGlDisplay(int w, int h, std::string* why) {
   return window;
 }
 
+// A square GL screen: OpenGlDisplay with the display device started on it and vsync counting off.
+// False when there is none: no GL window on this machine (the reason in *why, the caller skips) or
+// the device failed to start (a test failure is recorded). *window is set whenever a window was
+// made, for CloseGlDisplay.
+inline bool StartGlScreen(int size, SDL_Window** window, std::string* why) {
+  *window = OpenGlDisplay(size, size, why);
+  if (*window == nullptr) return false;
+  if (!GR_D3D_Init(*window, size, size, 0)) {
+    ADD_FAILURE() << "the display device did not start";
+    *why = "no display device";
+    return false;
+  }
+  g_FramePacing.vsyncCounting = false;
+  return true;
+}
+
+// Closes what OpenGlDisplay opened and the device started on it: the device objects, the display
+// and frame state, and the window.
+inline void CloseGlDisplay(SDL_Window* window) {
+  GR_FreeDeviceObjects();
+  Display_ResetState();
+  Display_ResetSeams();
+  Frame_ResetState();
+  if (window != nullptr) SDL_DestroyWindow(window);
+}
+
 // Pixel space for a w x h target: identity view and world, a projection with y pointing down.
 inline void UsePixelSpace(int w, int h) {
   const float projection[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};

@@ -28,15 +28,8 @@ class GlDrawingScreen {
   // False when there is no screen: no GL window on this machine (the reason in *why, the caller
   // skips) or the device failed to start (a test failure is recorded).
   bool Open(int size, std::string* why) {
-    window_ = OpenGlDisplay(size, size, why);
-    if (window_ == nullptr) return false;
     size_ = size;
-    if (!GR_D3D_Init(window_, size, size, 0)) {
-      ADD_FAILURE() << "the display device did not start";
-      *why = "no display device";
-      return false;
-    }
-    g_FramePacing.vsyncCounting = false;
+    if (!StartGlScreen(size, &window_, why)) return false;
     Texture_FreeTable();
     TexturePages_Reset();
     Sprite_FreeTable();

@@ -30,14 +30,7 @@ class GlShapeScreen {
   // False when there is no screen: no GL window on this machine (the reason in *why, the caller
   // skips) or the device failed to start (a test failure is recorded).
   bool Open(int size, std::string* why) {
-    window_ = OpenGlDisplay(size, size, why);
-    if (window_ == nullptr) return false;
-    if (!GR_D3D_Init(window_, size, size, 0)) {
-      ADD_FAILURE() << "the display device did not start";
-      *why = "no display device";
-      return false;
-    }
-    g_FramePacing.vsyncCounting = false;
+    if (!StartGlScreen(size, &window_, why)) return false;
     Texture_FreeTable();
     TexturePages_Reset();
     Surface_Init();
@@ -60,11 +53,7 @@ class GlShapeScreen {
     Texture_FreeAll();
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrices(identity, identity, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    CloseGlDisplay(window_);
     window_ = nullptr;
   }
 

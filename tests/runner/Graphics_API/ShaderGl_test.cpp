@@ -1,24 +1,16 @@
 // A user shader from the SHDR chunk compiled by the GL back end (SDL's offscreen driver): it
 // inverts the colours drawn while it is set; a program GL cannot compile is reported as not
 // compatible with the device.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "runner/Code/ErrorState.h"
-#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Graphics_API/Display.h"
-#include "runner/Graphics_API/Frame.h"
-#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
-#include "runner/Graphics_API/StateManager.h"
-#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
-#include "tests/host/gpu/GpuTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/GlShaderScreen.h"
 #include "tests/runner/Graphics_API/ShaderTestSupport.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
@@ -31,44 +23,17 @@ class ShaderGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
-    g_ErrorState.headless = true;
-    disptest::UsePixelSpace(kSize, kSize);
-    // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    FlushVertexBatch();
-    Shader_FreeAll();
-    GR_Draw_InitDefaults();
-    GR_FreeWhiteTexture();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
-  }
-  uint32_t At(int x, int y) {
-    FlushVertexBatch();
-    const std::vector<uint8_t> px = gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
-    return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-  }
+  void TearDown() override { screen_.Close(); }
+  uint32_t At(int x, int y) { return screen_.At(x, y); }
   void Clear() {
     FlushVertexBatch();
     Display_BindScreenTarget();
     ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
   }
 
-  SDL_Window* window_ = nullptr;
+  disptest::GlShaderScreen screen_;
   ConsoleCapture consoles_;
   ErrorCapture errors_;
   shadertest::ShaderFile file_;

@@ -56,11 +56,7 @@ class ParticleDrawGlTest : public ParticleTest {
       RenderState_InitDefaults();  // the particle pass leaves normal blending, not the start values
       const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
       GR_SetMatrix(kMatrixProjection, identity);
-      GR_FreeDeviceObjects();
-      Display_ResetState();
-      Display_ResetSeams();
-      Frame_ResetState();
-      SDL_DestroyWindow(window_);
+      disptest::CloseGlDisplay(window_);
     }
     ParticleTest::TearDown();
   }

@@ -62,11 +62,7 @@ class VectorGlTest : public ::testing::Test {
     GR_Draw_InitDefaults();
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrix(kMatrixProjection, identity);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
-    SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
   // Which columns of row y are red (the square's fill); the rest must be black.
   std::string Row(int32_t y) {

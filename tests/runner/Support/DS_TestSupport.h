@@ -12,6 +12,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Function/Function_DS.h"
+#include "runner/Support/CDS_Map.h"
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/DS_Registry.h"
 #include "testkit/ConsoleCapture.h"
@@ -62,6 +63,15 @@ class Val {
  private:
   RValue v_;
 };
+
+// The value stored under `key` in ds_map `map`, marks included; null when there is no such map or key.
+inline const RValue* MapValue(int32_t map, const char* key) {
+  CDS_Map* m = DsMap_Get(map);
+  if (m == nullptr) return nullptr;
+  Val k(key);
+  const DsMapEntry* e = m->Find(k.get());
+  return e != nullptr ? &e->value : nullptr;
+}
 
 inline Val Call(const char* name, std::initializer_list<Val> arguments) {
   int index = -1;
