@@ -73,14 +73,8 @@ extern "C" void Callback_AddString(int mapIndex, const char* key, const char* te
 using RegisterCallbacksFn = void (*)(void*, void*, void*, void*);
 
 std::string ResolvePath(const char* library) {
-  std::string resolved;
-  if (File_SaveExists(library)) {
-    File_ResolveSavePath(resolved, library);
-  } else if (File_BundleExists(library)) {
-    File_ResolveBundlePath(resolved, library);
-  } else {
-    resolved = library;
-  }
+  std::string resolved = File_ExistingPath(library);
+  if (resolved.empty()) resolved = library;
   if (resolved.size() > kPathMax) resolved.resize(kPathMax);
   return resolved;
 }

@@ -52,14 +52,7 @@ KW_BUILTIN(F_zip_unzip) {
   RValue_SetReal(result, 0);
   const char* name = Arg_GetString(args, 0);
   const char* target = Arg_GetString(args, 1);
-  std::string archive;
-  if (File_SaveExists(name)) {
-    File_ResolveSavePath(archive, name);
-  } else if (File_BundleExists(name)) {
-    File_ResolveBundlePath(archive, name);
-  } else {
-    File_ResolveSavePath(archive, name);
-  }
+  const std::string archive = File_ResolveReadChoice(name);
   std::string folder;
   File_ResolveSavePath(folder, target);
   RValue_SetReal(result, Zip_ExtractAll(archive.c_str(), folder.c_str(), 0, 0, nullptr));

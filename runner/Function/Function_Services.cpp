@@ -166,7 +166,7 @@ KW_BUILTIN(F_cloud_file_save) {
   const char* description = nullptr;
   if (!CloudArgs(argc, args, &name, &description)) return;
   int64_t size = 0;
-  uint8_t* bytes = File_SaveExists(name) ? File_ReadSaveFile(name, &size) : File_ReadBundleFile(name, &size);
+  uint8_t* bytes = File_ReadExistingFile(name, &size);
   if (bytes == nullptr) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
     return;

@@ -137,12 +137,8 @@ void OpenUrl(RValue* result, int argc, RValue* args) {
   std::string target = url;
   // No scheme, or a drive letter: the name of a saved or included file.
   if (colon == nullptr || colon - url == 1) {
-    std::string path;
-    if (File_SaveExists(url)) {
-      File_ResolveSavePath(path, url);
-    } else if (File_BundleExists(url)) {
-      File_ResolveBundlePath(path, url);
-    } else {
+    const std::string path = File_ExistingPath(url);
+    if (path.empty()) {
       Error_ReportRuntime(
           "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
           false);
@@ -210,12 +206,7 @@ void DigestFile(RValue* result, int argc, RValue* args, DigestFn digest) {
   if (argc < 1) return;
   const char* name = Arg_GetString(args, 0);
   int64_t size = 0;
-  uint8_t* bytes = nullptr;
-  if (File_SaveExists(name)) {
-    bytes = File_ReadSaveFile(name, &size);
-  } else if (File_BundleExists(name)) {
-    bytes = File_ReadBundleFile(name, &size);
-  }
+  uint8_t* bytes = File_ReadExistingFile(name, &size);
   if (bytes == nullptr) {
     RValue_SetString(result, "");
     return;

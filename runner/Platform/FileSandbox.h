@@ -15,8 +15,12 @@ int File_ResolveSavePath(std::string& out, const char* name);
 std::string File_BundlePath(const char* name);
 std::string File_SavePath(const char* name);
 
-// The path a name is read from: its save-area path when the file is there, else its bundle path
-// when it is there, else its save-area path (empty when refused). Resolves each place once.
+// The path of the file a name reads: its save-area path when the file is there, else its bundle
+// path when it is there, else empty. Resolves each place once.
+std::string File_ExistingPath(const char* name);
+// The whole file at File_ExistingPath, as File_ReadWholeFile gives it; null when there is none.
+uint8_t* File_ReadExistingFile(const char* name, int64_t* size);
+// The same, but the save-area path (empty when refused) when the file is in neither place.
 std::string File_ResolveReadChoice(const char* name);
 
 // True when the name resolves and the file opens for binary reading.

@@ -64,12 +64,32 @@ bool File_CreateParentDirectories(const char* path) {
   return !error;
 }
 
-std::string File_ResolveReadChoice(const char* name) {
-  const std::string save = File_SavePath(name);
-  if (File_CanOpenForReading(save.c_str())) return save;
+namespace {
+
+std::string ExistingPath(const char* name, std::string* save) {
+  *save = File_SavePath(name);
+  if (File_CanOpenForReading(save->c_str())) return *save;
   std::string bundle = File_BundlePath(name);
   if (File_CanOpenForReading(bundle.c_str())) return bundle;
-  return save;
+  return {};
+}
+
+}  // namespace
+
+std::string File_ExistingPath(const char* name) {
+  std::string save;
+  return ExistingPath(name, &save);
+}
+
+uint8_t* File_ReadExistingFile(const char* name, int64_t* size) {
+  const std::string path = File_ExistingPath(name);
+  return path.empty() ? nullptr : File_ReadWholeFile(path.c_str(), size);
+}
+
+std::string File_ResolveReadChoice(const char* name) {
+  std::string save;
+  std::string path = ExistingPath(name, &save);
+  return path.empty() ? save : path;
 }
 
 bool File_BundleExists(const char* name) { return File_CanOpenForReading(File_BundlePath(name).c_str()); }

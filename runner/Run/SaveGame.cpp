@@ -273,12 +273,7 @@ bool Game_LoadFromFile(const char* name) {
     return false;
   }
   int64_t size = 0;
-  uint8_t* bytes = nullptr;
-  if (File_SaveExists(name)) {
-    bytes = File_ReadSaveFile(name, &size);
-  } else if (File_BundleExists(name)) {
-    bytes = File_ReadBundleFile(name, &size);
-  }
+  uint8_t* bytes = File_ReadExistingFile(name, &size);
   if (bytes == nullptr) {
     DebugConsole->Output("WARNING: Game load failed, %s not found\n", name);
     return false;

@@ -189,12 +189,7 @@ void MathAndArrayLiteral() {
 
 // CSV files are read from the save area when there, else from the game bundle.
 bool ResolveCsvFile(const char* name, char* path, size_t pathSize) {
-  std::string resolved;
-  if (File_SaveExists(name)) {
-    File_ResolveSavePath(resolved, name);
-  } else if (File_BundleExists(name)) {
-    File_ResolveBundlePath(resolved, name);
-  }
+  const std::string resolved = File_ExistingPath(name);
   if (resolved.empty() || resolved.size() >= pathSize) return false;
   std::memcpy(path, resolved.c_str(), resolved.size() + 1);
   return true;

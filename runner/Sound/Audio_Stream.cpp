@@ -69,12 +69,7 @@ void Audio_SetSyncGroupDebug(int32_t group) {
 
 int32_t Audio_CreateStream(const char* fileName) {
   const char* name = fileName != nullptr ? fileName : "";
-  std::string path;
-  if (File_SaveExists(name)) {
-    File_ResolveSavePath(path, name);
-  } else if (File_BundleExists(name)) {
-    File_ResolveBundlePath(path, name);
-  }
+  const std::string path = File_ExistingPath(name);
   if (path.empty() || path.size() > kMaxStreamPath) {
     DebugConsole->Output("audio_create_stream : could not file file '%s'\n", name);
     return -1;

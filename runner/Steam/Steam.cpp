@@ -270,14 +270,7 @@ bool Steam_LoggedOn() {
 }
 
 bool Steam_ResolveLocalFile(const char* name, char* path, int size) {
-  std::string resolved;
-  if (File_SaveExists(name)) {
-    File_ResolveSavePath(resolved, name);
-  } else if (File_BundleExists(name)) {
-    File_ResolveBundlePath(resolved, name);
-  } else {
-    return false;
-  }
+  const std::string resolved = File_ExistingPath(name);
   if (resolved.empty() || resolved.size() >= static_cast<size_t>(size)) return false;
   std::memcpy(path, resolved.c_str(), resolved.size() + 1);
   return true;
