@@ -1,6 +1,9 @@
 #pragma once
-// The frame every full-screen card draws in: its own surface, cleared each frame, drawn stretched
-// over the GUI layer one column wider than AppWidth. Each runs with the card as self.
+// What the full-screen cards share: the frame every card draws in (its own surface, cleared each
+// frame, drawn stretched over the GUI layer one column wider than AppWidth), the full sound volume
+// the title cards start with and the fade to black that ends a card. Each runs with the card as
+// self.
+#include "game/framework/Value.h"
 
 namespace xyl {
 
@@ -10,5 +13,10 @@ void card_begin_surface();
 void card_present_surface();
 // Clean Up: pops a target that is still set, then frees the surface when it exists.
 void card_free_surface();
+
+// The sound effects at full volume, whatever fade the previous room left pending.
+void card_full_sound_volume();
+// A fade to black (obj_dim) that leaves the music alone and then goes to `next_location`.
+void card_fade_to(const Value& next_location);
 
 }  // namespace xyl

@@ -6,14 +6,12 @@
 
 namespace xyl {
 
-KW_GLOBALS(sound_volume, sound_volume_def, sound_volume_scalar, sound_em, sound_fade_in, dim_sound, gui_width,
-           gui_height, fnt_60, cursor_show);
-KW_INSTANCE_VARS(draw_flag, menu_surface, next_location, dim_speed, dim_alpha, alarm_time, dim_music_flag);
+KW_GLOBALS(sound_em, gui_width, gui_height, fnt_60, cursor_show);
+KW_INSTANCE_VARS(draw_flag, menu_surface, next_location);
 KW_BUILTIN_VARS(alarm, room_speed, cursor_sprite);
-KW_FUNCTIONS(audio_emitter_gain, audio_play_sound_on, instance_create_layer, draw_set_halign, draw_set_valign,
-             draw_set_font, make_colour_rgb, string_height, draw_text_transformed_color, draw_text_color, floor, surface_exists);
+KW_FUNCTIONS(audio_play_sound_on, draw_set_halign, draw_set_valign, draw_set_font, make_colour_rgb, string_height,
+             draw_text_transformed_color, draw_text_color, floor, surface_exists);
 KW_SCRIPTS(surface_free_safe);
-KW_OBJECTS(obj_dim);
 
 namespace {
 
@@ -35,10 +33,7 @@ KW_EVENT(obj_demo_thanks, Create_0) {
   alarm[1] = room_speed * 12;
   draw_flag = 0;
   menu_surface = -1;
-  global::sound_volume = global::sound_volume_def * global::sound_volume_scalar;
-  audio_emitter_gain(global::sound_em, global::sound_volume);
-  global::sound_fade_in = 0;
-  global::dim_sound = 0;
+  card_full_sound_volume();
   next_location = "restart game";
 }
 
@@ -48,12 +43,7 @@ KW_EVENT(obj_demo_thanks, Alarm_0) {
 }
 
 KW_EVENT(obj_demo_thanks, Alarm_1) {
-  Value i = instance_create_layer(0, 0, "controllers", obj_dim);
-  dim_speed.of(i) = -0.01;
-  dim_alpha.of(i) = 0;
-  alarm_time.of(i) = 1;
-  dim_music_flag.of(i) = 0;
-  next_location.of(i) = next_location;
+  card_fade_to(next_location);
 }
 
 KW_EVENT(obj_demo_thanks, Draw_74) {

@@ -5,13 +5,11 @@
 
 namespace xyl {
 
-KW_GLOBALS(gui_width, gui_height, fnt_80, sound_volume, sound_volume_def, sound_volume_scalar, sound_em, sound_fade_in,
-           dim_sound);
-KW_INSTANCE_VARS(menu_surface, draw_flag, dim_speed, dim_alpha, alarm_time, dim_music_flag, next_location);
+KW_GLOBALS(gui_width, gui_height, fnt_80, sound_em);
+KW_INSTANCE_VARS(menu_surface, draw_flag);
 KW_BUILTIN_VARS(alarm, room_speed, cursor_sprite);
-KW_FUNCTIONS(window_set_cursor, instance_create_layer, audio_emitter_gain, audio_play_sound_on, draw_set_halign,
-             draw_set_valign, draw_set_font, draw_text_color, make_colour_rgb, floor);
-KW_OBJECTS(obj_dim);
+KW_FUNCTIONS(window_set_cursor, audio_play_sound_on, draw_set_halign, draw_set_valign, draw_set_font, draw_text_color,
+             make_colour_rgb, floor);
 
 KW_EVENT(obj_kestrune, PreCreate_0) { event_inherited(); }
 
@@ -23,10 +21,7 @@ KW_EVENT(obj_kestrune, Create_0) {
   draw_flag = 0;
   menu_surface = -1;
   // The title sound plays at full effect volume, whatever the previous room left pending.
-  global::sound_volume = global::sound_volume_def * global::sound_volume_scalar;
-  audio_emitter_gain(global::sound_em, global::sound_volume);
-  global::sound_fade_in = 0;
-  global::dim_sound = 0;
+  card_full_sound_volume();
 }
 
 KW_EVENT(obj_kestrune, Alarm_0) {
@@ -35,12 +30,7 @@ KW_EVENT(obj_kestrune, Alarm_0) {
 }
 
 KW_EVENT(obj_kestrune, Alarm_1) {
-  Value i = instance_create_layer(0, 0, "controllers", obj_dim);
-  dim_speed.of(i) = -0.01;
-  dim_alpha.of(i) = 0;
-  alarm_time.of(i) = 1;
-  dim_music_flag.of(i) = 0;
-  next_location.of(i) = "room";
+  card_fade_to("room");
 }
 
 KW_EVENT(obj_kestrune, Draw_64) {

@@ -5,11 +5,10 @@
 namespace xyl {
 
 KW_GLOBALS(gui_width, gui_height, fnt_34);
-KW_INSTANCE_VARS(menu_surface, dim_speed, dim_alpha, alarm_time, dim_music_flag, next_location);
+KW_INSTANCE_VARS(menu_surface);
 KW_BUILTIN_VARS(alarm, room_speed, cursor_sprite);
-KW_FUNCTIONS(window_set_cursor, instance_create_layer, draw_set_halign, draw_set_valign, draw_set_font,
-             draw_text_color, make_colour_rgb, floor, string_width, string_height);
-KW_OBJECTS(obj_dim);
+KW_FUNCTIONS(window_set_cursor, draw_set_halign, draw_set_valign, draw_set_font, draw_text_color, make_colour_rgb,
+             floor, string_width, string_height);
 
 KW_EVENT(obj_thanks, PreCreate_0) { event_inherited(); }
 
@@ -21,12 +20,7 @@ KW_EVENT(obj_thanks, Create_0) {
 }
 
 KW_EVENT(obj_thanks, Alarm_0) {
-  Value i = instance_create_layer(0, 0, "controllers", obj_dim);
-  dim_speed.of(i) = -0.01;
-  dim_alpha.of(i) = 0;
-  alarm_time.of(i) = 1;
-  dim_music_flag.of(i) = 0;
-  next_location.of(i) = "room";
+  card_fade_to("room");
 }
 
 // A left-aligned block placed by the width of its first line; the title word of that line is

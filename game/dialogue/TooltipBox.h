@@ -27,12 +27,13 @@ struct TooltipFrame {
   Value gui_mouse_y;
 };
 
-// True while a menu has the focus or a tab menu is open: the boxes then neither act nor draw.
-bool tooltip_menu_in_front();
 // The mouse in GUI coordinates through view 0's camera and the window's letterbox.
 Value tooltip_gui_mouse_x();
 Value tooltip_gui_mouse_y();
 
+// The one-time translation of the tip and tooltip boxes' lines: each line of message_item in place,
+// message_list refilled from them, and the first line loaded with its length.
+void tooltip_translate_lines();
 // The Step event both boxes share: the one-time translation, the screen ownership, the first-step
 // wrap and the typing sound.
 void tooltip_box_step();

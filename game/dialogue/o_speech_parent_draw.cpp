@@ -4,12 +4,13 @@
 // conversation ends once the panel has slid shut.
 #include "game/dialogue/Conversation.h"
 #include "game/dialogue/DialogueText.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(fnt_24, fnt_18, gui_width, gui_height, AppWidth, AppHeight, cursor_show);
-KW_INSTANCE_VARS(_fnt_dialogue, _fnt_tooltip, active, menu_surface, flag_active, slide_in, slide_now, spawn_dim,
+KW_INSTANCE_VARS(_fnt_dialogue, _fnt_tooltip, menu_surface, flag_active, slide_in, slide_now, spawn_dim,
                  background_width_current, box_padding, text_padding, center_mouse, has_shot, total_lines, d_lines,
                  dia_numanswers, dia_answer, portrait_sprite_npc, portrait_sprite_player, npc_name, player_name,
                  _dialogue_fnt_scale, text_height);
@@ -21,7 +22,7 @@ KW_FUNCTIONS(instance_exists, instance_destroy, surface_set_target, surface_get_
              camera_get_view_width, camera_get_view_height, window_get_width, window_get_height, floor, ceil, sin,
              min, max);
 KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, mouse_set_real);
-KW_OBJECTS(obj_menu_parent, obj_info_menu, obj_objective_menu, obj_player_parent);
+KW_OBJECTS(obj_player_parent);
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr int kCentre = 1;
 constexpr int kTop = 0;
 constexpr int kMenuCursor = 999;
 constexpr double kPi = 3.14159265358979;
-
-bool any_menu_active() {
-  bool found = false;
-  with (obj_menu_parent) {
-    if (active == 1) found = true;
-  }
-  return found;
-}
 
 void draw_name(const Value& x, const Value& y, const Value& name) {
   draw_text_ext_transformed_color(floor(x), floor(y), name, 0, 1000, _dialogue_fnt_scale, _dialogue_fnt_scale, 0,
@@ -142,7 +135,7 @@ void conversation_gui_mouse(Value& gui_x, Value& gui_y) {
 KW_EVENT(o_speech_parent, Draw_64) {
   _fnt_dialogue = global::fnt_24;
   _fnt_tooltip = global::fnt_18;
-  if (any_menu_active() || instance_exists(obj_info_menu) || instance_exists(obj_objective_menu)) return;
+  if (menu_in_front()) return;
   menu_surface = surface_rebuild(menu_surface, global::gui_width, global::gui_height);
   surface_set_target(menu_surface);
   draw_clear_alpha(0, 0);

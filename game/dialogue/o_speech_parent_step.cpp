@@ -2,6 +2,7 @@
 // and (until a "kill") keeps the world paused and every player character idle in the dialogue
 // state; once the message is typed out a confirmed answer runs its triggers and loads its node.
 #include "game/dialogue/Conversation.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/platform/Localisation.h"
 #include "game/framework/GameCode.h"
 
@@ -18,7 +19,7 @@ KW_BUILTIN_VARS(depth, room, sprite_index, hspeed, vspeed);
 KW_FUNCTIONS(instance_exists, instance_destroy, room_get_name, ds_list_find_value, keyboard_check_pressed,
              mouse_check_button_pressed, string_length);
 KW_SCRIPTS(input_check_pressed, dialog_skillcheck, dialog_trigger, dialog_load);
-KW_OBJECTS(obj_pause_menu, obj_info_menu, obj_objective_menu, obj_menu_parent, obj_player_camera, obj_player_parent);
+KW_OBJECTS(obj_pause_menu, obj_info_menu, obj_objective_menu, obj_player_camera, obj_player_parent);
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr int kDialogueState = 8;
 constexpr int kSpaceKey = 32;
 constexpr int kLeftButton = 1;
 constexpr int kFacingDownSprite = 80;  // a pose in none of the lists that stands facing down
-
-bool any_menu_active() {
-  bool found = false;
-  with (obj_menu_parent) {
-    if (active == 1) found = true;
-  }
-  return found;
-}
 
 // A moving, shooting or striking pose becomes the idle pose of the same facing.
 void idle_pose() {
@@ -108,7 +101,7 @@ KW_EVENT(o_speech_parent, Step_0) {
   if (!dialog_skillcheck(dia_req1[selected.get()])) return;
   if (!dialog_skillcheck(dia_req2[selected.get()])) return;
   if (!dialog_skillcheck(dia_req3[selected.get()])) return;
-  if (any_menu_active()) return;
+  if (menu_has_focus()) return;
 
   dialog_trigger(dia_trigger1[selected.get()]);
   dialog_trigger(dia_trigger2[selected.get()]);

@@ -3,6 +3,7 @@
 // sine, the speaker's portrait and name, the text section, the bouncing continue prompt, the
 // composite, and the box's end once the panel has closed.
 #include "game/dialogue/MessageBox.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -13,7 +14,7 @@ KW_INSTANCE_VARS(_fnt_dialogue, _fnt_tooltip, menu_surface, flag_active, hide_ui
                  background_width_current, slide_in, slide_now, slide_rate_in, slide_rate_out, portrait_sprite,
                  portrait_name, portrait_w, portrait_name_height, portrait_sprite_height, _dialogue_fnt_scale, message,
                  text_height, characters, message_length, space_text, space_size, anchorY, frequency, amplitude, timer,
-                 bounce_y, triangle_size, active, ab_icon_size, border_spacing);
+                 bounce_y, triangle_size, ab_icon_size, border_spacing);
 KW_BUILTIN_VARS(mouse_x, mouse_y, view_camera, view_xport, view_yport);
 KW_FUNCTIONS(instance_exists, instance_destroy, surface_set_target, surface_get_target, surface_reset_target,
              draw_clear_alpha, draw_set_font, draw_set_halign, draw_set_valign, draw_set_alpha, draw_roundrect_color,
@@ -21,7 +22,7 @@ KW_FUNCTIONS(instance_exists, instance_destroy, surface_set_target, surface_get_
              sprite_get_width, sprite_get_height, string_width, application_get_position, camera_get_view_x,
              camera_get_view_y, camera_get_view_width, camera_get_view_height, floor, ceil, sin, min);
 KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe);
-KW_OBJECTS(obj_menu_parent, obj_info_menu, obj_objective_menu, obj_player_parent);
+KW_OBJECTS(obj_player_parent);
 
 namespace {
 
@@ -31,14 +32,6 @@ constexpr int kLeft = 0;
 constexpr int kCentre = 1;
 constexpr int kTop = 0;
 constexpr double kPi = 3.14159265358979;
-
-bool any_menu_active() {
-  bool active_menu = false;
-  with (obj_menu_parent) {
-    if (active == 1) active_menu = true;
-  }
-  return active_menu;
-}
 
 // The HUD's height over the ability icons, when the box is lifted above them.
 Value hud_offset_now() {
@@ -98,7 +91,7 @@ void box_pass(TextWindow window) {
   const bool cutscene = window == TextWindow::Cutscene;
   _fnt_dialogue = global::fnt_24;
   _fnt_tooltip = global::fnt_18;
-  if (any_menu_active() || instance_exists(obj_info_menu) || instance_exists(obj_objective_menu)) return;
+  if (menu_in_front()) return;
   if (cutscene) open_box_surface();
   const Value panel_margin = 10;
   const Value gui_w = global::gui_width;

@@ -1,6 +1,7 @@
 // obj_dialogue's Step: the opening translation, the portrait measures and wrap width, the first
 // free step, the keyboard/gamepad wording swap of tutorial boxes, and advancing line by line.
 #include "game/dialogue/MessageBox.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -17,8 +18,8 @@ KW_FUNCTIONS(ds_list_add, ds_list_size, string_length, string_height, string_cha
              instance_exists, instance_destroy, instance_create_layer, window_set_cursor,
              audio_play_sound_on, keyboard_check_pressed);
 KW_SCRIPTS(input_check_pressed);
-KW_OBJECTS(obj_pause_menu, obj_info_menu, obj_objective_menu, obj_camera_snap, obj_player_camera, obj_menu_parent,
-           obj_player_parent, obj_damage_permanent);
+KW_OBJECTS(obj_pause_menu, obj_info_menu, obj_objective_menu, obj_camera_snap, obj_player_camera, obj_player_parent,
+           obj_damage_permanent);
 
 namespace {
 
@@ -50,14 +51,6 @@ Value gamepad_wording() { return message_replace_item.get(); }
 bool menu_blocks() {
   const Value pause_active = instance_exists(obj_pause_menu) ? active.of(obj_pause_menu).get() : Value(0);
   return pause_active != 0 || instance_exists(obj_info_menu) || instance_exists(obj_objective_menu);
-}
-
-bool any_menu_active() {
-  bool found = false;
-  with (obj_menu_parent) {
-    if (active == 1) found = true;
-  }
-  return found;
 }
 
 }  // namespace
@@ -113,7 +106,7 @@ KW_EVENT(obj_dialogue, Step_0) {
   }
 
   const bool pressed = keyboard_check_pressed(kSpaceKey) > 0.5 || input_check_pressed(0, global::face1) > 0.5;
-  if (!(characters >= message_length && pressed && !any_menu_active())) return;
+  if (!(characters >= message_length && pressed && !menu_has_focus())) return;
 
   if (message_current < messages_to_write - 1) {
     message_current += 1;

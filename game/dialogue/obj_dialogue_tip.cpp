@@ -1,7 +1,7 @@
 // obj_dialogue_tip, the tip box that closes a tutorial level: a fixed list of lines handed over by
 // its placed instance's creation code, translated once, each confirmed in turn once the box has
 // been up three seconds; the last one confirmed ends the level.
-#include "game/platform/Localisation.h"
+#include "game/dialogue/TooltipBox.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -9,13 +9,11 @@ namespace xyl {
 KW_GLOBALS(fnt_24, fnt_18, language_index, sound_em, face1);
 KW_INSTANCE_VARS(set_localization, menu_surface, flag_active, allow_continue, slide_in, message_current, message_draw,
                  characters, increase, ignore_space, text_height, anchorY, frequency, amplitude, timer, triangle_size,
-                 space_size, _fnt_dialogue, _fnt_tooltip, _substring_color, _substring_hover_color,
-                 _tooltip_box_color, message_list, message_list_temp, message_item, messages_to_write, message,
-                 message_length);
+                 space_size, _fnt_dialogue, _fnt_tooltip, _substring_color, _substring_hover_color, _tooltip_box_color,
+                 message_item, messages_to_write, message, message_length);
 KW_BUILTIN_VARS(alarm, room_speed, depth, cursor_sprite);
-KW_FUNCTIONS(make_colour_rgb, ds_list_create, ds_list_add, ds_list_size, ds_list_copy, ds_list_destroy,
-             string_length, string_char_at, audio_play_sound_on, keyboard_check_pressed, window_set_cursor,
-             instance_destroy);
+KW_FUNCTIONS(make_colour_rgb, string_length, string_char_at, audio_play_sound_on, keyboard_check_pressed,
+             window_set_cursor, instance_destroy);
 KW_SCRIPTS(input_check_pressed, scr_next_level);
 
 namespace {
@@ -59,19 +57,7 @@ KW_EVENT(obj_dialogue_tip, Draw_0) {}
 
 KW_EVENT(obj_dialogue_tip, Step_0) {
   if (flag_active == 1 && set_localization == 1) {
-    if (global::language_index != 0) {
-      message_list_temp = ds_list_create();
-      for (Value i = 0; i < ds_list_size(message_list); i += 1) {
-        message_item[i] = local_csv_translate(message_item[i]);
-        ds_list_add(message_list_temp, message_item[i]);
-      }
-      ds_list_copy(message_list, message_list_temp);
-      // Copied: nothing reads the working list again.
-      ds_list_destroy(message_list_temp);
-      messages_to_write = ds_list_size(message_list);
-      message = message_item[0];
-      message_length = string_length(message);
-    }
+    if (global::language_index != 0) tooltip_translate_lines();
     set_localization = 0;
   }
 

@@ -139,20 +139,24 @@ KW_EVENT(obj_dialogue_tooltip_demo, Draw_0) {}
 KW_EVENT(obj_dialogue_tooltip, Step_0) { tooltip_box_step(); }
 KW_EVENT(obj_dialogue_tooltip_demo, Step_0) { tooltip_box_step(); }
 
+void tooltip_translate_lines() {
+  message_list_temp = ds_list_create();
+  for (Value i = 0; i < ds_list_size(message_list); i += 1) {
+    message_item[i] = local_csv_translate(message_item[i]);
+    ds_list_add(message_list_temp, message_item[i]);
+  }
+  ds_list_copy(message_list, message_list_temp);
+  // Copied: nothing reads the working list again.
+  ds_list_destroy(message_list_temp);
+  messages_to_write = ds_list_size(message_list);
+  message = message_item[0];
+  message_length = string_length(message);
+}
+
 void tooltip_box_step() {
   if (flag_active == 1 && set_localization == 1) {
     if (global::language_index != 0) {
-      message_list_temp = ds_list_create();
-      for (Value i = 0; i < ds_list_size(message_list); i += 1) {
-        message_item[i] = local_csv_translate(message_item[i]);
-        ds_list_add(message_list_temp, message_item[i]);
-      }
-      ds_list_copy(message_list, message_list_temp);
-      // Copied: nothing reads the working list again.
-      ds_list_destroy(message_list_temp);
-      messages_to_write = ds_list_size(message_list);
-      message = message_item[0];
-      message_length = string_length(message);
+      tooltip_translate_lines();
       draw_set_font(_fnt_dialogue);
       new_string = string_wordwrap_width(message, _w, "\n", 1);
       message_item_use = message_item.get();

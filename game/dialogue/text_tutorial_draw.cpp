@@ -2,6 +2,7 @@
 // raised over the ability bar while it shows; a one-line prompt with its key words lit and its pad
 // icons over the placeholders, a paragraph prompt through the justified colour-tag drawing.
 #include "game/dialogue/TooltipBox.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -99,7 +100,7 @@ void draw_paragraph(const Value& gw, const Value& gh) {
 }  // namespace
 
 KW_EVENT(obj_text_tutorial, Draw_64) {
-  if (tooltip_menu_in_front()) return;
+  if (menu_in_front()) return;
   draw_set_font(paragraph == 0 ? global::fnt_30 : global::fnt_24);
   draw_set_colour(kWhite);
   draw_set_alpha(draw_alpha);

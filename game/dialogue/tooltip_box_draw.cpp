@@ -2,12 +2,13 @@
 // area's place, then the keyword pass, the typewriter, the highlights and the hover bubbles, and
 // the surface composited onto the GUI layer.
 #include "game/dialogue/TooltipBox.h"
+#include "game/dialogue/MenuFocus.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(fnt_24, fnt_18, gui_width, gui_height, AppWidth, AppHeight, sound_em, face1);
-KW_INSTANCE_VARS(_fnt_dialogue, _fnt_tooltip, menu_surface, flag_active, hide_ui, text_height, active, ab_icon_size,
+KW_INSTANCE_VARS(_fnt_dialogue, _fnt_tooltip, menu_surface, flag_active, hide_ui, text_height, ab_icon_size,
                  border_spacing, substring_grid_tooltip, substring_grid_flag, new_string, characters, message_draw,
                  increase, hold, ignore_space, creator, done_writing_tooltip, _dialogue_fnt_scale);
 KW_GLOBALS(substring_grid);
@@ -18,7 +19,7 @@ KW_FUNCTIONS(instance_exists, surface_exists, surface_set_target, surface_get_ta
              camera_get_view_x, camera_get_view_y, camera_get_view_width, camera_get_view_height, audio_play_sound_on,
              keyboard_check_pressed, max, floor, draw_text_ext_transformed);
 KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, input_check_pressed);
-KW_OBJECTS(obj_menu_parent, obj_info_menu, obj_objective_menu, obj_player_parent);
+KW_OBJECTS(obj_player_parent);
 
 namespace {
 
@@ -81,14 +82,6 @@ void draw_open_box(const Value& grid, const TooltipFrame& f) {
 
 }  // namespace
 
-bool tooltip_menu_in_front() {
-  bool can_draw = true;
-  with (obj_menu_parent) {
-    if (active == 1) can_draw = false;
-  }
-  return !can_draw || instance_exists(obj_info_menu) || instance_exists(obj_objective_menu);
-}
-
 Value tooltip_gui_mouse_x() {
   const Value app_pos = application_get_position();
   const Value cam = view_camera[0];
@@ -129,7 +122,7 @@ void tooltip_typewriter(const TooltipFrame& f) {
 KW_EVENT(obj_dialogue_tooltip, Draw_64) {
   _fnt_dialogue = global::fnt_24;
   _fnt_tooltip = global::fnt_18;
-  if (tooltip_menu_in_front()) return;
+  if (menu_in_front()) return;
   if (!open_panel_surface()) return;
   const Value panel_pad = 32;
   if (flag_active == 1) draw_open_box(substring_grid_tooltip, panel_frame(false, panel_pad));
@@ -140,7 +133,7 @@ KW_EVENT(obj_dialogue_tooltip, Draw_64) {
 KW_EVENT(obj_dialogue_tooltip_demo, Draw_64) {
   _fnt_dialogue = global::fnt_24;
   _fnt_tooltip = global::fnt_18;
-  if (tooltip_menu_in_front()) return;
+  if (menu_in_front()) return;
   const Value panel_pad = 50;
   if (flag_active == 1 && open_panel_surface()) {
     draw_open_box(global::substring_grid, panel_frame(true, panel_pad));

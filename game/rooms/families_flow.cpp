@@ -2,13 +2,12 @@
 // timers, the player's start, the menu rooms' character and the message, conversation and lore
 // texts.
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambience, music_track, music_em,
-           music_volume, music_volume_def, music_volume_scalar, music_fade_in, sound_em, sound_volume, sound_fade_in,
-           ambience_track, ambience_em, ambience_volume, ambience_fade_in, controller, kills_list);
+KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambience, controller, kills_list);
 KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_game, move_angle, sprite_list_idle,
                  state, image_speed_def, message_list, message_item, messages_to_write, message, message_length,
                  hide_ui, replace_text, replace_text_length, message_replace_item, section, _string_1, _string_2,
@@ -16,46 +15,8 @@ KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_g
                  spawn_tooltip_message, portrait_name, portrait_sprite, dialogue_trigger, objective_y, unhide_ui, spawn_damage,
                  spawn_damage_section);
 KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
-KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, ds_list_create,
-             ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
-
-namespace {
-
-void MusicImmediate(const Value& track) {
-  audio_stop_sound(global::music_track);
-  global::music_track = track;
-  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-  global::music_volume = global::music_volume_def * global::music_volume_scalar;
-  audio_emitter_gain(global::music_em, global::music_volume);
-  global::music_fade_in = 0;
-}
-
-void MusicFadeIn(const Value& track) {
-  global::music_volume = 0;
-  audio_emitter_gain(global::music_em, global::music_volume);
-  global::music_fade_in = 1;
-  global::dim_music = 0;
-  audio_stop_sound(global::music_track);
-  global::music_track = track;
-  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-}
-
-void SoundFadeIn() {
-  global::sound_volume = 0;
-  audio_emitter_gain(global::sound_em, global::sound_volume);
-  global::sound_fade_in = 1;
-}
-
-void AmbienceFadeIn(const Value& track) {
-  audio_stop_sound(global::ambience_track);
-  global::ambience_track = track;
-  audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-  global::ambience_volume = 0;
-  audio_emitter_gain(global::ambience_em, global::ambience_volume);
-  global::ambience_fade_in = 1;
-}
-
-}  // namespace
+KW_FUNCTIONS(ds_list_find_value, ds_list_create, ds_list_add, ds_list_size, string_length, room_get_name,
+             string_char_at, real);
 
 void room_audio_setup(const RoomAudio& audio) {
   if (audio.levelFirst) global::current_level = room;
@@ -63,15 +24,15 @@ void room_audio_setup(const RoomAudio& audio) {
   if (audio.character) global::character = *audio.character;
   // The ambience-only form replaces the ambience on every start, whatever dim_music holds.
   if (audio.untestedAmbience) {
-    AmbienceFadeIn(*audio.untestedAmbience);
+    ambience_from_silence(*audio.untestedAmbience);
     global::dim_ambience = 0;
   }
   // Coming back to a room whose music already plays leaves it alone.
   if (global::dim_music == 1) {
-    if (audio.music == RoomAudio::Music::Immediate) MusicImmediate(audio.musicTrack);
-    if (audio.music == RoomAudio::Music::FadeIn) MusicFadeIn(audio.musicTrack);
-    if (audio.soundBlock) SoundFadeIn();
-    if (audio.ambience) AmbienceFadeIn(*audio.ambience);
+    if (audio.music == RoomAudio::Music::Immediate) music_full(audio.musicTrack);
+    if (audio.music == RoomAudio::Music::FadeIn) music_from_silence(audio.musicTrack);
+    if (audio.soundBlock) sound_from_silence();
+    if (audio.ambience) ambience_from_silence(*audio.ambience);
     if (audio.music == RoomAudio::Music::Immediate) global::dim_music = 0;
     if (audio.soundBlock) global::dim_sound = 0;
     if (audio.ambience) global::dim_ambience = 0;

@@ -1,12 +1,12 @@
 // Room audio, title card and conversation families of the later chapters.
 #include "game/rooms/FamiliesRooms44.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(current_level, character, dim_music, dim_sound, dim_ambience, music_track, music_em, music_volume,
-           music_fade_in, sound_em, sound_volume, sound_fade_in, ambience_track, ambience_em, ambience_volume,
-           ambience_fade_in);
+           music_fade_in);
 KW_INSTANCE_VARS(alarm_time, text1, text2, first_room);
 KW_BUILTIN_VARS(room, room_speed);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain);
@@ -24,9 +24,7 @@ void travel_room_audio_setup(const Value& music) {
     global::music_volume = 0;
     audio_emitter_gain(global::music_em, global::music_volume);
     global::music_fade_in = 1;
-    global::sound_volume = 0;
-    audio_emitter_gain(global::sound_em, global::sound_volume);
-    global::sound_fade_in = 1;
+    sound_from_silence();
     global::dim_music = 0;
     global::dim_sound = 0;
     mouse_centre();
@@ -37,12 +35,7 @@ void travel_room_audio_setup(const Value& music) {
 // The ambience restarts on every entry, whatever the fade before asked for.
 void ambience_first_room_audio_setup(const Value& music, const Value& ambience) {
   global::character = 56;
-  audio_stop_sound(global::ambience_track);
-  global::ambience_track = ambience;
-  audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-  global::ambience_volume = 0;
-  audio_emitter_gain(global::ambience_em, global::ambience_volume);
-  global::ambience_fade_in = 1;
+  ambience_from_silence(ambience);
   global::dim_ambience = 0;
   global::current_level = room;
   room_audio_setup({.music = RoomAudio::Music::FadeIn, .musicTrack = music, .centre = true});
@@ -54,13 +47,7 @@ void forced_title_card_setup(const char* date, const char* place, const Value& m
   first_room = 0;
   global::dim_music = 1;
   if (global::dim_music == 1) {
-    global::music_volume = 0;
-    audio_emitter_gain(global::music_em, global::music_volume);
-    global::music_fade_in = 1;
-    global::dim_music = 0;
-    audio_stop_sound(global::music_track);
-    global::music_track = music;
-    audio_play_sound_on(global::music_em, global::music_track, 1, 300);
+    music_from_silence(music);
     mouse_centre();
   }
 }

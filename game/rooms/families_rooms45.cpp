@@ -3,52 +3,28 @@
 #include <cstring>
 
 #include "game/rooms/Families.h"
+#include "game/rooms/FamiliesRooms44.h"
 #include "game/rooms/FamiliesRooms45.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambience, music_track, music_em,
-           music_volume, music_volume_def, music_volume_scalar, music_fade_in, sound_em, sound_volume, sound_fade_in,
-           ambience_track, ambience_em, ambience_volume, ambience_fade_in, controller, choices_list);
+KW_GLOBALS(current_level, current_act, character, dim_music, dim_sound, dim_ambience, controller, choices_list);
 KW_INSTANCE_VARS(text1, text2, first_room, move_angle, sprite_list_idle, has_shot, stop_moving, object_follow,
                  spawn_dim, restart_game, section, portrait_sprite_npc, portrait_sprite_player, npc_name, player_name,
                  alarm_time, activate_time, rotate_direction);
 KW_BUILTIN_VARS(room, room_speed, sprite_index);
-KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_find_value, real, instance_destroy);
+KW_FUNCTIONS(ds_list_find_value, real, instance_destroy);
 
 namespace {
-
-void MusicFull(const Value& track) {
-  audio_stop_sound(global::music_track);
-  global::music_track = track;
-  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-  global::music_volume = global::music_volume_def * global::music_volume_scalar;
-  audio_emitter_gain(global::music_em, global::music_volume);
-  global::music_fade_in = 0;
-}
-
-void SoundFadeIn() {
-  global::sound_volume = 0;
-  audio_emitter_gain(global::sound_em, global::sound_volume);
-  global::sound_fade_in = 1;
-}
-
-void AmbienceRestart(const Value& track) {
-  audio_stop_sound(global::ambience_track);
-  global::ambience_track = track;
-  audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-  global::ambience_volume = 0;
-  audio_emitter_gain(global::ambience_em, global::ambience_volume);
-  global::ambience_fade_in = 1;
-}
 
 // The floor block: everything restarts when the previous room faded the music out.
 bool FloorBlock(const AudioForm& audio) {
   if (global::dim_music == 1) {
-    MusicFull(audio.music);
-    SoundFadeIn();
-    AmbienceRestart(*audio.ambience);
+    music_full(audio.music);
+    sound_from_silence();
+    ambience_from_silence(*audio.ambience);
     global::dim_music = 0;
     global::dim_sound = 0;
     global::dim_ambience = 0;
@@ -58,17 +34,6 @@ bool FloorBlock(const AudioForm& audio) {
   return false;
 }
 
-// The music from silence, as the apartment and the title card start it.
-void MusicFromSilence(const Value& track) {
-  global::music_volume = 0;
-  audio_emitter_gain(global::music_em, global::music_volume);
-  global::music_fade_in = 1;
-  global::dim_music = 0;
-  audio_stop_sound(global::music_track);
-  global::music_track = track;
-  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-}
-
 }  // namespace
 
 void room_audio_setup(const AudioForm& audio) {
@@ -76,19 +41,7 @@ void room_audio_setup(const AudioForm& audio) {
   using Tail = AudioForm::Tail;
   switch (audio.kind) {
     case Kind::Ride:
-      if (global::dim_music == 1) {
-        audio_stop_sound(global::music_track);
-        global::music_track = audio.music;
-        audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-        global::music_volume = 0;
-        audio_emitter_gain(global::music_em, global::music_volume);
-        global::music_fade_in = 1;
-        SoundFadeIn();
-        global::dim_music = 0;
-        global::dim_sound = 0;
-        mouse_centre();
-      }
-      global::current_level = room;
+      travel_room_audio_setup(audio.music);
       break;
     case Kind::Floor:
       FloorBlock(audio);
@@ -102,7 +55,7 @@ void room_audio_setup(const AudioForm& audio) {
     case Kind::TwoBranch:
       if (audio.kind == Kind::Hub) global::current_act = *audio.act;
       if (!FloorBlock(audio) && audio.elseAmbience && global::dim_ambience == 1) {
-        AmbienceRestart(*audio.elseAmbience);
+        ambience_from_silence(*audio.elseAmbience);
         global::dim_ambience = 0;
         mouse_centre();
       }
@@ -110,11 +63,11 @@ void room_audio_setup(const AudioForm& audio) {
       break;
     case Kind::Apartment:
       global::character = *audio.character;
-      AmbienceRestart(*audio.ambience);
+      ambience_from_silence(*audio.ambience);
       global::dim_ambience = 0;
       global::current_level = room;
       if (global::dim_music == 1) {
-        MusicFromSilence(audio.music);
+        music_from_silence(audio.music);
         mouse_centre();
       }
       break;
@@ -127,7 +80,7 @@ void title_card_ambience_setup(const char* date, const char* place, const Value&
   first_room = 0;
   global::dim_ambience = 1;
   if (global::dim_music == 1) {
-    MusicFromSilence(music);
+    music_from_silence(music);
     mouse_centre();
   }
 }

@@ -3,14 +3,15 @@
 #include "game/rooms/FamiliesRooms46.h"
 
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(current_level, character, dim_music, dim_sound, dim_ambience, sound_em, sound_volume, sound_fade_in);
+KW_GLOBALS(current_level, character, dim_music, dim_sound, dim_ambience);
 KW_INSTANCE_VARS(objective_y, message_item, message_list, portrait_name, portrait_sprite);
 KW_BUILTIN_VARS(room, sprite_index);
-KW_FUNCTIONS(audio_emitter_gain, ds_list_add);
+KW_FUNCTIONS(ds_list_add);
 
 void room_audio_ambience_branch_setup(const Value& music, const Value& ambience) {
   if (global::dim_music == 1) {
@@ -30,9 +31,7 @@ void room_audio_ambience_branch_setup(const Value& music, const Value& ambience)
 void room_audio_sound_only_setup(const Value& who) {
   global::character = who;
   if (global::dim_music == 1) {
-    global::sound_volume = 0;
-    audio_emitter_gain(global::sound_em, global::sound_volume);
-    global::sound_fade_in = 1;
+    sound_from_silence();
     global::dim_music = 0;
     global::dim_sound = 0;
     mouse_centre();

@@ -1,14 +1,14 @@
 // Room creation-code families of chapter 16 and the ending (see FamiliesRooms47.h).
 #include "game/rooms/FamiliesRooms47.h"
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(current_level, character, kills_list, epilogue_order, dim_music, dim_music_2, dim_music_3, dim_sound,
-           dim_ambience, music_track, music_em, music_volume, music_volume_def, music_volume_scalar, music_fade_in,
-           music_track_2, music_em_2, music_volume_2, music_fade_in_2, music_track_3, music_em_3, music_volume_3,
-           music_fade_in_3, ambience_track, ambience_em, ambience_volume, ambience_fade_in);
+           dim_ambience, music_track, music_em, music_volume, music_fade_in, music_track_2, music_em_2, music_volume_2,
+           music_fade_in_2, music_track_3, music_em_3, music_volume_3, music_fade_in_3);
 KW_INSTANCE_VARS(text1, text2, first_room, cinema_sprite, next_location, move_speed_def, move_angle, _sprite_index,
                  _character, section, portrait_sprite_npc, portrait_sprite_player, npc_name, player_name,
                  spawn_trigger_dialogue, object_follow, spawn_dim, restart_game, spawn_dialogue, alarm_time,
@@ -21,15 +21,6 @@ KW_OBJECTS(obj_epilogue_1);
 
 namespace {
 
-void MusicFull(const Value& track) {
-  audio_stop_sound(global::music_track);
-  global::music_track = track;
-  audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-  global::music_volume = global::music_volume_def * global::music_volume_scalar;
-  audio_emitter_gain(global::music_em, global::music_volume);
-  global::music_fade_in = 0;
-}
-
 // One music layer restarted from silence; its fade-in flag lets the persistent controller raise it.
 void LayerFromSilence(auto& track, auto& emitter, auto& volume, auto& fadeIn, const Value& music) {
   audio_stop_sound(track);
@@ -38,15 +29,6 @@ void LayerFromSilence(auto& track, auto& emitter, auto& volume, auto& fadeIn, co
   volume = 0;
   audio_emitter_gain(emitter, volume);
   fadeIn = 1;
-}
-
-void AmbienceFromSilence(const Value& ambience) {
-  audio_stop_sound(global::ambience_track);
-  global::ambience_track = ambience;
-  audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-  global::ambience_volume = 0;
-  audio_emitter_gain(global::ambience_em, global::ambience_volume);
-  global::ambience_fade_in = 1;
 }
 
 // dim_music itself stays set: the persistent controller clears it once layer 1 is silent.
@@ -58,7 +40,7 @@ void CinematicAudio(const Value& music, const Value& ambience, bool clearDim3) {
     if (clearDim3) global::dim_music_3 = 0;
   }
   if (global::dim_ambience == 1) {
-    AmbienceFromSilence(ambience);
+    ambience_from_silence(ambience);
     global::dim_ambience = 0;
   }
 }
@@ -111,7 +93,7 @@ void title_card_timed_setup(const char* date, const char* place, const Value& mu
   text2 = place;
   first_room = 0;
   if (global::dim_music == 1) {
-    MusicFull(music);
+    music_full(music);
     global::dim_music = 0;
     global::dim_sound = 0;
     global::dim_ambience = 0;

@@ -1,13 +1,13 @@
 // The story families of room creation code: conversation triggers, the travel map, control
 // prompts, title cards, the cinematic controller and the player hidden for a cutscene.
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(dim_music, dim_ambience, music_track, music_em, music_volume, music_fade_in, dim_music_2, music_track_2,
-           music_em_2, music_volume_2, music_fade_in_2, ambience_track, ambience_em, ambience_volume, ambience_fade_in,
-           controller, language_index, up_keyboard, left_keyboard, down_keyboard, right_keyboard);
+KW_GLOBALS(dim_music, dim_ambience, dim_music_2, music_track_2, music_em_2, music_volume_2, music_fade_in_2, controller,
+           language_index, up_keyboard, left_keyboard, down_keyboard, right_keyboard);
 KW_INSTANCE_VARS(object_follow, spawn_dim, restart_game, activate_time, section, spawn_tooltip_message,
                  portrait_sprite_npc, portrait_sprite_player, npc_name, player_name, alarm_time, origin_text,
                  destination_text, text_id, update_text, button_sprites, message_kbm, message_con, message,
@@ -115,13 +115,7 @@ void title_card_setup(const char* date, const char* place, const Value& music) {
   text2 = place;
   first_room = 0;
   if (global::dim_music == 1) {
-    global::music_volume = 0;
-    audio_emitter_gain(global::music_em, global::music_volume);
-    global::music_fade_in = 1;
-    global::dim_music = 0;
-    audio_stop_sound(global::music_track);
-    global::music_track = music;
-    audio_play_sound_on(global::music_em, global::music_track, 1, 300);
+    music_from_silence(music);
     mouse_centre();
   }
 }
@@ -139,12 +133,7 @@ void cinematic_room_setup(const Value& sprite, const Value& nextRoom, const Valu
     audio_play_sound_on(global::music_em_2, global::music_track_2, 1, 300);
   }
   if (global::dim_ambience == 1) {
-    audio_stop_sound(global::ambience_track);
-    global::ambience_track = ambience;
-    audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-    global::ambience_volume = 0;
-    audio_emitter_gain(global::ambience_em, global::ambience_volume);
-    global::ambience_fade_in = 1;
+    ambience_from_silence(ambience);
     global::dim_ambience = 0;
   }
 }

@@ -1,14 +1,14 @@
 // Room creation code of the boot and menu rooms: the story position, the two logos, the title
 // menu's audio and the first mission-end room.
 #include "game/rooms/Families.h"
+#include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(current_level, current_act, current_room, show_logo, dim_music, dim_sound, dim_ambience, music_track,
-           music_em, music_volume, music_volume_def, music_volume_scalar, music_fade_in, sound_em, sound_volume,
-           sound_volume_def, sound_volume_scalar, sound_fade_in, ambience_track, ambience_em, ambience_volume,
-           ambience_fade_in);
+           music_em, music_volume, sound_em, sound_volume, sound_volume_def, sound_volume_scalar, sound_fade_in,
+           ambience_track, ambience_em, ambience_volume);
 KW_INSTANCE_VARS(logo_sprite, alarm_time);
 KW_BUILTIN_VARS(room, room_speed, alarm);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain);
@@ -35,22 +35,12 @@ KW_ROOM_CREATE(rm_logo2, 0) {
 KW_ROOM_CREATE(rm_start_menu, 0) {
   global::dim_music = 1;
   if (global::dim_music == 1) {
-    audio_stop_sound(global::music_track);
-    global::music_track = 187;
-    audio_play_sound_on(global::music_em, global::music_track, 1, 300);
-    global::music_volume = global::music_volume_def * global::music_volume_scalar;
-    audio_emitter_gain(global::music_em, global::music_volume);
-    global::music_fade_in = 0;
+    music_full(187);
     global::sound_volume = global::sound_volume_def * global::sound_volume_scalar;
     audio_emitter_gain(global::sound_em, global::sound_volume);
     global::sound_fade_in = 0;
     audio_play_sound_on(global::sound_em, 189, 0, 300);
-    audio_stop_sound(global::ambience_track);
-    global::ambience_track = 188;
-    audio_play_sound_on(global::ambience_em, global::ambience_track, 1, 300);
-    global::ambience_volume = 0;
-    audio_emitter_gain(global::ambience_em, global::ambience_volume);
-    global::ambience_fade_in = 1;
+    ambience_from_silence(188);
     global::dim_music = 0;
     global::dim_sound = 0;
     global::dim_ambience = 0;

@@ -134,8 +134,12 @@ KW_EVENT(obj_dodor_prologue_text, CleanUp_0) {
 
 KW_EVENT(obj_prologue_text, PreCreate_0) { event_inherited(); }
 
-KW_EVENT(obj_prologue_text, Create_0) {
-  message[0] = kPrologueParagraph;
+namespace {
+
+// The panel types `text` from its first character at full alpha in a column `width` wide; the
+// room moves on after the text whose `last` is 1.
+void prologue_text_start(const char* text, const Value& width, const Value& last) {
+  message[0] = text;
   message_current = 0;
   message_draw = "";
   characters = 0;
@@ -143,9 +147,13 @@ KW_EVENT(obj_prologue_text, Create_0) {
   text_alpha = 1;
   dim = 0;
   alarm_flag = 0;
-  text_width = 750;
-  room_switch = 0;
+  text_width = width;
+  room_switch = last;
 }
+
+}  // namespace
+
+KW_EVENT(obj_prologue_text, Create_0) { prologue_text_start(kPrologueParagraph, 750, 0); }
 
 KW_EVENT(obj_prologue_text, Step_0) {
   if (characters < message_length) {
@@ -162,16 +170,7 @@ KW_EVENT(obj_prologue_text, Step_0) {
     } else if (alarm[1] != -1) {
       // counting down (or its event ran this step)
     } else {
-      message[0] = kPrologueCaption;
-      message_current = 0;
-      message_draw = "";
-      characters = 0;
-      message_length = string_length(message[message_current]);
-      text_alpha = 1;
-      dim = 0;
-      alarm_flag = 0;
-      text_width = 175;
-      room_switch = 1;
+      prologue_text_start(kPrologueCaption, 175, 1);
     }
   }
 }
