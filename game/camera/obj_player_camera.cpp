@@ -76,6 +76,27 @@ void PlaceClampShake() {
   shake = shake * 0.9;
 }
 
+// A snap target, while there is one, overrides the goal; the camera eases there and places the view.
+void Settle(bool snapped, Value goal_x, Value goal_y, const Value& divisor) {
+  if (snapped) {
+    goal_x = x.of(obj_camera_snap);
+    goal_y = y.of(obj_camera_snap);
+  }
+  Ease(goal_x, goal_y, divisor);
+  PlaceClampShake();
+}
+
+// The pad's motors follow the shake and stop once it has died down; left alone they would keep
+// humming at the last strength set.
+void Rumble() {
+  const Value rumble = clamp(shake / 4, 0, 0.4);
+  if (rumble > 0.01) {
+    gamepad_set_vibration(global::Gamepad_Main, rumble, rumble);
+  } else {
+    gamepad_set_vibration(global::Gamepad_Main, 0, 0);
+  }
+}
+
 void GamepadFreeMode() {
   // The software cursor sits on the character's gun point unless the stick moves it below.
   const Value app_pos = application_get_position();
@@ -122,18 +143,8 @@ void GamepadFreeMode() {
     goal_x = px + lengthdir_x(reach, direction);
     goal_y = gun_y + lengthdir_y(reach, direction);
   }
-  if (snapped) {
-    goal_x = x.of(obj_camera_snap);
-    goal_y = y.of(obj_camera_snap);
-  }
-  Ease(goal_x, goal_y, ease_divisor);
-  PlaceClampShake();
-  const Value rumble = clamp(shake / 4, 0, 0.4);
-  if (rumble > 0.01) {
-    gamepad_set_vibration(global::Gamepad_Main, rumble, rumble);
-  } else {
-    gamepad_set_vibration(global::Gamepad_Main, 0, 0);
-  }
+  Settle(snapped, goal_x, goal_y, ease_divisor);
+  Rumble();
 }
 
 void GamepadConversationMode() {
@@ -155,20 +166,8 @@ void GamepadConversationMode() {
     goal_x = x.of(obj_player_parent) + lengthdir_x(reach, direction);
     goal_y = y.of(obj_player_parent) + lengthdir_y(reach, direction);
   }
-  if (snapped) {
-    goal_x = x.of(obj_camera_snap);
-    goal_y = y.of(obj_camera_snap);
-  }
-  Ease(goal_x, goal_y, 20);
-  PlaceClampShake();
-  // The motors stop once the shake has died down, as in free play; left alone they would keep
-  // humming at the last strength set.
-  const Value rumble = clamp(shake / 4, 0, 0.4);
-  if (rumble > 0.01) {
-    gamepad_set_vibration(global::Gamepad_Main, rumble, rumble);
-  } else {
-    gamepad_set_vibration(global::Gamepad_Main, 0, 0);
-  }
+  Settle(snapped, goal_x, goal_y, 20);
+  Rumble();
 }
 
 void MouseMode() {
@@ -187,12 +186,7 @@ void MouseMode() {
     goal_x = x.of(obj_player_parent) + lengthdir_x(reach, direction);
     goal_y = y.of(obj_player_parent) + lengthdir_y(reach, direction);
   }
-  if (snapped) {
-    goal_x = x.of(obj_camera_snap);
-    goal_y = y.of(obj_camera_snap);
-  }
-  Ease(goal_x, goal_y, 15);
-  PlaceClampShake();
+  Settle(snapped, goal_x, goal_y, 15);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the three characters' own steps and alarms share: holding their timers while the world is
-// halted and completing a reload.
+// halted, completing a reload and the trail of a sped-up character.
 #include <initializer_list>
 
 namespace xyl {
@@ -10,5 +10,7 @@ namespace xyl {
 void character_hold_alarms(std::initializer_list<int> alarms);
 // Self's reload completes: the clip takes what it misses, as far as the spare bullets reach.
 void character_reload_complete();
+// While self is sped up (stim or speed multiplier above 1), one fading copy of its frame a step.
+void character_speed_trail();
 
 }  // namespace xyl

@@ -20,4 +20,8 @@ inline constexpr int kMedkitStartSprite = 80;
 Value player_state_standing_sprite(Value sprite, std::initializer_list<Value> lists, const Value& target,
                                    bool with_medkit);
 
+// On self, standing still under the stim: a walking, running, shooting, melee or idle sprite
+// becomes the stim sprite of its facing.
+void player_state_stim_standing();
+
 }  // namespace xyl

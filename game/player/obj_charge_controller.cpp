@@ -2,22 +2,21 @@
 // starts an aim (the world holds still while `targetting` is 1), a second e press or a melee press
 // launches the charge toward the pointer, and an aim left alone times out; a cooldown follows
 // every aim. While an aim runs it rings the living things near the player.
+#include "game/player/AimControls.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(targetting, pause, ziv_e1_flag, sound_em, e_ability_keyboard, e_ability_controller, melee_keyboard,
-           melee_controller, expert_flag_temp);
+KW_GLOBALS(targetting, pause, ziv_e1_flag, sound_em, expert_flag_temp);
 KW_INSTANCE_VARS(target_duration, circle_width_index, circle_width_max, circle_increase, state, stored_state,
                  can_target, allow_targeting, energy, e_energy_cost, target_cooldown, charge_sprite_angle,
                  charge_start_x, charge_start_y, can_charge, charge_duration, charge_cooldown, shoot_sprite_index);
 KW_BUILTIN_VARS(x, y, alarm, room_speed, hspeed, vspeed, mouse_x, mouse_y);
-KW_FUNCTIONS(instance_exists, instance_create_layer, instance_create_depth, keyboard_check_pressed,
-             mouse_check_button_pressed, audio_play_sound_on, audio_is_playing, audio_stop_sound, point_direction,
-             point_distance, lengthdir_x, lengthdir_y, script_execute, draw_set_alpha, draw_set_colour,
-             make_colour_rgb);
-KW_SCRIPTS(input_check_pressed, draw_circle_width_scripts);
+KW_FUNCTIONS(instance_exists, instance_create_layer, instance_create_depth, audio_play_sound_on, audio_is_playing,
+             audio_stop_sound, point_direction, point_distance, lengthdir_x, lengthdir_y, script_execute,
+             draw_set_alpha, draw_set_colour, make_colour_rgb);
+KW_SCRIPTS(draw_circle_width_scripts);
 KW_OBJECTS(obj_ziv, obj_player_parent, obj_life_parent, obj_player_hitbox_parent, obj_charge_dust, obj_charge_target);
 
 namespace {
@@ -25,7 +24,6 @@ namespace {
 constexpr int kAimSound = 51;
 constexpr int kLaunchSound = 50;
 constexpr int kChargeState = 1;    // scr_charge_state
-constexpr int kStealthState = 3;   // scr_stealth_state
 constexpr int kAimState = 6;       // scr_targetting_state
 constexpr int kPickupState = 7;    // scr_pickup_state
 constexpr int kNothingState = 178;  // scr_nothing_state
@@ -33,29 +31,12 @@ constexpr double kChargeReach = 1000;  // pixels beyond the pointer at which the
 constexpr double kRingReach = 300;     // pixels from the player's hitbox within which things are ringed
 constexpr int kWhite = 16777215;
 
-bool e_pressed() {
-  if (keyboard_check_pressed(global::e_ability_keyboard) > 0.5) return true;
-  return input_check_pressed(0, global::e_ability_controller) > 0.5;
-}
-
-bool melee_pressed() {
-  if (mouse_check_button_pressed(global::melee_keyboard) > 0.5) return true;
-  return input_check_pressed(0, global::melee_controller) > 0.5;
-}
-
 bool gate_open() {
   if (!global::ziv_e1_flag) return false;
   if (!instance_exists(obj_ziv)) return false;
   const Value zivState = state.of(obj_ziv);
   if (zivState == kNothingState || zivState == kPickupState) return false;
   return can_target.of(obj_ziv) && allow_targeting.of(obj_ziv);
-}
-
-// Back to walking or sneaking, as the aim found the players; any other state sneaks.
-void restore_player_state() {
-  if (!instance_exists(obj_player_parent)) return;
-  const Value stored = stored_state.of(obj_player_parent);
-  state.of(obj_player_parent) = stored == 0 || stored == kStealthState ? stored : Value(kStealthState);
 }
 
 void stop_aim_sound() {
@@ -81,7 +62,7 @@ void end_aim() {
   can_target.of(obj_ziv) = 0;
   alarm[0] = target_cooldown.of(obj_ziv);
   stop_aim_sound();
-  restore_player_state();
+  aim_restore_player_state();
   global::targetting = 0;
 }
 
@@ -121,8 +102,8 @@ KW_EVENT(obj_charge_controller, Step_0) {
     if (alarm[0] > 0) alarm[0] = alarm[0] + 1;
     if (alarm[1] > 0) alarm[1] = alarm[1] + 1;
   }
-  const bool e = e_pressed();
-  if (!e && !melee_pressed()) return;
+  const bool e = aim_e_pressed();
+  if (!e && !aim_melee_pressed()) return;
   if (!gate_open()) return;
   if (e) {
     if (global::targetting == 0) {
@@ -144,7 +125,7 @@ KW_EVENT(obj_charge_controller, Alarm_1) {
     can_target.of(obj_ziv) = 0;
     alarm[0] = target_cooldown.of(obj_ziv);
   }
-  restore_player_state();
+  aim_restore_player_state();
   global::targetting = 0;
   if (instance_exists(obj_player_parent)) {
     shoot_sprite_index.of(obj_player_parent) = 0;

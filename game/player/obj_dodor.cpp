@@ -8,8 +8,7 @@ namespace xyl {
 
 KW_GLOBALS(dodor_hp_def, dodor_hp, dodor_energy_max, dodor_energy, dodor_ammo_clip, dodor_ammo_clip_size,
            dodor_ammo_capacity, dodor_grenade_amount, medkit_amount, dodor_talent_grid, dodor_q1_flag,
-           dodor_q2_flag, dodor_e1_flag, dodor_e2_flag, dodor_f2_flag, dodor_p1_flag, target_list,
-           perception_increment, perception_decrement);
+           dodor_q2_flag, dodor_e1_flag, dodor_e2_flag, dodor_f2_flag, dodor_p1_flag, target_list);
 KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_energy_cost, q_energy_cost,
                  ranged_damage, damage, move_speed_def, move_speed_stealth, move_speed, image_speed_def,
                  image_speed_stealth, kills, shadow_x_scale, shadow_y_scale, shadow_y, allow_grenade, allow_reload,
@@ -23,7 +22,7 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  medkit_heal, medkit_activation, medkit_cooldown, medkit_amount_max, medkit_step, medkit_threshold,
                  can_target, target_damage, target_cooldown, target_duration, target_max, target_stun, grenade_type,
                  grenade_amount_max, grenade_amount, grenade_damage, damage_threshold, grenade_duration,
-                 grenade_cooldown, grenade_scale, melee_stun_duration, reload_time, hitbox, creator,
+                 grenade_cooldown, grenade_scale, hitbox, creator,
                  sprite_list_pickup_idle, sprite_list_pickup_move, sprite_list_idle, sprite_list_idle_sneak,
                  sprite_list_stim, sprite_list_walk, sprite_list_run, sprite_list_cinema_walk, sprite_list_base_melee,
                  sprite_list_base_sneak_melee, sprite_list_walk_melee, sprite_list_run_melee, sprite_list_melee_body,
@@ -38,7 +37,9 @@ KW_OBJECTS(obj_targetting_controller, obj_ammo_controller);
 
 namespace {
 
-bool talent(int column, int tree) { return character_talent_bought(global::dodor_talent_grid, column, tree); }
+CharacterTalent talent(int rank_two, int rank_one, int tree) {
+  return {global::dodor_talent_grid, rank_two, rank_one, tree};
+}
 Value sprite_list(std::initializer_list<int> sprites) { return character_new_list(sprites); }
 
 }  // namespace
@@ -148,31 +149,13 @@ KW_EVENT(obj_dodor, Create_0) {
   }
 
   // Talents: per tree, B then A; the second rank replaces the first.
-  if (talent(3, 0)) melee_stun_duration += 20;
-  else if (talent(1, 0)) melee_stun_duration += 10;
-  if (talent(2, 0) || talent(0, 0)) {
-    melee_sprite_speed -= melee_sprite_speed * Value(talent(2, 0) ? 0.2 : 0.1);
-    character_melee_duration();
-  }
-  if (talent(3, 1) || talent(1, 1)) {
-    const Value factor = talent(3, 1) ? 1.2 : 1.1;
-    move_speed_stealth *= factor;
-    image_speed_stealth *= factor;
-  }
-  if (talent(2, 1) || talent(0, 1)) {
-    global::perception_increment = talent(2, 1) ? 0.8 : 0.9;
-    global::perception_decrement = global::perception_increment / Value(2);
-  }
-  if (talent(3, 2) || talent(1, 2)) reload_time -= reload_time * Value(talent(3, 2) ? 0.5 : 0.25);
-  if (talent(2, 2) || talent(0, 2)) {
-    bullet_cooldown_def -= bullet_cooldown_def * Value(talent(2, 2) ? 0.2 : 0.1);
-    character_shoot_timing();
-  }
-  if (talent(3, 3) || talent(1, 3)) {
-    const Value bonus = talent(3, 3) ? 10 : 5;
-    max_hp += bonus;
-    hp += bonus;
-  }
+  character_talent_melee_stun(talent(3, 1, 0));
+  character_talent_swing_speed(talent(2, 0, 0));
+  character_talent_stealth_speed(talent(3, 1, 1));
+  character_talent_perception(talent(2, 0, 1));
+  character_talent_reload(talent(3, 1, 2));
+  character_talent_fire_rate(talent(2, 0, 2));
+  character_talent_health(talent(3, 1, 3));
   // Tree 3 talent A has nothing to set up here.
 
   if (!instance_exists(obj_targetting_controller)) instance_create_layer(0, 0, "controllers", obj_targetting_controller);

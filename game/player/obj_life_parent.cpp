@@ -2,6 +2,8 @@
 // the two-phase hit flash on alarm 10 (with its own after-effect for taser hits) and the drawing
 // of the body: the reactive-armour overlay, the tint of allies and the shader of each flash phase.
 // obj_hitbox_parent, the hitboxes' parent, lives here too: it has nothing but its Pre-Create.
+#include "game/player/LifeHitPhase.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -56,7 +58,7 @@ KW_EVENT(obj_life_parent, Step_0) {
   if (hit_after && alarm[10] <= 0) alarm[10] = room_speed * Value(0.08);
 }
 
-KW_EVENT(obj_life_parent, Alarm_10) {
+void life_hit_phase_next() {
   if (hit_after) hit_after = 0;
   if (taser_hit_after) taser_hit_after = 0;
   if (hit) {
@@ -70,6 +72,8 @@ KW_EVENT(obj_life_parent, Alarm_10) {
     taser_hit_after = 1;
   }
 }
+
+KW_EVENT(obj_life_parent, Alarm_10) { life_hit_phase_next(); }
 
 KW_EVENT(obj_life_parent, Draw_0) {
   if (draw_reactive_armor == 1) {

@@ -8,8 +8,7 @@ namespace xyl {
 
 KW_GLOBALS(spider_hp_def, spider_hp, spider_energy_max, spider_energy, spider_ammo_clip, spider_ammo_clip_size,
            spider_ammo_capacity, spider_grenade_amount, spider_invisibility_amount, spider_talent_grid,
-           spider_p2_flag, spider_q1_flag, spider_q2_flag, spider_e2_flag, spider_f2_flag, perception_increment,
-           perception_decrement);
+           spider_p2_flag, spider_q1_flag, spider_q2_flag, spider_e2_flag, spider_f2_flag);
 KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_energy_cost, q_energy_cost,
                  ranged_damage, damage, move_speed_def, move_speed_stealth, move_speed, image_speed_def,
                  image_speed_stealth, kills, dialogue_kill_shoot_threshold, allow_grenade, allow_reload, allow_shoot,
@@ -22,7 +21,7 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  can_invisibility, invisibility_duration, invisibility_cooldown, invisibility_amount_max,
                  invisibility_amount, shadow_strike, can_holo, holo_duration, holo_cooldown, holo_x, holo_y,
                  grenade_type, grenade_amount_max, grenade_amount, grenade_stun_duration, grenade_cooldown,
-                 reload_time, sprite_list_pickup_idle, sprite_list_pickup_move, sprite_list_idle,
+                 sprite_list_pickup_idle, sprite_list_pickup_move, sprite_list_idle,
                  sprite_list_idle_sneak, sprite_list_stim, sprite_list_walk, sprite_list_run, sprite_list_cinema_walk,
                  sprite_list_base_melee, sprite_list_base_sneak_melee, sprite_list_walk_melee, sprite_list_run_melee,
                  sprite_list_melee_body, sprite_list_melee_sneak_body, sprite_list_base_shoot,
@@ -36,7 +35,9 @@ KW_OBJECTS(obj_ammo_controller);
 
 namespace {
 
-bool talent(int column, int tree) { return character_talent_bought(global::spider_talent_grid, column, tree); }
+CharacterTalent talent(int rank_two, int rank_one, int tree) {
+  return {global::spider_talent_grid, rank_two, rank_one, tree};
+}
 Value new_list(std::initializer_list<int> entries) { return character_new_list(entries); }
 
 }  // namespace
@@ -138,30 +139,12 @@ KW_EVENT(obj_spider, Create_0) {
 
   // Talents: per tree, B then A; the second rank replaces the first. Trees 0 and 1, talent B, have
   // nothing to set up here.
-  if (talent(2, 0) || talent(0, 0)) reload_time -= reload_time * Value(talent(2, 0) ? 0.5 : 0.25);
-  if (talent(2, 1) || talent(0, 1)) {
-    const Value bonus = talent(2, 1) ? 2 : 1;
-    energy_max += bonus;
-    energy += bonus;
-  }
-  if (talent(3, 2) || talent(1, 2)) {
-    global::perception_increment = talent(3, 2) ? 0.8 : 0.9;
-    global::perception_decrement = global::perception_increment / Value(2);
-  }
-  if (talent(2, 2) || talent(0, 2)) {
-    const Value factor = talent(2, 2) ? 1.2 : 1.1;
-    move_speed_stealth *= factor;
-    image_speed_stealth *= factor;
-  }
-  if (talent(3, 3) || talent(1, 3)) {
-    melee_sprite_speed -= melee_sprite_speed * Value(talent(3, 3) ? 0.2 : 0.1);
-    character_melee_duration();
-  }
-  if (talent(2, 3) || talent(0, 3)) {
-    const Value factor = talent(2, 3) ? 1.1 : 1.05;
-    move_speed_def *= factor;
-    image_speed_def *= factor;
-  }
+  character_talent_reload(talent(2, 0, 0));
+  character_talent_energy(talent(2, 0, 1));
+  character_talent_perception(talent(3, 1, 2));
+  character_talent_stealth_speed(talent(2, 0, 2));
+  character_talent_swing_speed(talent(3, 1, 3));
+  character_talent_walk_speed(talent(2, 0, 3));
 
   if (!instance_exists(obj_ammo_controller)) instance_create_layer(0, 0, "controllers", obj_ammo_controller);
   character_make_hitbox();

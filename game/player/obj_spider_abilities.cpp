@@ -13,7 +13,7 @@ KW_GLOBALS(targetting, pause, controller, e_ability_keyboard, e_ability_controll
 KW_INSTANCE_VARS(holo_key, invisibility_key, can_holo, holo_x, holo_y, can_invisibility, invisible,
                  invisibility_duration, invisibility_cooldown, shadow_strike, energy, e_energy_cost, q_energy_cost,
                  battery_index, battery_cooldown, battery_recharge, power_surge_duration, power_surge_speed_mult,
-                 speed_mult, stim_speed, allow_holo, allow_invis, allow_datalink, state, reloading, has_grenade,
+                 speed_mult, allow_holo, allow_invis, allow_datalink, state, reloading, has_grenade,
                  grenade_sprite_flag, grenade_sprite_duration, attack_x, attack_y, attack_angle, shoot_height, height,
                  creator, damage, x_mod, y_mod, has_shot, aggro_sound, see_time, type, permanent, active,
                  sprite_list_pickup_idle, sprite_list_pickup_move, sprite_list_cinema_walk, sprite_list_idle_sneak,
@@ -22,12 +22,12 @@ KW_INSTANCE_VARS(holo_key, invisibility_key, can_holo, holo_x, holo_y, can_invis
                  sprite_list_walk_melee, sprite_list_run_melee, sprite_list_melee_body, sprite_list_melee_sneak_body,
                  sprite_list_base_shoot, sprite_list_walk_shoot, sprite_list_run_shoot, sprite_list_arm_shoot,
                  sprite_list_grenade);
-KW_BUILTIN_VARS(x, y, id, alarm, mouse_x, mouse_y, sprite_index, image_index, image_blend);
-KW_FUNCTIONS(instance_exists, instance_create_layer, instance_create_depth, instance_destroy, audio_play_sound_on,
-             collision_line, point_direction, ds_list_destroy);
+KW_BUILTIN_VARS(x, y, id, alarm, mouse_x, mouse_y);
+KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, audio_play_sound_on, collision_line,
+             point_direction, ds_list_destroy);
 KW_SCRIPTS(scr_check_key_pressed, scr_spawn_mark);
 KW_OBJECTS(obj_player_parent, obj_collision_block_auto_no_shadow, obj_holo, obj_dmg_number, obj_enemy_parent,
-           obj_question, obj_sound_source, obj_exclamation, obj_blur_effect);
+           obj_question, obj_sound_source, obj_exclamation);
 
 namespace {
 
@@ -147,13 +147,7 @@ KW_EVENT(obj_spider, Step_0) {
       state != kDialogueState) {
     start_cloak();
   }
-  // One fading copy a step while a speed boost is on, moving or not.
-  if (stim_speed > 1 || speed_mult > 1) {
-    const Value copy = instance_create_depth(x, y, 0, obj_blur_effect);
-    sprite_index.of(copy) = sprite_index;
-    image_index.of(copy) = image_index;
-    image_blend.of(copy) = image_blend;
-  }
+  character_speed_trail();
   player_run_state();
 }
 

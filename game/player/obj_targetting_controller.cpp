@@ -2,13 +2,13 @@
 // the second e upgrade is bought, runs the aim: the first e press stops the world and the players,
 // a second e press or a melee press fires one stunning bullet where the pointer (or right stick)
 // points, and an aim left alone times out without a shot (alarm 1).
+#include "game/player/AimControls.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(targetting, pause, dodor_e2_flag, sound_em, e_ability_keyboard, e_ability_controller, melee_keyboard,
-           melee_controller, controller);
+KW_GLOBALS(targetting, pause, dodor_e2_flag, sound_em, controller);
 KW_INSTANCE_VARS(target_duration, target_damage, damage, _alpha, menu_surface, appPos, guix, guiy, circle_x0,
                  circle_x1, circle_x2, circle_x3, circle_y0, circle_y1, circle_y2, circle_y3, circle0_index,
                  circle1_index, circle2_index, circle3_index, circle0_threshold, circle1_threshold, circle2_threshold,
@@ -17,10 +17,8 @@ KW_INSTANCE_VARS(target_duration, target_damage, damage, _alpha, menu_surface, a
                  shoot_sprite_flag, shoot_height, stick_angle, lethal, create_sound, move_speed, creator);
 KW_BUILTIN_VARS(x, y, id, alarm, room_speed, mouse_x, mouse_y, view_camera, view_xport, view_yport, direction,
                 sprite_index, speed);
-KW_FUNCTIONS(instance_exists, instance_create_layer, keyboard_check_pressed, mouse_check_button_pressed,
-             application_get_position, camera_get_view_x, camera_get_view_y, camera_get_view_width,
-             camera_get_view_height, audio_play_sound_on, point_direction, script_execute);
-KW_SCRIPTS(input_check_pressed);
+KW_FUNCTIONS(instance_exists, instance_create_layer, application_get_position, camera_get_view_x, camera_get_view_y,
+             camera_get_view_width, camera_get_view_height, audio_play_sound_on, point_direction, script_execute);
 KW_OBJECTS(obj_dodor, obj_player_parent, obj_bullet);
 
 namespace {
@@ -28,7 +26,6 @@ namespace {
 constexpr int kStartSound = 34;
 constexpr int kShotSound = 30;
 constexpr int kBulletSprite = 706;
-constexpr int kStealthState = 3;    // scr_stealth_state
 constexpr int kAimState = 6;        // scr_targetting_state
 constexpr int kPickupState = 7;     // scr_pickup_state: carrying a body
 constexpr int kNothingState = 178;  // scr_nothing_state
@@ -65,23 +62,6 @@ void reset_rings() {
   circle3_threshold = 375;
 }
 
-// Back to walking or sneaking, as the aim found the players; any other state sneaks.
-void restore_player_state() {
-  if (!instance_exists(obj_player_parent)) return;
-  const Value stored = stored_state.of(obj_player_parent);
-  state.of(obj_player_parent) = stored == 0 || stored == kStealthState ? stored : Value(kStealthState);
-}
-
-bool e_pressed() {
-  if (keyboard_check_pressed(global::e_ability_keyboard) > 0.5) return true;
-  return input_check_pressed(0, global::e_ability_controller) > 0.5;
-}
-
-bool melee_pressed() {
-  if (mouse_check_button_pressed(global::melee_keyboard) > 0.5) return true;
-  return input_check_pressed(0, global::melee_controller) > 0.5;
-}
-
 // Dodor may aim: awake, not in a scene, off cooldown and allowed by the room.
 bool may_aim() {
   return state.of(obj_dodor) != kNothingState && can_target.of(obj_dodor) && allow_targeting.of(obj_dodor);
@@ -105,7 +85,7 @@ void end_aim() {
   alarm[1] = -1;
   can_target.of(obj_dodor) = 0;
   alarm[0] = target_cooldown.of(obj_dodor);
-  restore_player_state();
+  aim_restore_player_state();
   global::targetting = 0;
 }
 
@@ -156,7 +136,7 @@ KW_EVENT(obj_targetting_controller, Alarm_1) {
     can_target.of(obj_dodor) = 0;
     alarm[0] = target_cooldown.of(obj_dodor);
   }
-  restore_player_state();
+  aim_restore_player_state();
   global::targetting = 0;
   if (instance_exists(obj_player_parent)) {
     shoot_sprite_index.of(obj_player_parent) = 0;
@@ -176,7 +156,7 @@ KW_EVENT(obj_targetting_controller, Step_0) {
     if (alarm[1] > 0) alarm[1] = alarm[1] + 1;
   }
   if (!instance_exists(obj_dodor)) return;
-  if (e_pressed()) {
+  if (aim_e_pressed()) {
     if (!global::dodor_e2_flag || state.of(obj_dodor) == kPickupState) return;
     appPos = application_get_position();
     map_pointer();
@@ -191,7 +171,7 @@ KW_EVENT(obj_targetting_controller, Step_0) {
       end_aim();
       fire();
     }
-  } else if (melee_pressed()) {
+  } else if (aim_melee_pressed()) {
     if (global::dodor_e2_flag && may_aim() && state.of(obj_dodor) != kPickupState && global::targetting == 1) {
       end_aim();
       fire();

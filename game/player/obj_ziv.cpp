@@ -22,7 +22,7 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  stim_color, stim_shake, can_charge, charge_duration, charge_cooldown, charge_stun, charge_damage,
                  charge_start_x, charge_start_y, charge_shake, boxing, target_duration, target_cooldown, can_target,
                  allow_targeting, momentum_duration, grenade_type, grenade_amount_max, grenade_amount,
-                 grenade_stun_duration, grenade_cooldown, melee_stun_duration, reload_sound, sound_list_shoot,
+                 grenade_stun_duration, grenade_cooldown, reload_sound, sound_list_shoot,
                  sound_list_melee_impact, death_sprite, sprite_list_pickup_idle, sprite_list_pickup_move,
                  sprite_list_idle, sprite_list_idle_sneak, sprite_list_stim, sprite_list_walk, sprite_list_run,
                  sprite_list_cinema_walk, sprite_list_base_melee, sprite_list_base_sneak_melee, sprite_list_walk_melee,
@@ -37,7 +37,9 @@ KW_OBJECTS(obj_charge_controller, obj_ammo_controller, obj_Aura_Armor_Light);
 
 namespace {
 
-bool talent(int column, int tree) { return character_talent_bought(global::ziv_talent_grid, column, tree); }
+CharacterTalent talent(int rank_two, int rank_one, int tree) {
+  return {global::ziv_talent_grid, rank_two, rank_one, tree};
+}
 Value new_list(std::initializer_list<int> entries) { return character_new_list(entries); }
 
 }  // namespace
@@ -162,36 +164,13 @@ KW_EVENT(obj_ziv, Create_0) {
   grenade_cooldown = 8 * room_speed;
 
   // Talents: per tree, B then A; the second rank replaces the first.
-  if (talent(3, 0)) melee_stun_duration += 20;
-  else if (talent(1, 0)) melee_stun_duration += 10;
-  if (talent(2, 0) || talent(0, 0)) {
-    melee_sprite_speed -= melee_sprite_speed * Value(talent(2, 0) ? 0.2 : 0.1);
-    character_melee_duration();
-  }
-  if (talent(2, 1) || talent(0, 1)) {
-    bullet_cooldown_def -= bullet_cooldown_def * Value(talent(2, 1) ? 0.2 : 0.1);
-    character_shoot_timing();
-  }
-  if (talent(3, 2) || talent(1, 2)) {
-    const Value factor = talent(3, 2) ? 1.2 : 1.1;
-    move_speed_stealth *= factor;
-    image_speed_stealth *= factor;
-  }
-  if (talent(2, 2) || talent(0, 2)) {
-    const Value factor = talent(2, 2) ? 1.1 : 1.05;
-    move_speed_def *= factor;
-    image_speed_def *= factor;
-  }
-  if (talent(3, 3) || talent(1, 3)) {
-    const Value bonus = talent(3, 3) ? 2 : 1;
-    energy_max += bonus;
-    energy += bonus;
-  }
-  if (talent(2, 3) || talent(0, 3)) {
-    const Value bonus = talent(2, 3) ? 10 : 5;
-    max_hp += bonus;
-    hp += bonus;
-  }
+  character_talent_melee_stun(talent(3, 1, 0));
+  character_talent_swing_speed(talent(2, 0, 0));
+  character_talent_fire_rate(talent(2, 0, 1));
+  character_talent_stealth_speed(talent(3, 1, 2));
+  character_talent_walk_speed(talent(2, 0, 2));
+  character_talent_energy(talent(3, 1, 3));
+  character_talent_health(talent(2, 0, 3));
 
   if (!instance_exists(obj_ammo_controller)) instance_create_layer(0, 0, "controllers", obj_ammo_controller);
   character_make_hitbox();

@@ -24,12 +24,12 @@ KW_INSTANCE_VARS(charge_key, stim_key, allow_charge, allow_stim, energy, e_energ
                  sprite_list_walk_melee, sprite_list_run_melee, sprite_list_melee_body, sprite_list_base_shoot,
                  sprite_list_walk_shoot, sprite_list_run_shoot, sprite_list_arm_shoot, sprite_list_arm_sneak_shoot,
                  sprite_list_grenade);
-KW_BUILTIN_VARS(x, y, id, alarm, room_speed, image_index, sprite_index, image_blend, image_alpha, image_xscale,
+KW_BUILTIN_VARS(x, y, id, alarm, room_speed, image_index, image_blend, image_alpha, image_xscale,
                 image_yscale, hspeed, vspeed, mouse_x, mouse_y);
 KW_FUNCTIONS(instance_exists, instance_create_layer, instance_create_depth, instance_destroy, audio_play_sound_on,
              audio_stop_sound, sprite_get_number, point_direction, lengthdir_x, lengthdir_y, ds_list_destroy);
 KW_SCRIPTS(scr_check_key_pressed);
-KW_OBJECTS(obj_damage, obj_charge_dust, obj_charge_target, obj_blur_effect, obj_player_camera);
+KW_OBJECTS(obj_damage, obj_charge_dust, obj_charge_target, obj_player_camera);
 
 namespace {
 
@@ -153,13 +153,7 @@ KW_EVENT(obj_ziv, Step_0) {
       state != kDialogueState && energy - q_energy_cost >= 0 && state != kPickupState) {
     start_stim();
   }
-  // A fading copy is left behind each step while he is sped up.
-  if (stim_speed > 1 || speed_mult > 1) {
-    const Value copy = instance_create_depth(x, y, 0, obj_blur_effect);
-    sprite_index.of(copy) = sprite_index;
-    image_index.of(copy) = image_index;
-    image_blend.of(copy) = image_blend;
-  }
+  character_speed_trail();
   player_run_state();
 }
 

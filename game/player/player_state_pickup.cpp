@@ -1,6 +1,7 @@
 // State 7, scr_pickup_state, and its engine scr_movement_engine_pickup: carrying a body. Half
 // speed, silent, untinted, no attack animation, and a walking sprite that faces away from the way
 // the character goes (it walks backwards, dragging the body).
+#include "game/player/PlayerMovement.h"
 #include "game/player/PlayerStateShared.h"
 
 #include "game/framework/GameCode.h"
@@ -13,10 +14,10 @@ KW_INSTANCE_VARS(move_speed, move_speed_def, image_speed_stealth, image_speed_de
                  sprite_list_base_sneak_shoot, sprite_list_run_shoot, sprite_list_base_melee,
                  sprite_list_base_sneak_melee, sprite_list_walk_melee, sprite_list_pickup_idle,
                  sprite_list_pickup_move);
-KW_BUILTIN_VARS(hspeed, vspeed, image_speed, image_blend, sprite_index, alarm);
+KW_BUILTIN_VARS(hspeed, vspeed, image_speed, image_blend, sprite_index);
 KW_FUNCTIONS(point_direction, lengthdir_x, lengthdir_y, instance_exists, ds_list_find_value);
 KW_SCRIPTS(scr_check_collisions, scr_movement_engine_pickup);
-KW_OBJECTS(obj_ziv_boxing_timer, obj_dodor);
+KW_OBJECTS(obj_ziv_boxing_timer);
 
 KW_SCRIPT(scr_pickup_state) {
   move_speed = move_speed_def / 2;
@@ -46,10 +47,7 @@ KW_SCRIPT(scr_movement_engine_pickup) {
     vspeed = lengthdir_y(len, dir);
   }
   scr_check_collisions();
-  if (instance_exists(obj_dodor) && alarm[1] != -1) {
-    image_speed = 0.75;
-    return 0;
-  }
+  if (player_medkit_holds()) return 0;
   if (stim == 0 && vspeed == 0 && hspeed == 0) {
     image_speed = image_speed_def;
     sprite_index = player_state_standing_sprite(
@@ -59,13 +57,7 @@ KW_SCRIPT(scr_movement_engine_pickup) {
          sprite_list_stim, sprite_list_idle, sprite_list_idle_sneak, sprite_list_pickup_move},
         sprite_list_pickup_idle, true);
   }
-  if (stim == 1 && vspeed == 0 && hspeed == 0) {
-    sprite_index = player_state_standing_sprite(
-        sprite_index,
-        {sprite_list_walk, sprite_list_run, sprite_list_base_shoot, sprite_list_run_shoot, sprite_list_base_melee,
-         sprite_list_walk_melee, sprite_list_idle},
-        sprite_list_stim, false);
-  }
+  player_state_stim_standing();
   // Facing against the motion; the vertical test wins on a diagonal.
   if (hspeed > 0) sprite_index = ds_list_find_value(sprite_list_pickup_move, 2);
   if (hspeed < 0) sprite_index = ds_list_find_value(sprite_list_pickup_move, 0);

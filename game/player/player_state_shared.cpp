@@ -1,4 +1,4 @@
-// The held-direction reading of the player's states and their standing-sprite facing test.
+// The held-direction reading of the player's states and their standing-sprite facing tests.
 #include "game/player/PlayerStateShared.h"
 
 #include "game/framework/GameCode.h"
@@ -6,7 +6,9 @@
 namespace xyl {
 
 KW_GLOBALS(controller, right_keyboard, left_keyboard, down_keyboard, up_keyboard);
-KW_INSTANCE_VARS(xaxis, yaxis);
+KW_INSTANCE_VARS(xaxis, yaxis, stim, sprite_list_walk, sprite_list_run, sprite_list_base_shoot, sprite_list_run_shoot,
+                 sprite_list_base_melee, sprite_list_walk_melee, sprite_list_idle, sprite_list_stim);
+KW_BUILTIN_VARS(hspeed, vspeed, sprite_index);
 KW_FUNCTIONS(ds_list_find_value);
 KW_SCRIPTS(scr_check_key, input_action_check);
 
@@ -53,6 +55,16 @@ Value player_state_standing_sprite(Value sprite, std::initializer_list<Value> li
     if (found) sprite = ds_list_find_value(target, k);
   }
   return sprite;
+}
+
+void player_state_stim_standing() {
+  if (stim == 1 && vspeed == 0 && hspeed == 0) {
+    sprite_index = player_state_standing_sprite(
+        sprite_index,
+        {sprite_list_walk, sprite_list_run, sprite_list_base_shoot, sprite_list_run_shoot, sprite_list_base_melee,
+         sprite_list_walk_melee, sprite_list_idle},
+        sprite_list_stim, false);
+  }
 }
 
 }  // namespace xyl

@@ -1,6 +1,7 @@
 // State 9, scr_stairs_state, and its engine scr_movement_engine_stairs: the character leaves by
 // the stairs. It walks straight up at sneaking pace, silently, every guard is stopped and frozen,
 // and no damage volume or bullet survives the step, so nothing can land while the room fades.
+#include "game/player/PlayerMovement.h"
 #include "game/player/PlayerStateShared.h"
 
 #include "game/framework/GameCode.h"
@@ -11,11 +12,10 @@ KW_INSTANCE_VARS(state, move_speed, move_speed_stealth, stim_speed, speed_mult, 
                  noise_level, xaxis, yaxis, dir, len, stim, sprite_list_walk, sprite_list_run, sprite_list_idle,
                  sprite_list_idle_sneak, sprite_list_stim, sprite_list_base_shoot, sprite_list_run_shoot,
                  sprite_list_base_melee, sprite_list_walk_melee);
-KW_BUILTIN_VARS(hspeed, vspeed, image_speed, sprite_index, alarm);
-KW_FUNCTIONS(point_direction, lengthdir_x, lengthdir_y, instance_exists, path_end, instance_destroy,
-             ds_list_find_value);
+KW_BUILTIN_VARS(hspeed, vspeed, image_speed, sprite_index);
+KW_FUNCTIONS(point_direction, lengthdir_x, lengthdir_y, path_end, instance_destroy, ds_list_find_value);
 KW_SCRIPTS(scr_check_collisions, scr_movement_engine_stairs);
-KW_OBJECTS(obj_dodor, obj_enemy_parent, obj_damage, obj_bullet);
+KW_OBJECTS(obj_enemy_parent, obj_damage, obj_bullet);
 
 namespace {
 
@@ -51,10 +51,7 @@ KW_SCRIPT(scr_movement_engine_stairs) {
   hspeed = lengthdir_x(len, dir);
   vspeed = lengthdir_y(len, dir);
   scr_check_collisions();
-  if (instance_exists(obj_dodor) && alarm[1] != -1) {
-    image_speed = 0.75;
-    return 0;
-  }
+  if (player_medkit_holds()) return 0;
   if (stim == 0 && vspeed == 0 && hspeed == 0) {
     image_speed = image_speed_def / 1.5;
     sprite_index = player_state_standing_sprite(
@@ -63,13 +60,7 @@ KW_SCRIPT(scr_movement_engine_stairs) {
          sprite_list_walk_melee, sprite_list_stim, sprite_list_idle, sprite_list_idle_sneak},
         state == kStealthState ? Value(sprite_list_idle_sneak) : Value(sprite_list_idle), true);
   }
-  if (stim == 1 && vspeed == 0 && hspeed == 0) {
-    sprite_index = player_state_standing_sprite(
-        sprite_index,
-        {sprite_list_walk, sprite_list_run, sprite_list_base_shoot, sprite_list_run_shoot, sprite_list_base_melee,
-         sprite_list_walk_melee, sprite_list_idle},
-        sprite_list_stim, false);
-  }
+  player_state_stim_standing();
   if (hspeed > 0) sprite_index = ds_list_find_value(sprite_list_run, 0);
   if (hspeed < 0) sprite_index = ds_list_find_value(sprite_list_run, 2);
   if (vspeed < 0) sprite_index = ds_list_find_value(sprite_list_run, 1);

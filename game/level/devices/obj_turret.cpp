@@ -2,6 +2,8 @@
 // on alert and closes once calm, a body that turns with its sweeping cone, hit flashes, stuns and
 // its wreck; it watches along the cone, turns hostile after its alert, fires laser shots at the
 // player's hitbox, gives up on a player out of reach, and makes a loud noise 30 steps after an alert.
+#include "game/player/LifeHitPhase.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -468,20 +470,7 @@ KW_EVENT(obj_turret, Alarm_7) { draw_shock = 0; }
 
 KW_EVENT(obj_turret, Alarm_8) { first_smoke = 0; }
 
-KW_EVENT(obj_turret, Alarm_10) {
-  if (hit_after) hit_after = 0;
-  if (taser_hit_after) taser_hit_after = 0;
-  if (hit) {
-    hit = 0;
-    hit_after = 1;
-  }
-  if (taser_hit) {
-    hit = 0;
-    taser_hit = 0;
-    hit_after = 0;
-    taser_hit_after = 1;
-  }
-}
+KW_EVENT(obj_turret, Alarm_10) { life_hit_phase_next(); }
 
 KW_EVENT(obj_turret, Alarm_11) {
   image_blend = -1;
