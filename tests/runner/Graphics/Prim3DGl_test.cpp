@@ -38,10 +38,7 @@ class Prim3DGlTest : public ::testing::Test {
     TexturePages_Reset();
     Surface_Init();
     // Untextured vertices draw with the white texture, made at start-up by the runner.
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    disptest::ResetGlDrawing();
     Prim3D_ResetState();
     GR_SetViewport(0, 0, kSize, kSize);
     GR_SetViewArea(0, 0, kSize, kSize, 0);

@@ -61,10 +61,7 @@ class PrimitivesGlTest : public ::testing::Test {
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
     // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    disptest::ResetGlDrawing();
     // Room pixels to clip space, y down (row vectors, translation last).
     const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     GR_SetMatrix(kMatrixProjection, projection);

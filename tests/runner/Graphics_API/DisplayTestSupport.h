@@ -16,7 +16,11 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace disptest {
@@ -67,6 +71,15 @@ inline bool StartGlScreen(int size, SDL_Window** window, std::string* why) {
   }
   g_FramePacing.vsyncCounting = false;
   return true;
+}
+
+// Drawing from a clean start on a started device: the white texture made (as the runner makes it
+// at start-up), every texture stage empty, the drawing defaults and the device state reset.
+inline void ResetGlDrawing() {
+  GR_CreateWhiteTexture();
+  GR_ResetTextureStages();
+  GR_Draw_InitDefaults();
+  GR_D3D_ResetState();
 }
 
 // Closes what OpenGlDisplay opened and the device started on it: the device objects, the display

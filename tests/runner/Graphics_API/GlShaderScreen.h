@@ -34,10 +34,7 @@ class GlShaderScreen {
     if (!StartGlScreen(size, &window_, why)) return false;
     g_ErrorState.headless = true;
     UsePixelSpace(size, size);
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    ResetGlDrawing();
     return true;
   }
 

@@ -36,10 +36,7 @@ class GlShapeScreen {
     Surface_Init();
     GR_SetViewport(0, 0, size, size);
     GR_SetViewArea(0, 0, static_cast<float>(size), static_cast<float>(size), 0);
-    GR_CreateWhiteTexture();
-    GR_ResetTextureStages();
-    GR_Draw_InitDefaults();
-    GR_D3D_ResetState();
+    ResetGlDrawing();
     return true;
   }
 
