@@ -25,6 +25,13 @@ void WriteNewCode(ChunkWriter& c, const std::vector<CodeDef>& units) {
       return;
     }
   }
+  // Each unit's names are made once: a game's code list has thousands of units.
+  std::vector<LabelId> bytecode(units.size()), end(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const std::string name = CodeName(i);
+    bytecode[i] = r.Named(name + "/bytecode");
+    end[i] = r.Named(name + "/end");
+  }
   auto list = c.BeginPointerList(units.size());
   for (size_t i = 0; i < units.size(); ++i) {
     const CodeDef& u = units[i];
@@ -38,23 +45,22 @@ void WriteNewCode(ChunkWriter& c, const std::vector<CodeDef>& units) {
     ChunkPos rel = c.Here();
     o.U32(0);
     const size_t blob = u.sharedWith >= 0 ? static_cast<size_t>(u.sharedWith) : i;
-    r.Add(Fixup{Target::Chunk(rel), Target::Label(r.Named(CodeName(blob) + "/bytecode")),
-                Target::Chunk(rel), 0xFFFFFFFFu});
+    r.Add(Fixup{Target::Chunk(rel), Target::Label(bytecode[blob]), Target::Chunk(rel), 0xFFFFFFFFu});
     o.U32(u.entryOffset);
   }
   for (size_t i = 0; i < units.size(); ++i) {
     if (units[i].sharedWith >= 0) continue;
-    c.Name(CodeName(i) + "/bytecode");
+    c.Bind(bytecode[i]);
     o.Raw(units[i].bytecode.data(), units[i].bytecode.size());
-    c.Name(CodeName(i) + "/end");
+    c.Bind(end[i]);
     o.Align(4);
   }
   // A sharing unit's bytecode is its owner's.
   for (size_t i = 0; i < units.size(); ++i) {
-    if (units[i].sharedWith < 0) continue;
-    const std::string owner = CodeName(units[i].sharedWith);
-    for (const char* part : {"/bytecode", "/end"})
-      if (auto p = r.Position(r.Named(owner + part))) r.Bind(r.Named(CodeName(i) + part), *p);
+    const int32_t s = units[i].sharedWith;
+    if (s < 0) continue;
+    if (auto p = r.Position(bytecode[s])) r.Bind(bytecode[i], *p);
+    if (auto p = r.Position(end[s])) r.Bind(end[i], *p);
   }
 }
 

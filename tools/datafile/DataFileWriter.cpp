@@ -114,11 +114,17 @@ DataFile DataFileWriter::Finish() {
   };
   if (!relocs_.Apply(payloadOffsets, strings, payloads, &file.error)) return file;
 
-  for (const auto& [name, label] : relocs_.Names()) {
+  // The names become the layout's, each label replaced by its offset; an unbound one is left out.
+  file.layout.names = relocs_.TakeNames();
+  for (auto it = file.layout.names.begin(); it != file.layout.names.end();) {
     uint32_t at = 0;
     std::string err;
-    if (relocs_.Resolve(Target::Label(label), payloadOffsets, strings, &at, &err))
-      file.layout.names[name] = at;
+    if (relocs_.Resolve(Target::Label(it->second), payloadOffsets, strings, &at, &err)) {
+      it->second = at;
+      ++it;
+    } else {
+      it = file.layout.names.erase(it);
+    }
   }
   if (stringChunk)
     for (uint32_t id = 0; id < strings_.Count(); ++id)

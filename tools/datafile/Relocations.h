@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace datafile {
@@ -51,7 +52,8 @@ class Relocations {
   std::optional<ChunkPos> Position(LabelId label) const;
   // A label that the finished file's layout reports under `name`.
   LabelId Named(const std::string& name);
-  const std::unordered_map<std::string, LabelId>& Names() const { return names_; }
+  // Hands the names over (a finished file's layout takes them); the labels stay.
+  std::unordered_map<std::string, LabelId> TakeNames() { return std::exchange(names_, {}); }
 
   void Add(const Fixup& f) { fixups_.push_back(f); }
   size_t Count() const { return fixups_.size(); }
