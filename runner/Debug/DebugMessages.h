@@ -5,6 +5,10 @@
 
 constexpr int32_t kDebugMessageLimit = 4096;
 constexpr int32_t kDebugMessageTextMax = 511;  // characters kept of a formatted text
+// Message kinds: script texts, game flow, graphics.
+constexpr int32_t kDebugMessageScript = 1;
+constexpr int32_t kDebugMessageFlow = 2;
+constexpr int32_t kDebugMessageGraphics = 4;
 
 struct DebugMessage {
   int32_t kind;

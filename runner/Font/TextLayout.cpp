@@ -233,7 +233,7 @@ float VerticalStart(float y, int32_t sep, int32_t count) {
 }  // namespace
 
 void GR_Text_Draw(float x, float y, const char* text, int32_t sep, int32_t width) {
-  DebugOverlay_MarkerBegin(0xFFFF00u, "Text");
+  const DebugOverlayBarScope bar(0xFFFF00u, "Text");
   Lines l;
   Prepare(&l, text, sep, width);
   if (l.font != nullptr) {
@@ -246,7 +246,6 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t sep, int32_t width
       y += static_cast<float>(l.sep);
     }
   }
-  DebugOverlay_MarkerEnd();
 }
 
 void GR_Text_DrawColour(float x, float y, const char* text, int32_t sep, int32_t width, uint32_t c1, uint32_t c2,
@@ -296,14 +295,13 @@ void DrawTurned(float x, float y, const char* text, int32_t sep, int32_t width, 
 
 void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t sep, int32_t width, float xscale, float yscale,
                              float angle) {
-  DebugOverlay_MarkerBegin(0xFFFF00u, "Text");
+  const DebugOverlayBarScope bar(0xFFFF00u, "Text");
   const uint32_t colour = GR_GetDrawColour() & 0xFFFFFFu;
   const float alpha = GR_GetDrawAlpha();
   DrawTurned(x, y, text, sep, width, xscale, yscale, angle,
              [&](CFontLW* f, float px, float py, const uint32_t* line, float sx, float sy) {
                f->DrawTextTransformed(px, py, line, sx, sy, angle, colour, alpha);
              });
-  DebugOverlay_MarkerEnd();
 }
 
 void GR_Text_DrawTransformedColour(float x, float y, const char* text, int32_t sep, int32_t width, float xscale,

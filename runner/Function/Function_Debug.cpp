@@ -31,12 +31,6 @@ constexpr size_t kMessagePiece = 1023;
 constexpr size_t kMessageWhole = 1024;
 constexpr int32_t kDebugOverlayFlag = 2;
 
-// Newer-format games with the debugger allowed also send their debug texts to the link.
-bool DebuggerTextsWanted() {
-  const GameHeader& header = g_GameFile.header;
-  return header.majorVersion >= 2 && header.debuggerDisabled == 0;
-}
-
 // Long texts go out in pieces the console's line buffer takes whole.
 void PrintMessage(const char* text) {
   size_t length = std::strlen(text);
@@ -121,7 +115,7 @@ KW_BUILTIN(F_debug_event) {
       break;
     }
   }
-  if (DebuggerTextsWanted()) Debug_QueueMessage(1, "%s", text);
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(1, "%s", text);
 }
 
 const BuiltinRow kDebugRows[] = {
@@ -147,7 +141,7 @@ void Native_show_debug_message(const RValue* value) {
   }
   if (text == nullptr) text = "";
   PrintMessage(text);
-  if (DebuggerTextsWanted()) Debug_QueueMessage(1, "%s", text);
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(1, "%s", text);
   if (built != nullptr) MemFree(built);
 }
 

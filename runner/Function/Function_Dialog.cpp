@@ -49,8 +49,8 @@ class DebuggerServedDialog {
  public:
   explicit DebuggerServedDialog(bool announce) : connected_(Debug_IsConnected()) {
     if (!connected_) return;
-    if (announce && g_GameFile.header.majorVersion >= 2 && g_GameFile.header.debuggerDisabled == 0) {
-      Debug_QueueMessage(1, "%s", "Show modal dialog");
+    if (announce && GameFile_TellsDebugger()) {
+      Debug_QueueMessage(kDebugMessageScript, "%s", "Show modal dialog");
     }
     Debug_StartThread();
   }
@@ -79,6 +79,7 @@ KW_BUILTIN(F_ShowError) {
   KW_NEED_ARGS(2);
   const std::string text = Text(args, 0);
   Error_ReportRuntime(text.c_str(), Arg_GetBool(args, 1));
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(kDebugMessageScript, "%s", "Show error");
 }
 
 KW_BUILTIN(F_ShowQuestion) {

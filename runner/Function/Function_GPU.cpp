@@ -13,6 +13,8 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/Console.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/CDS_Map.h"
@@ -459,6 +461,8 @@ KW_BUILTIN(F_DrawFlush) {
 }
 KW_BUILTIN(F_DrawTextureFlush) {
   FlushVertexBatch();
+  Texture_FlushAll(false);
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(kDebugMessageGraphics, "%s", "Flushed all textures");
   Real(result, 0);
 }
 

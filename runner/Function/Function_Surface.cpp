@@ -6,6 +6,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Debug/DebugMessages.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -13,16 +14,23 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
 void SetBool(RValue* result, bool b) { RValue_SetReal(result, b ? 1.0 : 0.0); }
 
+void TellCreated(int32_t w, int32_t h, int32_t id) {
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(kDebugMessageGraphics, "Create %ix%i surface (id %i)", w, h, id);
+}
+
 KW_BUILTIN(F_SurfaceCreate) {
   KW_NEED_ARGS(2);
   const int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
   if (w == 0 || h == 0) Error_ReportRuntime("Can't create a surface with either a width or height of 0", false);
-  RValue_SetReal(result, Surface_Create(w, h, -1));
+  const int32_t id = Surface_Create(w, h, -1);
+  TellCreated(w, h, id);
+  RValue_SetReal(result, id);
 }
 
 KW_BUILTIN(F_SurfaceCreateExt) {
@@ -34,7 +42,9 @@ KW_BUILTIN(F_SurfaceCreateSpecial) {
   KW_NEED_ARGS(3);
   const int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
   if (w == 0 || h == 0) Error_ReportRuntime("Can't create a surface with either a width or height of 0", false);
-  RValue_SetReal(result, Surface_CreateSpecial(w, h, -1, Arg_GetInt32(args, 2)));
+  const int32_t id = Surface_CreateSpecial(w, h, -1, Arg_GetInt32(args, 2));
+  TellCreated(w, h, id);
+  RValue_SetReal(result, id);
 }
 
 KW_BUILTIN(F_SurfaceResize) {
@@ -62,7 +72,9 @@ KW_BUILTIN(F_SurfaceResize) {
         false);
     return;
   }
-  if (Surface_Resize(id, w, h)) RValue_SetReal(result, 1);
+  if (!Surface_Resize(id, w, h)) return;
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(kDebugMessageGraphics, "Resize surface to %ix%i (id %i)", w, h, id);
+  RValue_SetReal(result, 1);
 }
 
 KW_BUILTIN(F_SurfaceFree) {
@@ -77,6 +89,7 @@ KW_BUILTIN(F_SurfaceFree) {
     return;
   }
   Surface_Free(id, false);
+  if (GameFile_TellsDebugger()) Debug_QueueMessage(kDebugMessageGraphics, "Free surface (id %i)", id);
 }
 
 KW_BUILTIN(F_SurfaceExists) {

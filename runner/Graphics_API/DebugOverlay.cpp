@@ -30,6 +30,8 @@ struct OverlayState {
   int barCount = 0;
   DebugOverlayBar* open[kDebugOverlayMaxBars] = {};
   int openTop = 0;
+  // Bars begun past the limit: their ends must not close the bars around them.
+  int unrecorded = 0;
   bool frameBegun = false;
   uint64_t frameStart = 0;
   float barScale = kBarScale;
@@ -116,7 +118,10 @@ void ColourVertex(VertexTexColourPos* v, float x, float y, float z, uint32_t col
 
 void DebugOverlay_MarkerBegin(uint32_t colour, const char* name) {
   if (!g_Overlay.frameBegun) DebugOverlay_BeginFrame();
-  if (g_Overlay.barCount >= kDebugOverlayMaxBars) return;
+  if (g_Overlay.barCount >= kDebugOverlayMaxBars) {
+    ++g_Overlay.unrecorded;
+    return;
+  }
   DebugOverlayBar& bar = g_Overlay.bars[g_Overlay.barCount++];
   bar.start = Timing_GetMicroseconds();
   bar.end = bar.start;
@@ -126,6 +131,10 @@ void DebugOverlay_MarkerBegin(uint32_t colour, const char* name) {
 }
 
 void DebugOverlay_MarkerEnd() {
+  if (g_Overlay.unrecorded > 0) {
+    --g_Overlay.unrecorded;
+    return;
+  }
   if (g_Overlay.openTop <= 0) return;
   g_Overlay.open[--g_Overlay.openTop]->end = Timing_GetMicroseconds();
 }
@@ -133,6 +142,7 @@ void DebugOverlay_MarkerEnd() {
 void DebugOverlay_InitDevice() {
   g_Overlay.barScale = kBarScale;
   g_Overlay.openTop = 0;
+  g_Overlay.unrecorded = 0;
   if (g_Overlay.fontTexture == nullptr) {
     GPUTexture* texture = nullptr;
     const uint8_t(*glyphs)[4] = nullptr;
@@ -146,6 +156,7 @@ void DebugOverlay_ReleaseDevice() {}
 
 void DebugOverlay_BeginFrame() {
   g_Overlay.openTop = 0;
+  g_Overlay.unrecorded = 0;
   g_Overlay.frameBegun = true;
   g_Overlay.frameStart = Timing_GetMicroseconds();
   g_Overlay.barCount = 0;
@@ -390,6 +401,7 @@ void DebugOverlay_HandleInput() {
 
 void DebugOverlay_EndFrame() {
   if (!g_Overlay.frameBegun) DebugOverlay_BeginFrame();
+  g_Overlay.unrecorded = 0;
   DebugOverlay_MarkerEnd();
   g_Overlay.openTop = 0;
   const DebugOverlayBar& total = g_Overlay.bars[0];
@@ -445,6 +457,7 @@ void DebugOverlay_SetSize(int32_t width, int32_t height) {
 void DebugOverlay_ResetState() {
   g_Overlay.barCount = 0;
   g_Overlay.openTop = 0;
+  g_Overlay.unrecorded = 0;
   g_Overlay.frameBegun = false;
   g_Overlay.frameStart = 0;
   g_Overlay.barScale = kBarScale;

@@ -24,6 +24,15 @@ struct DebugOverlayBar {
 void DebugOverlay_MarkerBegin(uint32_t colour, const char* name);
 void DebugOverlay_MarkerEnd();
 
+// A timing bar over a scope: opened at construction, closed however the scope is left.
+class DebugOverlayBarScope {
+ public:
+  DebugOverlayBarScope(uint32_t colour, const char* name) { DebugOverlay_MarkerBegin(colour, name); }
+  ~DebugOverlayBarScope() { DebugOverlay_MarkerEnd(); }
+  DebugOverlayBarScope(const DebugOverlayBarScope&) = delete;
+  DebugOverlayBarScope& operator=(const DebugOverlayBarScope&) = delete;
+};
+
 void DebugOverlay_InitDevice();
 void DebugOverlay_ReleaseDevice();
 void DebugOverlay_BeginFrame();

@@ -22,9 +22,6 @@ namespace {
 std::vector<int32_t> g_EndScripts;
 int32_t g_EndScriptCount = 0;
 
-// Second-generation data whose header's first byte is 0.
-bool RestartNotifiesDebugger() { return Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0; }
-
 void Request(int32_t value) {
   NewRoomRequest = value;
   TransitionKind = 0;
@@ -71,7 +68,7 @@ void Game_EndWithCode(bool hasCode, int32_t exitCode) {
 
 void Game_RequestRestart() {
   Request(ROOM_REQUEST_RESTART_GAME);
-  if (RestartNotifiesDebugger()) Run_Seams().debugQueueMessage("Game restarted", 2);
+  if (GameFile_TellsDebugger()) Run_Seams().debugQueueMessage("Game restarted", 2);
 }
 
 void Room_RequestGoto(int32_t room) {

@@ -78,7 +78,7 @@ void DeleteRunningRoom(CRoomClass* room) {
 }
 
 void NoteSwitch(int32_t from, int32_t to) {
-  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) {
+  if (GameFile_TellsDebugger()) {
     const std::string text = std::string("Room switch from ") + Room_GetName(from) + " to " + Room_GetName(to);
     Run_Seams().debugNoteRoomSwitch(text.c_str());
   }

@@ -35,7 +35,7 @@ bool GameLoadFileWaiting = false;
 
 // Second-generation data whose header's first byte is 0 tells the debugger about saves and loads.
 void TellDebugger(const char* message) {
-  if (Room_SecondGeneration() && g_GameFile.header.debuggerDisabled == 0) Run_Seams().debugQueueMessage(message, 2);
+  if (GameFile_TellsDebugger()) Run_Seams().debugQueueMessage(message, 2);
 }
 
 // The captions are the run state's own texts (Runner_SetText owns them); none when read empty.

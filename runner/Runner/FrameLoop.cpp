@@ -4,11 +4,13 @@
 #include <ctime>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Code/ScratchArena.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Graphics/MessagePump.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/IO/Gamepad.h"
@@ -206,6 +208,8 @@ int32_t FrameLoop_Frame() {
     // The present layer has no timing mode of its own that would take the interval over.
     if (known) ChooseSwapInterval(rate);
     g_FramePacing.swapInterval = t.swapInterval;
+    const DebugOverlayBarScope bar(0xff804040u, "TimingWait");
+    const ProfilePhaseScope profiled(kPhase_RoomSpeedSync);
     g_Seams.sleep(t.waitTime);
   }
 

@@ -8,6 +8,7 @@
 #include "runner/Graphics/Draw.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/Gesture.h"
@@ -447,17 +448,12 @@ void HandleOther() {
   }
 }
 
-void DoAStep() {
-  const int64_t now = Now();
-  g_DeltaTime = now - g_StepStart;
-  g_StepStart = now;
-  GC_FrameCollect();
-  RenderState_Reapply();
-  SaveGame_LoadPending();
-  IO_UpdateStep();
-  Platform_Step();
-  if (FrozenWhileInactive()) return;
+namespace {
 
+// The instances' update and events, under the "Update" bar. False when an event asked for another
+// room, which ends the step at once.
+bool UpdatePhase() {
+  const DebugOverlayBarScope bar(0xff0000ffu, "Update");
   CRoomClass* room = CurrentRoom;
   bool anyTimeLine = false, anyPath = false;
   if (room != nullptr) {
@@ -475,48 +471,69 @@ void DoAStep() {
   }
 
   HandleStep(1);
-  if (Check()) return;
+  if (Check()) return false;
   Network_Poll();
   Steam_RunCallbacks();
-  if (Check()) return;
+  if (Check()) return false;
   if (anyTimeLine) {
     HandleTimeLines();
-    if (Check()) return;
+    if (Check()) return false;
   }
   HandleAlarm();
-  if (Check()) return;
+  if (Check()) return false;
   HandleKeyboard();
-  if (Check()) return;
+  if (Check()) return false;
   Gamepad_DispatchEvents();
-  if (Check()) return;
+  if (Check()) return false;
   HandleMouse();
-  if (Check()) return;
+  if (Check()) return false;
   HandleStep(0);
-  if (Check()) return;
+  if (Check()) return false;
   const bool moved = HandleInstanceMovement(anyPath);
-  if (Check()) return;
+  if (Check()) return false;
   HandleOther();
-  if (Check()) return;
+  if (Check()) return false;
   AsyncEvent_Dispatch();
-  if (Check()) return;
+  if (Check()) return false;
   if (!moved) {
     HandleCollision();
-    if (Check()) return;
+    if (Check()) return false;
   }
   HandleStep(2);
-  if (Check()) return;
+  if (Check()) return false;
   ParticleSystem_UpdateAll();
+  return true;
+}
 
-  room = CurrentRoom;
-  if (room != nullptr) room->RemoveDeadInstances();
-  if (g_RunnerGlobals.automaticDraw) {
-    DrawRoom();
-    UpdateActiveLists();
+}  // namespace
+
+void DoAStep() {
+  const int64_t now = Now();
+  g_DeltaTime = now - g_StepStart;
+  g_StepStart = now;
+  {
+    const DebugOverlayBarScope bar(0xff808080u, "Garbage Collector");
+    GC_FrameCollect();
   }
-  room = CurrentRoom;
-  if (room != nullptr) {
-    Room_ScrollBackgrounds(room);
+  RenderState_Reapply();
+  SaveGame_LoadPending();
+  {
+    const DebugOverlayBarScope bar(0xff00ff00u, "IO&Tamble");
+    IO_UpdateStep();
+    Platform_Step();
   }
+  if (FrozenWhileInactive()) return;
+  if (!UpdatePhase()) return;
+  {
+    const DebugOverlayBarScope bar(0xff00ffffu, "Draw");
+    if (CRoomClass* room = CurrentRoom) room->RemoveDeadInstances();
+    if (g_RunnerGlobals.automaticDraw) {
+      DrawRoom();
+      UpdateActiveLists();
+    }
+  }
+  const DebugOverlayBarScope bar(0xff008080u, "Scroll");
+  if (CRoomClass* room = CurrentRoom) Room_ScrollBackgrounds(room);
   UpdateActiveLists();
   ++RoomStepCount;
   ++g_RunnerGlobals.stepCounter;

@@ -11,6 +11,8 @@ bool GameData_Contains(const void* pointer) {
   return g_GameFile.image != nullptr && p >= g_GameFile.image && p < g_GameFile.image + g_GameFile.length;
 }
 
+bool GameFile_TellsDebugger() { return g_GameFile.secondGeneration && g_GameFile.header.debuggerDisabled == 0; }
+
 void GameFile_MarkCorrupt(const std::string& what) {
   if (g_GameFile.corruption.empty()) g_GameFile.corruption = what;
 }

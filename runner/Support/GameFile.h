@@ -79,4 +79,7 @@ DataView GameFile_View();
 bool GameData_Contains(const void* pointer);
 // Records the first damage found (later ones keep the first text).
 void GameFile_MarkCorrupt(const std::string& what);
+// Second-generation games whose header leaves the debugger on send it the messages of the run:
+// room switches, saves and loads, restarts, surfaces, texture flushes, script texts.
+bool GameFile_TellsDebugger();
 

@@ -23,12 +23,14 @@ class DebugBuiltinsTest : public MiscBuiltinTest {
   void SetUp() override {
     MiscBuiltinTest::SetUp();
     savedHeader_ = g_GameFile.header;
+    savedSecond_ = g_GameFile.secondGeneration;
     savedCommandLine_ = g_CommandLine;
     Debug_ClearMessages();
   }
   void TearDown() override {
     Debug_ClearMessages();
     g_GameFile.header = savedHeader_;
+    g_GameFile.secondGeneration = savedSecond_;
     g_CommandLine = savedCommandLine_;
     g_RuntimeDebugSwitches = RuntimeDebugSwitches{};
     g_Error_BreakOnError = false;
@@ -36,12 +38,14 @@ class DebugBuiltinsTest : public MiscBuiltinTest {
   }
   void Header(int major, int debuggerDisabled) {
     g_GameFile.header.majorVersion = major;
+    g_GameFile.secondGeneration = major >= 2;  // as the header pass sets it
     g_GameFile.header.debuggerDisabled = static_cast<uint8_t>(debuggerDisabled);
   }
   std::vector<std::string> Printed() { return consoles.MainConsoleCapture().Outputs(); }
 
  private:
   GameHeader savedHeader_;
+  bool savedSecond_ = false;
   CommandLineOptions savedCommandLine_;
 };
 

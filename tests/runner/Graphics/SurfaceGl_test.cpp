@@ -3,8 +3,10 @@
 // with the device.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "runner/Debug/DebugMessages.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
@@ -34,6 +36,45 @@ TEST_F(SurfaceGlTest, IdsAreNotReusedAtOnce) {
   EXPECT_EQ(CallReal("surface_get_width", {Real(1)}), -1);
   Call("surface_create", {Real(0), Real(4)});
   EXPECT_TRUE(Saw("Can't create a surface with either a width or height of 0"));
+}
+
+// Second-generation games whose header leaves the debugger on tell it of every surface made,
+// resized and freed (graphics messages, kind 4); others tell it nothing.
+TEST_F(SurfaceGlTest, TheDebuggerHearsOfSurfacesOnlyWhenTheGameTellsIt) {
+  const bool savedSecond = g_GameFile.secondGeneration;
+  const uint8_t savedDisabled = g_GameFile.header.debuggerDisabled;
+  struct Case {
+    bool second;
+    uint8_t disabled;
+    bool told;
+  };
+  for (const Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
+    g_GameFile.secondGeneration = c.second;
+    g_GameFile.header.debuggerDisabled = c.disabled;
+    Debug_ClearMessages();
+    const int32_t a = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(2)}));
+    const int32_t b = static_cast<int32_t>(CallReal("surface_create_special", {Real(8), Real(8), Real(0)}));
+    EXPECT_EQ(CallReal("surface_resize", {Real(a), Real(6), Real(3)}), 1);
+    Call("surface_resize", {Real(99), Real(6), Real(3)});  // no such surface: nothing to tell
+    Call("surface_free", {Real(a)});
+    Call("surface_free", {Real(b)});
+    std::vector<std::string> told;
+    for (int i = 0; i < Debug_QueuedMessageCount(); ++i) {
+      EXPECT_EQ(Debug_QueuedMessage(i)->kind, kDebugMessageGraphics);
+      told.emplace_back(Debug_QueuedMessage(i)->text);
+    }
+    const std::vector<std::string> expected =
+        c.told ? std::vector<std::string>{"Create 4x2 surface (id " + std::to_string(a) + ")",
+                                          "Create 8x8 surface (id " + std::to_string(b) + ")",
+                                          "Resize surface to 6x3 (id " + std::to_string(a) + ")",
+                                          "Free surface (id " + std::to_string(a) + ")",
+                                          "Free surface (id " + std::to_string(b) + ")"}
+               : std::vector<std::string>{};
+    EXPECT_EQ(told, expected) << c.second << "/" << int{c.disabled};
+  }
+  Debug_ClearMessages();
+  g_GameFile.secondGeneration = savedSecond;
+  g_GameFile.header.debuggerDisabled = savedDisabled;
 }
 
 TEST_F(SurfaceGlTest, TargetStackErrorsAndBalance) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Debug/DebugMessages.h"
+#include "runner/Function/Function_GPU.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
@@ -151,6 +155,42 @@ TEST_F(TexturePageTest, GroupsNameTheirTexturesAsTheyAreUnpackedAndFlushed) {
   EXPECT_EQ(consoles_.Main(),
             "Texture flushed - Group: None, Texture ID: " + std::to_string(id1) + ", Width: 4, Height 4\n");
   EXPECT_FALSE(TextureGroup_Prefetch("nope"));
+}
+
+// draw_texture_flush drops the device copies of every texture not kept resident (they are made
+// again when next drawn) and tells the debugger of second-generation games.
+TEST_F(TexturePageTest, DrawTextureFlushDropsTheDeviceCopiesOfTexturesNotKeptResident) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  GPUTexture* plain = Texture_GetTexture(TexturePage_TextureId(0));
+  GPUTexture* resident = Texture_GetTexture(TexturePage_TextureId(1));
+  resident->flags |= kTexKeepResident;
+  GR_Texture_Prefetch(plain);
+  GR_Texture_Prefetch(resident);
+  ASSERT_NE(plain->objects, nullptr);
+  ASSERT_NE(resident->objects, nullptr);
+  int index = -1;
+  if (!Code_Function_Find("draw_texture_flush", &index)) {
+    D3D_RegisterBuiltins();
+    ASSERT_TRUE(Code_Function_Find("draw_texture_flush", &index));
+  }
+  g_GameFile.secondGeneration = true;
+  const uint8_t savedDisabled = g_GameFile.header.debuggerDisabled;
+  g_GameFile.header.debuggerDisabled = 0;
+  Debug_ClearMessages();
+  RValue result;
+  RValue_InitUnset(&result);
+  CallBuiltinByIndex(nullptr, nullptr, &result, 0, index, nullptr);
+  EXPECT_EQ(result.val, 0.0);
+  EXPECT_EQ(plain->objects, nullptr);
+  EXPECT_NE(resident->objects, nullptr);
+  ASSERT_EQ(Debug_QueuedMessageCount(), 1);
+  EXPECT_EQ(Debug_QueuedMessage(0)->kind, kDebugMessageGraphics);
+  EXPECT_STREQ(Debug_QueuedMessage(0)->text, "Flushed all textures");
+  GR_Texture_Prefetch(plain);
+  EXPECT_NE(plain->objects, nullptr) << "made again when wanted";
+  Debug_ClearMessages();
+  g_GameFile.header.debuggerDisabled = savedDisabled;
 }
 
 TEST_F(TexturePageTest, ScriptHandlesAreIndicesOrCheckedItemIds) {

@@ -134,7 +134,9 @@ TEST_F(DebugOverlayTest, FpsLineShowsTheFrameBefore) {
   EXPECT_FLOAT_EQ(DebugOverlay_FpsReal(), 100.0f);
 }
 
-TEST(DebugOverlayBars, TheBarBeyondTheLimitIsNotRecordedAndItsEndClosesTheNextOpenBar) {
+// A bar past the limit is not recorded, and its end closes nothing: the bars around it (and
+// "Total", which fps_real is measured from) stay open until their own ends.
+TEST(DebugOverlayBars, TheBarBeyondTheLimitIsNotRecordedAndItsEndClosesNothing) {
   DebugOverlay_ResetState();
   DebugOverlay_BeginFrame();  // opens "Total"
   DebugOverlay_MarkerBegin(1, "outer");
@@ -143,7 +145,11 @@ TEST(DebugOverlayBars, TheBarBeyondTheLimitIsNotRecordedAndItsEndClosesTheNextOp
     DebugOverlay_MarkerEnd();
   }
   ASSERT_EQ(DebugOverlay_BarCount(), kDebugOverlayMaxBars);
-  DebugOverlay_MarkerBegin(3, "1025th");
+  for (int i = 0; i < 2; ++i) {
+    { const DebugOverlayBarScope past(3, "past the limit"); }
+    DebugOverlay_MarkerBegin(3, "past the limit");
+    DebugOverlay_MarkerEnd();
+  }
   EXPECT_EQ(DebugOverlay_BarCount(), kDebugOverlayMaxBars);
   EXPECT_EQ(DebugOverlay_OpenBarCount(), 2);
   DebugOverlay_MarkerEnd();  // closes "outer"
@@ -151,6 +157,27 @@ TEST(DebugOverlayBars, TheBarBeyondTheLimitIsNotRecordedAndItsEndClosesTheNextOp
   DebugOverlay_MarkerEnd();
   DebugOverlay_MarkerEnd();  // nothing open: nothing happens
   EXPECT_EQ(DebugOverlay_OpenBarCount(), 0);
+  DebugOverlay_ResetState();
+}
+
+TEST_F(DebugOverlayTest, ABarScopeClosesItsBarOnEveryWayOut) {
+  At(100);
+  DebugOverlay_BeginFrame();
+  auto phase = [this](bool early) {
+    const DebugOverlayBarScope bar(0xff0000ffu, "Update");
+    At(300);
+    if (early) return;
+    At(400);
+  };
+  phase(true);
+  phase(false);
+  ASSERT_EQ(DebugOverlay_BarCount(), 3);
+  EXPECT_EQ(DebugOverlay_OpenBarCount(), 1);  // "Total" only
+  const DebugOverlayBar* bars = DebugOverlay_Bars();
+  EXPECT_STREQ(bars[1].name, "Update");
+  EXPECT_EQ(bars[1].colour, 0xff0000ffu);
+  EXPECT_EQ(bars[1].end - bars[1].start, 200u);
+  EXPECT_EQ(bars[2].end - bars[2].start, 100u);
   DebugOverlay_ResetState();
 }
 

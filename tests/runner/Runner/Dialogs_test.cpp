@@ -5,9 +5,11 @@
 #include <deque>
 
 #include "host/dialogs/Dialogs.h"
+#include "runner/Debug/DebugMessages.h"
 #include "runner/Function/Function_Dialog.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Platform/FileSandbox.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -151,6 +153,25 @@ TEST_F(DialogsTest, ShowErrorReportsAndEndsTheGameOnlyWhenAsked) {
   EXPECT_TRUE(SawError("the end"));
   EXPECT_TRUE(g_ErrorState.endingByError);
   g_ErrorState.endingByError = false;
+}
+
+TEST_F(DialogsTest, ShowErrorTellsTheDebuggerOfGamesThatTellIt) {
+  const bool savedSecond = g_GameFile.secondGeneration;
+  const uint8_t savedDisabled = g_GameFile.header.debuggerDisabled;
+  for (const bool tells : {true, false}) {
+    g_GameFile.secondGeneration = true;
+    g_GameFile.header.debuggerDisabled = tells ? 0 : 1;
+    Debug_ClearMessages();
+    Call("show_error", {Str("careful"), Real(0)});
+    ASSERT_EQ(Debug_QueuedMessageCount(), tells ? 1 : 0);
+    if (!tells) continue;
+    EXPECT_EQ(Debug_QueuedMessage(0)->kind, kDebugMessageScript);
+    EXPECT_STREQ(Debug_QueuedMessage(0)->text, "Show error");
+  }
+  Debug_ClearMessages();
+  ClearErrors();
+  g_GameFile.secondGeneration = savedSecond;
+  g_GameFile.header.debuggerDisabled = savedDisabled;
 }
 
 TEST_F(DialogsTest, ChosenFilesJoinTheAllowListsAndCancelledOnesDoNot) {

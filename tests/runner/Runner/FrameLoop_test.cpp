@@ -17,6 +17,10 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/Runner_Main.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/ProfilerScope.h"
+#include "runner/Debug/Profiler.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -145,6 +149,40 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
     EXPECT_EQ(world.sleeps[0], c.wait) << c.name;
   }
   EXPECT_EQ(room->speed, 1) << "the room itself is corrected";
+}
+
+// The wait is a timing bar and a profiler phase of its own.
+TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
+  struct Seen {
+    std::string bar;
+    int openBars = 0;
+    std::vector<std::string> phases;  // open profiler phases, outermost first
+    std::vector<std::string> phasesInTheWait;
+  };
+  static Seen seen;
+  seen = {};
+  FrameLoop_Seams().sleep = [](int64_t us) {
+    seen.bar = DebugOverlay_Bars()[DebugOverlay_BarCount() - 1].name;
+    seen.openBars = DebugOverlay_OpenBarCount();
+    seen.phasesInTheWait = seen.phases;
+    g_World->now += us;
+  };
+  CodeSeams& code = Code_Seams();
+  const CodeSeams saved = code;
+  code.profilerEnter = [](int32_t, int32_t phase) { seen.phases.emplace_back(Profiler_PhaseName(phase)); };
+  code.profilerLeave = [] { seen.phases.pop_back(); };
+  Profiler_Init(nullptr, 0, false);
+  Profiler_SetEnabled(true);
+  DebugOverlay_ResetState();
+  FrameAfter(4000);  // the profiler records from the frame after the one it was switched on in
+  FrameAfter(4000);
+  EXPECT_EQ(seen.bar, "TimingWait");
+  EXPECT_EQ(seen.openBars, 2) << "Total and TimingWait";
+  EXPECT_THAT(seen.phasesInTheWait, ElementsAre("RoomSpeedSync"));
+  EXPECT_TRUE(seen.phases.empty());
+  code = saved;
+  Profiler_Free();
+  DebugOverlay_ResetState();
 }
 
 TEST_F(FrameLoopTest, GameSpeedZeroIsNotPacedAndReportsTheMeasuredRate) {

@@ -3,8 +3,12 @@
 #include "runner/Sprite/SpriteMask.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/Graphics/Window.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
@@ -104,6 +108,34 @@ TEST_F(StepTest, RoomChangeInBeginStepEndsTheStep) {
   EXPECT_THAT(Phases(), ElementsAre(EventRecord{3, 1, a->id, a->id, 0}));
   EXPECT_EQ(a->alarm[0], 1) << "no alarms ran";
   EXPECT_EQ(RoomStepCount, steps);
+}
+
+// The step's timing bars, as the debug overlay lists them: in order, each closed, and none left
+// open when a room change ends the step early.
+TEST_F(StepTest, StepPhasesAreTimingBarsClosedOnEveryWayOut) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0)})});
+  Make(0);
+  auto bars = [] {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (int i = 1; i < DebugOverlay_BarCount(); ++i) out.emplace_back(DebugOverlay_Bars()[i].name, DebugOverlay_Bars()[i].colour);
+    return out;
+  };
+  using Bar = std::pair<std::string, uint32_t>;
+  DebugOverlay_ResetState();
+  DebugOverlay_BeginFrame();
+  DoAStep();
+  EXPECT_THAT(bars(), ElementsAre(Bar{"Garbage Collector", 0xff808080u}, Bar{"IO&Tamble", 0xff00ff00u},
+                                  Bar{"Update", 0xff0000ffu}, Bar{"Draw", 0xff00ffffu}, Bar{"Scroll", 0xff008080u}));
+  EXPECT_EQ(DebugOverlay_OpenBarCount(), 1) << "only Total";
+
+  actions[0] = [](CInstance*, CInstance*) { NewRoomRequest = 3; };
+  DebugOverlay_BeginFrame();
+  DoAStep();
+  EXPECT_THAT(bars(), ElementsAre(Bar{"Garbage Collector", 0xff808080u}, Bar{"IO&Tamble", 0xff00ff00u},
+                                  Bar{"Update", 0xff0000ffu}));
+  EXPECT_EQ(DebugOverlay_OpenBarCount(), 1) << "Update closed by the early end";
+  NewRoomRequest = -1;
+  DebugOverlay_ResetState();
 }
 
 TEST_F(StepTest, InstanceCreatedInStepGetsEndStepButNotThatStep) {
