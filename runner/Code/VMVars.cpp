@@ -1,5 +1,6 @@
 // Variable reads and writes of the instruction set: push, push.l, push.g, push.b, push.i, pop and
-// popv, with the variable reference operand and the scope codes.
+// popv, with the variable reference operand and the scope codes. The member scopes' work on the
+// object model is in VMObjectMembers.cpp; this file lays out their stack slots.
 #include <cstring>
 
 #include "runner/Code/CodeSeams.h"
@@ -7,6 +8,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VMObjectMembers.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
@@ -100,6 +102,12 @@ const char* VariableName(const VMFrame* frame, int32_t scope, int32_t id) {
   return Code_Variable_GetName(VM_FrameName(frame), scope, id);
 }
 
+// A member scope's access; its holder lies at `holder`, below the reference's own slots.
+VMMemberAccess MemberAccess(VMFrame* frame, const VarRef& r, uint8_t* holder) {
+  return VMMemberAccess{frame, r.scope, r.id, r.arrayIndex, holder, ObjectNameOf(frame, r.scope),
+                        VariableName(frame, r.scope, r.id)};
+}
+
 // Inline: the common local reads of push go through here. A level without an object yet makes
 // its pending one (VM_Locals); one that has it pays nothing more than the null test.
 [[gnu::always_inline]] inline RValue* LocalSlot(VMFrame* frame, int32_t id) {
@@ -141,6 +149,10 @@ bool ReadVariable(VMFrame* frame, const VarRef& r, RValue* result) {
       if (n >= args->count || args->items == nullptr) return true;
       return RValue_GetIndexed(result, &args->items[n], r.arrayIndex);
     }
+    case -11:
+      // Nothing along the chain holding the slot leaves the result unset (reported as not set).
+      GlobalScope_GetValue(r.id, r.arrayIndex, result);
+      return !ArrayBoundsFailure.pending;
     case -14: return true;
     default:
       if (r.scope >= 0) return Variable_GetFromTarget(r.scope, r.id, r.arrayIndex, result);
@@ -173,6 +185,12 @@ bool WriteVariable(VMFrame* frame, const VarRef& r, RValue* value) {
       GC_PopWriteTarget();
       return true;
     }
+    case -11: {
+      // The value has left the stack: an accessor's setter may run the collector.
+      GC_RootValuesScope roots(value, 1);
+      GlobalScope_SetValue(r.id, r.arrayIndex, value);
+      return true;
+    }
     default:
       if (r.scope >= 0) return Variable_SetOnTarget(r.scope, r.id, r.arrayIndex, value);
       return false;
@@ -180,22 +198,19 @@ bool WriteVariable(VMFrame* frame, const VarRef& r, RValue* value) {
 }
 
 bool InvalidWriteScope(int32_t scope) {
-  return scope == -3 || scope == -4 || scope == -14 || scope == -9 || scope == -10 || scope == -11 ||
-         (scope < 0 && scope < -14);
+  return scope == -3 || scope == -4 || scope == -14 || (scope < 0 && scope < -14);
 }
 
 // Out of line: DoPush stays a small function for its common forms.
 [[gnu::noinline]] uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
   const bool hasOperand = (word & 0x40000000u) != 0;
   const uint32_t ref = OperandRef(word, operand);
-  const uint32_t taken = RefSlots(word, ref, hasOperand);
-  if (VM_Underflow(frame, sp, taken * kVMSlot)) return sp;
+  const uint32_t refSlots = RefSlots(word, ref, hasOperand);
+  if (VM_Underflow(frame, sp, refSlots * kVMSlot)) return sp;
   const VarRef r = DecodeRef(word, operand, sp);
-  if (r.scope == -9 || r.scope == -10 || r.scope == -11) {
-    VM_FrameFault(frame, "Variable %s.%s(%d, %d) cannot be resolved.", ObjectNameOf(frame, r.scope),
-                  VariableName(frame, r.scope, r.id), r.id, r.arrayIndex);
-    return sp;
-  }
+  // A member scope's holder lies below the index and scope; the result takes the lowest slot.
+  const uint32_t taken = refSlots + VM_MemberSlots(r.scope);
+  if (VM_Underflow(frame, sp, taken * kVMSlot)) return sp;
   uint8_t* slot = sp + taken * kVMSlot - kVMSlot;
   RValue result;
   RValue_InitUnset(&result);
@@ -203,8 +218,20 @@ bool InvalidWriteScope(int32_t scope) {
   ArrayBoundsFailure.pending = false;
   const bool collector = GC_IsEnabled();
   if (collector) GC_PushWriteTarget(nullptr);
-  const bool ok = ReadVariable(frame, r, &result);
+  bool ok;
+  bool stopped = false;
+  if (taken != refSlots) {
+    const VMMemberOutcome outcome = VM_ReadMember(MemberAccess(frame, r, sp + refSlots * kVMSlot), &result);
+    ok = outcome == VMMemberOutcome::kDone;
+    stopped = outcome == VMMemberOutcome::kStopped;
+  } else {
+    ok = ReadVariable(frame, r, &result);
+  }
   if (collector) GC_PopWriteTarget();
+  if (stopped) {
+    RValue_Free(&result);
+    return sp;
+  }
   const bool unset = RValue_Kind(&result) == VALUE_UNSET;
   if (!ok || (unset && !collector)) {
     const char* name = VariableName(frame, r.scope, r.id);
@@ -229,6 +256,34 @@ bool InvalidWriteScope(int32_t scope) {
   for (uint32_t k = 0; k < taken; ++k) VM_ReleaseSlot(sp + k * kVMSlot);
   std::memcpy(slot, &result, sizeof result);
   return slot;
+}
+
+// pop with a value type of 8: deletes and pushes whether it did (a bool) in place of the reference.
+uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame, uint32_t refSlots) {
+  if (VM_Underflow(frame, sp, refSlots * kVMSlot)) return sp;
+  const VarRef r = DecodeRef(word, operand, sp);
+  const uint32_t taken = refSlots + VM_MemberSlots(r.scope);
+  if (VM_Underflow(frame, sp, taken * kVMSlot)) return sp;
+  bool deleted = false;
+  if (taken != refSlots) {
+    const VMMemberAccess access = MemberAccess(frame, r, sp + refSlots * kVMSlot);
+    if (VM_DeleteMember(access, &deleted) == VMMemberOutcome::kStopped) return sp;
+  } else if (r.scope == -7) {
+    RValue* slot = LocalSlot(frame, r.id);
+    deleted = slot == nullptr || RValue_Kind(slot) == VALUE_UNDEFINED;
+  } else if (r.scope == -12) {
+    RValue* slot = LocalSlot(frame, r.id);
+    if (slot != nullptr && (slot->flags & 2u) != 0) {
+      RValue_SetUndefined(slot);
+      deleted = true;
+    }
+  } else if (r.scope == -11) {
+    deleted = GlobalScope_Delete(r.id, r.arrayIndex);
+  }
+  for (uint32_t k = 0; k < taken; ++k) VM_ReleaseSlot(sp + k * kVMSlot);
+  uint8_t* top = sp + taken * kVMSlot - kVMSlot;
+  VM_PutBool(top, deleted);
+  return top;
 }
 
 const char* GameString(int32_t index) {
@@ -360,40 +415,16 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
   const bool hasOperand = (word & 0x40000000u) != 0;
   const uint32_t ref = OperandRef(word, operand);
   const uint32_t refSlots = RefSlots(word, ref, hasOperand);
-  if (valueType == kVM_Delete) {
-    if (VM_Underflow(frame, sp, refSlots * kVMSlot)) return sp;
-    const VarRef r = DecodeRef(word, operand, sp);
-    for (uint32_t k = 0; k < refSlots; ++k) VM_ReleaseSlot(sp + k * kVMSlot);
-    uint8_t* top = sp + refSlots * kVMSlot - kVMSlot;
-    bool deleted = false;
-    if (r.scope == -7) {
-      RValue* slot = LocalSlot(frame, r.id);
-      deleted = slot == nullptr || RValue_Kind(slot) == VALUE_UNDEFINED;
-    } else if (r.scope == -12) {
-      RValue* slot = LocalSlot(frame, r.id);
-      if (slot != nullptr && (slot->flags & 2u) != 0) {
-        RValue_SetUndefined(slot);
-        deleted = true;
-      }
-    } else if (r.scope == -9 || r.scope == -10 || r.scope == -11) {
-      VM_FrameFault(frame, "Cannot find variable to delete");
-      return sp;
-    }
-    VM_PutBool(top, deleted);
-    return top;
-  }
+  if (valueType == kVM_Delete) return DeleteVariable(word, sp, operand, frame, refSlots);
   const uint32_t valueSlots = VM_SlotWidth(valueType) != 0 ? 1 : 0;
   if (VM_Underflow(frame, sp, (refSlots + valueSlots) * kVMSlot)) return sp;
-  uint8_t* valueAt;
-  uint8_t* refAt;
-  if (order == kVM_Value) {
-    refAt = sp;
-    valueAt = sp + refSlots * kVMSlot;
-  } else {
-    valueAt = sp;
-    refAt = sp + valueSlots * kVMSlot;
-  }
+  uint8_t* refAt = order == kVM_Value ? sp : sp + valueSlots * kVMSlot;
   const VarRef r = DecodeRef(word, operand, refAt);
+  // A member scope's holder lies just below the index and scope, whichever side the value is on.
+  const uint32_t holderSlots = VM_MemberSlots(r.scope);
+  uint8_t* holderAt = refAt + refSlots * kVMSlot;
+  if (holderSlots != 0 && VM_Underflow(frame, sp, (refSlots + holderSlots + valueSlots) * kVMSlot)) return sp;
+  uint8_t* valueAt = order == kVM_Value ? holderAt + holderSlots * kVMSlot : sp;
   RValue value;
   value.v64 = 0;
   value.flags = 0;
@@ -431,7 +462,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
     if (valueType == kVM_Value || valueType == kVM_String) VM_PutUndefined(valueAt);
   }
   if (r.clearAttribute) value.flags &= ~2u;
-  uint8_t* end = sp + (refSlots + valueSlots) * kVMSlot;
+  uint8_t* end = sp + (refSlots + holderSlots + valueSlots) * kVMSlot;
   if (InvalidWriteScope(r.scope)) {
     VM_FrameFault(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", r.scope,
                   VariableName(frame, r.scope, r.id));
@@ -449,7 +480,18 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
     RValue_SetIndexed(&args->items[n], &value, r.arrayIndex);
   } else {
     ArrayBoundsFailure.pending = false;
-    if (!WriteVariable(frame, r, &value)) {
+    bool stored;
+    if (holderSlots != 0) {
+      const VMMemberOutcome outcome = VM_WriteMember(MemberAccess(frame, r, holderAt), &value);
+      if (outcome == VMMemberOutcome::kStopped) {
+        RValue_Free(&value);
+        return sp;
+      }
+      stored = outcome == VMMemberOutcome::kDone;
+    } else {
+      stored = WriteVariable(frame, r, &value);
+    }
+    if (!stored) {
       if (ArrayBoundsFailure.pending) {
         VM_FrameFault(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                       ArrayBoundsFailure.row, ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount,
