@@ -10,7 +10,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/Variable_Registry.h"
-#include "runner/Code/WithIterator.h"
+#include "runner/Object/PerformEvent.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_Geometry.h"
 #include "runner/Graphics/ScreenCapture.h"
@@ -44,19 +44,15 @@ void InstanceResult(RValue* result, CInstance* instance, int32_t none, bool obje
   Real(result, instance != nullptr ? instance->id : none);
 }
 
-// Walks the instances of a target as a with-block would, self and other included; stops when
-// visit returns true.
+// Walks the candidates of a target in the instance iterator's order (self, other, an id, the room
+// list, or an object's own and descendants' instances); stops when visit returns true.
 template <typename Visit>
 void WalkTarget(CInstance* self, CInstance* other, int32_t target, Visit visit) {
-  CInstance* s = self;
-  CInstance* o = other;
-  WithIterator it;
-  if (WithIterator_New(&it, &s, &o, target) > 0) {
-    do {
-      if (s != nullptr && visit(s)) break;
-    } while (WithIterator_Next(&it, &s));
+  InstanceIterator it;
+  it.Init(target, self, other, false);
+  for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current()) {
+    if (visit(i)) break;
   }
-  WithIterator_Delete(&it, &s, &o);
 }
 
 bool Dead(const CInstance* i) { return i->HasFlag(INSTANCE_DEAD); }

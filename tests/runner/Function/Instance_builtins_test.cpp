@@ -100,6 +100,28 @@ TEST_F(InstanceBuiltinTest, FindSkipsDeadAndDeactivatedAndRefusesNegativeN) {
   EXPECT_EQ(Number("instance_exists", {1}), 0);
 }
 
+// instance_find counts in the instance iterator's order: the object's list of its own and its
+// descendants' instances, in the order they joined it.
+TEST_F(InstanceBuiltinTest, FindCountsInTheObjectsListOrder) {
+  CInstance* a = Spawn(0);
+  CInstance* child = Spawn(2);
+  CInstance* b = Spawn(0);
+  EXPECT_EQ(Number("instance_find", {0, 0}), a->id);
+  EXPECT_EQ(Number("instance_find", {0, 1}), child->id);
+  EXPECT_EQ(Number("instance_find", {0, 2}), b->id);
+  EXPECT_EQ(Number("instance_find", {0, 3}), -4);
+  CInstance* c = Spawn(0);
+  EXPECT_EQ(Number("instance_find", {0, 3}), c->id);
+  EXPECT_EQ(Number("instance_find", {-3, 0}), room->active.first->id) << "all: the room's list";
+  // Deactivated in the same order, and queued for the activation list in it.
+  Call("instance_deactivate_object", {0});
+  ASSERT_EQ(InstanceActivationList.count, 4);
+  EXPECT_EQ(InstanceActivationList.items[0], a);
+  EXPECT_EQ(InstanceActivationList.items[1], child);
+  EXPECT_EQ(InstanceActivationList.items[2], b);
+  EXPECT_EQ(InstanceActivationList.items[3], c);
+}
+
 TEST_F(InstanceBuiltinTest, NumberOfADeactivatedSelfIsZero) {
   CInstance* self = Spawn(0);
   EXPECT_EQ(Number("instance_number", {-1}, self), 1);
