@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct LinkState {
   double frameTimeSum = 0;
   int32_t frameTimeCount = 0;
   std::string pendingText;
+  // Console text since the last held-state reply; written from any thread that prints.
+  std::mutex consoleLock;
+  std::atomic<bool> gatherConsole{false};
+  std::string consoleText;
   std::vector<Breakpoint> breakpoints;
   std::vector<uint8_t> debugData;
   std::atomic<int32_t> servicing{0};  // inside the server's poll (on either thread)
@@ -180,6 +185,31 @@ int64_t MemoryInUse(IBuffer* reply) {
 
 void ClearStep() { g_VMStepRequest = VMStepRequest{}; }
 
+void ClearConsoleText() {
+  LinkState& link = Link();
+  std::lock_guard<std::mutex> hold(link.consoleLock);
+  link.consoleText.clear();
+  link.consoleText.shrink_to_fit();
+}
+
+// A step starts where the held code is: its source, its line and its level depth as the
+// interpreter measures them when it tests for the stop. Outside any code nothing is recorded.
+void RecordStep(int32_t kind) {
+  ClearStep();
+  VMStepRequest& step = g_VMStepRequest;
+  step.mode = kind;
+  const VMFrame* frame = g_VMCurrentFrame;
+  if (frame == nullptr) return;
+  step.source = VM_FrameSource(frame);
+  LineTablePair pair;
+  step.line = LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair)
+                  ? Code_GetSourceLine(&pair, step.source, nullptr)
+                  : -1;
+  int32_t depth = 0;
+  for (const VMFrame* f = frame; f != nullptr; f = f->parent) depth += f->depth + 1;
+  step.depth = depth;
+}
+
 // An n-entry request: the count must be covered by the bytes that remain.
 bool ReadCount(DebugPacketReader* in, int32_t entrySize, uint32_t* count) {
   *count = in->U32();
@@ -232,7 +262,8 @@ void WriteUpdate(DebugPacketReader* in, IBuffer* reply) {
     }
     Debug_ClearMessages();
   }
-  Debug_WriteConsoleOutput(reply);
+  // The running state's console field stays empty: the text goes with the held state.
+  Buffer_WriteCountedString(reply, "");
   Profiler_SetEnabled((flags & 1) != 0);
   g_FrameTimer.pacingOn = (flags & 2) == 0;
   Profiler_WriteToBuffer(reply);
@@ -478,7 +509,9 @@ bool ReadCommand(int32_t command, DebugPacketReader* in, IBuffer* reply) {
 }
 
 // A breakpoint address is a code handle plus a byte offset; it must land on an instruction of
-// that unit's bytes.
+// that unit's bytes. The unit's instruction tables are built here, from the bytes as they are
+// without patches: built later, with a break word over an instruction that has operands, they
+// would take the operands for instructions.
 uint8_t* BreakpointAddress(uint64_t handle) {
   const uint64_t high = handle >> 32;
   if (high == 0 || high > 0x7FFFFFFFu) return nullptr;
@@ -493,7 +526,10 @@ uint8_t* BreakpointAddress(uint64_t handle) {
       std::memcpy(&word, unit->codeBytes + at, 4);
       at += 4 + VM_OperandSize(word);
     }
-    return at == offset ? const_cast<uint8_t*>(unit->codeBytes) + offset : nullptr;
+    if (at != offset) return nullptr;
+    if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
+    VMBuffer_BuildTables(unit->bytecode);
+    return const_cast<uint8_t*>(unit->codeBytes) + offset;
   }
   return nullptr;
 }
@@ -627,9 +663,7 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
     case eCmd_Step: {
       const int32_t kind = in.S32();
       if (in.Failed()) break;
-      ClearStep();
-      g_VMStepRequest.mode = kind;
-      g_VMStepRequest.depth = g_VMCurrentFrame != nullptr ? g_VMCurrentFrame->depth : 0;
+      RecordStep(kind);
       g_RunnerGlobals.debuggerPaused = false;
       return;
     }
@@ -800,6 +834,8 @@ bool Debug_IsPaused() { return g_RunnerGlobals.debuggerPaused; }
 void Debug_SetConnected(bool connected) {
   LinkState& link = Link();
   link.connected = connected;
+  link.gatherConsole = connected;
+  if (!connected) ClearConsoleText();
   if (connected) {
     MainConsole->Output("Debugger connected\n");
     DebugGameData_FreeSent();
@@ -866,7 +902,29 @@ void Debug_WritePendingText(IBuffer* reply) {
   Link().pendingText.clear();
 }
 
-void Debug_WriteConsoleOutput(IBuffer* reply) { Buffer_WriteCountedString(reply, ""); }
+void Debug_AppendOutput(const char* text) {
+  LinkState& link = Link();
+  if (text == nullptr || text[0] == '\0' || !link.gatherConsole.load()) return;
+  std::lock_guard<std::mutex> hold(link.consoleLock);
+  const size_t room = kDebugConsoleTextMax - link.consoleText.size();
+  size_t length = std::strlen(text);
+  if (length > room) {
+    length = room;
+    // A cut never splits a character.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  link.consoleText.append(text, length);
+}
+
+void Debug_WriteConsoleOutput(IBuffer* reply) {
+  LinkState& link = Link();
+  std::string text;
+  {
+    std::lock_guard<std::mutex> hold(link.consoleLock);
+    text.swap(link.consoleText);
+  }
+  Buffer_WriteCountedString(reply, text.c_str());
+}
 
 void Debug_WriteSurfaceList(IBuffer* reply, bool flag) {
   if (!flag) return DebugReply_U32(reply, 0);
@@ -921,6 +979,8 @@ void Debugger_Shutdown() {
   link.frameTimeSum = 0;
   link.frameTimeCount = 0;
   link.pendingText.clear();
+  link.gatherConsole = false;
+  ClearConsoleText();
   link.breakpoints.clear();
   link.debugData.clear();
   VM_ClearAllBreakpoints();

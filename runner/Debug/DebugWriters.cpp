@@ -1,5 +1,6 @@
 #include "runner/Debug/DebugWriters.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "runner/Buffer/IBuffer.h"
@@ -432,6 +433,39 @@ void WriteLevel(IBuffer* reply, const CCode* unit, int32_t pc, CInstance* self, 
   Debug_WriteLocals(reply, locals, true);
 }
 
+// The levels that called the frame's running level inside its activation, innermost first: one
+// per call record, from the record at the stack base outward, at most one per level above the
+// first and never more than the cap. Every position is checked to lie in the frame's block, so a
+// damaged chain ends the walk instead of being read.
+uint32_t WriteCallerLevels(IBuffer* reply, const VMFrame* frame) {
+  const int32_t limit = frame->depth < kDebugCallRecordLimit ? frame->depth : kDebugCallRecordLimit;
+  const uint8_t* block = frame->block;
+  const uint8_t* end = frame->blockEnd;
+  const uint8_t* at = frame->stackBase;
+  uint32_t written = 0;
+  while (static_cast<int32_t>(written) < limit && at != nullptr && block != nullptr && at >= block &&
+         end - at >= static_cast<std::ptrdiff_t>(sizeof(VMCallRecord))) {
+    const auto* record = reinterpret_cast<const VMCallRecord*>(at);
+    if (record->unit == nullptr) break;
+    const RValue* args = nullptr;
+    int32_t argc = record->argCount;
+    const int64_t argDistance = record->argDistance;
+    if (argc > 0 && argDistance > 0 && argDistance <= end - block &&
+        static_cast<int64_t>(argc) * static_cast<int64_t>(sizeof(RValue)) <= argDistance) {
+      args = reinterpret_cast<const RValue*>(end - argDistance);
+    } else {
+      argc = 0;
+    }
+    WriteLevel(reply, record->unit, record->pc, record->self, record->other, argc, args, record->locals);
+    ++written;
+    const int64_t base = record->baseDistance;
+    // The caller's record lies further up the block than this one.
+    if (base < 0 || base > end - block || end - base <= at) break;
+    at = end - base;
+  }
+  return written;
+}
+
 }  // namespace
 
 void Debug_WriteInstance(IBuffer* reply, CInstance* instance) {
@@ -464,10 +498,13 @@ void Debug_WriteCallStack(IBuffer* reply, VMFrame* frame, bool flag) {
   const int32_t at = DebugReply_Tell(reply);
   DebugReply_U32(reply, 0);
   uint32_t levels = 0;
-  for (VMFrame* f = frame != nullptr ? frame->parent : nullptr; f != nullptr && levels < kDebugCallRecordLimit;
-       f = f->parent) {
-    WriteLevel(reply, f->unit, f->pc, f->self, f->other, f->argumentCount, f->arguments, VM_Locals(f));
-    ++levels;
+  for (VMFrame* f = frame; f != nullptr; f = f->parent) {
+    // The first frame's running level went out before the list.
+    if (f != frame) {
+      WriteLevel(reply, f->unit, f->pc, f->self, f->other, f->argumentCount, f->arguments, VM_Locals(f));
+      ++levels;
+    }
+    levels += WriteCallerLevels(reply, f);
   }
   DebugReply_PatchU32(reply, at, levels);
 }

@@ -3,6 +3,7 @@
 // at the game's debugger port takes one debugger, which pauses, resumes, steps and restarts the
 // game, sets breakpoints and reads the game's state through the packets ProcessDebugPacket
 // answers.
+#include <cstddef>
 #include <cstdint>
 
 class IBuffer;
@@ -49,6 +50,11 @@ void Debugger_ShowError(const char* text);
 // The error text shown while the debugger holds the game after a runtime error (null clears).
 void Debug_SetPendingText(const char* text);
 void Debug_WritePendingText(IBuffer* reply);
+// Every console text while a debugger is connected (from any thread): gathered for the next
+// held-state reply, at most kDebugConsoleTextMax bytes of it; what does not fit is dropped.
+constexpr size_t kDebugConsoleTextMax = 65536;
+void Debug_AppendOutput(const char* text);
+// The gathered console text as a counted text (empty when none); the gathering starts again.
 void Debug_WriteConsoleOutput(IBuffer* reply);
 void Debug_WriteSurfaceList(IBuffer* reply, bool flag);
 void Debug_InitHook();

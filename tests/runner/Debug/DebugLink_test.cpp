@@ -19,6 +19,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/Console.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/DebugHandles.h"
 #include "runner/Code/ErrorState.h"
@@ -44,6 +45,14 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "runner/Script/Script.h"
+#include "runner/Runner/Subsystems.h"
+#include "runner/Room/RoomSeams.h"
+#include "runner/Run/RunSeams.h"
+#include "runner/IO/Gamepad_Class.h"
+#include "runner/IO/Gesture.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Code/ErrorReporting.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "runner/Room/RoomWorld.h"
 #include "testkit/ScratchDir.h"
@@ -623,6 +632,73 @@ TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
   EXPECT_EQ(Debug_QueuedMessageCount(), 0);
 }
 
+// ---- console text for the debugger --------------------------------------------------------------
+
+// The console field of the held-state reply (read 11 with no sections asked for, outside any code).
+std::string HeldConsoleText() {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(11, {0});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  EXPECT_EQ(in.U32(), 1u);  // held
+  in.U32();                 // memory
+  EXPECT_EQ(in.U64(), 0u);
+  EXPECT_EQ(in.U64(), ~uint64_t{0});  // no code
+  EXPECT_EQ(in.U32(), 0u);            // no globals asked for
+  std::string text;
+  EXPECT_TRUE(in.Text(&text));
+  return text;
+}
+
+// The console field of the running-state update (read 1, older format).
+std::string UpdateConsoleText() {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(1, {3, 0});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  for (int i = 0; i < 4; ++i) in.U32();  // paused, echo, frame time, memory
+  in.U64();
+  std::string text;
+  EXPECT_TRUE(in.Text(&text));
+  return text;
+}
+
+TEST_F(DebugLinkTest, ConsoleTextWhileADebuggerIsConnectedGoesWithTheNextHeldStateReply) {
+  const CodeSeams savedSeams = Code_Seams();
+  // Wired as the runner wires it: every console text passes to the link.
+  Code_Seams().debuggerText = Debug_AppendOutput;
+  TConsole console(false);
+  console.Output("before the debugger came\n");
+  Debug_SetConnected(true);
+  g_RunnerGlobals.debuggerPaused = true;
+  EXPECT_EQ(HeldConsoleText(), "");
+
+  console.Output("hp %d\n", 5);
+  console.Output("%s", "second line\n");
+  // The running state's field stays empty and leaves the text for the held state.
+  EXPECT_EQ(UpdateConsoleText(), "");
+  EXPECT_EQ(HeldConsoleText(), "hp 5\nsecond line\n");
+  EXPECT_EQ(HeldConsoleText(), "");  // emptied by the reply
+
+  // At most the block: the rest is dropped, and a cut never splits a character.
+  const std::string piece(4000, 'x');
+  for (size_t sent = 0; sent < kDebugConsoleTextMax + 8000; sent += piece.size()) Debug_AppendOutput(piece.c_str());
+  EXPECT_EQ(HeldConsoleText(), std::string(kDebugConsoleTextMax, 'x'));
+  Debug_AppendOutput(std::string(kDebugConsoleTextMax - 1, 'y').c_str());
+  Debug_AppendOutput("\xC3\xA9 and more");
+  Debug_AppendOutput("z");
+  EXPECT_EQ(HeldConsoleText(), std::string(kDebugConsoleTextMax - 1, 'y') + "z");
+
+  // Gone with the debugger; nothing gathers until the next one comes.
+  console.Output("kept for no one\n");
+  Debug_SetConnected(false);
+  console.Output("after it left\n");
+  Debug_SetConnected(true);
+  EXPECT_EQ(HeldConsoleText(), "");
+  Debug_SetConnected(false);
+  Code_Seams() = savedSeams;
+}
+
 // ---- handles of arrays and objects ------------------------------------------------------------
 
 // The u64 a value goes out as.
@@ -911,6 +987,46 @@ TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpo
   EXPECT_TRUE(Debugger_BreakpointsReceived());
   EXPECT_TRUE(Debug_IsConnected());
   // The wait served only the link: the game is still waiting for the debugger to let it run.
+  EXPECT_TRUE(Debugger_WaitsAtStart());
+  Json json(CollectPeer(out, true));
+  ASSERT_NE(json.root(), nullptr);
+  EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+}
+
+// In an object-reference game started for debugging, the scripts' preparation holds until the
+// debugger's breakpoints have come, so that they stand before the top-level scripts run.
+TEST_F(DebugLinkTest, AnObjectReferenceGameWaitsInItsScriptPreparationForTheBreakpoints) {
+  const std::string out = LaunchPeer("breakpoints", "0");
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  // The runner's wiring, with the world's tables as the fixture set them.
+  const CodeSeams code = Code_Seams();
+  const ObjectSeams object = Object_Seams();
+  const RoomSeams room = Room_Seams();
+  const RunSeams run = Run_Seams();
+  Runner_InstallSubsystems();
+  Code_Seams() = code;
+  Object_Seams() = object;
+  Room_Seams() = room;
+  Run_Seams() = run;
+  Script_Free();
+  const bool objectModel = g_GameFile.objectModel;
+  g_GameFile.objectModel = true;
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done.load()) g_RunnerState.quitRequested = true;
+  });
+  EXPECT_TRUE(Script_Prepare());
+  done = true;
+  watchdog.join();
+  g_GameFile.objectModel = objectModel;
+  Script_ResetSeams();
+  Window_ResetSeams();
+  Gesture_ResetSeams();
+  Gamepad_ResetSeams();
+  ErrorDialog_ResetSeams();
+  EXPECT_FALSE(g_RunnerState.quitRequested);
+  EXPECT_TRUE(Debugger_BreakpointsReceived());
   EXPECT_TRUE(Debugger_WaitsAtStart());
   Json json(CollectPeer(out, true));
   ASSERT_NE(json.root(), nullptr);
