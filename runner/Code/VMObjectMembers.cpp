@@ -6,6 +6,7 @@
 #include "runner/Code/VMObjectMembers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
@@ -145,7 +146,38 @@ bool StoreElement(TBObjectBase* object, const char* name, const RValue* value, i
   return true;
 }
 
+bool IsArgumentList(const TBObjectBase* object) {
+  if (object == nullptr || object->className == nullptr) return false;
+  return std::strcmp(object->className, "Arguments") == 0 || std::strcmp(object->className, "Array") == 0;
+}
+
+// The element slot of argument n in the list kept in slot 0 of a "Locals" object, and its store.
+RValue* ListedArgument(TBObjectBase* locals, int32_t n, TBObjectBase** store) {
+  if (locals == nullptr || locals->slots == nullptr || locals->slotCount < 1 || n < 0) return nullptr;
+  TBObjectBase* list = JS_ObjectOf(&locals->slots[0]);
+  // Slot 0 may hold another object (the called function): only a list has arguments.
+  if (!IsArgumentList(list)) return nullptr;
+  *store = JS_ElementStore(list);
+  if (*store == nullptr || (*store)->slots == nullptr || n >= (*store)->slotCount) return nullptr;
+  return &(*store)->slots[n];
+}
+
 }  // namespace
+
+bool VM_ReadListedArgument(TBObjectBase* locals, int32_t n, int32_t arrayIndex, RValue* result) {
+  TBObjectBase* store = nullptr;
+  RValue* element = ListedArgument(locals, n, &store);
+  return element == nullptr || RValue_GetIndexed(result, element, arrayIndex);
+}
+
+bool VM_WriteListedArgument(TBObjectBase* locals, int32_t n, int32_t arrayIndex, const RValue* value) {
+  TBObjectBase* store = nullptr;
+  RValue* element = ListedArgument(locals, n, &store);
+  if (element == nullptr) return false;
+  GC_WriteTargetScope target(store);
+  RValue_SetIndexed(element, value, arrayIndex);
+  return true;
+}
 
 VMMemberOutcome VM_ReadMember(const VMMemberAccess& access, RValue* result) {
   TBObjectBase* object = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 // The member scopes of push and pop: -9, a member of an object value taken from the stack (named
 // by the variable id), and -10, an object value and a key value taken from the stack (named by the
-// key's text). Reads, stores and deletes go through the object model's property operations.
+// key's text). Reads, stores and deletes go through the object model's property operations. Also
+// the argument lists of enclosing levels that scope -13 reaches.
 #include <cstdint>
 
 struct RValue;
+struct TBObjectBase;
 struct VMFrame;
 
 // The stack slots the holder of a scope takes below the reference's own: the object for -9, the
@@ -35,3 +37,10 @@ enum class VMMemberOutcome {
 VMMemberOutcome VM_ReadMember(const VMMemberAccess& access, RValue* result);
 VMMemberOutcome VM_WriteMember(const VMMemberAccess& access, RValue* value);
 VMMemberOutcome VM_DeleteMember(const VMMemberAccess& access, bool* deleted);
+
+// Scope -13 beyond the running level: argument n of the argument list a "Locals" object keeps in
+// its slot 0 (an Arguments object or an Array, read through its element store). A read of an
+// element the list does not have leaves `result` unset; false only when an index into the element
+// failed. A write answers false when there is no list or no such element.
+bool VM_ReadListedArgument(TBObjectBase* locals, int32_t n, int32_t arrayIndex, RValue* result);
+bool VM_WriteListedArgument(TBObjectBase* locals, int32_t n, int32_t arrayIndex, const RValue* value);

@@ -120,6 +120,47 @@ VMMemberAccess MemberAccess(VMFrame* frame, const VarRef& r, uint8_t* holder) {
 
 bool GlobalFlagged(int32_t id) { return Variable_Global_IsFlagged(id) != 0; }
 
+bool IsLocalsObject(const TBObjectBase* object) {
+  return object != nullptr && object->className != nullptr && std::strcmp(object->className, "Locals") == 0;
+}
+
+// The "Locals" object `levels` parent links up from the running level's own; null when the chain
+// is shorter.
+TBObjectBase* LocalsUp(VMFrame* frame, int32_t levels) {
+  TBObjectBase* locals = VM_Locals(frame);
+  for (int32_t k = 0; k < levels && locals != nullptr; ++k) {
+    locals = IsLocalsObject(locals->prototype) ? locals->prototype : nullptr;
+  }
+  return locals;
+}
+
+// Scope -12: the slot of `id` in the first "Locals" object along the parent links (the running
+// level's own first) that holds it set, and that object; null when none does.
+RValue* ChainedLocalSlot(VMFrame* frame, int32_t id, TBObjectBase** holder) {
+  const int32_t n = id - kVariableSlotBase;
+  if (n < 0) return nullptr;
+  for (TBObjectBase* locals = VM_Locals(frame); locals != nullptr;
+       locals = IsLocalsObject(locals->prototype) ? locals->prototype : nullptr) {
+    if (locals->slots != nullptr && n < locals->slotCount && RValue_Kind(&locals->slots[n]) != VALUE_UNSET) {
+      *holder = locals;
+      return &locals->slots[n];
+    }
+  }
+  return nullptr;
+}
+
+// A store into the running level's own locals (nothing when they have no slots).
+bool WriteOwnLocal(VMFrame* frame, const VarRef& r, RValue* value) {
+  TBObjectBase* locals = VM_Locals(frame);
+  if (locals == nullptr || locals->slotCount == 0) return true;
+  RValue* slot = LocalSlot(frame, r.id);
+  if (slot == nullptr) return false;
+  GC_PushWriteTarget(locals);
+  RValue_SetIndexed(slot, value, r.arrayIndex);
+  GC_PopWriteTarget();
+  return true;
+}
+
 // Reads one variable into `result` (unset on entry); false when the lookup failed.
 bool ReadVariable(VMFrame* frame, const VarRef& r, RValue* result) {
   switch (r.scope) {
@@ -137,14 +178,23 @@ bool ReadVariable(VMFrame* frame, const VarRef& r, RValue* result) {
         RValue_SetUnset(result);
       }
       return Variable_GetValue(frame->self, r.id, r.arrayIndex, result);
-    case -7:
-    case -12: {
+    case -7: {
       RValue* slot = LocalSlot(frame, r.id);
       return slot != nullptr && RValue_GetIndexed(result, slot, r.arrayIndex);
     }
+    case -12: {
+      // No level along the chain holding it leaves the result unset (reported as not set).
+      TBObjectBase* holder = nullptr;
+      RValue* slot = ChainedLocalSlot(frame, r.id, &holder);
+      return slot == nullptr || RValue_GetIndexed(result, slot, r.arrayIndex);
+    }
     case -13: {
       const int32_t n = r.id & 0xFF;
-      if (((r.id >> 8) & 0xFF) != 0) return false;
+      const int32_t levels = (r.id >> 8) & 0xFF;
+      if (levels != 0) {
+        TBObjectBase* locals = LocalsUp(frame, levels);
+        return locals != nullptr && VM_ReadListedArgument(locals, n, r.arrayIndex, result);
+      }
       const ScriptArgumentState* args = Script_ArgumentState();
       if (n >= args->count || args->items == nullptr) return true;
       return RValue_GetIndexed(result, &args->items[n], r.arrayIndex);
@@ -174,13 +224,13 @@ bool WriteVariable(VMFrame* frame, const VarRef& r, RValue* value) {
         return true;
       }
       return Variable_SetValue(frame->self, r.id, r.arrayIndex, value);
-    case -7:
+    case -7: return WriteOwnLocal(frame, r, value);
     case -12: {
-      TBObjectBase* locals = VM_Locals(frame);
-      if (locals == nullptr || locals->slotCount == 0) return true;
-      RValue* slot = LocalSlot(frame, r.id);
-      if (slot == nullptr) return false;
-      GC_PushWriteTarget(locals);
+      // Where no level along the chain holds it yet, it becomes the running level's own.
+      TBObjectBase* holder = nullptr;
+      RValue* slot = ChainedLocalSlot(frame, r.id, &holder);
+      if (slot == nullptr) return WriteOwnLocal(frame, r, value);
+      GC_PushWriteTarget(holder);
       RValue_SetIndexed(slot, value, r.arrayIndex);
       GC_PopWriteTarget();
       return true;
@@ -232,19 +282,21 @@ bool InvalidWriteScope(int32_t scope) {
     RValue_Free(&result);
     return sp;
   }
-  const bool unset = RValue_Kind(&result) == VALUE_UNSET;
-  if (!ok || (unset && !collector)) {
+  // An unset result is reported before a failed lookup (a read of noone without the collector
+  // reports the variable as not set).
+  const bool unsetReported = RValue_Kind(&result) == VALUE_UNSET && !collector;
+  if (!ok || unsetReported) {
     const char* name = VariableName(frame, r.scope, r.id);
-    if (!ok && ArrayBoundsFailure.pending) {
+    if (unsetReported) {
+      VM_FrameFault(frame, "Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(frame, r.scope), name, r.id,
+                    r.arrayIndex);
+    } else if (ArrayBoundsFailure.pending) {
       VM_FrameFault(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                     ArrayBoundsFailure.row, ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount,
                     ArrayBoundsFailure.rowLength, r.scope, name, r.id, r.arrayIndex);
-    } else if (!ok && TargetNotFound != 0) {
+    } else if (TargetNotFound != 0) {
       VM_FrameFault(frame, "Unable to find any instance for object index '%d' name '%s'", r.scope,
                     ObjectNameOf(frame, r.scope));
-    } else if (unset) {
-      VM_FrameFault(frame, "Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(frame, r.scope), name, r.id,
-                    r.arrayIndex);
     } else {
       int32_t shown = r.scope;
       if (r.scope == -1 && frame->self != nullptr) shown = Code_Seams().instanceObjectIndex(frame->self);
@@ -272,7 +324,9 @@ uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
     RValue* slot = LocalSlot(frame, r.id);
     deleted = slot == nullptr || RValue_Kind(slot) == VALUE_UNDEFINED;
   } else if (r.scope == -12) {
-    RValue* slot = LocalSlot(frame, r.id);
+    TBObjectBase* holder = nullptr;
+    RValue* slot = ChainedLocalSlot(frame, r.id, &holder);
+    if (slot == nullptr) slot = LocalSlot(frame, r.id);
     if (slot != nullptr && (slot->flags & 2u) != 0) {
       RValue_SetUndefined(slot);
       deleted = true;
@@ -471,13 +525,21 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
   }
   if (r.scope == -13) {
     const int32_t n = r.id & 0xFF;
+    const int32_t levels = (r.id >> 8) & 0xFF;
     ScriptArgumentState* args = Script_ArgumentState();
-    if (((r.id >> 8) & 0xFF) != 0 || n >= args->count || args->items == nullptr) {
-      VM_FrameFault(frame, "Unable to find any instance for argument scope '%d / %d'", n, (r.id >> 8) & 0xFF);
+    bool stored = false;
+    if (levels != 0) {
+      TBObjectBase* locals = LocalsUp(frame, levels);
+      stored = locals != nullptr && VM_WriteListedArgument(locals, n, r.arrayIndex, &value);
+    } else if (n < args->count && args->items != nullptr) {
+      RValue_SetIndexed(&args->items[n], &value, r.arrayIndex);
+      stored = true;
+    }
+    if (!stored) {
+      VM_FrameFault(frame, "Unable to find any instance for argument scope '%d / %d'", n, levels);
       RValue_Free(&value);
       return sp;
     }
-    RValue_SetIndexed(&args->items[n], &value, r.arrayIndex);
   } else {
     ArrayBoundsFailure.pending = false;
     bool stored;
@@ -488,6 +550,8 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
         return sp;
       }
       stored = outcome == VMMemberOutcome::kDone;
+    } else if (valueType == kVM_Undefined && r.scope == -12) {
+      stored = WriteOwnLocal(frame, r, &value);
     } else {
       stored = WriteVariable(frame, r, &value);
     }

@@ -7,6 +7,7 @@
 
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Standard.h"
+#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
@@ -69,6 +70,24 @@ uint32_t Relative(int32_t position, uint32_t length) {
   return static_cast<uint32_t>(position) > length ? length : static_cast<uint32_t>(position);
 }
 
+// The store's slot vector reallocated to exactly `capacity` slots: slots beyond it are released,
+// new ones start unset.
+bool ResizeSlots(TBObjectBase* store, int32_t capacity) {
+  const int32_t from = store->slots != nullptr ? store->slotCapacity : 0;
+  for (int32_t i = capacity; i < from; ++i) {
+    RValue_Free(&store->slots[i]);
+    RValue_InitUnset(&store->slots[i]);
+  }
+  auto* slots = static_cast<RValue*>(MemoryManager_Realloc(
+      store->slots, static_cast<size_t>(capacity > 0 ? capacity : 1) * sizeof(RValue), __FILE__, __LINE__));
+  if (slots == nullptr) return false;
+  store->slots = slots;
+  for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
+  store->slotCapacity = capacity;
+  if (store->slotCount > capacity) store->slotCount = capacity;
+  return true;
+}
+
 // ---- join, toString, toLocaleString -----------------------------------------------------------
 
 void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -113,11 +132,14 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
   TBObjectBase* object = This(self);
   const uint32_t length = LengthOf(object);
   std::string text;
+  // Holes as join treats them: a missing element also drops the separator after it.
+  bool previousMissing = false;
   for (uint32_t i = 0; i < length; ++i) {
-    if (i > 0) text += ",";
+    if (i > 0 && !previousMissing) text += ",";
     JS_Temp element;
     GetAt(object, i, &element.v);
     const uint32_t kind = RValue_Kind(&element.v);
+    previousMissing = kind == VALUE_UNSET;
     if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
     JS_Temp wrapped;
     if (F_JS_ToObject(&wrapped.v, &element.v) != JS_DONE) {
@@ -263,7 +285,8 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
   TBObjectBase* object = This(self);
   const uint32_t length = LengthOf(object);
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
-  int64_t count = argc >= 2 ? IntArg(&args[1]) : static_cast<int64_t>(length) - start;
+  // A missing delete count is ToInteger(undefined): nothing is deleted.
+  int64_t count = IntArg(JS_Arg(argc, args, 1));
   if (count < 0) count = 0;
   if (count > static_cast<int64_t>(length) - start) count = static_cast<int64_t>(length) - start;
   const uint32_t deleted = static_cast<uint32_t>(count);
@@ -320,16 +343,18 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
   if (argc > 0 && static_cast<int64_t>(count) + argc <= kJS_MaxElements) {
     GC_WriteTargetScope target(store);
     const int32_t total = count + argc;
-    // Grows the store to exactly count + argc slots (the last slot's store fills the count).
-    RValue undefined;
-    RValue_InitUnset(&undefined);
-    RValue_SetUndefined(&undefined);
-    JS_SetSlotValue(store, total - 1, &undefined);
+    // Capacity and count both become count + argc: a later "length" store measures from the
+    // capacity, so a larger one left behind would keep holes where undefined elements belong.
+    if (!ResizeSlots(store, total)) {
+      RValue_SetReal(result, store->slotCount);
+      return;
+    }
     for (int32_t i = count - 1; i >= 0; --i) {
       RValue_Free(&store->slots[i + argc]);
       store->slots[i + argc] = store->slots[i];
       RValue_InitUnset(&store->slots[i]);
     }
+    store->slotCount = total;
     for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&store->slots[i], &args[i]);
   }
   RValue_SetReal(result, store->slotCount);

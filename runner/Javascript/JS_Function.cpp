@@ -8,6 +8,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
+#include "runner/Code/ProfileCodeScope.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Javascript/JS_Object.h"
@@ -49,10 +50,11 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
   CCode* unit = f->code;
   if (unit == nullptr) return;
   TBObjectBase* locals = VM_CreateLocalsObject(VM_LocalsSlotCountFor(unit));
-  if (TBObjectBase* scope = JS_ObjectOf(&f->scope)) {
-    locals->prototype = scope;
-    GC_WriteBarrier(locals, scope);
-  }
+  // Set either way: the code walks this link (scope -12), and a reused object must not keep the
+  // link of its last call.
+  TBObjectBase* scope = JS_ObjectOf(&f->scope);
+  locals->prototype = scope;
+  if (scope != nullptr) GC_WriteBarrier(locals, scope);
   const int32_t length = LengthOf(f);
   std::vector<RValue> padded;
   RValue* values = args;
@@ -75,10 +77,16 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
     }
   }
   GC_RootValuesScope roots(&arguments, 1);
-  VM_ExecCodeWith(unit, AsSelf(self), AsSelf(self), result, locals, n, values, f);
+  {
+    ProfileCodeScope profiled(unit);
+    VM_ExecCodeWith(unit, AsSelf(self), AsSelf(self), result, locals, n, values, f);
+  }
   RValue_Free(&arguments);
   // Locals a function object captured belong to the collector now.
-  if ((unit->flags & 3) == 0 && locals->tableIndex < 0) VM_FreeLocalsObject(locals);
+  if ((unit->flags & 3) == 0 && locals->tableIndex < 0) {
+    locals->prototype = nullptr;
+    VM_FreeLocalsObject(locals);
+  }
 }
 
 // A bound function: its target with the bound arguments before the call's own.

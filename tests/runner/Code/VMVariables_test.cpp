@@ -90,8 +90,11 @@ TEST_F(VMVariableTest, ScopesByObjectAndByInstanceId) {
 }
 
 TEST_F(VMVariableTest, NooneReachesNoInstance) {
+  // Without the collector the unset result is reported before the failed lookup (the collector
+  // on, the lookup's own report comes: VMCollectorReadTest).
   Run("push.v -4:100000\nret.v");
-  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Unable to find any instance for object index '-4'"));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("(100000, -2147483648) not set before reading it."));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Variable <unknown_object>."));
 }
 
 TEST_F(VMVariableTest, WritesToAllOrNooneAreInvalid) {

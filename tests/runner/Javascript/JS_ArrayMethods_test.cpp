@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -154,6 +155,99 @@ TEST_F(JSArrayMethodsTest, ReverseSliceSpliceConcat) {
   EXPECT_EQ(Dump(joined.Object()), "1|3|4");
   TBObjectBase* store = JS_ElementStore(joined.Object());
   EXPECT_EQ(RValue_Kind(&store->slots[2]), VALUE_STRING);
+}
+
+TEST_F(JSArrayMethodsTest, SpliceWithoutADeleteCountRemovesNothing) {
+  const struct {
+    const char* name;
+    std::vector<RValue> args;
+    const char* removed;
+    const char* left;
+  } cases[] = {
+      {"start only", {Num(1)}, "", "1|2|3"},
+      {"no arguments", {}, "", "1|2|3"},
+      {"an undefined count", {Num(0), jstest::Undefined()}, "", "1|2|3"},
+      {"a negative start only", {Num(-1)}, "", "1|2|3"},
+      {"a count of 1", {Num(1), Num(1)}, "2", "1|3"},
+      {"a count beyond the end", {Num(1), Num(9)}, "2|3", "1"},
+      {"a negative count", {Num(1), Num(-2)}, "", "1|2|3"},
+  };
+  for (const auto& c : cases) {
+    Held a;
+    Make(&a, {Num(1), Num(2), Num(3)});
+    Held removed;
+    CallMethod(a.Object(), "splice", c.args, &removed);
+    ASSERT_NE(removed.Object(), nullptr) << c.name;
+    EXPECT_STREQ(removed.Object()->className, "Array") << c.name;
+    EXPECT_EQ(Dump(removed.Object()), c.removed) << c.name;
+    EXPECT_EQ(Dump(a.Object()), c.left) << c.name;
+  }
+  Held a;
+  Make(&a, {Num(1), Num(2), Num(3)});
+  Held removed;
+  CallMethod(a.Object(), "splice", {Num(1)}, &removed);
+  EXPECT_EQ(GetNumber(removed.Object(), "length"), 0.0);
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 3.0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSArrayMethodsTest, ToLocaleStringTreatsHolesAsJoinDoes) {
+  Held holes;
+  MakeWithHoles(&holes, {1, std::nan(""), 3});
+  Held text;
+  CallMethod(holes.Object(), "toLocaleString", {}, &text);
+  EXPECT_EQ(text.Text(), Join(holes.Object()));
+  EXPECT_EQ(text.Text(), "1,3");
+  // A hole at the start or the end, and two in a row.
+  Held edges;
+  MakeWithHoles(&edges, {std::nan(""), 2, std::nan(""), std::nan(""), 5, std::nan("")});
+  CallMethod(edges.Object(), "toLocaleString", {}, &text);
+  EXPECT_EQ(text.Text(), Join(edges.Object()));
+  // Undefined and null keep their empty fields between separators.
+  Held blanks;
+  Make(&blanks, {jstest::Undefined(), jstest::Null(), Num(1)});
+  CallMethod(blanks.Object(), "toLocaleString", {}, &text);
+  EXPECT_EQ(text.Text(), ",,1");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSArrayMethodsTest, UnshiftLeavesTheStoreExactlyAsLargeAsItsElements) {
+  // Three elements in a store of capacity 8.
+  Held a;
+  JS_NewArrayObject(&a.v, 8);
+  TBObjectBase* store = JS_ElementStore(a.Object());
+  for (int32_t i = 0; i < 3; ++i) {
+    RValue v = Num(i + 1);
+    JS_SetSlotValue(store, i, &v);
+  }
+  ASSERT_EQ(store->slotCapacity, 8);
+  Held n;
+  CallMethod(a.Object(), "unshift", {Num(0)}, &n);
+  EXPECT_EQ(n.v.val, 4.0);
+  store = JS_ElementStore(a.Object());
+  EXPECT_EQ(store->slotCapacity, 4);
+  EXPECT_EQ(store->slotCount, 4);
+  EXPECT_EQ(Dump(a.Object()), "0|1|2|3");
+  // A longer length now gives undefined elements, not holes.
+  RValue five = Num(5);
+  JS_Put(a.Object(), &five, "length", true);
+  store = JS_ElementStore(a.Object());
+  ASSERT_EQ(store->slotCount, 5);
+  EXPECT_EQ(RValue_Kind(&store->slots[4]), VALUE_UNDEFINED);
+
+  // A store smaller than the result grows to exactly that size; holes move up with their elements.
+  Held b;
+  MakeWithHoles(&b, {1, std::nan(""), 3});
+  CallMethod(b.Object(), "unshift", {Num(7), Num(8)}, &n);
+  EXPECT_EQ(n.v.val, 5.0);
+  store = JS_ElementStore(b.Object());
+  EXPECT_EQ(store->slotCapacity, 5);
+  EXPECT_EQ(Dump(b.Object()), "7|8|1|_|3");
+  // No arguments change nothing.
+  CallMethod(b.Object(), "unshift", {}, &n);
+  EXPECT_EQ(n.v.val, 5.0);
+  EXPECT_EQ(JS_ElementStore(b.Object())->slotCapacity, 5);
+  EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
 TEST_F(JSArrayMethodsTest, IndexOfAndLastIndexOf) {
