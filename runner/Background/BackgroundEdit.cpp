@@ -29,8 +29,9 @@ bool LoadLocal(CBackground* b, const char* file, bool removeBackground, bool smo
   uint8_t* data = File_ReadSaveFile(file, &size);
   if (data == nullptr) data = File_ReadBundleFile(file, &size);
   if (data == nullptr) return false;
+  // An image whose background colour is kept keeps its own alpha too.
   const bool loaded =
-      b->LoadFromMemory(file, data, static_cast<size_t>(size), removeBackground, smooth, preload, false);
+      b->LoadFromMemory(file, data, static_cast<size_t>(size), removeBackground, smooth, preload, !removeBackground);
   MemFree(data);
   return loaded;
 }

@@ -61,9 +61,10 @@ KW_BUILTIN(F_background_add) {
   const char* file = Arg_GetString(args, 0);
   const bool removeBackground = Arg_GetBool(args, 1);
   const bool smooth = Arg_GetBool(args, 2);
-  const int32_t index = Background_AddFromFile(file, removeBackground, smooth, true);
+  const bool preload = argc < 4 || Arg_GetBool(args, 3);
+  const int32_t index = Background_AddFromFile(file, removeBackground, smooth, preload);
   RValue_SetReal(result, index);
-  if (index >= 0 && Resource_IsWebAddress(file)) Background_StartDownload(index, file, removeBackground, smooth, true);
+  if (index >= 0 && Resource_IsWebAddress(file)) Background_StartDownload(index, file, removeBackground, smooth, preload);
 }
 
 KW_BUILTIN(F_background_unsupported) {

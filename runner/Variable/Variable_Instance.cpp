@@ -240,8 +240,18 @@ PATH_SINGLE(path_scale, kPathField_Scale)
 PATH_SINGLE(path_orientation, kPathField_Orientation)
 PATH_SINGLE_INTEGER(path_endaction, kPathField_EndAction)
 PATH_SINGLE_INTEGER(timeline_index, kPathField_TimelineIndex)
-PATH_SINGLE(timeline_position, kPathField_TimelinePosition)
-PATH_SINGLE(timeline_speed, kPathField_TimelineSpeed)
+// Without a block the two time-line numbers read -1, not the starting values a block gets.
+#define TIMELINE_SINGLE(name, field)                                                                  \
+  bool Get_##name(CInstance* s, int32_t, RValue* r) {                                                 \
+    return BuiltinVar_Real(r, s->pathState != nullptr ? Path_GetInstanceField(s->pathState, field) : -1.0); \
+  }                                                                                                   \
+  bool Set_##name(CInstance* s, int32_t, RValue* v) {                                                 \
+    Path_SetInstanceField(s, field, BuiltinVar_Single(v));                                            \
+    return true;                                                                                      \
+  }
+TIMELINE_SINGLE(timeline_position, kPathField_TimelinePosition)
+TIMELINE_SINGLE(timeline_speed, kPathField_TimelineSpeed)
+#undef TIMELINE_SINGLE
 #undef PATH_SINGLE_INTEGER
 #undef PATH_SINGLE
 #undef PATH_READ

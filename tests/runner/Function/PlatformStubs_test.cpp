@@ -144,6 +144,39 @@ TEST(Services, AchievementPostChecksItsArguments) {
   RValue_Free(&name);
 }
 
+// The older names of the services built-ins run the same routines.
+TEST(Services, TheTambleNamesAreTheSameBuiltins) {
+  const std::pair<const char*, const char*> aliases[] = {
+      {"Tamble_PostAchievement", "achievement_post"},
+      {"Tamble_PostScore", "achievement_post_score"},
+      {"Tamble_DisableAds", "ads_disable"},
+      {"Tamble_AchievementsAvailable", "achievement_available"},
+      {"Tamble_OF_IsOnline", "achievement_login_status"},
+      {"Tamble_LoginAchievements", "achievement_login"},
+      {"Tamble_LogoutAchievements", "achievement_logout"},
+      {"Tamble_OF_AddAchievement", "achievement_map_achievement"},
+      {"Tamble_OF_AddLeaderboard", "achievement_map_leaderboard"},
+      {"Tamble_OF_StartDashboard", "openfeint_start"},
+      {"Tamble_OF_SendChallenge", "openfeint_send_challenge"},
+      {"Tamble_OF_SendSocial", "openfeint_send_social"},
+      {"Tamble_OF_SendInvite", "openfeint_send_invite"},
+      {"Tamble_OF_SetURL", "openfeint_set_url"},
+      {"Tamble_OF_SendChallengeResult", "openfeint_send_result"},
+      {"Tamble_OF_AcceptChallenge", "openfeint_accept_challenge"},
+  };
+  Call("achievement_login");  // registers the family
+  auto routine = [](const char* name) {
+    int index = -1;
+    BuiltinRoutine fn = nullptr;
+    if (Code_Function_Find(name, &index)) Code_Function_GetEntry(index, nullptr, &fn, nullptr);
+    return fn;
+  };
+  for (const auto& [alias, name] : aliases) {
+    ASSERT_NE(routine(alias), nullptr) << alias;
+    EXPECT_EQ(routine(alias), routine(name)) << alias;
+  }
+}
+
 TEST(Services, CloudSaveAnswersTheCounterWithoutMovingIt) {
   ConsoleCapture console;
   Async_ResetForTests();

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
@@ -180,6 +186,28 @@ TEST_F(SpriteResourceTest, ResidencyResultsAndLines) {
   Sprite_Data(0)->kind = kSpriteKind_Bitmap;
 }
 
+TEST_F(SpriteResourceTest, SkeletonPagesWithoutATextureAreReportedAndEndTheList) {
+  // Sprite 0: a skeleton whose one atlas page has no image data; sprite 1 is never reached.
+  datafile::SpriteDef bare = skelfix::Sprite("spr_bare", skelfix::kJson, skelfix::kAtlas);
+  bare.body = datafile::SkeletonBody(2, skelfix::kJson, skelfix::kAtlas, {});
+  ASSERT_TRUE(skelfix::Load(file_, {bare})) << g_GameFile.corruption;
+  ASSERT_NE(Sprite_Data(0)->skeletonSprite, nullptr);
+  ASSERT_EQ(CSkeletonSprite_GetPageCount(Sprite_Data(0)->skeletonSprite), 1);
+  ASSERT_EQ(CSkeletonSprite_GetPageTexture(Sprite_Data(0)->skeletonSprite, 0), -1);
+  struct Case {
+    const char* name;
+    bool list;
+  };
+  for (const Case& c : {Case{"sprite_prefetch", false}, Case{"sprite_flush", false},
+                        Case{"sprite_prefetch_multi", true}, Case{"sprite_flush_multi", true}}) {
+    SCOPED_TRACE(c.name);
+    ClearErrors();
+    EXPECT_EQ(CallReal(c.name, {c.list ? Numbers({0, 9}) : Real(0)}), -1);
+    EXPECT_EQ(DebugText(), std::string(c.name) + ": spine sprite atlas texture not valid (sprite id 0)\n")
+        << "the missing sprite after the skeleton is not visited";
+  }
+}
+
 TEST_F(SpriteResourceTest, ChangesRefreshTheInstancesThatShowTheSprite) {
   LoadSprites();
   CInstance* shows = Showing(0);
@@ -269,6 +297,34 @@ TEST_F(SpriteResourceTest, BackgroundsMadeAtRunTime) {
   Call("background_save", {Real(screen), Str("never.png")});
   EXPECT_EQ(DebugText(), "background_save() failed - no bitmap data available\n");
   EXPECT_EQ(Errors(), "");
+}
+
+// A background added from a file keeps the image's own alpha unless its background colour is
+// removed; the fourth argument is the preload flag (set when it is left out).
+TEST_F(SpriteResourceTest, BackgroundsAddedFromFilesKeepTheirAlphaAndTakeThePreloadFlag) {
+  testkit::ScratchDir dir("bgadd");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  // Bytes R, G, B, A: a quarter-opaque red pixel, then an opaque green one.
+  const uint8_t pixels[] = {0xFF, 0, 0, 0x40, 0, 0xFF, 0, 0xFF};
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_EncodeRGBA(pixels, 2, 1, &png));
+  {
+    std::ofstream out(dir.File("bg.png"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  auto alphaOf = [](double index, int x) {
+    const CBitmap32* bitmap = Background_Data(static_cast<int32_t>(index))->bitmap;
+    return bitmap != nullptr ? bitmap->GetData()[x] >> 24 : 0xFFFFFFFFu;
+  };
+  const double kept = CallReal("background_add", {Str("bg.png"), Real(0), Real(0)});
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(alphaOf(kept, 0), 0x40u);
+  EXPECT_EQ(alphaOf(kept, 1), 0xFFu);
+  EXPECT_EQ(CallReal("background_get_preload", {Real(kept)}), 1);
+  const double notPreloaded = CallReal("background_add", {Str("bg.png"), Real(0), Real(0), Real(0)});
+  EXPECT_EQ(CallReal("background_get_preload", {Real(notPreloaded)}), 0);
+  EXPECT_EQ(CallReal("background_add", {Str("missing.png"), Real(0), Real(0)}), -1);
+  Paths_SetSavePrePend(nullptr);
 }
 
 TEST_F(SpriteResourceTest, BackgroundResidency) {

@@ -363,7 +363,9 @@ TEST_F(BuiltinVariablesTest, PathAndTimelineReadTheirStartValuesWithoutABlock) {
   EXPECT_EQ(Num("path_index"), -1);
   EXPECT_EQ(Num("path_position"), 0);
   EXPECT_EQ(Num("timeline_index"), -1);
-  EXPECT_EQ(Num("timeline_speed"), 1);
+  // The two time-line numbers read -1 until a block exists; the block then starts them at 1 and 0.
+  EXPECT_EQ(Num("timeline_speed"), -1);
+  EXPECT_EQ(Num("timeline_position"), -1);
 }
 
 // The first write makes the instance's path block; the positions stay within 0..1.
