@@ -398,6 +398,18 @@ void InstanceList::InsertByDepth(CInstance* instance) {
   after->next = instance;
 }
 
+void InstanceList::Append(CInstance* instance) {
+  instance->previous = last;
+  instance->next = nullptr;
+  if (last != nullptr) {
+    last->next = instance;
+  } else {
+    first = instance;
+  }
+  last = instance;
+  ++count;
+}
+
 void InstanceList::Unlink(CInstance* instance) {
   if (instance->previous != nullptr) {
     instance->previous->next = instance->next;

@@ -134,6 +134,8 @@ struct InstanceList {
   CInstance* last = nullptr;
   int32_t count = 0;
   void InsertByDepth(CInstance* instance);
+  // At the end whatever its depth: deactivated lists keep the order instances left in.
+  void Append(CInstance* instance);
   void Unlink(CInstance* instance);
 };
 

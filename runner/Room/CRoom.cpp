@@ -485,16 +485,7 @@ void CRoomClass::CopyFrom(CRoomClass* source, bool resetFirst, bool withInstance
   for (CInstance* from = source->deactivated.first; from != nullptr; from = from->next) {
     auto* copy = new CInstance(0, 0, 0, -1, false);
     copy->CopyFrom(from, false);
-    // Appended at the end, keeping the source's order.
-    copy->previous = deactivated.last;
-    copy->next = nullptr;
-    if (deactivated.last != nullptr) {
-      deactivated.last->next = copy;
-    } else {
-      deactivated.first = copy;
-    }
-    deactivated.last = copy;
-    ++deactivated.count;
+    deactivated.Append(copy);  // keeping the source's order
     InstanceIdMap_Insert(copy->id, copy);
   }
 }

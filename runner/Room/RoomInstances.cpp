@@ -19,18 +19,6 @@ bool ListHolds(const InstanceList& list, const CInstance* instance) {
   return false;
 }
 
-void AppendToList(InstanceList& list, CInstance* instance) {
-  instance->previous = list.last;
-  instance->next = nullptr;
-  if (list.last != nullptr) {
-    list.last->next = instance;
-  } else {
-    list.first = instance;
-  }
-  list.last = instance;
-  ++list.count;
-}
-
 // When the object takes no part in collisions itself but an ancestor does, the object is marked
 // so the collision tree keeps its instances.
 void MarkObjectForTree(CInstance* instance) {
@@ -185,7 +173,7 @@ void CRoomClass::ApplyActivation() {
     CInstance* following = instance->next;
     if (instance->HasFlag(INSTANCE_DEACTIVATED)) {
       active.Unlink(instance);
-      AppendToList(deactivated, instance);
+      deactivated.Append(instance);
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);
       if (CurrentRoom != nullptr) RoomLayers_RepositionInstanceElement(CurrentRoom, instance);
     }

@@ -16,6 +16,7 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/RoomRenderSize.h"
 #include "runner/Run/SaveGameStream.h"
 
 namespace {
@@ -511,7 +512,7 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
         if (list == 0) {
           room->active.InsertByDepth(instance);
         } else {
-          room->deactivated.InsertByDepth(instance);
+          room->deactivated.Append(instance);
         }
         if (registerIt) {
           InstanceIdMap_Insert(instance->id, instance);
@@ -642,5 +643,7 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     RoomLayers_PlaceInstance(room, i);
   }
   CollisionTree_Rebuild(true);
+  // The loaded room may have other views or another size than the one it replaces.
+  Room_SetRenderSizeFromViews(room);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/ValueBytes.h"
+#include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/ObjectSeams.h"
 #include "runner/Platform/FileSandbox.h"
@@ -116,6 +117,34 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   g_RunnerGlobals.score = 0;
   // A deactivated instance stays out of its object's lists.
   EXPECT_EQ(Object_FindByIndex(1)->allInstances.first, nullptr);
+}
+
+// The deactivated list comes back in its saved order, whatever the depths; the render size then
+// follows the loaded room.
+TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
+  std::vector<int32_t> order;
+  for (const float depth : {5.0f, -3.0f, 9.0f}) {
+    CInstance* i = Make(0);
+    i->depth = depth;
+    i->instanceFlags |= INSTANCE_DEACTIVATED;
+    room->active.Unlink(i);
+    room->deactivated.Append(i);
+    order.push_back(i->id);
+  }
+  room->width = 320;
+  room->height = 200;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  const DisplayDevice saved = g_Display;
+  g_Display.windowWidth = g_Display.windowHeight = 4096;
+  g_Display.outputWidth = g_Display.outputHeight = 0;
+  g_Display.renderWidth = 640;
+  g_Display.renderHeight = 480;
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_EQ(Ids(CurrentRoom->deactivated), order);
+  EXPECT_EQ(g_Display.renderWidth, 320);
+  EXPECT_EQ(g_Display.renderHeight, 200);
+  g_Display = saved;
 }
 
 TEST_F(SaveGameTest, ATruncatedSaveChangesNothingAtAnyLength) {
