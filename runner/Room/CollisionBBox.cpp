@@ -4,19 +4,15 @@
 #include <cmath>
 
 #include "runner/Animation/Skeleton.h"
-#include "runner/Code/CodeSeams.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CollisionTree.h"
-#include "runner/Room/RoomSeams.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/OptionsRecord.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr int kProfilerCategoryRunner = 6;
-constexpr int kProfileCollisionInstance = 1;
-constexpr int kProfileComputeBoundingBox = 2;
 
 int32_t Saturate(double v) {
   if (std::isnan(v)) return 0;
@@ -155,14 +151,6 @@ bool SeparatedOn(const OrientedBox& p, const OrientedBox& q, double nx, double n
 
 }  // namespace
 
-CollisionProfileScope::CollisionProfileScope(int nameIndex) {
-  if (g_ProfilerActive) Room_Seams().profilerEnter(kProfilerCategoryRunner, nameIndex);
-}
-
-CollisionProfileScope::~CollisionProfileScope() {
-  if (g_ProfilerActive) Room_Seams().profilerLeave();
-}
-
 bool CollisionTreeOn() { return Options_Has(kOption_CollisionTree); }
 bool CollisionRoundToNearest() { return Options_Has(kOption_CollisionOption); }
 
@@ -189,7 +177,7 @@ CollisionRect Instance_NormalisedBox(const CInstance* instance) {
 }
 
 void Compute_BoundingBox(CInstance* instance, bool updateTree) {
-  CollisionProfileScope scope(kProfileComputeBoundingBox);
+  const ProfilePhaseScope profiled(kPhase_ComputeBoundingBox);
   const CollisionRect old = BoxOf(instance);
   const SpriteCollisionData* sprite = Instance_CollisionSprite(instance);
   if (sprite == nullptr) {
@@ -243,7 +231,7 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree) {
 }
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
-  CollisionProfileScope scope(kProfileCollisionInstance);
+  const ProfilePhaseScope profiled(kPhase_CollisionInstance);
   if (a == b || Dead(a) || Dead(b)) return false;
   if (a->skeleton != nullptr && a->mask_index < 0) return SkeletonPair(a, b, precise);
   if (b->skeleton != nullptr && b->mask_index < 0) return SkeletonPair(b, a, precise);

@@ -65,11 +65,3 @@ bool OrientedBox_HitsPoint(const OrientedBox& box, double px, double py);
 bool OrientedBox_HitsSegment(const OrientedBox& box, double x1, double y1, double x2, double y2);
 bool OrientedBox_HitsEllipse(const OrientedBox& box, double x1, double y1, double x2, double y2);
 
-// Opens a runner-phase profiler scope when the profiler is on; closes it when it still is.
-class CollisionProfileScope {
- public:
-  explicit CollisionProfileScope(int nameIndex);
-  ~CollisionProfileScope();
-  CollisionProfileScope(const CollisionProfileScope&) = delete;
-  CollisionProfileScope& operator=(const CollisionProfileScope&) = delete;
-};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -14,8 +15,6 @@
 CollisionPairArray CollisionPairs;
 
 namespace {
-
-constexpr int kProfileHandleCollision = 0;
 
 // ---- the solid rule ------------------------------------------------------------------------------
 
@@ -142,7 +141,7 @@ void Collision_ResetPhaseState() {
 // ---- the phase -----------------------------------------------------------------------------------
 
 void HandleCollision() {
-  CollisionProfileScope scope(kProfileHandleCollision);
+  const ProfilePhaseScope profiled(kPhase_HandleCollision);
   if (CollisionTreeOn()) {
     HandleCollisionThroughTree();
   } else {
