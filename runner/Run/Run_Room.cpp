@@ -20,6 +20,7 @@
 #include "runner/Object/PerformEvent.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionPhase.h"
 #include "runner/Room/CollisionTree.h"
@@ -416,6 +417,7 @@ void Game_LoadPending() {
 }
 
 void UpdateActiveLists() {
+  const ProfilePhaseScope profiled(kPhase_UpdateActiveLists);
   CRoomClass* room = CurrentRoom;
   if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
   InstanceActivationList.Clear();

@@ -22,6 +22,7 @@
 #include "runner/Path/Path.h"
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Code/GC.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Platform/PlatformStep.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/LayerUpdate.h"
@@ -281,11 +282,15 @@ void Instance_UpdateAnimation(CInstance* instance) {
   }
 }
 
-void HandleStep(int32_t kind) { PerformEventForEventList(EVENT_STEP, kind); }
+void HandleStep(int32_t kind) {
+  const ProfilePhaseScope profiled(kPhase_HandleStep);
+  PerformEventForEventList(EVENT_STEP, kind);
+}
 
 // Every alarm of the step counts down the instances that were there when the alarms began; one
 // reaching 0 runs.
 void HandleAlarm() {
+  const ProfilePhaseScope profiled(kPhase_HandleAlarm);
   const uint64_t stamp = InstancePassCounter++;
   for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
     PerformEventForEventList(
@@ -355,6 +360,7 @@ void HandleKeyboard() {
 }
 
 void HandleMouse() {
+  const ProfilePhaseScope profiled(kPhase_HandleMouse);
   if (!MouseEventsEnabled) return;
   Gesture_Step();
   int rx = 0, ry = 0;
@@ -403,6 +409,7 @@ void HandleTimeLines() {
 }
 
 bool HandleInstanceMovement(bool anyPath) {
+  const ProfilePhaseScope profiled(kPhase_HandleInstanceMovement);
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return false;
   if (room->physicsWorld != nullptr) {
@@ -426,6 +433,7 @@ bool HandleInstanceMovement(bool anyPath) {
 }
 
 void HandleOther() {
+  const ProfilePhaseScope profiled(kPhase_HandleOther);
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return;
   PerformFiltered(EVENT_OTHER, kOtherOutsideRoom, [room](CInstance* i) {

@@ -2,11 +2,14 @@
 #include "runner/Runner/Step.h"
 #include "runner/Sprite/SpriteMask.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
@@ -136,6 +139,39 @@ TEST_F(StepTest, StepPhasesAreTimingBarsClosedOnEveryWayOut) {
   EXPECT_EQ(DebugOverlay_OpenBarCount(), 1) << "Update closed by the early end";
   NewRoomRequest = -1;
   DebugOverlay_ResetState();
+}
+
+// While the profiler records, each phase of the step is a scope of its own, in the step's order.
+TEST_F(StepTest, WhileTheProfilerRecordsEachPhaseIsAScope) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 0, 0)})});
+  Make(0);
+  static std::vector<std::string> opened;
+  static int open = 0;
+  opened.clear();
+  open = 0;
+  CodeSeams& code = Code_Seams();
+  const CodeSeams saved = code;
+  code.profilerEnter = [](int32_t category, int32_t phase) {
+    ++open;
+    if (category == kProfileCategoryPhase) opened.emplace_back(Profiler_PhaseName(phase));
+  };
+  code.profilerLeave = [] { --open; };
+  const bool wasActive = g_ProfilerActive;
+  g_ProfilerActive = true;
+  DoAStep();
+  g_ProfilerActive = wasActive;
+  code = saved;
+  std::vector<std::string> firsts;  // each name once, in the order first seen
+  for (const std::string& name : opened) {
+    if (std::find(firsts.begin(), firsts.end(), name) == firsts.end()) firsts.push_back(name);
+  }
+  EXPECT_THAT(firsts, ::testing::IsSupersetOf({"HandleStep", "HandleAlarm", "HandleMouse", "HandleInstanceMovement",
+                                              "HandleOther", "HandleCollision", "UpdateActiveLists"}));
+  auto at = [&](const char* name) { return std::find(firsts.begin(), firsts.end(), name) - firsts.begin(); };
+  EXPECT_LT(at("HandleAlarm"), at("HandleMouse"));
+  EXPECT_LT(at("HandleInstanceMovement"), at("HandleOther"));
+  EXPECT_LT(at("HandleOther"), at("HandleCollision"));
+  EXPECT_EQ(open, 0) << "every scope closed";
 }
 
 TEST_F(StepTest, InstanceCreatedInStepGetsEndStepButNotThatStep) {
