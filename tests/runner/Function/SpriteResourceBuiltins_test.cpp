@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -306,12 +305,7 @@ TEST_F(SpriteResourceTest, BackgroundsAddedFromFilesKeepTheirAlphaAndTakeThePrel
   Paths_SetSavePrePend((dir.path().string() + "/").c_str());
   // Bytes R, G, B, A: a quarter-opaque red pixel, then an opaque green one.
   const uint8_t pixels[] = {0xFF, 0, 0, 0x40, 0, 0xFF, 0, 0xFF};
-  std::vector<uint8_t> png;
-  ASSERT_TRUE(PNG_EncodeRGBA(pixels, 2, 1, &png));
-  {
-    std::ofstream out(dir.File("bg.png"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
+  ASSERT_TRUE(write_png_file("bg.png", pixels, 2, 1));  // into the save area
   auto alphaOf = [](double index, int x) {
     const CBitmap32* bitmap = Background_Data(static_cast<int32_t>(index))->bitmap;
     return bitmap != nullptr ? bitmap->GetData()[x] >> 24 : 0xFFFFFFFFu;
