@@ -37,7 +37,8 @@ int32_t Background_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, in
   const size_t size = static_cast<size_t>(record->received <= record->bufferSize ? record->received : record->bufferSize);
   DecodedImage image;
   if (!Decode(record->data, size, &image)) {
-    DebugConsole->Output("Failed to decode background data in %s\n", url);
+    // Downloads share the sprite download's line; only file loads name the background.
+    DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", url);
     return kImageLoadedEvent;
   }
   const bool transparent = (request->options & 1) != 0;

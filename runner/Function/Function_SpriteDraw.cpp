@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Background/Background.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
@@ -515,8 +516,12 @@ void GR_DrawSelf(CInstance* instance) {
     Error_ReportRuntime("Trying to draw non-existing sprite.", false);
     return;
   }
+  // A skeleton sprite poses with this instance's own animation state (and its events run). The
+  // previous drawing instance comes back afterwards: draw_self may run inside another's draw.
+  CInstance* previous = Skeleton_SwapCurrentInstance(instance);
   sprite->Draw(instance->GetImageIndex(), instance->x, instance->y, instance->image_xscale, instance->image_yscale,
                instance->image_angle, instance->image_blend, instance->image_alpha);
+  Skeleton_SwapCurrentInstance(previous);
 }
 
 namespace {

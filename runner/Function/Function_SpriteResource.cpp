@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/CountedArray.h"
@@ -15,6 +16,7 @@
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics/ScreenGrab.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -438,6 +440,25 @@ void ApplyFrames(const CSprite* s, bool flush) {
   for (int32_t f = 0; f < s->frameCount; ++f) Apply(Resource_TextureOfHandle(s->GetFrameTexture(f)), flush);
 }
 
+// A skeleton sprite's textures are its atlas pages.
+void ApplySkeletonPages(const CSprite* s, const char* name, int32_t index, bool flush) {
+  const CSkeletonSprite* skeleton = s->skeletonSprite;
+  if (skeleton == nullptr) {
+    DebugConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, index);
+    return;
+  }
+  const int32_t pages = CSkeletonSprite_GetPageCount(skeleton);
+  for (int32_t p = 0; p < pages; ++p) {
+    const int32_t texture = CSkeletonSprite_GetPageTexture(skeleton, p);
+    if (texture == -1) {
+      DebugConsole->Output("%s: spine sprite atlas texture not valid (sprite id %d)\n", name, index);
+      continue;
+    }
+    const TexturePageEntry* page = Texture_GetPage(texture);
+    if (page != nullptr) Apply(page->texture, flush);
+  }
+}
+
 // A vector or skeleton sprite ends the walk: the entries after it are not visited.
 bool SpriteResidency(const char* name, int32_t index, bool flush) {
   const CSprite* s = Sprite_Data(index);
@@ -450,8 +471,7 @@ bool SpriteResidency(const char* name, int32_t index, bool flush) {
     return false;
   }
   if (s->kind == kSpriteKind_Skeleton) {
-    // Skeleton sprites have no skeleton in this runner: only the message of a sprite without one.
-    DebugConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, index);
+    ApplySkeletonPages(s, name, index, flush);
     return false;
   }
   ApplyFrames(s, flush);

@@ -8,8 +8,10 @@
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Draw.h"
+#include "runner/Function/Function_String.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
@@ -18,41 +20,69 @@ int32_t I(RValue* args, int i) { return Arg_GetInt32(args, i); }
 uint32_t C(RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 const char* T(RValue* args, int i) { return Arg_GetString(args, i); }
 
+// A drawn text: any value draws as its text form (undefined, arrays, pointers too); a string is
+// read in place.
+class DrawnText {
+ public:
+  DrawnText(RValue* args, int i) {
+    if (RValue_Kind(&args[i]) == VALUE_STRING) {
+      text_ = Arg_GetString(args, i);
+    } else {
+      owned_ = RValue_ToNewText(&args[i]);
+      text_ = owned_ != nullptr ? owned_ : "";
+    }
+  }
+  ~DrawnText() { MemFree(owned_); }
+  DrawnText(const DrawnText&) = delete;
+  DrawnText& operator=(const DrawnText&) = delete;
+  operator const char*() const { return text_; }
+
+ private:
+  const char* text_ = "";
+  char* owned_ = nullptr;
+};
+
 KW_BUILTIN(F_DrawText) {
   KW_NEED_ARGS(3);
-  GR_Text_Draw(F(args, 0), F(args, 1), T(args, 2), -1, -1);
+  const DrawnText text(args, 2);
+  GR_Text_Draw(F(args, 0), F(args, 1), text, -1, -1);
 }
 KW_BUILTIN(F_DrawTextExt) {
   KW_NEED_ARGS(5);
-  GR_Text_Draw(F(args, 0), F(args, 1), T(args, 2), I(args, 3), I(args, 4));
+  const DrawnText text(args, 2);
+  GR_Text_Draw(F(args, 0), F(args, 1), text, I(args, 3), I(args, 4));
 }
 KW_BUILTIN(F_DrawTextColour) {
   KW_NEED_ARGS(8);
-  GR_Text_DrawColour(F(args, 0), F(args, 1), T(args, 2), -1, -1, C(args, 3), C(args, 4), C(args, 5), C(args, 6),
-                     F(args, 7));
+  const DrawnText text(args, 2);
+  GR_Text_DrawColour(F(args, 0), F(args, 1), text, -1, -1, C(args, 3), C(args, 4), C(args, 5), C(args, 6), F(args, 7));
 }
 KW_BUILTIN(F_DrawTextExtColour) {
   KW_NEED_ARGS(10);
-  GR_Text_DrawColour(F(args, 0), F(args, 1), T(args, 2), I(args, 3), I(args, 4), C(args, 5), C(args, 6), C(args, 7),
+  const DrawnText text(args, 2);
+  GR_Text_DrawColour(F(args, 0), F(args, 1), text, I(args, 3), I(args, 4), C(args, 5), C(args, 6), C(args, 7),
                      C(args, 8), F(args, 9));
 }
 KW_BUILTIN(F_DrawTextTransformed) {
   KW_NEED_ARGS(6);
-  GR_Text_DrawTransformed(F(args, 0), F(args, 1), T(args, 2), -1, -1, F(args, 3), F(args, 4), F(args, 5));
+  const DrawnText text(args, 2);
+  GR_Text_DrawTransformed(F(args, 0), F(args, 1), text, -1, -1, F(args, 3), F(args, 4), F(args, 5));
 }
 KW_BUILTIN(F_DrawTextExtTransformed) {
   KW_NEED_ARGS(8);
-  GR_Text_DrawTransformed(F(args, 0), F(args, 1), T(args, 2), I(args, 3), I(args, 4), F(args, 5), F(args, 6),
-                          F(args, 7));
+  const DrawnText text(args, 2);
+  GR_Text_DrawTransformed(F(args, 0), F(args, 1), text, I(args, 3), I(args, 4), F(args, 5), F(args, 6), F(args, 7));
 }
 KW_BUILTIN(F_DrawTextTransformedColour) {
   KW_NEED_ARGS(11);
-  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), T(args, 2), -1, -1, F(args, 3), F(args, 4), F(args, 5),
-                                C(args, 6), C(args, 7), C(args, 8), C(args, 9), F(args, 10));
+  const DrawnText text(args, 2);
+  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), text, -1, -1, F(args, 3), F(args, 4), F(args, 5), C(args, 6),
+                                C(args, 7), C(args, 8), C(args, 9), F(args, 10));
 }
 KW_BUILTIN(F_DrawTextExtTransformedColour) {
   KW_NEED_ARGS(13);
-  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), T(args, 2), I(args, 3), I(args, 4), F(args, 5), F(args, 6),
+  const DrawnText text(args, 2);
+  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), text, I(args, 3), I(args, 4), F(args, 5), F(args, 6),
                                 F(args, 7), C(args, 8), C(args, 9), C(args, 10), C(args, 11), F(args, 12));
 }
 

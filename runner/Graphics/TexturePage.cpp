@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/Console.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
@@ -69,8 +70,8 @@ void RemapItems() {
 void RemapGroups() {
   const auto n = static_cast<int32_t>(g_PageIds.size());
   for (TextureGroup& g : g_Groups) {
-    const int32_t fromFile = g.textureCount - g.skeletonCount;
-    for (int32_t i = 0; i < fromFile && i < g.textureCount; ++i) {
+    // Only the file's entries name TXTR pages; the atlas pages after them are runtime ids.
+    for (int32_t i = 0; i < g.fileTextureCount && i < g.textureCount; ++i) {
       int32_t& id = g.textures[i];
       if (id >= 0 && id < n) id = g_PageIds[static_cast<size_t>(id)];
     }
@@ -161,18 +162,27 @@ bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image
       if (!ReadList(view, view.U32(uint64_t{record} + 4 + 4 * k), &counts[k], &lists[k]))
         return Damaged(where + " has a list outside the file");
     if (g.name == nullptr) return Damaged(where + " has no name");
-    // Skeleton sprites have no atlas pages here (no skeleton runtime): they add no textures.
-    g.textureCount = static_cast<int32_t>(counts[0]);
+    g.fileTextureCount = static_cast<int32_t>(counts[0]);
     g.spriteCount = static_cast<int32_t>(counts[1]);
-    g.skeletonCount = 0;
+    g.skeletonCount = static_cast<int32_t>(counts[2]);
     g.fontCount = static_cast<int32_t>(counts[3]);
     g.tilesetCount = static_cast<int32_t>(counts[4]);
     g.sprites = lists[1];
     g.skeletons = lists[2];
     g.fonts = lists[3];
     g.tilesets = lists[4];
-    g.textures = new int32_t[counts[0] + 1];
-    for (int32_t t = 0; t < g.textureCount; ++t) g.textures[t] = ListValue(lists[0], t);
+    // The atlas pages of the group's skeleton sprites follow the file's textures. The sprite
+    // chunk precedes this one in the file, so the sprites and their page textures exist.
+    std::vector<int32_t> atlasPages;
+    for (int32_t k = 0; k < g.skeletonCount; ++k) {
+      const CSkeletonSprite* skeleton = Skeleton_SpriteData(ListValue(lists[2], k));
+      const int32_t pages = CSkeletonSprite_GetPageCount(skeleton);
+      for (int32_t p = 0; p < pages; ++p) atlasPages.push_back(CSkeletonSprite_GetPageTexture(skeleton, p));
+    }
+    g.textureCount = g.fileTextureCount + static_cast<int32_t>(atlasPages.size());
+    g.textures = new int32_t[static_cast<size_t>(g.textureCount) + 1];
+    for (int32_t t = 0; t < g.fileTextureCount; ++t) g.textures[t] = ListValue(lists[0], t);
+    std::copy(atlasPages.begin(), atlasPages.end(), g.textures + g.fileTextureCount);
     g_Groups.push_back(g);
   }
   if (g_PagesLoaded) RemapGroups();

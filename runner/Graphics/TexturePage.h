@@ -18,7 +18,8 @@ static_assert(sizeof(TexturePageItem) == 22);
 
 struct TextureGroup {
   const char* name = nullptr;
-  int32_t textureCount = 0;
+  int32_t textureCount = 0;      // the file's textures and the atlas pages after them
+  int32_t fileTextureCount = 0;  // entries from the file's list (TXTR page indices until pages load)
   int32_t spriteCount = 0;
   int32_t skeletonCount = 0;
   int32_t fontCount = 0;

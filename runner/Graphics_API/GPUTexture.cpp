@@ -60,7 +60,8 @@ bool OwnsFileData(const GPUTexture* t) {
 }
 
 void DebugMessage(const GPUTexture* t, const char* verb) {
-  if (g_TextureDebugLevel < 1 || t->tableIndex < 0) return;
+  // Any level but 0 logs grouped textures (texture_debug_messages takes negatives as they are).
+  if (g_TextureDebugLevel == 0 || t->tableIndex < 0) return;
   const TextureGroup* group = TextureGroup_FindByTexture(t->tableIndex);
   if (group != nullptr) {
     MainConsole->Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", verb, group->name,

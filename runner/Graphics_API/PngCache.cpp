@@ -11,7 +11,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Graphics_API/ImageDecode.h"
-#include "runner/Support/Paths.h"
+#include "runner/Platform/FileSandbox.h"
 
 int32_t g_TextureGlobalScale = 1;
 
@@ -137,9 +137,9 @@ uint8_t* JPEG_DecodeRGBA(const uint8_t* data, int32_t size, int32_t* width, int3
 
 namespace {
 
-void WriteToFile(png_structp png, png_bytep bytes, png_size_t length) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(bytes, 1, length, file) != length) png_error(png, "short write");
+void AppendToBytes(png_structp png, png_bytep bytes, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), bytes, bytes + length);
 }
 void FlushNothing(png_structp) {}
 
@@ -150,7 +150,7 @@ struct PngWriter {
   std::vector<png_bytep> rows;
 };
 
-bool WriteStages(PngWriter& w, std::FILE* file, int32_t width, int32_t height) {
+bool WriteStages(PngWriter& w, std::vector<uint8_t>* out, int32_t width, int32_t height) {
   volatile int stage = 0;
   static const char* const kStageText[] = {"[write_png_file] Error during init_io\n",
                                            "[write_png_file] Error during writing header\n",
@@ -160,7 +160,7 @@ bool WriteStages(PngWriter& w, std::FILE* file, int32_t width, int32_t height) {
     DebugConsole->Output("%s", kStageText[stage]);
     return false;
   }
-  png_set_write_fn(w.png, file, WriteToFile, FlushNothing);
+  png_set_write_fn(w.png, out, AppendToBytes, FlushNothing);
   stage = 1;
   png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -172,33 +172,47 @@ bool WriteStages(PngWriter& w, std::FILE* file, int32_t width, int32_t height) {
   return true;
 }
 
+bool ValidImage(const uint8_t* pixels, int32_t width, int32_t height) {
+  return pixels != nullptr && width > 0 && height > 0 && width <= kImageDecodeMaxSide && height <= kImageDecodeMaxSide;
+}
+
 }  // namespace
 
-bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
-  if (fileName == nullptr || *fileName == 0 || pixels == nullptr || width <= 0 || height <= 0 ||
-      width > kImageDecodeMaxSide || height > kImageDecodeMaxSide)
-    return false;
-  std::string path = fileName;
-  if (path[0] != '/') path = std::string(GetSavePrePend()) + path;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+bool PNG_EncodeRGBA(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>* out) {
+  if (out == nullptr) return false;
+  out->clear();
+  if (!ValidImage(pixels, width, height)) return false;
   PngWriter w;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  bool ok = false;
   if (w.png == nullptr) {
     DebugConsole->Output("[write_png_file] png_create_write_struct failed\n");
-  } else {
-    w.info = png_create_info_struct(w.png);
-    if (w.info == nullptr) {
-      DebugConsole->Output("[write_png_file] png_create_info_struct failed\n");
-    } else {
-      w.rows.resize(static_cast<size_t>(height));
-      for (int32_t k = 0; k < height; ++k)
-        w.rows[static_cast<size_t>(k)] = const_cast<uint8_t*>(pixels) + static_cast<size_t>(k) * width * 4;
-      ok = WriteStages(w, file, width, height);
-    }
-    png_destroy_write_struct(&w.png, w.info != nullptr ? &w.info : nullptr);
+    return false;
   }
-  if (std::fclose(file) != 0) ok = false;
+  bool ok = false;
+  w.info = png_create_info_struct(w.png);
+  if (w.info == nullptr) {
+    DebugConsole->Output("[write_png_file] png_create_info_struct failed\n");
+  } else {
+    w.rows.resize(static_cast<size_t>(height));
+    for (int32_t k = 0; k < height; ++k)
+      w.rows[static_cast<size_t>(k)] = const_cast<uint8_t*>(pixels) + static_cast<size_t>(k) * width * 4;
+    ok = WriteStages(w, out, width, height);
+  }
+  png_destroy_write_struct(&w.png, w.info != nullptr ? &w.info : nullptr);
+  if (!ok) out->clear();
   return ok;
+}
+
+bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
+  if (fileName == nullptr || *fileName == 0 || !ValidImage(pixels, width, height)) return false;
+  // Script names go through the save sandbox: one it refuses (outside the save area, or climbing
+  // out of it) writes nothing.
+  std::string path;
+  File_ResolveSavePath(path, fileName);
+  if (path.empty() || path.back() == '/') return false;
+  File_CreateParentDirectories(path.c_str());
+  std::vector<uint8_t> bytes;
+  // A failed encode leaves the old file as it was; the save-area writer replaces it in one step.
+  if (!PNG_EncodeRGBA(pixels, width, height, &bytes)) return false;
+  return File_WriteSaveFile(path.c_str(), bytes.data(), static_cast<int64_t>(bytes.size()));
 }

@@ -3,6 +3,7 @@
 // global texture scale), the box-filter halving, the caller-owned JPEG and GIF decodes, and the
 // PNG file writer.
 #include <cstdint>
+#include <vector>
 
 // The global texture scale (texture_global_scale): pages that may be downscaled are halved
 // while the remaining factor is at least 2.
@@ -26,6 +27,10 @@ void Bitmap_HalveRGBA(int32_t dstWidth, int32_t dstHeight, uint8_t* dst, int32_t
 uint8_t* GIF_DecodeRGBA(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 uint8_t* JPEG_DecodeRGBA(const uint8_t* data, int32_t size, int32_t* width, int32_t* height);
 
-// Writes width x height RGBA pixels as an 8-bit RGBA PNG file. Relative names go into the save
-// area. False when any stage fails (each prints its message on the debug console).
+// The width x height RGBA pixels as the bytes of an 8-bit RGBA PNG file; false (out empty) when
+// any stage fails (each prints its message on the debug console).
+bool PNG_EncodeRGBA(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>* out);
+// Writes them as such a file, named as the save area names files (a name the sandbox refuses
+// writes nothing), creating missing folders; the old file is replaced in one step. False when
+// the name is refused or any stage fails.
 bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,13 @@ inline Picture ReadPicture(const std::filesystem::path& file) {
   return p;
 }
 
+// Test pictures go where the test says, outside any game's save area.
 inline bool WritePicture(const Picture& p, const std::filesystem::path& file) {
-  return write_png_file(file.c_str(), p.pixels.data(), p.width, p.height);
+  std::vector<uint8_t> png;
+  if (!PNG_EncodeRGBA(reinterpret_cast<const uint8_t*>(p.pixels.data()), p.width, p.height, &png)) return false;
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(out);
 }
 
 // `got` against "<references>/<name>.png", pixel for pixel; the picture taken is written into

@@ -169,11 +169,13 @@ class RoomPictureE2ETest : public ::testing::Test {
   DecodedImage RunAndDecode(const std::string& prefix, std::string* output, bool glass = false) {
     std::string error;
     EXPECT_TRUE(datafile::WriteFile((dir_ / "game.win").string(), Game(glass), &error)) << error;
-    const fs::path shot = dir_ / "shot.png";
+    // screen_save writes into the game's save area: kept in the test's folder.
+    const fs::path saveArea = dir_ / "xdg";
+    const fs::path shot = saveArea / "RoomPictureE2E" / "shot.png";
     fs::remove(shot);
-    const e2e::RunResult run =
-        e2e::RunIn(dir_, prefix + "env KW_FIXTURE_SHOT='" + shot.string() + "' '" KW_FIXTURE_EXECUTABLE
-                             "' -game game.win -headless -debugoutput debug.log");
+    const e2e::RunResult run = e2e::RunIn(
+        dir_, prefix + "env XDG_DATA_HOME='" + saveArea.string() + "' KW_FIXTURE_SHOT=shot.png '" KW_FIXTURE_EXECUTABLE
+                           "' -game game.win -headless -debugoutput debug.log");
     *output = run.output + e2e::ReadText(dir_ / "debug.log");
     EXPECT_EQ(run.exitCode, 0) << *output;
     DecodedImage image;

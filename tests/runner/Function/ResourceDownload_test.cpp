@@ -366,7 +366,7 @@ TEST_F(ResourceDownloadTest, BackgroundsArriveTheSameWay) {
   ASSERT_NE(noImage, nullptr);
   EXPECT_EQ(noImage->id, third);
   EXPECT_EQ(Background_Data(third)->width, 0);
-  EXPECT_EQ(consoles.Debug(), "Failed to decode background data in " + text + "\n");
+  EXPECT_EQ(consoles.Debug(), "Failed to decode data in Sprite_Add " + text + "\n");
 
   // Replacing from an address answers 0 at once and fills the background later.
   events.clear();

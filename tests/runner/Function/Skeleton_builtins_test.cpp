@@ -5,15 +5,19 @@
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/GameFile.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -241,6 +245,82 @@ TEST_F(SkeletonBuiltinsTest, CollisionDrawTakesTheDrawColourAndInstanceDrawsRepo
   Call("draw_skeleton_instance", {Real(-5), Str("walk"), Str("default"), Real(0), Real(0), Real(0), Real(1), Real(1),
                                   Real(0), Real(0xFFFFFF), Real(1)});
   EXPECT_NE(DebugText().find("skeleton_draw_instance: could not find specified instance -5\n"), std::string::npos);
+}
+
+// draw_self and the sprite residency built-ins on the skeleton sprite.
+class SkeletonSpriteBuiltinsTest : public SkeletonBuiltinsTest {
+ protected:
+  void SetUp() override {
+    SkeletonBuiltinsTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("draw_self", &index)) SpriteDraw_RegisterBuiltins();
+    if (!Code_Function_Find("asset_get_type", &index)) {
+      const int32_t saved = g_GameFile.header.majorVersion;
+      g_GameFile.header.majorVersion = 2;
+      Resource_RegisterBuiltins();
+      g_GameFile.header.majorVersion = saved;
+    }
+  }
+  // The vertices one draw_self of self puts out.
+  size_t DrawSelfVertices() {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    Self("draw_self", {});
+    FlushVertexBatch();
+    size_t n = 0;
+    for (const auto& d : display_.Rec().draws) n += d.vertices.size();
+    return n;
+  }
+};
+
+TEST_F(SkeletonSpriteBuiltinsTest, DrawSelfPosesTheInstancesOwnSkeleton) {
+  // The walk shows body and arm; the idle animation hides the arm. Without the instance's own
+  // state the sprite's first animation (the walk) would be drawn either way.
+  Self("skeleton_animation_set", {Str("walk")});
+  const size_t walking = DrawSelfVertices();
+  ASSERT_GT(walking, 0u);
+  Self("skeleton_animation_set", {Str("idle")});
+  const size_t idle = DrawSelfVertices();
+  EXPECT_GT(idle, 0u) << "the body is still drawn";
+  EXPECT_LT(idle, walking);
+  EXPECT_EQ(Skeleton_CurrentInstance(), nullptr) << "no drawing instance is left behind";
+  // Inside another instance's draw, that instance is the drawing instance again afterwards.
+  CInstance outer(0, 0, Instance_NewId(), -1, false);
+  CInstance* before = Skeleton_SwapCurrentInstance(&outer);
+  GR_DrawSelf(self_);
+  EXPECT_EQ(Skeleton_CurrentInstance(), &outer);
+  Skeleton_SwapCurrentInstance(before);
+  EXPECT_EQ(Errors(), "");
+  // A missing sprite is reported.
+  self_->sprite_index = 7;
+  GR_DrawSelf(self_);
+  EXPECT_TRUE(SawError("Trying to draw non-existing sprite.")) << Errors();
+}
+
+TEST_F(SkeletonSpriteBuiltinsTest, ResidencyReachesTheAtlasPages) {
+  const CSkeletonSprite* skeleton = Skeleton_SpriteData(0);
+  ASSERT_EQ(CSkeletonSprite_GetPageCount(skeleton), 1);
+  GPUTexture* page = Texture_GetTexture(CSkeletonSprite_GetPageTexture(skeleton, 0));
+  ASSERT_NE(page, nullptr);
+  GPUTexture* bitmapPage = Texture_GetTexture(TexturePage_TextureId(0));
+  ASSERT_NE(bitmapPage, nullptr);
+  GR_Texture_Flush(page);
+  GR_Texture_Flush(bitmapPage);
+  ClearErrors();
+  EXPECT_EQ(CallReal("sprite_prefetch", {Real(0)}), -1);
+  EXPECT_NE(page->objects, nullptr);
+  EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), -1);
+  EXPECT_EQ(page->objects, nullptr);
+  // The list forms end at the skeleton: the bitmap sprite after it is not visited.
+  EXPECT_EQ(CallReal("sprite_prefetch_multi", {Numbers({0, 1})}), -1);
+  EXPECT_NE(page->objects, nullptr);
+  EXPECT_EQ(bitmapPage->objects, nullptr);
+  EXPECT_EQ(CallReal("sprite_prefetch", {Real(1)}), 0);
+  EXPECT_NE(bitmapPage->objects, nullptr);
+  EXPECT_EQ(CallReal("sprite_flush_multi", {Numbers({0, 1})}), -1);
+  EXPECT_EQ(page->objects, nullptr);
+  EXPECT_NE(bitmapPage->objects, nullptr);
+  EXPECT_EQ(DebugText(), "");
 }
 
 }  // namespace

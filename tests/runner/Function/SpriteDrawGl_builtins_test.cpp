@@ -32,6 +32,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
+#include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
@@ -245,6 +246,11 @@ TEST_F(SpriteDrawBuiltinsGlTest, DirectEntryStopsOnAMissingSprite) {
 
 TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   testkit::ScratchDir dir("screen_save");
+  // Files are written into the save area, here the scratch folder.
+  struct SaveArea {
+    explicit SaveArea(const std::string& folder) { Paths_SetSavePrePend((folder + "/").c_str()); }
+    ~SaveArea() { Paths_SetSavePrePend(nullptr); }
+  } area(dir.path().string());
   CallSelf("draw_sprite", {Real(1), Real(0), Real(1), Real(1)});
   FlushVertexBatch();
   const std::string file = dir.path().string() + "/part.png";
@@ -270,6 +276,14 @@ TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   const std::string none = dir.path().string() + "/none.png";
   CallSelf("screen_save_part", {Str(none.c_str()), Real(-10), Real(0), Real(10), Real(15)});
   EXPECT_EQ(std::fopen(none.c_str(), "rb"), nullptr);
+  // A relative name lands in the save area, its missing folders made.
+  CallSelf("screen_save_part", {Str("shots/rel.png"), Real(0), Real(0), Real(4), Real(3)});
+  f = std::fopen((dir.path() / "shots" / "rel.png").string().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(header, 1, 24, f), 24u);
+  std::fclose(f);
+  EXPECT_EQ(be(16), 4);
+  EXPECT_EQ(be(20), 3);
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // The string_width and string_height families, font_get_texture and font_get_uvs through the
-// built-in registry.
+// built-in registry, and the text argument of the draw_text family.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Draw.h"
+#include "runner/Function/Function_String.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace {
 
@@ -79,6 +86,134 @@ TEST_F(TextBuiltinsTest, MissingFontIsReported) {
       EXPECT_EQ(reinterpret_cast<intptr_t>(r->ptr), -1);
     }
   }
+}
+
+// A font with a glyph for every printable character (each its own texel, advances 1 to 3), on
+// the recording device: a drawn text is known by the vertices it leaves.
+class DrawTextBuiltinsTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    display_.Start();
+    ASSERT_TRUE(display_.Init());
+    int index = -1;
+    if (!Code_Function_Find("draw_text", &index)) Text_RegisterBuiltins();
+    Font_Init();
+    TexturePages_Reset();
+    GR_Draw_InitDefaults();
+    datafile::FontDef f;
+    f.name = "fnt_all";
+    f.item = 0;
+    for (uint16_t ch = 33; ch < 127; ++ch)
+      f.glyphs.push_back(fontfix::Glyph(ch, static_cast<int16_t>(ch % 16), static_cast<int16_t>(ch / 16 - 2), 1, 1,
+                                        static_cast<int16_t>(1 + ch % 3)));
+    f.glyphs.push_back(fontfix::Glyph(' ', 0, 0, 0, 0, 2));
+    file_.fonts = {f};
+    file_.pages = {{0, 0, datafile::RawImage(16, 6, std::vector<uint32_t>(16 * 6, 0xFFFFFFFFu))}};
+    file_.items = {{0, 0, 16, 6, 0, 0, 16, 6, 16, 6, 0}};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_ResetDefaults();
+    GR_Text_SetFont(0);
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_Text_Shutdown();
+    Font_FreeTextures();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    display_.Stop();
+    g_GameFile.secondGeneration = false;
+    BuiltinTest::TearDown();
+  }
+  // The bytes of every vertex the call draws.
+  std::vector<uint8_t> Drawn(const char* name, std::vector<RValue*> args) {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    Call(name, std::move(args));
+    FlushVertexBatch();
+    std::vector<uint8_t> out;
+    for (const auto& d : display_.Rec().draws) out.insert(out.end(), d.vertices.begin(), d.vertices.end());
+    return out;
+  }
+  // The built-in's arguments with `text` third, the default separation and no wrapping for the
+  // _ext forms, and 1 for the rest (scales, angle, colours, alpha).
+  std::vector<RValue*> Args(int count, RValue* text, bool ext = false) {
+    std::vector<RValue*> args;
+    for (int i = 0; i < count; ++i) {
+      if (i == 2) {
+        args.push_back(text);
+      } else {
+        args.push_back(Real(i < 2 ? 10 + i : ext && i < 5 ? -1 : 1));
+      }
+    }
+    return args;
+  }
+  std::string TextOf(const RValue* value) {
+    char* text = RValue_ToNewText(value);
+    std::string out = text;
+    MemFree(text);
+    return out;
+  }
+  disptest::RecordingDisplay display_;
+  fontfix::FontFile file_;
+};
+
+TEST_F(DrawTextBuiltinsTest, AnyValueIsDrawnAsItsText) {
+  int marker = 0;
+  RValue* pointer = NewValue();
+  RValue_SetPtr(pointer, &marker);
+  struct Case {
+    const char* what;
+    RValue* value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"undefined", Undefined(), "undefined"},
+      {"real", Real(2.5), ""},
+      {"bool", Bool(true), "1"},
+      {"int32", Int32(-7), "-7"},
+      {"int64", Int64(123456789012), "123456789012"},
+      {"array", Array({Real(1), Str("ab")}), ""},
+      {"pointer", pointer, ""},
+  };
+  struct Builtin {
+    const char* name;
+    int args;
+  };
+  const Builtin builtins[] = {
+      {"draw_text", 3},
+      {"draw_text_ext", 5},
+      {"draw_text_colour", 8},
+      {"draw_text_color", 8},
+      {"draw_text_ext_colour", 10},
+      {"draw_text_ext_color", 10},
+      {"draw_text_transformed", 6},
+      {"draw_text_ext_transformed", 8},
+      {"draw_text_transformed_colour", 11},
+      {"draw_text_transformed_color", 11},
+      {"draw_text_ext_transformed_colour", 13},
+      {"draw_text_ext_transformed_color", 13},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text.empty() ? TextOf(c.value) : c.text;
+    ASSERT_FALSE(text.empty()) << c.what;
+    for (const Builtin& b : builtins) {
+      SCOPED_TRACE(std::string(c.what) + " through " + b.name);
+      ClearErrors();
+      const bool ext = std::strstr(b.name, "_ext") != nullptr;
+      const std::vector<uint8_t> want = Drawn(b.name, Args(b.args, Str(text.c_str()), ext));
+      ASSERT_FALSE(want.empty());
+      EXPECT_EQ(Drawn(b.name, Args(b.args, c.value, ext)), want);
+      EXPECT_EQ(Errors(), "");
+    }
+  }
+}
+
+TEST_F(DrawTextBuiltinsTest, AnUnsetValueIsStillAnError) {
+  RValue* unset = NewValue();
+  Drawn("draw_text", Args(3, unset));
+  EXPECT_TRUE(SawError("STRING argument is unset")) << Errors();
 }
 
 }  // namespace

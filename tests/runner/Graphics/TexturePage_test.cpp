@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/Animation/Skeleton.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Debug/DebugMessages.h"
@@ -13,6 +14,8 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Sprite/Sprite.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
@@ -155,6 +158,161 @@ TEST_F(TexturePageTest, GroupsNameTheirTexturesAsTheyAreUnpackedAndFlushed) {
   EXPECT_EQ(consoles_.Main(),
             "Texture flushed - Group: None, Texture ID: " + std::to_string(id1) + ", Width: 4, Height 4\n");
   EXPECT_FALSE(TextureGroup_Prefetch("nope"));
+}
+
+TEST_F(TexturePageTest, DebugMessagesFollowTheLevel) {
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.Load());
+  const int32_t id0 = TexturePage_TextureId(0), id1 = TexturePage_TextureId(1);
+  const std::string grouped = "Texture unpacked - Group: \"level1\", Texture ID: " + std::to_string(id0) +
+                              ", Width: 8, Height 8\nTexture flushed - Group: \"level1\", Texture ID: " +
+                              std::to_string(id0) + ", Width: 8, Height 8\n";
+  const std::string alone = "Texture unpacked - Group: None, Texture ID: " + std::to_string(id1) +
+                            ", Width: 4, Height 4\nTexture flushed - Group: None, Texture ID: " + std::to_string(id1) +
+                            ", Width: 4, Height 4\n";
+  struct Case {
+    int32_t level;
+    bool grouped, alone;
+  };
+  // Any level but 0 names grouped textures; only levels above 1 the others.
+  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}, Case{7, true, true},
+                        Case{-1, true, false}, Case{-3, true, false}}) {
+    SCOPED_TRACE(c.level);
+    g_TextureDebugLevel = c.level;
+    consoles_.Clear();
+    GR_Texture_Prefetch(Texture_GetTexture(id0));
+    GR_Texture_Flush(Texture_GetTexture(id0));
+    GR_Texture_Prefetch(Texture_GetTexture(id1));
+    GR_Texture_Flush(Texture_GetTexture(id1));
+    EXPECT_EQ(consoles_.Main(), (c.grouped ? grouped : "") + (c.alone ? alone : ""));
+  }
+}
+
+// Groups with skeleton sprites: sprites (first-generation layout) before the groups, then the
+// items and pages, as in a real file.
+class SkeletonGroupTest : public TexturePageTest {
+ protected:
+  void SetUp() override {
+    TexturePageTest::SetUp();
+    Sprite_FreeTable();
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    TexturePageTest::TearDown();
+  }
+  bool BuildAndLoad(std::vector<std::optional<datafile::SpriteDef>> sprites,
+                    std::vector<datafile::TextureGroupDef> groups) {
+    datafile::DataFileWriter w;
+    w.AddStringChunk();
+    datafile::AddSpriteChunk(w, std::move(sprites), false);
+    datafile::AddTextureGroupChunk(w, std::move(groups));
+    datafile::AddTexturePageItemChunk(w, f.items);
+    datafile::AddTexturePageChunk(w, f.pages, false);
+    file_.file = w.Finish();
+    if (!file_.file.ok()) return false;
+    g_GameFile.secondGeneration = false;
+    g_GameFile.corruption.clear();
+    return file_.Read("SPRT", Sprite_Load) && file_.Read("TGIN", TextureGroup_Load) && file_.ReadItemsAndPages();
+  }
+  // The atlas page textures of a sprite.
+  static std::vector<int32_t> Pages(int32_t sprite) {
+    const CSkeletonSprite* s = Skeleton_SpriteData(sprite);
+    std::vector<int32_t> out;
+    for (int32_t p = 0; p < CSkeletonSprite_GetPageCount(s); ++p) out.push_back(CSkeletonSprite_GetPageTexture(s, p));
+    return out;
+  }
+  static std::vector<int32_t> Textures(const TextureGroup* g) {
+    return g != nullptr ? std::vector<int32_t>(g->textures, g->textures + g->textureCount) : std::vector<int32_t>{};
+  }
+  texfix::ChunkFile file_;
+};
+
+// Two pages: the body region on the first, the arm on the second.
+const char* kTwoPageAtlas =
+    "\n"
+    "one.png\n"
+    "size: 16,16\n"
+    "format: RGBA8888\n"
+    "filter: Nearest,Nearest\n"
+    "repeat: none\n"
+    "body\n"
+    "  rotate: false\n"
+    "  xy: 0, 0\n"
+    "  size: 8, 8\n"
+    "  orig: 8, 8\n"
+    "  offset: 0, 0\n"
+    "  index: -1\n"
+    "\n"
+    "two.png\n"
+    "size: 16,16\n"
+    "format: RGBA8888\n"
+    "filter: Nearest,Nearest\n"
+    "repeat: none\n"
+    "arm\n"
+    "  rotate: false\n"
+    "  xy: 8, 0\n"
+    "  size: 8, 8\n"
+    "  orig: 8, 8\n"
+    "  offset: 0, 0\n"
+    "  index: -1\n";
+
+datafile::SpriteDef TwoPageSkeleton() {
+  datafile::SpriteDef s = skelfix::Sprite("spr_two", skelfix::kJson, kTwoPageAtlas);
+  s.body = datafile::SkeletonBody(2, skelfix::kJson, kTwoPageAtlas, {{16, 16, skelfix::Page()}, {16, 16, skelfix::Page()}});
+  return s;
+}
+
+TEST_F(SkeletonGroupTest, AtlasPagesOfTheGroupsSkeletonsFollowTheFileTextures) {
+  // Enough file pages that the atlas pages' ids (made first, with the sprites) are below their count.
+  f.pages = {{0, 0, RawImage(8, 8, Numbered(8, 8))}, {0, 0, RawImage(4, 4, Numbered(4, 4))},
+             {0, 0, RawImage(2, 2, Numbered(2, 2))}, {0, 0, RawImage(2, 2, Numbered(2, 2))},
+             {0, 0, RawImage(2, 2, Numbered(2, 2))}};
+  f.items = {};
+  ASSERT_TRUE(BuildAndLoad(
+      {TwoPageSkeleton(), sprfix::Strip("spr_plain", 1, 1, 0, 0), skelfix::Sprite("spr_one", skelfix::kJson, skelfix::kAtlas)},
+      {{"mixed", {3, 1}, {1}, {0, 1, 2, 9}, {}, {}}, {"two_only", {2}, {}, {0}, {}, {}}, {"none", {4}, {}, {}, {}, {}}}))
+      << TexturePage_LoadError() << g_GameFile.corruption;
+  const std::vector<int32_t> two = Pages(0), one = Pages(2);
+  ASSERT_EQ(two.size(), 2u);
+  ASSERT_EQ(one.size(), 1u);
+  for (int32_t id : {two[0], two[1], one[0]}) {
+    ASSERT_TRUE(Texture_Exists(id));
+    ASSERT_LT(id, TexturePage_Count()) << "the case where a remap of atlas ids would show";
+  }
+  // A bitmap sprite and a missing sprite in the skeleton list add nothing.
+  const TextureGroup* mixed = TextureGroup_Find("mixed");
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(mixed->fileTextureCount, 2);
+  EXPECT_EQ(mixed->skeletonCount, 4);
+  EXPECT_EQ(Textures(mixed),
+            (std::vector<int32_t>{TexturePage_TextureId(3), TexturePage_TextureId(1), two[0], two[1], one[0]}));
+  // More pages than skeleton sprites: only the file's entries are remapped.
+  const TextureGroup* twoOnly = TextureGroup_Find("two_only");
+  ASSERT_NE(twoOnly, nullptr);
+  EXPECT_EQ(Textures(twoOnly), (std::vector<int32_t>{TexturePage_TextureId(2), two[0], two[1]}));
+  EXPECT_EQ(Textures(TextureGroup_Find("none")), (std::vector<int32_t>{TexturePage_TextureId(4)}));
+  EXPECT_EQ(TextureGroup_FindByTexture(two[1]), mixed);
+  EXPECT_EQ(TextureGroup_FindByTexture(TexturePage_TextureId(2)), twoOnly);
+
+  // Prefetching and flushing the group reaches the atlas pages.
+  ASSERT_TRUE(TextureGroup_Prefetch("two_only"));
+  EXPECT_NE(Texture_GetTexture(two[0])->objects, nullptr);
+  EXPECT_NE(Texture_GetTexture(two[1])->objects, nullptr);
+  EXPECT_EQ(Texture_GetTexture(one[0])->objects, nullptr);
+  ASSERT_TRUE(TextureGroup_Flush("two_only"));
+  EXPECT_EQ(Texture_GetTexture(two[0])->objects, nullptr);
+  EXPECT_EQ(Texture_GetTexture(two[1])->objects, nullptr);
+}
+
+TEST_F(SkeletonGroupTest, PagesWithoutDataAreListedAsNoTexture) {
+  datafile::SpriteDef bare = skelfix::Sprite("spr_bare", skelfix::kJson, skelfix::kAtlas);
+  bare.body = datafile::SkeletonBody(2, skelfix::kJson, skelfix::kAtlas, {});
+  ASSERT_TRUE(BuildAndLoad({bare}, {{"bare", {0}, {}, {0}, {}, {}}})) << g_GameFile.corruption;
+  ASSERT_EQ(Pages(0), (std::vector<int32_t>{-1}));
+  EXPECT_EQ(Textures(TextureGroup_Find("bare")), (std::vector<int32_t>{TexturePage_TextureId(0), -1}));
+  EXPECT_TRUE(TextureGroup_Prefetch("bare"));
+  EXPECT_TRUE(TextureGroup_Flush("bare"));
 }
 
 // draw_texture_flush drops the device copies of every texture not kept resident (they are made

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -363,22 +365,106 @@ TEST(BoxFilterTest, AveragesTwoByTwoBlocksTruncating) {
 
 // ---- the writer --------------------------------------------------------------------------------
 
-TEST(PngWriterTest, ASavedImageReadsBackUnchanged) {
-  testkit::ScratchDir dir("pngwrite");
-  const std::string path = dir.File("saved.png");
-  const uint32_t px[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0), Rgba(1, 2, 3, 4)};
-  ASSERT_TRUE(write_png_file(path.c_str(), reinterpret_cast<const uint8_t*>(px), 2, 2));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  std::vector<uint8_t> bytes(4096);
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-  std::fclose(f);
-  DecodedImage img;
-  std::string why;
-  ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &img, &why)) << why;
-  EXPECT_EQ(img.pixels, std::vector<uint32_t>(px, px + 4));
-  EXPECT_FALSE(write_png_file(dir.File("missing/dir/x.png").c_str(), reinterpret_cast<const uint8_t*>(px), 2, 2));
-  EXPECT_FALSE(write_png_file(path.c_str(), reinterpret_cast<const uint8_t*>(px), 0, 2));
+// The writer names files as the save area does: the scratch folder is the save area here.
+class PngWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Paths_SetSavePrePend((area_.path().string() + "/").c_str()); }
+  void TearDown() override { Paths_SetSavePrePend(nullptr); }
+  static std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    uint8_t chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+  }
+  static std::vector<uint32_t> Decoded(const std::vector<uint8_t>& bytes) {
+    DecodedImage img;
+    std::string why;
+    EXPECT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &img, &why)) << why;
+    return img.pixels;
+  }
+  // The names in the save area, folders included, relative to it.
+  std::vector<std::string> AreaNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(area_.path()))
+      names.push_back(std::filesystem::relative(e.path(), area_.path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testkit::ScratchDir area_{"pngwrite"};
+  testkit::ScratchDir outside_{"pngoutside"};
+  ConsoleCapture consoles_;
+  const uint32_t px_[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0), Rgba(1, 2, 3, 4)};
+  const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(px_); }
+};
+
+TEST_F(PngWriterTest, ASavedImageReadsBackUnchanged) {
+  const std::string path = area_.File("saved.png");
+  ASSERT_TRUE(write_png_file(path.c_str(), Pixels(), 2, 2));
+  EXPECT_EQ(Decoded(ReadAll(path)), std::vector<uint32_t>(px_, px_ + 4));
+  // The file's bytes are the encoder's.
+  std::vector<uint8_t> encoded;
+  ASSERT_TRUE(PNG_EncodeRGBA(Pixels(), 2, 2, &encoded));
+  EXPECT_EQ(ReadAll(path), encoded);
+  EXPECT_FALSE(write_png_file(path.c_str(), Pixels(), 0, 2));
+  EXPECT_FALSE(PNG_EncodeRGBA(Pixels(), 2, 0, &encoded));
+  EXPECT_TRUE(encoded.empty());
+  EXPECT_EQ(consoles_.Debug(), "");
+}
+
+TEST_F(PngWriterTest, RelativeNamesGoIntoTheSaveAreaWithTheirMissingFolders) {
+  struct Case {
+    const char* name;
+    const char* lands;
+  };
+  const Case cases[] = {
+      {"shot.png", "shot.png"},
+      {"shots/a.png", "shots/a.png"},
+      {"shots/deeper/b.png", "shots/deeper/b.png"},
+      {"shots\\c.png", "shots/c.png"},
+      {"shots/../d.png", "d.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write_png_file(c.name, Pixels(), 2, 2));
+    EXPECT_EQ(Decoded(ReadAll(area_.File(c.lands))), std::vector<uint32_t>(px_, px_ + 4));
+  }
+  // Written in one step: no temporary file is left beside them.
+  EXPECT_EQ(AreaNames(), (std::vector<std::string>{"d.png", "shot.png", "shots", "shots/a.png", "shots/c.png",
+                                                   "shots/deeper", "shots/deeper/b.png"}));
+  EXPECT_EQ(consoles_.Debug(), "");
+}
+
+TEST_F(PngWriterTest, AnExistingFileIsReplaced) {
+  ASSERT_TRUE(write_png_file("again.png", Pixels(), 2, 2));
+  const uint32_t one[1] = {Rgba(9, 8, 7, 6)};
+  ASSERT_TRUE(write_png_file("again.png", reinterpret_cast<const uint8_t*>(one), 1, 1));
+  EXPECT_EQ(Decoded(ReadAll(area_.File("again.png"))), std::vector<uint32_t>(one, one + 1));
+  // A write that fails before encoding leaves the file as it was.
+  EXPECT_FALSE(write_png_file("again.png", nullptr, 1, 1));
+  EXPECT_EQ(Decoded(ReadAll(area_.File("again.png"))), std::vector<uint32_t>(one, one + 1));
+}
+
+TEST_F(PngWriterTest, NamesTheSandboxRefusesWriteNothing) {
+  const std::string outsideFile = outside_.File("x.png");
+  const std::string climbing = "../" + outside_.path().filename().string() + "/y.png";
+  const std::string viaArea = area_.File("../" + outside_.path().filename().string() + "/z.png");
+  for (const std::string& name : {outsideFile, climbing, viaArea, std::string("/etc/kw_never.png")}) {
+    SCOPED_TRACE(name);
+    consoles_.Clear();
+    EXPECT_FALSE(write_png_file(name.c_str(), Pixels(), 2, 2));
+    EXPECT_NE(consoles_.Debug().find("Error! not allowing file operation with filename '"), std::string::npos)
+        << consoles_.Debug();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(outside_.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(area_.path()));
+  EXPECT_FALSE(std::filesystem::exists("/etc/kw_never.png"));
+  // A folder name is no file.
+  EXPECT_FALSE(write_png_file("folder/", Pixels(), 2, 2));
+  EXPECT_TRUE(std::filesystem::is_empty(area_.path()));
 }
 
 }  // namespace
