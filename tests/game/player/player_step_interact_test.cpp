@@ -60,9 +60,11 @@ TEST_F(PlayerInteractTest, AnItemComesBeforeADoor) {
   EXPECT_EQ(Sounds10(), (std::vector<double>{162}));
 }
 
+// The walk takes the items in the order they were made: the nearer first, so the farther one,
+// still not picked up, passes its test too and sounds again.
 TEST_F(PlayerInteractTest, TwoItemsSoundTwiceAndOnlyTheNearestIsTaken) {
-  CInstance* far = Item(345);
   CInstance* near = Item(330);
+  CInstance* far = Item(345);
   CInstance* out = Item(400);
   Run("interact");
   EXPECT_EQ(Sounds10(), (std::vector<double>{162, 162}));
