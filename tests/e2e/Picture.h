@@ -18,6 +18,7 @@
 #include "e2e/VirtualScreen.h"
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Graphics_API/PngCache.h"
 
 namespace e2e {
 
