@@ -1,5 +1,6 @@
 #include "runner/Code/ProfilerScope.h"
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 
 namespace {
@@ -19,11 +20,16 @@ const char* Profiler_PhaseName(int32_t phase) {
   return kPhaseNames[phase];
 }
 
-ProfilePhaseScope::ProfilePhaseScope(ProfilePhase phase) : open_(g_ProfilerActive) {
-  if (open_) Code_Seams().profilerEnter(kProfileCategoryPhase, phase);
+ProfilerScope::ProfilerScope(bool open, int32_t category, int32_t index) : open_(open) {
+  if (open_) Code_Seams().profilerEnter(category, index);
 }
 
-ProfilePhaseScope::~ProfilePhaseScope() {
+ProfilerScope::ProfilerScope(ProfilePhase phase) : ProfilerScope(g_ProfilerActive, kProfileCategoryPhase, phase) {}
+
+ProfilerScope::ProfilerScope(const CCode* unit)
+    : ProfilerScope(g_ProfilerActive && unit != nullptr, kProfileCategoryCode, unit != nullptr ? unit->index : 0) {}
+
+ProfilerScope::~ProfilerScope() {
   // Closed only when opened: the profiler may have been switched off in between.
   if (open_ && g_ProfilerActive) Code_Seams().profilerLeave();
 }

@@ -41,14 +41,20 @@ enum ProfilePhase : int32_t {
 // The phase's name ("SoundTick"), null outside the table.
 const char* Profiler_PhaseName(int32_t phase);
 
-// Opens a phase scope for the life of the object while the profiler records.
-class ProfilePhaseScope {
+class CCode;
+
+// A profiler scope open for the life of the object while the profiler records: a runner phase,
+// or one run of a code unit that starts outside the interpreter's call levels (a function object
+// called through the object model), named by the unit's code index as a call level's scope is.
+class ProfilerScope {
  public:
-  explicit ProfilePhaseScope(ProfilePhase phase);
-  ~ProfilePhaseScope();
-  ProfilePhaseScope(const ProfilePhaseScope&) = delete;
-  ProfilePhaseScope& operator=(const ProfilePhaseScope&) = delete;
+  explicit ProfilerScope(ProfilePhase phase);
+  explicit ProfilerScope(const CCode* unit);
+  ~ProfilerScope();
+  ProfilerScope(const ProfilerScope&) = delete;
+  ProfilerScope& operator=(const ProfilerScope&) = delete;
 
  private:
+  ProfilerScope(bool open, int32_t category, int32_t index);
   bool open_;
 };

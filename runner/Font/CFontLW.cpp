@@ -285,18 +285,23 @@ void CFontLW::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1
     if (g == nullptr) continue;
     const float step = g->shift * scaleX;
     const float t0 = s / w, t1 = (s + step) / w;
-    const uint32_t colours[4] = {MergeAlpha(c1, c2, t0, alpha), MergeAlpha(c1, c2, t1, alpha),
-                                 MergeAlpha(c4, c3, t1, alpha), MergeAlpha(c4, c3, t0, alpha)};
     if (sprite >= 0) {
+      const uint32_t colours[4] = {MergeAlpha(c1, c2, t0, alpha), MergeAlpha(c1, c2, t1, alpha),
+                                   MergeAlpha(c4, c3, t1, alpha), MergeAlpha(c4, c3, t0, alpha)};
       if (g->ch != ' ') SpriteFrameQuad(spr, g->width, x + g->offset * scaleX, top, scaleX, scaleY, 0.0f, colours);
     } else {
-      FontPage page;
-      if (PageOf(&page)) {
-        // Fonts on their own texture draw at scale 1, those on a page item at the font's scale.
-        const float sx = item != nullptr ? scaleX : 1.0f, sy = item != nullptr ? scaleY : 1.0f;
-        GlyphQuad(page, g, 0.0f, x + g->offset * scaleX - 1, top - 1, (g->width + 2) * sx, (g->height + 2) * sy, 1.0f,
-                  0.0f, colours);
-      }
+      // The glyph's cell with its one-pixel margin. Fonts on a page item go through the item's
+      // helper (cut to the trimmed image, corners marked when asked) at the font's scale; fonts
+      // on their own texture draw at scale 1.
+      const uint32_t k1 = Colour_Merge(c1, c2, t0), k2 = Colour_Merge(c1, c2, t1);
+      const uint32_t k3 = Colour_Merge(c4, c3, t1), k4 = Colour_Merge(c4, c3, t0);
+      const float left = static_cast<float>(g->x - 1), cellTop = static_cast<float>(g->y - 1);
+      const float cw = static_cast<float>(g->width + 2), ch = static_cast<float>(g->height + 2);
+      const float px = x + g->offset * scaleX - 1, py = top - 1;
+      if (item != nullptr)
+        GR_DrawTexturePageItemGeneral(item, left, cellTop, cw, ch, px, py, scaleX, scaleY, 0.0f, k1, k2, k3, k4, alpha);
+      else
+        GR_DrawTextureGeneral(texture, left, cellTop, cw, ch, px, py, 1.0f, 1.0f, 0.0f, k1, k2, k3, k4, alpha);
     }
     s += step;
     x += step;

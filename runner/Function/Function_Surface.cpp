@@ -12,7 +12,7 @@
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics_API/RenderState.h"
-#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/GameFile.h"
 
@@ -185,8 +185,9 @@ void Copy(int32_t dest, float x, float y, int32_t src, float xs, float ys, float
   RenderState_Push();
   RenderState_Set(kRS_BlendEnable, 0);
   RenderState_Set(kRS_ZTestEnable, 0);
-  GR_DrawTexturePart(Surface_GetTexture(src), xs, ys, ws, hs, x, y, 1, 1, 0, 0xFFFFFFu, 1);
-  FlushVertexBatch();
+  // In the destination's own pixels, whatever world transform or view the caller has set.
+  GR_CopyTextureRect(Surface_GetWidth(dest), Surface_GetHeight(dest), Texture_GetTexture(Surface_GetTexture(src)), xs,
+                     ys, x, y, ws, hs);
   RenderState_Pop();
   Surface_ResetTarget();
 }

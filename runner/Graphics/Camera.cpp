@@ -227,6 +227,7 @@ void Camera_Apply(CCamera* c) {
   if (c == nullptr) return;
   float area[5];
   Camera_DeriveViewArea(c, area);
+  GR_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
   GR_SetViewBounds(area[0], area[1], area[2], area[3], area[4]);
   float proj[16];
   Camera_GetFlippedProjection(c, proj);

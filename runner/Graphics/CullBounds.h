@@ -15,6 +15,8 @@ struct GR_CullRect {
 
 // Makes the next draw take the rectangle afresh (a view's area or port changed).
 void GR_InvalidateCullBounds();
+// When stale: the view bounds mapped back through the inverse of the world matrix.
+void GR_UpdateCullBounds();
 // The current rectangle, recomputed first when stale.
 const GR_CullRect& GR_GetCullBounds();
 // Room drawing sets the rectangle of the view it draws; the no-cull flag is set around targets.

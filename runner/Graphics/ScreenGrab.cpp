@@ -1,15 +1,24 @@
 #include "runner/Graphics/ScreenGrab.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/MemoryManager.h"
 
 TBitmap* GR_ScreenGrabBitmap(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (w <= 0 || h <= 0) return nullptr;
+  // The rectangle starts on the screen and is no larger than the view being drawn.
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  int32_t bounds[4];
+  GR_GetViewBounds(bounds);
+  w = static_cast<int32_t>(std::min<int64_t>(w, int64_t{bounds[2]} - bounds[0]));
+  h = static_cast<int32_t>(std::min<int64_t>(h, int64_t{bounds[3]} - bounds[1]));
+  if (w < 1 || h < 1) return nullptr;
   int32_t readW = 0, readH = 0;
   uint32_t* pixels = GR_ReadScreenPixels(x, y, &readW, &readH);
   if (pixels == nullptr) return nullptr;

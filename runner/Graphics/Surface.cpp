@@ -285,7 +285,12 @@ int32_t Surface_GetTargetExt(int32_t slot) { return slot >= 0 && slot <= 3 ? g_S
 
 int32_t Surface_StackCount() { return g_Surfaces.count; }
 
-bool Surface_Draw(int32_t id, float x, float y) { return Surface_DrawExt(id, x, y, 1, 1, 0, 0xFFFFFF, 1); }
+// White at the current draw alpha.
+bool Surface_Draw(int32_t id, float x, float y) {
+  const SurfaceRecord* r = Surface_Get(id);
+  if (r == nullptr || !Texture_Exists(r->texture)) return false;
+  return GR_DrawTextureSimple(r->texture, x, y);
+}
 
 bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                      float alpha) {

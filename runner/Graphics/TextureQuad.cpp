@@ -17,6 +17,12 @@ uint32_t Pack(uint32_t colour, float alpha) {
   return (colour & 0xFFFFFFu) + (static_cast<uint32_t>(a) << 24);
 }
 
+// The four corner colours of a one-colour item quad, marked per corner while corner ids are on.
+void CornerColours(uint32_t out[4], uint32_t colour, float alpha) {
+  const uint32_t* c = GR_CornerColours(colour, alpha);
+  for (int i = 0; i < 4; ++i) out[i] = c[i];
+}
+
 struct Corner {
   float x, y, u, v;
 };
@@ -117,8 +123,8 @@ bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY,
   Place(c, x, y, left, top, right, bottom, angle, 0.001f);
   SetUV(c, item->sourceX * e->texelWidth, item->sourceY * e->texelHeight,
         (item->sourceX + item->sourceWidth) * e->texelWidth, (item->sourceY + item->sourceHeight) * e->texelHeight);
-  const uint32_t p = Pack(colour, alpha);
-  const uint32_t colours[4] = {p, p, p, p};
+  uint32_t colours[4];
+  CornerColours(colours, colour, alpha);
   Emit(e->texture, c, colours);
   return true;
 }
@@ -164,8 +170,8 @@ bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, fl
   SetUV(c, (item->sourceX + rx * part.left) * e->texelWidth, (item->sourceY + ry * part.top) * e->texelHeight,
         (item->sourceX + rx * (part.left + part.width)) * e->texelWidth,
         (item->sourceY + ry * (part.top + part.height)) * e->texelHeight);
-  const uint32_t p = Pack(colour, alpha);
-  const uint32_t colours[4] = {p, p, p, p};
+  uint32_t colours[4];
+  CornerColours(colours, colour, alpha);
   // This helper's triangles: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.
   auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, e->texture, 24, 6));
   if (v == nullptr) return true;
@@ -187,8 +193,8 @@ bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y) {
   Place(c, left, top, 0, 0, item->targetWidth, item->targetHeight, 0, 0.001f);
   SetUV(c, item->sourceX * e->texelWidth, item->sourceY * e->texelHeight,
         (item->sourceX + item->sourceWidth) * e->texelWidth, (item->sourceY + item->sourceHeight) * e->texelHeight);
-  const uint32_t p = Pack(0xFFFFFFu, GR_GetDrawAlpha());
-  const uint32_t colours[4] = {p, p, p, p};
+  uint32_t colours[4];
+  CornerColours(colours, 0xFFFFFFFFu, GR_GetDrawAlpha());
   Emit(e->texture, c, colours);
   return true;
 }
@@ -227,8 +233,8 @@ bool GR_DrawTexturePageItemPos(TexturePageItem* item, const float points[8], uin
   }
   SetUV(c, item->sourceX * e->texelWidth, item->sourceY * e->texelHeight,
         (item->sourceX + item->sourceWidth) * e->texelWidth, (item->sourceY + item->sourceHeight) * e->texelHeight);
-  const uint32_t p = Pack(colour, alpha);
-  const uint32_t colours[4] = {p, p, p, p};
+  uint32_t colours[4];
+  CornerColours(colours, colour, alpha);
   Emit(e->texture, c, colours);
   return true;
 }

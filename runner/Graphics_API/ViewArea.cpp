@@ -128,6 +128,43 @@ bool GR_ViewAreaIsPerspective() { return g_View.perspective; }
 
 void GR_GetViewArea(float out[5]) { std::memcpy(out, g_View.area, sizeof g_View.area); }
 
+void GR_StoreViewArea(float x, float y, float w, float h, float angle) {
+  g_View.area[0] = x, g_View.area[1] = y, g_View.area[2] = w, g_View.area[3] = h, g_View.area[4] = angle;
+}
+
+bool GR_CopyTextureRect(int32_t targetWidth, int32_t targetHeight, GPUTexture* source, float sx, float sy, float dx,
+                        float dy, float w, float h) {
+  if (g_Display.device == nullptr || source == nullptr || source->width <= 0 || source->height <= 0) return false;
+  FlushVertexBatch();
+  float saved[5][16];
+  for (int i = 0; i < 5; ++i) GR_GetMatrix(i, saved[i]);
+  int32_t viewport[4];
+  GR_GetDeviceViewport(viewport);
+  // The target's own 2D view: room pixel (x, y) is target pixel (x, y), whatever the caller's
+  // world transform and view.
+  const float tw = static_cast<float>(targetWidth), th = static_cast<float>(targetHeight);
+  const float eye[3] = {tw / 2, th / 2, -16000.0f}, at[3] = {tw / 2, th / 2, 0.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+  float world[16], view[16], proj[16];
+  Matrix_SetIdentity(world);
+  Matrix_BuildLookAt(view, eye, at, up);
+  Matrix_BuildOrtho(proj, tw, -th, 1.0f, 32000.0f);
+  GR_SetMatrices(world, view, proj);
+  GR_SetViewportScissor(0, 0, targetWidth, targetHeight);
+  auto* v = static_cast<VertexTexColourPos*>(AllocBatchQuads(source, 24, 1));
+  if (v != nullptr) {
+    const float u0 = sx / static_cast<float>(source->width), v0 = sy / static_cast<float>(source->height);
+    const float u1 = (sx + w) / static_cast<float>(source->width), v1 = (sy + h) / static_cast<float>(source->height);
+    v[0] = VertexTexColourPos{u0, v0, 0xFFFFFFFFu, dx, dy, 0.0f};
+    v[1] = VertexTexColourPos{u1, v0, 0xFFFFFFFFu, dx + w, dy, 0.0f};
+    v[2] = VertexTexColourPos{u1, v1, 0xFFFFFFFFu, dx + w, dy + h, 0.0f};
+    v[3] = VertexTexColourPos{u0, v1, 0xFFFFFFFFu, dx, dy + h, 0.0f};
+  }
+  FlushVertexBatch();
+  GR_SetMatrices(saved[kMatrixWorld], saved[kMatrixView], saved[kMatrixProjection]);
+  GR_SetViewportScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return true;
+}
+
 uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h) {
   Device* device = g_Display.device;
   Context* c = g_Display.context;

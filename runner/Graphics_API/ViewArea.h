@@ -23,13 +23,22 @@ void GR_GetRenderSize(int32_t* w, int32_t* h);
 void GR_SetViewArea(float x, float y, float w, float h, float angle);
 // Whether the last view area set a perspective projection.
 bool GR_ViewAreaIsPerspective();
-// x, y, w, h, angle of the last GR_SetViewArea.
+// x, y, w, h, angle of the current view area: the last GR_SetViewArea or GR_StoreViewArea.
 void GR_GetViewArea(float out[5]);
+// Records the current view area without touching the bounds or the matrices (a camera applied
+// sets those itself).
+void GR_StoreViewArea(float x, float y, float w, float h, float angle);
 void GR_SetViewBounds(float x, float y, float w, float h, float angle);
 // left, top, right, bottom.
 void GR_GetViewBounds(int32_t out[4]);
 // Whether the projection in force is a plain 2D one.
 extern bool g_GR_Projection2D;
+
+// Draws the w x h rectangle of `source` at (sx, sy) to (dx, dy) of the bound target of
+// targetWidth x targetHeight, unscaled and white, under a plain 2D view of the target; the five
+// matrices and the viewport are as before afterwards. False without a device or source.
+bool GR_CopyTextureRect(int32_t targetWidth, int32_t targetHeight, GPUTexture* source, float sx, float sy, float dx,
+                        float dy, float w, float h);
 
 // w x h pixels (RGBA bytes, red first) clipped to the texture: outside pixels stay 0. Null when
 // nothing of the rectangle lies on the texture, a side is longer than any texture's, or without a

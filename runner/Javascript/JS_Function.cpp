@@ -8,7 +8,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
-#include "runner/Code/ProfileCodeScope.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Javascript/JS_Object.h"
@@ -78,7 +78,7 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
   }
   GC_RootValuesScope roots(&arguments, 1);
   {
-    ProfileCodeScope profiled(unit);
+    ProfilerScope profiled(unit);
     VM_ExecCodeWith(unit, AsSelf(self), AsSelf(self), result, locals, n, values, f);
   }
   RValue_Free(&arguments);

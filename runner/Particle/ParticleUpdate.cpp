@@ -150,7 +150,7 @@ void ParticleSystem_Update(int32_t system) {
 }
 
 void ParticleSystem_UpdateAll() {
-  ProfilePhaseScope scope(kPhase_ParticleSystemUpdateAll);
+  ProfilerScope scope(kPhase_ParticleSystemUpdateAll);
   for (int32_t i = 0; i < ParticleSystem_SlotCount(); ++i) {
     const ParticleSystem* s = ParticleSystem_Get(i);
     if (s != nullptr && s->automaticUpdate) ParticleSystem_Update(i);

@@ -178,7 +178,7 @@ void PhysicsWorld_DestroyBody(PhysicsWorld* w, b2Body* body) {
 
 bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath) {
   if (room == nullptr || room->physicsWorld == nullptr) return false;
-  const ProfilePhaseScope profiled(kPhase_PhysicsWorldUpdate);
+  const ProfilerScope profiled(kPhase_PhysicsWorldUpdate);
   PhysicsWorld* w = room->physicsWorld;
   if (rate <= 0) return true;
   if (anyPath) MovePathFollowers(w, room);

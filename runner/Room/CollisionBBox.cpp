@@ -177,7 +177,7 @@ CollisionRect Instance_NormalisedBox(const CInstance* instance) {
 }
 
 void Compute_BoundingBox(CInstance* instance, bool updateTree) {
-  const ProfilePhaseScope profiled(kPhase_ComputeBoundingBox);
+  const ProfilerScope profiled(kPhase_ComputeBoundingBox);
   const CollisionRect old = BoxOf(instance);
   const SpriteCollisionData* sprite = Instance_CollisionSprite(instance);
   if (sprite == nullptr) {
@@ -231,7 +231,7 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree) {
 }
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
-  const ProfilePhaseScope profiled(kPhase_CollisionInstance);
+  const ProfilerScope profiled(kPhase_CollisionInstance);
   if (a == b || Dead(a) || Dead(b)) return false;
   if (a->skeleton != nullptr && a->mask_index < 0) return SkeletonPair(a, b, precise);
   if (b->skeleton != nullptr && b->mask_index < 0) return SkeletonPair(b, a, precise);

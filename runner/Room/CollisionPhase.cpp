@@ -141,7 +141,7 @@ void Collision_ResetPhaseState() {
 // ---- the phase -----------------------------------------------------------------------------------
 
 void HandleCollision() {
-  const ProfilePhaseScope profiled(kPhase_HandleCollision);
+  const ProfilerScope profiled(kPhase_HandleCollision);
   if (CollisionTreeOn()) {
     HandleCollisionThroughTree();
   } else {

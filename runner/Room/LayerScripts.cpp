@@ -4,6 +4,7 @@
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Object/PerformEvent.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
@@ -13,8 +14,12 @@ CInstance* LayerScript_Instance() {
   return LayerScriptInstance;
 }
 
-void LayerScript_Run(const CLayer* layer, int32_t script) {
+void LayerScript_Run(const CLayer* layer, int32_t script, int32_t type, int32_t subtype) {
   if (layer == nullptr || script == -1) return;
+  const EventDispatchState saved = g_EventState;
+  g_EventState.object = layer->id;
+  g_EventState.type = type;
+  g_EventState.number = subtype;
   RValue result;
   RValue_InitUnset(&result);
   if (g_GameFile.objectModel) {
@@ -22,9 +27,18 @@ void LayerScript_Run(const CLayer* layer, int32_t script) {
     if (global != nullptr) Script_Execute(script, global, global, 0, &result, nullptr);
   } else {
     CInstance* self = LayerScript_Instance();
+    // The script reads `layer` as the layer it runs for.
     self->layer = layer->id;
+    self->instanceFlags |= INSTANCE_ON_LAYER;
     Script_Execute(script, self, self, 0, &result, nullptr);
-    self->layer = -1;
+    // The script may have ended the room and with it the shared instance.
+    if (LayerScriptInstance == self) {
+      self->instanceFlags &= ~INSTANCE_ON_LAYER;
+      self->layer = -1;
+    }
   }
   RValue_Free(&result);
+  g_EventState.type = saved.type;
+  g_EventState.number = saved.number;
+  g_EventState.object = saved.object;
 }

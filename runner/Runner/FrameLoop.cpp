@@ -209,7 +209,7 @@ int32_t FrameLoop_Frame() {
     if (known) ChooseSwapInterval(rate);
     g_FramePacing.swapInterval = t.swapInterval;
     const DebugOverlayBarScope bar(0xff804040u, "TimingWait");
-    const ProfilePhaseScope profiled(kPhase_RoomSpeedSync);
+    const ProfilerScope profiled(kPhase_RoomSpeedSync);
     g_Seams.sleep(t.waitTime);
   }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Background/Background.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
@@ -24,6 +26,8 @@
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/ShaderProgram.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/IO/IO_Input.h"
@@ -84,17 +88,36 @@ SpriteInstanceFields FieldsOf(CInstance* i) {
 
 // ---- layer elements ------------------------------------------------------------------------------
 
+// A background without a sprite fills the whole target: one quad in clip space with identity
+// matrices and no culling, in the element's colour, over the texture already bound. It sits on
+// the far plane, so whatever the layers above draw passes a depth test against it.
+void DrawBackgroundColour(const CLayerBackgroundProperties* p) {
+  float saved[3][16];
+  GR_GetMatrix(kMatrixWorld, saved[0]);
+  GR_GetMatrix(kMatrixView, saved[1]);
+  GR_GetMatrix(kMatrixProjection, saved[2]);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrices(identity, identity, identity);
+  const uint32_t cull = RenderState_Get(kRS_CullMode);
+  RenderState_Set(kRS_CullMode, 0);
+  const uint32_t colour = GR_ColourWithAlpha(p->blend, p->alpha);
+  auto* v = static_cast<VertexTexColourPos*>(
+      AllocBatchVertices(kPrimTriangleList, GR_GetTextureStage(GR_BaseTextureStage), 24, 6));
+  // Top-left, top-right, bottom-right; bottom-right, bottom-left, top-left.
+  const float corners[6][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}};
+  for (int k = 0; k < 6; ++k) v[k] = {corners[k][2], corners[k][3], colour, corners[k][0], corners[k][1], 1.0f};
+  FlushVertexBatch();
+  RenderState_Set(kRS_CullMode, cull);
+  GR_SetMatrices(saved[0], saved[1], saved[2]);
+}
+
 void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e, CRoomClass* room) {
   const CLayerBackgroundProperties* p = e->properties;
   if (p == nullptr || !p->visible) return;
   const float* v = g_RoomDraw.viewRect;
   CSprite* sprite = Sprite_Data(p->sprite);
   if (sprite == nullptr) {
-    // No sprite: the element's colour over the whole view.
-    const float alpha = GR_GetDrawAlpha();
-    GR_SetDrawAlpha(p->alpha);
-    GR_Draw_RectangleColour(v[0], v[1], v[2], v[3], p->blend, p->blend, p->blend, p->blend, false);
-    GR_SetDrawAlpha(alpha);
+    DrawBackgroundColour(p);
     return;
   }
   int32_t w = 0, h = 0, ox = 0, oy = 0;
@@ -166,7 +189,7 @@ void DrawRoomLayers(CRoomClass* room) {
     GR_SetDrawDepth(LayerDrawDepth(layer));
     const int32_t shader = layer->shader;
     if (shader != -1) Direct_shader_set(shader);
-    LayerScript_Run(layer, layer->beginScript);
+    LayerScript_Run(layer, layer->beginScript, kDrawEventType, kDrawEvent_Draw);
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
       bool stop = false;
       switch (e->kind) {
@@ -196,7 +219,7 @@ void DrawRoomLayers(CRoomClass* room) {
       }
       if (stop) break;
     }
-    LayerScript_Run(layer, layer->endScript);
+    LayerScript_Run(layer, layer->endScript, kDrawEventType, kDrawEvent_Draw);
     if (shader != -1) Direct_shader_reset();
   }
   FlushVertexBatch();
@@ -218,28 +241,30 @@ void DrawLegacyBackgrounds(CRoomClass* room, bool foregrounds) {
 // The automatically drawn particle systems, deepest first, interleaved with what the room draws.
 class SystemsByDepth {
  public:
-  SystemsByDepth() : depth_(ParticleSystem_GetMaxDepth()) {}
-  // Draws every system at or above (deeper than) `depth`.
-  void DrawDownTo(float depth) {
-    if (!(depth_ > kNoSystems && depth_ >= depth)) return;
-    const float kept = GR_GetDrawDepth();
-    while (depth_ > kNoSystems && depth_ >= depth) {
-      GR_SetDrawDepth(std::clamp(depth_, -kDepthLimit, kDepthLimit));
+  explicit SystemsByDepth(bool setDepth) : depth_(ParticleSystem_GetMaxDepth()), setDepth_(setDepth) {}
+  bool Any() const { return depth_ > kNoSystems; }
+  // Draws every system deeper than `depth`, or, with `orEqual`, also those at it.
+  void DrawDownTo(float depth, bool orEqual) {
+    while (Any() && (orEqual ? depth_ >= depth : depth_ > depth)) {
+      if (setDepth_) GR_SetDrawDepth(std::min(depth_, kDepthLimit));
       ParticleSystem_DrawAtDepth(depth_);
       // DrawAtDepth took every system within its 0.01 band.
       depth_ = ParticleSystem_GetNextDepthBelow(depth_ - 0.01f);
     }
-    GR_SetDrawDepth(kept);
   }
-  void DrawRest() { DrawDownTo(kNoSystems + 1.0f); }
+  void DrawRest() { DrawDownTo(kNoSystems, false); }
 
  private:
-  static constexpr float kNoSystems = -1e9f;
+  // A depth at or below this is no system.
+  static constexpr float kNoSystems = -1e8f;
   float depth_;
+  bool setDepth_;
 };
 
+// Instances, visible legacy tiles and particle systems merged by depth, the deepest first. On a
+// tie an instance goes before the systems of its depth, and the systems before a tile.
 void DrawLegacyByDepth(CRoomClass* room) {
-  SystemsByDepth systems;
+  SystemsByDepth systems(true);
   CInstance* next = room->active.last;
   int32_t tile = 0;
   auto nextTile = [&]() {
@@ -249,14 +274,14 @@ void DrawLegacyByDepth(CRoomClass* room) {
   while (next != nullptr || tile < room->tileCount) {
     const bool takeInstance = next != nullptr && (tile >= room->tileCount || next->depth >= room->tiles[tile].depth);
     if (takeInstance) {
-      systems.DrawDownTo(next->depth);
+      systems.DrawDownTo(next->depth, false);
       GR_SetDrawDepth(std::min(next->depth, kDepthLimit));
       CInstance* current = next;
       next = next->previous;
       RoomDraw_Instance(current);
     } else {
       const RoomTile& t = room->tiles[tile];
-      systems.DrawDownTo(t.depth);
+      systems.DrawDownTo(t.depth, true);
       GR_SetDrawDepth(std::min(t.depth, kDepthLimit));
       RoomDraw_LegacyTile(t);
       ++tile;
@@ -266,84 +291,157 @@ void DrawLegacyByDepth(CRoomClass* room) {
   systems.DrawRest();
 }
 
-void DrawInstancesInOrder(CRoomClass* room) {
-  SystemsByDepth systems;
+// Instances and particle systems merged by depth, the deepest first; the draw depth follows them
+// only in 3-D mode.
+void DrawInstancesAndParticles(CRoomClass* room) {
+  const bool setDepth = GR_Get3DMode();
+  SystemsByDepth systems(setDepth);
   for (CInstance* i = room->active.last; i != nullptr;) {
     CInstance* previous = i->previous;
-    systems.DrawDownTo(i->depth);
-    if (GR_Get3DMode()) GR_SetDrawDepth(std::min(i->depth, kDepthLimit));
+    systems.DrawDownTo(i->depth, false);
+    if (setDepth) GR_SetDrawDepth(std::min(i->depth, kDepthLimit));
     RoomDraw_Instance(i);
     i = previous;
   }
   systems.DrawRest();
 }
 
+void DrawInstancesInOrder(CRoomClass* room) {
+  const bool setDepth = GR_Get3DMode();
+  for (CInstance* i = room->active.last; i != nullptr;) {
+    CInstance* previous = i->previous;
+    if (setDepth) GR_SetDrawDepth(std::min(i->depth, kDepthLimit));
+    RoomDraw_Instance(i);
+    i = previous;
+  }
+}
+
+// The content of a room without layers between its backgrounds and foregrounds.
+void DrawLegacyContent(CRoomClass* room) {
+  const bool instances = room->active.first != nullptr;
+  if (room->tileCount > 0 || !instances)
+    DrawLegacyByDepth(room);
+  else if (SystemsByDepth(false).Any())
+    DrawInstancesAndParticles(room);
+  else
+    DrawInstancesInOrder(room);
+}
+
 // ---- events --------------------------------------------------------------------------------------
 
-// Whether any object has the draw event of this subtype; without one the walk over every
-// instance is skipped. Known per subtype until an event table or the object count changes.
+// The objects with the draw event of this subtype (inherited included); without one the walk
+// over every instance is skipped. Known per subtype until an event table or the object count
+// changes.
 struct DrawEventKnown {
   bool valid = false;
-  bool any = false;
   uint32_t version = 0;
   int32_t objects = 0;
+  std::vector<int32_t> with;
 };
 DrawEventKnown g_DrawEventKnown[kDrawEvent_Post + 1];
 
-bool AnyObjectWith(int32_t subtype) {
-  if (subtype < 0 || subtype > kDrawEvent_Post) return true;
-  DrawEventKnown& k = g_DrawEventKnown[subtype];
-  if (k.valid && k.version == ObjectEventTablesVersion && k.objects == Object_Count()) return k.any;
-  k.any = false;
-  for (int32_t index = 0; index < Object_Count() && !k.any; ++index) {
+const std::vector<int32_t>& ObjectsWith(int32_t subtype) {
+  static DrawEventKnown other;
+  const bool known = subtype >= 0 && subtype <= kDrawEvent_Post;
+  DrawEventKnown& k = known ? g_DrawEventKnown[subtype] : other;
+  if (known && k.valid && k.version == ObjectEventTablesVersion && k.objects == Object_Count()) return k.with;
+  k.with.clear();
+  for (int32_t index = 0; index < Object_Count(); ++index) {
     const CObjectClass* o = Object_FindByIndex(index);
-    k.any = o != nullptr && o->HasEvent(kDrawEventType, subtype);
+    if (o != nullptr && o->HasEvent(kDrawEventType, subtype)) k.with.push_back(index);
   }
   k.valid = true;
   k.version = ObjectEventTablesVersion;
   k.objects = Object_Count();
-  return k.any;
+  return k.with;
 }
 
-bool AnyDrawableWith(CRoomClass* room, int32_t subtype) {
-  for (CInstance* i = room->active.first; i != nullptr; i = i->next)
-    if (HasDrawEvent(i, subtype)) return true;
-  return false;
+int32_t InstanceCount(int32_t object) {
+  const CObjectClass* o = Object_FindByIndex(object);
+  return o != nullptr ? o->ownInstances.count : 0;
 }
 
-// Runs the event for the drawable instances; `beforeFirst` (when set) runs once before the first.
+// One draw event through the layers, from the deepest to the shallowest.
+class LayeredDrawEvent {
+ public:
+  LayeredDrawEvent(int32_t subtype, bool setDepth, bool clear) : subtype_(subtype), setDepth_(setDepth), clear_(clear) {}
+
+  bool Run(CRoomClass* room) {
+    const std::vector<int32_t>& with = ObjectsWith(subtype_);
+    int32_t instances = 0;
+    for (int32_t object : with) instances += InstanceCount(object);
+    if (instances == 0) return false;
+    // One instance of the one object with the event, and no layer given a script: only its layer.
+    if (with.size() == 1 && instances == 1 && LayerScriptInstance == nullptr) {
+      const CObjectClass* o = Object_FindByIndex(with[0]);
+      CInstance* only = o->ownInstances.first->instance;
+      CLayer* layer = only->HasFlag(INSTANCE_ON_LAYER) ? RoomLayers_FindLayerById(room, only->layer) : nullptr;
+      if (layer == nullptr || !layer->visible) return false;
+      Begin(layer);
+      Perform(only);
+      End(layer);
+      return cleared_;
+    }
+    // The layer order is ascending depth: the deepest layer's instances draw first.
+    for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
+      if (!layer->visible) continue;
+      Begin(layer);
+      for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+        if (e->kind != eLayerElement_Instance) break;
+        CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+        if (i == nullptr) continue;
+        if (i->HasFlag(INSTANCE_DEACTIVATED)) break;
+        Perform(i);
+      }
+      End(layer);
+    }
+    return cleared_;
+  }
+
+ private:
+  void Begin(const CLayer* layer) {
+    shader_ = layer->shader;
+    if (shader_ != -1) Direct_shader_set(shader_);
+    LayerScript_Run(layer, layer->beginScript, kDrawEventType, subtype_);
+    if (setDepth_) GR_SetDrawDepth(LayerDrawDepth(layer));
+  }
+  void End(const CLayer* layer) {
+    LayerScript_Run(layer, layer->endScript, kDrawEventType, subtype_);
+    if (shader_ != -1) Direct_shader_reset();
+  }
+  void Perform(CInstance* i) {
+    if (!Drawable(i) || !HasDrawEvent(i, subtype_)) return;
+    if (clear_ && !cleared_) {
+      GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
+      cleared_ = true;
+    }
+    PerformEventChecked(i, i, i->object_index, kDrawEventType, subtype_);
+  }
+
+  int32_t subtype_;
+  bool setDepth_;
+  bool clear_;
+  bool cleared_ = false;
+  int32_t shader_ = -1;
+};
+
+// Runs the event for the drawable instances; with `clear`, the target is cleared with the window
+// colour just before the first event that runs. True when it cleared.
 bool RunDrawEvent(int32_t subtype, bool setDepth, bool clear) {
   CRoomClass* room = CurrentRoom;
+  if (room == nullptr || ObjectsWith(subtype).empty()) return false;
+  if (RoomHasLayers(room)) return LayeredDrawEvent(subtype, setDepth, clear).Run(room);
   bool cleared = false;
-  auto run = [&](CInstance* i) {
-    if (!Drawable(i) || !HasDrawEvent(i, subtype)) return;
-    if (clear && !cleared) {
-      GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
-      cleared = true;
+  for (CInstance* i = room->active.last; i != nullptr;) {
+    CInstance* previous = i->previous;
+    if (Drawable(i) && HasDrawEvent(i, subtype)) {
+      if (clear && !cleared) {
+        GR_ClearTarget(WindowClearColour(), 1.0f, kClearColour);
+        cleared = true;
+      }
+      PerformEventChecked(i, i, i->object_index, kDrawEventType, subtype);
     }
-    PerformEventChecked(i, i, i->object_index, kDrawEventType, subtype);
-  };
-  if (room == nullptr || !AnyObjectWith(subtype)) return false;
-  if (!RoomHasLayers(room)) {
-    for (CInstance* i = room->active.last; i != nullptr;) {
-      CInstance* previous = i->previous;
-      run(i);
-      i = previous;
-    }
-    return cleared;
-  }
-  if (!AnyDrawableWith(room, subtype)) return false;
-  // The layer order is ascending depth: the deepest layer's instances draw first.
-  for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
-    if (!layer->visible) continue;
-    if (setDepth) GR_SetDrawDepth(LayerDrawDepth(layer));
-    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
-      if (e->kind != eLayerElement_Instance) break;
-      CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
-      if (i == nullptr) continue;
-      if (i->HasFlag(INSTANCE_DEACTIVATED)) break;
-      run(i);
-    }
+    i = previous;
   }
   return cleared;
 }
@@ -469,6 +567,7 @@ bool PerformPreDrawEvent(const float rect[4], int32_t subtype, bool clear) {
 }
 
 void DrawTheRoom(const float rect[4]) {
+  ProfilerScope profiled(kPhase_DrawTheRoom);
   CRoomClass* room = CurrentRoom;
   SetRect(g_RoomDraw.viewRect, rect[0], rect[1], rect[2], rect[3]);
   GR_SetCullBounds(static_cast<int32_t>(std::floor(rect[0])), static_cast<int32_t>(std::floor(rect[1])),
@@ -483,10 +582,7 @@ void DrawTheRoom(const float rect[4]) {
   } else {
     GR_SetDrawDepth(12000.0f);
     DrawLegacyBackgrounds(room, false);
-    if (room->tileCount > 0)
-      DrawLegacyByDepth(room);
-    else
-      DrawInstancesInOrder(room);
+    DrawLegacyContent(room);
     GR_SetDrawDepth(-12000.0f);
     DrawLegacyBackgrounds(room, true);
     GR_SetDrawDepth(-13000.0f);
@@ -536,6 +632,7 @@ void Views_UpdateFollow() {
 void DrawRoom() {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr || g_Display.device == nullptr) return;
+  ProfilerScope profiled(kPhase_DrawRoom);
   const int32_t ww = WindowWidth(), wh = WindowHeight();
   // 1-2: the application surface, as application_surface_enable left it; this also gives the
   // window mapping (application_get_position, the GUI transform) this frame's sizes.

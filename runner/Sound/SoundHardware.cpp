@@ -350,7 +350,7 @@ void Audio_PostSystemAvailable() {
 
 void SoundTick() {
   if (g_AudioOff) return;
-  ProfilePhaseScope scope(kPhase_SoundTick);
+  ProfilerScope scope(kPhase_SoundTick);
   if (g_Device != nullptr) g_Device->Tick();
   Audio_Tick();
 }

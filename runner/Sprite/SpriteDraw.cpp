@@ -42,7 +42,7 @@ int32_t Truncated(double value) {
 
 void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) {
-  const ProfilePhaseScope profiled(kPhase_SpriteDraw);
+  const ProfilerScope profiled(kPhase_SpriteDraw);
   if (frameCount <= 0) return;
   if (kind == kSpriteKind_Skeleton) {
     CSkeletonSprite_Draw(index, static_cast<float>(subImage), x, y, xscale, yscale, angle, colour, alpha);
@@ -78,7 +78,7 @@ void CSprite::DrawInstance(const SpriteInstanceFields& in) {
 }
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) {
-  const ProfilePhaseScope profiled(kPhase_SpriteDrawSimple);
+  const ProfilerScope profiled(kPhase_SpriteDrawSimple);
   if (frameCount <= 0) return;
   if (kind == kSpriteKind_Skeleton) {
     CSkeletonSprite_Draw(index, static_cast<float>(frame), x, y, 1, 1, 0, 0xFFFFFF, 1);

@@ -350,7 +350,7 @@ bool PreciseCollision(SpriteCollisionData* a, int32_t frameA, const CollisionRec
                       float xscaleA, float yscaleA, float angleA, SpriteCollisionData* b, int32_t frameB,
                       const CollisionRect& boxB, int32_t xB, int32_t yB, float xscaleB, float yscaleB,
                       float angleB) {
-  const ProfilePhaseScope profiled(kPhase_PreciseCollision);
+  const ProfilerScope profiled(kPhase_PreciseCollision);
   if (a == nullptr || b == nullptr || a->frameCount <= 0 || b->frameCount <= 0) return false;
   if (xscaleA == 0.0f || yscaleA == 0.0f || xscaleB == 0.0f || yscaleB == 0.0f) return false;
   a->BuildMasks();

@@ -120,12 +120,12 @@ TEST_F(ProfilerTest, APhaseScopeOpensOnlyWhileActive) {
   Profiler_Init(nullptr, 0, false);
   Code_Seams().profilerEnter = Profiler_Enter;
   Code_Seams().profilerLeave = Profiler_Leave;
-  { ProfilePhaseScope scope(kPhase_SoundTick); }
+  { ProfilerScope scope(kPhase_SoundTick); }
   EXPECT_EQ(Profiler_NodeCount(), 1);
   Profiler_SetEnabled(true);
   Profiler_FrameBegin();
   {
-    ProfilePhaseScope scope(kPhase_SoundTick);
+    ProfilerScope scope(kPhase_SoundTick);
     g_Clock += 12;
   }
   Profiler_FrameEnd();

@@ -201,6 +201,46 @@ TEST_F(TextGlTest, GradientAndTransformedText) {
   });
 }
 
+// Gradient text of a font on a page item goes through the item's own quad helper: a glyph at the
+// item's left edge is cut to the item instead of showing the page beside it in its margin, and
+// with corner ids on each corner carries its number.
+TEST_F(TextGlTest, GradientTextKeepsToItsItemAndMarksItsCorners) {
+  FlushVertexBatch();
+  Font_Init();
+  // A 16 x 8 page: an opaque white column 7 just left of the font's item (the right half), whose
+  // 'A' sits at the item's left edge.
+  std::vector<uint32_t> page(16 * 8, 0);
+  for (int y = 0; y < 8; ++y) page[static_cast<size_t>(y * 16 + 7)] = kWhite;
+  const GlyphArt& art = kArt[0];
+  for (size_t r = 0; r < art.rows.size(); ++r)
+    for (size_t c = 0; art.rows[r][c] != '\0'; ++c)
+      if (art.rows[r][c] == '#') page[(1 + r) * 16 + 8 + c] = kWhite;
+  fontfix::FontFile edge;
+  datafile::FontDef f;
+  f.name = "fnt_edge";
+  f.item = 0;
+  f.glyphs.push_back(fontfix::Glyph('A', 0, 1, 3, 4, 4));
+  edge.fonts = {f};
+  edge.pages = {{0, 0, datafile::RawImage(16, 8, page)}};
+  edge.items = {{8, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}};
+  ASSERT_TRUE(edge.Build());
+  ASSERT_TRUE(edge.Load());
+  GR_Text_SetFont(0);
+  Clear();
+  GR_SetCornerIdEnabled(true);
+  GR_Text_DrawColour(10, 10, "A", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0f);
+  GR_SetCornerIdEnabled(false);
+  ASSERT_EQ(g_VertexBatch.count, 4);
+  const auto* v = reinterpret_cast<const VertexTexColourPos*>(g_VertexBatch.array);
+  const uint32_t marked[4] = {0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, marked[i]) << i;
+  // The cut margin moves the quad's left edge onto the glyph.
+  EXPECT_FLOAT_EQ(v[0].x, 10);
+  EXPECT_FLOAT_EQ(v[0].y, 9);
+  // The corner numbers change red and blue by at most one step.
+  Expect([&](int32_t x, int32_t y) { return GlyphOn('A', 10, 10, x, y) ? kWhite : kBlack; }, 1);
+}
+
 class FreeTypeGlTest : public TextGlTest {
  protected:
   void SetUp() override {

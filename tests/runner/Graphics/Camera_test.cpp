@@ -4,6 +4,7 @@
 
 #include "runner/Function/Function_Camera.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/CRoom.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -62,6 +63,30 @@ TEST_F(CameraTest, DerivedViewAreaRunsTheAngleTheOtherWay) {
     EXPECT_NEAR(area[3], 360, 0.05) << k.angle;
     EXPECT_NEAR(std::fmod(area[4] + 360.0f, 360.0f), k.want, 0.05) << k.angle;
   }
+}
+
+// Applying a camera makes its area the renderer's current view area and sets the view bounds
+// from it, turned areas included.
+TEST_F(CameraTest, ApplyStoresTheAreaItDerives) {
+  struct Case {
+    float x, y, w, h, angle;
+    int32_t bounds[4];
+  } cases[] = {{100, 50, 320, 180, 0, {99, 49, 420, 230}}, {0, 0, 640, 360, 90, {140, -140, 500, 500}}};
+  for (const Case& k : cases) {
+    CCamera* c = CameraManager_Create();
+    c->viewX = k.x, c->viewY = k.y, c->viewWidth = k.w, c->viewHeight = k.h, c->angle = k.angle;
+    Camera_Rebuild(c);
+    GR_SetViewArea(1, 2, 3, 4, 0);
+    Camera_Apply(c);
+    float derived[5], area[5];
+    Camera_DeriveViewArea(c, derived);
+    GR_GetViewArea(area);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(area[i], derived[i]) << k.angle << " " << i;
+    int32_t bounds[4];
+    GR_GetViewBounds(bounds);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(bounds[i], k.bounds[i], 1) << k.angle << " " << i;
+  }
+  GR_SetViewArea(0, 0, 0, 0, 0);
 }
 
 TEST_F(CameraTest, SettersMarkForRebuildAndSlotsAreReused) {

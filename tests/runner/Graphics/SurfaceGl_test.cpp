@@ -8,6 +8,7 @@
 
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
@@ -195,6 +196,97 @@ TEST_F(SurfaceGlTest, CopyReplacesTheDestinationPixels) {
   EXPECT_EQ(Surface_StackCount(), 0);
 }
 
+// draw_surface is white at the draw alpha; the other draws take the alpha they are given.
+TEST_F(SurfaceGlTest, DrawingASurfacePlainlyTakesTheDrawAlpha) {
+  const int32_t id = PatternSurface();
+  struct Case {
+    const char* name;
+    float drawAlpha;
+    bool plain;       // Surface_Draw, else Surface_DrawExt at alpha 1
+    int wantRed;      // of the pure red pixel over black
+  };
+  const Case cases[] = {
+      {"plain, opaque", 1.0f, true, 255},
+      {"plain, half", 0.5f, true, 127},
+      {"plain, clear", 0.0f, true, 0},
+      {"ext ignores the draw alpha", 0.5f, false, 255},
+  };
+  for (const Case& c : cases) {
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    GR_SetDrawAlpha(c.drawAlpha);
+    ASSERT_TRUE(c.plain ? Surface_Draw(id, 0, 0) : Surface_DrawExt(id, 0, 0, 1, 1, 0, 0xFFFFFF, 1)) << c.name;
+    const std::vector<uint8_t> px = Screen();
+    const uint8_t* p = &px[static_cast<size_t>((1 * kScreen + 1) * 4)];
+    EXPECT_NEAR(p[0], c.wantRed, 1) << c.name;
+    EXPECT_EQ(p[1], 0) << c.name;
+    // Outside the surface the frame stays black.
+    EXPECT_EQ(px[static_cast<size_t>((kSurf * kScreen + kSurf) * 4)], 0) << c.name;
+  }
+  GR_SetDrawAlpha(1.0f);
+  EXPECT_FALSE(Surface_Draw(99, 0, 0));
+}
+
+// A copy lands on the destination's own pixels whatever world transform or view the caller has
+// in force, and leaves both as they were.
+TEST_F(SurfaceGlTest, CopyIgnoresTheCallersTransformAndView) {
+  const int32_t src = PatternSurface();
+  struct Case {
+    const char* name;
+    float world[16];
+    bool destAlreadyTarget;  // the caller draws into the destination with a view of its own
+  };
+  const Case cases[] = {
+      {"moved and doubled world", {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 3, 2, 0, 1}, false},
+      {"destination set with a wider view", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t dest = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+    const std::vector<uint32_t> clear(kSurf * kSurf, 0u);
+    GR_Texture_WritePixels(clear.data(), Texture_GetTexture(Surface_GetTexture(dest)), 0, 0, kSurf, kSurf);
+    if (c.destAlreadyTarget) {
+      ASSERT_EQ(CallReal("surface_set_target", {Real(dest)}), 1);
+      GR_SetViewArea(0, 0, 4 * kSurf, 4 * kSurf, 0);
+      GR_SetViewport(0, 0, 2, 2);
+    }
+    GR_SetMatrix(kMatrixWorld, c.world);
+    float view[16], projection[16];
+    GR_GetMatrix(kMatrixView, view);
+    GR_GetMatrix(kMatrixProjection, projection);
+    int32_t viewport[4];
+    GR_GetDeviceViewport(viewport);
+    Call("surface_copy_part", {Real(dest), Real(2), Real(1), Real(src), Real(1), Real(1), Real(3), Real(2)});
+    float after[3][16];
+    GR_GetMatrix(kMatrixWorld, after[0]);
+    GR_GetMatrix(kMatrixView, after[1]);
+    GR_GetMatrix(kMatrixProjection, after[2]);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_FLOAT_EQ(after[0][i], c.world[i]) << i;
+      EXPECT_FLOAT_EQ(after[1][i], view[i]) << i;
+      EXPECT_FLOAT_EQ(after[2][i], projection[i]) << i;
+    }
+    int32_t viewportAfter[4];
+    GR_GetDeviceViewport(viewportAfter);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(viewportAfter[i], viewport[i]) << i;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrix(kMatrixWorld, identity);
+    if (c.destAlreadyTarget) {
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    }
+    // Source (1..3, 1..2) at (2, 1); the rest of the destination untouched (clear).
+    for (int y = 0; y < kSurf; ++y) {
+      for (int x = 0; x < kSurf; ++x) {
+        const bool in = x >= 2 && x < 5 && y >= 1 && y < 3;
+        ASSERT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(x), Real(y)}), in ? Pattern(x - 1, y) : 0u)
+            << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(Surface_StackCount(), 0);
+}
+
 TEST_F(SurfaceGlTest, SurfacesDoNotSurviveADeviceReset) {
   const int32_t id = PatternSurface();
   ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
@@ -272,6 +364,41 @@ TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
   EXPECT_EQ(Camera_GetActive()->viewX, 100);
   EXPECT_EQ(Camera_GetActive()->viewWidth, 320);
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
+}
+
+// Outside a view no camera is active: the area a surface saves is the one the last camera
+// applied, not an older one, and the reset brings that back.
+TEST_F(SurfaceGlTest, AResetWithoutACameraRestoresTheAreaTheLastCameraApplied) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  CCamera* def = CameraManager_Create();
+  Camera_SetDefaultId(def->id);
+  CCamera* view = CameraManager_Create();
+  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
+  Camera_Rebuild(view);
+  CameraManager_SetActive(view->id);
+  Camera_Apply(view);
+  float area[5];
+  GR_GetViewArea(area);
+  EXPECT_NEAR(area[0], 100, 0.01);
+  EXPECT_NEAR(area[1], 50, 0.01);
+  EXPECT_NEAR(area[2], 320, 0.01);
+  EXPECT_NEAR(area[3], 180, 0.01);
+  CameraManager_SetActive(-1);
+
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(8)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  GR_GetViewArea(area);
+  EXPECT_NEAR(area[0], 100, 0.01);
+  EXPECT_NEAR(area[2], 320, 0.01);
+  // The view matrix looks at the middle of that area again.
+  float m[16];
+  GR_GetMatrix(kMatrixView, m);
+  EXPECT_NEAR(m[12], -260, 0.01);
+  EXPECT_NEAR(m[13], -140, 0.01);
   Camera_Init();
   g_GameFile.secondGeneration = false;
 }

@@ -1,9 +1,16 @@
 // The draw events of a room with layers run layer by layer from the deepest: what a shallower
-// layer's instance draws in Draw GUI lies over a deeper one's (a fade in front of a card).
+// layer's instance draws in Draw GUI lies over a deeper one's (a fade in front of a card). The one
+// instance of the one object with an event, in a room whose layers have no scripts, is reached
+// through its own layer alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "runner/Graphics/D3D.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 
@@ -52,5 +59,127 @@ TEST_F(LayerDrawEventsTest, EachDrawEventRunsFromTheDeepestLayerToTheShallowest)
   EXPECT_EQ(Order(74), want);
   EXPECT_EQ(Order(76), want);
 }
+
+// Objects: o_drawn (Draw GUI, Draw GUI Begin, Pre Draw), o_plain (none), o_other (Draw GUI Begin).
+class SingleInstanceDrawEventTest : public RoomDrawTest {
+ protected:
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 64, 0), Ev(8, 74, 1), Ev(8, 76, 3)}), Obj("o_plain"),
+                  Obj("o_other", -1, {Ev(8, 74, 2)})});
+    for (int code = 0; code < 4; ++code) actions[code] = [](CInstance*, CInstance*) { depths.push_back(GR_GetDrawDepth()); };
+    depths.clear();
+    back = RoomLayers_CreateLayer(room, 1000, "back");
+    front = RoomLayers_CreateLayer(room, -100, "front");
+    // The one o_drawn sits behind a sprite element of its layer, where a walk over the layer's
+    // elements never reaches it.
+    auto* sprite = RoomLayers_NewElement(eLayerElement_Sprite);
+    RoomLayers_AddElement(room, back, sprite, false);
+    only = Spawn(0);
+    auto* element = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
+    element->id = LayerElementIdCounter++;
+    element->instanceId = only->id;
+    RoomLayers_LinkElement(room, back, element, true);
+    RoomLayers_AddInstanceToLayer(room, back, only);
+    CInstance* plain = Spawn(1);
+    RoomLayers_AddInstanceToLayer(room, front, plain);
+  }
+  void TearDown() override {
+    RoomLayers_ClearRoom(room);
+    Instance_Delete(LayerScriptInstance);
+    LayerScriptInstance = nullptr;
+    RoomDrawTest::TearDown();
+  }
+  std::vector<int> Ran() const {
+    std::vector<int> ids;
+    for (const EventRecord& r : log) ids.push_back(r.self);
+    return ids;
+  }
+
+ public:
+  static inline std::vector<float> depths;
+  CLayer* back = nullptr;
+  CLayer* front = nullptr;
+  CInstance* only = nullptr;
+};
+
+TEST_F(SingleInstanceDrawEventTest, OnlyTheInstancesLayerIsVisited) {
+  ASSERT_EQ(back->elements.first->kind, eLayerElement_Sprite);
+  const float rect[4] = {0, 0, 640, 480};
+  GR_SetDrawDepth(5);
+  PerformDrawEvent(rect, kDrawEvent_Gui);
+  EXPECT_EQ(Ran(), std::vector<int>{only->id});
+  EXPECT_EQ(depths, std::vector<float>{1000});
+  // The shallower layer was not visited: its depth was never set.
+  EXPECT_EQ(GR_GetDrawDepth(), 1000);
+  // Pre Draw keeps the draw depth.
+  log.clear();
+  GR_SetDrawDepth(5);
+  EXPECT_FALSE(PerformPreDrawEvent(rect, kDrawEvent_Pre, false));
+  EXPECT_EQ(Ran(), std::vector<int>{only->id});
+  EXPECT_EQ(GR_GetDrawDepth(), 5);
+}
+
+TEST_F(SingleInstanceDrawEventTest, NothingRunsWhenTheInstancesLayerIsInvisibleOrTheInstanceIsNotDrawable) {
+  const float rect[4] = {0, 0, 640, 480};
+  back->visible = false;
+  GR_SetDrawDepth(5);
+  PerformDrawEvent(rect, kDrawEvent_Gui);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(GR_GetDrawDepth(), 5);
+  // An invisible instance on a visible layer: the layer is visited, the event does not run.
+  back->visible = true;
+  only->instanceFlags &= ~INSTANCE_VISIBLE;
+  PerformDrawEvent(rect, kDrawEvent_Gui);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(GR_GetDrawDepth(), 1000);
+  only->instanceFlags |= INSTANCE_VISIBLE;
+}
+
+// Anything more than one instance of one object, or a layer script instance, walks every layer's
+// elements: the o_drawn behind the sprite is not reached and the shallowest layer sets the depth.
+struct WalkCase {
+  const char* name;
+  int32_t subtype;
+  // Makes the case; the id of an instance that runs the event, or -1.
+  int32_t (*arrange)(SingleInstanceDrawEventTest* t);
+};
+
+class EveryLayerWalkedTest : public SingleInstanceDrawEventTest, public ::testing::WithParamInterface<WalkCase> {
+ public:
+  CInstance* SpawnOn(CLayer* layer, int32_t object) {
+    CInstance* i = Spawn(object);
+    RoomLayers_AddInstanceToLayer(room, layer, i);
+    return i;
+  }
+};
+
+TEST_P(EveryLayerWalkedTest, TheInstanceBehindTheSpriteIsNotReached) {
+  const int32_t runs = GetParam().arrange(this);
+  log.clear();
+  GR_SetDrawDepth(5);
+  const float rect[4] = {0, 0, 640, 480};
+  PerformDrawEvent(rect, GetParam().subtype);
+  std::vector<int> want;
+  if (runs != -1) want.push_back(runs);
+  EXPECT_EQ(Ran(), want);
+  EXPECT_EQ(GR_GetDrawDepth(), -100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, EveryLayerWalkedTest,
+    ::testing::Values(
+        WalkCase{"SecondInstanceOfTheObject", kDrawEvent_Gui,
+                 [](SingleInstanceDrawEventTest* t) {
+                   return static_cast<EveryLayerWalkedTest*>(t)->SpawnOn(t->front, 0)->id;
+                 }},
+        WalkCase{"SecondObjectWithTheEventWithoutInstances", kDrawEvent_GuiBegin,
+                 [](SingleInstanceDrawEventTest*) { return -1; }},
+        WalkCase{"LayerGivenAScript", kDrawEvent_Gui,
+                 [](SingleInstanceDrawEventTest*) {
+                   LayerScript_Instance();
+                   return -1;
+                 }}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

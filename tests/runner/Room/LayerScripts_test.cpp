@@ -1,7 +1,8 @@
 // Layer scripts and shaders in a drawn frame: from the deepest layer to the shallowest, each
 // layer's shader is set, its begin script runs, its instances draw, its end script runs and the
-// shader is reset. Scripts run as the shared layer-script instance with its layer id naming the
-// layer; the forced draw depth replaces every layer's own.
+// shader is reset; the draw events of the frame walk the layers the same way. Scripts run as the
+// shared layer-script instance with its layer id and on-layer flag naming the layer, inside an
+// event context of the layer and the event; the forced draw depth replaces every layer's own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/ShaderProgram.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/PerformEvent.h"
 #include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Script/Script.h"
@@ -34,6 +37,22 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
             << s.shader << "}";
 }
 
+// The event context a script or an event ran in.
+struct Context {
+  std::string what;  // "begin", "end" or the event's subtype
+  int32_t type;      // event_type
+  int32_t number;    // event_number
+  int32_t object;    // event_object
+  bool onLayer;      // the shared instance's on-layer flag (events: false)
+  float depth;       // the draw depth (events only, else 0)
+  int32_t shader;    // the shader set (events only, else -1)
+  bool operator==(const Context&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Context& c) {
+  return os << "{" << c.what << " " << c.type << "," << c.number << "," << c.object << (c.onLayer ? " on layer" : "")
+            << " depth " << c.depth << " shader " << c.shader << "}";
+}
+
 constexpr int kScripts = 2;
 const char* const kScriptNames[kScripts] = {"scr_begin", "scr_end"};
 enum { kBegin = 0, kEnd = 1 };
@@ -41,6 +60,12 @@ enum { kBegin = 0, kEnd = 1 };
 class LayerScriptsTest : public RoomDrawTest {
  public:
   static inline std::vector<Seen> seen;
+  static inline std::vector<Context> contexts;
+
+  static int32_t PendingShader() {
+    const ShaderRecord* shader = Shader_Pending();
+    return shader != nullptr ? shader->index : -1;
+  }
 
   static Seen Now(const char* what, const CInstance* self) {
     const ShaderRecord* shader = Shader_Pending();
@@ -50,6 +75,8 @@ class LayerScriptsTest : public RoomDrawTest {
   template <int N>
   static RValue* Script(CInstance* self, CInstance*, RValue* result, int, RValue**) {
     seen.push_back(Now(kScriptNames[N], self));
+    contexts.push_back({N == kBegin ? "begin" : "end", g_EventState.type, g_EventState.number, g_EventState.object,
+                        self != nullptr && self->HasFlag(INSTANCE_ON_LAYER), 0, -1});
     return result;
   }
 
@@ -57,17 +84,29 @@ class LayerScriptsTest : public RoomDrawTest {
   void SetUp() override {
     RoomDrawTest::SetUp();
     seen.clear();
+    contexts.clear();
     // The fixture's event code names, then the two scripts' code; bound before the objects
     // take their events from the table.
     CompiledCode_Register("code_scr_begin", &Script<kBegin>);
     CompiledCode_Register("code_scr_end", &Script<kEnd>);
     BindScriptCode({std::begin(kScriptNames), std::end(kScriptNames)});
-    // The Draw event of o_drawn (code 0) notes where it ran.
-    LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)})});
+    // The Draw event of o_drawn (code 0) notes where it ran. o_events has Pre Draw, Draw Begin,
+    // Post Draw and Draw GUI (codes 1-4); o_idle has Draw GUI End (code 5) and is never made.
+    LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)}),
+                  Obj("o_events", -1, {Ev(8, 76, 1), Ev(8, 72, 2), Ev(8, 77, 3), Ev(8, 64, 4)}),
+                  Obj("o_idle", -1, {Ev(8, 75, 5)})});
     actions[0] = [](CInstance* self, CInstance*) {
       seen.push_back(Now("draw", nullptr));
       seen.back().self = self->id;
+      contexts.push_back({"0", g_EventState.type, g_EventState.number, g_EventState.object, false, GR_GetDrawDepth(),
+                          PendingShader()});
     };
+    for (int code = 1; code <= 5; ++code) {
+      actions[code] = [](CInstance*, CInstance*) {
+        contexts.push_back({std::to_string(g_EventState.number), g_EventState.type, g_EventState.number,
+                            g_EventState.object, false, GR_GetDrawDepth(), PendingShader()});
+      };
+    }
     scripts_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
         datafile::ScriptDef{"scr_begin", kCodes + kBegin, std::nullopt},
         datafile::ScriptDef{"scr_end", kCodes + kEnd, std::nullopt}});
@@ -94,8 +133,8 @@ class LayerScriptsTest : public RoomDrawTest {
     layer->shader = shader;
     return layer;
   }
-  int32_t On(CLayer* layer) {
-    CInstance* i = Spawn(0);
+  int32_t On(CLayer* layer, int32_t object = 0) {
+    CInstance* i = Spawn(object);
     RoomLayers_AddInstanceToLayer(room, layer, i);
     return i->id;
   }
@@ -132,6 +171,75 @@ TEST_F(LayerScriptsTest, TheForcedDepthIsEveryLayersDepth) {
   DrawRoom();
   const std::vector<Seen> want = {{"scr_begin", self, back->id, 7, -1}, {"draw", inBack, -2, 7, -1}};
   EXPECT_EQ(seen, want);
+}
+
+// Every draw event an instance has goes through the layers as the Draw event does: each visible
+// layer's shader, its begin script with that event, the layer's instances and its end script;
+// Pre Draw keeps the draw depth, the others draw at the layer's. Events no instance has (Draw End,
+// and Draw GUI End of an object without instances) run no layer script.
+TEST_F(LayerScriptsTest, EveryDrawEventIsBracketedByTheLayersScriptsWithItsOwnContext) {
+  CLayer* back = Layer(300, kBegin, kEnd, tint_);
+  CLayer* front = Layer(-50, kBegin, -1, -1);
+  On(back, 1);  // o_events
+  On(front);    // o_drawn
+  LayerScript_Instance();
+  GR_SetDrawDepth(123);
+  g_EventState.type = 3;
+  g_EventState.number = 2;
+  g_EventState.object = 7;
+  DrawRoom();
+  const int32_t b = back->id, f = front->id;
+  auto around = [&](int32_t subtype, float depth) {
+    return std::vector<Context>{{"begin", 8, subtype, b, true, 0, -1},
+                                {std::to_string(subtype), 8, subtype, 1, false, depth, tint_},
+                                {"end", 8, subtype, b, true, 0, -1},
+                                {"begin", 8, subtype, f, true, 0, -1}};
+  };
+  std::vector<Context> want = around(76, 123);
+  for (const Context& c : around(72, 300)) want.push_back(c);
+  // The room's own drawing: o_events draws no sprite, o_drawn has a Draw event.
+  for (const Context& c : std::vector<Context>{{"begin", 8, 0, b, true, 0, -1},
+                                               {"end", 8, 0, b, true, 0, -1},
+                                               {"begin", 8, 0, f, true, 0, -1},
+                                               {"0", 8, 0, 0, false, -50, -1}})
+    want.push_back(c);
+  for (const Context& c : around(77, 300)) want.push_back(c);
+  for (const Context& c : around(64, 300)) want.push_back(c);
+  EXPECT_EQ(contexts, want);
+  // The context of the caller comes back, and the shared instance is no longer on a layer.
+  EXPECT_EQ(g_EventState.type, 3);
+  EXPECT_EQ(g_EventState.number, 2);
+  EXPECT_EQ(g_EventState.object, 7);
+  EXPECT_FALSE(LayerScriptInstance->HasFlag(INSTANCE_ON_LAYER));
+  EXPECT_EQ(LayerScriptInstance->layer, -1);
+}
+
+// The scripts of an invisible layer do not run, and a layer's walk ends at its first deactivated
+// instance; its end script still runs.
+TEST_F(LayerScriptsTest, InvisibleLayersRunNoScriptsAndADeactivatedInstanceEndsTheWalk) {
+  CLayer* hidden = Layer(300, kBegin, kEnd, -1);
+  On(hidden, 1);
+  hidden->visible = false;
+  CLayer* shown = Layer(0, kBegin, kEnd, -1);
+  const int32_t first = On(shown, 1);
+  CInstance* asleep = Spawn(1);
+  RoomLayers_AddInstanceToLayer(room, shown, asleep);
+  CInstance* behind = Spawn(1);
+  RoomLayers_AddInstanceToLayer(room, shown, behind);
+  // Elements: behind, asleep, first; asleep is deactivated and ends the walk after behind.
+  asleep->instanceFlags |= INSTANCE_DEACTIVATED;
+  LayerScript_Instance();
+  log.clear();
+  const float rect[4] = {0, 0, 640, 480};
+  PerformDrawEvent(rect, kDrawEvent_Gui);
+  const std::vector<Context> want = {{"begin", 8, 64, shown->id, true, 0, -1},
+                                     {"64", 8, 64, 1, false, 0, -1},
+                                     {"end", 8, 64, shown->id, true, 0, -1}};
+  EXPECT_EQ(contexts, want);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].self, behind->id);
+  EXPECT_NE(log[0].self, first);
+  asleep->instanceFlags &= ~INSTANCE_DEACTIVATED;
 }
 
 }  // namespace

@@ -1,0 +1,295 @@
+// What one view of a room draws between its Draw Begin and Draw End: in rooms without layers the
+// instances and particle systems merged by depth (an instance before the systems of its own
+// depth, the draw depth limited to 11,000, systems at or below -100,000,000 left out); in rooms
+// with layers a background without a sprite as one clip-space quad over the whole target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/gpu/Recorder.h"
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/ProfilerScope.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Particle/Particle.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
+#include "tests/runner/Room/RoomDrawWorld.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
+
+namespace {
+
+using host::gpu::CullMode;
+using host::gpu::DrawRecord;
+
+std::vector<VertexTexColourPos> Vertices(const DrawRecord& d) {
+  std::vector<VertexTexColourPos> out(d.vertices.size() / sizeof(VertexTexColourPos));
+  if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(VertexTexColourPos));
+  return out;
+}
+
+GPUTexture* TextureFromImage(const uint8_t* data, int32_t size, int32_t flag) {
+  return GR_Texture_CreateFromData(data, size, nullptr, flag);
+}
+
+// ---- the profiler -----------------------------------------------------------------------------
+
+// While the profiler records, the room's draw is a "DrawRoom" scope, each view's a "DrawTheRoom"
+// scope inside it.
+TEST_F(RoomDrawTest, WhileTheProfilerRecordsTheRoomAndEachViewAreScopes) {
+  static std::vector<std::string> opened;
+  static int open = 0;
+  opened.clear();
+  open = 0;
+  CodeSeams& code = Code_Seams();
+  const CodeSeams saved = code;
+  code.profilerEnter = [](int32_t category, int32_t phase) {
+    if (category == kProfileCategoryPhase) opened.emplace_back(std::to_string(open) + Profiler_PhaseName(phase));
+    ++open;
+  };
+  code.profilerLeave = [] { --open; };
+  const bool wasActive = g_ProfilerActive;
+  g_ProfilerActive = true;
+  DrawRoom();
+  g_ProfilerActive = wasActive;
+  code = saved;
+  ASSERT_GE(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "0DrawRoom");
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "1DrawTheRoom"), 1);
+  EXPECT_EQ(open, 0) << "every scope closed";
+}
+
+// ---- rooms without layers ----------------------------------------------------------------------
+
+// A first-generation room in 3-D mode, where the draw depth is what the walk sets: o_drawn's Draw
+// event notes the depth it drew at and how many particle quads were drawn before it.
+class LegacyContentTest : public RoomDrawTest {
+ protected:
+  struct Drawn {
+    float depth;
+    size_t quadsBefore;
+    bool operator==(const Drawn&) const = default;
+  };
+
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    g_GameFile.secondGeneration = false;
+    LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)})});
+    actions[0] = [this](CInstance*, CInstance*) {
+      FlushVertexBatch();
+      drawn_.push_back({GR_GetDrawDepth(), Zs().size()});
+    };
+    Particle_InitModule();
+    EmbeddedImages_InitBuiltin();
+    GR_EmbeddedImages_SetTextureFactory(TextureFromImage);
+    Particle_CreateTextures();
+    room->width = 320;
+    room->height = 240;
+    GR_Set3DMode(true);
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_Set3DMode(false);
+    Particle_FreeAll();
+    RenderState_InitDefaults();
+    GR_EmbeddedImages_SetTextureFactory(nullptr);
+    delete[] room->tiles;
+    room->tiles = nullptr;
+    room->tileCount = 0;
+    RoomDrawTest::TearDown();
+  }
+  // A system of one particle at `depth`.
+  void System(float depth) {
+    const int32_t s = ParticleSystem_Create(-1, true);
+    ParticleSystem_SetDepth(s, depth);
+    if (type_ < 0) type_ = ParticleType_Create();
+    ParticleSystem_CreateParticles(s, 10, 10, type_, 1);
+  }
+  // The z of each particle quad drawn so far, in order.
+  std::vector<float> Zs() {
+    std::vector<float> zs;
+    for (const DrawRecord& d : display_.Rec().draws) {
+      const std::vector<VertexTexColourPos> v = Vertices(d);
+      for (size_t quad = 0; quad + 6 <= v.size(); quad += 6) zs.push_back(v[quad].z);
+    }
+    return zs;
+  }
+  void Draw() {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    const float rect[4] = {0, 0, 320, 240};
+    DrawTheRoom(rect);
+    FlushVertexBatch();
+  }
+
+  std::vector<Drawn> drawn_;
+  int32_t type_ = -1;
+};
+
+// The same systems with an instance at the depth of one of them, or none, with legacy tiles or
+// without: the deepest first, the instance before the system of its own depth, the depth limited
+// to 11,000 (and by the draw depth's own -16,000), a system at -200,000,000 not drawn.
+class LegacyOrderTest : public LegacyContentTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(LegacyOrderTest, AnInstanceGoesBeforeTheSystemsOfItsDepth) {
+  const auto [tile, instance] = GetParam();
+  for (float depth : {25.0f, -2e8f, 10.0f, 20000.0f, -20000.0f, 50.0f}) System(depth);
+  if (tile) {
+    // An invisible tile takes no part in the walk.
+    room->tiles = new RoomTile[1];
+    room->tiles[0].visible = false;
+    room->tiles[0].depth = 30;
+    room->tileCount = 1;
+  }
+  if (instance) Spawn(0, 25);
+  Draw();
+  EXPECT_EQ(Zs(), (std::vector<float>{11000, 50, 25, 10, -16000}));
+  if (instance)
+    EXPECT_EQ(drawn_, (std::vector<Drawn>{{25, 2}}));
+  else
+    EXPECT_TRUE(drawn_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LegacyRooms, LegacyOrderTest,
+                         ::testing::Values(std::make_tuple(true, true), std::make_tuple(false, true),
+                                           std::make_tuple(true, false), std::make_tuple(false, false)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Tiles" : "NoTiles") +
+                                  (std::get<1>(info.param) ? "AndAnInstance" : "AndNoInstance");
+                         });
+
+// Outside 3-D mode, instances and systems without tiles leave the draw depth as the backgrounds
+// set it. Seen in a second-generation room without layers, where a draw depth holds outside 3-D
+// mode (the system is made first, as a first-generation one, so that it stays off the layers).
+TEST_F(LegacyContentTest, WithoutTilesOutside3DModeTheDrawDepthIsNotSet) {
+  GR_Set3DMode(false);
+  System(50);
+  Spawn(0, 25);
+  g_GameFile.secondGeneration = true;
+  Draw();
+  g_GameFile.secondGeneration = false;
+  EXPECT_EQ(Zs(), std::vector<float>{12000});
+  EXPECT_EQ(drawn_, (std::vector<Drawn>{{12000, 1}}));
+}
+
+// ---- a background element without a sprite ----------------------------------------------------
+
+class ColourBackgroundTest : public RoomDrawTest {
+ protected:
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    LoadAndBuild({Obj("o_still")});
+    // Sprite 0: one 2 x 2 frame on a page of its own.
+    file_.pages = {{0, 0, datafile::RawImage(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}};
+    file_.items.push_back({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0});
+    file_.sprites = {sprfix::Strip("spr_dot", 2, 2, 0, 1)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    room->width = 320;
+    room->height = 240;
+    layer_ = RoomLayers_CreateLayer(room, 0, "Background");
+    auto* e = static_cast<CLayerBackgroundElement*>(RoomLayers_NewElement(eLayerElement_Background));
+    e->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
+    *e->properties = CLayerBackgroundProperties{};
+    e->properties->visible = true;
+    e->properties->blend = 0x336699;
+    e->properties->alpha = 0.5f;
+    RoomLayers_AddElement(room, layer_, e, true);
+    properties_ = e->properties;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_SetMatrix(kMatrixWorld, kIdentity);
+    RenderState_InitDefaults();
+    RoomLayers_ClearRoom(room);
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    RoomDrawTest::TearDown();
+  }
+  // The room's view, drawn with a world matrix of its own and culling on.
+  std::vector<DrawRecord> Draw() {
+    FlushVertexBatch();
+    RenderState_Set(kRS_CullMode, 1);
+    GR_SetMatrix(kMatrixWorld, kWorld);
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    const float rect[4] = {0, 0, 320, 240};
+    DrawTheRoom(rect);
+    FlushVertexBatch();
+    return display_.Rec().draws;
+  }
+
+  static constexpr float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 7, 0, 1};
+  static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  sprfix::SpriteFile file_;
+  CLayer* layer_ = nullptr;
+  CLayerBackgroundProperties* properties_ = nullptr;
+};
+
+TEST_F(ColourBackgroundTest, OneClipSpaceQuadWithIdentityMatricesAndNoCulling) {
+  const std::vector<DrawRecord> draws = Draw();
+  ASSERT_EQ(draws.size(), 1u);
+  const DrawRecord& d = draws[0];
+  const std::vector<VertexTexColourPos> v = Vertices(d);
+  ASSERT_EQ(v.size(), 6u);
+  // Top-left, top-right, bottom-right, bottom-right, bottom-left, top-left, on the far plane.
+  const float corners[6][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(v[k].x, corners[k][0]) << k;
+    EXPECT_EQ(v[k].y, corners[k][1]) << k;
+    EXPECT_EQ(v[k].u, corners[k][2]) << k;
+    EXPECT_EQ(v[k].v, corners[k][3]) << k;
+    EXPECT_EQ(v[k].z, 1.0f) << k;
+    EXPECT_EQ(v[k].colour, 0x7F336699u) << k;  // alpha 0.5 of 255, truncated
+  }
+  ASSERT_TRUE(d.hasRasterizer);
+  EXPECT_EQ(d.rasterizer.cullMode, CullMode::kNone);
+  ASSERT_GE(d.vsConstants[0].size(), 192u);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(std::memcmp(d.vsConstants[0].data() + m * 64, kIdentity, 64), 0) << m;
+  // Afterwards the matrices and the culling are the caller's again.
+  float world[16];
+  GR_GetMatrix(kMatrixWorld, world);
+  EXPECT_EQ(std::memcmp(world, kWorld, 64), 0);
+  EXPECT_EQ(RenderState_Get(kRS_CullMode), 1u);
+}
+
+TEST_F(ColourBackgroundTest, TexturedWithTheTextureInForce) {
+  // Nothing bound: the quad's stage holds no texture of the game's.
+  GR_ResetTextureStages();
+  std::vector<DrawRecord> draws = Draw();
+  ASSERT_EQ(draws.size(), 1u);
+  const void* plain = draws[0].textures[0];
+  // A sprite drawn before the room leaves its page bound; the quad is drawn with it.
+  Sprite_Data(0)->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  ASSERT_NE(GR_GetTextureStage(0), nullptr);
+  display_.Rec().Reset();
+  display_.Rec().enabled = true;
+  Sprite_Data(0)->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  FlushVertexBatch();
+  const void* page = display_.Rec().draws.at(0).textures[0];
+  draws = Draw();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].textures[0], page);
+  EXPECT_NE(page, plain);
+}
+
+TEST_F(ColourBackgroundTest, AnInvisibleElementDrawsNothing) {
+  properties_->visible = false;
+  EXPECT_TRUE(Draw().empty());
+}
+
+}  // namespace
