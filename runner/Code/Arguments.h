@@ -25,8 +25,9 @@ intptr_t Arg_GetPtrOrNumber(RValue* args, int index);
 // per-frame scratch arena, valid until the next frame starts.
 const char* Arg_GetString(RValue* args, int index);
 
-// The script object model's ToNumber, used for digit-first strings and objects. Until the object
-// model installs its own, strings follow the standard string-to-number rules and objects give NaN.
+// The script object model's ToNumber, used for digit-first strings and objects. The model installs
+// its own when it starts (JS_Init) and takes it back when it is reset; without it, strings follow
+// the standard string-to-number rules and objects give NaN. Null restores that default.
 using ArgToNumberFn = double (*)(const RValue* value);
 void Arg_SetToNumber(ArgToNumberFn toNumber);
 double Arg_DefaultToNumber(const RValue* value);

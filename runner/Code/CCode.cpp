@@ -7,6 +7,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void Code_Main_Free() {
 
 bool Code_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, int32_t /*argc*/) {
   const CodeSeams& seams = Code_Seams();
+  // "-oldexec": every code unit reports success without running.
+  if (!g_CommandLine.codeExecutionOn) return true;
   if (!Code_GameRunning()) return true;
   g_ErrorState.pending = false;
   if (unit == nullptr) return true;
@@ -146,6 +149,8 @@ bool Code_ExecuteForValue(CCode* unit, CInstance* self, CInstance* other, RValue
 }
 
 CompiledEventFunction Code_EventFunction(const CCode* unit) {
+  // Under "-oldexec" no unit gets the direct call: Code_Execute skips them all.
+  if (!g_CommandLine.codeExecutionOn) return nullptr;
   if (unit == nullptr || (unit->kind != CCODE_KIND_CODE && unit->kind != CCODE_KIND_CODE_ALT)) return nullptr;
   const CompiledFunctionEntry* entry = unit->compiled;
   return entry != nullptr && entry->kind == COMPILED_EVENT ? entry->event : nullptr;

@@ -47,7 +47,9 @@ struct CodeSeams {
   // ---- the shell ----------------------------------------------------------------------
   // Error_EventName. Default: null (an unknown event).
   const char* (*eventName)(int type, int number);
-  // Default: the game is running.
+  // Default: the game is running. The frame loop's run flag is not this test: code units run
+  // before Run_Start sets it (the global initialisation code, the top-level scripts) and after
+  // the loop clears it (the Room End, Clean Up and Game End events of the game's end).
   bool (*gameRunning)();
   // A game change is under way: a fatal error ends only the running game. Default: false.
   bool (*gameChangePending)();

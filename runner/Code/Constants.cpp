@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedString.h"
@@ -110,26 +111,62 @@ void DeclaredValue(const char* valueText, RValue* out) {
   }
 }
 
-void RegisterEntries(const BuiltinConstantEntry* entries, int32_t count) {
-  const CodeSeams& seams = Code_Seams();
-  const int32_t format = seams.headerFormat();
-  const bool secondGeneration = g_GameFile.secondGeneration;
+// What the header-dependent entries of the built-in and platform tables were chosen by.
+struct HeaderConditions {
+  bool format2 = false;
+  bool secondGeneration = false;
+  bool operator==(const HeaderConditions&) const = default;
+};
+
+HeaderConditions CurrentConditions() {
+  return HeaderConditions{Code_Seams().headerFormat() >= 2, g_GameFile.secondGeneration};
+}
+
+// The built-ins are registered before the data file is read; the entries [0, g_BuiltinCount)
+// are theirs, chosen for g_RegisteredFor, until the header is known.
+bool g_BuiltinsRegistered = false;
+int32_t g_BuiltinCount = 0;
+HeaderConditions g_RegisteredFor;
+
+void RegisterEntries(const BuiltinConstantEntry* entries, int32_t count, HeaderConditions conditions) {
   for (int32_t i = 0; i < count; ++i) {
     const BuiltinConstantEntry& e = entries[i];
     switch (e.condition) {
       case kConstantAlways: break;
       case kConstantFormat2:
-        if (format < 2) continue;
+        if (!conditions.format2) continue;
         break;
       case kConstantFirstGeneration:
-        if (secondGeneration) continue;
+        if (conditions.secondGeneration) continue;
         break;
       case kConstantSecondGeneration:
-        if (!secondGeneration) continue;
+        if (!conditions.secondGeneration) continue;
         break;
     }
     Code_Constant_AddReal(e.name, e.value);
   }
+}
+
+void RegisterBuiltinsFor(HeaderConditions conditions) {
+  RegisterEntries(kBuiltinConstants, kBuiltinConstantsCount, conditions);
+  RegisterEntries(kPlatformConstants, kPlatformConstantsCount, conditions);
+  g_BuiltinsRegistered = true;
+  g_BuiltinCount = g_Count;
+  g_RegisteredFor = conditions;
+}
+
+// Takes over a name and a value already copied for the table.
+void AppendOwned(char* name, const RValue& value) {
+  if (g_Count == g_Capacity) {
+    // Grown in steps: a start-up registers several hundred names one at a time.
+    const int32_t capacity = g_Capacity < 64 ? 64 : g_Capacity * 2;
+    g_Names = static_cast<char**>(MemRealloc(g_Names, static_cast<size_t>(capacity) * sizeof(char*)));
+    g_Values = static_cast<RValue*>(MemRealloc(g_Values, static_cast<size_t>(capacity) * sizeof(RValue)));
+    g_Capacity = capacity;
+  }
+  g_Names[g_Count] = name;
+  std::memcpy(&g_Values[g_Count], &value, sizeof(RValue));
+  ++g_Count;
 }
 
 }  // namespace
@@ -147,16 +184,7 @@ void Code_Constant_Define(const char* name, const RValue* value) {
     copy.flags = 0;
     copy.kind = VALUE_UNDEFINED;
   }
-  if (g_Count == g_Capacity) {
-    // Grown in steps: a start-up registers several hundred names one at a time.
-    const int32_t capacity = g_Capacity < 64 ? 64 : g_Capacity * 2;
-    g_Names = static_cast<char**>(MemRealloc(g_Names, static_cast<size_t>(capacity) * sizeof(char*)));
-    g_Values = static_cast<RValue*>(MemRealloc(g_Values, static_cast<size_t>(capacity) * sizeof(RValue)));
-    g_Capacity = capacity;
-  }
-  g_Names[g_Count] = nameCopy;
-  std::memcpy(&g_Values[g_Count], &copy, sizeof(RValue));
-  ++g_Count;
+  AppendOwned(nameCopy, copy);
 }
 
 void Code_Constant_AddReal(const char* name, double value) {
@@ -204,6 +232,7 @@ bool Code_Constant_DefineFromString(const char* text) {
 }
 
 bool Code_Constant_Prepare(const ConstantDeclaration* declarations, int32_t count) {
+  Code_Constant_FollowHeader();
   if (declarations == nullptr) return true;
   for (int32_t i = 0; i < count; ++i) {
     if (!Code_Constant_DefineDeclared(declarations[i].name, declarations[i].value)) return false;
@@ -241,11 +270,30 @@ bool Code_Constant_ResolveAssetName(const char* name, RValue* out) {
 
 void Code_Constant_RegisterBuiltins() {
   Code_Constant_Free();
-  RegisterEntries(kBuiltinConstants, kBuiltinConstantsCount);
-  Code_Constant_RegisterPlatform();
+  RegisterBuiltinsFor(CurrentConditions());
 }
 
-void Code_Constant_RegisterPlatform() { RegisterEntries(kPlatformConstants, kPlatformConstantsCount); }
+void Code_Constant_RegisterPlatform() {
+  RegisterEntries(kPlatformConstants, kPlatformConstantsCount, CurrentConditions());
+}
+
+void Code_Constant_FollowHeader() {
+  if (!g_BuiltinsRegistered) return;
+  const HeaderConditions now = CurrentConditions();
+  if (now == g_RegisteredFor) return;
+  // The built-ins are chosen again; what was defined after them (extension constants) keeps its
+  // entries, after the built-ins, so it still hides a built-in of the same name.
+  const int32_t builtins = g_BuiltinCount < g_Count ? g_BuiltinCount : g_Count;
+  std::vector<char*> laterNames(g_Names + builtins, g_Names + g_Count);
+  std::vector<RValue> laterValues(g_Values + builtins, g_Values + g_Count);
+  for (int32_t i = 0; i < builtins; ++i) {
+    MemFree(g_Names[i]);
+    RValue_Free(&g_Values[i]);
+  }
+  g_Count = 0;
+  RegisterBuiltinsFor(now);
+  for (size_t i = 0; i < laterNames.size(); ++i) AppendOwned(laterNames[i], laterValues[i]);
+}
 
 void Code_Constant_Free() {
   for (int32_t i = 0; i < g_Count; ++i) {
@@ -260,6 +308,9 @@ void Code_Constant_Free() {
   g_Values = nullptr;
   g_Count = 0;
   g_Capacity = 0;
+  g_BuiltinsRegistered = false;
+  g_BuiltinCount = 0;
+  g_RegisteredFor = HeaderConditions{};
 }
 
 int32_t Code_Constant_Count() { return g_Count; }

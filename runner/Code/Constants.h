@@ -28,8 +28,9 @@ struct ConstantDeclaration {
   const char* name;
   const char* value;
 };
-// The constants prepare step: defines the options' constants in order and stops with false at
-// the first invalid name; true when all are defined or there are none.
+// The constants prepare step: brings the header-dependent built-ins in line with the loaded
+// header (Code_Constant_FollowHeader), then defines the options' constants in order and stops
+// with false at the first invalid name; true when all are defined or there are none.
 bool Code_Constant_Prepare(const ConstantDeclaration* declarations, int32_t count);
 
 // The newest constant whose name equals `name` ignoring letter case; null when none.
@@ -57,10 +58,15 @@ enum ConstantAssetKind {
 bool Code_Constant_ResolveAssetName(const char* name, RValue* out);
 
 // Defines the built-in constants, then the platform constants. Starts from an empty table so
-// that a new start pass does not stack a second copy on the first.
+// that a new start pass does not stack a second copy on the first. It runs before the data file
+// is read: the entries that depend on the header follow the header known at that time.
 void Code_Constant_RegisterBuiltins();
 // The platform constants; run at the end of Code_Constant_RegisterBuiltins.
 void Code_Constant_RegisterPlatform();
+// Once the header is read: when the header-dependent entries registered by
+// Code_Constant_RegisterBuiltins no longer match it, the built-ins are registered again in their
+// place, before the constants defined after them. Nothing when they match or none were registered.
+void Code_Constant_FollowHeader();
 
 // Frees every name and value and both arrays; the count becomes 0.
 void Code_Constant_Free();

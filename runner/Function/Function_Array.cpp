@@ -7,13 +7,27 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueCompare.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Function/Function_Math.h"
 
-ArrayLiteralWriteTargetFn ArrayLiteral_PushNoWriteTarget = nullptr;
-ArrayLiteralWriteTargetFn ArrayLiteral_PopWriteTarget = nullptr;
+namespace {
+
+// The literal's element stores go into a new array, not into the object being written: the
+// collector sees no write target while they run. Both halves act only while the collector is on.
+void PushNoWriteTarget() {
+  if (GC_IsEnabled()) GC_PushWriteTarget(nullptr);
+}
+void PopWriteTarget() {
+  if (GC_IsEnabled()) GC_PopWriteTarget();
+}
+
+}  // namespace
+
+ArrayLiteralWriteTargetFn ArrayLiteral_PushNoWriteTarget = &PushNoWriteTarget;
+ArrayLiteralWriteTargetFn ArrayLiteral_PopWriteTarget = &PopWriteTarget;
 
 namespace {
 
@@ -348,9 +362,9 @@ KW_BUILTIN(F_array_copy) {
 
 KW_BUILTIN(F_NewXYLArray) {
   RValue_SetNewArray(result);
-  if (ArrayLiteral_PushNoWriteTarget != nullptr) ArrayLiteral_PushNoWriteTarget();
+  ArrayLiteral_PushNoWriteTarget();
   for (int i = 0; i < argc; ++i) StoreDirect(result, &args[i], i);
-  if (ArrayLiteral_PopWriteTarget != nullptr) ArrayLiteral_PopWriteTarget();
+  ArrayLiteral_PopWriteTarget();
 }
 
 namespace {

@@ -159,7 +159,7 @@ bool Window_Create(int w, int h) {
   s.handle = window;
   // The platform reports the new window's size once at creation; the first size is skipped.
   hw::SendWindowMessage(window, hw::kMsgSize, hw::kSizeRestored, hw::PackPoint(w, h));
-  Window_SetCaption(cfg.displayName, true);
+  Window_SetCaption(cfg.displayName.c_str(), true);
   hw::LoadCursors();
   if ((flags & kHeaderFlagShowCursor) != 0 && cfg.optionShowCursor) {
     s.cursorHandle = 0;
@@ -191,6 +191,7 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       break;
     case hw::kMsgActivate: {
       const bool active = (wParam & 0xFFFF) != 0;
+      s.active = active;
       if (!active && lParam == 0) Pause_Request();  // another application took the focus
       if (s.fullscreenWanted) {
         if (active) {
@@ -335,6 +336,11 @@ void Window_OnMouseUp(uint32_t message, intptr_t lParam) {
 void Window_OnMouseWheel(int delta) {
   if (delta > 0) IO_PostWheelUp();
   if (delta < 0) IO_PostWheelDown();
+}
+
+bool Window_IsActive() {
+  const WindowState& s = g_WindowState;
+  return s.handle == nullptr || g_CommandLine.headless || s.active;
 }
 
 void Window_ResetState() {

@@ -2,6 +2,7 @@
 // The game window: its state, creation, the window procedure and the key and mouse handlers
 // that feed the input tables.
 #include <cstdint>
+#include <string>
 
 #include "host/window/SdlWindow.h"
 
@@ -17,6 +18,8 @@ constexpr uint32_t kHeaderFlagBorderless = 0x4000;
 struct WindowState {
   WindowHandle handle = nullptr;
   bool hasFocus = false;
+  // The game window is the active window (the last activation message said so).
+  bool active = false;
   bool fullscreenWanted = false;
   bool fullscreenApplied = false;
   bool inSizing = false;
@@ -52,8 +55,8 @@ struct WindowGameConfig {
   uint32_t headerFlags = 0;
   int32_t headerMajorVersion = 1;
   bool optionShowCursor = true;
-  bool optionAltEnterFullscreen = false;
-  const char* displayName = "";  // owned by the loader
+  bool optionAltEnterFullscreen = true;
+  std::string displayName;
 };
 extern WindowGameConfig g_WindowGameConfig;
 
@@ -62,8 +65,7 @@ struct WindowRoomInfo;
 // What the window asks of the modules above it; every entry starts with a working default and
 // runner/Runner/Subsystems.cpp wires what is built.
 struct WindowSeams {
-  // Alt+F4 after a game change ends the game as game_end does. Default: nothing (no game_end
-  // built-in yet).
+  // Alt+F4 after a game change ends the game as game_end does. Default: nothing.
   void (*gameEnd)();
   // The running room as the window mapping sees it. Default: none (the mapping then uses the
   // whole application surface).
@@ -94,6 +96,10 @@ void Window_OnKeyUp(int key);
 void Window_OnMouseDown(uint32_t message, intptr_t lParam);
 void Window_OnMouseUp(uint32_t message, intptr_t lParam);
 void Window_OnMouseWheel(int delta);
+
+// True unless a game window exists and another window is the active one. A headless window can
+// never be activated, so it always counts as active.
+bool Window_IsActive();
 
 // Back to the state before creation (tests, restart).
 void Window_ResetState();

@@ -226,7 +226,9 @@ void Window_SetCursor(int constant) {
   const int index = Window_CursorIndexForConstant(constant);
   if (index < 0) return;
   w.cursorHandle = index;
-  if (g_WindowGameConfig.optionShowCursor) hw::ShowCursor(index);
+  // With the option off no cursor shows over the client area; hidden here at once, since no
+  // message asks again while the pointer stays inside the window.
+  hw::ShowCursor(g_WindowGameConfig.optionShowCursor ? index : hw::kCursorNone);
 }
 
 int Window_GetCursor() { return g_WindowState.cursorConstant; }

@@ -14,6 +14,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
@@ -334,10 +335,10 @@ void DebugOverlay_DrawHeader() {
   DebugOverlay_DrawRect(0, 0, fw, 100, 0xc0000000u);
   // No debugger link on this platform: the connected mark is always the blank.
   DebugOverlay_PrintCentred(40, fw, 0xffffffffu, "Tamble Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
-  // The header record keeps no minor version: it shows as 0.
+  // The game file name of the header, and the version the options' constants give.
   if (g_GameFile.headerPayload != 0) {
-    DebugOverlay_PrintCentred(54, fw, 0xffffffffu, "Game : %s v%d.%d", g_GameFile.header.gameName.c_str(),
-                              g_GameFile.header.majorVersion, 0);
+    DebugOverlay_PrintCentred(54, fw, 0xffffffffu, "Game : %s v%d.%d", g_GameFile.header.fileName.c_str(),
+                              g_Options.versionMajor, g_Options.versionMinor);
   }
   DebugOverlay_Print(fw - 80, 80, 0xffffffffu, "CLOSE");
   const uint32_t flags = Flags();

@@ -570,7 +570,9 @@ bool Display_StartUpHook() {
   host::window::WindowHandle window = g_WindowState.handle;
   int32_t width = g_WindowState.width > 0 ? g_WindowState.width : g_Display.windowWidth;
   int32_t height = g_WindowState.height > 0 ? g_WindowState.height : g_Display.windowHeight;
-  int32_t flags = g_Display.displayFlags;
+  // The header's option flags: fullscreen at start, vsync, the default texture interpolation and
+  // how often the window is shown at the first present.
+  int32_t flags = static_cast<int32_t>(g_WindowGameConfig.headerFlags);
   if (g_WindowState.fullscreenWanted) flags |= kDisplayFlagFullscreen;
   g_Display.windowFocus = true;
   return GR_D3D_Init(window, width, height, flags);

@@ -153,4 +153,6 @@ void JS_Reset() {
   g_JSException.pending = false;
   g_JSException.unwinding = false;
   g_JSException.handlingContext = nullptr;
+  // Without the model, built-in arguments convert by the runtime's own rules again.
+  Arg_SetToNumber(nullptr);
 }

@@ -123,6 +123,8 @@ TBObjectBase* NewBuiltinObject() {
     if (row == nullptr || routine == nullptr) continue;
     JS_DefineObject(lw, row->name, JS_NewNativeFunction(routine, argCount), MEMBER_ENUMERABLE);
   }
+  // The header is read by now: the copies take the constants it asks for.
+  Code_Constant_FollowHeader();
   const int32_t constants = Code_Constant_Count();
   for (int32_t i = 0; i < constants; ++i) {
     const char* name = Code_Constant_NameAt(i);

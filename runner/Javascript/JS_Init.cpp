@@ -1,7 +1,25 @@
 // The model's start-up: the standard objects in their fixed order, Object.prototype and the
 // Object constructor first among the objects every other one hangs from.
+#include <limits>
+
+#include "runner/Code/Arguments.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Object.h"
+
+namespace {
+
+// Built-in arguments that are objects (or digit-first texts) read as the model reads numbers;
+// a conversion that fails or throws gives NaN.
+double ArgumentToNumber(const RValue* value) {
+  RValue number;
+  RValue_InitUnset(&number);
+  const bool done = JS_ToNumber(&number, value) == JS_DONE && RValue_Kind(&number) == VALUE_REAL;
+  const double result = done ? number.val : std::numeric_limits<double>::quiet_NaN();
+  RValue_Free(&number);
+  return result;
+}
+
+}  // namespace
 
 void JS_Object_Init() {
   CScriptRef* constructor = JS_NewNativeFunction(&JS_Object_Call, 0);
@@ -50,5 +68,6 @@ void JS_Init() {
   JS_RegExp_Init();
   JS_JSON_Init();
   JS_NoteRoots();
+  Arg_SetToNumber(&ArgumentToNumber);
   g_JS.initialised = true;
 }

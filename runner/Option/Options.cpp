@@ -10,6 +10,7 @@
 #include "runner/Base/IniFile.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/Draw.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Runner/GameStrings.h"
@@ -44,6 +45,12 @@ uint32_t UnsignedOf(const char* text) {
 
 void ApplyWindowColour() { Window_SetColour(static_cast<int32_t>(g_Options.windowColour)); }
 
+// The options the window procedure reads: the cursor over the client area and Alt+Enter.
+void PublishWindowOptions() {
+  g_WindowGameConfig.optionShowCursor = Options_Has(kOption_ShowCursor);
+  g_WindowGameConfig.optionAltEnterFullscreen = Options_Has(kOption_FullScreenKey);
+}
+
 // "True" 1, "False" 0 (exact case), else the number.
 int32_t OrientationValue(const char* text) {
   if (std::strcmp(text, "True") == 0) return 1;
@@ -75,6 +82,7 @@ void Options_SetDefaults() {
   g_ErrorState.dialogsEnabled = true;
   g_ErrorState.abortOnEveryError = false;
   g_Constants.clear();
+  PublishWindowOptions();
 }
 
 bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t formatVersion, bool secondGeneration) {
@@ -158,6 +166,7 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
   g_Options = o;
   g_ErrorState.abortOnEveryError = Options_Has(kOption_ErrorOption);
   ApplyWindowColour();
+  PublishWindowOptions();
   Timing_SleepMargin = sleepMargin;
   if (drawColourGiven) {
     g_Options.drawColourGiven = true;
@@ -217,4 +226,5 @@ void Options_Free() {
   g_Constants.shrink_to_fit();
   g_Options = StartState();
   g_OptionsIni = OptionsIniValues{};
+  PublishWindowOptions();
 }

@@ -19,9 +19,13 @@ struct RunSeams {
   bool (*debuggerRestartInProgress)() = [] { return false; };
   void (*debugQueueMessage)(const char* text, int32_t kind) = [](const char*, int32_t) {};
   void (*debugNoteRoomSwitch)(const char* text) = [](const char*) {};
-  // Game start: draw colour, cursor and texture interpolation from the options.
+  // Game start of second-generation games, first of all: the draw colour from the options.
+  void (*applyStartDrawColour)() = [] {};
+  // Game start, once the extensions are initialised: the cursor and the texture interpolation
+  // from the options.
   void (*applyStartOptions)() = [] {};
-  // Game end: cursor, sounds, text and render-state defaults.
+  // Game end, once the extensions are finalised: the cursor, text-drawing and render-state
+  // defaults (the sounds are stopped before the game finishes).
   void (*restoreDefaults)() = [] {};
   // Room change -300: loads the saved game that is waiting.
   void (*loadSavedGame)() = [] {};

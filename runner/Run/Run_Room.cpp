@@ -271,8 +271,10 @@ void Run_Start() {
 }
 
 void Game_Start() {
-  if (Room_SecondGeneration()) Run_Seams().setGameSpeed(g_GameFile.header.gameSpeed);
-  Run_Seams().applyStartOptions();
+  if (Room_SecondGeneration()) {
+    Run_Seams().applyStartDrawColour();
+    Run_Seams().setGameSpeed(g_GameFile.header.gameSpeed);
+  }
   Random_SetSeed(0);
   Object_BuildEventLists();
   g_RunnerGlobals.score = 0;
@@ -283,6 +285,7 @@ void Game_Start() {
   g_RunnerGlobals.transitionKind = 0;
   TransitionKind = 0;
   if (!RunExtensionHooks(true)) return;
+  Run_Seams().applyStartOptions();
 
   const int32_t count = Room_Count();
   for (int32_t i = 0; i < count; ++i) {
@@ -417,7 +420,7 @@ void Game_LoadPending() {
 }
 
 void UpdateActiveLists() {
-  const ProfilePhaseScope profiled(kPhase_UpdateActiveLists);
+  const ProfilerScope profiled(kPhase_UpdateActiveLists);
   CRoomClass* room = CurrentRoom;
   if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
   InstanceActivationList.Clear();

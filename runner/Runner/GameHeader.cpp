@@ -146,6 +146,9 @@ void GameHeader_Scan(uint32_t payload, uint32_t size) {
   Console_SetHeaderMajorVersion(g.header.majorVersion);
   // The pointer maps back into the room through the cameras from the second generation on.
   g_WindowGameConfig.headerMajorVersion = g.header.majorVersion;
+  // The window's style, cursor and caption at creation, and the display device's flags.
+  g_WindowGameConfig.headerFlags = g.header.optionFlags;
+  g_WindowGameConfig.displayName = g.header.displayName;
   SilentConsole->Output("InitXYLFunctions\n");
   g.secondGeneration = g.header.majorVersion >= 2;
   // The window opens at the game's own size (headers before version 8 carry none).

@@ -7,6 +7,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Draw.h"
 #include "runner/Runner/RoomDraw.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/RenderState.h"
@@ -34,6 +35,7 @@
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Steam/Steam.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Timeline/Timeline.h"
@@ -55,8 +57,9 @@ constexpr int32_t kOtherViewBoundary = 50;
 
 int64_t Now() { return static_cast<int64_t>(Timing_GetMicroseconds()); }
 
-// The "freeze while inactive" option is not applied yet: the step always runs.
-bool FrozenWhileInactive() { return false; }
+// The "freeze while inactive" option: past the input update the step does nothing while another
+// window is the active one.
+bool FrozenWhileInactive() { return Options_Has(kOption_FreezeWhileInactive) && !Window_IsActive(); }
 
 // "check": the list update, then whether a phase asked for a room change.
 bool Check() {
@@ -283,14 +286,14 @@ void Instance_UpdateAnimation(CInstance* instance) {
 }
 
 void HandleStep(int32_t kind) {
-  const ProfilePhaseScope profiled(kPhase_HandleStep);
+  const ProfilerScope profiled(kPhase_HandleStep);
   PerformEventForEventList(EVENT_STEP, kind);
 }
 
 // Every alarm of the step counts down the instances that were there when the alarms began; one
 // reaching 0 runs.
 void HandleAlarm() {
-  const ProfilePhaseScope profiled(kPhase_HandleAlarm);
+  const ProfilerScope profiled(kPhase_HandleAlarm);
   const uint64_t stamp = InstancePassCounter++;
   for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
     PerformEventForEventList(
@@ -360,7 +363,7 @@ void HandleKeyboard() {
 }
 
 void HandleMouse() {
-  const ProfilePhaseScope profiled(kPhase_HandleMouse);
+  const ProfilerScope profiled(kPhase_HandleMouse);
   if (!MouseEventsEnabled) return;
   Gesture_Step();
   int rx = 0, ry = 0;
@@ -409,7 +412,7 @@ void HandleTimeLines() {
 }
 
 bool HandleInstanceMovement(bool anyPath) {
-  const ProfilePhaseScope profiled(kPhase_HandleInstanceMovement);
+  const ProfilerScope profiled(kPhase_HandleInstanceMovement);
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return false;
   if (room->physicsWorld != nullptr) {
@@ -433,7 +436,7 @@ bool HandleInstanceMovement(bool anyPath) {
 }
 
 void HandleOther() {
-  const ProfilePhaseScope profiled(kPhase_HandleOther);
+  const ProfilerScope profiled(kPhase_HandleOther);
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return;
   PerformFiltered(EVENT_OTHER, kOtherOutsideRoom, [room](CInstance* i) {

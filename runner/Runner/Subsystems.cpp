@@ -83,6 +83,7 @@
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/IO/Gamepad.h"
@@ -279,10 +280,11 @@ int32_t InstanceVariableCount() {
   return g_VariableCounts.instances;
 }
 
-// "VM Init": the interpreter's start-up state, its trace switch and the locals count of the data.
+// "VM Init": the interpreter's start-up state, its trace switch ("-trace", the options file's
+// "Trace", "-vmtrace") and the locals count of the data.
 void InitInterpreter() {
   VM_Init();
-  VM_SetTrace(g_CommandLine.vmTrace);
+  VM_SetTrace(g_CommandLine.traceExecution || g_CommandLine.vmTrace);
   VM_SetLocalsSlotCount(g_VariableCounts.locals);
 }
 
@@ -582,6 +584,28 @@ int32_t LegacyFadeSpeed() {
 }
 
 const char* RoomName(int room) { return Room_Exists(room) ? Room_GetName(room) : nullptr; }
+
+// Game start: the options' default draw colour ("@@DrawColour", black when not given).
+void ApplyStartDrawColour() { Draw_SetColour(g_Options.drawColour); }
+
+// Game start: the arrow when the options show the cursor, else none; the texture interpolation
+// the display was started with.
+void ApplyStartOptions() {
+  Window_SetCursor(Options_Has(kOption_ShowCursor) ? 0 : -1);
+  GR_SetTextureInterpolationAll((g_Display.displayFlags & kDisplayFlagInterpolate) != 0);
+}
+
+// Game end: the default cursor, text drawing and render state, for a restart to begin from.
+void RestoreGameDefaults() {
+  Window_SetCursor(0);
+  GR_Text_ResetDefaults();
+  RenderState_InitDefaults();
+  GR_ApplyDefaultStates();
+}
+
+// Alt+F4 in a game started by a game change: game_end without an exit code.
+void EndGameFromWindow() { Game_EndWithCode(false, 0); }
+
 void SetRoomRequest(int request) { NewRoomRequest = request; }
 
 // The game clock of the frame loop, as the world sets and reads it.
@@ -608,6 +632,7 @@ void InstallErrorReporting() {
   code.beforeModalDialog = GR_BeforeModalDialog;
   code.debuggerConnected = Debug_IsConnected;
   code.debuggerShowError = Debugger_ShowError;
+  code.debuggerText = Debug_AppendOutput;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
   dialog.pumpMessages = &Win32_PumpMessages;
   dialog.windowCaption = &Window_GetCaption;
@@ -755,10 +780,23 @@ void Runner_InstallSubsystems() {
   code.codeCount = Code_UnitCount;
   Object_Seams().instanceVariableCount = InstanceVariableCount;
   code.describe = Code_DescribeUnit;
+  // A fatal error in a game started by a game change ends that game as game_end does.
+  code.gameChangePending = [] { return g_RunnerState.launchedByGameChange; };
+  code.gameEnd = [] { Game_EndWithCode(false, 0); };
+  code.timelineName = [](int timeline) -> const char* {
+    return TimeLine_Exists(timeline) ? TimeLine_GetName(timeline) : nullptr;
+  };
+  code.showErrorMessageBox = [](const char* text) { ShowErrorMessageBox(text); };
+  code.headerFormat = [] { return g_GameFile.header.majorVersion; };
+  ScriptSeams& scripts = Script_Seams();
+  scripts.objectReferenceMode = [] { return g_GameFile.objectModel; };
+  scripts.holdForDebugger = [] { return g_CommandLine.debug; };
+  scripts.tickDebugger = [] {
+    Debugger_WaitForBreakpoints();
+    return true;
+  };
   Runner_InstallWorldIntoCode();
   Room_Seams().gameSpeed = ClockSpeed;
-  Room_Seams().profilerEnter = Profiler_Enter;
-  Room_Seams().profilerLeave = Profiler_Leave;
   GC_SetRootSource(Room_VisitCollectorRoots);
   RunSeams& run = Run_Seams();
   run.mainLoopEnter = MainLoop_Enter;
@@ -766,10 +804,14 @@ void Runner_InstallSubsystems() {
   run.debuggerWaits = Debugger_WaitsAtStart;
   run.debugQueueMessage = [](const char* text, int32_t kind) { Debug_QueueMessage(kind, "%s", text); };
   run.debugNoteRoomSwitch = [](const char* text) { Debug_QueueMessage(2, "%s", text); };
+  run.applyStartDrawColour = ApplyStartDrawColour;
+  run.applyStartOptions = ApplyStartOptions;
+  run.restoreDefaults = RestoreGameDefaults;
   GamepadSeams& pads = Gamepad_Seams();
   pads.mouseEventObjectCount = MouseEventObjectCount;
   pads.performMouseEvent = Mouse_PerformGlobalEvent;
   Window_Seams().currentRoom = RunningRoomForWindow;
+  Window_Seams().gameEnd = EndGameFromWindow;
   GestureSeams& gestures = Gesture_Seams();
   gestures.findTargets = Gesture_FindTargets;
   gestures.perform = Gesture_PerformEvent;

@@ -137,17 +137,19 @@ struct Transcript {
   int exitCode;
   std::vector<std::string> lines;  // the fixture's lines
   std::string all;
+  std::string debug;  // the debug console's file
 };
 
-Transcript RunGame(bool bytecode) {
+Transcript RunGame(bool bytecode, const std::string& options = "") {
   e2e::ScratchDir dir(bytecode ? "vm_bytecode" : "vm_compiled");
   std::string error;
   EXPECT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), Game(bytecode), &error)) << error;
   const std::string env = bytecode ? "env KW_FIXTURE_BYTECODE=1 " : "";
   const e2e::RunResult run =
-      e2e::RunIn(dir.path(), env + "'" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
-  Transcript t{run.exitCode, {}, run.output + e2e::ReadText(dir.path() / "debug.log")};
-  std::istringstream in(e2e::ReadText(dir.path() / "debug.log"));
+      e2e::RunIn(dir.path(), env + "'" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log" + options);
+  const std::string debug = e2e::ReadText(dir.path() / "debug.log");
+  Transcript t{run.exitCode, {}, run.output + debug, debug};
+  std::istringstream in(debug);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("fixture: ", 0) == 0) t.lines.push_back(line);
   }
@@ -167,6 +169,24 @@ TEST(BytecodeE2ETest, BytecodeEventsGiveTheCompiledGamesTranscript) {
   EXPECT_EQ(compiled.lines[13], "fixture: count 6 room=rm_vm id=100002 step=6");
   EXPECT_EQ(bytecode.lines, compiled.lines) << bytecode.all;
   EXPECT_EQ(bytecode.all.find("ERROR"), std::string::npos) << bytecode.all;
+}
+
+// "-trace" names every code unit the interpreter runs and every script it calls, on the debug
+// console; the game itself runs as without it.
+TEST(BytecodeE2ETest, TraceNamesTheUnitsAndScriptsThatRun) {
+  const Transcript plain = RunGame(true);
+  const Transcript traced = RunGame(true, " -trace");
+  EXPECT_EQ(traced.exitCode, 7) << traced.all;
+  EXPECT_EQ(traced.lines, plain.lines) << traced.all;
+  EXPECT_EQ(plain.all.find("script = "), std::string::npos) << plain.all;
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = traced.debug.find(text); at != std::string::npos; at = traced.debug.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("script = xyl_Object_obj_vm_Create_0\n"), 2u) << traced.all;
+  EXPECT_EQ(count("script = xyl_Object_obj_vm_Step_0\n"), 6u) << traced.all;
+  EXPECT_GE(count("script call = scr_fib\n"), 6u) << traced.all;
 }
 
 TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {

@@ -1,7 +1,7 @@
 // The first drawn frames end to end: the fixture executable draws a room of a background colour,
 // legacy tiles, sprite instances at different depths and a Draw GUI rectangle, screen_save writes
 // the frame, and the PNG is compared pixel for pixel with a picture worked out from the room data
-// alone. The same run on a real X server (xvfb-run) must give the same pixels.
+// alone. The same run on a real X server (Xvfb) must give the same pixels.
 #include <gtest/gtest.h>
 
 #include "e2e/E2ESupport.h"
@@ -234,18 +234,21 @@ TEST_F(RoomPictureE2ETest, TheApplicationSurfaceIsDrawnWithoutBlending) {
 }
 
 TEST_F(RoomPictureE2ETest, XvfbGivesTheSamePixelsAsTheOffscreenDriver) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!e2e::VirtualScreen::Available()) GTEST_SKIP() << "Xvfb is not installed";
   std::string offscreenOutput, xOutput;
   const DecodedImage offscreen =
       RunAndDecode("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ",
                    &offscreenOutput);
+  // A server that chose its own free display: tests running beside this one on other screens
+  // cannot take it, nor can this game open its window on theirs.
+  e2e::VirtualScreen screen(dir_ / "xscreen", 320, 240);
+  ASSERT_FALSE(screen.Display().empty());
   // The X client libraries keep a D-Bus buffer to the end of the process; the leak checker of
   // the sanitizer build is told it is theirs.
   const fs::path suppressions = dir_ / "lsan-x11.supp";
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  const DecodedImage onX = RunAndDecode("xvfb-run -a -s '-screen 0 320x240x24' env -u SDL_VIDEODRIVER "
-                                        "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" +
-                                            suppressions.string() + "' ",
+  const DecodedImage onX = RunAndDecode("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy DISPLAY=" + screen.Display() +
+                                            " LSAN_OPTIONS=suppressions='" + suppressions.string() + "' ",
                                         &xOutput);
   ASSERT_EQ(onX.width, offscreen.width) << xOutput;
   ASSERT_EQ(onX.height, offscreen.height) << xOutput;

@@ -11,6 +11,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class CCodeTest : public ::testing::Test {
     CompiledCode_ClearRegistry();
     Code_ResetSeams();
     g_ErrorState = ErrorState{};
+    g_CommandLine.codeExecutionOn = true;
   }
   CompiledCodeLink link_{nullptr, 0, 0, 0, 3, nullptr, nullptr, nullptr, nullptr};
 };
@@ -178,6 +180,29 @@ TEST_F(CCodeTest, ExecuteEventRunsEachKindAsExecuteDoes) {
   EXPECT_TRUE(g_ErrorState.pending);
 }
 
+// "-oldexec": every code unit reports success and nothing runs, the direct event calls included.
+TEST_F(CCodeTest, OldExecRunsNoUnitAtAll) {
+  g_CommandLine.codeExecutionOn = false;
+  CCode step(0, 0), script(1, 0), stored(-1, 0);
+  stored.kind = CCODE_KIND_VALUE;
+  RValue_SetString(&stored.value, "kept");
+  RValue result{};
+  RValue_SetReal(&result, 9);
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOther, &result));
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 9.0) << "the value unit is not run either";
+  EXPECT_EQ(Code_EventFunction(&step), nullptr) << "no direct call that would bypass the switch";
+  Code_ExecuteEvent(&step, kSelf, kOther);
+  Code_ExecuteEvent(&script, kSelf, kOther);
+  EXPECT_TRUE(Log::calls.empty());
+  g_CommandLine.codeExecutionOn = true;
+  EXPECT_NE(Code_EventFunction(&step), nullptr);
+  Code_ExecuteEvent(&step, kSelf, kOther);
+  EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
+}
+
 // ---- bytecode units ----------------------------------------------------------------------
 
 const uint8_t kBytecode[8] = {0, 0, 0, 0x9C, 0, 0, 0, 0x9C};
@@ -223,6 +248,12 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForThePr
   EXPECT_TRUE(unit.HasBytecode());
   Code_Execute(&unit, kSelf, kOther, nullptr);
   EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "leave"}));
+
+  Log::calls.clear();
+  g_CommandLine.codeExecutionOn = false;  // "-oldexec": the interpreter is not entered
+  Code_Execute(&unit, kSelf, kOther, nullptr);
+  EXPECT_TRUE(Log::calls.empty());
+  g_CommandLine.codeExecutionOn = true;
 
   Log::calls.clear();
   g_ProfilerActive = false;

@@ -204,6 +204,45 @@ TEST_F(ConstantsTest, PlatformConstantsFollowTheGameGeneration) {
   EXPECT_EQ(Number("os_psp"), 2);
 }
 
+// The built-ins are registered before the header is read. Once it is, the prepare step registers
+// them again when the header asks for other ones, keeping what was defined after them; with the
+// same header, or with no built-ins registered, the table stays as it is.
+TEST_F(ConstantsTest, PrepareMakesTheBuiltinsFollowTheHeader) {
+  struct Case {
+    int32_t format;
+    bool secondGeneration;
+    bool gestures, keyboard;
+    int osPsp;
+  } cases[] = {
+      {2, true, true, true, 1}, {2, false, true, false, 2}, {0, true, false, true, 1}, {0, false, false, false, 2}};
+  for (const Case& c : cases) {
+    Register(0, false);
+    Code_Constant_AddReal("ext_value", 5);
+    Code_Constant_AddReal("ev_gesture", 99);  // an extension's constant hides the built-in
+    g_Header.format = c.format;
+    g_Header.secondGeneration = c.secondGeneration;
+    g_GameFile.secondGeneration = c.secondGeneration;
+    const ConstantDeclaration options[] = {{"opt", "1"}};
+    ASSERT_TRUE(Code_Constant_Prepare(options, 1));
+    EXPECT_EQ(Code_Constant_Find("ev_gesture_tap") != nullptr, c.gestures) << c.format << c.secondGeneration;
+    EXPECT_EQ(Code_Constant_Find("kbv_type_default") != nullptr, c.keyboard) << c.format << c.secondGeneration;
+    EXPECT_EQ(CountNamed("os_psp"), c.osPsp) << c.format << c.secondGeneration;
+    EXPECT_EQ(Number("ev_gesture"), 99);
+    const int32_t count = Code_Constant_Count();
+    EXPECT_STREQ(Code_Constant_NameAt(count - 3), "ext_value");
+    EXPECT_STREQ(Code_Constant_NameAt(count - 2), "ev_gesture");
+    EXPECT_STREQ(Code_Constant_NameAt(count - 1), "opt");
+    ASSERT_TRUE(Code_Constant_Prepare(nullptr, 0));
+    EXPECT_EQ(Code_Constant_Count(), count);
+  }
+  // Without the built-ins the prepare step defines only the options' constants.
+  Code_Constant_Free();
+  g_Header.format = 2;
+  const ConstantDeclaration options[] = {{"opt", "1"}};
+  ASSERT_TRUE(Code_Constant_Prepare(options, 1));
+  EXPECT_EQ(Code_Constant_Count(), 1);
+}
+
 TEST_F(ConstantsTest, AudioNamesAreDefinedTwiceAndPlatformOsNamesComeLast) {
   Register(0);
   EXPECT_EQ(CountNamed("audio_falloff_none"), 2);

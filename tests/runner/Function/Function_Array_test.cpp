@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Array.h"
+#include "tests/runner/Code/GCTestSupport.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 namespace {
@@ -329,6 +331,50 @@ TEST_F(ArrayBuiltinTest, InitFromArrayCountsOnlyArrays) {
   RValue* other = NewValue();
   RValue_InitFromArray(other, Real(1));
   EXPECT_EQ(other->kind, VALUE_UNSET);
+}
+
+}  // namespace
+
+namespace {
+
+using ArrayLiteralCollectorTest = GCFixture;
+
+// The literal's element stores go into its new array: an object element is no reference from the
+// write target of the code that called it, so the collector does not remember one.
+TEST_F(ArrayLiteralCollectorTest, ElementStoresSeeNoWriteTarget) {
+  TBObjectBase* old = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
+  old->generation = 2;
+  TBObjectBase* young = NewObject();
+  RValue element;
+  RValue_InitUnset(&element);
+  RValue_SetObject(&element, young);
+  GC_PushWriteTarget(old);
+  RValue literal;
+  RValue_InitUnset(&literal);
+  F_NewXYLArray(&literal, nullptr, nullptr, 1, &element);
+  ASSERT_EQ(RValue_Kind(&literal), VALUE_ARRAY);
+  EXPECT_EQ(literal.pArray->rows[0].items[0].pObject, young);
+  EXPECT_FALSE(Remembered(0, young));
+  EXPECT_FALSE(Remembered(1, old));
+  // The caller's write target is back.
+  EXPECT_EQ(GC_WriteTargetDepth(), 1);
+  EXPECT_EQ(GC_CurrentWriteTarget(), old);
+
+  // Without the bracket the same store is taken for one into the write target.
+  const ArrayLiteralWriteTargetFn push = ArrayLiteral_PushNoWriteTarget;
+  const ArrayLiteralWriteTargetFn pop = ArrayLiteral_PopWriteTarget;
+  ArrayLiteral_PushNoWriteTarget = [] {};
+  ArrayLiteral_PopWriteTarget = [] {};
+  RValue unbracketed;
+  RValue_InitUnset(&unbracketed);
+  F_NewXYLArray(&unbracketed, nullptr, nullptr, 1, &element);
+  ArrayLiteral_PushNoWriteTarget = push;
+  ArrayLiteral_PopWriteTarget = pop;
+  EXPECT_TRUE(Remembered(1, old));
+  GC_PopWriteTarget();
+  RValue_Free(&unbracketed);
+  RValue_Free(&literal);
+  RValue_Free(&element);
 }
 
 }  // namespace

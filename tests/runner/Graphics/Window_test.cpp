@@ -1,12 +1,17 @@
-// The window procedure, driven by injected messages, feeding the input tables.
+// The window procedure, driven by injected messages, feeding the input tables; the game window's
+// creation from the header and options on SDL's offscreen driver.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/window/EventPump.h"
 #include "host/window/Messages.h"
+#include "host/window/SdlWindow.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Platform/PlatformStep.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -214,6 +219,7 @@ TEST_F(WindowProcTest, AltEnterTogglesFullscreenOnlyWhenAllowed) {
     Key(hw::kMsgSysKeyUp, 13);
     Key(hw::kMsgSysKeyUp, 18);
   };
+  g_WindowGameConfig.optionAltEnterFullscreen = false;
   altEnter();
   EXPECT_FALSE(Window_IsFullscreen());
   IO_UpdateStep();
@@ -226,6 +232,29 @@ TEST_F(WindowProcTest, AltEnterTogglesFullscreenOnlyWhenAllowed) {
   EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1);
   altEnter();
   EXPECT_FALSE(Window_IsFullscreen());
+}
+
+// The activation messages say whether the game window is the active one; without a window, or
+// headless, nothing can take the activation away.
+TEST_F(WindowProcTest, ActivationMessagesTrackTheActiveWindow) {
+  const bool headless = g_CommandLine.headless;
+  g_CommandLine.headless = false;
+  EXPECT_TRUE(Window_IsActive()) << "no window";
+  int fake = 0;
+  g_WindowState.handle = reinterpret_cast<WindowHandle>(&fake);
+  EXPECT_FALSE(Window_IsActive()) << "never activated";
+  Send(hw::kMsgActivate, 1, 0);
+  EXPECT_TRUE(Window_IsActive());
+  Send(hw::kMsgActivate, 0, 0);
+  EXPECT_FALSE(Window_IsActive());
+  Send(hw::kMsgActivate, 0x10002, 0);  // minimised and active: the low word counts
+  EXPECT_TRUE(Window_IsActive());
+  Send(hw::kMsgActivate, 0x10000, 0);
+  EXPECT_FALSE(Window_IsActive());
+  g_CommandLine.headless = true;
+  EXPECT_TRUE(Window_IsActive()) << "a headless window is never activated";
+  g_CommandLine.headless = headless;
+  g_WindowState.handle = nullptr;
 }
 
 TEST_F(WindowProcTest, CloseAndDestroyPostQuit) {
@@ -303,6 +332,117 @@ TEST_F(WindowProcTest, KeyMapAppliesToPostedKeys) {
   Key(hw::kMsgKeyDown, 300);  // above 255: nothing
   IO_UpdateStep();
   EXPECT_EQ(IO_GetLastKey(), 66);
+}
+
+// Window_Create on SDL's offscreen driver, with the header's flags and display name and the
+// options' show-cursor setting.
+class WindowCreateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    saved_ = g_CommandLine;
+    g_CommandLine.headless = true;
+    g_CommandLine.noDirectInput = true;
+    Window_ResetState();
+    WindowGeometry_Reset();
+    g_WindowGameConfig = WindowGameConfig{};
+    g_WindowGameConfig.headerWidth = 320;
+    g_WindowGameConfig.headerHeight = 240;
+    g_WindowGameConfig.displayName = "Kestrune: the Vault";
+  }
+  void TearDown() override {
+    Window_DestroyGameWindow();
+    {
+      ConsoleCapture quiet;
+      Gamepad_ShutdownAll();
+    }
+    Window_ResetState();
+    WindowGeometry_Reset();
+    g_WindowGameConfig = WindowGameConfig{};
+    g_CommandLine = saved_;
+  }
+  static SDL_Window* Create() {
+    ConsoleCapture quiet;
+    EXPECT_TRUE(Window_CreateFromConfig());
+    return g_WindowState.handle;
+  }
+  CommandLineOptions saved_;
+};
+
+TEST_F(WindowCreateTest, HeaderFlagsChooseTheStyleAndTheCursor) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool showCursorOption;
+    bool borderless, resizable, cursorShown;
+    int cursorConstant;
+  } cases[] = {
+      {"plain", 0, true, false, false, false, -1},
+      {"cursor at start", kHeaderFlagShowCursor, true, false, false, true, 0},
+      {"cursor at start, options hide it", kHeaderFlagShowCursor, false, false, false, false, -1},
+      {"sizeable", kHeaderFlagSizeable, true, false, true, false, -1},
+      {"borderless", kHeaderFlagBorderless, true, true, false, false, -1},
+      {"borderless wins over sizeable", kHeaderFlagBorderless | kHeaderFlagSizeable, true, true, false, false, -1},
+      {"fullscreen at start", kHeaderFlagFullscreen, true, true, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowGameConfig.headerFlags = c.flags;
+    g_WindowGameConfig.optionShowCursor = c.showCursorOption;
+    SDL_Window* window = Create();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Kestrune: the Vault");
+    EXPECT_STREQ(Window_GetCaption(), "Kestrune: the Vault");
+    const Uint32 sdl = SDL_GetWindowFlags(window);
+    EXPECT_EQ((sdl & SDL_WINDOW_BORDERLESS) != 0, c.borderless);
+    EXPECT_EQ((sdl & SDL_WINDOW_RESIZABLE) != 0, c.resizable);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, c.cursorShown);
+    EXPECT_EQ(g_WindowState.cursorConstant, c.cursorConstant);
+    const bool fullscreen = (c.flags & kHeaderFlagFullscreen) != 0;
+    EXPECT_EQ(g_WindowState.savedWidth, fullscreen ? 320 : -1);
+    EXPECT_EQ(g_WindowState.savedHeight, fullscreen ? 240 : -1);
+    EXPECT_EQ(g_WindowState.initialWidth, 320);
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
+}
+
+TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
+  g_WindowGameConfig.headerFlags = kHeaderFlagShowCursor;
+  ASSERT_NE(Create(), nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  g_WindowGameConfig.optionShowCursor = false;
+  Window_SetCursor(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the option hides every cursor over the window";
+  g_WindowGameConfig.optionShowCursor = true;
+  Window_SetCursor(-1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  Window_SetCursor(-3);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  Window_SetCursor(5);  // not a cursor constant: only stored
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(Window_GetCursor(), 5);
+  // The pointer entering the client area asks for the cursor again.
+  g_WindowGameConfig.optionShowCursor = false;
+  EXPECT_EQ(Window_Proc(g_WindowState.handle, hw::kMsgSetCursor, 0, hw::kHitClient), 1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  g_WindowGameConfig.optionShowCursor = true;
+  EXPECT_EQ(Window_Proc(g_WindowState.handle, hw::kMsgSetCursor, 0, hw::kHitClient), 1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// A borderless window has no caption to leave room for: the client lands where it is asked.
+TEST_F(WindowCreateTest, SetPositionPlacesTheClientAreaWithOrWithoutBorders) {
+  for (const uint32_t flags : {0u, uint32_t{kHeaderFlagBorderless}}) {
+    SCOPED_TRACE(flags);
+    g_WindowGameConfig.headerFlags = flags;
+    ASSERT_NE(Create(), nullptr) << SDL_GetError();
+    Window_SetPosition(100, 80);
+    EXPECT_EQ(Window_GetClientX(), 100);
+    EXPECT_EQ(Window_GetClientY(), 80);
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
 }
 
 }  // namespace

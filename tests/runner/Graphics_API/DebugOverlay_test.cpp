@@ -8,6 +8,8 @@
 #include "host/os/FakeClock.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Support/GameFile.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -219,6 +221,35 @@ TEST_F(DebugOverlayTest, TextAdvancesByGlyphsTabsToMultiplesOf64AndSkipsHighCode
   EXPECT_EQ(DebugOverlay_TextWidth("abc", 2), 16);
   EXPECT_EQ(DebugOverlay_LineHeight(), 14);
   FlushVertexBatch();
+}
+
+// The header names the game by its file name and shows the version the options' constants gave.
+TEST_F(DebugOverlayTest, HeaderShowsTheGameFileNameAndTheOptionsVersion) {
+  DebugOverlay_SetFont(nullptr, g_glyphs);
+  const GameFileState savedFile = g_GameFile;
+  const OptionsRecord savedOptions = g_Options;
+  g_GameFile.headerPayload = 8;
+  g_GameFile.header.fileName = "kestrune";
+  g_GameFile.header.gameName = "Kestrune Save Folder";
+  g_GameFile.header.majorVersion = 2;
+  g_Options.versionMajor = 3;
+  g_Options.versionMinor = 14;
+  FlushVertexBatch();
+  DebugOverlay_DrawHeader();
+  // The glyphs drawn on the game's line, read back from their texture corners (spaces draw none).
+  std::string line;
+  const auto* v = reinterpret_cast<const VertexTexColourPos*>(g_VertexBatch.array);
+  for (int i = 0; i + 6 <= g_VertexBatch.count; i += 6) {
+    if (v[i].y != 54.0f || v[i].z != 0.7f) continue;
+    const int column = static_cast<int>(v[i].u * 256.0f + 0.5f) / 8;
+    const int row = static_cast<int>(v[i].v * 128.0f + 0.5f) / 12;
+    line += static_cast<char>(row * 32 + column);
+  }
+  FlushVertexBatch();
+  EXPECT_EQ(line, "Game:kestrunev3.14");
+  g_GameFile.header = savedFile.header;
+  g_GameFile.headerPayload = savedFile.headerPayload;
+  g_Options = savedOptions;
 }
 
 TEST_F(DebugOverlayTest, CloseBoxAndTogglesOfTheOpenHeader) {

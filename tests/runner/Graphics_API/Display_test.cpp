@@ -9,6 +9,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace {
@@ -215,6 +216,44 @@ TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWind
   SwapChainDesc sd;
   g_Display.swapChain->GetDesc(&sd);
   EXPECT_FALSE(sd.windowed);
+}
+
+// The start-up step opens the device with the header's option flags: fullscreen at start, vsync
+// and the default texture interpolation follow them, and the flags are kept for the swap chain.
+TEST_F(DisplayDeviceTest, StartUpHookOpensTheDeviceWithTheHeaderFlags) {
+  struct Case {
+    const char* name;
+    uint32_t headerFlags;
+    bool fullscreen, vsync, interpolate;
+  } cases[] = {
+      {"none", 0, false, false, false},
+      {"vsync", 0x2, false, true, false},
+      {"interpolation", 0x8, false, false, true},
+      {"show once, borderless", 0x4000, false, false, false},
+      {"fullscreen at start", 0x1, true, false, false},
+      {"all", 0x400b, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    display_.Stop();
+    display_.Start();
+    Window_ResetState();
+    g_WindowState.handle = Window();
+    g_WindowState.width = 640;
+    g_WindowState.height = 480;
+    g_WindowGameConfig.headerFlags = c.headerFlags;
+    ASSERT_TRUE(Display_StartUpHook());
+    EXPECT_EQ(g_Display.displayFlags, static_cast<int32_t>(c.headerFlags));
+    EXPECT_EQ(g_Display.vsync, c.vsync);
+    EXPECT_EQ(g_WindowState.fullscreenWanted, c.fullscreen);
+    EXPECT_EQ(g_Display.clientWidth, c.fullscreen ? 1920 : 640);
+    EXPECT_EQ(GR_GetTextureInterpolation(), c.interpolate);
+    SwapChainDesc sd;
+    g_Display.swapChain->GetDesc(&sd);
+    EXPECT_EQ(sd.windowed, !c.fullscreen);
+  }
+  g_WindowGameConfig = WindowGameConfig{};
+  Window_ResetState();
 }
 
 TEST_F(DisplayDeviceTest, OccludedFullscreenIsRetriedLater) {

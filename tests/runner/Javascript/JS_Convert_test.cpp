@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Code/Arguments.h"
 #include "runner/Javascript/C_UTF16String.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -215,6 +216,31 @@ TEST_F(JSConvertTest, ObjectsConvertThroughTheirMembers) {
   bare->prototype = nullptr;
   RValue orphan = jstest::Obj(bare);
   EXPECT_EQ(JS_ToString(&n.v, &orphan), JS_FAILED);
+}
+
+// While the model is up, a built-in's object argument reads as the model's ToNumber reads it;
+// without the model it is NaN.
+TEST_F(JSConvertTest, BuiltinArgumentsThatAreObjectsConvertThroughTheModel) {
+  TBObjectBase* seven = NewObject();
+  JS_DefineMethod(seven, "valueOf", &ValueOfSeven, 0);
+  TBObjectBase* text = NewObject();
+  JS_DefineMethod(text, "valueOf", &ValueOfObject, 0);
+  JS_DefineMethod(text, "toString", &ToStringText, 0);
+  RValue args[] = {jstest::Obj(seven), jstest::Obj(text)};
+  g_Calls.clear();
+  EXPECT_EQ(Arg_GetReal(args, 0), 7.0);
+  EXPECT_EQ(Arg_GetFloat(args, 0), 7.0f);
+  EXPECT_EQ(Arg_GetInt32(args, 0), 7);
+  EXPECT_EQ(Arg_GetUInt32(args, 0), 7u);
+  EXPECT_EQ(Arg_GetInt64(args, 0), 7);
+  EXPECT_EQ(g_Calls, "valueOf;valueOf;valueOf;valueOf;valueOf;");
+  // "text" is no number.
+  EXPECT_TRUE(std::isnan(Arg_GetReal(args, 1)));
+  EXPECT_TRUE(LastError().empty());
+  JS_Reset();
+  g_Calls.clear();
+  EXPECT_TRUE(std::isnan(Arg_GetReal(args, 0)));
+  EXPECT_EQ(g_Calls, "");
 }
 
 TEST_F(JSConvertTest, ToObjectByKind) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "runner/Base/IniFile.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Runner/LoadGameFixture.h"
 
@@ -78,6 +79,45 @@ TEST_F(OptionsTest, NewLayoutVersionOneIsRefusedAndDefaultsStay) {
   EXPECT_TRUE(Options_Has(kOption_ShowCursor));
   EXPECT_EQ(Timing_SleepMargin, 10);
   EXPECT_EQ(Options_ConstantCount(), 0u);
+}
+
+// The window procedure reads the show-cursor and full-screen-key options as the chunk set them;
+// a refused chunk, and the defaults of the next game, leave both on.
+TEST_F(OptionsTest, TheWindowLearnsTheCursorAndFullScreenKeyOptions) {
+  struct Case {
+    const char* name;
+    datafile::OptionsDef::Layout layout;
+    int32_t layoutVersion;
+    uint32_t bits;
+    bool showCursor, altEnter;
+  } cases[] = {
+      {"both", datafile::OptionsDef::Layout::New, 2, kOption_ShowCursor | kOption_FullScreenKey, true, true},
+      {"neither", datafile::OptionsDef::Layout::New, 2, 0, false, false},
+      {"cursor only", datafile::OptionsDef::Layout::New, 2, kOption_ShowCursor, true, false},
+      {"key only", datafile::OptionsDef::Layout::Old, 2, kOption_FullScreenKey, false, true},
+      {"old layout, neither", datafile::OptionsDef::Layout::Old, 2, 0, false, false},
+      {"refused chunk", datafile::OptionsDef::Layout::New, 1, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    datafile::OptionsDef o;
+    o.layout = c.layout;
+    o.layoutVersion = c.layoutVersion;
+    o.bits = c.bits;
+    ASSERT_TRUE(LoadWith(o)) << console_.Main();
+    EXPECT_EQ(g_WindowGameConfig.optionShowCursor, c.showCursor);
+    EXPECT_EQ(g_WindowGameConfig.optionAltEnterFullscreen, c.altEnter);
+  }
+  Options_SetDefaults();
+  EXPECT_TRUE(g_WindowGameConfig.optionShowCursor);
+  EXPECT_TRUE(g_WindowGameConfig.optionAltEnterFullscreen);
+  datafile::OptionsDef off;
+  off.bits = 0;
+  ASSERT_TRUE(LoadWith(off));
+  Options_Free();
+  EXPECT_TRUE(g_WindowGameConfig.optionShowCursor);
+  EXPECT_TRUE(g_WindowGameConfig.optionAltEnterFullscreen);
 }
 
 TEST_F(OptionsTest, InAWindowIgnoresFullScreen) {

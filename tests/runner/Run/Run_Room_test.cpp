@@ -1,6 +1,7 @@
 // Room start and end order, the game start, persistent rooms and instances, and room switches.
 #include "runner/Run/Run_Room.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/RunSeams.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -240,6 +242,37 @@ TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
   Game_Start();
   EXPECT_THAT(seq, ElementsAre("PreCreate:100001", "Create:100001", "Create:100002", "GameStart:100001",
                                "RoomStart:100001"));
+}
+
+// The start options: the draw colour first of all (second-generation games only), the cursor and
+// the texture interpolation once the extensions are initialised; the defaults come back once the
+// game end has run, for a restart to begin from.
+TEST_F(RunRoomTest, StartOptionsAndGameEndDefaultsTakeTheirPlaces) {
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001)})});
+  RunSeams& run = Run_Seams();
+  run.applyStartDrawColour = [] { self->seq.push_back("drawColour"); };
+  run.setGameSpeed = [](double) { self->seq.push_back("gameSpeed"); };
+  run.applyStartOptions = [] { self->seq.push_back("startOptions"); };
+  run.restoreDefaults = [] { self->seq.push_back("defaults"); };
+  for (const bool secondGeneration : {false, true}) {
+    SCOPED_TRACE(secondGeneration);
+    g_GameFile.secondGeneration = secondGeneration;
+    seq.clear();
+    Game_Start();
+    std::vector<std::string> expected;
+    if (secondGeneration) expected = {"drawColour", "gameSpeed"};
+    for (const char* s : {"startOptions", "PreCreate:100001", "Create:100001", "GameStart:100001", "RoomStart:100001"}) {
+      expected.push_back(s);
+    }
+    EXPECT_EQ(seq, expected);
+    seq.clear();
+    Game_Finish();
+    ASSERT_FALSE(seq.empty());
+    EXPECT_EQ(seq.back(), "defaults");
+    EXPECT_EQ(std::count(seq.begin(), seq.end(), "defaults"), 1);
+    EXPECT_LT(std::find(seq.begin(), seq.end(), "GameEnd:100001"), seq.end() - 1) << "after the game end";
+  }
+  g_GameFile.secondGeneration = false;
 }
 
 TEST_F(RunRoomTest, HeadlessGameWithoutRoomsEndsInsteadOfRunningForever) {

@@ -20,6 +20,7 @@ class GameHeaderTest : public LoadGameFixture {
     LastInstanceId = 0;
     FrameLoop_Reset();
     Steam_ResetForTests();  // the headers here carry a store app id
+    g_WindowGameConfig = WindowGameConfig{};
     LoadGameFixture::TearDown();
   }
   static std::vector<int32_t> RoomOrder() {
@@ -73,6 +74,9 @@ TEST_F(GameHeaderTest, EveryVersionReadsItsFields) {
     EXPECT_EQ(g_GameFile.objectModel, v >= 8);
     EXPECT_EQ(g_GameFile.secondGeneration, v >= 8);
     EXPECT_EQ(h.displayName, v >= 10 ? "Kestrune!" : "Made with Loamwright: Studio");
+    // The window is made from what the header pass published.
+    EXPECT_EQ(g_WindowGameConfig.displayName, h.displayName);
+    EXPECT_EQ(g_WindowGameConfig.headerFlags, v >= 8 ? 0x8001u : 0u);
     EXPECT_EQ(h.value64, v >= 11 ? 77u : 0u);
     EXPECT_EQ(h.optionMask, v >= 12 ? 0x4u : ~uint64_t{0});
     EXPECT_EQ(h.steamAppId, v >= 13 ? 4242u : 0u);
@@ -119,6 +123,7 @@ TEST_F(GameHeaderTest, InAWindowClearsTheFullScreenBit) {
   w.AddStringChunk();
   ASSERT_TRUE(Load(Finish(w).bytes));
   EXPECT_EQ(g_GameFile.header.optionFlags, 0x8000u);
+  EXPECT_EQ(g_WindowGameConfig.headerFlags, 0x8000u) << "the window starts in a window too";
 }
 
 TEST_F(GameHeaderTest, SteamFlagTurnsSteamOn) {

@@ -9,6 +9,7 @@
 
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Function.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "runner/Runner/CodeChunks.h"
@@ -43,6 +44,8 @@ class LoadGameFixture : public ScriptObjectTest {
     Script_Free();
     Code_Function_Free();
     Timing_SleepMargin = 10;
+    // The header and options chunks publish what the window is made from.
+    g_WindowGameConfig = WindowGameConfig{};
     Boxes().clear();
   }
   static std::vector<std::string>& Boxes() {

@@ -2,12 +2,15 @@
 #include "runner/Runner/Step.h"
 #include "runner/Sprite/SpriteMask.h"
 
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/window/Messages.h"
+#include "host/window/SdlWindow.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/ProfilerScope.h"
 #include "runner/Graphics/Window.h"
@@ -16,6 +19,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Room.h"
+#include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 
 using ::testing::ElementsAre;
@@ -89,6 +93,55 @@ TEST_F(StepTest, PhasesRunInTheirFixedOrder) {
   EXPECT_FLOAT_EQ(xInEndStep, 13.0f) << "movement runs between Step and End Step";
   EXPECT_FLOAT_EQ(a->xprevious, 10.0f);
   EXPECT_EQ(RoomStepCount, steps + 1);
+}
+
+// "Freeze while inactive": with another window active the step takes the input and stops there;
+// a headless window, never activated, does not freeze the game.
+TEST_F(StepTest, FreezeWhileInactiveStopsTheStepAfterTheInput) {
+  struct Case {
+    const char* name;
+    bool option, active, headless, runs;
+  } cases[] = {
+      {"option off", false, false, false, true},
+      {"active window", true, true, false, true},
+      {"another window active", true, false, false, false},
+      {"headless", true, false, true, true},
+  };
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(host::window::InitVideo(true));
+  WindowHandle window = host::window::CreateGameWindow("step", 0, 0, 64, 64, host::window::kStylePopup);
+  ASSERT_NE(window, nullptr);
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0)})});
+  CInstance* a = Make(0);
+  const uint32_t bits = g_Options.bits;
+  const bool headless = g_CommandLine.headless;
+  IO_UpdateStep();  // takes the reset request of the set-up
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    g_Options.bits = c.option ? bits | kOption_FreezeWhileInactive : bits & ~uint32_t{kOption_FreezeWhileInactive};
+    g_CommandLine.headless = c.headless;
+    g_WindowState.handle = window;
+    // Another window of this process: no pause request.
+    Window_Proc(window, host::window::kMsgActivate, c.active ? 1 : 0, 1);
+    IO_PostKeyDown(70, false);
+    const int64_t steps = RoomStepCount;
+    DoAStep();
+    EXPECT_TRUE(IO_KeyPressed(70)) << "the input update runs either way";
+    EXPECT_EQ(RoomStepCount, steps + (c.runs ? 1 : 0));
+    if (c.runs) {
+      EXPECT_THAT(Phases(), ElementsAre(EventRecord{3, 1, a->id, a->id, 0}));
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+    IO_PostKeyUp(70);
+    IO_UpdateStep();
+  }
+  g_Options.bits = bits;
+  g_CommandLine.headless = headless;
+  g_WindowState.handle = nullptr;
+  g_WindowState.active = false;
+  host::window::DestroyWindow(window);
 }
 
 TEST_F(StepTest, AnInstanceDestroyedAfterTheRemovalGetsNoAnimationEnd) {

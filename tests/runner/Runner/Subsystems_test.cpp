@@ -2,15 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/VM.h"
+#include "runner/Code/VMLevel.h"
+#include "runner/Font/Font.h"
+#include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Run/RunSeams.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Runner/GestureDelivery.h"
+#include "runner/Support/OptionsRecord.h"
+#include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
@@ -29,6 +41,7 @@ TEST(SubsystemsTest, AShownErrorClearsTheInput) {
   EXPECT_EQ(IO_MessageSide.keyDown[65], 0);
   IO_ResetAll();
   Window_ResetSeams();
+  Run_ResetSeams();
   Code_ResetSeams();
 }
 
@@ -41,6 +54,7 @@ TEST(SubsystemsTest, GesturesAreDeliveredToTheWorld) {
   EXPECT_EQ(Gesture_Seams().perform, &Gesture_PerformEvent);
   Gesture_ResetSeams();
   Window_ResetSeams();
+  Run_ResetSeams();
   Code_ResetSeams();
 }
 
@@ -83,7 +97,128 @@ TEST(SubsystemsTest, ThePointerReachesTheRunningRoomThroughItsViews) {
   WindowGeometry_Reset();
   Window_ResetState();
   IO_ResetAll();
+  Run_ResetSeams();
   Code_ResetSeams();
+}
+
+// Game start takes the cursor, the draw colour and the texture interpolation from the options and
+// the display; the game end puts the cursor, text drawing and render state back for a restart.
+class SubsystemsStartOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runner_InstallSubsystems();
+    savedOptions_ = g_Options;
+    savedDisplayFlags_ = g_Display.displayFlags;
+    g_WindowGameConfig = WindowGameConfig{};
+    RenderState_InitDefaults();
+    GR_Text_ResetDefaults();
+  }
+  void TearDown() override {
+    g_Options = savedOptions_;
+    g_Display.displayFlags = savedDisplayFlags_;
+    RenderState_InitDefaults();
+    GR_Text_ResetDefaults();
+    Window_ResetState();
+    Window_ResetSeams();
+    Run_ResetSeams();
+    Code_ResetSeams();
+    RunRequests_Reset();
+  }
+  ConsoleCapture console_;
+  ErrorCapture errors_;
+  OptionsRecord savedOptions_;
+  int32_t savedDisplayFlags_ = 0;
+};
+
+TEST_F(SubsystemsStartOptionsTest, GameStartTakesTheCursorAndInterpolation) {
+  struct Case {
+    bool showCursor;
+    int32_t displayFlags;
+    int cursor;
+    bool interpolate;
+  } cases[] = {
+      {true, kDisplayFlagInterpolate, 0, true},
+      {false, 0, -1, false},
+      {true, kDisplayFlagVsync, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.showCursor);
+    Window_SetCursor(-3);
+    GR_SetTextureInterpolationAll(!c.interpolate);
+    g_Options.bits = c.showCursor ? g_Options.bits | kOption_ShowCursor : g_Options.bits & ~uint32_t{kOption_ShowCursor};
+    g_Display.displayFlags = c.displayFlags;
+    Run_Seams().applyStartOptions();
+    EXPECT_EQ(Window_GetCursor(), c.cursor);
+    EXPECT_EQ(GR_GetTextureInterpolation(), c.interpolate);
+    EXPECT_EQ(SamplerState_Get(7, kSS_MagFilter), c.interpolate ? 1u : 0u) << "every stage";
+  }
+}
+
+TEST_F(SubsystemsStartOptionsTest, GameStartTakesTheOptionsDrawColour) {
+  GR_SetDrawAlpha(0.5f);
+  GR_SetDrawColour(0x00ff00);
+  g_Options.drawColour = 0x123456;
+  Run_Seams().applyStartDrawColour();
+  EXPECT_EQ(GR_GetDrawColour(), 0x7f123456u) << "the alpha stays";
+  g_Options.drawColour = 0;  // none given: black
+  Run_Seams().applyStartDrawColour();
+  EXPECT_EQ(GR_GetDrawColour() & 0xffffffu, 0u);
+}
+
+TEST_F(SubsystemsStartOptionsTest, GameEndRestoresTheDefaults) {
+  Window_SetCursor(-3);
+  GR_Text_SetFont(4);
+  GR_Text_SetHAlign(1);
+  GR_Text_SetVAlign(2);
+  GR_SetDrawColour(0x123456);
+  GR_SetDrawAlpha(0.25f);
+  GR_SetBlendMode(1);
+  GR_SetCulling(true);
+  GR_SetTextureRepeatAll(true);
+  RenderState_Push();
+  Run_Seams().restoreDefaults();
+  EXPECT_EQ(Window_GetCursor(), 0);
+  EXPECT_EQ(GR_Text_GetFont(), -1);
+  EXPECT_EQ(GR_Text_GetHAlign(), 0);
+  EXPECT_EQ(GR_Text_GetVAlign(), 0);
+  EXPECT_EQ(GR_GetDrawColour(), 0xff000000u);
+  EXPECT_EQ(RenderState_Get(kRS_SrcBlend), 5u);
+  EXPECT_EQ(RenderState_Get(kRS_DestBlend), 6u);
+  EXPECT_EQ(RenderState_Get(kRS_CullMode), 0u);
+  EXPECT_FALSE(GR_GetTextureRepeat());
+  EXPECT_EQ(g_RenderState.stackCount, 0);
+}
+
+// Alt+F4 in a game that a game change started ends it as game_end does.
+TEST_F(SubsystemsStartOptionsTest, TheWindowEndsTheGameAsGameEndDoes) {
+  RunRequests_Reset();
+  GameExitCode = 3;
+  Window_Seams().gameEnd();
+  EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
+  EXPECT_EQ(GameExitCode, 3) << "no exit code given";
+}
+
+// "VM Init" turns the interpreter's trace on for "-trace" (or the options file's "Trace") and
+// for "-vmtrace".
+TEST(SubsystemsTest, VmInitTakesTheTraceSwitches) {
+  struct Case {
+    bool trace, vmTrace, on;
+  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  const CommandLineOptions saved = g_CommandLine;
+  RunnerSteps steps = Runner_Phase(RunnerPhase::kStartUp);
+  const RunnerStep* vmInit = nullptr;
+  for (size_t i = 0; i < steps.count; ++i) {
+    if (std::string(steps.rows[i].name) == "VMInit") vmInit = &steps.rows[i];
+  }
+  ASSERT_NE(vmInit, nullptr);
+  for (const Case& c : cases) {
+    g_CommandLine.traceExecution = c.trace;
+    g_CommandLine.vmTrace = c.vmTrace;
+    EXPECT_TRUE(vmInit->run());
+    EXPECT_EQ(g_VMTrace, c.on) << c.trace << c.vmTrace;
+  }
+  g_CommandLine = saved;
+  VM_SetTrace(false);
 }
 
 }  // namespace
