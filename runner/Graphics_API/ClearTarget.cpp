@@ -45,12 +45,7 @@ void DrawQuad(uint32_t colour, float depth) {
 // its pixels off, into each bound target on its own; the caller's matrices, states, shader and
 // targets come back afterwards.
 void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const targets[4]) {
-  float saved[3][16];
-  GR_GetMatrix(kMatrixWorld, saved[0]);
-  GR_GetMatrix(kMatrixView, saved[1]);
-  GR_GetMatrix(kMatrixProjection, saved[2]);
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  GR_SetMatrices(identity, identity, identity);
+  const ClipSpaceMatrices clipSpace;
 
   StateManager_SaveSnapshot();
   StateManager_SetRenderState(kRS_CullMode, 0);
@@ -96,7 +91,6 @@ void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const 
     Shader_ApplyCurrent();
   }
   Shader_SetPending(pending);
-  GR_SetMatrices(saved[0], saved[1], saved[2]);
   StateManager_RestoreSnapshot();
 }
 

@@ -446,6 +446,16 @@ void GR_SetMatrices(const float* world, const float* view, const float* projecti
   MatricesChanged(world != nullptr || view != nullptr);
 }
 
+ClipSpaceMatrices::ClipSpaceMatrices() {
+  GR_GetMatrix(kMatrixWorld, saved_[0]);
+  GR_GetMatrix(kMatrixView, saved_[1]);
+  GR_GetMatrix(kMatrixProjection, saved_[2]);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrices(identity, identity, identity);
+}
+
+ClipSpaceMatrices::~ClipSpaceMatrices() { GR_SetMatrices(saved_[0], saved_[1], saved_[2]); }
+
 void GR_SetMatrix(int index, const float m[16]) {
   if (index < 0 || index > 2 || g_Display.device == nullptr) return;
   FlushVertexBatch();

@@ -59,6 +59,18 @@ void StateManager_GetAmbient(float out[4]);
 void GR_GetMatrix(int index, float out[16]);
 void GR_SetMatrix(int index, const float m[16]);
 void GR_SetMatrices(const float* world, const float* view, const float* projection);
+// For its life, world, view and projection are identity (drawing in clip space); the caller's
+// three come back afterwards.
+class ClipSpaceMatrices {
+ public:
+  ClipSpaceMatrices();
+  ~ClipSpaceMatrices();
+  ClipSpaceMatrices(const ClipSpaceMatrices&) = delete;
+  ClipSpaceMatrices& operator=(const ClipSpaceMatrices&) = delete;
+
+ private:
+  float saved_[3][16];
+};
 // Row vectors: out = a x b.
 void Matrix_Multiply(const float a[16], const float b[16], float out[16]);
 

@@ -92,12 +92,7 @@ SpriteInstanceFields FieldsOf(CInstance* i) {
 // matrices and no culling, in the element's colour, over the texture already bound. It sits on
 // the far plane, so whatever the layers above draw passes a depth test against it.
 void DrawBackgroundColour(const CLayerBackgroundProperties* p) {
-  float saved[3][16];
-  GR_GetMatrix(kMatrixWorld, saved[0]);
-  GR_GetMatrix(kMatrixView, saved[1]);
-  GR_GetMatrix(kMatrixProjection, saved[2]);
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  GR_SetMatrices(identity, identity, identity);
+  const ClipSpaceMatrices clipSpace;
   const uint32_t cull = RenderState_Get(kRS_CullMode);
   RenderState_Set(kRS_CullMode, 0);
   const uint32_t colour = GR_ColourWithAlpha(p->blend, p->alpha);
@@ -105,10 +100,10 @@ void DrawBackgroundColour(const CLayerBackgroundProperties* p) {
       AllocBatchVertices(kPrimTriangleList, GR_GetTextureStage(GR_BaseTextureStage), 24, 6));
   // Top-left, top-right, bottom-right; bottom-right, bottom-left, top-left.
   const float corners[6][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}};
-  for (int k = 0; k < 6; ++k) v[k] = {corners[k][2], corners[k][3], colour, corners[k][0], corners[k][1], 1.0f};
+  if (v != nullptr)
+    for (int k = 0; k < 6; ++k) v[k] = {corners[k][2], corners[k][3], colour, corners[k][0], corners[k][1], 1.0f};
   FlushVertexBatch();
   RenderState_Set(kRS_CullMode, cull);
-  GR_SetMatrices(saved[0], saved[1], saved[2]);
 }
 
 void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e, CRoomClass* room) {

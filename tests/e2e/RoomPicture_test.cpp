@@ -21,6 +21,7 @@
 #include "tools/datafile/DataFile.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/HeaderChunk.h"
+#include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/SpriteChunk.h"
@@ -82,6 +83,10 @@ std::vector<uint8_t> Game(bool glass = false) {
   h.lastInstanceId = 100010;
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);
+  // No cursor: the windowed runs read the window's pixels, and a cursor over it would be in them.
+  datafile::OptionsDef options;
+  options.bits &= ~(1u << 4);
+  datafile::AddOptionsChunk(w, options);
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
   datafile::TexturePageDef page;
   page.data = Page();

@@ -103,19 +103,9 @@ class VMObjectMemberTest : public jstest::JSTest {
     }
     return text;
   }
-  static datafile::AssembledCode Assemble(const std::string& text) {
-    auto resolve = [](const std::string& name) -> std::optional<int32_t> {
-      int index = -1;
-      if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
-      return index;
-    };
-    datafile::AssembledCode code = datafile::AssembleBytecode(text, resolve);
-    EXPECT_TRUE(code.ok()) << code.error;
-    EXPECT_TRUE(code.calls.empty()) << "unresolved call " << (code.calls.empty() ? "" : code.calls[0].name);
-    return code;
-  }
   RValue Run(const std::string& text) {
-    programs_.push_back(std::make_unique<vmtest::Program>(Assemble(Expand(text)).bytes, "xyl_Script_members"));
+    const datafile::AssembledCode code = vmtest::AssembleWithBuiltins(Expand(text));
+    programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_members"));
     RValue result;
     result.v64 = 0;
     result.flags = 0;
@@ -127,7 +117,7 @@ class VMObjectMemberTest : public jstest::JSTest {
   RValue RunCaught(const std::string& body) {
     const std::string head = "pushint -1\npushint ";
     const std::string tail = "\ncall.i @@try_hook@@ 2\npopz.v\n" + body + "\nret.v\n";
-    const size_t catchAt = Assemble(Expand(head + "0" + tail)).bytes.size();
+    const size_t catchAt = vmtest::AssembleWithBuiltins(Expand(head + "0" + tail)).bytes.size();
     return Run(head + std::to_string(catchAt) + tail + "ret.v");
   }
   double Member(const char* name) const { return GetNumber(object_, name); }

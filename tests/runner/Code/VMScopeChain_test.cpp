@@ -72,14 +72,7 @@ class VMScopeChainTest : public jstest::JSTest {
   }
   // A script function over a program, made in the level whose locals are `scope` (null: none).
   CScriptRef* Function(const std::string& text, TBObjectBase* scope) {
-    auto resolve = [](const std::string& name) -> std::optional<int32_t> {
-      int index = -1;
-      if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
-      return index;
-    };
-    datafile::AssembledCode code = datafile::AssembleBytecode(text, resolve);
-    EXPECT_TRUE(code.ok()) << code.error;
-    EXPECT_TRUE(code.calls.empty()) << "unresolved call " << (code.calls.empty() ? "" : code.calls[0].name);
+    datafile::AssembledCode code = vmtest::AssembleWithBuiltins(text);
     programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_inner"));
     CCode* unit = programs_.back()->unit.get();
     unit->index = 40 + static_cast<int32_t>(programs_.size());

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@
 #include "tools/datafile/Bytecode.h"
 
 namespace vmtest {
+
+// A call's name resolved through the built-in registry.
+inline std::optional<int32_t> RegisteredBuiltin(const std::string& name) {
+  int index = -1;
+  if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
+  return index;
+}
+
+// The program text assembled, its calls naming registered built-ins; a text that does not
+// assemble or a call to no built-in fails the test.
+inline datafile::AssembledCode AssembleWithBuiltins(const std::string& text) {
+  datafile::AssembledCode code = datafile::AssembleBytecode(text, RegisteredBuiltin);
+  EXPECT_TRUE(code.ok()) << code.error;
+  EXPECT_TRUE(code.calls.empty()) << "unresolved call " << (code.calls.empty() ? "" : code.calls[0].name);
+  return code;
+}
 
 // An assembled program in a code unit of its own.
 struct Program {

@@ -416,17 +416,20 @@ CallStack ReadCallStack(const IBuffer& reply) {
 
 CallStack g_Written;
 
+// At the stop: the call stack the debugger would get, read back into g_Written.
+void WriteTheCallStack() {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  Debug_WriteCallStack(&reply, g_VMCurrentFrame, true);
+  g_Written = ReadCallStack(reply);
+}
+
 TEST_F(DebugStepTest, TheCallStackHasTheCallingScriptsOfEveryActivation) {
   // outer: a = 4; relay(7) -> nested() -> inner, held at inner's first line.
   BuiltUnit built;
   std::unique_ptr<CCode> outer = Adopt(
       &built, {{"a = 4; return relay(7);", {"push.d 4", "pop.v.d -7:100003", "push.d 7", "conv.d.v", "call.i 100001 1", "ret.v"}}},
       "xyl_Script_outer", kOuterIndex);
-  onStop_ = [] {
-    Buffer_Standard reply(64, eBuffer_Grow, 1);
-    Debug_WriteCallStack(&reply, g_VMCurrentFrame, true);
-    g_Written = ReadCallStack(reply);
-  };
+  onStop_ = WriteTheCallStack;
   SetBreakpoint(kInnerIndex, 0);
   RValue result = Execute(outer.get());
   EXPECT_FALSE(Failed()) << LastError();
@@ -459,11 +462,7 @@ TEST_F(DebugStepTest, TheCallStackTakesAtMostAHundredRecordsOfAnActivation) {
   std::unique_ptr<CCode> outer = Adopt(
       &built, {{"return down(400);", {"push.d 400", "conv.d.v", "call.i 100002 1", "ret.v"}}}, "xyl_Script_outer",
       kOuterIndex);
-  onStop_ = [] {
-    Buffer_Standard reply(64, eBuffer_Grow, 1);
-    Debug_WriteCallStack(&reply, g_VMCurrentFrame, true);
-    g_Written = ReadCallStack(reply);
-  };
+  onStop_ = WriteTheCallStack;
   SetBreakpoint(kInnerIndex, 0);
   RValue result = Execute(outer.get());
   EXPECT_FALSE(Failed()) << LastError();

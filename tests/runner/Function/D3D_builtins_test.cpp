@@ -9,18 +9,14 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Support/GameFile.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 
 namespace {
 
-class D3DBuiltinsTest : public BuiltinTest {
+class D3DBuiltinsTest : public BuiltinDisplayTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
-    // Matrices and several render states need a device: the recording one.
-    display_.Start();
-    ASSERT_TRUE(display_.Init());
+    BuiltinDisplayTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("d3d_start", &index)) D3D_RegisterFirstGenerationBuiltins();
     if (!Code_Function_Find("draw_light_get", &index)) D3D_RegisterLightBuiltins();
@@ -38,10 +34,8 @@ class D3DBuiltinsTest : public BuiltinTest {
     RenderState_InitDefaults();
     Identity();
     g_GameFile.secondGeneration = false;
-    display_.Stop();
-    BuiltinTest::TearDown();
+    BuiltinDisplayTest::TearDown();
   }
-  disptest::RecordingDisplay display_;
   static void Identity() {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (int m : {kMatrixView, kMatrixProjection, kMatrixWorld}) GR_SetMatrix(m, identity);

@@ -19,17 +19,14 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 
 namespace {
 
-class SkeletonBuiltinsTest : public BuiltinTest {
+class SkeletonBuiltinsTest : public BuiltinDisplayTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init());
+    BuiltinDisplayTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("skeleton_animation_set", &index)) Skeleton_RegisterBuiltins();
     GR_Draw_InitDefaults();
@@ -58,8 +55,7 @@ class SkeletonBuiltinsTest : public BuiltinTest {
     Sprite_FreeAll();
     TexturePages_Reset();
     Texture_FreeAll();
-    display_.Stop();
-    BuiltinTest::TearDown();
+    BuiltinDisplayTest::TearDown();
   }
   RValue* Self(const char* name, std::vector<RValue*> args) {
     RValue* result = NewValue();
@@ -72,7 +68,6 @@ class SkeletonBuiltinsTest : public BuiltinTest {
     for (int32_t i = 0; i < l->Size(); ++i) out.push_back(RValue_GetText(l->ItemAt(i)));
     return out;
   }
-  disptest::RecordingDisplay display_;
   sprfix::SpriteFile file_;
   CInstance* self_ = nullptr;
   int32_t list_ = -1, map_ = -1;

@@ -13,8 +13,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Font/FontFixture.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 
 namespace {
 
@@ -90,12 +89,10 @@ TEST_F(TextBuiltinsTest, MissingFontIsReported) {
 
 // A font with a glyph for every printable character (each its own texel, advances 1 to 3), on
 // the recording device: a drawn text is known by the vertices it leaves.
-class DrawTextBuiltinsTest : public BuiltinTest {
+class DrawTextBuiltinsTest : public BuiltinDisplayTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init());
+    BuiltinDisplayTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("draw_text", &index)) Text_RegisterBuiltins();
     Font_Init();
@@ -122,9 +119,8 @@ class DrawTextBuiltinsTest : public BuiltinTest {
     Font_FreeTextures();
     TexturePages_Reset();
     Texture_FreeAll();
-    display_.Stop();
     g_GameFile.secondGeneration = false;
-    BuiltinTest::TearDown();
+    BuiltinDisplayTest::TearDown();
   }
   // The bytes of every vertex the call draws.
   std::vector<uint8_t> Drawn(const char* name, std::vector<RValue*> args) {
@@ -155,7 +151,6 @@ class DrawTextBuiltinsTest : public BuiltinTest {
     MemFree(text);
     return out;
   }
-  disptest::RecordingDisplay display_;
   fontfix::FontFile file_;
 };
 

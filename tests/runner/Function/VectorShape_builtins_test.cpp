@@ -12,19 +12,16 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Sprite/VectorSprite.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
-#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
 namespace {
 
-class VectorShapeBuiltinsTest : public BuiltinTest {
+class VectorShapeBuiltinsTest : public BuiltinDisplayTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init());
+    BuiltinDisplayTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("draw_shape", &index)) SpriteDraw_RegisterBuiltins();
     GR_Draw_InitDefaults();
@@ -52,8 +49,7 @@ class VectorShapeBuiltinsTest : public BuiltinTest {
     Sprite_FreeAll();
     g_GameFile.secondGeneration = false;
     GR_Draw_InitDefaults();
-    display_.Stop();
-    BuiltinTest::TearDown();
+    BuiltinDisplayTest::TearDown();
   }
   std::vector<RValue*> Args(std::initializer_list<double> numbers) {
     std::vector<RValue*> out;
@@ -65,7 +61,6 @@ class VectorShapeBuiltinsTest : public BuiltinTest {
     return display_.Rec().draws;
   }
 
-  disptest::RecordingDisplay display_;
   sprfix::SpriteFile file_;
 };
 

@@ -16,7 +16,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
-#include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
 namespace {
@@ -238,12 +238,10 @@ TEST_F(Model3DTest, EachTextureKeepsItsRecordingAndAFreedTextureRebuildsIt) {
 
 // ---- built-ins -----------------------------------------------------------------------------------
 
-class ModelBuiltinsTest : public BuiltinTest {
+class ModelBuiltinsTest : public BuiltinDisplayTest {
  protected:
   void SetUp() override {
-    BuiltinTest::SetUp();
-    display_.Start();
-    ASSERT_TRUE(display_.Init());
+    BuiltinDisplayTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("d3d_model_create", &index)) D3D_RegisterFirstGenerationBuiltins();
     root_ = dir_.path().string();
@@ -255,10 +253,8 @@ class ModelBuiltinsTest : public BuiltinTest {
     FlushVertexBatch();
     Paths_SetSavePrePend("");
     Paths_SetDataFilePath("");
-    display_.Stop();
-    BuiltinTest::TearDown();
+    BuiltinDisplayTest::TearDown();
   }
-  disptest::RecordingDisplay display_;
   testkit::ScratchDir dir_{"modelbi"};
   std::string root_;
 };

@@ -28,6 +28,21 @@ using surfacegl::kSurf;
 using surfacegl::Pattern;
 using surfacegl::SurfaceGlTest;
 
+// Second-generation drawing with a default camera, and a 320 x 180 view of the room at (100, 50)
+// active and applied; returns the default camera.
+CCamera* ApplyAViewCamera() {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  CCamera* def = CameraManager_Create();
+  Camera_SetDefaultId(def->id);
+  CCamera* view = CameraManager_Create();
+  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
+  Camera_Rebuild(view);
+  CameraManager_SetActive(view->id);
+  Camera_Apply(view);
+  return def;
+}
+
 TEST_F(SurfaceGlTest, IdsAreNotReusedAtOnce) {
   for (int want : {0, 1, 2}) EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), want);
   Call("surface_free", {Real(1)});
@@ -337,15 +352,7 @@ TEST_F(SurfaceGlTest, ResizingTheApplicationSurfaceBeforeItIsMadeRecordsTheSize)
 }
 
 TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
-  g_GameFile.secondGeneration = true;
-  Camera_Init();
-  CCamera* def = CameraManager_Create();
-  Camera_SetDefaultId(def->id);
-  CCamera* view = CameraManager_Create();
-  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
-  Camera_Rebuild(view);
-  CameraManager_SetActive(view->id);
-  Camera_Apply(view);
+  CCamera* def = ApplyAViewCamera();
   float before[16];
   GR_GetMatrix(kMatrixView, before);
 
@@ -371,15 +378,7 @@ TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {
 // Outside a view no camera is active: the area a surface saves is the one the last camera
 // applied, not an older one, and the reset brings that back.
 TEST_F(SurfaceGlTest, AResetWithoutACameraRestoresTheAreaTheLastCameraApplied) {
-  g_GameFile.secondGeneration = true;
-  Camera_Init();
-  CCamera* def = CameraManager_Create();
-  Camera_SetDefaultId(def->id);
-  CCamera* view = CameraManager_Create();
-  view->viewX = 100, view->viewY = 50, view->viewWidth = 320, view->viewHeight = 180;
-  Camera_Rebuild(view);
-  CameraManager_SetActive(view->id);
-  Camera_Apply(view);
+  ApplyAViewCamera();
   float area[5];
   GR_GetViewArea(area);
   EXPECT_NEAR(area[0], 100, 0.01);

@@ -72,11 +72,6 @@ class JSInternalTest : public jstest::JSTest {
 
   // A program whose calls name built-ins; "{label}" is replaced by the label's code offset.
   vmtest::Program* Assemble(std::string text) {
-    auto resolve = [](const std::string& name) -> std::optional<int32_t> {
-      int index = -1;
-      if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
-      return index;
-    };
     // Offsets: the text before each "label:" line, assembled (the immediates never change sizes).
     for (size_t at; (at = text.find('{')) != std::string::npos;) {
       const size_t end = text.find('}', at);
@@ -86,12 +81,10 @@ class JSInternalTest : public jstest::JSTest {
       const size_t labelAt = probe.find(label + ":");
       EXPECT_NE(labelAt, std::string::npos) << label;
       const size_t line = probe.rfind('\n', labelAt);
-      const datafile::AssembledCode before = datafile::AssembleBytecode(probe.substr(0, line), resolve);
+      const datafile::AssembledCode before = datafile::AssembleBytecode(probe.substr(0, line), vmtest::RegisteredBuiltin);
       text.replace(at, end - at + 1, std::to_string(before.bytes.size()));
     }
-    datafile::AssembledCode code = datafile::AssembleBytecode(text, resolve);
-    EXPECT_TRUE(code.ok()) << code.error;
-    EXPECT_TRUE(code.calls.empty()) << "unresolved call " << (code.calls.empty() ? "" : code.calls[0].name);
+    datafile::AssembledCode code = vmtest::AssembleWithBuiltins(text);
     programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_js"));
     return programs_.back().get();
   }

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "host/gpu/Recorder.h"
-#include "runner/Code/CodeSeams.h"
-#include "runner/Code/ProfilerScope.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/Texture.h"
@@ -26,6 +24,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
+#include "testkit/ProfilerScopes.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
@@ -49,26 +48,14 @@ GPUTexture* TextureFromImage(const uint8_t* data, int32_t size, int32_t flag) {
 // While the profiler records, the room's draw is a "DrawRoom" scope, each view's a "DrawTheRoom"
 // scope inside it.
 TEST_F(RoomDrawTest, WhileTheProfilerRecordsTheRoomAndEachViewAreScopes) {
-  static std::vector<std::string> opened;
-  static int open = 0;
-  opened.clear();
-  open = 0;
-  CodeSeams& code = Code_Seams();
-  const CodeSeams saved = code;
-  code.profilerEnter = [](int32_t category, int32_t phase) {
-    if (category == kProfileCategoryPhase) opened.emplace_back(std::to_string(open) + Profiler_PhaseName(phase));
-    ++open;
-  };
-  code.profilerLeave = [] { --open; };
-  const bool wasActive = g_ProfilerActive;
-  g_ProfilerActive = true;
+  testkit::ProfilerScopes scopes;
   DrawRoom();
-  g_ProfilerActive = wasActive;
-  code = saved;
-  ASSERT_GE(opened.size(), 2u);
-  EXPECT_EQ(opened[0], "0DrawRoom");
-  EXPECT_EQ(std::count(opened.begin(), opened.end(), "1DrawTheRoom"), 1);
-  EXPECT_EQ(open, 0) << "every scope closed";
+  using Phase = testkit::ProfilerScopes::Phase;
+  const std::vector<Phase>& phases = scopes.Phases();
+  ASSERT_GE(phases.size(), 2u);
+  EXPECT_EQ(phases[0], (Phase{"DrawRoom", 0}));
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), Phase{"DrawTheRoom", 1}), 1);
+  EXPECT_TRUE(scopes.Open().empty()) << "every scope closed";
 }
 
 // ---- rooms without layers ----------------------------------------------------------------------

@@ -17,12 +17,11 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/Runner_Main.h"
-#include "runner/Code/CodeSeams.h"
-#include "runner/Code/ProfilerScope.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "testkit/ProfilerScopes.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace {
@@ -156,7 +155,6 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   struct Seen {
     std::string bar;
     int openBars = 0;
-    std::vector<std::string> phases;  // open profiler phases, outermost first
     std::vector<std::string> phasesInTheWait;
   };
   static Seen seen;
@@ -164,13 +162,10 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   FrameLoop_Seams().sleep = [](int64_t us) {
     seen.bar = DebugOverlay_Bars()[DebugOverlay_BarCount() - 1].name;
     seen.openBars = DebugOverlay_OpenBarCount();
-    seen.phasesInTheWait = seen.phases;
+    seen.phasesInTheWait = testkit::ProfilerScopes::Current().Open();
     g_World->now += us;
   };
-  CodeSeams& code = Code_Seams();
-  const CodeSeams saved = code;
-  code.profilerEnter = [](int32_t, int32_t phase) { seen.phases.emplace_back(Profiler_PhaseName(phase)); };
-  code.profilerLeave = [] { seen.phases.pop_back(); };
+  testkit::ProfilerScopes scopes(false);
   Profiler_Init(nullptr, 0, false);
   Profiler_SetEnabled(true);
   DebugOverlay_ResetState();
@@ -179,8 +174,7 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   EXPECT_EQ(seen.bar, "TimingWait");
   EXPECT_EQ(seen.openBars, 2) << "Total and TimingWait";
   EXPECT_THAT(seen.phasesInTheWait, ElementsAre("RoomSpeedSync"));
-  EXPECT_TRUE(seen.phases.empty());
-  code = saved;
+  EXPECT_TRUE(scopes.Open().empty());
   Profiler_Free();
   DebugOverlay_ResetState();
 }

@@ -11,8 +11,6 @@
 
 #include "host/window/Messages.h"
 #include "host/window/SdlWindow.h"
-#include "runner/Code/CodeSeams.h"
-#include "runner/Code/ProfilerScope.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
@@ -21,6 +19,7 @@
 #include "runner/Run/Run_Room.h"
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
+#include "testkit/ProfilerScopes.h"
 
 using ::testing::ElementsAre;
 
@@ -198,33 +197,16 @@ TEST_F(StepTest, StepPhasesAreTimingBarsClosedOnEveryWayOut) {
 TEST_F(StepTest, WhileTheProfilerRecordsEachPhaseIsAScope) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 0, 0)})});
   Make(0);
-  static std::vector<std::string> opened;
-  static int open = 0;
-  opened.clear();
-  open = 0;
-  CodeSeams& code = Code_Seams();
-  const CodeSeams saved = code;
-  code.profilerEnter = [](int32_t category, int32_t phase) {
-    ++open;
-    if (category == kProfileCategoryPhase) opened.emplace_back(Profiler_PhaseName(phase));
-  };
-  code.profilerLeave = [] { --open; };
-  const bool wasActive = g_ProfilerActive;
-  g_ProfilerActive = true;
+  testkit::ProfilerScopes scopes;
   DoAStep();
-  g_ProfilerActive = wasActive;
-  code = saved;
-  std::vector<std::string> firsts;  // each name once, in the order first seen
-  for (const std::string& name : opened) {
-    if (std::find(firsts.begin(), firsts.end(), name) == firsts.end()) firsts.push_back(name);
-  }
+  const std::vector<std::string> firsts = scopes.FirstSeen();
   EXPECT_THAT(firsts, ::testing::IsSupersetOf({"HandleStep", "HandleAlarm", "HandleMouse", "HandleInstanceMovement",
                                               "HandleOther", "HandleCollision", "UpdateActiveLists"}));
   auto at = [&](const char* name) { return std::find(firsts.begin(), firsts.end(), name) - firsts.begin(); };
   EXPECT_LT(at("HandleAlarm"), at("HandleMouse"));
   EXPECT_LT(at("HandleInstanceMovement"), at("HandleOther"));
   EXPECT_LT(at("HandleOther"), at("HandleCollision"));
-  EXPECT_EQ(open, 0) << "every scope closed";
+  EXPECT_TRUE(scopes.Open().empty()) << "every scope closed";
 }
 
 TEST_F(StepTest, InstanceCreatedInStepGetsEndStepButNotThatStep) {
