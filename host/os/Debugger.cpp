@@ -20,4 +20,10 @@ bool DebuggerAttached() {
 
 void BreakIntoDebugger() { raise(SIGTRAP); }
 
+void DebuggerOutput(const char* text) {
+  if (text == nullptr) return;
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace host

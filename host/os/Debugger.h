@@ -7,5 +7,8 @@ namespace host {
 bool DebuggerAttached();
 // Stops in the attached debugger. Without one the process would end: ask DebuggerAttached first.
 void BreakIntoDebugger();
+// Text for a watching debugger. Debuggers here read the process's standard error, so it goes
+// there, whether one is attached or not.
+void DebuggerOutput(const char* text);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/os/Debugger.h"
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
 #include "runner/Buffer/Buffer.h"
@@ -633,6 +634,7 @@ void InstallErrorReporting() {
   code.debuggerConnected = Debug_IsConnected;
   code.debuggerShowError = Debugger_ShowError;
   code.debuggerText = Debug_AppendOutput;
+  code.systemDebugText = host::DebuggerOutput;
   ErrorDialogSeams& dialog = ErrorDialog_Seams();
   dialog.pumpMessages = &Win32_PumpMessages;
   dialog.windowCaption = &Window_GetCaption;

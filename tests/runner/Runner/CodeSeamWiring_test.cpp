@@ -113,6 +113,18 @@ TEST(CodeSeamWiringTest, ConsoleTextReachesAConnectedDebugger) {
   EXPECT_THAT(sent, HasSubstr("hp 5\n"));
 }
 
+// While debug_event "OutputDebugOn" holds, console text also goes to the system debug output.
+TEST(CodeSeamWiringTest, ConsoleTextReachesTheSystemDebugOutputWhileSwitchedOn) {
+  Wired wired;
+  for (const bool on : {true, false}) {
+    Console_SetOutputDebugOn(on);
+    ::testing::internal::CaptureStderr();
+    MainConsole->Output("mp %d\n", 3);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("mp 3\n") != std::string::npos, on) << written;
+  }
+}
+
 // The report of an error in a time line's moment names the time line.
 TEST(CodeSeamWiringTest, ATimeLineErrorNamesItsTimeLine) {
   ConsoleCapture console;
