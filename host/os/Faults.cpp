@@ -1,8 +1,13 @@
 #include "host/os/Faults.h"
 
+#include <assert.h>
+#include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace host {
@@ -12,6 +17,7 @@ namespace {
 constexpr size_t kAltStackSize = 64 * 1024;
 alignas(16) char g_AltStack[kAltStackSize];
 FaultHandler g_Handler = nullptr;
+std::atomic<CheckReportHandler> g_CheckHandler{nullptr};
 
 void OnSignal(int signal, siginfo_t* info, void*) {
   g_Handler(signal, info != nullptr ? info->si_addr : nullptr);
@@ -50,6 +56,8 @@ void InstallFaultHandler(FaultHandler handler) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
+void SetCheckReportHandler(CheckReportHandler handler) { g_CheckHandler.store(handler); }
+
 void WriteRaw(int fd, const char* text, size_t length) {
   while (length > 0) {
     const ssize_t done = write(fd, text, length);
@@ -60,3 +68,15 @@ void WriteRaw(int fd, const char* text, size_t length) {
 }
 
 }  // namespace host
+
+// The C library has no hook for its assertion report: its reporting routine is taken over here
+// and hands on to the library's own one when no handler takes the report.
+extern "C" void __assert_fail(const char* assertion, const char* file, unsigned int line,
+                              const char* function) noexcept {
+  if (host::CheckReportHandler handler = host::g_CheckHandler.load()) {
+    handler(host::kCheckAssertion, file, static_cast<int>(line), program_invocation_short_name);
+  }
+  using Report = void (*)(const char*, const char*, unsigned int, const char*);
+  if (auto report = reinterpret_cast<Report>(dlsym(RTLD_NEXT, "__assert_fail"))) report(assertion, file, line, function);
+  std::abort();
+}

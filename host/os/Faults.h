@@ -18,6 +18,15 @@ using FaultHandler = void (*)(int signal, const void* address);
 // too. The handler is reset before it runs: a fault inside it ends the process.
 void InstallFaultHandler(FaultHandler handler);
 
+// A failed runtime check of the C library (a false assert) reported by type (kCheckAssertion),
+// source file, line and the module (the program's name) it failed in.
+constexpr int kCheckAssertion = 2;
+using CheckReportHandler = void (*)(int type, const char* file, int line, const char* module);
+
+// Routes failed runtime checks to handler instead of the C library's own report and abort; null
+// gives them back to the C library. When the handler returns, the C library's report follows.
+void SetCheckReportHandler(CheckReportHandler handler);
+
 // The process's standard output, as a descriptor for WriteRaw.
 constexpr int kStandardOutput = 1;
 // Writes all of text to the descriptor with plain system calls (no buffering, no allocation);

@@ -145,7 +145,7 @@ void PhysicsObject_DrawDebug(CInstance* inst, float factor) {
   }
   for (b2JointEdge* e = body->GetJointList(); e != nullptr; e = e->next) {
     b2Joint* j = e->joint;
-    const b2Vec2 a = j->GetAnchorA() , b = j->GetAnchorB();
+    const b2Vec2 a = j->GetAnchorA(), b = j->GetAnchorB();
     switch (j->GetType()) {
       case e_revoluteJoint: {
         const float x = a.x * factor, y = a.y * factor;
@@ -157,7 +157,8 @@ void PhysicsObject_DrawDebug(CInstance* inst, float factor) {
         Line(a.x * factor, a.y * factor, origin.x * factor, origin.y * factor);
         break;
       case e_distanceJoint:
-        Line(a.x * factor, a.y * factor, b.x * factor, b.y * factor);
+        // A rope is a kind of its own, which has no outline.
+        if (!Physics_IsRope(j)) Line(a.x * factor, a.y * factor, b.x * factor, b.y * factor);
         break;
       case e_pulleyJoint: {
         auto* p = static_cast<b2PulleyJoint*>(j);

@@ -121,6 +121,9 @@ void PhysicsJoint_DeleteAttached(PhysicsWorld* world, b2Body* body);
 void PhysicsJoint_DeleteAllIn(PhysicsWorld* world);
 // Frees the records of joints whose worlds are gone and restarts the ids at 1.
 void PhysicsJoint_ResetRegistry();
+// Ropes are distance joints with a maximum length; their joint user data carries this mark.
+constexpr uintptr_t kPhysicsRopeMark = 1;
+inline bool Physics_IsRope(b2Joint* joint) { return joint->GetUserData().pointer == kPhysicsRopeMark; }
 // Non-fatal report through the assertion hook (silent until the hook is installed).
 void Physics_Assert(bool condition, const char* expression);
 

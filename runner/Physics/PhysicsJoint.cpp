@@ -162,6 +162,7 @@ int32_t PhysicsJoint_CreateRope(CInstance* a, CInstance* b, float ax, float ay, 
   def.stiffness = 0;
   def.damping = 0;
   def.collideConnected = collide;
+  def.userData.pointer = kPhysicsRopeMark;
   PhysicsJoint* j = Register(WorldOf(a), def);
   j->rope = true;
   return j->id;

@@ -34,7 +34,12 @@ void Colour(uint8_t* out, int32_t colour, float alpha) {
 
 // Group ranges follow the particles: each group's particles stay contiguous.
 void RebuildRanges(PhysicsParticleSystem* s) {
-  for (Group& g : s->groups) g.first = g.end = 0;
+  std::vector<bool> hadParticles(s->groups.size(), false);
+  for (size_t gi = 0; gi < s->groups.size(); ++gi) {
+    Group& g = s->groups[gi];
+    hadParticles[gi] = g.end > g.first;
+    g.first = g.end = 0;
+  }
   std::vector<bool> seen(s->groups.size(), false);
   for (size_t i = 0; i < s->particles.size(); ++i) {
     const int32_t gi = s->particles[i].group;
@@ -46,9 +51,10 @@ void RebuildRanges(PhysicsParticleSystem* s) {
     }
     g.end = static_cast<int32_t>(i) + 1;
   }
-  // Groups left without particles go, as the definition's destroy-automatically asks.
+  // Groups whose last particle went go with it, as the definition's destroy-automatically asks;
+  // a group made empty stays until it is deleted or joined.
   for (size_t gi = 0; gi < s->groups.size(); ++gi) {
-    if (!s->groups[gi].alive || seen[gi]) continue;
+    if (!s->groups[gi].alive || seen[gi] || !hadParticles[gi]) continue;
     s->groups[gi].alive = false;
     for (int32_t& slot : s->slots) {
       if (slot == static_cast<int32_t>(gi)) slot = -1;
@@ -229,18 +235,20 @@ void PhysicsWorld_AddGroupPoint(PhysicsWorld* w, float x, float y) {
 
 int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   PhysicsParticleSystem* s = w->particles;
-  if (s->shape == GroupShape::None || (s->shape == GroupShape::Polygon && s->polygon.size() < 3)) {
-    Physics_Assert(false, "particle group shape");
-    return -1;
+  // Without a shape, or with a polygon of fewer than three points, the group is made empty.
+  bool fill = s->shape != GroupShape::None;
+  if (s->shape == GroupShape::Polygon && s->polygon.size() < 3) {
+    Physics_Assert(false, "3 <= count && count <= b2_maxPolygonVertices");
+    fill = false;
   }
   const float stride = 2.0f * s->radius * kParticleStride;
   const b2Transform xf(s->defPosition, b2Rot(s->defAngle));
   // The shape's bounds in its own frame, filled on a lattice aligned to the world.
-  float minX, minY, maxX, maxY;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
   if (s->shape == GroupShape::Circle) {
     minX = minY = -s->circleRadius;
     maxX = maxY = s->circleRadius;
-  } else {
+  } else if (fill) {
     minX = minY = b2_maxFloat;
     maxX = maxY = -b2_maxFloat;
     for (const b2Vec2& v : s->polygon) {
@@ -259,7 +267,7 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   const float reach = std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY))) *
                       1.4143f;
   int32_t made = 0;
-  for (float ly = std::floor((xf.p.y - reach) / stride) * stride; ly <= xf.p.y + reach; ly += stride) {
+  for (float ly = std::floor((xf.p.y - reach) / stride) * stride; fill && ly <= xf.p.y + reach; ly += stride) {
     for (float lx = std::floor((xf.p.x - reach) / stride) * stride; lx <= xf.p.x + reach; lx += stride) {
       const b2Vec2 world(lx, ly);
       const b2Vec2 local = b2MulT(xf, world);
@@ -280,10 +288,12 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   }
   s->groups.push_back(g);
   RebuildRanges(s);
-  if (made == 0) return -1;
-  std::vector<int32_t> members(static_cast<size_t>(made));
-  for (int32_t k = 0; k < made; ++k) members[static_cast<size_t>(k)] = static_cast<int32_t>(s->particles.size()) - made + k;
-  PhysicsParticles_MakeBonds(s, members, g.strength, false);
+  // A group that caught no particle still takes its slot.
+  if (made > 0) {
+    std::vector<int32_t> members(static_cast<size_t>(made));
+    for (int32_t k = 0; k < made; ++k) members[static_cast<size_t>(k)] = static_cast<int32_t>(s->particles.size()) - made + k;
+    PhysicsParticles_MakeBonds(s, members, g.strength, false);
+  }
   for (size_t slot = 0; slot < s->slots.size(); ++slot) {
     if (s->slots[slot] < 0) {
       s->slots[slot] = gi;
@@ -302,6 +312,8 @@ void PhysicsWorld_DeleteGroup(PhysicsWorld* w, int32_t slot) {
   const int32_t gi = s->slots[static_cast<size_t>(slot)];
   s->slots[static_cast<size_t>(slot)] = -1;
   DestroyWhere(s, [gi](const Particle& p) { return p.group == gi; });
+  // A group that had no particles is not caught by the rebuild.
+  s->groups[static_cast<size_t>(gi)].alive = false;
 }
 
 void PhysicsWorld_JoinGroups(PhysicsWorld* w, int32_t slotA, int32_t slotB) {

@@ -99,6 +99,7 @@ void Headless_InstallCrashHandlers() {
   if (g_Installed) return;
   g_Installed = true;
   host::InstallFaultHandler(OnFault);
+  host::SetCheckReportHandler(Headless_ErrorHandler);
 }
 
 void Headless_ErrorHandler(int type, const char* file, int line, const char* module) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Installs the fault handlers (segmentation fault, bus error, arithmetic fault, illegal
-// instruction, abort) on an alternate stack, so a stack overflow is reported too. Once per
-// process; later calls do nothing.
+// instruction, abort) on an alternate stack, so a stack overflow is reported too, and
+// Headless_ErrorHandler for failed runtime checks. Once per process; later calls do nothing.
 void Headless_InstallCrashHandlers();
 
 // Writes the report to fd using only write(2): "\n", "Exception detected during headless!\n",

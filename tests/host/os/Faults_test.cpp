@@ -1,9 +1,11 @@
 #include "host/os/Faults.h"
 
+#include <assert.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -49,6 +51,45 @@ TEST(HostFaultsDeathTest, AFaultReachesTheHandler) {
         raise(SIGABRT);
       },
       ::testing::ExitedWithCode(3), "fault handled");
+}
+
+// A false assert reports through __assert_fail; the tests call it as the macro does.
+void ReportCheck(int type, const char* file, int line, const char* module) {
+  std::fprintf(stderr, "check %d %s:%d in %s\n", type, file, line, module);
+  std::_Exit(5);
+}
+
+void NoteCheck(int type, const char*, int line, const char*) { std::fprintf(stderr, "noted %d %d\n", type, line); }
+
+TEST(HostFaultsDeathTest, AFailedAssertionReachesTheCheckHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::SetCheckReportHandler(&ReportCheck);
+        __assert_fail("count > 0", "Room.cpp", 42, "void Room::Step()");
+      },
+      ::testing::ExitedWithCode(5), "check 2 Room.cpp:42 in [^ ]+");
+}
+
+TEST(HostFaultsDeathTest, WithoutAHandlerTheCLibraryReportsAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::SetCheckReportHandler(&ReportCheck);
+        host::SetCheckReportHandler(nullptr);
+        __assert_fail("count > 0", "Room.cpp", 42, "void Room::Step()");
+      },
+      ::testing::KilledBySignal(SIGABRT), "Room.cpp:42: void Room::Step\\(\\): Assertion `count > 0' failed");
+}
+
+TEST(HostFaultsDeathTest, AHandlerThatReturnsLeavesTheCLibrarysReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::SetCheckReportHandler(&NoteCheck);
+        __assert_fail("count > 0", "Room.cpp", 42, "void Room::Step()");
+      },
+      ::testing::KilledBySignal(SIGABRT), "noted 2 42\n.*Assertion `count > 0' failed");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Debug drawing into the vertex batch (no device: the batch is read back before anything draws).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Physics/PhysicsFixture.h"
@@ -71,5 +74,53 @@ TEST_F(PhysicsDebugDrawTest, AnInstanceOutlineTakesTheScriptsDrawColourOpaque) {
   GR_SetDrawAlpha(1.0f);
   GR_SetDrawColour(0xFFFFFFu);
 }
+
+// Each joint kind's outline after the 4 lines of a's box (a at (100, 100), b at (200, 100)).
+struct JointOutlineCase {
+  const char* name;
+  const char* builtin;
+  std::vector<double> args;  // after the two instance ids
+  int lines;
+  float lastX1, lastY1, lastX2, lastY2;  // the joint's last line, when it has one
+};
+
+class PhysicsJointOutlineTest : public PhysicsDebugDrawTest, public ::testing::WithParamInterface<JointOutlineCase> {};
+
+const JointOutlineCase kJointOutlineCases[] = {
+    {"Distance", "physics_joint_distance_create", {100, 100, 200, 100, 0}, 1, 100, 100, 200, 100},
+    {"Rope", "physics_joint_rope_create", {100, 100, 200, 100, 150, 0}, 0, 0, 0, 0, 0},
+    {"Revolute", "physics_joint_revolute_create", {150, 100, -45, 45, 1, 10, 1, 1, 0}, 2, 148, 102, 152, 98},
+    {"Prismatic", "physics_joint_prismatic_create", {150, 120, 1, 0, -10, 10, 1, 5, 1, 0, 0}, 1, 150, 120, 100, 100},
+    {"Pulley", "physics_joint_pulley_create", {100, 0, 200, 0, 0, 0, 0, 0, 1, 0}, 2, 100, 0, 200, 0},
+    {"Wheel", "physics_joint_wheel_create", {200, 100, 0, 1, 0, 10, 1, 4, 0.7, 0}, 0, 0, 0, 0, 0},
+    {"Weld", "physics_joint_weld_create", {150, 100, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
+    {"Friction", "physics_joint_friction_create", {150, 100, 1, 1, 0}, 0, 0, 0, 0, 0},
+};
+
+TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
+  const JointOutlineCase& c = GetParam();
+  LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  CInstance* b = Spawn(1, 0, 200, 100);
+  BindBox(a, 5, 5, 0);
+  BindBox(b, 5, 5, 1);
+  std::vector<double> args = {double(a->id), double(b->id)};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  ASSERT_GE(Real(c.builtin, a, args), 1);
+  const int32_t before = GR_VertexRequestCount;
+  Call("physics_draw_debug", a, {});
+  EXPECT_EQ(GR_VertexRequestCount - before, 4 + c.lines);
+  if (c.lines == 0) return;
+  ASSERT_EQ(g_VertexBatch.type, kPrimLineList);
+  ASSERT_GE(g_VertexBatch.count, 2);  // the batch may have been flushed on the way
+  const VertexPosColour* last = Vertices() + g_VertexBatch.count - 2;
+  EXPECT_NEAR(last[0].x, c.lastX1, 1e-3);
+  EXPECT_NEAR(last[0].y, c.lastY1, 1e-3);
+  EXPECT_NEAR(last[1].x, c.lastX2, 1e-3);
+  EXPECT_NEAR(last[1].y, c.lastY2, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsJointOutlineTest, ::testing::ValuesIn(kJointOutlineCases),
+                         [](const ::testing::TestParamInfo<JointOutlineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

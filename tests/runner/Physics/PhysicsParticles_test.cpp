@@ -99,6 +99,100 @@ TEST_F(PhysicsParticleTest, GroupSlotsAreReusedFromTheLowest) {
   EXPECT_EQ(P("physics_particle_group_count", {7}), 0);  // out of range
 }
 
+// Groups that catch no particle: each still takes a slot, holds it while it stays empty and gives
+// it back when deleted or joined.
+class PhysicsEmptyGroupTest;
+struct EmptyGroupCase {
+  const char* name;
+  void (*shape)(PhysicsEmptyGroupTest*);
+};
+
+class PhysicsEmptyGroupTest : public PhysicsParticleTest, public ::testing::WithParamInterface<EmptyGroupCase> {
+ public:
+  void Shape() { GetParam().shape(this); }
+  void Do(const char* name, std::vector<double> args) { Call(name, nullptr, std::move(args)); }
+};
+
+const EmptyGroupCase kEmptyGroupCases[] = {
+    {"NoShape", [](PhysicsEmptyGroupTest*) {}},
+    {"EmptyPolygon", [](PhysicsEmptyGroupTest* t) { t->Do("physics_particle_group_polygon", {}); }},
+    {"TwoPointPolygon",
+     [](PhysicsEmptyGroupTest* t) {
+       t->Do("physics_particle_group_polygon", {});
+       t->Do("physics_particle_group_add_point", {0, 0});
+       t->Do("physics_particle_group_add_point", {10, 0});
+     }},
+    {"SystemFull",
+     [](PhysicsEmptyGroupTest* t) {
+       t->Do("physics_particle_set_max_count", {1});
+       t->Do("physics_particle_create", {0, 700, 700, 0, 0, 0, 1, 0});
+       t->Do("physics_particle_group_circle", {20});
+     }},
+};
+
+TEST_P(PhysicsEmptyGroupTest, TakesASlotAndKeepsIt) {
+  Begin(100, 200);
+  Shape();
+  const double particles = P("physics_particle_count", {});
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  EXPECT_EQ(P("physics_particle_count", {}), particles);
+  EXPECT_EQ(P("physics_particle_group_count", {0}), 0);
+  EXPECT_NEAR(P("physics_particle_group_get_x", {0}), 100, 1e-3);  // the group is there, at its place
+  EXPECT_NEAR(P("physics_particle_group_get_y", {0}), 200, 1e-3);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 1);  // slot 0 stays taken
+  // Particles going elsewhere do not take the empty group with them.
+  P("physics_particle_create", {0, 700, 700, 0, 0, 0, 1, 0});
+  Call("physics_particle_delete_region_circle", nullptr, {700, 700, 5});
+  EXPECT_NEAR(P("physics_particle_group_get_x", {0}), 100, 1e-3);
+  Call("physics_particle_group_delete", nullptr, {0});
+  EXPECT_EQ(P("physics_particle_group_get_x", {0}), 0);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  EXPECT_EQ(Errors(), "");  // silent without the debug assertion hook
+}
+
+TEST_P(PhysicsEmptyGroupTest, JoinedIntoAnotherGivesItsSlotBack) {
+  Begin(300, 100);
+  Shape();
+  ASSERT_EQ(P("physics_particle_group_end", {}), 0);
+  Call("physics_particle_set_max_count", nullptr, {0});
+  Begin(100, 100);
+  Call("physics_particle_group_circle", nullptr, {10});
+  ASSERT_EQ(P("physics_particle_group_end", {}), 1);
+  const double na = P("physics_particle_group_count", {1});
+  ASSERT_GT(na, 0);
+  Call("physics_particle_group_join", nullptr, {1, 0});
+  EXPECT_EQ(P("physics_particle_group_count", {1}), na);
+  EXPECT_EQ(P("physics_particle_group_get_x", {0}), 0);
+  Begin(300, 100);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsEmptyGroupTest, ::testing::ValuesIn(kEmptyGroupCases),
+                         [](const ::testing::TestParamInfo<EmptyGroupCase>& info) { return info.param.name; });
+
+TEST_F(PhysicsParticleTest, AGroupWhoseLastParticleGoesGivesItsSlotBack) {
+  Begin(100, 100);
+  Call("physics_particle_group_circle", nullptr, {10});
+  ASSERT_EQ(P("physics_particle_group_end", {}), 0);
+  ASSERT_GT(P("physics_particle_group_count", {0}), 0);
+  Call("physics_particle_delete_region_circle", nullptr, {100, 100, 30});
+  EXPECT_EQ(P("physics_particle_count", {}), 0);
+  EXPECT_EQ(P("physics_particle_group_get_x", {0}), 0);
+  Begin(100, 100);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+}
+
+TEST_F(PhysicsParticleTest, AGroupPolygonOfTwoPointsIsReportedWithDebuggingOn) {
+  Physics_InstallAssertHandler();
+  Begin(0, 0);
+  Call("physics_particle_group_polygon", nullptr, {});
+  Call("physics_particle_group_add_point", nullptr, {0, 0});
+  Call("physics_particle_group_add_point", nullptr, {10, 0});
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  EXPECT_TRUE(Saw("3 <= count && count <= b2_maxPolygonVertices"));
+  EXPECT_EQ(P("physics_particle_count", {}), 0);
+}
+
 TEST_F(PhysicsParticleTest, AZeroBoxExtentBecomesOne) {
   Physics_SetScale(World(), 1.0f);
   Call("physics_particle_set_radius", nullptr, {0.25});

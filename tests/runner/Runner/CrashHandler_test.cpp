@@ -1,5 +1,6 @@
 #include "runner/Runner/CrashHandler.h"
 
+#include <assert.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -76,6 +77,17 @@ TEST(CrashHandlerDeathTest, HeadlessErrorHandlerExitsWithOne) {
         Headless_ErrorHandler(2, "Room.cpp", 42, "kestrune");
       },
       ::testing::ExitedWithCode(1), "Error type 2 at Room.cpp line 42 in kestrune");
+}
+
+TEST(CrashHandlerDeathTest, AFailedRuntimeCheckUnderHeadlessEndsThroughTheErrorHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        Headless_InstallCrashHandlers();
+        __assert_fail("room != nullptr", "Room.cpp", 42, "void Room_Step()");  // what a false assert calls
+      },
+      ::testing::ExitedWithCode(1), "Error type 2 at Room.cpp line 42 in [^ ]+");
 }
 
 }  // namespace
