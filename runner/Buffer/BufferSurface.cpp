@@ -1,5 +1,6 @@
 // Copies between a buffer and a surface: the surface's pixels as rows of 4-byte RGBA values (red
-// first, as surface_getpixel_ext packs them), each row followed by `modulo` bytes the copy skips.
+// first, as surface_getpixel_ext packs them). Reading a surface leaves `modulo` bytes after each
+// row; writing one takes the pixels as one packed block.
 #include <cstring>
 #include <vector>
 
@@ -14,10 +15,10 @@ struct RowPlan {
   int64_t rowBytes = 0, stride = 0, end = 0;
 };
 
-// A grow buffer may be asked for rows past its end; any other place must start inside the buffer.
-int32_t Plan(const SurfaceRecord* r, int32_t offset, int32_t modulo, int32_t bufferSize, bool grows, RowPlan* plan) {
+// The rows must lie inside the buffer as it is: no kind of buffer grows to hold them.
+int32_t Plan(const SurfaceRecord* r, int32_t offset, int32_t modulo, int32_t bufferSize, RowPlan* plan) {
   if (r == nullptr || r->texture < 0 || r->width <= 0 || r->height <= 0) return eBufferSurface_NoSurface;
-  if (offset < 0 || modulo < 0 || (offset > bufferSize && !grows)) return eBufferSurface_BadPlace;
+  if (offset < 0 || modulo < 0 || offset > bufferSize) return eBufferSurface_BadPlace;
   plan->rowBytes = static_cast<int64_t>(r->width) * 4;
   plan->stride = plan->rowBytes + modulo;
   plan->end = offset + plan->stride * (r->height - 1) + plan->rowBytes;
@@ -30,9 +31,8 @@ int32_t IBuffer::GetSurface(int32_t surface, int32_t mode, int32_t offset, int32
   (void)mode;  // buffer_surface_copy is the only mode
   const SurfaceRecord* r = Surface_Get(surface);
   RowPlan plan;
-  if (const int32_t failed = Plan(r, offset, modulo, m_Size, Grows(), &plan); failed != 0) return failed;
-  if (plan.end > m_Size && !(Grows() && plan.end <= INT32_MAX && Resize(static_cast<int32_t>(plan.end))))
-    return eBufferSurface_TooSmall;
+  if (const int32_t failed = Plan(r, offset, modulo, m_Size, &plan); failed != 0) return failed;
+  if (plan.end > m_Size) return eBufferSurface_TooSmall;
   uint32_t* pixels = Surface_ReadPixels(surface, 0, 0, r->width, r->height);
   if (pixels == nullptr) return eBufferSurface_NoPixels;
   for (int32_t row = 0; row < r->height; ++row)
@@ -44,14 +44,13 @@ int32_t IBuffer::GetSurface(int32_t surface, int32_t mode, int32_t offset, int32
 }
 
 int32_t IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t modulo) {
+  (void)modulo;  // the pixels are read as one packed block of w * h * 4 bytes
   const SurfaceRecord* r = Surface_Get(surface);
   RowPlan plan;
-  if (const int32_t failed = Plan(r, offset, modulo, m_Size, false, &plan); failed != 0) return failed;
+  if (const int32_t failed = Plan(r, offset, 0, m_Size, &plan); failed != 0) return failed;
   if (plan.end > m_Size) return eBufferSurface_TooSmall;
-  // Packed into an aligned block: the rows in the buffer may start anywhere.
+  // Copied into an aligned block: the pixels in the buffer may start anywhere.
   std::vector<uint32_t> pixels(static_cast<size_t>(r->width) * static_cast<size_t>(r->height));
-  for (int32_t row = 0; row < r->height; ++row)
-    std::memcpy(pixels.data() + static_cast<size_t>(row) * r->width, m_pData + offset + plan.stride * row,
-                static_cast<size_t>(plan.rowBytes));
+  std::memcpy(pixels.data(), m_pData + offset, static_cast<size_t>(plan.end - offset));
   return Surface_WritePixels(surface, pixels.data(), 0, 0, r->width, r->height) ? 0 : eBufferSurface_NoPixels;
 }

@@ -39,8 +39,8 @@ enum BufferSeekBase : int32_t {
 // Failures of IBuffer::GetSurface and SetSurface.
 enum BufferSurfaceResult : int32_t {
   eBufferSurface_NoSurface = -1,  // unknown id, or a surface without texture
-  eBufferSurface_BadPlace = -2,   // negative offset or modulo, or an offset past the end
-  eBufferSurface_TooSmall = -3,   // the rows do not fit (and the buffer cannot grow to hold them)
+  eBufferSurface_BadPlace = -2,   // negative offset (or modulo, when reading), or an offset past the end
+  eBufferSurface_TooSmall = -3,   // the rows do not fit inside the buffer
   eBufferSurface_NoPixels = -4,   // nothing could be read back or written (no device)
 };
 
@@ -86,10 +86,11 @@ class IBuffer {
   virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* outSize);
   virtual uint8_t* Decompress(int32_t* outSize);
   // The surface's pixels (4 bytes each, red first) in rows from offset, each row followed by modulo
-  // bytes left as they are; a grow buffer grows to hold them. One mode exists (buffer_surface_copy).
-  // 0, or a BufferSurfaceResult below; on failure nothing changes.
+  // bytes left as they are; the rows must fit the buffer as it is (no kind grows). One mode exists
+  // (buffer_surface_copy). 0, or a BufferSurfaceResult below; on failure nothing changes.
   virtual int32_t GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t modulo);
-  // The same rows written into the surface.
+  // The w * h * 4 bytes at offset, packed rows without gaps, written into the surface; the modulo
+  // is not used.
   virtual int32_t SetSurface(int32_t surface, int32_t offset, int32_t modulo);
 
   // Copies into this buffer at destOffset, growing a grow buffer and wrapping a wrap buffer;

@@ -19,6 +19,7 @@
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Script/Script.h"
+#include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
 
@@ -172,7 +173,29 @@ void WriteNames(IBuffer* reply) {
   }
 }
 
+// The debug-data file's creation-code names: its INST chunk holds a u32 count and then one u32
+// per instance, the file offset of the name's zero-terminated text (0: none). Null past the end of
+// the table, for an entry outside the chunk, or for a text that does not end inside the file.
+class CreationCodeNames {
+ public:
+  CreationCodeNames()
+      : view_(g_GameFile.debugImage.data(), g_GameFile.debugImage.data() + g_GameFile.debugImage.size()) {}
+  const char* Next() {
+    const uint64_t k = next_++;
+    const GameFileState& g = g_GameFile;
+    if (g.debugImage.empty() || g.debugInstSize < 4 || k >= g.debugInstCount) return nullptr;
+    if (4 + 4 * (k + 1) > g.debugInstSize) return nullptr;
+    const uint32_t offset = view_.U32(uint64_t{g.debugInst} + 4 + 4 * k);
+    return offset != 0 ? view_.Text(offset) : nullptr;
+  }
+
+ private:
+  DataView view_;
+  uint64_t next_ = 0;
+};
+
 void WriteCreationCode(IBuffer* reply) {
+  CreationCodeNames names;
   const int32_t rooms = Room_Count();
   DebugReply_S32(reply, rooms);
   for (int32_t r = 0; r < rooms; ++r) {
@@ -192,8 +215,7 @@ void WriteCreationCode(IBuffer* reply) {
       if (unit == nullptr) continue;
       DebugReply_S32(reply, unit->index);
       DebugReply_U64(reply, IdentityOf(unit));
-      // The creation-code names come from the debug-data file, which this runner does not read.
-      Buffer_WriteCountedString(reply, nullptr);
+      Buffer_WriteCountedString(reply, names.Next());
       DebugReply_S32(reply, record.id);
       instances.Add();
     }

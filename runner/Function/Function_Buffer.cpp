@@ -361,10 +361,13 @@ void SurfaceCopy(RValue* args, const char* name, bool get) {
     case eBufferSurface_BadPlace:
       VM_Error("%s: illegal offset %d or modulo %d for a buffer of %d bytes", name, offset, modulo, buffer->m_Size);
       break;
-    case eBufferSurface_TooSmall:
+    case eBufferSurface_TooSmall: {
+      // Only reading the surface into the buffer leaves a gap after each row.
+      const int64_t gap = get ? modulo : 0;
       VM_Error("%s: buffer too small: %lld bytes needed from offset %d, the buffer has %d", name,
-               static_cast<long long>((rowBytes + modulo) * rows - modulo), offset, buffer->m_Size);
+               static_cast<long long>((rowBytes + gap) * rows - gap), offset, buffer->m_Size);
       break;
+    }
     default:
       VM_Error("%s: the surface's pixels could not be copied", name);
       break;

@@ -10,6 +10,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/FileFamily.h"
 #include "runner/Function/Function_File.h"
+#include "runner/Platform/AsyncRequests.h"
 #include "runner/Platform/FileSandbox.h"
 
 namespace {
@@ -145,6 +146,8 @@ void File_CloseAllHandles() {
     if (slot.open) LoadSave_FClose(slot.file);
     slot = BinarySlot{};
   }
+  // Requests still pending when the game's things are freed must not be delivered afterwards.
+  Async_ForgetAll();
 }
 
 void FileBinary_RegisterBuiltins() { RegisterBuiltinRows(kRows); }

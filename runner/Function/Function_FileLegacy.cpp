@@ -20,6 +20,9 @@ struct LegacyFile {
   std::string path;
   BufferedFile* file = nullptr;
   int32_t state = kClosed;
+  // Set once a read has tried to go past the last byte, as a stream's end-of-file indicator is:
+  // consuming the last byte alone does not set it.
+  bool hitEnd = false;
 };
 LegacyFile g_Legacy;
 
@@ -42,7 +45,10 @@ bool Writing() {
 
 // The next character with CR LF read as LF; -1 at the end.
 int Next() {
-  if (LoadSave_FEof(g_Legacy.file)) return -1;
+  if (LoadSave_FEof(g_Legacy.file)) {
+    g_Legacy.hitEnd = true;
+    return -1;
+  }
   int c = LoadSave_FGetc(g_Legacy.file);
   if (c == '\r' && !LoadSave_FEof(g_Legacy.file)) {
     if (LoadSave_FGetc(g_Legacy.file) == '\n') return '\n';
@@ -113,11 +119,14 @@ KW_BUILTIN(F_file_read_real) {
   if (!Reading("File not opened for reading.")) return;
   double value = 0;
   LoadSave_FReadReal(g_Legacy.file, &value);
+  // Formatted input looks one character past what it takes: a number or white space that runs to
+  // the end has read past it.
+  if (LoadSave_FEof(g_Legacy.file)) g_Legacy.hitEnd = true;
   RValue_SetReal(result, value);
 }
 
 KW_BUILTIN(F_file_eof) {
-  if (Reading("File is not opened for reading.")) RValue_SetReal(result, LoadSave_FEof(g_Legacy.file) ? 1 : 0);
+  if (Reading("File is not opened for reading.")) RValue_SetReal(result, g_Legacy.hitEnd ? 1 : 0);
 }
 
 void Write(const char* text) {

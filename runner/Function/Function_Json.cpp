@@ -36,7 +36,8 @@ KW_BUILTIN(F_json_decode) {
   KW_NEED_ARGS(1);
   const char* given = RValue_Kind(&args[0]) == VALUE_STRING ? RValue_GetText(&args[0]) : nullptr;
   std::string text;
-  if (given != nullptr && *given != 0) {
+  // An empty text is still text: it comes back as an empty "default" string, not as a number.
+  if (given != nullptr) {
     text = given;
   } else {
     char number[400];

@@ -194,7 +194,8 @@ void tbServer::DropClient(tbSocket* client) {
     return;
   }
   SocketTable_FreeBySocket(client);
-  if (previous > eConn_AwaitReply && previous != eConn_AwaitUpgrade) {
+  // A WebSocket client that goes before its upgrade is reported too, though it was never connected.
+  if (previous > eConn_AwaitReply) {
     Network_PostConnectEvent(m_index, index, port, otherPort, address, false);
   }
 }

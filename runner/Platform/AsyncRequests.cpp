@@ -16,6 +16,8 @@ constexpr const char* kSource = "Files\\IO\\LoadSaveFOpen";
 
 int32_t g_requestCounter = 0;
 int32_t g_asyncLoad = -1;
+// Records taken off the list at shut-down by Async_ForgetAll, never freed.
+HTTP_REQ_CONTEXT* g_pForgotten = nullptr;
 
 // Created by whoever locks first; the lock is re-entrant, so routines run under it may post.
 Mutex* HttpMutex() {
@@ -136,16 +138,25 @@ void Async_SetLoadMap(int32_t mapIndex) { g_asyncLoad = mapIndex; }
 
 void Async_ForgetAll() {
   HttpLockGuard lock;
+  if (g_pHttpHead == nullptr) return;
+  // A worker thread may still be filling one of them, so none is freed; the chain stays
+  // reachable here so that it is not taken for lost memory.
+  HTTP_REQ_CONTEXT* last = g_pHttpHead;
+  while (last->next != nullptr) last = last->next;
+  last->next = g_pForgotten;
+  g_pForgotten = g_pHttpHead;
   g_pHttpHead = nullptr;
 }
 
 void Async_ResetForTests() {
   HttpLockGuard lock;
-  while (g_pHttpHead != nullptr) {
-    HTTP_REQ_CONTEXT* record = g_pHttpHead;
-    g_pHttpHead = record->next;
-    if (record->cleanup != nullptr) record->cleanup(record);
-    delete record;
+  for (HTTP_REQ_CONTEXT** list : {&g_pHttpHead, &g_pForgotten}) {
+    while (*list != nullptr) {
+      HTTP_REQ_CONTEXT* record = *list;
+      *list = record->next;
+      if (record->cleanup != nullptr) record->cleanup(record);
+      delete record;
+    }
   }
   g_requestCounter = 0;
   g_asyncLoad = -1;

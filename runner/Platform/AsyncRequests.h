@@ -94,7 +94,8 @@ void Http_StoreResponseHeaders(HTTP_REQ_CONTEXT* record, const char* rawHeaders)
 int32_t Async_GetLoadMap();
 void Async_SetLoadMap(int32_t mapIndex);
 
-// Shut-down: the list head is cleared (records still queued are dropped with the process).
+// Shut-down: the list is emptied; the records still on it are neither delivered nor freed.
 void Async_ForgetAll();
-// Tests: every queued record is deleted with its cleanup, and the id counter starts again at 0.
+// Tests: every queued or forgotten record is deleted with its cleanup, and the id counter starts
+// again at 0.
 void Async_ResetForTests();

@@ -1,6 +1,7 @@
 // Copies between buffers and surfaces on the GL back end: the bytes of buffer_get_surface checked
 // one by one against the surface's pattern at an offset and with a row gap, buffer_set_surface
-// written back and read from the GPU, and every refusal (bad ids, places that do not fit, a surface
+// written back from packed pixels (its row gap unused) and read from the GPU, buffers that do not
+// grow for the rows, and every refusal (bad ids, places that do not fit, a surface
 // lost between two calls) with its text and nothing changed.
 #include <gtest/gtest.h>
 
@@ -106,28 +107,45 @@ TEST_F(BufferSurfaceGlTest, GetWritesRowsAtTheOffsetAndSkipsTheModulo) {
   EXPECT_EQ(debug_.Main(), "");
 }
 
-TEST_F(BufferSurfaceGlTest, AGrowBufferGrowsToHoldTheRows) {
+TEST_F(BufferSurfaceGlTest, AGrowBufferTakesTheRowsOnlyWhenTheyFit) {
   const int32_t id = PatternSurface();
-  const int32_t b = FilledBuffer(1, eBuffer_Grow, 0);
+  // Too small: refused, and the buffer keeps its size and bytes (it does not grow for the rows).
+  const int32_t small = FilledBuffer(10 + kSurf * kRowBytes - 1, eBuffer_Grow, 0xEE);
+  const std::vector<uint8_t> before = Bytes(small);
+  GetSurface(small, id, 10, 0);
+  EXPECT_TRUE(Saw("buffer_get_surface: buffer too small: 256 bytes needed from offset 10, the buffer has 265"))
+      << debug_.Main();
+  EXPECT_EQ(CallReal("buffer_get_size", {Real(small)}), 10 + kSurf * kRowBytes - 1);
+  EXPECT_EQ(Bytes(small), before);
+  EXPECT_EQ(Buffer_Get(small)->m_UsedSize, 0);
+  // An offset past the end of a grow buffer is refused as for any other buffer.
+  Forget();
+  const int32_t tiny = FilledBuffer(1, eBuffer_Grow, 0);
+  GetSurface(tiny, id, 10, 0);
+  EXPECT_TRUE(Saw("buffer_get_surface: illegal offset 10 or modulo 0 for a buffer of 1 bytes")) << debug_.Main();
+  EXPECT_EQ(CallReal("buffer_get_size", {Real(tiny)}), 1);
+
+  // Exactly big enough: the rows go in and the used size covers them.
+  Forget();
+  const int32_t b = FilledBuffer(10 + kSurf * kRowBytes, eBuffer_Grow, 0);
   GetSurface(b, id, 10, 0);
-  ASSERT_EQ(CallReal("buffer_get_size", {Real(b)}), 10 + kSurf * kRowBytes) << debug_.Main();
+  EXPECT_EQ(Fatals(), 0) << debug_.Main();
+  EXPECT_EQ(CallReal("buffer_get_size", {Real(b)}), 10 + kSurf * kRowBytes);
   EXPECT_EQ(CallReal("buffer_tell", {Real(b)}), 0);
   const std::vector<uint8_t> bytes = Bytes(b);
   EXPECT_EQ(At(bytes, 10 + 4 * (kSurf + 1)), Pattern(1, 1));
   EXPECT_EQ(At(bytes, 10 + (kSurf * kSurf - 1) * 4), Pattern(kSurf - 1, kSurf - 1));
-  // The used size covers the rows: saving the buffer writes them all.
   EXPECT_EQ(Buffer_Get(b)->m_UsedSize, 10 + kSurf * kRowBytes);
-  EXPECT_EQ(Fatals(), 0);
 }
 
-TEST_F(BufferSurfaceGlTest, SetWritesTheRowsIntoTheSurface) {
+TEST_F(BufferSurfaceGlTest, SetWritesThePackedPixelsIntoTheSurface) {
   const int32_t id = PatternSurface();
-  // A round trip through a spaced buffer into a second, blank surface.
-  constexpr int kOffset = 7, kModulo = 2;
-  const int32_t b = FilledBuffer(kOffset + kSurf * (kRowBytes + kModulo), eBuffer_Fixed, 0);
-  GetSurface(b, id, kOffset, kModulo);
+  // A round trip through a buffer at an offset into a second, blank surface.
+  constexpr int kOffset = 7;
+  const int32_t b = FilledBuffer(kOffset + kSurf * kRowBytes, eBuffer_Fixed, 0);
+  GetSurface(b, id, kOffset, 0);
   const int32_t blank = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
-  SetSurface(b, blank, kOffset, kModulo);
+  SetSurface(b, blank, kOffset, 0);
   EXPECT_EQ(SurfacePixels(blank), SurfacePixels(id));
 
   // Bytes written by hand arrive byte for byte (half-transparent ones too: nothing is blended).
@@ -140,9 +158,18 @@ TEST_F(BufferSurfaceGlTest, SetWritesTheRowsIntoTheSurface) {
   for (int i = 0; i < kSurf * kSurf; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], At(want, i * 4)) << i;
   EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(blank), Real(1), Real(0)}), At(want, 4));
   // The mode argument changes nothing.
-  Call("buffer_set_surface", {Real(b), Real(blank), Real(5), Real(kOffset), Real(kModulo)});
+  Call("buffer_set_surface", {Real(b), Real(blank), Real(5), Real(kOffset), Real(0)});
   EXPECT_EQ(SurfacePixels(blank), SurfacePixels(id));
-  EXPECT_EQ(Fatals(), 0);
+
+  // The modulo is not used: whatever it is, the w * h * 4 bytes at the offset are taken as
+  // rows without gaps, even when rows with gaps would not fit the buffer.
+  for (const int32_t modulo : {5, -32, 2147483647}) {
+    SCOPED_TRACE(modulo);
+    SetSurface(hand, blank, 0, 0);
+    SetSurface(b, blank, kOffset, modulo);
+    EXPECT_EQ(SurfacePixels(blank), SurfacePixels(id));
+  }
+  EXPECT_EQ(Fatals(), 0) << debug_.Main();
 }
 
 TEST_F(BufferSurfaceGlTest, RefusalsReportAndChangeNothing) {
@@ -167,19 +194,28 @@ TEST_F(BufferSurfaceGlTest, RefusalsReportAndChangeNothing) {
        "buffer_get_surface: buffer too small: 256 bytes needed from offset 0, the buffer has 255"},
       {"buffer_get_surface", fixed, id, 1, 0,
        "buffer_get_surface: buffer too small: 256 bytes needed from offset 1, the buffer has 256"},
-      {"buffer_set_surface", fixed, id, 0, 1,
-       "buffer_set_surface: buffer too small: 263 bytes needed from offset 0, the buffer has 256"},
+      {"buffer_set_surface", small, id, 0, 0,
+       "buffer_set_surface: buffer too small: 256 bytes needed from offset 0, the buffer has 255"},
+      {"buffer_set_surface", fixed, id, 1, 0,
+       "buffer_set_surface: buffer too small: 256 bytes needed from offset 1, the buffer has 256"},
+      // Writing the surface reads packed rows: the gap given does not count.
+      {"buffer_set_surface", small, id, 0, 5,
+       "buffer_set_surface: buffer too small: 256 bytes needed from offset 0, the buffer has 255"},
+      {"buffer_get_surface", fixed, id, 0, 1,
+       "buffer_get_surface: buffer too small: 263 bytes needed from offset 0, the buffer has 256"},
       {"buffer_get_surface", fixed, id, -4, 0,
        "buffer_get_surface: illegal offset -4 or modulo 0 for a buffer of 256 bytes"},
-      {"buffer_set_surface", fixed, id, 0, -32,
-       "buffer_set_surface: illegal offset 0 or modulo -32 for a buffer of 256 bytes"},
+      {"buffer_get_surface", fixed, id, 0, -32,
+       "buffer_get_surface: illegal offset 0 or modulo -32 for a buffer of 256 bytes"},
+      {"buffer_set_surface", fixed, id, -4, 0,
+       "buffer_set_surface: illegal offset -4 or modulo 0 for a buffer of 256 bytes"},
       {"buffer_set_surface", fixed, id, 257, 0,
        "buffer_set_surface: illegal offset 257 or modulo 0 for a buffer of 256 bytes"},
       // Offsets near the top of the range must not wrap into a small end.
       {"buffer_get_surface", fixed, id, 2147483647, 0,
        "buffer_get_surface: illegal offset 2147483647 or modulo 0 for a buffer of 256 bytes"},
-      {"buffer_set_surface", fixed, id, 0, 2147483647,
-       "buffer_set_surface: buffer too small: 15032385785 bytes needed from offset 0, the buffer has 256"},
+      {"buffer_get_surface", fixed, id, 0, 2147483647,
+       "buffer_get_surface: buffer too small: 15032385785 bytes needed from offset 0, the buffer has 256"},
   };
   const std::vector<uint32_t> pixels = SurfacePixels(id);
   for (const Case& c : cases) {

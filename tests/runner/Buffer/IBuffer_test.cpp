@@ -59,6 +59,9 @@ TEST(IBufferTest, WritesByKindAlignmentAndType) {
       {"an unknown kind behaves as fixed", 9, 2, 1, 0, {{eBuffer_S16, -2}, {eBuffer_U8, 1}}, {0xFE, 0xFF}, 2, -2, 2},
       {"wrap carries a u32 over its end", eBuffer_Wrap, 10, 4, 8, {{eBuffer_U32, 0x44332211}},
        {0x33, 0x44, 0, 0, 0, 0, 0, 0, 0x11, 0x22}, 2, 0, 10},
+      // The position comes back to 0, yet all four bytes were written and count as used.
+      {"wrap filled exactly counts every byte", eBuffer_Wrap, 4, 1, 0, {{eBuffer_U32, 0x44332211}},
+       {0x11, 0x22, 0x33, 0x44}, 0, 0, 4},
       {"wrap aligns on the continuous stream", eBuffer_Wrap, 10, 4, 8, {{eBuffer_U32, 0x44332211}, {eBuffer_U8, 5}},
        {0x33, 0x44, 5, 0, 0, 0, 0, 0, 0x11, 0x22}, 3, 0, 10},
       {"fast takes single bytes", eBuffer_Fast, 2, 1, 0, {{eBuffer_U8, 1}, {eBuffer_U8, 2}}, {1, 2}, 2, 0, 2},

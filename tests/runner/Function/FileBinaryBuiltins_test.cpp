@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileBuiltinFixture.h"
+#include "runner/Platform/AsyncRequests.h"
 
 namespace {
 
@@ -121,6 +122,24 @@ TEST_F(BinaryFiles, TheGameEndSavesOpenBinaryFilesOnly) {
   EXPECT_EQ(Open("next.bin", 1), 1);
 }
 
+TEST_F(BinaryFiles, TheGameEndForgetsThePendingRequests) {
+  Async_PostEvent(-1, 62);
+  Async_PostEvent(-1, 63);
+  ASSERT_NE(g_pHttpHead, nullptr);
+  File_CloseAllHandles();
+  EXPECT_EQ(g_pHttpHead, nullptr);
+  // A request made afterwards starts a list of its own.
+  Async_PostEvent(-1, 64);
+  ASSERT_NE(g_pHttpHead, nullptr);
+  EXPECT_EQ(g_pHttpHead->next, nullptr);
+  File_CloseAllHandles();
+  EXPECT_EQ(g_pHttpHead, nullptr);
+  // Nothing pending: nothing to forget.
+  File_CloseAllHandles();
+  EXPECT_EQ(g_pHttpHead, nullptr);
+  Async_ResetForTests();
+}
+
 TEST_F(LegacyFile, WritesThenReadsLines) {
   Call("file_open_write", {"legacy.txt"});
   Call("file_write_string", {"alpha"});
@@ -140,6 +159,55 @@ TEST_F(LegacyFile, WritesThenReadsLines) {
   EXPECT_EQ(Call("file_eof", {}).num(), 0);
   EXPECT_EQ(Call("file_readln", {}).str(), "omega");
   EXPECT_EQ(Call("file_eof", {}).num(), 1);
+  EXPECT_EQ(console.Main(), "");
+}
+
+TEST_F(LegacyFile, EndOfFileIsSetOnlyByAReadThatMeetsTheEnd) {
+  struct Step {
+    const char* builtin;
+    const char* text;  // null: the result is the number below
+    double number;
+    int eofAfter;
+  };
+  struct Case {
+    const char* what;
+    const char* content;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"nothing read yet", "ab\n", {}},
+      {"an empty file before any read", "", {{"file_readln", "", 0, 1}}},
+      {"a string ended by its line feed", "ab\n",
+       {{"file_read_string", "ab", 0, 0}, {"file_read_string", "", 0, 1}}},
+      {"a string that runs to the end", "ab", {{"file_read_string", "ab", 0, 1}}},
+      {"a line ended by its line feed", "one\n",
+       {{"file_readln", "one\n", 0, 0}, {"file_readln", "", 0, 1}}},
+      {"a CR LF line", "one\r\n", {{"file_readln", "one\n", 0, 0}, {"file_readln", "", 0, 1}}},
+      {"a number followed by a line feed", "7\n", {{"file_read_real", nullptr, 7, 0}}},
+      {"a number that runs to the end", "7", {{"file_read_real", nullptr, 7, 1}}},
+      {"white space that runs to the end", "7 \n ",
+       {{"file_read_real", nullptr, 7, 0}, {"file_read_real", nullptr, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(Game("eof.txt"), c.content);
+    Call("file_open_read", {"eof.txt"});
+    EXPECT_EQ(Call("file_eof", {}).num(), 0);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.builtin);
+      const Val got = Call(step.builtin, {});
+      if (step.text != nullptr) {
+        EXPECT_EQ(got.str(), step.text);
+      } else {
+        EXPECT_EQ(got.num(), step.number);
+      }
+      EXPECT_EQ(Call("file_eof", {}).num(), step.eofAfter);
+    }
+    Call("file_close", {});
+  }
+  // Opening again starts without the indicator.
+  Call("file_open_read", {"eof.txt"});
+  EXPECT_EQ(Call("file_eof", {}).num(), 0);
   EXPECT_EQ(console.Main(), "");
 }
 

@@ -30,6 +30,12 @@ class JsonTest : public DsTest {
   static int32_t NewList() { return static_cast<int32_t>(Call("ds_list_create", {}).num()); }
   static std::string Encode(int32_t map) { return Call("json_encode", {map}).str(); }
   static int32_t Decode(const Val& v) { return static_cast<int32_t>(Call("json_decode", {v}).num()); }
+  // A string value that holds no text at all (not even an empty one).
+  static Val NoText() {
+    Val v("");
+    RValue_SetString(v.get(), nullptr);
+    return v;
+  }
   // Stores the index with a container mark as it is, whether or not it names a container.
   static void AddMarked(int32_t map, const char* key, int32_t index, uint32_t mark) {
     Val k(key);
@@ -194,7 +200,10 @@ TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
       {"text with a line break", Val("two\nlines"), "two\nlines"},
       {"broken object", Val("{ not json }"), "{ not json }"},
       {"broken array", Val("[1, 2"), "[1, 2"},
-      {"empty string", Val(""), "0.00"},
+      {"empty string", Val(""), ""},
+      {"blank text", Val(" \t\n"), " \t\n"},
+      {"a string without text", NoText(), "0.00"},
+      {"undefined", Val(), "0.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // WebSocket over loopback: the runner's own client and server with and without the engine
-// handshake, upgrade failures and a request split over two reads, and a real peer written by
+// handshake, upgrade failures, a request split over two reads and peers that leave before their
+// upgrade or greeting, and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <fcntl.h>
@@ -90,6 +91,46 @@ TEST_F(NetTest, UpgradeRequestsFailingAndArrivingInPieces) {
   EXPECT_EQ(reply,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+}
+
+TEST_F(NetTest, APeerThatLeavesBeforeItsUpgradeIsReportedGone) {
+  for (const char* builtin : {"network_create_server", "network_create_server_raw"}) {
+    SCOPED_TRACE(builtin);
+    events.clear();
+    const int32_t server = Num(Call(builtin, {6, 0, 4}));
+    ASSERT_GE(server, 0);
+    const int32_t port = ServerPort(server);
+    {
+      RawPeer peer(port);
+      ASSERT_TRUE(peer.Connected());
+      ASSERT_TRUE(PollUntil([&] { return SocketTable_Get(server)->server->ClientCount() == 1; }));
+    }
+    // Never upgraded, so never connected, yet its going is an event with the kept values.
+    ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+    EXPECT_TRUE(OfType(1).empty());
+    ASSERT_EQ(OfType(2).size(), 1u);
+    const NetEvent gone = OfType(2)[0];
+    EXPECT_EQ(gone.Num("id"), server);
+    EXPECT_GE(gone.Num("socket"), 0);
+    EXPECT_EQ(gone.Num("port"), port);
+    EXPECT_GT(gone.Num("other_port"), 0);
+    EXPECT_EQ(gone.Text("ip"), "127.0.0.1");
+    EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+    Call("network_destroy", {server});
+  }
+}
+
+TEST_F(NetTest, APeerThatLeavesDuringTheGreetingIsNoEvent) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  {
+    RawPeer peer(ServerPort(server));
+    PollFor(30);
+    ASSERT_EQ(peer.Receive(2000, 18).size(), 18u);
+  }
+  ASSERT_TRUE(PollUntil([this] { return console.Debug().find("Disconnected: 127.0.0.1\n") != std::string::npos; }));
+  PollFor(30);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
 }
 
 // ---- a real peer ------------------------------------------------------------------------------
