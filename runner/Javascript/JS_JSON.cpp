@@ -1,8 +1,7 @@
 // The JSON object: parse over the json-c reader into objects and Arrays of the model, stringify
-// through a JSON tree written by json-c.
+// through the runner's JSON value writer and its printed form.
 #include <json-c/json.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,24 +81,29 @@ void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   RValue_Assign(result, &value.v);
 }
 
-// ---- values to text -------------------------------------------------------------------------
-
-constexpr size_t kMaxDepth = 1000;
-
-json_object* FromValue(const RValue* v, JsonWritePath& path);
-
-// Arrays of the model are written as JSON arrays (holes as null) so that parse gives them back.
-json_object* ArrayToJson(TBObjectBase* array, JsonWritePath& path) {
-  json_object* out = json_object_new_array();
-  TBObjectBase* store = JS_ElementStore(array);
-  for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
-    json_object_array_add(out, FromValue(&store->slots[i], path));
-  }
-  return out;
+void Stringify(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+  JsonWritePath path;
+  json_object* tree = Json_FromValue(JS_Arg(argc, args, 0), path);
+  // NaN and the infinities have no JSON form: they are written as null, as undefined is.
+  JS_SetText(result, Json_Print(tree, true).c_str());
+  json_object_put(tree);
 }
 
-// An object's own enumerable properties in member-hash order.
-json_object* ObjectToJson(TBObjectBase* object, JsonWritePath& path) {
+}  // namespace
+
+json_object* JS_ObjectToJson(TBObjectBase* object, JsonWritePath& path) {
+  path.push_back(object);
+  // An Array comes out as a JSON array of its elements (holes as null): JSON.parse stores
+  // elements as not enumerable, so as an object of enumerable members it would come out empty.
+  if (JS_ClassIs(object, "Array")) {
+    json_object* out = json_object_new_array();
+    TBObjectBase* store = JS_ElementStore(object);
+    for (int32_t i = 0; store != nullptr && i < store->slotCount; ++i) {
+      json_object_array_add(out, Json_FromValue(&store->slots[i], path));
+    }
+    path.pop_back();
+    return out;
+  }
   json_object* out = json_object_new_object();
   std::vector<std::string> names;
   JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(object, MEMBER_ENUMERABLE);
@@ -109,50 +113,11 @@ json_object* ObjectToJson(TBObjectBase* object, JsonWritePath& path) {
   for (const std::string& n : names) {
     JS_Temp value;
     JS_GetProperty(object, &value.v, n.c_str());
-    json_object_object_add(out, n.c_str(), FromValue(&value.v, path));
+    json_object_object_add(out, n.c_str(), Json_FromValue(&value.v, path));
   }
+  path.pop_back();
   return out;
 }
-
-json_object* FromValue(const RValue* v, JsonWritePath& path) {
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL: {
-      // The number's own shortest text (2, not 2.0); JSON has no word for NaN or the infinities.
-      if (!std::isfinite(v->val)) return nullptr;
-      char text[64];
-      JS_NumberToText(v->val, text, sizeof text);
-      return json_object_new_double_s(v->val, text);
-    }
-    case VALUE_STRING: {
-      const char* text = RValue_GetText(v);
-      return json_object_new_string(text != nullptr ? text : "");
-    }
-    case VALUE_INT32: return json_object_new_int(v->v32);
-    case VALUE_INT64: return json_object_new_int64(v->v64);
-    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
-    case VALUE_ARRAY: return Json_FromValueArray(v->pArray, path, FromValue);
-    case VALUE_OBJECT: {
-      TBObjectBase* object = v->pObject;
-      // Nesting deeper than any reader takes back is cut off rather than run off the stack.
-      if (object == nullptr || JsonWritePath_Holds(path, object) || path.size() >= kMaxDepth) return nullptr;
-      path.push_back(object);
-      json_object* out = JS_ClassIs(object, "Array") ? ArrayToJson(object, path) : ObjectToJson(object, path);
-      path.pop_back();
-      return out;
-    }
-    default: return nullptr;  // undefined, null and the rest
-  }
-}
-
-void Stringify(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
-  JsonWritePath path;
-  json_object* tree = FromValue(JS_Arg(argc, args, 0), path);
-  const char* text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
-  JS_SetText(result, text != nullptr ? text : "null");
-  json_object_put(tree);
-}
-
-}  // namespace
 
 void JS_JSON_Init() {
   TBObjectBase* json = JS_AllocObject(0);

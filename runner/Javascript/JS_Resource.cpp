@@ -21,5 +21,5 @@ void JS_Resource_Init(const JS_AssetName* assets, size_t count) {
   TBObjectBase* resource = JS_AllocObject(0);
   JS_InitStandardObject(resource);
   for (const JS_AssetName& a : ordered) JS_DefineNumber(resource, a.name, a.index, MEMBER_ENUMERABLE);
-  JS_DefineObject(JS_GlobalObject(), "resource", resource, 0);
+  JS_DefineObject(JS_GlobalObject(), "resource", resource, MEMBER_ENUMERABLE);
 }

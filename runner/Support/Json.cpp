@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
@@ -22,7 +24,9 @@ namespace {
 
 // ---- values to JSON objects ------------------------------------------------------------------
 
-json_object* Json_FromValue(const RValue* v, JsonWritePath& path);
+// Objects of the model nested deeper than this are cut off rather than run the writer (and the
+// printer after it) off the stack.
+constexpr size_t kMaxObjectDepth = 1000;
 
 json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
   json_object* object = json_object_new_object();
@@ -60,6 +64,21 @@ json_object* Json_FromList(const CDS_List* list, JsonWritePath& path) {
   return array;
 }
 
+// A value array as one flat JSON array, its rows in turn; a missing array or one already on the
+// path comes out empty.
+json_object* Json_FromValueArray(const CountedArray* a, JsonWritePath& path) {
+  json_object* array = json_object_new_array();
+  if (a == nullptr || JsonWritePath_Holds(path, a)) return array;
+  path.push_back(a);
+  for (int32_t r = 0; r < a->rowCount; ++r) {
+    for (int32_t i = 0; i < a->rows[r].length; ++i) {
+      json_object_array_add(array, Json_FromValue(&a->rows[r].items[i], path));
+    }
+  }
+  path.pop_back();
+  return array;
+}
+
 // The members of a script object that hold a value, under their names.
 json_object* Struct_ToJson(TBObjectBase* object, JsonWritePath& path) {
   json_object* result = json_object_new_object();
@@ -77,39 +96,6 @@ json_object* Struct_ToJson(TBObjectBase* object, JsonWritePath& path) {
   }
   path.pop_back();
   return result;
-}
-
-json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
-  if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
-    const int32_t index = static_cast<int32_t>(v->val);
-    if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
-      const CDS_Map* map = DsMap_Lookup(index);
-      return map != nullptr && !JsonWritePath_Holds(path, map) ? Json_FromMap(map, path) : nullptr;
-    }
-    const CDS_List* list = DsList_Lookup(index);
-    return list != nullptr && !JsonWritePath_Holds(path, list) ? Json_FromList(list, path) : nullptr;
-  }
-  switch (RValue_Kind(v)) {
-    case VALUE_REAL: return json_object_new_double(v->val);
-    case VALUE_STRING: {
-      const char* text = RValue_GetText(v);
-      return json_object_new_string(text != nullptr ? text : "");
-    }
-    case VALUE_ARRAY: return Json_FromValueArray(v->pArray, path, Json_FromValue);
-    case VALUE_PTR: {
-      char text[32];
-      std::snprintf(text, sizeof text, "%p", v->ptr);
-      return json_object_new_string(text);
-    }
-    case VALUE_OBJECT:
-      return v->pObject != nullptr && !JsonWritePath_Holds(path, v->pObject) ? Struct_ToJson(v->pObject, path) : nullptr;
-    case VALUE_INT32: return json_object_new_int(v->v32);
-    // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back
-    // as other ids.
-    case VALUE_INT64: return json_object_new_int64(v->v64);
-    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
-    default: return nullptr;  // undefined and the rest
-  }
 }
 
 // ---- the printed form --------------------------------------------------------------------------
@@ -140,15 +126,21 @@ void PrintString(std::string& out, const char* text, size_t length) {
   out.push_back('"');
 }
 
-void Print(std::string& out, json_object* value) {
+void Print(std::string& out, json_object* value, bool nonFiniteAsNull) {
   char number[400];
   switch (json_object_get_type(value)) {
     case json_type_null: out += "null"; return;
     case json_type_boolean: out += json_object_get_boolean(value) ? "true" : "false"; return;
-    case json_type_double:
-      std::snprintf(number, sizeof number, "%lf", json_object_get_double(value));
+    case json_type_double: {
+      const double d = json_object_get_double(value);
+      if (nonFiniteAsNull && !std::isfinite(d)) {
+        out += "null";
+        return;
+      }
+      std::snprintf(number, sizeof number, "%lf", d);
       out += number;
       return;
+    }
     case json_type_int:
       std::snprintf(number, sizeof number, "%lld", static_cast<long long>(json_object_get_int64(value)));
       out += number;
@@ -165,7 +157,7 @@ void Print(std::string& out, json_object* value) {
         out.push_back(' ');
         PrintString(out, key, std::strlen(key));
         out += ": ";
-        Print(out, member);
+        Print(out, member, nonFiniteAsNull);
       }
       out += " }";
       return;
@@ -175,7 +167,7 @@ void Print(std::string& out, json_object* value) {
       const size_t n = json_object_array_length(value);
       for (size_t i = 0; i < n; ++i) {
         out += i == 0 ? " " : ", ";
-        Print(out, json_object_array_get_idx(value, i));
+        Print(out, json_object_array_get_idx(value, i), nonFiniteAsNull);
       }
       out += " ]";
       return;
@@ -285,16 +277,47 @@ bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
   return false;
 }
 
-json_object* Json_FromValueArray(const CountedArray* a, JsonWritePath& path,
-                                 json_object* (*write)(const RValue* item, JsonWritePath& path)) {
-  json_object* array = json_object_new_array();
-  if (a == nullptr || JsonWritePath_Holds(path, a)) return array;
-  path.push_back(a);
-  for (int32_t r = 0; r < a->rowCount; ++r) {
-    for (int32_t i = 0; i < a->rows[r].length; ++i) json_object_array_add(array, write(&a->rows[r].items[i], path));
+json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
+  if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
+    const int32_t index = static_cast<int32_t>(v->val);
+    if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
+      const CDS_Map* map = DsMap_Lookup(index);
+      return map != nullptr && !JsonWritePath_Holds(path, map) ? Json_FromMap(map, path) : nullptr;
+    }
+    const CDS_List* list = DsList_Lookup(index);
+    return list != nullptr && !JsonWritePath_Holds(path, list) ? Json_FromList(list, path) : nullptr;
   }
-  path.pop_back();
-  return array;
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL: return json_object_new_double(v->val);
+    case VALUE_STRING: {
+      const char* text = RValue_GetText(v);
+      return json_object_new_string(text != nullptr ? text : "");
+    }
+    case VALUE_ARRAY: return Json_FromValueArray(v->pArray, path);
+    case VALUE_PTR: {
+      char text[32];
+      std::snprintf(text, sizeof text, "%p", v->ptr);
+      return json_object_new_string(text);
+    }
+    case VALUE_OBJECT: {
+      TBObjectBase* object = v->pObject;
+      if (object == nullptr || JsonWritePath_Holds(path, object)) return nullptr;
+      if (!g_JS.initialised) return Struct_ToJson(object, path);
+      return path.size() < kMaxObjectDepth ? JS_ObjectToJson(object, path) : nullptr;
+    }
+    case VALUE_INT32: return json_object_new_int(v->v32);
+    // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back
+    // as other ids.
+    case VALUE_INT64: return json_object_new_int64(v->v64);
+    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
+    default: return nullptr;  // undefined and the rest
+  }
+}
+
+std::string Json_Print(json_object* tree, bool nonFiniteAsNull) {
+  std::string text;
+  Print(text, tree, nonFiniteAsNull);
+  return text;
 }
 
 char* Json_EncodeMap(int32_t mapIndex) {
@@ -304,7 +327,7 @@ char* Json_EncodeMap(int32_t mapIndex) {
   JsonWritePath path;
   json_object* object = Json_FromMap(map, path);
   std::string text;
-  Print(text, object);
+  Print(text, object, false);
   json_object_put(object);
   auto* copy = static_cast<char*>(MemAlloc(text.size() + 1));
   std::memcpy(copy, text.c_str(), text.size() + 1);

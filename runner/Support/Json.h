@@ -2,10 +2,11 @@
 // JSON text and ds_maps: what json_decode, json_encode and the secured map files use. json-c parses;
 // the printed form is our own (the settings and save files have it), so it is written here.
 #include <cstdint>
+#include <string>
 #include <vector>
 
-struct CountedArray;
 struct RValue;
+struct TBObjectBase;
 struct json_object;
 
 // With a map index below 0: a new map from the text's top-level object, or -1 for text that is not
@@ -20,12 +21,19 @@ int32_t Json_DecodeText(const char* text);
 // Readers refuse values inside more than this many nested objects and arrays.
 constexpr int32_t kJsonMaxDepth = 32;
 
-// ---- what json_encode's and JSON.stringify's trees share --------------------------------------
+// ---- the value writer json_encode and JSON.stringify share -------------------------------------
 // The containers and objects being written, outermost first: one that holds itself (directly or
 // further down) is written as null where it comes round again instead of recursing without end.
 using JsonWritePath = std::vector<const void*>;
 bool JsonWritePath_Holds(const JsonWritePath& path, const void* item);
-// A value array as one JSON array, its rows in turn, each item through `write`; a missing array
-// or one already on the path comes out empty.
-json_object* Json_FromValueArray(const CountedArray* array, JsonWritePath& path,
-                                 json_object* (*write)(const RValue* item, JsonWritePath& path));
+// A value as a JSON tree (null for values JSON has no form for); the caller releases the tree.
+// Under the script object model an object goes through JS_ObjectToJson, otherwise it is written as
+// a struct of its members.
+json_object* Json_FromValue(const RValue* value, JsonWritePath& path);
+// A tree in the printed form; with `nonFiniteAsNull`, NaN and the infinities print as null.
+std::string Json_Print(json_object* tree, bool nonFiniteAsNull);
+
+// An object of the script object model as a JSON object of its own enumerable properties (an
+// Array as a JSON array of its elements), each through Json_FromValue; the object model defines it
+// next to its JSON object.
+json_object* JS_ObjectToJson(TBObjectBase* object, JsonWritePath& path);

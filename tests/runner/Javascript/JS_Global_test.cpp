@@ -200,4 +200,49 @@ TEST_F(JSGlobalTest, TheBuiltinObjectHoldsRegisteredFunctionsAndGlobalVariables)
   Code_Function_Free();
 }
 
+// The names of the game-wide built-in variables: every listed one (exact, case-sensitive) and
+// no other.
+TEST_F(JSGlobalTest, GlobalBuiltinVariableNames) {
+  const char* const listed[] = {
+      "application_surface", "argument", "argument0", "argument7", "argument15", "argument_count",
+      "argument_relative", "async_load", "background_alpha", "background_yscale", "browser_width",
+      "caption_score", "current_year", "cursor_sprite", "debug_mode", "delta_time", "display_aa",
+      "error_occurred", "event_type", "fps", "fps_real", "game_display_name", "game_save_id",
+      "loamwright_version", "health", "iap_data", "keyboard_string", "lives", "mouse_y", "os_version",
+      "pointer_null", "program_directory", "room", "room_width", "score", "secure_mode", "show_score",
+      "temp_directory", "transition_color", "transition_kind", "transition_steps", "undefined",
+      "view_angle", "view_surface_id", "view_camera", "view_vborder", "view_yview",
+  };
+  for (const char* name : listed) EXPECT_TRUE(JS_IsGlobalBuiltinVariable(name)) << name;
+  const char* const others[] = {
+      "", "x", "layer", "view", "argument16", "Room", "ROOM", "transition_colour", "loamwright_version ",
+      "a", "zzz", "view_yview2",
+  };
+  for (const char* name : others) EXPECT_FALSE(JS_IsGlobalBuiltinVariable(name)) << name;
+  EXPECT_FALSE(JS_IsGlobalBuiltinVariable(nullptr));
+  EXPECT_EQ(JS_GlobalBuiltinVariableCount(), 127);
+}
+
+// `resource` is an enumerable property of the global object; each asset name an enumerable
+// number, a later asset of the same name taking over the earlier one's value.
+TEST_F(JSGlobalTest, ResourceObject) {
+  const JS_AssetName assets[] = {{"obj_player", 0}, {"spr_player", 3}, {nullptr, 9}, {"shared", 1}, {"shared", 4}};
+  JS_Resource_Init(assets, sizeof assets / sizeof assets[0]);
+  Held resource;
+  JS_GetOwnProperty(global_, &resource.v, "resource");
+  ASSERT_NE(resource.Object(), nullptr);
+  EXPECT_EQ(resource.v.flags & RVALUE_ATTRIBUTE_MASK, MEMBER_ENUMERABLE);
+  struct Case {
+    const char* name;
+    double index;
+  };
+  for (const Case& c : {Case{"obj_player", 0}, Case{"spr_player", 3}, Case{"shared", 4}}) {
+    Held p;
+    JS_GetOwnProperty(resource.Object(), &p.v, c.name);
+    ASSERT_EQ(p.Kind(), VALUE_REAL) << c.name;
+    EXPECT_EQ(p.v.val, c.index) << c.name;
+    EXPECT_EQ(p.v.flags & RVALUE_ATTRIBUTE_MASK, MEMBER_ENUMERABLE) << c.name;
+  }
+}
+
 }  // namespace

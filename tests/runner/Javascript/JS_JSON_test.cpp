@@ -8,6 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "runner/Javascript/JS_Standard.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/Json.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -79,22 +84,121 @@ TEST_F(JSJSONTest, ParseErrors) {
   EXPECT_THAT(TakeError(), HasSubstr("SyntaxError"));
 }
 
+// Stringify writes the runner's JSON value tree in json_encode's printed form.
 TEST_F(JSJSONTest, StringifyShapes) {
-  EXPECT_EQ(Stringify(jstest::Undefined()), "null");
-  EXPECT_EQ(Stringify(Num(2)), "2");
-  Str s("a\"b");
-  EXPECT_EQ(Stringify(*s), "\"a\\\"b\"");
+  struct Case {
+    const char* what;
+    RValue value;
+    const char* text;
+  };
+  Str quote("a\"b");
+  Str slash("a/b\n\x01\xC3\xA9");
+  const Case cases[] = {
+      {"undefined", jstest::Undefined(), "null"},
+      {"null", jstest::Null(), "null"},
+      {"unset", jstest::Unset(), "null"},
+      {"whole number", Num(2), "2.000000"},
+      {"fraction", Num(0.1), "0.100000"},
+      {"negative", Num(-2.5), "-2.500000"},
+      {"beyond six decimals", Num(1e-7), "0.000000"},
+      {"NaN", Num(std::nan("")), "null"},
+      {"infinity", Num(HUGE_VAL), "null"},
+      {"minus infinity", Num(-HUGE_VAL), "null"},
+      {"int32", jstest::Int32(-7), "-7"},
+      {"int64", jstest::Int64(int64_t{1} << 40), "1099511627776"},
+      {"true", jstest::Bool(true), "true"},
+      {"false", jstest::Bool(false), "false"},
+      {"quote", *quote, "\"a\\\"b\""},
+      {"slash, line feed, control byte, UTF-8", *slash, "\"a\\/b\\n\\u0001\xC3\xA9\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Stringify(c.value), c.text) << c.what;
+}
+
+TEST_F(JSJSONTest, StringifyObjectsAndArrays) {
   Held array;
   New("Array", {Num(1), jstest::Bool(true)}, &array);
-  EXPECT_EQ(Stringify(array.v), "[1,true]");
+  EXPECT_EQ(Stringify(array.v), "[ 1.000000, true ]");
+  Held empty;
+  New("Array", {}, &empty);
+  EXPECT_EQ(Stringify(empty.v), "[ ]");
+  EXPECT_EQ(Stringify(jstest::Obj(NewObject())), "{ }");
+
   TBObjectBase* o = NewObject();
   JS_DefineNumber(o, "x", 1, JS_ATTR_ALL);
   JS_DefineNumber(o, "hidden", 2, JS_ATTR_BUILTIN);  // not enumerable: left out
   JS_DefineObject(o, "self", o, JS_ATTR_ALL);        // a cycle ends in null
   const std::string written = Stringify(jstest::Obj(o));  // in member-hash order
-  EXPECT_THAT(written, ::testing::AnyOf("{\"x\":1,\"self\":null}", "{\"self\":null,\"x\":1}"));
-  EXPECT_EQ(Stringify(Num(0.1)), "0.1");
-  EXPECT_EQ(Stringify(Num(std::nan(""))), "null");
+  EXPECT_THAT(written,
+              ::testing::AnyOf("{ \"x\": 1.000000, \"self\": null }", "{ \"self\": null, \"x\": 1.000000 }"));
+
+  // An Array that holds itself: the inner one is null.
+  Held loop;
+  New("Array", {Num(3), Num(4)}, &loop);
+  JS_Array_Append(loop.Object(), &loop.v, JS_ATTR_ALL);
+  EXPECT_EQ(Stringify(loop.v), "[ 3.000000, 4.000000, null ]");
+  // new Array(n) has n holes.
+  Held holes;
+  New("Array", {Num(2)}, &holes);
+  EXPECT_EQ(Stringify(holes.v), "[ null, null ]");
+}
+
+// What JSON.parse makes comes back in the same shape: its Array elements are not enumerable, yet
+// they are written; its object members are.
+TEST_F(JSJSONTest, StringifyWritesWhatParseMade) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"[1,2,3]", "[ 1.000000, 2.000000, 3.000000 ]"},
+      {"{\"a\": [true, null, \"s\"]}", "{ \"a\": [ 1.000000, null, \"s\" ] }"},
+      {"[[], {}, [[0.5]]]", "[ [ ], { }, [ [ 0.500000 ] ] ]"},
+      {"{\"n\": {\"m\": {}}}", "{ \"n\": { \"m\": { } } }"},
+      {"\"x\"", "\"x\""},
+      {"null", "null"},
+  };
+  for (const Case& c : cases) {
+    Held parsed;
+    Parse(c.text, &parsed);
+    ASSERT_TRUE(LastError().empty()) << LastError() << " " << c.text;
+    EXPECT_EQ(Stringify(parsed.v), c.written) << c.text;
+  }
+}
+
+// Nesting deeper than any reader takes back is cut off where it passes the bound, not followed
+// off the stack.
+TEST_F(JSJSONTest, StringifyCutsOffDeepNesting) {
+  TBObjectBase* outer = NewObject();
+  TBObjectBase* at = outer;
+  for (int i = 0; i < 1200; ++i) {
+    TBObjectBase* inner = NewObject();
+    JS_DefineObject(at, "a", inner, JS_ATTR_ALL);
+    at = inner;
+  }
+  const std::string text = Stringify(jstest::Obj(outer));
+  EXPECT_NE(text.find("\"a\": null"), std::string::npos);
+  EXPECT_EQ(text.find("{ }"), std::string::npos);  // the innermost object is never reached
+}
+
+// json_encode goes through the same writer: under the object model a map's object value is
+// written as the object's enumerable properties.
+TEST_F(JSJSONTest, JsonEncodeWritesModelObjectsAsStringifyDoes) {
+  const int32_t map = Json_DecodeText("{ }");
+  ASSERT_GE(map, 0);
+  TBObjectBase* o = NewObject();
+  JS_DefineNumber(o, "shown", 4, JS_ATTR_ALL);
+  JS_DefineNumber(o, "hidden", 5, JS_ATTR_BUILTIN);
+  {
+    Str key("o");
+    RValue value = jstest::Obj(o);
+    bool inserted = false;
+    DsMap_Lookup(map)->Insert(&key, &value, &inserted);
+  }
+  char* text = Json_EncodeMap(map);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "{ \"o\": { \"shown\": 4.000000 } }");
+  MemoryManager_Free(text);
+  DS_DestroyAll();
 }
 
 TEST_F(JSJSONTest, RoundTripsAgainstPythonsJsonModule) {
@@ -120,12 +224,14 @@ def value(depth):
     if k == 5: return None
     if k <= 7: return [value(depth + 1) for _ in range(rng.randint(0, 4))]
     return {text(): value(depth + 1) for _ in range(rng.randint(0, 4))}
-# What a parse and a stringify give back: true and false become 1 and 0, null members stay null.
+# What a parse and a stringify give back: true and false become 1 and 0, null members stay null,
+# numbers print with six decimals.
 def expected(v):
     if v is True: return 1
     if v is False: return 0
     if isinstance(v, dict): return {k: expected(x) for k, x in v.items()}
     if isinstance(v, list): return [expected(x) for x in v]
+    if isinstance(v, (int, float)): return float('%f' % float(v))
     return v
 def same(a, b):
     if isinstance(a, dict): return isinstance(b, dict) and a.keys() == b.keys() and all(same(a[k], b[k]) for k in a)

@@ -237,8 +237,10 @@ TEST_F(CInstanceTest, CopyTakesFieldsFlagsAndObject) {
 }
 
 TEST_F(CInstanceTest, GlobalBuiltinNamesGetNoAccessor) {
-  EXPECT_EQ(Instance_GlobalBuiltinVariableCount(), 125);
+  EXPECT_EQ(Instance_GlobalBuiltinVariableCount(), 127);
   EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("view_camera"));
+  EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("loamwright_version"));
+  EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("transition_color"));
   EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("application_surface"));
   EXPECT_TRUE(Instance_IsGlobalBuiltinVariable("argument_relative"));
   EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("x"));
