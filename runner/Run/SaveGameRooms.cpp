@@ -15,6 +15,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomRenderSize.h"
 #include "runner/Run/SaveGameStream.h"
@@ -323,6 +324,8 @@ bool ReadLayer(SaveReader& r, CRoomClass* room, bool build) {
     layer->beginScript = begin;
     layer->endScript = end;
     layer->shader = shader;
+    // A layer that comes back with a script has been given one, as a copied layer has.
+    if (begin != -1 || end != -1) LayerScript_Instance();
   }
   auto add = [&](CLayerElementBase* e) { RoomLayers_AddElement(room, layer, e, build); };
   int32_t n = 0;

@@ -18,6 +18,7 @@
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/ObjectSeams.h"
 #include "runner/Platform/FileSandbox.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/SaveGame.h"
 #include "runner/Support/Paths.h"
@@ -145,6 +146,28 @@ TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
   EXPECT_EQ(g_Display.renderWidth, 320);
   EXPECT_EQ(g_Display.renderHeight, 200);
   g_Display = saved;
+}
+
+// A layer that comes back with a begin or end script counts as given one: the layers' scratch
+// instance exists, so the draw events do not take the one-instance shortcut past that layer.
+TEST_F(SaveGameTest, ALayerLoadedWithAScriptMakesTheLayerScriptInstance) {
+  struct Case {
+    int32_t begin, end;
+    bool made;
+  };
+  for (const Case c : {Case{3, -1, true}, Case{-1, 4, true}, Case{-1, -1, false}}) {
+    SCOPED_TRACE(c.begin * 10 + c.end);
+    RoomLayers_ClearRoom(CurrentRoom);
+    CLayer* layer = RoomLayers_CreateLayerWithId(CurrentRoom, 7, 100, "scripted");
+    layer->beginScript = c.begin;
+    layer->endScript = c.end;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    RoomLayers_TearDownRoom(CurrentRoom);
+    ASSERT_EQ(LayerScriptInstance, nullptr);
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    EXPECT_EQ(LayerScriptInstance != nullptr, c.made);
+  }
 }
 
 TEST_F(SaveGameTest, ATruncatedSaveChangesNothingAtAnyLength) {
