@@ -1,6 +1,7 @@
 // o_speech_parent, the branching conversation: its defaults and answer colours, the opening that
-// loads the first node in the current language, the restart after a change of language, and the
-// events that draw nothing in the room, draw the pointer and free the panel's surface.
+// loads the first node in the current language, the restart after a change of language, the
+// pointer's return to the window centre under the look stick, and the events that draw nothing in
+// the room, draw the pointer and free the panel's surface.
 #include "game/dialogue/Conversation.h"
 #include "game/platform/Localisation.h"
 #include "game/framework/GameCode.h"
@@ -20,11 +21,13 @@ KW_INSTANCE_VARS(file, section, message, dia_numanswers, selected, dia_answer, d
                  background_width_current, total_lines, text_padding, box_padding, text_height, _w, _fnt_dialogue,
                  _fnt_tooltip, _dialogue_fnt_scale, select_col, response_col, mouse_active, mouse_select, guix_prev,
                  guiy_prev);
-KW_BUILTIN_VARS(image_speed, image_index, alarm);
+KW_BUILTIN_VARS(image_speed, image_index, alarm, visible);
 KW_FUNCTIONS(instance_exists, make_colour_rgb, font_get_size, floor, string_length, draw_set_font, surface_exists,
-             surface_get_target, surface_reset_target);
-KW_SCRIPTS(dialog_init, string_wordwrap_width, draw_mouse_console, surface_free_safe);
-KW_OBJECTS(obj_ziv, obj_dodor, obj_spider, obj_player_parent);
+             surface_get_target, surface_reset_target, window_get_width, window_get_height, abs);
+KW_SCRIPTS(dialog_init, string_wordwrap_width, draw_mouse_console, surface_free_safe, input_check_axis_raw,
+           mouse_set_real);
+KW_OBJECTS(obj_ziv, obj_dodor, obj_spider, obj_player_parent, obj_cursor_2);
+KW_CONSTANTS(gp_axisrh, gp_axisrv);
 
 namespace {
 
@@ -160,6 +163,16 @@ KW_EVENT(o_speech_parent, Alarm_0) {
   message_length = string_length(message);
   conversation_wrap_message();
   substring_grid_update = 1;
+}
+
+// While the look stick aims, the system pointer waits at the window centre and the second cursor
+// shows this step.
+KW_EVENT(o_speech_parent, Alarm_4) {
+  if (abs(input_check_axis_raw(0, gp_axisrh)) <= 0.2 && abs(input_check_axis_raw(0, gp_axisrv)) <= 0.2) return;
+  mouse_set_real(window_get_width() / 2, window_get_height() / 2);
+  if (instance_exists(obj_cursor_2)) {
+    with (obj_cursor_2) visible = true;
+  }
 }
 
 KW_EVENT(o_speech_parent, Step_2) {

@@ -141,7 +141,7 @@ inline constexpr const char* msg_malik_kills =
     "\"Greetings, Mr. Monroe. I would have preferred a conversation, but I suppose a message will do. You have left "
     "a great many bodies behind you, and the police will come for you.\"";
 inline constexpr const char* msg_malik_offer =
-    "\"Still, I'd say our relationship has proven to be a fruitful one. Allow me to help you vanish into the "
+    "\"Still, I'd say our relationship has proven to be a fruitful one, so allow me to help you vanish into the "
     "underworld until the police look elsewhere.\"";
 inline constexpr const char* msg_dodor_slept = "\"Well... I slept about 14 hours.\"";
 inline constexpr const char* msg_dodor_lay_low =

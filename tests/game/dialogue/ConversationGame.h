@@ -70,9 +70,11 @@ class ConversationTest : public InputGameTest {
     game.AddObject({"obj_dialogue_tooltip_demo", "obj_test_tip_parent", false, false});  // holds its queue only
     game.AddObject({"o_speech_collide", "o_speech_parent"});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
+    game.AddObject({"obj_cursor_2", "", false, false});  // shown by the conversation only
     game.AddScript("message_box_test_builtin");
-    game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
-    game.AddRoom(TestRoom("rm_10_0_2", {}, {"Instances"}));
+    // "controllers" holds the camera's second cursor.
+    game.AddRoom(TestRoom("rm_test", {}, {"Instances", "controllers"}));
+    game.AddRoom(TestRoom("rm_10_0_2", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
     StandInPads();

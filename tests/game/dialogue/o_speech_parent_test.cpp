@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogue/ConversationGame.h"
+#include "runner/Object/CInstance.h"
 
 namespace xyl::test {
 namespace {
@@ -86,6 +87,33 @@ TEST_F(ConversationSpineTest, AnswerColoursFollowThePlayerCharacterPresentThenTh
     game.Call("instance_destroy", {B(c, "id")});
     for (CInstance* i : made) game.Call("instance_destroy", {B(i, "id")});
     game.Step();
+  }
+}
+
+TEST_F(ConversationSpineTest, AlarmFourCentresThePointerAndShowsTheSecondCursorOnlyWhileTheLookStickAims) {
+  struct Case {
+    double h, v;
+    bool aims;
+  };
+  const Case cases[] = {{0, 0, false}, {0.2, -0.2, false}, {0.21, 0, true}, {0, -0.5, true}};
+  SetPlayerDevices({0});
+  CInstance* c = MakeConversation(false);
+  CInstance* cursor = game.Create("obj_cursor_2");
+  for (const Case& k : cases) {
+    pads[0].raw[32787] = k.h;  // gp_axisrh
+    pads[0].raw[32788] = k.v;  // gp_axisrv
+    cursor->instanceFlags &= ~INSTANCE_VISIBLE;
+    const size_t before = game.Calls("window_mouse_set").size();
+    game.RunEvent(c, EVENT_ALARM, 4);
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(cursor->HasFlag(INSTANCE_VISIBLE), k.aims) << k.h << "," << k.v;
+    const auto calls = game.Calls("window_mouse_set");
+    ASSERT_EQ(calls.size(), before + (k.aims ? 1 : 0)) << k.h << "," << k.v;
+    if (!k.aims) continue;
+    EXPECT_EQ(calls.back().arguments[0].real(), 800);  // the stand-in window is 1600 x 900
+    EXPECT_EQ(calls.back().arguments[1].real(), 450);
+    EXPECT_EQ(game.Global("Mouse_X").real(), 800);
+    EXPECT_EQ(game.Global("Mouse_Y").real(), 450);
   }
 }
 
