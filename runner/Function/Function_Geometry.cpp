@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Error.h"
@@ -272,7 +273,7 @@ KW_BUILTIN(F_position_change) {
   const int32_t obj = Arg_GetInt32(args, 2);
   const bool perf = Arg_GetBool(args, 3);
   if (!Object_Exists(obj)) {
-    VM_Error("Asking to change into non-existing object: %d", obj);
+    Error_ReportRuntime(("Asking to change into non-existing object: " + std::to_string(obj)).c_str(), false);
     return;
   }
   CollisionList found;

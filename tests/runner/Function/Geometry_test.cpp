@@ -183,6 +183,7 @@ TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
   CInstance* i = Make(0, 0, 0, AddBlock(10, 10));
   Call("position_change", nullptr, {5, 5, 7, 1});
   EXPECT_NE(consoles.Main().find("Asking to change into non-existing object: 7"), std::string::npos) << consoles.Main();
+  EXPECT_TRUE(errors.ExitCodes().empty()) << "not fatal: the game goes on";
   EXPECT_EQ(i->object_index, 0) << "no change";
   Call("position_change", nullptr, {5, 5, 1, 0});
   EXPECT_EQ(i->object_index, 1) << "one change";
