@@ -480,11 +480,9 @@ void Debug_WriteInstance(IBuffer* reply, CInstance* instance) {
   const double timeline = ReadVariable(instance, "timeline_index", ARRAY_INDEX_NONE);
   DebugReply_U32(reply, WordOf(timeline));
   DebugReply_U32(reply, WordOf(ReadVariable(instance, "timeline_running", ARRAY_INDEX_NONE) != 0 ? 1 : 0));
-  // Without a time line the debugger is shown -1 for both, not the block's defaults.
-  const bool none = timeline < 0;
-  DebugReply_F32(reply, none ? -1.0f : static_cast<float>(ReadVariable(instance, "timeline_speed", ARRAY_INDEX_NONE)));
-  DebugReply_F32(reply,
-                 none ? -1.0f : static_cast<float>(ReadVariable(instance, "timeline_position", ARRAY_INDEX_NONE)));
+  // As the variables read: -1 for both while the instance has no path and time-line block.
+  DebugReply_F32(reply, static_cast<float>(ReadVariable(instance, "timeline_speed", ARRAY_INDEX_NONE)));
+  DebugReply_F32(reply, static_cast<float>(ReadVariable(instance, "timeline_position", ARRAY_INDEX_NONE)));
   DebugReply_U32(reply, WordOf(ReadVariable(instance, "timeline_loop", ARRAY_INDEX_NONE) != 0 ? 1 : 0));
   if (g_GameFile.header.majorVersion >= 2) DebugReply_F32(reply, static_cast<float>(instance->layer));
   Debug_WriteInstanceVariables(reply, instance, true, kVariableSlotBase);

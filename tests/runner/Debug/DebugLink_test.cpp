@@ -36,6 +36,7 @@
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Networking/NetFraming.h"
+#include "runner/Path/Path.h"
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
@@ -311,6 +312,33 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   EXPECT_NE(consoles.Main().find("Killing debug server\n"), std::string::npos);
   EXPECT_FALSE(Debug_IsConnected());
   EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+}
+
+// The record's time-line numbers are what the variables read: -1.0 without a block, else the
+// block's, also when no time line is set.
+TEST_F(DebugLinkTest, AnInstanceRecordSendsTheTimeLineNumbersTheVariablesRead) {
+  struct Case {
+    const char* name;
+    bool block;
+    float speed, position;
+  };
+  const Case cases[] = {{"no block", false, -1.0f, -1.0f}, {"a block, no time line", true, 2.5f, 0.0f}};
+  for (const Case& k : cases) {
+    CInstance* i = Spawn(0);
+    if (k.block) Path_SetInstanceField(i, kPathField_TimelineSpeed, 2.5);
+    const int32_t index = Buffer_Create(64, eBuffer_Grow, 1);
+    IBuffer* reply = Buffer_Get(index);
+    Debug_WriteInstance(reply, i);
+    // The record ends: speed, position, loop (u32), [layer], then the variable count (u32, none here).
+    const int32_t layer = g_GameFile.header.majorVersion >= 2 ? 4 : 0;
+    const uint8_t* end = reply->m_pData + reply->m_Position;
+    float speed, position;
+    std::memcpy(&speed, end - 16 - layer, 4);
+    std::memcpy(&position, end - 12 - layer, 4);
+    EXPECT_EQ(speed, k.speed) << k.name;
+    EXPECT_EQ(position, k.position) << k.name;
+    Buffer_DeleteByIndex(index);
+  }
 }
 
 TEST_F(DebugLinkTest, BrokenStreamsDropTheConnectionAndTheServerTakesTheNext) {
