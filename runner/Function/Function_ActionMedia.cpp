@@ -17,6 +17,7 @@
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/HighScore.h"
 #include "runner/Function/Tamble_Platform.h"
+#include "runner/Graphics/Primitives.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
@@ -192,21 +193,22 @@ uint32_t BackColour(int32_t index) {
 KW_BUILTIN(F_action_draw_health) {
   KW_NEED_ARGS(6);
   const int32_t back = Arg_GetInt32(args, 4), bar = Arg_GetInt32(args, 5);
-  uint32_t low = 0, high = 0;
+  // (minimum, middle, maximum) colours of the bar.
+  uint32_t low = 0, middle = 0, high = 0;
   if (bar == 0) {
-    low = 0x0000FF;   // red, through yellow,
-    high = 0x00FF00;  // to lime
+    low = 0x0000FF;     // red
+    middle = 0x00FFFF;  // yellow
+    high = 0x00FF00;    // lime
   } else if (bar == 1) {
     low = 0x000000;
+    middle = 0x808080;
     high = 0xFFFFFF;
   } else if (bar >= 2 && bar <= 17) {
-    low = high = kNamedColours[bar - 2];
+    low = middle = high = kNamedColours[bar - 2];
   }
-  Builtin("draw_healthbar")
-      .N(ArgX(self, args, 0)).N(ArgY(self, args, 1)).N(ArgX(self, args, 2)).N(ArgY(self, args, 3))
-      .N(static_cast<float>(g_RunnerGlobals.health)).N(BackColour(back)).N(low).N(high).N(0)
-      .N(Arg_GetBool(args, 4) ? 1 : 0).N(1)
-      .Run(self);
+  GR_Draw_Healthbar(ArgX(self, args, 0), ArgY(self, args, 1), ArgX(self, args, 2), ArgY(self, args, 3),
+                    static_cast<float>(g_RunnerGlobals.health), BackColour(back), low, middle, high, 0,
+                    Arg_GetBool(args, 4), true);
 }
 
 void Rectangle(CInstance* self, RValue* args) {

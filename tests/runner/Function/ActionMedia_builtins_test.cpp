@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Graphics/Primitives.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Draw.h"
@@ -22,6 +23,7 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Support/RunState.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 using ::testing::HasSubstr;
@@ -154,15 +156,75 @@ TEST_F(ActionMediaTest, ShapesDrawWhatTheirBuiltinsDrawAtTheRelativePlace) {
 
 TEST_F(ActionMediaTest, HealthBarColoursByIndex) {
   g_RunnerGlobals.health = 40;
-  // Back 0: no background; bar 0: red through yellow to lime.
-  EXPECT_EQ(Drawn("action_draw_health", {0, 0, 100, 10, 0, 0}),
-            Drawn("draw_healthbar", {0, 0, 100, 10, 40, 0, 0x0000FF, 0x00FF00, 0, 0, 1}));
-  // Back 3 silver shown; bar 12 red for all three.
-  EXPECT_EQ(Drawn("action_draw_health", {0, 0, 100, 10, 3, 12}),
-            Drawn("draw_healthbar", {0, 0, 100, 10, 40, 0xC0C0C0, 0x0000FF, 0x0000FF, 0, 1, 1}));
-  // Bar 1 black to white; unknown indices black.
-  EXPECT_EQ(Drawn("action_draw_health", {0, 0, 100, 10, 99, 1}),
-            Drawn("draw_healthbar", {0, 0, 100, 10, 40, 0, 0x000000, 0xFFFFFF, 0, 1, 1}));
+  struct Case {
+    double back, bar;
+    uint32_t backColour, low, middle, high;
+    bool showBack;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x0000FF, 0x00FFFF, 0x00FF00, false},         // no background; red through yellow to lime
+      {3, 12, 0xC0C0C0, 0x0000FF, 0x0000FF, 0x0000FF, true},  // silver shown; red for all three
+      {99, 1, 0, 0x000000, 0x808080, 0xFFFFFF, true},         // black, gray, white; unknown back black
+      {2, 40, 0x808080, 0, 0, 0, true},                       // unknown bar black
+  };
+  for (const Case& k : cases) {
+    FlushVertexBatch();
+    GR_Draw_Healthbar(0, 0, 100, 10, 40, k.backColour, k.low, k.middle, k.high, 0, k.showBack, true);
+    Batch direct;
+    direct.type = g_VertexBatch.type;
+    direct.format = g_VertexBatch.format;
+    direct.bytes.assign(g_VertexBatch.array,
+                        g_VertexBatch.array + static_cast<size_t>(g_VertexBatch.count) * g_VertexBatch.stride);
+    EXPECT_EQ(Drawn("action_draw_health", {0, 0, 100, 10, k.back, k.bar}), direct) << k.back << "/" << k.bar;
+  }
+}
+
+// The bar's fill as the device receives it: bar colour 0 passes through yellow, not through the
+// mix of red and lime that draw_healthbar's two colours give.
+class ActionHealthBarTest : public BuiltinDisplayTest {
+ protected:
+  void SetUp() override {
+    BuiltinDisplayTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
+    GR_Draw_InitDefaults();
+    FlushVertexBatch();
+    ActionRelativeFlag = 0;
+    savedHealth_ = g_RunnerGlobals.health;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_Draw_InitDefaults();
+    g_RunnerGlobals.health = savedHealth_;
+    BuiltinDisplayTest::TearDown();
+  }
+  // The colour (0xBBGGRR) of the first triangle-list draw of the action.
+  uint32_t FillColour(double health) {
+    g_RunnerGlobals.health = health;
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    std::vector<RValue*> args;
+    for (double d : {0.0, 0.0, 100.0, 10.0, 0.0, 0.0}) args.push_back(Real(d));
+    Call("action_draw_health", args);
+    FlushVertexBatch();
+    for (const host::gpu::DrawRecord& d : display_.Rec().draws) {
+      if (d.topology != host::gpu::PrimitiveTopology::kTriangleList || d.vertices.size() < sizeof(VertexTexColourPos)) {
+        continue;
+      }
+      VertexTexColourPos v;  // the device's layout of the batch
+      std::memcpy(&v, d.vertices.data(), sizeof v);
+      return v.colour & 0xFFFFFFu;
+    }
+    ADD_FAILURE() << "no fill drawn";
+    return 0;
+  }
+  double savedHealth_ = 0;
+};
+
+TEST_F(ActionHealthBarTest, BarColourZeroRunsFromRedThroughYellowToLime) {
+  EXPECT_EQ(FillColour(0.001), 0x0000FFu);  // red
+  EXPECT_EQ(FillColour(50), 0x00FFFFu);     // yellow
+  EXPECT_EQ(FillColour(100), 0x00FF00u);    // lime
 }
 
 TEST_F(ActionMediaTest, ColourSettingGoesThroughTheDrawColour) {
