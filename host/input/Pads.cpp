@@ -96,6 +96,34 @@ uint32_t HatToPov(uint8_t mask) {
   }
 }
 
+// The two legacy joysticks, opened on first use and reopened when the device at their index
+// changes.
+SDL_Joystick* g_legacy[2] = {nullptr, nullptr};
+
+void CloseLegacy() {
+  for (SDL_Joystick*& js : g_legacy) {
+    if (js != nullptr) SDL_JoystickClose(js);
+    js = nullptr;
+  }
+}
+
+SDL_Joystick* LegacyJoystick(int id) {
+  if (!g_started || id < 0 || id > 1) return nullptr;
+  const bool present = id < SDL_NumJoysticks();
+  const SDL_JoystickID want = present ? SDL_JoystickGetDeviceInstanceID(id) : -1;
+  SDL_Joystick*& js = g_legacy[id];
+  if (js != nullptr && (!present || !SDL_JoystickGetAttached(js) || SDL_JoystickInstanceID(js) != want)) {
+    SDL_JoystickClose(js);
+    js = nullptr;
+  }
+  if (js == nullptr && present) js = SDL_JoystickOpen(id);
+  return js;
+}
+
+uint32_t Clamped(int count, uint32_t most) {
+  return count <= 0 ? 0u : (static_cast<uint32_t>(count) < most ? static_cast<uint32_t>(count) : most);
+}
+
 }  // namespace
 
 struct Device {
@@ -117,6 +145,8 @@ bool Started() { return g_started; }
 void Stop() {
   if (!g_started) return;
   for (UserSlot& u : g_users) CloseUser(&u);
+  // Quitting frees every open joystick; these must not be used again afterwards.
+  CloseLegacy();
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   g_started = false;
 }
@@ -251,27 +281,43 @@ int32_t DeviceGetState(Device* device, JoyState* state) {
   return kResultOk;
 }
 
-bool LegacyJoystickPosition(int id, uint32_t* x, uint32_t* y, uint32_t* buttons) {
-  static SDL_Joystick* open[2] = {nullptr, nullptr};
-  if (!g_started || id < 0 || id > 1 || id >= SDL_NumJoysticks()) return false;
-  const SDL_JoystickID want = SDL_JoystickGetDeviceInstanceID(id);
-  SDL_Joystick*& js = open[id];
-  if (js != nullptr && (!SDL_JoystickGetAttached(js) || SDL_JoystickInstanceID(js) != want)) {
-    SDL_JoystickClose(js);
-    js = nullptr;
-  }
-  if (js == nullptr) js = SDL_JoystickOpen(id);
+bool LegacyJoystickCapabilities(int id, LegacyJoystickCaps* caps) {
+  SDL_Joystick* js = LegacyJoystick(id);
   if (js == nullptr) return false;
-  const auto pos = [&](int axis) {
-    return axis < SDL_JoystickNumAxes(js) ? static_cast<uint32_t>(SDL_JoystickGetAxis(js, axis) + 32768) : 32768u;
-  };
-  *x = pos(0);
-  *y = pos(1);
-  *buttons = 0;
-  const int n = SDL_JoystickNumButtons(js);
-  for (int i = 0; i < n && i < 32; ++i) {
-    if (SDL_JoystickGetButton(js, i) != 0) *buttons |= 1u << i;
+  const char* name = SDL_JoystickName(js);
+  caps->name = name != nullptr ? name : "";
+  caps->axes = Clamped(SDL_JoystickNumAxes(js), kLegacyAxisCount);
+  caps->buttons = Clamped(SDL_JoystickNumButtons(js), kLegacyButtonCount);
+  caps->hasPov = SDL_JoystickNumHats(js) > 0;
+  return true;
+}
+
+bool LegacyJoystickRead(int id, LegacyJoystickState* state) {
+  SDL_Joystick* js = LegacyJoystick(id);
+  if (js == nullptr) return false;
+  LegacyJoystickState s;
+  s.axisCount = Clamped(SDL_JoystickNumAxes(js), kLegacyAxisCount);
+  for (uint32_t i = 0; i < s.axisCount; ++i) {
+    s.axes[i] = static_cast<uint32_t>(SDL_JoystickGetAxis(js, static_cast<int>(i)) + 32768);
   }
+  const uint32_t buttons = Clamped(SDL_JoystickNumButtons(js), kLegacyButtonCount);
+  for (uint32_t i = 0; i < buttons; ++i) {
+    if (SDL_JoystickGetButton(js, static_cast<int>(i)) != 0) s.buttons |= 1u << i;
+  }
+  if (SDL_JoystickNumHats(js) > 0) {
+    const uint32_t pov = HatToPov(SDL_JoystickGetHat(js, 0));
+    s.pov = pov == 0xFFFFFFFFu ? kLegacyPovCentred : pov;
+  }
+  *state = s;
+  return true;
+}
+
+bool LegacyJoystickPosition(int id, uint32_t* x, uint32_t* y, uint32_t* buttons) {
+  LegacyJoystickState s;
+  if (!LegacyJoystickRead(id, &s)) return false;
+  *x = s.axes[0];
+  *y = s.axes[1];
+  *buttons = s.buttons;
   return true;
 }
 

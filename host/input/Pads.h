@@ -101,9 +101,32 @@ int32_t DeviceAcquire(Device* device);
 int32_t DeviceGetState(Device* device, JoyState* state);
 
 // ---- multimedia joysticks -------------------------------------------------------------
+// Joystick `id` is 0 or 1: the first two attached joysticks of any kind. Each call answers false
+// when there is no such joystick.
 
-// Joystick `id` (0 or 1: the first two attached joysticks of any kind): X and Y in 0..65535
-// (centre 32768) and the first 32 buttons as bits. False when there is no such joystick.
+constexpr uint32_t kLegacyAxisCount = 6;     // X, Y, Z, R, U, V
+constexpr uint32_t kLegacyButtonCount = 32;
+constexpr uint32_t kLegacyAxisCentre = 32768;
+constexpr uint32_t kLegacyPovCentred = 65535;
+
+struct LegacyJoystickCaps {
+  std::string name;      // the product name
+  uint32_t axes = 0;     // at most kLegacyAxisCount
+  uint32_t buttons = 0;  // at most kLegacyButtonCount
+  bool hasPov = false;   // the joystick has a hat
+};
+bool LegacyJoystickCapabilities(int id, LegacyJoystickCaps* caps);
+
+struct LegacyJoystickState {
+  uint32_t axisCount = 0;  // axes past it do not exist and read as the centre
+  uint32_t axes[kLegacyAxisCount] = {kLegacyAxisCentre, kLegacyAxisCentre, kLegacyAxisCentre,
+                                     kLegacyAxisCentre, kLegacyAxisCentre, kLegacyAxisCentre};  // 0..65535
+  uint32_t buttons = 0;              // the first 32 buttons as bits
+  uint32_t pov = kLegacyPovCentred;  // the first hat in hundredths of a degree clockwise from up
+};
+bool LegacyJoystickRead(int id, LegacyJoystickState* state);
+
+// X and Y of LegacyJoystickRead and the first 32 buttons as bits.
 bool LegacyJoystickPosition(int id, uint32_t* x, uint32_t* y, uint32_t* buttons);
 
 // ---- window ------------------------------------------------------------------------------

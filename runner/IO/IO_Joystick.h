@@ -1,4 +1,4 @@
 #pragma once
-// The two legacy joysticks' built-ins (every joystick answers as absent on this platform).
+// The two legacy joysticks' built-ins (joystick_exists ... joystick_pov) over host/input.
 
 void Joystick_RegisterBuiltins();

@@ -1,9 +1,13 @@
 // The mouse-check and legacy-joystick built-ins.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "host/input/Pads.h"
+#include "host/input/VirtualPads.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Keyboard.h"
@@ -11,7 +15,13 @@
 
 namespace {
 
-double Call(const char* name, std::initializer_list<double> args) {
+// The built-in's result as a number, its text for a string, or "?" for another kind.
+struct Result {
+  double number = -999.0;
+  std::string text = "?";
+};
+
+Result CallFor(const char* name, std::initializer_list<double> args) {
   int index = -1;
   EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
   BuiltinRoutine fn = nullptr;
@@ -27,10 +37,15 @@ double Call(const char* name, std::initializer_list<double> args) {
   RValue_InitUnset(&result);
   RValue_SetUndefined(&result);
   fn(&result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
-  const double out = RValue_Kind(&result) == VALUE_REAL ? result.val : -999.0;
+  Result out;
+  if (RValue_Kind(&result) == VALUE_REAL) out.number = result.val;
+  if (RValue_Kind(&result) == VALUE_STRING) out.text = RValue_GetText(&result);
   RValue_Free(&result);
   return out;
 }
+
+double Call(const char* name, std::initializer_list<double> args) { return CallFor(name, args).number; }
+std::string CallText(const char* name, std::initializer_list<double> args) { return CallFor(name, args).text; }
 
 TEST(InputBuiltins, MouseChecksAndAbsentJoysticks) {
   Code_Function_Free();
@@ -44,12 +59,149 @@ TEST(InputBuiltins, MouseChecksAndAbsentJoysticks) {
   EXPECT_EQ(Call("mouse_check_button", {2}), 1.0);
   EXPECT_EQ(Call("mouse_check_button", {4}), 0.0);
   EXPECT_EQ(Call("mouse_check_button_pressed", {2}), 0.0);
-  EXPECT_EQ(Call("joystick_exists", {1}), 0.0);
-  EXPECT_EQ(Call("joystick_direction", {2}), 101.0);
-  EXPECT_EQ(Call("joystick_pov", {1}), -1.0);
-  EXPECT_EQ(Call("joystick_xpos", {1}), 0.0);
+  // No joystick attached: every joystick built-in gives its default, for either joystick.
+  const struct {
+    const char* name;
+    bool withButton;  // joystick_check_button also takes button 3
+    double want;
+  } absent[] = {
+      {"joystick_exists", false, 0},     {"joystick_axes", false, 0},       {"joystick_buttons", false, 0},
+      {"joystick_has_pov", false, 0},    {"joystick_direction", false, 101}, {"joystick_check_button", true, 0},
+      {"joystick_xpos", false, 0},       {"joystick_ypos", false, 0},       {"joystick_zpos", false, 0},
+      {"joystick_rpos", false, 0},       {"joystick_upos", false, 0},       {"joystick_vpos", false, 0},
+      {"joystick_pov", false, -1},
+  };
+  for (double id : {1.0, 2.0}) {
+    for (const auto& c : absent) {
+      const double out = c.withButton ? Call(c.name, {id, 3}) : Call(c.name, {id});
+      EXPECT_EQ(out, c.want) << c.name << " (" << id << ")";
+    }
+    EXPECT_EQ(CallText("joystick_name", {id}), "");
+  }
   IO_ResetAll();
   Code_Function_Free();
+}
+
+// Two virtual joysticks stand for joysticks 1 and 2.
+class JoystickBuiltins : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Code_Function_Free();
+    InputBuiltins_Register();
+    ASSERT_EQ(Call("joystick_exists", {1}), 0.0) << "another test left a joystick attached";
+  }
+  void TearDown() override {
+    for (int pad : pads_) host::input::DetachVirtualPad(pad);
+    // Lets go of the handles the built-ins kept open.
+    Call("joystick_exists", {1});
+    Call("joystick_exists", {2});
+    Code_Function_Free();
+  }
+  int Attach(int axes, int buttons, int hats, const char* name) {
+    host::input::VirtualPadDesc d;
+    d.standardLayout = false;
+    d.axes = axes;
+    d.buttons = buttons;
+    d.hats = hats;
+    d.vendor = 0x1234;
+    d.product = static_cast<uint16_t>(0x0200 + pads_.size());
+    d.name = name;
+    const int pad = host::input::AttachVirtualPad(d);
+    EXPECT_GE(pad, 0);
+    pads_.push_back(pad);
+    return pad;
+  }
+  std::vector<int> pads_;
+};
+
+TEST_F(JoystickBuiltins, CapabilitiesOfBothJoysticks) {
+  Attach(6, 12, 1, "Flight Stick");
+  EXPECT_EQ(Call("joystick_exists", {2}), 0.0);
+  EXPECT_EQ(Call("joystick_direction", {2}), 101.0) << "joystick 2 is not connected";
+  Attach(2, 4, 0, "Plain Stick");
+  const struct {
+    const char* name;
+    double id, want;
+  } cases[] = {
+      {"joystick_exists", 1, 1},  {"joystick_exists", 2, 1},  {"joystick_exists", 0, 1},
+      {"joystick_exists", 3, 1},  {"joystick_axes", 1, 6},    {"joystick_axes", 2, 2},
+      {"joystick_buttons", 1, 12}, {"joystick_buttons", 2, 4}, {"joystick_has_pov", 1, 1},
+      {"joystick_has_pov", 2, 0}, {"joystick_axes", -1, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Call(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
+  EXPECT_EQ(CallText("joystick_name", {1}), "Flight Stick");
+  EXPECT_EQ(CallText("joystick_name", {2}), "Plain Stick");
+  EXPECT_EQ(CallText("joystick_name", {7}), "Flight Stick") << "every number but 2 is joystick 1";
+}
+
+TEST_F(JoystickBuiltins, ButtonsGiveTheirBitValueWhileHeld) {
+  const int stick = Attach(2, 32, 0, "Stick");
+  for (int b : {2, 11, 31}) host::input::SetVirtualButton(stick, b, true);  // buttons 3, 12 and 32
+  host::input::PumpVirtualPads();
+  const struct {
+    double button, want;
+  } cases[] = {{3, 4}, {1, 0}, {2, 0}, {12, 2048}, {32, 2147483648.0}, {0, 0}, {33, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call("joystick_check_button", {1, c.button}), c.want) << "button " << c.button;
+  }
+  EXPECT_EQ(Call("joystick_check_button", {2, 3}), 0.0) << "joystick 2 is not connected";
+}
+
+TEST_F(JoystickBuiltins, AxisPositionsRunFromMinusOneToAboutOne) {
+  const int stick = Attach(6, 4, 0, "Stick");
+  const int plain = Attach(2, 4, 0, "Plain");
+  // Interface positions 0, 32767, 32768, 65535, 16384, 49151 on X, Y, Z, R, U, V.
+  const int16_t values[6] = {-32768, -1, 0, 32767, -16384, 16383};
+  for (int i = 0; i < 6; ++i) host::input::SetVirtualAxis(stick, i, values[i]);
+  host::input::SetVirtualAxis(plain, 0, -1);
+  host::input::PumpVirtualPads();
+  const auto scaled = [](float p) { return static_cast<double>(p / 32767.0f - 1.0f); };
+  const struct {
+    const char* name;
+    double id, want;
+  } cases[] = {
+      {"joystick_xpos", 1, -1.0},           {"joystick_ypos", 1, 0.0},
+      {"joystick_zpos", 1, scaled(32768)},  {"joystick_rpos", 1, scaled(65535)},
+      {"joystick_upos", 1, scaled(16384)},  {"joystick_vpos", 1, scaled(49151)},
+      {"joystick_xpos", 2, 0.0},            {"joystick_ypos", 2, scaled(32768)},
+      {"joystick_zpos", 2, 0.0},            {"joystick_vpos", 2, 0.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Call(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
+}
+
+TEST_F(JoystickBuiltins, PovGivesDegreesAndMinusOneWhenCentred) {
+  const int stick = Attach(2, 4, 1, "Stick");
+  Attach(2, 4, 0, "No hat");
+  const struct {
+    uint8_t mask;
+    double want;
+  } cases[] = {{0x00, -1}, {0x02, 90}, {0x01, 0}, {0x03, 45}, {0x04, 180}, {0x0c, 225}, {0x08, 270}, {0x09, 315}};
+  for (const auto& c : cases) {
+    host::input::SetVirtualHat(stick, 0, c.mask);
+    host::input::PumpVirtualPads();
+    EXPECT_EQ(Call("joystick_pov", {1}), c.want) << "hat mask " << static_cast<int>(c.mask);
+  }
+  EXPECT_EQ(Call("joystick_pov", {2}), -1.0);
+}
+
+TEST_F(JoystickBuiltins, DirectionIsTheKeypadCodeOfTheStick) {
+  const int stick = Attach(2, 4, 0, "Stick");
+  // Interface positions are the axis value + 32768.
+  const struct {
+    uint32_t x, y;
+    double want;
+  } cases[] = {
+      {0, 0, 103},         {32768, 32768, 101}, {65535, 65535, 99},  {19999, 32768, 100},
+      {20000, 32768, 101}, {44000, 32768, 101}, {44001, 32768, 102}, {32768, 19999, 104},
+      {32768, 20000, 101}, {32768, 44000, 101}, {32768, 44001, 98},  {0, 65535, 97},
+      {65535, 0, 105},
+  };
+  for (const auto& c : cases) {
+    host::input::SetVirtualAxis(stick, 0, static_cast<int16_t>(static_cast<int32_t>(c.x) - 32768));
+    host::input::SetVirtualAxis(stick, 1, static_cast<int16_t>(static_cast<int32_t>(c.y) - 32768));
+    host::input::PumpVirtualPads();
+    EXPECT_EQ(Call("joystick_direction", {1}), c.want) << c.x << "," << c.y;
+  }
 }
 
 }  // namespace
