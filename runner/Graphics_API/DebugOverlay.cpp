@@ -421,12 +421,9 @@ void DebugOverlay_EndFrame() {
       DebugOverlay_PrintOutlined(0, 0, 0xff000000u, 0xffffffffu, "%dfps\t\t(%d)(%d)", static_cast<int>(previousFps),
                                  GR_VertexRequestCount, GR_DrawCallCount);
     }
-    if ((flags & kDebugFlagStreamAudio) != 0) {
-      g_SyncGroupView();
-    } else if ((flags & kDebugFlagAudio) != 0) {
-      g_SourcesView();
-    }
     if ((flags & kDebugFlagHeader) != 0) DebugOverlay_DrawHeader();
+    if ((flags & kDebugFlagAudio) != 0) g_SourcesView();
+    if ((flags & kDebugFlagStreamAudio) != 0) g_SyncGroupView();
     DebugOverlay_EndDraw();
   }
   g_Overlay.frameBegun = false;

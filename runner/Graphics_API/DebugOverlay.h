@@ -75,8 +75,8 @@ void DebugOverlay_SetFont(GPUTexture* texture, const uint8_t (*glyphs)[4]);
 void DebugOverlay_SetSize(int32_t width, int32_t height);
 void DebugOverlay_ResetState();
 
-// The audio views drawn while bit 4 (the mixer's sources) or bit 5 (the sync-group view, which
-// wins) of the flags word is set. Sound draws through the overlay, so the wiring hands the views
+// The audio views drawn after the header, each while its bit of the flags word is set: bit 4 the
+// mixer's sources, then bit 5 the sync-group view. Sound draws through the overlay, so the wiring hands the views
 // in; until then they draw nothing.
 using DebugOverlayView = void (*)();
 void DebugOverlay_SetAudioViews(DebugOverlayView sources, DebugOverlayView syncGroup);

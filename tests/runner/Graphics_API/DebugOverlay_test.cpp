@@ -252,6 +252,52 @@ TEST_F(DebugOverlayTest, HeaderShowsTheGameFileNameAndTheOptionsVersion) {
   g_Options = savedOptions;
 }
 
+// Each audio view marks itself with a rectangle of its own colour; the header's band is 0xc0000000.
+constexpr uint32_t kHeaderBand = 0xc0000000u;
+constexpr uint32_t kSourcesMark = 0xff0000ffu;
+constexpr uint32_t kSyncGroupMark = 0xff00ff00u;
+void SourcesView() { DebugOverlay_DrawRect(0, 200, 10, 10, kSourcesMark); }
+void SyncGroupView() { DebugOverlay_DrawRect(0, 220, 10, 10, kSyncGroupMark); }
+
+// The header, then the sources view, then the sync-group view, each only with its bit set.
+TEST_F(DebugOverlayTest, EndOfFrameDrawsTheHeaderThenEachAudioViewOfItsBit) {
+  ASSERT_TRUE(Init(0, 400, 300));
+  DebugOverlay_SetFont(nullptr, g_glyphs);
+  DebugOverlay_SetAudioViews(SourcesView, SyncGroupView);
+  const struct {
+    uint32_t flags;
+    std::vector<uint32_t> order;
+  } cases[] = {
+      {kDebugFlagHeader | kDebugFlagAudio | kDebugFlagStreamAudio, {kHeaderBand, kSourcesMark, kSyncGroupMark}},
+      {kDebugFlagAudio | kDebugFlagStreamAudio, {kSourcesMark, kSyncGroupMark}},
+      {kDebugFlagHeader | kDebugFlagStreamAudio, {kHeaderBand, kSyncGroupMark}},
+      {kDebugFlagHeader | kDebugFlagAudio, {kHeaderBand, kSourcesMark}},
+      {kDebugFlagAudio, {kSourcesMark}},
+      {kDebugFlagStreamAudio, {kSyncGroupMark}},
+      {kDebugFlagHeader, {kHeaderBand}},
+      {kDebugFlagFps, {}},
+  };
+  int64_t now = 0;
+  for (const auto& c : cases) {
+    g_CommandLine.debugFlags = static_cast<int32_t>(c.flags);
+    At(now);
+    GR_BeginScene();
+    now += 16000;
+    At(now);
+    const size_t before = Rec().draws.size();
+    GR_EndScene();
+    std::vector<uint32_t> order;
+    for (size_t d = before; d < Rec().draws.size(); ++d) {
+      for (const VertexTexColourPos& v : Vertices(Rec().draws[d])) {
+        const bool mark = v.colour == kHeaderBand || v.colour == kSourcesMark || v.colour == kSyncGroupMark;
+        if (mark && (order.empty() || order.back() != v.colour)) order.push_back(v.colour);
+      }
+    }
+    EXPECT_EQ(order, c.order) << "flags " << c.flags;
+  }
+  DebugOverlay_SetAudioViews(nullptr, nullptr);
+}
+
 TEST_F(DebugOverlayTest, CloseBoxAndTogglesOfTheOpenHeader) {
   g_CommandLine.debugFlags = kDebugFlagHeader | kDebugFlagUnlocked;
   auto releaseAt = [](int x, int y) {
