@@ -125,7 +125,9 @@ KW_EVENT(obj_missile, Step_2) {
   if (!(first_step == 1)) {
     if (instance_exists(creator) && step_index % step_threshold == 0 &&
         point_distance(x, y, x.of(creator), y.of(creator)) > bullet_range) {
+      // Dropped out of range: it neither arms nor makes a noise on the way out.
       instance_destroy();
+      return;
     }
     step_index += 1;
     if (reached_wall() && hit_wall == 0) {

@@ -192,6 +192,29 @@ TEST_F(MissileTest, FarFromItsLivingShooterItIsDroppedWhenTheCheckFallsDue) {
   EXPECT_TRUE(Alive(orphan)) << "no range check without a shooter";
 }
 
+// Dropped by the range check while it sits in a wall: the End Step goes no further, so the wall
+// neither arms it nor makes its noise.
+TEST_F(MissileTest, DroppedOutOfRangeInsideAWallItIsNeitherArmedNorHeard) {
+  game.Create("obj_bullet_collision_block", 490, 90);
+  CInstance* m = Fire(500, 100, 0);
+  game.RunEvent(m, EVENT_STEP, 2);  // the first End Step
+  game.RunEvent(m, EVENT_STEP, 2);  // step_index 0: due
+  EXPECT_FALSE(Alive(m));
+  EXPECT_TRUE(ScriptCalls("scr_create_sound").empty()) << "no impact noise";
+  game.Step(3);
+  EXPECT_TRUE(game.Instances("obj_damage").empty()) << "no explosion";
+  EXPECT_TRUE(game.Calls("audio_play_sound_on").empty()) << "no sound";
+
+  // In range, the same wall arms it on the same End Step.
+  CInstance* near = Fire(100, 100, 0);
+  game.Create("obj_bullet_collision_block", 90, 90);
+  game.RunEvent(near, EVENT_STEP, 2);
+  game.RunEvent(near, EVENT_STEP, 2);
+  EXPECT_TRUE(Alive(near));
+  EXPECT_EQ(Var(near, "explode"), 1);
+  EXPECT_EQ(Noises(2).size(), 1u);
+}
+
 TEST_F(MissileTest, ALaunchNoiseOnRequestAndTheTrailDrawnTwiceByTheRightDrawer) {
   CInstance* m = Fire();
   game.Set(m, "create_sound", 1);
