@@ -1,6 +1,7 @@
 // The NPC parent, its hitbox and the story characters: what Create sets, the sprite choice by the
 // way the NPC moves, standing and walking path speeds, death with and without a body, and the
 // hitbox following its NPC and going after it.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,99 @@ TEST_F(NpcTest, TheSpriteFollowsTheWayTheNpcMovesAndRestsOnTheIdleSprite) {
                    clark);
     EXPECT_EQ(Builtin(clark, "sprite_index"), sprite) << angle;
   }
+}
+
+// Facing sectors, the turn on the spot and the rest; an angle outside [0, 360) shows no other sprite.
+TEST_F(NpcTest, TheSpriteOfTheFacingTheTurnAndTheRest) {
+  CInstance* clark = game.Create("obj_clark", 100, 100);
+  struct Case {
+    bool moving;
+    bool rotate;
+    double angle;
+    double before;
+    double after;
+  };
+  const Case cases[] = {
+      {true, false, 100, 357, 350},   {true, false, 145, 357, 351},  {true, false, 359.5, 357, 349},
+      {true, false, 0, 357, 349},     {true, false, 324.5, 357, 352}, {true, false, 360, 357, 357},
+      {true, false, -10, 357, 357},   {true, false, 400, 357, 357},  {false, true, 300, 349, 360},
+      {false, true, 34, 351, 357},    {false, true, 360, 349, 349},  {false, true, -0.5, 349, 349},
+      {false, false, 300, 350, 358},  {false, false, 0, 352, 360},   {false, false, 0, 290, 290},
+  };
+  for (const Case& c : cases) {
+    game.Set(clark, "move_angle", c.angle);
+    game.Set(clark, "rotate", c.rotate ? 1 : 0);
+    SetBuiltin(clark, "sprite_index", c.before);
+    const double x = Builtin(clark, "x");
+    game.RunScript("scr_set_sprite_list", {game.Get(clark, "sprite_list"), game.Get(clark, "sprite_list_idle"),
+                                           c.moving ? x - 1 : x, Builtin(clark, "y")},
+                   clark);
+    EXPECT_EQ(Builtin(clark, "sprite_index"), c.after) << c.moving << c.rotate << " " << c.angle;
+  }
+}
+
+// Footsteps sound once on entering frames 0 and 4 of the walk, 2 and 5 for a robot other than the
+// big robot, on the character's emitter, not looping, at priority 100; `step_index` keeps the frame.
+TEST_F(NpcTest, FootstepsSoundOnEnteringTheFootstepFramesOfTheKind) {
+  struct Kind {
+    const char* life_type;
+    const char* character;
+    std::vector<double> sounding;  // the frames that sound, in order
+  };
+  const Kind kinds[] = {
+      {"human", "npc", {4, 0}},
+      {"human", "bigbot", {4, 0}},
+      {"robot", "enemy", {2, 5, 2}},
+      {"robot", "bigbot", {4, 0}},
+  };
+  const double walk[] = {0.5, 1, 1.5, 2, 2.5, 3, 4, 4.5, 4.9, 5, 5.9, 6, 7, 0, 0.7, 1, 2};
+  for (const Kind& kind : kinds) {
+    CInstance* c = game.Create("obj_clark", 100, 100);
+    game.Set(c, "life_type", kind.life_type);
+    game.Set(c, "character", kind.character);
+    game.Set(c, "enemy_em", 7);
+    game.Set(c, "move_angle", 0);
+    // One sound in the list: always that one.
+    const Value one = game.Call("ds_list_create");
+    game.Call("ds_list_add", {one, 83});
+    game.Call("ds_list_destroy", {game.Get(c, "sound_list_step")});
+    game.Set(c, "sound_list_step", one);
+    ASSERT_EQ(Var(c, "step_index"), 0);
+    const size_t before = game.Calls("audio_play_sound_on").size();
+    std::vector<double> sounded;
+    double last = 0;
+    for (double frame : walk) {
+      SetBuiltin(c, "image_index", frame);
+      const double x = Builtin(c, "x");
+      game.RunScript("scr_set_sprite_list", {game.Get(c, "sprite_list"), game.Get(c, "sprite_list_idle"), x - 1,
+                                             Builtin(c, "y")},
+                     c);
+      const std::vector<StandInCall> calls = game.Calls("audio_play_sound_on");
+      if (calls.size() - before > sounded.size()) {
+        sounded.push_back(std::floor(frame));
+        last = std::floor(frame);
+        const std::vector<Value>& a = calls.back().arguments;
+        EXPECT_EQ(a.at(0).real(), 7) << kind.life_type << kind.character;
+        EXPECT_EQ(a.at(1).real(), 83);
+        EXPECT_EQ(a.at(2).real(), 0);
+        EXPECT_EQ(a.at(3).real(), 100);
+      }
+      EXPECT_EQ(Var(c, "step_current"), std::floor(frame)) << kind.life_type << kind.character << frame;
+      EXPECT_EQ(Var(c, "step_index"), last) << kind.life_type << kind.character << frame;
+    }
+    EXPECT_EQ(sounded, kind.sounding) << kind.life_type << " " << kind.character;
+  }
+  // At rest nothing sounds and the frames are left alone.
+  CInstance* still = game.Create("obj_clark", 100, 100);
+  game.Set(still, "move_angle", 0);
+  const size_t before = game.Calls("audio_play_sound_on").size();
+  SetBuiltin(still, "image_index", 4);
+  game.RunScript("scr_set_sprite_list", {game.Get(still, "sprite_list"), game.Get(still, "sprite_list_idle"),
+                                         Builtin(still, "x"), Builtin(still, "y")},
+                 still);
+  EXPECT_EQ(game.Calls("audio_play_sound_on").size(), before);
+  EXPECT_EQ(Var(still, "step_current"), 0);
+  EXPECT_EQ(Var(still, "step_index"), 0);
 }
 
 TEST_F(NpcTest, OnlyTheWalkingStateLetsAPathMoveTheNpc) {
