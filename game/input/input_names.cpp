@@ -116,8 +116,8 @@ Value input_mode() {
   return global::controller;
 }
 
-// A key binding names a mouse button when its key name begins "MB" (1 and 2 read "MB1" and "MB2");
-// every other code, those below 32 such as Shift or Enter included, is a key.
+// The pressed check takes a binding for a mouse button when its key name begins "MB" (1 and 2 read
+// "MB1" and "MB2"); every other code, those below 32 such as Shift or Enter included, is a key there.
 bool names_mouse_button(const Value& k) { return string_copy(keyboard_key_name(k), 1, 2) == "MB"; }
 
 }  // namespace
@@ -194,8 +194,11 @@ KW_SCRIPT(scr_check_key) {
   const Value b = argument[1];
   const Value mode = input_mode();
   if (mode == 0) {
-    if (k == 0) return 0;
-    if (names_mouse_button(k)) return mouse_check_button(k);
+    // An action without a key holds -1, which the mouse test would read as "any button".
+    if (k <= 0) return 0;
+    // The held check goes by the code: every code below 32 is asked of the mouse, so a key there
+    // (Shift, Enter) never reads as held.
+    if (k < 32) return mouse_check_button(k);
     return keyboard_check(k);
   }
   if (mode == 1) {

@@ -99,7 +99,8 @@ class KeyChecksTest : public InputNamesTest {
   double Pressed(double k, double b) { return Run("scr_check_key_pressed", {k, b}); }
 };
 
-TEST_F(KeyChecksTest, KeyboardModeTellsMouseButtonsFromKeysByName) {
+// Held goes by the code (below 32 is a mouse button), pressed by the key's name ("MB..." is one).
+TEST_F(KeyChecksTest, KeyboardModeHeldGoesByTheCodeAndPressedByTheName) {
   game.SetGlobal("controller", 0);
   struct Case {
     int key;     // held and pressed on the keyboard (0: none)
@@ -111,15 +112,19 @@ TEST_F(KeyChecksTest, KeyboardModeTellsMouseButtonsFromKeysByName) {
   const Case cases[] = {
       {0, 1, 1, 1, 1},      // the left button
       {0, 2, 2, 1, 1},      // the right button
+      {0, 3, 3, 1, 1},      // the middle button
       {87, 0, 87, 1, 1},    // W
-      {16, 0, 16, 1, 1},    // Shift reads as a key in both forms
-      {17, 0, 17, 1, 1},    // Ctrl
-      {13, 0, 13, 1, 1},    // Enter
-      {9, 0, 9, 1, 1},      // Tab
-      {8, 0, 8, 1, 1},      // Backspace
+      {32, 0, 32, 1, 1},    // Space: the first code the held check asks of the keyboard
+      {16, 0, 16, 0, 1},    // Shift: held asks the mouse, pressed the keyboard
+      {17, 0, 17, 0, 1},    // Ctrl
+      {13, 0, 13, 0, 1},    // Enter
+      {9, 0, 9, 0, 1},      // Tab
+      {8, 0, 8, 0, 1},      // Backspace
+      {16, 1, 16, 0, 1},    // Shift with the left button down: still not held
       {0, 1, 16, 0, 0},     // Shift is no mouse button
       {16, 0, 1, 0, 0},     // the left button is no key
       {87, 1, 0, 0, 0},     // no binding
+      {87, 1, -1, 0, 0},    // an action without a key is never held, whatever the mouse does
   };
   for (const Case& c : cases) {
     ResetKeyboardAndMouse();
