@@ -1,35 +1,65 @@
 // obj_enemy_body: what a guard, robot or story character leaves on the floor. Its creator fills it
-// right after its Create; it plays the death animation, then lies in its body sprite, is offered
-// to the player (outlined when it is the nearest thing to pick up), dims while hidden and shows
-// through smoke. Its drop chances grow with the talents of the character in the room.
+// right after its Create; it plays the death animation (dropping ammunition or energy, falling,
+// bleeding, a dead big robot blowing up), then lies in its body sprite with a body controller that
+// carries it and lets guards find it, is offered to the player (outlined when it is the nearest
+// thing to pick up), dims while hidden and shows through smoke. Its drop chances grow with the
+// talents of the character in the room.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(dodor_talent_grid, ziv_talent_grid, spider_talent_grid);
+KW_GLOBALS(dodor_talent_grid, ziv_talent_grid, spider_talent_grid, sound_em);
 KW_INSTANCE_VARS(pickup_range, blood_flag, ammo_flag, energy_flag, spawn_controller, draw_outline, pickupable,
                  body_controller, invisible, in_smoke, layer_tile_floor3_depth, life_type, character, attack_desig,
                  spawn_shadow, body_shadow, shadow_x_scale, shadow_ratio, shadow_y_shift, shadow_threshold,
                  sprite_depth_index, energy_chance, ammo_chance, explode_flag, sound_list_explode,
                  sound_list_melee_impact, sound_list_body_impact, play_impact_sound, impact_sound_index,
-                 increase_shadow, life_shadow, creator, hidden, sprite_body);
-KW_BUILTIN_VARS(x, y, id, image_angle, image_speed, image_alpha, image_index, image_number, sprite_index);
-KW_FUNCTIONS(layer_get_id, layer_get_depth, ds_list_create, ds_list_add, ds_list_destroy, ds_grid_get,
-             instance_exists, instance_create_layer, place_meeting, draw_set_alpha, draw_ellipse_color,
-             draw_sprite_ext, draw_self, make_colour_rgb, floor);
-KW_SCRIPTS(outline_init, outline_start, outline_end);
-KW_OBJECTS(obj_dodor, obj_ziv, obj_spider, obj_life_shadow, obj_smoke_new);
+                 increase_shadow, life_shadow, creator, hidden, sprite_body, blood_index, dropped, height, target_x,
+                 target_y, center_offset, designation, explosion_obj, damage_obj, damage, energy_damage, lethal, shake,
+                 bigbot_noise);
+KW_BUILTIN_VARS(x, y, id, depth, image_angle, image_speed, image_alpha, image_index, image_number, image_xscale,
+                image_yscale, sprite_index, alarm, room_speed);
+KW_FUNCTIONS(layer_get_id, layer_get_depth, ds_list_create, ds_list_add, ds_list_destroy, ds_list_size,
+             ds_list_find_value, ds_grid_get, instance_exists, instance_create_layer, place_meeting, random_range,
+             irandom_range, audio_play_sound_on, draw_set_alpha, draw_ellipse_color, draw_sprite_ext, draw_self,
+             make_colour_rgb, floor);
+KW_SCRIPTS(outline_init, outline_start, outline_end, scr_spawn_blood, scr_create_sound);
+KW_OBJECTS(obj_dodor, obj_ziv, obj_spider, obj_life_shadow, obj_smoke_new, obj_ammo, obj_energy, obj_collision_parent,
+           obj_body_controller, obj_explosion, obj_damage, obj_player_camera);
 
 namespace {
 
 constexpr double kBaseChance = 0.2;
 constexpr double kRankOne = 1.25;
 constexpr double kRankTwo = 1.5;
+constexpr double kDropReach = 10;
+constexpr double kDropReachAtWall = 5;
+constexpr int kBigBotDeath = 481;
+constexpr int kBigBotDeathAlt = 483;
+constexpr int kBlastFrame = 9;
+constexpr int kInvestigateAtOnce = 3;
 
 Value sound_list(int first, int last) {
   const Value list = ds_list_create();
   for (int sound = first; sound <= last; ++sound) ds_list_add(list, sound);
   return list;
+}
+
+// One entry of the list at random, once, on the effects emitter.
+void play_one_of(const Value& list) {
+  const Value sound = ds_list_find_value(list, irandom_range(0, ds_list_size(list) - 1));
+  audio_play_sound_on(global::sound_em, sound, 0, 10);
+}
+
+// A pickup thrown from the body to one side (1 right, -1 left); a wall there halves the throw.
+void drop(const Asset& pickup, int side) {
+  Value reach = kDropReach;
+  const Value made = instance_create_layer(x, y, "Instances", pickup);
+  dropped.of(made) = 1;
+  height.of(made) = irandom_range(18, 20);
+  if (place_meeting(x + side * kDropReach, y, obj_collision_parent)) reach = kDropReachAtWall;
+  target_x.of(made) = x + side * reach;
+  target_y.of(made) = y;
 }
 
 bool bought(const Value& grid, int column, int row) { return ds_grid_get(grid, column, row) == 1; }
@@ -111,6 +141,91 @@ KW_EVENT(obj_enemy_body, Step_1) {
   }
   in_smoke = 0;
   if (body_controller != noone && hidden.of(body_controller) == 1) image_alpha = 0.6;
+}
+
+KW_EVENT(obj_enemy_body, Step_0) {
+  if (ammo_flag == 1 || energy_flag == 1) {
+    if (ammo_flag == 1) {
+      if (random_range(0, 1) <= ammo_chance) drop(obj_ammo, 1);
+      ammo_flag = 0;
+    }
+    if (energy_flag == 1) {
+      if (random_range(0, 1) <= energy_chance) drop(obj_energy, -1);
+      energy_flag = 0;
+    }
+  }
+
+  if (play_impact_sound == 1 && floor(image_index) == impact_sound_index && life_type == "human") {
+    play_one_of(sound_list_body_impact);
+    play_impact_sound = 0;
+  }
+
+  if (character == "npc") pickupable = 0;
+
+  // Lying bodies sink just in front of the floor, behind everything that stands.
+  if (sprite_index == sprite_body || (sprite_depth_index != -1 && floor(image_index) >= sprite_depth_index)) {
+    depth = layer_tile_floor3_depth - 2;
+  } else {
+    depth = -y;
+  }
+
+  if (life_type == "robot" && character != "mine") {
+    image_angle = 0;
+    depth = -y + 3;
+    if (character != "bigbot") {
+      if (attack_desig == "spiderbot_melee" && increase_shadow == 1 && image_index >= 6) {
+        shadow_x_scale += 0.1;
+        increase_shadow = 0;
+      }
+      if (attack_desig == "spiderbot_ranged" && increase_shadow == 1 && image_index >= 7) {
+        shadow_x_scale += 0.1;
+        increase_shadow = 0;
+      }
+    }
+    // The big robot's shadow spreads over several steps of its fall; its Animation End stops it.
+    if (character == "bigbot" && increase_shadow == 1 && image_index >= 5 && image_index <= 7) {
+      shadow_x_scale += 0.06;
+    }
+  }
+
+  if (sprite_index == sprite_body && spawn_controller == 1) {
+    body_controller = instance_create_layer(x, y, "Instances", obj_body_controller);
+    center_offset.of(body_controller) = 0;
+    creator.of(body_controller) = id;
+    spawn_controller = 0;
+  }
+
+  if (blood_flag == 1 && floor(image_index) == blood_index) {
+    if (body_shadow == 0 && character != "mine") {
+      scr_spawn_blood(x, y, make_colour_rgb(251, 73, 52));
+    } else if (body_shadow == 1 || character == "mine") {
+      scr_spawn_blood(x, y, 0);  // oil
+    }
+    blood_flag = 0;
+  }
+
+  if (in_smoke == 1) depth = -9999;
+
+  if ((sprite_index == kBigBotDeath || sprite_index == kBigBotDeathAlt) && explode_flag == 1 &&
+      floor(image_index) == kBlastFrame) {
+    // The blast's damage volume asks its creator whose side it is on.
+    designation = "enemy";
+    explosion_obj = instance_create_layer(x, y, "Instances", obj_explosion);
+    image_xscale.of(explosion_obj) = 1.5;
+    image_yscale.of(explosion_obj) = 1.5;
+    damage_obj = instance_create_layer(x, y, "Instances", obj_damage);
+    image_xscale.of(damage_obj) = 4.5;
+    image_yscale.of(damage_obj) = 4.5;
+    damage.of(damage_obj) = 10;
+    energy_damage.of(damage_obj) = 1;
+    creator.of(damage_obj) = id;
+    lethal.of(damage_obj) = 0;
+    alarm.of(damage_obj)[0] = room_speed / Value(2);
+    shake.of(obj_player_camera) = 4;
+    play_one_of(sound_list_explode);
+    bigbot_noise = scr_create_sound(175, x, y, kInvestigateAtOnce, id, 1, 1);
+    explode_flag = 0;
+  }
 }
 
 // Again after the Step, which may have made it pickupable.
