@@ -10,7 +10,6 @@
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/RenderState.h"
-#include "runner/Platform/MemoryManager.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -28,12 +27,7 @@ uint32_t PixelAt(RValue* args) {
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
   int windowX = 0, windowY = 0;
   Window_FromViewCoords(0, x, y, &windowX, &windowY);
-  int32_t w = 1, h = 1;
-  uint32_t* pixels = GR_ReadScreenPixels(windowX, windowY, &w, &h);
-  if (pixels == nullptr) return 0;
-  const uint32_t value = w >= 1 && h >= 1 ? pixels[0] : 0;
-  MemoryManager_Free(pixels);
-  return value;
+  return GR_GetPixel(windowX, windowY);
 }
 
 KW_BUILTIN(F_DrawGetPixel) {

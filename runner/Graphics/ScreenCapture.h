@@ -5,5 +5,8 @@
 // A new tracked block (MemFree) of width x height 32-bit pixels read from the back buffer at
 // (x, y), or null; the size read comes back in *width and *height.
 uint32_t* GR_ReadScreenPixels(int32_t x, int32_t y, int32_t* width, int32_t* height);
+// The packed colour (red in the low byte, alpha on top) of the back buffer's pixel at (x, y); 0
+// off the screen or when it cannot be read.
+uint32_t GR_GetPixel(int32_t x, int32_t y);
 // Writes 32-bit RGBA pixels as a PNG file; false when it cannot.
 bool write_png_file(const char* name, const uint32_t* pixels, int32_t width, int32_t height);
