@@ -37,6 +37,41 @@ TexturePageItem* ItemAt(DataView& view, uint32_t offset) {
   return reinterpret_cast<TexturePageItem*>(const_cast<uint8_t*>(view.Image()) + offset);
 }
 
+// An image either side of which the device cannot hold becomes opaque red (bytes R, G, B, A) of
+// the largest size it can; empty when the image fits.
+std::vector<uint32_t> RedInPlaceOfOversize(int32_t* w, int32_t* h) {
+  const int32_t maximum = GR_GetMaxTextureSize();
+  if (maximum <= 0 || (*w <= maximum && *h <= maximum)) return {};
+  DebugConsole->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                       maximum);
+  *w = std::min(*w, maximum);
+  *h = std::min(*h, maximum);
+  return std::vector<uint32_t>(static_cast<size_t>(*w) * static_cast<size_t>(*h), 0xFF0000FFu);
+}
+
+// The background's bitmap made from the image: its own alpha kept, or the transparent and smooth
+// choices applied. Nothing when the image cannot be converted.
+void BuildBitmap(CBackground* b, const TBitmap& image, bool keepAlpha) {
+  auto* made = new CBitmap32();
+  made->Build(image, keepAlpha ? false : b->transparent, keepAlpha ? false : b->smooth, keepAlpha);
+  if (!made->valid) {
+    delete made;
+    return;
+  }
+  b->bitmap = made;
+  b->width = made->GetWidth();
+  b->height = made->GetHeight();
+}
+
+// RGBA pixels through the bitmap loader into the background's bitmap.
+void BuildBitmapFromPixels(CBackground* b, const uint32_t* pixels, int32_t w, int32_t h, bool keepAlpha) {
+  BitmapLoader loader(reinterpret_cast<const uint8_t*>(pixels), w, h);
+  TBitmap* whole = loader.GetFrameCount() > 0 ? loader.CreateBitmap(0) : nullptr;
+  if (whole == nullptr) return;
+  BuildBitmap(b, *whole, keepAlpha);
+  delete whole;
+}
+
 int32_t AppendSlot(CBackground* background) {
   const auto index = static_cast<int32_t>(g_Backgrounds.items.size());
   g_Backgrounds.items.push_back(background);
@@ -134,31 +169,24 @@ void CBackground::CreateFromPixels(const uint32_t* pixels, int32_t w, int32_t h,
   transparent = transparentFlag;
   smooth = smoothFlag;
   preload = preloadFlag;
-  const int32_t maximum = GR_GetMaxTextureSize();
-  std::vector<uint32_t> red;
-  if (maximum > 0 && (w > maximum || h > maximum)) {
-    DebugConsole->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
-                         maximum);
-    w = std::min(w, maximum);
-    h = std::min(h, maximum);
-    // Bytes R, G, B, A: opaque red.
-    red.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFF0000FFu);
-    pixels = red.data();
-  }
-  BitmapLoader loader(reinterpret_cast<const uint8_t*>(pixels), w, h);
-  TBitmap* whole = loader.GetFrameCount() > 0 ? loader.CreateBitmap(0) : nullptr;
-  if (whole != nullptr) {
-    auto* made = new CBitmap32();
-    made->Build(*whole, keepAlpha ? false : transparent, keepAlpha ? false : smooth, keepAlpha);
-    delete whole;
-    if (made->valid) {
-      bitmap = made;
-      width = made->GetWidth();
-      height = made->GetHeight();
-    } else {
-      delete made;
-    }
-  }
+  const std::vector<uint32_t> red = RedInPlaceOfOversize(&w, &h);
+  BuildBitmapFromPixels(this, red.empty() ? pixels : red.data(), w, h, keepAlpha);
+  InitTexture();
+  MakeOwnTexturePageItem();
+}
+
+void CBackground::CreateFromBitmap(const TBitmap& source, bool removeBackground, bool smoothFlag, bool preloadFlag,
+                                   bool keepAlpha) {
+  Clear();
+  transparent = removeBackground;
+  smooth = smoothFlag;
+  preload = preloadFlag;
+  int32_t w = source.GetWidth(), h = source.GetHeight();
+  const std::vector<uint32_t> red = RedInPlaceOfOversize(&w, &h);
+  if (red.empty())
+    BuildBitmap(this, source, keepAlpha);
+  else
+    BuildBitmapFromPixels(this, red.data(), w, h, keepAlpha);
   InitTexture();
   MakeOwnTexturePageItem();
 }
@@ -318,6 +346,13 @@ int32_t Background_Find(const char* name) {
 }
 
 int32_t Background_AddEmpty() { return AppendSlot(new CBackground()); }
+
+CBackground* Background_Refill(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= g_Backgrounds.items.size()) return nullptr;
+  CBackground*& slot = g_Backgrounds.items[static_cast<size_t>(index)];
+  if (slot == nullptr) slot = new CBackground();
+  return slot;
+}
 
 bool Background_Delete(int32_t index) {
   if (Background_Data(index) == nullptr) return false;

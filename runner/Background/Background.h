@@ -46,6 +46,10 @@ class CBackground {
   void SetAlphaFrom(const CBackground& other);
   // Becomes a copy of the other: its own bitmap copied, or the data file's page item shared.
   void Assign(const CBackground& other);
+  // A background drawing from the data file's page item takes a bitmap of its own read back from
+  // the page (clear where the page trimmed the border), with its own texture and item. Nothing
+  // when it has a bitmap already or the page cannot be read.
+  void CopyImageFromPage();
 
   // The item drawn from: the file's or the background's own; null when it has neither.
   TexturePageItem* Item() const { return item; }
@@ -93,6 +97,9 @@ const char* Background_Name(int32_t index);
 int32_t Background_Find(const char* name);
 // A new empty background named "__newbackground<index>"; its index.
 int32_t Background_AddEmpty();
+// The background of a slot in range, an empty (deleted) slot given a new empty background; null
+// for an index out of range.
+CBackground* Background_Refill(int32_t index);
 bool Background_Delete(int32_t index);
 // A file from the save area or the bundle; -1 when in neither.
 int32_t Background_AddAlpha(const char* file, bool preload);
@@ -100,8 +107,9 @@ int32_t Background_AddAlpha(const char* file, bool preload);
 // Local files (save area, then bundle); -1 when neither holds the file or it does not decode. An
 // "http://" or "https://" name appends an empty background at once, for the caller's download.
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
+// False for an index out of range or an empty source slot; an empty destination is filled.
 bool Background_Assign(int32_t destination, int32_t source);
-// -1 for a missing background.
+// -1 for a missing background. The copy holds an image of its own.
 int32_t Background_Duplicate(int32_t index);
 // False for a web address too: its image arrives later, through the caller's download.
 bool Background_Replace(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);

@@ -1,15 +1,17 @@
-// Backgrounds changed at run time: gradients, grabbed bitmaps, alpha taken from another
-// background, copies, and backgrounds loaded or replaced from local files.
+// Backgrounds changed at run time: gradients, alpha taken from another background, copies (a copy
+// of a data-file background reads its image back from the page), and backgrounds loaded or
+// replaced from local files.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "runner/Background/Background.h"
 #include "runner/Code/Console.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/Bitmap.h"
-#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Sprite/PageItemReadBack.h"
 
 namespace {
 
@@ -50,27 +52,6 @@ void CBackground::CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_
   TakeBitmap(this, CBitmap32::CreateGradient(std::max(w, 1), std::max(h, 1), colour1, colour2, kind));
 }
 
-void CBackground::CreateFromBitmap(const TBitmap& source, bool removeBackground, bool smoothFlag, bool preloadFlag,
-                                   bool keepAlpha) {
-  Clear();
-  transparent = removeBackground;
-  smooth = smoothFlag;
-  preload = preloadFlag;
-  auto* made = new CBitmap32();
-  made->Build(source, keepAlpha ? false : removeBackground, keepAlpha ? false : smoothFlag, keepAlpha);
-  if (!made->valid) {
-    delete made;
-    return;
-  }
-  const int32_t maximum = GR_GetMaxTextureSize();
-  if (maximum > 0 && (made->GetWidth() > maximum || made->GetHeight() > maximum)) {
-    DebugConsole->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
-                         maximum);
-    made->Resize(std::min(made->GetWidth(), maximum), std::min(made->GetHeight(), maximum));
-  }
-  TakeBitmap(this, made);
-}
-
 void CBackground::SetAlphaFrom(const CBackground& other) {
   if (bitmap == nullptr || other.bitmap == nullptr) {
     DebugConsole->Output("Both bitmaps need to be duplicated first\n");
@@ -97,6 +78,23 @@ void CBackground::Assign(const CBackground& other) {
   }
 }
 
+void CBackground::CopyImageFromPage() {
+  if (bitmap != nullptr || item == nullptr) return;
+  const TexturePageItem read = *item;
+  CBitmap32* own = PageItem_ReadBack(item);
+  if (own == nullptr) return;
+  bitmap = own;
+  if (!itemOwned) item = nullptr;
+  InitTexture();
+  MakeOwnTexturePageItem();
+  // A page that stored the image smaller still draws it at the size it had.
+  if (item != nullptr) {
+    const int32_t factor = PageItem_StoredScale(read);
+    item->targetWidth = item->boundingWidth = static_cast<int16_t>(item->targetWidth * factor);
+    item->targetHeight = item->boundingHeight = static_cast<int16_t>(item->targetHeight * factor);
+  }
+}
+
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload) {
   if (IsUrl(file)) return Background_AddEmpty();
   auto* made = new CBackground();
@@ -112,17 +110,18 @@ int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smo
 }
 
 bool Background_Assign(int32_t destination, int32_t source) {
-  CBackground* to = Background_Data(destination);
   const CBackground* from = Background_Data(source);
-  if (to == nullptr || from == nullptr) return false;
-  to->Assign(*from);
+  if (from == nullptr || destination < 0 || destination >= Background_Number()) return false;
+  Background_Refill(destination)->Assign(*from);
   return true;
 }
 
 int32_t Background_Duplicate(int32_t index) {
   if (!Background_Exists(index)) return -1;
   const int32_t copy = Background_AddEmpty();
-  Background_Assign(copy, index);
+  CBackground* made = Background_Data(copy);
+  made->Assign(*Background_Data(index));
+  made->CopyImageFromPage();
   return copy;
 }
 

@@ -1,5 +1,5 @@
 // Frames of a data-file sprite read back from its texture pages, for the operations that need
-// pixels of their own (duplicates, the automatic box).
+// pixels of their own (duplicates, the automatic box); the item read-back backgrounds share.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -11,17 +11,17 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/PageItemReadBack.h"
 
-namespace {
+int32_t PageItem_StoredScale(const TexturePageItem& item) {
+  return item.sourceWidth > 0 ? std::max(item.targetWidth / item.sourceWidth, 1) : 1;
+}
 
-// One frame: the item's source rectangle placed in a cleared frame of the bounding size, both
-// divided by the item's whole scale (a page stored smaller than the frames it holds). Null when
-// the page cannot be read.
-CBitmap32* ReadFrame(const TexturePageItem* item) {
+CBitmap32* PageItem_ReadBack(const TexturePageItem* item) {
   if (item == nullptr || item->sourceWidth <= 0 || item->sourceHeight <= 0) return nullptr;
   GPUTexture* page = Texture_GetTexture(item->texturePage);
   if (page == nullptr) return nullptr;
-  const int32_t scale = std::max(item->targetWidth / item->sourceWidth, 1);
+  const int32_t scale = PageItem_StoredScale(*item);
   const int32_t w = item->boundingWidth / scale;
   const int32_t h = item->boundingHeight / scale;
   if (w <= 0 || h <= 0) return nullptr;
@@ -45,14 +45,12 @@ CBitmap32* ReadFrame(const TexturePageItem* item) {
   return frame;
 }
 
-}  // namespace
-
 bool CSprite::ReadBackFrames() {
   if (kind != kSpriteKind_Bitmap || frameCount <= 0 || pageItems.size() < static_cast<size_t>(frameCount)) return false;
   const auto frames = static_cast<size_t>(frameCount);
   std::vector<CBitmap32*> read;
   for (size_t i = 0; i < frames; ++i) {
-    CBitmap32* frame = ReadFrame(pageItems[i]);
+    CBitmap32* frame = PageItem_ReadBack(pageItems[i]);
     if (frame == nullptr) {
       // All or nothing: a sprite with some frames read back would count as holding its frames.
       for (CBitmap32* b : read) delete b;

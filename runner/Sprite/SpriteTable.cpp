@@ -13,6 +13,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/PageItemReadBack.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
@@ -148,8 +149,7 @@ void TakeOwnFrames(CSprite* copy) {
   copy->CreateTextures();
   copy->BuildOwnPageItems();
   for (size_t i = 0; i < copy->pageItems.size() && i < shared.size(); ++i) {
-    const int32_t factor =
-        shared[i].sourceWidth > 0 ? std::max(shared[i].targetWidth / shared[i].sourceWidth, 1) : 1;
+    const int32_t factor = PageItem_StoredScale(shared[i]);
     TexturePageItem* item = copy->pageItems[i];
     item->targetWidth = item->boundingWidth = static_cast<int16_t>(item->targetWidth * factor);
     item->targetHeight = item->boundingHeight = static_cast<int16_t>(item->targetHeight * factor);

@@ -1,9 +1,14 @@
-// The background table and the run-time background messages.
+// The background table, assigning between slots, images too large for the device, and the
+// run-time background messages.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/Background/Background.h"
+#include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -59,6 +64,90 @@ TEST_F(BackgroundTableTest, SizesAndTileSetsOfMissingBackgroundsAreNotAnswered) 
   EXPECT_EQ(w, 7);
   TilesetInfo info;
   EXPECT_FALSE(Background_GetTileset(-2, &info));
+}
+
+// Slots 0 (8 x 4) and 1 (2 x 6) hold colour backgrounds, slots 2 and 3 are deleted.
+TEST_F(BackgroundTableTest, AssignFillsAnEmptyDestinationAndRefusesAMissingSource) {
+  Background_Data(Background_AddEmpty())->CreateColour(8, 4, 0x00FF00, false);
+  Background_Data(Background_AddEmpty())->CreateColour(2, 6, 0x0000FF, false);
+  ASSERT_TRUE(Background_Delete(Background_AddEmpty()));
+  ASSERT_TRUE(Background_Delete(Background_AddEmpty()));
+  struct Case {
+    const char* what;
+    int32_t destination, source;
+    bool result;
+    int32_t width;  // of the destination afterwards; -1 for an empty slot or none
+  };
+  const Case cases[] = {
+      {"from a deleted slot", 1, 3, false, 2},
+      {"from past the end", 1, 4, false, 2},
+      {"from a negative index", 1, -1, false, 2},
+      {"from a deleted slot into one", 3, 3, false, -1},
+      {"to past the end", 4, 0, false, -1},
+      {"to a negative index", -1, 0, false, -1},
+      {"between two backgrounds", 1, 0, true, 8},
+      {"into a deleted slot", 2, 0, true, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Background_Assign(c.destination, c.source), c.result) << c.what;
+    const CBackground* to = Background_Data(c.destination);
+    EXPECT_EQ(to != nullptr ? to->width : -1, c.width) << c.what;
+  }
+  EXPECT_EQ(Background_Number(), 4);  // no slot was added
+  // The refilled slot holds its own copy of the image.
+  const CBackground* filled = Background_Data(2);
+  ASSERT_NE(filled->bitmap, nullptr);
+  EXPECT_NE(filled->bitmap, Background_Data(0)->bitmap);
+  EXPECT_EQ(filled->height, 4);
+}
+
+// Images the device cannot hold: replaced by opaque red of the largest size it can, whether they
+// arrive as a bitmap (grabs) or as decoded pixels (files); one that fits is kept as it is.
+TEST_F(BackgroundTableTest, ImagesLargerThanTheDeviceAllowsBecomeOpaqueRed) {
+  const int32_t maximum = GR_GetMaxTextureSize();
+  ASSERT_GT(maximum, 0);
+  constexpr uint32_t kGreen = 0xFF00FF00u;
+  constexpr uint32_t kRed = 0xFF0000FFu;
+  struct Case {
+    int32_t w, h;
+    bool keepAlpha;
+    int32_t wantW, wantH;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {maximum + 1, 10, true, maximum, 10, kRed},
+      {3, maximum + 5, false, 3, maximum, kRed},
+      {maximum, 2, true, maximum, 2, kGreen},
+  };
+  const std::string message = "Error creating background: image width or height exceeds maximum texture size of " +
+                              std::to_string(maximum) + "\n";
+  for (const bool fromBitmap : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (fromBitmap ? " bitmap" : " pixels"));
+      console_.Clear();
+      const std::vector<uint32_t> pixels(static_cast<size_t>(c.w) * static_cast<size_t>(c.h), kGreen);
+      CBackground* b = Background_Data(Background_AddEmpty());
+      if (fromBitmap) {
+        BitmapLoader loader(reinterpret_cast<const uint8_t*>(pixels.data()), c.w, c.h);
+        std::unique_ptr<TBitmap> image(loader.CreateBitmap(0));
+        ASSERT_NE(image, nullptr);
+        b->CreateFromBitmap(*image, false, false, false, c.keepAlpha);
+      } else {
+        b->CreateFromPixels(pixels.data(), c.w, c.h, false, false, false, c.keepAlpha);
+      }
+      EXPECT_EQ(console_.Debug(), c.want == kRed ? message : "");
+      EXPECT_EQ(b->width, c.wantW);
+      EXPECT_EQ(b->height, c.wantH);
+      ASSERT_NE(b->bitmap, nullptr);
+      ASSERT_EQ(b->bitmap->GetWidth(), c.wantW);
+      ASSERT_EQ(b->bitmap->GetHeight(), c.wantH);
+      const uint32_t* px = b->bitmap->GetData();
+      const size_t last = static_cast<size_t>(c.wantW) * static_cast<size_t>(c.wantH) - 1;
+      EXPECT_EQ(px[0], c.want);
+      EXPECT_EQ(px[last / 2], c.want);
+      EXPECT_EQ(px[last], c.want);
+    }
+  }
 }
 
 }  // namespace
