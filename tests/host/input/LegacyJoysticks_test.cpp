@@ -9,6 +9,7 @@
 
 #include "host/input/Pads.h"
 #include "host/input/VirtualPads.h"
+#include "testkit/VirtualJoysticks.h"
 
 namespace {
 
@@ -23,31 +24,17 @@ class LegacyJoysticks : public ::testing::Test {
     ASSERT_FALSE(host::input::LegacyJoystickRead(0, &s)) << "another test left a joystick attached";
   }
   void TearDown() override {
-    for (int pad : pads_) host::input::DetachVirtualPad(pad);
+    sticks_.DetachAll();
     // Lets go of the handles the reads kept open.
     LegacyJoystickState s;
     host::input::LegacyJoystickRead(0, &s);
     host::input::LegacyJoystickRead(1, &s);
   }
   int Attach(int axes, int buttons, int hats, const char* name = "Stick") {
-    host::input::VirtualPadDesc d;
-    d.standardLayout = false;
-    d.axes = axes;
-    d.buttons = buttons;
-    d.hats = hats;
-    d.vendor = 0x1234;
-    d.product = static_cast<uint16_t>(0x0100 + pads_.size());
-    d.name = name;
-    const int pad = host::input::AttachVirtualPad(d);
-    EXPECT_GE(pad, 0);
-    pads_.push_back(pad);
-    return pad;
+    return sticks_.Attach(axes, buttons, hats, name);
   }
-  void Detach(int pad) {
-    host::input::DetachVirtualPad(pad);
-    std::erase(pads_, pad);
-  }
-  std::vector<int> pads_;
+  void Detach(int pad) { sticks_.Detach(pad); }
+  VirtualJoysticks sticks_{0x0100};
 };
 
 TEST_F(LegacyJoysticks, CapabilitiesCountUpToSixAxesAndThirtyTwoButtons) {

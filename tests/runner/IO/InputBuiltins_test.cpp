@@ -8,6 +8,7 @@
 
 #include "host/input/Pads.h"
 #include "host/input/VirtualPads.h"
+#include "testkit/VirtualJoysticks.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Keyboard.h"
@@ -91,27 +92,14 @@ class JoystickBuiltins : public ::testing::Test {
     ASSERT_EQ(Call("joystick_exists", {1}), 0.0) << "another test left a joystick attached";
   }
   void TearDown() override {
-    for (int pad : pads_) host::input::DetachVirtualPad(pad);
+    sticks_.DetachAll();
     // Lets go of the handles the built-ins kept open.
     Call("joystick_exists", {1});
     Call("joystick_exists", {2});
     Code_Function_Free();
   }
-  int Attach(int axes, int buttons, int hats, const char* name) {
-    host::input::VirtualPadDesc d;
-    d.standardLayout = false;
-    d.axes = axes;
-    d.buttons = buttons;
-    d.hats = hats;
-    d.vendor = 0x1234;
-    d.product = static_cast<uint16_t>(0x0200 + pads_.size());
-    d.name = name;
-    const int pad = host::input::AttachVirtualPad(d);
-    EXPECT_GE(pad, 0);
-    pads_.push_back(pad);
-    return pad;
-  }
-  std::vector<int> pads_;
+  int Attach(int axes, int buttons, int hats, const char* name) { return sticks_.Attach(axes, buttons, hats, name); }
+  VirtualJoysticks sticks_{0x0200};
 };
 
 TEST_F(JoystickBuiltins, CapabilitiesOfBothJoysticks) {
