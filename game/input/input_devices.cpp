@@ -136,7 +136,8 @@ KW_SCRIPT(input_process) {
     if (gamepad_is_connected(p)) {
       debug_message("Added " + string(gamepad_get_description(p)));
       ds_list_add(global::Input_Device_List, p);
-      ds_map_add(global::Input_Axis_Map, p, ds_list_create());  // an existing list stays
+      // A slot discovered again keeps its list (and gets eight more zeros).
+      if (!ds_map_exists(global::Input_Axis_Map, p)) ds_map_add(global::Input_Axis_Map, p, ds_list_create());
       ds_list_add(ds_map_find_value(global::Input_Axis_Map, p), 0, 0, 0, 0, 0, 0, 0, 0);
       gamepad_set_axis_deadzone(p, global::Input_Axis_Deadzone);
     }

@@ -91,9 +91,16 @@ TEST_F(InputDevicesTest, OneLostEventRemovesEveryPadNoLongerConnectedAndPlayersK
 
 TEST_F(InputDevicesTest, ASecondDiscoveryAppendsTheSlotAndEightMoreStates) {
   ConnectPad(0);
+  const Value states = game.MapGet(game.Global("Input_Axis_Map"), 0);
+  // The list a discovery would make for a new slot comes right after the last one made.
+  const Value before = game.Call("ds_list_create");
+  game.Call("ds_list_destroy", {before});
   PadEvent("gamepad discovered", 0);
   EXPECT_EQ(Devices(), Numbers({-1, 0, 0}));
   EXPECT_EQ(StickStates(0), Numbers(16, 0));
+  EXPECT_EQ(game.MapGet(game.Global("Input_Axis_Map"), 0).real(), states.real()) << "the slot keeps its list";
+  const Value after = game.Call("ds_list_create");
+  EXPECT_EQ(after.real(), before.real()) << "no list was made and left without an owner";
 }
 
 TEST_F(InputDevicesTest, DiscoveriesOfPadsNotConnectedAndOtherEventsChangeNothing) {
