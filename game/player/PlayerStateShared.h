@@ -1,15 +1,11 @@
 #pragma once
-// What the player's states share beyond the movement engines: the reading of the held direction
-// and the facing tests that turn a shown sprite into the matching sprite of another list.
+// What the player's states share beyond the movement engines: the facing tests that turn a shown
+// sprite into the matching sprite of another list.
 #include <initializer_list>
 
 #include "game/framework/Value.h"
 
 namespace xyl {
-
-// Self's xaxis and yaxis from the movement keys (keyboard) or the four direction actions of
-// player 0 snapped at the 0.3 dead zone (gamepad); any other `controller` keeps them.
-void player_state_read_axes();
 
 // Sprite asset 80 (Dodor's medkit start) counts as a sprite facing down.
 inline constexpr int kMedkitStartSprite = 80;

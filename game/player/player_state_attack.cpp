@@ -1,6 +1,7 @@
 // State 4, scr_attack_state: the step of a melee press. It restarts the swing counter, plays one
 // swish, gives the character one step along the held direction, arms the swing timer and hands
 // back to the state it interrupted at once. The swing itself is drawn by the melee animation.
+#include "game/player/PlayerMovement.h"
 #include "game/player/PlayerStateShared.h"
 
 #include "game/framework/GameCode.h"
@@ -18,7 +19,7 @@ KW_SCRIPTS(scr_check_collisions);
 KW_SCRIPT(scr_attack_state) {
   melee_sprite_index = 0;
   melee_sprite_flag = 1;
-  player_state_read_axes();
+  player_read_axes();
   dir = point_direction(0, 0, xaxis, yaxis);
   const Value swish = ds_list_find_value(sound_list_melee_swish,
                                          irandom_range(0, ds_list_size(sound_list_melee_swish) - 1));

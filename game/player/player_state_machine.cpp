@@ -37,6 +37,10 @@ void player_run_state() {
 }
 
 void player_read_axes() {
+  // Axes that no reading has set yet count as no direction held: nothing else sets them, and with
+  // a controller value other than 0 and 1 they are kept as they are.
+  if (!xaxis.is_set()) xaxis = 0;
+  if (!yaxis.is_set()) yaxis = 0;
   if (global::controller == 0) {
     // The second term of each difference is read first.
     const Value left = scr_check_key(global::left_keyboard, 0);

@@ -24,7 +24,7 @@ KW_SCRIPT(scr_pickup_state) {
   image_speed = image_speed_stealth;
   noise_level = 0;
   image_blend = -1;
-  player_state_read_axes();
+  player_read_axes();
   dir = point_direction(0, 0, xaxis, yaxis);
   scr_movement_engine_pickup();
   return 0;

@@ -202,6 +202,17 @@ TEST_F(PadWalkStateTest, AnyOtherControllerKeepsLastStepsAxes) {
   }
 }
 
+TEST_F(PadWalkStateTest, AnotherControllerBeforeAnyReadingCountsAsNoDirection) {
+  game.SetGlobal("controller", 2);
+  ASSERT_TRUE(game.Get(player, "xaxis").is_undefined());
+  Run("scr_move_state");
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(V("xaxis"), 0);
+  EXPECT_EQ(V("yaxis"), 0);
+  EXPECT_EQ(player->hspeed, 0);
+  EXPECT_EQ(player->vspeed, 0);
+}
+
 // The attack engine runs while an attack animation plays, except for Dodor while his medkit
 // starts. Its marks: it clears the tint and picks no sprite; the plain engine picks one.
 TEST_F(WalkStateTest, TheAttackEngineRunsWhileAnAttackAnimationPlays) {
