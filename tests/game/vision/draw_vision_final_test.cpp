@@ -171,6 +171,7 @@ TEST_F(DrawVisionFinalTest, AStillEnemyConeRedrawsItsGridAndAnythingElseRebuilds
     game.Set(drawer, "grid_y", 0);  // a redraw from the grid would now draw the apex alone
     c.apply();
     Polygon(0, 60, 100, 10);
+    EXPECT_EQ(game.LastError(), "");
     EXPECT_GT(Vertices().size(), 9u);
     EXPECT_TRUE(GridExists(Grid()));
     // The replaced grid was released: the new one took its slot, and no second grid exists.
