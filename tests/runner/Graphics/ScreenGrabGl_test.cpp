@@ -20,15 +20,6 @@ using surfacegl::Pattern;
 
 class ScreenGrabGlTest : public surfacegl::SurfaceGlTest {
  protected:
-  // The pattern stretched over the whole frame: frame pixel (x, y) shows Pattern(x / 4, y / 4).
-  void PatternFrame() {
-    const int32_t id = PatternSurface();
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
-    ASSERT_TRUE(Surface_DrawStretched(id, 0, 0, kScreen, kScreen, 0xFFFFFF, 1));
-    FlushVertexBatch();
-  }
   // The red, green and blue of bitmap pixel (x, y), as the screen holds them.
   static uint32_t Rgb(TBitmap* b, int x, int y) {
     uint8_t* row = nullptr;

@@ -23,15 +23,6 @@ class ScreenPixelGlTest : public surfacegl::SurfaceGlTest {
     int index = -1;
     if (!Code_Function_Find("draw_getpixel", &index)) DrawColour_RegisterBuiltins();
   }
-  // The pattern stretched over the whole frame: frame pixel (x, y) shows Pattern(x / 4, y / 4).
-  void PatternFrame() {
-    const int32_t id = PatternSurface();
-    FlushVertexBatch();
-    Display_BindScreenTarget();
-    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
-    ASSERT_TRUE(Surface_DrawStretched(id, 0, 0, kScreen, kScreen, 0xFFFFFF, 1));
-    FlushVertexBatch();
-  }
   double GetPixel(double x, double y) { return CallReal("draw_getpixel", {Real(x), Real(y)}); }
   double GetPixelExt(double x, double y) { return CallReal("draw_getpixel_ext", {Real(x), Real(y)}); }
 };

@@ -83,6 +83,16 @@ class SurfaceGlTest : public BuiltinTest {
     return id;
   }
 
+  // The pattern stretched over the whole frame: frame pixel (x, y) shows Pattern(x / 4, y / 4).
+  void PatternFrame() {
+    const int32_t id = PatternSurface();
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    ASSERT_TRUE(Surface_DrawStretched(id, 0, 0, kScreen, kScreen, 0xFFFFFF, 1));
+    FlushVertexBatch();
+  }
+
   std::vector<uint8_t> Screen() {
     FlushVertexBatch();
     return gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
