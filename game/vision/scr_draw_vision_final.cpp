@@ -82,8 +82,8 @@ KW_SCRIPT(scr_draw_vision_final) {
   if (c.step <= 0) return 0;
 
   // An owner that is gone is no enemy: the cone is built again.
-  if (instance_exists(creator) && character.of(creator) == "enemy" && x == xprevious && y == yprevious && point_grid != -1 &&
-      vision_length == vision_length_prev && angle == move_angle_prev) {
+  if (instance_exists(creator) && character.of(creator) == "enemy" && x == xprevious && y == yprevious &&
+      point_grid != -1 && vision_length == vision_length_prev && angle == move_angle_prev) {
     Open(c.ax, c.ay, outline, argument[7], argument[8]);
     DrawRows();
     return 0;

@@ -88,11 +88,7 @@ void CBackground::CopyImageFromPage() {
   InitTexture();
   MakeOwnTexturePageItem();
   // A page that stored the image smaller still draws it at the size it had.
-  if (item != nullptr) {
-    const int32_t factor = PageItem_StoredScale(read);
-    item->targetWidth = item->boundingWidth = static_cast<int16_t>(item->targetWidth * factor);
-    item->targetHeight = item->boundingHeight = static_cast<int16_t>(item->targetHeight * factor);
-  }
+  if (item != nullptr) PageItem_DrawAtReadSize(item, read);
 }
 
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload) {

@@ -13,15 +13,25 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/PageItemReadBack.h"
 
-int32_t PageItem_StoredScale(const TexturePageItem& item) {
+namespace {
+
+int32_t StoredScale(const TexturePageItem& item) {
   return item.sourceWidth > 0 ? std::max(item.targetWidth / item.sourceWidth, 1) : 1;
+}
+
+}  // namespace
+
+void PageItem_DrawAtReadSize(TexturePageItem* own, const TexturePageItem& read) {
+  const int32_t factor = StoredScale(read);
+  own->targetWidth = own->boundingWidth = static_cast<int16_t>(own->targetWidth * factor);
+  own->targetHeight = own->boundingHeight = static_cast<int16_t>(own->targetHeight * factor);
 }
 
 CBitmap32* PageItem_ReadBack(const TexturePageItem* item) {
   if (item == nullptr || item->sourceWidth <= 0 || item->sourceHeight <= 0) return nullptr;
   GPUTexture* page = Texture_GetTexture(item->texturePage);
   if (page == nullptr) return nullptr;
-  const int32_t scale = PageItem_StoredScale(*item);
+  const int32_t scale = StoredScale(*item);
   const int32_t w = item->boundingWidth / scale;
   const int32_t h = item->boundingHeight / scale;
   if (w <= 0 || h <= 0) return nullptr;

@@ -149,10 +149,7 @@ void TakeOwnFrames(CSprite* copy) {
   copy->CreateTextures();
   copy->BuildOwnPageItems();
   for (size_t i = 0; i < copy->pageItems.size() && i < shared.size(); ++i) {
-    const int32_t factor = PageItem_StoredScale(shared[i]);
-    TexturePageItem* item = copy->pageItems[i];
-    item->targetWidth = item->boundingWidth = static_cast<int16_t>(item->targetWidth * factor);
-    item->targetHeight = item->boundingHeight = static_cast<int16_t>(item->targetHeight * factor);
+    PageItem_DrawAtReadSize(copy->pageItems[i], shared[i]);
   }
   copy->BuildDefaultMasks();
 }
