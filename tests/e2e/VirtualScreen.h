@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,22 +94,33 @@ class VirtualScreen {
   }
 
   // The screen once two reads a little apart agree (the server may still be taking the last
-  // frame from the game); empty on failure.
+  // frame from the game); empty on failure. The dumps are compared as bytes and only the one
+  // kept is decoded: a shot reads the 3.7 MB file several times.
   ScreenImage Read() const {
-    ScreenImage last = ReadOnce();
+    std::vector<uint8_t> last = ReadDump();
     for (int i = 0; i < 50; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      ScreenImage now = ReadOnce();
-      if (now == last) return now;
+      std::vector<uint8_t> now = ReadDump();
+      if (now == last) return Decode(now);
       last = std::move(now);
     }
     return {};
   }
 
  private:
-  ScreenImage ReadOnce() const {
-    std::ifstream in(folder_ / "Xvfb_screen0", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> ReadDump() const {
+    std::ifstream in(folder_ / "Xvfb_screen0", std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> bytes;
+    if (!in) return bytes;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+    return bytes;
+  }
+
+  static ScreenImage Decode(const std::vector<uint8_t>& bytes) {
     ScreenImage image;
     if (bytes.size() < 100) return image;
     // The header: 25 unsigned 32-bit fields, in the writer's byte order (version 7 tells which).
@@ -125,21 +135,25 @@ class VirtualScreen {
                    blueMask = field(16), colours = field(19);
     const size_t start = size_t{headerSize} + size_t{colours} * 12;
     if (bitsPerPixel != 32 || width == 0 || height == 0 || start + size_t{bytesPerLine} * height > bytes.size()) return image;
-    auto channel = [](uint32_t pixel, uint32_t mask) {
-      if (mask == 0) return 0u;
+    struct Channel {
+      uint32_t mask;
       int shift = 0;
-      while (((mask >> shift) & 1u) == 0) ++shift;
-      return (pixel & mask) >> shift;
+      explicit Channel(uint32_t m) : mask(m) {
+        while (mask != 0 && ((mask >> shift) & 1u) == 0) ++shift;
+      }
+      uint32_t Of(uint32_t pixel) const { return (pixel & mask) >> shift; }
     };
+    const Channel red(redMask), green(greenMask), blue(blueMask);
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.pixels.reserve(size_t{width} * height);
+    image.pixels.resize(size_t{width} * height);
+    uint32_t* out = image.pixels.data();
     for (uint32_t y = 0; y < height; ++y) {
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t* p = bytes.data() + start + size_t{y} * bytesPerLine + size_t{x} * 4;
+      const uint8_t* p = bytes.data() + start + size_t{y} * bytesPerLine;
+      for (uint32_t x = 0; x < width; ++x, p += 4) {
         const uint32_t pixel = byteOrder == 0 ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
                                               : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
-        image.pixels.push_back(channel(pixel, redMask) << 16 | channel(pixel, greenMask) << 8 | channel(pixel, blueMask));
+        *out++ = red.Of(pixel) << 16 | green.Of(pixel) << 8 | blue.Of(pixel);
       }
     }
     return image;
