@@ -19,7 +19,7 @@
 #include "tools/datafile/ScriptChunks.h"
 #include "tools/datafile/BytecodeSamples.h"
 
-namespace {
+namespace bytecode_test {
 
 // Strings 0 "Create", 1 "Step fib", 2 "count": interned first, so these are their indices.
 const char* const kCreate = R"(
@@ -227,4 +227,4 @@ TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {
   EXPECT_NE(run.output.find("DoDiv :: Divide by zero"), std::string::npos) << run.output;
 }
 
-}  // namespace
+}  // namespace bytecode_test

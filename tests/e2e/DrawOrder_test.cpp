@@ -17,7 +17,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
-namespace {
+namespace draw_order_test {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -110,4 +110,4 @@ TEST_F(DrawOrderE2ETest, ATargetLeftSetIsReportedAndTheGuiIsSkipped) {
       << run.output;
 }
 
-}  // namespace
+}  // namespace draw_order_test

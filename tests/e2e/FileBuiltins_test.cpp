@@ -16,7 +16,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
-namespace {
+namespace file_builtins_test {
 
 // Strings: 0 "count", 1 "KW_E2E_FILES", 2 "shipped.txt", 3 "exists", 4 "missing.txt".
 const char* const kCreate = R"(
@@ -107,4 +107,4 @@ TEST(FileBuiltinsE2ETest, ParametersEnvironmentAndFilesFromTheRealExecutable) {
   EXPECT_EQ(lines, expected) << run.output << log;
 }
 
-}  // namespace
+}  // namespace file_builtins_test

@@ -20,7 +20,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
-namespace {
+namespace frame_loop_test {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -201,4 +201,4 @@ TEST_F(FrameLoopE2ETest, SecondGenerationInstanceMadeInStepGetsEndStepButNotThat
       << r.output;
 }
 
-}  // namespace
+}  // namespace frame_loop_test

@@ -29,7 +29,7 @@
 #include <vector>
 
 
-namespace {
+namespace road_test {
 
 namespace fs = std::filesystem;
 
@@ -254,4 +254,4 @@ TEST_F(RoadE2ETest, TheWindowShowsTheLogosAndTheTitleMenu) {
   game.End();
 }
 
-}  // namespace
+}  // namespace road_test

@@ -27,7 +27,7 @@
 #include "tools/datafile/SpriteChunk.h"
 #include "tools/datafile/TextureChunks.h"
 
-namespace {
+namespace room_picture_test {
 
 namespace fs = std::filesystem;
 
@@ -298,4 +298,4 @@ TEST_F(RoomPictureE2ETest, TheWindowOnAnXScreenShowsTheFrame) {
   game.End();
 }
 
-}  // namespace
+}  // namespace room_picture_test

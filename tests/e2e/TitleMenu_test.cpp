@@ -11,7 +11,7 @@
 
 #include "testkit/SettingsFile.h"
 
-namespace {
+namespace title_menu_test {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ TEST_F(TitleMenuE2ETest, NewGameOverASavedGameAsksFirstOnCancel) {
   EXPECT_EQ(e2e::ReadText(save), bytes);
 }
 
-}  // namespace
+}  // namespace title_menu_test

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace title_road_test {
 
 namespace fs = std::filesystem;
 using e2e::AudioCapture;
@@ -226,4 +226,4 @@ TEST(TitleQuitE2ETest, QuitGameEndsTheProcessAtOnce) {
   EXPECT_EQ(game.Output().find("ERROR!!!"), std::string::npos) << game.Output();
 }
 
-}  // namespace
+}  // namespace title_road_test

@@ -21,7 +21,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace checkpoints_test {
 
 namespace fs = std::filesystem;
 using e2e::AudioCapture;
@@ -299,4 +299,4 @@ TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClip
   ExpectNoErrors(run.Game().Output());
 }
 
-}  // namespace
+}  // namespace checkpoints_test

@@ -15,7 +15,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace cloak_and_datapad_test {
 
 using e2e::Bounds;
 using e2e::NearColour;
@@ -227,4 +227,4 @@ TEST(CloakAndDatapadE2ETest, ADatapadShowsItsLinesAndTicksItsObjectiveEachBoxWit
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace cloak_and_datapad_test

@@ -11,7 +11,7 @@
 
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace cursor_test {
 
 bool Green(uint32_t rgb) { return (rgb >> 8 & 0xFF) > 0x80 && (rgb >> 16 & 0xFF) < 0x60 && (rgb & 0xFF) < 0x70; }
 bool White(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; }
@@ -59,4 +59,4 @@ TEST(CursorE2ETest, TheBootRoomsCursorFollowsThePointerAndTheTitleMenuShowsItsOw
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace cursor_test

@@ -13,7 +13,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace doodads_test {
 
 using e2e::NearColour;
 using e2e::Placed;
@@ -110,4 +110,4 @@ TEST(DoodadsE2ETest, AFiguresBoxALorePageAndABedThatLeadsIntoTheNextRoom) {
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace doodads_test

@@ -19,7 +19,7 @@
 #include "e2e_rooms/FixtureRoom.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace flat_phone_test {
 
 using e2e::AudioCapture;
 using e2e::Picture;
@@ -286,4 +286,4 @@ TEST(FlatPhoneE2ETest, ThePhoneCallRunsFromTheFlatAndStartsAgainInFrench) {
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace flat_phone_test

@@ -20,7 +20,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace flat_tutorial_test {
 
 using e2e::Picture;
 
@@ -253,4 +253,4 @@ TEST_F(FlatTutorialE2ETest, BothPromptsVanishOnceThePhoneCallHasEnded) {
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 
-}  // namespace
+}  // namespace flat_tutorial_test

@@ -17,7 +17,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace key_card_and_grenade_test {
 
 using e2e::Bounds;
 using e2e::NearColour;
@@ -238,4 +238,4 @@ TEST_F(KeyCardAndGrenadeE2ETest, TheNearestKeyCardIsOutlinedAndTheGrenadeFliesLa
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace key_card_and_grenade_test

@@ -13,7 +13,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace level_room_test {
 
 using e2e::NearColour;
 using e2e::Placed;
@@ -139,4 +139,4 @@ TEST(LevelRoomE2ETest, StandingInAShadowAreaDrawsTheCharacterAtAlphaPoint6) {
               0.6, 0.05);
 }
 
-}  // namespace
+}  // namespace level_room_test

@@ -17,7 +17,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace message_box_room_test {
 
 using e2e::Picture;
 
@@ -135,9 +135,9 @@ TEST(CaptionE2ETest, ChapterOneCaptionFadesInLineByLineHoldsFadesOutAndMovesOn) 
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace message_box_room_test
 
-namespace {
+namespace message_box_room_test {
 
 using e2e::Picture;
 
@@ -348,4 +348,4 @@ TEST(MessageBoxE2ETest, DodorWalksIntoTheTutorialFloorsFirstBoxWhichTypesLineByL
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace message_box_room_test

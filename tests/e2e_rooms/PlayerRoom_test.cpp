@@ -17,7 +17,7 @@
 
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace player_room_test {
 
 constexpr int kW = 'W', kA = 'A', kS = 'S', kD = 'D', kShift = 16;
 
@@ -237,4 +237,4 @@ TEST_F(PlayerRoomE2ETest, TheObjectiveListAndTheKeyCountStandAtTheirPlaces) {
   EXPECT_GT(keys, 2);
 }
 
-}  // namespace
+}  // namespace player_room_test

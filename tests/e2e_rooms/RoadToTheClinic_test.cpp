@@ -12,7 +12,7 @@
 #include "e2e_rooms/FixtureRoom.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace road_to_the_clinic_test {
 
 using e2e::Picture;
 
@@ -125,4 +125,4 @@ TEST(RoadToTheClinicE2ETest, TheTravelMapLeadsFromDodorsApartmentToTheClinic) {
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace road_to_the_clinic_test

@@ -10,7 +10,7 @@
 #include "e2e_rooms/FixtureRoom.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace room_stairs_test {
 
 using e2e::Picture;
 using e2e::Placed;
@@ -111,4 +111,4 @@ TEST(RoomStairsE2ETest, DodorClimbsTheStairsBehindAFadeAndTheNextRoomStarts) {
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace room_stairs_test

@@ -17,7 +17,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace story_scenes_test {
 
 using e2e::Picture;
 
@@ -266,4 +266,4 @@ TEST(StoryScenesE2ETest, TheReporterTalksWhileTheNewsTypesThenDodorGetsUpInTheFl
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace story_scenes_test

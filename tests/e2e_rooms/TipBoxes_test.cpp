@@ -17,7 +17,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace tip_boxes_test {
 
 using e2e::Picture;
 using e2e::Placed;
@@ -148,4 +148,4 @@ TEST(TipBoxesE2ETest, TheMessageBoxOpensItsTipAndATipBoxEndsTheLevel) {
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace tip_boxes_test

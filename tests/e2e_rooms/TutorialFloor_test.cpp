@@ -21,7 +21,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace tutorial_floor_test {
 
 using e2e::Picture;
 
@@ -225,4 +225,4 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   ExpectNoErrors(run.Game().Output());
 }
 
-}  // namespace
+}  // namespace tutorial_floor_test

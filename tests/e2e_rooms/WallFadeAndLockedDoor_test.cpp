@@ -15,7 +15,7 @@
 #include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace wall_fade_and_locked_door_test {
 
 using e2e::Placed;
 
@@ -138,4 +138,4 @@ TEST(WallFadeAndLockedDoorE2ETest, TileWallFadesBehindDodorAndTheLockedDoorSound
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
-}  // namespace
+}  // namespace wall_fade_and_locked_door_test

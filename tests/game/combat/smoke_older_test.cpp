@@ -7,7 +7,7 @@
 #include "game/combat/AreaEffectGame.h"
 
 namespace xyl::test {
-namespace {
+namespace smoke_older_test {
 
 constexpr double kGreen = 109 + 255 * 256 + 172 * 65536.0;
 const std::vector<std::string> kOlderClouds = {"obj_smoke", "obj_smoke2"};
@@ -169,5 +169,5 @@ TEST_F(OlderSmokeTest, WithoutDodorTheCloudNeverFadesAndAGoneOwnerIsIgnored) {
   EXPECT_TRUE(game.LastError().empty()) << game.LastError();
 }
 
-}  // namespace
+}  // namespace smoke_older_test
 }  // namespace xyl::test

@@ -15,9 +15,10 @@
 #include "gamedata/generator/ShaderAssets.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace outline_shader_test {
 
 using namespace host::gpu;
+
 using gputest::Pixel;
 using gputest::Rgba;
 
@@ -221,4 +222,4 @@ TEST_F(OutlineShaderGlTest, TheFrameRectangleAndTheToleranceLimitTheOutline) {
   EXPECT_EQ(Pixel(px, kSide, 3, 3), Rgba(255, 0, 0, 100));
 }
 
-}  // namespace
+}  // namespace outline_shader_test

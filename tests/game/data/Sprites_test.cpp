@@ -20,7 +20,7 @@
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
-namespace {
+namespace sprites_test {
 
 using xyl::test::GameManifest;
 
@@ -229,5 +229,5 @@ TEST(GeneratedData, RefusesASpriteLargerThanAPage) {
   EXPECT_EQ(file.error, "sprites: a frame of 4096 x 16 does not fit on a texture page of 2048 x 2048");
 }
 
-}  // namespace
+}  // namespace sprites_test
 }  // namespace gamedata

@@ -8,7 +8,7 @@
 #include "game/enemies/EnemyGame.h"
 
 namespace xyl::test {
-namespace {
+namespace enemy_parent_reactions_test {
 
 constexpr int kPatrol = 33, kAggro = 35, kAttack = 36, kStunned = 177;
 constexpr const char* kEnemyGuid = "00c28512_22e1_4ecf_950e_67648216ce10";
@@ -233,5 +233,5 @@ TEST_F(EnemyReactionsTest, AnEnemyBlockedOnTheFarSideDoesNotMoveOnThatAxis) {
   EXPECT_EQ(At(b), (Point{110, 100}));
 }
 
-}  // namespace
+}  // namespace enemy_parent_reactions_test
 }  // namespace xyl::test

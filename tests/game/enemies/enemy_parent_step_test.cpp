@@ -9,7 +9,7 @@
 #include "game/enemies/EnemyGame.h"
 
 namespace xyl::test {
-namespace {
+namespace enemy_parent_step_test {
 
 constexpr int kPatrol = 33, kInvestigate = 34, kAggro = 35, kAttack = 36, kAlarmRun = 38, kStunned = 177;
 
@@ -349,5 +349,5 @@ TEST_F(EnemyStepTest, TheDrawIsTheLivingEntitysDrawing) {
   EXPECT_EQ(game.Calls("draw_self").size(), before + 1);
 }
 
-}  // namespace
+}  // namespace enemy_parent_step_test
 }  // namespace xyl::test

@@ -11,7 +11,7 @@
 #include "runner/Object/CInstance.h"
 
 namespace xyl::test {
-namespace {
+namespace hud_bars_test {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -206,5 +206,5 @@ TEST_F(HudBarsTest, VudodusBatteryFollowsTheLastCellWithEnergy) {
   EXPECT_EQ(Log()[0].n[0], 847);
 }
 
-}  // namespace
+}  // namespace hud_bars_test
 }  // namespace xyl::test

@@ -11,7 +11,7 @@
 #include "runner/Object/CInstance.h"
 
 namespace xyl::test {
-namespace {
+namespace scr_draw_hud_test {
 
 constexpr double kQ = 496, kE = 592, kF = 688, kP = 784, kSlotY = 624;
 
@@ -198,5 +198,5 @@ TEST_F(HudFrameTest, AnUnknownCharacterGetsItsBarsOnly) {
   EXPECT_TRUE(std::isnan(SlotColour(kP)));
 }
 
-}  // namespace
+}  // namespace scr_draw_hud_test
 }  // namespace xyl::test

@@ -7,7 +7,7 @@
 #include "runner/IO/IO_Input.h"
 
 namespace xyl::test {
-namespace {
+namespace doors_test {
 
 constexpr const char* kLockedText = "\"This door is locked. I need to find a keycard to open it.\"";
 constexpr const char* kBehind = "ee11a9c8_cde4_4cb1_bd7b_f860a3aba6ee";
@@ -530,5 +530,5 @@ TEST_F(DoorsTest, TheTutorialPromptDrawsFromTheFirstFrameWhileClosed) {
   EXPECT_EQ(CallCount("draw_self"), 5u) << "an opening door shows no prompt";
 }
 
-}  // namespace
+}  // namespace doors_test
 }  // namespace xyl::test

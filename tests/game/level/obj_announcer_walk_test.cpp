@@ -10,7 +10,7 @@
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
-namespace {
+namespace obj_announcer_walk_test {
 
 constexpr int kStanding = 59;
 constexpr int kWalking = 58;
@@ -198,5 +198,5 @@ TEST_F(AnnouncerWalkTest, CleanUpFreesItsSpriteLists) {
   EXPECT_EQ(game.Call("ds_exists", {walking, 2}).real(), 0);
 }
 
-}  // namespace
+}  // namespace obj_announcer_walk_test
 }  // namespace xyl::test

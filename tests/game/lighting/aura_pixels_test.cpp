@@ -30,7 +30,7 @@
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
-namespace {
+namespace aura_pixels_test {
 
 constexpr int kScreen = 128;
 constexpr double kWhite = 16777215;
@@ -118,5 +118,5 @@ TEST_F(AuraPixelsTest, AColouredAmbientLightsTheWholeSceneByItsAlpha) {
   EXPECT_NEAR(Red(0, 0), 128, 2) << "the fill reaches the edge";
 }
 
-}  // namespace
+}  // namespace aura_pixels_test
 }  // namespace xyl::test

@@ -13,7 +13,7 @@
 #include "runner/Object/CInstance.h"
 
 namespace xyl::test {
-namespace {
+namespace confirm_menu_draw_test {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -392,5 +392,5 @@ TEST_F(ConfirmDrawTest, TheRowChangeSoundIsStoppedWhileAlarm1Runs) {
   EXPECT_EQ(Since("audio_stop_sound").size(), 1u);
 }
 
-}  // namespace
+}  // namespace confirm_menu_draw_test
 }  // namespace xyl::test

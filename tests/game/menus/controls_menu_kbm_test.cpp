@@ -11,7 +11,7 @@
 #include "runner/Object/CInstance.h"
 
 namespace xyl::test {
-namespace {
+namespace controls_menu_kbm_test {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -406,5 +406,5 @@ TEST_F(KeyboardMenuTest, TheScreenReleasesItsGridsAndSurfaceWhenItGoes) {
   EXPECT_FALSE(Live(static_cast<int>(surface)));
 }
 
-}  // namespace
+}  // namespace controls_menu_kbm_test
 }  // namespace xyl::test

@@ -11,7 +11,7 @@
 #include "game/menus/LevelSelectGame.h"
 
 namespace xyl::test {
-namespace {
+namespace level_select_menu_draw_test {
 
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
@@ -263,5 +263,5 @@ TEST_F(LevelSelectDrawTest, AChoiceStartsTheFadeOnceWithTwoSecondsOfSteps) {
   EXPECT_EQ(Var(levels, "interactable"), 0);
 }
 
-}  // namespace
+}  // namespace level_select_menu_draw_test
 }  // namespace xyl::test

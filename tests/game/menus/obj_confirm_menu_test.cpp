@@ -15,7 +15,7 @@
 #include "runner/Room/CRoom.h"
 
 namespace xyl::test {
-namespace {
+namespace obj_confirm_menu_test {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -268,5 +268,5 @@ TEST_F(ConfirmMenuTest, InAnotherLanguageTheFirstEndStepTranslatesAndAMissingTex
   EXPECT_EQ(Text("warning_text"), "Starting a new game will erase current progress. Continue?");
 }
 
-}  // namespace
+}  // namespace obj_confirm_menu_test
 }  // namespace xyl::test

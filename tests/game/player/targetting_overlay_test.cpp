@@ -15,7 +15,7 @@
 #include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
-namespace {
+namespace targetting_overlay_test {
 
 constexpr double kTeal = 110 + 205 * 256 + 211 * 65536;
 constexpr double kThresholds[4] = {60, 160, 175, 375};
@@ -357,5 +357,5 @@ TEST_F(TargettingOverlayTest, AFreshControllerDrawsFromItsCreate) {
   EXPECT_EQ(Global("expert_flag_temp"), 1);
 }
 
-}  // namespace
+}  // namespace targetting_overlay_test
 }  // namespace xyl::test

@@ -13,7 +13,7 @@
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
-namespace {
+namespace obj_main_test {
 
 struct RoomCase {
   const char* room;
@@ -171,5 +171,5 @@ TEST_F(MainTest, ARoomWithoutAControllersLayerGetsTheRuntimesError) {
       << game.LastError();
 }
 
-}  // namespace
+}  // namespace obj_main_test
 }  // namespace xyl::test

@@ -19,7 +19,7 @@
 #include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
-namespace {
+namespace persist_language_fonts_test {
 
 constexpr const char* kSizes[9] = {"16", "18", "20", "22", "24", "30", "34", "60", "80"};
 constexpr double kPoints[9] = {10, 12, 14, 16, 18, 20, 24, 42, 56};
@@ -140,5 +140,5 @@ TEST_F(LanguageFontsTest, TraditionalChineseBesideALoadedSimplifiedSetKeepsBothA
   EXPECT_EQ(game.LastError(), "");
 }
 
-}  // namespace
+}  // namespace persist_language_fonts_test
 }  // namespace xyl::test

@@ -5,7 +5,7 @@
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
-namespace {
+namespace draw_vision_scripts_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -123,5 +123,5 @@ TEST_F(DrawVisionScriptsTest, ABlockerPastTheLastMarchPointLeavesAGapAndAMarchTh
   EXPECT_TRUE(After().empty());
 }
 
-}  // namespace
+}  // namespace draw_vision_scripts_test
 }  // namespace xyl::test

@@ -5,7 +5,7 @@
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
-namespace {
+namespace vision_cone_variants_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -218,5 +218,5 @@ TEST_F(CameraConeTest, SmokeAtTheEyeTakesTheCamerasDepthAndSmokeOnTheCameraHalve
   EXPECT_LT(Var(cone, "vision_length"), 175) << "and pulls the length toward the smoke range";
 }
 
-}  // namespace
+}  // namespace vision_cone_variants_test
 }  // namespace xyl::test

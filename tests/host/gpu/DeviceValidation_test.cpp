@@ -5,7 +5,7 @@
 #include "host/gpu/Device.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace device_validation_test {
 
 using namespace host::gpu;
 
@@ -299,4 +299,4 @@ std::string BackendName(const ::testing::TestParamInfo<BackendKind>& info) {
 INSTANTIATE_TEST_SUITE_P(Backends, GpuValidationTest,
                          ::testing::Values(BackendKind::kRecording, BackendKind::kOpenGL), BackendName);
 
-}  // namespace
+}  // namespace device_validation_test

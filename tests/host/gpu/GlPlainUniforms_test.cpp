@@ -11,9 +11,10 @@
 #include "host/gpu/Device.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace gl_plain_uniforms_test {
 
 using namespace host::gpu;
+
 using gputest::Pixel;
 using gputest::Rgba;
 
@@ -181,4 +182,4 @@ TEST_F(GlPlainUniformsTest, OneVertexArrayPerProgramAndLayout) {
   constants.Release();
 }
 
-}  // namespace
+}  // namespace gl_plain_uniforms_test

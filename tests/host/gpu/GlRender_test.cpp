@@ -11,9 +11,10 @@
 #include "host/gpu/SwapChain.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace gl_render_test {
 
 using namespace host::gpu;
+
 using gputest::Pixel;
 using gputest::Rgba;
 
@@ -721,4 +722,4 @@ TEST(GpuGlDeviceTest, HardwareIsRefusedOnASoftwareRasteriserAndWarpIsServed) {
   SetBackend(old);
 }
 
-}  // namespace
+}  // namespace gl_render_test

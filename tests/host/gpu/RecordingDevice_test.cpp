@@ -9,9 +9,10 @@
 #include "host/os/FakeClock.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace recording_device_test {
 
 using namespace host::gpu;
+
 using gputest::Pixel;
 using gputest::Rgba;
 
@@ -493,4 +494,4 @@ TEST_F(GpuRecordingTest, DeviceOutlivedByItsObjectsLeavesThemHarmless) {
   t->Release();
 }
 
-}  // namespace
+}  // namespace recording_device_test

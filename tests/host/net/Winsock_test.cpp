@@ -7,7 +7,7 @@
 
 #include "host/net/Winsock.h"
 
-namespace {
+namespace winsock_test {
 
 using namespace host;
 
@@ -89,4 +89,4 @@ TEST(Winsock, ErrorsUseWinsockCodes) {
   EXPECT_EQ(WSAGetLastError(), WSAEBADF);
 }
 
-}  // namespace
+}  // namespace winsock_test

@@ -18,7 +18,7 @@
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace skeleton_test {
 
 using namespace host::gpu;
 
@@ -389,10 +389,6 @@ TEST_F(SkeletonTest, ClonesKeepAnimationSkinAttachmentsAndPose) {
   Skeleton_Destroy(si);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   testkit::ScratchDir dir("skelfiles");
   const auto put = [&](const std::string& name, const std::string& text) {
@@ -430,4 +426,4 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace skeleton_test

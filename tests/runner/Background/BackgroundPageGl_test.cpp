@@ -23,7 +23,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tools/datafile/BackgroundChunk.h"
 
-namespace {
+namespace background_page_gl_test {
 
 constexpr int kSize = 32;
 constexpr int kPageWidth = 16;
@@ -221,4 +221,4 @@ TEST(BackgroundPage, WithoutADeviceACopySharesTheFileItem) {
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace background_page_gl_test

@@ -13,7 +13,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace ibuffer_test {
 
 std::vector<uint8_t> Bytes(const IBuffer& b) { return std::vector<uint8_t>(b.m_pData, b.m_pData + b.m_Size); }
 
@@ -372,9 +372,9 @@ TEST(IBufferTest, HalfFloats) {
   }
 }
 
-}  // namespace
+}  // namespace ibuffer_test
 
-namespace {
+namespace ibuffer_test {
 
 // Numbers written to a fixed buffer take the inline path; a wrap buffer converts through the
 // argument readers. Both must give the same bytes and read back the same values.
@@ -403,4 +403,4 @@ TEST(IBufferTest, NumberFastPathMatchesTheGeneralConversions) {
   EXPECT_TRUE(errors.ExitCodes().empty());
 }
 
-}  // namespace
+}  // namespace ibuffer_test

@@ -12,7 +12,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace error_reporting_test {
 
 using ::testing::ElementsAre;
 
@@ -235,4 +235,4 @@ TEST(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
   g_Boxes = nullptr;
 }
 
-}  // namespace
+}  // namespace error_reporting_test

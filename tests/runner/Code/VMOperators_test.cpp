@@ -10,7 +10,7 @@
 #include "runner/Code/VMInternal.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
-namespace {
+namespace vm_operators_test {
 
 using vmtest::Text;
 using vmtest::VMTest;
@@ -351,4 +351,4 @@ TEST_F(VMTest, ABranchOffsetOfZeroLoopsAndPumpsMessages) {
   EXPECT_EQ(pumps, 32000 / 4096);
 }
 
-}  // namespace
+}  // namespace vm_operators_test

@@ -15,7 +15,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
 
-namespace {
+namespace value_convert_test {
 
 class ValueConvertTest : public ::testing::Test {
  protected:
@@ -35,8 +35,6 @@ std::string TextOf(const RValue* v) {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-}  // namespace
 
 TEST(ValueTruncate, OneRuleForNaNAndRange) {
   EXPECT_EQ(Real_Truncate<int32_t>(-2.9), -2);
@@ -311,7 +309,6 @@ TEST_F(ValueConvertTest, TextBufferAppend) {
   buffer.Release();
 }
 
-namespace {
 int Compare(uint32_t lk, double l, uint32_t rk, double r, double epsilon = 0.00001) {
   TestValue a, b;
   MakeValue(&a.v, lk, l);
@@ -324,7 +321,6 @@ int CompareText(const char* text, uint32_t rk, double r, bool textOnLeft = true)
   MakeValue(&b.v, rk, r);
   return textOnLeft ? RValue_Compare(&a.v, &b.v, 0.00001, true) : RValue_Compare(&b.v, &a.v, 0.00001, true);
 }
-}  // namespace
 
 TEST_F(ValueConvertTest, CompareNumbers) {
   EXPECT_EQ(RValue_CompareEpsilon, 0.00001);
@@ -407,3 +403,5 @@ TEST_F(ValueConvertTest, CompareArraysAndPointers) {
   RValue_SetPtr(&b.v, &x[0]);
   EXPECT_EQ(RValue_Compare(&a.v, &b.v, 0.00001, true), 0);
 }
+
+}  // namespace value_convert_test

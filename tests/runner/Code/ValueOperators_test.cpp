@@ -9,7 +9,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ValueOperators.h"
 
-namespace {
+namespace value_operators_test {
 
 class ValueOperatorsTest : public ::testing::Test {
  protected:
@@ -28,8 +28,6 @@ void Apply(Op op, RValue* l, const RValue* r) {
     case MOD: RValue_ModAssign(l, r); break;
   }
 }
-
-}  // namespace
 
 // left kind x right kind x operator -> result kind and value.
 TEST_F(ValueOperatorsTest, ResultKindTable) {
@@ -318,3 +316,5 @@ TEST_F(ValueOperatorsTest, TwoOperandFormsLeaveOperands) {
   RValue_Mod(&result.v, &l.v, &r.v);
   EXPECT_EQ(result.v.val, 2);
 }
+
+}  // namespace value_operators_test

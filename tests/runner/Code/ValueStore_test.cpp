@@ -10,7 +10,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
 
-namespace {
+namespace value_store_test {
 
 class ValueStoreTest : public ::testing::Test {
  protected:
@@ -31,8 +31,6 @@ void WriteNumber(RValue* array, int32_t index, double d) {
   ASSERT_NE(element, nullptr);
   RValue_SetReal(element, d);
 }
-
-}  // namespace
 
 TEST_F(ValueStoreTest, LayoutAndUnset) {
   static_assert(sizeof(RValue) == 16);
@@ -310,12 +308,10 @@ TEST_F(ValueStoreTest, OwnerReleaseClearsOwner) {
   EXPECT_EQ(b.v.pArray, shared);
 }
 
-namespace {
 int g_Deleted = 0;
 struct Tracked : RValueOwned {
   ~Tracked() override { ++g_Deleted; }
 };
-}  // namespace
 
 TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
   g_Deleted = 0;
@@ -345,3 +341,5 @@ TEST_F(ValueStoreTest, ObjectCopiesShareTheObjectWithoutACollector) {
   EXPECT_EQ(RValue_Kind(&a.v), VALUE_OBJECT);
   EXPECT_EQ(a.v.pObject, nullptr);
 }
+
+}  // namespace value_store_test

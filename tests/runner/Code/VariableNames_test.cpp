@@ -13,7 +13,7 @@
 #include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 
-namespace {
+namespace variable_names_test {
 
 bool Getter(CInstance*, int32_t, RValue*) { return true; }
 bool On() { return true; }
@@ -49,8 +49,6 @@ struct Bytes {
     std::memcpy(data.data() + at, bytes, count);
   }
 };
-
-}  // namespace
 
 TEST_F(VariableNamesTest, FindOrAddGivesStableIndices) {
   // The code names list lives for the whole run: positions count on from earlier tests.
@@ -316,3 +314,5 @@ TEST_F(VariableNamesTest, ManyCodeNamesKeepTheirPositions) {
   EXPECT_EQ(Code_Variable_FindOrAdd("x"), BuiltinVariable_Find("x"));
   EXPECT_EQ(Code_Variable_CodeNameCount(), 20000);
 }
+
+}  // namespace variable_names_test

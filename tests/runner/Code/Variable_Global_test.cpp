@@ -15,7 +15,7 @@
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 
-namespace {
+namespace variable_global_test {
 
 void NoOp(RValue*, CInstance*, CInstance*, int, RValue*) {}
 
@@ -53,8 +53,6 @@ class VariableGlobalTest : public ScriptObjectTest {
   RValue value;
   RValue result;
 };
-
-}  // namespace
 
 TEST_F(VariableGlobalTest, NewGlobalsGetFlagsSevenAndOldOnesKeepTheirs) {
   SetGlobal(2, 5.0);
@@ -259,3 +257,5 @@ TEST_F(VariableGlobalTest, WritesNeedNoWriteTargetWithoutACollector) {
   EXPECT_EQ(global->slots[1].val, 1.0);
   EXPECT_EQ(global->slots[1].flags, 7u);
 }
+
+}  // namespace variable_global_test

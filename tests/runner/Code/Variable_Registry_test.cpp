@@ -11,7 +11,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace variable_registry_test {
 
 struct Calls {
   static inline std::vector<std::string> log;
@@ -69,8 +69,6 @@ class VariableRegistryTest : public ScriptObjectTest {
   }
   static CInstance* AsInstance(TBObjectBase* object) { return Variable_ObjectInstance(object); }
 };
-
-}  // namespace
 
 TEST_F(VariableRegistryTest, RegistrationOrderGivesTheIndex) {
   EXPECT_EQ(BuiltinVariable_Count(), 215);
@@ -242,3 +240,5 @@ TEST_F(VariableRegistryTest, TargetFormsReachTheInstanceModule) {
   EXPECT_EQ(reached, (std::vector<int32_t>{-3, 100004}));
   EXPECT_STREQ(Target_GetObjectName(3), "obj_player");
 }
+
+}  // namespace variable_registry_test

@@ -19,7 +19,7 @@
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
 
-namespace {
+namespace debug_step_test {
 
 // A code unit written line by line: each source line with the instructions compiled from it.
 struct SourceLine {
@@ -494,4 +494,4 @@ TEST_F(DebugStepTest, TheCallStackWithItsFlagClearIsOneMissingMarker) {
   EXPECT_EQ(stops_.size(), 1u);
 }
 
-}  // namespace
+}  // namespace debug_step_test

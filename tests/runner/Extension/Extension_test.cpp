@@ -17,7 +17,7 @@
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/ExtensionChunk.h"
 
-namespace {
+namespace extension_test {
 
 using datafile::ExtensionFileDef;
 using datafile::ExtensionFunctionDef;
@@ -261,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"HugeFunctionId", [](auto& b, uint32_t p) { SetWord(b, FunctionAt(b, p) + 4, 0x7FFFFFFFu); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace extension_test

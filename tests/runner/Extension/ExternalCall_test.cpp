@@ -15,7 +15,7 @@
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace external_call_test {
 
 constexpr const char* kLibrary = KW_TEST_EXTENSION;
 
@@ -216,4 +216,4 @@ TEST_F(ExternalCallTest, ExtensionCodeOfKindTwoLeavesTheResult) {
   EXPECT_EQ(r.val, 7.0);
 }
 
-}  // namespace
+}  // namespace external_call_test

@@ -34,7 +34,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace text_gl_test {
 
 constexpr int kSize = 64;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -315,4 +315,4 @@ TEST_F(FreeTypeGlTest, EvictingAGlyphUsedThisFrameDrawsTheQueuedQuadsFirst) {
       1, 0xFFFFFFu);
 }
 
-}  // namespace
+}  // namespace text_gl_test

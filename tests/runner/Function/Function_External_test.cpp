@@ -9,7 +9,7 @@
 #include "runner/Extension/ExternalCall.h"
 #include "runner/Runner/LoadGame.h"
 
-namespace {
+namespace function_external_test {
 
 constexpr const char* kLibrary = KW_TEST_EXTENSION;
 
@@ -107,4 +107,4 @@ TEST_F(ExternalBuiltinTest, ExtensionGetStringReadsTheOptions) {
   EXPECT_TRUE(SawError("extension_get_string() - Extension not found, extension name not listed with options"));
 }
 
-}  // namespace
+}  // namespace function_external_test

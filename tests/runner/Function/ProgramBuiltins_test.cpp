@@ -9,7 +9,7 @@
 #include "runner/Runner/CommandLine.h"
 #include "testkit/ScopedEnv.h"
 
-namespace {
+namespace program_builtins_test {
 
 namespace fs = std::filesystem;
 
@@ -84,4 +84,4 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
   EXPECT_EQ(console.Debug(), "Cannot execute doc.txt\n");
 }
 
-}  // namespace
+}  // namespace program_builtins_test

@@ -19,7 +19,7 @@
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace model3d_test {
 
 using namespace host::gpu;
 
@@ -306,4 +306,4 @@ TEST_F(ModelBuiltinsTest, PrimitiveBuiltinsReadTheirArgumentsInOrder) {
   Prim3D_ResetState();
 }
 
-}  // namespace
+}  // namespace model3d_test

@@ -13,7 +13,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace prim3d_test {
 
 using namespace host::gpu;
 
@@ -343,4 +343,4 @@ TEST_F(Prim3DTest, ActiveRecordingTakesFinishedPrimitivesInsteadOfTheBatch) {
   GraphicsRecorder_Destroy(&r);
 }
 
-}  // namespace
+}  // namespace prim3d_test

@@ -27,7 +27,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace primitives_gl_test {
 
 constexpr int kSize = 32;
 
@@ -289,4 +289,4 @@ TEST_F(PrimitivesGlTest, TexturedPrimitiveMapsItsCoordinatesIntoTheItem) {
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace primitives_gl_test

@@ -27,7 +27,7 @@
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace splash_test {
 
 using namespace host::gpu;
 
@@ -504,4 +504,4 @@ TEST_F(SplashGlTest, SplashPictureReachesTheBackBuffer) {
   EXPECT_EQ(gputest::Pixel(px, kW, 20, 12), bgra(255, 255, 0));
 }
 
-}  // namespace
+}  // namespace splash_test

@@ -15,7 +15,7 @@
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace batch_gl_test {
 
 using namespace host::gpu;
 
@@ -220,4 +220,4 @@ TEST_F(BatchGlTest, RingBuffersKeepEarlierDrawsOfTheFrame) {
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
-}  // namespace
+}  // namespace batch_gl_test

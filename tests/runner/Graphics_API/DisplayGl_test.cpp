@@ -15,9 +15,10 @@
 #include "runner/Graphics_API/Frame.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 
-namespace {
+namespace display_gl_test {
 
 using namespace host::gpu;
+
 using gputest::Pixel;
 
 constexpr int kSize = 16;
@@ -157,4 +158,4 @@ TEST_F(DisplayGlTest, ThePresentCopiesAScreenTargetOfTheBackBuffersSizeAndDrawsO
   EXPECT_EQ(Pixel(px, kSize, 15, 15), Bgra(0, 255, 0));
 }
 
-}  // namespace
+}  // namespace display_gl_test

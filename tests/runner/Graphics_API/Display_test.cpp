@@ -2,7 +2,6 @@
 // loss, fullscreen switching and multisample levels.
 #include <gtest/gtest.h>
 
-
 #include "host/gpu/Device.h"
 #include "host/gpu/Recorder.h"
 #include "host/gpu/SwapChain.h"
@@ -12,9 +11,10 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace display_test {
 
 using namespace host::gpu;
+
 using disptest::RecordingDisplayTest;
 
 using DisplayDeviceTest = RecordingDisplayTest;
@@ -333,4 +333,4 @@ TEST_F(DisplayDeviceTest, ReleaseLeavesNoDeviceAndFramesDoNothing) {
   EXPECT_FALSE(End_Frame(true));
 }
 
-}  // namespace
+}  // namespace display_test

@@ -14,7 +14,7 @@
 #include "runner/Support/Timing.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace frame_test {
 
 using namespace host::gpu;
 
@@ -305,4 +305,4 @@ TEST_F(FramePacingTest, OtherPresentFailuresAreChecked) {
   EXPECT_EQ(script_.boxes[0].rfind("Win32 function failed: HRESULT: 0x80004005\n\nCall:  at line ", 0), 0u);
 }
 
-}  // namespace
+}  // namespace frame_test

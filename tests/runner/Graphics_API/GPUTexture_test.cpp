@@ -11,7 +11,7 @@
 #include "runner/Graphics_API/TextureStage.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace gpu_texture_test {
 
 using namespace host::gpu;
 
@@ -247,4 +247,4 @@ TEST_F(GPUTextureTest, FormatsAndSizes) {
   GR_Texture_Free(empty);
 }
 
-}  // namespace
+}  // namespace gpu_texture_test

@@ -6,9 +6,10 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace render_state_test {
 
 using namespace host::gpu;
+
 using batchtest::BatchTest;
 
 void DrawOne() {
@@ -280,4 +281,4 @@ TEST_F(BatchTest, MappingFunctions) {
   EXPECT_EQ(StateManager_MapStencilOp(9), 1u);
 }
 
-}  // namespace
+}  // namespace render_state_test

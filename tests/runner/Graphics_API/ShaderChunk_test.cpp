@@ -19,9 +19,10 @@
 #include "tests/runner/Graphics_API/ShaderTestSupport.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace shader_chunk_test {
 
 using namespace host::gpu;
+
 using batchtest::BatchTest;
 
 class ShaderChunkTest : public BatchTest {
@@ -221,4 +222,4 @@ TEST_F(ShaderChunkTest, ArrayUniformsCheckTheirArgument) {
   EXPECT_NE(consoles_.Main().find("Illegal array count"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace shader_chunk_test

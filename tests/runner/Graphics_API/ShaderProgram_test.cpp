@@ -5,9 +5,10 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace shader_program_test {
 
 using namespace host::gpu;
+
 using batchtest::BatchTest;
 
 class ShaderProgramTest : public BatchTest {
@@ -190,4 +191,4 @@ TEST_F(ShaderProgramTest, BadHandlesAndBrokenShaders) {
   EXPECT_EQ(Rec().draws.back().vertexShader, GR_BuiltinVertexProgram(kProgUntextured));
 }
 
-}  // namespace
+}  // namespace shader_program_test

@@ -5,9 +5,10 @@
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace vertex_batch_test {
 
 using namespace host::gpu;
+
 using batchtest::BatchTest;
 
 GPUTexture g_TextureA, g_TextureB;
@@ -362,4 +363,4 @@ TEST_F(BatchTest, AWhollyTransparentBatchIsSentOnlyWhereItCouldChangeAPixel) {
   }
 }
 
-}  // namespace
+}  // namespace vertex_batch_test

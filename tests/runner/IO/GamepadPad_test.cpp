@@ -10,7 +10,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace gamepad_pad_test {
 
 struct Posted {
   std::string type;
@@ -187,4 +187,4 @@ TEST_F(GamepadPad, ResizeKeepsValuesAndHatsReadOnlyInRange) {
   EXPECT_EQ(std::string(pad.description).size(), 511u);
 }
 
-}  // namespace
+}  // namespace gamepad_pad_test

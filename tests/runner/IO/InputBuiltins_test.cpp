@@ -14,7 +14,7 @@
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/IO/IO_Input.h"
 
-namespace {
+namespace input_builtins_test {
 
 // The built-in's result as a number, its text for a string, or "?" for another kind.
 struct Result {
@@ -192,4 +192,4 @@ TEST_F(JoystickBuiltins, DirectionIsTheKeypadCodeOfTheStick) {
   }
 }
 
-}  // namespace
+}  // namespace input_builtins_test

@@ -11,7 +11,7 @@
 #include "runner/Javascript/C_UTF16String.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace js_convert_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -333,4 +333,4 @@ TEST(Utf8CursorTest, DecodesAndStopsAtTheEnd) {
   EXPECT_EQ(cursor, text + std::strlen(text));
 }
 
-}  // namespace
+}  // namespace js_convert_test

@@ -10,7 +10,7 @@
 #include "runner/Code/ValueConvert.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace js_function_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -231,4 +231,4 @@ TEST_F(JSFunctionTest, BuiltinMethodValues) {
   Code_Function_Free();
 }
 
-}  // namespace
+}  // namespace js_function_test

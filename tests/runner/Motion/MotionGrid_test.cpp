@@ -10,7 +10,7 @@
 
 #include "runner/Path/PathClass.h"
 
-namespace {
+namespace motion_grid_test {
 
 struct Pt {
   float x, y;
@@ -40,8 +40,6 @@ bool OnlyFreeAndBlocked(int32_t grid, int32_t w, int32_t h) {
       if (MPGrid_GetCell(grid, c, r) != 0 && MPGrid_GetCell(grid, c, r) != -1) return false;
   return true;
 }
-
-}  // namespace
 
 class MotionGridTest : public ::testing::Test {
  protected:
@@ -217,3 +215,5 @@ TEST_F(MotionGridTest, GridAwayFromTheOriginUsesItsOwnCorner) {
   EXPECT_FALSE(MPGrid_FindPath(grid, &path, 99, 201, 139, 219, true));
   EXPECT_FALSE(MPGrid_FindPath(grid, &path, 101, 201, 140, 219, true));
 }
+
+}  // namespace motion_grid_test

@@ -7,7 +7,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Runner/LoadGameFixture.h"
 
-namespace {
+namespace options_test {
 
 class OptionsTest : public LoadGameFixture {
  protected:
@@ -214,4 +214,4 @@ TEST_F(OptionsTest, DefaultSectionKeys) {
   EXPECT_FALSE(g_CommandLine.traceExecution);
 }
 
-}  // namespace
+}  // namespace options_test

@@ -11,7 +11,7 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_draw_test {
 
 struct V {
   float u, v;
@@ -293,4 +293,4 @@ TEST_F(ParticleDrawTest, TheDeepestLayerIsDrawnFirst) {
   RoomLayers_ShutDown();
 }
 
-}  // namespace
+}  // namespace particle_draw_test

@@ -18,7 +18,7 @@
 
 #include "runner/Platform/MemoryTestSupport.h"
 
-namespace {
+namespace memory_manager_test {
 
 bool AllZero(const void* p, size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -437,4 +437,4 @@ TEST_F(MemoryManagerOutOfMemoryDeathTest, FailedOperatorNewEndsTheProcess) {
       ::testing::ExitedWithCode(255), "Out of Memory allocating 0 bytes\n");
 }
 
-}  // namespace
+}  // namespace memory_manager_test

@@ -12,7 +12,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/RobinHoodMap.h"
 
-namespace {
+namespace tb_object_base_test {
 
 // The runtime has no collector and no script object model yet: epochs stay 0, nothing is noted
 // for a generation, stores run no barrier and no object has a callable "dispose".
@@ -23,8 +23,6 @@ class TBObjectBaseTest : public ScriptObjectTest {
     ASSERT_FALSE(GC_IsEnabled());
   }
 };
-
-}  // namespace
 
 TEST_F(TBObjectBaseTest, ConstructionGivesAnUnregisteredExtensibleObject) {
   auto* object = new TBObjectBase(3, VALUE_UNSET);
@@ -339,15 +337,11 @@ TEST_F(TBObjectBaseTest, ObjectTableFillsFromTheHintAndGrowsByHalf) {
   delete objects[40];
 }
 
-namespace {
-
 struct Counted : CInstanceBase {
   static inline int deleted = 0;
   ~Counted() override { ++deleted; }
   RValue* GetOrCreateVar(int32_t) override { return nullptr; }
 };
-
-}  // namespace
 
 TEST(IdHashMap, InsertFindRemove) {
   IdHashMap map;
@@ -399,3 +393,5 @@ TEST_F(TBObjectBaseTest, InstanceIdMapDeleteAllDeletesEveryInstance) {
   EXPECT_EQ(GlobalObjectTable.count, 0);
   InstanceIdMap.Destroy();
 }
+
+}  // namespace tb_object_base_test

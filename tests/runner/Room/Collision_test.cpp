@@ -6,7 +6,7 @@
 
 using CollisionQueryTest = CollisionTest;
 
-namespace {
+namespace collision_test {
 
 struct Mode {
   const char* name;
@@ -14,8 +14,6 @@ struct Mode {
 };
 const Mode kModes[] = {{"BruteForce", false}, {"Tree", true}};
 std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
-
-}  // namespace
 
 class CollisionPhaseTest : public CollisionTest, public ::testing::WithParamInterface<Mode> {
  protected:
@@ -192,3 +190,5 @@ TEST_P(CollisionPlaceTest, PlacedQueriesMoveTestAndMoveBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionPlaceTest, ::testing::ValuesIn(kModes), ModeName);
+
+}  // namespace collision_test

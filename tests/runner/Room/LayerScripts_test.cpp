@@ -21,7 +21,7 @@
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
 
-namespace {
+namespace layer_scripts_test {
 
 // One thing that happened while the room was drawn.
 struct Seen {
@@ -242,4 +242,4 @@ TEST_F(LayerScriptsTest, InvisibleLayersRunNoScriptsAndADeactivatedInstanceEndsT
   asleep->instanceFlags &= ~INSTANCE_DEACTIVATED;
 }
 
-}  // namespace
+}  // namespace layer_scripts_test

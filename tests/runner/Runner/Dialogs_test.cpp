@@ -13,7 +13,7 @@
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace dialogs_test {
 
 using host::dialogs::Answer;
 using host::dialogs::Kind;
@@ -240,4 +240,4 @@ TEST_F(DialogsTest, LegacyDisplayBuiltinsOnlyWriteTheirLine) {
   EXPECT_TRUE(g_requests.empty());
 }
 
-}  // namespace
+}  // namespace dialogs_test

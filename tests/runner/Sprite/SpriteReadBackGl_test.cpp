@@ -23,7 +23,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace sprite_read_back_gl_test {
 
 constexpr int kSize = 32;
 constexpr int kPageWidth = 16;
@@ -183,4 +183,4 @@ TEST(SpriteReadBack, WithoutADeviceADuplicateSharesTheFileItems) {
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace sprite_read_back_gl_test

@@ -17,7 +17,7 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
-namespace {
+namespace vector_shape_test {
 
 using namespace host::gpu;
 
@@ -238,4 +238,4 @@ TEST_F(VectorShapeTest, VectorSpritesAreCulledByTheirRadius) {
   GR_ResetCullBounds();
 }
 
-}  // namespace
+}  // namespace vector_shape_test

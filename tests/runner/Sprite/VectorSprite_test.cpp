@@ -13,7 +13,7 @@
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
-namespace {
+namespace vector_sprite_test {
 
 using namespace host::gpu;
 
@@ -276,4 +276,4 @@ TEST_F(VectorSpriteTest, SpriteChunkBodiesParseWithTheEntrysOriginAndDamagedOnes
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace vector_sprite_test

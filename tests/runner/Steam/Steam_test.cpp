@@ -22,7 +22,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace steam_test {
 
 RValue Call(const char* name, std::vector<RValue> args = {}) {
   int index = -1;
@@ -562,4 +562,4 @@ TEST_F(SteamTest, ShutdownRunsOnceAndAllowsAFreshStart) {
   EXPECT_EQ(console_.Main(), "Not shutting down steam as it is not initialised\n");
 }
 
-}  // namespace
+}  // namespace steam_test

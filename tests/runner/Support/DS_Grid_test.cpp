@@ -9,7 +9,7 @@
 #include "runner/Support/Csv.h"
 #include "runner/Support/DS_TestSupport.h"
 
-namespace {
+namespace ds_grid_test {
 
 using DsGridTest = DsTest;
 
@@ -335,4 +335,4 @@ TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {
   std::remove(path.c_str());
 }
 
-}  // namespace
+}  // namespace ds_grid_test

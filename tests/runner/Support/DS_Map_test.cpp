@@ -9,7 +9,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 
-namespace {
+namespace ds_map_test {
 
 using DsMapTest = DsTest;
 
@@ -317,8 +317,6 @@ TEST_F(DsMapTest, CopyOntoItselfAndEntryPoints) {
   EXPECT_EQ(Call("ds_exists", {m, DS_KIND_MAP}).num(), 0);
 }
 
-}  // namespace
-
 // Many keys in few buckets: lookups, replacements and deletions must agree with a plain model while
 // the lookup index grows and shifts entries, and iteration keeps every entry exactly once.
 TEST_F(DsMapTest, LookupsMatchAModelThroughGrowthAndDeletion) {
@@ -396,3 +394,5 @@ TEST_F(DsMapTest, RepeatedKeysKeepLinkOrderThroughGrowthAcrossTheIndexEnd) {
   EXPECT_EQ(map.Find(Val(wrapping.c_str()).get()), nullptr);
   EXPECT_EQ(map.Size(), 400);
 }
+
+}  // namespace ds_map_test

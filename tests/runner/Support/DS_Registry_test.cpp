@@ -8,7 +8,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/DS_TestSupport.h"
 
-namespace {
+namespace ds_registry_test {
 
 constexpr int kMap = DS_KIND_MAP;
 constexpr int kList = DS_KIND_LIST;
@@ -190,4 +190,4 @@ TEST_F(DsRegistryTest, CollectorVisitsObjectAccessorAndArrayValues) {
   EXPECT_EQ(visits, 2);
 }
 
-}  // namespace
+}  // namespace ds_registry_test

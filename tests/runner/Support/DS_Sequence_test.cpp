@@ -12,7 +12,7 @@
 #include "runner/Support/CDS_Stack.h"
 #include "runner/Support/DS_TestSupport.h"
 
-namespace {
+namespace ds_sequence_test {
 
 using DsSequenceTest = DsTest;
 
@@ -267,4 +267,4 @@ TEST_F(DsSequenceTest, DestroyedStackQueueAndPriorityAreBadIndices) {
   }
 }
 
-}  // namespace
+}  // namespace ds_sequence_test

@@ -6,7 +6,7 @@
 #include "tools/datafile/TestFileReader.h"
 
 namespace datafile {
-namespace {
+namespace object_chunk_test {
 
 using datafile_test::TestFileReader;
 
@@ -125,5 +125,5 @@ TEST(DatafileObjectChunk, BadDefinitionsAreRefused) {
             "OBJT: object 1 has shape points but the format has no physics");
 }
 
-}  // namespace
+}  // namespace object_chunk_test
 }  // namespace datafile

@@ -6,7 +6,7 @@
 #include "tools/datafile/TestFileReader.h"
 
 namespace datafile {
-namespace {
+namespace options_chunk_test {
 
 using datafile_test::TestFileReader;
 
@@ -110,5 +110,5 @@ TEST(DatafileOptionsChunk, RefusedLayoutVersionCanBeWrittenButNotAPositiveMarker
   EXPECT_EQ(Write(d).file.error, "OPTN: the new options layout needs a negative first word");
 }
 
-}  // namespace
+}  // namespace options_chunk_test
 }  // namespace datafile
