@@ -1,5 +1,7 @@
 #include "host/os/Faults.h"
 
+// These tests call the C library's assertion failure, which assert.h declares only without NDEBUG.
+#undef NDEBUG
 #include <assert.h>
 #include <gtest/gtest.h>
 #include <signal.h>
