@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner/Code/Console.h"
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/MixerDevice.h"
 #include "runner/Sound/OggAudio.h"
@@ -12,11 +12,6 @@
 #include "runner/Sound/WavImage.h"
 
 namespace {
-
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
 
 ALCcontext* Context() {
   static ALCdevice_manual device(AL_FORMAT_STEREO16, 44100);
@@ -37,7 +32,7 @@ void DropBuffer(ALint id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
+  fuzz::QuietConsoles();
   Context();
   // A bounded decode keeps each run quick; the bound itself is what a lying header meets.
   Ogg_DecompressLimit = 8 << 20;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
-#include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -18,13 +18,6 @@
 
 namespace {
 
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
-
-void NoExit(int) {}
-int NoDialog(ErrorDialogRecord*) { return 0; }
 
 class Input {
  public:
@@ -72,9 +65,8 @@ void Call(const char* name, std::vector<double> numbers, const char* text = null
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
-  ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
-  g_ErrorState.headless = true;
+  fuzz::QuietConsoles();
+  fuzz::QuietErrors();
   g_ErrorState.suppressed = true;  // fatal reports return, as they do under the debugger
   if (Index("buffer_create") < 0) Buffer_RegisterBuiltins();
 

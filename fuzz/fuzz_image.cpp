@@ -3,24 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner/Code/Console.h"
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/PngCache.h"
 
-namespace {
-
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
+  fuzz::QuietConsoles();
   DecodedImage image;
   std::string why;
   ImageDecode_Any(data, size, &image, &why);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/Code/Console.h"
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DS_Registry.h"
@@ -18,13 +18,6 @@
 
 namespace {
 
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
-
-void NoExit(int) {}
-int NoDialog(ErrorDialogRecord*) { return 0; }
 
 // The map's text, or "" for no map.
 std::string Encode(int32_t map) {
@@ -38,9 +31,8 @@ std::string Encode(int32_t map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
-  ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
-  g_ErrorState.headless = true;
+  fuzz::QuietConsoles();
+  fuzz::QuietErrors();
   g_ErrorState.suppressed = true;
   // Script text ends at its first NUL, as a string read from a file does.
   const std::string text(reinterpret_cast<const char*>(data), size);

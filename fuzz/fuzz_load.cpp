@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner/Code/Console.h"
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Code/ErrorReporting.h"
-#include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
@@ -23,26 +22,18 @@
 
 namespace {
 
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
-
-void NoExit(int) {}
-int NoDialog(ErrorDialogRecord*) { return 0; }
 void NoBox(const char*, const char*) {}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  DebugConsole = MainConsole = SilentConsole = &g_Quiet;
+  fuzz::QuietConsoles();
   Runner_InstallSubsystems();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ErrorSink_Seams() = ErrorSink{&NoExit, &NoDialog};
-  g_ErrorState.headless = true;
+  fuzz::QuietErrors();
   ErrorDialog_Seams().showMessageBox = NoBox;
   LoadGame_SetImage(data, size);
   ScanGameHeaderChunks();

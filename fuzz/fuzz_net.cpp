@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Console.h"
+#include "fuzz/FuzzQuiet.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Networking/Rely.h"
 #include "runner/Networking/WebSocket.h"
 
 namespace {
-
-struct Quiet : tagIConsole {
-  void Output(const char*, ...) override {}
-};
-Quiet g_Quiet;
 
 class Packets : public NetPacketSink {
  public:
@@ -51,8 +46,7 @@ class Rely : public RelySink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DebugConsole = &g_Quiet;
-  MainConsole = &g_Quiet;
+  fuzz::QuietConsoles();
   if (size < 2 || size > (1u << 20)) return 0;
   // The first byte sets the read size: the same bytes arrive in reads of 1 to 256 bytes.
   const size_t step = static_cast<size_t>(data[0]) + 1;
