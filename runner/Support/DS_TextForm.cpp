@@ -418,7 +418,8 @@ char* CDS_Grid::WriteToString() const {
   s.WriteInt32(DS_VERSION_GRID);
   s.WriteInt32(width);
   s.WriteInt32(height);
-  for (int32_t x = 0; x < width; ++x) {
+  // A grid without rows has no cells however wide it is (a text can say 2^31 columns).
+  for (int32_t x = 0; height > 0 && x < width; ++x) {
     for (int32_t y = 0; y < height; ++y) s.WriteValue(Cell(x, y));
   }
   return s.ToHex();
@@ -434,7 +435,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
   const DsReadMode mode = ModeFor(legacy, version, DS_VERSION_GRID);
   const int64_t n = int64_t{w} * h;
   RValue* newCells = NewValues(n);
-  for (int32_t x = 0; x < w; ++x) {
+  for (int32_t x = 0; h > 0 && x < w; ++x) {
     for (int32_t y = 0; y < h; ++y) {
       if (!s.ReadValue(&newCells[x + int64_t{y} * w], mode)) {
         FreeValues(newCells, n);

@@ -237,6 +237,16 @@ TEST_F(DsTextFormTest, CorruptSizesAreRefusedAndLeaveTheContainerAlone) {
   EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
 }
 
+// A text may give a grid 2^31-1 columns and no rows: no cells, so it reads and writes back at once
+// instead of walking every empty column.
+TEST_F(DsTextFormTest, AGridWithoutRowsReadsAndWritesBackWhateverItsWidth) {
+  const Val grid = Call("ds_grid_create", {2, 2});
+  Call("ds_grid_read", {grid, "5A020000FFFFFF7F00000000"});
+  EXPECT_EQ(Call("ds_grid_width", {grid}).num(), 2147483647);
+  EXPECT_EQ(Call("ds_grid_height", {grid}).num(), 0);
+  EXPECT_EQ(Call("ds_grid_write", {grid}).str(), "5A020000FFFFFF7F00000000");
+}
+
 TEST_F(DsTextFormTest, ShortTextReadsZerosAndTheBytesLeft) {
   const Val list = Call("ds_list_create", {});
   // Two values announced, the second a string of 9 bytes with only 2 present.
