@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/MixerDevice.h"
 #include "runner/Sound/OggAudio.h"

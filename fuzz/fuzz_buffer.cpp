@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
@@ -36,91 +36,68 @@ class Input {
   size_t at_ = 0;
 };
 
-int Index(const char* name) {
-  int index = -1;
-  Code_Function_Find(name, &index);
-  return index;
-}
-
-// Calls a built-in with numbers (and one text when given) and releases everything.
-void Call(const char* name, std::vector<double> numbers, const char* text = nullptr, int textAt = -1) {
-  std::vector<RValue> values(numbers.size());
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    RValue_InitUnset(&values[i]);
-    if (static_cast<int>(i) == textAt) {
-      RValue_SetString(&values[i], text);
-    } else {
-      RValue_SetReal(&values[i], numbers[i]);
-    }
-  }
-  std::vector<RValue*> args;
-  for (RValue& v : values) args.push_back(&v);
-  RValue result;
-  RValue_InitUnset(&result);
-  CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(args.size()), Index(name), args.data());
-  RValue_Free(&result);
-  for (RValue& v : values) RValue_Free(&v);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietConsoles();
   fuzz::QuietErrors();
   g_ErrorState.suppressed = true;  // fatal reports return, as they do under the debugger
-  if (Index("buffer_create") < 0) Buffer_RegisterBuiltins();
+  int index = -1;
+  if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
 
   Input in(data, size);
   const int32_t kind = in.Byte() % 6;
   const int32_t bufferSize = in.Byte() | ((in.Byte() & 0x0F) << 8);
   const int32_t alignment = 1 + in.Byte() % 64;
-  Call("buffer_create", {static_cast<double>(bufferSize), static_cast<double>(kind), static_cast<double>(alignment)});
-  Call("buffer_create", {16, 2, 4});
+  fuzz::CallBuiltin("buffer_create",
+                    {static_cast<double>(bufferSize), static_cast<double>(kind), static_cast<double>(alignment)});
+  fuzz::CallBuiltin("buffer_create", {16, 2, 4});
   for (int step = 0; step < 64 && in.More(); ++step) {
     const double b = in.Byte() % 3;  // 2 is usually no buffer at all
     const double type = in.Byte() % 15;
     switch (in.Byte() % 14) {
       case 0:
-        Call("buffer_write", {b, type, static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_write", {b, type, static_cast<double>(in.Small())});
         break;
       case 1:
-        Call("buffer_read", {b, type});
+        fuzz::CallBuiltin("buffer_read", {b, type});
         break;
       case 2:
-        Call("buffer_seek", {b, static_cast<double>(in.Byte() % 4), static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_seek", {b, static_cast<double>(in.Byte() % 4), static_cast<double>(in.Small())});
         break;
       case 3:
-        Call("buffer_peek", {b, static_cast<double>(in.Small()), type});
+        fuzz::CallBuiltin("buffer_peek", {b, static_cast<double>(in.Small()), type});
         break;
       case 4:
-        Call("buffer_poke", {b, static_cast<double>(in.Small()), type, static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_poke", {b, static_cast<double>(in.Small()), type, static_cast<double>(in.Small())});
         break;
       case 5:
-        Call("buffer_fill", {b, static_cast<double>(in.Small()), type, static_cast<double>(in.Small()),
-                             static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_fill", {b, static_cast<double>(in.Small()), type, static_cast<double>(in.Small()),
+                                          static_cast<double>(in.Small())});
         break;
       case 6:
-        Call("buffer_copy", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small()), 1 - b,
-                             static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_copy", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small()), 1 - b,
+                                          static_cast<double>(in.Small())});
         break;
       case 7:
-        Call("buffer_md5", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
-        Call("buffer_sha1", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_md5", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_sha1", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
         break;
       case 8:
-        Call("buffer_base64_encode", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_base64_encode",
+                          {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
         break;
       case 9:
-        Call("buffer_write", {b, 11, 0}, "fuzz text", 2);
-        Call("buffer_write", {b, 13, 0}, "", 2);
+        fuzz::CallBuiltin("buffer_write", {b, 11, 0}, "fuzz text", 2);
+        fuzz::CallBuiltin("buffer_write", {b, 13, 0}, "", 2);
         break;
       case 10:
-        Call("buffer_resize", {b, static_cast<double>(in.Byte() * 8)});
+        fuzz::CallBuiltin("buffer_resize", {b, static_cast<double>(in.Byte() * 8)});
         break;
       case 11: {
         const char text[] = {static_cast<char>(in.Byte()), static_cast<char>(in.Byte()), static_cast<char>(in.Byte()),
                              static_cast<char>(in.Byte()), '\0'};
-        Call("buffer_base64_decode_ext", {b, 0, static_cast<double>(in.Small())}, text, 1);
+        fuzz::CallBuiltin("buffer_base64_decode_ext", {b, 0, static_cast<double>(in.Small())}, text, 1);
         break;
       }
       case 12: {
@@ -138,15 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       default:
-        Call("buffer_compress", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
-        Call("buffer_decompress", {b});
+        fuzz::CallBuiltin("buffer_compress", {b, static_cast<double>(in.Small()), static_cast<double>(in.Small())});
+        fuzz::CallBuiltin("buffer_decompress", {b});
         break;
     }
   }
 
   // The whole input as a zlib stream, in a buffer and in a memory stream.
   const int32_t raw = Buffer_CreateFromMemory(const_cast<uint8_t*>(data), static_cast<int32_t>(size), false);
-  Call("buffer_decompress", {static_cast<double>(raw)});
+  fuzz::CallBuiltin("buffer_decompress", {static_cast<double>(raw)});
   MemoryStream source(0);
   source.Write(data, static_cast<int64_t>(size));
   source.SetPosition(0);

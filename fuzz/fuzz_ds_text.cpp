@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -36,39 +36,12 @@ UnsupportedWatch g_Watch;
 
 const char* const kKinds[] = {"list", "map", "grid", "stack", "queue", "priority"};
 
-// A built-in called with numbers and, at `textAt`, the text; the result's text when it has one.
-std::string Call(const std::string& name, std::vector<double> numbers, const char* text = nullptr, int textAt = -1,
-                 double* number = nullptr) {
-  int index = -1;
-  if (!Code_Function_Find(name.c_str(), &index)) std::abort();
-  std::vector<RValue> values(numbers.size());
-  std::vector<RValue*> args;
-  for (size_t i = 0; i < values.size(); ++i) {
-    RValue_InitUnset(&values[i]);
-    if (static_cast<int>(i) == textAt) {
-      RValue_SetString(&values[i], text);
-    } else {
-      RValue_SetReal(&values[i], numbers[i]);
-    }
-    args.push_back(&values[i]);
-  }
-  RValue result;
-  RValue_InitUnset(&result);
-  CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(args.size()), index, args.data());
-  const char* written = RValue_Kind(&result) == VALUE_STRING ? RValue_GetText(&result) : nullptr;
-  std::string out = written != nullptr ? written : "";
-  if (number != nullptr) *number = RValue_Kind(&result) == VALUE_REAL ? result.val : -1;
-  RValue_Free(&result);
-  for (RValue& v : values) RValue_Free(&v);
-  return out;
-}
-
 // A new container of the kind read from `text`, written back.
 std::string ReadAndWrite(const std::string& kind, const char* text) {
-  double id = -1;
-  Call("ds_" + kind + "_create", kind == "grid" ? std::vector<double>{1, 1} : std::vector<double>{}, nullptr, -1, &id);
-  Call("ds_" + kind + "_read", {id, 0}, text, 1);
-  return Call("ds_" + kind + "_write", {id});
+  const std::vector<double> size = kind == "grid" ? std::vector<double>{1, 1} : std::vector<double>{};
+  const double id = fuzz::CallBuiltin(("ds_" + kind + "_create").c_str(), size).number;
+  fuzz::CallBuiltin(("ds_" + kind + "_read").c_str(), {id, 0}, text, 1);
+  return fuzz::CallBuiltin(("ds_" + kind + "_write").c_str(), {id}).text;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/GPUTexture.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DS_Registry.h"

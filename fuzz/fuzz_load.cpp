@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VariableNames.h"

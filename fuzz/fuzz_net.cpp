@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzQuiet.h"
+#include "fuzz/FuzzSupport.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Networking/Rely.h"
 #include "runner/Networking/WebSocket.h"
