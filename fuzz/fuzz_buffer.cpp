@@ -4,14 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
-#include "runner/Code/RValue.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/MemoryStream.h"

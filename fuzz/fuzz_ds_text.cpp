@@ -18,7 +18,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Function.h"
-#include "runner/Code/RValue.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Support/Csv.h"
 #include "runner/Support/DS_Registry.h"
