@@ -65,12 +65,13 @@ struct SaveReader {
     }
     return true;
   }
-  // A text read empty becomes none (*present false).
+  // A text read empty becomes none (*present false), and so does the one-character text of byte
+  // value 4, which is how a missing text is written: none comes back as none, not as that byte.
   bool Str(std::string* text, bool* present = nullptr) {
     const char* t = nullptr;
     if (!s->ReadString(&t)) return Fail("the save ends early");
     *text = t;
-    if (present != nullptr) *present = !text->empty();
+    if (present != nullptr) *present = !text->empty() && *text != "\x04";
     return true;
   }
   // A count of records of at least minBytes each: never more than the bytes left can hold.
