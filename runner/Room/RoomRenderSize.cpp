@@ -1,6 +1,7 @@
 #include "runner/Room/RoomRenderSize.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -11,11 +12,15 @@ void Room_SetRenderSizeFromViews(const CRoomClass* room) {
   int32_t w = 0, h = 0;
   bool anyView = false;
   if (room->viewsEnabled) {
+    // Ports come from rooms and saves as they are: an edge past the int range stops at its end.
+    const auto edge = [](int32_t at, int32_t size) {
+      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size, INT32_MIN, INT32_MAX));
+    };
     for (const RoomView& v : room->views) {
       if (!v.visible) continue;
       anyView = true;
-      w = std::max(w, v.portX + v.portWidth);
-      h = std::max(h, v.portY + v.portHeight);
+      w = std::max(w, edge(v.portX, v.portWidth));
+      h = std::max(h, edge(v.portY, v.portHeight));
     }
   }
   if (anyView) {
