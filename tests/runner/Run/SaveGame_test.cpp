@@ -120,6 +120,26 @@ TEST_F(SaveGameTest, ARoundTripRestoresTheRoomItsInstancesAndThePendingRequest) 
   EXPECT_EQ(Object_FindByIndex(1)->allInstances.first, nullptr);
 }
 
+// A missing text is saved as the one-character text of byte 4; it loads back missing, so saving
+// again gives the same bytes and no caption turns into that byte.
+TEST_F(SaveGameTest, MissingTextsLoadBackMissing) {
+  RunnerGlobals& g = g_RunnerGlobals;
+  Runner_SetText(&g.captionScore, "Points");
+  Runner_SetText(&g.captionLives, nullptr);
+  Runner_SetText(&room->caption, nullptr);
+  RoomLayers_CreateLayerWithId(room, 7, 100, nullptr);
+  const std::vector<uint8_t> first = StreamBytes(*Save());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(first, &error)) << error;
+  EXPECT_STREQ(g.captionScore, "Points");
+  EXPECT_EQ(g.captionLives, nullptr);
+  EXPECT_EQ(CurrentRoom->caption, nullptr);
+  CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, 7);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->name, nullptr);
+  EXPECT_EQ(StreamBytes(*Save()), first);
+}
+
 // The deactivated list comes back in its saved order, whatever the depths; the render size then
 // follows the loaded room.
 TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
@@ -145,6 +165,32 @@ TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
   EXPECT_EQ(Ids(CurrentRoom->deactivated), order);
   EXPECT_EQ(g_Display.renderWidth, 320);
   EXPECT_EQ(g_Display.renderHeight, 200);
+  g_Display = saved;
+}
+
+// Saved view ports are taken as they are: edges past the int range end at its ends and the render
+// size stays within the window.
+TEST_F(SaveGameTest, ViewPortsAtTheEndsOfTheIntRangeSizeTheRenderWithinTheWindow) {
+  const struct {
+    int32_t at, size, rendered;
+  } rows[] = {{INT32_MAX - 10, 100, 4096}, {INT32_MIN, INT32_MIN, 8}, {100, 212, 312}};
+  const DisplayDevice saved = g_Display;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.at);
+    room->viewsEnabled = true;
+    RoomView& view = room->views[0];
+    view.visible = true;
+    view.portX = view.portY = row.at;
+    view.portWidth = view.portHeight = row.size;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    g_Display.windowWidth = g_Display.windowHeight = 4096;
+    g_Display.outputWidth = g_Display.outputHeight = 0;
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    EXPECT_EQ(g_Display.renderWidth, row.rendered);
+    EXPECT_EQ(g_Display.renderHeight, row.rendered);
+    room = CurrentRoom;
+  }
   g_Display = saved;
 }
 
