@@ -10,6 +10,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Graphics/Camera.h"
@@ -50,11 +51,11 @@ void Game_WriteHeader(SaveWriter& w) {
   w.S32(CurrentRoomIndex);
   w.S32(NewRoomRequest);
   w.S32(TransitionKind);
-  w.S32(static_cast<int32_t>(g.score));
+  w.S32(Real_Truncate<int32_t>(g.score));
   w.Bool(g.showScore);
   w.Bool(g.captionChanged);
   w.Str(g.captionScore);
-  w.S32(static_cast<int32_t>(g.lives));
+  w.S32(Real_Truncate<int32_t>(g.lives));
   w.Bool(g.showLives);
   w.Str(g.captionLives);
   w.F64(g.health);

@@ -7,6 +7,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Path/Path.h"
@@ -154,10 +155,10 @@ void WriteRoom(CRoomClass* room, SaveWriter& w) {
   w.Bool(room->viewsEnabled);
   for (const RoomView& v : room->views) {
     w.Bool(v.visible);
-    w.S32(static_cast<int32_t>(v.x));
-    w.S32(static_cast<int32_t>(v.y));
-    w.S32(static_cast<int32_t>(v.width));
-    w.S32(static_cast<int32_t>(v.height));
+    w.S32(Real_Truncate<int32_t>(v.x));
+    w.S32(Real_Truncate<int32_t>(v.y));
+    w.S32(Real_Truncate<int32_t>(v.width));
+    w.S32(Real_Truncate<int32_t>(v.height));
     w.S32(v.portX);
     w.S32(v.portY);
     w.S32(v.portWidth);
@@ -555,15 +556,15 @@ void Instance_WriteToSave(CInstance* i, SaveWriter& w) {
   w.Bool(i->pathState != nullptr);
   if (i->pathState != nullptr) {
     const InstancePathState* p = i->pathState;
-    w.S32(static_cast<int32_t>(Path_GetInstanceField(p, kPathField_Index)));
+    w.S32(Real_Truncate<int32_t>(Path_GetInstanceField(p, kPathField_Index)));
     for (PathField f : {kPathField_Position, kPathField_PositionPrevious, kPathField_Speed, kPathField_Scale,
                         kPathField_Orientation}) {
       w.F32(static_cast<float>(Path_GetInstanceField(p, f)));
     }
-    w.S32(static_cast<int32_t>(Path_GetInstanceField(p, kPathField_EndAction)));
+    w.S32(Real_Truncate<int32_t>(Path_GetInstanceField(p, kPathField_EndAction)));
     w.F32(static_cast<float>(Path_GetInstanceField(p, kPathField_OriginX)));
     w.F32(static_cast<float>(Path_GetInstanceField(p, kPathField_OriginY)));
-    w.S32(static_cast<int32_t>(Path_GetInstanceField(p, kPathField_TimelineIndex)));
+    w.S32(Real_Truncate<int32_t>(Path_GetInstanceField(p, kPathField_TimelineIndex)));
     for (PathField f : {kPathField_TimelinePositionPrevious, kPathField_TimelinePosition, kPathField_TimelineSpeed}) {
       w.F32(static_cast<float>(Path_GetInstanceField(p, f)));
     }

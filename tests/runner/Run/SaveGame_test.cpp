@@ -168,6 +168,27 @@ TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
   g_Display = saved;
 }
 
+// Numbers the save keeps as ints convert as the runtime converts any number: past the int range
+// they become its lowest value.
+TEST_F(SaveGameTest, NumbersPastTheIntRangeSaveAsTheLowestInt) {
+  RunnerGlobals& g = g_RunnerGlobals;
+  g.score = 3e9;
+  g.lives = -1e12;
+  room->views[2].x = 3e9f;
+  room->views[2].width = -3e9f;
+  room->views[2].y = 12.75f;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_EQ(g.score, INT32_MIN);
+  EXPECT_EQ(g.lives, INT32_MIN);
+  EXPECT_EQ(CurrentRoom->views[2].x, static_cast<float>(INT32_MIN));
+  EXPECT_EQ(CurrentRoom->views[2].width, static_cast<float>(INT32_MIN));
+  EXPECT_EQ(CurrentRoom->views[2].y, 12.0f);
+  g.score = 0;
+  g.lives = -1;
+}
+
 // Saved view ports are taken as they are: edges past the int range end at its ends and the render
 // size stays within the window.
 TEST_F(SaveGameTest, ViewPortsAtTheEndsOfTheIntRangeSizeTheRenderWithinTheWindow) {
