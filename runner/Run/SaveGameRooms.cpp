@@ -1,6 +1,7 @@
 #include "runner/Run/SaveGameRooms.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/Code/Console.h"
@@ -304,7 +305,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
   return true;
 }
 
-bool ReadLayer(SaveReader& r, CRoomClass* room, bool build) {
+// `ids`: the ids of the room's layers read before this one. A room's layers are found by id, so a
+// save that gives two of them one id is refused.
+bool ReadLayer(SaveReader& r, CRoomClass* room, bool build, std::unordered_set<int32_t>& ids) {
   int32_t id = 0, depth = 0, begin = -1, end = -1, shader = -1;
   std::string name;
   bool named = false, visible = true, automatic = false;
@@ -313,6 +316,7 @@ bool ReadLayer(SaveReader& r, CRoomClass* room, bool build) {
       !r.F32(&vs) || !r.Bool(&visible) || !r.Bool(&automatic) || !r.S32(&begin) || !r.S32(&end) || !r.S32(&shader)) {
     return false;
   }
+  if (!ids.insert(id).second) return r.Fail("a saved room gives two layers one id");
   CLayer* layer = nullptr;
   if (room != nullptr) {
     layer = RoomLayers_CreateLayerWithId(room, id, depth, named ? name.c_str() : nullptr);
@@ -503,8 +507,9 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
   }
   int32_t layers = 0;
   if (!r.Count(&layers, kLayerRecordBytes, "a saved room's layer count is larger than the save")) return false;
+  std::unordered_set<int32_t> layerIds;
   for (int32_t k = 0; k < layers; ++k) {
-    if (!ReadLayer(r, room, registerIt)) return false;
+    if (!ReadLayer(r, room, registerIt, layerIds)) return false;
   }
   for (int list = 0; list < 2; ++list) {
     int32_t count = 0;

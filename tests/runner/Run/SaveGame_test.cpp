@@ -291,6 +291,21 @@ TEST_F(SaveGameTest, DamagedBytesNeverCrashAndAFailedLoadChangesNothing) {
   }
 }
 
+// Layers are found by id: a room whose saved layers repeat one is refused before anything changes
+// (an instance placed on one of them would outlive its deletion on the other).
+TEST_F(SaveGameTest, ARoomWhoseLayersRepeatAnIdIsRefused) {
+  RoomLayers_CreateLayerWithId(room, 7, 100, "first");
+  RoomLayers_CreateLayerWithId(room, 7, 200, "second");
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  RoomLayers_ClearRoom(room);
+  CInstance* a = Make(0);
+  const char* error = nullptr;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_STREQ(error, "a saved room gives two layers one id");
+  EXPECT_EQ(CurrentRoom, room);
+  EXPECT_EQ(InstanceIdMap_Find(a->id), a);
+}
+
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
   Make(0);
   std::vector<uint8_t> bytes = StreamBytes(*Save());
