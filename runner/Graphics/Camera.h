@@ -107,3 +107,5 @@ class IValueStream;
 void CameraManager_Write(IValueStream* stream);
 // Reads the block; false when it is damaged or ends early.
 bool CameraManager_Read(IValueStream* stream);
+// Reads the block as CameraManager_Read does and changes nothing: false where it would fail.
+bool CameraManager_Check(IValueStream* stream);

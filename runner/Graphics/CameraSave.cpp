@@ -58,6 +58,21 @@ bool ReadRecord(IValueStream* stream, int32_t slots, CCamera* c) {
   return ReadFlag(stream, &c->is2D) && ReadFlag(stream, &c->dirty);
 }
 
+// The whole block, read into new cameras; false when it is damaged or ends early.
+bool ReadBlock(IValueStream* stream, std::vector<std::unique_ptr<CCamera>>* read) {
+  int32_t slots = 0;
+  if (!stream->ReadS32(&slots) || slots < 0 || static_cast<size_t>(slots) > stream->Remaining() / 4) return false;
+  for (int32_t i = 0; i < slots; ++i) {
+    int32_t present = 0;
+    if (!stream->ReadS32(&present)) return false;
+    if (present == 0) continue;
+    auto c = std::make_unique<CCamera>();
+    if (!ReadRecord(stream, slots, c.get())) return false;
+    read->push_back(std::move(c));
+  }
+  return true;
+}
+
 }  // namespace
 
 void CameraManager_Write(IValueStream* stream) {
@@ -77,20 +92,16 @@ void CameraManager_Write(IValueStream* stream) {
   }
 }
 
+bool CameraManager_Check(IValueStream* stream) {
+  std::vector<std::unique_ptr<CCamera>> read;
+  return ReadBlock(stream, &read);
+}
+
 // The whole block is read and checked before any camera is replaced, so a damaged block leaves
 // the cameras as they were.
 bool CameraManager_Read(IValueStream* stream) {
-  int32_t slots = 0;
-  if (!stream->ReadS32(&slots) || slots < 0 || static_cast<size_t>(slots) > stream->Remaining() / 4) return false;
   std::vector<std::unique_ptr<CCamera>> read;
-  for (int32_t i = 0; i < slots; ++i) {
-    int32_t present = 0;
-    if (!stream->ReadS32(&present)) return false;
-    if (present == 0) continue;
-    auto c = std::make_unique<CCamera>();
-    if (!ReadRecord(stream, slots, c.get())) return false;
-    read.push_back(std::move(c));
-  }
+  if (!ReadBlock(stream, &read)) return false;
   CameraManager_FreeAll();
   for (std::unique_ptr<CCamera>& c : read) {
     const int32_t id = c->id;

@@ -136,25 +136,6 @@ bool CheckGlobals(SaveReader& r) {
   return true;
 }
 
-// ---- cameras (checking pass) -------------------------------------------------------------------
-
-bool CheckCameras(SaveReader& r) {
-  constexpr size_t kRecordWords = 1 + 6 * 16 + 9 + 6;
-  int32_t slots = 0;
-  if (!r.Count(&slots, 4, "the camera count is larger than the save")) return false;
-  for (int32_t i = 0; i < slots; ++i) {
-    bool present = false;
-    if (!r.Bool(&present)) return false;
-    if (!present) continue;
-    if (r.s->Remaining() < kRecordWords * 4) return r.Fail("the save ends early");
-    for (size_t w = 0; w < kRecordWords; ++w) {
-      int32_t word = 0;
-      if (!r.S32(&word)) return false;
-    }
-  }
-  return true;
-}
-
 // ---- virtual keys -------------------------------------------------------------------------------
 
 void VirtualKeys_WriteToSave(SaveWriter& w) {
@@ -210,8 +191,8 @@ bool ReadAll(SaveReader& r, bool* notASave) {
   } else if (!CheckGlobals(r)) {
     return false;
   }
-  // Reading the camera block frees the cameras there are: the checking pass walks it itself.
-  if (r.apply ? !CameraManager_Read(r.s) : !CheckCameras(r)) return r.Fail("the camera block is damaged");
+  // Reading the camera block frees the cameras there are: the checking pass only reads it.
+  if (r.apply ? !CameraManager_Read(r.s) : !CameraManager_Check(r.s)) return r.Fail("the camera block is damaged");
   if (!Game_ReadRooms(r, h.room)) return false;
   return VirtualKeys_ReadFromSave(r);
 }

@@ -1,5 +1,6 @@
 // The cameras block of a saved game: every camera comes back under its id with its matrices,
-// settings and flags; cameras made after the save are dropped; damaged blocks change nothing.
+// settings and flags; cameras made after the save are dropped; damaged blocks change nothing and
+// fail the check as they fail the load.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,6 +25,10 @@ class CameraSaveTest : public ::testing::Test {
   static bool Load(const std::vector<uint8_t>& bytes) {
     ValueMemoryStream in(bytes.data(), bytes.size());
     return CameraManager_Read(&in);
+  }
+  static bool Check(const std::vector<uint8_t>& bytes) {
+    ValueMemoryStream in(bytes.data(), bytes.size());
+    return CameraManager_Check(&in);
   }
   static int32_t Word(const std::vector<uint8_t>& bytes, size_t index) {
     int32_t w;
@@ -146,10 +151,20 @@ TEST_F(CameraSaveTest, DamagedBlocksAreRefusedAndLeaveTheCameras) {
     PutWord(b, 2, -7);
     cases.push_back({"negative id", b});
   }
+  {
+    // Any flag but 0 means a record follows: one slot whose flag is -1, and no record.
+    std::vector<uint8_t> b(8);
+    PutWord(b, 0, 1);
+    PutWord(b, 1, -1);
+    cases.push_back({"negative flag without a record", b});
+  }
+  EXPECT_TRUE(Check(good));
   for (const Damage& d : cases) {
     Camera_Init();
     CCamera* kept = CameraManager_Create();
     kept->viewX = 77;
+    // The checking pass of a saved game reads the block as a load does.
+    EXPECT_FALSE(Check(d.bytes)) << d.name;
     EXPECT_FALSE(Load(d.bytes)) << d.name;
     ASSERT_EQ(CameraManager_Find(kept->id), kept) << d.name;
     EXPECT_EQ(kept->viewX, 77) << d.name;
