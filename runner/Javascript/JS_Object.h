@@ -9,7 +9,7 @@
 #include "runner/Platform/TBObjectBase.h"
 
 class CCode;
-struct CScript;
+class CScript;
 struct CInstance;
 
 // Answers of the model's operations.
