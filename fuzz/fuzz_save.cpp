@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzSupport.h"
 #include "runner/Code/ValueBytes.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/SaveGame.h"
@@ -47,17 +49,25 @@ void Check(bool holds, const char* what) {
   std::abort();
 }
 
-// Calls a built-in with the values given; the result is released.
-void Call(const char* name, std::vector<RValue> values) {
+// Calls a built-in with the values given, as `self` (none: no instance); the arguments are
+// released, the result is the caller's.
+RValue Result(const char* name, std::vector<RValue> values, CInstance* self = nullptr) {
   int index = -1;
   Check(Code_Function_Find(name, &index), name);
   std::vector<RValue*> args;
   for (RValue& v : values) args.push_back(&v);
   RValue result;
   RValue_InitUnset(&result);
-  CallBuiltinByIndex(nullptr, nullptr, &result, static_cast<int>(args.size()), index, args.data());
-  RValue_Free(&result);
+  CallBuiltinByIndex(self, self, &result, static_cast<int>(args.size()), index, args.data());
   for (RValue& v : values) RValue_Free(&v);
+  return result;
+}
+
+double Number(const char* name, std::vector<RValue> values, CInstance* self = nullptr) {
+  RValue result = Result(name, std::move(values), self);
+  const double number = RValue_Kind(&result) == VALUE_REAL ? result.val : -1;
+  RValue_Free(&result);
+  return number;
 }
 
 RValue Real(double d) {
@@ -73,16 +83,22 @@ RValue Text(const char* s) {
   return v;
 }
 
-// Instances, their variables and the globals of the world every input starts from.
+// Instances, their variables and path, layers with elements, and the globals of the world every
+// input starts from.
 void Populate() {
-  const double first = fuzz::CallBuiltin("instance_create_depth", {16, 32, 5, 0}).number;
-  const double second = fuzz::CallBuiltin("instance_create_depth", {48, 8, -3, 0}).number;
-  Call("variable_instance_set", {Real(first), Text("name"), Text("kestrel")});
-  Call("variable_instance_set", {Real(first), Text("speed_max"), Real(2.5)});
-  Call("variable_instance_set", {Real(second), Text("target"), Real(first)});
-  Call("variable_global_set", {Text("chapter"), Real(3)});
-  Call("variable_global_set", {Text("title"), Text("Kestrune")});
-  Call("instance_deactivate_object", {Real(second)});
+  const double first = Number("instance_create_depth", {Real(16), Real(32), Real(5), Real(0)});
+  const double second = Number("instance_create_depth", {Real(48), Real(8), Real(-3), Real(0)});
+  Number("variable_instance_set", {Real(first), Text("name"), Text("kestrel")});
+  Number("variable_instance_set", {Real(first), Text("speed_max"), Real(2.5)});
+  Number("variable_instance_set", {Real(first), Text("marks"), Result("array_create", {Real(3), Real(7)})});
+  Number("variable_instance_set", {Real(second), Text("target"), Real(first)});
+  Number("path_start", {Real(0), Real(2), Real(0), Real(1)}, InstanceIdMap_Find(static_cast<int32_t>(first)));
+  const double layer = Number("layer_create", {Real(50), Text("Extra")});
+  Number("layer_background_create", {Real(layer), Real(-1)});
+  Number("layer_sprite_create", {Real(layer), Real(10), Real(20), Real(-1)});
+  Number("variable_global_set", {Text("chapter"), Real(3)});
+  Number("variable_global_set", {Text("title"), Text("Kestrune")});
+  Number("instance_deactivate_object", {Real(second)});
   g_RunnerGlobals.score = 120;
 }
 
