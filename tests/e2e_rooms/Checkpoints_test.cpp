@@ -189,12 +189,15 @@ TEST(CheckpointsE2ETest, TheNodeCapturesADeathRestartsThereTheStairsCarryTheClip
       trace += std::to_string(sound) + ": " + std::to_string(tones.back().level) + " at " +
                std::to_string(tones.back().at) + "  ";
     }
+    // In order: the audio thread mixes every sound started since it last ran from the same frame,
+    // so on a busy machine two tones a few steps apart can start together; the seven cannot.
     for (size_t i = 0; i < tones.size(); ++i) {
       EXPECT_GT(tones[i].level, 0.02) << trace;
       if (i > 0) {
-        EXPECT_GT(tones[i].at, tones[i - 1].at) << "one after another: " << trace;
+        EXPECT_GE(tones[i].at, tones[i - 1].at) << "one after another: " << trace;
       }
     }
+    EXPECT_GT(tones.back().at, tones.front().at) << "one after another: " << trace;
     // The capture wrote the saved game.
     ASSERT_TRUE(fs::exists(saves / "save.json"));
     EXPECT_EQ(e2e::JsonProblem(saves / "save.json"), "");
