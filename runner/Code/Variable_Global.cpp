@@ -188,9 +188,27 @@ void Variable_Global_Save(IValueStream* buffer) {
   for (int32_t i = 0; i < GlobalVariableFlagsLength; ++i) buffer->WriteS32(GlobalVariableFlags[i]);
 }
 
-bool Variable_Global_Load(IValueStream* buffer) {
-  TBObjectBase* global = g_GlobalInstance;
-  const int32_t expected = global != nullptr ? g_GlobalSlotCount : 0;
+namespace {
+
+// The block as read, nothing applied yet; Release frees what was read.
+struct GlobalBlock {
+  RValue* values = nullptr;
+  int32_t count = 0;  // values read
+  uint8_t* flags = nullptr;
+  int32_t length = 0;
+
+  void Release() {
+    for (int32_t i = 0; i < count; ++i) RValue_Free(&values[i]);
+    if (values != nullptr) MemoryManager_Free(values);
+    if (flags != nullptr) MemoryManager_Free(flags);
+    *this = GlobalBlock{};
+  }
+};
+
+// Reads the whole block; false when it does not match the game or is damaged (the stream's
+// failure says why), with what was read in `block` for Release.
+bool ReadGlobalBlock(IValueStream* buffer, GlobalBlock* block) {
+  const int32_t expected = g_GlobalInstance != nullptr ? g_GlobalSlotCount : 0;
   int32_t count = 0;
   if (!buffer->ReadS32(&count)) {
     buffer->failure = "Global variable block is truncated";
@@ -199,6 +217,7 @@ bool Variable_Global_Load(IValueStream* buffer) {
   if (count != expected) {
     // Reading on with the game's count would take the rest of the stream out of step.
     VM_Error("Save game format has changed");
+    buffer->failure = "Save game format has changed";
     return false;
   }
   // Every value takes at least its 4-byte kind: a count beyond what remains is damaged data.
@@ -206,31 +225,24 @@ bool Variable_Global_Load(IValueStream* buffer) {
     buffer->failure = "Global variable block is truncated";
     return false;
   }
-
-  // Read everything first so a damaged block changes nothing.
-  RValue* values = count > 0 ? static_cast<RValue*>(MemoryManager_Alloc(
-                                   static_cast<size_t>(count) * sizeof(RValue), __FILE__, __LINE__, true))
-                             : nullptr;
-  auto discard = [&](int32_t read) {
-    for (int32_t i = 0; i < read; ++i) RValue_Free(&values[i]);
-    if (values != nullptr) MemoryManager_Free(values);
-  };
-  for (int32_t i = 0; i < count; ++i) {
-    RValue_InitUnset(&values[i]);
-    if (!RValue_ReadFromBuffer(&values[i], buffer)) {
-      discard(i + 1);
-      return false;
-    }
+  if (count > 0) {
+    block->values = static_cast<RValue*>(
+        MemoryManager_Alloc(static_cast<size_t>(count) * sizeof(RValue), __FILE__, __LINE__, true));
+  }
+  while (block->count < count) {
+    RValue* v = &block->values[block->count++];
+    RValue_InitUnset(v);
+    if (!RValue_ReadFromBuffer(v, buffer)) return false;
   }
   int32_t length = 0;
   if (!buffer->ReadS32(&length) || length < 0 || static_cast<uint64_t>(length) * 4 > buffer->Remaining()) {
     if (buffer->failure == nullptr) buffer->failure = "Global variable flag table is damaged";
-    discard(count);
     return false;
   }
-  uint8_t* flags = length > 0 ? static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(length), __FILE__,
-                                                                          __LINE__, true))
-                              : nullptr;
+  if (length > 0) {
+    block->flags = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(length), __FILE__, __LINE__, true));
+  }
+  block->length = length;
   for (int32_t i = 0; i < length; ++i) {
     int32_t word = 0;
     buffer->ReadS32(&word);  // cannot fail: the length was checked against what remains
@@ -238,23 +250,38 @@ bool Variable_Global_Load(IValueStream* buffer) {
     RValue_InitUnset(&v);
     v.val = static_cast<double>(word);
     v.kind = VALUE_REAL;
-    flags[i] = Arg_GetBool(&v, 0) ? 1 : 0;
+    block->flags[i] = Arg_GetBool(&v, 0) ? 1 : 0;
   }
+  return true;
+}
 
-  for (int32_t i = 0; i < count; ++i) {
-    RValue* slot = global->GetSlot(i);
-    if (slot == nullptr) {
-      RValue_Free(&values[i]);
-      continue;
-    }
-    WriteTargetScope target(global);
-    RValue_Assign(slot, &values[i]);
-    slot->flags = values[i].flags & ~RVALUE_FLAG_OWNED;
-    RValue_Free(&values[i]);
+}  // namespace
+
+bool Variable_Global_Check(IValueStream* buffer) {
+  GlobalBlock block;
+  const bool ok = ReadGlobalBlock(buffer, &block);
+  block.Release();
+  return ok;
+}
+
+bool Variable_Global_Load(IValueStream* buffer) {
+  // Everything is read first, so a damaged block changes nothing.
+  GlobalBlock block;
+  if (!ReadGlobalBlock(buffer, &block)) {
+    block.Release();
+    return false;
   }
-  if (values != nullptr) MemoryManager_Free(values);
+  for (int32_t i = 0; i < block.count; ++i) {
+    RValue* slot = g_GlobalInstance->GetSlot(i);
+    if (slot == nullptr) continue;
+    WriteTargetScope target(g_GlobalInstance);
+    RValue_Assign(slot, &block.values[i]);
+    slot->flags = block.values[i].flags & ~RVALUE_FLAG_OWNED;
+  }
   if (GlobalVariableFlags != nullptr) MemoryManager_Free(GlobalVariableFlags);
-  GlobalVariableFlags = flags;
-  GlobalVariableFlagsLength = length;
+  GlobalVariableFlags = block.flags;
+  GlobalVariableFlagsLength = block.length;
+  block.flags = nullptr;
+  block.Release();
   return true;
 }

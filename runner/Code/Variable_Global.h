@@ -28,6 +28,8 @@ void Variable_Global_Save(IValueStream* buffer);
 // False, with nothing changed, when the block does not match the game or is damaged; a
 // different slot count also raises "Save game format has changed".
 bool Variable_Global_Load(IValueStream* buffer);
+// Reads the block as Variable_Global_Load does (raising the same error) and changes nothing.
+bool Variable_Global_Check(IValueStream* buffer);
 
 bool GlobalScope_GetValue(int32_t index, int32_t arrayIndex, RValue* result);
 void GlobalScope_SetValue(int32_t index, int32_t arrayIndex, RValue* value);

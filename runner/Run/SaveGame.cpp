@@ -8,8 +8,6 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Console.h"
-#include "runner/Code/Error.h"
-#include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Code/Variable_Global.h"
@@ -110,32 +108,6 @@ void ApplyHeader(const Header& h) {
   g.automaticDraw = h.drawEvents;
 }
 
-// ---- globals (checking pass) --------------------------------------------------------------------
-
-bool CheckGlobals(SaveReader& r) {
-  const int32_t expected = Variable_Global_Instance() != nullptr ? Variable_Global_SlotCount() : 0;
-  int32_t count = 0;
-  if (!r.Count(&count, 4, "the global variable block is larger than the save")) return false;
-  if (count != expected) {
-    VM_Error("Save game format has changed");
-    return r.Fail("Save game format has changed");
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    RValue value;
-    RValue_InitUnset(&value);
-    const bool ok = RValue_ReadFromBuffer(&value, r.s);
-    RValue_Free(&value);
-    if (!ok) return r.Fail("a saved global value is damaged");
-  }
-  int32_t flags = 0;
-  if (!r.Count(&flags, 4, "the global flag table is larger than the save")) return false;
-  for (int32_t i = 0; i < flags; ++i) {
-    int32_t f = 0;
-    if (!r.S32(&f)) return false;
-  }
-  return true;
-}
-
 // ---- virtual keys -------------------------------------------------------------------------------
 
 void VirtualKeys_WriteToSave(SaveWriter& w) {
@@ -185,11 +157,9 @@ bool VirtualKeys_ReadFromSave(SaveReader& r) {
 bool ReadAll(SaveReader& r, bool* notASave) {
   Header h;
   if (!Game_ReadHeader(r, &h, notASave)) return false;
-  if (r.apply) {
-    ApplyHeader(h);
-    if (!Variable_Global_Load(r.s)) return r.Fail("the global variable block is damaged");
-  } else if (!CheckGlobals(r)) {
-    return false;
+  if (r.apply) ApplyHeader(h);
+  if (r.apply ? !Variable_Global_Load(r.s) : !Variable_Global_Check(r.s)) {
+    return r.Fail(r.s->failure != nullptr ? r.s->failure : "the global variable block is damaged");
   }
   // Reading the camera block frees the cameras there are: the checking pass only reads it.
   if (r.apply ? !CameraManager_Read(r.s) : !CameraManager_Check(r.s)) return r.Fail("the camera block is damaged");
