@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the saved-game reader over a running world: the sample game started
-// in its room, with instances, variables of several kinds, a deactivated instance and globals.
+// in its room, with instances (one deactivated, one on a path), variables of several kinds, a
+// layer with a background and a sprite, and globals.
 // A load that fails must leave that world as it was; one that succeeds must give a world whose
 // save loads back. The world is restored after every input.
 //
