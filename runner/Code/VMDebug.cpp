@@ -102,8 +102,9 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
   uint32_t word;
   std::memcpy(&word, frame->code + at, 4);
   if ((word >> 24) == 0xFF && VM_Immediate(word) == 0) {
-    // A break the code itself holds (not a patched one): nothing more to run.
-    frame->pc = at + 4;
+    // A break the code itself holds (not a patched one): nothing more to run. Its operand, when
+    // the word gives it one, is stepped over as the tables did.
+    frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
     VM_ApplyBreakpointPatches();
     return sp;
   }

@@ -148,6 +148,20 @@ TEST_F(VMBreakpointTest, ABreakWithADebuggerPausesAndThenRunsTheReplacedInstruct
   EXPECT_EQ(WordAt(p.bytes.data() + 24), kVMBreakWord);
 }
 
+// A break word of the code's own (not a patch) with an 8-byte operand: running on skips the
+// operand, in the plain loop and in the debugger-aware one (an instruction budget runs it).
+TEST_F(VMBreakpointTest, ABreakTheCodeHoldsStepsOverItsOperand) {
+  for (const int64_t budget : {int64_t{0}, int64_t{1000}}) {
+    SCOPED_TRACE(budget);
+    Program p("word 0xff000000\nword 0xb0b0b0b0\nword 0xc0c0c0c0\npush.d 3\nret.d");
+    VM_SetInstructionLimit(budget);
+    RValue result = RunProgram(p);
+    VM_SetInstructionLimit(0);
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(result.val, 3.0);
+  }
+}
+
 TEST_F(VMBreakpointTest, AFalseConditionRunsTheInstructionWithoutPausing) {
   static int waits = 0;
   waits = 0;
