@@ -69,12 +69,16 @@ bool ConstantPush(const Instr& in, VMFusedOp* f) {
     return true;
   }
   if (in.handler != DoPush) return false;
+  // Without its operand a push of a double or an int32 pushes nothing.
+  const bool operand = (in.word & 0x40000000u) != 0;
   switch (VM_Type1(in.word)) {
     case kVM_Double:
+      if (!operand) return false;
       f->constant = VM_Operand<double>(in.operand);
       f->constIsInt = 0;
       return true;
     case kVM_Int32:
+      if (!operand) return false;
       f->constant = VM_Operand<int32_t>(in.operand);
       f->constIsInt = 1;
       return true;

@@ -31,6 +31,9 @@ const FuseCase kFuseCases[] = {
     {"local plus counter, stored", "push.v -7:100001\npush.e 1\nadd.e.v\npop.v.v -7:100001", true},
     {"a counter taken by mul is general", "push.v -7:100001\npush.e 1\nmul.e.v", false},
     {"constant mod", "push.d 7\nmod.d.v", true},
+    // Pushes whose word gives no operand push nothing: no constant to fold.
+    {"a double push without its operand", "word 0x80000000\nadd.d.d", false},
+    {"a counter push without its operand", "word 0x80020000\nadd.i.v", false},
     {"mod by a zero constant is general", "push.d 0\nmod.d.v", false},
     {"add stored to a local", "add.v.v\npop.v.v -7:100000", true},
     {"add stored to self is general", "add.v.v\npop.v.v -1:100000", false},
