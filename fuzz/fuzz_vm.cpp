@@ -1,0 +1,119 @@
+// Runs arbitrary bytes as a code unit's bytecode in the interpreter, with an instance of the
+// running world (FuzzWorld.h) as self and other: the code in a data file is outside input, so
+// every instruction the bytes make must fault with a clear error or run, never reach outside the
+// code, the stack or a value. Each run is held to an instruction budget, and the world is put back
+// afterwards.
+//
+// Calls reach the built-ins the bytecode itself leans on (the "@@" helpers, arrays, variables,
+// texts, instances made and destroyed); every other built-in does nothing here, so that no input
+// writes files, opens connections or ends the process.
+//
+// With an empty corpus folder as its first argument, the target first writes a few assembled
+// programs there: the seeds.
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/FuzzWorld.h"
+#include "runner/Code/CCode.h"
+#include "runner/Code/VM.h"
+#include "tools/datafile/Bytecode.h"
+
+namespace {
+
+constexpr int64_t kInstructionBudget = 20000;
+
+KW_BUILTIN(F_fuzz_nothing) {}
+
+bool Reachable(std::string_view name) {
+  static constexpr std::string_view kPrefixes[] = {
+      "@@",     "array_", "variable_", "string", "is_", "typeof", "real", "int64", "bool", "ord", "chr",
+      "script_execute", "show_debug_message", "instance_exists", "instance_destroy", "instance_create_depth"};
+  for (std::string_view prefix : kPrefixes) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+void SilenceOtherBuiltins() {
+  for (int i = 0; i < Code_Function_Count(); ++i) {
+    BuiltinFunctionEntry* row = nullptr;
+    Code_Function_GetEntry(i, &row, nullptr, nullptr);
+    if (row != nullptr && !Reachable(row->name)) row->function = F_fuzz_nothing;
+  }
+}
+
+std::vector<uint8_t> Assemble(const char* text) {
+  const datafile::AssembledCode code = datafile::AssembleBytecode(text, [](const std::string& name) -> std::optional<int32_t> {
+    int index = -1;
+    if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
+    return index;
+  });
+  fuzz::Check(code.ok() && code.calls.empty(), text);
+  return code.bytes;
+}
+
+// Self's variables, locals, globals, branches, arrays, with-blocks, calls and a caught throw.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
+  const char* const kPrograms[][2] = {
+      {"self.bin", "push.d 5\npop.v.d -1:100000\npush.v -1:100000\npush.e 1\nadd.e.v\nret.v"},
+      {"loop.bin",
+       "pushint 0\nconv.i.v\npop.v.v -7:100001\nloop:\npush.v -7:100001\npush.d 10\nset.lt.d.v\nbf end\n"
+       "push.v -7:100001\npush.e 1\nadd.e.v\npop.v.v -7:100001\nb loop\nend:\npush.v -7:100001\nret.v"},
+      {"array.bin",
+       "push.d 9\npush.e -1\npush.e 2\npop.v.d stack:100002[]\npush.e -1\npush.e 2\npush.v stack:100002[]\nret.v"},
+      {"global.bin", "push.s 0\npop.v.s -5:100003\npushglobal -5:100003\ncall.i string_length 1\nret.v"},
+      {"with.bin",
+       "push.d 0\npop.v.d -7:100000\npush.e -3\npushenv end\nbody:\npush.v -7:100000\npush.e 1\nadd.e.v\n"
+       "dup.v 0\npop.v.v -7:100000\npop.v.v -1:100001\nend:\npopenv body\npush.v -7:100000\nret.v"},
+      {"calls.bin",
+       "push.d 3\npush.d 7\ncall.i array_create 2\ndup.v 0\ncall.i array_length_1d 1\npopz.v\n"
+       "call.i string 1\ncall.i show_debug_message 1\npopz.v\ncall.i @@NewObject@@ 0\nret.v"},
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+  for (const auto& [name, text] : kPrograms) seeds.emplace_back(name, Assemble(text));
+  // A caught throw: the try record names the catch by its offset, the length of what comes before.
+  const auto tryPart = [](size_t catchAt) {
+    return "pushint -1\npushint " + std::to_string(catchAt) +
+           "\ncall.i @@try_hook@@ 2\npopz.v\npush.d 7\nconv.d.v\ncall.i @@throw@@ 1\npopz.v\npush.d 1\nret.d\n";
+  };
+  const size_t catchAt = Assemble(tryPart(0).c_str()).size();
+  seeds.emplace_back("throw.bin", Assemble((tryPart(catchAt) + "call.i @@finish_catch@@ 0\npopz.v\nret.v").c_str()));
+  return seeds;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartWorld();
+  SilenceOtherBuiltins();
+  fuzz::WriteSeeds(*argc, *argv, Seeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::QuietErrors();
+  // The unit's own copy, as the loader gives it: word-aligned.
+  std::vector<uint32_t> words((size + 3) / 4, 0);
+  if (size > 0) std::memcpy(words.data(), data, size);
+  {
+    CCode unit(-1, 0);
+    unit.name = "gml_Script_fuzz";
+    unit.codeBytes = reinterpret_cast<const uint8_t*>(words.data());
+    unit.codeLength = static_cast<uint32_t>(size);
+    unit.localCount = 8;
+    CInstance* self = InstanceIdMap_Find(fuzz::TheWorld().firstInstance);
+    RValue result;
+    RValue_InitUnset(&result);
+    VM_SetInstructionLimit(kInstructionBudget);
+    VM_ExecCode(&unit, self, self, &result);
+    VM_SetInstructionLimit(0);
+    RValue_Free(&result);
+  }
+  fuzz::RestoreWorld();
+  return 0;
+}
