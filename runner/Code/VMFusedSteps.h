@@ -104,8 +104,9 @@ struct At {
   if (v == nullptr || sp - 2 * kVMSlot < frame->limit) return -1;
   const bool real = v->kind == VALUE_REAL;
   if (!(real ? f.varReal != 0 : (v->kind == VALUE_INT32 && f.varInt != 0))) return -1;
+  // A double constant is compared as a double: it may lie outside the int64 range.
   const int order = VM_CompareNumbers(real, v->val, real ? 0 : v->v32, f.constIsInt == 0, f.constant,
-                                      static_cast<int64_t>(f.constant));
+                                      f.constIsInt != 0 ? static_cast<int64_t>(f.constant) : 0);
   return VM_SetOutcome(f.mode, order) == (f.jumpIf != 0) ? 1 : 0;
 }
 

@@ -123,6 +123,7 @@ const RunCase kRunCases[] = {
     {"greater or equal, bt", "push.d 3\npop.v.d -7:100000\npush.v -7:100000\npush.d 2\nset.ge.d.v\nbt yes\npush.d 0\nret.v\nyes:\npush.d 1\nret.v"},
     {"equal, int32 variable", "push.i 2\nconv.i.v\npop.v.v -7:100000\npush.v -7:100000\npush.i 2\nset.eq.i.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
     {"not equal, int32 variable and number", "push.i 2\nconv.i.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 2.5\nset.ne.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"int32 variable below a number past the int64 range", "push.i 2\nconv.i.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 1e300\nset.lt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
     {"an int32 variable read as double", "push.i 2\nconv.i.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 2.5\nset.lt.d.d\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
     {"a string variable compared", "push.s 0\npop.v.s -7:100000\npush.v -7:100000\npush.d 2\nset.lt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
     {"a numeric string compared", "push.s 1\npop.v.s -7:100000\npush.v -7:100000\npush.d 2\nset.eq.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
