@@ -1,8 +1,11 @@
 // Runs arbitrary bytes as a code unit's bytecode in the interpreter, with an instance of the
 // running world (FuzzWorld.h) as self and other: the code in a data file is outside input, so
 // every instruction the bytes make must fault with a clear error or run, never reach outside the
-// code, the stack or a value. Each run is held to an instruction budget, and the world is put back
-// afterwards.
+// code, the stack or a value. The world is put back after each run.
+//
+// Code that cannot loop (no branch backwards, no try record whose catch could lead back, no call
+// of a value) runs in the plain loop, with its fused steps, as a game runs it; other code runs to
+// an instruction budget, which only the debugger-aware loop keeps.
 //
 // Calls reach the built-ins the bytecode itself leans on (the "@@" helpers, arrays, variables,
 // texts, instances made and destroyed); every other built-in does nothing here, so that no input
@@ -10,6 +13,7 @@
 //
 // With an empty corpus folder as its first argument, the target first writes a few assembled
 // programs there: the seeds.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -21,6 +25,7 @@
 #include "fuzz/FuzzWorld.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
 #include "tools/datafile/Bytecode.h"
 
 namespace {
@@ -28,6 +33,30 @@ namespace {
 constexpr int64_t kInstructionBudget = 20000;
 
 KW_BUILTIN(F_fuzz_nothing) {}
+
+// Built-ins that make as many elements as an argument asks, which here is held to a few thousand:
+// a game may well make a billion, but not in every run of a fuzzer.
+struct Sized {
+  const char* name;
+  int count;  // the argument that gives the number of elements
+  BuiltinRoutine original = nullptr;
+};
+Sized g_Sized[] = {{"array_create", 0}, {"string_repeat", 1}};
+
+KW_BUILTIN(F_fuzz_sized) {
+  const BuiltinFunctionEntry* row = Code_Function_Current();
+  for (const Sized& sized : g_Sized) {
+    if (std::strcmp(row->name, sized.name) != 0) continue;
+    if (argc > sized.count) {
+      RValue* count = &args[sized.count];
+      const int kind = RValue_Kind(count);
+      const double n = kind == VALUE_REAL ? count->val : kind == VALUE_INT32 ? count->v32 : kind == VALUE_INT64 ? static_cast<double>(count->v64) : 0;
+      if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64) RValue_SetReal(count, std::clamp(n, -4096.0, 4096.0));
+    }
+    sized.original(result, self, other, argc, args);
+    return;
+  }
+}
 
 bool Reachable(std::string_view name) {
   static constexpr std::string_view kPrefixes[] = {
@@ -39,12 +68,36 @@ bool Reachable(std::string_view name) {
   return false;
 }
 
-void SilenceOtherBuiltins() {
+// Built-ins out of reach do nothing; sized ones are held to a few thousand elements.
+void LimitBuiltins() {
   for (int i = 0; i < Code_Function_Count(); ++i) {
     BuiltinFunctionEntry* row = nullptr;
     Code_Function_GetEntry(i, &row, nullptr, nullptr);
-    if (row != nullptr && !Reachable(row->name)) row->function = F_fuzz_nothing;
+    if (row == nullptr) continue;
+    if (!Reachable(row->name)) row->function = F_fuzz_nothing;
+    for (Sized& sized : g_Sized) {
+      if (std::strcmp(row->name, sized.name) != 0) continue;
+      sized.original = row->function;
+      row->function = F_fuzz_sized;
+    }
   }
+}
+
+int32_t g_TryHook = -1;
+
+bool CannotLoop(const uint8_t* code, size_t size) {
+  const size_t end = size & ~size_t{3};
+  for (size_t at = 0; at < end;) {
+    uint32_t word;
+    std::memcpy(&word, code + at, 4);
+    const uint32_t op = word >> 24;
+    const size_t next = at + 4 + VM_OperandSize(word);
+    if ((op & 0x20) != 0 && (op & 0x40) == 0 && VM_BranchOffset(word) <= 0) return false;
+    if (op == 0x99) return false;
+    if (op == 0xD9 && next <= end && VM_Operand<int32_t>(code + at + 4) == g_TryHook) return false;
+    at = next;
+  }
+  return true;
 }
 
 std::vector<uint8_t> Assemble(const char* text) {
@@ -90,7 +143,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartWorld();
-  SilenceOtherBuiltins();
+  LimitBuiltins();
+  fuzz::Check(Code_Function_Find("@@try_hook@@", &g_TryHook), "@@try_hook@@");
   fuzz::WriteSeeds(*argc, *argv, Seeds());
   return 0;
 }
@@ -109,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CInstance* self = InstanceIdMap_Find(fuzz::TheWorld().firstInstance);
     RValue result;
     RValue_InitUnset(&result);
-    VM_SetInstructionLimit(kInstructionBudget);
+    VM_SetInstructionLimit(CannotLoop(data, size) ? 0 : kInstructionBudget);
     VM_ExecCode(&unit, self, self, &result);
     VM_SetInstructionLimit(0);
     RValue_Free(&result);
