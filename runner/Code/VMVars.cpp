@@ -411,8 +411,9 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
   return sp - kVMSlot;
 }
 
+// Without an operand (the word's type gives none, or it is not marked) these push nothing.
 uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  if ((word & 0x40000000u) == 0) return sp;
+  if (VM_OperandSize(word) == 0) return sp;
   const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   RValue* local = LocalSlot(frame, id);
@@ -426,7 +427,7 @@ uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
 }
 
 uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  if ((word & 0x40000000u) == 0) return sp;
+  if (VM_OperandSize(word) == 0) return sp;
   const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   RValue result;
@@ -441,7 +442,7 @@ uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 }
 
 uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
-  if ((word & 0x40000000u) == 0) return sp;
+  if (VM_OperandSize(word) == 0) return sp;
   const uint32_t ref = VM_Operand<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & kRefIdMask);
   const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);

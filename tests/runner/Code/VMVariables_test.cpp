@@ -180,6 +180,20 @@ TEST_F(VMVariableTest, OutOfRangeBuiltinVariable) {
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("DoPushBuiltin :: variable index is out of range 9999 max is"));
 }
 
+// A local, global or built-in push whose type gives no operand pushes nothing, however its word
+// is marked: the next instruction's word is no reference, and the last instruction's operand
+// would lie past the code.
+TEST_F(VMVariableTest, AVariablePushWithoutAnOperandPushesNothing) {
+  for (const char* push : {"word 0xc10f0000", "word 0xc20f0000", "word 0xc30f0000"}) {
+    SCOPED_TRACE(push);
+    const RValue result = Run(std::string("push.d 3\n") + push + "\nret.d");
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(result.val, 3.0);
+    Run(std::string("push.d 3\n") + push);
+    EXPECT_FALSE(Failed()) << LastError();
+  }
+}
+
 // ---- built-ins -----------------------------------------------------------------------------
 
 class VMCallTest : public vmtest::VMTest {
