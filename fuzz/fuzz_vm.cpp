@@ -5,7 +5,8 @@
 //
 // Code that cannot loop (no branch backwards, no try record whose catch could lead back, no call
 // of a value) runs in the plain loop, with its fused steps, as a game runs it; other code runs to
-// an instruction budget, which only the debugger-aware loop keeps.
+// an instruction budget, which only the debugger-aware loop keeps. The listing of the code is
+// written (to a console that keeps nothing) before each run.
 //
 // Calls reach the built-ins the bytecode itself leans on (the "@@" helpers, arrays, variables,
 // texts, instances made and destroyed); every other built-in does nothing here, so that no input
@@ -145,6 +146,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartWorld();
   LimitBuiltins();
   fuzz::Check(Code_Function_Find("@@try_hook@@", &g_TryHook), "@@try_hook@@");
+  // The listing switch reads the same bytes to list them before each run.
+  VM_SetListing(true);
   fuzz::WriteSeeds(*argc, *argv, Seeds());
   return 0;
 }
