@@ -51,8 +51,13 @@ KW_BUILTIN(F_fuzz_sized) {
     if (argc > sized.count) {
       RValue* count = &args[sized.count];
       const int kind = RValue_Kind(count);
-      const double n = kind == VALUE_REAL ? count->val : kind == VALUE_INT32 ? count->v32 : kind == VALUE_INT64 ? static_cast<double>(count->v64) : 0;
-      if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64) RValue_SetReal(count, std::clamp(n, -4096.0, 4096.0));
+      double n = 0;
+      if (kind == VALUE_REAL) n = count->val;
+      if (kind == VALUE_INT32) n = count->v32;
+      if (kind == VALUE_INT64) n = static_cast<double>(count->v64);
+      if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64) {
+        RValue_SetReal(count, std::clamp(n, -4096.0, 4096.0));
+      }
     }
     sized.original(result, self, other, argc, args);
     return;
@@ -102,11 +107,12 @@ bool CannotLoop(const uint8_t* code, size_t size) {
 }
 
 std::vector<uint8_t> Assemble(const char* text) {
-  const datafile::AssembledCode code = datafile::AssembleBytecode(text, [](const std::string& name) -> std::optional<int32_t> {
+  const auto builtin = [](const std::string& name) -> std::optional<int32_t> {
     int index = -1;
     if (!Code_Function_Find(name.c_str(), &index)) return std::nullopt;
     return index;
-  });
+  };
+  const datafile::AssembledCode code = datafile::AssembleBytecode(text, builtin);
   fuzz::Check(code.ok() && code.calls.empty(), text);
   return code.bytes;
 }
@@ -154,13 +160,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietErrors();
-  // The unit's own copy, as the loader gives it: word-aligned.
-  std::vector<uint32_t> words((size + 3) / 4, 0);
-  if (size > 0) std::memcpy(words.data(), data, size);
+  // The unit's own copy, aligned as the loader gives it, and no longer: a read past the code is seen.
+  const std::vector<uint8_t> code(data, data + size);
   {
     CCode unit(-1, 0);
     unit.name = "gml_Script_fuzz";
-    unit.codeBytes = reinterpret_cast<const uint8_t*>(words.data());
+    unit.codeBytes = code.data();
     unit.codeLength = static_cast<uint32_t>(size);
     unit.localCount = 8;
     CInstance* self = InstanceIdMap_Find(fuzz::TheWorld().firstInstance);
