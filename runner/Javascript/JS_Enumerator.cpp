@@ -99,6 +99,10 @@ void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator) {
   delete enumerator;
 }
 
+bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator) {
+  return enumerator != nullptr && std::find(g_Live.begin(), g_Live.end(), enumerator) != g_Live.end();
+}
+
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
   if (e == nullptr || e->object == nullptr) return false;
   char text[256];

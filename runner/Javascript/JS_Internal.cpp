@@ -224,7 +224,9 @@ KW_BUILTIN(F_JS_ForInIterator) {
 }
 
 KW_BUILTIN(F_JS_ForInIteratorGetNext) {
-  if (argc < 1 || RValue_Kind(&args[0]) != VALUE_ITERATOR || args[0].ptr == nullptr) {
+  // A copy of an iterator whose loop has ended names nothing.
+  if (argc < 1 || RValue_Kind(&args[0]) != VALUE_ITERATOR ||
+      !JS_PropertyEnumerator_IsLive(static_cast<JS_PropertyEnumerator*>(args[0].ptr))) {
     VM_Error("%s", kForInBalance);
     return;
   }
@@ -235,11 +237,12 @@ KW_BUILTIN(F_JS_ForInIteratorGetNext) {
 
 KW_BUILTIN(F_JS_ForInIteratorDelete) {
   if (argc < 1 || RValue_Kind(&args[0]) == VALUE_UNDEFINED) return;
-  if (RValue_Kind(&args[0]) != VALUE_ITERATOR) {
+  auto* enumerator = static_cast<JS_PropertyEnumerator*>(args[0].ptr);
+  if (RValue_Kind(&args[0]) != VALUE_ITERATOR || (enumerator != nullptr && !JS_PropertyEnumerator_IsLive(enumerator))) {
     VM_Error("%s", kForInBalance);
     return;
   }
-  JS_PropertyEnumerator_Delete(static_cast<JS_PropertyEnumerator*>(args[0].ptr));
+  JS_PropertyEnumerator_Delete(enumerator);
   // The caller's value no longer names an enumerator.
   args[0].ptr = nullptr;
 }

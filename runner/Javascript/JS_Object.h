@@ -149,6 +149,8 @@ JS_PropertyEnumerator* JS_PropertyEnumerator_Create(TBObjectBase* object, uint32
 void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator);
 // The next name as a string value; false when there is none.
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* enumerator, RValue* name);
+// Whether `enumerator` is one made and not yet deleted (an iterator value is a plain copy of it).
+bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator);
 // The objects of the enumerators alive (kept while their loops run).
 void JS_VisitEnumerators(void (*visit)(TBObjectBase* object, void* context), void* context);
 

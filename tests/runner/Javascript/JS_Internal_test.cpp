@@ -349,6 +349,25 @@ TEST_F(JSInternalTest, ForInListsEnumerableNames) {
   EXPECT_EQ(LastError(), "");
 }
 
+// An iterator value is a plain copy of its loop's enumerator: once the loop has ended, a copy
+// left behind (only crafted code keeps one) names nothing and is refused.
+TEST_F(JSInternalTest, AnIteratorWhoseLoopHasEndedIsRefused) {
+  Run(R"(
+      call.i @@NewObject@@ 0
+      call.i @@ForInIterator@@ 1
+      dup.v 0
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      dup.v 0
+      call.i @@ForInIteratorGetNext@@ 1
+      popz.v
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.d 1
+      ret.d)");
+  EXPECT_THAT(TakeError(), HasSubstr("For-in loop stack inbalance"));
+}
+
 TEST_F(JSInternalTest, ForInOverNothingAndOverWrongValues) {
   Held iterator;
   Call("@@ForInIterator@@", &iterator, {jstest::Null()});
