@@ -326,6 +326,9 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
         }
         case 6:
         case 7: {
+          // The listing walks a debug string as having no operand, but shows its index: only
+          // where the code holds one.
+          if (available < 8) break;
           const int32_t i = VM_Operand<int32_t>(operand);
           const char* text = VM_Type1(word) == 6 ? VM_GameString(i) : VM_DebugString(i);
           std::snprintf(piece, sizeof piece, "\"%.120s\"", text != nullptr ? text : "");

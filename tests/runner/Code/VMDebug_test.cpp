@@ -269,6 +269,20 @@ TEST(VMListingTest, OneLinePerInstructionWithMnemonicsAndOperands) {
   VMBuffer_Free(buffer);
 }
 
+// A debug-string push lists no operand bytes, but its index where the code holds one; as the
+// last word of the code it has none to show.
+TEST(VMListingTest, ADebugStringPushAtTheEndShowsNoIndex) {
+  ConsoleCapture consoles;
+  std::vector<uint8_t> bytes = Bytes("push.d 1\nword 0xc0070000");
+  VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
+  VM_Disassemble("xyl_Script_test", buffer, DebugConsole);
+  const std::vector<std::string>& lines = consoles.DebugConsoleCapture().Outputs();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[1], HasSubstr("push.ds"));
+  EXPECT_EQ(lines[1].find('"'), std::string::npos) << lines[1];
+  VMBuffer_Free(buffer);
+}
+
 TEST(VMListingTest, NamesAndSuffixes) {
   EXPECT_STREQ(VM_OpcodeName(0x45), "pop");
   EXPECT_STREQ(VM_OpcodeName(0xD9), "call");
