@@ -246,12 +246,19 @@ TEST(VMLineTableTest, TheLineTextIsCutAt255Bytes) {
 
 // ---- listing -----------------------------------------------------------------------------------
 
-TEST(VMListingTest, OneLinePerInstructionWithMnemonicsAndOperands) {
+// The lines the listing writes of the program.
+std::vector<std::string> ListingOf(const char* program) {
   ConsoleCapture consoles;
-  std::vector<uint8_t> bytes = Bytes("push.d 1.5\npush.v stack:100000\nadd.v.d\nb end\nend:\npushint -3\nret.v");
+  std::vector<uint8_t> bytes = Bytes(program);
   VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
   VM_Disassemble("xyl_Script_test", buffer, DebugConsole);
-  const std::vector<std::string>& lines = consoles.DebugConsoleCapture().Outputs();
+  VMBuffer_Free(buffer);
+  return consoles.DebugConsoleCapture().Outputs();
+}
+
+TEST(VMListingTest, OneLinePerInstructionWithMnemonicsAndOperands) {
+  const std::vector<std::string> lines =
+      ListingOf("push.d 1.5\npush.v stack:100000\nadd.v.d\nb end\nend:\npushint -3\nret.v");
   ASSERT_EQ(lines.size(), 6u);
   // "[address] offset : bytes", the mnemonic at column 36, the operand at column 46.
   const std::string& first = lines[0];
@@ -266,21 +273,15 @@ TEST(VMListingTest, OneLinePerInstructionWithMnemonicsAndOperands) {
   EXPECT_THAT(lines[3], HasSubstr("b         0x0000001c"));
   EXPECT_THAT(lines[4], HasSubstr("push.i.e"));
   EXPECT_THAT(lines[5], HasSubstr("ret.v"));
-  VMBuffer_Free(buffer);
 }
 
 // A debug-string push lists no operand bytes, but its index where the code holds one; as the
 // last word of the code it has none to show.
 TEST(VMListingTest, ADebugStringPushAtTheEndShowsNoIndex) {
-  ConsoleCapture consoles;
-  std::vector<uint8_t> bytes = Bytes("push.d 1\nword 0xc0070000");
-  VMBuffer* buffer = VMBuffer_Wrap(bytes.data(), static_cast<int32_t>(bytes.size()));
-  VM_Disassemble("xyl_Script_test", buffer, DebugConsole);
-  const std::vector<std::string>& lines = consoles.DebugConsoleCapture().Outputs();
+  const std::vector<std::string> lines = ListingOf("push.d 1\nword 0xc0070000");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[1], HasSubstr("push.ds"));
   EXPECT_EQ(lines[1].find('"'), std::string::npos) << lines[1];
-  VMBuffer_Free(buffer);
 }
 
 TEST(VMListingTest, NamesAndSuffixes) {
