@@ -15,6 +15,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Run/SaveGame.h"
@@ -89,13 +90,16 @@ inline World& TheWorld() {
   return world;
 }
 
-// Loads and starts the sample game and builds the world on it; its save becomes the baseline.
-inline void StartWorld() {
+// Loads and starts the sample game (with the header's option flags given) and builds the world
+// on it; its save becomes the baseline.
+inline void StartWorld(uint32_t optionFlags = 0) {
   QuietConsoles();
   QuietErrors();
   Runner_InstallSubsystems();
+  // Running out of memory ends the runner quietly; here it is a finding, with its input kept.
+  MemoryManager_ExitProcess = [](int) { std::abort(); };
   World& world = TheWorld();
-  const datafile::DataFile game = datafile::SampleGame();
+  const datafile::DataFile game = datafile::SampleGame(optionFlags);
   Check(game.ok(), "the sample game could not be written");
   world.image = game.bytes;
   LoadGame_SetImage(world.image.data(), world.image.size());

@@ -10,10 +10,11 @@
 
 namespace datafile {
 
-DataFile SampleGame() {
+DataFile SampleGame(uint32_t optionFlags) {
   DataFileWriter w;
   HeaderDef header;
   header.gameName = "Sample";
+  header.optionFlags = optionFlags;
   header.roomOrder = {0};
   AddHeaderChunk(w, header);
   AddOptionsChunk(w, OptionsDef{});

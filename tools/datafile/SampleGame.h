@@ -3,10 +3,13 @@
 // counts and references in every one: the undamaged start of damage sweeps and fuzz seeds.
 #pragma once
 
+#include <cstdint>
+
 #include "tools/datafile/DataFileWriter.h"
 
 namespace datafile {
 
-DataFile SampleGame();
+// `optionFlags` go into the header as they are (the object-model bit, for one).
+DataFile SampleGame(uint32_t optionFlags = 0);
 
 }  // namespace datafile
