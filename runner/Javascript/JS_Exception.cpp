@@ -33,10 +33,22 @@ int32_t g_RootCount = 0;
 Root g_ThrownRoot = {nullptr, -1};
 Root g_DeliveredRoot = {nullptr, -1};
 
-void VisitRoot(const Root& root, void (*visit)(TBObjectBase*, void*), void* context) {
+bool Held(const Root& root) {
   const GlobalObjectTableRecord& table = GlobalObjectTable;
-  if (root.object == nullptr || root.index < 0 || root.index >= table.capacity) return;
-  if (table.items[root.index] == root.object) visit(root.object, context);
+  return root.object != nullptr && root.index >= 0 && root.index < table.capacity &&
+         table.items[root.index] == root.object;
+}
+
+void VisitRoot(const Root& root, void (*visit)(TBObjectBase*, void*), void* context) {
+  if (Held(root)) visit(root.object, context);
+}
+
+// A thrown object the table has let go since (an instance the world deleted, with no collector
+// to keep it) is gone: the exception's value becomes undefined, without touching the object.
+void ForgetDeletedThrownObject() {
+  if (JS_ObjectOf(&g_ExceptionValue) != g_ThrownRoot.object || g_ThrownRoot.index < 0 || Held(g_ThrownRoot)) return;
+  g_ExceptionValue = RValue{{0}, 0, VALUE_UNDEFINED};
+  g_ThrownRoot = Root{nullptr, -1};
 }
 
 
@@ -54,7 +66,10 @@ void ThrowNew(const char* name, JS_ErrorType type, const char* message) {
 
 }  // namespace
 
-RValue* JS_ExceptionValue() { return &g_ExceptionValue; }
+RValue* JS_ExceptionValue() {
+  ForgetDeletedThrownObject();
+  return &g_ExceptionValue;
+}
 
 // The delivery ends when the catching level resumes.
 bool JS_IsUnwinding() {
@@ -95,6 +110,7 @@ void JS_ThrowReferenceError(const char* message) { ThrowNew("ReferenceError", JS
 void JS_ThrowSyntaxError(const char* message) { ThrowNew("SyntaxError", JS_SYNTAX_ERROR, message); }
 
 void JS_DispatchException() {
+  ForgetDeletedThrownObject();
   RValue_Assign(&g_Delivered, &g_ExceptionValue);
   g_DeliveredRoot = RootOf(JS_ObjectOf(&g_Delivered));
   g_JSException.unwinding = true;

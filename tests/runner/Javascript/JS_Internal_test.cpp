@@ -10,6 +10,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Support/RunState.h"
@@ -178,6 +179,24 @@ TEST_F(JSInternalTest, AFinallyOnlyTryResumesAtTheFinallyAndRethrows) {
   // The finally part ran (it ends the run with the pending value); nothing took it afterwards.
   EXPECT_EQ(result.v.val, 7.0);
   EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception 7\nNO CALLSTACK\n"));
+}
+
+// A thrown instance the world deletes while the exception is still pending (without the collector
+// nothing keeps it) is no longer the exception's value: a finally part then rethrows undefined.
+TEST_F(JSInternalTest, AThrownInstanceDeletedSinceIsNotRethrown) {
+  TBObjectBase* doomed = NewObject();
+  doomed->objectKind = OBJECT_KIND_INSTANCE;
+  if (doomed->tableIndex < 0) JS_RegisterObject(doomed);
+  RValue thrown = jstest::Obj(doomed);
+  JS_Throw(&thrown);
+  EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception"));
+  ASSERT_TRUE(g_JSException.pending);
+  if (GC_IsEnabled()) GC_ForgetObject(doomed);
+  GC_FreeObject(doomed, false);
+  Held result;
+  Call("@@finish_finally@@", &result, {});
+  EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception undefined"));
+  EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
 }
 
 TEST_F(JSInternalTest, FinishFinallyWithoutAnExceptionLeavesTheResult) {
