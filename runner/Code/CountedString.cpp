@@ -46,6 +46,21 @@ char* String_DuplicateWithLength(const char* text, int32_t* length) {
   return CopyBytes(text, n);
 }
 
+char* String_Repeat(const char* text, size_t length, size_t times) {
+  const size_t total = length * times;
+  auto* out = static_cast<char*>(MemoryManager_Alloc(total + 1, __FILE__, __LINE__, false));
+  // The copies made so far are copied again: a few large copies however many are asked for.
+  size_t filled = total > 0 ? length : 0;
+  if (filled > 0) std::memcpy(out, text, length);
+  while (filled < total) {
+    const size_t n = filled < total - filled ? filled : total - filled;
+    std::memcpy(out + filled, out, n);
+    filled += n;
+  }
+  out[total] = '\0';
+  return out;
+}
+
 char* String_Concat(const char* a, const char* b) {
   if (a == nullptr) return String_Duplicate(b);
   if (b == nullptr) return String_Duplicate(a);

@@ -1,6 +1,7 @@
 #pragma once
 // Reference-counted, immutable text records shared by string values.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct CountedString {
@@ -23,3 +24,6 @@ char* String_Duplicate(const char* text);
 char* String_DuplicateWithLength(const char* text, int32_t* length);
 // Tracked text a followed by b; one side null gives a copy of the other; both null give null.
 char* String_Concat(const char* a, const char* b);
+// Tracked text of `times` copies of the `length` bytes at text, NUL-terminated (the caller keeps
+// the total within what it allows).
+char* String_Repeat(const char* text, size_t length, size_t times);

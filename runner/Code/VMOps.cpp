@@ -61,9 +61,7 @@ CountedString* Repeat(const char* text, int64_t times) {
   // A text longer than any string may be is cut at that size rather than failing the allocation.
   const uint64_t limit = 0x7FFFFFFFu;
   if (static_cast<uint64_t>(times) > limit / length) times = static_cast<int64_t>(limit / length);
-  auto* out = static_cast<char*>(MemAlloc(length * static_cast<size_t>(times) + 1));
-  for (int64_t i = 0; i < times; ++i) std::memcpy(out + length * static_cast<size_t>(i), text, length);
-  out[length * static_cast<size_t>(times)] = '\0';
+  char* out = String_Repeat(text, length, static_cast<size_t>(times));
   return CountedString_Create(out, static_cast<int32_t>(length * static_cast<size_t>(times)));
 }
 

@@ -7,6 +7,7 @@
 #include "host/os/Locale.h"
 #include "runner/Base/Utf8.h"
 #include "runner/Code/Arguments.h"
+#include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueText.h"
@@ -291,10 +292,7 @@ KW_BUILTIN(F_string_repeat) {
   }
   uint64_t total = static_cast<uint64_t>(length) * static_cast<uint64_t>(n);
   if (total >= INT32_MAX) OutOfMemory_Fatal(static_cast<size_t>(total));
-  char* out = static_cast<char*>(MemAlloc(static_cast<size_t>(total) + 1));
-  for (int i = 0; i < n; ++i) memcpy(out + length * static_cast<size_t>(i), text, length);
-  out[total] = 0;
-  SetResultOwned(result, out);
+  SetResultOwned(result, String_Repeat(text, length, static_cast<size_t>(n)));
 }
 
 KW_BUILTIN(F_string_letters) { FilterBytes(result, args, IsAsciiLetter); }

@@ -103,6 +103,20 @@ TEST_F(ValueStoreTest, StringHelpers) {
   for (char* p : {ab, onlyA, onlyB}) MemoryManager_Free(p);
 }
 
+// Repeats are filled by doubling: counts on either side of a power of two, and none at all.
+TEST_F(ValueStoreTest, RepeatMakesExactlyTheCopiesAsked) {
+  for (const size_t times : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{8}, size_t{1000}}) {
+    char* out = String_Repeat("abc", 3, times);
+    std::string expected;
+    for (size_t i = 0; i < times; ++i) expected += "abc";
+    EXPECT_EQ(std::string(out), expected) << times;
+    MemFree(out);
+  }
+  char* none = String_Repeat("", 0, 5);
+  EXPECT_STREQ(none, "");
+  MemFree(none);
+}
+
 TEST_F(ValueStoreTest, AssigningToItselfOrTheSameArrayKeepsCounts) {
   TestValue a, b;
   WriteNumber(&a.v, 0, 1.0);
