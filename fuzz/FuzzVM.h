@@ -4,7 +4,7 @@
 // every instruction the bytes make must fault with a clear error or run, never reach outside the
 // code, the stack or a value. The world is put back after each run. Two targets run it: over a
 // game without the object model (fuzz_vm) and over one with it (fuzz_vm_objects), which also
-// collects all garbage after every run.
+// runs the collection of a game step after every run.
 //
 // Code that cannot loop (no branch backwards, no try record whose catch could lead back, no call
 // of a value) runs in the plain loop, with its fused steps, as a game runs it; other code runs to
@@ -180,8 +180,8 @@ inline void Run(const uint8_t* data, size_t size) {
     VM_SetInstructionLimit(0);
     RValue_Free(&result);
   }
-  // Whatever the run left in variables must hold up to a full collection.
-  if (GC_IsEnabled()) GC_CollectAll();
+  // Whatever the run left in variables must hold up to the collection a step of the game ends with.
+  if (GC_IsEnabled()) GC_FrameCollect();
   RestoreWorld();
 }
 

@@ -1,4 +1,4 @@
-// Bytecode run over a game with the object model, all garbage collected after each run (FuzzVM.h).
+// Bytecode run over a game with the object model, a step's collection after each run (FuzzVM.h).
 #include "fuzz/FuzzVM.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
