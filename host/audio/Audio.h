@@ -49,9 +49,12 @@ struct CaptureStream;
 bool CaptureEndpointCount(int32_t* count, std::string* error);
 bool CaptureEndpointName(int32_t index, std::string* name, std::string* error);
 // Opens endpoint index for the requested format; the endpoint may answer with its closest match
-// (*got). The stream runs at once and calls packet until CloseCapture. Null with *error on failure.
+// (*got). No packet arrives before StartCapture, so the caller can first take on that format.
+// Null with *error on failure.
 CaptureStream* OpenCapture(int32_t index, const MixFormat& requested, int32_t bufferFrames, MixFormat* got,
                            PacketFn packet, void* user, std::string* error);
+// From here packet is called on the endpoint's thread until CloseCapture.
+void StartCapture(CaptureStream* stream);
 // Stops the stream (no packet call runs afterwards) and frees it.
 void CloseCapture(CaptureStream* stream);
 

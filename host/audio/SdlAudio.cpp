@@ -187,8 +187,11 @@ CaptureStream* OpenCapture(int32_t index, const MixFormat& requested, int32_t bu
   }
   FromSpec(have, got);
   capture->frameBytes = have.channels * static_cast<int32_t>(SDL_AUDIO_BITSIZE(have.format) / 8);
-  SDL_PauseAudioDevice(capture->device, 0);
   return capture;
+}
+
+void StartCapture(CaptureStream* stream) {
+  if (stream != nullptr) SDL_PauseAudioDevice(stream->device, 0);
 }
 
 void CloseCapture(CaptureStream* stream) {

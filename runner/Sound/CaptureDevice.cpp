@@ -80,9 +80,11 @@ bool ALCdevice_capture_wasapi::OpenCapture(int32_t rate, int32_t bufferBytes) {
     DebugConsole->Output("capture device %d uses closest match: %d Hz, %d channels, %d bits\n", endpoint_, got.rate,
                          got.channels, got.bitsPerSample);
   }
+  // Packets are read in this format, so it is set before the first one can arrive.
   captureRate = got.rate;
   channels = got.channels;
   bitsPerSample = got.bitsPerSample;
+  host::audio::StartCapture(stream_);
   return true;
 }
 

@@ -363,6 +363,40 @@ TEST_F(DeviceTest, CaptureFromTheSdlDiskDriverFillsTheRingWithSilenceThenWithThe
   EXPECT_GT(recorded, 1000u);
 }
 
+// The endpoint's format is only known once it is open, and packets are read in that format: none
+// may arrive before the opener has taken it on and starts the stream.
+TEST_F(DeviceTest, ACaptureStreamDeliversNoPacketBeforeItIsStarted) {
+  testkit::ScratchDir dir("audio_in");
+  const std::string input = dir.File("in.raw");
+  {
+    std::ofstream out(input, std::ios::binary);
+    const std::vector<float> signal(16000 * 4, 0.5f);
+    out.write(reinterpret_cast<const char*>(signal.data()), static_cast<std::streamsize>(signal.size() * 4));
+  }
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv in("SDL_DISKAUDIOFILEIN", input.c_str());
+  ScopedEnv out("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
+  ASSERT_NE(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), nullptr);
+  std::atomic<int> packets{0};
+  const host::audio::PacketFn count = [](void* user, const void*, int32_t, bool) {
+    static_cast<std::atomic<int>*>(user)->fetch_add(1);
+  };
+  host::audio::MixFormat want;
+  want.rate = 16000;
+  want.channels = 1;
+  want.bitsPerSample = 32;
+  want.isFloat = true;
+  host::audio::MixFormat got;
+  std::string error;
+  host::audio::CaptureStream* stream = host::audio::OpenCapture(0, want, 160, &got, count, &packets, &error);
+  ASSERT_NE(stream, nullptr) << error;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // ten packets' time
+  EXPECT_EQ(packets.load(), 0);
+  host::audio::StartCapture(stream);
+  EXPECT_TRUE(WaitFor([&] { return packets.load() > 0; }, 3000));
+  host::audio::CloseCapture(stream);
+}
+
 TEST(CaptureDevices, ANameTheLastListDidNotHoldIsNotFound) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   ConsoleCapture console;
