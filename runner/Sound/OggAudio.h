@@ -50,7 +50,7 @@ struct SOggChannel {
   float seekSeconds = 0.0f;
   int32_t seekMs = 0;
   uint32_t listenerMask = 1;
-  int32_t refills = 0;
+  std::atomic<int32_t> refills{0};  // read by the game thread for the track position
   float gain = 1.0f;
   int64_t syncLength = INT64_MAX;
 };
@@ -101,13 +101,13 @@ struct OggSyncGroup : OggThreadGroup {
   int32_t mixHalf = 0;
   ALint buffers[2] = {0, 0};
   ALint source = 0;
-  int64_t framesQueued = 0;
+  std::atomic<int64_t> framesQueued{0};  // read by the game thread's debug overlay
   std::atomic<int64_t> positionBase{0};  // read by the game thread for the track position
-  int32_t underruns = 0;
+  std::atomic<int32_t> underruns{0};     // read by the game thread's debug overlay
   int32_t channelsPlaying = 0;  // channels the last play request opened
   ALenum format = AL_FORMAT_STEREO16;  // of the first channel's stream, for the whole group
   int32_t rate = 44100;
-  int32_t blockFrames = kOggBlockBytes / 4;
+  int32_t blockFrames = kOggBlockBytes / 4;  // set under the mutex (the debug overlay reads it)
 };
 
 // Sync-group mixing steps (exposed for their tests).

@@ -32,6 +32,7 @@ void COggAudio::DrawDebug() {
   const int32_t sounds = group->soundCount;
   const int32_t underruns = group->underruns;
   const int64_t framesQueued = group->framesQueued;
+  const int32_t blockFrames = group->blockFrames;
   Mutex_Unlock(group->mutex);
   float y = 100.0f;
   DebugOverlay_PrintOutlined(10, y, kOutline, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", syncCount_,
@@ -44,8 +45,8 @@ void COggAudio::DrawDebug() {
   for (ALint i = 0; i < queued; ++i) {
     const float x = 10.0f + 105.0f * static_cast<float>(i);
     DebugOverlay_DrawRect(x, y, 100, kLine, kWhite);
-    if (i == 0 && group->blockFrames > 0) {
-      const float at = static_cast<float>(static_cast<double>(offset) * 100.0 / group->blockFrames);
+    if (i == 0 && blockFrames > 0) {
+      const float at = static_cast<float>(static_cast<double>(offset) * 100.0 / blockFrames);
       DebugOverlay_DrawRect(x + (at < 100.0f ? at : 100.0f), y, 1, kLine, kMark);
     }
   }

@@ -47,6 +47,8 @@ bool StartPlaying(OggSyncGroup* group) {
     channel->half = 0;
     channel->gain = channel->sound->gain;
     const int64_t total = OggStream_PcmTotal(&channel->stream);
+    // The game thread's debug overlay reads the sync length and the block size under the mutex.
+    Mutex_Lock(group->mutex);
     channel->syncLength = total > 0 ? total : INT64_MAX;
     if (!haveFormat) {
       group->format = channel->stream.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -54,6 +56,7 @@ bool StartPlaying(OggSyncGroup* group) {
       group->blockFrames = kOggBlockBytes / (2 * channel->stream.channels);
       haveFormat = true;
     }
+    Mutex_Unlock(group->mutex);
     if (channel->sound->gain >= kAudible && OggSync_MixChannelBlock(group, channel, MixHalf(group, 0)) == 0) {
       OggChannel_Close(channel);
       OggChannel_MakeInactive(group, channel);
@@ -61,12 +64,12 @@ bool StartPlaying(OggSyncGroup* group) {
   }
   alBufferData(group->buffers[0], group->format, MixHalf(group, 0), kOggBlockBytes, group->rate);
   group->framesQueued += group->blockFrames;
-  group->positionBase = group->framesQueued;
+  group->positionBase = group->framesQueued.load();
   OggSync_MixNextBlock(group, MixHalf(group, 1));
   alBufferData(group->buffers[1], group->format, MixHalf(group, 1), kOggBlockBytes, group->rate);
   group->framesQueued += group->blockFrames;
   alSourceQueueBuffers(group->source, 2, group->buffers);
-  group->positionBase = group->framesQueued;
+  group->positionBase = group->framesQueued.load();
   alSourcePlay(group->source);
   alSourcef(group->source, AL_GAIN, 1.0f);
   group->mixHalf = 0;
@@ -86,7 +89,7 @@ void Requeue(OggSyncGroup* group) {
     OggSync_MixNextBlock(group, half);
     alBufferData(buffer, group->format, half, kOggBlockBytes, group->rate);
     group->mixHalf ^= 1;
-    group->framesQueued = group->positionBase;
+    group->framesQueued = group->positionBase.load();
     alSourceQueueBuffers(group->source, 1, &buffer);
   }
 }

@@ -236,7 +236,7 @@ TEST_F(OggChannelTest, AStreamKeepsTwoBlocksQueuedAndPlaysOutWhole) {
     const std::vector<int16_t> out = Render16(1024);
     played.insert(played.end(), out.begin(), out.end());
     OggChannel_Refill(group_.get(), channel);
-    mostRefills = std::max(mostRefills, channel->refills);
+    mostRefills = std::max(mostRefills, channel->refills.load());
     if (channel->openMode == kOggOnce) {
       EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
     }
@@ -266,7 +266,7 @@ TEST_F(OggChannelTest, ASeekOnAPausedStreamRefillsFromThereAndStaysPausedAtFrame
   EXPECT_EQ(GetI(source_, AL_SOURCE_STATE), AL_PAUSED);
   EXPECT_EQ(GetI(source_, AL_SAMPLE_OFFSET), 0);
   EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
-  EXPECT_EQ(channel->refills, 0);
+  EXPECT_EQ(channel->refills.load(), 0);
   const size_t from = 110250 * 2;
   const std::vector<int16_t> expected(tone.reference.begin() + from, tone.reference.begin() + from + kOggBlockBytes / 2);
   EXPECT_LE(MaxDifference(Half(0, kOggBlockBytes), expected), kRounding);
@@ -350,7 +350,7 @@ TEST_F(OggSyncMixTest, AGainChangeFadesLinearlyAcrossOneBlockAndASilentChannelIs
   const int64_t at = OggStream_PcmTell(&channel->stream);
   OggSync_MixNextBlock(group_.get(), mix.data());
   EXPECT_EQ(OggStream_PcmTell(&channel->stream), at);
-  EXPECT_EQ(channel->refills, 0);
+  EXPECT_EQ(channel->refills.load(), 0);
 }
 
 TEST_F(OggSyncMixTest, MixedChannelsAreClampedToTheSymmetricRange) {
@@ -382,7 +382,7 @@ TEST_F(OggSyncMixTest, AShortSoundIsSeekedBackInStepWithTheFramesQueued) {
   OggSync_MixNextBlock(group_.get(), mix.data());
   EXPECT_EQ(OggStream_PcmTell(&a->stream), 99225 + 8192);
   EXPECT_EQ(OggStream_PcmTell(&b->stream), 11025 + 8192);
-  EXPECT_EQ(a->refills, 1);
+  EXPECT_EQ(a->refills.load(), 1);
   // The short sound's block is its own samples from 0.5 s on, at gain 1, added to the long one's.
   std::vector<int16_t> alone(kOggBlockBytes / 2, 0);
   for (size_t i = 0; i < alone.size(); ++i) {
