@@ -81,10 +81,13 @@ class PresentClock : public host::gpu::FakeVblankSource {
  public:
   bool CompositionRate(uint32_t* numerator, uint32_t* denominator) override {
     presents.push_back(Timing_GetMicroseconds());
-    if (g_Display.device != lastDevice) seenDraws = 0;  // a new device keeps a new log
-    lastDevice = g_Display.device;
     if (g_Display.device != nullptr) {
       const std::vector<DrawRecord>& draws = g_Display.device->GetRecorder().draws;
+      // A new device keeps a new log. It can take the address of the one freed before it, so a
+      // log shorter than at the last present is the sign.
+      if (g_Display.device != lastDevice || draws.size() < logSize) seenDraws = 0;
+      lastDevice = g_Display.device;
+      logSize = draws.size();
       size_t splashDraws = 0;
       const DrawRecord* last = nullptr;
       for (const DrawRecord& d : draws) {
@@ -100,6 +103,7 @@ class PresentClock : public host::gpu::FakeVblankSource {
   std::vector<uint64_t> presents;
   std::vector<Bound> bound;
   size_t seenDraws = 0;
+  size_t logSize = 0;
   const void* lastDevice = nullptr;
 };
 
