@@ -31,7 +31,7 @@ Result Adapter::EnumOutputs(uint32_t index, Output** out) {
   if (Succeeded(r) && index >= device_->backend().OutputCount()) r = kErrorNotFound;
   device_->GetRecorder().Add(Call::kEnumOutputs, r, this, index);
   if (Failed(r)) return r;
-  *out = new Output(device_, index, nullptr);
+  *out = new Output(device_, index);
   return kOk;
 }
 
@@ -94,7 +94,7 @@ Result Factory::MakeWindowAssociation(void* window, uint32_t flags) {
 
 // ---- Output -------------------------------------------------------------------------------
 
-Output::Output(Device* device, uint32_t index, void* window) : device_(device), index_(index), window_(window) {
+Output::Output(Device* device, uint32_t index) : device_(device), index_(index) {
   device_->AddRef();
 }
 Output::~Output() { device_->Release(); }
@@ -217,7 +217,7 @@ Result SwapChain::GetContainingOutput(Output** out) {
   if (Succeeded(r) && !CurrentVblankSource().HasOutput(desc_.window)) r = kErrorUnsupported;
   device_->GetRecorder().Add(Call::kGetContainingOutput, r, this);
   if (Failed(r)) return r;
-  *out = new Output(device_, 0, desc_.window);
+  *out = new Output(device_, 0);
   return kOk;
 }
 

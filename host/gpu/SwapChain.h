@@ -39,7 +39,7 @@ class Factory : public Object {
 
 class Output : public Object {
  public:
-  Output(Device* device, uint32_t index, void* window);
+  Output(Device* device, uint32_t index);
   ~Output() override;
   Result GetDesc(OutputDesc* out);
   // Blocks until the next vertical blank of this output (through the vblank source).
@@ -48,7 +48,6 @@ class Output : public Object {
  private:
   Device* device_;
   uint32_t index_;
-  void* window_;
 };
 
 class SwapChain : public Object {

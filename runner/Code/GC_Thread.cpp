@@ -33,7 +33,8 @@ RValue* g_CellTail = nullptr;
 Thread* g_Thread = nullptr;
 std::atomic<bool> g_ThreadRunning{false};
 
-void SetCellLink(RValue* cell, RValue* next) { std::memcpy(cell, &next, sizeof next); }
+// The link to the next cell lives in the cell's first bytes.
+void SetCellLink(RValue* cell, RValue* next) { std::memcpy(static_cast<void*>(cell), &next, sizeof next); }
 
 void ReleaseBatch() {
   // Strings and arrays are released under the runtime's global lock.

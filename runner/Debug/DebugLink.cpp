@@ -75,7 +75,6 @@ enum DebugCommand : int32_t {
 };
 
 constexpr int32_t kPacketHeader = 16;  // magic, 44, total length, command
-constexpr int32_t kReplyHeader = 12;   // magic, length, command
 constexpr int32_t kSampleLimit = 128;
 constexpr int32_t kBufferPage = 1024;
 // The interpreter serves the link from inside a long run of code no more often than this.

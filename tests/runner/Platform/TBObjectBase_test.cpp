@@ -242,7 +242,7 @@ TEST_F(TBObjectBaseTest, ReleaseMembersLinksCellsIntoTheCallersList) {
   // Both cells are in the list; the first linked one is the tail.
   EXPECT_TRUE((head == first && tail == second) || (head == second && tail == first));
   RValue* next;
-  std::memcpy(&next, head, sizeof next);
+  std::memcpy(&next, static_cast<const void*>(head), sizeof next);
   EXPECT_EQ(next, tail);
   EXPECT_EQ(tail->kind, VALUE_UNDEFINED);
   EXPECT_EQ(tail->flags, 0u);

@@ -255,7 +255,7 @@ TEST_F(DsGridTest, SortMovesWholeRows) {
 }
 
 TEST_F(DsGridTest, ShuffleFollowsTheSeedAndKeepsTheCells) {
-  auto shuffled = [this] {
+  auto shuffled = [] {
     Random_SetSeed(77);
     const Val g = Filled(4, 3);
     Call("ds_grid_shuffle", {g});
