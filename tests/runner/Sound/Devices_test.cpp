@@ -57,6 +57,19 @@ std::vector<int16_t> Sine16(int32_t rate, double hz, int32_t frames, double ampl
   return samples;
 }
 
+// SDL's disk driver for the scope, its capture device reading these 32-bit float samples.
+struct DiskCapture {
+  explicit DiskCapture(const std::vector<float>& signal) {
+    std::ofstream file(input, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(signal.data()), static_cast<std::streamsize>(signal.size() * 4));
+  }
+  testkit::ScratchDir dir{"audio_in"};
+  const std::string input = dir.File("in.raw");
+  ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv in{"SDL_DISKAUDIOFILEIN", input.c_str()};
+  ScopedEnv out{"SDL_DISKAUDIOFILE", dir.File("out.raw").c_str()};
+};
+
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -305,17 +318,9 @@ TEST_F(DeviceTest, ATonePlayedThroughTheSdlDiskDriverIsWrittenToItsFile) {
 // Capture through the SDL disk driver: its capture device reads 32-bit float mono at 16 kHz from
 // a file, and the device turns it into 16-bit samples in its ring.
 TEST_F(DeviceTest, CaptureFromTheSdlDiskDriverFillsTheRingWithSilenceThenWithTheRecordedSamples) {
-  testkit::ScratchDir dir("audio_in");
-  const std::string input = dir.File("in.raw");
   std::vector<float> signal(16000 * 4);
   for (size_t i = 0; i < signal.size(); ++i) signal[i] = 0.25f + 0.5f * static_cast<float>(i % 100) / 100.0f;
-  {
-    std::ofstream out(input, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(signal.data()), static_cast<std::streamsize>(signal.size() * 4));
-  }
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv in("SDL_DISKAUDIOFILEIN", input.c_str());
-  ScopedEnv out("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
+  DiskCapture disk(signal);
   ConsoleCapture console;
   const char* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
   ASSERT_NE(list, nullptr);
@@ -366,16 +371,7 @@ TEST_F(DeviceTest, CaptureFromTheSdlDiskDriverFillsTheRingWithSilenceThenWithThe
 // The endpoint's format is only known once it is open, and packets are read in that format: none
 // may arrive before the opener has taken it on and starts the stream.
 TEST_F(DeviceTest, ACaptureStreamDeliversNoPacketBeforeItIsStarted) {
-  testkit::ScratchDir dir("audio_in");
-  const std::string input = dir.File("in.raw");
-  {
-    std::ofstream out(input, std::ios::binary);
-    const std::vector<float> signal(16000 * 4, 0.5f);
-    out.write(reinterpret_cast<const char*>(signal.data()), static_cast<std::streamsize>(signal.size() * 4));
-  }
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv in("SDL_DISKAUDIOFILEIN", input.c_str());
-  ScopedEnv out("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
+  DiskCapture disk(std::vector<float>(16000 * 4, 0.5f));
   ASSERT_NE(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), nullptr);
   std::atomic<int> packets{0};
   const host::audio::PacketFn count = [](void* user, const void*, int32_t, bool) {
