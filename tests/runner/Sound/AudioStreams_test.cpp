@@ -1,11 +1,15 @@
 // Stream sounds and the front end of sync groups: files found in the save area or the bundle,
-// ids and slots, destroying (only stream ids), and the refusals of playing in a sync group.
+// ids and slots, destroying (only stream ids), a streamed voice's track position, and the
+// refusals of playing in a sync group.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "AudioFixture.h"
+#include "OggFixtures.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Sound/AudioInternal.h"
@@ -31,6 +35,30 @@ class AudioStreamsTest : public AudioFixture {
     Paths_SetDataFilePath("");
     Buffer_FreeAll();
     AudioFixture::TearDown();
+  }
+
+  // Polls without rendering until done() holds; false on time-out.
+  template <typename Pred>
+  static bool WaitFor(Pred done, int milliseconds = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Renders `frames` output frames in steps far shorter than a buffer, waiting after each until
+  // the stream thread has refilled and queued again every played buffer, so the source never runs
+  // dry (a played buffer leaves the queue while it is decoded into).
+  bool PlayFor(ALint source, int32_t frames) {
+    for (int32_t done = 0; done < frames; done += 480) {
+      Render16(480);
+      const bool refilled = WaitFor([&] {
+        return GetI(source, AL_BUFFERS_PROCESSED) == 0 && GetI(source, AL_BUFFERS_QUEUED) == 2;
+      });
+      if (!refilled) return false;
+    }
+    return true;
   }
 
   testkit::ScratchDir bundle_{"audio_streams_bundle"};
@@ -74,6 +102,46 @@ TEST_F(AudioStreamsTest, OnlyStreamIdsAreDestroyedAndTheirSlotsAreReused) {
   TickAt(1000);
   EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
   EXPECT_EQ(Audio_CreateStream("music.ogg"), 300000);
+}
+
+// The position of a streamed voice counts the buffers its channel has played and refilled, the
+// offset into the current one and the start of the last seek; a miscounted buffer is ~0.09 s off.
+TEST_F(AudioStreamsTest, AStreamedVoiceTracksItsPositionAcrossRefillsAndASeek) {
+  const OggFixture& tone = OggFixture_Tone(48000, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  std::ofstream(bundle_.File("tone.ogg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+  const int32_t stream = Audio_CreateStream("tone.ogg");
+  ASSERT_GE(stream, 300000);
+  const int32_t id = Audio_PlaySimpleSound(stream, 1, 0);
+  const ALint source = Audio_SourceOf(Audio_FindVoiceById(id));
+  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(Audio_GetTrackPos(id), 0.0f);
+  // 4,096 stereo frames a buffer: a second of play is several refills.
+  ASSERT_TRUE(PlayFor(source, 48000));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 1.0f, 0.001f);
+  ASSERT_TRUE(PlayFor(source, 24000));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 1.5f, 0.001f);
+  Audio_SetTrackPos(id, 2.0f);
+  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING && GetI(source, AL_SAMPLE_OFFSET) == 0 &&
+                                   Audio_GetTrackPos(id) == 2.0f; }));
+  ASSERT_TRUE(PlayFor(source, 12000));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 2.25f, 0.001f);
+}
+
+TEST_F(AudioStreamsTest, ALoopingStreamedVoiceGivesItsPositionWithinTheSound) {
+  const OggFixture& tone = OggFixture_Tone(48000, 2, 0.5);
+  ASSERT_FALSE(tone.ogg.empty());
+  std::ofstream(bundle_.File("loop.ogg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+  const int32_t stream = Audio_CreateStream("loop.ogg");
+  const int32_t id = Audio_PlaySimpleSound(stream, 1, 1);
+  const ALint source = Audio_SourceOf(Audio_FindVoiceById(id));
+  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  ASSERT_TRUE(PlayFor(source, 36000));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 0.25f, 0.001f);
+  ASSERT_TRUE(PlayFor(source, 24000));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 0.25f, 0.001f);
 }
 
 TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
