@@ -68,18 +68,33 @@ void ReadBinding(const Binding& binding, const Convert& convert) {
   }
 }
 
+// A number key as stored. A value that is no number (a hand-edited file) reads as the key's missing
+// value, as a missing key does: a text volume would stop the start-up's audio arithmetic.
+Value StoredNumber(const char* key, const Value& missing) {
+  const Value stored = game_settings_read(key, missing);
+  switch (stored.kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_INT32:
+    case VALUE_INT64: return stored;
+    default: return missing;
+  }
+}
+
 void ReadStoredSettings() {
   for (const Binding& b : kKeyboard) ReadBinding(b, [](const Value& name) { return keyboard_key_code(name); });
   for (const Binding& b : kController) ReadBinding(b, [](const Value& name) { return controller_key_code(name); });
-  global::sound_volume_scalar = game_settings_read("sound_volume", global::sound_volume_scalar_default);
-  global::music_volume_scalar = game_settings_read("music_volume", global::music_volume_scalar_default);
-  global::ambience_volume_scalar = game_settings_read("ambience_volume", global::ambience_volume_scalar_default);
-  const Value window = game_settings_read("window", -1);
-  global::stealth_toggle = game_settings_read("stealth_toggle", 0);
-  global::grenade_impact = game_settings_read("grenade_impact", 1);
-  global::aura_active = game_settings_read("aura_active", 1);
+  global::sound_volume_scalar = StoredNumber("sound_volume", global::sound_volume_scalar_default);
+  global::music_volume_scalar = StoredNumber("music_volume", global::music_volume_scalar_default);
+  global::ambience_volume_scalar = StoredNumber("ambience_volume", global::ambience_volume_scalar_default);
+  const Value window = StoredNumber("window", -1);
+  global::stealth_toggle = StoredNumber("stealth_toggle", 0);
+  global::grenade_impact = StoredNumber("grenade_impact", 1);
+  global::aura_active = StoredNumber("aura_active", 1);
   const Value systemLanguage = language_return_default();
-  global::language_index = game_settings_read("language", systemLanguage);
+  // The per-language tables hold the nine languages 0 to 8; any other index is no language.
+  const Value language = StoredNumber("language", systemLanguage);
+  global::language_index = language >= Value(0) && language <= Value(8) ? language : systemLanguage;
 
   persist_language_fonts();
 

@@ -174,7 +174,22 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"PS4 without the file: defaults, saved", nullptr, false, 14, false, {{"up_keyboard", 87}}, {}, -1,
                    1, 1, 28},
         StoredCase{"a map that failed to decode counts as empty settings", nullptr, true, 0, true,
-                   {{"up_keyboard", 87}, {"shoot_keyboard", 2}}, {}, -1, 1, 0, 28}),
+                   {{"up_keyboard", 87}, {"shoot_keyboard", 2}}, {}, -1, 1, 0, 28},
+        // A hand-edited file: a number key holding a text reads as that key is read when missing.
+        StoredCase{"texts where numbers belong read as missing keys",
+                   R"({"sound_volume": "loud", "music_volume": "0.5", "ambience_volume": "", "window": "1",
+                      "stealth_toggle": "yes", "grenade_impact": "no", "aura_active": "x", "language": "de",
+                      "kb+m_up": "W"})",
+                   true, 0, false,
+                   {{"sound_volume_scalar", 1}, {"music_volume_scalar", 0.8}, {"ambience_volume_scalar", 1},
+                    {"sound_volume", 1}, {"music_volume", 0.8}, {"stealth_toggle", 0}, {"grenade_impact", 1},
+                    {"aura_active", 1}, {"language_index", 0}, {"up_keyboard", 87}}, {}, 1, 3, 0, 9},
+        StoredCase{"language 9 is none of the nine: the system's language", R"({"language": 9})", true, 0, false,
+                   {{"language_index", 0}}, {}, 1, 3},
+        StoredCase{"language -1 likewise", R"({"language": -1})", true, 0, false, {{"language_index", 0}}, {}, 1, 3},
+        StoredCase{"language 8 loads the Japanese set", R"({"language": 8, "stealth_toggle": true})", true, 0, false,
+                   {{"language_index", 8}, {"stealth_toggle", 1}},
+                   std::vector<std::string>(9, "NotoSansJP-Regular.otf"), 1, 3}),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(SettingsTest, OnPS4TheDefaultsAreSavedThroughTheConsoleGroup) {
