@@ -32,7 +32,9 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  move_angle);
 KW_INSTANCE_VARS(medkit_amount);
 KW_BUILTIN_VARS(x, y, id, room_speed, sprite_index);
-KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_find_value, instance_exists, instance_create_layer);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_find_value, ds_list_destroy, ds_exists, variable_global_exists,
+             instance_exists, instance_create_layer);
+KW_CONSTANTS(ds_type_list);
 KW_OBJECTS(obj_targetting_controller, obj_ammo_controller);
 
 namespace {
@@ -124,6 +126,10 @@ KW_EVENT(obj_dodor, Create_0) {
   target_damage = 0;
   target_cooldown = 10 * room_speed;
   target_duration = 5 * room_speed;
+  // Only this global holds the previous Dodor's list: replaced, it would stay behind every room.
+  if (variable_global_exists("target_list") && ds_exists(global::target_list, ds_type_list)) {
+    ds_list_destroy(global::target_list);
+  }
   global::target_list = ds_list_create();
   target_max = 1;
   target_stun = 4 * room_speed;

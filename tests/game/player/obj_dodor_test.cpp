@@ -153,12 +153,32 @@ TEST_F(DodorSetUpTest, EachCreationReplacesTheTargetListAndMakesControllersOnce)
   game.Call("ds_list_add", {list1, first->id});
   CInstance* second = game.Create("obj_dodor");
   const Value list2 = game.Global("target_list");
-  EXPECT_NE(list2.real(), list1.real());
   EXPECT_EQ(game.Call("ds_list_size", {list2}).real(), 0);
   EXPECT_EQ(game.Instances("obj_targetting_controller").size(), 1u);
   EXPECT_EQ(game.Instances("obj_ammo_controller").size(), 1u);
   EXPECT_EQ(game.Instances("obj_player_hitbox_dodor").size(), 2u);
   EXPECT_NE(Var(first, "hitbox"), Var(second, "hitbox"));
+}
+
+// Only the global holds the list: the one it held before goes, so Dodors coming and going room
+// after room leave no lists behind (its index may come back as the new list's).
+TEST_F(DodorSetUpTest, TheReplacedTargetListIsReleased) {
+  const auto liveLists = [this] {
+    int n = 0;
+    for (int i = 0; i < 4096; ++i) n += game.Call("ds_exists", {i, 2}).real() > 0.5 ? 1 : 0;
+    return n;
+  };
+  std::vector<int> counts;
+  for (int room = 0; room < 4; ++room) {
+    CInstance* d = game.Create("obj_dodor");
+    game.Call("ds_list_add", {game.Global("target_list"), d->id});
+    game.Call("instance_destroy", {d->id});
+    game.Step();
+    counts.push_back(liveLists());
+  }
+  EXPECT_EQ(counts, std::vector<int>(4, counts[0]));
+  EXPECT_EQ(game.Call("ds_list_size", {game.Global("target_list")}).real(), 1);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
