@@ -155,6 +155,47 @@ TEST_F(MissileTest, AWallArmsItOnceButNotInItsFirstEndStep) {
   EXPECT_EQ(Noises(2).size(), 1u);
 }
 
+// The wall's guard is `hit_wall`, not `explode`: a missile the player's hitbox has armed is armed
+// again by the first wall it reaches. Before its blast that adds only a noise; in the step of its
+// blast (the missile flies on hidden) it sets off a second blast and puts its end back.
+TEST_F(MissileTest, AWallReachedAfterThePlayerArmedItArmsItOnceMore) {
+  struct Case {
+    const char* what;
+    bool after_first_step;       // the hitbox and the wall appear after its first End Step
+    std::vector<size_t> blasts;  // after each of its first four steps
+  };
+  const std::vector<Case> cases = {
+      // Armed by the hitbox and the wall in one step, blown up once in the next.
+      {"before its blast", true, {0, 0, 1, 1}},
+      // Armed by the hitbox, blown up, then armed by the wall in its blast's End Step.
+      {"after its blast", false, {0, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordedCalls().clear();
+    for (const char* name : {"obj_damage", "obj_bullet_collision_block", "obj_dodor", "obj_player_hitbox_dodor"}) {
+      game.Call("instance_destroy", {game.Call("asset_get_index", {name})});
+    }
+    CInstance* m = Fire(100, 100, 0);
+    auto obstacles = [&] {
+      Character("obj_dodor", 100, 100);
+      game.Create("obj_bullet_collision_block", 90, 90);
+    };
+    if (!c.after_first_step) obstacles();
+    for (size_t step = 0; step < c.blasts.size(); ++step) {
+      game.Step();
+      if (step == 0 && c.after_first_step) obstacles();
+      EXPECT_EQ(game.Instances("obj_damage").size(), c.blasts[step]) << "step " << step + 1;
+      // Gone in the step after its last blast: a second blast puts its end back by a step.
+      EXPECT_EQ(Alive(m), step < 3) << "step " << step + 1;
+    }
+    EXPECT_EQ(Noises(2).size(), 2u) << "armed by the hitbox, then once by the wall";
+    EXPECT_EQ(Noises(3).size(), c.blasts.back()) << "one blast noise per blast";
+    game.Step(3);
+    EXPECT_EQ(game.Instances("obj_damage").size(), c.blasts.back());
+  }
+}
+
 TEST_F(MissileTest, FlyingIntoAWallExplodesThereAndFreesWhatItOwned) {
   game.Create("obj_bullet_collision_block", 60, 80);
   CInstance* m = Fire(0, 100, 4);
