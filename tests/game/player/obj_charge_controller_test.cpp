@@ -418,6 +418,24 @@ TEST_F(ChargeControllerTest, APauseHoldsBothAlarmsButNotThePresses) {
   EXPECT_EQ(controller->alarm[0], 280);
 }
 
+// The hold gives back a step the alarms have already counted: an aim window that falls due in the
+// step the pause begins has fired by then, and the cooldown it starts is held from there on.
+TEST_F(ChargeControllerTest, AnAimWindowFallingDueAsThePauseBeginsStillTimesOut) {
+  StartAim();
+  controller->alarm[1] = 1;
+  game.SetGlobal("pause", 1);
+  WholeSteps(1);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Global("targetting"), 0) << "the time-out ran";
+  EXPECT_EQ(Var(ziv, "can_target"), 0);
+  EXPECT_EQ(Var(ziv, "state"), 0) << "back to the state the aim found";
+  const int cooldown = controller->alarm[0];
+  EXPECT_GT(cooldown, 0);
+  WholeSteps(30);
+  EXPECT_EQ(controller->alarm[0], cooldown) << "held while paused";
+  EXPECT_EQ(Global("targetting"), 0);
+}
+
 // ---- the rings ----
 
 class ChargeRingsTest : public ChargeControllerTest {
