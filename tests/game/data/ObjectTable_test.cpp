@@ -11,10 +11,12 @@
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Sprite/Sprite.h"
 #include "testkit/GameHarness.h"
 #include "testkit/ScratchDir.h"
+#include "testkit/StartUpGlobals.h"
 #include "tools/datafile/DataFile.h"
 
 namespace gamedata {
@@ -90,6 +92,23 @@ class GeneratedObjects : public xyl::test::GameTest {
     const int32_t index = Object_FindByName(name.c_str());
     EXPECT_GE(index, 0) << name;
     return index < 0 ? nullptr : Object_FindByIndex(index);
+  }
+  // The first room entered, with the layers the mission rooms give the devices; simple lighting
+  // makes no light surfaces.
+  void StartWithDeviceLayers() {
+    xyl::test::SetStartUpGlobals(game);
+    game.Start();
+    for (const char* layer : {"Instances", "controllers", "lights_point", "lights_small", "tile_floor", "tile_floor2"}) {
+      if (!game.Call("layer_exists", {layer})) game.Call("layer_create", {0, layer});
+    }
+    for (const char* global : {"aura_active", "pause", "targetting"}) game.SetGlobal(global, 0);
+    game.SetGlobal("sound_em", 1);
+  }
+  double Read(const xyl::Value& id, const char* name) {
+    return game.Call("variable_instance_get", {id, name}).real();
+  }
+  void Write(const xyl::Value& id, const char* name, const xyl::Value& v) {
+    game.Call("variable_instance_set", {id, name, v});
   }
   static bool DescendsFrom(const std::string& name, const std::string& ancestor) {
     CObjectClass* o = Object(name);
@@ -295,6 +314,44 @@ TEST_F(GeneratedObjects, TheCharactersCollideWithOneMaskWhateverTheirSprite) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->mask, Sprite_Find("spr_hitbox")) << name;
   }
+}
+
+// The hatch's Step raises the turret from frame 10 of the opening to 12 pixels at its last frame
+// (15) and lowers its body from frame 10 of the closing; the body turns over rotate_max frames.
+TEST_F(GeneratedObjects, TheTurretRisesOverItsHatchsSixteenFramesAndTurnsOverTwentySix) {
+  StartWithDeviceLayers();
+  CInstance* turret = game.Create("obj_turret", 200, 200);
+  ASSERT_NE(turret, nullptr);
+  const xyl::Value id = turret->id;
+  const double hatchId = Read(id, "turret_floor");
+  CInstance* hatch = nullptr;
+  for (CInstance* h : game.Instances("obj_turret_floor")) hatch = h->id == hatchId ? h : hatch;
+  ASSERT_NE(hatch, nullptr);
+  // Every frame of the hatch's animation in turn, each followed by the hatch's Step.
+  auto play = [&](double sprite) {
+    EXPECT_EQ(Read(hatchId, "sprite_index"), sprite);
+    EXPECT_EQ(Read(hatchId, "image_number"), 16) << sprite;
+    for (int frame = 0; frame < static_cast<int>(Read(hatchId, "image_number")); ++frame) {
+      Write(hatchId, "image_index", frame);
+      game.RunEvent(hatch, EVENT_STEP, 0);
+      if (sprite == 531 && frame == 12) {
+        EXPECT_EQ(Read(id, "y"), 194) << "6 pixels up at frame 12";
+      }
+    }
+  };
+  Write(id, "activate_aggro", 1);
+  game.RunEvent(turret, EVENT_STEP, 0);
+  play(531);
+  EXPECT_EQ(Read(id, "y"), 188) << "risen by 12 at the end of the opening";
+  EXPECT_EQ(Read(id, "turret_body"), 523);
+  Write(id, "activate_aggro", 0);
+  game.RunEvent(turret, EVENT_STEP, 0);
+  play(532);
+  EXPECT_EQ(Read(id, "turret_body"), 521) << "lowered at the end of the closing";
+  EXPECT_GT(Read(id, "y"), 188);
+  const int turn = static_cast<int>(Read(id, "rotate_max"));
+  for (int body = 521; body <= 524; ++body) EXPECT_EQ(Sprite_GetFrameCount(body), turn) << body;
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
