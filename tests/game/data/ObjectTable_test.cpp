@@ -354,5 +354,29 @@ TEST_F(GeneratedObjects, TheTurretRisesOverItsHatchsSixteenFramesAndTurnsOverTwe
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The turret's smoke test looks for a cloud at its point (x, cy): standing in one it is drawn in
+// front of the cloud, at 0.8, also with no player in the room to draw a line to.
+TEST_F(GeneratedObjects, ATurretWhosePointLiesInACloudIsDrawnThroughIt) {
+  StartWithDeviceLayers();
+  struct Case {
+    float cloudX;
+    double inSmoke, alpha, depth;
+  };
+  // A full-grown cloud's mask reaches 80 pixels either side of its centre.
+  const Case cases[] = {{300, 1, 0.8, -300 - 9999}, {370, 1, 0.8, -300 - 9999}, {400, 0, 1, -300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cloudX);
+    CInstance* turret = game.Create("obj_turret", 300, 300);
+    CInstance* cloud = game.Create("obj_smoke_new", c.cloudX, 300);
+    for (const char* scale : {"image_xscale", "image_yscale"}) Write(cloud->id, scale, 1);  // grown to full size
+    game.RunEvent(turret, EVENT_STEP, 0);
+    EXPECT_EQ(Read(turret->id, "in_smoke"), c.inSmoke);
+    EXPECT_NEAR(Read(turret->id, "image_alpha"), c.alpha, 1e-6);
+    EXPECT_EQ(Read(turret->id, "depth"), c.depth);
+    for (CInstance* made : {turret, cloud}) game.Call("instance_destroy", {made->id});
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace gamedata
