@@ -378,5 +378,29 @@ TEST_F(GeneratedObjects, ATurretWhosePointLiesInACloudIsDrawnThroughIt) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A trap places its glow at the middle of its plate as its sprite at Create measures it: the
+// object's own sprite, the plate's off look, which the first Step shows.
+TEST_F(GeneratedObjects, ASpikeTrapsGlowStandsInTheMiddleOfItsPlate) {
+  StartWithDeviceLayers();
+  struct Case {
+    const char* trap;
+    double off;
+  };
+  const Case cases[] = {{"obj_spike_trap", 506}, {"obj_spike_trap_bk", 512}, {"obj_spike_trap_timer", 509},
+                        {"obj_spike_trap_timer_bk", 515}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trap);
+    CInstance* trap = game.Create(c.trap, 400, 400);
+    EXPECT_EQ(Read(trap->id, "sprite_index"), c.off);
+    EXPECT_EQ(Read(trap->id, "sprite_off"), c.off);
+    const double light = Read(trap->id, "exp_light");
+    int32_t w = 0, h = 0, ox = 0, oy = 0;
+    ASSERT_TRUE(Sprite_GetGeometry(static_cast<int32_t>(c.off), &w, &h, &ox, &oy));
+    EXPECT_EQ(Read(light, "x"), 400 + w / 2.0);
+    EXPECT_EQ(Read(light, "y"), 400 + h / 2.0);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace gamedata
