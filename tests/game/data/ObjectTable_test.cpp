@@ -98,7 +98,8 @@ class GeneratedObjects : public xyl::test::GameTest {
   void StartWithDeviceLayers() {
     xyl::test::SetStartUpGlobals(game);
     game.Start();
-    for (const char* layer : {"Instances", "controllers", "lights_point", "lights_small", "tile_floor", "tile_floor2"}) {
+    for (const char* layer :
+         {"Instances", "controllers", "lights_point", "lights_small", "tile_floor", "tile_floor2"}) {
       if (!game.Call("layer_exists", {layer})) game.Call("layer_create", {0, layer});
     }
     for (const char* global : {"aura_active", "pause", "targetting"}) game.SetGlobal(global, 0);

@@ -1,5 +1,5 @@
 // The spike traps: their values, the timed cycle and a shifted phase, the trigger, hurting at most
-// every half second, the plate's edges, the halt, and the bolts and glow.
+// every half second, the plate's edges, the halt, the bolts and glow, and a room without a floor layer.
 #include "game/level/devices/DeviceGame.h"
 
 namespace xyl::test {
@@ -208,6 +208,20 @@ TEST_F(SpikeTrapTest, TheBoltsAndTheGlow) {
   S(triggered, "shock_alpha", -1000.1);
   game.RunEvent(triggered, EVENT_DRAW, 0);
   EXPECT_EQ(Real(triggered, "shock_alpha"), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// Without a floor layer its depth reads -1, so the plates sit at -2; the triggered _bk twin keeps
+// the depth it read at its Create.
+TEST_F(SpikeTrapTest, WithoutAFloorLayerThePlatesSitAtMinusTwoAndTheBkTwinKeepsItsCreateDepth) {
+  CInstance* before = Trap("obj_spike_trap_bk");
+  const double floor = FloorDepth();
+  game.Call("layer_destroy", {game.Call("layer_get_id", {"tile_floor"})});
+  std::vector<CInstance*> after;
+  for (const TrapKind& k : kKinds) after.push_back(Trap(k.object));
+  game.Step();
+  for (CInstance* trap : after) EXPECT_EQ(Real(trap, "depth"), -2) << Real(trap, "object_index");
+  EXPECT_EQ(Real(before, "depth"), floor - 1);
   EXPECT_EQ(game.LastError(), "");
 }
 

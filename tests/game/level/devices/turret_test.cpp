@@ -433,5 +433,22 @@ TEST_F(FloorTurretTest, ADestroyedTurretLeavesItsWreckAndTheExplosionFadesItsLig
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Without the floor layers the parts' depths read -1 from them: the hatch and the wreck's plate
+// sit at -2.
+TEST_F(FloorTurretTest, WithoutTheFloorLayersTheHatchAndTheWrecksPlateSitAtMinusTwo) {
+  for (const char* layer : {"tile_floor", "tile_floor2"}) {
+    game.Call("layer_destroy", {game.Call("layer_get_id", {layer})});
+  }
+  CInstance* turret = MakeTurret();
+  CInstance* hatch = Part(turret, "turret_floor", "obj_turret_floor");
+  game.Step();
+  EXPECT_EQ(Real(hatch, "depth"), -2);
+  game.Call("instance_destroy", {Value(turret->id)});
+  game.Step(2);
+  ASSERT_EQ(game.Instances("obj_turret_body_floor").size(), 1u);
+  EXPECT_EQ(Real(game.Instances("obj_turret_body_floor")[0], "depth"), -2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
