@@ -403,5 +403,33 @@ TEST_F(GeneratedObjects, ASpikeTrapsGlowStandsInTheMiddleOfItsPlate) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The rain and dust controllers emit over their sprite box, scaled as the room placed them: the
+// 32-pixel area sprite, which the room's full-screen dust scales to twice the base resolution.
+TEST_F(GeneratedObjects, TheRainAndDustControllersEmitOverTheirScaledAreaSprite) {
+  StartWithDeviceLayers();
+  game.StandIn("part_emitter_region");
+  CInstance* dust = game.Create("obj_dust_controller", 64, 64, "controllers");
+  for (const char* scale : {"image_xscale", "image_yscale"}) Write(dust->id, scale, 4);  // as rm_1_0_2 places them
+  game.RunEvent(dust, EVENT_STEP, 0);
+  CInstance* rain = game.Create("obj_rain_controller", 100, 20, "controllers");
+  const std::vector<xyl::test::StandInCall> regions = game.Calls("part_emitter_region");
+  ASSERT_EQ(regions.size(), 2u);
+  auto bounds = [](const xyl::test::StandInCall& call) {
+    std::vector<double> b;
+    for (size_t i = 2; i < 6; ++i) b.push_back(call.arguments[i].real());
+    return b;
+  };
+  EXPECT_EQ(bounds(regions[0]), (std::vector<double>{64, 192, 64, 192}));
+  EXPECT_EQ(bounds(regions[1]), (std::vector<double>{100, 132, 20, 20}));
+  for (const char* name : {"obj_dust_controller", "obj_dust_controller_full_1", "obj_rain_controller"}) {
+    int32_t w = 0, h = 0, ox = -1, oy = -1;
+    ASSERT_TRUE(Sprite_GetGeometry(Object(name)->sprite, &w, &h, &ox, &oy)) << name;
+    EXPECT_EQ(std::vector<int32_t>({w, h, ox, oy}), std::vector<int32_t>({32, 32, 0, 0})) << name;
+  }
+  // Without a Draw of their own they would show their area.
+  for (CInstance* controller : {dust, rain}) EXPECT_FALSE(controller->HasFlag(INSTANCE_VISIBLE));
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace gamedata
