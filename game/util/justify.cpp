@@ -7,7 +7,8 @@ namespace xyl {
 
 KW_INSTANCE_VARS(stored_color, button_sprites, button_sprites_index, button_sprite_frame);
 KW_FUNCTIONS(draw_set_font, draw_set_halign, draw_set_valign, draw_text, draw_sprite, string_width, string_height,
-             string_hash_to_newline, string_replace_all, string_length, string_char_at, array_height_2d, round);
+             string_hash_to_newline, string_replace_all, string_length, string_char_at, array_height_2d, round,
+             is_array, array_length_1d);
 KW_SCRIPTS(justify_check_tags);
 KW_CONSTANTS(fa_left, fa_top);
 
@@ -15,6 +16,15 @@ namespace {
 
 // The placeholder colour of a button picture word.
 constexpr double kButtonColour = 197379;
+
+// The caller's next button picture, or undefined when it holds none there: no array of pictures
+// yet, or fewer pictures than placeholders. Indexed as it stands, either would stop the game.
+Value next_button_sprite() {
+  const Value sprites = button_sprites.get();
+  const Value index = button_sprites_index.get();
+  if (!is_array(sprites) || !(index < array_length_1d(sprites))) return Value();
+  return sprites.at(index.int32());
+}
 
 // One drawing: the input's layout (prepared text or words list) and the parameters.
 struct Drawing {
@@ -30,7 +40,7 @@ struct Drawing {
   void draw_word(int r, const Value& at_x, const Value& pen) const {
     draw_text(at_x, y, string_hash_to_newline(text(r)));
     if (!colored || stored_color != kButtonColour) return;
-    const Value sprite = button_sprites[button_sprites_index];
+    const Value sprite = next_button_sprite();
     if (sprite.is_undefined()) return;
     draw_sprite(sprite, button_sprite_frame, pen, y);
     button_sprites_index += 1;

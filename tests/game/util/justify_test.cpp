@@ -109,6 +109,37 @@ TEST_F(JustifyTest, AnUndefinedButtonEntryLeavesTheIndexWhereItIs) {
   EXPECT_EQ(game.Get(self, "button_sprites_index").real(), 0);
 }
 
+// A placeholder the caller has no picture for keeps its text and the drawing goes on: the caller
+// may hold no array of pictures yet, or fewer pictures than the text has placeholders.
+TEST_F(JustifyTest, APlaceholderWithoutAPictureGetsNoneAndTheDrawingGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<double> pictures;  // none: the number 0 the caller starts with
+    size_t drawn;
+  };
+  const Case cases[] = {{"no pictures yet", {}, 0}, {"one picture for two placeholders", {77}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t sprites_before = game.Calls("draw_sprite").size();
+    const size_t texts_before = game.Calls("draw_text").size();
+    Value sprites = 0;
+    for (size_t i = 0; i < c.pictures.size(); ++i) sprites.set_at(static_cast<int32_t>(i), c.pictures[i]);
+    game.Set(self, "button_sprites", sprites);
+    game.Set(self, "button_sprites_index", 0);
+    game.Set(self, "button_sprite_frame", 0);
+    Run("justify_draw_text_colored",
+        {Prepared("[c=030303]--- [c=ffffff]then [c=030303]--- [c=ffffff]x"), 0, 1000, 0, 1});
+    EXPECT_TRUE(game.errors().ExitCodes().empty()) << game.LastError();
+    EXPECT_TRUE(game.errors().Dialogs().empty()) << game.LastError();
+    EXPECT_EQ(game.Calls("draw_sprite").size() - sprites_before, c.drawn);
+    EXPECT_EQ(game.Get(self, "button_sprites_index").real(), static_cast<double>(c.drawn));
+    std::vector<std::string> words;
+    const std::vector<StandInCall> texts = game.Calls("draw_text");
+    for (size_t i = texts_before; i < texts.size(); ++i) words.push_back(texts[i].arguments[2].text());
+    EXPECT_THAT(words, ElementsAre("---", "then", "---", "x", "\r\n")) << "every word is still drawn";
+  }
+}
+
 TEST_F(JustifyTest, AClosingColourTagStaysTheDrawColour) {
   Run("justify_draw_text_colored", {Prepared("ab [c=ff0000]"), 0, 1000, 0, 1});
   ASSERT_FALSE(game.Calls("draw_set_colour").empty());
