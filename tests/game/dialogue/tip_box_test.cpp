@@ -125,6 +125,32 @@ TEST_F(TipBoxTest, TheLastConfirmedLineEndsTheLevelAndTheBox) {
   }
 }
 
+// The step and the typing both play the typing sound at a line's first character and while the
+// typed part ends with a space; the step goes on doing so once a line ending with a space is typed.
+TEST_F(TipBoxTest, TheTypingSoundFollowsTheFirstCharacterAndEachSpaceInTheStepAndTheTyping) {
+  struct Case {
+    const char* line;
+    std::vector<size_t> per_frame;
+  };
+  const Case cases[] = {
+      {"ab cd", {2, 0, 0, 2, 0, 0, 0}},  // "a", "ab", "ab ", "ab c", "ab cd", then silence
+      {"ab ", {2, 0, 0, 1, 1, 1}},      // typed by the third frame; the step goes on playing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CInstance* tip = MakeTip({c.line});
+    std::vector<size_t> heard;
+    for (size_t f = 0; f < c.per_frame.size(); ++f) {
+      const size_t before = Sounds();
+      Frame(tip);
+      heard.push_back(Sounds() - before);
+    }
+    EXPECT_EQ(heard, c.per_frame);
+    EXPECT_EQ(Text(tip, "message_draw"), c.line);
+    game.Call("instance_destroy", {Id(tip)});
+  }
+}
+
 TEST_F(TipBoxTest, ThePointerIsTheMenuPointerEveryStepEvenClosed) {
   CInstance* tip = MakeTip({"Hi"});
   game.Set(tip, "flag_active", 0);
