@@ -229,6 +229,48 @@ TEST_F(TipBoxTest, KeywordTooltipsFadeOverFiveFramesOnlyOnceTyped) {
   EXPECT_THAT(lit, ElementsAre("orange@80.000000")) << "once, at its first occurrence, case-sensitive";
 }
 
+// The tooltip shows at the fade the game-wide table holds from the last frame, whoever left it
+// there; the pointer test moves the keyword's x range by the black bar, never its y range.
+TEST_F(TipBoxTest, TheTooltipStartsFromTheFadeTheTableHoldsAndTheBlackBarShiftsOnlyX) {
+  auto bubble = [&]() {
+    std::vector<double> alphas;
+    for (const auto& c : Calls("draw_roundrect_color")) {
+      if (c.arguments.at(6).real() == 0 && c.arguments.at(4).real() == 0 && c.arguments.at(0).real() != 10) {
+        alphas.push_back(c.alpha);
+      }
+    }
+    return alphas;
+  };
+  game.Call("ds_grid_set", {grid, 12, 0, 1});  // left at full by another box
+  CInstance* tip = MakeTip({"an orange"});      // "orange" at 80 to 140, 810 to 840
+  record->mouseX = 0;
+  record->mouseY = 0;
+  Press(tip);  // typed whole in the first frame
+  EXPECT_THAT(bubble(), ElementsAre(1));
+  Frame(tip);
+  EXPECT_THAT(bubble(), ElementsAre(::testing::DoubleNear(0.8, 1e-12))) << "fading out away from the pointer";
+
+  struct Case {
+    double x, y;
+    double change;
+  };
+  game.SetGlobal("Blackbar_Offset", 40);
+  const Case cases[] = {
+      {170, 825, 0.2},   // inside the range moved right by 40
+      {100, 825, -0.2},  // inside the drawn range only
+      {170, 845, -0.2},  // below: y is not moved
+      {120, 810, 0.2},   // the moved range's corner counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    game.Call("ds_grid_set", {grid, 12, 0, 0.4});
+    record->mouseX = c.x;
+    record->mouseY = c.y;
+    Frame(tip);
+    EXPECT_NEAR(Cell(grid, 12, 0), 0.4 + c.change, 1e-12);
+  }
+}
+
 TEST_F(TipBoxTest, TheContinuePromptShowsLoadingThenTheKeyWithTheTriangle) {
   CInstance* tip = MakeTip({"Hi"});
   Frame(tip);
