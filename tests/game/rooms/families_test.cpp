@@ -136,6 +136,29 @@ TEST_F(FamiliesTest, APatrolsReturnPointIsItsPathsFirstPointInBothOrders) {
   }
 }
 
+// A path that names no path, or one without length, ends at once: the guard keeps its placed
+// position as its return point and the later path position moves nothing.
+TEST_F(FamiliesTest, APatrolOnAMissingOrEmptyPathStaysWherePlaced) {
+  LoadGame();
+  const Value empty = game.Call("path_add");
+  game.Call("path_add_point", {empty, 100, 50, 100});
+  game.Call("path_add_point", {empty, 100, 50, 100});
+  for (const Value& path : {Value(9999), empty}) {
+    SCOPED_TRACE(testing::Message() << "path " << path.real());
+    CInstance* guard = game.Create("obj_fam_actor", 7, 9);
+    game.Set(guard, "move_speed_def", 3);
+    Run("fam_patrol", guard, {path, 0.5, 0});
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(V(guard, "return_x"), 7);
+    EXPECT_EQ(V(guard, "return_y"), 9);
+    EXPECT_EQ(game.Call("variable_instance_get", {guard->id, "path_index"}).real(), -1);
+    game.Step();
+    EXPECT_EQ(guard->x, 7);
+    EXPECT_EQ(guard->y, 9);
+    game.Call("instance_destroy", {guard->id});
+  }
+}
+
 TEST_F(FamiliesTest, ALightKeepsTheDefaultItsEntryDoesNotSet) {
   LoadGame();
   CInstance* dim = game.Create("obj_generic_light");

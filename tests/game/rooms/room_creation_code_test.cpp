@@ -1,6 +1,7 @@
 // Room creation code as the runner runs it: each entry right after its instance's Create and
-// before the next instance's Pre-Create, none on a persistent room's return, and the Pre-Create
-// handlers' place in the call stack.
+// before the next instance's Pre-Create, none on a persistent room's return, a failing built-in
+// reported under the entry while the room start goes on, and the Pre-Create handlers' place in the
+// call stack.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,13 +10,14 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "game/rooms/Families.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(rcc_log, rcc_never_set);
-KW_INSTANCE_VARS(rcc_created);
+KW_INSTANCE_VARS(rcc_created, message_list);
 KW_BUILTIN_VARS(room_persistent);
 KW_FUNCTIONS(instance_exists);
 KW_OBJECTS(obj_rcc_b);
@@ -44,6 +46,13 @@ KW_ROOM_CREATE(rm_rcc_keep, 0) {
 }
 // An entry with nothing in it.
 KW_ROOM_CREATE(rm_rcc, 2) {}
+
+// A datapad whose list is gone: the lines cannot be added, the entry goes on to the pad's sprite.
+KW_EVENT(obj_rcc_pad, Create_0) { message_list = 12345; }
+KW_ROOM_CREATE(rm_rcc_fail, 0) {
+  message_list_setup(Datapad{.objectiveRow = 2, .items = {"\"A line.\""}, .sprite = 743});
+}
+KW_ROOM_CREATE(rm_rcc_fail, 1) { global::rcc_log = global::rcc_log + "E1 "; }
 
 // A parent whose Pre-Create fails.
 KW_EVENT(obj_rcc_failing_parent, PreCreate_0) { global::rcc_log = global::rcc_never_set; }
@@ -101,6 +110,29 @@ TEST(RoomCreationCodeTest, AnEmptyEntryChangesNothing) {
   EXPECT_EQ(std::string(game.Global("rcc_log").text()), "Pa Ca ");
   EXPECT_EQ(game.Get(game.Instances("obj_rcc_a").at(0), "rcc_created").real(), 1);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// A built-in that refuses its arguments reports under the entry's name; the entry and the room
+// start go on.
+TEST(RoomCreationCodeTest, AFailingBuiltinIsReportedInTheEntryAndTheRoomStartGoesOn) {
+  GameHarness game;
+  game.AddObject({"obj_rcc_pad"});
+  game.AddObject({"obj_rcc_a"});
+  PlacedInstance pad("obj_rcc_pad");
+  pad.creationCode = "xyl_RoomCC_rm_rcc_fail_0_Create";
+  PlacedInstance next("obj_rcc_a");
+  next.creationCode = "xyl_RoomCC_rm_rcc_fail_1_Create";
+  game.AddRoom(TestRoom("rm_rcc_fail", {pad, next}));
+  ASSERT_TRUE(game.Load());
+  game.SetGlobal("rcc_log", "");
+  game.Start();
+  EXPECT_THAT(game.LastError(), HasSubstr("Data structure with index does not exist."));
+  EXPECT_THAT(game.LastError(), HasSubstr("called from - xyl_RoomCC_rm_rcc_fail_0_Create (line "));
+  EXPECT_THAT(game.LastError(), ::testing::Not(HasSubstr("FATAL")));
+  CInstance* placed = game.Instances("obj_rcc_pad").at(0);
+  EXPECT_EQ(placed->sprite_index, 743) << "the statements after the failing one ran";
+  EXPECT_EQ(game.Get(placed, "objective_y").real(), 2);
+  EXPECT_EQ(std::string(game.Global("rcc_log").text()), "Pa Ca E1 ");
 }
 
 TEST(RoomCreationCodeTest, AnErrorInTheParentsPreCreateNamesTheEpilogueHandlerAtLine1) {
