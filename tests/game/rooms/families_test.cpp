@@ -220,6 +220,19 @@ TEST_F(FamiliesTest, AMissionRoomSwapsItsTracksWhenAskedTo) {
   EXPECT_EQ(G("current_level"), 0) << "the room's index";
 }
 
+// The halves are real divisions: a window of odd size puts the mouse on a half pixel.
+TEST_F(FamiliesTest, AnOddSizedWindowCentresTheMouseOnAHalfPixel) {
+  windowW = 1365;
+  windowH = 767;
+  LoadGame();
+  CInstance* self = game.Create("obj_fam_actor");
+  game.SetGlobal("dim_music", 1);
+  Run("fam_mission_audio", self);
+  EXPECT_THAT(Numbers("window_mouse_set"), ElementsAre(ElementsAre(682.5, 383.5)));
+  EXPECT_EQ(G("Mouse_X"), 682.5);
+  EXPECT_EQ(G("Mouse_Y"), 383.5);
+}
+
 TEST_F(FamiliesTest, TheKillCountPicksTheConversation) {
   LoadGame();
   roomName = "rm_2_0";
