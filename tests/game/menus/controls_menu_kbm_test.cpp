@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ const char* const kGlobals[] = {"up_keyboard",      "down_keyboard",      "left_
 class KeyboardMenuTest : public ControlsGameTest {
  protected:
   void SetUp() override {
+    RecordDrawn("draw_text_color");  // a highlighted button's black caption
     LoadControls();
     SetKeyNames({});
   }
@@ -73,6 +76,14 @@ class KeyboardMenuTest : public ControlsGameTest {
   // A point inside the cell's box, square or wide.
   static double CellX(int col) { return KeyX(col) + 10; }
   static double CellY(int row) { return kRowsY + 72 * row; }
+  // The captions drawn black over a highlighted button in the last drawing.
+  std::vector<std::string> Highlighted() {
+    std::vector<std::string> out;
+    for (const auto& d : Drawn("draw_text_color")) {
+      if (d.arguments[3].real() == 0) out.push_back(d.arguments[2].text());
+    }
+    return out;
+  }
 
   CInstance* hub = nullptr;
   CInstance* con = nullptr;
@@ -345,6 +356,103 @@ TEST_F(KeyboardMenuTest, CursorWrapsAsATable) {
     Tap(c.key);
     EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
     EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
+  }
+}
+
+// The button row, Controller in the middle (x 822.86 to 1097.14), Confirm left of it and Reset
+// right, 5 apart: the pointer's button first, in the order Controller, Confirm, Reset, else the
+// cursor's; only the pointer moves the cursor, and a chirp needs a re-armed row or a new button.
+TEST_F(KeyboardMenuTest, TheButtonRowHighlightsOneButtonAndChirpsOnArrival) {
+  constexpr double kConfirmLeft = 960 - 1920.0 / 14 - 1920.0 / 7 - 5;
+  constexpr double kConfirmRight = 960 - 1920.0 / 14 - 5;
+  constexpr double kResetLeft = 960 + 1920.0 / 14 + 5;
+  struct Case {
+    const char* what;
+    double mouseActive, mpos, buttonPos, playChirp, x, y, offset;
+    std::vector<std::string> lit;
+    double wantMpos, wantButtonPos, wantHover, wantChirp;
+    size_t chirps;
+  };
+  const double y = kButtonRowY;
+  for (const Case& c : std::vector<Case>{
+           {"pointer comes onto Controller", 1, 0, 0, 1, 960, y, 0, {"Controller"}, 4, 1, 1, 0, 1},
+           {"pointer from Confirm straight onto Controller", 1, 4, 0, 0, 960, y, 0, {"Controller"}, 4, 1, 1, 0, 1},
+           {"pointer resting on its button", 1, 4, 1, 0, 960, y, 0, {"Controller"}, 4, 1, 1, 0, 0},
+           {"cursor on Controller, pointer away, re-armed", 0, 4, 1, 1, 10, 10, 0, {"Controller"}, 4, 1, 1, 0, 1},
+           {"cursor on Controller, pointer away", 0, 4, 1, 0, 10, 10, 0, {"Controller"}, 4, 1, 1, 0, 0},
+           {"cursor on Confirm, pointer on Controller", 0, 4, 0, 0, 960, y, 0, {"Controller"}, 4, 0, 1, 0, 0},
+           {"cursor on Controller, pointer on Reset", 0, 4, 1, 0, 1240, y, 0, {"Controller"}, 4, 1, 1, 0, 0},
+           {"cursor on Reset, pointer on Confirm", 0, 4, 2, 1, 680, y, 0, {"Confirm"}, 4, 2, 1, 0, 1},
+           {"cursor on Confirm, pointer on Reset", 0, 4, 0, 0, 1240, y, 0, {"Confirm"}, 4, 0, 1, 0, 0},
+           {"cursor on Reset, pointer away", 0, 4, 2, 1, 10, 10, 0, {"Reset"}, 4, 2, 1, 0, 1},
+           {"pointer away with the cursor on the row", 1, 4, 1, 0, 10, 10, 0, {}, 4, 1, 0, 1, 0},
+           {"pointer in the gap", 1, 4, 0, 0, 820, y, 0, {}, 4, 0, 0, 1, 0},
+           {"pointer on Reset's top edge", 1, 0, 0, 1, 1240, y - 28.8, 0, {"Reset"}, 4, 2, 1, 0, 1},
+           {"pointer on Reset's left edge", 1, 0, 0, 1, kResetLeft, y, 0, {"Reset"}, 4, 2, 1, 0, 1},
+           {"offset 40: right of Confirm's drawn edge", 1, 0, 1, 1, kConfirmRight + 20, y, 40, {"Confirm"}, 4, 0, 1,
+            0, 1},
+           {"offset 40: inside Confirm's drawn left edge", 1, 0, 1, 1, kConfirmLeft + 20, y, 40, {}, 0, 1, 0, 1, 0},
+           {"no cursor off the row", 0, 2, 1, 1, 10, 10, 0, {}, 2, 1, 0, 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Ready(c.mpos, c.buttonPos);
+    game.Set(kbm, "mouse_active", c.mouseActive);
+    game.Set(kbm, "play_chirp", c.playChirp);
+    game.SetGlobal("Blackbar_Offset", c.offset);
+    // A pointer that has not moved keeps keyboard mode.
+    PointAt(c.x, c.y);
+    game.Set(kbm, "guix_prev", c.x);
+    game.Set(kbm, "guiy_prev", c.y);
+    game.Set(kbm, "mouse_hover_flag", 0);
+    draw->drawn.clear();
+    ForgetCalls();
+    game.RunEvent(kbm, EVENT_DRAW, 64);
+    EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
+    EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
+    EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
+    EXPECT_EQ(Var(kbm, "mouse_hover_flag"), c.wantHover);
+    EXPECT_EQ(Var(kbm, "play_chirp"), c.wantChirp);
+    const std::vector<double> sounds = SoundsSince();
+    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
+  }
+  game.SetGlobal("Blackbar_Offset", 0);
+}
+
+// Between the two controls screens the row keeps its captions opaque; towards any other menu it
+// fades with the screen.
+TEST_F(KeyboardMenuTest, TheButtonRowFadesOnlyTowardsAnotherMenu) {
+  struct Case {
+    const char* target;
+    double boxes, captions;
+  };
+  for (const Case& c : std::vector<Case>{{"obj_controls_menu_con", 0.25, 1},
+                                         {"obj_controls_menu_kbm", 0.25, 1},
+                                         {"obj_settings_menu", 0.075, 0.3}}) {
+    SCOPED_TRACE(c.target);
+    Fresh();
+    Ready(4, 1);
+    game.Set(kbm, "dim_object", game.ObjectIndex(c.target));
+    game.Set(kbm, "dim_alpha", 0.3);
+    PointAt(10, 10);
+    game.Set(kbm, "guix_prev", 10);
+    game.Set(kbm, "guiy_prev", 10);
+    draw->drawn.clear();
+    game.RunEvent(kbm, EVENT_DRAW, 64);
+    // The three plain boxes, then the cursor's button filled again; then the captions.
+    std::vector<double> filled, captions;
+    for (const auto& d : Drawn("draw_rectangle_color")) {
+      if (std::abs(d.arguments[1].real() - (kButtonRowY - 28.8)) < 1e-6 && d.arguments[8].real() == 0) {
+        filled.push_back(d.alpha);
+      }
+    }
+    for (const auto& d : Drawn("draw_text")) {
+      if (std::abs(d.arguments[1].real() - kButtonRowY) < 1e-6) captions.push_back(d.alpha);
+    }
+    EXPECT_THAT(filled, ElementsAre(c.boxes, c.boxes, c.boxes, c.captions));
+    EXPECT_THAT(captions, ElementsAre(c.captions, c.captions, c.captions));
+    const auto black = Drawn("draw_text_color");
+    ASSERT_EQ(black.size(), 1u);
+    EXPECT_EQ(black[0].arguments[7].real(), 1);  // the black caption's own alpha
   }
 }
 
