@@ -456,6 +456,79 @@ TEST_F(KeyboardMenuTest, TheButtonRowFadesOnlyTowardsAnotherMenu) {
   }
 }
 
+// Keys count in both modes, the input library's directions only in keyboard mode and one a step
+// (up, down, right, left); each axis that moves chirps once.
+TEST_F(KeyboardMenuTest, WhatTheKeysAndThePadMoveAsATable) {
+  constexpr int kPadUp = 32781, kPadDown = 32782, kPadRight = 32784;
+  struct Case {
+    const char* what;
+    double mouseActive;
+    std::vector<int> keys, pad;
+    double wantMpos, wantButtonPos, wantMouseActive;
+    size_t chirps;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"up and down keys together", 0, {kUp, kDown}, {}, 2, 1, 0, 0},
+           {"the pad's up and down together", 0, {}, {kPadUp, kPadDown}, 2, 1, 0, 0},
+           {"up and right keys: both axes", 0, {kUp, kRight}, {}, 0, 2, 0, 2},
+           {"the pad's up and right: up only", 0, {}, {kPadUp, kPadRight}, 1, 1, 0, 1},
+           {"pointer mode: the pad moves nothing", 1, {}, {kPadDown}, 2, 1, 1, 0},
+           {"pointer mode: W moves one row to the keys", 1, {87}, {}, 1, 1, 0, 1}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    ConnectPlayerPad();
+    Ready(2, 1);
+    game.Set(kbm, "mouse_active", c.mouseActive);
+    Frame();
+    ForgetCalls();
+    Press(c.keys, c.pad);
+    EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
+    EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
+    EXPECT_EQ(Var(kbm, "mouse_active"), c.wantMouseActive);
+    EXPECT_EQ(Var(kbm, "cycle_right"), 0);
+    const std::vector<double> sounds = SoundsSince();
+    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
+  }
+}
+
+// A move drops only a pick still blank; in the first steps in control it moves nothing but
+// drops it all the same.
+TEST_F(KeyboardMenuTest, AMoveDropsOnlyABlankPick) {
+  // Just made: the pick (0, 0) holds "W", so it stays.
+  Ready(0, 0);
+  Tap(kDown);
+  EXPECT_EQ(Var(kbm, "mpos"), 2);
+  EXPECT_EQ(Var(kbm, "last_pressed_key_x"), 0);
+  EXPECT_EQ(Var(kbm, "last_pressed_key_y"), 0);
+  // S on a pending pick: captured first, then the move drops the filled pick.
+  Fresh();
+  Ready(1, 2);  // Ability 2
+  Tap(kSpace);
+  ASSERT_EQ(Cell(kbm, "key_grid", 2, 1), "");
+  Tap('S');
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 1), "S");
+  EXPECT_EQ(Cell(kbm, "key_grid", 0, 1), "");  // Down lost its S
+  EXPECT_EQ(Var(kbm, "mpos"), 3);
+  EXPECT_EQ(Var(kbm, "last_pressed_key_x"), -1);
+  EXPECT_EQ(Str(kbm, "last_pressed_coord"), "");
+  // Before the third step in control: no move, no chirp, and a blank pick is dropped.
+  Fresh();
+  Make();
+  game.Call("ds_grid_set", {game.Get(kbm, "key_grid"), 0, 0, ""});  // the Up cell waits
+  game.Set(kbm, "mouse_active", 0);
+  Focus(kbm);
+  ForgetCalls();
+  ConnectPlayerPad();
+  PadDown(32782);
+  Frame();
+  PadUp(32782);
+  EXPECT_EQ(Var(kbm, "mpos"), 0);
+  EXPECT_THAT(SoundsSince(), IsEmpty());
+  EXPECT_EQ(Var(kbm, "last_pressed_key_x"), -1);
+  EXPECT_EQ(Var(kbm, "last_pressed_key_y"), -1);
+  EXPECT_EQ(Cell(kbm, "key_grid", 0, 0), "");
+}
+
 TEST_F(KeyboardMenuTest, MovingThePointerHandsTheScreenAndTheGameToKeyboardAndMouse) {
   Ready(0, 0);
   game.SetGlobal("controller", 1);
