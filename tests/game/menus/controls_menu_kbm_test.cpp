@@ -297,6 +297,100 @@ TEST_F(KeyboardMenuTest, WhatTheCaptureTakesAsATable) {
   }
 }
 
+// Mouse button 1, Space and the pad's accept pick the lit cell: the pointer's in pointer mode,
+// the cursor's in keyboard mode wherever the pointer rests. Enter picks nothing.
+TEST_F(KeyboardMenuTest, WhichInputPicksWhichCellAsATable) {
+  enum Input { kMouse, kSpaceKey, kEnter, kPad };
+  struct Case {
+    const char* what;
+    double mouseActive, x, y;
+    Input input;
+    std::string coord;  // empty: nothing picked
+  };
+  for (const Case& c : std::vector<Case>{
+           {"keyboard mode: a click picks the cursor's cell", 0, 10, 10, kMouse, "12"},
+           {"keyboard mode: Space", 0, 10, 10, kSpaceKey, "12"},
+           {"keyboard mode: the pad's accept", 0, 10, 10, kPad, "12"},
+           {"keyboard mode: Enter picks nothing", 0, 10, 10, kEnter, ""},
+           {"pointer mode: Space picks the pointer's cell", 1, CellX(0), CellY(3), kSpaceKey, "03"},
+           {"pointer mode: the pad's accept", 1, CellX(2), CellY(0), kPad, "20"},
+           {"pointer mode: on the right end of a wide cap", 1, KeyX(1) + 50 + 5, CellY(2), kMouse, "12"},
+           {"pointer mode: past the right end of a wide cap", 1, KeyX(1) + 50 + 6, CellY(2), kMouse, ""},
+           {"pointer mode: on the top edge of a square cap", 1, KeyX(0) + 20, CellY(1) - 10, kMouse, "01"},
+           {"pointer mode: over no cell", 1, 10, 10, kMouse, ""}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    ConnectPlayerPad();
+    Ready(2, 1);  // the cursor on Stealth
+    game.Set(kbm, "mouse_active", c.mouseActive);
+    PointAt(c.x, c.y);
+    game.Set(kbm, "guix_prev", c.x);
+    game.Set(kbm, "guiy_prev", c.y);
+    ForgetCalls();
+    switch (c.input) {
+      case kMouse:
+        IO_PostMouseDown(1, 0, 0);
+        Frame();
+        IO_PostMouseUp(1, 0, 0);
+        Frame();
+        break;
+      case kSpaceKey: Tap(kSpace); break;
+      case kEnter: Tap(13); break;
+      case kPad: PadTap(kFace1); break;
+    }
+    EXPECT_EQ(Str(kbm, "last_pressed_coord"), c.coord);
+    std::vector<std::string> expected = kDefaults;
+    if (!c.coord.empty()) expected[(c.coord[0] - '0') * 4 + (c.coord[1] - '0')] = "";
+    EXPECT_THAT(Grid(), ElementsAreArray(expected));
+    EXPECT_EQ(SoundsSince(), c.coord.empty() ? std::vector<double>{} : std::vector<double>{206});
+  }
+}
+
+// A press on the waiting cell picks nothing again: it is the key the capture takes. A click on a
+// button while a pick waits binds mouse button 1 first, then presses the button with it.
+TEST_F(KeyboardMenuTest, APressOnTheWaitingCellOrAButtonIsCapturedFirst) {
+  for (int button : {1, 2}) {
+    SCOPED_TRACE(button);
+    Fresh();
+    Ready(0, 0);
+    game.Set(kbm, "mouse_active", 1);
+    Click(CellX(1), CellY(3));  // Reload
+    ASSERT_EQ(Cell(kbm, "key_grid", 1, 3), "");
+    ForgetCalls();
+    IO_PostMouseDown(button, 0, 0);
+    Frame();
+    IO_PostMouseUp(button, 0, 0);
+    Frame();
+    EXPECT_EQ(Cell(kbm, "key_grid", 1, 3), button == 1 ? "MB1" : "MB2");
+    EXPECT_EQ(Cell(kbm, "key_grid", 1, button == 1 ? 0 : 1), "");  // Melee or Shoot lost it
+    EXPECT_THAT(SoundsSince(), IsEmpty());
+  }
+  Fresh();
+  Ready(0, 0);
+  game.Set(kbm, "mouse_active", 1);
+  Click(CellX(2), CellY(2));  // Ability 3
+  ASSERT_EQ(Cell(kbm, "key_grid", 2, 2), "");
+  Click(680, kButtonRowY);  // Confirm
+  EXPECT_EQ(Cell(kbm, "key_grid", 2, 2), "MB1");
+  EXPECT_EQ(SettingText("kb+m_ability3"), "MB1");
+  EXPECT_EQ(SettingText("kb+m_melee"), "");
+  EXPECT_EQ(Glob("q_ability_keyboard"), Code("MB1"));
+  EXPECT_EQ(Glob("melee_keyboard"), -1);
+  EXPECT_EQ(Var(kbm, "dim_out"), 1);
+}
+
+// A name loaded into two cells: a capture of it blanks the first of them, column by column.
+TEST_F(KeyboardMenuTest, ACaptureBlanksOnlyTheFirstHolderOfItsName) {
+  Store("kb+m_reload", Value("Q"));  // Ability 3 keeps its default Q as well
+  Ready(0, 0);
+  Tap(kSpace);  // Up waits
+  Tap('Q');
+  std::vector<std::string> expected = kDefaults;
+  expected[0] = "Q";
+  expected[7] = "";
+  EXPECT_THAT(Grid(), ElementsAreArray(expected));
+}
+
 TEST_F(KeyboardMenuTest, EscapeThenAnAllowedKeyAndResetDuringAPendingCapture) {
   Ready(1, 2);  // Ability 2
   Tap(kSpace);
