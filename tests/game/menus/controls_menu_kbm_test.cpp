@@ -38,6 +38,7 @@ class KeyboardMenuTest : public ControlsGameTest {
  protected:
   void SetUp() override {
     RecordDrawn("draw_text_color");  // a highlighted button's black caption
+    RecordDrawn("draw_line_width");  // the strokes of the key caps
     LoadControls();
     SetKeyNames({});
   }
@@ -668,6 +669,84 @@ TEST_F(KeyboardMenuTest, TheDrawingShowsTwelveLabelsTheirKeysAndTheRow) {
   // Key caps through the HUD's outline script (not built here: reported at load, drawn by it).
   const Value up = Drawn("draw_text")[0].arguments[0];
   EXPECT_NEAR(up.real(), 1920 * 0.142857142857143 - 45, 1e-6);
+}
+
+// A cap is one line high and square for a name of one character or none, fitted to a longer
+// name's text a quarter line past its end; characters are counted, not bytes. The name shows
+// upper-cased, or as its key-name translation.
+TEST_F(KeyboardMenuTest, KeyCapsFitTheirNameAsATable) {
+  SetKeyNames({{"SPACE", "ESPACE"}, {"Q", "\xd0\x99"}, {"E", "\xd0\x99\xd0\x99"}});
+  struct Case {
+    const char* stored;
+    double language;
+    std::string shown;
+    double right;  // the cap's right edge from key_x
+  };
+  for (const Case& c : std::vector<Case>{{"W", 0, "W", 20},
+                                         {"mb1", 0, "MB1", 35},
+                                         {"space", 0, "SPACE", 55},
+                                         {"space", 1, "ESPACE", 65},
+                                         {"Q", 1, "\xd0\x99", 20},
+                                         {"E", 1, "\xd0\x99\xd0\x99", 45}}) {
+    SCOPED_TRACE(c.shown);
+    Fresh();
+    game.SetGlobal("language_index", c.language);
+    Ready(3, 0);
+    game.Call("ds_grid_set", {game.Get(kbm, "key_grid"), 1, 0, c.stored});
+    draw->drawn.clear();
+    game.RunEvent(kbm, EVENT_DRAW, 64);
+    bool shown = false;
+    for (const auto& d : Drawn("draw_text")) {
+      shown |= std::abs(d.arguments[0].real() - KeyX(1)) < 1e-6 && std::abs(d.arguments[1].real() - CellY(0)) < 1e-6 &&
+               d.arguments[2].text() == c.shown;
+    }
+    EXPECT_TRUE(shown);
+    // The cap's upright strokes: its right edge, then its left edge at key_x.
+    std::vector<double> uprights;
+    for (const auto& d : Drawn("draw_line_width")) {
+      const double x = d.arguments[0].real();
+      if (x == d.arguments[2].real() && x >= KeyX(1) - 1e-6 && x < KeyX(2) - 100 &&
+          std::abs(d.arguments[1].real() - (CellY(0) - 11)) < 1e-6) {
+        uprights.push_back(x - KeyX(1));
+      }
+    }
+    ASSERT_EQ(uprights.size(), 2u);
+    EXPECT_NEAR(uprights[0], c.right, 1e-6);
+    EXPECT_NEAR(uprights[1], 0, 1e-6);
+  }
+  game.SetGlobal("language_index", 0);
+}
+
+// Only the picked cell gets the black marker while it waits, however many cells are blank: one
+// line high about its row, from its cap's left edge to a line and a quarter further right.
+TEST_F(KeyboardMenuTest, OneMarkerShowsThePickedCellWhileItWaits) {
+  Ready(1, 2);  // Ability 2
+  game.Call("ds_grid_set", {game.Get(kbm, "key_grid"), 0, 3, ""});  // Right lost its key
+  Tap(kSpace);
+  ASSERT_EQ(Cell(kbm, "key_grid", 2, 1), "");
+  draw->drawn.clear();
+  game.RunEvent(kbm, EVENT_DRAW, 64);
+  std::vector<std::vector<double>> markers;
+  for (const auto& d : Drawn("draw_rectangle_color")) {
+    if (d.arguments[4].real() == 0 && d.arguments[8].real() == 0 && d.arguments[1].real() < kButtonRowY - 40 &&
+        d.arguments[1].real() > kRowsY - 20) {
+      markers.push_back({d.arguments[0].real(), d.arguments[1].real(), d.arguments[2].real(), d.arguments[3].real()});
+    }
+  }
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_NEAR(markers[0][0], KeyX(2), 1e-6);
+  EXPECT_NEAR(markers[0][1], CellY(1) - 10, 1e-6);
+  EXPECT_NEAR(markers[0][2], KeyX(2) + 25, 1e-6);
+  EXPECT_NEAR(markers[0][3], CellY(1) + 10, 1e-6);
+  // Given up, no cell is marked.
+  game.Set(kbm, "last_pressed_key_x", -1);
+  game.Set(kbm, "last_pressed_key_y", -1);
+  draw->drawn.clear();
+  game.RunEvent(kbm, EVENT_DRAW, 64);
+  for (const auto& d : Drawn("draw_rectangle_color")) {
+    EXPECT_FALSE(d.arguments[4].real() == 0 && d.arguments[8].real() == 0 && d.arguments[1].real() > kRowsY - 20 &&
+                 d.arguments[1].real() < kButtonRowY - 40);
+  }
 }
 
 TEST_F(KeyboardMenuTest, TheScreenReleasesItsGridsAndSurfaceWhenItGoes) {
