@@ -203,6 +203,90 @@ TEST_F(OptionsDrawTest, TheConfirmBarLightsWhenCurrentAndThePointerTakesItWithOn
   EXPECT_EQ(Var(video, "mpos"), 5);
 }
 
+TEST_F(OptionsDrawTest, AMoveOfMoreThanFivePixelsHandsTheMenuToThePointerExceptInGamepadMode) {
+  struct Case {
+    double dx, dy, controller, mouseActive;
+  };
+  for (const Case& c : {Case{5, 5, 0, 0}, Case{5.1, 0, 0, 1}, Case{0, 5.1, 0, 1}, Case{40, 40, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    game.SetGlobal("controller", c.controller);
+    game.Set(video, "mouse_active", 0);
+    game.Set(video, "guix_prev", 10);
+    game.Set(video, "guiy_prev", 10);
+    PointAt(10 + c.dx, 10 + c.dy);
+    DrawOptions();
+    EXPECT_EQ(Var(video, "mouse_active"), c.mouseActive);
+    EXPECT_NEAR(Var(video, "guix_prev"), 10 + c.dx, 1e-9);
+  }
+  // While the menu is idle its last drawn position stays: a pointer moved meanwhile wakes it on
+  // the first frame back.
+  game.SetGlobal("controller", 0);
+  game.Set(video, "mouse_active", 0);
+  game.Set(video, "active", 0);
+  PointAt(300, 300);
+  DrawOptions();
+  EXPECT_NEAR(Var(video, "guix_prev"), 50, 1e-9);
+  EXPECT_EQ(Var(video, "mouse_active"), 0);
+  game.Set(video, "active", 1);
+  DrawOptions();
+  EXPECT_EQ(Var(video, "mouse_active"), 1);
+}
+
+// The pointer moving down from row 0 onto row 2 in one frame: row 0 was drawn current before it,
+// so both show the faint fill; moving up, only the new row does.
+TEST_F(OptionsDrawTest, ThePointerTakingALaterRowLeavesTheEarlierOneLitForAFrame) {
+  game.Set(video, "mouse_active", 1);
+  game.Set(video, "mpos", 0);
+  PointAt(925, RowY(2));
+  DrawOptions();
+  EXPECT_EQ(Fills(0).size(), 1u);
+  EXPECT_EQ(Fills(2).size(), 1u);
+  PointAt(925, RowY(1));
+  DrawOptions();
+  EXPECT_EQ(Var(video, "mpos"), 1);
+  EXPECT_EQ(Fills(1).size(), 1u);
+  EXPECT_THAT(Fills(2), IsEmpty());
+}
+
+// The fade to black: the bar of a current Confirm turns red and takes no pointer, an alarm of one
+// second is armed once, the cover is opaque from its second frame and no key moves the row.
+TEST_F(OptionsDrawTest, TheFadeToBlackCoversTheMenuAndArmsAlarmZeroOnce) {
+  constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
+  game.Set(video, "fade_flag", 1);
+  game.Set(video, "mpos", 5);
+  DrawOptions();
+  std::vector<std::vector<double>> bar;
+  for (const auto& d : Drawn("draw_rectangle_color")) {
+    if (std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5)) < 1e-9 ||
+        std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5 - 2.5)) < 1e-9) {
+      bar.push_back({d.alpha, d.arguments[8].real(), d.arguments[4].real()});
+    }
+  }
+  EXPECT_THAT(bar, ElementsAre(ElementsAre(1, 0, kRed), ElementsAre(1, 1, kRed)));
+  EXPECT_EQ(Drawn("draw_text_transformed").back().colour, 0);
+  const auto first = Drawn("draw_rectangle_color").back();
+  EXPECT_EQ(first.arguments[2].real(), 1920);
+  EXPECT_EQ(first.arguments[3].real(), 1080);
+  EXPECT_EQ(first.alpha, 0);
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, video).real(), 60);
+  EXPECT_EQ(Var(video, "next_level_flag"), 1);
+  game.RunScript("menu_test_set_alarm0", {30}, video);
+  // Another row current: the bar faint and orange, as without the fade.
+  game.Set(video, "mpos", 1);
+  DrawOptions();
+  EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, video).real(), 30);
+  const auto cover = Drawn("draw_rectangle_color").back();
+  EXPECT_EQ(cover.alpha, 1);
+  EXPECT_EQ(cover.arguments[4].real(), 0);
+  for (const auto& d : Drawn("draw_rectangle_color")) {
+    if (std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5)) < 1e-9) {
+      EXPECT_EQ(d.alpha, 0.25);
+      EXPECT_EQ(d.arguments[4].real(), kOrange);
+    }
+  }
+  EXPECT_EQ(Drawn("draw_text_transformed").back().colour, kOrange);
+}
+
 TEST_F(OptionsDrawTest, TheSurfaceIsShownOnePixelWiderAndAnIdleMenuDrawsNothing) {
   DrawOptions();
   const double surface = Var(video, "menu_surface");
@@ -259,6 +343,16 @@ TEST_F(OptionsKeysTest, KeysMoveEveryRowWithWrapInEveryMode) {
       EXPECT_EQ(Var(video, "mouse_active"), 0);
     }
   }
+}
+
+TEST_F(OptionsKeysTest, NoKeyMovesTheRowDuringTheFadeToBlack) {
+  game.Set(video, "fade_flag", 1);
+  game.Set(video, "mpos", 2);
+  game.SetGlobal("controller", 1);
+  ForgetCalls();
+  Press({40}, {32782});
+  EXPECT_EQ(Var(video, "mpos"), 2);
+  EXPECT_THAT(Chirps(), IsEmpty());
 }
 
 TEST_F(OptionsKeysTest, NothingMovesInTheFirstStepsInControl) {
