@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -223,6 +224,82 @@ TEST_F(AudioDrawTest, AMoveOfMoreThanFivePixelsHandsTheMenuToThePointerExceptInG
   }
 }
 
+// The keys' focus and the pointer each choose their own square in one pass along the bar, so
+// with both in a frame the square further right is the one that stays; the mouse button never
+// chooses the focused square. Gamepad mode keeps the focus mark but not the pointer from working.
+TEST_F(AudioDrawTest, TheFocusAndThePointerChooseAlongTheBarInOneFrame) {
+  struct Case {
+    const char* what;
+    int pointerSquare;
+    bool space, click;
+    double controller;
+    double volume;
+    size_t marks, sounds;
+  };
+  for (const Case& c : {Case{"both, the pointer further right", 6, true, true, 0, 0.7, 2, 2},
+                        Case{"both, the focus further right", 1, true, true, 0, 0.4, 2, 2},
+                        Case{"both on one square", 3, true, true, 0, 0.4, 2, 2},
+                        Case{"a click alone takes the pointer's square", 6, false, true, 0, 0.7, 2, 1},
+                        Case{"Space alone takes the focused one", 6, true, false, 0, 0.4, 2, 1},
+                        Case{"gamepad mode: a click still works", 6, false, true, 1, 0.7, 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("controller", c.controller);
+    game.SetGlobal("music_volume_scalar", 0.9);
+    game.Set(audio, "mouse_active", 0);
+    game.Set(audio, "mpos", 1);
+    game.Set(audio, "square_pos", 3);
+    PointAt(SquareX(c.pointerSquare), RowY(1));
+    game.Set(audio, "guix_prev", SquareX(c.pointerSquare));
+    game.Set(audio, "guiy_prev", RowY(1));
+    if (c.space) IO_PostKeyDown(32, false);
+    Step();
+    if (c.space) IO_PostKeyUp(32);
+    if (c.click) IO_PostMouseDown(1, 0, 0);
+    Step();
+    DrawAudio();
+    if (c.click) IO_PostMouseUp(1, 0, 0);
+    EXPECT_NEAR(G("music_volume_scalar"), c.volume, 1e-12);
+    EXPECT_EQ(FrameTops().size(), 2 * c.marks);  // each mark is two frames
+    EXPECT_EQ(SoundsSince().size(), c.sounds);
+    EXPECT_EQ(Var(audio, "mouse_active"), 0);
+    Step();
+  }
+  game.SetGlobal("controller", 0);
+}
+
+// Muting plays the test sound after the gains: silent for the sound effects, at their gain for
+// the other rows.
+TEST_F(AudioDrawTest, AMutedRowsTestSoundPlaysAtTheGainsJustApplied) {
+  auto calls = std::make_shared<std::vector<std::string>>();
+  game.StandIn("audio_emitter_gain", [calls](const std::vector<Value>& a) {
+    calls->push_back("gain " + std::to_string(static_cast<int>(a[0].real())) + " " + std::to_string(a[1].real()));
+    return Value();
+  });
+  game.StandIn("audio_play_sound_on", [calls](const std::vector<Value>& a) {
+    calls->push_back("play " + std::to_string(static_cast<int>(a[0].real())));
+    return Value(1);
+  });
+  std::vector<std::string>& order = *calls;
+  game.SetGlobal("sound_em", 7);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    order.clear();
+    game.SetGlobal("sound_volume_scalar", 1);
+    game.SetGlobal("music_volume_scalar", 0.8);
+    game.Set(audio, "mouse_active", 0);
+    game.Set(audio, "mpos", row);
+    game.Set(audio, "square_pos", -1);
+    IO_PostKeyDown(32, false);
+    Step();
+    IO_PostKeyUp(32);
+    Step();
+    DrawAudio();
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order[0], row == 0 ? "gain 7 0.000000" : "gain 7 1.000000");
+    EXPECT_EQ(order[5], "play 7");
+  }
+}
+
 TEST_F(AudioDrawTest, LabelsShowTheirFourLooks) {
   struct Case {
     const char* what;
@@ -355,6 +432,37 @@ TEST_F(AudioDrawTest, WithKeysTheSelectedButtonShowsOnlyOnTheButtonsRow) {
   }
 }
 
+// The buttons row shows no text while the pointer drives the menu through a fade, nor with the
+// keys on the row while `button_pos` names neither button.
+TEST_F(AudioDrawTest, TheButtonsRowWithoutTexts) {
+  struct Case {
+    const char* what;
+    double mouseActive, fade, mpos, buttonPos;
+    size_t texts, plates;
+  };
+  for (const Case& c : {Case{"pointer mode", 1, 0, 0, 0, 2, 2}, Case{"pointer mode in the fade", 1, 1, 0, 0, 0, 2},
+                        Case{"keys on the row", 0, 0, 3, 1, 2, 3}, Case{"keys on the row, button 2", 0, 0, 3, 2, 0, 2},
+                        Case{"keys on the row, button -1", 0, 0, 3, -1, 0, 2},
+                        Case{"keys elsewhere", 0, 0, 1, 2, 2, 2}}) {
+    SCOPED_TRACE(c.what);
+    game.Set(audio, "mouse_active", c.mouseActive);
+    game.Set(audio, "fade_flag", c.fade);
+    game.Set(audio, "mpos", c.mpos);
+    game.Set(audio, "mpos_prev", c.mpos);
+    game.Set(audio, "button_pos", c.buttonPos);
+    DrawAudio();
+    size_t texts = 0;
+    for (const auto& d : Drawn("draw_text_color")) texts += d.arguments[1].real() == std::floor(kButtonsY) ? 1 : 0;
+    EXPECT_EQ(texts, c.texts);
+    size_t plates = 0;
+    for (const auto& d : Drawn("draw_rectangle_color")) {
+      plates += std::abs(d.arguments[1].real() - (kButtonsY - 72 / 2.5)) < 1e-9 ? 1 : 0;
+    }
+    EXPECT_EQ(plates, c.plates);  // the two faint ones, and a lit one over the selected button
+  }
+  game.Set(audio, "fade_flag", 0);
+}
+
 class AudioKeysTest : public AudioDrawTest {
  protected:
   void SetUp() override {
@@ -392,6 +500,18 @@ TEST_F(AudioKeysTest, DirectionsStepRowsSquaresAndButtonsWithWrap) {
     EXPECT_EQ(Var(audio, "button_pos"), c.buttonAfter);
     EXPECT_EQ(Var(audio, "mouse_active"), 0);
     EXPECT_THAT(SoundsSince(), ElementsAre(202));
+  }
+}
+
+// A `button_pos` set out of range comes back by the next left or right move.
+TEST_F(AudioKeysTest, AButtonPositionOutOfRangeWrapsBackOnTheNextMove) {
+  for (const auto& [from, key, to] : std::vector<std::tuple<double, int, double>>{{5, 39, 0}, {-3, 37, 1}}) {
+    SCOPED_TRACE(from);
+    game.Set(audio, "mpos", 3);
+    game.Set(audio, "mpos_prev", 3);
+    game.Set(audio, "button_pos", from);
+    Press({key});
+    EXPECT_EQ(Var(audio, "button_pos"), to);
   }
 }
 
