@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -37,7 +39,10 @@ const char* const kGlobals[] = {"melee_controller",     "shoot_controller",     
 
 class ControllerMenuTest : public ControlsGameTest {
  protected:
-  void SetUp() override { LoadControls(); }
+  void SetUp() override {
+    RecordDrawn("draw_text_color");  // a highlighted button's black caption
+    LoadControls();
+  }
   void Make() {
     hub = game.Create("obj_settings_menu", 0, 0, "controllers");
     con = game.Create("obj_controls_menu_con", 0, 0, "controllers");
@@ -59,6 +64,24 @@ class ControllerMenuTest : public ControlsGameTest {
   // The centre of a binding cell's box, (column, row).
   static double CellX(int col) { return (col == 0 ? 1920 * 0.392857142857143 : 1440) - 45 + 18; }
   static double CellY(int row) { return kRowsY + 72 * row; }
+  // The captions drawn black over a highlighted button, and the other caption texts, in the last
+  // drawing.
+  std::vector<std::string> Highlighted() {
+    std::vector<std::string> out;
+    for (const auto& d : Drawn("draw_text_color")) {
+      if (d.arguments[3].real() == 0) out.push_back(d.arguments[2].text());
+    }
+    return out;
+  }
+  // One drawing with the pointer resting where it was (the keys keep the menu).
+  void DrawResting(double x, double y) {
+    PointAt(x, y);
+    game.Set(con, "guix_prev", x);
+    game.Set(con, "guiy_prev", y);
+    draw->drawn.clear();
+    ForgetCalls();
+    game.RunEvent(con, EVENT_DRAW, 64);
+  }
 
   CInstance* hub = nullptr;
   CInstance* con = nullptr;
@@ -619,6 +642,107 @@ TEST_F(ControllerMenuTest, ThePointerOnTheRowHighlightsMovesTheCursorAndChirpsOn
   Frame();
   EXPECT_EQ(Var(con, "play_chirp"), 1);
   EXPECT_EQ(Var(con, "mouse_hover_flag"), 0);
+}
+
+// Both button rows light one button: the first under the pointer or the cursor in the row's order
+// (PC: Keyboard, Confirm, Reset; console: Reset, Confirm). Only the pointer moves the cursor. The PC
+// row re-arms its chirp whenever nothing is lit; the console row keeps it.
+TEST_F(ControllerMenuTest, TheButtonRowsLightOneButtonAsATable) {
+  constexpr double kConsoleResetLeft = 960 + 5;
+  constexpr double kPcConfirmRight = 960 - 1920.0 / 14 - 5;
+  struct Case {
+    const char* what;
+    bool console;
+    double mouseActive, mpos, buttonPos, playChirp, x, y, offset;
+    std::vector<std::string> lit;
+    double wantMpos, wantButtonPos, wantHover, wantChirp;
+    size_t chirps;
+  };
+  const double y = kButtonRowY;
+  const double away = 10;
+  for (const Case& c : std::vector<Case>{
+           {"console: pointer on Confirm, cursor on Reset", true, 0, 4, 1, 0, 800, y, 0, {"Reset"}, 4, 1, 1, 0, 0},
+           {"console: pointer on Reset, cursor on Confirm", true, 0, 4, 0, 0, 1100, y, 0, {"Reset"}, 4, 0, 1, 0, 0},
+           {"console: both on Reset", true, 0, 4, 1, 1, 1100, y, 0, {"Reset"}, 4, 1, 1, 0, 1},
+           {"console: pointer from Confirm onto Reset", true, 1, 4, 0, 0, 1100, y, 0, {"Reset"}, 4, 1, 1, 0, 1},
+           {"console: pointer resting on Reset", true, 1, 4, 1, 0, 1100, y, 0, {"Reset"}, 4, 1, 1, 0, 0},
+           {"console: first light after creation", true, 1, 0, 0, 1, 800, y, 0, {"Confirm"}, 4, 0, 1, 0, 1},
+           {"console: the gap keeps the chirp spent", true, 1, 4, 1, 0, 960, y, 0, {}, 4, 1, 0, 0, 0},
+           {"console: the gap keeps the chirp armed", true, 1, 4, 1, 1, 960, y, 0, {}, 4, 1, 0, 1, 0},
+           {"console: on Reset's left edge", true, 1, 4, 0, 0, kConsoleResetLeft, y, 0, {"Reset"}, 4, 1, 1, 0, 1},
+           {"console: cursor on a row, pointer on Confirm", true, 0, 2, 1, 0, 800, y, 0, {"Confirm"}, 2, 1, 1, 0,
+            0},
+           {"console: offset 40 moves Confirm over Reset's edge", true, 1, 4, 1, 0, 985, y, 40, {"Confirm"}, 4, 0, 1,
+            0, 1},
+           {"PC: cursor on Keyboard, pointer on Confirm", false, 0, 4, 1, 0, 680, y, 0, {"Keyboard"}, 4, 1, 1, 0,
+            0},
+           {"PC: cursor on Reset, pointer on Confirm", false, 0, 4, 2, 0, 680, y, 0, {"Confirm"}, 4, 2, 1, 0, 0},
+           {"PC: cursor on a row, pointer on Reset", false, 0, 1, 1, 0, 1240, y, 0, {"Reset"}, 1, 1, 1, 0, 0},
+           {"PC: pointer away with the cursor on the row", false, 1, 4, 1, 0, away, away, 0, {}, 4, 1, 0, 1, 0},
+           {"PC: on Reset's top edge", false, 1, 4, 2, 0, 1240, y - 28.8, 0, {"Reset"}, 4, 2, 1, 0, 0},
+           {"PC: on Confirm's right edge", false, 1, 4, 1, 0, kPcConfirmRight, y, 0, {"Confirm"}, 4, 0, 1, 0, 1},
+           {"PC: offset 40, 20 right of Confirm", false, 1, 4, 1, 0, kPcConfirmRight + 20, y, 40, {"Confirm"}, 4, 0,
+            1, 0, 1}}) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    if (c.console) game.SetOsType(14);
+    Ready(c.mpos, c.buttonPos);
+    game.Set(con, "mouse_active", c.mouseActive);
+    game.Set(con, "play_chirp", c.playChirp);
+    game.Set(con, "mouse_hover_flag", 0);
+    game.SetGlobal("Blackbar_Offset", c.offset);
+    DrawResting(c.x, c.y);
+    EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
+    EXPECT_EQ(Var(con, "mpos"), c.wantMpos);
+    EXPECT_EQ(Var(con, "button_pos"), c.wantButtonPos);
+    EXPECT_EQ(Var(con, "mouse_hover_flag"), c.wantHover);
+    EXPECT_EQ(Var(con, "play_chirp"), c.wantChirp);
+    const std::vector<double> sounds = SoundsSince();
+    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
+  }
+  game.SetGlobal("Blackbar_Offset", 0);
+}
+
+// Between the controls screens (and from creation until a Confirm) the rows' boxes stay faint and
+// their captions opaque; towards the settings hub they fade with the menu. A lit caption is black
+// at alpha 1 either way.
+TEST_F(ControllerMenuTest, TheButtonRowsFadeOnlyTowardsAnotherMenu) {
+  struct Case {
+    bool console;
+    const char* target;
+    double boxes, captions;
+  };
+  for (const Case& c : std::vector<Case>{{false, "obj_controls_menu_kbm", 0.25, 1},
+                                         {false, "obj_settings_menu", 0.125, 0.5},
+                                         {true, "obj_controls_menu_con", 0.25, 1},
+                                         {true, "obj_settings_menu", 0.125, 0.5}}) {
+    SCOPED_TRACE(testing::Message() << c.console << " " << c.target);
+    Fresh();
+    if (c.console) game.SetOsType(14);
+    Ready(4, 1);
+    game.Set(con, "dim_object", game.ObjectIndex(c.target));
+    game.Set(con, "dim_alpha", 0.5);
+    DrawResting(10, 10);
+    std::vector<double> filled, frames, captions;
+    for (const auto& d : Drawn("draw_rectangle_color")) {
+      if (std::abs(d.arguments[1].real() - (kButtonRowY - 28.8)) < 1e-6) filled.push_back(d.alpha);
+      if (d.arguments[8].real() == 1 && d.arguments[1].real() < kButtonRowY - 28.8 &&
+          d.arguments[1].real() > kButtonRowY - 40) {
+        frames.push_back(d.alpha);
+      }
+    }
+    for (const auto& d : Drawn("draw_text")) {
+      if (std::abs(d.arguments[1].real() - kButtonRowY) < 1e-6) captions.push_back(d.alpha);
+    }
+    std::vector<double> expected(c.console ? 2 : 3, c.boxes);
+    expected.push_back(c.captions);  // the cursor's button filled again
+    EXPECT_THAT(filled, ElementsAreArray(expected));
+    EXPECT_THAT(frames, ElementsAre(c.captions));
+    EXPECT_THAT(captions, ElementsAreArray(std::vector<double>(c.console ? 2 : 3, c.captions)));
+    const auto black = Drawn("draw_text_color");
+    ASSERT_EQ(black.size(), 1u);
+    EXPECT_EQ(black[0].arguments[7].real(), 1);
+  }
 }
 
 TEST_F(ControllerMenuTest, TheMenuReleasesItsGridsListAndSurfaceWhenItGoes) {
