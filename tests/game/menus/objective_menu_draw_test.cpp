@@ -152,6 +152,28 @@ TEST_F(JournalTest, TheKeywordLayout) {
   EXPECT_EQ(Cell(2, beta), 420);
 }
 
+// The first line that holds the keyword, and its first place on that line; a text without a
+// line break is one line.
+TEST_F(JournalTest, AKeywordIsLaidOutWhereItFirstOccurs) {
+  struct Case {
+    const char* wrapped;
+    double x1, y1;
+  };
+  for (const Case& c : {Case{"alpha \nbeta kilo beta kilo \ngamma \nkilo", 410, 244},
+                        Case{"kilo alpha kilo", 360, 220},
+                        Case{"alpha beta kilo", 470, 220},
+                        Case{"alpha \nbeta \ngamma kilo", 420, 268}}) {
+    SCOPED_TRACE(c.wrapped);
+    Clear();
+    const int row = AddKeyword("kilo", "k");
+    Journal(c.wrapped, c.wrapped);
+    DrawTabs();
+    EXPECT_EQ(Cell(2, row), c.x1);
+    EXPECT_EQ(Cell(3, row), c.x1 + 40);
+    EXPECT_EQ(Cell(4, row), c.y1);
+  }
+}
+
 TEST_F(JournalTest, TheBoxIsKeptInsideThePageFromLeftToRight) {
   const int left = AddKeyword("alpha", std::string(450, 'x'));  // 1000 wide
   const int right = AddKeyword("beta", std::string(90, 'x'));   // 200 wide
