@@ -19,6 +19,7 @@ class ControlsGameTest : public MenuGameTest {
   static constexpr double kButtonRowY = kRowsY + 4.25 * 72;
 
   void LoadControls(std::vector<TestRoom> rooms = {}) {
+    RecordDrawn("draw_text_color");  // a highlighted button's black caption
     LoadMenus(std::move(rooms), {{"obj_controls_menu_con", "obj_menu_parent"},
                                  {"obj_controls_menu_kbm", "obj_menu_parent"},
                                  // The panels only as the menus' refresh sees them: their own
@@ -88,6 +89,24 @@ class ControlsGameTest : public MenuGameTest {
   Value Setting(const char* key) { return game.MapGet(game.Global("Game_Settings_Map"), key); }
   void Store(const char* key, const Value& v) {
     game.Call("ds_map_set", {game.Global("Game_Settings_Map"), key, v});
+  }
+  // The captions drawn black over a highlighted button in the last drawing.
+  std::vector<std::string> Highlighted() {
+    std::vector<std::string> out;
+    for (const auto& d : Drawn("draw_text_color")) {
+      if (d.arguments[3].real() == 0) out.push_back(d.arguments[2].text());
+    }
+    return out;
+  }
+  // One drawing of `menu` with the pointer resting at (x, y) since the last one, so the keys keep
+  // the menu.
+  void DrawResting(CInstance* menu, double x, double y) {
+    PointAt(x, y);
+    game.Set(menu, "guix_prev", x);
+    game.Set(menu, "guiy_prev", y);
+    draw->drawn.clear();
+    ForgetCalls();
+    game.RunEvent(menu, EVENT_DRAW, 64);
   }
   std::vector<double> SoundsSince() {
     std::vector<double> out;

@@ -39,10 +39,7 @@ const char* const kGlobals[] = {"melee_controller",     "shoot_controller",     
 
 class ControllerMenuTest : public ControlsGameTest {
  protected:
-  void SetUp() override {
-    RecordDrawn("draw_text_color");  // a highlighted button's black caption
-    LoadControls();
-  }
+  void SetUp() override { LoadControls(); }
   void Make() {
     hub = game.Create("obj_settings_menu", 0, 0, "controllers");
     con = game.Create("obj_controls_menu_con", 0, 0, "controllers");
@@ -64,25 +61,6 @@ class ControllerMenuTest : public ControlsGameTest {
   // The centre of a binding cell's box, (column, row).
   static double CellX(int col) { return (col == 0 ? 1920 * 0.392857142857143 : 1440) - 45 + 18; }
   static double CellY(int row) { return kRowsY + 72 * row; }
-  // The captions drawn black over a highlighted button, and the other caption texts, in the last
-  // drawing.
-  std::vector<std::string> Highlighted() {
-    std::vector<std::string> out;
-    for (const auto& d : Drawn("draw_text_color")) {
-      if (d.arguments[3].real() == 0) out.push_back(d.arguments[2].text());
-    }
-    return out;
-  }
-  // One drawing with the pointer resting where it was (the keys keep the menu).
-  void DrawResting(double x, double y) {
-    PointAt(x, y);
-    game.Set(con, "guix_prev", x);
-    game.Set(con, "guiy_prev", y);
-    draw->drawn.clear();
-    ForgetCalls();
-    game.RunEvent(con, EVENT_DRAW, 64);
-  }
-
   CInstance* hub = nullptr;
   CInstance* con = nullptr;
   CInstance* kbm = nullptr;
@@ -691,7 +669,7 @@ TEST_F(ControllerMenuTest, TheButtonRowsLightOneButtonAsATable) {
     game.Set(con, "play_chirp", c.playChirp);
     game.Set(con, "mouse_hover_flag", 0);
     game.SetGlobal("Blackbar_Offset", c.offset);
-    DrawResting(c.x, c.y);
+    DrawResting(con, c.x, c.y);
     EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
     EXPECT_EQ(Var(con, "mpos"), c.wantMpos);
     EXPECT_EQ(Var(con, "button_pos"), c.wantButtonPos);
@@ -722,7 +700,7 @@ TEST_F(ControllerMenuTest, TheButtonRowsFadeOnlyTowardsAnotherMenu) {
     Ready(4, 1);
     game.Set(con, "dim_object", game.ObjectIndex(c.target));
     game.Set(con, "dim_alpha", 0.5);
-    DrawResting(10, 10);
+    DrawResting(con, 10, 10);
     std::vector<double> filled, frames, captions;
     for (const auto& d : Drawn("draw_rectangle_color")) {
       if (std::abs(d.arguments[1].real() - (kButtonRowY - 28.8)) < 1e-6) filled.push_back(d.alpha);

@@ -37,7 +37,6 @@ const char* const kGlobals[] = {"up_keyboard",      "down_keyboard",      "left_
 class KeyboardMenuTest : public ControlsGameTest {
  protected:
   void SetUp() override {
-    RecordDrawn("draw_text_color");  // a highlighted button's black caption
     RecordDrawn("draw_line_width");  // the strokes of the key caps
     LoadControls();
     SetKeyNames({});
@@ -77,15 +76,6 @@ class KeyboardMenuTest : public ControlsGameTest {
   // A point inside the cell's box, square or wide.
   static double CellX(int col) { return KeyX(col) + 10; }
   static double CellY(int row) { return kRowsY + 72 * row; }
-  // The captions drawn black over a highlighted button in the last drawing.
-  std::vector<std::string> Highlighted() {
-    std::vector<std::string> out;
-    for (const auto& d : Drawn("draw_text_color")) {
-      if (d.arguments[3].real() == 0) out.push_back(d.arguments[2].text());
-    }
-    return out;
-  }
-
   CInstance* hub = nullptr;
   CInstance* con = nullptr;
   CInstance* kbm = nullptr;
@@ -494,14 +484,8 @@ TEST_F(KeyboardMenuTest, TheButtonRowHighlightsOneButtonAndChirpsOnArrival) {
     game.Set(kbm, "mouse_active", c.mouseActive);
     game.Set(kbm, "play_chirp", c.playChirp);
     game.SetGlobal("Blackbar_Offset", c.offset);
-    // A pointer that has not moved keeps keyboard mode.
-    PointAt(c.x, c.y);
-    game.Set(kbm, "guix_prev", c.x);
-    game.Set(kbm, "guiy_prev", c.y);
     game.Set(kbm, "mouse_hover_flag", 0);
-    draw->drawn.clear();
-    ForgetCalls();
-    game.RunEvent(kbm, EVENT_DRAW, 64);
+    DrawResting(kbm, c.x, c.y);
     EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
     EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
     EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
@@ -528,11 +512,7 @@ TEST_F(KeyboardMenuTest, TheButtonRowFadesOnlyTowardsAnotherMenu) {
     Ready(4, 1);
     game.Set(kbm, "dim_object", game.ObjectIndex(c.target));
     game.Set(kbm, "dim_alpha", 0.3);
-    PointAt(10, 10);
-    game.Set(kbm, "guix_prev", 10);
-    game.Set(kbm, "guiy_prev", 10);
-    draw->drawn.clear();
-    game.RunEvent(kbm, EVENT_DRAW, 64);
+    DrawResting(kbm, 10, 10);
     // The three plain boxes, then the cursor's button filled again; then the captions.
     std::vector<double> filled, captions;
     for (const auto& d : Drawn("draw_rectangle_color")) {
