@@ -25,6 +25,11 @@ struct MenuDrawState {
   double displayWidth = 1920;
   double pointerX = -500;
   double pointerY = -500;
+  // View 0's camera rectangle in the room (one to one with a 1920 x 1080 GUI unless a test moves it).
+  double viewX = 0;
+  double viewY = 0;
+  double viewWidth = 1920;
+  double viewHeight = 1080;
   int voices = 0;
   // Every drawing call with the draw alpha and colour in force and the target it went to.
   struct Drawn {
@@ -138,10 +143,10 @@ class MenuGameTest : public InputGameTest {
       a.set_at(3, d->pointerY + 1080);
       return a;
     });
-    game.StandIn("camera_get_view_x", [](const std::vector<Value>&) { return Value(0); });
-    game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(0); });
-    game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(1080); });
+    game.StandIn("camera_get_view_x", [d = draw](const std::vector<Value>&) { return Value(d->viewX); });
+    game.StandIn("camera_get_view_y", [d = draw](const std::vector<Value>&) { return Value(d->viewY); });
+    game.StandIn("camera_get_view_width", [d = draw](const std::vector<Value>&) { return Value(d->viewWidth); });
+    game.StandIn("camera_get_view_height", [d = draw](const std::vector<Value>&) { return Value(d->viewHeight); });
     StandInSurfaces(game, surfaces);
   }
   // Records every call of a drawing built-in with the state in force (a menu's own extra ones too).

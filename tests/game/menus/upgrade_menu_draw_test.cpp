@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/menus/UpgradeMenuGame.h"
+#include "runner/IO/IO_Input.h"
 
 namespace xyl::test {
 namespace {
@@ -108,6 +109,43 @@ TEST_F(UpgradeFrameTest, ThePointerTakesOverAfterAMoveOfMoreThan5PixelsOutsideGa
     EXPECT_EQ(Var(menu, "guix_prev"), c.x);
     EXPECT_EQ(Var(menu, "guiy_prev"), c.y);
   }
+}
+
+// The room position of the pointer is taken as a fraction of view 0's camera, scaled to the GUI,
+// and both the application surface's place in the window and view 0's port are added to it.
+TEST_F(UpgradeFrameTest, ThePointerIsTheCamerasFractionScaledToTheGuiPlusBothOffsets) {
+  struct Case {
+    const char* what;
+    double view_x, view_y, view_width, view_height;
+    double app_x, app_y, port_x, port_y;
+    double gui_x, gui_y;
+  };
+  // The room pointer stands at (320, 180).
+  const Case cases[] = {
+      {"a 640 by 360 camera at the origin", 0, 0, 640, 360, 0, 0, 0, 0, 960, 540},
+      {"the surface 100 pixels in", 0, 0, 640, 360, 100, 40, 0, 0, 1060, 580},
+      {"the camera moved right and down", 160, 90, 640, 360, 0, 0, 0, 0, 480, 270},
+      {"view 0's port added too", 0, 0, 640, 360, 100, 40, 30, 20, 1090, 600},
+      {"a camera the size of the GUI", 0, 0, 1920, 1080, 0, 0, 0, 0, 320, 180},
+  };
+  OpenFor(54);
+  game.SetGlobal("gui_width", 1920);
+  game.SetGlobal("gui_height", 1080);
+  IO_PostMouseMove(320, 180);
+  IO_UpdateStep();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    draw->viewX = c.view_x;
+    draw->viewY = c.view_y;
+    draw->viewWidth = c.view_width;
+    draw->viewHeight = c.view_height;
+    PointAt(c.app_x, c.app_y);
+    game.RunScript("upgrade_test_set_view_port", {c.port_x, c.port_y}, menu);
+    DrawMenu();
+    EXPECT_DOUBLE_EQ(Var(menu, "guix_prev"), c.gui_x);
+    EXPECT_DOUBLE_EQ(Var(menu, "guiy_prev"), c.gui_y);
+  }
+  game.RunScript("upgrade_test_set_view_port", {0, 0}, menu);
 }
 
 class UpgradeFocusTest : public UpgradeMenuGameTest {

@@ -7,7 +7,7 @@
 
 namespace xyl {
 
-KW_BUILTIN_VARS(cursor_sprite);
+KW_BUILTIN_VARS(cursor_sprite, view_xport, view_yport);
 
 namespace test {
 
@@ -41,6 +41,12 @@ KW_SCRIPT(upgrade_test_game_save_save) {
 
 KW_SCRIPT(upgrade_test_set_cursor_sprite) {
   cursor_sprite = argument[0];
+  return 0;
+}
+
+KW_SCRIPT(upgrade_test_set_view_port) {
+  view_xport[0] = argument[0];
+  view_yport[0] = argument[1];
   return 0;
 }
 
