@@ -342,6 +342,49 @@ TEST_F(TalentMenuDrawTest, TheHeaderUnderThePointerIsLitAndShowsItsDescription) 
   EXPECT_THAT(Calls("draw_roundrect_color"), IsEmpty());
 }
 
+// The tree headers take the pointer in either mode (the stick moves it in gamepad mode), over the
+// drawn name moved right by the letterbox bar; the selection cursor never opens a tooltip.
+TEST_F(TalentMenuDrawTest, AHeaderIsLitByThePointerPastTheBlackBarInEitherMode) {
+  // "DEFENDER" is 80 wide and 20 high: drawn from header_x - 80 to header_x, y 380 to 400.
+  const double header_x = std::floor(kEw + kEw / 2.2);
+  struct Case {
+    const char* what;
+    double bar, controller, x;
+    bool lit;
+  };
+  const Case cases[] = {
+      {"on the name", 0, 0, header_x - 40, true},
+      {"on the name in gamepad mode", 0, 1, header_x - 40, true},
+      {"bar 20: on the first 20 pixels of the drawn name", 20, 0, header_x - 75, false},
+      {"bar 20: on the moved left edge", 20, 0, header_x - 60, true},
+      {"bar 20: past the drawn name's end", 20, 0, header_x + 15, true},
+      {"bar 20: past the moved right edge", 20, 0, header_x + 21, false},
+      {"gamepad mode, the pointer away and the cursor on the first row", 0, 1, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("Blackbar_Offset", c.bar);
+    game.SetGlobal("controller", c.controller);
+    game.Set(menu, "controller_x_pos", 0);
+    game.Set(menu, "controller_y_pos", 0);
+    PointAt(c.x, 390);
+    ForgetDrawn();
+    game.RunEvent(menu, EVENT_DRAW, 64);
+    EXPECT_EQ(Var(menu, "mouse_active"), c.controller == 1 ? 0 : 1);
+    EXPECT_EQ(TextsDrawn("draw_text", "DEFENDER").size(), c.lit ? 2u : 1u);
+    EXPECT_EQ(Calls("draw_roundrect_color").size(), c.lit ? 3u : 0u);
+  }
+  // Without tree names nothing of the headers is drawn, and nothing is read past the list.
+  game.Call("ds_list_clear", {game.Get(menu, "talent_names")});
+  game.SetGlobal("Blackbar_Offset", 0);
+  PointAt(header_x - 40, 390);
+  ForgetDrawn();
+  game.RunEvent(menu, EVENT_DRAW, 64);
+  EXPECT_THAT(TextsDrawn("draw_text", "DEFENDER"), IsEmpty());
+  EXPECT_THAT(Calls("draw_roundrect_color"), IsEmpty());
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(TalentMenuDrawTest, ATooltipPastAnEdgeIsMovedBackOnce) {
   struct Case {
     const char* what;
