@@ -474,6 +474,68 @@ TEST_F(TalentMenuDrawTest, TheButtonRowCursorPicksBackOrFinishWithTheAcceptInput
   EXPECT_EQ(Var(menu, "next_room_flag"), 0);
 }
 
+// The pad's accept button acts on what the cursor selects in gamepad mode and on what the pointer
+// is over in mouse mode, for the cells and for FINISH and BACK alike.
+TEST_F(TalentMenuDrawTest, TheAcceptButtonActsOnTheCursorInGamepadModeAndOnThePointerInMouseMode) {
+  ConnectPad(0).deadzone = 0;
+  SetPlayerDevices({-1, 0});
+  Step(3);
+  const auto accept = [this](bool leaves = false) {
+    pads[0].down[32769] = true;
+    Show(menu);
+    pads[0].down[32769] = false;
+    if (leaves) Step();
+    else Show(menu);
+  };
+  game.Set(menu, "exp_points", 20);
+  struct Case {
+    const char* what;
+    double controller;
+    int cursor_tree, pointer_tree, bought_tree;
+  };
+  for (const Case& c : {Case{"gamepad mode: the cursor's cell, not the pointer's", 1, 1, 2, 1},
+                        Case{"mouse mode: the pointer's cell, not the cursor's", 0, 3, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("controller", c.controller);
+    game.Set(menu, "mouse_active", 1 - c.controller);
+    game.Set(menu, "controller_x_pos", 0);
+    game.Set(menu, "controller_y_pos", c.cursor_tree);
+    PointAt(CellX(0), CellY(c.pointer_tree));
+    accept();
+    for (int tree : {c.cursor_tree, c.pointer_tree}) EXPECT_EQ(Flag(menu, 0, tree), tree == c.bought_tree ? 1 : 0);
+  }
+  EXPECT_EQ(Var(menu, "exp_points"), 10);
+
+  const double finish_x = kEw * 5 + kEw / 2.2 - kEw / 4;
+  // Mouse mode: the cursor on FINISH does nothing, the pointer on it does.
+  game.Set(menu, "controller_x_pos", 3);
+  game.Set(menu, "controller_y_pos", -1);
+  PointAt(5, 5);
+  accept();
+  EXPECT_EQ(Var(menu, "next_room_flag"), 0);
+  PointAt(finish_x, 65);
+  accept();
+  EXPECT_EQ(Var(menu, "next_room_flag"), 1);
+  EXPECT_EQ(Sounds().back(), 201);
+
+  // Gamepad mode: the cursor on column 2 of the button row is FINISH, on column 1 BACK.
+  game.Call("room_goto", {1});
+  Step();
+  game.SetGlobal("cycle_menu", 0);
+  game.SetGlobal("controller", 1);
+  menu = MakeMenu();
+  game.Set(menu, "controller_x_pos", 2);
+  game.Set(menu, "controller_y_pos", -1);
+  accept();
+  EXPECT_EQ(Var(menu, "next_room_flag"), 1);
+  game.Set(menu, "controller_x_pos", 1);
+  accept(true);
+  EXPECT_EQ(game.Global("cycle_menu").real(), 1);
+  EXPECT_EQ(std::string(game.Global("previous_room").text()), "rm_talent_menu_2");
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(TalentMenuDrawTest, TheRightStickMovesThePointerInGamepadModeOnly) {
   ConnectPad(0).deadzone = 0;
   SetPlayerDevices({-1, 0});
