@@ -457,6 +457,38 @@ TEST_F(TalentMenuDrawTest, BackCommitsWithoutSavingAndReturnsToThePreviousRoom) 
   EXPECT_EQ(CurrentRoomIndex, 0);
 }
 
+// FINISH and BACK are hit where the window shows them: moved right by the letterbox bar, edges
+// included.
+TEST_F(TalentMenuDrawTest, TheButtonsHitBoxesLieTheBlackBarToTheRight) {
+  const double finish_right = kEw * 5 + kEw / 2.2;
+  const double back_left = kEw * 2 - kEw / 2.2;
+  struct Case {
+    const char* what;
+    const char* button;
+    double bar, x;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"FINISH, no bar, its right edge", "FINISH", 0, finish_right, true},
+      {"FINISH, bar 20, 10 inside its drawn right edge", "FINISH", 20, finish_right - 10, true},
+      {"FINISH, bar 20, on the moved right edge", "FINISH", 20, finish_right + 20, true},
+      {"FINISH, bar 20, past the moved right edge", "FINISH", 20, finish_right + 21, false},
+      {"FINISH, bar 20, 10 inside its drawn left edge", "FINISH", 20, finish_right - kEw / 2 + 10, false},
+      {"BACK, no bar, its left edge", "BACK", 0, back_left, true},
+      {"BACK, bar 20, 10 inside its drawn left edge", "BACK", 20, back_left + 10, false},
+      {"BACK, bar 20, on the moved left edge", "BACK", 20, back_left + 20, true},
+      {"BACK, bar 20, 10 past its drawn right edge", "BACK", 20, back_left + kEw / 2 + 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("Blackbar_Offset", c.bar);
+    PointAt(c.x, 65);
+    ForgetDrawn();
+    game.RunEvent(menu, EVENT_DRAW, 64);
+    EXPECT_EQ(TextsDrawn("draw_text_color", c.button).at(0).arguments[3].real() == kWhite, c.selected);
+  }
+}
+
 TEST_F(TalentMenuDrawTest, TheButtonRowCursorPicksBackOrFinishWithTheAcceptInput) {
   game.SetGlobal("controller", 1);
   game.Set(menu, "controller_y_pos", -1);
