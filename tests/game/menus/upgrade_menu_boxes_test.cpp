@@ -155,6 +155,54 @@ TEST_F(UpgradeBoxesTest, APressBuysGivesBackOrExchanges) {
   }
 }
 
+// A long run of presses on boxes picked at random: every press buys, gives back, exchanges or is
+// refused, and the free points and the bought upgrades always add up to what the screen opened
+// with, with never more than one upgrade of a slot bought.
+TEST_F(UpgradeBoxesTest, AnyRunOfPressesKeepsThePointsAndTheBoughtUpgradesInBalance) {
+  const char* const flags[8] = {"q1_flag", "q2_flag", "e1_flag", "e2_flag", "f1_flag", "f2_flag", "p1_flag", "p2_flag"};
+  game.Set(menu, "upgrade_points", 3);
+  game.Set(menu, "mouse_active", 0);
+  int bought = 0, given_back = 0, exchanged = 0, refused = 0;
+  unsigned seed = 2024;
+  for (int press = 0; press < 300; ++press) {
+    SCOPED_TRACE(testing::Message() << "press " << press);
+    seed = seed * 1103515245u + 12345u;
+    const int box = static_cast<int>((seed >> 16) % 8);
+    const double points = Flag("upgrade_points");
+    const bool own = Flag(flags[box]) == 1;
+    game.Set(menu, "controller_x_pos", box % 2);
+    game.Set(menu, "controller_y_pos", box / 2 + 1);
+    click = true;
+    DrawMenu();
+    const std::vector<double> sounds = SoundsNow();
+    if (sounds.empty()) {
+      ++refused;
+    } else if (sounds[0] == 205) {
+      ++given_back;
+    } else if (Flag("upgrade_points") == points) {
+      ++exchanged;
+    } else {
+      ++bought;
+    }
+    // The pressed box changes unless the press is refused.
+    EXPECT_EQ(Flag(flags[box]) == 1, sounds.empty() ? own : !own);
+    double total = Flag("upgrade_points");
+    for (int slot = 0; slot < 4; ++slot) {
+      EXPECT_LE(Flag(flags[slot * 2]) + Flag(flags[slot * 2 + 1]), 1);
+      total += Flag(flags[slot * 2]) + Flag(flags[slot * 2 + 1]);
+    }
+    EXPECT_EQ(total, 3);
+    EXPECT_GE(Flag("upgrade_points"), 0);
+    if (sounds.empty()) {
+      EXPECT_EQ(Flag("upgrade_points"), 0);
+    }
+  }
+  EXPECT_GT(bought, 0);
+  EXPECT_GT(given_back, 0);
+  EXPECT_GT(exchanged, 0);
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(UpgradeBoxesTest, TheMouseIsAskedFirstAndAPressActsOnceWithoutAHoveredBoxNothing) {
   State(0, 0, 2);
   OverQ1();
