@@ -98,6 +98,25 @@ TEST_F(PrologueTest, TheScreenNarrowsAndBringsInDodorWhoGetsUpTwoSecondsLater) {
   EXPECT_EQ(B(dodor, "image_index").real(), -1);
 }
 
+// The screen's hand-over arms every Dodor in the room, one already there too; an ended call makes
+// a Dodor who holds his last frame play his animation again from its first frame at half speed.
+TEST_F(PrologueTest, TheHandOverArmsEveryDodorAndAnEndedCallReplaysHisAnimation) {
+  CInstance* earlier = game.Create("obj_dodor_standing");
+  game.RunEvent(earlier, EVENT_ALARM, 0);
+  game.RunEvent(earlier, EVENT_OTHER, 7);
+  EXPECT_EQ(B(earlier, "image_index").real(), -1);
+  EXPECT_EQ(Alarm(earlier, 0), -1);
+  game.Set(game.Create("obj_screen"), "flag_exit", 1);
+  game.Step();
+  ASSERT_EQ(Count("obj_dodor_standing"), 2u);
+  for (CInstance* dodor : game.Instances("obj_dodor_standing")) EXPECT_EQ(Alarm(dodor, 0), 120);
+  game.Set(earlier, "call_end", 1);
+  game.Step();
+  EXPECT_EQ(B(earlier, "image_index").real(), 0);
+  EXPECT_EQ(B(earlier, "image_speed").real(), 0.5);
+  EXPECT_EQ(V(earlier, "call_end"), 0);
+}
+
 TEST_F(PrologueTest, AnEndedCallSetsDimAfterThreeSecondsAndClearsItAfterSix) {
   CInstance* dodor = game.Create("obj_dodor_standing");
   game.Set(dodor, "call_end", 1);
