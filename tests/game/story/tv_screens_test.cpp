@@ -157,6 +157,24 @@ TEST_F(TvScreensTest, Tv1CreatesExactlyOneFadeOnceTheBoxHasSlidOut) {
   EXPECT_EQ(Count("obj_tv1"), 1u);
 }
 
+// With several boxes the reporter and the hand-over follow the first live one: the second box
+// sliding out hands nothing over while the first still types, and counts once the first has gone.
+TEST_F(TvScreensTest, Tv1FollowsTheFirstLiveBoxOfSeveral) {
+  CInstance* first = MakeBox(1, 1, 0, 100);
+  MakeBox(1, 0, 100, 100);
+  CInstance* tv = game.Create("obj_tv1");
+  Draw(tv);
+  Draw(tv);
+  EXPECT_NEAR(V(tv, "reporter_sprite_index"), 0.3, 1e-9);
+  EXPECT_EQ(V(tv, "dim_out"), 0);
+  game.Call("instance_destroy", {B(first, "id")});
+  game.Step();
+  Draw(tv);
+  EXPECT_EQ(V(tv, "reporter_sprite_index"), 0);
+  EXPECT_EQ(V(tv, "dim_out"), 1);
+  EXPECT_EQ(Alarm(tv, 1), 1);
+}
+
 TEST_F(TvScreensTest, ABoxThatVanishesBeforeADrawSawItSlideOutHandsNothingOver) {
   CInstance* box = MakeBox(1, 1, 3, 10);
   CInstance* tv = game.Create("obj_tv1");
