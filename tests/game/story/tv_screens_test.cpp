@@ -302,6 +302,24 @@ TEST_F(TvScreensTest, Tv2SwitchesOffOnceTheBoxHasGoneAndHandsOverOnce) {
   EXPECT_EQ(Count("obj_dim"), 1u);
 }
 
+// In a room without a box the screen starts switching off in its first Draw GUI event, and the
+// switching-on at two seconds is undone by the next one.
+TEST_F(TvScreensTest, Tv2WithoutABoxSwitchesOffAtOnceAndStaysOff) {
+  CInstance* tv = game.Create("obj_tv2");
+  DrawGui(tv);
+  EXPECT_EQ(V(tv, "stop_display"), 1);
+  EXPECT_NEAR(V(tv, "reporter_alpha"), -0.025, 1e-12);
+  EXPECT_EQ(B(tv, "image_speed").real(), -1.25);
+  game.RunEvent(tv, EVENT_ALARM, 3);
+  EXPECT_EQ(B(tv, "image_speed").real(), 1.25);
+  EXPECT_EQ(Sounds(254), 1u);
+  DrawGui(tv);
+  EXPECT_EQ(B(tv, "image_speed").real(), -1.25);
+  game.RunEvent(tv, EVENT_OTHER, 7);
+  EXPECT_EQ(Alarm(tv, 1), 60);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(TvScreensTest, Tv2ForwardEndStopsThePictureOnItsLastFrame) {
   CInstance* tv = game.Create("obj_tv2");
   SetB(tv, "image_speed", 1.25);
