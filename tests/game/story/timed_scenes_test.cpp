@@ -1,5 +1,6 @@
 // The scenes that end themselves: the cinematic controller's ten seconds of frames and its one
-// fade to the next room, and the city demo's fade that ends the level.
+// fade to the next room, and the city demo's fade that ends the level; and the surface frame the
+// scenes that compose off-screen share.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,34 @@ TEST_F(TimedScenesTest, ACinematicWithoutCreationCodePlaysSprite973ForTenSeconds
   for (int i = 0; i < 120 && game.Calls("room_goto").empty(); ++i) Frame();
   EXPECT_THAT(Numbers("room_goto"), ElementsAre(ElementsAre(135)));
   EXPECT_EQ(Count("obj_cinematic_controller"), 1u);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The scenes that compose on a surface of their own present it only while a drawing target is set
+// at the end of their Draw GUI event, and their Clean Up pops a target still set before freeing it.
+TEST_F(TimedScenesTest, TheSceneSurfacesAreShownOnlyFromATargetAndPoppedBeforeTheyAreFreed) {
+  game.SetGlobal("Blackbar_Offset", 0);  // the city's screen stands clear of the letterbox bar
+  for (const char* object : {"obj_cinematic_controller", "obj_tv", "obj_tv2", "obj_city"}) {
+    SCOPED_TRACE(object);
+    CInstance* scene = game.Create(object);
+    game.RunEvent(scene, EVENT_DRAW, 64);
+    const size_t shown = game.Calls("draw_surface_stretched_ext").size();
+    const size_t resets = game.Calls("surface_reset_target").size();
+    game.StandIn("surface_get_target", [](const std::vector<Value>&) { return Value(-1); });
+    game.RunEvent(scene, EVENT_DRAW, 64);
+    EXPECT_EQ(game.Calls("draw_surface_stretched_ext").size(), shown);
+    EXPECT_EQ(game.Calls("surface_reset_target").size(), resets);
+    StandInSurfaces(game, surfaces);
+    surfaces->targets.clear();
+    surfaces->targets.push_back(static_cast<int>(V(scene, "menu_surface")));
+    const int freed = surfaces->freed;
+    game.RunEvent(scene, EVENT_CLEANUP, 0);
+    EXPECT_EQ(game.Calls("surface_reset_target").size(), resets + 1);
+    EXPECT_EQ(surfaces->Target(), -1);
+    EXPECT_EQ(surfaces->freed, freed + 1);
+    game.Call("instance_destroy", {B(scene, "id")});
+    game.Step();
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 
