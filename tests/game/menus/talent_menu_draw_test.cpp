@@ -581,10 +581,14 @@ TEST_F(TalentMenuDrawTest, TheRightStickMovesThePointerInGamepadModeOnly) {
     double controller, h, v;
     bool moves;
     double x, y;
+    double sens = 20;
   };
+  // The last two push the pointer past the window's edges, where it stops.
   for (const Case& c : {Case{1, 0.5, 0.1, true, 110, 202}, Case{1, 0.2, 0.2, false, 0, 0},
-                        Case{1, 0, -0.3, true, 100, 194}, Case{0, 0.5, 0.5, false, 0, 0}}) {
+                        Case{1, 0, -0.3, true, 100, 194}, Case{0, 0.5, 0.5, false, 0, 0},
+                        Case{1, -0.5, 1, true, 0, 500, 300}, Case{1, 1, -1, true, 1920, 0, 3000}}) {
     SCOPED_TRACE(c.h);
+    game.SetGlobal("controller_sens", c.sens);
     game.SetGlobal("controller", c.controller);
     game.SetGlobal("Mouse_X", -1);
     game.SetGlobal("Mouse_Y", -1);
