@@ -104,6 +104,32 @@ TEST_F(TalentMenuDrawTest, TitleDescriptionCoverAndPresentation) {
   EXPECT_EQ(Calls("draw_rectangle_color").back().alpha, 1);
 }
 
+// A GUI resized while the screen is open: the surface and the leaving cover take the new size at
+// once, while the panel, the title and the grid keep the size the screen was made with.
+TEST_F(TalentMenuDrawTest, AResizedGuiResizesTheSurfaceAndTheCoverButNotTheLayout) {
+  game.RunEvent(menu, EVENT_DRAW, 64);
+  game.SetGlobal("gui_width", 1280);
+  game.SetGlobal("gui_height", 720);
+  game.Set(menu, "next_room_flag", 1);
+  ForgetDrawn();
+  game.RunEvent(menu, EVENT_DRAW, 64);
+  const auto made = game.Calls("surface_create");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1].arguments[0].real(), 1280);
+  EXPECT_EQ(made[1].arguments[1].real(), 720);
+  const auto panel = Calls("draw_rectangle");
+  ASSERT_FALSE(panel.empty());
+  EXPECT_EQ(panel[0].arguments[2].real(), 1920);
+  EXPECT_EQ(panel[0].arguments[3].real(), 1080);
+  EXPECT_EQ(Calls("draw_text_transformed").at(0).arguments[0].real(), 960);
+  const auto cover = Calls("draw_rectangle_color").back();
+  EXPECT_EQ(cover.arguments[2].real(), 1280);
+  EXPECT_EQ(cover.arguments[3].real(), 720);
+  EXPECT_EQ(cover.arguments[4].real(), 0);
+  // The first cell still stands where a 1920 by 1080 grid puts it.
+  EXPECT_DOUBLE_EQ(Calls("draw_line_width").at(0).arguments[0].real(), kEw * 2 - kEw / 2.2 + 1);
+}
+
 TEST_F(TalentMenuDrawTest, TheMouseWakesOnAMoveOfMoreThanFivePixelsOutsideGamepadMode) {
   struct Case {
     double controller, dx, dy, before, after;
