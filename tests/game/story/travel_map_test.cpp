@@ -191,6 +191,21 @@ TEST_F(TravelMapTest, ASkipAfterTheDestinationAppearedReArmsBothAlarms) {
   EXPECT_EQ(Sound221(), 2u) << "the sound plays again";
 }
 
+// The map is laid out from the GUI size at creation: a later size makes a surface of that size
+// and moves none of the points.
+TEST_F(TravelMapTest, AResizedGuiResizesTheSurfaceButNotTheMap) {
+  CInstance* map = Map();
+  Frame(map);
+  game.SetGlobal("gui_width", 1280);
+  game.SetGlobal("gui_height", 720);
+  Frame(map);
+  EXPECT_EQ(surfaces->live.at(2), std::make_pair(1280.0, 720.0));
+  const auto circles = Numbers("draw_circle_color");
+  ASSERT_EQ(circles.size(), 4u);
+  EXPECT_THAT(circles[2], ElementsAre(320, 120, 10, ::testing::_, ::testing::_, 0));
+  EXPECT_THAT(circles[3], ElementsAre(1610, 120, 10, ::testing::_, ::testing::_, 0));
+}
+
 TEST_F(TravelMapTest, CleanUpFreesTheSurfaceOnce) {
   CInstance* map = Map();
   Frame(map);
