@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "game/boot/CreditsGame.h"
 
 namespace xyl::test {
@@ -40,6 +43,49 @@ TEST_F(CreditsTest, TheSecondRollSetsOneTimerAndDrawsStraightOntoTheGuiLayer) {
   EXPECT_STREQ(game.Calls("draw_text_color")[4].arguments[2].text(), "- Contributors -");
   EXPECT_EQ(heads[4][1], std::floor(1129.2 + 18 * kLine));
   EXPECT_EQ(heads.back()[1], std::floor(1129.2 + (245 - 3 - 4) * kLine)) << "the last name";
+}
+
+// The second roll lays its lines out by the first roll's rules from its own frame values: x the
+// unrounded middle of the GUI read every frame, y rounded down, a wrapped role advancing by its
+// height measured with the name font's line height, and the roll's place kept across a resize.
+TEST_F(CreditsTest, TheSecondRollRisesInWholePixelsAndFollowsTheGuiWidthAtOnce) {
+  LoadGame();
+  CInstance* roll = game.Create("obj_credits1");
+  game.SetGlobal("gui_width", 1919);
+  std::vector<double> firstY;
+  for (int frame = 0; frame < 4; ++frame) {
+    const size_t before = game.Calls("draw_text_color").size();
+    Draw(roll);
+    const auto call = Numbers("draw_text_color")[before];
+    EXPECT_EQ(call[0], 959.5);
+    firstY.push_back(call[1]);
+  }
+  EXPECT_THAT(firstY, ElementsAre(1129, 1128, 1127, 1126));
+  game.SetGlobal("gui_width", 300);  // line_width 200: twenty characters a line
+  const size_t texts = game.Calls("draw_text_color").size();
+  const size_t roles = game.Calls("draw_text_ext").size();
+  Draw(roll);
+  const auto heading = Numbers("draw_text_color")[texts];
+  EXPECT_EQ(heading[0], 150);
+  EXPECT_EQ(heading[1], std::floor(V(roll, "h_border_size")));
+  const auto ext = Numbers("draw_text_ext");
+  EXPECT_EQ(ext[roles][0], 150);
+  EXPECT_EQ(ext[roles][3], 25);
+  EXPECT_EQ(ext[roles][4], 200);
+  // "Team Lead / Design / Story / Programming" is 40 characters: two lines, then the gap of two.
+  EXPECT_EQ(ext[roles + 1][1] - ext[roles][1], 2 * kLine + 2 * kLine + kLine) << "role, gap, next name";
+}
+
+TEST_F(CreditsTest, TheSecondRollTakesEscapeAndStartInOneFrameAsOneSkip) {
+  LoadGame();
+  CInstance* roll = game.Create("obj_credits1");
+  pressed.insert(27);
+  game.SetGlobal("credits_test_start", 1);
+  Draw(roll);
+  pressed.clear();
+  game.SetGlobal("credits_test_start", 0);
+  ASSERT_EQ(Fades().size(), 1u);
+  ExpectRestartFade(Fades()[0]);
 }
 
 TEST_F(CreditsTest, TheSecondRollSkipsOnceAndItsAlarmHandsOverAt200Seconds) {
