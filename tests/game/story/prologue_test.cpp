@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/story/StoryGame.h"
@@ -231,6 +232,26 @@ TEST_F(PrologueTest, TheNewsPanelBoxAndItsPrompt) {
   EXPECT_NEAR(triangles.at(2).at(0), 1267.5 + 50, 1e-9);
   EXPECT_NEAR(triangles.at(2).at(1), base - bounce, 1e-6);
   EXPECT_NEAR(triangles.at(2).at(5), base - bounce + 20 / 1.2, 1e-6);
+}
+
+// The prompt's bob runs on one timer for the whole panel: it stands still while a bulletin types
+// and carries on where it left off once the next bulletin is complete.
+TEST_F(PrologueTest, ThePromptsTimerRunsOnlyUnderAPromptAndCarriesOverToTheNextBulletin) {
+  CInstance* panel = game.Create("obj_dodor_prologue_text");
+  game.Set(panel, "flag_active", 1);
+  PanelStep(panel, true);  // the first bulletin shown whole
+  for (int i = 0; i < 5; ++i) game.RunEvent(panel, EVENT_DRAW, 64);
+  EXPECT_EQ(V(panel, "timer"), 5);
+  PanelStep(panel, true);  // on to the second bulletin
+  PanelStep(panel, false);
+  game.RunEvent(panel, EVENT_DRAW, 64);
+  EXPECT_EQ(V(panel, "timer"), 5) << "no prompt while typing";
+  PanelStep(panel, true);
+  game.RunEvent(panel, EVENT_DRAW, 64);
+  EXPECT_EQ(V(panel, "timer"), 6);
+  const auto triangles = Numbers("draw_triangle_colour");
+  ASSERT_EQ(triangles.size(), 6u);
+  EXPECT_NEAR(V(panel, "bounce_y"), -12 + std::sin(5 * 0.12) * 8, 1e-6);
 }
 
 // ---- the prologue text ------------------------------------------------------------------------------
