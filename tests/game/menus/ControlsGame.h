@@ -14,7 +14,6 @@ namespace xyl::test {
 
 class ControlsGameTest : public MenuGameTest {
  protected:
-  static constexpr int kFace1 = 32769;
   static constexpr double kRowsY = 1080.0 / 1.9 + 72 + (72 - 72 / 2.5);
   static constexpr double kButtonRowY = kRowsY + 4.25 * 72;
 

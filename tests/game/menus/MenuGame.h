@@ -16,6 +16,10 @@
 
 namespace xyl::test {
 
+// The pad's accept and back buttons, as the globals face1 and face2 name them.
+constexpr int kFace1 = 32769;
+constexpr int kFace2 = 32770;
+
 // What the stand-ins keep. Shared with them, since the harness may still call them while it shuts
 // the game down, after the test's own members are gone.
 struct MenuDrawState {
@@ -86,10 +90,10 @@ class MenuGameTest : public InputGameTest {
     for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
              {"Is_Console", 0}, {"Console_Ready", 1}, {"language_index", 0}, {"gui_width", 1920},
              {"gui_height", 1080}, {"AppWidth", 1920}, {"AppHeight", 1080}, {"Blackbar_Offset", 0},
-             {"controller", 0}, {"face1", 32769}, {"UserId", -1}, {"sound_em", 7}, {"show_logo", 1}, {"pause", 0},
+             {"controller", 0}, {"face1", kFace1}, {"UserId", -1}, {"sound_em", 7}, {"show_logo", 1}, {"pause", 0},
              {"activate_checkpoint", 1}, {"fnt_24", 1}, {"fnt_60", 2}, {"scroll_index", 0}, {"scroll_speed", 0.2},
              {"dim_music", 0}, {"dim_ambience", 0}, {"music_fade_in", 1}, {"ambience_fade_in", 1},
-             {"cursor_show", 1}, {"menu", 3}, {"face2", 32770}, {"fnt_18", 5}, {"fnt_34", 3},
+             {"cursor_show", 1}, {"menu", 3}, {"face2", kFace2}, {"fnt_18", 5}, {"fnt_34", 3},
              {"fnt_80", 4}, {"sound_volume_scalar_default", 1}, {"music_volume_scalar_default", 0.8},
              {"ambience_volume_scalar_default", 1}}) {
       game.SetGlobal(name, value);

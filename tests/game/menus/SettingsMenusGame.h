@@ -12,8 +12,6 @@
 
 namespace xyl::test {
 
-constexpr int kFace1 = 32769;
-constexpr int kFace2 = 32770;
 constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 
 class SettingsMenusGameTest : public MenuGameTest {

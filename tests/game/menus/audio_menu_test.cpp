@@ -18,9 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-constexpr int kFace1 = 32769;
-constexpr int kFace2 = 32770;
-
 class AudioMenuTest : public AudioMenuGameTest {
  protected:
   // A pad button held for one frame and let go in the next.

@@ -17,8 +17,6 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int kFace1 = 32769;
-
 class LevelSelectTest : public LevelSelectGameTest {
  protected:
   void Ready() {

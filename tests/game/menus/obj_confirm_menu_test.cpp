@@ -20,9 +20,6 @@ namespace obj_confirm_menu_test {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int kFace1 = 32769;
-constexpr int kFace2 = 32770;
-
 class ConfirmMenuTest : public MenuGameTest {
  protected:
   void SetUp() override { LoadMenus(); }

@@ -17,8 +17,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr int kFace2 = 32770;
-
 class OptionsMenuTest : public OptionsMenuGameTest {
  protected:
   double Cursor() { return game.RunScript("menu_test_cursor_sprite", {}, video).real(); }

@@ -16,9 +16,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int kFace1 = 32769;
-constexpr int kFace2 = 32770;
-
 class PauseMenuTest : public PauseMenuGameTest {
  protected:
   void SetUp() override {
