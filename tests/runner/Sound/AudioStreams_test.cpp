@@ -61,6 +61,19 @@ class AudioStreamsTest : public AudioFixture {
     return true;
   }
 
+  // Plays a stereo 48 kHz tone of `seconds` from a stream file in the bundle; the voice id, its
+  // source in *source, once the stream thread has started it (0 when it did not).
+  int32_t PlayStreamedTone(const char* name, double seconds, int32_t loop, ALint* source) {
+    const OggFixture& tone = OggFixture_Tone(48000, 2, seconds);
+    std::ofstream(bundle_.File(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+    const int32_t stream = Audio_CreateStream(name);
+    if (tone.ogg.empty() || stream < 300000) return 0;
+    const int32_t id = Audio_PlaySimpleSound(stream, 1, loop);
+    *source = Audio_SourceOf(Audio_FindVoiceById(id));
+    return WaitFor([&] { return GetI(*source, AL_SOURCE_STATE) == AL_PLAYING; }) ? id : 0;
+  }
+
   testkit::ScratchDir bundle_{"audio_streams_bundle"};
   testkit::ScratchDir save_{"audio_streams_save"};
 };
@@ -107,15 +120,9 @@ TEST_F(AudioStreamsTest, OnlyStreamIdsAreDestroyedAndTheirSlotsAreReused) {
 // The position of a streamed voice counts the buffers its channel has played and refilled, the
 // offset into the current one and the start of the last seek; a miscounted buffer is ~0.09 s off.
 TEST_F(AudioStreamsTest, AStreamedVoiceTracksItsPositionAcrossRefillsAndASeek) {
-  const OggFixture& tone = OggFixture_Tone(48000, 2, 3.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  std::ofstream(bundle_.File("tone.ogg"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
-  const int32_t stream = Audio_CreateStream("tone.ogg");
-  ASSERT_GE(stream, 300000);
-  const int32_t id = Audio_PlaySimpleSound(stream, 1, 0);
-  const ALint source = Audio_SourceOf(Audio_FindVoiceById(id));
-  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("tone.ogg", 3.0, 0, &source);
+  ASSERT_NE(id, 0);
   EXPECT_EQ(Audio_GetTrackPos(id), 0.0f);
   // 4,096 stereo frames a buffer: a second of play is several refills.
   ASSERT_TRUE(PlayFor(source, 48000));
@@ -123,21 +130,18 @@ TEST_F(AudioStreamsTest, AStreamedVoiceTracksItsPositionAcrossRefillsAndASeek) {
   ASSERT_TRUE(PlayFor(source, 24000));
   EXPECT_NEAR(Audio_GetTrackPos(id), 1.5f, 0.001f);
   Audio_SetTrackPos(id, 2.0f);
-  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING && GetI(source, AL_SAMPLE_OFFSET) == 0 &&
-                                   Audio_GetTrackPos(id) == 2.0f; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return GetI(source, AL_SOURCE_STATE) == AL_PLAYING && GetI(source, AL_SAMPLE_OFFSET) == 0 &&
+           Audio_GetTrackPos(id) == 2.0f;
+  }));
   ASSERT_TRUE(PlayFor(source, 12000));
   EXPECT_NEAR(Audio_GetTrackPos(id), 2.25f, 0.001f);
 }
 
 TEST_F(AudioStreamsTest, ALoopingStreamedVoiceGivesItsPositionWithinTheSound) {
-  const OggFixture& tone = OggFixture_Tone(48000, 2, 0.5);
-  ASSERT_FALSE(tone.ogg.empty());
-  std::ofstream(bundle_.File("loop.ogg"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
-  const int32_t stream = Audio_CreateStream("loop.ogg");
-  const int32_t id = Audio_PlaySimpleSound(stream, 1, 1);
-  const ALint source = Audio_SourceOf(Audio_FindVoiceById(id));
-  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("loop.ogg", 0.5, 1, &source);
+  ASSERT_NE(id, 0);
   ASSERT_TRUE(PlayFor(source, 36000));
   EXPECT_NEAR(Audio_GetTrackPos(id), 0.25f, 0.001f);
   ASSERT_TRUE(PlayFor(source, 24000));
