@@ -113,6 +113,11 @@ TEST_F(TooltipTextTest, AKeywordOnTheThirdLineSitsTwoLinesDown) {
   Draw(100, 500, "aaaa bbbb cccc", 60);
   EXPECT_EQ(Cell(2), 100);
   EXPECT_EQ(Cell(4), 500 + 3 * 30);
+  // Ending the text after other words of the last line ("aaaa bbbb " / "cc Neuro"): at its place there.
+  Draw(100, 500, "aaaa bbbb cc Neuro", 100);
+  EXPECT_EQ(Cell(2), 100 + 30);
+  EXPECT_EQ(Cell(3), 130 + 50);
+  EXPECT_EQ(Cell(4), 500 + 30);
 }
 
 TEST_F(TooltipTextTest, TheBoxFadesInAndOutByAFifthPerCall) {
@@ -138,6 +143,31 @@ TEST_F(TooltipTextTest, TheBoxFadesInAndOutByAFifthPerCall) {
   EXPECT_EQ(last[3].real(), 500);
   EXPECT_EQ(last[4].real(), 190);
   EXPECT_EQ(last[5].real(), 520);
+}
+
+TEST_F(TooltipTextTest, ABoxLeftShownFadesOutUnderTheMouseOnceTheTextLacksItsKeyword) {
+  hover = true;
+  for (int i = 0; i < 3; ++i) Draw(100, 500, "Neuro is here");
+  ASSERT_NEAR(Cell(12), 0.6, 1e-9);
+  // The mouse stays where the keyword was. Each call draws the box at the new layout (at x, one
+  // line below the text's only line) with the level the call before stored, then lowers it.
+  const double drawn[] = {0.6, 0.4, 0.2};
+  const double stored[] = {0.4, 0.2, 0};
+  for (int i = 0; i < 3; ++i) {
+    const size_t alphas_before = game.Calls("draw_set_alpha").size();
+    const size_t boxes_before = game.Calls("draw_roundrect_color").size();
+    Draw(100, 500, "aaaa bbbb");
+    EXPECT_EQ(Cell(2), 100) << i;
+    EXPECT_EQ(Cell(4), 500 + 30) << i;
+    const std::vector<StandInCall> alphas = game.Calls("draw_set_alpha");
+    ASSERT_EQ(alphas.size(), alphas_before + 1) << "no highlight, one box";
+    EXPECT_NEAR(alphas.back().arguments[0].real(), drawn[i], 1e-9) << i;
+    const std::vector<StandInCall> boxes = game.Calls("draw_roundrect_color");
+    ASSERT_EQ(boxes.size(), boxes_before + 2) << i;
+    EXPECT_EQ(boxes.back().arguments[0].real(), Cell(6)) << i;
+    EXPECT_EQ(boxes.back().arguments[1].real(), Cell(8)) << i;
+    EXPECT_NEAR(Cell(12), stored[i], 1e-9) << i;
+  }
 }
 
 TEST_F(TooltipTextTest, EastAsianLanguagesWrapTheExplanationWider) {
