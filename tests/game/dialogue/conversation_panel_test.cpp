@@ -306,6 +306,19 @@ TEST_F(ConversationPanelTest, WhileTypingNoAnswersShowAndAClickCannotConfirm) {
   game.Set(c, "characters", 100);
   FrameFresh();
   EXPECT_TRUE(RowTops().empty()) << "a requested hint box has not finished";
+  // The report of a hint box that typed its text out and has gone since shows nothing either:
+  // neither while one is requested nor while a later message types.
+  ASSERT_EQ(game.Instances("obj_dialogue_tooltip_demo").size(), 1u) << "the frame opened it";
+  game.Call("instance_destroy", {B(game.Instances("obj_dialogue_tooltip_demo")[0], "id")});
+  game.Set(c, "done_writing_tooltip", 1);
+  FrameFresh();
+  EXPECT_TRUE(RowTops().empty()) << "no hint box exists";
+  EXPECT_EQ(Num(c, "mouse_select"), 0);
+  game.Set(c, "spawn_tooltip_message", 0);
+  game.Set(c, "characters", 0);
+  FrameFresh();
+  EXPECT_TRUE(RowTops().empty()) << "typing again";
+  EXPECT_EQ(Num(c, "mouse_select"), 0);
 }
 
 TEST_F(ConversationPanelTest, TheMarkerAndColoursShowTheSelectedAnswerAndHoverBoxesFollowTheBlackbarOffset) {

@@ -305,5 +305,31 @@ TEST_F(ConversationSpineTest, WithThePauseOrATabMenuOpenNothingChanges) {
   EXPECT_EQ(Text(c, "message"), "Hello there");
 }
 
+TEST_F(ConversationSpineTest, AnotherActiveMenuDropsTheConfirmingPressButTheStepStillHoldsTheWorld) {
+  CInstance* p = MakePlayer();
+  CInstance* c = OpenTyped();
+  Tap(vk_down);
+  Tap(vk_down);  // "Leave": taking it would close the panel
+  ASSERT_EQ(Num(c, "selected"), 2);
+  CInstance* menu = game.Create("obj_test_menu");
+  // What the menus' own Create gives the hand-over that every menu runs at its End Step.
+  for (const char* name : {"mouse_active", "dim_out", "dim_alpha", "dim_alpha_increase"}) game.Set(menu, name, 0);
+  game.Set(menu, "dim_object", -4);
+  game.Set(menu, "active", 1);
+  SetB(c, "depth", 5);
+  game.Set(p, "state", 0);
+  for (int i = 0; i < 2; ++i) PressSpace();
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Num(c, "slide_in"), 1);
+  EXPECT_EQ(Text(c, "message"), "Hello there");
+  EXPECT_EQ(Num(c, "selected"), 2);
+  EXPECT_GE(Num(c, "characters"), Num(c, "message_length"));
+  EXPECT_EQ(B(c, "depth").real(), -9995) << "the step ran up to the press";
+  EXPECT_EQ(Num(p, "state"), 8);
+  game.Set(menu, "active", 0);
+  PressSpace();
+  EXPECT_EQ(Num(c, "slide_in"), 0) << "the same answer is taken once the menu is inactive";
+}
+
 }  // namespace
 }  // namespace xyl::test
