@@ -147,6 +147,36 @@ TEST_F(MessageBoxDrawTest, ThePromptShowsTheKeyNameOrTheButtonWithItsArrow) {
   EXPECT_EQ(pad_arrow.at(0), 977);
   EXPECT_EQ(pad_arrow.at(2), 997);
   EXPECT_NEAR(pad_arrow.at(1), 1080 - (-4 + std::sin(0.08) * 5) - 48, 1e-4) << "the arrow bounces with timer";
+
+  // Any other device value: no label, and the arrow measured against the button's width.
+  game.SetGlobal("controller", 2);
+  Draw(box);
+  EXPECT_TRUE(Calls("draw_text_color").empty());
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  const auto other_arrow = Args(Calls("draw_triangle_colour").at(0));
+  EXPECT_EQ(other_arrow.at(0), 977);
+  EXPECT_EQ(other_arrow.at(2), 997);
+  EXPECT_EQ(Num(box, "timer"), 3);
+}
+
+TEST_F(MessageBoxDrawTest, ThePointerIsDrawnOverTheBoxOnlyWhileItIsOpenAndNoMenuIsActive) {
+  game.SetGlobal("Mouse_Sprite_Previous", 995);
+  game.SetGlobal("Mouse_X", 300);
+  game.SetGlobal("Mouse_Y", 200);
+  CInstance* box = MakeBox({"Hello"});
+  auto pointers = [&] {
+    record->calls.clear();
+    game.RunEvent(box, EVENT_DRAW, 75);  // Draw GUI End
+    return Calls("draw_sprite_ext");
+  };
+  EXPECT_TRUE(pointers().empty()) << "closed";
+  game.Set(box, "flag_active", 1);
+  const auto shown = pointers();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_THAT(Args(shown[0]), ::testing::ElementsAre(995, 0, 300, 200, 1, 1, 0, 16777215, 1));
+  CInstance* menu = game.Create("obj_test_menu");
+  game.Set(menu, "active", 1);
+  EXPECT_TRUE(pointers().empty()) << "the active menu draws its own";
 }
 
 TEST_F(MessageBoxDrawTest, AFortyCharacterLineIsTypedInFortyFramesWithABlipPerWord) {
