@@ -364,6 +364,25 @@ TEST_F(TooltipDrawTest, HighlightsOnceAtTheFirstOccurrenceNeverWhenSplitAndMinus
   EXPECT_EQ(minus.colour, 3426811);
   EXPECT_EQ(Args(minus)[0], 10);
   EXPECT_EQ(Args(minus)[1], 20);
+  // Only "dog" gets a bubble: the "-1" row never passes the hover's row test, so its level stays.
+  game.Call("ds_grid_set", {grid, 12, 1, 0.6});
+  DrawGui(box);
+  EXPECT_EQ(BubbleAlphas().size(), 1u);
+  EXPECT_EQ(Cell(grid, 12, 1), 0.6);
+}
+
+TEST_F(TooltipDrawTest, BeforeItsFirstKeywordPassABoxShowsItsTextAlone) {
+  // Drawn before its first Step (a box made during another object's drawing): no keyword pass
+  // has run, so no keyword or bubble is drawn over the revealed line and a press is not a skip yet.
+  CInstance* box = OpenTooltip("obj_dialogue_tooltip", kTip);
+  game.Set(box, "new_string", kTip);
+  RevealAll(box);
+  DrawGui(box);
+  EXPECT_EQ(Num(box, "substring_grid_flag"), 0);
+  EXPECT_THAT(DrawnTexts("draw_text_ext_transformed"), ElementsAre(kTip));
+  EXPECT_TRUE(Calls("draw_text").empty());
+  EXPECT_TRUE(BubbleAlphas().empty());
+  EXPECT_EQ(Num(box, "ignore_space"), 1);
 }
 
 // ---- hover ----
