@@ -119,6 +119,31 @@ TEST_F(CaptureTest, ANodeCaptureHandsTheRoomOverAndSaves) {
   (void)player;
 }
 
+TEST_F(CaptureTest, ADoorOrDeviceGoneBeforeTheCaptureKeepsItsRowAsItWas) {
+  CInstance* door = game.Create("obj_door", 50, 60);
+  CInstance* device = game.Create("obj_switch");
+  CInstance* node = ReadyNode();
+  const double door_id = door->id;
+  const double device_id = device->id;
+  for (const char* grid : {"door_grid", "electric_grid"}) {
+    for (int c = 1; c <= 4; ++c) game.Call("ds_grid_set", {game.Get(node, grid), c, 0, 7});
+  }
+  game.Call("instance_destroy", {door_id});
+  game.Call("instance_destroy", {device_id});
+  Dodor(210, 210);
+  Collide(node);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Num(node, "activated"), 1);
+  ASSERT_EQ(Height("door_grid"), 1);
+  ASSERT_EQ(Height("electric_grid"), 1);
+  EXPECT_EQ(Cell("door_grid", 0, 0), door_id);
+  EXPECT_EQ(Cell("electric_grid", 0, 0), device_id);
+  for (int c = 1; c <= 4; ++c) {
+    EXPECT_EQ(Cell("door_grid", c, 0), 7) << c;
+    EXPECT_EQ(Cell("electric_grid", c, 0), 7) << c;
+  }
+}
+
 // A new game's first capture: the body, turret, message-box and checkpoint grids were never set
 // before it (the start-up sets the other level-state globals); it hands its own over all the same.
 // No area map was copied (player_grid and floor_grid -1): the record leaves the map's grids out.
