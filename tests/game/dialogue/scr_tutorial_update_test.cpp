@@ -230,7 +230,10 @@ TEST_F(TutorialUpdateTest, InteractAddsItsKeyToTheHighlightedWordsEachBuild) {
 
 TEST_F(TutorialUpdateTest, TheDeviceChoosesWhatThePanelShows) {
   game.SetGlobal("controller", 1);
+  game.Set(self, "single_line", 0);
   Build("sneak");
+  EXPECT_EQ(game.Get(self, "single_line").real(), 0) << "a paragraph prompt is not drawn as one line";
+  EXPECT_EQ(game.Get(self, "paragraph").real(), 1);
   EXPECT_EQ(Text("text_stripped"), Text("text_con_stripped"));
   EXPECT_FALSE(game.Get(self, "message").is_string());
   EXPECT_EQ(Text("text_con").rfind("Press  [c=030303]---[c=ffffff]  to sneak.", 0), 0u);
