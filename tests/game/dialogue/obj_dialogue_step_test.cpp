@@ -175,16 +175,52 @@ TEST_F(MessageBoxStepTest, TheDamageLineStrikesOnceOnTheChosenLineAndNeverAtLine
   }
 }
 
+TEST_F(MessageBoxStepTest, WithoutAPlayerTheDamageLineWaitsUntilARestartBringsItBack) {
+  CInstance* box = MakeTutorialBox(nullptr);
+  game.Set(box, "flag_active", 1);
+  game.Set(box, "spawn_damage", 1);
+  game.Set(box, "spawn_damage_section", 1);
+  auto step = [&](bool press) {
+    if (press) game.Set(box, "characters", 1000);
+    space = press;
+    StepBox(box);
+    EndStepBox(box);
+    space = false;
+  };
+  step(false);
+  step(true);
+  ASSERT_EQ(Num(box, "message_current"), 1);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_TRUE(game.Instances("obj_damage_permanent").empty());
+  EXPECT_EQ(Num(box, "spawn_damage"), 1);
+  // A device swap restarts the box at its first line; reaching line 1 again, with a player now.
+  MakePlayer();
+  game.SetGlobal("controller", 1);
+  step(false);
+  ASSERT_EQ(Num(box, "message_current"), 0);
+  step(true);
+  ASSERT_EQ(game.Instances("obj_damage_permanent").size(), 1u);
+  EXPECT_EQ(B(game.Instances("obj_damage_permanent")[0], "x").real(), 100);
+  EXPECT_EQ(Num(box, "spawn_damage"), 0);
+}
+
 TEST_F(MessageBoxStepTest, AnAdvanceClosesTheTip) {
   CInstance* player = MakePlayer();
-  CInstance* box = MakeBox({"Hello", "Second"});
+  CInstance* box = MakeBox({"Hello", "Second", "Third"});
   CInstance* tip = game.Create("obj_dialogue_tooltip");
-  game.Set(box, "_tip", Id(tip));
+  const Value tip_id = Id(tip);
+  game.Set(box, "_tip", tip_id);
   game.Set(box, "spawn_tooltip_message", 1);
   Frame(box, player);
   Advance(box, player);
   EXPECT_TRUE(game.Instances("obj_dialogue_tooltip").empty());
   EXPECT_EQ(Num(box, "spawn_tooltip_message"), 0);
+  // A tip that has gone is left alone at the next advance, and so is the request.
+  game.Set(box, "spawn_tooltip_message", 1);
+  Advance(box, player);
+  EXPECT_EQ(Num(box, "message_current"), 2);
+  EXPECT_EQ(Num(box, "spawn_tooltip_message"), 1);
+  EXPECT_EQ(game.Get(box, "_tip").real(), tip_id.real());
 }
 
 TEST_F(MessageBoxStepTest, SwitchingDeviceOnTheThirdLineRestartsInTheOtherWording) {
