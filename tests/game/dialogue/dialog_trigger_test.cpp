@@ -211,6 +211,11 @@ TEST_F(DialogTriggerTest, FocusOnZivPrefersHerCharacterOverHerDoodad) {
 }
 
 TEST_F(DialogTriggerTest, KillWithoutAPlayerChangesNothing) {
+  // A speaker with a hitbox to aim at: only the missing player keeps the shot from happening.
+  CInstance* box = game.Create("obj_dialogue_test_hitbox", 300, 200);
+  CInstance* clark = game.Create("obj_clark");
+  game.Set(clark, "hitbox", box->id);
+  game.Set(speech, "object_follow", game.ObjectIndex("obj_clark"));
   Trigger("kill");
   EXPECT_EQ(game.Global("pause").real(), 1);
   EXPECT_EQ(game.LastError(), "");
