@@ -326,6 +326,13 @@ TEST_F(CaptureTest, TheReActivationHandsOverPartAndSavesNothing) {
   EXPECT_EQ(GlobalNum("blood_grid"), -1) << "the blood grid is left as it was";
   EXPECT_FALSE(IsSaved("level"));
   EXPECT_TRUE(Tones().empty());
+  // The node is activated now: its Alarm 1 raises nothing and captures nothing.
+  const double enemies = GlobalNum("enemy_grid");
+  game.SetGlobal("key_temp", 5);
+  game.RunEvent(node, EVENT_ALARM, 1);
+  EXPECT_EQ(Num(node, "stand_index"), 4000);
+  EXPECT_EQ(GlobalNum("key"), 1);
+  EXPECT_EQ(GlobalNum("enemy_grid"), enemies);
 }
 
 TEST_F(CaptureTest, AReActivationWithThePlayerElsewhereDoesNothing) {
