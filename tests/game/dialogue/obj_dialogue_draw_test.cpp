@@ -159,6 +159,15 @@ TEST_F(MessageBoxDrawTest, ThePromptShowsTheKeyNameOrTheButtonWithItsArrow) {
   EXPECT_EQ(Num(box, "timer"), 3);
 }
 
+TEST_F(MessageBoxDrawTest, WithoutASurfaceToDrawOnTheFrameIsNeitherResetNorComposited) {
+  surfaces->failing = true;
+  CInstance* box = OpenBox();
+  Draw(box);
+  EXPECT_EQ(surfaces->Target(), -1);
+  EXPECT_TRUE(game.Calls("surface_reset_target").empty());
+  EXPECT_TRUE(Calls("draw_surface_stretched_ext").empty());
+}
+
 TEST_F(MessageBoxDrawTest, ThePointerIsDrawnOverTheBoxOnlyWhileItIsOpenAndNoMenuIsActive) {
   game.SetGlobal("Mouse_Sprite_Previous", 995);
   game.SetGlobal("Mouse_X", 300);
