@@ -97,11 +97,13 @@ TEST_F(CaptionTest, TheEpilogueCaptionIsNeverTranslated) {
   for (const double language : {0.0, 1.0}) {
     game.SetGlobal("language_index", language);
     CInstance* caption = game.Create("obj_time_place_text1");
+    game.RunScript("message_box_test_cursor", {995});
     Frame(caption);
     ASSERT_EQ(lines->size(), 2u);
     EXPECT_EQ((*lines)[0].text, " November 18, 2048");
     EXPECT_EQ((*lines)[1].text, "New York City");
     EXPECT_EQ((*lines)[0].y, 540 - 30);
+    EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999) << "its End Step sets the pointer too";
     game.Call("instance_destroy", {static_cast<double>(caption->id)});
   }
 }
