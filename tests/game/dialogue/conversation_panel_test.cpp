@@ -133,6 +133,7 @@ TEST_F(ConversationPanelTest, ClosingWithAFadeHidesTheCursorAndCentresThePointer
   Frame(3);
   game.Set(c, "spawn_dim", 1);
   game.Set(c, "slide_in", 0);
+  game.Set(c, "slide_now", 1);  // closing from fully open: the panel lasts the frames below
   game.Set(player, "has_shot", 1);
   DrawGui();
   EXPECT_TRUE(game.Calls("window_mouse_set").empty());
