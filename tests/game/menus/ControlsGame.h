@@ -3,6 +3,10 @@
 // a tutorial panel object, and the key name maps of the persistent controller. Pointer positions
 // are GUI pixels in the title room (space 72, first binding row at y 683.62, text 10 pixels a
 // character, "|" 20 pixels high).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,23 @@ class ControlsGameTest : public MenuGameTest {
     std::vector<double> out;
     for (const StandInCall& c : Since("audio_play_sound_on")) out.push_back(c.arguments[1].real());
     return out;
+  }
+  // One case of a button-row table: the row's state and the pointer set, one resting drawing, then
+  // the captions lit, the cursor, the hover flag, the chirp's arming and the chirps played (202).
+  template <typename Case>
+  void CheckButtonRow(CInstance* menu, const Case& c) {
+    game.Set(menu, "mouse_active", c.mouseActive);
+    game.Set(menu, "play_chirp", c.playChirp);
+    game.Set(menu, "mouse_hover_flag", 0);
+    game.SetGlobal("Blackbar_Offset", c.offset);
+    DrawResting(menu, c.x, c.y);
+    EXPECT_THAT(Highlighted(), ::testing::ElementsAreArray(c.lit));
+    EXPECT_EQ(Var(menu, "mpos"), c.wantMpos);
+    EXPECT_EQ(Var(menu, "button_pos"), c.wantButtonPos);
+    EXPECT_EQ(Var(menu, "mouse_hover_flag"), c.wantHover);
+    EXPECT_EQ(Var(menu, "play_chirp"), c.wantChirp);
+    const std::vector<double> sounds = SoundsSince();
+    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
   }
 };
 

@@ -665,18 +665,7 @@ TEST_F(ControllerMenuTest, TheButtonRowsLightOneButtonAsATable) {
     Fresh();
     if (c.console) game.SetOsType(14);
     Ready(c.mpos, c.buttonPos);
-    game.Set(con, "mouse_active", c.mouseActive);
-    game.Set(con, "play_chirp", c.playChirp);
-    game.Set(con, "mouse_hover_flag", 0);
-    game.SetGlobal("Blackbar_Offset", c.offset);
-    DrawResting(con, c.x, c.y);
-    EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
-    EXPECT_EQ(Var(con, "mpos"), c.wantMpos);
-    EXPECT_EQ(Var(con, "button_pos"), c.wantButtonPos);
-    EXPECT_EQ(Var(con, "mouse_hover_flag"), c.wantHover);
-    EXPECT_EQ(Var(con, "play_chirp"), c.wantChirp);
-    const std::vector<double> sounds = SoundsSince();
-    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
+    CheckButtonRow(con, c);
   }
   game.SetGlobal("Blackbar_Offset", 0);
 }

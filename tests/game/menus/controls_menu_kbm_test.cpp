@@ -481,18 +481,7 @@ TEST_F(KeyboardMenuTest, TheButtonRowHighlightsOneButtonAndChirpsOnArrival) {
     SCOPED_TRACE(c.what);
     Fresh();
     Ready(c.mpos, c.buttonPos);
-    game.Set(kbm, "mouse_active", c.mouseActive);
-    game.Set(kbm, "play_chirp", c.playChirp);
-    game.SetGlobal("Blackbar_Offset", c.offset);
-    game.Set(kbm, "mouse_hover_flag", 0);
-    DrawResting(kbm, c.x, c.y);
-    EXPECT_THAT(Highlighted(), ElementsAreArray(c.lit));
-    EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
-    EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
-    EXPECT_EQ(Var(kbm, "mouse_hover_flag"), c.wantHover);
-    EXPECT_EQ(Var(kbm, "play_chirp"), c.wantChirp);
-    const std::vector<double> sounds = SoundsSince();
-    EXPECT_EQ(static_cast<size_t>(std::count(sounds.begin(), sounds.end(), 202.0)), c.chirps);
+    CheckButtonRow(kbm, c);
   }
   game.SetGlobal("Blackbar_Offset", 0);
 }
