@@ -1,6 +1,8 @@
 // Every room of the generated game entered in turn with the game's real objects: after the boot
 // rooms, each room starts as the level select starts a level (a fresh game, the character of the
-// level the room belongs to) and runs a few steps. No room may raise a runtime error.
+// level the room belongs to) and runs a few steps, each drawn on the recording display (real
+// surfaces and sprites, so an object drawn without a sprite shows). No room may raise a runtime
+// error.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,7 +14,7 @@
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "testkit/GameHarness.h"
-#include "testkit/SurfaceStandIns.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace xyl::test {
 namespace {
@@ -46,9 +48,14 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   gamedata::Manifest manifest;
   std::string error;
   ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  struct OnRecordingDisplay {
+    disptest::RecordingDisplay display;
+    OnRecordingDisplay() { display.Start(); }
+    ~OnRecordingDisplay() { display.Stop(); }
+  } screen;
+  ASSERT_TRUE(screen.display.Init(0, 480, 270));
   ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
   // The start-up objects set the start-up globals themselves (tables, language, platform).
-  StandInSurfaces(game);
   for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
   game.Start();
   // The start-up room leaves by itself once the settings and the save are loaded.
