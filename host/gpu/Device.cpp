@@ -1,5 +1,6 @@
 #include "host/gpu/Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -797,6 +798,21 @@ void Context::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
   if (s.vertexShader) device_->backend().DrawIndexed(s, indexCount, startIndex, baseVertex);
 }
 
+namespace {
+// `count` copies of the `size`-byte pattern: the filled part copied onto the rest, doubling, so a
+// whole target takes a few large copies.
+void FillRepeated(uint8_t* out, size_t count, const uint8_t* pattern, size_t size) {
+  const size_t total = count * size;
+  if (total == 0) return;
+  std::memcpy(out, pattern, size);
+  for (size_t done = size; done < total;) {
+    const size_t step = std::min(done, total - done);
+    std::memcpy(out + done, out, step);
+    done += step;
+  }
+}
+}  // namespace
+
 void Context::ClearRenderTargetView(RenderTargetView* view, const float rgba[4]) {
   device_->GetRecorder().Add(Call::kClearRenderTargetView, kOk, view);
   if (view == nullptr || rgba == nullptr) return;
@@ -805,8 +821,7 @@ void Context::ClearRenderTargetView(RenderTargetView* view, const float rgba[4])
     uint8_t pixel[16];
     const uint32_t n = EncodeColour(t->Desc().format, rgba, pixel);
     if (n == 0) return;
-    const size_t count = static_cast<size_t>(t->Desc().width) * t->Desc().height;
-    for (size_t i = 0; i < count; ++i) std::memcpy(t->bytes_ + i * n, pixel, n);
+    FillRepeated(t->bytes_, static_cast<size_t>(t->Desc().width) * t->Desc().height, pixel, n);
     return;
   }
   device_->backend().ClearTarget(*view, rgba);
@@ -821,6 +836,13 @@ void Context::ClearDepthStencilView(DepthStencilView* view, uint32_t flags, floa
     const float d = depth < 0.0f ? 0.0f : (depth > 1.0f ? 1.0f : depth);
     const uint32_t d24 = static_cast<uint32_t>(static_cast<double>(d) * 16777215.0 + 0.5);
     const size_t count = static_cast<size_t>(t->Desc().width) * t->Desc().height;
+    if ((flags & kClearDepth) != 0 && (flags & kClearStencil) != 0) {
+      const uint32_t v = d24 | (static_cast<uint32_t>(stencil) << 24);
+      uint8_t pixel[4];
+      std::memcpy(pixel, &v, 4);
+      FillRepeated(t->bytes_, count, pixel, 4);
+      return;
+    }
     for (size_t i = 0; i < count; ++i) {
       uint32_t v;
       std::memcpy(&v, t->bytes_ + i * 4, 4);

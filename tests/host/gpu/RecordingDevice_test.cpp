@@ -48,7 +48,8 @@ TEST_F(GpuRecordingTest, ClearUpdateAndCopyWorkOnKeptBytes) {
   const float colour[4] = {0.0f, 1.0f, 0.5f, 1.0f};
   context_->ClearRenderTargetView(rtv, colour);
   std::vector<uint8_t> px = gputest::ReadBack(device_, context_, t);
-  EXPECT_EQ(Pixel(px, 4, 3, 2), Rgba(0, 255, 128, 255));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(px, 4, x, y), Rgba(0, 255, 128, 255)) << x << "," << y;
 
   const uint32_t patch[2] = {0x11223344u, 0x55667788u};
   const Box box{1, 2, 0, 3, 3, 1};
@@ -191,7 +192,7 @@ TEST_F(GpuRecordingTest, IndexedDrawsRecordTheVerticesTheIndicesPick) {
 
 TEST_F(GpuRecordingTest, DepthClearPacksDepthAndStencil) {
   TextureDesc d;
-  d.width = 2;
+  d.width = 3;
   d.height = 1;
   d.format = Format::kD24_UNorm_S8_UInt;
   d.bindFlags = kBindDepthStencil;
@@ -201,10 +202,12 @@ TEST_F(GpuRecordingTest, DepthClearPacksDepthAndStencil) {
   ASSERT_EQ(device_->CreateDepthStencilView(t, &dsv), kOk);
   context_->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0x5A);
   uint32_t v = 0;
-  std::memcpy(&v, t->bytes_, 4);
-  EXPECT_EQ(v, 0x5AFFFFFFu);
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(&v, t->bytes_ + 4 * i, 4);
+    EXPECT_EQ(v, 0x5AFFFFFFu) << i;
+  }
   context_->ClearDepthStencilView(dsv, kClearStencil, 0.0f, 0);
-  std::memcpy(&v, t->bytes_ + 4, 4);
+  std::memcpy(&v, t->bytes_ + 8, 4);
   EXPECT_EQ(v, 0x00FFFFFFu);
   dsv->Release();
   t->Release();
