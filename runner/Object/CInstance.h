@@ -28,6 +28,8 @@ constexpr uint32_t INSTANCE_TIMELINE_LOOP = 0x1000;
 constexpr uint32_t INSTANCE_OUTSIDE_ROOM = 0x2000;
 constexpr uint32_t INSTANCE_DEFAULT_TRANSFORM = 0x4000;
 constexpr uint32_t INSTANCE_IN_COLLISION_TREE = 0x8000;
+// Made while a room change was pending: the gate let no Create run, so no Clean Up runs either.
+constexpr uint32_t INSTANCE_CREATE_GATED = 0x10000;
 
 constexpr uint32_t kInstanceDefaultKindUnset = 0xFFFFFF;
 constexpr int kInstanceAlarmCount = 12;

@@ -28,7 +28,9 @@ InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->act
 
 // Which events may still run for an instance.
 [[gnu::always_inline]] inline bool GateAllows(const CInstance* instance, int32_t type) {
-  if (type == EVENT_CLEANUP) return !g_ErrorState.pending;
+  // An instance whose Create never ran holds none of what its Clean Up releases.
+  if (type == EVENT_CLEANUP)
+    return !g_ErrorState.pending && (instance == nullptr || (instance->instanceFlags & INSTANCE_CREATE_GATED) == 0);
   if (!RoomChangePending()) return true;
   const bool persistentInstance = instance != nullptr && (instance->instanceFlags & INSTANCE_PERSISTENT) != 0;
   const bool persistentRoom = CurrentRoom != nullptr && CurrentRoom->persistent;
@@ -165,6 +167,8 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   if (object == nullptr) return;
   RunFoundEvent(object->FindEvent(type, subtype), self, other, type, subtype);
 }
+
+bool PerformEvent_GateAllows(const CInstance* instance, int32_t type) { return GateAllows(instance, type); }
 
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   if (!GateAllows(self, type)) return;

@@ -23,6 +23,8 @@ extern EventDispatchState g_EventState;
 constexpr int32_t kPerformEventDepthLimit = 32;
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+// The room-change gate: whether an event of `type` may run for `instance` now.
+bool PerformEvent_GateAllows(const CInstance* instance, int32_t type);
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformEventForInstance(CInstance* instance, CInstance* other, int32_t type, int32_t subtype);
 void PerformEventForAll(int32_t type, int32_t subtype);

@@ -39,77 +39,110 @@ int CharacterOf(int room) {
   return character;
 }
 
+// A report without its frame lines: the object and event, the message and the call stack.
+std::string Compact(const std::string& report) {
+  std::istringstream lines(report);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == '-') continue;
+    out += (out.empty() ? "" : " | ") + line;
+  }
+  return out;
+}
+
+// The generated game started on the recording display (real surfaces and sprites) and out of its
+// start-up room.
 class EveryGeneratedRoom : public GameTest {
  protected:
-  testkit::ScratchDir scratch_{"every_room"};
-};
+  void StartGame() {
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest_, &error)) << error;
+    ASSERT_TRUE(screen_.display.Init(0, 480, 270));
+    ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
+    // The start-up objects set the start-up globals themselves (tables, language, platform).
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
+    game.Start();
+    // The start-up room leaves by itself once the settings and the save are loaded.
+    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
+    EXPECT_NE(CurrentRoomIndex, 0) << "the start-up room never left";
+    Collect(manifest_.rooms.at(0).name);
+  }
 
-TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
-  gamedata::Manifest manifest;
-  std::string error;
-  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  // A fresh game at the room's level, as the level select builds one, entered on the next step.
+  void StartLevelAt(int room) {
+    CInstance* select = game.Create("obj_level_select_menu");
+    ASSERT_NE(select, nullptr);
+    game.Set(select, "new_game", 1);
+    game.Set(select, "level_goto", room);
+    game.SetGlobal("character", CharacterOf(room));
+    game.RunEvent(select, EVENT_ALARM, 0);
+  }
+
+  // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
+  // error when there was no dialog.
+  void Collect(const std::string& label) {
+    const auto& dialogs = game.errors().Dialogs();
+    std::string last = game.LastError();
+    for (; dialogsSeen_ < dialogs.size(); ++dialogsSeen_) {
+      failures_ += label + ": " + Compact(dialogs[dialogsSeen_].text) + "\n";
+      last.clear();
+    }
+    if (!last.empty()) failures_ += label + ": " + Compact(last) + "\n";
+    Error_SetLastString(nullptr);
+    g_ErrorState.endingByError = false;  // the recorded abort did not end the process
+  }
+
   struct OnRecordingDisplay {
     disptest::RecordingDisplay display;
     OnRecordingDisplay() { display.Start(); }
     ~OnRecordingDisplay() { display.Stop(); }
-  } screen;
-  ASSERT_TRUE(screen.display.Init(0, 480, 270));
-  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
-  // The start-up objects set the start-up globals themselves (tables, language, platform).
-  for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
-  game.Start();
-  // The start-up room leaves by itself once the settings and the save are loaded.
-  for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-  EXPECT_NE(CurrentRoomIndex, 0) << "the start-up room never left";
+  } screen_;
+  testkit::ScratchDir scratch_{"every_room"};
+  gamedata::Manifest manifest_;
+  std::string failures_;
+  size_t dialogsSeen_ = 0;
+};
 
-  std::string failures;
-  size_t dialogsSeen = 0;
-  // A report without its frame lines: the object and event, the message and the call stack.
-  auto compact = [](const std::string& report) {
-    std::istringstream lines(report);
-    std::string out;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.empty() || line[0] == '#' || line[0] == '-') continue;
-      out += (out.empty() ? "" : " | ") + line;
-    }
-    return out;
-  };
-  // Collects what the room raised: each error dialog's text, or the last error when it changed.
-  auto collect = [&](const std::string& room) {
-    const auto& dialogs = game.errors().Dialogs();
-    std::string last = game.LastError();
-    for (; dialogsSeen < dialogs.size(); ++dialogsSeen) {
-      failures += room + ": " + compact(dialogs[dialogsSeen].text) + "\n";
-      last.clear();
-    }
-    if (!last.empty()) failures += room + ": " + compact(last) + "\n";
-    Error_SetLastString(nullptr);
-    g_ErrorState.endingByError = false;  // the recorded abort did not end the process
-  };
-  collect(manifest.rooms.at(0).name);
-
-  for (const gamedata::RoomEntry& room : manifest.rooms) {
+TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
     const int index = room.index;
     if (index == 0) continue;  // the start-up room ran above
     if (index >= kFirstLevelRoom) {
-      // A fresh game at the room's level, as the level select builds one.
-      CInstance* select = game.Create("obj_level_select_menu");
-      ASSERT_NE(select, nullptr);
-      game.Set(select, "new_game", 1);
-      game.Set(select, "level_goto", index);
-      game.SetGlobal("character", CharacterOf(index));
-      game.RunEvent(select, EVENT_ALARM, 0);
+      ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
     } else {
       game.Call("room_goto", {index});
     }
     game.Step();
     if (CurrentRoomIndex != index) {
-      failures += room.name + ": not entered (in room " + std::to_string(CurrentRoomIndex) + ")\n";
+      failures_ += room.name + ": not entered (in room " + std::to_string(CurrentRoomIndex) + ")\n";
     }
     game.Step(kStepsPerRoom - 1);
-    collect(room.name);
+    Collect(room.name);
   }
-  EXPECT_EQ(failures, "") << "rooms that raised an error (room: error)";
+  EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
+}
+
+// An instance made in a step that has already asked for a room change gets no Pre-Create or
+// Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the
+// player leaves a floor, say. No object's Clean Up may then raise an error.
+TEST_F(EveryGeneratedRoom, AnInstanceMadeAsTheRoomChangesEndsWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int floor = -1;
+  for (const gamedata::RoomEntry& room : manifest_.rooms)
+    if (room.name == "rm_1_1") floor = room.index;
+  ASSERT_GE(floor, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(floor));
+  game.Step(kStepsPerRoom);
+  ASSERT_EQ(CurrentRoomIndex, floor);
+  Collect("rm_1_1");
+  for (const gamedata::ObjectEntry& object : manifest_.objects) {
+    game.Call("room_goto", {floor});
+    game.Call("instance_create_layer", {0, 0, "Instances", object.index});
+    game.Step();
+    Collect(object.name);
+  }
+  EXPECT_EQ(failures_, "") << "objects whose Clean Up raised an error (object: error)";
 }
 
 }  // namespace

@@ -168,6 +168,26 @@ TEST_F(RunRoomTest, StartEventsAskingForAnotherRoomSwitchInsideGameStart) {
   EXPECT_NE(InstanceIdMap_Find(100002), nullptr);
 }
 
+// The room-change gate lets no Create run for an instance made once a room change is pending, so
+// that instance runs no Clean Up either when it goes; one made before the request still does.
+TEST_F(RunRoomTest, AnInstanceMadeWhileARoomChangeIsPendingRunsNoCleanUp) {
+  LoadGame({RoomDef("rm_0", {}), RoomDef("rm_1", {})});
+  Game_Start();
+  seq.clear();
+  CInstance* before = Instance_Create(0, 0, 0);
+  NewRoomRequest = 1;
+  CInstance* during = Instance_Create(0, 0, 0);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(during, nullptr);
+  const std::string beforeId = std::to_string(before->id);
+  EXPECT_THAT(seq, ElementsAre("PreCreate:" + beforeId, "Create:" + beforeId));
+  seq.clear();
+  Instance_Destroy(during);
+  Instance_Destroy(before);
+  EXPECT_THAT(seq, ElementsAre("CleanUp:" + beforeId));
+  NewRoomRequest = ROOM_REQUEST_NONE;
+}
+
 TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
   LoadGame({RoomDef("rm_0", {Inst(1, 100001), Inst(2, 100002)}), RoomDef("rm_1", {Inst(2, 100003)})});
   Game_Start();
