@@ -168,7 +168,9 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   RunFoundEvent(object->FindEvent(type, subtype), self, other, type, subtype);
 }
 
-bool PerformEvent_GateAllows(const CInstance* instance, int32_t type) { return GateAllows(instance, type); }
+void PerformEvent_NoteCreateGate(CInstance* instance) {
+  if (instance != nullptr && !GateAllows(instance, EVENT_CREATE)) instance->instanceFlags |= INSTANCE_CREATE_GATED;
+}
 
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   if (!GateAllows(self, type)) return;

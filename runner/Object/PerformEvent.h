@@ -23,8 +23,9 @@ extern EventDispatchState g_EventState;
 constexpr int32_t kPerformEventDepthLimit = 32;
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
-// The room-change gate: whether an event of `type` may run for `instance` now.
-bool PerformEvent_GateAllows(const CInstance* instance, int32_t type);
+// Before a new instance's creation events: marks it when the room-change gate will hold its Create
+// back, so that it runs no Clean Up either.
+void PerformEvent_NoteCreateGate(CInstance* instance);
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformEventForInstance(CInstance* instance, CInstance* other, int32_t type, int32_t subtype);
 void PerformEventForAll(int32_t type, int32_t subtype);

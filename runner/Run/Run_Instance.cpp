@@ -43,7 +43,7 @@ bool ObjectMissing(int32_t object, const char* text) {
 
 CInstance* RunCreationEvents(CInstance* instance) {
   if (instance == nullptr) return nullptr;
-  if (!PerformEvent_GateAllows(instance, EVENT_CREATE)) instance->instanceFlags |= INSTANCE_CREATE_GATED;
+  PerformEvent_NoteCreateGate(instance);
   PerformEventForInstance(instance, instance, EVENT_PRECREATE, 0);
   PerformEventForInstance(instance, instance, EVENT_CREATE, 0);
   instance->instanceFlags |= INSTANCE_CREATED;

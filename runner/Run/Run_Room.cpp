@@ -170,6 +170,8 @@ void RunCreationOrder(CRoomClass* room) {
       continue;
     }
     if (instance->HasFlag(INSTANCE_DEAD)) continue;
+    // An earlier instance's Create may have asked for another room.
+    PerformEvent_NoteCreateGate(instance);
     PerformEventForInstance(instance, instance, EVENT_PRECREATE, 0);
     RunCode(instance->preCreationCode, instance);
     PerformEventForInstance(instance, instance, EVENT_CREATE, 0);

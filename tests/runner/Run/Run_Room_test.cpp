@@ -188,6 +188,24 @@ TEST_F(RunRoomTest, AnInstanceMadeWhileARoomChangeIsPendingRunsNoCleanUp) {
   NewRoomRequest = ROOM_REQUEST_NONE;
 }
 
+// The same for the room's own instances after one whose Create asks for another room.
+TEST_F(RunRoomTest, PlacedInstancesAfterARoomChangeRequestRunNoCleanUp) {
+  g_GameFile.secondGeneration = true;  // rooms of this generation clean up as they end
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(0, 100002)}), RoomDef("rm_1", {})});
+  actions[kCreate] = [this](CInstance* s, CInstance*) {
+    seq.push_back("Create:" + std::to_string(s->id));
+    if (s->id == 100001) NewRoomRequest = 1;
+  };
+  Game_Start();
+  EXPECT_EQ(CurrentRoomIndex, 1);
+  std::vector<std::string> cleanUps;
+  for (const std::string& s : seq)
+    if (s.rfind("CleanUp:", 0) == 0) cleanUps.push_back(s);
+  EXPECT_THAT(cleanUps, ElementsAre("CleanUp:100001"));
+  EXPECT_THAT(seq, ::testing::Not(::testing::Contains("Create:100002")));
+  g_GameFile.secondGeneration = false;
+}
+
 TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
   LoadGame({RoomDef("rm_0", {Inst(1, 100001), Inst(2, 100002)}), RoomDef("rm_1", {Inst(2, 100003)})});
   Game_Start();
