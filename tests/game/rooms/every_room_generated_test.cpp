@@ -7,10 +7,12 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/data/GeneratedGame.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "testkit/GameHarness.h"
@@ -121,6 +123,50 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
     Collect(room.name);
   }
   EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
+}
+
+// The way a player leaves a floor: the character stands on the room's stairs, climbs behind the
+// fade and arrives in the next room with what it carried. Stairs a story object still holds (a
+// speech, a bed, a datapad) stay shut; every room the stairs do lead to is the next one of the
+// room order, entered and run without an error.
+TEST_F(EveryGeneratedRoom, EveryStairsLeadsToTheNextRoomWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto characters = [&] {
+    std::vector<CInstance*> found;
+    for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"})
+      for (CInstance* c : game.Instances(name)) found.push_back(c);
+    return found;
+  };
+  int climbed = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    const int index = room.index;
+    if (index < kFirstLevelRoom || room.name.rfind("rm_epilogue", 0) == 0) continue;
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step(kStepsPerRoom);
+    Collect(room.name);
+    std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    for (CInstance* s : game.Instances("obj_stairs_level")) stairs.push_back(s);
+    if (CurrentRoomIndex != index || stairs.empty()) continue;
+    CInstance* way = stairs[0];
+    // On the stairs until they take the character (or stay shut), then through the fade.
+    for (int i = 0; i < 5 && CurrentRoomIndex == index && game.Get(way, "player_collide").real() == 0; ++i) {
+      for (CInstance* c : characters()) c->SetPosition(way->x, way->y);
+      game.Step();
+    }
+    if (CurrentRoomIndex == index && game.Get(way, "player_collide").real() == 0) continue;
+    for (int i = 0; i < 300 && CurrentRoomIndex == index; ++i) game.Step();
+    const int next = game.Call("room_next", {index}).int32();
+    if (CurrentRoomIndex != next) {
+      failures_ += room.name + ": the stairs led to room " + std::to_string(CurrentRoomIndex) + ", not " +
+                   std::to_string(next) + "\n";
+      continue;
+    }
+    ++climbed;
+    game.Step(kStepsPerRoom);
+    Collect(room.name + ", then room " + std::to_string(next));
+  }
+  EXPECT_EQ(failures_, "") << "stairs that went wrong (room: error)";
+  EXPECT_GT(climbed, 0) << "no stairs took the character";
 }
 
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
