@@ -27,7 +27,10 @@ void AdvanceFade(T* owner, float* gain, uint64_t now) {
 
 void FadeSounds(std::vector<SoundAsset*>& table, uint64_t now) {
   for (SoundAsset* sound : table) {
-    if (sound != nullptr && sound->fadeEndTime > 0) AdvanceFade(sound, &sound->gain, now);
+    if (sound == nullptr || sound->fadeEndTime == 0) continue;
+    float gain = sound->gain;
+    AdvanceFade(sound, &gain, now);
+    SoundAsset_SetGain(sound, gain);
   }
 }
 
@@ -141,7 +144,7 @@ void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
     return;
   }
   if (gain != sound->gain || sound->fadeEndTime != 0) {
-    sound->gain = gain;
+    SoundAsset_SetGain(sound, gain);
     sound->fadeEndTime = 0;
     Audio_ApplySoundGain(id);
   }

@@ -20,7 +20,9 @@ int16_t* MixHalf(OggSyncGroup* group, int32_t half) {
   return reinterpret_cast<int16_t*>(group->mix + half * kOggBlockBytes);
 }
 
-float SoundGain(const SOggChannel* channel) { return channel->sound != nullptr ? channel->sound->gain : 0.0f; }
+float SoundGain(const SOggChannel* channel) {
+  return channel->sound != nullptr ? SoundAsset_SharedGain(channel->sound) : 0.0f;
+}
 
 // Opens every channel up to the last one with a sound and mixes their first block into half 0;
 // false when a stream cannot be opened (the group then finishes).
@@ -45,7 +47,7 @@ bool StartPlaying(OggSyncGroup* group) {
     }
     channel->openMode = kOggLooping;
     channel->half = 0;
-    channel->gain = channel->sound->gain;
+    channel->gain = SoundGain(channel);
     const int64_t total = OggStream_PcmTotal(&channel->stream);
     // The game thread's debug overlay reads the sync length and the block size under the mutex.
     Mutex_Lock(group->mutex);
@@ -57,7 +59,7 @@ bool StartPlaying(OggSyncGroup* group) {
       haveFormat = true;
     }
     Mutex_Unlock(group->mutex);
-    if (channel->sound->gain >= kAudible && OggSync_MixChannelBlock(group, channel, MixHalf(group, 0)) == 0) {
+    if (channel->gain >= kAudible && OggSync_MixChannelBlock(group, channel, MixHalf(group, 0)) == 0) {
       OggChannel_Close(channel);
       OggChannel_MakeInactive(group, channel);
     }

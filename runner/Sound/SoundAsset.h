@@ -1,6 +1,7 @@
 #pragma once
 // One sound of any kind (data file, buffer, queue, stream): what the audio engine and the Ogg
 // layer read and write of it.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@ struct AudioVoice;
 struct SoundAsset {
   const char* name = "";            // points at ownedName once the engine filled the record
   const char* fileName = nullptr;   // points at ownedFile once the engine filled the record
-  float gain = 1.0f;                // the sound's own gain, changed by fades
+  float gain = 1.0f;                // the sound's own gain, changed by fades (shared: see below)
   float pitch = 1.0f;
   const uint8_t* waveData = nullptr;  // an AUDO entry: 32-bit byte count, then the file's bytes
   int32_t bufferIndex = -1;         // the script buffer of a buffer sound
@@ -40,6 +41,15 @@ struct SoundAsset {
   std::string ownedName;
   std::string ownedFile;
 };
+
+// An Ogg sync thread reads a sound's gain while the game thread sets and fades it: the game
+// thread's writes and the sync threads' reads go through these.
+inline float SoundAsset_SharedGain(SoundAsset* sound) {
+  return std::atomic_ref<float>(sound->gain).load(std::memory_order_relaxed);
+}
+inline void SoundAsset_SetGain(SoundAsset* sound, float gain) {
+  std::atomic_ref<float>(sound->gain).store(gain, std::memory_order_relaxed);
+}
 
 // An Ogg sound plays through the Ogg layer.
 inline bool SoundAsset_IsOgg(const SoundAsset* sound) { return sound->streamed || sound->compressed; }

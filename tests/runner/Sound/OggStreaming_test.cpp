@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -261,6 +263,33 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   ogg_.DestroySyncGroup(group);
   EXPECT_EQ(ogg_.SyncGroup(group), nullptr);
   EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
+}
+
+// The game thread sets a sound's gain while its group's thread mixes it: once the blocks mixed
+// before the change have played, the group is silent.
+TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
+  ogg_.SyncGroupPlay(group);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  std::vector<int16_t> before;
+  ASSERT_TRUE(RenderUntil([&] { return sync->framesQueued >= 3 * 4096; }, 5000, &before));
+  EXPECT_NE(std::count(before.begin(), before.end(), 0), static_cast<std::ptrdiff_t>(before.size()));
+
+  SoundAsset_SetGain(&sound, 0.0f);
+  // Two blocks were queued at the old gain and one glides down to the new one.
+  const int64_t changed = sync->framesQueued;
+  ASSERT_TRUE(RenderUntil([&] { return sync->framesQueued >= changed + 4 * 4096; }, 5000));
+  const int64_t silent = sync->framesQueued;
+  std::vector<int16_t> after;
+  ASSERT_TRUE(RenderUntil([&] { return sync->framesQueued >= silent + 2 * 4096; }, 5000, &after));
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(std::count(after.begin(), after.end(), 0), static_cast<std::ptrdiff_t>(after.size()));
+  ogg_.SyncGroupStop(group);
 }
 
 TEST_F(OggManagerTest, ASyncGroupWhoseStreamCannotOpenFinishesAndTheTickFreesIt) {
