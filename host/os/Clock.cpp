@@ -2,12 +2,16 @@
 
 #include <time.h>
 
+#include <mutex>
+
 #include "host/os/FakeClock.h"
 
 namespace host {
 
 namespace {
 FakeClock* g_fake = nullptr;
+// The game thread and the audio threads read the clock alike, and a fake read moves the fake.
+std::mutex g_fakeReads;
 
 int64_t MonotonicNanoseconds() {
   timespec ts{};
@@ -31,6 +35,7 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
 
 bool QueryPerformanceCounter(int64_t* counter) {
   if (g_fake != nullptr) {
+    const std::lock_guard<std::mutex> lock(g_fakeReads);
     if (!g_fake->hasCounter) {
       *counter = 0;
       return false;
@@ -46,6 +51,7 @@ bool QueryPerformanceCounter(int64_t* counter) {
 
 uint32_t GetTickCount() {
   if (g_fake != nullptr) {
+    const std::lock_guard<std::mutex> lock(g_fakeReads);
     const uint32_t now = g_fake->tickCount;
     g_fake->tickCount += g_fake->tickAdvancePerRead;
     return now;

@@ -20,8 +20,8 @@ struct FakeClock {
   int counterReads = 0;
 };
 
-// Routes the clock and timer calls to fake (null restores the real clock). Not thread-safe:
-// install it before the code under test runs.
+// Routes the clock and timer calls to fake (null restores the real clock). Install it before the
+// code under test runs; its counter and tick reads may then come from any thread.
 void FakeClock_Install(FakeClock* fake);
 FakeClock* FakeClock_Current();
 
