@@ -258,8 +258,12 @@ TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
   EXPECT_FALSE(Instance_ContainsPoint(a, 12, 11, true));
   EXPECT_TRUE(Instance_ContainsPoint(a, 12, 11, false));
   EXPECT_FALSE(Instance_CollideRectangle(a, 12, 10, 13, 11, true));
+  EXPECT_TRUE(Instance_CollideRectangle(a, 12, 10, 13, 11, false));
   EXPECT_TRUE(Instance_CollideRectangle(a, 12, 10, 13, 12, true));
   EXPECT_TRUE(Instance_CollideLine(a, 9, 9, 20, 20, true));
+  // Beside the diagonal: only the box is hit.
+  EXPECT_FALSE(Instance_CollideLine(a, 11, 10, 13, 10, true));
+  EXPECT_TRUE(Instance_CollideLine(a, 11, 10, 13, 10, false));
 }
 
 TEST_F(BBoxTest, ASkeletonWithoutBoundingPolygonsGivesNoBox) {

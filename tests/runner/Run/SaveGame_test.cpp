@@ -17,6 +17,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/ObjectSeams.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
@@ -138,6 +139,120 @@ TEST_F(SaveGameTest, MissingTextsLoadBackMissing) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->name, nullptr);
   EXPECT_EQ(StreamBytes(*Save()), first);
+}
+
+// Each kind of element comes back into its layer with its fields, however the kinds were mixed in
+// the layer. Loaded elements are linked at the head of the list, as a room's copies are: the
+// elements of one kind come back in the reverse of their saved list order.
+TEST_F(SaveGameTest, ALayersElementsOfEveryKindComeBackWithTheirFields) {
+  CLayer* layer = RoomLayers_CreateLayerWithId(room, 7, 100, "things");
+  auto sprite = [&](float x, int32_t index) {
+    auto* s = static_cast<CLayerSpriteElement*>(RoomLayers_NewElement(eLayerElement_Sprite));
+    s->sprite = index;
+    s->x = x;
+    s->y = -x;
+    s->angle = 45;
+    s->blend = 0x00FF00FFu;
+    s->alpha = 0.5f;
+    s->imageSpeed = 2;
+    s->speedType = 1;
+    s->xscale = 3;
+    s->yscale = 4;
+    RoomLayers_AddElement(room, layer, s, false);
+  };
+  sprite(1, 11);
+  auto* background = static_cast<CLayerBackgroundElement*>(RoomLayers_NewElement(eLayerElement_Background));
+  background->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
+  *background->properties = CLayerBackgroundProperties{};
+  background->properties->sprite = 5;
+  background->properties->htiled = true;
+  background->properties->alpha = 0.25f;
+  background->properties->imageSpeed = 1.5f;
+  RoomLayers_AddElement(room, layer, background, false);
+  auto* tile = static_cast<CLayerTileElement*>(RoomLayers_NewElement(eLayerElement_Tile));
+  tile->sprite = 6;
+  tile->x = 32;
+  tile->y = 48;
+  tile->width = 16;
+  tile->height = 8;
+  tile->left = 2;
+  tile->top = 3;
+  tile->visible = false;
+  RoomLayers_AddElement(room, layer, tile, false);
+  auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+  map->tileset = 9;
+  map->width = 3;
+  map->height = 1;
+  map->cells = static_cast<uint32_t*>(MemAlloc(3 * sizeof(uint32_t)));
+  map->cellsOwned = true;
+  map->cells[0] = 7;
+  map->cells[1] = 0x80000001u;
+  map->cells[2] = 0;
+  map->mask = 0x0007FFFFu;
+  map->frameTime = 0.125f;
+  RoomLayers_AddElement(room, layer, map, false);
+  sprite(2, 12);
+  std::vector<int32_t> savedSprites;
+  for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+    if (e->kind == eLayerElement_Sprite) savedSprites.push_back(static_cast<CLayerSpriteElement*>(e)->sprite);
+  }
+  ASSERT_EQ(savedSprites, (std::vector<int32_t>{12, 11}));
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  RoomLayers_ClearRoom(room);
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CLayer* back = RoomLayers_FindLayerById(CurrentRoom, 7);
+  ASSERT_NE(back, nullptr);
+  std::vector<CLayerElementBase*> of[eLayerElement_Tile + 1];
+  for (CLayerElementBase* e = back->elements.first; e != nullptr; e = e->next) {
+    ASSERT_GE(e->kind, 0);
+    ASSERT_LE(e->kind, eLayerElement_Tile);
+    of[e->kind].push_back(e);
+  }
+  ASSERT_EQ(back->elements.count, 5);
+
+  ASSERT_EQ(of[eLayerElement_Sprite].size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    const auto* s = static_cast<CLayerSpriteElement*>(of[eLayerElement_Sprite][k]);
+    EXPECT_EQ(s->sprite, 11 + k);
+    EXPECT_EQ(s->x, 1.0f + k);
+    EXPECT_EQ(s->y, -1.0f - k);
+    EXPECT_EQ(s->angle, 45.0f);
+    EXPECT_EQ(s->blend, 0x00FF00FFu);
+    EXPECT_EQ(s->alpha, 0.5f);
+    EXPECT_EQ(s->imageSpeed, 2.0f);
+    EXPECT_EQ(s->speedType, 1);
+    EXPECT_EQ(s->xscale, 3.0f);
+    EXPECT_EQ(s->yscale, 4.0f);
+  }
+  ASSERT_EQ(of[eLayerElement_Background].size(), 1u);
+  const CLayerBackgroundProperties* p =
+      static_cast<CLayerBackgroundElement*>(of[eLayerElement_Background][0])->properties;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->sprite, 5);
+  EXPECT_TRUE(p->htiled);
+  EXPECT_FALSE(p->vtiled);
+  EXPECT_EQ(p->alpha, 0.25f);
+  EXPECT_EQ(p->imageSpeed, 1.5f);
+  ASSERT_EQ(of[eLayerElement_Tile].size(), 1u);
+  const auto* t = static_cast<CLayerTileElement*>(of[eLayerElement_Tile][0]);
+  EXPECT_EQ(t->sprite, 6);
+  EXPECT_EQ(t->x, 32.0f);
+  EXPECT_EQ(t->y, 48.0f);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(t->height, 8);
+  EXPECT_EQ(t->left, 2);
+  EXPECT_EQ(t->top, 3);
+  EXPECT_FALSE(t->visible);
+  ASSERT_EQ(of[eLayerElement_Tilemap].size(), 1u);
+  const auto* m = static_cast<CLayerTilemapElement*>(of[eLayerElement_Tilemap][0]);
+  EXPECT_EQ(m->tileset, 9);
+  ASSERT_EQ(m->width, 3);
+  ASSERT_EQ(m->height, 1);
+  ASSERT_NE(m->cells, nullptr);
+  EXPECT_EQ(std::vector<uint32_t>(m->cells, m->cells + 3), (std::vector<uint32_t>{7, 0x80000001u, 0}));
+  EXPECT_EQ(m->mask, 0x0007FFFFu);
+  EXPECT_EQ(m->frameTime, 0.125f);
 }
 
 // The deactivated list comes back in its saved order, whatever the depths; the render size then

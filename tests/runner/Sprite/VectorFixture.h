@@ -42,10 +42,15 @@ struct Square {
   bool bitmapFill = false;
   int32_t bitmapKind = 0;
   int32_t bitmapId = 3;
+  // When set (and no bitmap fill), a gradient of this kind from black to red, with a pre-rendered
+  // page item from version 8 on.
+  bool gradientFill = false;
+  int32_t gradientKind = 0;
+  int32_t gradientPageItem = -1;
 };
 
 // One shape: a square 0..400 twips (20 pixels) with fringes on its four edges.
-inline void ShapeWords(Words& d, const Square& s) {
+inline void ShapeWords(Words& d, const Square& s, int32_t version) {
   d.I(1);
   d.I(s.id);
   for (int i = 0; i < 4; ++i) d.U(0);
@@ -56,6 +61,12 @@ inline void ShapeWords(Words& d, const Square& s) {
     d.I(3), d.I(s.bitmapKind), d.I(s.bitmapId);
     const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (float v : m) d.F(v);
+  } else if (s.gradientFill) {
+    d.I(2), d.I(s.gradientKind);
+    if (version >= 8) d.I(s.gradientPageItem);
+    const float m[9] = {2, 0, 10, 0, 3, 20, 0, 0, 1};
+    for (float v : m) d.F(v);
+    d.I(2), d.U(0), d.U(0xFF000000u), d.U(255), d.U(0xFF0000FFu);  // stops: ratio, colour
   } else {
     d.I(1), d.U(s.colour);  // solid fill
   }
@@ -82,17 +93,18 @@ struct Extra {
   std::vector<uint8_t> tables;
   std::vector<std::vector<uint8_t>> masks;
   int32_t maskWidth = 0, maskHeight = 0;
+  int32_t version = 6;
 };
 
 inline std::vector<uint8_t> Data(const Square& s, const std::vector<Rec>& records = {{1, 0, 0}},
                                  const Extra& extra = Extra{}) {
   Words d;
   d.I(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(extra.tables.size())));  // tables length, version follows
-  d.I(6);
+  d.I(extra.version);
   d.Bytes(extra.tables);
   d.I(1 + extra.shapesBefore);
   d.w.insert(d.w.end(), extra.before.w.begin(), extra.before.w.end());
-  ShapeWords(d, s);
+  ShapeWords(d, s, extra.version);
   d.U(0), d.I(1), d.F(0), d.F(400), d.F(0), d.F(400), d.I(static_cast<int32_t>(extra.masks.size())),
       d.I(extra.maskWidth), d.I(extra.maskHeight);
   d.I(static_cast<int32_t>(records.size())), d.F(0), d.F(400), d.F(0), d.F(400);

@@ -199,6 +199,45 @@ TEST_F(VectorSpriteTest, PointTestAndGradients) {
   EXPECT_EQ(Vector_GradientColour(two, 128) & 0xFFu, 127u);
 }
 
+// A gradient fill carries the index of a pre-rendered page item from version 8 on only; read at
+// the wrong version, every word after it would shift.
+TEST_F(VectorSpriteTest, GradientFillsReadTheirPageItemFromVersionEightOn) {
+  struct Case {
+    int32_t version;
+    int32_t pageItem;  // written from version 8 on
+    int32_t expected;
+  };
+  for (const Case c : {Case{6, 5, -1}, Case{7, 5, -1}, Case{8, 5, 5}, Case{8, -1, -1}, Case{9, 2, 2}}) {
+    SCOPED_TRACE(c.version);
+    Square square;
+    square.gradientFill = true;
+    square.gradientKind = 1;
+    square.gradientPageItem = c.pageItem;
+    vecfix::Extra extra;
+    extra.version = c.version;
+    const auto data = Data(square, {{1, 0, 0}}, extra);
+    VectorData parsed;
+    std::string error;
+    ASSERT_TRUE(Vector_Parse(data.data(), data.size(), &parsed, &error)) << error;
+    EXPECT_EQ(parsed.version, c.version);
+    ASSERT_EQ(parsed.shapes.size(), 1u);
+    ASSERT_EQ(parsed.shapes[0].groups.size(), 1u);
+    const VectorStyleGroup& group = parsed.shapes[0].groups[0];
+    ASSERT_EQ(group.fills.size(), 1u);
+    const VectorFillStyle& f = group.fills[0];
+    EXPECT_EQ(f.kind, 2);
+    EXPECT_EQ(f.gradientKind, 1);
+    EXPECT_EQ(f.pageItem, c.expected);
+    EXPECT_EQ(std::vector<float>(f.matrix, f.matrix + 6), (std::vector<float>{2, 0, 10, 0, 3, 20}));
+    EXPECT_EQ(f.ratios, (std::vector<uint8_t>{0, 255}));
+    EXPECT_EQ(f.stopColours, (std::vector<uint32_t>{0xFF000000u, 0xFF0000FFu}));
+    ASSERT_EQ(group.subshapes.size(), 1u);
+    EXPECT_EQ(group.subshapes[0].points.size(), 8u);
+    ASSERT_EQ(parsed.frames.size(), 1u);
+    EXPECT_EQ(parsed.frames[0].records.size(), 1u);
+  }
+}
+
 TEST_F(VectorSpriteTest, RunLengthMasksMakeARunTimeSpritePrecise) {
   vecfix::Extra extra;
   extra.maskWidth = 4;
