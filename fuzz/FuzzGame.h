@@ -7,6 +7,7 @@
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/IO/GamepadMapping.h"
 #include "runner/Object/Object.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/GlobalObjectTable.h"
@@ -25,6 +26,8 @@ inline void FreeGame() {
   Options_Free();
   Script_Free();
   Code_Function_Free();
+  // The header pass parses the gamepad mappings into the list again on every load.
+  GamepadMapping_ClearList();
   Variable_Global_SetInstance(nullptr, 0);
   // The global object each load makes, and the name tables VARI filled.
   GlobalObjectTableRecord& table = GlobalObjectTable;
