@@ -324,6 +324,16 @@ TEST_F(GpuRecordingTest, SwapChainBuffersFollowResizeAndWindowSize) {
   EXPECT_FALSE(chain->GetFullscreenState());
   chain->Release();
 
+  // Only the side given as zero takes the window's.
+  sd.height = 50;
+  ASSERT_EQ(factory->CreateSwapChain(device, sd, &chain), kOk);
+  ASSERT_EQ(chain->GetBuffer(0, &back), kOk);
+  EXPECT_EQ(back->Desc().width, 300u);
+  EXPECT_EQ(back->Desc().height, 50u);
+  back->Release();
+  chain->Release();
+  sd.height = 0;
+
   // Asking for fullscreen at creation when the switch is refused reports occlusion.
   sd.windowed = false;
   device->Faults().FailNth(Call::kSetFullscreenState, 1, kErrorNotCurrentlyAvailable);

@@ -50,6 +50,10 @@ TEST(HostShellFolderSizeTest, TooSmallBufferGivesEmptyText) {
   char path[8];
   EXPECT_FALSE(host::GetShellFolderPath(host::ShellFolder::kLocalAppData, path, sizeof path));
   EXPECT_STREQ(path, "");
+  // No room at all: not even the terminator is written.
+  char untouched = 'x';
+  EXPECT_FALSE(host::GetShellFolderPath(host::ShellFolder::kLocalAppData, &untouched, 0));
+  EXPECT_EQ(untouched, 'x');
 }
 
 TEST(HostModulePathTest, FullPathOrEmptyWhenItDoesNotFit) {

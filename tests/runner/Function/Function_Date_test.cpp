@@ -252,6 +252,9 @@ TEST_F(DateBuiltinsTest, NowAndTextForms) {
   EXPECT_EQ(CallText("date_time_string", {Real(value)}), "12:30:15");
   EXPECT_EQ(CallText("date_time_string", {Real(-3)}), "invalid time");
   EXPECT_EQ(CallText("date_datetime_string", {Real(INFINITY)}), "invalid time");
+  // A locale the machine does not have gives the texts of the C locale, not empty ones.
+  ScopedEnv missing("LC_ALL", "xx_XX.UTF-8");
+  EXPECT_EQ(CallText("date_datetime_string", {Real(value)}), "Sat Jan  1 12:30:15 2000");
 }
 
 }  // namespace
