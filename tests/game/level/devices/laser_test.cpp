@@ -154,6 +154,41 @@ TEST_F(LaserBarrierTest, AHorizontalBeamFadesTheWallItPassesNearAndAnUpwardOneNo
   EXPECT_EQ(Real(near, "entered"), 0);
 }
 
+// A beam whose emitter travels across it ends at the player it hits, for that step's drawing; a
+// beam that stands still, or travels along itself, keeps its full length.
+TEST_F(LaserBarrierTest, OnlyABeamMovingAcrossItselfIsCutAtThePlayer) {
+  struct CutCase {
+    const char* what;
+    double direction;
+    double moveH, moveV;
+    float playerX, playerY;
+    double targetX, targetY;
+  };
+  const std::vector<CutCase> cases = {
+      {"left, moving up and down", 180, 0, 40, 300, 400, 300, 400},
+      {"left, still", 180, 0, 0, 300, 400, 80, 400},
+      {"left, moving along", 180, 40, 0, 300, 400, 80, 400},
+      {"up, moving sideways", 90, 40, 0, 400, 300, 400, 300},
+      {"up, still", 90, 0, 0, 400, 300, 400, 80},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* laser = MakeLaser(c.direction);
+    S(laser, "move_distance_h", c.moveH);
+    S(laser, "move_distance_v", c.moveV);
+    CInstance* player = MakePlayer(c.playerX, c.playerY);
+    game.Step();
+    EXPECT_LT(Real(player, "hp"), 100) << "the beam hit the player";
+    EXPECT_NEAR(Real(laser, "laser_target_x"), c.targetX, 1e-3);
+    EXPECT_NEAR(Real(laser, "laser_target_y"), c.targetY, 1e-3);
+    for (CInstance* i : {laser, player, game.Instances("obj_player_hitbox_dodor").at(0)}) {
+      game.Call("instance_destroy", {Value(i->id)});
+    }
+    game.Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(LaserBarrierTest, TheDrawLaysOutEachDirectionAndDrawsNothingAtOtherAngles) {
   struct DrawCase {
     double direction;
