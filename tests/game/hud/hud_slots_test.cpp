@@ -199,6 +199,39 @@ TEST_F(HudSlotsTest, TheGrenadeSlotIsAmberWhileAGrenadeIsOutAndItsLabelPulses) {
   EXPECT_EQ(game.Get(player, "grenade_activate_alpha").real(), 1);
 }
 
+// Each ability's sweep turns over its own cooldown: halfway through, the hand of each slot's fan
+// points straight down, whatever the other abilities' cooldowns are.
+TEST_F(HudSlotsTest, EachSweepRunsOverItsOwnAbilitysCooldown) {
+  game.Set(player, "medkit_cooldown", 100);
+  game.Set(player, "target_cooldown", 200);
+  game.Set(player, "grenade_cooldown", 400);
+  CInstance* targetting = game.Instances("obj_targetting_controller").at(0);
+  SetAlarm(player, 1, -1);
+  SetAlarm(player, 2, 50);
+  SetAlarm(targetting, 1, -1);
+  SetAlarm(targetting, 0, 100);
+  SetAlarm(player, 8, 200);
+  for (const char* gate : {"q_draw", "f_draw", "e_draw"}) game.Set(player, gate, 1);
+  Draw(player);
+  const std::vector<Drawn> fans = Of("draw_triangle_colour");
+  for (const double slot : {kQ, kE, kF}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(Colour(slot), kRed) << "cooling";
+    // The fan's centre is the inset box's; the last triangle's second corner is the hand.
+    const Drawn* last = nullptr;
+    size_t triangles = 0;
+    for (const Drawn& d : fans) {
+      if (d.n[4] != slot - 0.5) continue;
+      last = &d;
+      ++triangles;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(triangles, slot == kQ ? 50u : slot == kE ? 100u : 200u);
+    EXPECT_NEAR(last->n[2], slot - 0.5, 1e-6);
+    EXPECT_NEAR(last->n[3], kSlotY + 38, 1e-6);
+  }
+}
+
 TEST_F(HudSlotsTest, TheRowStandsAboutTheGuiCentre) {
   Draw(player);
   const auto log = Log();
