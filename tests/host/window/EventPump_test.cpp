@@ -73,6 +73,17 @@ TEST(HostEventTranslation, KeysCharsAndSystemKeys) {
   EXPECT_EQ(m[1].message, hw::kMsgChar);
   EXPECT_EQ(m[1].wParam, 8u);
 
+  // A letter's own character comes with SDL's text event; with Ctrl held it is a control character.
+  m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, KMOD_NONE));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].message, hw::kMsgKeyDown);
+  m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, KMOD_LCTRL));
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1].message, hw::kMsgChar);
+  EXPECT_EQ(m[1].wParam, 3u);
+  m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_1, KMOD_RCTRL));
+  EXPECT_EQ(m.size(), 1u) << "only letters";
+
   m = Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_B, KMOD_NONE));
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].message, hw::kMsgKeyUp);
