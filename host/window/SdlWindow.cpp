@@ -196,10 +196,6 @@ bool IsMaximized(WindowHandle window) {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-bool IsMinimized(WindowHandle window) {
-  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-}
-
 void LoadCursors() {
   if (g_cursorsLoaded || !VideoStarted()) return;
   for (int i = 0; i < kCursorCount; ++i) {

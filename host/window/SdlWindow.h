@@ -57,7 +57,6 @@ bool SetFullscreenDesktop(WindowHandle window, bool on);
 void Minimize(WindowHandle window);
 void Restore(WindowHandle window);
 bool IsMaximized(WindowHandle window);
-bool IsMinimized(WindowHandle window);
 
 // The system cursors of the cursor table, in table order (index 1 is "none").
 constexpr int kCursorCount = 15;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/input/VirtualPads.h"
+#include "host/window/SdlWindow.h"
+#include "runner/Graphics/Window.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/GamepadMapping.h"
 #include "runner/IO/Gamepad_Backends.h"
@@ -144,6 +146,27 @@ TEST_F(GamepadDevices, StandardPadHotPlugsIntoSlotZero) {
   ASSERT_EQ(g_posted.size(), 2u);
   EXPECT_EQ(g_posted[1].type, "gamepad lost");
   EXPECT_EQ(g_posted[1].pad, 0.0);
+}
+
+// Pads go unread while the game's window lacks the input focus: what another program's window
+// is given does not move the game. (Offscreen windows never get the focus.)
+TEST_F(GamepadDevices, PadsAreNotReadWhileTheWindowLacksTheFocus) {
+  ASSERT_TRUE(host::window::InitVideo(true));
+  host::window::WindowHandle window = host::window::CreateGameWindow("pads", 0, 0, 64, 64, host::window::kStylePopup);
+  ASSERT_NE(window, nullptr);
+  const int vpad = Attach({});
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(0);
+  ASSERT_TRUE(pad->connected);
+  host::input::SetVirtualButton(vpad, 0, true);  // A
+  g_WindowState.handle = window;
+  Step();
+  g_WindowState.handle = nullptr;
+  EXPECT_FLOAT_EQ(pad->buttons[12], 0.0f);
+  // Without a window (the headless runner) they are read.
+  Step();
+  EXPECT_FLOAT_EQ(pad->buttons[12], 1.0f);
+  host::window::DestroyWindow(window);
 }
 
 TEST_F(GamepadDevices, PadRemovedBetweenScansIsLostAtThePoll) {
