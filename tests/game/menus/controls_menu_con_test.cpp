@@ -457,6 +457,7 @@ TEST_F(ControllerMenuTest, CursorMovesAndWrapsAsATable) {
            {"left on a binding row wraps", false, 1, 0, {kLeft}, 1, 1},
            {"right on a binding row wraps", false, 1, 1, {kRight}, 1, 0},
            {"left from Confirm to Reset", false, 4, 0, {kLeft}, 4, 2},
+           {"left from Reset: two, onto Confirm", false, 4, 2, {kLeft}, 4, 0},
            {"right from Reset to Confirm", false, 4, 2, {kRight}, 4, 0},
            {"console row wraps between two", true, 4, 1, {kRight}, 4, 0},
            {"up and W together move two", false, 1, 0, {kUp, 87}, 4, 0},
