@@ -1,5 +1,5 @@
 // Values in game code: the runtime's operators, its comparison within the epsilon, truth above 0.5,
-// and ownership without any release written by the caller.
+// ownership without any release written by the caller, and two-index reads outside an array.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +103,34 @@ TEST(ValueTest, CopiesShareOneTextRecordAndReleaseItThemselves) {
   EXPECT_EQ(record->refCount, 1);
   a = 4;
   EXPECT_EQ(a.real(), 4);
+}
+
+// A read outside the array reports through the runtime which index was out, and gives undefined;
+// a negative column is reported as the second index's, not as a row.
+TEST(ValueTest, TwoIndexReadsOutsideTheArrayReportTheIndexThatIsOut) {
+  Value a;
+  {
+    ErrorCapture errors;
+    a.set_at(0, 1, Value(7));
+    EXPECT_EQ(a.at(0, 1).real(), 7);
+    ASSERT_TRUE(errors.Dialogs().empty());
+  }
+  struct Case {
+    int32_t row, column;
+    const char* report;
+  };
+  const Case cases[] = {{0, -1, "second index out of bounds"},
+                        {0, 5, "second index out of bounds request 0,5"},
+                        {0, ARRAY_INDEX_STRIDE, "second index out of bounds"},
+                        {-1, 0, "first index out of bounds"},
+                        {3, 0, "first index out of bounds request 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    ErrorCapture errors;  // one report each: the first error ends the game
+    EXPECT_TRUE(a.at(c.row, c.column).is_undefined());
+    ASSERT_EQ(errors.Dialogs().size(), 1u);
+    EXPECT_NE(errors.Dialogs().back().text.find(c.report), std::string::npos) << errors.Dialogs().back().text;
+  }
 }
 
 }  // namespace
