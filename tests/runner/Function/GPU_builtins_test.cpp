@@ -111,6 +111,32 @@ TEST_F(GpuBuiltinsTest, BlendModeReadsBackAsItsNumberOrMinusOne) {
   EXPECT_EQ(CallReal("gpu_get_blendmode_src", {}), 5);
 }
 
+TEST_F(GpuBuiltinsTest, EachOneValueSetterReadsBackThroughItsGetter) {
+  struct Pair {
+    const char* set;
+    const char* get;
+    double first, second;
+  };
+  const Pair pairs[] = {
+      {"gpu_set_blendenable", "gpu_get_blendenable", 0, 1},
+      {"gpu_set_ztestenable", "gpu_get_ztestenable", 1, 0},
+      {"gpu_set_zwriteenable", "gpu_get_zwriteenable", 0, 1},
+      {"gpu_set_alphatestenable", "gpu_get_alphatestenable", 1, 0},
+      {"gpu_set_alphatestref", "gpu_get_alphatestref", 128, 7},
+      {"gpu_set_alphatestfunc", "gpu_get_alphatestfunc", 5, 3},
+      {"gpu_set_cullmode", "gpu_get_cullmode", 2, 1},
+      {"gpu_set_zfunc", "gpu_get_zfunc", 3, 4},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.set);
+    for (const double v : {p.first, p.second}) {
+      Call(p.set, {Real(v)});
+      EXPECT_EQ(CallReal(p.get, {}), v);
+    }
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(GpuBuiltinsTest, FogOffOnlyClearsTheSwitch) {
   Call("gpu_set_fog", {Numbers({1, 0x00FF00, 10, 300})});
   RValue* fog = Call("gpu_get_fog", {});
