@@ -191,6 +191,12 @@ TEST_F(SaveGameTest, ALayersElementsOfEveryKindComeBackWithTheirFields) {
   map->mask = 0x0007FFFFu;
   map->frameTime = 0.125f;
   RoomLayers_AddElement(room, layer, map, false);
+  // A tilemap without cells is saved as 0 by 0 and loads so.
+  auto* bare = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+  bare->tileset = 4;
+  bare->width = 5;
+  bare->height = 5;
+  RoomLayers_AddElement(room, layer, bare, false);
   sprite(2, 12);
   std::vector<int32_t> savedSprites;
   for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
@@ -209,7 +215,7 @@ TEST_F(SaveGameTest, ALayersElementsOfEveryKindComeBackWithTheirFields) {
     ASSERT_LE(e->kind, eLayerElement_Tile);
     of[e->kind].push_back(e);
   }
-  ASSERT_EQ(back->elements.count, 5);
+  ASSERT_EQ(back->elements.count, 6);
 
   ASSERT_EQ(of[eLayerElement_Sprite].size(), 2u);
   for (int k = 0; k < 2; ++k) {
@@ -244,8 +250,12 @@ TEST_F(SaveGameTest, ALayersElementsOfEveryKindComeBackWithTheirFields) {
   EXPECT_EQ(t->left, 2);
   EXPECT_EQ(t->top, 3);
   EXPECT_FALSE(t->visible);
-  ASSERT_EQ(of[eLayerElement_Tilemap].size(), 1u);
+  ASSERT_EQ(of[eLayerElement_Tilemap].size(), 2u);
   const auto* m = static_cast<CLayerTilemapElement*>(of[eLayerElement_Tilemap][0]);
+  const auto* b = static_cast<CLayerTilemapElement*>(of[eLayerElement_Tilemap][1]);
+  EXPECT_EQ(b->tileset, 4);
+  EXPECT_EQ(b->width, 0);
+  EXPECT_EQ(b->height, 0);
   EXPECT_EQ(m->tileset, 9);
   ASSERT_EQ(m->width, 3);
   ASSERT_EQ(m->height, 1);
