@@ -9,7 +9,7 @@
 
 namespace xyl {
 // Stats of the test character.
-KW_INSTANCE_VARS(hp, energy, kills);
+KW_INSTANCE_VARS(hp, energy, kills, medkit_amount, invisibility_amount);
 }  // namespace xyl
 
 namespace xyl::test {
@@ -26,6 +26,8 @@ TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
   game.Set(ziv, "hp", 60);
   game.Set(ziv, "energy", 2);
   game.Set(ziv, "kills", "many");
+  game.Set(ziv, "medkit_amount", 2);
+  game.Set(ziv, "invisibility_amount", 0);
   struct Case {
     const char* requirement;
     int expected;
@@ -40,6 +42,9 @@ TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
       {"energy<3", 1},
       {"str>3", 0},       // no such variable
       {"kills=3", 0},     // not a number
+      {"medkit_amount>1", 1},
+      {"invisibility_amount>=1", 0},
+      {"invisibility_amount=0", 1},
       {"hp", 0},          // no sign
       {"hp>", 0},         // no number
       {">5", 0},          // no variable
