@@ -51,6 +51,8 @@ TEST_F(PlayerCollisionTest, AChasingOrAttackingGuardPushesAMovingCharacterAway) 
       {"attacking, down-right", 36, 110, 110, 0, -1, {}, 99, 99},
       {"to the left, a wall one pixel to the right", 36, 90, 100, 1, 0, {{101, 100}}, 100, 100},
       {"to the left, free: x only, the shared y stays", 36, 90, 100, 1, 0, {}, 101, 100},
+      {"to the right, a wall one pixel to the left", 36, 110, 100, -1, 0, {{99, 100}}, 100, 100},
+      {"below, a wall one pixel above", 35, 100, 110, 0, -1, {{100, 99}}, 100, 100},
       {"blocked on y only", 35, 90, 90, 1, 1, {{101, 101}}, 101, 100},
       {"patrolling guards do not push", 33, 90, 90, 1, 0, {}, 100, 100},
       {"stunned guards do not push", 177, 90, 90, 1, 0, {}, 100, 100},
