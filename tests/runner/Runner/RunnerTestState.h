@@ -14,6 +14,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/StartUp.h"
@@ -21,6 +22,7 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Steam/Steam.h"
+#include "runner/Support/Paths.h"
 
 inline std::vector<std::string>& HookCalls() {
   static std::vector<std::string> calls;
@@ -97,6 +99,11 @@ inline void ResetRunnerState() {
   Sound_Shutdown();
   Audio_ResetForTests();
   Steam_ResetForTests();
+  // "-debug" and the options' Debug key install the physics assertion hook.
+  Physics_FreeAll();
+  // A loaded header names the game, and the save-area prefix follows from that name.
+  Paths_SetHeaderGameName(nullptr);
+  Paths_SetSavePrePend(nullptr);
 }
 
 class RunnerStateGuard {
