@@ -57,12 +57,8 @@ class BatchGlTest : public ::testing::Test {
     FlushVertexBatch();
     GR_SetTextureStage(0, nullptr);
     GR_Texture_Free(white_);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
     g_3DMode = false;
-    SDL_DestroyWindow(window_);
+    disptest::CloseGlDisplay(window_);
   }
 
   // Clears to 0xAARRGGBB.

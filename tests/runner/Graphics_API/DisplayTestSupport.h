@@ -25,6 +25,17 @@
 
 namespace disptest {
 
+// Puts the state manager's matrices and lights back as the process starts them (identity
+// transforms, no ambient light, every light off) while the device is still there: the manager
+// keeps them across device starts, so the next display would inherit a room's view or a test's
+// lights.
+inline void ResetTransformsAndLights() {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (int m : {kMatrixView, kMatrixProjection, kMatrixWorld}) GR_SetMatrix(m, identity);
+  StateManager_SetAmbient(0, 0, 0, 0);
+  for (int i = 0; i < kMaxLights; ++i) StateManager_SetLightEnable(i, false);
+}
+
 // Opens the display device on the GL back end over a hidden offscreen window of w x h.
 // Null (with the reason in *why) when this machine cannot make a GL window; the caller skips.
 inline SDL_Window* OpenGlDisplay(int w, int h, std::string* why) {
@@ -85,6 +96,7 @@ inline void ResetGlDrawing() {
 // Closes what OpenGlDisplay opened and the device started on it: the device objects, the display
 // and frame state, and the window.
 inline void CloseGlDisplay(SDL_Window* window) {
+  ResetTransformsAndLights();
   GR_FreeDeviceObjects();
   Display_ResetState();
   Display_ResetSeams();
@@ -155,6 +167,7 @@ class RecordingDisplay {
     host::gpu::SetVblankSource(&vblank_);
   }
   void Stop() {
+    ResetTransformsAndLights();
     GR_FreeDeviceObjects();
     Display_ResetState();
     Display_ResetSeams();

@@ -34,6 +34,7 @@ class GlDrawingScreen {
     TexturePages_Reset();
     Sprite_FreeTable();
     GR_ResetCullBounds();
+    ResetGlDrawing();  // an earlier test's draw depth would put every quad outside the clip range
     UsePixelSpace(size, size);
     GR_SetTextureInterpolationAll(false);
     return true;
