@@ -50,6 +50,7 @@
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Option/Options.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Sound.h"
@@ -208,6 +209,8 @@ void GameHarness::Reset() {
   // A game left inside a room keeps its camera script instance: it goes with that world.
   Camera_RoomEnd(nullptr);
   Camera_Init();
+  // The views' ports that mouse positions map through.
+  WindowGeometry_Reset();
   Object_FreeAll();
   FreeDataStructures();
   Code_Main_Free();

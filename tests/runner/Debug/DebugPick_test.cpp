@@ -8,6 +8,7 @@
 #include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Support/GameFile.h"
@@ -28,6 +29,7 @@ class DebugPickTest : public CollisionTest {
     g_GameFile.header.debuggerPort = 0;
     g_CommandLine.debug = true;
     IO_ResetAll();
+    WindowGeometry_Reset();  // presses map to the room through the window's geometry
   }
   void TearDown() override {
     Debugger_Shutdown();

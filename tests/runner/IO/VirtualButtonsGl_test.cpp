@@ -29,6 +29,7 @@ class VirtualButtonsGlTest : public ::testing::Test {
     if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
     savedWindow_ = g_WindowState;
     savedDisplay_ = g_WindowDisplay;
+    WindowGeometry_Reset();
     g_WindowState.width = g_WindowState.height = kSize;
     g_WindowDisplay.dispW = g_WindowDisplay.dispH = kSize;
     Display_InitGuiDefaults();
