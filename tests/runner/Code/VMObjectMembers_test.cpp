@@ -15,6 +15,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Javascript/Javascript.h"
+#include "runner/Platform/RobinHoodMap.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -282,8 +283,16 @@ TEST_F(VMObjectMemberTest, DeletesGiveTheModelsAnswer) {
 // ---- the scope chain -----------------------------------------------------------------------------
 
 TEST_F(VMObjectMemberTest, TheScopeChainIsReadWrittenAndDeletedFromTheGlobalOn) {
-  // Two slots past every global the model defined.
-  const int32_t first = global_->slotCount;
+  // Two slots nothing along the chain holds: past every global the model defined and past the
+  // members of the built-in object behind the global (one per built-in registered so far).
+  const auto held = [&](int32_t id) {
+    for (TBObjectBase* o = global_->prototype; o != nullptr; o = o->prototype) {
+      if (o->memberHash != nullptr && o->memberHash->FindSlot(id) != nullptr) return true;
+    }
+    return false;
+  };
+  int32_t first = global_->slotCount;
+  while (held(first) || held(first + 1)) ++first;
   const int32_t second = first + 1;
   const std::string a = std::to_string(kVariableSlotBase + first);
   const std::string b = std::to_string(kVariableSlotBase + second);

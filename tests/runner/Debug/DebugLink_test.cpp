@@ -229,7 +229,11 @@ TEST_F(DebugLinkTest, APeerDrivesASession) {
   EXPECT_EQ(Num(At(paused, "render_words")), 38);
   EXPECT_EQ(Str(At(paused, "pending")), "");
   EXPECT_EQ(Num(At(paused, "left")), 0);
-  EXPECT_EQ(Num(Item(At(paused, "ds_counts"), 0)), 1);  // the list table's slots
+  // The list table's slots: its high-water mark, which earlier containers may have raised.
+  int32_t listSlots = 0;
+  DS_GetTable(DS_KIND_LIST, &listSlots);
+  EXPECT_GE(listSlots, 1);
+  EXPECT_EQ(Num(Item(At(paused, "ds_counts"), 0)), listSlots);
   ASSERT_EQ(Len(At(paused, "globals")), 1u);
   EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "key")), 1);
   EXPECT_EQ(Num(At(Item(At(paused, "globals"), 0), "value")), 250);

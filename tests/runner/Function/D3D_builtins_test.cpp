@@ -24,6 +24,7 @@ class D3DBuiltinsTest : public BuiltinDisplayTest {
     RenderState_InitDefaults();
     Identity();
     FlushVertexBatch();
+    g_GameFile.secondGeneration = false;  // the cases name the generation they need
   }
   void TearDown() override {
     FlushVertexBatch();

@@ -11,7 +11,9 @@ class ResourceBuiltinTest : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     int index = -1;
-    if (!Code_Function_Find("asset_get_type", &index)) {
+    // Probed by a name of the newer data files only: a table registered for an older one holds
+    // the rest of the family without it.
+    if (!Code_Function_Find("sprite_get_speed_type", &index)) {
       const int32_t saved = g_GameFile.header.majorVersion;
       g_GameFile.header.majorVersion = 2;
       Resource_RegisterBuiltins();
