@@ -55,9 +55,8 @@ int32_t DeviceBytesPerPixel(int32_t format) {
   }
 }
 
-bool OwnsFileData(const GPUTexture* t) {
-  return t->fileData != nullptr && !GameData_Contains(t->fileData) && !GR_EmbeddedImages_Contains(t->fileData);
-}
+// Data from outside the game image and the program's images belongs to a caller's buffer.
+bool CallerOwnsData(const uint8_t* data) { return !GameData_Contains(data) && !GR_EmbeddedImages_Contains(data); }
 
 void DebugMessage(const GPUTexture* t, const char* verb) {
   // Any level but 0 logs grouped textures (texture_debug_messages takes negatives as they are).
@@ -181,11 +180,12 @@ GPUTexture* GR_Texture_CreateFromData(const uint8_t* data, int32_t size, GPUText
   if (!ImageDecode_IsRAW(data, static_cast<size_t>(size)) && flag == 0) t->flags |= kTexKeepFullSize;
   t->fileData = data;
   t->fileSize = size;
-  if (OwnsFileData(t)) {
-    // Data from outside the game image is copied: the caller keeps its own buffer.
+  if (CallerOwnsData(data)) {
+    // The caller keeps its own buffer: the texture takes a copy.
     auto* copy = new uint8_t[static_cast<size_t>(size)];
     std::memcpy(copy, data, static_cast<size_t>(size));
     t->fileData = copy;
+    t->ownsFileData = true;
   }
   if (info != nullptr) *info = GPUTextureInfo{w, h, format == 11 ? 16 : 32, format};
   return t;
@@ -493,8 +493,9 @@ void GR_Texture_Free(GPUTexture* t) {
   for (int32_t s = 0; s < kTextureStageCount; ++s)
     if (GR_GetTextureStage(s) == t) GR_BindTextureStage(s, nullptr, true);
   if (!SpareTarget(t)) GR_Texture_ReleaseDeviceObjects(t);
-  if (OwnsFileData(t)) delete[] t->fileData;
+  if (t->ownsFileData) delete[] t->fileData;
   t->fileData = nullptr;
+  t->ownsFileData = false;
   delete[] t->cpuPixels;
   t->cpuPixels = nullptr;
   for (GPUTexture** p = &g_List; *p != nullptr; p = &(*p)->next) {

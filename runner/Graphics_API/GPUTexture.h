@@ -53,6 +53,9 @@ struct GPUTexture {
   uint32_t* cpuPixels = nullptr;    // width x height, owned
   const uint8_t* fileData = nullptr;  // "RAW " or PNG data
   int32_t fileSize = 0;
+  // The file data is this texture's own copy. Decided when it is made: by the time the texture
+  // goes, the block the data lay in may be gone or another one.
+  bool ownsFileData = false;
   GPUTexture* next = nullptr;
 };
 

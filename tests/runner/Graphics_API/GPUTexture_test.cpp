@@ -9,6 +9,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/TextureStage.h"
+#include "runner/Support/GameFile.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
 namespace gpu_texture_test {
@@ -207,6 +208,35 @@ TEST_F(GPUTextureTest, DamagedDataMakesNoTexture) {
   consoles_.Clear();
   EXPECT_EQ(Texture_CreateFromFileData(png, 12, 0), -1);
   EXPECT_EQ(consoles_.Debug(), "ReadPNG :: a PNG error occuredan error occured");
+}
+
+// Whether a texture frees its file data is settled when it is made: data inside the game's image
+// is borrowed, even when that image is gone by the time the texture goes (a game restarting reads
+// its file again), and a caller's buffer is copied and the copy freed with the texture.
+TEST_F(GPUTextureTest, FileDataIsBorrowedFromTheGameImageAndCopiedFromACallersBuffer) {
+  const std::vector<uint8_t> raw = Raw(4, 4);
+  std::vector<uint8_t> image(8);  // the texture's data lies inside the image, not at its start
+  image.insert(image.end(), raw.begin(), raw.end());
+  const int32_t size = static_cast<int32_t>(raw.size());
+  uint8_t* const savedImage = g_GameFile.image;
+  const size_t savedLength = g_GameFile.length;
+  g_GameFile.image = image.data();
+  g_GameFile.length = image.size();
+  GPUTexture* borrowed = GR_Texture_CreateFromData(image.data() + 8, size, nullptr, 0);
+  ASSERT_NE(borrowed, nullptr);
+  EXPECT_EQ(borrowed->fileData, image.data() + 8);
+  const std::vector<uint8_t> own = Raw(2, 2);
+  GPUTexture* copied = GR_Texture_CreateFromData(own.data(), static_cast<int32_t>(own.size()), nullptr, 0);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied->fileData, own.data());
+  EXPECT_EQ(std::memcmp(copied->fileData, own.data(), own.size()), 0);
+  g_GameFile.image = nullptr;
+  g_GameFile.length = 0;
+  GR_Texture_Free(borrowed);  // leaves the image's bytes alone
+  GR_Texture_Free(copied);    // and frees its own copy (the sanitizer build checks both)
+  EXPECT_EQ(image[8], 'R');
+  g_GameFile.image = savedImage;
+  g_GameFile.length = savedLength;
 }
 
 TEST_F(GPUTextureTest, UpdateRectSendsTheClippedRectangleOfTheCopy) {
