@@ -5,6 +5,8 @@
 
 #include "runner/Base/IniFile.h"
 #include "runner/Code/Constants.h"
+#include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_VirtualButtons.h"
 
@@ -15,6 +17,9 @@ class VirtualButtonTest : public ::testing::Test {
   void SetUp() override {
     IO_ResetAll();
     IO_AllocVirtualButtons();
+    // Touches and the layout go through the display's size and the GUI transform.
+    WindowGeometry_Reset();
+    Display_InitGuiDefaults();
   }
   void TearDown() override {
     IO_ResetAll();
