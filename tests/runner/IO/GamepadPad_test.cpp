@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Code/RValue.h"
+#include "runner/IO/Gamepad.h"
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/Support/CDS_Map.h"
 #include "testkit/ConsoleCapture.h"
@@ -47,14 +48,19 @@ void Record(int32_t mapIndex, int32_t subType) {
 
 class GamepadPad : public ::testing::Test {
  protected:
+  // The table starts and ends empty: pads an earlier start-up made are freed, not dropped.
   void SetUp() override {
+    {
+      ConsoleCapture quiet;
+      Gamepad_ShutdownAll();
+    }
     g_posted.clear();
     Gamepad_Seams().postEvent = &Record;
   }
   void TearDown() override {
     Gamepad_ResetSeams();
     ConsoleCapture quiet;
-    Gamepad_SetCount(0);
+    Gamepad_ShutdownAll();
   }
 };
 
