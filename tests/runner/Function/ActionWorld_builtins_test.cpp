@@ -62,6 +62,8 @@ class ActionWorldTest : public RoomWorldTest {
     g_RunnerGlobals.score = saved_[0];
     g_RunnerGlobals.lives = saved_[1];
     g_RunnerGlobals.health = saved_[2];
+    RunnerGlobals& g = g_RunnerGlobals;
+    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
     RoomWorldTest::TearDown();
   }
 
