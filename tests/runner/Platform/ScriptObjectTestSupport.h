@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
 
@@ -20,6 +22,11 @@ inline void ScriptObjectTest_DeleteAllObjects() {
     delete object;
   }
   GlobalObjectTable_Reset();
+  // An object-model load started the collector and the standard objects: their records and roots
+  // named the objects just deleted.
+  GC_Reset();
+  GC_SetEnabled(false);
+  JS_Reset();
 }
 
 class ScriptObjectTest : public ::testing::Test {
