@@ -338,6 +338,7 @@ TEST_F(VMTest, ABranchOffsetOfZeroLoopsAndPumpsMessages) {
   // A guard in the loop's body ends the run after enough passes: the break on index 32000.
   static int pumps = 0;
   pumps = 0;
+  g_VMBranchCounter = 0;  // counts on across runs: every 4096th branch of the process pumps
   Code_Seams().pumpMessages = [] { ++pumps; };
   Run(R"(
       push.i 0

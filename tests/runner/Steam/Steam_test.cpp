@@ -14,6 +14,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Steam/Steam.h"
 #include "runner/Steam/SteamApi.h"
 #include "runner/Support/CDS_Map.h"
@@ -76,6 +77,7 @@ class SteamTest : public ::testing::Test {
   void TearDown() override {
     Steam_ResetForTests();
     Async_ResetForTests();
+    Whitelist_Clear(&FileWriteWhitelist);  // workshop items allow their folders for the process's life
   }
   SteamDoubleState* StartWithDouble() {
     void* lib = host::SharedLibrary_Open(KW_STEAM_DOUBLE, nullptr);
@@ -254,8 +256,11 @@ TEST_F(SteamTest, QueuedUploadsWaitForTheBoardAndAreSentNewestFirst) {
   RValue board = Str("Best");
   RValue yes{};
   RValue_SetBool(&yes, true);
-  EXPECT_EQ(Call("steam_upload_score", {board, Num(10)}).val, 1);
-  EXPECT_EQ(Call("steam_upload_score_ext", {board, Num(20), yes}).val, 2);
+  // Post ids count on for the life of the process: the second upload's is the next one.
+  const double first = Call("steam_upload_score", {board, Num(10)}).val;
+  EXPECT_GE(first, 1);
+  EXPECT_EQ(Call("steam_upload_score_ext", {board, Num(20), yes}).val, first + 1);
+  const std::string second = std::to_string(static_cast<int>(first) + 1);
   int finds = 0;
   for (const auto& c : st->calls) finds += c == "FindLeaderboard Best";
   EXPECT_EQ(finds, 1);
@@ -273,7 +278,7 @@ TEST_F(SteamTest, QueuedUploadsWaitForTheBoardAndAreSentNewestFirst) {
   ASSERT_EQ(maps.size(), 2u);
   EXPECT_EQ(MapText(maps[0], "event_type"), "leaderboard_upload");
   EXPECT_EQ(MapText(maps[0], "lb_name"), "Best");
-  EXPECT_EQ(MapText(maps[0], "post_id"), "2");
+  EXPECT_EQ(MapText(maps[0], "post_id"), second);
   RValue_Free(&board);
 }
 
