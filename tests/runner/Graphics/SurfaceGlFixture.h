@@ -12,6 +12,7 @@
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GPUTexture.h"
@@ -52,6 +53,7 @@ class SurfaceGlTest : public BuiltinTest {
     GR_SetTextureInterpolationAll(false);
     GR_SetViewport(0, 0, kScreen, kScreen);
     GR_SetViewArea(0, 0, kScreen, kScreen, 0);
+    WindowGeometry_Reset();  // room positions reach window pixels through the ports
   }
   void TearDown() override {
     if (window_ != nullptr) {
