@@ -1,5 +1,6 @@
 #include "runner/Graphics/Texture.h"
 
+#include <memory>
 #include <vector>
 
 #include "runner/Graphics/Surface.h"
@@ -11,7 +12,8 @@ bool g_SurfaceDepthBuffers = true;
 
 namespace {
 
-std::vector<TexturePageEntry*> g_Table;
+// Entries keep their addresses while the table grows: pages hand them out.
+std::vector<std::unique_ptr<TexturePageEntry>> g_Table;
 int32_t g_Used = 0;
 
 void Fill(TexturePageEntry* e, GPUTexture* t, int32_t width, int32_t height) {
@@ -26,7 +28,7 @@ void Fill(TexturePageEntry* e, GPUTexture* t, int32_t width, int32_t height) {
 int32_t Enter(GPUTexture* t, int32_t width, int32_t height) {
   if (t == nullptr) return -1;
   const int32_t index = Texture_AllocSlot();
-  Fill(g_Table[static_cast<size_t>(index)], t, width, height);
+  Fill(g_Table[static_cast<size_t>(index)].get(), t, width, height);
   t->tableIndex = index;
   return index;
 }
@@ -36,7 +38,7 @@ int32_t Enter(GPUTexture* t, int32_t width, int32_t height) {
 int32_t Texture_AllocSlot() {
   for (size_t i = 0; i < g_Table.size(); ++i)
     if (g_Table[i]->valid == 0) return static_cast<int32_t>(i);
-  g_Table.push_back(new TexturePageEntry());
+  g_Table.push_back(std::make_unique<TexturePageEntry>());
   g_Used = static_cast<int32_t>(g_Table.size());
   return g_Used - 1;
 }
@@ -107,14 +109,14 @@ bool Texture_Exists(int32_t index) {
 
 void Texture_Free(int32_t index) {
   if (!Texture_Exists(index)) return;
-  TexturePageEntry* e = g_Table[static_cast<size_t>(index)];
+  TexturePageEntry* e = g_Table[static_cast<size_t>(index)].get();
   GR_Texture_Free(e->texture);
   e->texture = nullptr;
   e->valid = 0;
 }
 
 TexturePageEntry* Texture_GetPage(int32_t index) {
-  return Texture_Exists(index) ? g_Table[static_cast<size_t>(index)] : nullptr;
+  return Texture_Exists(index) ? g_Table[static_cast<size_t>(index)].get() : nullptr;
 }
 
 GPUTexture* Texture_GetTexture(int32_t index) {
@@ -152,7 +154,6 @@ void Texture_CreateWhiteEntry() {}
 void Texture_FreeWhiteEntry() { GR_FreeWhiteTexture(); }
 
 void Texture_FreeTable() {
-  for (TexturePageEntry* e : g_Table) delete e;
   g_Table.clear();
   g_Used = 0;
 }
@@ -160,9 +161,8 @@ void Texture_FreeTable() {
 void Texture_ClearTable() { Texture_FreeTable(); }
 
 void Texture_FreeAll() {
-  for (TexturePageEntry* e : g_Table) {
+  for (const auto& e : g_Table) {
     if (e->valid != 0) GR_Texture_Free(e->texture);
-    delete e;
   }
   g_Table.clear();
   g_Used = 0;
