@@ -62,9 +62,6 @@ class SurfaceGlTest : public BuiltinTest {
       TexturePages_Reset();
       Texture_FreeAll();
       GR_SetTextureInterpolationAll(true);
-      // The view area's matrices outlive the device: later tests start from the identity.
-      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-      GR_SetMatrices(identity, identity, identity);
       disptest::CloseGlDisplay(window_);
     }
     BuiltinTest::TearDown();

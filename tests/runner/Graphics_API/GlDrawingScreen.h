@@ -47,15 +47,9 @@ class GlDrawingScreen {
     TexturePages_Reset();
     Texture_FreeAll();
     GR_ResetCullBounds();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
     GR_SetTextureInterpolationAll(true);
-    GR_FreeDeviceObjects();
-    Display_ResetState();
-    Display_ResetSeams();
-    Frame_ResetState();
     g_GameFile.secondGeneration = false;
-    SDL_DestroyWindow(window_);
+    CloseGlDisplay(window_);
     window_ = nullptr;
   }
 

@@ -44,8 +44,6 @@ class GlShaderScreen {
     Shader_FreeAll();
     GR_Draw_InitDefaults();
     GR_FreeWhiteTexture();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrix(kMatrixProjection, identity);
     CloseGlDisplay(window_);
     window_ = nullptr;
   }

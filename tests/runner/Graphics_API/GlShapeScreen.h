@@ -48,8 +48,6 @@ class GlShapeScreen {
     Surface_FreeAll();
     TexturePages_Reset();
     Texture_FreeAll();
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GR_SetMatrices(identity, identity, identity);
     CloseGlDisplay(window_);
     window_ = nullptr;
   }
