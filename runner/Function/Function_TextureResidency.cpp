@@ -111,7 +111,7 @@ KW_BUILTIN(F_texturegroup_get) {
     case GroupList::kTilesets: count = group->tilesetCount, list = group->tilesets; break;
   }
   for (int32_t i = 0; i < count; ++i) {
-    RValue item;
+    RValue item{};
     const int32_t value = L == GroupList::kTextures ? group->textures[i] : ListValue(list, i);
     RValue_SetReal(&item, value);
     RValue_ArraySetElement(result, &item, i);

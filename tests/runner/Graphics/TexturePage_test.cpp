@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "runner/Animation/Skeleton.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/Function_GPU.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
@@ -78,6 +80,40 @@ TEST_F(TexturePageTest, PagesItemsAndGroupsLoadAndItemsNameRuntimeTextures) {
   EXPECT_EQ(TextureGroup_FindByTexture(id0), g);
   EXPECT_EQ(TextureGroup_FindByTexture(id1), nullptr);
   EXPECT_EQ(TextureGroup_Find("Level1"), nullptr);
+}
+
+TEST_F(TexturePageTest, GroupBuiltinsListWhatTheGroupHolds) {
+  ASSERT_TRUE(f.Build()) << f.file.error;
+  ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
+  int index = -1;
+  if (!Code_Function_Find("texturegroup_get_tilesets", &index)) TextureResource_RegisterBuiltins();
+  const struct {
+    const char* name;
+    std::vector<double> expected;
+  } kCases[] = {
+      {"texturegroup_get_textures", {static_cast<double>(TexturePage_TextureId(0))}},
+      {"texturegroup_get_sprites", {3, 4}},
+      {"texturegroup_get_fonts", {2}},
+      {"texturegroup_get_tilesets", {}},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Code_Function_Find(c.name, &index)) << c.name;
+    RValue name{};
+    RValue_SetString(&name, "level1");
+    RValue* args[] = {&name};
+    RValue result{};
+    CallBuiltinByIndex(nullptr, nullptr, &result, 1, index, args);
+    ASSERT_EQ(result.kind, VALUE_ARRAY) << c.name;
+    std::vector<double> listed;
+    const CountedArray* a = result.pArray;
+    for (int32_t i = 0; a->rowCount > 0 && i < a->rows[0].length; ++i) {
+      EXPECT_EQ(a->rows[0].items[i].kind, VALUE_REAL) << c.name;
+      listed.push_back(a->rows[0].items[i].val);
+    }
+    EXPECT_EQ(listed, c.expected) << c.name;
+    RValue_Free(&result);
+    RValue_Free(&name);
+  }
 }
 
 TEST_F(TexturePageTest, FirstGenerationEntriesHaveNoMipLimit) {
