@@ -14,7 +14,7 @@ double Call(const char* name, std::initializer_list<double> values) {
   int index = -1;
   if (!Code_Function_Find(name, &index)) Display_RegisterBuiltins();
   EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
-  RValue args[4];
+  RValue args[4]{};
   RValue* pointers[4];
   int n = 0;
   for (double v : values) {
@@ -22,7 +22,7 @@ double Call(const char* name, std::initializer_list<double> values) {
     pointers[n] = &args[n];
     ++n;
   }
-  RValue result;
+  RValue result{};
   RValue_SetReal(&result, -99);
   CallBuiltinByIndex(nullptr, nullptr, &result, n, index, pointers);
   return result.val;

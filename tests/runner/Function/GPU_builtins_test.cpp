@@ -192,7 +192,7 @@ TEST_F(GpuBuiltinsTest, StateMapRoundTripChangesNothing) {
   CDS_Map* m = DsMap_Get(static_cast<int32_t>(map));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Size(), 18 + 80);
-  RValue key;
+  RValue key{};
   RValue_SetString(&key, "fogcolor");
   EXPECT_EQ(m->Find(&key)->value.val, static_cast<double>(0xFF102030u));
   RValue_SetString(&key, "fogstart");

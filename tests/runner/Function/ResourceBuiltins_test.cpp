@@ -326,7 +326,7 @@ TEST_F(AssetBuiltinsTest, KindsAreSearchedInEachLookupsOwnOrder) {
 
 TEST_F(AssetBuiltinsTest, ConstantsAnswerWhenNoAssetHasTheName) {
   Code_Constant_RegisterBuiltins();
-  RValue value;
+  RValue value{};
   RValue_SetString(&value, "a text constant");
   Code_Constant_Define("kw_test_constant", &value);
   RValue_Free(&value);

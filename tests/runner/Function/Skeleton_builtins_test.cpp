@@ -110,7 +110,7 @@ TEST_F(SkeletonBuiltinsTest, SlotsAndBones) {
   EXPECT_EQ(Self("skeleton_slot_colour_get", {Str("nope")})->val, 4294967295.0);
   EXPECT_EQ(Self("skeleton_bone_data_get", {Str("arm"), Real(map_)})->val, 1);
   CDS_Map* m = DsMap_Get(map_);
-  RValue key;
+  RValue key{};
   RValue_SetString(&key, "parent");
   EXPECT_EQ(std::string(RValue_GetText(&m->Find(&key)->value)), "root");
   RValue_SetString(&key, "x");
@@ -170,7 +170,7 @@ TEST_F(SkeletonBuiltinsTest, SpriteListsAndTheirErrors) {
   ASSERT_EQ(DsList_Lookup(list_)->Size(), 3);
   CDS_Map* hit = DsMap_Get(static_cast<int32_t>(DsList_Lookup(list_)->ItemAt(2)->val));
   ASSERT_NE(hit, nullptr);
-  RValue key;
+  RValue key{};
   RValue_SetString(&key, "attachment");
   EXPECT_EQ(std::string(RValue_GetText(&hit->Find(&key)->value)), "hit");
   RValue_Free(&key);

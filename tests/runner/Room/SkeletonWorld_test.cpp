@@ -25,7 +25,7 @@ class SkeletonWorldTest : public RoomWorldTest {
     RoomWorldTest::TearDown();
   }
   static std::string Text(CDS_Map* m, const char* key) {
-    RValue k;
+    RValue k{};
     RValue_SetString(&k, key);
     DsMapEntry* e = m->Find(&k);
     RValue_Free(&k);

@@ -117,7 +117,7 @@ TEST_F(AudioGroupsTest, TheLoadEventMap) {
   CDS_Map* m = DsMap_Get(map);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Size(), 2);
-  RValue key;
+  RValue key{};
   RValue_SetString(&key, "group_id");
   EXPECT_EQ(m->Find(&key)->value.val, 4.0);
   RValue_Free(&key);
