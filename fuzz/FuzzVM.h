@@ -105,7 +105,8 @@ inline bool CannotLoop(const uint8_t* code, size_t size) {
     const size_t next = at + 4 + VM_OperandSize(word);
     if ((op & 0x20) != 0 && (op & 0x40) == 0 && VM_BranchOffset(word) <= 0) return false;
     if (op == 0x99) return false;
-    if (op == 0xD9 && next <= end && VM_Operand<int32_t>(code + at + 4) == g_TryHook) return false;
+    // A call's operand size comes from its type bits and may be 0: its index needs 4 bytes of its own.
+    if (op == 0xD9 && at + 8 <= end && VM_Operand<int32_t>(code + at + 4) == g_TryHook) return false;
     at = next;
   }
   return true;
