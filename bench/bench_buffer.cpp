@@ -4,12 +4,19 @@
 // makes the same calls into a built-in that does nothing: the cost of the call bridge alone. The
 // inline-case row runs only the buffer's own work of those built-ins, without any call: what no
 // bridge can go below while the position lives in the buffer (read, aligned, bounds-checked and
-// stored back on every value).
+// stored back on every value). The Lua rows are peers doing the like work in the same run: the
+// values stored into a table and read back, and a C function called on each value, in Lua 5.4 and
+// in LuaJIT with and without its compiler.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "bench/LuaPeer.h"
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferNumber.h"
@@ -170,5 +177,47 @@ void BM_BuiltinCallFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_BuiltinCallFloor)->Unit(benchmark::kMillisecond);
+
+// The values are made before the clock starts and the table is filled once, as the memcpy loop
+// starts from its values and a block of the right size.
+const std::string kLuaValues =
+    "local n = 1000000 local v, t = {}, {} "
+    "for i = 1, n do v[i] = ((i - 1) * 2654435761) % 4294967296 t[i] = 0 end local s = 0 ";
+const std::string kLuaTable = kLuaValues +
+    "local c = os.clock() for i = 1, n do t[i] = v[i] end for i = 1, n do s = s + t[i] end "
+    "io.write(os.clock() - c, ' ', s)";
+const std::string kLuaCalls = kLuaValues +
+    "local f = math.abs local c = os.clock() for i = 1, n do f(v[i]) end for i = 1, n do s = s + f(v[i]) end "
+    "io.write(os.clock() - c, ' ', s)";
+
+void LuaPeer(benchmark::State& state, const char* program, const std::string& source) {
+  for (auto _ : state) {
+    const std::optional<double> seconds = bench::RunLuaPeer(program, source.c_str());
+    if (!seconds) {
+      state.SkipWithError("the Lua peer is not installed");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kValues);
+}
+// Each peer starts once per iteration and makes its values again, so a few iterations do.
+const bool kLuaPeersRegistered = [] {
+  struct Peer {
+    const char* name;
+    const char* program;
+  };
+  const Peer peers[] = {{"lua54", "lua5.4"}, {"luajit_interpreter", "luajit -joff"}, {"luajit", "luajit"}};
+  for (const auto& [work, source] : {std::pair{"table", &kLuaTable}, std::pair{"calls", &kLuaCalls}}) {
+    for (const Peer& peer : peers) {
+      const std::string name = std::string("BM_Lua_") + work + "_" + peer.name;
+      benchmark::RegisterBenchmark(name.c_str(), LuaPeer, peer.program, *source)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(5);
+    }
+  }
+  return true;
+}();
 
 }  // namespace

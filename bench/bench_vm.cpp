@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LuaPeer.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/RValue.h"
@@ -123,18 +124,6 @@ double RunUnit(CCode* unit, double* value, double* cpu) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// Seconds the peer reports for its own work, or nothing when it cannot be run.
-std::optional<double> RunPeer(const char* program, const char* source) {
-  const std::string command = std::string(program) + " -e \"" + source + "\" 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  char buffer[128] = {};
-  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
-  const int status = pclose(pipe);
-  if (status != 0 || n == 0) return std::nullopt;
-  return std::strtod(buffer, nullptr);
-}
-
 // Runs the bytecode and both peers in each iteration; the bytecode's time is the benchmark's.
 void Compare(benchmark::State& state, CCode* unit, const char* luaSource, double expected) {
   double bytecode = 0;
@@ -155,8 +144,8 @@ void Compare(benchmark::State& state, CCode* unit, const char* luaSource, double
     state.SetIterationTime(seconds);
     bytecode += seconds;
     bytecodeCpu += cpu;
-    const std::optional<double> l = RunPeer("lua5.4", luaSource);
-    const std::optional<double> j = RunPeer("luajit", luaSource);
+    const std::optional<double> l = bench::RunLuaPeer("lua5.4", luaSource);
+    const std::optional<double> j = bench::RunLuaPeer("luajit", luaSource);
     haveLua = haveLua && l.has_value();
     haveLuaJit = haveLuaJit && j.has_value();
     lua += l.value_or(0);
