@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "bench/LuaPeer.h"
-
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferNumber.h"
 #include "runner/Buffer/IBuffer.h"
@@ -194,13 +193,14 @@ void LuaPeer(benchmark::State& state, const char* program, const std::string& so
   for (auto _ : state) {
     const std::optional<double> seconds = bench::RunLuaPeer(program, source.c_str());
     if (!seconds) {
-      state.SkipWithError("the Lua peer is not installed");
+      state.SkipWithError("the Lua peer could not be run (is it installed?)");
       return;
     }
     state.SetIterationTime(*seconds);
   }
   state.SetItemsProcessed(state.iterations() * kValues);
 }
+
 // Each peer starts once per iteration and makes its values again, so a few iterations do.
 const bool kLuaPeersRegistered = [] {
   struct Peer {
