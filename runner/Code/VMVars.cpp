@@ -248,7 +248,7 @@ bool WriteVariable(VMFrame* frame, const VarRef& r, RValue* value) {
 }
 
 bool InvalidWriteScope(int32_t scope) {
-  return scope == -3 || scope == -4 || scope == -14 || (scope < 0 && scope < -14);
+  return scope == -3 || scope == -4 || scope <= -14;
 }
 
 // Out of line: DoPush stays a small function for its common forms.

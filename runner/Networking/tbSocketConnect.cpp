@@ -57,14 +57,13 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
   if (host::ioctlsocket(m_socket, host::WS_FIONBIO, &nonBlocking) != 0) {
     DebugConsole->Output("ioctlsocket failed with error: %ld\n", static_cast<long>(host::WSAGetLastError()));
   }
-  int32_t rc = host::WsConnect(m_socket, &to);
+  const int32_t rc = host::WsConnect(m_socket, &to);
   if (rc != 0) {
     if (host::WSAGetLastError() != host::WSAEWOULDBLOCK) {
       DebugConsole->Output("Error (0x%8x): Could not set socket option\n", host::WSAGetLastError());
       Close();
       return rc;
     }
-    rc = 0;
   }
   if (g_NetNonBlockingConnect) {
     m_connectError = 0;
