@@ -244,12 +244,9 @@ bool DsStream::ReadValue(RValue* value, DsReadMode mode) { return ReadValueAt(va
 
 bool DsStream::ReadArray(RValue* value, DsReadMode mode, int32_t depth) {
   RValue_SetNewArray(value);
-  if (depth >= DS_MAX_ARRAY_DEPTH) {
-    corrupt = true;
-    return false;
-  }
   const int32_t rows = ReadInt32();
-  if (!CanHold(rows)) {
+  // At the depth limit the writer cuts an array to no rows; only rows there are refused.
+  if (!CanHold(rows) || (depth >= DS_MAX_ARRAY_DEPTH && rows != 0)) {
     corrupt = true;
     return false;
   }

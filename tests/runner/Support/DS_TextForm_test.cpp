@@ -256,6 +256,27 @@ TEST_F(DsTextFormTest, ShortTextReadsZerosAndTheBytesLeft) {
   EXPECT_EQ(Call("ds_list_find_value", {list, 1}).str(), "hi");
 }
 
+// The writer cuts arrays below the depth limit to no rows; the reader takes back what it wrote.
+TEST_F(DsTextFormTest, TheWritersCutOfDeepArraysReadsBack) {
+  for (const int depth : {DS_MAX_ARRAY_DEPTH - 1, DS_MAX_ARRAY_DEPTH, DS_MAX_ARRAY_DEPTH + 1, 80}) {
+    Val nested(7);
+    for (int i = 0; i < depth; ++i) {
+      Val outer;
+      RValue_SetNewArray(outer.get());
+      RValue_ArraySetElement(outer.get(), nested.get(), 0);
+      nested = outer;
+    }
+    const Val list = Call("ds_list_create", {});
+    Call("ds_list_add", {list, nested});
+    const std::string text = Call("ds_list_write", {list}).str();
+    const Val back = Call("ds_list_create", {});
+    Call("ds_list_add", {back, 5});
+    Call("ds_list_read", {back, text.c_str()});
+    EXPECT_EQ(Call("ds_list_find_value", {back, 0}).kind(), VALUE_ARRAY) << depth;
+    EXPECT_EQ(Call("ds_list_write", {back}).str(), text) << depth;
+  }
+}
+
 TEST_F(DsTextFormTest, DeeplyNestedArraysAreRefused) {
   std::string text = "2E01000001000000";
   for (int i = 0; i < 200; ++i) text += "02000000" "01000000" "01000000";
