@@ -161,7 +161,7 @@ class COggAudio {
   double SyncGroupGetPosition(int32_t index);
   SOggChannel* FindChannel(int32_t id, int32_t syncGroup);
   // A sound the front end deletes while it may still stream: released by the first Tick after
-  // no stream channel plays it any more.
+  // no stream channel plays it any more and no sync group holds it.
   void QueueDeletion(SoundAsset* sound);
   int32_t PendingDeletions() const;
   // oggVoices[v] is non-zero for a voice in use that plays an Ogg sound. Voices whose stream
@@ -186,6 +186,8 @@ class COggAudio {
   int32_t AddToSyncGroup(OggSyncGroup* group, int32_t voice, SoundAsset* sound, bool loop, float offsetSeconds,
                          uint32_t listenerMask);
   void FreeSyncGroup(int32_t index);
+  // Whether a channel of a sync group has the sound as its current or pending one.
+  bool SyncGroupsHold(const SoundAsset* sound);
 
   std::vector<OggStreamGroup*> streamGroups_;
   std::vector<ALint> voiceSources_;

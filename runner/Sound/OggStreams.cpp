@@ -240,7 +240,7 @@ int32_t COggAudio::Tick(const uint8_t* oggVoices, int32_t voiceCount) {
       }
       Mutex_Unlock(group->mutex);
     }
-    if (streaming) continue;
+    if (streaming || SyncGroupsHold(sound)) continue;
     SoundAsset_Release(sound);
     delete sound;
     sound = nullptr;

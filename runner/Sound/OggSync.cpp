@@ -247,6 +247,22 @@ void COggAudio::FreeSyncGroup(int32_t index) {
 
 void COggAudio::DestroySyncGroup(int32_t index) { FreeSyncGroup(index); }
 
+// Not only active channels: a stopped or ended group opens its sounds again on its next play, and
+// the position reads the first channel's pending sound.
+bool COggAudio::SyncGroupsHold(const SoundAsset* sound) {
+  for (OggSyncGroup* group : syncGroups_) {
+    if (group == nullptr) continue;
+    bool held = false;
+    Mutex_Lock(group->mutex);
+    for (const SOggChannel* channel : group->channels) {
+      if (channel->sound == sound || channel->pending == sound) held = true;
+    }
+    Mutex_Unlock(group->mutex);
+    if (held) return true;
+  }
+  return false;
+}
+
 int32_t COggAudio::AddToSyncGroup(OggSyncGroup* group, int32_t voice, SoundAsset* sound, bool loop,
                                   float offsetSeconds, uint32_t listenerMask) {
   Mutex_Lock(group->mutex);

@@ -1,6 +1,6 @@
 // Stream sounds and the front end of sync groups: files found in the save area or the bundle,
-// ids and slots, destroying (only stream ids), a streamed voice's track position, and the
-// refusals of playing in a sync group.
+// ids and slots, destroying (only stream ids), a streamed voice's track position, the refusals
+// of playing in a sync group, and a destroyed stream a sync group still holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,6 +72,14 @@ class AudioStreamsTest : public AudioFixture {
     const int32_t id = Audio_PlaySimpleSound(stream, 1, loop);
     *source = Audio_SourceOf(Audio_FindVoiceById(id));
     return WaitFor([&] { return GetI(*source, AL_SOURCE_STATE) == AL_PLAYING; }) ? id : 0;
+  }
+
+  // Writes a stereo 48 kHz tone of `seconds` to the bundle and makes a stream of it; its id.
+  int32_t CreateToneStream(const char* name, double seconds) {
+    const OggFixture& tone = OggFixture_Tone(48000, 2, seconds);
+    std::ofstream(bundle_.File(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+    return tone.ogg.empty() ? -1 : Audio_CreateStream(name);
   }
 
   testkit::ScratchDir bundle_{"audio_streams_bundle"};
@@ -165,6 +173,97 @@ TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
   g_AudioEngine = true;
   Audio_DestroySyncGroup(group);
   Audio_DestroySyncGroup(group);  // a freed index is ignored
+}
+
+// A destroyed stream that a playing sync group still mixes is kept: the group's thread reads its
+// gain and the position reads its rate. Once the group is destroyed the next tick frees it.
+TEST_F(AudioStreamsTest, ADestroyedStreamIsKeptWhileAPlayingSyncGroupHoldsIt) {
+  const int32_t stream = CreateToneStream("sync.ogg", 2.0);
+  ASSERT_GE(stream, 300000);
+  const int32_t group = Audio_CreateSyncGroup(1);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, stream), 0);
+  Audio_StartSyncGroup(group);
+  OggSyncGroup* sync = Audio_State().ogg.SyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return sync->framesQueued >= 2 * 4096; }));
+  EXPECT_EQ(Audio_DestroyStream(stream), 1);
+  TickAt(1000);
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+  EXPECT_GE(Audio_GetSyncGroupTrackPos(group), 0.0);
+  TickAt(2000);
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+  Audio_DestroySyncGroup(group);
+  TickAt(3000);
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
+}
+
+// Whatever the group did with the sound, it may still read it (a stopped group plays its sounds
+// again when started, and the position reads the first sound's rate) until it is destroyed; a
+// destroyed stream no group holds goes at the same tick.
+TEST_F(AudioStreamsTest, ASyncGroupHoldsADestroyedStreamUntilItIsDestroyed) {
+  enum class Before { kNeverStarted, kPlaying, kStopped, kStoppedAndRestarted };
+  struct Case {
+    const char* name;
+    Before before;
+  };
+  const Case cases[] = {
+      {"added, never started (pending only)", Before::kNeverStarted},
+      {"playing", Before::kPlaying},
+      {"stopped", Before::kStopped},
+      {"stopped, then started again", Before::kStoppedAndRestarted},
+  };
+  uint64_t now = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t held = CreateToneStream("held.ogg", 2.0);
+    const int32_t loose = CreateToneStream("loose.ogg", 2.0);
+    ASSERT_GE(held, 300000);
+    ASSERT_GE(loose, 300000);
+    const int32_t group = Audio_CreateSyncGroup(1);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, held), 0);
+    OggSyncGroup* sync = Audio_State().ogg.SyncGroup(group);
+    ASSERT_NE(sync, nullptr);
+    if (c.before != Before::kNeverStarted) {
+      Audio_StartSyncGroup(group);
+      ASSERT_TRUE(WaitFor([&] { return sync->framesQueued >= 2 * 4096; }));
+    }
+    if (c.before == Before::kStopped || c.before == Before::kStoppedAndRestarted) {
+      Audio_StopSyncGroup(group);
+      ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_STOPPED; }));
+    }
+    EXPECT_EQ(Audio_DestroyStream(held), 1);
+    EXPECT_EQ(Audio_DestroyStream(loose), 1);
+    TickAt(now += 1000);
+    EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+    if (c.before == Before::kStoppedAndRestarted) {
+      Audio_StartSyncGroup(group);
+      ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PLAYING; }));
+      TickAt(now += 1000);
+      EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+    }
+    EXPECT_GE(Audio_GetSyncGroupTrackPos(group), 0.0);
+    Audio_DestroySyncGroup(group);
+    TickAt(now += 1000);
+    EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
+  }
+}
+
+// A group whose stream cannot be opened finishes and a tick frees it; the tick after frees the
+// destroyed stream it held.
+TEST_F(AudioStreamsTest, ADestroyedStreamHeldByASyncGroupThatFinishesGoesAtTheTickAfter) {
+  const int32_t stream = Audio_CreateStream("music.ogg");  // not a whole Ogg file
+  ASSERT_GE(stream, 300000);
+  const int32_t group = Audio_CreateSyncGroup(0);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, stream), 0);
+  EXPECT_EQ(Audio_DestroyStream(stream), 1);
+  Audio_StartSyncGroup(group);
+  uint64_t now = 1000;
+  ASSERT_TRUE(WaitFor([&] {
+    TickAt(now += 1000);
+    return Audio_State().ogg.SyncGroup(group) == nullptr;
+  }));
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+  TickAt(now + 1000);
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
 }
 
 }  // namespace
