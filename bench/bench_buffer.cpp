@@ -6,7 +6,8 @@
 // bridge can go below while the position lives in the buffer (read, aligned, bounds-checked and
 // stored back on every value). The Lua rows are peers doing the like work in the same run: the
 // values stored into a table and read back, and a C function called on each value, in Lua 5.4 and
-// in LuaJIT with and without its compiler.
+// in LuaJIT with and without its compiler. The append row writes a megabyte into an empty grow
+// buffer in 60-byte pieces, as a text or binary file is written a line at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -176,6 +177,21 @@ void BM_BuiltinCallFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_BuiltinCallFloor)->Unit(benchmark::kMillisecond);
+
+void BM_GrowBufferSmallAppends(benchmark::State& state) {
+  constexpr int32_t kPiece = 60;
+  constexpr int32_t kPieces = (1 << 20) / kPiece;
+  uint8_t piece[kPiece];
+  for (int32_t i = 0; i < kPiece; ++i) piece[i] = static_cast<uint8_t>('a' + i % 26);
+  for (auto _ : state) {
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    for (int32_t i = 0; i < kPieces; ++i) Buffer_WriteBytes(&buffer, piece, 1, kPiece);
+    benchmark::DoNotOptimize(buffer.m_pData);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kPieces * kPiece);
+}
+BENCHMARK(BM_GrowBufferSmallAppends)->Unit(benchmark::kMillisecond);
 
 // The values are made before the clock starts and the table is filled once, as the memcpy loop
 // starts from its values and a block of the right size.

@@ -84,7 +84,7 @@ int32_t Buffer_CopyMemoryIn(IBuffer* dest, const uint8_t* source, int32_t source
     plan.destOffset = std::max<int64_t>(0, destOffset);
     const int64_t end = plan.destOffset + plan.size;
     if (end > INT32_MAX - 1024) return -1;
-    if (end > dest->m_Size && !dest->Resize(static_cast<int32_t>(end))) return -1;
+    if (end > dest->m_Size && !dest->GrowTo(static_cast<int32_t>(end))) return -1;
     if (dest->m_Size <= 0) return -1;
   } else if (!PlanDest(dest->m_Size, destOffset, destWraps, &plan)) {
     return -1;
@@ -165,7 +165,7 @@ int32_t Buffer_WriteBytes(IBuffer* buffer, const void* source, int32_t itemSize,
   if (buffer->Grows()) {
     const int64_t p = std::max(buffer->m_Position, 0);
     if (p + total > INT32_MAX - 1024) return 0;
-    if (p + total > buffer->m_Size && !buffer->Resize(static_cast<int32_t>(p + total))) return 0;
+    if (p + total > buffer->m_Size && !buffer->GrowTo(static_cast<int32_t>(p + total))) return 0;
     std::memcpy(buffer->m_pData + p, in, static_cast<size_t>(total));
     buffer->m_Position = static_cast<int32_t>(p + total);
     buffer->m_UsedSize = std::max(buffer->m_UsedSize, buffer->m_Position);

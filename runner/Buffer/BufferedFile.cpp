@@ -118,11 +118,11 @@ int32_t LoadSave_FReadReal(BufferedFile* file, double* out) {
   IBuffer* b = file->data;
   if (b->m_Position < 0) b->m_Position = 0;
   while (b->m_Position < b->m_Size && IsSpace(b->m_pData[b->m_Position])) ++b->m_Position;
-  // The number's text ends at the next blank (or a zero byte); longer runs hold no longer number.
-  constexpr int32_t kLongestNumber = 1024;
+  // The number's text runs to the next blank (or a zero byte), however long: a cut would read one
+  // long number as two.
   const int32_t start = b->m_Position;
   int32_t end = start;
-  while (end < b->m_Size && end - start < kLongestNumber && !IsSpace(b->m_pData[end]) && b->m_pData[end] != 0) ++end;
+  while (end < b->m_Size && !IsSpace(b->m_pData[end]) && b->m_pData[end] != 0) ++end;
   const std::string word(reinterpret_cast<const char*>(b->m_pData) + start, static_cast<size_t>(end - start));
   char* stop = nullptr;
   const double value = std::strtod(word.c_str(), &stop);

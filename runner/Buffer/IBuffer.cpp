@@ -276,7 +276,28 @@ void IBuffer::Poke(int32_t offset, int32_t type, RValue* value) {
 
 bool IBuffer::Resize(int32_t newSize) {
   if (newSize < 0 || newSize > kMaxSize || m_SoundUseCount > 0) return false;
-  const size_t raw = static_cast<size_t>(newSize) + static_cast<size_t>(m_Alignment);
+  Reallocate(newSize, newSize);
+  return true;
+}
+
+bool IBuffer::GrowTo(int32_t newSize) {
+  if (newSize < 0 || newSize > kMaxSize || m_SoundUseCount > 0) return false;
+  if (newSize <= m_Size) return true;
+  // Bytes the block holds past the aligned start; a borrowed block is never written past the size.
+  const int64_t room = m_OwnsData && m_pRawData != nullptr ? m_RawSize - (m_pData - m_pRawData) : m_Size;
+  if (newSize > room) {
+    // Half as much again each time keeps a run of small appends linear without doubling the waste.
+    const int64_t spare = static_cast<int64_t>(m_Size) + m_Size / 2;
+    Reallocate(newSize, static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(spare, newSize), kMaxSize)));
+    return true;
+  }
+  std::memset(m_pData + m_Size, 0, static_cast<size_t>(newSize - m_Size));
+  SetSize(newSize);
+  return true;
+}
+
+void IBuffer::Reallocate(int32_t newSize, int32_t capacity) {
+  const size_t raw = static_cast<size_t>(capacity) + static_cast<size_t>(m_Alignment);
   uint8_t* block = static_cast<uint8_t*>(MemoryManager_Alloc(raw, kSource, __LINE__, false));
   uint8_t* data = AlignUp(block, m_Alignment);
   const int32_t keep = std::min(m_Size, newSize);
@@ -286,14 +307,17 @@ bool IBuffer::Resize(int32_t newSize) {
   m_pRawData = block;
   m_RawSize = static_cast<uint32_t>(raw);
   m_pData = data;
-  m_Size = newSize;
   m_OwnsData = true;
+  SetSize(newSize);
+}
+
+void IBuffer::SetSize(int32_t newSize) {
+  m_Size = newSize;
   if (m_Position >= newSize) {
     m_Position = 0;
     m_WrapPhase = 0;
   }
   m_UsedSize = std::min(std::max(m_UsedSize, m_Position), newSize);
-  return true;
 }
 
 void IBuffer::Fill(int32_t offset, int32_t size, int32_t type, RValue* value, int32_t stride, bool zeroPadding) {

@@ -96,6 +96,11 @@ class IBuffer {
   // Copies into this buffer at destOffset, growing a grow buffer and wrapping a wrap buffer;
   // 1, or 0 for a missing source.
   int32_t CopyIn(const uint8_t* source, int32_t sourceLength, int32_t sourceOffset, int32_t size, int32_t destOffset);
+  // Grows the size to newSize (no change when it is not larger) for writes past the end, with the
+  // refusals of Resize. Unlike Resize the block keeps spare room, growing by half each time it
+  // moves, so a run of small appends stays linear; the size is exactly newSize and the new bytes
+  // read as zero all the same.
+  bool GrowTo(int32_t newSize);
   // A new zero-initialised tracked copy of the range clipped to the used size (null when empty).
   void ExtractRange(uint8_t** out, int32_t* outSize, int32_t offset, int32_t size);
   // Frees an owned block and clears block, data, sizes.
@@ -126,6 +131,11 @@ class IBuffer {
   // Brings a wrap buffer's position below the size, carrying the phase.
   void ReducePosition();
   void RaiseUsed(int64_t end);
+  // A new owned block of capacity bytes (plus the alignment slack) holding the first newSize bytes,
+  // the kept ones copied and the rest zero.
+  void Reallocate(int32_t newSize, int32_t capacity);
+  // The size, the position and used size brought inside it as a resize leaves them.
+  void SetSize(int32_t newSize);
 
  private:
   // Everything the inline-sized fast paths of Write and Read leave over.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -176,6 +177,40 @@ TEST_F(BufferedFileTest, ReadRealAndSeek) {
   EXPECT_EQ(LoadSave_FSeek(f, 1, 7), 24);
   EXPECT_EQ(LoadSave_FReadReal(f, &v), 0);
   LoadSave_FClose(f);
+}
+
+// A number longer than any fixed cut is read whole: the longest prefix that is a number, then the
+// position just after it.
+TEST_F(BufferedFileTest, ReadRealTakesALongNumberWhole) {
+  const std::string ones(1100, '1');
+  const std::string zeros(1100, '0');
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t consumed;
+    double value;
+    std::string rest;  // what getc gives after the number
+  };
+  const Case cases[] = {
+      {"many digits", ones + " 7", 1100, HUGE_VAL, " 7"},
+      {"a long fraction", "0." + zeros + "1 7", 1103, 0.0, " 7"},
+      {"an exponent after the digits", "1" + zeros + "e-1100 7", 1107, 1.0, " 7"},
+      {"a fraction with an exponent", "0." + zeros + "1e1101\n", 1108, 1.0, "\n"},
+      {"letters after the digits", ones + "x", 1100, HUGE_VAL, "x"},
+      {"up to the end of the file", std::string(1500, '2'), 1500, HUGE_VAL, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(Save("long"), c.text);
+    BufferedFile* f = LoadSave_FOpen(Save("long").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    double v = -1;
+    EXPECT_EQ(LoadSave_FReadReal(f, &v), c.consumed);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(LoadSave_FTell(f), c.consumed);
+    EXPECT_EQ(ReadAll(f), c.rest);
+    LoadSave_FClose(f);
+  }
 }
 
 }  // namespace

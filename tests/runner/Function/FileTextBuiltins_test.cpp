@@ -1,6 +1,7 @@
 // Text files through the registry: the 31 handles and the 32nd open, the exact error texts, the
 // line rules of read_string and readln, CR LF on writing, byte order marks, append from the
 // bundle, files opened from strings, and every name resolved through the sandbox.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,16 @@ TEST_F(TextFiles, ReadRealSkipsBlanksAndTakesTheLongestNumber) {
   EXPECT_EQ(Call("file_text_read_real", {h}).num(), -300);
   EXPECT_EQ(Call("file_text_read_real", {h}).num(), 0);  // "x" is no number
   EXPECT_EQ(Call("file_text_read_string", {h}).str(), "x");
+}
+
+TEST_F(TextFiles, ReadRealReadsANumberLongerThanAThousandCharactersAsOne) {
+  Put(Save("long.txt"), std::string(1100, '1') + " 7\n0." + std::string(1100, '0') + "1 8");
+  const int h = static_cast<int>(Call("file_text_open_read", {"long.txt"}).num());
+  EXPECT_EQ(Call("file_text_read_real", {h}).num(), HUGE_VAL);
+  EXPECT_EQ(Call("file_text_read_real", {h}).num(), 7);
+  EXPECT_EQ(Call("file_text_read_real", {h}).num(), 0);
+  EXPECT_EQ(Call("file_text_read_real", {h}).num(), 8);
+  Call("file_text_close", {h});
 }
 
 TEST_F(TextFiles, AByteOrderMarkIsSkippedOnlyInTextMode) {
