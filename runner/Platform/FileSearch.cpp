@@ -70,7 +70,9 @@ std::vector<Match> Enumerate(const char* pattern) {
   }
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
   if (error) return out;
-  for (const fs::directory_entry& entry : it) {
+  // Stepping with an error code: a folder that fails mid-listing ends the listing, not the game.
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename().string();
     if (!File_WildcardMatch(leaf.c_str(), name.c_str())) continue;
     out.push_back({name, AttributesOf(entry, name)});

@@ -1,6 +1,7 @@
 // A decoding channel: opening its sound, filling the two halves of its decode area into its
 // two mixer buffers, and keeping them queued on its source.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,7 +56,9 @@ void OggThreadGroup::TakeRequests() {
     snapshot[i] = channel->requests;
     channel->sound = channel->pending;
     channel->requests = 0;
-    channel->seekMs = static_cast<int32_t>(channel->seekSeconds * 1000.0f);
+    // Offsets come from scripts: one past what milliseconds hold seeks as far as they reach.
+    const double ms = static_cast<double>(channel->seekSeconds) * 1000.0;
+    channel->seekMs = ms < INT32_MAX ? static_cast<int32_t>(ms) : INT32_MAX;
   }
 }
 

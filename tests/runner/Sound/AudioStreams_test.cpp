@@ -146,6 +146,23 @@ TEST_F(AudioStreamsTest, AStreamedVoiceTracksItsPositionAcrossRefillsAndASeek) {
   EXPECT_NEAR(Audio_GetTrackPos(id), 2.25f, 0.001f);
 }
 
+// A script may ask for any offset: one beyond what milliseconds hold is a seek past the end like
+// any other.
+TEST_F(AudioStreamsTest, ASeekFarPastTheEndIsOneLikeAnyOther) {
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("far.ogg", 3.0, 0, &source);
+  ASSERT_NE(id, 0);
+  ASSERT_TRUE(PlayFor(source, 24000));
+  float pastTheEnd = -1;
+  for (const float seconds : {10.0f, 1e10f, 3.0e38f}) {
+    Audio_SetTrackPos(id, seconds);
+    ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; })) << seconds;
+    if (pastTheEnd < 0) pastTheEnd = Audio_GetTrackPos(id);
+    EXPECT_EQ(Audio_GetTrackPos(id), pastTheEnd) << seconds;
+  }
+  EXPECT_NEAR(pastTheEnd, 3.0f, 0.001f);
+}
+
 TEST_F(AudioStreamsTest, ALoopingStreamedVoiceGivesItsPositionWithinTheSound) {
   ALint source = 0;
   const int32_t id = PlayStreamedTone("loop.ogg", 0.5, 1, &source);
