@@ -17,6 +17,14 @@
 
 namespace {
 
+// An idle record's held packets have waited past the give-up bound, so they may go with it.
+static_assert(kRely_PeerIdleUs > kRely_GapGiveUpUs);
+
+struct Held {
+  std::vector<uint8_t> payload;
+  int64_t arrived;
+};
+
 struct Peer {
   std::string address;
   int32_t port = 0;
@@ -28,7 +36,7 @@ struct Peer {
   int64_t lastAck = 0;
   int64_t lastHeard = 0;
   uint32_t expected = 1;                          // the next sequence number to hand on
-  std::map<uint32_t, std::vector<uint8_t>> held;  // arrived before an earlier one
+  std::map<uint32_t, Held> held;                  // arrived before an earlier one
   // Sending.
   uint32_t nextSend = 1;
 };
@@ -49,6 +57,16 @@ std::list<Peer>& Peers() {
 std::list<PendingSend>& Pending() {
   static std::list<PendingSend> pending;
   return pending;
+}
+// Payload bytes held over all peers.
+int64_t& HeldBytes() {
+  static int64_t bytes = 0;
+  return bytes;
+}
+
+void DropHeld(Peer* peer) {
+  for (const auto& entry : peer->held) HeldBytes() -= static_cast<int64_t>(entry.second.payload.size());
+  peer->held.clear();
 }
 
 int32_t Window(const Peer& p) {
@@ -71,24 +89,24 @@ Peer* FindPeer(const std::string& address, int32_t port, int32_t socket) {
   return nullptr;
 }
 
-bool HasPending(const Peer& peer) {
-  for (const PendingSend& s : Pending()) {
-    if (s.socket == peer.socket && s.port == peer.port && s.address == peer.address) return true;
-  }
-  return false;
-}
-
 // The peer's record, made when missing; null when the table is full of peers still in use.
+// A record we sent to is kept: forgetting it would number our next sends from 1 again, which
+// the peer takes for repeats.
 Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
   if (Peer* p = FindPeer(address, port, socket)) return p;
   const int64_t now = Net_Now();
   if (static_cast<int32_t>(Peers().size()) >= kRely_MaxPeers) {
     auto idlest = Peers().end();
     for (auto it = Peers().begin(); it != Peers().end(); ++it) {
-      if (Window(*it) != 0 || !it->held.empty() || now - it->lastHeard < kRely_PeerIdleUs || HasPending(*it)) continue;
+      if (Window(*it) != 0 || it->nextSend > 1 || now - it->lastHeard < kRely_PeerIdleUs) continue;
       if (idlest == Peers().end() || it->lastHeard < idlest->lastHeard) idlest = it;
     }
     if (idlest == Peers().end()) return nullptr;
+    if (!idlest->held.empty()) {
+      DebugConsole->Output("RELY: %d held packets from %s:%d dropped with its idle record.\n",
+                           static_cast<int32_t>(idlest->held.size()), idlest->address.c_str(), idlest->port);
+    }
+    DropHeld(&*idlest);
     Peers().erase(idlest);
   }
   Peer& p = Peers().emplace_back();
@@ -122,6 +140,28 @@ void QueueAck(Peer* peer, uint32_t sequence) {
   peer->ring[peer->end] = sequence;
   peer->end = static_cast<uint8_t>((peer->end + 1) % kRely_Ring);
   if (Window(*peer) >= kRely_Ring - 1) FlushAcks(peer);
+}
+
+// Hands on the held packets that follow on from the expected one.
+void HandOnHeld(Peer* peer, RelySink* sink) {
+  for (auto it = peer->held.find(peer->expected); it != peer->held.end(); it = peer->held.find(peer->expected)) {
+    sink->OnPayload(it->second.payload.data(), static_cast<int32_t>(it->second.payload.size()));
+    HeldBytes() -= static_cast<int64_t>(it->second.payload.size());
+    peer->held.erase(it);
+    ++peer->expected;
+  }
+}
+
+// A missing packet the sender has not repeated for this long is not coming: the held packets go on
+// from the lowest, and so on while the next gap is as old.
+void GiveUpOldGaps(Peer* peer, int64_t now, RelySink* sink) {
+  while (!peer->held.empty() && now - peer->held.begin()->second.arrived > kRely_GapGiveUpUs) {
+    const uint32_t first = peer->held.begin()->first;
+    DebugConsole->Output("RELY: packets %u to %u from %s:%d never came, skipped.\n", peer->expected, first - 1,
+                         peer->address.c_str(), peer->port);
+    peer->expected = first;
+    HandOnHeld(peer, sink);
+  }
 }
 
 bool AckPending(int32_t socket, const std::string& address, int32_t port, uint32_t sequence) {
@@ -201,27 +241,28 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
     DebugConsole->Output("RELY: too many peers, packet from %s:%d discarded!\n", address, port);
     return;
   }
-  peer->lastHeard = Net_Now();
+  const int64_t now = Net_Now();
+  peer->lastHeard = now;
   const uint32_t sequence = Net_ReadU32(data + 8);
+  const int32_t size = length - kRely_HeaderSize;
   if (sequence < peer->expected || peer->held.count(sequence) != 0) {
     DebugConsole->Output("Already received packet %d from %s:%d\n", static_cast<int32_t>(sequence), address, port);
     QueueAck(peer, sequence);  // its acknowledgement may have been lost
-    return;
-  }
-  if (sequence - peer->expected >= static_cast<uint32_t>(kRely_MaxHeld)) return;  // too far ahead: sent again later
-  QueueAck(peer, sequence);
-  if (sequence != peer->expected) {
-    peer->held.emplace(sequence, std::vector<uint8_t>(data + kRely_HeaderSize, data + length));
-    return;
-  }
-  ++peer->expected;
-  // The sink only collects; no script runs before every due payload has been handed over.
-  sink->OnPayload(data + kRely_HeaderSize, length - kRely_HeaderSize);
-  for (auto it = peer->held.find(peer->expected); it != peer->held.end(); it = peer->held.find(peer->expected)) {
-    sink->OnPayload(it->second.data(), static_cast<int32_t>(it->second.size()));
-    peer->held.erase(it);
+  } else if (sequence == peer->expected) {
+    QueueAck(peer, sequence);
     ++peer->expected;
+    // The sink only collects; no script runs before every due payload has been handed over.
+    sink->OnPayload(data + kRely_HeaderSize, size);
+    HandOnHeld(peer, sink);
+  } else if (sequence - peer->expected < static_cast<uint32_t>(kRely_MaxHeld) &&
+             HeldBytes() + size <= kRely_MaxHeldBytes) {
+    QueueAck(peer, sequence);
+    peer->held.emplace(sequence, Held{std::vector<uint8_t>(data + kRely_HeaderSize, data + length), now});
+    HeldBytes() += size;
   }
+  // Otherwise too far ahead or no room to hold it: not acknowledged, so it is sent again later.
+  // A packet that fills the gap has been taken above, before the gap is given up.
+  GiveUpOldGaps(peer, now, sink);
 }
 
 void Rely_PollTimers() {
@@ -244,12 +285,16 @@ void Rely_PollTimers() {
 }
 
 void Rely_ForgetSocket(int32_t socketIndex) {
+  for (Peer& p : Peers()) {
+    if (p.socket == socketIndex) DropHeld(&p);
+  }
   Peers().remove_if([socketIndex](const Peer& p) { return p.socket == socketIndex; });
   Pending().remove_if([socketIndex](const PendingSend& s) { return s.socket == socketIndex; });
 }
 
 void Rely_FreeAll() {
   Peers().clear();
+  HeldBytes() = 0;
   Pending().clear();
 }
 

@@ -8,19 +8,31 @@
 // Sequence numbers count per peer (address, port and socket) from 1, so the receiver can tell a
 // lost packet from one sent elsewhere and keep the order. Acknowledgement packets are not
 // themselves acknowledged or repeated; a repeated data packet is acknowledged again instead.
+//
+// The receiver keeps a bounded table of peer records; an idle one it has never sent to makes room
+// for a new sender (a record we sent to keeps our numbering). Packets that arrive ahead of a
+// missing one are held, within a per-peer count and a total byte bound (beyond either they are
+// not acknowledged, so the sender repeats them). A gap that stays open too long is given up: the
+// peer's next data packet hands the held packets on from the lowest, and a resumed peer whose
+// record made room carries on the same way.
 #include <cstdint>
 
 constexpr int32_t kRely_HeaderSize = 12;
 constexpr int32_t kRely_PlainHeaderSize = 8;
 constexpr int32_t kRely_Ring = 255;
-// Peer records kept at once; beyond it a peer idle for kRely_PeerIdleUs makes room, else the
-// new sender's packets are refused.
+// Peer records kept at once; beyond it a peer idle for kRely_PeerIdleUs that we never sent to
+// makes room, else the new sender's packets are refused.
 constexpr int32_t kRely_MaxPeers = 256;
 constexpr int64_t kRely_PeerIdleUs = 60 * 1000000LL;
 // Unacknowledged sends kept at once; beyond it a send is refused.
 constexpr int32_t kRely_MaxPending = 4096;
 // Packets held back per peer while an earlier one is missing.
 constexpr int32_t kRely_MaxHeld = 255;
+// Payload bytes held back over all peers; a packet that would pass it is left to be repeated.
+constexpr int64_t kRely_MaxHeldBytes = 16 * 1024 * 1024;
+// How long a held packet waits for a missing earlier one (ten resend periods) before the gap is
+// given up and the held packets go on from the lowest.
+constexpr int64_t kRely_GapGiveUpUs = 30 * 1000000LL;
 constexpr int64_t kRely_AckDelayUs = 1000000;
 constexpr int64_t kRely_ResendUs = 3000000;
 

@@ -22,6 +22,8 @@ namespace {
 constexpr int32_t kReadBatchLimit = 4 * 1024 * 1024;
 // Datagrams taken from one socket per poll.
 constexpr int32_t kDatagramsPerPoll = 1024;
+// The longest payload a control frame may carry; a longer ping is not answered.
+constexpr int32_t kPingPayloadLimit = 125;
 
 class CollectPackets : public NetPacketSink {
  public:
@@ -29,6 +31,13 @@ class CollectPackets : public NetPacketSink {
   explicit CollectPackets(std::vector<std::vector<uint8_t>>* o) : out(o) {}
   void OnPacket(const uint8_t* data, int32_t length) override { out->emplace_back(data, data + length); }
 };
+
+bool Writable(host::SOCKET s) {
+  host::WsSocketSet set{};
+  set.count = 1;
+  set.sockets[0] = s;
+  return host::WsSelect(nullptr, &set, nullptr, 0) > 0;
+}
 
 // A WebSocket batch: pings are answered and close notices printed at once (no script runs),
 // payloads are kept for delivery.
@@ -38,7 +47,12 @@ class SocketFrames : public WsFrameSink {
   tbSocket* socket;
   std::vector<std::vector<uint8_t>> payloads;
   void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
-  void OnPing(const uint8_t* data, int32_t length) override { socket->SendWsFrame(data, length, false, kWs_OpPong); }
+  // The poll never waits on a pong: it goes out only while the socket has room now (a writable
+  // socket takes a frame this small whole), so a peer that does not read gets none.
+  void OnPing(const uint8_t* data, int32_t length) override {
+    if (length > kPingPayloadLimit || socket->m_socket == host::INVALID_SOCKET || !Writable(socket->m_socket)) return;
+    socket->SendWsFrame(data, length, false, kWs_OpPong);
+  }
   void OnClose(int32_t code) override {
     if (code < 0) {
       DebugConsole->Output("Socket(%d): Connection closed, no error.\n", socket->m_index);

@@ -1,8 +1,9 @@
 // Reliable UDP on loopback, on a fake clock: the checksum, duplicates and damaged or short
 // datagrams, the resend timer, acknowledgements gathered for a second or sent at once when the
-// window fills, acknowledgements that are not themselves acknowledged, the bounded peer table,
-// and a lossy, reordering proxy between two sockets through which every message arrives once and
-// in order.
+// window fills, acknowledgements that are not themselves acknowledged, the bounded peer table
+// (records that make room, records that may not), gaps given up after a while, the bound on held
+// bytes, and a lossy, reordering proxy between two sockets through which every message arrives
+// once and in order.
 #include <string>
 
 #include "NetTestSupport.h"
@@ -50,7 +51,38 @@ class RelyTest : public NetTest {
     if (kind == 0) out.resize(out.size() - 4);
     return out;
   }
+  // A data packet straight into the layer, as from address:port to the socket.
+  static void Arrive(int32_t socket, const char* address, int32_t port, uint32_t sequence, const std::string& payload,
+                     RelySink* sink) {
+    const std::vector<uint8_t> d = Packet(1, sequence, payload);
+    Rely_Receive(socket, d.data(), static_cast<int32_t>(d.size()), address, port, sink);
+  }
+  // Fills the rest of the peer table with one-packet senders and lets them all go idle, their
+  // acknowledgements sent.
+  void FillWithIdlePeers() {
+    class Ignore : public RelySink {
+     public:
+      void OnPayload(const uint8_t*, int32_t) override {}
+    } ignore;
+    for (int port = 1; Rely_PeerCount() < kRely_MaxPeers; ++port) Arrive(-1, "10.0.0.1", port, 1, "o", &ignore);
+    Advance(2000000);
+    Rely_PollTimers();
+    Advance(kRely_PeerIdleUs + 1000000);
+  }
+  size_t Count(const std::string& text) const {
+    const std::string& out = console.Debug();
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+  }
   host::FakeClock clock;
+};
+
+// Collects the payloads the layer hands on.
+class RelyCollect : public RelySink {
+ public:
+  std::vector<std::string> got;
+  void OnPayload(const uint8_t* d, int32_t n) override { got.emplace_back(d, d + n); }
 };
 
 TEST_F(RelyTest, SendReportsThePayloadBytesAndTheDatagramCarriesTheHeader) {
@@ -202,6 +234,150 @@ TEST_F(RelyTest, ThePeerTableIsBounded) {
   EXPECT_EQ(Rely_PeerCount(), kRely_MaxPeers);
 }
 
+TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnWithItsLaterNumbers) {
+  RelyCollect sink;
+  for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  ASSERT_EQ(sink.got.size(), 3u);
+  FillWithIdlePeers();
+  // A new sender takes the record of the idlest peer, the first one.
+  Arrive(-1, "10.0.0.2", 1, 1, "new", &sink);
+  ASSERT_EQ(sink.got.size(), 4u);
+  // The first goes on from 4 to a fresh record: held while 1 to 3 seem missing.
+  Arrive(-1, "10.0.0.9", 9, 4, "x4", &sink);
+  Arrive(-1, "10.0.0.9", 9, 5, "x5", &sink);
+  EXPECT_EQ(sink.got.size(), 4u);
+  // Long after, its next packet finds the gap given up: everything goes on in order.
+  Advance(kRely_GapGiveUpUs + 1000000);
+  Arrive(-1, "10.0.0.9", 9, 6, "x6", &sink);
+  ASSERT_EQ(sink.got.size(), 7u);
+  EXPECT_EQ(sink.got[4], "x4");
+  EXPECT_EQ(sink.got[5], "x5");
+  EXPECT_EQ(sink.got[6], "x6");
+  EXPECT_EQ(Count("RELY: packets 1 to 3 from 10.0.0.9:9 never came, skipped.\n"), 1u);
+  Arrive(-1, "10.0.0.9", 9, 7, "x7", &sink);
+  ASSERT_EQ(sink.got.size(), 8u);
+  EXPECT_EQ(sink.got[7], "x7");
+}
+
+TEST_F(RelyTest, HeldPacketsDoNotPinThePeerTable) {
+  RelyCollect sink;
+  // Every record holds one packet, waiting for a first that never comes.
+  for (int port = 1; port <= kRely_MaxPeers; ++port) Arrive(-1, "10.0.0.66", port, 2, "h", &sink);
+  EXPECT_TRUE(sink.got.empty());
+  Advance(2000000);
+  Rely_PollTimers();
+  Advance(600LL * 1000000);
+  Rely_PollTimers();
+  console.Clear();
+  Arrive(-1, "10.0.0.7", 5000, 1, "honest", &sink);
+  ASSERT_EQ(sink.got.size(), 1u);
+  EXPECT_EQ(sink.got[0], "honest");
+  EXPECT_EQ(Rely_PeerCount(), kRely_MaxPeers);
+  EXPECT_EQ(Count("RELY: 1 held packets from 10.0.0.66:1 dropped with its idle record.\n"), 1u);
+}
+
+TEST_F(RelyTest, ARecordWeSentToKeepsOurNumbering) {
+  const int32_t a = Udp(), b = Udp();
+  const int32_t portA = PortOf(a), portB = PortOf(b);
+  Call("network_set_config", {2, a});
+  const int32_t buffer = BufferOf("s");
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u);
+  EXPECT_EQ(Net_ReadU32(OfType(3)[0].data.data() + 8), 1u);
+  // b acknowledges it: nothing of ours waits on that record any more.
+  uint8_t list[4];
+  Net_WriteU32(list, 1);
+  const std::vector<uint8_t> ack = Packet(2, 0, std::string(reinterpret_cast<char*>(list), 4));
+  Rely_Receive(a, ack.data(), static_cast<int32_t>(ack.size()), "127.0.0.1", portB, nullptr);
+  ASSERT_EQ(Rely_PendingCount(), 0);
+  FillWithIdlePeers();
+  RelyCollect sink;
+  Arrive(-1, "10.0.0.2", 1, 1, "new", &sink);
+  ASSERT_EQ(sink.got.size(), 1u);
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 2u);
+  EXPECT_EQ(Net_ReadU32(OfType(3)[1].data.data() + 8), 2u);
+  EXPECT_EQ(OfType(3)[1].Num("port"), portA);
+}
+
+TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
+  constexpr int64_t kBound = kRely_GapGiveUpUs;
+  struct Step {
+    int64_t advance;
+    uint32_t sequence;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> delivered;
+    size_t givenUp;
+  };
+  const Case cases[] = {
+      {"the missing one never comes; its late copy is a repeat",
+       {{0, 1}, {0, 3}, {0, 4}, {kBound + 1000000, 5}, {0, 2}},
+       {"1", "3", "4", "5"},
+       1},
+      {"at the bound the gap is still open", {{0, 1}, {0, 3}, {kBound, 4}, {0, 2}}, {"1", "2", "3", "4"}, 0},
+      {"the missing one arriving late still fills its gap",
+       {{0, 1}, {0, 3}, {kBound + 1000000, 2}},
+       {"1", "2", "3"},
+       0},
+      {"a repeat of a held packet gives the gap up too", {{0, 1}, {0, 3}, {kBound + 1000000, 3}}, {"1", "3"}, 1},
+      {"a later gap waits its own time",
+       {{0, 1}, {0, 3}, {kBound - 10000000, 6}, {11000000, 7}, {0, 4}, {0, 5}},
+       {"1", "3", "4", "5", "6", "7"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rely_FreeAll();
+    console.Clear();
+    RelyCollect sink;
+    for (const Step& step : c.steps) {
+      Advance(step.advance);
+      Arrive(-1, "10.0.0.5", 7, step.sequence, std::to_string(step.sequence), &sink);
+    }
+    EXPECT_EQ(sink.got, c.delivered);
+    EXPECT_EQ(Count(" never came, skipped.\n"), c.givenUp);
+  }
+}
+
+TEST_F(RelyTest, HeldBytesAreBoundedOverAllPeers) {
+  const int32_t a = Udp(), b = Udp();
+  const int32_t portB = PortOf(b);
+  constexpr int32_t kPayload = 60000;
+  const int32_t fit = static_cast<int32_t>(kRely_MaxHeldBytes / kPayload);
+  auto payload = [](const std::string& tag) { return tag + std::string(kPayload - tag.size(), '.'); };
+  RelyCollect first, second;
+  // Peer one holds 200 packets, peer two (whose acknowledgements b sees) the rest that fit.
+  for (uint32_t s = 2; s <= 201; ++s) Arrive(-1, "10.0.0.3", 1, s, payload("one " + std::to_string(s)), &first);
+  const uint32_t last = static_cast<uint32_t>(fit - 200) + 1;
+  for (uint32_t s = 2; s <= last; ++s) Arrive(a, "127.0.0.1", portB, s, payload("two " + std::to_string(s)), &second);
+  // The next would pass the bound: neither held nor acknowledged, so not a repeat when sent again.
+  Arrive(a, "127.0.0.1", portB, last + 1, payload("two " + std::to_string(last + 1)), &second);
+  Arrive(a, "127.0.0.1", portB, last + 1, payload("two " + std::to_string(last + 1)), &second);
+  EXPECT_EQ(Count("Already received packet"), 0u);
+  Advance(kRely_AckDelayUs + 100000);
+  Settle();
+  std::vector<uint32_t> acked;
+  for (const NetEvent& e : OfType(3)) {
+    ASSERT_EQ(e.data[4], 2);
+    for (size_t at = 12; at + 4 <= e.data.size(); at += 4) acked.push_back(Net_ReadU32(e.data.data() + at));
+  }
+  ASSERT_EQ(acked.size(), static_cast<size_t>(last - 1));
+  for (uint32_t i = 0; i < acked.size(); ++i) EXPECT_EQ(acked[i], i + 2);
+  // The missing first makes room; the repeat of the refused one is then taken.
+  Arrive(a, "127.0.0.1", portB, 1, payload("two 1"), &second);
+  Arrive(a, "127.0.0.1", portB, last + 1, payload("two " + std::to_string(last + 1)), &second);
+  ASSERT_EQ(second.got.size(), static_cast<size_t>(last + 1));
+  for (uint32_t s = 1; s <= last + 1; ++s) EXPECT_EQ(second.got[s - 1], payload("two " + std::to_string(s)));
+  Arrive(-1, "10.0.0.3", 1, 1, payload("one 1"), &first);
+  ASSERT_EQ(first.got.size(), 201u);
+  for (uint32_t s = 1; s <= 201; ++s) EXPECT_EQ(first.got[s - 1], payload("one " + std::to_string(s)));
+}
+
 // A proxy between two sockets that drops and reorders datagrams in both directions.
 class LossyProxy {
  public:
@@ -309,6 +485,7 @@ TEST_F(RelyTest, ALossyReorderingLinkDeliversEveryMessageOnceInOrder) {
     EXPECT_EQ(got[i].Num("id"), b);
   }
   EXPECT_EQ(Rely_PendingCount(), 0);
+  EXPECT_EQ(console.Debug().find(" never came, skipped.\n"), std::string::npos);
 }
 
 }  // namespace

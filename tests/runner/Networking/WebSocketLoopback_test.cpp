@@ -1,16 +1,24 @@
 // WebSocket over loopback: the runner's own client and server with and without the engine
 // handshake, upgrade failures, a request split over two reads and peers that leave before their
-// upgrade or greeting, and a real peer written by
+// upgrade or greeting, pings answered only when short and only while the socket has room (the
+// poll never waits on a peer that does not read), and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "testkit/ScratchDir.h"
@@ -131,6 +139,115 @@ TEST_F(NetTest, APeerThatLeavesDuringTheGreetingIsNoEvent) {
   PollFor(30);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+}
+
+constexpr const char* kUpgradeRequest =
+    "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+    "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST_F(NetTest, PingsWithinTheControlFrameLimitAreAnsweredLongerOnesSkippedWhole) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  peer.Send(std::string(kUpgradeRequest));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  ASSERT_EQ(peer.Receive(3000, 129).size(), 129u);
+  const uint8_t mark[] = {'m'};
+  const std::string markPong = Text(Ws_EncodeFrame(mark, 1, false, kWs_OpPong, false, 0));
+  struct Case {
+    int32_t length;
+    bool answered;
+  };
+  const Case cases[] = {{0, true}, {1, true}, {125, true}, {126, false}, {1000, false}, {70000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::vector<uint8_t> body(static_cast<size_t>(c.length), 'q');
+    peer.Send(Ws_EncodeFrame(body.data(), c.length, false, kWs_OpPing, true, 0x01234567u));
+    // A short ping after it: its pong shows the stream is still read frame by frame.
+    peer.Send(Ws_EncodeFrame(mark, 1, false, kWs_OpPing, true, 0x89abcdefu));
+    const std::string expected =
+        (c.answered ? Text(Ws_EncodeFrame(body.data(), c.length, false, kWs_OpPong, false, 0)) : "") + markPong;
+    std::string got;
+    PollUntil([&] {
+      got += peer.Receive(1);
+      return got.size() >= expected.size();
+    });
+    EXPECT_EQ(got, expected);
+  }
+  EXPECT_TRUE(OfType(2).empty());
+}
+
+TEST_F(NetTest, APeerThatDoesNotReadGetsNoPongAndTheStreamStaysWhole) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(0x7F000001);
+  to.sin_port = htons(static_cast<uint16_t>(ServerPort(server)));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  auto sendBytes = [fd](const std::vector<uint8_t>& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); };
+  // Reads exactly n bytes (the wall-clock limit only ends a failing test).
+  auto readExactly = [fd](size_t n) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char buffer[65536];
+    while (got.size() < n && std::chrono::steady_clock::now() < end) {
+      const ssize_t k = ::recv(fd, buffer, std::min(sizeof buffer, n - got.size()), MSG_DONTWAIT);
+      if (k > 0) got.append(buffer, static_cast<size_t>(k));
+      if (k <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return got;
+  };
+  ::send(fd, kUpgradeRequest, std::strlen(kUpgradeRequest), MSG_NOSIGNAL);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  ASSERT_EQ(readExactly(129).size(), 129u);
+  const tbSocket* accepted = SocketTable_Get(static_cast<int32_t>(OfType(1)[0].Num("socket")))->socket;
+  // The server's side is filled, in whole frames, until it has no room and gets none back while
+  // what is in flight lands in the peer's full receive buffer.
+  const std::vector<uint8_t> filler(1000, 'f');
+  const std::vector<uint8_t> frame = Ws_EncodeFrame(filler.data(), 1000, false, kWs_OpBinary, false, 0);
+  const int size = static_cast<int>(frame.size());
+  auto writableWithin = [accepted](int ms) {
+    host::WsSocketSet set{};
+    set.count = 1;
+    set.sockets[0] = accepted->m_socket;
+    return host::WsSelect(nullptr, &set, nullptr, ms) > 0;
+  };
+  size_t frames = 0;
+  while (writableWithin(200)) {
+    while (writableWithin(0)) {
+      ASSERT_EQ(host::WsSend(accepted->m_socket, frame.data(), size, MSG_DONTWAIT), size);
+      ++frames;
+    }
+  }
+  ASSERT_GT(frames, 0u);
+  // Pings find no room: none is answered, and the poll goes on to the data after them.
+  const uint8_t ping[10] = {'p', 'i', 'n', 'g'};
+  for (int i = 0; i < 20; ++i) sendBytes(Ws_EncodeFrame(ping, 10, false, kWs_OpPing, true, 0x01020304u + i));
+  const uint8_t after[] = {'a', 'f', 't', 'e', 'r'};
+  sendBytes(Ws_EncodeFrame(after, 5, false, kWs_OpBinary, true, 0x0a0b0c0du));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+  EXPECT_EQ(OfType(3)[0].Data(), "after");
+  // Drained, the stream holds the filler frames and nothing else; then pongs go out again.
+  std::string expected;
+  for (size_t i = 0; i < frames; ++i) expected += Text(frame);
+  EXPECT_TRUE(readExactly(expected.size()) == expected);
+  const uint8_t mark[] = {'m'};
+  sendBytes(Ws_EncodeFrame(mark, 1, false, kWs_OpPing, true, 0x11223344u));
+  const std::string markPong = Text(Ws_EncodeFrame(mark, 1, false, kWs_OpPong, false, 0));
+  std::string got;
+  PollUntil([&] {
+    char buffer[64];
+    const ssize_t k = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (k > 0) got.append(buffer, static_cast<size_t>(k));
+    return got.size() >= markPong.size();
+  });
+  EXPECT_EQ(got, markPong);
+  EXPECT_TRUE(OfType(2).empty());
+  ::close(fd);
 }
 
 // ---- a real peer ------------------------------------------------------------------------------
