@@ -128,6 +128,7 @@ int32_t tbSocket::Recv(uint8_t* area, int32_t size, int32_t flags) {
 }
 
 bool tbSocket::WaitWritable(int32_t timeoutMs) {
+  if (m_socket == host::INVALID_SOCKET) return false;
   host::WsSocketSet set{};
   set.count = 1;
   set.sockets[0] = m_socket;

@@ -72,6 +72,8 @@ class tbSocket {
   // Sends everything: a send the socket cannot take at once waits for room up to the send
   // time-out. The bytes sent, or -1.
   int32_t Send(const uint8_t* data, int32_t length);
+  // Whether the socket takes more bytes within the time (0: right now); false without a socket.
+  bool WaitWritable(int32_t timeoutMs);
   int32_t RecvFrom(uint8_t* area, int32_t size, int32_t flags, char* addressText, int32_t* port);
   int32_t SendTo(const char* host, int32_t port, const uint8_t* data, int32_t length);
   int32_t SendBroadcast(int32_t port, const uint8_t* data, int32_t length);
@@ -159,7 +161,6 @@ class tbSocket {
   void Init(int32_t type);
   int32_t m_busy = 0;
   bool m_destroyLater = false;
-  bool WaitWritable(int32_t timeoutMs);
   uint64_t m_serial = 0;
 };
 

@@ -21,13 +21,6 @@ int32_t SocketError(host::SOCKET s) {
   return error;
 }
 
-bool Writable(host::SOCKET s, int32_t timeoutMs) {
-  host::WsSocketSet set{};
-  set.count = 1;
-  set.sockets[0] = s;
-  return host::WsSelect(nullptr, &set, nullptr, timeoutMs) > 0;
-}
-
 // Collects what a WebSocket batch holds, to act on once decoding is done.
 class CollectFrames : public WsFrameSink {
  public:
@@ -71,7 +64,7 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
     m_connectStart = Net_Now();
     return 0;
   }
-  if (!Writable(m_socket, g_NetConnectTimeoutMs)) {
+  if (!WaitWritable(g_NetConnectTimeoutMs)) {
     DebugConsole->Output("Socket timeout connecting\n");
     Close();
     return -1;
@@ -220,7 +213,7 @@ void tbSocket::PollConnect() {
   if (!m_connecting && !m_handshakeInProgress) return;
   BusyScope busy(this);
   if (m_connecting) {
-    const bool ready = m_socket != host::INVALID_SOCKET && Writable(m_socket, 0);
+    const bool ready = WaitWritable(0);
     // Reading the socket's error clears it: a refusal seen once is remembered, or the next
     // step would take the refused socket for a connected one.
     if (ready && m_connectError == 0) m_connectError = SocketError(m_socket);

@@ -32,13 +32,6 @@ class CollectPackets : public NetPacketSink {
   void OnPacket(const uint8_t* data, int32_t length) override { out->emplace_back(data, data + length); }
 };
 
-bool Writable(host::SOCKET s) {
-  host::WsSocketSet set{};
-  set.count = 1;
-  set.sockets[0] = s;
-  return host::WsSelect(nullptr, &set, nullptr, 0) > 0;
-}
-
 // A WebSocket batch: pings are answered and close notices printed at once (no script runs),
 // payloads are kept for delivery.
 class SocketFrames : public WsFrameSink {
@@ -50,7 +43,7 @@ class SocketFrames : public WsFrameSink {
   // The poll never waits on a pong: it goes out only while the socket has room now (a writable
   // socket takes a frame this small whole), so a peer that does not read gets none.
   void OnPing(const uint8_t* data, int32_t length) override {
-    if (length > kPingPayloadLimit || socket->m_socket == host::INVALID_SOCKET || !Writable(socket->m_socket)) return;
+    if (length > kPingPayloadLimit || !socket->WaitWritable(0)) return;
     socket->SendWsFrame(data, length, false, kWs_OpPong);
   }
   void OnClose(int32_t code) override {
