@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
@@ -17,12 +18,16 @@
 
 namespace {
 
-// Cycle guard: a record stamped at or after the outermost entry's stamp was seen in this conversion.
-uint32_t g_VisitCounter = 0;
-uint32_t g_VisitBase = 0;
-int g_VisitDepth = 0;
+// Cycle guard: the arrays and objects being printed, outermost first. Only these ancestors cut the
+// text; a container met again beside itself (shared, not cyclic) prints in full. Pointers only, so
+// nothing is written into a container after its text is done.
+std::vector<const void*> g_PrintPath;
 
-bool AlreadyVisited(uint32_t stamp) { return stamp >= g_VisitBase; }
+bool OnPrintPath(const void* container) {
+  for (auto it = g_PrintPath.rbegin(); it != g_PrintPath.rend(); ++it)
+    if (*it == container) return true;
+  return false;
+}
 
 // Numbers are formatted without regard to the process locale.
 void AppendNumber(char** position, char** start, size_t* capacity, double d) {
@@ -51,10 +56,10 @@ void AppendInt(char** position, char** start, size_t* capacity, int64_t n) {
 void AppendArray(char** position, char** start, size_t* capacity, const RValue* v) {
   Text_Append(position, start, capacity, "{ ");
   CountedArray* array = v->pArray;
-  if (array == nullptr || AlreadyVisited(array->visitStamp)) {
+  if (array == nullptr || OnPrintPath(array)) {
     Text_Append(position, start, capacity, "undefined");
   } else {
-    array->visitStamp = g_VisitCounter;
+    g_PrintPath.push_back(array);
     for (int32_t r = 0; r < array->rowCount; ++r) {
       Text_Append(position, start, capacity, "{ ");
       const ArrayRow& row = array->rows[r];
@@ -64,6 +69,7 @@ void AppendArray(char** position, char** start, size_t* capacity, const RValue* 
       }
       Text_Append(position, start, capacity, " }, ");
     }
+    g_PrintPath.pop_back();
   }
   Text_Append(position, start, capacity, " }");
 }
@@ -74,14 +80,14 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
     Text_Append(position, start, capacity, "null");
     return;
   }
-  uint32_t* stamp = JS_ObjectVisitStamp(object);
-  if (stamp != nullptr) {
-    if (AlreadyVisited(*stamp)) return;
-    *stamp = g_VisitCounter;
-  }
+  // A toString that prints its own object again prints nothing there.
+  if (OnPrintPath(object)) return;
   RValue result;
   RValue_InitUnset(&result);
-  if (JS_ObjectToString(object, &result) && RValue_Kind(&result) == VALUE_STRING) {
+  g_PrintPath.push_back(object);
+  const bool ran = JS_ObjectToString(object, &result);
+  g_PrintPath.pop_back();
+  if (ran && RValue_Kind(&result) == VALUE_STRING) {
     const char* text = RValue_GetText(&result);
     if (text != nullptr) Text_Append(position, start, capacity, text);
   }
@@ -106,8 +112,6 @@ void Text_Append(char** position, char** start, size_t* capacity, const char* te
 }
 
 void RValue_ToText(char** position, char** start, size_t* capacity, const RValue* v) {
-  ++g_VisitCounter;
-  if (g_VisitDepth++ == 0) g_VisitBase = g_VisitCounter;
   switch (RValue_Kind(v)) {
     case VALUE_UNSET:
       VM_Error("STRING argument is unset");
@@ -145,7 +149,6 @@ void RValue_ToText(char** position, char** start, size_t* capacity, const RValue
     default:
       break;
   }
-  --g_VisitDepth;
 }
 
 void TextBuffer_AppendValue(TextBuffer* buffer, const RValue* v) {

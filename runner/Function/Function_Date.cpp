@@ -92,6 +92,22 @@ KW_BUILTIN(F_date_valid_time) {
 
 enum class Unit { kYear, kMonth, kWeek, kDay, kHour, kMinute, kSecond };
 
+// Adds a span of seconds to the time of day in 64 bits and carries whole days into the day of
+// the month, so a large amount is not cut to the int of the calendar record before it normalises.
+void AddSeconds(std::tm* fields, int64_t seconds) {
+  const int64_t total = int64_t{fields->tm_hour} * 3600 + int64_t{fields->tm_min} * 60 + fields->tm_sec + seconds;
+  int64_t days = total / 86400;
+  int64_t rest = total % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  fields->tm_hour = static_cast<int>(rest / 3600);
+  fields->tm_min = static_cast<int>(rest / 60 % 60);
+  fields->tm_sec = static_cast<int>(rest % 60);
+  fields->tm_mday = Field(fields->tm_mday + days);
+}
+
 void Increment(RValue* result, int argc, RValue* args, Unit unit) {
   if (argc < 2) return;
   std::tm fields{};
@@ -105,9 +121,9 @@ void Increment(RValue* result, int argc, RValue* args, Unit unit) {
     case Unit::kMonth: fields.tm_mon = Field(fields.tm_mon + amount); break;
     case Unit::kWeek: fields.tm_mday = Field(fields.tm_mday + 7 * amount); break;
     case Unit::kDay: fields.tm_mday = Field(fields.tm_mday + amount); break;
-    case Unit::kHour: fields.tm_hour = Field(fields.tm_hour + amount); break;
-    case Unit::kMinute: fields.tm_min = Field(fields.tm_min + amount); break;
-    case Unit::kSecond: fields.tm_sec = Field(fields.tm_sec + amount); break;
+    case Unit::kHour: AddSeconds(&fields, amount * 3600); break;
+    case Unit::kMinute: AddSeconds(&fields, amount * 60); break;
+    case Unit::kSecond: AddSeconds(&fields, amount); break;
   }
   RValue_SetReal(result, Date_FromSeconds(Date_Join(&fields, true)));
 }

@@ -14,6 +14,7 @@
 #include "runner/Code/ValueText.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace value_convert_test {
 
@@ -293,6 +294,40 @@ TEST_F(ValueConvertTest, ArrayTextAndCycles) {
   RValue_SetUndefined(RValue_ArrayElementForWrite(&self.v, 1));  // break the cycle before release
 }
 
+// Only an array still being printed further up cuts the text; one met again beside itself (a
+// shared child, a diamond) prints in full each time.
+TEST_F(ValueConvertTest, ArrayTextCutsOnlyAtAncestors) {
+  const std::string one = "{ { 1 },  }";
+  TestValue leaf, left, right, shared, diamond;
+  RValue_SetReal(RValue_ArrayElementForWrite(&leaf.v, 0), 1);
+  RValue_SetIndexed(&shared.v, &leaf.v, 0);
+  RValue_SetIndexed(&shared.v, &leaf.v, 1);
+  RValue_SetIndexed(&left.v, &leaf.v, 0);
+  RValue_SetIndexed(&right.v, &leaf.v, 0);
+  RValue_SetIndexed(&diamond.v, &left.v, 0);
+  RValue_SetIndexed(&diamond.v, &right.v, 1);
+  // Two arrays holding each other, the inner one also beside itself.
+  TestValue outer, inner;
+  RValue_SetReal(RValue_ArrayElementForWrite(&inner.v, 0), 2);
+  RValue_SetIndexed(&outer.v, &inner.v, 0);
+  RValue_SetIndexed(&outer.v, &inner.v, 1);
+  RValue_SetIndexed(&inner.v, &outer.v, 0);
+  const std::string innerCut = "{ { { undefined } },  }";
+  struct Case {
+    const char* name;
+    const RValue* value;
+    std::string expected;
+  } cases[] = {
+      {"shared sibling", &shared.v, "{ { " + one + "," + one + " },  }"},
+      {"diamond", &diamond.v, "{ { { { " + one + " },  },{ { " + one + " },  } },  }"},
+      {"cycle through two", &outer.v, "{ { " + innerCut + "," + innerCut + " },  }"},
+      {"cycle from the inner side", &inner.v, "{ { { { { undefined },{ undefined } },  } },  }"},
+      {"the leaf after all of them", &leaf.v, one},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextOf(c.value), c.expected) << c.name;
+  RValue_SetUndefined(RValue_ArrayElementForWrite(&inner.v, 0));  // break the cycle before release
+}
+
 TEST_F(ValueConvertTest, TextBufferAppend) {
   TextBuffer buffer;
   TestValue v;
@@ -402,6 +437,62 @@ TEST_F(ValueConvertTest, CompareArraysAndPointers) {
   EXPECT_EQ(RValue_Compare(&b.v, &a.v, 0.00001, true), 1);
   RValue_SetPtr(&b.v, &x[0]);
   EXPECT_EQ(RValue_Compare(&a.v, &b.v, 0.00001, true), 0);
+}
+
+// Objects print through their toString; this one prints "<" + the text of its member "inner" + ">".
+void InnerText(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  jstest::Held inner;
+  JS_Get(reinterpret_cast<TBObjectBase*>(self), &inner.v, "inner");
+  const std::string text = inner.Kind() == VALUE_UNSET ? "" : TextOf(&inner.v);
+  RValue_SetString(result, ("<" + text + ">").c_str());
+}
+
+class ValueTextObjectTest : public jstest::JSTest {
+ protected:
+  static TBObjectBase* Printing(const RValue* inner) {
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "toString", &InnerText, 0);
+    if (inner != nullptr) JS_DefineValue(object, "inner", inner, JS_ATTR_ALL);
+    return object;
+  }
+  static void Set(RValue* array, int32_t index, TBObjectBase* object) {
+    RValue_SetObject(RValue_ArrayElementForWrite(array, index), object);
+  }
+};
+
+TEST_F(ValueTextObjectTest, ObjectTextCutsOnlyAtAncestors) {
+  TestValue leaf;
+  RValue_SetReal(RValue_ArrayElementForWrite(&leaf.v, 0), 1);
+  const std::string one = "{ { 1 },  }";
+  // The same object twice side by side.
+  TBObjectBase* plain = Printing(nullptr);
+  TestValue twice;
+  Set(&twice.v, 0, plain);
+  Set(&twice.v, 1, plain);
+  // Two objects sharing one array.
+  TestValue diamond;
+  Set(&diamond.v, 0, Printing(&leaf.v));
+  Set(&diamond.v, 1, Printing(&leaf.v));
+  // An object printing itself, directly and through an array.
+  TBObjectBase* self = Printing(nullptr);
+  RValue selfValue = jstest::Obj(self);
+  JS_DefineValue(self, "inner", &selfValue, JS_ATTR_ALL);
+  TestValue viaArray;
+  TBObjectBase* holder = Printing(nullptr);
+  Set(&viaArray.v, 0, holder);
+  RValue_SetReal(RValue_ArrayElementForWrite(&viaArray.v, 1), 3);
+  JS_DefineValue(holder, "inner", &viaArray.v, JS_ATTR_ALL);
+  struct Case {
+    const char* name;
+    const RValue* value;
+    std::string expected;
+  } cases[] = {
+      {"shared sibling", &twice.v, "{ { <>,<> },  }"},
+      {"diamond", &diamond.v, "{ { <" + one + ">,<" + one + "> },  }"},
+      {"itself", &selfValue, "<>"},
+      {"array holding it", &viaArray.v, "{ { <{ undefined }>,3 },  }"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextOf(c.value), c.expected) << c.name;
 }
 
 }  // namespace value_convert_test

@@ -1,7 +1,10 @@
 #include "runner/Function/Function_Date.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "runner/Support/DateTime.h"
 #include "testkit/ScopedEnv.h"
@@ -116,6 +119,36 @@ TEST_F(DateBuiltinsTest, IncrementsNormaliseInUtcWhateverTheSetting) {
   // A value that does not break down gives -1.
   EXPECT_EQ(CallReal("date_inc_day", {Real(1.0), Real(1)}), -1);
   EXPECT_EQ(CallReal("date_inc_day", {Real(NAN), Real(1)}), -1);
+}
+
+// Amounts near the int limits: exact while the result lies in the calendar's range (18 January
+// 3001 23:59:59 UTC the last second), the value of -1 beyond it. Seconds from calendar.timegm.
+TEST_F(DateBuiltinsTest, LargeIncrementsAreExactWithinTheRange) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    const char* name;
+    int amount;
+    int64_t seconds;  // -1: outside the range
+  };
+  const Case cases[] = {
+      {2000, 1, 1, 0, 0, 30, "date_inc_second", INT_MAX, 3094168477},
+      {2068, 1, 19, 3, 14, 37, "date_inc_second", -INT_MAX, 946684830},
+      {2068, 1, 19, 3, 14, 37, "date_inc_second", INT_MIN, 946684829},
+      {2000, 1, 1, 0, 0, 30, "date_inc_second", -31, 946684799},
+      {2000, 1, 1, 0, 0, 30, "date_inc_minute", INT_MAX / 60, 3094168470},
+      {2000, 1, 1, 0, 0, 30, "date_inc_hour", INT_MAX / 3600, 3094167630},
+      {2990, 1, 1, 0, 0, 59, "date_inc_second", 348623940, 32536771199},
+      {2990, 1, 1, 0, 0, 59, "date_inc_second", 348623941, -1},
+      {2000, 1, 1, 0, 0, 30, "date_inc_second", INT_MIN, -1},
+      {2000, 1, 1, 0, 0, 30, "date_inc_minute", INT_MAX, -1},
+      {2000, 1, 1, 0, 0, 30, "date_inc_hour", INT_MIN, -1},
+      {2000, 1, 1, 0, 0, 30, "date_inc_day", INT_MAX, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.amount) + " from " + std::to_string(c.year));
+    const double start = DateTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    EXPECT_DOUBLE_EQ(CallReal(c.name, {Real(start), Real(c.amount)}), (c.seconds + 0.5) / 86400 + 25569);
+  }
 }
 
 TEST_F(DateBuiltinsTest, BeforeNineteenSeventyIsReportedAndTheValueStillReturned) {
