@@ -11,7 +11,7 @@
 
 CountedArray* CountedArray_Create(RValue* owner) {
   void* storage = MemoryManager_Alloc(sizeof(CountedArray), __FILE__, __LINE__, true);
-  return new (storage) CountedArray{1, nullptr, owner, 0, 0};
+  return new (storage) CountedArray{1, nullptr, owner, 0};
 }
 
 void CountedArray_AddRef(CountedArray* array) { RefCount_Add(array->refCount); }

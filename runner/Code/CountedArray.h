@@ -14,7 +14,6 @@ struct CountedArray {
   std::atomic<int32_t> refCount;
   ArrayRow* rows;
   RValue* owner;        // the value that may write while the array is shared, or null
-  uint32_t visitStamp;  // cycle guard of the text conversion
   int32_t rowCount;
 };
 

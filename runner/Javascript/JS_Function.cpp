@@ -342,7 +342,6 @@ bool JS_ObjectToString(TBObjectBase* object, RValue* result) {
   return ran;
 }
 
-uint32_t* JS_ObjectVisitStamp(TBObjectBase* object) { return object != nullptr ? &object->visitStamp : nullptr; }
 
 int32_t JS_FunctionHeldValues(TBObjectBase* object, const RValue** out) {
   CScriptRef* f = AsFunction(object);

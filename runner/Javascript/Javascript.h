@@ -21,9 +21,6 @@ bool RValue_NewScriptRef(RValue* result, int32_t function);
 bool JS_CallMethod(TBObjectBase* self, RValue* method, RValue* result);
 // True for function objects.
 bool JS_IsFunctionObject(TBObjectBase* object);
-// The visit stamp of an object, used to stop at cycles while objects are turned into text; null
-// when the object has none.
-uint32_t* JS_ObjectVisitStamp(TBObjectBase* object);
 // Calls the object's callable "toString" member with the object as self into `result`; false
 // when there was nothing to call.
 bool JS_ObjectToString(TBObjectBase* object, RValue* result);

@@ -93,8 +93,6 @@ struct TBObjectBase : CInstanceBase {
   int32_t objectKind = OBJECT_KIND_PLAIN;
   uint32_t defaultKind = 0;
   int32_t hashWord = 0;
-  // The text writer's visit stamp: stops it at cycles.
-  uint32_t visitStamp = 0;
 
  private:
   void SetSlotCells(int32_t from, int32_t to);

@@ -6,6 +6,15 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
+// Runs a resource family's registration as for a newer-format data file, whatever file (if any) an
+// earlier test loaded: some rows exist only there.
+inline void RegisterForNewerDataFiles(void (*registration)()) {
+  const int32_t saved = g_GameFile.header.majorVersion;
+  g_GameFile.header.majorVersion = 2;
+  registration();
+  g_GameFile.header.majorVersion = saved;
+}
+
 class ResourceBuiltinTest : public BuiltinTest {
  protected:
   void SetUp() override {
@@ -13,12 +22,7 @@ class ResourceBuiltinTest : public BuiltinTest {
     int index = -1;
     // Probed by a name of the newer data files only: a table registered for an older one holds
     // the rest of the family without it.
-    if (!Code_Function_Find("sprite_get_speed_type", &index)) {
-      const int32_t saved = g_GameFile.header.majorVersion;
-      g_GameFile.header.majorVersion = 2;
-      Resource_RegisterBuiltins();
-      g_GameFile.header.majorVersion = saved;
-    }
+    if (!Code_Function_Find("sprite_get_speed_type", &index)) RegisterForNewerDataFiles(Resource_RegisterBuiltins);
   }
   // The runtime errors reported so far, in order, without the report's heading.
   bool Reported(const char* text) const { return SawError(text); }

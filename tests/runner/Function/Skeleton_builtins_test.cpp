@@ -20,6 +20,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
 
 namespace {
 
@@ -249,12 +250,7 @@ class SkeletonSpriteBuiltinsTest : public SkeletonBuiltinsTest {
     SkeletonBuiltinsTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("draw_self", &index)) SpriteDraw_RegisterBuiltins();
-    if (!Code_Function_Find("asset_get_type", &index)) {
-      const int32_t saved = g_GameFile.header.majorVersion;
-      g_GameFile.header.majorVersion = 2;
-      Resource_RegisterBuiltins();
-      g_GameFile.header.majorVersion = saved;
-    }
+    if (!Code_Function_Find("asset_get_type", &index)) RegisterForNewerDataFiles(Resource_RegisterBuiltins);
   }
   // The vertices one draw_self of self puts out.
   size_t DrawSelfVertices() {

@@ -18,6 +18,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Sprite/Sprite.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
@@ -86,7 +87,9 @@ TEST_F(TexturePageTest, GroupBuiltinsListWhatTheGroupHolds) {
   ASSERT_TRUE(f.Build()) << f.file.error;
   ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
   int index = -1;
-  if (!Code_Function_Find("texturegroup_get_tilesets", &index)) TextureResource_RegisterBuiltins();
+  if (!Code_Function_Find("texturegroup_get_tilesets", &index)) {
+    RegisterForNewerDataFiles(TextureResource_RegisterBuiltins);
+  }
   const struct {
     const char* name;
     std::vector<double> expected;
