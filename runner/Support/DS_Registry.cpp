@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
@@ -123,23 +124,61 @@ int32_t DsPriority_CountLive() { return DS_CountLive(DS_KIND_PRIORITY); }
 int32_t DsQueue_CountLive() { return DS_CountLive(DS_KIND_QUEUE); }
 int32_t DsStack_CountLive() { return DS_CountLive(DS_KIND_STACK); }
 
+namespace {
+
+// A nested map or list a cascade has taken out of its slot and has still to destroy.
+struct DsReleased {
+  CDS_Map* map;
+  CDS_List* list;
+};
+
+// The outermost cascade's list, null while none runs: the nested releases it sets off wait there
+// instead of each destroying its container in a call of its own, so a deep chain cannot run off
+// the stack.
+thread_local std::vector<DsReleased>* g_Released = nullptr;
+
+void DestroyReleased(const DsReleased& taken) {
+  if (taken.map != nullptr) {
+    taken.map->Destroy();
+    delete taken.map;
+  }
+  delete taken.list;
+}
+
+}  // namespace
+
 void DS_CascadeRelease(RValue* element) {
   const uint32_t kindWord = element->kind;
+  DsReleased taken{nullptr, nullptr};
   if ((kindWord & VALUE_MARK_DS_MAP) != 0) {
     const int32_t index = RValue_ToInt32(element);
     CDS_Map* map = DsMap_Lookup(index);
     if (map != nullptr && !map->clearing) {
       // The slot is emptied first so that a mark naming this map again finds nothing.
       DS_SetSlot(DS_KIND_MAP, index, nullptr);
-      map->Destroy();
-      delete map;
+      taken.map = map;
     }
   } else if ((kindWord & VALUE_MARK_DS_LIST) != 0) {
     const int32_t index = RValue_ToInt32(element);
     CDS_List* list = DsList_Lookup(index);
     if (list != nullptr && !list->clearing) {
       DS_SetSlot(DS_KIND_LIST, index, nullptr);
-      delete list;
+      taken.list = list;
+    }
+  }
+  if (taken.map != nullptr || taken.list != nullptr) {
+    if (g_Released != nullptr) {
+      g_Released->push_back(taken);
+    } else {
+      std::vector<DsReleased> released;
+      g_Released = &released;
+      DestroyReleased(taken);
+      while (!released.empty()) {
+        const DsReleased next = released.back();
+        released.pop_back();
+        DestroyReleased(next);
+      }
+      g_Released = nullptr;
     }
   }
   element->kind &= ~DS_MARK_BITS;

@@ -83,7 +83,8 @@ int32_t DsStack_CountLive();
 // ---- cascade -------------------------------------------------------------------------
 // Destroys the map or list that a marked element names (when valid), then releases the element,
 // which becomes undefined. Containers already being cleared higher up are skipped, so a cycle of
-// marks cannot destroy a container twice.
+// marks cannot destroy a container twice. Containers nested below the first one are destroyed in
+// turn before the outermost call returns, not by a call per level.
 void DS_CascadeRelease(RValue* element);
 
 // "Data structure with index does not exist." as a non-fatal runtime error.

@@ -24,8 +24,8 @@ namespace {
 
 // ---- values to JSON objects ------------------------------------------------------------------
 
-// Objects of the model nested deeper than this are cut off rather than run the writer (and the
-// printer after it) off the stack.
+// Objects of the model and nested ds maps and lists deeper than this are cut off (written as null)
+// rather than run the writer (and the printer after it) off the stack.
 constexpr size_t kMaxObjectDepth = 1000;
 
 json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
@@ -279,6 +279,7 @@ bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
 
 json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
   if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
+    if (path.size() >= kMaxObjectDepth) return nullptr;
     const int32_t index = static_cast<int32_t>(v->val);
     if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
       const CDS_Map* map = DsMap_Lookup(index);

@@ -26,7 +26,8 @@ constexpr int32_t kJsonMaxDepth = 32;
 // further down) is written as null where it comes round again instead of recursing without end.
 using JsonWritePath = std::vector<const void*>;
 bool JsonWritePath_Holds(const JsonWritePath& path, const void* item);
-// A value as a JSON tree (null for values JSON has no form for); the caller releases the tree.
+// A value as a JSON tree (null for values JSON has no form for, and for a nested ds map, ds list or
+// script object that would pass the writer's depth bound); the caller releases the tree.
 // Under the script object model an object goes through JS_ObjectToJson, otherwise it is written as
 // a struct of its members.
 json_object* Json_FromValue(const RValue* value, JsonWritePath& path);

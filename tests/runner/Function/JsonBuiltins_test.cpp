@@ -3,7 +3,10 @@
 // and a round trip against Python's json module on random documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -255,6 +258,155 @@ TEST_F(JsonTest, DecodeToMapFillsAnExistingMapOrRefuses) {
   EXPECT_EQ(Json_DecodeToMap("[1]", -1), -1);
   EXPECT_EQ(Json_DecodeToMap("not json", -1), -1);
   EXPECT_EQ(Json_DecodeToMap(nullptr, -1), -1);
+}
+
+// A chain of `depth` containers under one map, each held by the one before: 'm' a map (under "m"),
+// 'l' a list (its one item), the kinds taken from `pattern` in turn. Returns the outer map.
+int32_t BuildChain(int depth, const char* pattern) {
+  const int32_t outer = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  int32_t at = outer;
+  char atKind = 'm';
+  for (int i = 0; i < depth; ++i) {
+    const char kind = pattern[i % std::strlen(pattern)];
+    const int32_t inner = static_cast<int32_t>(Call(kind == 'm' ? "ds_map_create" : "ds_list_create", {}).num());
+    if (atKind == 'm') {
+      Call(kind == 'm' ? "ds_map_add_map" : "ds_map_add_list", {at, "m", inner});
+    } else {
+      Call("ds_list_add", {at, inner});
+      Call(kind == 'm' ? "ds_list_mark_as_map" : "ds_list_mark_as_list", {at, 0});
+    }
+    at = inner;
+    atKind = kind;
+  }
+  return outer;
+}
+
+// The text of such a chain with its first `written` containers (the outer map counted) printed and
+// the next one, when the chain goes on, cut off as null.
+std::string ChainText(int depth, const char* pattern, int written) {
+  std::string open;
+  std::string close;
+  char kind = 'm';
+  for (int i = 0; i < written; ++i) {
+    const char next = pattern[i % std::strlen(pattern)];
+    if (i == depth) {
+      open += kind == 'm' ? "{ }" : "[ ]";
+      break;
+    }
+    open += kind == 'm' ? "{ \"m\": " : "[ ";
+    close.insert(0, kind == 'm' ? " }" : " ]");
+    if (i == written - 1) open += "null";
+    kind = next;
+  }
+  return open + close;
+}
+
+// The deep chains below are built in a child process only: the index tables keep their size for
+// the tests that follow, and some of them count on a small map table.
+
+// Encoding a deeper chain of maps than the stack holds frames for cuts it off instead of crashing.
+TEST_F(JsonTest, EncodingADeepMapChainDoesNotOverflowTheStack) {
+  EXPECT_EXIT(
+      {
+        char* text = Json_EncodeMap(BuildChain(39999, "m"));
+        std::_Exit(text != nullptr && std::string(text) == ChainText(39999, "m", 1000) ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Destroying such a chain takes every container in it, without recursing once per level.
+TEST_F(JsonTest, DestroyingADeepChainDoesNotOverflowTheStack) {
+  for (const char* pattern : {"m", "ml", "l"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EXIT(
+        {
+          Call("ds_map_destroy", {BuildChain(39999, pattern)});
+          std::_Exit(DsMap_CountLive() == 0 && DsList_CountLive() == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// The release of nested containers, now done in turn rather than a call per level, still stops at
+// a map being cleared further up and destroys a container marked twice only once.
+TEST_F(JsonTest, DestroyingNestedContainersKeepsTheCascadeRules) {
+  // A ring: a cleared map -> list -> map -> the cleared map again.
+  const int32_t ring = NewMap();
+  const int32_t list = NewList();
+  const int32_t inner = NewMap();
+  Call("ds_map_add_list", {ring, "l", list});
+  Call("ds_list_add", {list, inner});
+  Call("ds_list_mark_as_map", {list, 0});
+  Call("ds_map_add_map", {inner, "back", ring});
+  Call("ds_map_clear", {ring});
+  EXPECT_EQ(Call("ds_exists", {ring, DS_KIND_MAP}).num(), 1);
+  EXPECT_EQ(Call("ds_map_size", {ring}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {list, DS_KIND_LIST}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {inner, DS_KIND_MAP}).num(), 0);
+  // A map held by two others below the one destroyed.
+  const int32_t top = NewMap();
+  const int32_t shared = NewMap();
+  const int32_t side = NewMap();
+  Call("ds_map_add_map", {top, "s", shared});
+  Call("ds_map_add_map", {top, "t", side});
+  Call("ds_map_add_map", {side, "s", shared});
+  Call("ds_map_destroy", {top});
+  EXPECT_EQ(DsMap_CountLive(), 1);  // the ring's map
+  EXPECT_EQ(console.Main(), "");
+}
+
+// Nested maps and lists share the bound of script objects: 1000 containers deep (the outer map
+// counted) print in full as before; the one past them is written as null.
+TEST_F(JsonTest, NestedContainersAreCutOffPastTheObjectDepthBound) {
+  struct Case {
+    const char* what;
+    int depth;  // containers below the outer map
+    const char* pattern;
+    int written;
+  };
+  const Case cases[] = {
+      {"a few maps", 3, "m", 4},
+      {"maps right at the bound", 999, "m", 1000},
+      {"one map past the bound", 1000, "m", 1000},
+      {"maps well past the bound", 5000, "m", 1000},
+      {"lists right at the bound", 999, "l", 1000},
+      {"one list past the bound", 1000, "l", 1000},
+      {"maps and lists in turn past the bound", 3000, "lm", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          const int32_t outer = BuildChain(c.depth, c.pattern);
+          const std::string text = Encode(outer);
+          const std::string want = ChainText(c.depth, c.pattern, c.written);
+          if (text != want) {
+            const auto at = std::mismatch(text.begin(), text.end(), want.begin(), want.end()).first - text.begin();
+            std::fprintf(stderr, "got %zu bytes, want %zu; they differ from byte %td\n", text.size(), want.size(),
+                         at);
+            std::_Exit(3);
+          }
+          Call("ds_map_destroy", {outer});
+          std::_Exit(DsMap_CountLive() == 0 && DsList_CountLive() == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// Text nested far deeper than the reader takes is refused as any broken text is.
+TEST_F(JsonTest, DecodingFarTooDeepTextFailsAsBrokenTextDoes) {
+  const std::string arrays = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string objects;
+  for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(100000, '}');
+  for (const std::string& text : {arrays, objects}) {
+    EXPECT_EQ(Json_DecodeToMap(text.c_str(), -1), -1);
+    const int32_t map = Decode(Val(text.c_str()));
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(RValue_GetText(MapValue(map, "default")), text);
+  }
+  const std::string topArray = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(RValue_GetText(MapValue(Decode(Val(topArray.c_str())), "default")), topArray);
 }
 
 // Python writes random documents; we decode each and encode it again; Python parses what we wrote
