@@ -24,8 +24,8 @@ namespace {
 
 // ---- values to JSON objects ------------------------------------------------------------------
 
-// Objects of the model and nested ds maps and lists deeper than this are cut off (written as null)
-// rather than run the writer (and the printer after it) off the stack.
+// Containers (value arrays, objects and nested ds maps and lists) deeper than this are cut off
+// (written as null) rather than run the writer (and the printer after it) off the stack.
 constexpr size_t kMaxObjectDepth = 1000;
 
 json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
@@ -278,8 +278,10 @@ bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
 }
 
 json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
-  if ((v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0) {
-    if (path.size() >= kMaxObjectDepth) return nullptr;
+  const bool marked = (v->kind & (VALUE_MARK_DS_MAP | VALUE_MARK_DS_LIST)) != 0;
+  const uint32_t kind = RValue_Kind(v);
+  if ((marked || kind == VALUE_ARRAY || kind == VALUE_OBJECT) && path.size() >= kMaxObjectDepth) return nullptr;
+  if (marked) {
     const int32_t index = static_cast<int32_t>(v->val);
     if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
       const CDS_Map* map = DsMap_Lookup(index);
@@ -288,7 +290,7 @@ json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
     const CDS_List* list = DsList_Lookup(index);
     return list != nullptr && !JsonWritePath_Holds(path, list) ? Json_FromList(list, path) : nullptr;
   }
-  switch (RValue_Kind(v)) {
+  switch (kind) {
     case VALUE_REAL: return json_object_new_double(v->val);
     case VALUE_STRING: {
       const char* text = RValue_GetText(v);
@@ -303,8 +305,7 @@ json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
     case VALUE_OBJECT: {
       TBObjectBase* object = v->pObject;
       if (object == nullptr || JsonWritePath_Holds(path, object)) return nullptr;
-      if (!g_JS.initialised) return Struct_ToJson(object, path);
-      return path.size() < kMaxObjectDepth ? JS_ObjectToJson(object, path) : nullptr;
+      return g_JS.initialised ? JS_ObjectToJson(object, path) : Struct_ToJson(object, path);
     }
     case VALUE_INT32: return json_object_new_int(v->v32);
     // The whole 64 bits: ids kept as int64 (platform user and item ids) would otherwise come back

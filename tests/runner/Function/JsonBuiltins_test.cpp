@@ -393,6 +393,31 @@ TEST_F(JsonTest, NestedContainersAreCutOffPastTheObjectDepthBound) {
   }
 }
 
+// Value arrays count toward the same bound.
+TEST_F(JsonTest, NestedValueArraysAreCutOffPastTheSameBound) {
+  for (const int depth : {998, 999, 5000}) {
+    SCOPED_TRACE(depth);
+    Val nested(7);
+    for (int i = 0; i < depth; ++i) {
+      Val outer;
+      RValue_SetNewArray(outer.get());
+      RValue_ArraySetElement(outer.get(), nested.get(), 0);
+      nested = outer;
+    }
+    const int32_t map = NewMap();
+    Call("ds_map_add", {map, "a", nested});
+    // The outer map is the first container: 999 arrays are written, the next is null.
+    const int written = std::min(depth, 999);
+    std::string want = "{ \"a\": ";
+    for (int i = 0; i < written; ++i) want += "[ ";
+    want += depth > written ? "null" : "7.000000";
+    for (int i = 0; i < written; ++i) want += " ]";
+    want += " }";
+    EXPECT_EQ(Encode(map), want);
+    Call("ds_map_destroy", {map});
+  }
+}
+
 // Text nested far deeper than the reader takes is refused as any broken text is.
 TEST_F(JsonTest, DecodingFarTooDeepTextFailsAsBrokenTextDoes) {
   const std::string arrays = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
