@@ -397,13 +397,7 @@ TEST_F(JsonTest, NestedContainersAreCutOffPastTheObjectDepthBound) {
 TEST_F(JsonTest, NestedValueArraysAreCutOffPastTheSameBound) {
   for (const int depth : {998, 999, 5000}) {
     SCOPED_TRACE(depth);
-    Val nested(7);
-    for (int i = 0; i < depth; ++i) {
-      Val outer;
-      RValue_SetNewArray(outer.get());
-      RValue_ArraySetElement(outer.get(), nested.get(), 0);
-      nested = outer;
-    }
+    const Val nested = NestedArrays(depth);
     const int32_t map = NewMap();
     Call("ds_map_add", {map, "a", nested});
     // The outer map is the first container: 999 arrays are written, the next is null.

@@ -73,6 +73,18 @@ inline const RValue* MapValue(int32_t map, const char* key) {
   return e != nullptr ? &e->value : nullptr;
 }
 
+// The number 7 inside `depth` arrays, each holding the next as its only element.
+inline Val NestedArrays(int depth) {
+  Val nested(7);
+  for (int i = 0; i < depth; ++i) {
+    Val outer;
+    RValue_SetNewArray(outer.get());
+    RValue_ArraySetElement(outer.get(), nested.get(), 0);
+    nested = outer;
+  }
+  return nested;
+}
+
 inline Val Call(const char* name, std::initializer_list<Val> arguments) {
   int index = -1;
   EXPECT_TRUE(Code_Function_Find(name, &index)) << name;

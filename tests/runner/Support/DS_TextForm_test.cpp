@@ -259,13 +259,7 @@ TEST_F(DsTextFormTest, ShortTextReadsZerosAndTheBytesLeft) {
 // The writer cuts arrays below the depth limit to no rows; the reader takes back what it wrote.
 TEST_F(DsTextFormTest, TheWritersCutOfDeepArraysReadsBack) {
   for (const int depth : {DS_MAX_ARRAY_DEPTH - 1, DS_MAX_ARRAY_DEPTH, DS_MAX_ARRAY_DEPTH + 1, 80}) {
-    Val nested(7);
-    for (int i = 0; i < depth; ++i) {
-      Val outer;
-      RValue_SetNewArray(outer.get());
-      RValue_ArraySetElement(outer.get(), nested.get(), 0);
-      nested = outer;
-    }
+    const Val nested = NestedArrays(depth);
     const Val list = Call("ds_list_create", {});
     Call("ds_list_add", {list, nested});
     const std::string text = Call("ds_list_write", {list}).str();
