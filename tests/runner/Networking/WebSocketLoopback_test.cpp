@@ -204,21 +204,15 @@ TEST_F(NetTest, APeerThatDoesNotReadGetsNoPongAndTheStreamStaysWhole) {
   ::send(fd, kUpgradeRequest, std::strlen(kUpgradeRequest), MSG_NOSIGNAL);
   ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
   ASSERT_EQ(readExactly(129).size(), 129u);
-  const tbSocket* accepted = SocketTable_Get(static_cast<int32_t>(OfType(1)[0].Num("socket")))->socket;
+  tbSocket* accepted = SocketTable_Get(static_cast<int32_t>(OfType(1)[0].Num("socket")))->socket;
   // The server's side is filled, in whole frames, until it has no room and gets none back while
   // what is in flight lands in the peer's full receive buffer.
   const std::vector<uint8_t> filler(1000, 'f');
   const std::vector<uint8_t> frame = Ws_EncodeFrame(filler.data(), 1000, false, kWs_OpBinary, false, 0);
   const int size = static_cast<int>(frame.size());
-  auto writableWithin = [accepted](int ms) {
-    host::WsSocketSet set{};
-    set.count = 1;
-    set.sockets[0] = accepted->m_socket;
-    return host::WsSelect(nullptr, &set, nullptr, ms) > 0;
-  };
   size_t frames = 0;
-  while (writableWithin(200)) {
-    while (writableWithin(0)) {
+  while (accepted->WaitWritable(200)) {
+    while (accepted->WaitWritable(0)) {
       ASSERT_EQ(host::WsSend(accepted->m_socket, frame.data(), size, MSG_DONTWAIT), size);
       ++frames;
     }
