@@ -32,6 +32,16 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+// The reader gives up at a name longer than kLongestName, so a longer name is stored cut to that
+// length, backed off to the start of the character it would split so the text stays UTF-8.
+uint32_t StoredNameLength(const std::string& name) {
+  if (name.size() <= kLongestName) return static_cast<uint32_t>(name.size());
+  uint32_t n = kLongestName;
+  // A character is at most four bytes: at most three continuation bytes to back over.
+  for (int i = 0; i < 3 && n > 0 && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80; ++i) --n;
+  return n;
+}
+
 bool ValidPlace(int32_t place) { return place >= 1 && place <= kHighscorePlaces; }
 
 std::string SavePath() {
@@ -109,9 +119,9 @@ void Highscore_Write(const char* path) {
       PutU32(out, 0);
       continue;
     }
-    const auto n = static_cast<uint32_t>(e.name.size());
+    const uint32_t n = StoredNameLength(e.name);
     PutU32(out, n);
-    out.insert(out.end(), e.name.begin(), e.name.end());
+    out.insert(out.end(), e.name.begin(), e.name.begin() + n);
     while (out.size() % 4 != 0) out.push_back(0xF0);
     PutU32(out, static_cast<uint32_t>(e.score));
   }

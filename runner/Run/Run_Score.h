@@ -20,6 +20,8 @@ void Highscore_Load();
 // A missing or foreign file, or one shorter than its stored length, leaves the table; entries
 // that would run past the file's data, or whose name is longer than 256 bytes, end the reading.
 void Highscore_Read(const char* path);
+// A name longer than 256 bytes is stored cut to fit the reader (at a character boundary); the
+// table itself keeps the whole name.
 void Highscore_Write(const char* path);
 void Highscore_SaveIfChanged();
 

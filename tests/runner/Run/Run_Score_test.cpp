@@ -170,6 +170,66 @@ TEST_F(HighscoreTest, DamagedFilesChangeOnlyWhatTheyHoldWhole) {
   }
 }
 
+// A name the reader would refuse must not cost the places after it.
+TEST_F(HighscoreTest, ALongNameIsStoredCutAndTheTableSurvivesTheFile) {
+  const std::string longName(300, 'n');
+  Highscore_Insert(longName.c_str(), 90);
+  Highscore_Insert("second", 80);
+  Highscore_SaveIfChanged();
+  EXPECT_EQ(Highscore_GetName(1), longName) << "the table keeps the whole name";
+  Highscore_Reset();
+  Highscore_Load();
+  EXPECT_EQ(Highscore_GetScore(1), 90);
+  EXPECT_EQ(Highscore_GetName(1), std::string(256, 'n'));
+  EXPECT_EQ(Highscore_GetName(2), std::string("second"));
+  EXPECT_EQ(Highscore_GetScore(2), 80);
+  EXPECT_EQ(Highscore_GetName(3), std::string("<nobody>"));
+}
+
+// The stored name is at most 256 bytes and never ends inside a character.
+TEST_F(HighscoreTest, LongNamesAreCutAtACharacterBoundary) {
+  const std::string e = "\xC3\xA9";             // 2 bytes
+  const std::string euro = "\xE2\x82\xAC";      // 3 bytes
+  const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+  const std::string a = "a";
+  std::string euros;
+  while (euros.size() < 300) euros += euro;
+  struct Case {
+    const char* what;
+    std::string name;
+    size_t stored;
+  };
+  const std::vector<Case> cases = {
+      {"256 bytes, whole", std::string(256, 'a'), 256},
+      {"257 bytes, one cut", std::string(257, 'a'), 256},
+      {"two-byte character ends at 256", std::string(254, 'a') + e, 256},
+      {"two-byte character straddles 256", std::string(255, 'a') + e, 255},
+      {"three-byte character straddles 256", std::string(254, 'a') + euro + a, 254},
+      {"four-byte character ends at 256", std::string(252, 'a') + face + a, 256},
+      {"four-byte character after 253 bytes", std::string(253, 'a') + face, 253},
+      {"four-byte character after 255 bytes", std::string(255, 'a') + face, 255},
+      {"three-byte characters throughout", euros, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Highscore_Reset();
+    Highscore_Insert(c.name.c_str(), 7);
+    Highscore_Insert("next", 6);
+    Highscore_Write(File().c_str());
+    EXPECT_EQ(Highscore_GetName(1), c.name);
+    std::vector<std::pair<std::string, int32_t>> entries(10, {"<nobody>", 0});
+    entries[0] = {c.name.substr(0, c.stored), 7};
+    entries[1] = {"next", 6};
+    EXPECT_EQ(Read(), Image(entries));
+    Highscore_Reset();
+    Highscore_Load();
+    EXPECT_EQ(Highscore_GetName(1), c.name.substr(0, c.stored));
+    EXPECT_EQ(Highscore_GetScore(1), 7);
+    EXPECT_EQ(Highscore_GetName(2), std::string("next"));
+    EXPECT_EQ(Highscore_GetScore(2), 6);
+  }
+}
+
 TEST_F(HighscoreTest, TheBuiltins) {
   int index = -1;
   if (!Code_Function_Find("highscore_add", &index)) HighScore_RegisterBuiltins();
