@@ -57,9 +57,10 @@ const char* PlatformWord(int32_t code) {
   }
 }
 
+// Keys match exactly: "A:b5" is not the a binding (only the GUID and the platform word ignore case).
 int SlotOf(const char* key) {
   for (int i = 0; i < kGamepadBindingCount; ++i) {
-    if (EqualNoCase(key, kSlotNames[i])) return i;
+    if (std::strcmp(key, kSlotNames[i]) == 0) return i;
   }
   return -1;
 }
@@ -85,7 +86,7 @@ GamepadMapping* ParseLine(char* line) {
     if (colon == nullptr) break;  // how the customary trailing comma ends a line
     *colon = 0;
     const char* value = colon + 1;
-    if (EqualNoCase(field, "platform")) {
+    if (std::strcmp(field, "platform") == 0) {
       record->platform = PlatformCode(value);
     } else {
       const int slot = SlotOf(field);

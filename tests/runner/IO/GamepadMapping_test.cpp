@@ -143,6 +143,32 @@ TEST(GamepadMapping, PlatformDecidesWhetherALookupFindsTheRow) {
   }
 }
 
+// Keys are matched exactly; only the platform word after the colon ignores case.
+TEST(GamepadMapping, KeysMatchExactlyButPlatformWordsIgnoreCase) {
+  ListReset reset;
+  ConsoleCapture consoles;
+  const struct {
+    const char* line;
+    const char* text;
+  } cases[] = {
+      {"g,n,A:b5,LeftX:a3,PLATFORM:Linux,", "g,n,platform:Windows,"},
+      {"g,n,a:b5,leftx:a3,platform:Linux,", "g,n,platform:linux,a:b5,leftx:a3,"},
+      {"g,n,Platform:linux,", "g,n,platform:Windows,"},
+      {"g,n,platform:LINUX,", "g,n,platform:linux,"},
+      {"g,n,platform:mac os x,", "g,n,platform:Mac OS X,"},
+      {"g,n,platform:AnDrOiD,", "g,n,platform:android,"},
+      {"g,n,Back:b1,DPUP:h0.4,dpup:h0.1,back:b2,", "g,n,platform:Windows,dpup:h0.1,back:b2,"},
+      {"g,n,leftX:a1,RightTrigger:a5,righttrigger:a4,", "g,n,platform:Windows,righttrigger:a4,"},
+  };
+  for (const auto& c : cases) {
+    GamepadMapping* m = GamepadMapping_ParseOne(c.line);
+    ASSERT_NE(m, nullptr) << c.line;
+    EXPECT_EQ(Text(m), c.text) << c.line;
+    GamepadMapping_Delete(m);
+  }
+  EXPECT_EQ(consoles.Main(), "") << "an ignored key is not reported";
+}
+
 TEST(GamepadMapping, BuiltinTableHasItsRowsAndTheLaterDuplicateWins) {
   ListReset reset;
   ConsoleCapture consoles;
