@@ -38,10 +38,11 @@ bool ReadF32(IValueStream* stream, float* out) {
   return true;
 }
 
+// A saved boolean is true above 0.5: for the whole numbers stored, 1 and up; 0 and below are false.
 bool ReadFlag(IValueStream* stream, bool* out) {
   int32_t word = 0;
   if (!stream->ReadS32(&word)) return false;
-  *out = word != 0;
+  *out = word > 0;
   return true;
 }
 
@@ -63,9 +64,9 @@ bool ReadBlock(IValueStream* stream, std::vector<std::unique_ptr<CCamera>>* read
   int32_t slots = 0;
   if (!stream->ReadS32(&slots) || slots < 0 || static_cast<size_t>(slots) > stream->Remaining() / 4) return false;
   for (int32_t i = 0; i < slots; ++i) {
-    int32_t present = 0;
-    if (!stream->ReadS32(&present)) return false;
-    if (present == 0) continue;
+    bool present = false;
+    if (!ReadFlag(stream, &present)) return false;
+    if (!present) continue;
     auto c = std::make_unique<CCamera>();
     if (!ReadRecord(stream, slots, c.get())) return false;
     read->push_back(std::move(c));

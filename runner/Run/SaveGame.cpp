@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
@@ -90,6 +91,7 @@ bool Game_ReadHeader(SaveReader& r, Header* h, bool* notASave) {
 
 void ApplyHeader(const Header& h) {
   RunnerGlobals& g = g_RunnerGlobals;
+  g_GameFile.header.gameId = h.gameId;
   NewRoomRequest = h.request;
   TransitionKind = h.transition;
   g.transitionKind = h.transition;
@@ -129,28 +131,24 @@ bool VirtualKeys_ReadFromSave(SaveReader& r) {
   int32_t count = 0;
   if (!r.Count(&count, kVirtualKeyBytes, "the virtual key count is larger than the save")) return false;
   if (count > kIO_VirtualButtonSlots) return r.Fail("the save holds more virtual keys than the table");
-  if (r.apply && !IO_VirtualButtonsAllocated()) IO_AllocVirtualButtons();
+  // The count read becomes the table's slot count, which only the table's own reader sets: the
+  // block goes to it as the bytes it reads (the packed word is the two 16-bit fields in order).
+  std::vector<uint8_t> block;
+  if (r.apply) block.reserve(8 + static_cast<size_t>(count) * kVirtualKeyBytes);
+  auto put = [&block](int32_t v) {
+    for (int k = 0; k < 4; ++k) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+  };
+  put(kIO_VirtualButtonSaveTag);
+  put(count);
   for (int32_t i = 0; i < count; ++i) {
-    int32_t packed = 0;
-    int32_t f[10] = {};
-    if (!r.S32(&packed) || !r.S32s(f)) return false;
+    int32_t words[kVirtualKeyBytes / 4] = {};
+    if (!r.S32s(words)) return false;
     if (!r.apply) continue;
-    VirtualButton* b = IO_GetVirtualButton(i);
-    if (b == nullptr) continue;
-    b->flags = static_cast<uint16_t>(static_cast<uint32_t>(packed) & 0xFFFFu);
-    b->index = static_cast<uint16_t>(static_cast<uint32_t>(packed) >> 16);
-    b->x = f[0];
-    b->y = f[1];
-    b->right = f[2];
-    b->bottom = f[3];
-    b->w = f[4];
-    b->h = f[5];
-    b->u = f[6];
-    b->v = f[7];
-    b->key = f[8];
-    b->mouseButton = f[9];
+    for (int32_t v : words) put(v);
   }
-  return true;
+  if (!r.apply) return true;
+  size_t at = 0;
+  return IO_LoadVirtualButtonState(block.data(), block.size(), &at) || r.Fail("the virtual key block is damaged");
 }
 
 // Both passes over the whole stream; the second only after the first found it sound.

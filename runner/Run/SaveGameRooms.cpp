@@ -1,5 +1,8 @@
 #include "runner/Run/SaveGameRooms.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,14 +27,28 @@
 
 namespace {
 
-// The smallest record sizes in bytes: counts read from the stream are bounded by them.
+// The instance record's field groups: the writer, the reader and the size bound below share them.
+constexpr int kInstanceImageFields = 6;   // image index, speed, x and y scale, angle, alpha
+constexpr int kInstanceMotionFields = 13;  // x, y, the starts, the previous position, the motion
+constexpr int kInstanceBoxFields = 4;
+
+// The smallest record sizes in bytes: counts read from the stream are bounded by them, so a bound
+// above a record the writer can make would refuse a sound save.
 constexpr size_t kTileRecordBytes = 14 * 4;
 constexpr size_t kLayerRecordBytes = 15 * 4 + 1;
-constexpr size_t kInstanceRecordBytes = 49 * 4;
+// id, flags, object, sprite; the image fields; blend, mask, depth; motion; box; persistent;
+// alarms; the path flag (no path block); layer. No variable block.
+constexpr size_t kInstanceRecordBytes =
+    4 * (4 + kInstanceImageFields + 3 + kInstanceMotionFields + kInstanceBoxFields + 1 + kInstanceAlarmCount + 1 + 1);
+// With variable slots a record also holds their count (which may be 0).
+constexpr size_t kInstanceVariableCountBytes = 4;
 constexpr size_t kBackgroundElementBytes = 13 * 4;
-constexpr size_t kTilemapElementBytes = 7 * 4 + 1 + 4;
+// Tile set, x, y, width, height, frame time and mask, no cells, and a name of only its NUL.
+constexpr size_t kTilemapElementBytes = 7 * 4 + 1;
 constexpr size_t kSpriteElementBytes = 10 * 4;
 constexpr size_t kTileElementBytes = 13 * 4;
+// A running-room slot is at least its present flag.
+constexpr size_t kRoomSlotBytes = 4;
 
 char* CopyOrNone(const std::string& text, bool present) { return present ? String_Duplicate(text.c_str()) : nullptr; }
 
@@ -232,8 +249,8 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
   *made = nullptr;
   int32_t id = 0, object = 0, sprite = 0, mask = 0;
   uint32_t flags = 0, blend = 0;
-  float image[6] = {}, depth = 0, motion[13] = {};
-  int32_t box[4] = {}, alarms[kInstanceAlarmCount] = {};
+  float image[kInstanceImageFields] = {}, depth = 0, motion[kInstanceMotionFields] = {};
+  int32_t box[kInstanceBoxFields] = {}, alarms[kInstanceAlarmCount] = {};
   bool persistent = false, hasPath = false;
   if (!r.S32(&id) || !r.U32(&flags) || !r.S32(&object) || !r.S32(&sprite) || !r.F32s(image) || !r.U32(&blend) ||
       !r.S32(&mask) || !r.F32(&depth) || !r.F32s(motion) || !r.S32s(box) || !r.Bool(&persistent) || !r.S32s(alarms)) {
@@ -263,7 +280,8 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
                        &instance->xprevious, &instance->yprevious, &instance->direction, &instance->speed,
                        &instance->friction,  &instance->gravity_direction, &instance->gravity,
                        &instance->hspeed,    &instance->vspeed};
-    for (int k = 0; k < 13; ++k) *fields[k] = motion[k];
+    static_assert(std::size(fields) == kInstanceMotionFields);
+    for (int k = 0; k < kInstanceMotionFields; ++k) *fields[k] = motion[k];
     instance->bbox_left = box[0];
     instance->bbox_right = box[1];
     instance->bbox_top = box[2];
@@ -513,7 +531,8 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
   }
   for (int list = 0; list < 2; ++list) {
     int32_t count = 0;
-    if (!r.Count(&count, kInstanceRecordBytes, "a saved room's instance count is larger than the save")) return false;
+    const size_t least = kInstanceRecordBytes + (Instance_VariableCount() != 0 ? kInstanceVariableCountBytes : 0);
+    if (!r.Count(&count, least, "a saved room's instance count is larger than the save")) return false;
     for (int32_t k = 0; k < count; ++k) {
       CInstance* instance = nullptr;
       const bool ok = ReadInstance(r, registerIt, &instance);
@@ -542,20 +561,21 @@ void Instance_WriteToSave(CInstance* i, SaveWriter& w) {
   w.U32(i->instanceFlags);
   w.S32(i->object_index);
   w.S32(i->sprite_index);
-  for (float f : {i->image_index, i->image_speed, i->image_xscale, i->image_yscale, i->image_angle, i->image_alpha}) {
-    w.F32(f);
-  }
+  const std::array image{i->image_index,  i->image_speed, i->image_xscale,
+                         i->image_yscale, i->image_angle, i->image_alpha};
+  static_assert(std::tuple_size_v<decltype(image)> == kInstanceImageFields);
+  for (float f : image) w.F32(f);
   w.U32(i->image_blend);
   w.S32(i->mask_index);
   w.F32(i->depth);
-  for (float f : {i->x, i->y, i->xstart, i->ystart, i->xprevious, i->yprevious, i->direction, i->speed, i->friction,
-                  i->gravity_direction, i->gravity, i->hspeed, i->vspeed}) {
-    w.F32(f);
-  }
-  w.S32(i->bbox_left);
-  w.S32(i->bbox_right);
-  w.S32(i->bbox_top);
-  w.S32(i->bbox_bottom);
+  const std::array motion{i->x,         i->y,         i->xstart, i->ystart,   i->xprevious,
+                          i->yprevious, i->direction, i->speed,  i->friction, i->gravity_direction,
+                          i->gravity,   i->hspeed,    i->vspeed};
+  static_assert(std::tuple_size_v<decltype(motion)> == kInstanceMotionFields);
+  for (float f : motion) w.F32(f);
+  const std::array box{i->bbox_left, i->bbox_right, i->bbox_top, i->bbox_bottom};
+  static_assert(std::tuple_size_v<decltype(box)> == kInstanceBoxFields);
+  for (int32_t b : box) w.S32(b);
   w.Bool(i->HasFlag(INSTANCE_PERSISTENT));
   for (int32_t a : i->alarm) w.S32(a);
   w.Bool(i->pathState != nullptr);
@@ -601,9 +621,10 @@ void Game_WriteRooms(SaveWriter& w) {
 
 bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
   int32_t slots = 0, lastInstance = 0, lastTile = 0;
-  if (!r.S32(&slots) || !r.S32(&lastInstance) || !r.S32(&lastTile)) return false;
-  // The running rooms are the game's rooms: a save of another game's room table is refused.
-  if (slots != Room_Count()) return r.Fail("the save's room count does not match the game");
+  if (!r.Count(&slots, kRoomSlotBytes, "the save's room count is larger than the save") || !r.S32(&lastInstance) ||
+      !r.S32(&lastTile)) {
+    return false;
+  }
   if (currentRoom < 0 || currentRoom >= slots) return r.Fail("the save's current room is not one of its rooms");
 
   if (r.apply) {
@@ -614,7 +635,9 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     Object_ClearAllInstanceLists();
     InstanceIdMap_DeleteAll();
     Room_SetCurrent(-1, nullptr);
-    for (int32_t i = 0; i < slots; ++i) {
+    // The running rooms become the save's: those past its slots (rooms added after it) go as well.
+    const int32_t held = std::max(slots, Room_Count());
+    for (int32_t i = 0; i < held; ++i) {
       CRoomClass* old = Room_GetRunning(i);
       if (old == nullptr) continue;
       Room_SetRunning(i, nullptr);
@@ -632,6 +655,10 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     bool present = false;
     if (!r.Bool(&present)) return false;
     if (!present) continue;
+    // The rest of the runner walks the running rooms up to the game's room count: a room kept past
+    // it would never be marked, entered or freed. A save made after a room_add has an empty slot
+    // there unless that room was running.
+    if (i >= Room_Count()) return r.Fail("a saved room is past the game's rooms");
     if (i == currentRoom) currentPresent = true;
     CRoomClass* room = nullptr;
     if (r.apply) {

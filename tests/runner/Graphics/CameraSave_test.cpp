@@ -152,11 +152,11 @@ TEST_F(CameraSaveTest, DamagedBlocksAreRefusedAndLeaveTheCameras) {
     cases.push_back({"negative id", b});
   }
   {
-    // Any flag but 0 means a record follows: one slot whose flag is -1, and no record.
+    // A set flag means a record follows: one slot whose flag is 2, and no record.
     std::vector<uint8_t> b(8);
     PutWord(b, 0, 1);
-    PutWord(b, 1, -1);
-    cases.push_back({"negative flag without a record", b});
+    PutWord(b, 1, 2);
+    cases.push_back({"set flag without a record", b});
   }
   EXPECT_TRUE(Check(good));
   for (const Damage& d : cases) {
@@ -168,6 +168,47 @@ TEST_F(CameraSaveTest, DamagedBlocksAreRefusedAndLeaveTheCameras) {
     EXPECT_FALSE(Load(d.bytes)) << d.name;
     ASSERT_EQ(CameraManager_Find(kept->id), kept) << d.name;
     EXPECT_EQ(kept->viewX, 77) << d.name;
+  }
+}
+
+// The present flag and the camera's two flags are saved booleans: true above 0.5, so only the
+// whole numbers from 1 up. A slot whose flag is not set holds no record, whatever its word.
+TEST_F(CameraSaveTest, SavedFlagsAreSetOnlyAboveOneHalf) {
+  const struct {
+    int32_t word;
+    bool set;
+  } rows[] = {{0, false}, {1, true}, {-1, false}, {2, true}, {INT32_MIN, false}, {INT32_MAX, true}};
+  CCamera* c = CameraManager_Create();
+  ASSERT_EQ(c->id, 0);
+  c->viewX = 5;
+  const std::vector<uint8_t> good = Save();
+  ASSERT_EQ(Word(good, 1), 1);
+  const size_t is2DAt = 2 + kRecordWords - 2, dirtyAt = 2 + kRecordWords - 1;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.word);
+    for (const size_t at : {is2DAt, dirtyAt}) {
+      std::vector<uint8_t> b = good;
+      PutWord(b, at, row.word);
+      ValueMemoryStream in(b.data(), b.size());
+      ASSERT_TRUE(CameraManager_Read(&in));
+      EXPECT_EQ(in.Remaining(), 0u);
+      const CCamera* back = CameraManager_Find(0);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(at == is2DAt ? back->is2D : back->dirty, row.set) << (at == is2DAt ? "2-D flag" : "dirty flag");
+    }
+    // The present flag: a record follows only when it is set.
+    std::vector<uint8_t> b = good;
+    PutWord(b, 1, row.word);
+    if (!row.set) b.erase(b.begin() + 4 * 2, b.begin() + 4 * (2 + kRecordWords));
+    ValueMemoryStream in(b.data(), b.size());
+    EXPECT_TRUE(Check(b));
+    ASSERT_TRUE(CameraManager_Read(&in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    const CCamera* back = CameraManager_Find(0);
+    EXPECT_EQ(back != nullptr, row.set);
+    if (back != nullptr) {
+      EXPECT_EQ(back->viewX, 5.0f);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/SaveGame.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
@@ -55,6 +57,8 @@ class SaveGameTest : public RoomWorldTest {
     Room_SetRunning(0, nullptr);
     Paths_SetSavePrePend(nullptr);
     Object_ResetSeams();
+    // A load may have given the virtual key table fewer slots; the next test starts with them all.
+    if (IO_VirtualButtonsAllocated() && IO_VirtualButtonCount() != kIO_VirtualButtonSlots) IO_AllocVirtualButtons();
     RoomWorldTest::TearDown();
   }
 
@@ -66,6 +70,17 @@ class SaveGameTest : public RoomWorldTest {
   bool Load(const std::vector<uint8_t>& bytes, const char** error) {
     ValueMemoryStream s(bytes.data(), bytes.size());
     return Game_LoadFromStream(&s, error);
+  }
+
+  // The virtual key block ends the stream: its count, then 128 records of 44 bytes.
+  static size_t KeyCountAt(const std::vector<uint8_t>& bytes) { return bytes.size() - 128 * 44 - 4; }
+  // The stream with its virtual key block holding no records, so the records before it end the
+  // bytes: a count bound above their true size refuses them.
+  static std::vector<uint8_t> WithNoKeys(std::vector<uint8_t> bytes) {
+    const size_t at = KeyCountAt(bytes);
+    std::memset(&bytes[at], 0, 4);
+    bytes.resize(at + 4);
+    return bytes;
   }
 
   testkit::ScratchDir scratch_{"savegame"};
@@ -555,6 +570,181 @@ TEST_F(SaveGameTest, AKilledSaveLeavesTheOldOrTheNewSave) {
     const char* error = nullptr;
     ASSERT_TRUE(Load(left, &error)) << error;
   }
+}
+
+// Instance counts are bounded by the smallest record the writer makes: 180 bytes without a
+// variable block, 184 + 4 per unset variable with one. Rooms of many instances load back.
+TEST_F(SaveGameTest, RoomsOfManyInstancesLoadBack) {
+  static int32_t variables = 0;
+  Object_Seams().instanceVariableCount = [] { return variables; };
+  const struct {
+    int32_t variables, instances;
+    bool noKeys;  // the instance records end the bytes
+  } rows[] = {{0, 400, false}, {1, 1000, false}, {2, 2000, false}, {3, 3000, false},
+              {0, 300, false}, {0, 20, true},    {1, 20, true},     {0, 1, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.variables << " variables, " << row.instances << " instances");
+    variables = row.variables;
+    room->DeleteActiveInstances();
+    int32_t lastId = -1;
+    for (int32_t k = 0; k < row.instances; ++k) lastId = Make(0, 0, static_cast<float>(k), 0)->id;
+    std::vector<uint8_t> bytes = StreamBytes(*Save());
+    if (row.noKeys) bytes = WithNoKeys(bytes);
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    room = CurrentRoom;
+    EXPECT_EQ(room->active.count, row.instances);
+    ASSERT_NE(InstanceIdMap_Find(lastId), nullptr);
+    EXPECT_EQ(InstanceIdMap_Find(lastId)->x, static_cast<float>(row.instances - 1));
+  }
+}
+
+// The smallest tilemap record is 29 bytes: no cells and a name of only its NUL.
+TEST_F(SaveGameTest, EmptyTilemapsEndingTheBytesLoadBack) {
+  const struct {
+    const char* name;
+    int32_t maps;
+  } rows[] = {{"", 30}, {"", 1}, {nullptr, 30}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.name != nullptr ? "empty name, " : "no name, ") << row.maps);
+    RoomLayers_ClearRoom(room);
+    CLayer* layer = RoomLayers_CreateLayerWithId(room, 7, 100, "maps");
+    for (int32_t k = 0; k < row.maps; ++k) {
+      auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+      map->tileset = k;
+      map->name = row.name;
+      RoomLayers_AddElement(room, layer, map, false);
+    }
+    const std::vector<uint8_t> bytes = WithNoKeys(StreamBytes(*Save()));
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    room = CurrentRoom;
+    CLayer* back = RoomLayers_FindLayerById(room, 7);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->elements.count, row.maps);
+  }
+}
+
+// The running rooms take the save's slot count: a save made before a room_add loads, and the
+// added room's running copy goes with the load.
+TEST_F(SaveGameTest, ASaveFromBeforeARoomAddLoads) {
+  CInstance* a = Make(0, 0, 5, 5);
+  const int32_t id = a->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  a->x = 9;
+  ASSERT_EQ(Room_AddNew(), 1);
+  Room_SetRunning(1, new CRoomClass());  // a persistent copy of the added room, parked
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  ASSERT_NE(InstanceIdMap_Find(id), nullptr);
+  EXPECT_EQ(InstanceIdMap_Find(id)->x, 5.0f);
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(Room_GetRunning(1), nullptr);
+  EXPECT_EQ(Room_Count(), 2);  // the room table is not part of a save
+}
+
+// Hand-made slot counts of the rooms block. Slots past the game's rooms load when they are empty;
+// one holding a room, or a count that cannot be right, is refused and changes nothing.
+TEST_F(SaveGameTest, TheSavesRoomSlotCountIsTakenWhenItCanBeRight) {
+  CInstance* a = Make(0, 0, 5, 5);
+  const int32_t id = a->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  // The rooms block starts with the slot count, LastInstanceId and LastTileId.
+  const int32_t head[3] = {1, LastInstanceId, LastTileId};
+  const uint8_t* headBytes = reinterpret_cast<const uint8_t*>(head);
+  const auto found = std::search(bytes.begin(), bytes.end(), headBytes, headBytes + sizeof head);
+  ASSERT_NE(found, bytes.end());
+  const size_t roomsAt = static_cast<size_t>(found - bytes.begin());
+  const size_t keysAt = KeyCountAt(bytes) - 4;
+  ASSERT_EQ(std::search(found + 1, bytes.end(), headBytes, headBytes + sizeof head), bytes.end());
+  const std::vector<uint8_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(roomsAt));
+  // Slot 0's present flag and record, up to the virtual keys.
+  const std::vector<uint8_t> slot0(bytes.begin() + static_cast<std::ptrdiff_t>(roomsAt + 12),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(keysAt));
+  const std::vector<uint8_t> keys(bytes.begin() + static_cast<std::ptrdiff_t>(keysAt), bytes.end());
+  const std::vector<uint8_t> emptySlot = {0, 0, 0, 0};
+  auto make = [&](int32_t count, std::vector<std::vector<uint8_t>> slots) {
+    std::vector<uint8_t> out = before;
+    const int32_t words[3] = {count, head[1], head[2]};
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + 12);
+    for (const std::vector<uint8_t>& slot : slots) out.insert(out.end(), slot.begin(), slot.end());
+    out.insert(out.end(), keys.begin(), keys.end());
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;  // null: loads
+  } rows[] = {
+      {"as saved", make(1, {slot0}), nullptr},
+      {"an empty slot past the game's rooms", make(2, {slot0, emptySlot}), nullptr},
+      {"a room past the game's rooms", make(2, {slot0, slot0}), "a saved room is past the game's rooms"},
+      {"no slots", make(0, {}), "the save's current room is not one of its rooms"},
+      {"a negative count", make(-1, {slot0}), "the save's room count is larger than the save"},
+      {"a count past the bytes", make(1 << 30, {slot0}), "the save's room count is larger than the save"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    room = CurrentRoom;
+    CInstance* now = InstanceIdMap_Find(id);
+    ASSERT_NE(now, nullptr);
+    now->x = 9;
+    const char* error = nullptr;
+    const bool loaded = Load(row.bytes, &error);
+    if (row.error == nullptr) {
+      ASSERT_TRUE(loaded) << error;
+      EXPECT_EQ(InstanceIdMap_Find(id)->x, 5.0f);
+      EXPECT_EQ(Room_GetRunning(1), nullptr);
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_STREQ(error, row.error);
+      EXPECT_EQ(CurrentRoom, room);
+      EXPECT_EQ(InstanceIdMap_Find(id), now);
+      EXPECT_EQ(now->x, 9.0f);
+    }
+  }
+}
+
+// The virtual key count read becomes the table's slot count; keys added after the save go.
+TEST_F(SaveGameTest, TheVirtualKeyCountReadBecomesTheSlotCount) {
+  for (const int32_t count : {10, 0, 1, 128}) {
+    SCOPED_TRACE(count);
+    IO_AllocVirtualButtons();
+    *IO_GetVirtualButton(0) = VirtualButton{kVirtualButtonInUse, 0, 10, 20, 40, 60, 30, 40, 0, 0, 65, 0};
+    std::vector<uint8_t> bytes = StreamBytes(*Save());
+    const size_t at = KeyCountAt(bytes);
+    std::memcpy(&bytes[at], &count, 4);
+    bytes.resize(at + 4 + static_cast<size_t>(count) * 44);
+    IO_GetVirtualButton(0)->key = 66;
+    IO_GetVirtualButton(20)->flags = kVirtualButtonInUse;  // a key added after the save
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    EXPECT_EQ(IO_VirtualButtonCount(), count);
+    if (count > 0) {
+      ASSERT_NE(IO_GetVirtualButton(0), nullptr);
+      EXPECT_EQ(IO_GetVirtualButton(0)->key, 65);
+    }
+    EXPECT_EQ(IO_GetVirtualButton(count), nullptr);
+    VirtualButton* added = IO_GetVirtualButton(20);
+    EXPECT_TRUE(added == nullptr || (added->flags & kVirtualButtonInUse) == 0);
+    room = CurrentRoom;
+  }
+  IO_AllocVirtualButtons();
+}
+
+// The header's game id is read into the game's id, as its other fields are read into theirs; a
+// load that fails leaves it.
+TEST_F(SaveGameTest, TheHeadersGameIdIsLoaded) {
+  const int32_t kept = g_GameFile.header.gameId;
+  g_GameFile.header.gameId = 1234;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  g_GameFile.header.gameId = 99;
+  const char* error = nullptr;
+  ASSERT_FALSE(Load(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), &error));
+  EXPECT_EQ(g_GameFile.header.gameId, 99);
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_EQ(g_GameFile.header.gameId, 1234);
+  g_GameFile.header.gameId = kept;
 }
 
 }  // namespace
