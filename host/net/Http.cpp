@@ -40,10 +40,9 @@ struct Transfer {
   bool refused = false;    // the caller ended the exchange
 };
 
-// Redirects that the library follows on its own: their headers are not the answer.
-bool IsFollowedRedirect(const Transfer& t) {
-  return t.hasLocation && (t.status == 301 || t.status == 302 || t.status == 303 || t.status == 307 || t.status == 308);
-}
+// The library follows every 3xx answer that names a place to go (300 and unknown ones too): its
+// headers are not the answer, the ones of the response it fetches next are.
+bool IsFollowedRedirect(const Transfer& t) { return t.hasLocation && t.status >= 300 && t.status <= 399; }
 
 void Deliver(Transfer& t) {
   if (t.delivered) return;
@@ -67,7 +66,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   } else if (line == "\r\n" || line == "\n") {
     if (t.status >= 200 && !IsFollowedRedirect(t)) Deliver(t);
   } else if (StartsWithNoCase(line, "location:")) {
-    t.hasLocation = true;
+    // An empty value sends the library nowhere.
+    t.hasLocation = t.hasLocation || line.find_first_not_of(" \t\r\n", 9) != std::string::npos;
   } else if (StartsWithNoCase(line, "content-length:")) {
     char* end = nullptr;
     const long long length = std::strtoll(line.c_str() + 15, &end, 10);
@@ -111,6 +111,32 @@ const char* OperationOf(CURLcode code, bool responded) {
   }
 }
 
+// The URL as a browser sends it: spaces and bytes above 127 percent-encoded (a "%XX" already there
+// stays), dot segments resolved, no fragment; an http URL on port 443 goes over TLS all the same.
+// Empty when the URL does not parse: the library then refuses it as given, as a connection failure.
+std::string CanonicalUrl(const char* url) {
+  std::string text;
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return text;
+  if (curl_url_set(parts, CURLUPART_URL, url, CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK &&
+      curl_url_set(parts, CURLUPART_FRAGMENT, nullptr, 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* port = nullptr;
+    bool ok = curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
+    if (ok && curl_url_get(parts, CURLUPART_PORT, &port, 0) == CURLUE_OK && std::strcmp(scheme, "http") == 0 &&
+        std::strcmp(port, "443") == 0) {
+      ok = curl_url_set(parts, CURLUPART_SCHEME, "https", 0) == CURLUE_OK;
+    }
+    char* full = nullptr;
+    if (ok && curl_url_get(parts, CURLUPART_URL, &full, 0) == CURLUE_OK) text = full;
+    curl_free(full);
+    curl_free(port);
+    curl_free(scheme);
+  }
+  curl_url_cleanup(parts);
+  return text;
+}
+
 }  // namespace
 
 void SetHttpStallSeconds(int32_t seconds) { g_StallSeconds = seconds > 0 ? seconds : 1; }
@@ -144,8 +170,9 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   // No "Expect: 100-continue" round trip before a body.
   lines = curl_slist_append(lines, "Expect:");
   const int32_t stall = g_StallSeconds;
+  const std::string url = exchange.url != nullptr ? CanonicalUrl(exchange.url) : std::string();
 
-  curl_easy_setopt(curl, CURLOPT_URL, exchange.url);
+  curl_easy_setopt(curl, CURLOPT_URL, url.empty() ? exchange.url : url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -11,7 +11,7 @@ namespace host {
 
 struct HttpExchange {
   const char* url = nullptr;
-  const char* method = "GET";
+  const char* method = "GET";  // the caller has refused spaces and control characters in it
   // Extra request header lines, each ended by CR LF (the caller has refused line breaks inside
   // names and values); may be null.
   const char* headers = nullptr;

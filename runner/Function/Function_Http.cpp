@@ -133,6 +133,16 @@ bool Http_BuildHeaderText(int32_t mapIndex, int64_t* bodySize, std::string* text
   return true;
 }
 
+// A method goes on the request line as it is: a space, line break or other control character in it
+// would change that line or start header lines of its own.
+bool Http_MethodAllowed(const std::string& method) {
+  for (const char c : method) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7f) return false;
+  }
+  return true;
+}
+
 // Every http built-in: the flag, the result -1 and the scheme check.
 const char* BeginRequest(RValue* result, RValue* args) {
   HttpRequestsUsed = true;
@@ -183,6 +193,7 @@ KW_BUILTIN(F_http_request) {
   if (url == nullptr) return;
   const std::string urlText = url;
   const std::string method = Arg_GetString(args, 1) != nullptr ? Arg_GetString(args, 1) : "GET";
+  if (!Http_MethodAllowed(method)) return;
   const int32_t headerMap = Arg_GetInt32(args, 2);
   const RValue* bodyArg = &args[3];
   const char* bodyText = RValue_Kind(bodyArg) == VALUE_STRING ? RValue_GetText(bodyArg) : nullptr;

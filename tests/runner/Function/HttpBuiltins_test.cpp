@@ -1,9 +1,14 @@
 // HTTP requests against a real server: Python's http.server on loopback, started by the test. The
 // results arrive as event 62 through the step's dispatch; the worker threads, their bound of eight
-// and the waiting statuses; schemes, header checks, the response bound; a slow server, a dropped
-// connection, an unreachable one and a redirect.
+// and the waiting statuses; schemes, header and method checks, the response bound; a slow server, a
+// dropped connection, an unreachable one and redirects; URLs as a browser sends them, and TLS on
+// port 443.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -59,6 +64,12 @@ class H(http.server.BaseHTTPRequestHandler):
         if p == '/hello': self.send(200, b'hello world', [('X-Test', 'yes')])
         elif p == '/missing': self.send(404, b'nope')
         elif p == '/redirect': self.send(302, b'', [('Location', '/hello')])
+        elif p.startswith('/moved-'):
+            # /moved-<code>[-empty|-none]: a Location to /hello, an empty one, or none
+            extra = [('X-Test', 'moved')]
+            if not p.endswith('-none'): extra.append(('Location', '' if p.endswith('-empty') else '/hello'))
+            self.send(int(p[7:10]), b'moved page', extra)
+        elif p.startswith('/path/'): self.send(200, p.encode())
         elif p == '/echo':
             text = '|'.join([self.command, self.headers.get('Content-Type') or '-', self.headers.get('X-Custom') or '-',
                              self.headers.get('User-Agent') or '-']).encode() + b'|' + body
@@ -280,6 +291,156 @@ TEST_F(HttpTest, HeaderNamesAndValuesWithLineBreaksAreRefused) {
     EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), "POST", headers, "body"}), -1) << key << value;
   }
   EXPECT_EQ(Http_NextRequestId(), next);
+}
+
+TEST_F(HttpTest, MethodsWithSpacesOrControlCharactersAreRefused) {
+  const int32_t next = Http_NextRequestId();
+  const auto body = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
+  Call("buffer_write", {body, eBuffer_Text, "0123456789"});
+  const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  for (const char* method : {"GET /echo HTTP/1.1\r\nX-Custom: injected\r\nX-Pad:", "PO\r\nST", "PUT\n", "\rPUT",
+                             "GET /echo", "PUT\t", "DEL\x01ETE", "DELETE\x7f", " "}) {
+    // Every kind of body: text, a buffer to send, a buffer to receive into, none.
+    EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, "body"}), -1) << method;
+    EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, body}), -1) << method;
+    EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, target}), -1) << method;
+    EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, ""}), -1) << method;
+  }
+  EXPECT_EQ(Http_NextRequestId(), next);
+  // Plain methods still go out as they are.
+  const int put = Start("http_request", {Url("/echo").c_str(), "PUT", -1, "x"});
+  const int remove = Start("http_request", {Url("/echo").c_str(), "DELETE", -1, ""});
+  RunUntilDone({put, remove});
+  EXPECT_EQ(Final(put)->result, "PUT|application/x-www-form-urlencoded|-|Loamwright HTTP|x");
+  EXPECT_EQ(Final(remove)->result, "DELETE|-|-|Loamwright HTTP|");
+}
+
+TEST_F(HttpTest, UrlsAreSentAsABrowserSendsThem) {
+  struct Case {
+    const char* path;  // as the game gives it
+    const char* sent;  // the path the server sees
+  };
+  const std::vector<Case> cases = {
+      {"/path/echo a b", "/path/echo%20a%20b"},
+      {"/path/a%20b c", "/path/a%20b%20c"},  // an encoded byte stays as it is
+      {"/path/100%25 sure", "/path/100%25%20sure"},
+      {"/path/x y/../z", "/path/z"},
+      {"/path/q a?k=%41&v=1", "/path/q%20a?k=%41&v=1"},
+      {"/path/frag b#part c", "/path/frag%20b"},  // the fragment stays home
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) ids.push_back(Start("http_get", {Url(c.path).c_str()}));
+  RunUntilDone(ids);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const Event* e = Final(ids[i]);
+    EXPECT_EQ(e->status, 0);
+    EXPECT_EQ(e->httpStatus, 200);
+    EXPECT_EQ(e->result, cases[i].sent);
+    EXPECT_EQ(e->url, Url(cases[i].path));  // the event names the URL as it was given
+  }
+  EXPECT_EQ(consoles.Debug(), "");
+}
+
+TEST_F(HttpTest, EveryFollowedRedirectGivesTheFinalAnswer) {
+  struct Case {
+    const char* path;
+    int httpStatus;
+    const char* result;
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {"/moved-300", 200, "hello world", "yes"},
+      {"/moved-307", 200, "hello world", "yes"},
+      {"/moved-301", 200, "hello world", "yes"},
+      {"/moved-399", 200, "hello world", "yes"},
+      // Nowhere to go: the 3xx itself is the answer.
+      {"/moved-300-none", 300, "moved page", "moved"},
+      {"/moved-301-empty", 301, "moved page", "moved"},
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) ids.push_back(Start("http_get", {Url(c.path).c_str()}));
+  RunUntilDone(ids);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const Event* e = Final(ids[i]);
+    EXPECT_EQ(e->status, 0);
+    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
+    EXPECT_EQ(e->result, cases[i].result);
+    EXPECT_EQ(e->header, cases[i].header);
+  }
+}
+
+// A TCP listener on loopback that keeps the first byte a client sends.
+class FirstByteListener {
+ public:
+  explicit FirstByteListener(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t size = sizeof(address);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~FirstByteListener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FirstByteListener(const FirstByteListener&) = delete;
+  FirstByteListener& operator=(const FirstByteListener&) = delete;
+
+  int port() const { return port_; }
+  // Takes one connection, reads its first byte and closes it; -1 when none came within ten seconds.
+  int TakeFirstByte() const {
+    pollfd wait{fd_, POLLIN, 0};
+    if (::poll(&wait, 1, 10000) != 1) return -1;
+    const int peer = ::accept(fd_, nullptr, nullptr);
+    if (peer < 0) return -1;
+    pollfd readable{peer, POLLIN, 0};
+    unsigned char byte = 0;
+    const bool got = ::poll(&readable, 1, 10000) == 1 && ::recv(peer, &byte, 1, 0) == 1;
+    ::close(peer);
+    return got ? byte : -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(HttpTest, PortFourFortyThreeIsSpokenToOverTls) {
+  FirstByteListener secure(443);
+  if (secure.port() != 443) GTEST_SKIP() << "port 443 cannot be bound here";
+  FirstByteListener plain(0);
+  ASSERT_GT(plain.port(), 0);
+  struct Case {
+    std::string url;
+    const FirstByteListener* listener;
+    int firstByte;  // 0x16 opens a TLS handshake, 'G' a plain GET
+  };
+  const std::string other = std::to_string(plain.port());
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:443/x", &secure, 0x16},
+      {"https://127.0.0.1:443/x", &secure, 0x16},
+      {"https://127.0.0.1:" + other + "/x", &plain, 0x16},
+      {"http://127.0.0.1:" + other + "/x", &plain, 'G'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    events.clear();
+    const int id = Start("http_get", {c.url.c_str()});
+    EXPECT_EQ(c.listener->TakeFirstByte(), c.firstByte);
+    RunUntilDone({id});
+    EXPECT_EQ(Final(id)->status, -1);  // the listener hung up
+  }
 }
 
 TEST_F(HttpTest, ANinthRequestWaitsForAThread) {
