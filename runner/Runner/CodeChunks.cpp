@@ -10,6 +10,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/VMInternal.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Runner/GameStrings.h"
 #include "runner/Support/DataView.h"
@@ -91,23 +92,6 @@ bool PatchChain(DataView& view, uint32_t first, uint32_t count, uint32_t index, 
 
 }  // namespace
 
-uint32_t Code_OperandSize(uint32_t word) {
-  if ((word & 0x40000000u) == 0) return 0;
-  switch ((word >> 16) & 0xF) {
-    case 0:
-    case 3:
-      return 8;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 void Code_ConvertOldOpcodes(uint8_t* bytecode, size_t bytes) {
   size_t at = 0;
   while (at + 4 <= bytes) {
@@ -129,7 +113,7 @@ void Code_ConvertOldOpcodes(uint8_t* bytecode, size_t bytes) {
     uint32_t converted = (w & 0xE0FFFFFFu) | (n << 24);
     if (n == 21) converted = (converted & 0xFFFF00FFu) | ((o - 16) << 8);
     std::memcpy(bytecode + at, &converted, 4);
-    at += 4 + Code_OperandSize(w);
+    at += 4 + VM_OperandSize(w);
   }
 }
 

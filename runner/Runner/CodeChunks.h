@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Operand bytes after an instruction word whose bit 30 is set, by the type in bits 16..19.
-uint32_t Code_OperandSize(uint32_t word);
-// Converts old-format opcodes of `words` 32-bit words in place.
+// Converts old-format opcodes of `bytes` bytes of code in place, stepping over each instruction's
+// operand words as the interpreter does.
 void Code_ConvertOldOpcodes(uint8_t* bytecode, size_t bytes);
 
 // False (and the image marked corrupt) when the table or an entry lies outside the image.

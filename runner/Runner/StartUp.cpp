@@ -14,6 +14,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Option/Options.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/LoadGame.h"
@@ -55,6 +56,17 @@ std::string DefaultDataFilePath() {
 
 // Never waits on a pipe: what is not a plain file is refused when it is read.
 bool FileReadable(const char* path) { return host::fs::CanOpenForReading(path); }
+
+// The bundle first, then the path as given (a picked file, a folder outside both areas), then the
+// save area, where a game may keep a data file it wrote. Empty when none of them holds the file.
+std::string ResolveDataFile(const std::string& path) {
+  std::string resolved = File_BundlePath(path.c_str());
+  if (!resolved.empty() && FileReadable(resolved.c_str())) return resolved;
+  if (FileReadable(path.c_str())) return path;
+  resolved = File_SavePath(path.c_str());
+  if (!resolved.empty() && FileReadable(resolved.c_str())) return resolved;
+  return {};
+}
 
 bool GameNotFound(const std::string& path) {
   const std::string message = "Unable to find game!!: " + path;
@@ -160,8 +172,9 @@ bool Runner_LoadGameFile() {
     SilentConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
     Runner_SetText(&g_RunnerState.dataFilePath, path.c_str());
   }
-  if (!FileReadable(path.c_str())) return GameNotFound(path);
-  if (!RunnerLoadGame(path.c_str())) return GameNotFound(path);
+  const std::string resolved = ResolveDataFile(path);
+  if (resolved.empty()) return GameNotFound(path);
+  if (!RunnerLoadGame(resolved.c_str())) return GameNotFound(path);
   return true;
 }
 

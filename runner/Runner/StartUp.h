@@ -30,7 +30,8 @@ void Runner_SetRunDefaults();
 void Runner_ShowBanner();
 // Notes the wall clock when the data file was read.
 void Runner_RecordStartTime();
-// Finds the data file and hands it to the loader. On failure shows "Unable to find game!!: %s",
+// Finds the data file (in the bundle, as given, or in the save area) and hands its path to the
+// loader; dataFilePath keeps the name as given. On failure shows "Unable to find game!!: %s",
 // sets exit code 1 and, unless the pass came from a game change, ends the process.
 bool Runner_LoadGameFile();
 // The display mode the options ask for, then the graphics phase.

@@ -101,8 +101,10 @@ void CSprite::FreeTextures() {
 void CSprite::CreateTextures() {
   FreeTextures();
   if (DrawsFromFileItems()) return;
-  textures.assign(static_cast<size_t>(std::max(frameCount, 0)), -1);
-  for (size_t i = 0; i < textures.size() && i < bitmaps.size(); ++i) {
+  // One slot per frame bitmap the sprite holds: a skeleton's frame count stands for "endless" and a
+  // vector sprite draws without textures, so neither gets any.
+  textures.assign(std::min(static_cast<size_t>(std::max(frameCount, 0)), bitmaps.size()), -1);
+  for (size_t i = 0; i < textures.size(); ++i) {
     textures[i] = Texture_CreateFromBitmap(bitmaps[i]);
     if (preload != 0 && textures[i] >= 0) Texture_Preload(textures[i]);
   }

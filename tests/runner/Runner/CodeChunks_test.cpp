@@ -235,6 +235,25 @@ TEST_F(CodeChunksTest, OperandsAreSkippedByTheirType) {
   EXPECT_EQ(words[3], 0x05000000u);
 }
 
+TEST_F(CodeChunksTest, OperandSizeFollowsTheFirstType) {
+  // Every word after the instruction looks like opcode 1: the operand words stay as they are and
+  // the first word past them is converted.
+  struct Case {
+    uint32_t type;
+    bool operandBit;
+    uint32_t operandWords;
+  };
+  const Case cases[] = {{7, true, 1},  {0, true, 2},  {1, true, 1},  {2, true, 1},  {3, true, 2},  {4, true, 1},
+                        {5, true, 1},  {6, true, 1},  {8, true, 0},  {9, true, 0},  {15, true, 0}, {0, false, 0},
+                        {7, false, 0}};
+  for (const Case& c : cases) {
+    uint32_t words[4] = {(c.operandBit ? 0x40000000u : 0u) | (c.type << 16), 0x01000000u, 0x01000000u, 0x01000000u};
+    Code_ConvertOldOpcodes(reinterpret_cast<uint8_t*>(words), sizeof words);
+    for (uint32_t k = 1; k <= c.operandWords; ++k) EXPECT_EQ(words[k], 0x01000000u) << "type " << c.type;
+    EXPECT_EQ(words[1 + c.operandWords], 0x05000000u) << "type " << c.type << " operand bit " << c.operandBit;
+  }
+}
+
 TEST_F(CodeChunksTest, OldFormatRoundTrip) {
   auto w = MinimalWriter(14);
   datafile::AddCodeChunk(w, Units());

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
@@ -45,6 +47,7 @@ class StartUpTest : public ::testing::Test {
   void TearDown() override {
     LoadGame_FreeAll();
     Paths_SetDataFilePath(nullptr);
+    Paths_SetSavePrePend("");
   }
 
   // Every step of the start-up that calls a subsystem records its name, the data file's step the
@@ -242,6 +245,65 @@ TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
     EXPECT_EQ(console_.Main(), loaderLine + "Unable to find game!!: " + path + "\n") << c.name;
     EXPECT_EQ(g_RunnerState.exitCode, 1) << c.name;
     EXPECT_EQ(g_RunnerState.endProcess, !c.byGameChange) << c.name;
+  }
+}
+
+TEST_F(StartUpTest, ARelativeDataFileIsReadFromTheBundleOrElseTheSaveArea) {
+  // The save area is known before the file is read after a game change; the bundle is the game
+  // folder the last data file named. The name is one the working directory does not hold.
+  const std::string name = "kw_startup_" + std::to_string(getpid()) + ".win";
+  const std::filesystem::path save = dir_ / "save";
+  const std::filesystem::path bundle = dir_ / "bundle";
+  struct Case {
+    const char* label;
+    bool inBundle;
+    bool inSave;
+    const char* from;  // "bundle", "save" or nullptr when none holds it
+  };
+  const Case cases[] = {
+      {"only in the save area", false, true, "save"},
+      {"in both: the bundle wins", true, true, "bundle"},
+      {"only in the bundle", true, false, "bundle"},
+      {"in neither", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    ResetRunnerState();
+    ShownBoxes().clear();
+    ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { ShownBoxes().emplace_back(text); };
+    LoadGame_FreeAll();
+    console_.Clear();
+    std::filesystem::remove_all(save);
+    std::filesystem::remove_all(bundle);
+    std::filesystem::create_directories(save);
+    std::filesystem::create_directories(bundle);
+    // Told apart by their sizes.
+    const auto write = [&](const std::filesystem::path& folder, const char* bytes) {
+      FILE* file = std::fopen((folder / name).string().c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fputs(bytes, file);
+      std::fclose(file);
+    };
+    if (c.inBundle) write(bundle, "FORMbundle");
+    if (c.inSave) write(save, "FORMsave");
+    Paths_SetDataFilePath((bundle / "previous.win").string().c_str());
+    Paths_SetSavePrePend((save.string() + "/").c_str());
+    Runner_SetText(&g_RunnerState.dataFilePath, name.c_str());
+
+    if (c.from == nullptr) {
+      EXPECT_FALSE(Runner_LoadGameFile()) << c.label;
+      EXPECT_THAT(ShownBoxes(), ElementsAre("Unable to find game!!: " + name)) << c.label;
+      EXPECT_EQ(console_.Main(), "Unable to find game!!: " + name + "\n") << c.label;
+      EXPECT_EQ(g_RunnerState.exitCode, 1) << c.label;
+      continue;
+    }
+    const bool fromSave = std::string(c.from) == "save";
+    const std::string expected = ((fromSave ? save : bundle) / name).string();
+    EXPECT_TRUE(Runner_LoadGameFile()) << c.label << ": " << console_.Main();
+    EXPECT_TRUE(ShownBoxes().empty()) << c.label;
+    EXPECT_EQ(g_GameFile.length, fromSave ? 8u : 10u) << c.label;
+    EXPECT_THAT(console_.Silent(), ::testing::HasSubstr("Reading File " + expected + "\n")) << c.label;
+    EXPECT_STREQ(g_RunnerState.dataFilePath, name.c_str()) << c.label << ": the name as given stays";
+    EXPECT_EQ(g_RunnerState.exitCode, 0) << c.label;
   }
 }
 

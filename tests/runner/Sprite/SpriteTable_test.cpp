@@ -2,6 +2,7 @@
 // offsets, names through deletions, masks from the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runner/Graphics/Texture.h"
@@ -9,6 +10,7 @@
 #include "runner/Sprite/Sprite.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
+#include "tests/runner/Sprite/VectorFixture.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -164,6 +166,29 @@ TEST_F(SpriteTableTest, DamagedCountsAndOffsetsAreRefusedOrDropped) {
   }
 }
 
+TEST_F(SpriteTableTest, ANameReferenceOfZeroIsNoName) {
+  sprfix::SpriteFile f;
+  f.sprites = {sprfix::Strip("spr_a", 3, 2, 0, 0), sprfix::Strip("spr_b", 1, 1, 0, 0)};
+  ASSERT_TRUE(f.Build());
+  f.PutU32(f.Named("SPRT/0"), 0);
+  // What a read of offset 0 would take for a name: "FORM" and the size bytes up to their first NUL.
+  const auto* start = reinterpret_cast<const char*>(f.file.bytes.data());
+  const std::string atStart(start, std::find(start, start + f.file.bytes.size(), '\0'));
+  ASSERT_EQ(atStart.compare(0, 4, "FORM"), 0);
+  ASSERT_TRUE(f.LoadSprites());
+  const CSprite* sp = Sprite_Data(0);
+  ASSERT_NE(sp, nullptr) << "the sprite is still read";
+  EXPECT_EQ(sp->width, 3);
+  EXPECT_EQ(sp->height, 2);
+  EXPECT_STREQ(Sprite_Name(0), "");
+  ASSERT_NE(sp->name, nullptr);
+  EXPECT_STREQ(sp->name, "");
+  EXPECT_EQ(Sprite_Find(atStart.c_str()), -1);
+  EXPECT_EQ(Sprite_Find("FORM"), -1);
+  EXPECT_EQ(Sprite_Find("spr_b"), 1);
+  EXPECT_STREQ(Sprite_Name(1), "spr_b");
+}
+
 TEST_F(SpriteTableTest, DeletingKeepsEveryOtherNameFindable) {
   sprfix::SpriteFile f;
   std::vector<std::string> names;
@@ -251,6 +276,44 @@ TEST_F(SpriteTableTest, AnInvalidSkeletonIsReportedAndKept) {
   const std::string bangs(77, '!');
   EXPECT_EQ(consoles_.Main(), bangs + "\n" + bangs + "\nSpine Error Detected: spr_spine - atlas holds no page\n" +
                                   bangs + "\n" + bangs + "\n");
+}
+
+TEST_F(SpriteTableTest, TexturesAreMadeOnlyForFramesTheSpriteHolds) {
+  // A skeleton's frame count is 2147483647: one texture slot per counted frame would be 8 GB.
+  sprfix::SpriteFile f;
+  datafile::SpriteDef skeleton = sprfix::Strip("spr_spine", 4, 4, 0, 0);
+  skeleton.extendedHeader = true;
+  skeleton.kind = 2;
+  skeleton.body = std::vector<uint8_t>(24, 0);
+  datafile::SpriteDef vector = sprfix::Strip("spr_vec", 1, 1, 0, 0);
+  vector.extendedHeader = true;
+  vector.kind = 1;
+  std::vector<uint8_t> body = {6, 0, 0, 0};
+  const auto data = vecfix::Data(vecfix::Square{});
+  body.insert(body.end(), data.begin(), data.end());
+  vector.body = body;
+  f.secondGeneration = false;
+  f.sprites = {skeleton, vector, sprfix::Strip("spr_strip", 2, 2, 0, 2)};
+  f.items = {{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0}, {2, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0}};
+  f.pages = {{0, 0, datafile::RawImage(4, 2, texfix::Numbered(4, 2))}};
+  ASSERT_TRUE(f.Build()) << f.file.error;
+  ASSERT_TRUE(f.Load()) << g_GameFile.corruption;
+  ASSERT_EQ(Sprite_Data(0)->frameCount, 2147483647);
+  ASSERT_EQ(Sprite_Data(1)->kind, kSpriteKind_Vector);
+  ASSERT_EQ(Sprite_Data(1)->frameCount, 1);
+  Sprite_InitTextures();
+  for (int32_t i = 0; i < 3; ++i) {
+    const CSprite* sp = Sprite_Data(i);
+    EXPECT_TRUE(sp->textures.empty()) << Sprite_Name(i) << " holds " << sp->textures.size();
+    EXPECT_TRUE(sp->bitmaps.empty()) << Sprite_Name(i);
+  }
+  EXPECT_EQ(Sprite_Data(0)->GetFrameTexture(0), -1);
+  EXPECT_EQ(Sprite_Data(0)->GetFrameTexture(2147483646), -1);
+  EXPECT_EQ(Sprite_Data(1)->GetFrameTexture(0), -1);
+  // The strip still draws from its items in the file.
+  EXPECT_EQ(Sprite_Data(2)->pageItems.size(), 2u);
+  EXPECT_EQ(Sprite_Data(2)->ownsPageItems, 0);
+  EXPECT_NE(Sprite_Data(2)->GetFrameTexture(1), -1);
 }
 
 }  // namespace
