@@ -1,7 +1,8 @@
 #pragma once
 // The interpreter's own records: the code buffer with its pre-decoded tables, the execution frame,
-// the call record on the VM stack, and what the handler files share. Only the interpreter's files
-// and its tests include this.
+// the call record on the VM stack, and what the handler files share. The interpreter's files, its
+// tests and the other readers of instruction words (the loader's opcode conversion, the debugger's
+// link) include this.
 #include <cstdint>
 #include <cstring>
 
