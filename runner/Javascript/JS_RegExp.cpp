@@ -59,10 +59,10 @@ void ReportFailure(int code, const char* unknownText) {
   DebugConsole->Output("%s", text);
 }
 
-void PutLastIndex(TBObjectBase* regexp, double value, bool throwFlag) {
+bool PutLastIndex(TBObjectBase* regexp, double value, bool throwFlag) {
   JS_Temp v;
   RValue_SetReal(&v.v, value);
-  JS_Put(regexp, &v.v, "lastIndex", throwFlag);
+  return JS_Put(regexp, &v.v, "lastIndex", throwFlag);
 }
 
 // The start of a search: "lastIndex" for a global expression, else 0.
@@ -244,7 +244,9 @@ int32_t JS_RegExp_MatchFrom(TBObjectBase* regexp, const char* text, int32_t leng
     PutLastIndex(regexp, 0, false);
     return -1;
   }
-  PutLastIndex(regexp, (*vector)[1], true);
+  // A "lastIndex" that cannot be written has thrown: the match is not answered, so no caller goes
+  // on searching (or builds a result) past the throw.
+  if (!PutLastIndex(regexp, (*vector)[1], true)) return -1;
   return (*vector)[1];
 }
 

@@ -94,7 +94,8 @@ std::vector<int> JS_RegExp_Vector(TBObjectBase* regexp, int32_t minimum);
 int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, int32_t start, std::vector<int>* vector,
                        int32_t* pairs, const char* unknownText);
 // The match-from routine of match and replace: JS_RegExp_Find that writes "lastIndex" as exec
-// does (the match end, or 0 when the start leaves the text); the end of the match or -1.
+// does (the match end, or 0 when the start leaves the text); the end of the match or -1 (also
+// when writing the match end threw).
 int32_t JS_RegExp_MatchFrom(TBObjectBase* regexp, const char* text, int32_t length, int32_t start,
                             std::vector<int>* vector, int32_t* pairs);
 bool JS_RegExp_Global(TBObjectBase* regexp);

@@ -30,6 +30,38 @@ bool TextOf(const RValue* value, std::string* out) {
   return answer == JS_DONE;
 }
 
+// Whether a value was thrown since the count was `before` and is still pending.
+bool Threw(uint32_t before) { return JS_ThrowCount() != before && g_JSException.pending; }
+
+// The bytes a UTF-8 character with this lead byte takes (1 for a byte that leads none).
+size_t LeadLength(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return lead < 0xF8 ? 4 : 1;
+}
+
+// Whether a character of the text starts at `at` (the end counts). A continuation byte no lead
+// before it reaches, such as a lone byte split off a character, is a character of its own.
+bool CharacterStartsAt(const std::string& text, size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((byte(at) & 0xC0) != 0x80) return true;
+  for (size_t back = 1; back <= 3 && back <= at; ++back) {
+    if ((byte(at - back) & 0xC0) != 0x80) return LeadLength(byte(at - back)) <= back;
+  }
+  return true;
+}
+
+// The first occurrence of t in the text that starts and ends on character boundaries, or npos.
+// The byte search stays; a hit inside a character is passed over and the search goes on.
+size_t FindCharacters(const std::string& text, const std::string& t) {
+  for (size_t at = text.find(t); at != std::string::npos; at = text.find(t, at + 1)) {
+    if (CharacterStartsAt(text, at) && CharacterStartsAt(text, at + t.size())) return at;
+  }
+  return std::string::npos;
+}
+
 // The argument when it is a RegExp, else a new one made of it (held by `holder`).
 TBObjectBase* RegExpOf(const RValue* argument, JS_Temp* holder) {
   TBObjectBase* object = JS_AsObject(argument);
@@ -143,8 +175,7 @@ bool CallReplacement(const RValue* function, std::vector<RValue>& args, std::str
 void ReplacePlain(RValue* result, const std::string& text, int argc, RValue* args) {
   std::string t;
   if (!TextOf(JS_Arg(argc, args, 0), &t)) return;
-  // Valid UTF-8 never matches inside a character, so a byte search finds character positions.
-  const size_t at = text.empty() ? std::string::npos : text.find(t);
+  const size_t at = text.empty() ? std::string::npos : FindCharacters(text, t);
   if (at == std::string::npos) {
     JS_SetText(result, text);
     return;
@@ -180,10 +211,13 @@ void ReplaceRegExp(RValue* result, const std::string& text, TBObjectBase* regexp
     RValue_SetReal(&zero.v, 0);
     JS_Put(regexp, &zero.v, "lastIndex", false);
   }
+  const uint32_t throwsBefore = JS_ThrowCount();
   for (int32_t start = 0;;) {
     MatchRecord m;
     m.offsets = JS_RegExp_Vector(regexp, kExecVector);
     const int32_t end = JS_RegExp_MatchFrom(regexp, text.data(), length, start, &m.offsets, &m.pairs);
+    // A "lastIndex" that cannot be written throws: nothing is replaced and no replacement is called.
+    if (Threw(throwsBefore)) return;
     if (end < 0) break;
     if (static_cast<int32_t>(records.size()) < kMaxRecords) records.push_back(m);
     if (!global) break;
@@ -306,9 +340,12 @@ void JS_String_match(RValue* result, CInstance* self, CInstance*, int argc, RVal
   JS_NewArrayObject(&array.v, 8);
   int32_t previous = 0;
   bool any = false;
+  const uint32_t throwsBefore = JS_ThrowCount();
   for (;;) {
     JS_Temp match;
     JS_RegExp_exec(&match.v, reinterpret_cast<CInstance*>(regexp), nullptr, 1, &textValue.v);
+    // exec's throw ends the method: the exception passes on instead of the loop going round.
+    if (Threw(throwsBefore)) return;
     TBObjectBase* found = JS_AsObject(&match.v);
     if (found == nullptr) break;
     any = true;

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/Code/CCode.h"
+#include "runner/Code/Function.h"
+#include "runner/Code/VM.h"
 #include "runner/Javascript/JS_Standard.h"
+#include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
+#include "tools/datafile/Bytecode.h"
 
 namespace {
 
@@ -302,6 +308,174 @@ TEST_F(JSRegExpTest, Split) {
   Held blank;
   CallMethod(Text(""), "split", {*empty}, &blank);
   EXPECT_EQ(GetNumber(blank.Object(), "length"), 0.0);
+}
+
+// A plain search text is found only where it starts and ends on characters of the text: a lone
+// byte split off a character is no character of a text that holds the whole one.
+TEST_F(JSRegExpTest, ReplacePlainMatchesWholeCharacters) {
+  Str empty("");
+  Held bytes;
+  CallMethod(Text("\xC3\xA9"), "split", {*empty}, &bytes);
+  ASSERT_EQ(Dump(bytes), "\xC3|\xA9");
+  Held second;
+  JS_Get(bytes.Object(), &second.v, "1");
+  Str dash("-");
+  EXPECT_EQ(Replace("\xC3\xA9", second.v, *dash), "\xC3\xA9");
+
+  struct Case {
+    const char* text;
+    const char* search;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", "\xC3", "\xC3\xA9"},                            // starts on the character, ends inside it
+      {"x\xC3\xA9y", "\xA9y", "x\xC3\xA9y"},                       // starts inside a character
+      {"\xC3\xA9\xA9", "\xA9", "\xC3\xA9-"},                       // the hit inside is passed over, the lone byte taken
+      {"\xA9", "\xA9", "-"},                                       // a lone byte is a character of its own
+      {"\xA9xy", "x", "\xA9-y"},                                   // and leads nothing after it
+      {"\xC3\xC3\xA9", "\xC3\xA9", "\xC3-"},                       // a lead without its continuation byte
+      {"a\xE2\x82\xAC\xC3\xA9", "\xAC", "a\xE2\x82\xAC\xC3\xA9"},  // inside a three-byte character
+      {"a\xE2\x82\xAC\xC3\xA9", "\xC3\xA9", "a\xE2\x82\xAC-"},
+      {"a\xF0\x9F\x98\x80z", "\x98\x80z", "a\xF0\x9F\x98\x80z"},  // inside a four-byte character
+      {"\xC3\xA9\xC3\xA9", "\xC3\xA9", "-\xC3\xA9"},              // the first of two
+      {"\xC3\xA9", "", "-\xC3\xA9"},                              // an empty search text at the start
+  };
+  for (const Case& c : cases) {
+    Str search(c.search);
+    EXPECT_EQ(Replace(c.text, *search, *dash), c.expected) << c.text << " / " << c.search;
+  }
+  // The function receives the byte offset of the character match.
+  RValue f = Obj(JS_NewNativeFunction(&RecordArgs, 0));
+  Str a9("\xA9");
+  EXPECT_EQ(Replace("\xC3\xA9\xA9", *a9, f), std::string("\xC3\xA9") + "1");
+  EXPECT_EQ(g_Args, "\xA9,2,\xC3\xA9\xA9");
+}
+
+// exec answers no match when writing "lastIndex" throws, as it does on a frozen expression.
+TEST_F(JSRegExpTest, ExecOnAFrozenExpressionThrowsAndAnswersNull) {
+  for (const char* flags : {"g", ""}) {
+    TBObjectBase* r = Re("a", flags);
+    Held frozen;
+    CallOn("Object", "freeze", {Obj(r)}, &frozen);
+    EXPECT_EQ(Exec(r, "xa"), "null") << flags;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError")) << flags;
+    EXPECT_EQ(GetNumber(r, "lastIndex"), 0.0) << flags;
+    // Without a match nothing is written with the throw flag: no error.
+    EXPECT_EQ(Exec(r, "xyz"), "null") << flags;
+    Held none;
+    CallMethod(Text("xyz"), "match", {Obj(r)}, &none);
+    EXPECT_EQ(none.Kind(), VALUE_NULL) << flags;
+    Str dash("-");
+    EXPECT_EQ(Replace("xyz", Obj(r), *dash), "xyz") << flags;
+    EXPECT_EQ(Split("xay", {Obj(r)}), "x|y") << flags;  // split leaves "lastIndex" alone
+    EXPECT_EQ(TakeError(), "") << flags;
+  }
+}
+
+// Script code that calls match or replace inside a try block whose catch answers the thrown value.
+TBObjectBase* g_TryPattern = nullptr;
+TBObjectBase* g_TrySubject = nullptr;
+RValue g_TryReplacement;
+const char* g_TryMethod = "";
+int32_t g_TryCallAnswer = -1;
+int g_TryReplacementCalls = 0;
+
+void CountReplacement(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_TryReplacementCalls;
+  RValue_SetReal(result, 1);
+}
+
+void PatternArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
+class JSRegExpTryTest : public JSRegExpTest {
+ protected:
+  void SetUp() override {
+    JSRegExpTest::SetUp();
+    Code_Function_Free();
+    JS_RegisterInternalBuiltins(&PatternArrayLiteralStandIn);
+    // t_pattern_call(): g_TrySubject[g_TryMethod](g_TryPattern, g_TryReplacement).
+    RegisterBuiltinFunction("t_pattern_call", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      Held method;
+      JS_Get(g_TrySubject, &method.v, g_TryMethod);
+      RValue args[] = {Obj(g_TryPattern), g_TryReplacement};
+      g_TryCallAnswer = JS_CallFunction(g_TrySubject, result, method.v.pObject, 2, args);
+    }, 0);
+    g_TryCallAnswer = -1;
+    g_TryReplacementCalls = 0;
+  }
+  void TearDown() override {
+    programs_.clear();
+    Code_Function_Free();
+    VM_Free();
+    JSTest::TearDown();
+  }
+  // try { t_pattern_call(); return 1 } catch (e) { return e }
+  RValue RunCaught() {
+    const std::string head =
+        "pushint -1\npushint 0\ncall.i @@try_hook@@ 2\npopz.v\ncall.i t_pattern_call 0\npopz.v\npush.d 1\nret.d";
+    const size_t catchAt = datafile::AssembleBytecode(head, vmtest::RegisteredBuiltin).bytes.size();
+    const std::string text = "pushint -1\npushint " + std::to_string(catchAt) + head.substr(head.find("\ncall.i")) +
+                             "\ncall.i @@finish_catch@@ 0\npopz.v\nret.v";
+    datafile::AssembledCode code = vmtest::AssembleWithBuiltins(text);
+    programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_js"));
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+    VM_ExecCode(programs_.back()->unit.get(), nullptr, nullptr, &result);
+    return result;
+  }
+  // text.method(global /a/ with "lastIndex" locked, replacement) inside the try: the TypeError
+  // reaches the catch.
+  void ExpectCaughtTypeError(const char* method, bool freeze, bool function) {
+    TBObjectBase* r = Re("a", "g");
+    Held locked;
+    if (freeze) {
+      CallOn("Object", "freeze", {Obj(r)}, &locked);
+    } else {
+      TBObjectBase* descriptor = NewObject();
+      RValue no = jstest::Bool(false);
+      JS_DefineValue(descriptor, "writable", &no, JS_ATTR_ALL);
+      Str name("lastIndex");
+      CallOn("Object", "defineProperty", {Obj(r), *name, Obj(descriptor)}, &locked);
+    }
+    ASSERT_EQ(TakeError(), "");
+    Str dash("-");
+    g_TryPattern = r;
+    g_TrySubject = Text("aaa");
+    g_TryMethod = method;
+    g_TryReplacement = function ? Obj(JS_NewNativeFunction(&CountReplacement, 0)) : *dash;
+    g_TryCallAnswer = -1;
+    g_TryReplacementCalls = 0;
+    Held caught;
+    caught.v = RunCaught();
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(g_TryCallAnswer, JS_EXCEPTION);
+    ASSERT_EQ(caught.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(GetText(caught.Object(), "name"), "TypeError");
+    EXPECT_EQ(g_TryReplacementCalls, 0);
+    EXPECT_EQ(GetNumber(r, "lastIndex"), 0.0);
+    EXPECT_FALSE(g_JSException.pending);
+  }
+  std::vector<std::unique_ptr<vmtest::Program>> programs_;
+};
+
+// A global expression whose "lastIndex" cannot be written: the first match's write throws, and the
+// method ends there with the TypeError for the catch, calling no replacement.
+TEST_F(JSRegExpTryTest, AThrowingLastIndexEndsMatchAndReplace) {
+  struct Case {
+    const char* method;
+    bool freeze;  // else "lastIndex" alone is made read-only
+    bool function;
+  };
+  const Case cases[] = {
+      {"match", true, false},    {"match", false, false}, {"replace", true, false},
+      {"replace", false, false}, {"replace", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + (c.freeze ? " frozen" : " read-only") + (c.function ? " function" : ""));
+    ExpectCaughtTypeError(c.method, c.freeze, c.function);
+  }
 }
 
 }  // namespace
