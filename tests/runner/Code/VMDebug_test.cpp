@@ -162,6 +162,59 @@ TEST_F(VMBreakpointTest, ABreakTheCodeHoldsStepsOverItsOperand) {
   }
 }
 
+// Code entries that share bytes: the owner's code at 0 and a script's entry 16 bytes in (push.d 2
+// at 16, push.d 3 at 28, add at 40, ret at 44).
+const char* const kSharedCode = "push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d";
+
+// A unit whose tables are first built while a breakpoint inside its bytes is armed: they are built
+// from the real words, so the break runs the replaced instruction and the code goes on from it.
+TEST_F(VMBreakpointTest, AUnitFirstRunWhileArmedRunsTheRealInstructions) {
+  struct Case {
+    const char* what;
+    int32_t entry;   // the unit's entry offset in the bytes
+    int32_t offset;  // the breakpoint's
+    double result;
+  };
+  const Case cases[] = {
+      {"at an entry inside shared bytes, over an operand", 16, 16, 5.0},
+      {"inside the entry's code, over an operand", 16, 28, 5.0},
+      {"over a word without operands", 16, 40, 5.0},
+      {"at the last word", 16, 44, 5.0},
+      {"over an operand, in a unit of its own", 0, 0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    static int waits = 0;
+    waits = 0;
+    Code_Seams().debuggerConnected = [] { return true; };
+    VM_SetBreakHandler([] { ++waits; });
+    std::vector<uint8_t> bytes = Bytes(kSharedCode);
+    const uint32_t original = WordAt(bytes.data() + c.offset);
+    CCode unit(-1, 0);
+    unit.name = "xyl_Script_child";
+    unit.codeBytes = bytes.data();
+    unit.codeLength = static_cast<uint32_t>(bytes.size());
+    unit.entryOffset = c.entry;
+    unit.localCount = 4;
+    const size_t errorsBefore = errors_.ExitCodes().size();
+    VM_SetBreakpoint(bytes.data() + c.offset, nullptr, 0);
+    VM_ApplyBreakpointPatches();
+    RValue result;
+    RValue_InitUnset(&result);
+    VM_ExecCode(&unit, nullptr, nullptr, &result);
+    EXPECT_EQ(errors_.ExitCodes().size(), errorsBefore) << LastError();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, c.result);
+    // The build left the breakpoint armed, and the tables hold the real instruction.
+    EXPECT_EQ(WordAt(bytes.data() + c.offset), kVMBreakWord);
+    EXPECT_TRUE(VMBuffer_IsInstructionStart(unit.bytecode, c.offset));
+    VM_RemoveBreakpointPatches();
+    EXPECT_EQ(WordAt(bytes.data() + c.offset), original);
+    VM_ClearAllBreakpoints();
+  }
+}
+
 TEST_F(VMBreakpointTest, AFalseConditionRunsTheInstructionWithoutPausing) {
   static int waits = 0;
   waits = 0;

@@ -113,6 +113,8 @@ constexpr int32_t kScriptCount = 3;
 constexpr int32_t kMainIndex = 60;
 constexpr int32_t kInnerIndex = 61;
 constexpr int32_t kOuterIndex = 62;
+constexpr int32_t kOwnerIndex = 63;
+constexpr int32_t kSharedEntry = 16;  // where script 0 starts in the bytes it shares
 const char* const kScriptNames[kScriptCount] = {"xyl_Script_twice", "xyl_Script_relay", "xyl_Script_down"};
 
 std::vector<uint8_t> Packet(int32_t command, const std::vector<uint32_t>& words) {
@@ -198,6 +200,7 @@ class DebugStepTest : public vmtest::VMTest {
     Code_Function_Free();
     main_.reset();
     inner_.reset();
+    owner_.reset();
     current_ = nullptr;
     VMTest::TearDown();
   }
@@ -263,10 +266,43 @@ class DebugStepTest : public vmtest::VMTest {
 
   RValue RunMain() { return Execute(main_.get()); }
 
+  // Script 0's code moved 16 bytes into bytes that a unit of its own owns from offset 0, as the
+  // data file gives a script whose entry lies inside code that another entry starts.
+  void ShareTwiceBytes() {
+    datafile::AssembledCode head = datafile::AssembleBytecode("push.d 9\nret.d");
+    ASSERT_TRUE(head.ok()) << head.error;
+    ASSERT_EQ(head.bytes.size(), static_cast<size_t>(kSharedEntry));
+    shared_ = head.bytes;
+    shared_.insert(shared_.end(), scripts_[0].bytes.begin(), scripts_[0].bytes.end());
+    sharedLines_ = scripts_[0].lineTable;
+    for (size_t at = 0; at + 8 <= sharedLines_.size(); at += 8) {
+      int32_t offset;
+      std::memcpy(&offset, sharedLines_.data() + at, 4);
+      offset += kSharedEntry;
+      std::memcpy(sharedLines_.data() + at, &offset, 4);
+    }
+    owner_ = std::make_unique<CCode>(kOwnerIndex, 0);
+    owner_->name = "xyl_Script_owner";
+    owner_->codeBytes = shared_.data();
+    owner_->codeLength = static_cast<uint32_t>(shared_.size());
+    CCode* twice = CScript_GetCode(Script_Data(0));
+    ASSERT_NE(twice, nullptr);
+    ASSERT_EQ(twice->bytecode, nullptr);
+    twice->codeBytes = shared_.data();
+    twice->codeLength = static_cast<uint32_t>(shared_.size());
+    twice->entryOffset = kSharedEntry;
+    VMBuffer_Free(twice->lineTable);
+    twice->lineTable = VMBuffer_Wrap(sharedLines_.data(), static_cast<int32_t>(sharedLines_.size()));
+  }
+  static void SendBreakpoint(uint64_t handle) {
+    Send(9, {1, static_cast<uint32_t>(handle), static_cast<uint32_t>(handle >> 32), 1});
+  }
+
   static inline DebugStepTest* current_ = nullptr;
   BuiltUnit scripts_[kScriptCount];
   BuiltUnit mainUnit_, innerUnit_;
-  std::unique_ptr<CCode> main_, inner_;
+  std::unique_ptr<CCode> main_, inner_, owner_;
+  std::vector<uint8_t> shared_, sharedLines_;
   std::unique_ptr<ScriptImage> image_;
   std::vector<std::string> stops_;
   std::vector<int32_t> answers_;
@@ -315,6 +351,19 @@ TEST_F(DebugStepTest, StepsStopAtNewLinesAtTheLevelsTheirKindAsksFor) {
     EXPECT_TRUE(answers_.empty());
     g_VMStepRequest = VMStepRequest{};
   }
+}
+
+// A script first called while a breakpoint at its entry inside shared bytes is armed: its tables
+// are built from the real words, so it stops there and then runs its own instructions.
+TEST_F(DebugStepTest, AScriptFirstCalledWhileArmedInsideSharedBytesRunsItsRealInstructions) {
+  ShareTwiceBytes();
+  SendBreakpoint(Debug_CodeHandle(kOwnerIndex) + kSharedEntry);
+  ASSERT_NE(VM_FindBreakpoint(shared_.data() + kSharedEntry), nullptr) << consoles_.Debug();
+  VM_ApplyBreakpointPatches();
+  RValue result = RunMain();
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(stops_, std::vector<std::string>{"xyl_Script_twice:1@16"});
 }
 
 TEST_F(DebugStepTest, TheStepRecordsTheHeldPositionAsTheStopTestMeasuresIt) {
