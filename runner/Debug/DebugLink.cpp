@@ -508,9 +508,8 @@ bool ReadCommand(int32_t command, DebugPacketReader* in, IBuffer* reply) {
 }
 
 // A breakpoint address is a code handle plus a byte offset; it must land on an instruction of
-// that unit's bytes. The unit's instruction tables are built here, from the bytes as they are
-// without patches: built later, with a break word over an instruction that has operands, they
-// would take the operands for instructions.
+// that unit's bytes. The list can come while the patches are applied (the "Debugger Thread"
+// serves the link without removing them), so the walk reads the real words.
 uint8_t* BreakpointAddress(uint64_t handle) {
   const uint64_t high = handle >> 32;
   if (high == 0 || high > 0x7FFFFFFFu) return nullptr;
@@ -520,14 +519,8 @@ uint8_t* BreakpointAddress(uint64_t handle) {
     if (unit->index != codeIndex || !unit->HasBytecode() || unit->entryOffset != 0) continue;
     if (offset > unit->codeLength - 4) return nullptr;
     uint32_t at = 0;
-    while (at < offset) {
-      uint32_t word = 0;
-      std::memcpy(&word, unit->codeBytes + at, 4);
-      at += 4 + VM_OperandSize(word);
-    }
+    while (at < offset) at += 4 + VM_OperandSize(VM_RealWord(unit->codeBytes + at));
     if (at != offset) return nullptr;
-    if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
-    VMBuffer_BuildTables(unit->bytecode);
     return const_cast<uint8_t*>(unit->codeBytes) + offset;
   }
   return nullptr;

@@ -132,6 +132,38 @@ TEST_F(VMBreakpointTest, ClearingAnArmedBreakpointPutsTheInstructionBack) {
   EXPECT_EQ(WordAt(code.data() + 12), original);
 }
 
+// The real word: the saved one where an armed break word stands, else what the code holds.
+TEST_F(VMBreakpointTest, TheRealWordIsTheSavedOneWhereABreakpointIsArmed) {
+  std::vector<uint8_t> code = Bytes("push.d 1\nret.d\nword 0xffff0000\nret.d");
+  const uint32_t push = WordAt(code.data());
+  const uint32_t ret = WordAt(code.data() + 12);
+  VM_SetBreakpoint(code.data(), nullptr, 0);
+  VM_SetBreakpoint(code.data() + 16, nullptr, 0);  // over a break word of the code's own
+  struct Case {
+    const char* what;
+    int32_t offset;
+    bool armed;
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {"an armed breakpoint", 0, true, push},
+      {"the same breakpoint, disarmed", 0, false, push},
+      {"no breakpoint", 12, true, ret},
+      {"the code's own break word under a breakpoint", 16, true, kVMBreakWord},
+      {"the code's own break word, disarmed", 16, false, kVMBreakWord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.armed) {
+      VM_ApplyBreakpointPatches();
+    } else {
+      VM_RemoveBreakpointPatches();
+    }
+    EXPECT_EQ(VM_RealWord(code.data() + c.offset), c.word);
+  }
+  VM_RemoveBreakpointPatches();
+}
+
 TEST_F(VMBreakpointTest, ABreakWithADebuggerPausesAndThenRunsTheReplacedInstruction) {
   static int waits = 0;
   waits = 0;

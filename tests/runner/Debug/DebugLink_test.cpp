@@ -492,6 +492,48 @@ TEST_F(DebugLinkTest, ABreakpointIsACodeHandlePlusTheOffsetOfAnInstruction) {
   EXPECT_EQ(VM_FindBreakpoint(bytes + 8), nullptr);
 }
 
+// The "Debugger Thread" serves the link with the patches applied: a list that comes then is
+// checked against the real instruction words, not against the break words standing in the code.
+TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheRealWords) {
+  // push.d 1 at 0, ret.d at 12, push.d 2 at 16, push.d 3 at 28, add.d.d at 40, ret.d at 44.
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d");
+  ASSERT_TRUE(code.ok()) << code.error;
+  std::vector<uint8_t> bytes = code.bytes;
+  CCode unit(701, 0);
+  unit.codeBytes = bytes.data();
+  unit.codeLength = static_cast<uint32_t>(bytes.size());
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  auto send = [&](uint32_t offset) {
+    const uint64_t h = Debug_CodeHandle(701) + offset;
+    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  };
+  // Armed over an instruction with operands, and over the first one.
+  send(16);
+  send(0);
+  ASSERT_NE(VM_FindBreakpoint(bytes.data() + 16), nullptr);
+  VM_ApplyBreakpointPatches();
+  struct Case {
+    uint32_t offset;
+    bool instruction;
+  };
+  const Case cases[] = {
+      {28, true},  {40, true},  {44, true},  {12, true},   // after the patched words
+      {20, false}, {24, false}, {4, false},  {8, false},   // the patched instructions' operands
+      {32, false}, {36, false},                            // an operand after them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    send(c.offset);
+    EXPECT_EQ(VM_FindBreakpoint(bytes.data() + c.offset) != nullptr, c.instruction) << consoles.Debug();
+  }
+  // Armed once more and put back: every break word stood on an instruction.
+  VM_ApplyBreakpointPatches();
+  VM_RemoveBreakpointPatches();
+  EXPECT_EQ(bytes, code.bytes);
+  Debug_ClearBreakpoints();
+}
+
 // ---- the writers --------------------------------------------------------------------------
 
 std::vector<uint8_t> Written(const IBuffer& b) { return {b.m_pData, b.m_pData + b.m_Position}; }
