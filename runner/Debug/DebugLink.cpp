@@ -507,16 +507,18 @@ bool ReadCommand(int32_t command, DebugPacketReader* in, IBuffer* reply) {
   }
 }
 
-// A breakpoint address is a code handle plus a byte offset; it must land on an instruction of
-// that unit's bytes. The list can come while the patches are applied (the "Debugger Thread"
-// serves the link without removing them), so the walk reads the real words.
+// A breakpoint address is a code identity plus a byte offset; it must land on an instruction of
+// the bytes of the unit that identity names (the owner of bytes other entries share). The list
+// can come while the patches are applied (the "Debugger Thread" serves the link without removing
+// them), so the walk reads the real words.
 uint8_t* BreakpointAddress(uint64_t handle) {
   const uint64_t high = handle >> 32;
   if (high == 0 || high > 0x7FFFFFFFu) return nullptr;
   const int32_t codeIndex = static_cast<int32_t>(high - 1);
   const uint32_t offset = static_cast<uint32_t>(handle);
   for (CCode* unit = Code_ListHead(); unit != nullptr; unit = unit->next) {
-    if (unit->index != codeIndex || !unit->HasBytecode() || unit->entryOffset != 0) continue;
+    if (unit->index != codeIndex || !unit->HasBytecode()) continue;
+    if (Debug_CodeIdentity(unit) != Debug_CodeHandle(unit->index)) continue;
     if (offset > unit->codeLength - 4) return nullptr;
     uint32_t at = 0;
     while (at < offset) at += 4 + VM_OperandSize(VM_RealWord(unit->codeBytes + at));

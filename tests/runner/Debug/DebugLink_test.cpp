@@ -492,6 +492,53 @@ TEST_F(DebugLinkTest, ABreakpointIsACodeHandlePlusTheOffsetOfAnInstruction) {
   EXPECT_EQ(VM_FindBreakpoint(bytes + 8), nullptr);
 }
 
+// An entry inside bytes another entry starts has that entry's identity (the lowest code index should
+// two start them); an entry whose bytes no entry starts keeps its own, and takes breakpoints by it.
+TEST_F(DebugLinkTest, AnEntryInsideSharedBytesHasTheIdentityOfTheEntryThatStartsThem) {
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\nret.d");
+  ASSERT_TRUE(code.ok()) << code.error;
+  std::vector<uint8_t> shared = code.bytes;
+  std::vector<uint8_t> alone = code.bytes;
+  auto unit = [](int32_t index, std::vector<uint8_t>& bytes, int32_t entry) {
+    auto u = std::make_unique<CCode>(index, 0);
+    u->codeBytes = bytes.data();
+    u->codeLength = static_cast<uint32_t>(bytes.size());
+    u->entryOffset = entry;
+    return u;
+  };
+  const auto second = unit(712, shared, 0);
+  const auto child = unit(713, shared, 16);
+  const auto first = unit(711, shared, 0);
+  const auto orphan = unit(714, alone, 16);
+  struct Case {
+    const char* what;
+    const CCode* unit;
+    uint64_t identity;
+  };
+  const Case cases[] = {
+      {"an entry at offset 0", first.get(), Debug_CodeHandle(711)},
+      {"a second entry at offset 0 of the same bytes", second.get(), Debug_CodeHandle(712)},
+      {"an entry inside them", child.get(), Debug_CodeHandle(711)},
+      {"an entry inside bytes no entry starts", orphan.get(), Debug_CodeHandle(714)},
+      {"no unit", nullptr, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Debug_CodeIdentity(c.unit), c.identity) << c.what;
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  for (uint64_t h : {Debug_CodeHandle(711) + 16, Debug_CodeHandle(714) + 16}) {
+    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  }
+  EXPECT_NE(VM_FindBreakpoint(shared.data() + 16), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(alone.data() + 16), nullptr);
+  // The entry inside has no identity of its own to name them by.
+  consoles.Clear();
+  const uint64_t h = Debug_CodeHandle(713) + 32;
+  const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_NE(consoles.Debug().find("0x2ca00000020 names no instruction"), std::string::npos) << consoles.Debug();
+  Debug_ClearBreakpoints();
+}
+
 // The "Debugger Thread" serves the link with the patches applied: a list that comes then is
 // checked against the real instruction words, not against the break words standing in the code.
 TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheRealWords) {

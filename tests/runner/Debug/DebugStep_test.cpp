@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -364,6 +365,101 @@ TEST_F(DebugStepTest, AScriptFirstCalledWhileArmedInsideSharedBytesRunsItsRealIn
   EXPECT_FALSE(Failed()) << LastError();
   EXPECT_EQ(result.val, 3.0);
   EXPECT_EQ(stops_, std::vector<std::string>{"xyl_Script_twice:1@16"});
+}
+
+// The SCRT section of the game-structure packet: per script its code index, its code identity and
+// where it starts (identity + offset in shared bytes; 0 without code); and whether the CODE section
+// sent the bytes of the code index given.
+struct ScriptEntry {
+  int32_t code = -1;
+  uint64_t identity = 0, start = 0;
+};
+struct Structure {
+  std::map<std::string, ScriptEntry> scripts;
+  std::map<int32_t, std::vector<uint8_t>> codeBytes;
+  bool failed = true;
+};
+Structure ReadStructure() {
+  Buffer_Standard reply(256, eBuffer_Grow, 1);
+  Debug_SendGameStructure(nullptr, &reply);
+  Structure out;
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 24);
+  std::string text;
+  EXPECT_EQ(in.U32(), 0x434F4445u);  // CODE
+  const uint32_t codes = in.U32();
+  for (uint32_t i = 0; i < codes && !in.Failed(); ++i) {
+    const int32_t index = in.S32();
+    in.Text(&text);
+    const uint32_t n = in.U32();
+    const uint8_t* bytes = nullptr;
+    if (!in.Bytes((n + 3) & ~3u, &bytes)) break;
+    if (n > 0) out.codeBytes[index].assign(bytes, bytes + n);
+  }
+  EXPECT_EQ(in.U32(), 0x4F424A5Fu);  // OBJ_
+  EXPECT_EQ(in.U32(), 0u);           // no objects here
+  EXPECT_EQ(in.U32(), 0x53435254u);  // SCRT
+  const uint32_t scripts = in.U32();
+  for (uint32_t i = 0; i < scripts && !in.Failed(); ++i) {
+    ScriptEntry e;
+    e.code = in.S32();
+    if (e.code >= 0) {
+      e.identity = in.U64();
+      e.start = in.U64();
+    }
+    in.Text(&text);
+    out.scripts[text] = e;
+  }
+  EXPECT_EQ(in.U32(), 0x46554E43u);  // FUNC follows
+  out.failed = in.Failed();
+  return out;
+}
+
+// The held state's code identity and pc.
+uint64_t g_HeldCode = 0;
+uint32_t g_HeldPc = 0;
+void WriteTheHeldPosition() {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  Debug_WritePausedState(&reply, 0);
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 0);
+  g_HeldCode = in.U64();
+  g_HeldPc = in.U32();
+}
+
+// A script whose entry lies inside bytes another entry owns is known by the owner's identity:
+// announced at that identity + its entry offset, a breakpoint there is taken, and the held state
+// names the same place.
+TEST_F(DebugStepTest, AScriptInsideSharedBytesIsKnownByTheIdentityOfTheirOwner) {
+  ShareTwiceBytes();
+  const uint64_t owner = Debug_CodeHandle(kOwnerIndex);
+  const Structure structure = ReadStructure();
+  ASSERT_FALSE(structure.failed);
+  ASSERT_EQ(structure.scripts.count("twice"), 1u);
+  const ScriptEntry& twice = structure.scripts.at("twice");
+  EXPECT_EQ(twice.code, 0);
+  EXPECT_EQ(twice.identity, owner);
+  EXPECT_EQ(twice.start, owner + kSharedEntry);
+  // The owner's entry carries the bytes; the script's carries none.
+  EXPECT_EQ(structure.codeBytes.count(0), 0u);
+  ASSERT_EQ(structure.codeBytes.count(kOwnerIndex), 1u);
+  EXPECT_EQ(structure.codeBytes.at(kOwnerIndex), shared_);
+  // Scripts that own their bytes keep their own identity.
+  ASSERT_EQ(structure.scripts.count("relay"), 1u);
+  EXPECT_EQ(structure.scripts.at("relay").identity, Debug_CodeHandle(1));
+  EXPECT_EQ(structure.scripts.at("relay").start, Debug_CodeHandle(1));
+
+  consoles_.Clear();
+  SendBreakpoint(twice.start);
+  EXPECT_EQ(consoles_.Debug().find("names no instruction"), std::string::npos) << consoles_.Debug();
+  ASSERT_NE(VM_FindBreakpoint(shared_.data() + kSharedEntry), nullptr);
+  VM_ApplyBreakpointPatches();
+  onStop_ = WriteTheHeldPosition;
+  g_HeldCode = 0;
+  RValue result = RunMain();
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(g_HeldCode, owner);
+  EXPECT_EQ(g_HeldCode + g_HeldPc, twice.start);
 }
 
 TEST_F(DebugStepTest, TheStepRecordsTheHeldPositionAsTheStopTestMeasuresIt) {
