@@ -784,17 +784,24 @@ bool Debug_WaitWhilePaused() {
   // Code the link itself runs (an evaluation) never holds the game: the link is busy answering.
   if (link.servicing.load() > 0 || !Runner_IsMainThread()) return false;
   g_RunnerGlobals.debuggerPaused = true;
+  // The profiler records nothing while the game is held; it records again from the next frame.
+  Profiler_SetSuspended(true);
+  bool step = false;
   while (link.server != nullptr) {
     UpdatePick();
     link.frameStart = Timing_GetMicroseconds();
     Win32_PumpMessages();
     PollServer();
-    if (g_VMStepRequest.mode >= 0) return true;
+    if (g_VMStepRequest.mode >= 0) {
+      step = true;
+      break;
+    }
     if (!g_RunnerGlobals.debuggerPaused || !link.connected || g_RunnerState.quitRequested) break;
     Timing_SleepMicroseconds(1000);
   }
-  g_RunnerGlobals.debuggerPaused = false;
-  return false;
+  Profiler_SetSuspended(false);
+  if (!step) g_RunnerGlobals.debuggerPaused = false;
+  return step;
 }
 
 void Debugger_ServiceFromVM() {

@@ -35,6 +35,7 @@
 #include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Path/Path.h"
 #include "runner/Support/CDS_Grid.h"
@@ -367,6 +368,36 @@ TEST_F(DebugLinkTest, TheDebuggerThreadServesTheLinkWhileTheMainThreadWaits) {
   ASSERT_NE(json.root(), nullptr) << text;
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 1)), -1);
+}
+
+// A hold suspends the profiler: the frame it holds records nothing more, and the next frame
+// records again. A wait that does not hold (off the main thread) leaves the profiler alone.
+TEST_F(DebugLinkTest, TheProfilerRecordsNothingWhileTheGameIsHeld) {
+  Debugger_InitRemoteInterface();  // a server without a debugger: the hold ends after one round
+  struct Case {
+    const char* what;
+    bool mainThread;
+    bool activeAfter;
+  };
+  const Case cases[] = {{"held", true, false}, {"not held, off the main thread", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiler_Init(nullptr, 0, false);
+    Profiler_SetEnabled(true);
+    Profiler_FrameBegin();
+    ASSERT_TRUE(g_ProfilerActive);
+    if (!c.mainThread) g_RunnerState.mainThreadId += 1;
+    EXPECT_FALSE(Debug_WaitWhilePaused());
+    Runner_RecordMainThread();
+    EXPECT_EQ(g_ProfilerActive, c.activeAfter);
+    EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+    Profiler_FrameEnd();
+    Profiler_FrameBegin();
+    EXPECT_TRUE(g_ProfilerActive);
+    Profiler_FrameEnd();
+    Profiler_SetEnabled(false);
+    Profiler_Free();
+  }
 }
 
 TEST_F(DebugLinkTest, OnlyWithDebugAndAllowedByTheGame) {
