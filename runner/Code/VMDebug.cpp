@@ -295,7 +295,7 @@ void Append(char* line, size_t* length, size_t capacity, const char* text) {
 
 }  // namespace
 
-void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* console) {
+void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* console) {
   if (buffer == nullptr || buffer->code == nullptr || console == nullptr) return;
   const int32_t size = buffer->size & ~3;
   for (int32_t at = 0; at < size;) {
@@ -354,8 +354,9 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
           } else {
             int32_t scope = VM_Immediate(word);
             if ((ref & 0x40000000u) != 0) scope += 100000;
-            std::snprintf(piece, sizeof piece, "$%s$",
-                          Code_Variable_GetName(VM_RunningCodeName(), scope, static_cast<int32_t>(ref & 0x0FFFFFFFu)));
+            // The listed unit's names: it is listed before it runs, while another unit or none runs.
+            const int32_t id = static_cast<int32_t>(ref & 0x0FFFFFFFu);
+            std::snprintf(piece, sizeof piece, "$%s$", Code_Variable_GetName(name, scope, id));
           }
           break;
         }

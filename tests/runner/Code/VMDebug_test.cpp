@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VariableNames.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
 namespace {
@@ -386,6 +387,53 @@ TEST_F(VMBreakpointTest, TheListingSwitchWritesTheUnitBeforeItRuns) {
   Run("push.d 1\nret.d");
   VM_SetListing(false);
   EXPECT_THAT(consoles_.Debug(), HasSubstr("ret.d"));
+}
+
+// A local in the listing is named from the locals of the unit listed, not of the unit running:
+// the listing switch lists a unit before its frame exists.
+TEST_F(VMBreakpointTest, TheListingNamesLocalsFromTheListedUnit) {
+  // A locals chunk with one table: "xyl_Script_scr_move" with locals "speed" and "dir".
+  std::vector<uint8_t> image(4, 0);
+  auto text = [&](const char* s) {
+    const auto at = static_cast<uint32_t>(image.size());
+    image.insert(image.end(), s, s + std::strlen(s) + 1);
+    return at;
+  };
+  const uint32_t code = text("xyl_Script_scr_move");
+  const uint32_t speed = text("speed");
+  const uint32_t dir = text("dir");
+  const uint32_t chunkWords[] = {1, code, 2, speed, dir};
+  std::vector<uint8_t> chunk(sizeof chunkWords);
+  std::memcpy(chunk.data(), chunkWords, chunk.size());
+  const char* error = nullptr;
+  ASSERT_TRUE(Code_Variable_LoadLocals(chunk.data(), chunk.size(), image.data(), image.size(), &error)) << error;
+  struct Case {
+    const char* what;
+    const char* name;  // the unit listed
+    bool bySwitch;     // listed by the listing switch as the unit starts
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"listed by name", "xyl_Script_scr_move", false, "$dir$"},
+      {"listed by the switch before it runs", "xyl_Script_scr_move", true, "$dir$"},
+      {"a unit without locals", "xyl_Script_other", false, "$<unknown variable>$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    consoles_.Clear();
+    Program p("push.v -7:100001\nret.v", c.name);
+    if (c.bySwitch) {
+      VM_SetListing(true);
+      RunProgram(p);
+      VM_SetListing(false);
+    } else {
+      VMBuffer* buffer = VMBuffer_Wrap(p.bytes.data(), static_cast<int32_t>(p.bytes.size()));
+      VM_Disassemble(c.name, buffer, DebugConsole);
+      VMBuffer_Free(buffer);
+    }
+    EXPECT_THAT(consoles_.Debug(), HasSubstr(std::string("push.v    ") + c.shown));
+  }
+  Code_Variable_LoadLocals(nullptr, 0, nullptr, 0, nullptr);
 }
 
 TEST_F(VMBreakpointTest, TraceNamesEveryRun) {
