@@ -105,7 +105,6 @@ struct LinkState {
   std::atomic<bool> gatherConsole{false};
   std::string consoleText;
   std::vector<Breakpoint> breakpoints;
-  std::vector<uint8_t> debugData;
   std::atomic<int32_t> servicing{0};  // inside the server's poll (on either thread)
   std::unique_ptr<Thread> thread;  // the "Debugger Thread" while a modal dialog holds the main thread
 };
@@ -938,20 +937,13 @@ void Debug_WriteSurfaceList(IBuffer* reply, bool flag) {
   for (int32_t i = 0; i < n && i < total; ++i) DebugReply_S32(reply, ids[static_cast<size_t>(i)]);
 }
 
-void Debug_SetDebugData(const uint8_t* bytes, int32_t length) {
-  if (bytes == nullptr || length <= 0) {
-    Link().debugData.clear();
-    return;
-  }
-  Link().debugData.assign(bytes, bytes + length);
-}
-
 void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
   reply->m_Position = 0;
   reply->m_UsedSize = 0;
   DebugReply_U32(reply, kNet_DebugMagic);
   DebugReply_U32(reply, 0);
-  const std::vector<uint8_t>& data = Link().debugData;
+  // The debug-data file as the start-up loaded it.
+  const std::vector<uint8_t>& data = g_GameFile.debugImage;
   if (data.empty()) {
     DebugReply_U32(reply, 0);
   } else {
@@ -983,7 +975,6 @@ void Debugger_Shutdown() {
   link.gatherConsole = false;
   ClearConsoleText();
   link.breakpoints.clear();
-  link.debugData.clear();
   VM_ClearAllBreakpoints();
   VM_SetBreakHandler(nullptr);
   VM_SetConditionEvaluator(nullptr);

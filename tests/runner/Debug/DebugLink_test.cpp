@@ -612,6 +612,38 @@ TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheR
   Debug_ClearBreakpoints();
 }
 
+// The debug-data packet carries the debug-data file the start-up loaded, unchanged; without one
+// (or with an empty one) a lone 0 word.
+TEST_F(DebugLinkTest, TheDebugDataPacketCarriesTheLoadedFile) {
+  const std::vector<uint8_t> saved = g_GameFile.debugImage;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> body;
+  };
+  const std::vector<uint8_t> file = {'D', 'B', 'U', 'G', 4, 0, 0, 0, 1, 2, 3, 4, 5};
+  const Case cases[] = {
+      {"a loaded file", file, file},
+      {"no file", {}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    consoles.Clear();
+    g_GameFile.debugImage = c.file;
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(21, {});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    const auto size = static_cast<uint32_t>(8 + c.body.size());
+    ASSERT_EQ(reply.m_Position, static_cast<int32_t>(size));
+    EXPECT_EQ(Net_ReadU32(reply.m_pData), kNet_DebugMagic);
+    EXPECT_EQ(Net_ReadU32(reply.m_pData + 4), size);
+    EXPECT_EQ(std::vector<uint8_t>(reply.m_pData + 8, reply.m_pData + size), c.body);
+    EXPECT_NE(consoles.Debug().find("Debug_SendTBDebug: packet size " + std::to_string(size) + "\n"),
+              std::string::npos);
+  }
+  g_GameFile.debugImage = saved;
+}
+
 // ---- the writers --------------------------------------------------------------------------
 
 std::vector<uint8_t> Written(const IBuffer& b) { return {b.m_pData, b.m_pData + b.m_Position}; }
