@@ -111,6 +111,12 @@ void VM_ClearBreakpoint(uint8_t* address);
 VMBreakpoint* VM_FindBreakpoint(const uint8_t* address);
 void VM_ApplyBreakpointPatches();
 void VM_RemoveBreakpointPatches();
+// The instruction word at an address as the code has it: where an armed breakpoint's break word
+// stands, the word it saved. Every walk over instructions that may be patched reads through this.
+uint32_t VM_RealWord(const uint8_t* address);
+// Builds a buffer's tables from its real instruction words, also while breakpoints inside it are
+// armed (a break word over an instruction with operands would make the operands instructions).
+void VM_BuildTablesFromRealWords(VMBuffer* buffer);
 
 // ---- step requests (written by the debugger) ------------------------------------------------
 struct VMStepRequest {

@@ -27,6 +27,17 @@ void (*g_Wait)() = NoWait;
 
 void PutWord(uint8_t* address, uint32_t word) { std::memcpy(address, &word, 4); }
 
+uint32_t WordAt(const uint8_t* address) {
+  uint32_t word;
+  std::memcpy(&word, address, 4);
+  return word;
+}
+
+// The entry's break word stands in the code (the saved word itself can be a break of the code's own).
+bool Armed(const VMBreakpoint& b) {
+  return b.address != nullptr && b.savedWord != kVMBreakWord && WordAt(b.address) == kVMBreakWord;
+}
+
 char g_LineText[256];
 
 }  // namespace
@@ -65,9 +76,7 @@ void VM_ClearBreakpoint(uint8_t* address) {
   VMBreakpoint* b = VM_FindBreakpoint(address);
   if (b == nullptr) return;
   // An armed entry puts its instruction back now: once forgotten, no later disarming would.
-  uint32_t word;
-  std::memcpy(&word, address, 4);
-  if (word == kVMBreakWord && b->savedWord != kVMBreakWord) PutWord(address, b->savedWord);
+  if (Armed(*b)) PutWord(address, b->savedWord);
   *b = VMBreakpoint{0, nullptr, nullptr, 0};
 }
 
@@ -82,6 +91,33 @@ void VM_RemoveBreakpointPatches() {
   for (int32_t i = kVMBreakpointCount - 1; i >= 0; --i) {
     if (g_Breakpoints[i].address != nullptr) PutWord(g_Breakpoints[i].address, g_Breakpoints[i].savedWord);
   }
+}
+
+uint32_t VM_RealWord(const uint8_t* address) {
+  const uint32_t word = WordAt(address);
+  if (word != kVMBreakWord) return word;
+  const VMBreakpoint* b = VM_FindBreakpoint(address);
+  return b != nullptr && Armed(*b) ? b->savedWord : word;
+}
+
+void VM_BuildTablesFromRealWords(VMBuffer* buffer) {
+  if (buffer == nullptr || buffer->handlers != nullptr) return;
+  // The armed entries inside the buffer put their saved words back for the build and are armed
+  // again after it.
+  VMBreakpoint* armed[kVMBreakpointCount];
+  int32_t count = 0;
+  if (buffer->code != nullptr) {
+    const auto begin = reinterpret_cast<uintptr_t>(buffer->code);
+    const auto end = begin + static_cast<uintptr_t>(buffer->size & ~3);
+    for (VMBreakpoint& b : g_Breakpoints) {
+      const auto at = reinterpret_cast<uintptr_t>(b.address);
+      if (at < begin || at >= end || !Armed(b)) continue;
+      PutWord(b.address, b.savedWord);
+      armed[count++] = &b;
+    }
+  }
+  VMBuffer_BuildTables(buffer);
+  for (int32_t i = 0; i < count; ++i) PutWord(armed[i]->address, kVMBreakWord);
 }
 
 uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bool reexecute) {
@@ -113,7 +149,6 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
   frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
   frame->nextIndex = index + 1;
   g_VMCurrentFrame = frame;
-  // The table may have been built while the break word was in place: the word decides.
   sp = VM_CheckedHandler(frame->buffer, at, word)(word, sp, frame->code + at + 4, frame);
   g_VMCurrentFrame = frame;
   VM_ApplyBreakpointPatches();
@@ -260,7 +295,7 @@ void Append(char* line, size_t* length, size_t capacity, const char* text) {
 
 }  // namespace
 
-void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* console) {
+void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* console) {
   if (buffer == nullptr || buffer->code == nullptr || console == nullptr) return;
   const int32_t size = buffer->size & ~3;
   for (int32_t at = 0; at < size;) {
@@ -319,8 +354,9 @@ void VM_Disassemble(const char* /*name*/, const VMBuffer* buffer, tagIConsole* c
           } else {
             int32_t scope = VM_Immediate(word);
             if ((ref & 0x40000000u) != 0) scope += 100000;
-            std::snprintf(piece, sizeof piece, "$%s$",
-                          Code_Variable_GetName(VM_RunningCodeName(), scope, static_cast<int32_t>(ref & 0x0FFFFFFFu)));
+            // The listed unit's names: it is listed before it runs, while another unit or none runs.
+            const int32_t id = static_cast<int32_t>(ref & 0x0FFFFFFFu);
+            std::snprintf(piece, sizeof piece, "$%s$", Code_Variable_GetName(name, scope, id));
           }
           break;
         }

@@ -76,7 +76,7 @@ void ReleaseRange(uint8_t* sp, uint8_t* end) {
 
 [[gnu::always_inline]] inline void SetTables(VMFrame* frame) {
   VMBuffer* buffer = frame->buffer;
-  if (buffer->handlers == nullptr) [[unlikely]] VMBuffer_BuildTables(buffer);
+  if (buffer->handlers == nullptr) [[unlikely]] VM_BuildTablesFromRealWords(buffer);
   VM_LoadLevel(frame, buffer->level);
 }
 
@@ -432,7 +432,7 @@ uint8_t* VM_CallScriptUnitSlow(CCode* unit, const char* scriptName, int32_t argc
   }
   if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
   VMBuffer* buffer = unit->bytecode;
-  if (buffer->handlers == nullptr) VMBuffer_BuildTables(buffer);
+  if (buffer->handlers == nullptr) VM_BuildTablesFromRealWords(buffer);
   const int32_t entry = unit->entryOffset;
   if (!VMBuffer_IsInstructionStart(buffer, entry)) {
     VM_FrameFault(frame, "Bytecode error - entry offset %d is not an instruction of %s", entry, VM_UnitName(unit));

@@ -33,7 +33,7 @@ constexpr int32_t kStructureVersion = 9;
 constexpr int32_t kEventTypeCount = 15;
 constexpr int32_t kLocalIdBase = 200000;
 
-uint64_t IdentityOf(const CCode* unit) { return unit != nullptr ? Debug_CodeHandle(unit->index) : 0; }
+uint64_t IdentityOf(const CCode* unit) { return Debug_CodeIdentity(unit); }
 
 // Counts as it goes and writes the count back at the end.
 class CountedSection {

@@ -105,7 +105,6 @@ struct LinkState {
   std::atomic<bool> gatherConsole{false};
   std::string consoleText;
   std::vector<Breakpoint> breakpoints;
-  std::vector<uint8_t> debugData;
   std::atomic<int32_t> servicing{0};  // inside the server's poll (on either thread)
   std::unique_ptr<Thread> thread;  // the "Debugger Thread" while a modal dialog holds the main thread
 };
@@ -507,27 +506,22 @@ bool ReadCommand(int32_t command, DebugPacketReader* in, IBuffer* reply) {
   }
 }
 
-// A breakpoint address is a code handle plus a byte offset; it must land on an instruction of
-// that unit's bytes. The unit's instruction tables are built here, from the bytes as they are
-// without patches: built later, with a break word over an instruction that has operands, they
-// would take the operands for instructions.
+// A breakpoint address is a code identity plus a byte offset; it must land on an instruction of
+// the bytes of the unit that identity names (the owner of bytes other entries share). The list
+// can come while the patches are applied (the "Debugger Thread" serves the link without removing
+// them), so the walk reads the real words.
 uint8_t* BreakpointAddress(uint64_t handle) {
   const uint64_t high = handle >> 32;
   if (high == 0 || high > 0x7FFFFFFFu) return nullptr;
   const int32_t codeIndex = static_cast<int32_t>(high - 1);
   const uint32_t offset = static_cast<uint32_t>(handle);
   for (CCode* unit = Code_ListHead(); unit != nullptr; unit = unit->next) {
-    if (unit->index != codeIndex || !unit->HasBytecode() || unit->entryOffset != 0) continue;
+    if (unit->index != codeIndex || !unit->HasBytecode()) continue;
+    if (Debug_CodeIdentity(unit) != Debug_CodeHandle(unit->index)) continue;
     if (offset > unit->codeLength - 4) return nullptr;
     uint32_t at = 0;
-    while (at < offset) {
-      uint32_t word = 0;
-      std::memcpy(&word, unit->codeBytes + at, 4);
-      at += 4 + VM_OperandSize(word);
-    }
+    while (at < offset) at += 4 + VM_OperandSize(VM_RealWord(unit->codeBytes + at));
     if (at != offset) return nullptr;
-    if (unit->bytecode == nullptr) unit->bytecode = VMBuffer_Wrap(unit->codeBytes, static_cast<int32_t>(unit->codeLength));
-    VMBuffer_BuildTables(unit->bytecode);
     return const_cast<uint8_t*>(unit->codeBytes) + offset;
   }
   return nullptr;
@@ -789,17 +783,24 @@ bool Debug_WaitWhilePaused() {
   // Code the link itself runs (an evaluation) never holds the game: the link is busy answering.
   if (link.servicing.load() > 0 || !Runner_IsMainThread()) return false;
   g_RunnerGlobals.debuggerPaused = true;
+  // The profiler records nothing while the game is held; it records again from the next frame.
+  Profiler_SetSuspended(true);
+  bool step = false;
   while (link.server != nullptr) {
     UpdatePick();
     link.frameStart = Timing_GetMicroseconds();
     Win32_PumpMessages();
     PollServer();
-    if (g_VMStepRequest.mode >= 0) return true;
+    if (g_VMStepRequest.mode >= 0) {
+      step = true;
+      break;
+    }
     if (!g_RunnerGlobals.debuggerPaused || !link.connected || g_RunnerState.quitRequested) break;
     Timing_SleepMicroseconds(1000);
   }
-  g_RunnerGlobals.debuggerPaused = false;
-  return false;
+  Profiler_SetSuspended(false);
+  if (!step) g_RunnerGlobals.debuggerPaused = false;
+  return step;
 }
 
 void Debugger_ServiceFromVM() {
@@ -936,20 +937,13 @@ void Debug_WriteSurfaceList(IBuffer* reply, bool flag) {
   for (int32_t i = 0; i < n && i < total; ++i) DebugReply_S32(reply, ids[static_cast<size_t>(i)]);
 }
 
-void Debug_SetDebugData(const uint8_t* bytes, int32_t length) {
-  if (bytes == nullptr || length <= 0) {
-    Link().debugData.clear();
-    return;
-  }
-  Link().debugData.assign(bytes, bytes + length);
-}
-
 void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
   reply->m_Position = 0;
   reply->m_UsedSize = 0;
   DebugReply_U32(reply, kNet_DebugMagic);
   DebugReply_U32(reply, 0);
-  const std::vector<uint8_t>& data = Link().debugData;
+  // The debug-data file as the start-up loaded it.
+  const std::vector<uint8_t>& data = g_GameFile.debugImage;
   if (data.empty()) {
     DebugReply_U32(reply, 0);
   } else {
@@ -981,7 +975,6 @@ void Debugger_Shutdown() {
   link.gatherConsole = false;
   ClearConsoleText();
   link.breakpoints.clear();
-  link.debugData.clear();
   VM_ClearAllBreakpoints();
   VM_SetBreakHandler(nullptr);
   VM_SetConditionEvaluator(nullptr);

@@ -108,6 +108,19 @@ uint64_t Debug_HandleOf(const void* thing, uint32_t kind) {
 
 uint64_t Debug_CodeHandle(int32_t codeIndex) { return (static_cast<uint64_t>(static_cast<uint32_t>(codeIndex)) + 1) << 32; }
 
+uint64_t Debug_CodeIdentity(const CCode* unit) {
+  if (unit == nullptr) return 0;
+  const CCode* owner = unit;
+  if (unit->entryOffset != 0 && unit->codeBytes != nullptr) {
+    // The lowest code index among the owners, should more than one entry start at the bytes.
+    for (const CCode* u = Code_ListHead(); u != nullptr; u = u->next) {
+      if (u->entryOffset != 0 || u->codeBytes != unit->codeBytes) continue;
+      if (owner == unit || u->index < owner->index) owner = u;
+    }
+  }
+  return Debug_CodeHandle(owner->index);
+}
+
 void Debug_ForgetHandles() { DebugHandle_ForgetAll(); }
 
 void Debug_WriteU64(IBuffer* reply, uint64_t value) { DebugReply_U64(reply, value); }
@@ -423,7 +436,7 @@ constexpr InstanceField kPhysics[] = {
 // The level entry of one call level.
 void WriteLevel(IBuffer* reply, const CCode* unit, int32_t pc, CInstance* self, CInstance* other, int32_t argc,
                 const RValue* args, TBObjectBase* locals) {
-  DebugReply_U64(reply, unit != nullptr ? Debug_CodeHandle(unit->index) : 0);
+  DebugReply_U64(reply, Debug_CodeIdentity(unit));
   DebugReply_U32(reply, static_cast<uint32_t>(pc));
   DebugReply_U32(reply, self != nullptr ? static_cast<uint32_t>(self->id) : 0);
   DebugReply_U32(reply, other != nullptr ? static_cast<uint32_t>(other->id) : 0);
@@ -523,7 +536,7 @@ void Debug_WritePausedState(IBuffer* reply, int32_t flags) {
   if (frame == nullptr) {
     DebugReply_U64(reply, ~uint64_t{0});
   } else {
-    DebugReply_U64(reply, frame->unit != nullptr ? Debug_CodeHandle(frame->unit->index) : 0);
+    DebugReply_U64(reply, Debug_CodeIdentity(frame->unit));
     DebugReply_U32(reply, static_cast<uint32_t>(frame->pc));
     if (GC_IsEnabled()) {
       RValue self{}, other{};

@@ -6,6 +6,7 @@
 // addresses.
 #include <cstdint>
 
+class CCode;
 class IBuffer;
 struct RValue;
 struct CInstance;
@@ -45,6 +46,10 @@ constexpr uint32_t kDebugMissing = 0xFFFFFFFFu;
 // unit's bytes is its code index + 1 in the high word, so a byte offset adds to it.
 uint64_t Debug_HandleOf(const void* thing, uint32_t kind);
 uint64_t Debug_CodeHandle(int32_t codeIndex);
+// The identity the debugger knows a unit's code by: an entry that starts inside bytes another entry
+// starts (at offset 0) has that entry's handle, so its code lies at that handle plus its entry
+// offset; any other unit has its own handle.
+uint64_t Debug_CodeIdentity(const CCode* unit);
 void Debug_ForgetHandles();
 
 void Debug_WriteValue(IBuffer* reply, const RValue* value);

@@ -59,8 +59,7 @@ void Debug_WriteConsoleOutput(IBuffer* reply);
 void Debug_WriteSurfaceList(IBuffer* reply, bool flag);
 void Debug_InitHook();
 
-// The game-structure packet and the debug-data packet, built in the reply buffer.
+// The game-structure packet and the debug-data packet (the debug-data file the start-up loaded),
+// built in the reply buffer.
 void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply);
 void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply);
-// The bytes of the debug-data file (none by default).
-void Debug_SetDebugData(const uint8_t* bytes, int32_t length);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/Code/VMInternal.h"
+#include "runner/Code/VariableNames.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
 namespace {
@@ -132,6 +133,38 @@ TEST_F(VMBreakpointTest, ClearingAnArmedBreakpointPutsTheInstructionBack) {
   EXPECT_EQ(WordAt(code.data() + 12), original);
 }
 
+// The real word: the saved one where an armed break word stands, else what the code holds.
+TEST_F(VMBreakpointTest, TheRealWordIsTheSavedOneWhereABreakpointIsArmed) {
+  std::vector<uint8_t> code = Bytes("push.d 1\nret.d\nword 0xffff0000\nret.d");
+  const uint32_t push = WordAt(code.data());
+  const uint32_t ret = WordAt(code.data() + 12);
+  VM_SetBreakpoint(code.data(), nullptr, 0);
+  VM_SetBreakpoint(code.data() + 16, nullptr, 0);  // over a break word of the code's own
+  struct Case {
+    const char* what;
+    int32_t offset;
+    bool armed;
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {"an armed breakpoint", 0, true, push},
+      {"the same breakpoint, disarmed", 0, false, push},
+      {"no breakpoint", 12, true, ret},
+      {"the code's own break word under a breakpoint", 16, true, kVMBreakWord},
+      {"the code's own break word, disarmed", 16, false, kVMBreakWord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.armed) {
+      VM_ApplyBreakpointPatches();
+    } else {
+      VM_RemoveBreakpointPatches();
+    }
+    EXPECT_EQ(VM_RealWord(code.data() + c.offset), c.word);
+  }
+  VM_RemoveBreakpointPatches();
+}
+
 TEST_F(VMBreakpointTest, ABreakWithADebuggerPausesAndThenRunsTheReplacedInstruction) {
   static int waits = 0;
   waits = 0;
@@ -159,6 +192,59 @@ TEST_F(VMBreakpointTest, ABreakTheCodeHoldsStepsOverItsOperand) {
     VM_SetInstructionLimit(0);
     EXPECT_FALSE(Failed()) << LastError();
     EXPECT_EQ(result.val, 3.0);
+  }
+}
+
+// Code entries that share bytes: the owner's code at 0 and a script's entry 16 bytes in (push.d 2
+// at 16, push.d 3 at 28, add at 40, ret at 44).
+const char* const kSharedCode = "push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d";
+
+// A unit whose tables are first built while a breakpoint inside its bytes is armed: they are built
+// from the real words, so the break runs the replaced instruction and the code goes on from it.
+TEST_F(VMBreakpointTest, AUnitFirstRunWhileArmedRunsTheRealInstructions) {
+  struct Case {
+    const char* what;
+    int32_t entry;   // the unit's entry offset in the bytes
+    int32_t offset;  // the breakpoint's
+    double result;
+  };
+  const Case cases[] = {
+      {"at an entry inside shared bytes, over an operand", 16, 16, 5.0},
+      {"inside the entry's code, over an operand", 16, 28, 5.0},
+      {"over a word without operands", 16, 40, 5.0},
+      {"at the last word", 16, 44, 5.0},
+      {"over an operand, in a unit of its own", 0, 0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    static int waits = 0;
+    waits = 0;
+    Code_Seams().debuggerConnected = [] { return true; };
+    VM_SetBreakHandler([] { ++waits; });
+    std::vector<uint8_t> bytes = Bytes(kSharedCode);
+    const uint32_t original = WordAt(bytes.data() + c.offset);
+    CCode unit(-1, 0);
+    unit.name = "xyl_Script_child";
+    unit.codeBytes = bytes.data();
+    unit.codeLength = static_cast<uint32_t>(bytes.size());
+    unit.entryOffset = c.entry;
+    unit.localCount = 4;
+    const size_t errorsBefore = errors_.ExitCodes().size();
+    VM_SetBreakpoint(bytes.data() + c.offset, nullptr, 0);
+    VM_ApplyBreakpointPatches();
+    RValue result;
+    RValue_InitUnset(&result);
+    VM_ExecCode(&unit, nullptr, nullptr, &result);
+    EXPECT_EQ(errors_.ExitCodes().size(), errorsBefore) << LastError();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, c.result);
+    // The build left the breakpoint armed, and the tables hold the real instruction.
+    EXPECT_EQ(WordAt(bytes.data() + c.offset), kVMBreakWord);
+    EXPECT_TRUE(VMBuffer_IsInstructionStart(unit.bytecode, c.offset));
+    VM_RemoveBreakpointPatches();
+    EXPECT_EQ(WordAt(bytes.data() + c.offset), original);
+    VM_ClearAllBreakpoints();
   }
 }
 
@@ -301,6 +387,53 @@ TEST_F(VMBreakpointTest, TheListingSwitchWritesTheUnitBeforeItRuns) {
   Run("push.d 1\nret.d");
   VM_SetListing(false);
   EXPECT_THAT(consoles_.Debug(), HasSubstr("ret.d"));
+}
+
+// A local in the listing is named from the locals of the unit listed, not of the unit running:
+// the listing switch lists a unit before its frame exists.
+TEST_F(VMBreakpointTest, TheListingNamesLocalsFromTheListedUnit) {
+  // A locals chunk with one table: "xyl_Script_scr_move" with locals "speed" and "dir".
+  std::vector<uint8_t> image(4, 0);
+  auto text = [&](const char* s) {
+    const auto at = static_cast<uint32_t>(image.size());
+    image.insert(image.end(), s, s + std::strlen(s) + 1);
+    return at;
+  };
+  const uint32_t code = text("xyl_Script_scr_move");
+  const uint32_t speed = text("speed");
+  const uint32_t dir = text("dir");
+  const uint32_t chunkWords[] = {1, code, 2, speed, dir};
+  std::vector<uint8_t> chunk(sizeof chunkWords);
+  std::memcpy(chunk.data(), chunkWords, chunk.size());
+  const char* error = nullptr;
+  ASSERT_TRUE(Code_Variable_LoadLocals(chunk.data(), chunk.size(), image.data(), image.size(), &error)) << error;
+  struct Case {
+    const char* what;
+    const char* name;  // the unit listed
+    bool bySwitch;     // listed by the listing switch as the unit starts
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"listed by name", "xyl_Script_scr_move", false, "$dir$"},
+      {"listed by the switch before it runs", "xyl_Script_scr_move", true, "$dir$"},
+      {"a unit without locals", "xyl_Script_other", false, "$<unknown variable>$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    consoles_.Clear();
+    Program p("push.v -7:100001\nret.v", c.name);
+    if (c.bySwitch) {
+      VM_SetListing(true);
+      RunProgram(p);
+      VM_SetListing(false);
+    } else {
+      VMBuffer* buffer = VMBuffer_Wrap(p.bytes.data(), static_cast<int32_t>(p.bytes.size()));
+      VM_Disassemble(c.name, buffer, DebugConsole);
+      VMBuffer_Free(buffer);
+    }
+    EXPECT_THAT(consoles_.Debug(), HasSubstr(std::string("push.v    ") + c.shown));
+  }
+  Code_Variable_LoadLocals(nullptr, 0, nullptr, 0, nullptr);
 }
 
 TEST_F(VMBreakpointTest, TraceNamesEveryRun) {

@@ -35,6 +35,7 @@
 #include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Path/Path.h"
 #include "runner/Support/CDS_Grid.h"
@@ -369,6 +370,36 @@ TEST_F(DebugLinkTest, TheDebuggerThreadServesTheLinkWhileTheMainThreadWaits) {
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 1)), -1);
 }
 
+// A hold suspends the profiler: the frame it holds records nothing more, and the next frame
+// records again. A wait that does not hold (off the main thread) leaves the profiler alone.
+TEST_F(DebugLinkTest, TheProfilerRecordsNothingWhileTheGameIsHeld) {
+  Debugger_InitRemoteInterface();  // a server without a debugger: the hold ends after one round
+  struct Case {
+    const char* what;
+    bool mainThread;
+    bool activeAfter;
+  };
+  const Case cases[] = {{"held", true, false}, {"not held, off the main thread", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiler_Init(nullptr, 0, false);
+    Profiler_SetEnabled(true);
+    Profiler_FrameBegin();
+    ASSERT_TRUE(g_ProfilerActive);
+    if (!c.mainThread) g_RunnerState.mainThreadId += 1;
+    EXPECT_FALSE(Debug_WaitWhilePaused());
+    Runner_RecordMainThread();
+    EXPECT_EQ(g_ProfilerActive, c.activeAfter);
+    EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+    Profiler_FrameEnd();
+    Profiler_FrameBegin();
+    EXPECT_TRUE(g_ProfilerActive);
+    Profiler_FrameEnd();
+    Profiler_SetEnabled(false);
+    Profiler_Free();
+  }
+}
+
 TEST_F(DebugLinkTest, OnlyWithDebugAndAllowedByTheGame) {
   g_CommandLine.debug = false;
   Debugger_InitRemoteInterface();
@@ -490,6 +521,127 @@ TEST_F(DebugLinkTest, ABreakpointIsACodeHandlePlusTheOffsetOfAnInstruction) {
   EXPECT_NE(VM_FindBreakpoint(bytes + 8), nullptr);
   Debug_ClearBreakpoints();
   EXPECT_EQ(VM_FindBreakpoint(bytes + 8), nullptr);
+}
+
+// An entry inside bytes another entry starts has that entry's identity (the lowest code index should
+// two start them); an entry whose bytes no entry starts keeps its own, and takes breakpoints by it.
+TEST_F(DebugLinkTest, AnEntryInsideSharedBytesHasTheIdentityOfTheEntryThatStartsThem) {
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\nret.d");
+  ASSERT_TRUE(code.ok()) << code.error;
+  std::vector<uint8_t> shared = code.bytes;
+  std::vector<uint8_t> alone = code.bytes;
+  auto unit = [](int32_t index, std::vector<uint8_t>& bytes, int32_t entry) {
+    auto u = std::make_unique<CCode>(index, 0);
+    u->codeBytes = bytes.data();
+    u->codeLength = static_cast<uint32_t>(bytes.size());
+    u->entryOffset = entry;
+    return u;
+  };
+  const auto second = unit(712, shared, 0);
+  const auto child = unit(713, shared, 16);
+  const auto first = unit(711, shared, 0);
+  const auto orphan = unit(714, alone, 16);
+  struct Case {
+    const char* what;
+    const CCode* unit;
+    uint64_t identity;
+  };
+  const Case cases[] = {
+      {"an entry at offset 0", first.get(), Debug_CodeHandle(711)},
+      {"a second entry at offset 0 of the same bytes", second.get(), Debug_CodeHandle(712)},
+      {"an entry inside them", child.get(), Debug_CodeHandle(711)},
+      {"an entry inside bytes no entry starts", orphan.get(), Debug_CodeHandle(714)},
+      {"no unit", nullptr, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Debug_CodeIdentity(c.unit), c.identity) << c.what;
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  for (uint64_t h : {Debug_CodeHandle(711) + 16, Debug_CodeHandle(714) + 16}) {
+    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  }
+  EXPECT_NE(VM_FindBreakpoint(shared.data() + 16), nullptr);
+  EXPECT_NE(VM_FindBreakpoint(alone.data() + 16), nullptr);
+  // The entry inside has no identity of its own to name them by.
+  consoles.Clear();
+  const uint64_t h = Debug_CodeHandle(713) + 32;
+  const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_NE(consoles.Debug().find("0x2ca00000020 names no instruction"), std::string::npos) << consoles.Debug();
+  Debug_ClearBreakpoints();
+}
+
+// The "Debugger Thread" serves the link with the patches applied: a list that comes then is
+// checked against the real instruction words, not against the break words standing in the code.
+TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheRealWords) {
+  // push.d 1 at 0, ret.d at 12, push.d 2 at 16, push.d 3 at 28, add.d.d at 40, ret.d at 44.
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d");
+  ASSERT_TRUE(code.ok()) << code.error;
+  std::vector<uint8_t> bytes = code.bytes;
+  CCode unit(701, 0);
+  unit.codeBytes = bytes.data();
+  unit.codeLength = static_cast<uint32_t>(bytes.size());
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  auto send = [&](uint32_t offset) {
+    const uint64_t h = Debug_CodeHandle(701) + offset;
+    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  };
+  // Armed over an instruction with operands, and over the first one.
+  send(16);
+  send(0);
+  ASSERT_NE(VM_FindBreakpoint(bytes.data() + 16), nullptr);
+  VM_ApplyBreakpointPatches();
+  struct Case {
+    uint32_t offset;
+    bool instruction;
+  };
+  const Case cases[] = {
+      {28, true},  {40, true},  {44, true},  {12, true},   // after the patched words
+      {20, false}, {24, false}, {4, false},  {8, false},   // the patched instructions' operands
+      {32, false}, {36, false},                            // an operand after them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    send(c.offset);
+    EXPECT_EQ(VM_FindBreakpoint(bytes.data() + c.offset) != nullptr, c.instruction) << consoles.Debug();
+  }
+  // Armed once more and put back: every break word stood on an instruction.
+  VM_ApplyBreakpointPatches();
+  VM_RemoveBreakpointPatches();
+  EXPECT_EQ(bytes, code.bytes);
+  Debug_ClearBreakpoints();
+}
+
+// The debug-data packet carries the debug-data file the start-up loaded, unchanged; without one
+// (or with an empty one) a lone 0 word.
+TEST_F(DebugLinkTest, TheDebugDataPacketCarriesTheLoadedFile) {
+  const std::vector<uint8_t> saved = g_GameFile.debugImage;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> body;
+  };
+  const std::vector<uint8_t> file = {'D', 'B', 'U', 'G', 4, 0, 0, 0, 1, 2, 3, 4, 5};
+  const Case cases[] = {
+      {"a loaded file", file, file},
+      {"no file", {}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    consoles.Clear();
+    g_GameFile.debugImage = c.file;
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(21, {});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    const auto size = static_cast<uint32_t>(8 + c.body.size());
+    ASSERT_EQ(reply.m_Position, static_cast<int32_t>(size));
+    EXPECT_EQ(Net_ReadU32(reply.m_pData), kNet_DebugMagic);
+    EXPECT_EQ(Net_ReadU32(reply.m_pData + 4), size);
+    EXPECT_EQ(std::vector<uint8_t>(reply.m_pData + 8, reply.m_pData + size), c.body);
+    EXPECT_NE(consoles.Debug().find("Debug_SendTBDebug: packet size " + std::to_string(size) + "\n"),
+              std::string::npos);
+  }
+  g_GameFile.debugImage = saved;
 }
 
 // ---- the writers --------------------------------------------------------------------------

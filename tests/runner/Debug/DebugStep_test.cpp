@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +114,8 @@ constexpr int32_t kScriptCount = 3;
 constexpr int32_t kMainIndex = 60;
 constexpr int32_t kInnerIndex = 61;
 constexpr int32_t kOuterIndex = 62;
+constexpr int32_t kOwnerIndex = 63;
+constexpr int32_t kSharedEntry = 16;  // where script 0 starts in the bytes it shares
 const char* const kScriptNames[kScriptCount] = {"xyl_Script_twice", "xyl_Script_relay", "xyl_Script_down"};
 
 std::vector<uint8_t> Packet(int32_t command, const std::vector<uint32_t>& words) {
@@ -198,6 +201,7 @@ class DebugStepTest : public vmtest::VMTest {
     Code_Function_Free();
     main_.reset();
     inner_.reset();
+    owner_.reset();
     current_ = nullptr;
     VMTest::TearDown();
   }
@@ -263,10 +267,43 @@ class DebugStepTest : public vmtest::VMTest {
 
   RValue RunMain() { return Execute(main_.get()); }
 
+  // Script 0's code moved 16 bytes into bytes that a unit of its own owns from offset 0, as the
+  // data file gives a script whose entry lies inside code that another entry starts.
+  void ShareTwiceBytes() {
+    datafile::AssembledCode head = datafile::AssembleBytecode("push.d 9\nret.d");
+    ASSERT_TRUE(head.ok()) << head.error;
+    ASSERT_EQ(head.bytes.size(), static_cast<size_t>(kSharedEntry));
+    shared_ = head.bytes;
+    shared_.insert(shared_.end(), scripts_[0].bytes.begin(), scripts_[0].bytes.end());
+    sharedLines_ = scripts_[0].lineTable;
+    for (size_t at = 0; at + 8 <= sharedLines_.size(); at += 8) {
+      int32_t offset;
+      std::memcpy(&offset, sharedLines_.data() + at, 4);
+      offset += kSharedEntry;
+      std::memcpy(sharedLines_.data() + at, &offset, 4);
+    }
+    owner_ = std::make_unique<CCode>(kOwnerIndex, 0);
+    owner_->name = "xyl_Script_owner";
+    owner_->codeBytes = shared_.data();
+    owner_->codeLength = static_cast<uint32_t>(shared_.size());
+    CCode* twice = CScript_GetCode(Script_Data(0));
+    ASSERT_NE(twice, nullptr);
+    ASSERT_EQ(twice->bytecode, nullptr);
+    twice->codeBytes = shared_.data();
+    twice->codeLength = static_cast<uint32_t>(shared_.size());
+    twice->entryOffset = kSharedEntry;
+    VMBuffer_Free(twice->lineTable);
+    twice->lineTable = VMBuffer_Wrap(sharedLines_.data(), static_cast<int32_t>(sharedLines_.size()));
+  }
+  static void SendBreakpoint(uint64_t handle) {
+    Send(9, {1, static_cast<uint32_t>(handle), static_cast<uint32_t>(handle >> 32), 1});
+  }
+
   static inline DebugStepTest* current_ = nullptr;
   BuiltUnit scripts_[kScriptCount];
   BuiltUnit mainUnit_, innerUnit_;
-  std::unique_ptr<CCode> main_, inner_;
+  std::unique_ptr<CCode> main_, inner_, owner_;
+  std::vector<uint8_t> shared_, sharedLines_;
   std::unique_ptr<ScriptImage> image_;
   std::vector<std::string> stops_;
   std::vector<int32_t> answers_;
@@ -315,6 +352,114 @@ TEST_F(DebugStepTest, StepsStopAtNewLinesAtTheLevelsTheirKindAsksFor) {
     EXPECT_TRUE(answers_.empty());
     g_VMStepRequest = VMStepRequest{};
   }
+}
+
+// A script first called while a breakpoint at its entry inside shared bytes is armed: its tables
+// are built from the real words, so it stops there and then runs its own instructions.
+TEST_F(DebugStepTest, AScriptFirstCalledWhileArmedInsideSharedBytesRunsItsRealInstructions) {
+  ShareTwiceBytes();
+  SendBreakpoint(Debug_CodeHandle(kOwnerIndex) + kSharedEntry);
+  ASSERT_NE(VM_FindBreakpoint(shared_.data() + kSharedEntry), nullptr) << consoles_.Debug();
+  VM_ApplyBreakpointPatches();
+  RValue result = RunMain();
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(stops_, std::vector<std::string>{"xyl_Script_twice:1@16"});
+}
+
+// The SCRT section of the game-structure packet: per script its code index, its code identity and
+// where it starts (identity + offset in shared bytes; 0 without code); and whether the CODE section
+// sent the bytes of the code index given.
+struct ScriptEntry {
+  int32_t code = -1;
+  uint64_t identity = 0, start = 0;
+};
+struct Structure {
+  std::map<std::string, ScriptEntry> scripts;
+  std::map<int32_t, std::vector<uint8_t>> codeBytes;
+  bool failed = true;
+};
+Structure ReadStructure() {
+  Buffer_Standard reply(256, eBuffer_Grow, 1);
+  Debug_SendGameStructure(nullptr, &reply);
+  Structure out;
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 24);
+  std::string text;
+  EXPECT_EQ(in.U32(), 0x434F4445u);  // CODE
+  const uint32_t codes = in.U32();
+  for (uint32_t i = 0; i < codes && !in.Failed(); ++i) {
+    const int32_t index = in.S32();
+    in.Text(&text);
+    const uint32_t n = in.U32();
+    const uint8_t* bytes = nullptr;
+    if (!in.Bytes((n + 3) & ~3u, &bytes)) break;
+    if (n > 0) out.codeBytes[index].assign(bytes, bytes + n);
+  }
+  EXPECT_EQ(in.U32(), 0x4F424A5Fu);  // OBJ_
+  EXPECT_EQ(in.U32(), 0u);           // no objects here
+  EXPECT_EQ(in.U32(), 0x53435254u);  // SCRT
+  const uint32_t scripts = in.U32();
+  for (uint32_t i = 0; i < scripts && !in.Failed(); ++i) {
+    ScriptEntry e;
+    e.code = in.S32();
+    if (e.code >= 0) {
+      e.identity = in.U64();
+      e.start = in.U64();
+    }
+    in.Text(&text);
+    out.scripts[text] = e;
+  }
+  EXPECT_EQ(in.U32(), 0x46554E43u);  // FUNC follows
+  out.failed = in.Failed();
+  return out;
+}
+
+// The held state's code identity and pc.
+uint64_t g_HeldCode = 0;
+uint32_t g_HeldPc = 0;
+void WriteTheHeldPosition() {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  Debug_WritePausedState(&reply, 0);
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 0);
+  g_HeldCode = in.U64();
+  g_HeldPc = in.U32();
+}
+
+// A script whose entry lies inside bytes another entry owns is known by the owner's identity:
+// announced at that identity + its entry offset, a breakpoint there is taken, and the held state
+// names the same place.
+TEST_F(DebugStepTest, AScriptInsideSharedBytesIsKnownByTheIdentityOfTheirOwner) {
+  ShareTwiceBytes();
+  const uint64_t owner = Debug_CodeHandle(kOwnerIndex);
+  const Structure structure = ReadStructure();
+  ASSERT_FALSE(structure.failed);
+  ASSERT_EQ(structure.scripts.count("twice"), 1u);
+  const ScriptEntry& twice = structure.scripts.at("twice");
+  EXPECT_EQ(twice.code, 0);
+  EXPECT_EQ(twice.identity, owner);
+  EXPECT_EQ(twice.start, owner + kSharedEntry);
+  // The owner's entry carries the bytes; the script's carries none.
+  EXPECT_EQ(structure.codeBytes.count(0), 0u);
+  ASSERT_EQ(structure.codeBytes.count(kOwnerIndex), 1u);
+  EXPECT_EQ(structure.codeBytes.at(kOwnerIndex), shared_);
+  // Scripts that own their bytes keep their own identity.
+  ASSERT_EQ(structure.scripts.count("relay"), 1u);
+  EXPECT_EQ(structure.scripts.at("relay").identity, Debug_CodeHandle(1));
+  EXPECT_EQ(structure.scripts.at("relay").start, Debug_CodeHandle(1));
+
+  consoles_.Clear();
+  SendBreakpoint(twice.start);
+  EXPECT_EQ(consoles_.Debug().find("names no instruction"), std::string::npos) << consoles_.Debug();
+  ASSERT_NE(VM_FindBreakpoint(shared_.data() + kSharedEntry), nullptr);
+  VM_ApplyBreakpointPatches();
+  onStop_ = WriteTheHeldPosition;
+  g_HeldCode = 0;
+  RValue result = RunMain();
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(g_HeldCode, owner);
+  EXPECT_EQ(g_HeldCode + g_HeldPc, twice.start);
 }
 
 TEST_F(DebugStepTest, TheStepRecordsTheHeldPositionAsTheStopTestMeasuresIt) {
