@@ -856,6 +856,9 @@ void Debug_SetPaused(bool paused) {
 }
 
 void Debug_ClearBreakpoints() {
+  // A disconnect can come on the debugger thread while the break words stand: they go back first,
+  // since a forgotten entry would leave its break word in the code.
+  VM_RemoveBreakpointPatches();
   VM_ClearAllBreakpoints();
   Link().breakpoints.clear();
 }

@@ -612,6 +612,29 @@ TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheR
   Debug_ClearBreakpoints();
 }
 
+// A peer that leaves while the break words stand (the debugger thread serves it with the patches
+// applied) leaves the code as it was.
+TEST_F(DebugLinkTest, ClearingTheBreakpointsWhileArmedPutsTheInstructionsBack) {
+  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\nret.d");
+  ASSERT_TRUE(code.ok()) << code.error;
+  std::vector<uint8_t> bytes = code.bytes;
+  CCode unit(702, 0);
+  unit.codeBytes = bytes.data();
+  unit.codeLength = static_cast<uint32_t>(bytes.size());
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  for (uint32_t offset : {0u, 16u}) {
+    const uint64_t h = Debug_CodeHandle(702) + offset;
+    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  }
+  ASSERT_NE(VM_FindBreakpoint(bytes.data() + 16), nullptr);
+  VM_ApplyBreakpointPatches();
+  ASSERT_NE(bytes, code.bytes);
+  Debug_ClearBreakpoints();
+  EXPECT_EQ(bytes, code.bytes);
+  EXPECT_EQ(VM_FindBreakpoint(bytes.data()), nullptr);
+}
+
 // The debug-data packet carries the debug-data file the start-up loaded, unchanged; without one
 // (or with an empty one) a lone 0 word.
 TEST_F(DebugLinkTest, TheDebugDataPacketCarriesTheLoadedFile) {
