@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -26,6 +28,85 @@ uint32_t Expand565(uint16_t p) {
   const uint32_t b5 = p & 31u, g6 = (p >> 5) & 63u, r5 = (p >> 11) & 31u;
   const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
   return r | (g << 8) | (b << 16) | 0xFF000000u;
+}
+
+// libpng's ordinary reader, so that no gamma or colour-space step touches the samples: the file's
+// bytes are the pixels. Everything a long jump must leave intact lives here, not in the frame.
+struct PngReader {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t cursor = 0;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[256] = {};
+  std::vector<png_bytep> rows;
+  DecodedImage decoded;
+};
+
+void PngError(png_structp png, png_const_charp why) {
+  auto* r = static_cast<PngReader*>(png_get_error_ptr(png));
+  std::snprintf(r->message, sizeof r->message, "%s", why);
+  png_longjmp(png, 1);
+}
+
+// Warnings are for damage libpng gets past (a bad ancillary chunk is skipped).
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngRead(png_structp png, png_bytep to, png_size_t n) {
+  auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (n > r->size - r->cursor) png_error(png, "read beyond end of data");
+  std::memcpy(to, r->data + r->cursor, n);
+  r->cursor += n;
+}
+
+bool DecodePng(PngReader& r, std::string* error) {
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngError, PngWarning);
+  if (r.png != nullptr) r.info = png_create_info_struct(r.png);
+  if (r.info == nullptr) {
+    png_destroy_read_struct(&r.png, nullptr, nullptr);
+    return Fail(error, "out of memory");
+  }
+  if (setjmp(png_jmpbuf(r.png)) != 0) {
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    return Fail(error, r.message);
+  }
+  png_set_read_fn(r.png, &r, PngRead);
+  png_set_sig_bytes(r.png, sizeof kPngSignature);
+  r.cursor = sizeof kPngSignature;
+  png_read_info(r.png, r.info);
+  const png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
+  if (!SideOk(w) || !SideOk(h)) {
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    return Fail(error, "PNG image size out of range (at most 16384 per side)");
+  }
+  if (uint64_t{w} * h > uint64_t{r.size} * kImageDecodePixelsPerByte) {
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    return Fail(error, "PNG image size is larger than its data can hold");
+  }
+  const int type = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
+  // Only a palette's transparency becomes alpha; a grey or RGB colour key stays opaque.
+  if (type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_palette_to_rgb(r.png);
+    if (png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(r.png);
+  }
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
+  if (depth == 16) png_set_strip_16(r.png);
+  png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);  // only images without alpha take it
+  png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != size_t{w} * 4) {
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    return Fail(error, "unsupported PNG layout");
+  }
+  r.decoded.width = static_cast<int32_t>(w);
+  r.decoded.height = static_cast<int32_t>(h);
+  r.decoded.pixels.resize(size_t{w} * h);
+  r.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = reinterpret_cast<png_bytep>(r.decoded.pixels.data() + size_t{y} * w);
+  png_read_image(r.png, r.rows.data());
+  png_destroy_read_struct(&r.png, &r.info, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -76,30 +157,11 @@ bool ImageDecode_ReadRAWHeader(const uint8_t* data, size_t size, int32_t* width,
 bool ImageDecode_PNG(const uint8_t* data, size_t size, DecodedImage* out, std::string* error) {
   if (out == nullptr) return Fail(error, "no output image");
   if (!ImageDecode_IsPNG(data, size)) return Fail(error, "not a PNG file");
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, data, size) == 0) return Fail(error, image.message);
-  if (!SideOk(image.width) || !SideOk(image.height)) {
-    png_image_free(&image);
-    return Fail(error, "PNG image size out of range (at most 16384 per side)");
-  }
-  if (uint64_t{image.width} * image.height > uint64_t{size} * kImageDecodePixelsPerByte) {
-    png_image_free(&image);
-    return Fail(error, "PNG image size is larger than its data can hold");
-  }
-  image.format = PNG_FORMAT_RGBA;
-  DecodedImage decoded;
-  decoded.width = static_cast<int32_t>(image.width);
-  decoded.height = static_cast<int32_t>(image.height);
-  decoded.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  if (png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr) == 0) {
-    const std::string why = image.message;
-    png_image_free(&image);
-    return Fail(error, why.c_str());
-  }
-  png_image_free(&image);
-  *out = std::move(decoded);
+  auto reader = std::make_unique<PngReader>();
+  reader->data = data;
+  reader->size = size;
+  if (!DecodePng(*reader, error)) return false;
+  *out = std::move(reader->decoded);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include "runner/Graphics_API/ImageDecode.h"
 
@@ -48,7 +50,13 @@ bool Decode(JpegState& s, const uint8_t* data, size_t size, std::string* error) 
   }
   jpeg_create_decompress(&s.info);
   jpeg_mem_src(&s.info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&s.info, TRUE) != JPEG_HEADER_OK) {
+  // A datastream of tables alone loads them for the image after it; one with nothing after it is
+  // a stream without an image.
+  int header = 0;
+  while ((header = jpeg_read_header(&s.info, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
+    if (s.info.src->bytes_in_buffer == 0) ERREXIT(&s.info, JERR_NO_IMAGE);
+  }
+  if (header != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&s.info);
     return Fail(error, "damaged JPEG header");
   }

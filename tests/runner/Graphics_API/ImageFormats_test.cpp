@@ -83,6 +83,35 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int components, const std
   return out;
 }
 
+// The tables of an 8 x 8 grey JPEG as a datastream of their own, then the image without them.
+std::vector<uint8_t> EncodeJpegTablesApart(uint8_t grey) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = 8;
+  c.image_height = 8;
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_write_tables(&c);
+  jpeg_start_compress(&c, FALSE);
+  std::vector<uint8_t> row(8, grey);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> out(mem, mem + size);
+  jpeg_destroy_compress(&c);
+  free(mem);
+  return out;
+}
+
 int AppendGif(GifFileType* gif, const GifByteType* data, int n) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
   out->insert(out->end(), data, data + n);
@@ -110,6 +139,64 @@ std::vector<uint8_t> EncodeGif(int width, int height, const std::vector<uint8_t>
     EGifPutLine(gif, const_cast<GifByteType*>(indices.data()) + static_cast<size_t>(y * width), width);
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);
+  return out;
+}
+
+// A 2 x 2 PNG of any colour type and depth, its samples given pixel by pixel (top row first).
+struct SamplePng {
+  int colourType;
+  int depth;
+  std::vector<std::vector<uint16_t>> samples;
+  std::vector<uint8_t> alphas;  // tRNS table of a palette image
+  int key;                      // tRNS colour key of a grey or RGB image, every channel; -1 none
+};
+
+const png_color kSamplePalette[3] = {{100, 100, 100}, {200, 50, 0}, {0, 128, 255}};
+
+// gamma > 0 writes a gAMA chunk of that value.
+std::vector<uint8_t> EncodeSamplePng(const SamplePng& s, double gamma, bool interlaced) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, 2, 2, s.depth, s.colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (s.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, kSamplePalette, 3);
+  if (gamma > 0) png_set_gAMA(png, info, gamma);
+  if (!s.alphas.empty()) png_set_tRNS(png, info, s.alphas.data(), static_cast<int>(s.alphas.size()), nullptr);
+  if (s.key >= 0) {
+    png_color_16 key{};
+    key.red = key.green = key.blue = key.gray = static_cast<png_uint_16>(s.key);
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  png_write_info(png, info);
+  // Rows packed as stored: samples below 8 bits from the high bit down, 16-bit ones big-endian.
+  std::vector<std::vector<uint8_t>> rows(2);
+  for (int y = 0; y < 2; ++y) {
+    std::vector<uint8_t>& row = rows[static_cast<size_t>(y)];
+    int bits = 0;
+    for (int x = 0; x < 2; ++x) {
+      for (uint16_t v : s.samples[static_cast<size_t>(y * 2 + x)]) {
+        if (s.depth == 16) {
+          row.insert(row.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+        } else if (s.depth == 8) {
+          row.push_back(static_cast<uint8_t>(v));
+        } else {
+          if (bits % 8 == 0) row.push_back(0);
+          row.back() = static_cast<uint8_t>(row.back() | (v << (8 - s.depth - bits % 8)));
+          bits += s.depth;
+        }
+      }
+    }
+  }
+  png_bytep pointers[2] = {rows[0].data(), rows[1].data()};
+  png_write_image(png, pointers);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 
@@ -182,6 +269,78 @@ TEST(ImageFormatsTest, PalettePngsTakeTheirTransparencyAsAlpha) {
   EXPECT_EQ(img.pixels[3] >> 24, 0u);
 }
 
+TEST(ImageFormatsTest, PngSamplesBecomeRgbaWithoutGammaOrColourKeys) {
+  struct Case {
+    const char* name;
+    SamplePng png;
+    std::vector<uint32_t> want;
+  };
+  const std::vector<uint32_t> rgb = {Rgba(100, 100, 100, 255), Rgba(200, 50, 0, 255), Rgba(0, 128, 255, 255),
+                                     Rgba(7, 8, 9, 255)};
+  const std::vector<uint32_t> grey = {Rgba(100, 100, 100, 255), Rgba(200, 200, 200, 255), Rgba(0, 0, 0, 255),
+                                      Rgba(255, 255, 255, 255)};
+  const std::vector<std::vector<uint16_t>> rgbSamples = {{100, 100, 100}, {200, 50, 0}, {0, 128, 255}, {7, 8, 9}};
+  const std::vector<std::vector<uint16_t>> greySamples = {{100}, {200}, {0}, {255}};
+  // 16-bit samples keep their high byte: 0x64FF is 100, not 101.
+  const std::vector<std::vector<uint16_t>> rgb16 = {
+      {0x6464, 0x64FF, 0x6400}, {0xC8C8, 0x3201, 0x00FF}, {0x0000, 0x8080, 0xFFFF}, {0x0700, 0x08FF, 0x0980}};
+  const Case cases[] = {
+      {"RGB", {PNG_COLOR_TYPE_RGB, 8, rgbSamples, {}, -1}, rgb},
+      {"RGB with a colour key", {PNG_COLOR_TYPE_RGB, 8, rgbSamples, {}, 100}, rgb},
+      {"RGBA",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 8, {{100, 100, 100, 0}, {200, 50, 0, 128}, {0, 128, 255, 255}, {7, 8, 9, 10}}, {},
+        -1},
+       {Rgba(100, 100, 100, 0), Rgba(200, 50, 0, 128), Rgba(0, 128, 255, 255), Rgba(7, 8, 9, 10)}},
+      {"grey", {PNG_COLOR_TYPE_GRAY, 8, greySamples, {}, -1}, grey},
+      {"grey with a colour key", {PNG_COLOR_TYPE_GRAY, 8, greySamples, {}, 100}, grey},
+      {"grey 1-bit", {PNG_COLOR_TYPE_GRAY, 1, {{1}, {0}, {0}, {1}}, {}, -1},
+       {Rgba(255, 255, 255, 255), Rgba(0, 0, 0, 255), Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 255)}},
+      {"grey 4-bit with a colour key", {PNG_COLOR_TYPE_GRAY, 4, {{6}, {15}, {0}, {9}}, {}, 6},
+       {Rgba(102, 102, 102, 255), Rgba(255, 255, 255, 255), Rgba(0, 0, 0, 255), Rgba(153, 153, 153, 255)}},
+      {"grey with alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{100, 0}, {200, 128}, {0, 255}, {255, 7}}, {}, -1},
+       {Rgba(100, 100, 100, 0), Rgba(200, 200, 200, 128), Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 7)}},
+      {"palette", {PNG_COLOR_TYPE_PALETTE, 8, {{0}, {1}, {2}, {1}}, {}, -1},
+       {Rgba(100, 100, 100, 255), Rgba(200, 50, 0, 255), Rgba(0, 128, 255, 255), Rgba(200, 50, 0, 255)}},
+      {"palette with transparency", {PNG_COLOR_TYPE_PALETTE, 8, {{0}, {1}, {2}, {1}}, {0, 128}, -1},
+       {Rgba(100, 100, 100, 0), Rgba(200, 50, 0, 128), Rgba(0, 128, 255, 255), Rgba(200, 50, 0, 128)}},
+      {"palette 2-bit with transparency", {PNG_COLOR_TYPE_PALETTE, 2, {{2}, {0}, {1}, {0}}, {0, 128}, -1},
+       {Rgba(0, 128, 255, 255), Rgba(100, 100, 100, 0), Rgba(200, 50, 0, 128), Rgba(100, 100, 100, 0)}},
+      {"RGB 16-bit", {PNG_COLOR_TYPE_RGB, 16, rgb16, {}, -1}, rgb},
+      {"RGB 16-bit with a colour key",
+       {PNG_COLOR_TYPE_RGB, 16, {{0x6464, 0x6464, 0x6464}, rgb16[1], rgb16[2], rgb16[3]}, {}, 0x6464},
+       rgb},
+      {"RGBA 16-bit",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 16,
+        {{0x6464, 0x64FF, 0x6400, 0x00FF}, {0xC8C8, 0x3201, 0x00FF, 0x8080}, {0, 0x8080, 0xFFFF, 0xFFFF},
+         {0x0700, 0x08FF, 0x0980, 0x0A01}},
+        {}, -1},
+       {Rgba(100, 100, 100, 0), Rgba(200, 50, 0, 128), Rgba(0, 128, 255, 255), Rgba(7, 8, 9, 10)}},
+      {"grey 16-bit with a colour key", {PNG_COLOR_TYPE_GRAY, 16, {{0x6464}, {0xC8FF}, {0x0001}, {0xFFFF}}, {}, 0x6464},
+       grey},
+      {"grey with alpha 16-bit",
+       {PNG_COLOR_TYPE_GRAY_ALPHA, 16, {{0x64FF, 0x00FF}, {0xC800, 0x8000}, {0x0000, 0xFFFF}, {0xFFFF, 0x0700}}, {},
+        -1},
+       {Rgba(100, 100, 100, 0), Rgba(200, 200, 200, 128), Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 7)}},
+  };
+  // A gAMA chunk changes nothing: 0 writes none, 1.0 is a linear file, 1/1.8 and 1/2.2 the common ones.
+  const double gammas[] = {0, 1.0, 1 / 1.8, 1 / 2.2};
+  for (const Case& c : cases) {
+    for (double gamma : gammas) {
+      for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", gamma " << gamma << (interlaced ? ", interlaced" : ""));
+        const std::vector<uint8_t> file = EncodeSamplePng(c.png, gamma, interlaced);
+        ASSERT_FALSE(file.empty());
+        DecodedImage img;
+        std::string why;
+        ASSERT_TRUE(ImageDecode_PNG(file.data(), file.size(), &img, &why)) << why;
+        EXPECT_EQ(img.width, 2);
+        EXPECT_EQ(img.height, 2);
+        EXPECT_EQ(img.pixels, c.want);
+      }
+    }
+  }
+}
+
 TEST(ImageFormatsTest, GifTransparentIndexClearsExactlyItsPixels) {
   const std::vector<uint8_t> indices = {5, 1, 5, 7, 0, 5};
   const std::vector<uint8_t> file = EncodeGif(3, 2, indices, 5);
@@ -226,6 +385,69 @@ TEST(ImageFormatsTest, JpegGreyAndColourDecodeToOpaqueRgba) {
   EXPECT_NEAR(px[2], 90, 2);
   EXPECT_EQ(px[3], 255);
   delete[] px;
+}
+
+TEST(ImageFormatsTest, JpegTablesOnlyDatastreamsBeforeTheImageAreRead) {
+  const std::vector<uint8_t> plain = EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77));
+  const std::vector<uint8_t> empty = {0xFF, 0xD8, 0xFF, 0xD9};  // start and end of a datastream, no tables
+  const std::vector<uint8_t> apart = EncodeJpegTablesApart(77);
+  // The tables' datastream ends at its end-of-image marker, the image's starts right after it.
+  size_t split = 2;
+  while (split + 1 < apart.size() && !(apart[split] == 0xFF && apart[split + 1] == 0xD9)) ++split;
+  split += 2;
+  ASSERT_LT(split, apart.size());
+  const std::vector<uint8_t> tables(apart.begin(), apart.begin() + static_cast<long>(split));
+  const std::vector<uint8_t> image(apart.begin() + static_cast<long>(split), apart.end());
+  auto join = [](std::initializer_list<const std::vector<uint8_t>*> parts) {
+    std::vector<uint8_t> out;
+    for (const std::vector<uint8_t>* p : parts) out.insert(out.end(), p->begin(), p->end());
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case decode[] = {
+      {"tables-only datastream first", join({&empty, &plain})},
+      {"one datastream", plain},
+      {"two tables-only datastreams first", join({&empty, &empty, &plain})},
+      {"its tables in a datastream of their own", apart},
+  };
+  for (const Case& c : decode) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img;
+    std::string why;
+    ASSERT_TRUE(ImageDecode_Any(c.bytes.data(), c.bytes.size(), &img, &why)) << why;
+    ASSERT_EQ(img.width, 8);
+    ASSERT_EQ(img.height, 8);
+    for (uint32_t p : img.pixels) EXPECT_EQ(p, Rgba(77, 77, 77, 255));
+    int32_t w = 0, h = 0;
+    uint8_t* px = JPEG_DecodeRGBA(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(px[0], 77);
+    delete[] px;
+  }
+  const Case refuse[] = {
+      {"tables only, no tables", empty},
+      {"tables only", tables},
+      {"two tables-only datastreams", join({&empty, &tables})},
+  };
+  for (const Case& c : refuse) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img;
+    std::string why;
+    EXPECT_FALSE(ImageDecode_JPEG(c.bytes.data(), c.bytes.size(), &img, &why));
+    EXPECT_EQ(why, "JPEG datastream contains no image");
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(JPEG_DecodeRGBA(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &w, &h), nullptr);
+  }
+  // An image whose tables were never given cannot be decoded.
+  DecodedImage img;
+  std::string why;
+  const std::vector<uint8_t> orphan = join({&empty, &image});
+  EXPECT_FALSE(ImageDecode_JPEG(orphan.data(), orphan.size(), &img, &why));
+  EXPECT_FALSE(why.empty());
 }
 
 TEST(ImageFormatsTest, DamagedAndOversizedDataIsRefusedWithAReason) {
