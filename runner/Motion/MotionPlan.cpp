@@ -62,6 +62,10 @@ struct SavedPlace {
   float x, y, direction;
 };
 
+// NaN never compares equal, so a walk from or toward a point that is not finite would never see
+// its position stay put: the path planners stop there instead.
+bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+
 void Record(CPathClass* path, const std::vector<PathControlPoint>& points) {
   path->SetKind(0);
   path->SetClosed(false);
@@ -101,14 +105,15 @@ bool MotionPlan_LinearPath(CInstance* self, CPathClass* path, float x, float y, 
   SavedPlace saved(self);
   std::vector<PathControlPoint> points{{self->x, self->y, 100}};
   bool reached = false;
-  for (;;) {
+  while (Finite(x, y) && Finite(self->x, self->y)) {
     const float px = self->x, py = self->y;
     if (MotionPlan_LinearStep(self, x, y, step, obj, checkAll)) {
       points.push_back({x, y, 100});
       reached = true;
       break;
     }
-    if (self->x == px && self->y == py) break;
+    // Far apart finite points can still overflow into a position that is not finite.
+    if ((self->x == px && self->y == py) || !Finite(self->x, self->y)) break;
     points.push_back({self->x, self->y, 100});
   }
   Record(path, points);
@@ -141,12 +146,13 @@ bool MotionPlan_PotentialPath(CInstance* self, CPathClass* path, float x, float 
   bool reached = false;
   // The path's length is the length of the recorded polyline: summed here as the path would.
   float length = 0;
-  for (;;) {
+  while (Finite(x, y) && Finite(self->x, self->y)) {
     if (MotionPlan_PotentialStep(self, x, y, step, obj, checkAll)) {
       points.push_back({x, y, 100});
       reached = true;
       break;
     }
+    if (!Finite(self->x, self->y)) break;
     const PathControlPoint& last = points.back();
     const float dx = self->x - last.x, dy = self->y - last.y;
     length += static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));

@@ -10,6 +10,7 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Particle/Particle.h"
+#include "runner/Particle/ParticleInternal.h"
 #include "runner/Particle/ParticleRecords.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
@@ -28,8 +29,7 @@ constexpr float kNoDepth = -1e9f;
 constexpr float kSameDepth = 0.01f;
 
 uint32_t VertexColour(int32_t colour, float alpha) {
-  int32_t a = static_cast<int32_t>(alpha * 255.0f);
-  if (!(alpha * 255.0f > -1.0f)) a = 0;  // NaN and large negatives
+  int32_t a = Particle_Truncate(alpha * 255.0f);
   if (a < 0) a = 0;
   if (a > 255) a = 255;
   return (static_cast<uint32_t>(colour) & 0xFFFFFFu) | (static_cast<uint32_t>(a) << 24);

@@ -5,6 +5,7 @@
 
 #include "runner/Base/Random.h"
 #include "runner/Particle/Particle.h"
+#include "runner/Particle/ParticleInternal.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Support/GameFile.h"
 
@@ -24,7 +25,7 @@ bool g_TypesMade = false;
 int32_t T(int32_t k) { return g_Types[k]; }
 
 // v / f rounded to the nearest whole number, ties to even.
-int32_t L(float v, float f) { return static_cast<int32_t>(std::nearbyint(v / f)); }
+int32_t L(float v, float f) { return Particle_Truncate(std::nearbyint(v / f)); }
 
 int32_t SizeIndex(int32_t size) { return size == 0 ? 0 : (size == 2 ? 2 : 1); }
 
@@ -145,7 +146,7 @@ void Rain(int32_t sys, int32_t z, int32_t colour, float f) {
   ParticleType_SetSpeed(t, 7 * f, 7 * f, 0, 0);
   ParticleType_SetDirection(t, 260, 260, 0, 0);
   ParticleType_SetAlpha1(t, 0.4f);
-  const int32_t life = static_cast<int32_t>(std::nearbyint(RoomHeight() * 0.2f / f));
+  const int32_t life = Particle_Truncate(std::nearbyint(RoomHeight() * 0.2f / f));
   ParticleType_SetLife(t, life, life);
   for (int32_t k = 0; k < kCount[z]; ++k) {
     const auto py = static_cast<float>(Random_Real(20.0) - 30.0);
@@ -163,7 +164,7 @@ void Snow(int32_t sys, int32_t z, int32_t colour, float f) {
   ParticleType_SetOrientation(t, 0, 360, 0, 0, false);
   ParticleType_SetSpeed(t, 2.5f * f, 3 * f, 0, 0);
   ParticleType_SetDirection(t, 240, 300, 0, 20);
-  const int32_t life = static_cast<int32_t>(std::nearbyint(RoomHeight() * 0.5f / f));
+  const int32_t life = Particle_Truncate(std::nearbyint(RoomHeight() * 0.5f / f));
   ParticleType_SetLife(t, life, life);
   for (int32_t k = 0; k < kCount[z]; ++k) {
     const auto py = static_cast<float>(Random_Real(20.0) - 30.0);

@@ -68,24 +68,24 @@ void Particle_Init(float x, float y, int32_t type, Particle* p) {
   p->speed = DrawRange(t->speedMin, t->speedMax);
   p->direction = DrawRange(t->directionMin, t->directionMax);
   p->orientation = DrawRange(t->orientationMin, t->orientationMax);
-  p->life = static_cast<int32_t>(DrawRange(static_cast<float>(t->lifeMin), static_cast<float>(t->lifeMax)));
+  p->life = Particle_Truncate(DrawRange(static_cast<float>(t->lifeMin), static_cast<float>(t->lifeMax)));
   p->age = 0;
   switch (t->colourMode) {
     case 0:
     case 1:
     case 2: p->colour = t->colour[0]; break;
     case 3: {
-      const auto r = static_cast<int32_t>(DrawColourRange(t->colour[0], t->colour[1]));
-      const auto g = static_cast<int32_t>(DrawColourRange(t->colour[2], t->colour[3]));
-      const auto b = static_cast<int32_t>(DrawColourRange(t->colour[4], t->colour[5]));
+      const int32_t r = Particle_Truncate(DrawColourRange(t->colour[0], t->colour[1]));
+      const int32_t g = Particle_Truncate(DrawColourRange(t->colour[2], t->colour[3]));
+      const int32_t b = Particle_Truncate(DrawColourRange(t->colour[4], t->colour[5]));
       p->colour = static_cast<int32_t>(Colour_FromRGBBytes(
           Colour_MakeRGBBytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b))));
       break;
     }
     case 4: {
-      const auto h = static_cast<float>(static_cast<int32_t>(DrawColourRange(t->colour[0], t->colour[1])));
-      const auto sat = static_cast<float>(static_cast<int32_t>(DrawColourRange(t->colour[2], t->colour[3])));
-      const auto v = static_cast<float>(static_cast<int32_t>(DrawColourRange(t->colour[4], t->colour[5])));
+      const auto h = static_cast<float>(Particle_Truncate(DrawColourRange(t->colour[0], t->colour[1])));
+      const auto sat = static_cast<float>(Particle_Truncate(DrawColourRange(t->colour[2], t->colour[3])));
+      const auto v = static_cast<float>(Particle_Truncate(DrawColourRange(t->colour[4], t->colour[5])));
       p->colour = static_cast<int32_t>(Colour_FromHSV(Colour_MakeHSV(h, sat, v)));
       break;
     }

@@ -38,7 +38,7 @@ bool AttachAtDepth(int32_t index, ParticleSystem* s) {
   if (CurrentRoom == nullptr) return false;
   CLayerParticleElement* e = RoomLayers_NewParticleElement();
   e->systemId = index;
-  const int32_t id = RoomLayers_AddElementAtDepth(CurrentRoom, static_cast<int32_t>(s->depth), e, true, true);
+  const int32_t id = RoomLayers_AddElementAtDepth(CurrentRoom, Particle_Truncate(s->depth), e, true, true);
   s->layerElement = id;
   return id != -1;
 }
@@ -80,13 +80,15 @@ int32_t ParticleSystem_Count() {
 
 int32_t ParticleSystem_Create(int32_t layerId, bool persistent) {
   CLayer* layer = nullptr;
+  CLayer* named = nullptr;
   if (LayerBased() && layerId != -1) {
     CRoomClass* target = RoomLayers_GetTargetRoom();
     if (target == nullptr) return -1;
-    layer = RoomLayers_FindLayerById(target, layerId);
-    if (layer == nullptr) return -1;
-    // A layer of another room than the running one: the system starts at depth 0 here.
-    if (target != CurrentRoom) layer = nullptr;
+    named = RoomLayers_FindLayerById(target, layerId);
+    if (named == nullptr) return -1;
+    // A layer of another room than the running one: the element starts at depth 0 here, but the
+    // system still takes the layer's depth, where the next room start attaches it.
+    if (target == CurrentRoom) layer = named;
   }
   size_t slot = 0;
   while (slot < g_Systems.size() && g_Systems[slot] != nullptr) ++slot;
@@ -109,7 +111,7 @@ int32_t ParticleSystem_Create(int32_t layerId, bool persistent) {
       return -1;
     }
     s->destroyAtRoomEnd = persistent ? 0 : 1;
-    if (layer != nullptr) s->depth = static_cast<float>(layer->depth);
+    if (named != nullptr) s->depth = static_cast<float>(named->depth);
   }
   if (slot == g_Systems.size()) g_Systems.push_back(nullptr);
   g_Systems[slot] = s;
@@ -248,7 +250,7 @@ void ParticleSystem_RoomStart() {
     if (i < g_HasSavedLayerName.size() && g_HasSavedLayerName[i] && CurrentRoom != nullptr) {
       const char* name = g_SavedLayerNames[i].c_str();
       CLayer* layer = RoomLayers_FindLayerByName(CurrentRoom, name);
-      if (layer == nullptr) layer = RoomLayers_CreateLayer(CurrentRoom, static_cast<int32_t>(s->depth), name);
+      if (layer == nullptr) layer = RoomLayers_CreateLayer(CurrentRoom, Particle_Truncate(s->depth), name);
       attached = AttachToLayer(index, s, layer);
     }
     if (!attached) AttachAtDepth(index, s);

@@ -1,7 +1,9 @@
 // Drawing particle systems on the recording device: the vertices of the built-in shapes, blending
 // switched per type, the draw order, the early ends of a pass, the depth queries, and one frame of
 // the room drawing with a system of two types, and the layers' order in a drawn room.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
@@ -101,6 +103,40 @@ TEST_F(ParticleDrawTest, BuiltInShapeQuad) {
     EXPECT_EQ(v[k].v, vs[k]) << k;
     EXPECT_EQ(v[k].z, 7.0f) << k;
     EXPECT_EQ(v[k].colour, 0x7F0000FFu) << k;  // alpha 0.5 * 255 truncated
+  }
+}
+
+// Alphas far outside 0..1 (a script's alpha is not checked) clamp to the byte; NaN draws clear,
+// so nothing is sent.
+TEST_F(ParticleDrawTest, VertexAlphaClampsAnyAlpha) {
+  struct Case {
+    float alpha;
+    uint32_t colour;
+  };
+  const Case cases[] = {{1e10f, 0xFF0000FFu},        {std::numeric_limits<float>::infinity(), 0xFF0000FFu},
+                        {-1e10f, 0x000000FFu},       {-std::numeric_limits<float>::infinity(), 0x000000FFu},
+                        {std::nanf(""), 0x000000FFu}, {0.5f, 0x7F0000FFu},
+                        {1.5f, 0xFF0000FFu},         {-0.002f, 0x000000FFu}};
+  for (const Case& c : cases) {
+    const int32_t s = ParticleSystem_Create(-1, true);
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetShape(t, 1);
+    ParticleType_SetColour1(t, 0x0000FF);
+    Put(s, t, 10, 20);
+    ParticleSystem_Get(s)->particles[0]->alpha = c.alpha;
+    Rec().Reset();
+    ParticleSystem_Draw(s);
+    const auto draws = Draws();
+    ParticleSystem_Destroy(s);
+    // A batch whose every vertex is clear is not sent at all.
+    if ((c.colour >> 24) == 0) {
+      EXPECT_TRUE(draws.empty()) << c.alpha;
+      continue;
+    }
+    ASSERT_EQ(draws.size(), 1u) << c.alpha;
+    const auto v = Vertices(draws[0]);
+    ASSERT_EQ(v.size(), 6u) << c.alpha;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(v[k].colour, c.colour) << c.alpha << " " << k;
   }
 }
 

@@ -1,6 +1,7 @@
 // The ready-made effects: the speed factor, the systems and types made on first use, and what
 // some recipes make, worked out by hand from their tables.
 #include <cmath>
+#include <cstdint>
 
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
@@ -165,6 +166,31 @@ TEST_F(ParticleEffectsTest, AReusedSlotIsNotTakenForAnEffectSystem) {
   Effect_Create(false, 1, 0, 0, 0, 0, 1);
   EXPECT_NE(Effect_SystemAbove(), mine);
   EXPECT_EQ(ParticleSystem_ParticleCount(mine), 2);
+}
+
+// At an absurd game speed f is tiny and the lives v / f pass the 32-bit range: they saturate,
+// so the particles live instead of getting a wrapped negative life.
+TEST_F(ParticleEffectsTest, LivesBeyondTheIntegerRangeSaturate) {
+  struct Case {
+    int32_t kind;
+    float f;
+    int32_t life;
+  };
+  const float tiny = Effect_SpeedFactor(INT32_MAX, INT32_MAX);
+  ASSERT_GT(tiny, 0.0f);
+  // An explosion's lives of 12..17 steps stay in range at that f (about 1.2e9 at most).
+  const Case cases[] = {{9, tiny, INT32_MAX},    {10, tiny, INT32_MAX}, {11, tiny, INT32_MAX},
+                        {0, 1e-12f, INT32_MAX},  {9, 1e-30f, INT32_MAX}, {9, 1, 100},
+                        {10, 1, 60},             {11, 1, 150}};
+  for (const Case& c : cases) {
+    Particle_ClearEffects();
+    Effect_Create(false, c.kind, 10, 10, 1, 0, c.f);
+    const int32_t n = ParticleSystem_ParticleCount(Effect_SystemAbove());
+    ASSERT_GT(n, 0) << c.kind << " f " << c.f;
+    for (int32_t k = 0; k < n; ++k) EXPECT_EQ(Above()->particles[k]->life, c.life) << c.kind << " f " << c.f;
+    ParticleSystem_Update(Effect_SystemAbove());
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemAbove()), n) << c.kind << " f " << c.f;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Particle systems of layer-based games: each system's particle-system element follows creation,
 // clearing, depth and layer changes and room changes.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "runner/Base/Random.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Particle/ParticleRecords.h"
@@ -16,7 +20,9 @@ class ParticleLayersTest : public LayerTest {
   }
   void TearDown() override {
     Particle_InitModule();
+    LayerTargetRoomIndex = -1;
     Room_SetCurrent(-1, nullptr);
+    Room_FreeAll();  // the rooms a test added to the room table
     LayerTest::TearDown();
   }
 
@@ -150,6 +156,86 @@ TEST_F(ParticleLayersTest, SystemsMadeBeforeAnyRoomAttachAtRoomStart) {
   ParticleSystem_RoomStart();
   ASSERT_NE(LayerOf(s), nullptr);
   EXPECT_EQ(LayerOf(s)->depth, 0);
+}
+
+// The layer functions aim at another room than the running one: the element goes on at depth 0
+// here, but the system takes the layer's depth and the next room start attaches it there.
+TEST_F(ParticleLayersTest, LayerOfAnotherTargetRoomGivesItsDepth) {
+  const int32_t other = Room_AddNew();
+  CRoomClass* target = Room_Get(other);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target, room_);
+  CLayer* fx = RoomLayers_CreateLayer(target, 300, "Effects");
+  ASSERT_NE(fx, nullptr);
+  LayerTargetRoomIndex = other;
+  ASSERT_EQ(RoomLayers_GetTargetRoom(), target);
+  const int32_t s = ParticleSystem_Create(fx->id, false);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(ParticleSystem_Get(s)->depth, 300.0f);
+  EXPECT_EQ(ParticleSystem_Get(s)->destroyAtRoomEnd, 1);
+  ASSERT_NE(LayerOf(s), nullptr);
+  EXPECT_EQ(LayerOf(s)->depth, 0);
+  EXPECT_TRUE(SystemsOn(fx).empty());
+  // A layer id the target room lacks still makes nothing.
+  EXPECT_EQ(ParticleSystem_Create(fx->id + 100, true), -1);
+  EXPECT_EQ(ParticleSystem_Count(), 1);
+
+  const int32_t kept = ParticleSystem_Create(fx->id, true);
+  ParticleSystem_RoomEnd();
+  LayerTargetRoomIndex = -1;
+  CRoomClass* next = NewRoom();
+  Room_SetCurrent(1, next);
+  ParticleSystem_RoomStart();
+  ASSERT_NE(LayerOf(kept), nullptr);
+  EXPECT_EQ(LayerOf(kept)->depth, 300);
+}
+
+// Script depths beyond the 32-bit range saturate when the system is put on a layer of its depth;
+// NaN counts as depth 0.
+TEST_F(ParticleLayersTest, DepthsOutsideTheIntegerRangeSaturate) {
+  struct Case {
+    float depth;
+    int32_t layerDepth;
+  };
+  const Case cases[] = {{std::nanf(""), 0},
+                        {1e30f, INT32_MAX},
+                        {-1e30f, INT32_MIN},
+                        {std::numeric_limits<float>::infinity(), INT32_MAX},
+                        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+                        {-40.7f, -40}};
+  for (const Case& c : cases) {
+    const int32_t s = ParticleSystem_Create(-1, true);
+    ParticleSystem_SetDepth(s, c.depth);
+    Particle_MoveSystems();
+    ASSERT_NE(LayerOf(s), nullptr) << c.depth;
+    EXPECT_EQ(LayerOf(s)->depth, c.layerDepth) << c.depth;
+    ParticleSystem_Destroy(s);
+  }
+}
+
+// A named layer missing from the next room is made at the system's depth, saturated.
+TEST_F(ParticleLayersTest, LayerMadeAtRoomStartTakesASaturatedDepth) {
+  struct Case {
+    float depth;
+    int32_t layerDepth;
+  };
+  const Case cases[] = {{1e30f, INT32_MAX}, {-1e30f, INT32_MIN}, {std::nanf(""), 0}, {12.9f, 12}};
+  for (const Case& c : cases) {
+    CRoomClass* first = NewRoom();
+    Room_SetCurrent(0, first);
+    CLayer* fx = LoadedLayer(first, 5, "Effects");
+    const int32_t s = ParticleSystem_Create(fx->id, true);
+    ParticleSystem_Get(s)->depth = c.depth;
+    ParticleSystem_RoomEnd();
+    CRoomClass* next = NewRoom();
+    Room_SetCurrent(1, next);
+    ParticleSystem_RoomStart();
+    CLayer* made = LayerOf(s);
+    ASSERT_NE(made, nullptr) << c.depth;
+    EXPECT_STREQ(made->name, "Effects");
+    EXPECT_EQ(made->depth, c.layerDepth) << c.depth;
+    ParticleSystem_Destroy(s);
+  }
 }
 
 }  // namespace

@@ -326,4 +326,53 @@ TEST_F(ParticleSystemTest, RandomInRangeDistributions) {
   EXPECT_NEAR(centre, 3000 * 0.68, 120);
 }
 
+// A life far beyond the 32-bit range as a float saturates instead of wrapping to a negative
+// life; values a float holds exactly below 2^31 stay as they were.
+TEST_F(ParticleSystemTest, LifeOutsideTheIntegerRangeSaturates) {
+  struct Case {
+    int32_t life, expected;
+  };
+  const Case cases[] = {{INT32_MAX, INT32_MAX}, {2147483520, 2147483520}, {100, 100},
+                        {-5, -5},               {INT32_MIN, INT32_MIN}};
+  for (const Case& c : cases) {
+    const int32_t s = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(s, 0, 0, TypeWithLife(c.life), 1);
+    ASSERT_EQ(ParticleSystem_ParticleCount(s), 1) << c.life;
+    EXPECT_EQ(P(s, 0)->life, c.expected) << c.life;
+    ParticleSystem_Update(s);
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), c.expected > 1 ? 1 : 0) << c.life;
+  }
+}
+
+// The colour bounds are unsigned, so -1 and INT32_MIN are above the 32-bit signed range as
+// floats: they saturate to a full channel. In-range values keep their byte (300 wraps to 44).
+TEST_F(ParticleSystemTest, ColourBoundsOutsideTheIntegerRangeSaturate) {
+  struct Case {
+    const char* label;
+    bool hsv;
+    int32_t ranges[6];
+    int32_t colour;
+  };
+  const Case cases[] = {
+      {"hsv value -1", true, {0, 0, 0, 0, -1, -1}, 0xFFFFFF},
+      {"hsv saturation and value -1", true, {0, 0, -1, -1, -1, -1}, 0x0000FF},
+      {"hsv value 300 clamped", true, {0, 0, 0, 0, 300, 300}, 0xFFFFFF},
+      {"rgb red -1", false, {-1, -1, 0, 0, 0, 0}, 0x0000FF},
+      {"rgb blue INT32_MIN", false, {0, 0, 0, 0, INT32_MIN, INT32_MIN}, 0xFF0000},
+      {"rgb red 300 keeps its low byte", false, {300, 300, 0, 0, 0, 0}, 44},
+      {"rgb in range", false, {10, 10, 20, 20, 30, 30}, 10 | (20 << 8) | (30 << 16)},
+  };
+  for (const Case& c : cases) {
+    const int32_t s = ParticleSystem_Create(-1, true);
+    const int32_t t = ParticleType_Create();
+    if (c.hsv)
+      ParticleType_SetColourHSV(t, c.ranges);
+    else
+      ParticleType_SetColourRGB(t, c.ranges);
+    ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+    ASSERT_EQ(ParticleSystem_ParticleCount(s), 1) << c.label;
+    EXPECT_EQ(P(s, 0)->colour, c.colour) << c.label;
+  }
+}
+
 }  // namespace
