@@ -1,6 +1,7 @@
 #pragma once
-// The one float-to-integer conversion of the runtime: truncation toward zero, and the lowest
-// value of the type for NaN and for anything outside its range (never undefined behaviour).
+// The float-to-integer conversions of the runtime: truncation toward zero, never undefined
+// behaviour. Real_Truncate gives the type's lowest value for NaN and for anything outside its
+// range; Real_TruncateSaturating gives the nearer end of the range, and 0 for NaN.
 #include <cstdint>
 #include <limits>
 
@@ -12,5 +13,16 @@ inline IntT Real_Truncate(double d) {
   constexpr double beyond = -lowest;
   // For 64-bit types lowest - 1.0 rounds to lowest itself, whose result is the same minimum.
   if (!(d > lowest - 1.0 && d < beyond)) return std::numeric_limits<IntT>::min();
+  return static_cast<IntT>(d);
+}
+
+// Truncation toward zero that saturates at the type's range; NaN gives 0.
+template <typename IntT>
+inline IntT Real_TruncateSaturating(double d) {
+  static_assert(std::numeric_limits<IntT>::is_signed && sizeof(IntT) <= 8);
+  constexpr double lowest = static_cast<double>(std::numeric_limits<IntT>::min());
+  if (d != d) return 0;
+  if (d >= -lowest) return std::numeric_limits<IntT>::max();
+  if (d <= lowest) return std::numeric_limits<IntT>::min();
   return static_cast<IntT>(d);
 }

@@ -9,6 +9,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueCompare.h"
 #include "runner/Function/Function_Array.h"
 #include "runner/Function/Function_String.h"
@@ -33,14 +34,6 @@ double SnapTrig(float f) {
 float RoundedToFloat(double d) { return static_cast<float>(d); }
 
 void ReportNonFatal(const char* text) { Error_ReportRuntime(text, false); }
-
-// Saturating conversion of a double to int64 (the irandom bounds).
-int64_t SaturateInt64(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 9223372036854775807.0) return INT64_MAX;
-  if (d <= -9223372036854775808.0) return INT64_MIN;
-  return static_cast<int64_t>(d);
-}
 
 // n + 1 for n >= 0, n - 1 below, without overflowing at the ends of the range.
 int64_t IrandomBound(int64_t n) {
@@ -604,7 +597,7 @@ double Native_random_range(double a, double b) {
 
 int64_t Native_irandom(int64_t n) {
   double bound = n >= 0 ? static_cast<double>(n) + 1.0 : static_cast<double>(n) - 1.0;
-  return Random_Int64(SaturateInt64(bound));
+  return Random_Int64(Real_TruncateSaturating<int64_t>(bound));
 }
 
 int64_t Native_irandom_range(int64_t a, int64_t b) { return IrandomRange(a, b); }

@@ -2,16 +2,12 @@
 // What the particle module's files share and nobody else uses.
 #include <cstdint>
 
+#include "runner/Code/RealTruncate.h"
+
 struct ParticleSystem;
 
-// Truncation toward zero that saturates at the 32-bit range instead of overflowing; NaN gives 0.
-// Script values (lives, colour bounds, depths) may lie far outside the range.
-inline int32_t Particle_Truncate(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0) return INT32_MAX;
-  if (v <= -2147483649.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+// Script values (lives, colour bounds, depths) may lie far outside the integer range.
+inline int32_t Particle_Truncate(double v) { return Real_TruncateSaturating<int32_t>(v); }
 
 extern int32_t g_ParticleEmitterLiveCount;
 

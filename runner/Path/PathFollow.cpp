@@ -2,6 +2,7 @@
 // throughout; trigonometry in double precision rounded back.
 #include <cmath>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Motion/Motion.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Path/Path.h"
@@ -40,11 +41,6 @@ InstancePathState* Block(CInstance* instance) {
   return instance->pathState;
 }
 
-int32_t Truncated(double v) {
-  if (!(v > -2147483648.0 && v < 2147483648.0)) return v > 0 ? INT32_MAX : (v < 0 ? INT32_MIN : 0);
-  return static_cast<int32_t>(v);
-}
-
 // (px, py) turned by the path's orientation and scaled.
 void Orient(const InstancePathState& s, float px, float py, float* ox, float* oy) {
   const float o = s.orientation * kPi / 180.0f;
@@ -81,16 +77,16 @@ void Path_SetInstanceField(CInstance* self, PathField field, double value) {
   InstancePathState& s = *Block(self);
   const float f = static_cast<float>(value);
   switch (field) {
-    case kPathField_Index: s.index = Truncated(value); break;
+    case kPathField_Index: s.index = Real_TruncateSaturating<int32_t>(value); break;
     case kPathField_Position: s.SetPosition(f); break;
     case kPathField_PositionPrevious: s.SetPositionPrevious(f); break;
     case kPathField_Speed: s.speed = f; break;
     case kPathField_Scale: s.scale = f; break;
     case kPathField_Orientation: s.orientation = f; break;
-    case kPathField_EndAction: s.endAction = Truncated(value); break;
+    case kPathField_EndAction: s.endAction = Real_TruncateSaturating<int32_t>(value); break;
     case kPathField_OriginX: s.originX = f; break;
     case kPathField_OriginY: s.originY = f; break;
-    case kPathField_TimelineIndex: s.timelineIndex = Truncated(value); break;
+    case kPathField_TimelineIndex: s.timelineIndex = Real_TruncateSaturating<int32_t>(value); break;
     case kPathField_TimelinePosition: s.timelinePosition = f; break;
     case kPathField_TimelineSpeed: s.timelineSpeed = f; break;
     case kPathField_TimelinePositionPrevious: s.timelinePositionPrevious = f; break;

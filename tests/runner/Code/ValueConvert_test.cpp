@@ -50,6 +50,19 @@ TEST(ValueTruncate, OneRuleForNaNAndRange) {
   EXPECT_EQ(Real_Truncate<int64_t>(1e18), 1000000000000000000);
 }
 
+TEST(ValueTruncate, SaturatingKeepsTheNearerEnd) {
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(-2.9), -2);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(2147483647.9), INT32_MAX);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(2147483648.0), INT32_MAX);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(-2147483648.9), INT32_MIN);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(kInf), INT32_MAX);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(-kInf), INT32_MIN);
+  EXPECT_EQ(Real_TruncateSaturating<int32_t>(kNaN), 0);
+  EXPECT_EQ(Real_TruncateSaturating<int64_t>(9.3e18), INT64_MAX);
+  EXPECT_EQ(Real_TruncateSaturating<int64_t>(-9.3e18), INT64_MIN);
+  EXPECT_EQ(Real_TruncateSaturating<int64_t>(1e18), 1000000000000000000);
+}
+
 TEST_F(ValueConvertTest, BoolCases) {
   struct Case {
     uint32_t kind;
