@@ -202,13 +202,17 @@ KW_BUILTIN(F_layer_add_instance) {
       Error_ReportRuntime("layer_add_instance() - could not find specified instance", false);
       return;
     }
-    RoomLayers_RemoveInstance(room, instance);
-    RoomLayers_AddInstanceToLayer(room, layer, instance);
+    RoomLayers_MoveInstanceToLayer(room, instance, layer->id);
     return;
   }
-  // A stored definition: only the instance element of the record is moved; nothing is built.
+  // A stored definition: only the instance element of the record is moved; nothing is built. An
+  // element already on the layer stays: removing it could destroy the layer it would go back to.
+  const int32_t layerId = layer->id;
   const int32_t previousLayer = RoomLayers_LayerIdOfInstance(room, id);
+  if (previousLayer == layerId) return;
   if (previousLayer != -1) RoomLayers_RemoveInstanceIdFromLayer(room, RoomLayers_FindLayerById(room, previousLayer), id);
+  layer = RoomLayers_FindLayerById(room, layerId);
+  if (layer == nullptr) return;
   auto* element = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
   element->id = LayerElementIdCounter++;
   element->instanceId = id;
@@ -250,8 +254,8 @@ KW_BUILTIN(F_layer_instance_get_instance) {
   if (!Layer_CountIs(argc, 1, "layer_instance_get_instance")) return;
   CLayerElementBase* e = Layer_ElementFromArg(RoomLayers_GetTargetRoom(), args, 0, nullptr);
   if (e != nullptr && e->kind == eLayerElement_Instance) {
-    const auto* ie = static_cast<CLayerInstanceElement*>(e);
-    if (ie->instance != nullptr) Real(result, ie->instance->id);
+    // The element's own id field: an element of a stored definition is never built.
+    Real(result, static_cast<CLayerInstanceElement*>(e)->instanceId);
   }
 }
 

@@ -1,4 +1,5 @@
 // Tile and tilemap elements of layers, the tilemap and tile-word members, and direct tile drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -162,6 +163,13 @@ void NamedError(const char* name, const char* what) {
   Error_Show(text, false);
 }
 
+// Creating and resizing refuse the same sizes, rather than allocate a grid short or fail to.
+bool TilemapSizeAllowed(const char* name, int64_t width, int64_t height) {
+  if (Tilemap_SizeInRange(width, height)) return true;
+  NamedError(name, "tilemap size out of range");
+  return false;
+}
+
 KW_BUILTIN(F_layer_tilemap_create) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 6, "layer_tilemap_create")) return;
@@ -174,13 +182,8 @@ KW_BUILTIN(F_layer_tilemap_create) {
   }
   const int32_t width = Arg_GetInt32(args, 4);
   const int32_t height = Arg_GetInt32(args, 5);
-  // The grid must hold width x height words: negative sizes and grids past the addressable cell
-  // count are refused rather than allocated short.
+  if (!TilemapSizeAllowed("layer_tilemap_create", width, height)) return;
   const int64_t cells = int64_t{width} * int64_t{height};
-  if (width < 0 || height < 0 || cells > (int64_t{1} << 28)) {
-    Error_Show("layer_tilemap_create() - tilemap size out of range", false);
-    return;
-  }
   auto* e = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
   e->tileset = Arg_GetInt32(args, 3);
   e->x = Arg_GetFloat(args, 1);
@@ -296,8 +299,20 @@ KW_BUILTIN(F_tilemap_set_mask) {
 KW_TILEMAP_SET(F_tilemap_tileset, "tilemap_tileset", p->tileset = Arg_GetInt32(args, 1))
 KW_TILEMAP_SET(F_tilemap_x, "tilemap_x", p->x = Arg_GetFloat(args, 1))
 KW_TILEMAP_SET(F_tilemap_y, "tilemap_y", p->y = Arg_GetFloat(args, 1))
-KW_TILEMAP_SET(F_tilemap_set_width, "tilemap_set_width", TilemapElement_Resize(p, Arg_GetInt32(args, 1), p->height))
-KW_TILEMAP_SET(F_tilemap_set_height, "tilemap_set_height", TilemapElement_Resize(p, p->width, Arg_GetInt32(args, 1)))
+
+void ResizeMember(RValue* result, int argc, RValue* args, const char* name, bool width) {
+  Real(result, -1);
+  if (!Layer_CountIs(argc, 2, name)) return;
+  CLayerTilemapElement* p = TilemapArg(args);
+  if (p == nullptr) return;
+  const int32_t w = width ? Arg_GetInt32(args, 1) : p->width;
+  const int32_t h = width ? p->height : Arg_GetInt32(args, 1);
+  // Checked on the grid the resize makes: sizes below 2 become 1 there.
+  if (!TilemapSizeAllowed(name, std::max(w, 1), std::max(h, 1))) return;
+  TilemapElement_Resize(p, w, h);
+}
+KW_BUILTIN(F_tilemap_set_width) { ResizeMember(result, argc, args, "tilemap_set_width", true); }
+KW_BUILTIN(F_tilemap_set_height) { ResizeMember(result, argc, args, "tilemap_set_height", false); }
 
 KW_BUILTIN(F_tilemap_clear) {
   Real(result, -1);

@@ -1078,6 +1078,24 @@ void RoomLayers_RemoveInstance(CRoomClass* room, CInstance* instance) {
   instance->instanceFlags &= ~INSTANCE_ON_LAYER;
 }
 
+void RoomLayers_MoveInstanceToLayer(CRoomClass* room, CInstance* instance, int32_t layerId) {
+  if (room == nullptr || instance == nullptr) return;
+  CLayer* current = instance->HasFlag(INSTANCE_ON_LAYER) && instance->layer == layerId
+                        ? RoomLayers_FindLayerById(room, layerId)
+                        : nullptr;
+  if (current != nullptr) {
+    // Already there: only put back in place as adding it again would. Taking it off first could
+    // destroy an automatic layer it stands on alone.
+    instance->depth = static_cast<float>(current->depth);
+    RoomLayers_RepositionInstanceElement(room, instance);
+    return;
+  }
+  RoomLayers_RemoveInstance(room, instance);
+  instance->layer = layerId;
+  // Looked up after the removal, which may have destroyed a layer.
+  if (CLayer* layer = RoomLayers_FindLayerById(room, layerId)) RoomLayers_AddInstanceToLayer(room, layer, instance);
+}
+
 void RoomLayers_ApplyDepthChange(CRoomClass* room, CInstance* instance) {
   if (room == nullptr || instance == nullptr) return;
   CLayer* layer = RoomLayers_FindLayerById(room, instance->layer);

@@ -207,6 +207,10 @@ void RoomLayers_AddInstanceToLayer(CRoomClass* room, CLayer* layer, CInstance* i
 void RoomLayers_RemoveInstance(CRoomClass* room, CInstance* instance);
 void RoomLayers_RemoveInstanceFromLayer(CRoomClass* room, CLayer* layer, CInstance* instance);
 void RoomLayers_RemoveInstanceIdFromLayer(CRoomClass* room, CLayer* layer, int32_t instanceId);
+// Takes the instance off its layer and puts it on the layer of that id; with no such layer it stays
+// off every layer with the id stored. An instance already on that layer stays on it (its depth and
+// its place in the layer are set as adding it would).
+void RoomLayers_MoveInstanceToLayer(CRoomClass* room, CInstance* instance, int32_t layerId);
 void RoomLayers_ApplyDepthChange(CRoomClass* room, CInstance* instance);
 void RoomLayers_RepositionInstanceElement(CRoomClass* room, CInstance* instance);
 void RoomLayers_MoveDeactivatedToEnd(CLayer* layer);

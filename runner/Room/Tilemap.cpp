@@ -179,6 +179,13 @@ void Tilemap_Clear(CLayerTilemapElement* element, uint32_t word) {
   for (size_t i = 0; i < n; ++i) element->cells[i] = word;
 }
 
+bool Tilemap_SizeInRange(int64_t width, int64_t height) {
+  constexpr int64_t kMaxCells = int64_t{1} << 28;
+  // Each side fits 32 bits, so the product cannot overflow.
+  if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX) return false;
+  return width * height <= kMaxCells;
+}
+
 void TilemapElement_Resize(CLayerTilemapElement* element, int32_t width, int32_t height) {
   if (element == nullptr) return;
   if (width == element->width && height == element->height) return;

@@ -67,6 +67,10 @@ bool Tilemap_GetAtPixelWithTileset(const CLayer* layer, const CLayerTilemapEleme
 // tilemap_clear: every cell takes the word as given.
 void Tilemap_Clear(CLayerTilemapElement* element, uint32_t word);
 
+// The grid sizes a tilemap may be made or resized to: not negative and at most 2^28 cells, so the
+// grid's bytes are always allocatable in one block.
+bool Tilemap_SizeInRange(int64_t width, int64_t height);
+
 // Sizes below 2 become 1; the overlapping part of the old grid is kept, the rest is zero.
 void TilemapElement_Resize(CLayerTilemapElement* element, int32_t width, int32_t height);
 

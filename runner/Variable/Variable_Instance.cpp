@@ -144,11 +144,11 @@ bool Get_layer(CInstance* s, int32_t, RValue* r) {
 bool Set_layer(CInstance* s, int32_t, RValue* v) {
   const double n = BuiltinVar_Number(v);
   const int32_t id = std::isfinite(n) && n > -2147483649.0 && n < 2147483648.0 ? static_cast<int32_t>(n) : 0;
-  CRoomClass* room = CurrentRoom;
-  if (room != nullptr) RoomLayers_RemoveInstance(room, s);
-  s->layer = id;
-  if (room == nullptr) return true;
-  if (CLayer* layer = RoomLayers_FindLayerById(room, id)) RoomLayers_AddInstanceToLayer(room, layer, s);
+  if (CurrentRoom == nullptr) {
+    s->layer = id;
+    return true;
+  }
+  RoomLayers_MoveInstanceToLayer(CurrentRoom, s, id);
   return true;
 }
 

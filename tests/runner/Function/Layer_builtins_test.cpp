@@ -265,6 +265,117 @@ TEST_F(LayerBuiltinTest, DestroyingTheLastElementOfAnAutomaticLayerDestroysTheLa
   EXPECT_EQ(Number("layer_exists", {made}), 1);
 }
 
+// Putting an instance on a layer never leaves it on a freed one: taking it off its automatic layer
+// destroys that layer when it was alone there, so the target has to be looked at first.
+TEST_F(LayerBuiltinTest, AddInstanceLeavesTheInstanceOnALiveLayerThatHoldsIt) {
+  struct Case {
+    const char* label;
+    int32_t depth;
+    bool shared;   // another instance stands on the same automatic layer
+    bool toOther;  // the target is a named layer, not the instance's own
+  };
+  const Case cases[] = {
+      {"own automatic layer, alone", 5, false, false},
+      {"own automatic layer, shared", 6, true, false},
+      {"another layer", 7, false, true},
+  };
+  int32_t nextId = 100001;
+  for (const Case& c : cases) {
+    CInstance* a = Spawn(nextId++, float(c.depth));
+    RoomLayers_PlaceInstance(room_, a);
+    const int32_t own = a->layer;
+    ASSERT_NE(RoomLayers_FindLayerById(room_, own), nullptr) << c.label;
+    CInstance* b = nullptr;
+    if (c.shared) {
+      b = Spawn(nextId++, float(c.depth));
+      RoomLayers_PlaceInstance(room_, b);
+      ASSERT_EQ(b->layer, own) << c.label;
+    }
+    const int32_t target = c.toOther ? RoomLayers_CreateLayer(room_, c.depth, "Other")->id : own;
+    a->depth = float(c.depth + 3);  // a depth change not applied yet
+
+    Call("layer_add_instance", {double(target), double(a->id)});
+    EXPECT_TRUE(a->HasFlag(INSTANCE_ON_LAYER)) << c.label;
+    EXPECT_EQ(a->layer, target) << c.label;
+    ASSERT_NE(RoomLayers_FindLayerById(room_, target), nullptr) << c.label;
+    EXPECT_EQ(RoomLayers_LayerIdOfInstance(room_, a->id), target) << c.label;
+    EXPECT_EQ(room_->layers->instanceElementMap.FindEntry(a->id)->value->instance, a) << c.label;
+    EXPECT_EQ(Number("layer_has_instance", {double(target), double(a->id)}), 1) << c.label;
+    if (b != nullptr) {
+      EXPECT_EQ(Number("layer_has_instance", {double(own), double(b->id)}), 1) << c.label;
+    }
+    // As if added: its depth is the layer's and an active instance's element leads the layer.
+    EXPECT_EQ(a->depth, float(c.depth)) << c.label;
+    RValue* all = Call("layer_get_all_elements", {double(target)});
+    ASSERT_EQ(RValue_Kind(all), VALUE_ARRAY) << c.label;
+    ASSERT_EQ(all->pArray->rows[0].length, c.shared ? 2 : 1) << c.label;
+    EXPECT_EQ(Number("layer_instance_get_instance", {all->pArray->rows[0].items[0].val}), a->id) << c.label;
+    // The automatic layer it left alone is gone; one it stays on or shares is kept.
+    EXPECT_EQ(Number("layer_exists", {double(own)}), c.toOther && !c.shared ? 0 : 1) << c.label;
+    const double made = Number("layer_create", {0.0, std::string("Fresh")});
+    ExpectResult(Call("layer_get_all_elements", {made}), E::Array({}), c.label);
+  }
+}
+
+// The same in a stored definition, where only the instance element is moved.
+TEST_F(LayerBuiltinTest, AddInstanceInADefinitionKeepsTheElementOnALiveLayer) {
+  struct Case {
+    const char* label;
+    bool toOther;
+  };
+  const Case cases[] = {{"own automatic layer, alone", false}, {"another layer", true}};
+  const int32_t def = Room_AddNew();
+  CRoomClass* defRoom = Room_Get(def);
+  ASSERT_NE(defRoom, nullptr);
+  Call("layer_set_target_room", {double(def)});
+  int32_t nextId = 100005;
+  for (const Case& c : cases) {
+    const int32_t id = nextId++;
+    const int32_t own = RoomLayers_CreateAutomaticLayer(defRoom, 3)->id;
+    Call("layer_add_instance", {double(own), double(id)});
+    ASSERT_EQ(RoomLayers_LayerIdOfInstance(defRoom, id), own) << c.label;
+    const int32_t target = c.toOther ? RoomLayers_CreateLayer(defRoom, 4, "Other")->id : own;
+
+    Call("layer_add_instance", {double(target), double(id)});
+    ASSERT_NE(RoomLayers_FindLayerById(defRoom, target), nullptr) << c.label;
+    EXPECT_EQ(RoomLayers_LayerIdOfInstance(defRoom, id), target) << c.label;
+    RValue* all = Call("layer_get_all_elements", {double(target)});
+    ASSERT_EQ(RValue_Kind(all), VALUE_ARRAY) << c.label;
+    ASSERT_EQ(all->pArray->rows[0].length, 1) << c.label;
+    EXPECT_EQ(Number("layer_instance_get_instance", {all->pArray->rows[0].items[0].val}), id) << c.label;
+    EXPECT_EQ(Number("layer_exists", {double(own)}), c.toOther ? 0 : 1) << c.label;
+    const double made = Number("layer_create", {0.0, std::string("Fresh")});
+    ExpectResult(Call("layer_get_all_elements", {made}), E::Array({}), c.label);
+  }
+  Call("layer_reset_target_room", {});
+  RoomLayers_ClearRoom(defRoom);
+  Room_FreeAll();
+}
+
+// An instance element names its instance by id even before it is built (and so holds no instance).
+TEST_F(LayerBuiltinTest, InstanceOfAnInstanceElementIsItsInstanceIdBuiltOrNot) {
+  CInstance* a = Spawn(100001, 5);
+  RoomLayers_PlaceInstance(room_, a);
+  const double built = room_->layers->instanceElementMap.FindEntry(100001)->value->id;
+  EXPECT_EQ(Number("layer_instance_get_instance", {built}), 100001);
+
+  const int32_t def = Room_AddNew();
+  CRoomClass* defRoom = Room_Get(def);
+  ASSERT_NE(defRoom, nullptr);
+  CLayer* l = RoomLayers_CreateLayer(defRoom, 0, "DefLayer");
+  Call("layer_set_target_room", {double(def)});
+  Call("layer_add_instance", {double(l->id), 100005.0});
+  RValue* all = Call("layer_get_all_elements", {double(l->id)});
+  ASSERT_EQ(RValue_Kind(all), VALUE_ARRAY);
+  ASSERT_EQ(all->pArray->rows[0].length, 1);
+  const double unbuilt = all->pArray->rows[0].items[0].val;
+  EXPECT_EQ(Number("layer_get_element_type", {unbuilt}), 2);
+  EXPECT_EQ(Number("layer_instance_get_instance", {unbuilt}), 100005);
+  Call("layer_reset_target_room", {});
+  RoomLayers_ClearRoom(defRoom);
+  Room_FreeAll();
+}
+
 // ---- tile and tilemap elements, tile words ------------------------------------------------------
 
 TEST_F(LayerBuiltinTest, TileFamilyTable) {
@@ -336,6 +447,44 @@ TEST_F(LayerBuiltinTest, TilemapCreateRefusesSizesItCannotHold) {
                         "ERROR!!! :: layer_tilemap_create() - tilemap size out of range\n");
   const double map = Number("layer_tilemap_create", {double(layer->id), 0.0, 0.0, 0.0, 0.0, 0.0});
   EXPECT_GE(map, 0);
+}
+
+// Resizing keeps to the cap that creating a map has: a grid past it is refused with the same
+// message and the map keeps its size; sizes below 2 still become 1.
+TEST_F(LayerBuiltinTest, TilemapResizeRefusesWhatCreateRefuses) {
+  constexpr double kCap = double(1 << 28);
+  struct Case {
+    const char* label;
+    double width, height;  // the map's size before
+    const char* member;
+    double value;
+    int32_t wantWidth, wantHeight;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"width far past the cap", 10, 10, "tilemap_set_width", 2147483647.0, 10, 10, true},
+      {"height far past the cap", 10, 10, "tilemap_set_height", 2147483647.0, 10, 10, true},
+      {"width just past the cap", 1, 16, "tilemap_set_width", kCap / 16 + 1, 1, 16, true},
+      {"height just past the cap", 16, 1, "tilemap_set_height", kCap / 16 + 1, 16, 1, true},
+      {"both together just past the cap", 16384, 1, "tilemap_set_height", 16385, 16384, 1, true},
+      {"both together well inside", 16384, 1, "tilemap_set_height", 4, 16384, 4, false},
+      {"width inside", 10, 10, "tilemap_set_width", 300, 300, 10, false},
+      {"negative width becomes 1", 10, 10, "tilemap_set_width", -5, 1, 10, false},
+      {"negative height becomes 1", 10, 10, "tilemap_set_height", -2147483647.0, 10, 1, false},
+      {"width on a map of height 0", 0, 0, "tilemap_set_width", 2147483647.0, 0, 0, true},
+  };
+  CLayer* layer = RoomLayers_CreateLayer(room_, 0, "Tiles");
+  for (const Case& c : cases) {
+    const double map = Number("layer_tilemap_create", {double(layer->id), 0.0, 0.0, 0.0, c.width, c.height});
+    ASSERT_GE(map, 0) << c.label;
+    ClearConsoles();
+    ExpectResult(Call(c.member, {map, c.value}), E::Num(-1), c.label);
+    EXPECT_EQ(Number("tilemap_get_width", {map}), c.wantWidth) << c.label;
+    EXPECT_EQ(Number("tilemap_get_height", {map}), c.wantHeight) << c.label;
+    const std::string refusal = "ERROR!!! :: " + std::string(c.member) + "() - tilemap size out of range\n";
+    EXPECT_EQ(MainText(), c.refused ? refusal : "") << c.label;
+    Call("layer_tilemap_destroy", {map});
+  }
 }
 
 }  // namespace

@@ -196,6 +196,30 @@ TEST_F(TilemapTest, ResizeKeepsTheOverlap) {
   EXPECT_TRUE(map_->cellsOwned);
 }
 
+// The one size check of creating and resizing: never negative, at most 2^28 cells.
+TEST(TilemapSizeTest, RangeEndsAtTheCellCap) {
+  struct Case {
+    int64_t width, height;
+    bool inRange;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {1, int64_t{1} << 28, true},            // just inside
+      {int64_t{1} << 28, 1, true},
+      {16384, 16384, true},
+      {16384, 16385, false},                  // just past
+      {int64_t{1} << 28 | 1, 1, false},
+      {1, (int64_t{1} << 28) + 1, false},
+      {2147483647, 2147483647, false},
+      {-1, 5, false},
+      {5, -1, false},
+      {-1, -1, false},                        // the product alone would look in range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tilemap_SizeInRange(c.width, c.height), c.inRange) << c.width << " x " << c.height;
+  }
+}
+
 TEST_F(TilemapTest, ResizingBorrowedCellsCopiesThem) {
   uint32_t image[4] = {1, 2, 3, 4};
   CLayerTilemapElement borrowed;

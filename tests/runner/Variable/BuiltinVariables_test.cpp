@@ -401,6 +401,48 @@ TEST_F(BuiltinVariablesTest, LayerReadsOnlyLayersThatAreNotAutomatic) {
   EXPECT_EQ(Num("layer"), -1);
 }
 
+// Setting `layer` to the layer the instance is already on leaves it there: taking it off first
+// would destroy an automatic layer it stands on alone.
+TEST_F(BuiltinVariablesTest, LayerSetToTheInstancesOwnLayerKeepsItThere) {
+  struct Case {
+    const char* label;
+    bool automatic;
+    bool shared;  // another instance stands on the same layer
+  };
+  const Case cases[] = {
+      {"own automatic layer, alone", true, false},
+      {"own automatic layer, shared", true, true},
+      {"own named layer", false, false},
+  };
+  int32_t depth = 100;
+  for (const Case& c : cases) {
+    CLayer* own =
+        c.automatic ? RoomLayers_CreateAutomaticLayer(room, depth) : RoomLayers_CreateLayer(room, depth, "Own");
+    const int32_t ownId = own->id;
+    depth += 10;
+    RoomLayers_RemoveInstance(room, self);
+    RoomLayers_AddInstanceToLayer(room, own, self);
+    CInstance* other = c.shared ? Make(1, 5) : nullptr;
+    if (other != nullptr) {
+      RoomLayers_RemoveInstance(room, other);
+      RoomLayers_AddInstanceToLayer(room, own, other);
+    }
+    ASSERT_EQ(self->layer, ownId) << c.label;
+
+    EXPECT_TRUE(Set("layer", ownId)) << c.label;
+    EXPECT_TRUE(self->HasFlag(INSTANCE_ON_LAYER)) << c.label;
+    EXPECT_EQ(self->layer, ownId) << c.label;
+    ASSERT_NE(RoomLayers_FindLayerById(room, ownId), nullptr) << c.label;
+    EXPECT_EQ(RoomLayers_LayerIdOfInstance(room, self->id), ownId) << c.label;
+    EXPECT_EQ(room->layers->instanceElementMap.FindEntry(self->id)->value->instance, self) << c.label;
+    if (other != nullptr) {
+      EXPECT_EQ(RoomLayers_LayerIdOfInstance(room, other->id), ownId) << c.label;
+    }
+    CLayer* made = RoomLayers_CreateLayer(room, 0, "Fresh");
+    EXPECT_EQ(made->elements.count, 0) << c.label;
+  }
+}
+
 // ---- room, lives and health -------------------------------------------------------------------
 
 TEST_F(BuiltinVariablesTest, InstanceIdCountsFromTheFirstActiveInstance) {
