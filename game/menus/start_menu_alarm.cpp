@@ -7,6 +7,9 @@
 // taken as it stands, it would stop the game. Valid saves read exactly as described.
 #include "game/menus/NewGameState.h"
 #include "game/menus/StartMenuGame.h"
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "runner/Code/RValue.h"
@@ -16,12 +19,13 @@
 
 namespace xyl {
 
-KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objective_grid_checkpoint_temp,
-           checkpoint_x, checkpoint_y, current_level, character, epilogue_order, lore_count, lore_count_level,
-           lore_count_temp, alert_flag, alert_flag_level, alert_flag_temp, invincible_flag, invincible_flag_level,
-           invincible_flag_temp, expert_flag, expert_flag_level, expert_flag_temp, player_grid, floor_grid,
-           object_list, enemy_grid, door_grid, electric_grid, body_grid, blood_grid, ammo_grid, turret_grid,
-           dialogue_grid, checkpoint_grid, key_list, key, key_temp, kills_list, choices_list,
+KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_checkpoint,
+           objective_grid_checkpoint_temp, checkpoint_x, checkpoint_y, current_level, character, epilogue_order,
+           lore_count, lore_count_level, lore_count_temp, alert_flag, alert_flag_level, alert_flag_temp,
+           invincible_flag, invincible_flag_level, invincible_flag_temp, expert_flag, expert_flag_level,
+           expert_flag_temp, player_grid, floor_grid, object_list, enemy_grid, door_grid, electric_grid, body_grid,
+           blood_grid, ammo_grid, turret_grid, dialogue_grid, checkpoint_grid, key_list, key, key_temp, kills_list,
+           choices_list,
            // statistics
            dodor_ammo_clip, dodor_ammo_clip_size, dodor_ammo_capacity, dodor_hp, dodor_energy, dodor_kills,
            dodor_kills_temp, dodor_kills_temp_room, ziv_ammo_clip, ziv_ammo_clip_size, ziv_ammo_capacity, ziv_hp,
@@ -39,8 +43,9 @@ KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objec
            spider_exp_points);
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
-KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_list_read, room_goto, room_goto_next,
-             room_exists);
+KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_width, ds_grid_height, ds_grid_get,
+             ds_grid_resize, ds_list_read, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
+KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
 
@@ -70,12 +75,56 @@ void restore_number(GlobalVariable& global, const char* key) { global = saved_nu
 // R(key, 0), stored as read.
 void restore_as_stored(GlobalVariable& global, const char* key) { global = game_save_read(key, 0); }
 
-// A level-state snapshot: a new grid of the saved size, filled from the saved text.
-void restore_snapshot(GlobalVariable& global, const std::string& key) {
-  const Value width = saved_number((key + "_w").c_str(), "0");
-  const Value height = saved_number((key + "_h").c_str(), "0");
+// A grid's saved text spells each byte as two hexadecimal digits: a head of version, width and height
+// (4 bytes each, the sizes signed), then every cell, each at least its 4-byte kind word.
+constexpr double kGridSizeMost = 2147483647;
+constexpr double kHexDigitsPerCell = 8;
+
+// The most cells a snapshot can have: the saved game's whole text, its grids' texts among them, spells
+// no more. A size beyond it is none a save could describe, and its grid is made before the text is read.
+double saved_cells_most() {
+  if (!(ds_exists(global::Game_Save_Map, ds_type_map) > Value(0.5))) return 0;
+  const Value text = json_encode(global::Game_Save_Map);
+  return text.is_string() ? std::floor(static_cast<double>(std::strlen(text.text())) / kHexDigitsPerCell) : 0;
+}
+
+// A saved width or height, cut toward zero; false when no grid's text can hold it.
+bool saved_size(const char* key, double* size) {
+  const double value = saved_number(key, "0").real();
+  *size = std::trunc(value);
+  return std::isfinite(value) && *size >= 0 && *size <= kGridSizeMost;
+}
+
+// Whether every cell of these columns is a number `real` reads (a cell beyond the width is none).
+bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
+  const Value w = ds_grid_width(grid);
+  const Value h = ds_grid_height(grid);
+  for (int r = 0; Value(r) < h; ++r) {
+    for (int c : columns) {
+      if (!(Value(c) < w) || !readable_number(ds_grid_get(grid, c, r))) return false;
+    }
+  }
+  return true;
+}
+
+// A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
+// text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
+// reads as numbers) hold other values reads as its three keys missing: a 0 x 0 grid.
+void restore_snapshot(GlobalVariable& global, const std::string& key, double cells_most,
+                      std::initializer_list<int> numeric = {}) {
+  double width = 0;
+  double height = 0;
+  const bool wide = saved_size((key + "_w").c_str(), &width);
+  const bool high = saved_size((key + "_h").c_str(), &height);
+  if (!wide || !high || width * height > cells_most) {
+    global = ds_grid_create(0, 0);
+    return;
+  }
   const Value grid = ds_grid_create(width, height);
   ds_grid_read(grid, game_save_read(key.c_str(), "-1"));
+  if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric)) {
+    ds_grid_resize(grid, 0, 0);
+  }
   global = grid;
 }
 
@@ -111,18 +160,20 @@ void continue_saved_game() {
   global::expert_flag_level = saved_number("expert_flag_level", 0);
   global::expert_flag_temp = saved_number("expert_flag_temp", 0);
 
-  restore_snapshot(global::player_grid, "player_grid");
-  restore_snapshot(global::floor_grid, "floor_grid");
+  const double cells_most = saved_cells_most();
+  restore_snapshot(global::player_grid, "player_grid", cells_most);
+  restore_snapshot(global::floor_grid, "floor_grid", cells_most);
   ds_list_read(global::object_list, game_save_read("object_list", "-1"));
-  restore_snapshot(global::enemy_grid, "enemy_grid");
-  restore_snapshot(global::door_grid, "door_grid");
-  restore_snapshot(global::electric_grid, "electric_grid");
-  restore_snapshot(global::body_grid, "body_grid");
-  restore_snapshot(global::blood_grid, "blood_grid");
-  restore_snapshot(global::ammo_grid, "ammo_grid");
-  restore_snapshot(global::turret_grid, "turret_grid");
-  restore_snapshot(global::dialogue_grid, "dialogue_grid");
-  restore_snapshot(global::checkpoint_grid, "checkpoint_grid");
+  // The level restore after Continue reads the enemy's id and status, and a body's place and shadow, as numbers.
+  restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
+  restore_snapshot(global::door_grid, "door_grid", cells_most);
+  restore_snapshot(global::electric_grid, "electric_grid", cells_most);
+  restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 5, 6, 7});
+  restore_snapshot(global::blood_grid, "blood_grid", cells_most);
+  restore_snapshot(global::ammo_grid, "ammo_grid", cells_most);
+  restore_snapshot(global::turret_grid, "turret_grid", cells_most);
+  restore_snapshot(global::dialogue_grid, "dialogue_grid", cells_most);
+  restore_snapshot(global::checkpoint_grid, "checkpoint_grid", cells_most);
 
   ds_list_read(global::key_list, game_save_read("key_list", "-1"));
   restore_number(global::key, "global_key");

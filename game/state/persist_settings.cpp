@@ -1,6 +1,8 @@
 // The settings step of the persistent controller's Create event: the stored settings applied to
 // the game's globals (then the language fonts and the window), or, with none stored, the defaults
 // applied, written into the settings map and saved when no settings file exists yet.
+#include <cmath>
+
 #include "game/framework/GameCode.h"
 #include "game/state/PersistSections.h"
 
@@ -69,11 +71,12 @@ void ReadBinding(const Binding& binding, const Convert& convert) {
 }
 
 // A number key as stored. A value that is no number (a hand-edited file) reads as the key's missing
-// value, as a missing key does: a text volume would stop the start-up's audio arithmetic.
+// value, as a missing key does: a text volume would stop the start-up's audio arithmetic. The file's
+// NaN and Infinity decode as numbers but are no volume, code or index either.
 Value StoredNumber(const char* key, const Value& missing) {
   const Value stored = game_settings_read(key, missing);
   switch (stored.kind()) {
-    case VALUE_REAL:
+    case VALUE_REAL: return std::isfinite(stored.real()) ? stored : missing;
     case VALUE_BOOL:
     case VALUE_INT32:
     case VALUE_INT64: return stored;
@@ -92,9 +95,11 @@ void ReadStoredSettings() {
   global::grenade_impact = StoredNumber("grenade_impact", 1);
   global::aura_active = StoredNumber("aura_active", 1);
   const Value systemLanguage = language_return_default();
-  // The per-language tables hold the nine languages 0 to 8; any other index is no language.
+  // The per-language tables hold the nine languages 0 to 8; any other index, 5.5 among them, is no
+  // language.
   const Value language = StoredNumber("language", systemLanguage);
-  global::language_index = language >= Value(0) && language <= Value(8) ? language : systemLanguage;
+  const double index = language.real();
+  global::language_index = index >= 0 && index <= 8 && index == std::floor(index) ? language : systemLanguage;
 
   persist_language_fonts();
 

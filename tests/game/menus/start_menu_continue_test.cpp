@@ -2,10 +2,12 @@
 // new grids of the saved size, the character by its object name, the keys that keep their globals
 // when missing, texts read as numbers or kept as texts, the talent grids, the objective grids
 // keeping their handles, the persistent controller's restore alarm and the room change; and
-// damaged values read as their key's default.
+// damaged values and snapshots read as their keys' defaults.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,120 @@ TEST_F(ContinueTest, DamagedValuesReadAsTheirKeysDefault) {
   EXPECT_EQ(G("character"), game.ObjectIndex("obj_dodor"));
   EXPECT_EQ(G("key"), 9);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// A damaged level-state snapshot reads as its three keys missing (a 0 x 0 grid): made at its saved size,
+// it would stop the game or take more memory than the whole save could describe, and read back to
+// another size or with texts where the level restore reads numbers, it stopped the restore three steps on.
+struct DamagedSnapshot {
+  const char* what;
+  const char* grid;
+  Value width;   // undefined: no size keys
+  Value height;
+  int textWidth = -1;  // -1: no text; else the text of a textWidth x textHeight grid with `cells`
+  int textHeight = 0;
+  std::vector<std::vector<Value>> cells = {};  // {column, row, value}
+};
+
+void PrintTo(const DamagedSnapshot& c, std::ostream* os) { *os << c.what; }
+
+class ContinueDamagedSnapshotTest : public ContinueTest, public ::testing::WithParamInterface<DamagedSnapshot> {};
+
+TEST_P(ContinueDamagedSnapshotTest, ReadsAsItsKeysMissing) {
+  const DamagedSnapshot& c = GetParam();
+  const std::string grid = c.grid;
+  if (!c.width.is_undefined()) {
+    Save((grid + "_w").c_str(), c.width);
+    Save((grid + "_h").c_str(), c.height);
+  }
+  if (c.textWidth >= 0) {
+    const Value g = game.Call("ds_grid_create", {c.textWidth, c.textHeight});
+    for (const auto& cell : c.cells) game.Call("ds_grid_set", {g, cell[0], cell[1], cell[2]});
+    Save(c.grid, game.Call("ds_grid_write", {g}));
+    game.Call("ds_grid_destroy", {g});
+  }
+  Continue(99);
+  EXPECT_EQ(game.LastError(), "") << c.what;
+  EXPECT_EQ(Size(c.grid, "width"), 0) << c.what;
+  EXPECT_EQ(Size(c.grid, "height"), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshots, ContinueDamagedSnapshotTest,
+    ::testing::Values(
+        DamagedSnapshot{"a 2 x 1 body text under a 9 x 1 size", "body_grid", 9, 1, 2, 1, {{0, 0, 100}, {1, 0, 110}}},
+        DamagedSnapshot{"a text where the body's x belongs", "body_grid", 9, 1, 9, 1,
+                        {{0, 0, "x"}, {1, 0, 110}, {5, 0, 1}, {6, 0, 1}, {7, 0, 1}}},
+        DamagedSnapshot{"a body's shadow scale that is no number", "body_grid", 9, 1, 9, 1, {{5, 0, "wide"}}},
+        DamagedSnapshot{"a body row without its shadow columns", "body_grid", 5, 1, 5, 1, {{0, 0, 100}}},
+        DamagedSnapshot{"an enemy row without its status", "enemy_grid", 1, 1, 1, 1, {{0, 0, 100001}}},
+        DamagedSnapshot{"an enemy status that is no number", "enemy_grid", 2, 1, 2, 1, {{1, 0, "alive"}}},
+        DamagedSnapshot{"a negative width", "player_grid", -2, 3},
+        DamagedSnapshot{"a width beyond any grid's", "enemy_grid", 1e10, 1},
+        DamagedSnapshot{"a height beyond any grid's on a width of 0", "door_grid", 0, 4294967297.0},
+        DamagedSnapshot{"a width that is no number", "ammo_grid", std::nan(""), 1},
+        DamagedSnapshot{"an infinite height", "turret_grid", 7, HUGE_VAL},
+        DamagedSnapshot{"more cells than the save could describe", "blood_grid", 9, 1000},
+        DamagedSnapshot{"a text of another size than the saved one", "checkpoint_grid", 2, 3, 2, 1},
+        DamagedSnapshot{"a text without its size keys", "dialogue_grid", Value(), Value(), 1, 2}),
+    [](const ::testing::TestParamInfo<DamagedSnapshot>& info) { return "Case" + std::to_string(info.index); });
+
+// From a save of a few hundred bytes, eleven grids of 11000 x 11000 cells took about 21 GB.
+TEST_F(ContinueTest, SnapshotSizesNoSaveCouldDescribeMakeNoGrids) {
+  for (const char* grid : {"player_grid", "floor_grid", "enemy_grid", "door_grid", "electric_grid", "body_grid",
+                           "blood_grid", "ammo_grid", "turret_grid", "dialogue_grid", "checkpoint_grid"}) {
+    Save((std::string(grid) + "_w").c_str(), 11000);
+    Save((std::string(grid) + "_h").c_str(), 11000);
+  }
+  Continue(99);
+  EXPECT_EQ(game.LastError(), "");
+  for (const char* grid : {"player_grid", "body_grid", "checkpoint_grid"}) {
+    EXPECT_EQ(Size(grid, "width"), 0) << grid;
+    EXPECT_EQ(Size(grid, "height"), 0) << grid;
+  }
+}
+
+// The record a checkpoint writes: each grid's text with its width and height. It reads back cell for
+// cell, texts of numbers in the columns read as numbers included, and the empty grids keep their widths.
+TEST_F(ContinueTest, ASavedRecordReadsBackCellForCell) {
+  struct Grid {
+    const char* name;
+    int width;
+    int height;
+    std::vector<std::vector<Value>> cells;
+  };
+  const std::vector<Grid> grids = {
+      {"player_grid", 6, 4, {{5, 3, 1}, {0, 0, 2}}},
+      {"floor_grid", 6, 4, {{2, 1, 3}}},
+      {"enemy_grid", 2, 2, {{0, 0, 100001}, {1, 0, 1}, {0, 1, "100002"}, {1, 1, "0"}}},
+      {"door_grid", 3, 1, {{0, 0, 100003}, {1, 0, 1}}},
+      {"electric_grid", 5, 0, {}},
+      {"body_grid", 9, 1, {{0, 0, "100"}, {1, 0, "110"}, {2, 0, 7}, {3, 0, 2}, {4, 0, "3"}, {5, 0, "1.5"},
+                           {6, 0, "0.25"}, {7, 0, "4"}, {8, 0, 8}}},
+      {"blood_grid", 3, 1, {{0, 0, 40}, {1, 0, 50}, {2, 0, "spr_blood"}}},
+      {"ammo_grid", 4, 1, {{0, 0, 10}, {1, 0, 20}, {2, 0, "energy"}, {3, 0, 1}}},
+      {"turret_grid", 7, 0, {}},
+      {"dialogue_grid", 1, 1, {{0, 0, 100004}}},
+      {"checkpoint_grid", 2, 1, {{0, 0, 100005}, {1, 0, 1}}},
+  };
+  std::vector<std::string> texts;
+  for (const Grid& g : grids) {
+    const Value grid = game.Call("ds_grid_create", {g.width, g.height});
+    for (const auto& cell : g.cells) game.Call("ds_grid_set", {grid, cell[0], cell[1], cell[2]});
+    texts.push_back(game.Call("ds_grid_write", {grid}).text());
+    Save(g.name, texts.back().c_str());
+    Save((std::string(g.name) + "_w").c_str(), g.width);
+    Save((std::string(g.name) + "_h").c_str(), g.height);
+    game.Call("ds_grid_destroy", {grid});
+  }
+  Continue(99);
+  EXPECT_EQ(game.LastError(), "");
+  for (size_t i = 0; i < grids.size(); ++i) {
+    const Value grid = game.Global(grids[i].name);
+    EXPECT_EQ(Size(grids[i].name, "width"), grids[i].width) << grids[i].name;
+    EXPECT_EQ(Size(grids[i].name, "height"), grids[i].height) << grids[i].name;
+    EXPECT_EQ(std::string(game.Call("ds_grid_write", {grid}).text()), texts[i]) << grids[i].name;
+  }
 }
 
 TEST_F(ContinueTest, ALevelThatNamesNoRoomIsNotEntered) {
