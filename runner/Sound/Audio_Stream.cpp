@@ -1,6 +1,7 @@
 // Sync groups (forwarded to the Ogg layer) and stream sounds (Ogg files played by name).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Code/Console.h"
 #include "runner/Platform/FileSandbox.h"
@@ -8,6 +9,7 @@
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
+#include "runner/Support/Mutex.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -20,7 +22,50 @@ char* TrackedCopy(const std::string& text) {
   return copy;
 }
 
+// Whether the Ogg layer still keeps a destroyed stream's record, by the test its tick frees records
+// with: an active stream channel, or any sync group channel, has it as its current or pending sound.
+bool OggKeeps(COggAudio& ogg, const SoundAsset* sound) {
+  const auto holds = [sound](OggThreadGroup* group, bool activeOnly) {
+    bool held = false;
+    Mutex_Lock(group->mutex);
+    for (const SOggChannel* channel : group->channels) {
+      if ((channel->active != 0 || !activeOnly) && (channel->sound == sound || channel->pending == sound)) held = true;
+    }
+    Mutex_Unlock(group->mutex);
+    return held;
+  };
+  for (int32_t g = 0; g < ogg.GroupCount(); ++g) {
+    if (holds(ogg.StreamGroup(g), true)) return true;
+  }
+  for (int32_t i = 0; i < ogg.SyncCount(); ++i) {
+    OggSyncGroup* group = ogg.SyncGroup(i);
+    if (group != nullptr && holds(group, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void Audio_TickOgg(const uint8_t* oggVoices, int32_t voiceCount) {
+  AudioState& s = Audio_State();
+  // Read before the tick, which may free these records.
+  std::vector<size_t> destroyed;
+  for (size_t i = 0; i < s.streams.size(); ++i) {
+    if (s.streams[i] != nullptr && s.streams[i]->destroyed) destroyed.push_back(i);
+  }
+  s.ogg.Tick(oggVoices, voiceCount);
+  // Only this thread gives a channel a sound, so a record not kept now was not kept when the tick
+  // looked either: the tick freed it, or the next one will. One still kept was not freed.
+  for (const size_t i : destroyed) {
+    if (!OggKeeps(s.ogg, s.streams[i])) s.streams[i] = nullptr;
+  }
+}
+
+void Audio_EmptyDestroyedStreamSlots() {
+  for (SoundAsset*& sound : Audio_State().streams) {
+    if (sound != nullptr && sound->destroyed) sound = nullptr;
+  }
+}
 
 int32_t Audio_CreateSyncGroup(int32_t loop) {
   const int32_t group = Audio_State().ogg.CreateSyncGroup(loop > 0);
@@ -111,8 +156,8 @@ int32_t Audio_DestroyStream(int32_t id) {
   }
   SoundAsset* sound = s.streams[slot];
   sound->destroyed = true;
-  // The Ogg layer frees the record once no channel streams it; the slot is free for a new stream now.
-  s.streams[slot] = nullptr;
+  // The Ogg layer frees the record once no channel streams it; the slot stays taken until then, so
+  // a new stream cannot take over the id of voices the Ogg tick has yet to release.
   s.ogg.QueueDeletion(sound);
   return 1;
 }
