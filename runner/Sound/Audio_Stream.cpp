@@ -9,7 +9,6 @@
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
-#include "runner/Support/Mutex.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -22,28 +21,6 @@ char* TrackedCopy(const std::string& text) {
   return copy;
 }
 
-// Whether the Ogg layer still keeps a destroyed stream's record, by the test its tick frees records
-// with: an active stream channel, or any sync group channel, has it as its current or pending sound.
-bool OggKeeps(COggAudio& ogg, const SoundAsset* sound) {
-  const auto holds = [sound](OggThreadGroup* group, bool activeOnly) {
-    bool held = false;
-    Mutex_Lock(group->mutex);
-    for (const SOggChannel* channel : group->channels) {
-      if ((channel->active != 0 || !activeOnly) && (channel->sound == sound || channel->pending == sound)) held = true;
-    }
-    Mutex_Unlock(group->mutex);
-    return held;
-  };
-  for (int32_t g = 0; g < ogg.GroupCount(); ++g) {
-    if (holds(ogg.StreamGroup(g), true)) return true;
-  }
-  for (int32_t i = 0; i < ogg.SyncCount(); ++i) {
-    OggSyncGroup* group = ogg.SyncGroup(i);
-    if (group != nullptr && holds(group, false)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void Audio_TickOgg(const uint8_t* oggVoices, int32_t voiceCount) {
@@ -54,10 +31,10 @@ void Audio_TickOgg(const uint8_t* oggVoices, int32_t voiceCount) {
     if (s.streams[i] != nullptr && s.streams[i]->destroyed) destroyed.push_back(i);
   }
   s.ogg.Tick(oggVoices, voiceCount);
-  // Only this thread gives a channel a sound, so a record not kept now was not kept when the tick
-  // looked either: the tick freed it, or the next one will. One still kept was not freed.
+  // A destroyed stream's slot is free once the tick has released its record, not before: until
+  // then voices the tick has yet to give back still carry its id.
   for (const size_t i : destroyed) {
-    if (!OggKeeps(s.ogg, s.streams[i])) s.streams[i] = nullptr;
+    if (!s.ogg.Deleting(s.streams[i])) s.streams[i] = nullptr;
   }
 }
 
