@@ -40,3 +40,9 @@ struct AudioState {
 };
 
 AudioState& Audio_State();
+
+// A destroyed stream keeps its slot while the Ogg layer keeps its record. Runs the Ogg layer's
+// tick, then empties the slots of the records it freed.
+void Audio_TickOgg(const uint8_t* oggVoices, int32_t voiceCount);
+// Empties the slots of every destroyed stream: the Ogg layer is about to shut down and free them.
+void Audio_EmptyDestroyedStreamSlots();

@@ -88,8 +88,10 @@ void UnqueueOne(ALint source, int32_t queueId, bool report, bool shutdown) {
 }
 
 // The queue's voice: looked up by the queue id, since a voice table resize or a reuse of a voice
-// whose chunks all played leaves the remembered one behind.
+// whose chunks all played leaves the remembered one behind. A queue that has no voice yet has
+// none: the voice of a freed queue whose slot it took still carries the same id.
 AudioVoice* QueueVoice(SoundAsset* queue, int32_t queueId) {
+  if (queue->queueVoice == nullptr) return nullptr;
   queue->queueVoice = Audio_FindVoiceBySound(queueId);
   return queue->queueVoice;
 }

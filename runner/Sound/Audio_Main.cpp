@@ -1,6 +1,8 @@
 // The audio engine's state, start-up and shut-down, the sound records of the SOND and AUDO
 // chunks and the look-ups every other part of the engine uses.
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "runner/Code/Console.h"
@@ -22,6 +24,9 @@ AudioState* g_State = nullptr;
 std::string g_LoadError;
 
 const char* kUndefined = "<undefined>";
+
+// The first request for sources: what the start-up makes.
+constexpr size_t kFirstSourceBatch = 128;
 
 void FreeSounds(std::vector<SoundAsset*>& table) {
   for (SoundAsset*& sound : table) {
@@ -119,12 +124,30 @@ void Audio_CreateSources(int32_t n) {
   AudioState& s = Audio_State();
   s.sourceCount = n;
   s.voiceLimit = n - 1;
-  s.sources.assign(static_cast<size_t>(n), 0);
-  alGenSources(n, s.sources.data());
-  const ALenum error = alGetError();
+  // Asked for in batches that double, and the table keeps only the sources the mixer made: a
+  // count it cannot give costs at most twice what it gave, not a table of the whole count.
+  const size_t wanted = n > 0 ? static_cast<size_t>(n) : 0;
+  s.sources.clear();
+  ALenum error = AL_NO_ERROR;
+  while (s.sources.size() < wanted) {
+    const size_t made = s.sources.size();
+    const size_t ask = std::min(wanted - made, std::max<size_t>(made, kFirstSourceBatch));
+    s.sources.resize(made + ask, 0);
+    alGenSources(static_cast<ALint>(ask), s.sources.data() + made);
+    const ALenum batchError = alGetError();
+    if (error == AL_NO_ERROR) error = batchError;
+    // Source ids start at 1: an entry still 0 was not made.
+    const auto firstUnmade = std::find(s.sources.begin() + static_cast<std::ptrdiff_t>(made), s.sources.end(), 0);
+    const bool all = firstUnmade == s.sources.end();
+    s.sources.erase(firstUnmade, s.sources.end());
+    if (!all) break;
+  }
   if (error != AL_NO_ERROR) DebugConsole->Output("Error creating audio sources %d\n", error);
-  s.ogg.Init(4, n, s.sources.data());
-  s.voiceLimit = n;
+  s.sourceCount = static_cast<int32_t>(s.sources.size());
+  // Starting the Ogg layer again frees the destroyed streams it was keeping.
+  Audio_EmptyDestroyedStreamSlots();
+  s.ogg.Init(4, s.sourceCount, s.sources.data());
+  s.voiceLimit = s.sourceCount;
   Audio_CheckALError("Audio_CreateSources");
 }
 
@@ -317,11 +340,15 @@ void DropSourcesAndVoices(AudioState& s) {
 void Audio_SetChannelCount(int32_t n) {
   if (!g_AudioEngine) return;
   AudioState& s = Audio_State();
-  int32_t c = n > 2 ? n : 2;
+  // In 64 bits: the rounding passes the top of int32. Source counts and ids are ALint, so no
+  // more can exist than that.
+  int64_t c = n > 2 ? n : 2;
   c += c % 4;
+  c = std::min<int64_t>(c, std::numeric_limits<ALint>::max());
   if (c == s.sourceCount) return;
-  DebugConsole->Output("Audio setting channel count to %d\n", c);
+  DebugConsole->Output("Audio setting channel count to %d\n", static_cast<int32_t>(c));
   Audio_StopAll(true);
+  Audio_EmptyDestroyedStreamSlots();
   s.ogg.Shutdown();
   // The emitters' lists point at voices about to be deleted.
   for (AudioEmitter* emitter : s.emitters) {
@@ -329,7 +356,7 @@ void Audio_SetChannelCount(int32_t n) {
     for (int32_t i = 0; i < emitter->voiceCount; ++i) emitter->voices[i] = nullptr;
   }
   DropSourcesAndVoices(s);
-  Audio_CreateSources(c);
+  Audio_CreateSources(static_cast<int32_t>(c));
 }
 
 void Audio_Shutdown() {
@@ -337,6 +364,7 @@ void Audio_Shutdown() {
   AudioState& s = Audio_State();
   Audio_StopAllRecorders();
   Audio_StopAll(true);
+  Audio_EmptyDestroyedStreamSlots();
   s.ogg.Shutdown();
   AudioGroup_DestroyAll();
   for (AudioEmitter* emitter : s.emitters) {

@@ -1,6 +1,7 @@
 // Sync groups (forwarded to the Ogg layer) and stream sounds (Ogg files played by name).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Code/Console.h"
 #include "runner/Platform/FileSandbox.h"
@@ -21,6 +22,27 @@ char* TrackedCopy(const std::string& text) {
 }
 
 }  // namespace
+
+void Audio_TickOgg(const uint8_t* oggVoices, int32_t voiceCount) {
+  AudioState& s = Audio_State();
+  // Read before the tick, which may free these records.
+  std::vector<size_t> destroyed;
+  for (size_t i = 0; i < s.streams.size(); ++i) {
+    if (s.streams[i] != nullptr && s.streams[i]->destroyed) destroyed.push_back(i);
+  }
+  s.ogg.Tick(oggVoices, voiceCount);
+  // A destroyed stream's slot is free once the tick has released its record, not before: until
+  // then voices the tick has yet to give back still carry its id.
+  for (const size_t i : destroyed) {
+    if (!s.ogg.Deleting(s.streams[i])) s.streams[i] = nullptr;
+  }
+}
+
+void Audio_EmptyDestroyedStreamSlots() {
+  for (SoundAsset*& sound : Audio_State().streams) {
+    if (sound != nullptr && sound->destroyed) sound = nullptr;
+  }
+}
 
 int32_t Audio_CreateSyncGroup(int32_t loop) {
   const int32_t group = Audio_State().ogg.CreateSyncGroup(loop > 0);
@@ -111,8 +133,8 @@ int32_t Audio_DestroyStream(int32_t id) {
   }
   SoundAsset* sound = s.streams[slot];
   sound->destroyed = true;
-  // The Ogg layer frees the record once no channel streams it; the slot is free for a new stream now.
-  s.streams[slot] = nullptr;
+  // The Ogg layer frees the record once no channel streams it; the slot stays taken until then, so
+  // a new stream cannot take over the id of voices the Ogg tick has yet to release.
   s.ogg.QueueDeletion(sound);
   return 1;
 }

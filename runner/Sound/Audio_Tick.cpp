@@ -1,5 +1,6 @@
 // The per-frame audio tick, and the gains, pitches and fades of sounds and voices. A voice's
 // source gain is voice gain x sound gain x emitter gain.
+#include <limits>
 #include <vector>
 
 #include "runner/Code/Console.h"
@@ -39,6 +40,25 @@ float SoundGainOf(int32_t soundId) {
   return sound != nullptr ? sound->gain : 1.0f;
 }
 
+// The end of a fade that lasts `milliseconds` from now. One that would end before the clock
+// started ends at its first microsecond: 0 marks no fade, and any end in the past has the next
+// tick set the target.
+uint64_t FadeEndTime(int32_t milliseconds) {
+  const int64_t span = int64_t{milliseconds} * 1000;
+  const uint64_t now = Audio_CurrentTime;
+  if (span >= 0) return now + static_cast<uint64_t>(span);
+  const uint64_t back = static_cast<uint64_t>(-span);
+  return back < now ? now - back : 1;
+}
+
+// Clamps to lo..hi; NaN counts as below the range, so the mixer is never handed one.
+float ClampOrLow(float value, float lo, float hi) {
+  if (!(value >= lo)) return lo;
+  return value > hi ? hi : value;
+}
+
+float NonNegativeGain(float gain) { return ClampOrLow(gain, 0.0f, std::numeric_limits<float>::infinity()); }
+
 void ListenerError(const char* message) {
   const ALenum error = alGetError();
   if (error != AL_NO_ERROR) DebugConsole->Output(message, error);
@@ -72,7 +92,7 @@ void Audio_Tick() {
 
   std::vector<uint8_t> oggVoices(s.voices.size(), 0);
   for (size_t i = 0; i < s.voices.size(); ++i) oggVoices[i] = s.voices[i]->active != 0 && s.voices[i]->ogg != 0;
-  s.ogg.Tick(oggVoices.data(), static_cast<int32_t>(oggVoices.size()));
+  Audio_TickOgg(oggVoices.data(), static_cast<int32_t>(oggVoices.size()));
 
   FadeSounds(s.sounds, now);
   FadeSounds(s.bufferSounds, now);
@@ -129,7 +149,7 @@ void Audio_Tick() {
 
 void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
   if (!Audio_Enabled()) return;
-  if (gain < 0.0f) gain = 0.0f;
+  gain = NonNegativeGain(gain);
   if (Audio_IsVoiceId(id)) {
     if (AudioVoice* voice = Audio_FindVoiceById(id)) Audio_FadeVoice(voice, gain, milliseconds);
     return;
@@ -140,7 +160,7 @@ void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
     sound->fadeStartGain = sound->gain;
     sound->fadeTargetGain = gain;
     sound->fadeStartTime = Audio_CurrentTime;
-    sound->fadeEndTime = Audio_CurrentTime + static_cast<uint64_t>(static_cast<int64_t>(milliseconds) * 1000);
+    sound->fadeEndTime = FadeEndTime(milliseconds);
     return;
   }
   if (gain != sound->gain || sound->fadeEndTime != 0) {
@@ -152,13 +172,13 @@ void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
 
 void Audio_FadeVoice(AudioVoice* voice, float gain, int32_t milliseconds) {
   if (voice == nullptr) return;
-  if (gain < 0.0f) gain = 0.0f;
+  gain = NonNegativeGain(gain);
   if (milliseconds != 0) {
     voice->fadeStartGain = voice->gain;
     voice->fadeTargetGain = gain;
     voice->fadeStartTime = Audio_CurrentTime;
     // A negative duration ends in the past: the next tick sets the target.
-    voice->fadeEndTime = Audio_CurrentTime + static_cast<uint64_t>(static_cast<int64_t>(milliseconds) * 1000);
+    voice->fadeEndTime = FadeEndTime(milliseconds);
     return;
   }
   if (gain != voice->gain || voice->fadeEndTime != 0) {
@@ -200,8 +220,7 @@ void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
 
 void Audio_SetPitch(int32_t id, float pitch) {
   if (!Audio_Enabled()) return;
-  if (pitch < 0.0039f) pitch = 0.0039f;
-  if (pitch > 256.0f) pitch = 256.0f;
+  pitch = ClampOrLow(pitch, 0.0039f, 256.0f);
   if (Audio_IsVoiceId(id)) {
     AudioVoice* voice = Audio_FindVoiceById(id);
     if (voice == nullptr) return;

@@ -121,7 +121,8 @@ AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
   }
   AudioVoice* lowest = nullptr;
   for (AudioVoice* voice : s.voices) {
-    if (voice->priority >= priority) continue;
+    // Only a strictly lower priority gives way; written so that NaN on either side never does.
+    if (!(voice->priority < priority)) continue;
     if (voice->ogg != 0 && !ogg) continue;
     if (lowest == nullptr || voice->priority < lowest->priority) lowest = voice;
   }

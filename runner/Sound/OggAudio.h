@@ -164,6 +164,8 @@ class COggAudio {
   // no stream channel plays it any more and no sync group holds it.
   void QueueDeletion(SoundAsset* sound);
   int32_t PendingDeletions() const;
+  // Whether a sound queued for deletion is still waiting (not yet released).
+  bool Deleting(const SoundAsset* sound) const;
   // oggVoices[v] is non-zero for a voice in use that plays an Ogg sound. Voices whose stream
   // ended go back to the front end; returns how many.
   int32_t Tick(const uint8_t* oggVoices, int32_t voiceCount);

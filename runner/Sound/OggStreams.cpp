@@ -1,5 +1,6 @@
 // The stream groups: "OggThread" serves the channels of voices g, g + G, g + 2G, ..., taking up
 // the game thread's requests and keeping every open channel's buffers queued.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -266,6 +267,10 @@ void COggAudio::QueueDeletion(SoundAsset* sound) {
     }
   }
   deletions_.push_back(sound);
+}
+
+bool COggAudio::Deleting(const SoundAsset* sound) const {
+  return sound != nullptr && std::find(deletions_.begin(), deletions_.end(), sound) != deletions_.end();
 }
 
 int32_t COggAudio::PendingDeletions() const {

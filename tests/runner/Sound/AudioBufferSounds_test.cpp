@@ -265,6 +265,45 @@ TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
   EXPECT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
 }
 
+// A queue made in the slot of a freed one has no voice yet: its first chunk sets a voice up for it
+// with a new id and the new queue's settings, though the freed queue's voice carries the same
+// queue id.
+TEST_F(AudioBufferSoundsTest, AQueueInAFreedQueuesSlotSetsUpAVoiceOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool played;  // the freed queue was playing when it was freed
+  };
+  const Case cases[] = {{"freed before it played", false}, {"freed while it played", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t old = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    Audio_SetPitch(old, 2.0f);
+    int32_t oldVoice = Audio_QueueSound(old, FilledBuffer(80, 80), 0, 0);
+    ASSERT_GT(oldVoice, 400000);
+    if (c.played) {
+      oldVoice = Audio_PlaySimpleSound(old, 1, 0);
+      ASSERT_GT(oldVoice, 400000);
+      Audio_SetGain(oldVoice, 0.0f, 0);
+    }
+    ASSERT_EQ(Audio_FreePlayQueue(old), 1);
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    ASSERT_EQ(queue, old);
+    const int32_t next = Audio_NextVoiceId();
+    const int32_t voiceId = Audio_QueueSound(queue, FilledBuffer(80, 80), 0, 0);
+    EXPECT_EQ(voiceId, next);
+    EXPECT_NE(voiceId, oldVoice);
+    const AudioVoice* voice = Audio_FindVoiceBySound(queue);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->voiceId, voiceId);
+    EXPECT_EQ(voice->gain, 1.0f);
+    EXPECT_EQ(GetF(Audio_SourceOf(voice), AL_PITCH), 1.0f);
+    EXPECT_EQ(GetI(Audio_SourceOf(voice), AL_BUFFERS_QUEUED), 1);
+    // Its next chunk joins the same voice.
+    EXPECT_EQ(Audio_QueueSound(queue, FilledBuffer(80, 80), 0, 0), voiceId);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t b = FilledBuffer(40, 40);

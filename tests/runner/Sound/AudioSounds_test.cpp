@@ -1,9 +1,14 @@
 // Sound records from SOND and AUDO, the id spaces, look-ups, lengths and the channel count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <set>
+#include <vector>
 
 #include "AudioFixture.h"
+#include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/Sound.h"
 
@@ -161,6 +166,57 @@ TEST_F(AudioSoundsTest, ChannelCountRoundsUpByItsRemainderOfFour) {
     EXPECT_EQ(Audio_SourceCount(), made) << asked;
     EXPECT_EQ(console_.Debug(), made == before ? "" : "Audio setting channel count to " + std::to_string(made) + "\n");
     EXPECT_EQ(Audio_VoiceCount(), 0);
+  }
+}
+
+// Counts near the top of int32 are rounded in 64 bits; the engine keeps the sources the mixer
+// made (none without a current context) and its table never runs ahead of them. It works again
+// as soon as a later count can be made.
+TEST_F(AudioSoundsTest, AChannelCountTheMixerCannotMakeLeavesTheSourcesItMade) {
+  struct Case {
+    int32_t asked;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<int32_t>::max(), "Audio setting channel count to 2147483647\n"},
+      {2147483646, "Audio setting channel count to 2147483647\n"},  // 2147483646 + 2 passes int32
+      {100000000, "Audio setting channel count to 100000000\n"},
+  };
+  LoadSounds({Sound("snd_a", 0)}, {Tone()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    Audio_SetChannelCount(8);
+    ASSERT_GT(Audio_PlaySimpleSound(0, 1, 1), 400000);
+    console_.Clear();
+    alcMakeContextCurrent(nullptr);
+    EXPECT_NO_THROW(Audio_SetChannelCount(c.asked));
+    alcMakeContextCurrent(context_);
+    EXPECT_EQ(console_.Debug(), c.printed);
+    EXPECT_EQ(Audio_SourceCount(), 0);
+    EXPECT_EQ(Audio_VoiceLimit(), 0);
+    EXPECT_LE(Audio_State().sources.capacity(), 128u);
+    EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 1), -1);
+    Audio_SetChannelCount(8);
+    EXPECT_EQ(Audio_SourceCount(), 8);
+    const int32_t id = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(id, 400000);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+  }
+}
+
+// Sources are asked for in batches; every one of a count above the first batch is made, once,
+// even with a mixer error left pending from before.
+TEST_F(AudioSoundsTest, ALargeChannelCountMakesEverySource) {
+  for (const int32_t asked : {300, 132, 1024}) {
+    SCOPED_TRACE(asked);
+    alSourcef(1, AL_GAIN, -1.0f);  // a pending error
+    Audio_SetChannelCount(asked);
+    ASSERT_EQ(Audio_SourceCount(), asked);
+    EXPECT_EQ(Audio_VoiceLimit(), asked);
+    const std::vector<ALint>& sources = Audio_State().sources;
+    EXPECT_EQ(std::set<ALint>(sources.begin(), sources.end()).size(), static_cast<size_t>(asked));
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), 0), 0);
+    alGetError();
   }
 }
 

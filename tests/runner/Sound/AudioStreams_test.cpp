@@ -125,6 +125,81 @@ TEST_F(AudioStreamsTest, OnlyStreamIdsAreDestroyedAndTheirSlotsAreReused) {
   EXPECT_EQ(Audio_CreateStream("music.ogg"), 300000);
 }
 
+// A destroyed stream keeps its slot until the Ogg tick frees its record: its voice is released only
+// by that tick, so a stream made before it must not take over the id the voice still carries.
+TEST_F(AudioStreamsTest, ADestroyedStreamKeepsItsSlotUntilTheTickThatFreesIt) {
+  ALint source = 0;
+  ASSERT_NE(PlayStreamedTone("a.ogg", 2.0, 1, &source), 0);
+  const int32_t a = 300000;
+  ASSERT_TRUE(Audio_IsPlaying(a));
+  ASSERT_EQ(Audio_DestroyStream(a), 1);
+  EXPECT_EQ(Audio_GetSound(a), nullptr);
+  EXPECT_EQ(Audio_DestroyStream(a), -1);
+  const int32_t b = Audio_CreateStream("a.ogg");
+  EXPECT_EQ(b, a + 1);
+  EXPECT_FALSE(Audio_IsPlaying(b));
+  EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+  // Once the stream thread has let the channel go, a tick releases the voice and frees the record.
+  uint64_t now = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    TickAt(now += 1000);
+    return Audio_State().ogg.PendingDeletions() == 0;
+  }));
+  EXPECT_FALSE(Audio_IsPlaying(a));
+  EXPECT_EQ(Audio_CreateStream("a.ogg"), a);
+  EXPECT_FALSE(Audio_IsPlaying(a));
+  EXPECT_FALSE(Audio_IsPlaying(b));
+}
+
+// The slot of a destroyed stream goes with its record in every way the record goes: held by a sync
+// group until the group is destroyed, or freed at once when the channel count starts the Ogg layer
+// again or the engine shuts down.
+TEST_F(AudioStreamsTest, ADestroyedStreamsSlotGoesWithItsRecord) {
+  enum class Then { kSyncGroupDestroyed, kChannelCount, kShutDown };
+  struct Case {
+    const char* name;
+    Then then;
+  };
+  const Case cases[] = {
+      {"held by a sync group until it is destroyed", Then::kSyncGroupDestroyed},
+      {"a new channel count", Then::kChannelCount},
+      {"shut-down", Then::kShutDown},
+  };
+  uint64_t now = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t held = CreateToneStream("held.ogg", 2.0);
+    ASSERT_GE(held, 300000);
+    const int32_t group = Audio_CreateSyncGroup(1);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, held), 0);
+    Audio_StartSyncGroup(group);
+    ASSERT_EQ(Audio_DestroyStream(held), 1);
+    TickAt(now += 1000);
+    TickAt(now += 1000);
+    ASSERT_EQ(Audio_State().ogg.PendingDeletions(), 1);
+    EXPECT_EQ(Audio_CreateStream("music.ogg"), held + 1);
+    if (c.then == Then::kSyncGroupDestroyed) {
+      Audio_DestroySyncGroup(group);
+      TickAt(now += 1000);
+    } else if (c.then == Then::kChannelCount) {
+      Audio_SetChannelCount(8);
+    } else {
+      Audio_Shutdown();
+    }
+    EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
+    EXPECT_EQ(Audio_GetSound(held), nullptr);
+    if (c.then == Then::kShutDown) {
+      EXPECT_TRUE(Audio_State().streams.empty());
+      EXPECT_EQ(Audio_CreateStream("music.ogg"), 300000);
+    } else {
+      EXPECT_EQ(Audio_CreateStream("music.ogg"), held);
+    }
+    Audio_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+  }
+}
+
 // The position of a streamed voice counts the buffers its channel has played and refilled, the
 // offset into the current one and the start of the last seek; a miscounted buffer is ~0.09 s off.
 TEST_F(AudioStreamsTest, AStreamedVoiceTracksItsPositionAcrossRefillsAndASeek) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "AudioFixture.h"
 #include "runner/Sound/MixerInternal.h"
@@ -67,6 +69,105 @@ TEST_F(AudioTickTest, VoiceFadesAndTheGainModel) {
   // Negative gains become 0.
   Audio_SetGain(1, -3.0f, 0);
   EXPECT_EQ(Audio_GetGain(1), 0.0f);
+}
+
+// A negative duration ends the fade in the past, however far back: the next tick sets the target,
+// for a voice and for a sound alike, even when it would end before the clock started.
+TEST_F(AudioTickTest, ANegativeFadeEndsAtTheNextTickHoweverFarBack) {
+  struct Case {
+    const char* name;
+    uint64_t at;  // clock of the setting; 0: before the first tick
+    int32_t milliseconds;
+  };
+  const Case cases[] = {
+      {"before the first tick, 1 ms back", 0, -1},
+      {"back past the clock's start", 1000000, -2000},
+      {"back to the clock's start exactly", 3000000, -3000},
+      {"the most negative duration", 4000000, std::numeric_limits<int32_t>::min()},
+      {"back within the run", 5000000, -5},
+  };
+  const int32_t id = Audio_PlaySimpleSound(0, 1, 1);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  const SoundAsset* sound = Audio_GetSound(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.at > 0) TickAt(c.at);
+    Audio_SetGain(id, 0.25f, c.milliseconds);
+    Audio_SetGain(1, 0.125f, c.milliseconds);
+    EXPECT_GT(voice->fadeEndTime, 0u);
+    EXPECT_LE(voice->fadeEndTime, c.at > 0 ? c.at : 1u);  // 0 would mean no fade
+    EXPECT_GT(sound->fadeEndTime, 0u);
+    TickAt(c.at + 16000);
+    EXPECT_EQ(Audio_GetGain(id), 0.25f);
+    EXPECT_EQ(voice->fadeEndTime, 0u);
+    EXPECT_EQ(Audio_GetGain(1), 0.125f);
+    EXPECT_EQ(sound->fadeEndTime, 0u);
+    Audio_SetGain(id, 1.0f, 0);
+    Audio_SetGain(1, 0.5f, 0);
+  }
+  // The longest duration ends that far ahead and has hardly begun a tick later.
+  TickAt(6000000);
+  Audio_SetGain(id, 0.0f, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(voice->fadeEndTime, 6000000u + 2147483647000u);
+  TickAt(6016000);
+  EXPECT_GT(Audio_GetGain(id), 0.99999f);
+  EXPECT_GT(voice->fadeEndTime, 0u);
+}
+
+// NaN is below every range: a NaN pitch is the lowest pitch and a NaN gain counts as below 0, so
+// the mixer never receives one and later plays of the sound start cleanly.
+TEST_F(AudioTickTest, ANaNPitchOrGainIsTheLowestTheRangeAllows) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  enum class What { kPitch, kGain, kGainFade };
+  struct Case {
+    const char* name;
+    bool onVoice;
+    What what;
+    float value;
+    float expected;
+  };
+  const Case cases[] = {
+      {"sound pitch NaN", false, What::kPitch, nan, 0.0039f},
+      {"voice pitch NaN", true, What::kPitch, nan, 0.0039f},
+      {"sound pitch -NaN", false, What::kPitch, -nan, 0.0039f},
+      {"sound pitch infinity", false, What::kPitch, inf, 256.0f},
+      {"sound pitch minus infinity", false, What::kPitch, -inf, 0.0039f},
+      {"sound gain NaN", false, What::kGain, nan, 0.0f},
+      {"voice gain NaN", true, What::kGain, nan, 0.0f},
+      {"sound gain minus infinity", false, What::kGain, -inf, 0.0f},
+      {"sound gain NaN over a fade", false, What::kGainFade, nan, 0.0f},
+      {"voice gain NaN over a fade", true, What::kGainFade, nan, 0.0f},
+  };
+  uint64_t now = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t voiceId = Audio_PlaySimpleSound(1, 1, 1);
+    const int32_t id = c.onVoice ? voiceId : 1;
+    const AudioVoice* voice = Audio_FindVoiceById(voiceId);
+    TickAt(now += 1000);
+    console_.Clear();
+    alGetError();
+    if (c.what == What::kPitch) {
+      Audio_SetPitch(id, c.value);
+    } else {
+      Audio_SetGain(id, c.value, c.what == What::kGainFade ? 1 : 0);
+      TickAt(now += 16000);
+    }
+    if (c.what == What::kPitch) {
+      EXPECT_EQ(Audio_GetPitch(id), c.expected);
+      EXPECT_EQ(GetF(Audio_SourceOf(voice), AL_PITCH), c.expected);
+    } else {
+      EXPECT_EQ(Audio_GetGain(id), c.expected);
+      EXPECT_EQ(SourceGain(voice), c.expected);
+    }
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_GT(Audio_PlaySimpleSound(1, 1, 0), 400000);
+    EXPECT_EQ(console_.Debug(), "");
+    Audio_SetPitch(1, 1.0f);
+    Audio_SetGain(1, 0.5f, 0);
+    Audio_StopAll(true);
+  }
 }
 
 TEST_F(AudioTickTest, GroupGainAndPitch) {

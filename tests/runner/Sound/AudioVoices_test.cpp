@@ -1,6 +1,9 @@
 // Voices: ids, the choice of a voice by priority, the three plays, stops, pauses and queries.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "AudioFixture.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/Sound.h"
@@ -64,6 +67,47 @@ TEST_F(AudioVoicesTest, AFullTableGivesWayOnlyToAHigherPriority) {
   EXPECT_FALSE(Audio_IsPlaying(ids[0]));
   EXPECT_EQ(Audio_FindVoiceById(high), Audio_VoiceAt(0));
   EXPECT_TRUE(Audio_IsPlaying(ids[1]));
+}
+
+// A busy voice gives way only to a play of strictly higher priority; NaN on either side is not
+// higher, so it never takes a voice and is never taken.
+TEST_F(AudioVoicesTest, ANaNPriorityNeitherTakesNorGivesUpABusyVoice) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double first;  // priority of voice 0; the other 127 play at 5
+    double asked;
+    int32_t taken;  // index of the voice the play takes, -1 when refused
+  };
+  const Case cases[] = {
+      {"NaN asks, all busy at 5", 5, nan, -1},
+      {"a NaN voice, asked -1e30", nan, -1e30, -1},
+      {"a NaN voice, asked 6: the next lowest goes", nan, 6, 1},
+      {"a NaN voice, asked infinity", nan, inf, 1},
+      {"equal priorities", 5, 5, -1},
+      {"a higher priority", 5, 6, 0},
+      {"minus infinity gives way to -1e30", -inf, -1e30, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audio_StopAll(true);
+    std::vector<int32_t> ids;
+    ids.push_back(Audio_PlaySimpleSound(0, c.first, 1));
+    for (int i = 1; i < 128; ++i) ids.push_back(Audio_PlaySimpleSound(0, 5, 1));
+    ASSERT_EQ(Audio_VoiceCount(), 128);
+    const int32_t id = Audio_PlaySimpleSound(0, c.asked, 1);
+    if (c.taken < 0) {
+      EXPECT_EQ(id, -1);
+      for (int32_t held : ids) EXPECT_TRUE(Audio_IsPlaying(held));
+    } else {
+      ASSERT_GT(id, 400000);
+      EXPECT_EQ(Audio_FindVoiceById(id), Audio_VoiceAt(c.taken));
+      EXPECT_FALSE(Audio_IsPlaying(ids[static_cast<size_t>(c.taken)]));
+      EXPECT_TRUE(Audio_IsPlaying(ids[c.taken == 0 ? 1 : 0]));
+    }
+  }
+  EXPECT_EQ(console_.Debug(), "");
 }
 
 TEST_F(AudioVoicesTest, ASoftStoppedVoiceIsTakenFirst) {
