@@ -314,9 +314,15 @@ void Physics_FreeAll() {
   g_AssertHookOn = false;
 }
 
-void Physics_Assert(bool condition, const char* expression) {
-  if (condition || !g_AssertHookOn) return;
+bool Physics_Assert(bool condition, const char* expression) {
+  if (condition || !g_AssertHookOn) return condition;
   char text[1024];
   std::snprintf(text, sizeof text, "%s %s", expression, "");
   Error_ReportRuntime(text, false);
+  return false;
+}
+
+float Physics_Clamped(float value, float lo, float hi, const char* expression) {
+  if (Physics_Assert(value >= lo && value <= hi, expression)) return value;
+  return value > hi ? hi : lo;
 }
