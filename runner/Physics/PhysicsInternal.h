@@ -85,8 +85,10 @@ struct PhysicsWorld {
   PhysicsCategorySlot categories[kPhysicsCategorySlots];
   // A slot was assigned (and partners' masks grew) since the filters were last applied.
   bool categoriesChanged = false;
-  // The durations of the engine steps of the last update, for inspection.
-  std::vector<float> lastSubSteps;
+  // The engine steps of the last update, for inspection: how many, and the length of all but the
+  // last and of the last (an update may take more steps than are worth listing).
+  int64_t lastStepCount = 0;
+  float lastStep = 0, lastFinalStep = 0;
 };
 
 // An instance's physics object (`PhysicsObject`).

@@ -34,6 +34,52 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhysicsSubStepTest,
                                            SubStepCase{30, 60, {1 / 60.0f}}, SubStepCase{60, 0, {}},
                                            SubStepCase{60, -5, {}}));
 
+// The sub-step countdown in single precision stalls once r - 1 rounds back to r (from 2^24 on):
+// the count is taken once from r and counted down as a whole number instead.
+TEST_F(PhysicsTest, AnUpdateSpeedWhoseCountdownStallsStillEnds) {
+  Physics_SetUpdateSpeed(World(), 16777220);  // r = 2^24 + 4 at rate 1: r - 1 rounds to r
+  EXPECT_TRUE(Physics_UpdateRoom(room, 1, false));
+  float d[2] = {};
+  ASSERT_EQ(Physics_LastSubSteps(World(), d, 2), 16777220);
+  EXPECT_FLOAT_EQ(d[0], 1.0f / 16777220.0f);
+  EXPECT_FLOAT_EQ(d[1], 1.0f / 16777220.0f);
+}
+
+struct SubStepCountCase {
+  int32_t updateSpeed;
+  int32_t rate;
+  int64_t steps;
+};
+
+class PhysicsSubStepCountTest : public ::testing::TestWithParam<SubStepCountCase> {};
+
+TEST_P(PhysicsSubStepCountTest, CountsWhatTheCountdownTakes) {
+  const SubStepCountCase& c = GetParam();
+  EXPECT_EQ(Physics_SubStepCount(c.updateSpeed, c.rate), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PhysicsSubStepCountTest,
+    ::testing::Values(SubStepCountCase{2147483647, 60, 35791396},  // r rounds to 35791396, stalls
+                      SubStepCountCase{2147483647, 1, 2147483648LL},
+                      SubStepCountCase{16777220, 1, 16777220},  // the first r that stalls
+                      SubStepCountCase{16777218, 1, 16777217},  // 2^24 + 2 - 1 rounds down onto 2^24
+                      SubStepCountCase{16777217, 1, 16777216},  // r itself rounds to 2^24
+                      SubStepCountCase{16777216, 1, 16777216}, SubStepCountCase{16777215, 1, 16777215},
+                      SubStepCountCase{100, 60, 2}, SubStepCountCase{30, 60, 1}, SubStepCountCase{60, 0, 0},
+                      SubStepCountCase{0, 60, 0}, SubStepCountCase{-5, 60, 0}));
+
+// Wherever the float countdown ends, the count is the one it takes.
+TEST(PhysicsSubStepCount, MatchesTheFloatCountdownWhereItEnds) {
+  for (int32_t rate : {1, 7, 30, 60, 144}) {
+    for (int32_t speed = 1; speed <= 400; ++speed) {
+      int64_t taken = 0;
+      for (float r = static_cast<float>(speed) / static_cast<float>(rate); r > 0; r -= 1.0f) ++taken;
+      EXPECT_EQ(Physics_SubStepCount(speed, rate), taken) << speed << " / " << rate;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, ARoomWithoutAWorldIsNotUpdated) {
   Physics_DestroyWorld(room->physicsWorld);
   room->physicsWorld = nullptr;
