@@ -22,10 +22,13 @@ void ClearShape(PhysicsFixture* f) {
   f->boxShape = false;
 }
 
-// The engine rejects tiny extents with an assertion; keep every extent a usable size.
+// The engine rejects a box without area with an assertion; keep every extent a usable size. Tiny
+// extents are lifted silently; non-numbers, and extents whose double overflows the box's mass
+// sums, are reported and clamped.
 float Extent(float v) {
   const float a = std::fabs(v);
-  return a < b2_linearSlop ? b2_linearSlop : a;
+  if (a < b2_linearSlop) return b2_linearSlop;
+  return Physics_Clamped(a, b2_linearSlop, 0.5f * b2_maxFloat, "area > b2_epsilon");
 }
 
 bool Convex(const PhysicsFixture* f) {
@@ -131,7 +134,10 @@ void PhysicsFixture_SetCircle(int32_t id, float radius) {
   WITH_FIXTURE(id);
   ClearShape(f);
   f->circle.m_p.SetZero();
-  f->circle.m_radius = std::fabs(radius);
+  // A radius that is not a finite number leaves the circle's mass and bounds without a value,
+  // which the engine's checks then abort on; such a circle has no size.
+  const float r = std::fabs(radius);
+  f->circle.m_radius = Physics_Assert(std::isfinite(r), "b2IsValid(m_radius)") ? r : 0.0f;
   f->shapeType = b2Shape::e_circle;
 }
 

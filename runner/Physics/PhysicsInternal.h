@@ -85,8 +85,10 @@ struct PhysicsWorld {
   PhysicsCategorySlot categories[kPhysicsCategorySlots];
   // A slot was assigned (and partners' masks grew) since the filters were last applied.
   bool categoriesChanged = false;
-  // The durations of the engine steps of the last update, for inspection.
-  std::vector<float> lastSubSteps;
+  // The engine steps of the last update, for inspection: how many, and the length of all but the
+  // last and of the last (an update may take more steps than are worth listing).
+  int64_t lastStepCount = 0;
+  float lastStep = 0, lastFinalStep = 0;
 };
 
 // An instance's physics object (`PhysicsObject`).
@@ -124,8 +126,13 @@ void PhysicsJoint_ResetRegistry();
 // Ropes are distance joints with a maximum length; their joint user data carries this mark.
 constexpr uintptr_t kPhysicsRopeMark = 1;
 inline bool Physics_IsRope(b2Joint* joint) { return joint->GetUserData().pointer == kPhysicsRopeMark; }
-// Non-fatal report through the assertion hook (silent until the hook is installed).
-void Physics_Assert(bool condition, const char* expression);
+// Checks a precondition of the engine before the call that would abort on it: a failed one is
+// reported as the assertion hook reports (non-fatal, silent until the hook is installed) and the
+// condition is given back, so the caller can skip the call or clamp its value.
+bool Physics_Assert(bool condition, const char* expression);
+// The value when it lies in [lo, hi]; otherwise it is reported as above and clamped to the range,
+// a value that is not a number to lo.
+float Physics_Clamped(float value, float lo, float hi, const char* expression);
 
 // A fixture definition (`PhysicsFixture`).
 struct PhysicsFixture {

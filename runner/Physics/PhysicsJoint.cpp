@@ -4,6 +4,7 @@
 #include "runner/Physics/PhysicsJoint.h"
 
 #include <cfloat>
+#include <cmath>
 #include <map>
 
 #include "runner/Object/CInstance.h"
@@ -34,9 +35,10 @@ b2Body* BodyOf(CInstance* inst) {
 
 PhysicsWorld* WorldOf(CInstance* inst) { return inst->physicsBody->world; }
 
-// Both bodies in one live world; joints never span worlds.
+// Both bodies in one live world; joints never span worlds, nor join a body to itself.
 bool Ready(CInstance* a, CInstance* b) {
   if (BodyOf(a) == nullptr || BodyOf(b) == nullptr || WorldOf(a) != WorldOf(b)) return false;
+  if (!Physics_Assert(BodyOf(a) != BodyOf(b), "def->bodyA != def->bodyB")) return false;
   if (WorldOf(a)->world->IsLocked()) {
     Physics_Assert(false, "IsLocked() == false");
     return false;
@@ -109,6 +111,15 @@ int32_t RegisterSprung(PhysicsWorld* w, const b2JointDef& def, float frequency, 
   j->dampingRatio = damping;
   ApplySpring(j);
   return j->id;
+}
+
+// The engine needs lower <= upper. An inverted pair closes on the end given (the lower one when
+// `lowerGiven`); a limit that is not a number takes the other one's value, 0 when neither is.
+void OrderLimits(float* lower, float* upper, bool lowerGiven, const char* expression) {
+  if (Physics_Assert(*lower <= *upper, expression)) return;
+  if (std::isnan(*lower)) *lower = std::isnan(*upper) ? 0.0f : *upper;
+  if (std::isnan(*upper)) *upper = *lower;
+  if (*lower > *upper) (lowerGiven ? *upper : *lower) = lowerGiven ? *lower : *upper;
 }
 
 // The engine needs a unit axis; a zero axis cannot be made one.
@@ -193,6 +204,7 @@ int32_t PhysicsJoint_CreatePrismatic(CInstance* a, CInstance* b, float x, float 
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.lowerTranslation = lower * k;
   def.upperTranslation = upper * k;
+  OrderLimits(&def.lowerTranslation, &def.upperTranslation, true, "m_lowerTranslation <= m_upperTranslation");
   def.enableLimit = limit;
   def.maxMotorForce = maxForce;
   def.motorSpeed = speed;
@@ -450,16 +462,17 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
     case 19:
       if (t == e_revoluteJoint) {
         auto* r = static_cast<b2RevoluteJoint*>(joint);
-        const float lower = value * kPhysicsPi / 180.0f;
-        // The engine asserts lower <= upper; an inverted pair keeps both at the new value.
-        r->SetLimits(lower, lower <= r->GetUpperLimit() ? r->GetUpperLimit() : lower);
+        float lower = value * kPhysicsPi / 180.0f, upper = r->GetUpperLimit();
+        OrderLimits(&lower, &upper, true, "lower <= upper");
+        r->SetLimits(lower, upper);
       }
       break;
     case 20:
       if (t == e_revoluteJoint) {
         auto* r = static_cast<b2RevoluteJoint*>(joint);
-        const float upper = value * kPhysicsPi / 180.0f;
-        r->SetLimits(r->GetLowerLimit() <= upper ? r->GetLowerLimit() : upper, upper);
+        float lower = r->GetLowerLimit(), upper = value * kPhysicsPi / 180.0f;
+        OrderLimits(&lower, &upper, false, "lower <= upper");
+        r->SetLimits(lower, upper);
       }
       break;
     case 21:
@@ -473,10 +486,16 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       }
       break;
     case 23:
-      if (t == e_frictionJoint) static_cast<b2FrictionJoint*>(joint)->SetMaxTorque(value);
+      if (t == e_frictionJoint) {
+        static_cast<b2FrictionJoint*>(joint)->SetMaxTorque(
+            Physics_Clamped(value, 0, FLT_MAX, "b2IsValid(torque) && torque >= 0.0f"));
+      }
       break;
     case 24:
-      if (t == e_frictionJoint) static_cast<b2FrictionJoint*>(joint)->SetMaxForce(value);
+      if (t == e_frictionJoint) {
+        static_cast<b2FrictionJoint*>(joint)->SetMaxForce(
+            Physics_Clamped(value, 0, FLT_MAX, "b2IsValid(force) && force >= 0.0f"));
+      }
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "runner/Code/Error.h"
 #include "runner/Object/CInstance.h"
@@ -25,6 +26,9 @@ const char* NameOf(const CInstance* inst) {
 // The engine asserts on degenerate polygons: at least three distinct points enclosing an area.
 bool PolygonUsable(const std::vector<b2Vec2>& p) {
   if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
+  for (const b2Vec2& v : p) {
+    if (!v.IsValid()) return false;
+  }
   const float weld = 0.5f * b2_linearSlop;
   for (size_t i = 0; i < p.size(); ++i) {
     for (size_t j = i + 1; j < p.size(); ++j) {
@@ -53,6 +57,8 @@ void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
   }
 }
 
+constexpr char kDensityCheck[] = "b2IsValid(density) && density >= 0.0f";
+
 b2BodyType TypeOf(const PhysicsFixture* f) {
   if (f->density > 0) return b2_dynamicBody;
   return f->kinematic ? b2_kinematicBody : b2_staticBody;
@@ -63,11 +69,13 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
   b2FixtureDef def;
   def.friction = f->friction;
   def.restitution = f->restitution;
-  def.density = f->density;
+  // A negative density left on a dynamic body makes its next mass reset abort.
+  def.density = Physics_Clamped(f->density, 0, b2_maxFloat, kDensityCheck);
   def.isSensor = f->sensor;
   def.filter.groupIndex = f->groupIndex;
   def.userData.pointer = bits;
   b2ChainShape chain;
+  std::vector<b2Vec2> links;
   switch (f->shapeType) {
     case b2Shape::e_circle:
       def.shape = &f->circle;
@@ -83,15 +91,26 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       def.shape = &f->polygon;
       break;
     case b2Shape::e_chain: {
-      const auto n = static_cast<int32>(f->points.size());
+      // The engine needs every link longer than the slop, a loop's closing link too: a point that
+      // repeats the one kept before it (or, closing a loop, the first) is left out.
+      const float slop2 = b2_linearSlop * b2_linearSlop;
+      for (const b2Vec2& v : f->points) {
+        if (links.empty() || b2DistanceSquared(links.back(), v) > slop2) links.push_back(v);
+      }
+      while (f->chainLoop && links.size() > 1 && !(b2DistanceSquared(links.back(), links.front()) > slop2)) {
+        links.pop_back();
+      }
+      Physics_Assert(links.size() == f->points.size(),
+                     "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop");
+      const auto n = static_cast<int32>(links.size());
       if (n < (f->chainLoop ? 3 : 2)) {
         Physics_Assert(false, "chain shape with too few points");
         return nullptr;
       }
       if (f->chainLoop) {
-        chain.CreateLoop(f->points.data(), n);
+        chain.CreateLoop(links.data(), n);
       } else {
-        chain.CreateChain(f->points.data(), n, f->points.front(), f->points.back());
+        chain.CreateChain(links.data(), n, links.front(), links.back());
       }
       def.shape = &chain;
       break;
@@ -142,8 +161,10 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
     }
     b2BodyDef def;
     def.type = type;
-    def.linearDamping = f->linearDamping;
-    def.angularDamping = f->angularDamping;
+    def.linearDamping = Physics_Clamped(f->linearDamping, 0, b2_maxFloat,
+                                        "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+    def.angularDamping = Physics_Clamped(f->angularDamping, 0, b2_maxFloat,
+                                         "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f");
     def.awake = f->awake;
     def.userData.pointer = reinterpret_cast<uintptr_t>(inst);
     const float theta = inst->image_angle * (-kPhysicsPi) / 180.0f;
@@ -155,6 +176,11 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
       ry = ox * s + oy * c;
     }
     def.position.Set((inst->x - rx) * w->scale, (inst->y - ry) * w->scale);
+    // Without a place or an angle that is a number there is nowhere to put the body: none is made.
+    if (!Physics_Assert(def.position.IsValid(), "bd->position.IsValid()") ||
+        !Physics_Assert(b2IsValid(def.angle), "b2IsValid(bd->angle)")) {
+      return -1;
+    }
     b2Body* body = w->world->CreateBody(&def);
     auto* p = new PhysicsBody();
     p->world = w;
@@ -296,6 +322,14 @@ void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, 
   m.mass = mass;
   m.center.Set(cx, cy);
   m.I = inertia;
+  // The engine moves the inertia to the centre of mass (taking a mass of 1 for one not above 0)
+  // and needs it still above 0 there. An inertia that cannot be is dropped: the body keeps the
+  // mass and centre but does not turn, as with no inertia given.
+  const b2Body* b = p->body;
+  if (b->GetType() == b2_dynamicBody && m.I > 0 && !b->IsFixedRotation()) {
+    const float used = m.mass <= 0 ? 1.0f : m.mass;
+    if (!Physics_Assert(m.I - used * b2Dot(m.center, m.center) > 0, "m_I > 0.0f")) m.I = 0;
+  }
   p->body->SetMassData(&m);
 }
 
@@ -318,7 +352,7 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
   if (f == nullptr) return;
   switch (property) {
     case kFixtureDensity:
-      f->SetDensity(value);
+      f->SetDensity(Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck));
       f->GetBody()->ResetMassData();
       break;
     case kFixtureFriction:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runner/Code/Console.h"
 #include "runner/Physics/PhysicsParticleInternal.h"
 
 namespace {
@@ -125,6 +126,70 @@ Group* GroupAt(PhysicsParticleSystem* s, int32_t slot) {
   const int32_t gi = s->slots[static_cast<size_t>(slot)];
   if (gi < 0 || !s->groups[static_cast<size_t>(gi)].alive) return nullptr;
   return &s->groups[static_cast<size_t>(gi)];
+}
+
+// The group shape's area in its own frame (metres squared).
+double ShapeArea(const PhysicsParticleSystem* s) {
+  if (s->shape == GroupShape::Circle) return 3.141592653589793 * s->circleRadius * s->circleRadius;
+  double twice = 0;
+  const auto& p = s->polygon;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const b2Vec2 a = p[i], b = p[(i + 1) % p.size()];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
+// A polygon group's corners placed in the world; empty for a circle.
+std::vector<b2Vec2> WorldOutline(const PhysicsParticleSystem* s, const b2Transform& xf) {
+  std::vector<b2Vec2> out;
+  if (s->shape != GroupShape::Polygon) return out;
+  for (const b2Vec2& v : s->polygon) out.push_back(b2Mul(xf, v));
+  return out;
+}
+
+// The world rows the shape covers.
+void ShapeRows(const PhysicsParticleSystem* s, const b2Transform& xf, const std::vector<b2Vec2>& outline,
+               float* top, float* bottom) {
+  if (s->shape == GroupShape::Circle) {
+    *top = xf.p.y - s->circleRadius;
+    *bottom = xf.p.y + s->circleRadius;
+    return;
+  }
+  *top = b2_maxFloat;
+  *bottom = -b2_maxFloat;
+  for (const b2Vec2& v : outline) {
+    *top = std::min(*top, v.y);
+    *bottom = std::max(*bottom, v.y);
+  }
+}
+
+// The world x range where the row at y can meet the shape, widened by a stride so that rounding
+// loses no lattice point the inside test would take; false when the row misses it.
+bool RowSpan(const PhysicsParticleSystem* s, const b2Transform& xf, const std::vector<b2Vec2>& outline, float y,
+             float stride, float* left, float* right) {
+  if (s->shape == GroupShape::Circle) {
+    const float dy = y - xf.p.y;
+    if (std::fabs(dy) > s->circleRadius + stride) return false;
+    const float half = std::sqrt(std::max(0.0f, s->circleRadius * s->circleRadius - dy * dy));
+    *left = xf.p.x - half - stride;
+    *right = xf.p.x + half + stride;
+    return true;
+  }
+  bool met = false;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const b2Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    if (y < std::min(a.y, b.y) - stride || y > std::max(a.y, b.y) + stride) continue;
+    const float t = a.y == b.y ? 0.0f : std::clamp((y - a.y) / (b.y - a.y), 0.0f, 1.0f);
+    const float x = a.x + t * (b.x - a.x);
+    const float lo = a.y == b.y ? std::min(a.x, b.x) : x, hi = a.y == b.y ? std::max(a.x, b.x) : x;
+    *left = met ? std::min(*left, lo) : lo;
+    *right = met ? std::max(*right, hi) : hi;
+    met = true;
+  }
+  *left -= stride;
+  *right += stride;
+  return met;
 }
 
 }  // namespace
@@ -266,15 +331,55 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   g.transform = xf;
   const float reach = std::max(std::max(std::fabs(minX), std::fabs(maxX)), std::max(std::fabs(minY), std::fabs(maxY))) *
                       1.4143f;
+  // The system holds at most maxCount particles when that is set, and never more than its int32
+  // indices can name. With maxCount set the fill stops when the system is full; without it a group
+  // that would not fit is refused before its particles take the memory.
+  const int64_t room = (s->maxCount > 0 ? s->maxCount : INT32_MAX) - static_cast<int64_t>(s->particles.size());
+  if (fill && s->maxCount <= 0) {
+    const double expected = ShapeArea(s) / (static_cast<double>(stride) * stride);
+    if (expected > static_cast<double>(room)) {
+      DebugConsole->Output("physics_particle_group_end(): a group of about %.3g particles does not fit in the particle "
+                           "system (room for %lld more); no group is made\n",
+                           expected, static_cast<long long>(room));
+      return -1;
+    }
+  }
+  // A shape or place that is not finite has no lattice to lay.
+  if (!std::isfinite(reach) || !xf.p.IsValid()) fill = false;
+  // The lattice by row and column index from its corner: a coordinate stepped by the stride would
+  // stop moving once its rounding step passes the stride. Each row is walked only over the span
+  // where the shape can be, so a long thin shape does not walk its whole square.
+  const float x0 = std::floor((xf.p.x - reach) / stride) * stride;
+  const float y0 = std::floor((xf.p.y - reach) / stride) * stride;
+  // The index of the last row or column at or before `to`; -1 when there is none.
+  const auto lastIndex = [stride](float from, float to) -> int64_t {
+    const double n = std::floor((static_cast<double>(to) - from) / stride);
+    if (!(n >= 0)) return -1;
+    return n < 4e18 ? static_cast<int64_t>(n) : static_cast<int64_t>(4e18);
+  };
+  const std::vector<b2Vec2> outline = WorldOutline(s, xf);
   int32_t made = 0;
-  for (float ly = std::floor((xf.p.y - reach) / stride) * stride; fill && ly <= xf.p.y + reach; ly += stride) {
-    for (float lx = std::floor((xf.p.x - reach) / stride) * stride; lx <= xf.p.x + reach; lx += stride) {
+  bool full = false;
+  const int64_t rows = fill ? lastIndex(y0, xf.p.y + reach) : -1;
+  float top = 0, bottom = 0;
+  if (fill) ShapeRows(s, xf, outline, &top, &bottom);
+  for (int64_t row = std::max<int64_t>(0, lastIndex(y0, top - stride)); !full && row <= rows; ++row) {
+    const float ly = y0 + static_cast<float>(row) * stride;
+    if (ly > bottom + stride) break;
+    float left = 0, right = 0;
+    if (!RowSpan(s, xf, outline, ly, stride, &left, &right)) continue;
+    const int64_t lastColumn = std::min(lastIndex(x0, xf.p.x + reach), lastIndex(x0, right));
+    for (int64_t column = std::max<int64_t>(0, lastIndex(x0, left)); column <= lastColumn; ++column) {
+      const float lx = x0 + static_cast<float>(column) * stride;
       const b2Vec2 world(lx, ly);
       const b2Vec2 local = b2MulT(xf, world);
       const bool inside = s->shape == GroupShape::Circle ? b2Dot(local, local) <= s->circleRadius * s->circleRadius
                                                          : InConvex(s->polygon, local);
       if (!inside) continue;
-      if (s->maxCount > 0 && static_cast<int32_t>(s->particles.size()) >= s->maxCount) break;
+      if (made >= room) {
+        full = true;
+        break;
+      }
       Particle p;
       p.flags = s->defFlags;
       p.p = world;

@@ -38,6 +38,24 @@ PhysicsWorld* NewWorld(float scale, int32_t updateSpeed, b2Vec2 gravity) {
   return w;
 }
 
+// The sub-steps of one update: r = update speed / rate counted down by 1 while above 0, and the r its
+// last step sees (in (0, 1]). Below 2^24 each decrement is exact, so the count is ceil(r). Above
+// it r - 1 rounds to an even neighbour: the countdown either stalls, which would never end (the
+// count is then ceil(r)), or drops onto 2^24, counted here as it happens.
+int64_t SubSteps(float r, float* last) {
+  *last = r - std::floor(r);
+  if (*last == 0) *last = 1;
+  float left = r;
+  int64_t taken = 0;
+  while (left > 16777216.0f) {
+    const float next = left - 1.0f;
+    if (next == left) return static_cast<int64_t>(std::ceil(r));
+    left = next;
+    ++taken;
+  }
+  return taken + static_cast<int64_t>(std::ceil(left));
+}
+
 // Partners of an object: the other member of every collision pair that names it.
 int32_t Partners(int32_t object, int32_t* out, int32_t max) {
   int32_t n = 0;
@@ -135,12 +153,18 @@ bool Physics_IsPaused(const PhysicsWorld* w) { return w->paused; }
 void Physics_SetPaused(PhysicsWorld* w, bool paused) { w->paused = paused; }
 
 int32_t Physics_LastSubSteps(const PhysicsWorld* w, float* durations, int32_t max) {
-  const int32_t n = static_cast<int32_t>(w->lastSubSteps.size());
-  for (int32_t i = 0; i < n && i < max; ++i) durations[i] = w->lastSubSteps[static_cast<size_t>(i)];
-  return n;
+  const int64_t n = w->lastStepCount;
+  for (int64_t i = 0; i < n && i < max; ++i) durations[i] = i + 1 < n ? w->lastStep : w->lastFinalStep;
+  return n < INT32_MAX ? static_cast<int32_t>(n) : INT32_MAX;
 }
 
 int32_t Physics_BodyCount(const PhysicsWorld* w) { return w->world->GetBodyCount(); }
+
+int64_t Physics_SubStepCount(int32_t updateSpeed, int32_t rate) {
+  if (updateSpeed <= 0 || rate <= 0) return 0;
+  float last = 0;
+  return SubSteps(static_cast<float>(updateSpeed) / static_cast<float>(rate), &last);
+}
 
 PhysicsWorld* Physics_CurrentWorld() { return CurrentRoom != nullptr ? CurrentRoom->physicsWorld : nullptr; }
 
@@ -198,16 +222,20 @@ bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath) {
     b = next;
   }
 
-  w->lastSubSteps.clear();
+  w->lastStepCount = 0;
   if (w->updateSpeed > 0) {
-    float r = static_cast<float>(w->updateSpeed) / static_cast<float>(rate);
+    // Counted once and down as a whole number: a float countdown stalls once r - 1 rounds to r.
+    const float r = static_cast<float>(w->updateSpeed) / static_cast<float>(rate);
     const float speed = static_cast<float>(w->updateSpeed);
-    while (r > 0) {
-      const float dt = r > 1 ? 1.0f / speed : r / speed;
+    float last = 0;
+    const int64_t n = SubSteps(r, &last);
+    w->lastStepCount = n;
+    w->lastStep = 1.0f / speed;
+    w->lastFinalStep = last / speed;
+    for (int64_t left = n; left > 0; --left) {
+      const float dt = left > 1 ? w->lastStep : w->lastFinalStep;
       w->world->Step(dt, w->iterations, w->iterations);
       PhysicsParticles_Step(w, dt);
-      w->lastSubSteps.push_back(dt);
-      r -= 1.0f;
     }
   }
   w->world->ClearForces();
@@ -314,9 +342,15 @@ void Physics_FreeAll() {
   g_AssertHookOn = false;
 }
 
-void Physics_Assert(bool condition, const char* expression) {
-  if (condition || !g_AssertHookOn) return;
+bool Physics_Assert(bool condition, const char* expression) {
+  if (condition || !g_AssertHookOn) return condition;
   char text[1024];
   std::snprintf(text, sizeof text, "%s %s", expression, "");
   Error_ReportRuntime(text, false);
+  return false;
+}
+
+float Physics_Clamped(float value, float lo, float hi, const char* expression) {
+  if (Physics_Assert(value >= lo && value <= hi, expression)) return value;
+  return value > hi ? hi : lo;
 }

@@ -24,8 +24,11 @@ int32_t Physics_GetIterations(const PhysicsWorld* world);
 void Physics_SetIterations(PhysicsWorld* world, int32_t iterations);
 bool Physics_IsPaused(const PhysicsWorld* world);
 void Physics_SetPaused(PhysicsWorld* world, bool paused);
-// The engine step durations (seconds) of the last update.
+// The engine step durations (seconds) of the last update: the first `max` are written, the count
+// is given (at most INT32_MAX).
 int32_t Physics_LastSubSteps(const PhysicsWorld* world, float* durations, int32_t max);
+// The engine steps one update takes at the update speed and rate (0 when either is not above 0).
+int64_t Physics_SubStepCount(int32_t updateSpeed, int32_t rate);
 int32_t Physics_BodyCount(const PhysicsWorld* world);
 
 // The body of an instance of a physics object, in the room's world.

@@ -189,4 +189,21 @@ TEST_F(PhysicsObjectBodyTest, AMirroredPolygonKeepsItsWinding) {
   EXPECT_EQ(Errors(), "");
 }
 
+// The engine aborts on a body with a negative damping: the object's settings are clamped to 0.
+TEST_F(PhysicsObjectBodyTest, NegativeDampingsFromTheObjectAreClampedToZero) {
+  datafile::ObjectDef d = Obj("obj_crate");
+  d.shape = 1;
+  d.density = 1;
+  d.linearDamping = -0.5f;
+  d.angularDamping = -2;
+  d.points = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+  CInstance* inst = Build(d, 1, 1);
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(inst, &s));
+  EXPECT_EQ(s.linearDamping, 0);
+  EXPECT_EQ(s.angularDamping, 0);
+  EXPECT_NEAR(s.mass, 1.6 * 1.6, 1e-3);
+  EXPECT_EQ(Errors(), "");
+}
+
 }  // namespace

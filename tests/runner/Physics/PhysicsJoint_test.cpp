@@ -149,4 +149,113 @@ TEST_F(PhysicsJointTest, MotorsSwitchOnlyOnMotorKinds) {
   EXPECT_NEAR(Value(j, 7), 3.1415927, 1e-5);
 }
 
+// ---- values the engine would abort on ------------------------------------------------------------
+
+// Each case gives a joint built-in something one of the engine's checks aborts on: the runner
+// checks it first, reports it through the assertion hook when debugging is on, and goes on.
+class PhysicsJointCheckTest;
+struct JointCheckCase {
+  const char* name;
+  const char* report;
+  void (*run)(PhysicsJointCheckTest*);
+};
+
+class PhysicsJointCheckTest : public PhysicsJointTest, public ::testing::WithParamInterface<JointCheckCase> {
+ public:
+  double Create(const char* name, std::vector<double> args) { return Real(name, a, std::move(args)); }
+  void Set(double joint, int property, double value) {
+    Call("physics_joint_set_value", a, {joint, double(property), value});
+  }
+  double Friction() { return Create("physics_joint_friction_create", {-1, double(b->id), 150, 100, 1, 1, 0}); }
+  double Revolute() {
+    return Create("physics_joint_revolute_create", {-1, double(b->id), 150, 100, -45, 45, 1, 0, 0, 0, 0});
+  }
+  double Get(double joint, int property) { return Value(joint, property); }
+  CInstance* A() const { return a; }
+  CInstance* B() const { return b; }
+};
+
+const JointCheckCase kJointCheckCases[] = {
+    {"NegativeFrictionForce", "b2IsValid(force) && force >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Friction();
+       t->Set(j, 24, -1);
+       EXPECT_EQ(t->Get(j, 24), 0);
+     }},
+    {"NegativeFrictionTorque", "b2IsValid(torque) && torque >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Friction();
+       t->Set(j, 23, -1);
+       EXPECT_EQ(t->Get(j, 23), 0);
+     }},
+    {"FrictionForceThatIsNotANumber", "b2IsValid(force) && force >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Friction();
+       t->Set(j, 24, NAN);
+       EXPECT_EQ(t->Get(j, 24), 0);
+     }},
+    {"DistanceJointOfAnInstanceWithItself", "def->bodyA != def->bodyB",
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_distance_create", {-1, -1, 100, 100, 110, 100, 0}), -1);
+     }},
+    {"GearOfAnInstanceWithItself", "def->bodyA != def->bodyB",
+     [](PhysicsJointCheckTest* t) {
+       const double j1 = t->Revolute(), j2 = t->Revolute();
+       const double id = t->B()->id;
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {id, id, j1, j2, 1}), -1);
+     }},
+    {"InvertedPrismaticLimits", "m_lowerTranslation <= m_upperTranslation",
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_GT(t->Create("physics_joint_prismatic_create",
+                           {-1, double(t->B()->id), 150, 100, 1, 0, 10, -10, 1, 5, 1, 1, 0}),
+                 0);
+     }},
+    {"PrismaticLimitThatIsNotANumber", "m_lowerTranslation <= m_upperTranslation",
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_GT(t->Create("physics_joint_prismatic_create",
+                           {-1, double(t->B()->id), 150, 100, 1, 0, NAN, 10, 1, 5, 1, 1, 0}),
+                 0);
+     }},
+    {"RevoluteLowerLimitThatIsNotANumber", "lower <= upper",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Revolute();
+       t->Set(j, 19, NAN);
+       EXPECT_NEAR(t->Get(j, 19), 45, 1e-4);  // takes the other limit's value
+       EXPECT_NEAR(t->Get(j, 20), 45, 1e-4);
+     }},
+    {"RevoluteUpperLimitThatIsNotANumber", "lower <= upper",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Revolute();
+       t->Set(j, 20, NAN);
+       EXPECT_NEAR(t->Get(j, 19), -45, 1e-4);
+       EXPECT_NEAR(t->Get(j, 20), -45, 1e-4);
+     }},
+    {"RevoluteLowerLimitAboveTheUpper", "lower <= upper",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Revolute();
+       t->Set(j, 19, 60);  // the limit closes on the value given
+       EXPECT_NEAR(t->Get(j, 19), 60, 1e-4);
+       EXPECT_NEAR(t->Get(j, 20), 60, 1e-4);
+       t->Set(j, 20, -70);
+       EXPECT_NEAR(t->Get(j, 19), -70, 1e-4);
+       EXPECT_NEAR(t->Get(j, 20), -70, 1e-4);
+     }},
+};
+
+TEST_P(PhysicsJointCheckTest, IsReportedWithDebuggingOnAndTheGameGoesOn) {
+  Physics_InstallAssertHandler();
+  GetParam().run(this);
+  Update(5);
+  EXPECT_TRUE(Saw(GetParam().report)) << Errors();
+}
+
+TEST_P(PhysicsJointCheckTest, IsSilentWithDebuggingOff) {
+  GetParam().run(this);
+  Update(5);
+  EXPECT_EQ(Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsJointCheckTest, ::testing::ValuesIn(kJointCheckCases),
+                         [](const ::testing::TestParamInfo<JointCheckCase>& info) { return info.param.name; });
+
 }  // namespace

@@ -337,4 +337,71 @@ TEST_F(PhysicsParticleTest, LiquidRestsOnTheFloorAndSeededRunsAreEqual) {
   EXPECT_EQ(first, second);
 }
 
+// ---- groups too large to make ---------------------------------------------------------------------
+
+// A lattice row or column stepped in float stops moving once its coordinate's rounding step passes
+// the stride: the fill goes by index. A group the system cannot hold is refused before it fills
+// the memory; with a maximum count set the fill stops at it instead.
+struct HugeGroupCase {
+  const char* name;
+  void (*shape)(PhysicsParticleTest*);
+};
+
+class PhysicsHugeGroupTest : public PhysicsParticleTest, public ::testing::WithParamInterface<HugeGroupCase> {};
+
+const HugeGroupCase kHugeGroupCases[] = {
+    {"Circle", [](PhysicsParticleTest* t) { t->Call("physics_particle_group_circle", nullptr, {1e9}); }},
+    {"Box", [](PhysicsParticleTest* t) { t->Call("physics_particle_group_box", nullptr, {1e9, 1e9}); }},
+    {"InfiniteCircle", [](PhysicsParticleTest* t) { t->Call("physics_particle_group_circle", nullptr, {INFINITY}); }},
+    {"Polygon",
+     [](PhysicsParticleTest* t) {
+       t->Call("physics_particle_group_polygon", nullptr, {});
+       for (auto [x, y] : {std::pair{-1e9, -1e9}, {1e9, -1e9}, {0.0, 1e9}}) {
+         t->Call("physics_particle_group_add_point", nullptr, {x, y});
+       }
+     }},
+};
+
+TEST_P(PhysicsHugeGroupTest, IsRefusedWithAMessage) {
+  Begin(0, 0);
+  GetParam().shape(this);
+  EXPECT_EQ(P("physics_particle_group_end", {}), -1);
+  EXPECT_EQ(P("physics_particle_count", {}), 0);
+  EXPECT_NE(consoles.Debug().find("physics_particle_group_end(): a group of about"), std::string::npos)
+      << consoles.Debug();
+  // The next group that fits takes slot 0.
+  Begin(0, 0);
+  Call("physics_particle_group_circle", nullptr, {10});
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+}
+
+TEST_P(PhysicsHugeGroupTest, FillsUpToTheMaximumCountWhenOneIsSet) {
+  Call("physics_particle_set_max_count", nullptr, {50});
+  Begin(0, 0);
+  GetParam().shape(this);
+  EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+  const double made = P("physics_particle_count", {});
+  EXPECT_EQ(made, GetParam().name == std::string("InfiniteCircle") ? 0 : 50);
+  EXPECT_EQ(P("physics_particle_group_count", {0}), made);
+  EXPECT_EQ(Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsHugeGroupTest, ::testing::ValuesIn(kHugeGroupCases),
+                         [](const ::testing::TestParamInfo<HugeGroupCase>& info) { return info.param.name; });
+
+// The fill walks each row only where the shape can be; it finds the same lattice points.
+TEST_F(PhysicsParticleTest, ARotatedThinBoxFillsItsWholeLength) {
+  Physics_SetScale(World(), 1.0f);
+  Call("physics_particle_set_radius", nullptr, {0.5});  // stride 0.75
+  Call("physics_particle_group_begin", nullptr, {0, 0, 0, 0, 30, 0, 0, 0, 0xFF, 1, 1, 0});
+  Call("physics_particle_group_box", nullptr, {300, 0.5});
+  ASSERT_EQ(P("physics_particle_group_end", {}), 0);
+  // Its length (600) over the stride, give or take a lattice row at the ends and the sides.
+  const double n = P("physics_particle_group_count", {0});
+  EXPECT_GT(n, 600 / 0.75 * 0.8);
+  EXPECT_LT(n, 600 / 0.75 * 2.4);
+  EXPECT_NEAR(P("physics_particle_group_get_centre_x", {0}), 0, 5);
+  EXPECT_NEAR(P("physics_particle_group_get_centre_y", {0}), 0, 5);
+}
+
 }  // namespace

@@ -34,6 +34,52 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhysicsSubStepTest,
                                            SubStepCase{30, 60, {1 / 60.0f}}, SubStepCase{60, 0, {}},
                                            SubStepCase{60, -5, {}}));
 
+// The sub-step countdown in single precision stalls once r - 1 rounds back to r (from 2^24 on):
+// the count is taken once from r and counted down as a whole number instead.
+TEST_F(PhysicsTest, AnUpdateSpeedWhoseCountdownStallsStillEnds) {
+  Physics_SetUpdateSpeed(World(), 16777220);  // r = 2^24 + 4 at rate 1: r - 1 rounds to r
+  EXPECT_TRUE(Physics_UpdateRoom(room, 1, false));
+  float d[2] = {};
+  ASSERT_EQ(Physics_LastSubSteps(World(), d, 2), 16777220);
+  EXPECT_FLOAT_EQ(d[0], 1.0f / 16777220.0f);
+  EXPECT_FLOAT_EQ(d[1], 1.0f / 16777220.0f);
+}
+
+struct SubStepCountCase {
+  int32_t updateSpeed;
+  int32_t rate;
+  int64_t steps;
+};
+
+class PhysicsSubStepCountTest : public ::testing::TestWithParam<SubStepCountCase> {};
+
+TEST_P(PhysicsSubStepCountTest, CountsWhatTheCountdownTakes) {
+  const SubStepCountCase& c = GetParam();
+  EXPECT_EQ(Physics_SubStepCount(c.updateSpeed, c.rate), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PhysicsSubStepCountTest,
+    ::testing::Values(SubStepCountCase{2147483647, 60, 35791396},  // r rounds to 35791396, stalls
+                      SubStepCountCase{2147483647, 1, 2147483648LL},
+                      SubStepCountCase{16777220, 1, 16777220},  // the first r that stalls
+                      SubStepCountCase{16777218, 1, 16777217},  // 2^24 + 2 - 1 rounds down onto 2^24
+                      SubStepCountCase{16777217, 1, 16777216},  // r itself rounds to 2^24
+                      SubStepCountCase{16777216, 1, 16777216}, SubStepCountCase{16777215, 1, 16777215},
+                      SubStepCountCase{100, 60, 2}, SubStepCountCase{30, 60, 1}, SubStepCountCase{60, 0, 0},
+                      SubStepCountCase{0, 60, 0}, SubStepCountCase{-5, 60, 0}));
+
+// Wherever the float countdown ends, the count is the one it takes.
+TEST(PhysicsSubStepCount, MatchesTheFloatCountdownWhereItEnds) {
+  for (int32_t rate : {1, 7, 30, 60, 144}) {
+    for (int32_t speed = 1; speed <= 400; ++speed) {
+      int64_t taken = 0;
+      for (float r = static_cast<float>(speed) / static_cast<float>(rate); r > 0; r -= 1.0f) ++taken;
+      EXPECT_EQ(Physics_SubStepCount(speed, rate), taken) << speed << " / " << rate;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, ARoomWithoutAWorldIsNotUpdated) {
   Physics_DestroyWorld(room->physicsWorld);
   room->physicsWorld = nullptr;
@@ -345,6 +391,233 @@ TEST_F(PhysicsTest, PhysicsVariablesNeedTheWorldForScaledValues) {
   Physics_SetActive(box, false);
   Physics_GetBodyState(box, &s);
   EXPECT_FALSE(s.active);
+}
+
+// ---- engine checks made before the call ---------------------------------------------------------
+
+// Each case hands the engine something one of its checks would abort on. The runner checks it
+// first, reports it through the assertion hook when debugging is on, and goes on.
+class PhysicsCheckTest;
+struct CheckCase {
+  const char* name;
+  const char* report;
+  void (*run)(PhysicsCheckTest*);
+};
+
+class PhysicsCheckTest : public PhysicsTest, public ::testing::WithParamInterface<CheckCase> {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
+    a = Spawn(0, 0, 100, 100);
+    b = Spawn(1, 0, 100, 100);
+  }
+
+ public:
+  // A fixture on `a` with the shape the setter makes from `shape`, the points and the density, bound.
+  double Bind(const char* setter, std::vector<double> shape, double density,
+              std::vector<std::vector<double>> points = {}) {
+    const double f = Real("physics_fixture_create", a, {});
+    shape.insert(shape.begin(), f);
+    Call(setter, a, std::move(shape));
+    for (auto& p : points) Call("physics_fixture_add_point", a, {f, p[0], p[1]});
+    Call("physics_fixture_set_density", a, {f, density});
+    return Real("physics_fixture_bind", a, {f, double(a->id)});
+  }
+  // A polygon box on `a` from x0 to x0 + 10 pixels, 10 high, with the density.
+  void Slab(float x0, float density) {
+    const double f = Real("physics_fixture_create", a, {});
+    Call("physics_fixture_set_polygon_shape", a, {f});
+    for (auto [x, y] : {std::pair{x0, -5.0f}, {x0 + 10, -5.0f}, {x0 + 10, 5.0f}, {x0, 5.0f}}) {
+      Call("physics_fixture_add_point", a, {f, x, y});
+    }
+    Call("physics_fixture_set_density", a, {f, density});
+    Call("physics_fixture_bind", a, {f, double(a->id)});
+  }
+  void Run() {
+    GetParam().run(this);
+    BindBox(b, 5, 5, 1);  // something to touch, so the step meets the shapes
+    Update(3);
+  }
+  CInstance* a = nullptr;
+  CInstance* b = nullptr;
+};
+
+const CheckCase kCheckCases[] = {
+    {"ChainWithARepeatedPoint", "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_chain_shape", {0}, 0, {{0, 0}, {0, 0}, {50, 0}}); }},
+    {"LoopClosedOnItsFirstPoint", "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, 0}, {50, 50}, {0, 0}});
+     }},
+    {"MassPropertiesWithAFarCentre", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Call("physics_mass_properties", t->a, {1, 10, 0, 0.5});
+     }},
+    {"MassPropertiesWithACentreThatIsNotANumber", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Call("physics_mass_properties", t->a, {1, NAN, 0, 0.5});
+     }},
+    {"NegativeDensityOnABody", "b2IsValid(density) && density >= 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->Slab(100, 1);
+       t->Slab(-110, 1);
+       t->Call("physics_set_density", t->a, {1, -0.9});
+     }},
+    {"NegativeDensityBoundOntoADynamicBody", "b2IsValid(density) && density >= 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->Slab(-110, 1);
+       t->Slab(100, -0.9f);
+       t->Call("physics_set_density", t->a, {0, 1});  // the mass reset meets the negative one
+     }},
+    {"NegativeLinearDamping", "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f",
+     [](PhysicsCheckTest* t) {
+       const double f = t->Real("physics_fixture_create", t->a, {});
+       t->Call("physics_fixture_set_box_shape", t->a, {f, 5, 5});
+       t->Call("physics_fixture_set_linear_damping", t->a, {f, -1});
+       t->Call("physics_fixture_bind", t->a, {f, double(t->a->id)});
+     }},
+    {"NegativeAngularDamping", "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f",
+     [](PhysicsCheckTest* t) {
+       const double f = t->Real("physics_fixture_create", t->a, {});
+       t->Call("physics_fixture_set_box_shape", t->a, {f, 5, 5});
+       t->Call("physics_fixture_set_angular_damping", t->a, {f, -1});
+       t->Call("physics_fixture_bind", t->a, {f, double(t->a->id)});
+     }},
+    {"BoxWidthThatIsNotANumber", "area > b2_epsilon",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_box_shape", {NAN, 5}, 1); }},
+    {"InfiniteBoxWidth", "area > b2_epsilon",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_box_shape", {INFINITY, 5}, 1); }},
+    {"CircleRadiusThatIsNotANumber", "b2IsValid(m_radius)",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 0);
+       t->Bind("physics_fixture_set_circle_shape", {NAN}, 0);
+     }},
+    {"InfiniteCircleRadius", "b2IsValid(m_radius)",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {INFINITY}, 1); }},
+    {"InfinitePolygonPoint", "polygon points too close together or in a line",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, -10}, {INFINITY, 0}, {0, 10}});
+     }},
+    {"InstancePositionThatIsNotANumber", "bd->position.IsValid()",
+     [](PhysicsCheckTest* t) {
+       t->a->x = NAN;
+       EXPECT_EQ(t->BindBox(t->a, 5, 5, 1), -1);
+     }},
+    {"ImageAngleThatIsNotANumber", "b2IsValid(bd->angle)",
+     [](PhysicsCheckTest* t) {
+       t->a->image_angle = NAN;
+       EXPECT_EQ(t->BindBox(t->a, 5, 5, 1), -1);
+     }},
+};
+
+TEST_P(PhysicsCheckTest, IsReportedWithDebuggingOnAndTheGameGoesOn) {
+  Physics_InstallAssertHandler();
+  Run();
+  EXPECT_TRUE(Saw(GetParam().report)) << Errors();
+}
+
+TEST_P(PhysicsCheckTest, IsSilentWithDebuggingOff) {
+  Run();
+  EXPECT_EQ(Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsCheckTest, ::testing::ValuesIn(kCheckCases),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// What each case goes on with.
+TEST_F(PhysicsTest, ARepeatedChainPointIsLeftOut) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double open = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_chain_shape", a, {open, 0});
+  for (auto [x, y] : {std::pair{0, 0}, {0, 0}, {50, 0}, {50, 0.01}, {50, 50}}) {
+    Call("physics_fixture_add_point", a, {open, double(x), double(y)});
+  }
+  EXPECT_EQ(Real("physics_fixture_bind", a, {open, double(a->id)}), 0);
+  const double loop = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_chain_shape", a, {loop, 1});
+  for (auto [x, y] : {std::pair{0, 0}, {50, 0}, {50, 50}, {0, 0}, {0, 0.01}}) {
+    Call("physics_fixture_add_point", a, {loop, double(x), double(y)});
+  }
+  EXPECT_EQ(Real("physics_fixture_bind", a, {loop, double(a->id)}), 1);
+  // Both are real fixtures (a refused one reads 0).
+  EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {0}), 0.2f);
+  EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {1}), 0.2f);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(PhysicsTest, ALoopOfOnePointRepeatedMakesNoShape) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double f = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_chain_shape", a, {f, 1});
+  for (int i = 0; i < 3; ++i) Call("physics_fixture_add_point", a, {f, 7, 7});
+  EXPECT_EQ(Real("physics_fixture_bind", a, {f, double(a->id)}), 0);  // a null fixture takes its index
+  EXPECT_EQ(Real("physics_get_friction", a, {0}), 0);
+}
+
+TEST_F(PhysicsTest, AnInertiaTheCentreCannotHaveIsDropped) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  BindBox(a, 5, 5, 1);
+  PhysicsBodyState s;
+  struct Case {
+    double mass, cx, inertia;
+    float expectMass, expectInertia;
+  };
+  // Inertia about the body origin; the state holds it about the centre (0.5 - 1 * 1 * 1 < 0).
+  for (const Case& c : {Case{1, 10, 0.5, 1, 0}, Case{1, 10, 1.0, 1, 0}, Case{1, 10, 1.5, 1, 0.5f},
+                        Case{-3, 10, 0.5, 1, 0}, Case{2, 10, 2.5, 2, 0.5f}}) {
+    Call("physics_mass_properties", a, {c.mass, c.cx, 0, c.inertia});
+    ASSERT_TRUE(Physics_GetBodyState(a, &s));
+    EXPECT_FLOAT_EQ(s.mass, c.expectMass) << c.inertia;
+    EXPECT_NEAR(s.localCentreX, 1.0f, 1e-6f);
+    EXPECT_NEAR(s.inertia, c.expectInertia, 1e-5f) << c.mass << " " << c.inertia;
+  }
+}
+
+TEST_F(PhysicsTest, NegativeDensitiesAndDampingsBecomeZero) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double f = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_box_shape", a, {f, 5, 5});
+  Call("physics_fixture_set_density", a, {f, 1});
+  Call("physics_fixture_set_linear_damping", a, {f, -1});
+  Call("physics_fixture_set_angular_damping", a, {f, NAN});
+  ASSERT_EQ(Real("physics_fixture_bind", a, {f, double(a->id)}), 0);
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_EQ(s.linearDamping, 0);
+  EXPECT_EQ(s.angularDamping, 0);
+  Call("physics_fixture_set_density", a, {f, -2});
+  ASSERT_EQ(Real("physics_fixture_bind", a, {f, double(a->id)}), 1);
+  EXPECT_EQ(Real("physics_get_density", a, {1}), 0);
+  Call("physics_set_density", a, {0, -0.5});
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 0);
+  Call("physics_set_density", a, {0, 3});  // a valid one still goes through
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 3);
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.mass, 3, 1e-4);
+}
+
+TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double f = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_box_shape", a, {f, NAN, 5});
+  Call("physics_fixture_set_density", a, {f, 1});
+  ASSERT_EQ(Real("physics_fixture_bind", a, {f, double(a->id)}), 0);
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.mass, 0.01, 1e-6);  // the least half width (0.005 m), 1 m high
+  Call("physics_fixture_set_circle_shape", a, {f, INFINITY});
+  ASSERT_EQ(Real("physics_fixture_bind", a, {f, double(a->id)}), 1);
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.mass, 0.01, 1e-6);  // a circle of no size adds no mass
+  EXPECT_TRUE(std::isfinite(s.inertia));
 }
 
 }  // namespace
