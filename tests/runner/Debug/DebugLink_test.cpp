@@ -422,6 +422,13 @@ std::vector<uint8_t> Packet(int32_t command, const std::vector<uint32_t>& words,
   return p;
 }
 
+// A peer's breakpoint list of one entry: set (or clear) the breakpoint at a code handle plus offset.
+void SendBreakpoint(uint64_t at, uint32_t set = 1) {
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32), set});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+}
+
 TEST_F(DebugLinkTest, DamagedPacketsAreRefusedWithALine) {
   struct Case {
     const char* what;
@@ -476,14 +483,11 @@ TEST_F(DebugLinkTest, AnUnknownReadInsideABatchIsLoggedAndTheRestAnswered) {
 }
 
 TEST_F(DebugLinkTest, BreakpointsNameInstructionsOfKnownCodeOnly) {
-  Buffer_Standard reply(64, eBuffer_Grow, 1);
   // A handle with no code behind it, and a raw-looking address: both refused with a line.
   const uint64_t handles[] = {Debug_CodeHandle(4000) + 8, 0x00007FFF12345678ull};
   for (uint64_t h : handles) {
     consoles.Clear();
-    const std::vector<uint8_t> p =
-        Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
-    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    SendBreakpoint(h);
     EXPECT_NE(consoles.Debug().find("names no instruction, ignored"), std::string::npos);
     EXPECT_EQ(VM_FindBreakpoint(reinterpret_cast<const uint8_t*>(h)), nullptr);
   }
@@ -554,18 +558,12 @@ TEST_F(DebugLinkTest, AnEntryInsideSharedBytesHasTheIdentityOfTheEntryThatStarts
       {"no unit", nullptr, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Debug_CodeIdentity(c.unit), c.identity) << c.what;
-  Buffer_Standard reply(64, eBuffer_Grow, 1);
-  for (uint64_t h : {Debug_CodeHandle(711) + 16, Debug_CodeHandle(714) + 16}) {
-    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
-    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
-  }
+  for (uint64_t h : {Debug_CodeHandle(711) + 16, Debug_CodeHandle(714) + 16}) SendBreakpoint(h);
   EXPECT_NE(VM_FindBreakpoint(shared.data() + 16), nullptr);
   EXPECT_NE(VM_FindBreakpoint(alone.data() + 16), nullptr);
   // The entry inside has no identity of its own to name them by.
   consoles.Clear();
-  const uint64_t h = Debug_CodeHandle(713) + 32;
-  const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
-  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  SendBreakpoint(Debug_CodeHandle(713) + 32);
   EXPECT_NE(consoles.Debug().find("0x2ca00000020 names no instruction"), std::string::npos) << consoles.Debug();
   Debug_ClearBreakpoints();
 }
@@ -580,12 +578,7 @@ TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheR
   CCode unit(701, 0);
   unit.codeBytes = bytes.data();
   unit.codeLength = static_cast<uint32_t>(bytes.size());
-  Buffer_Standard reply(64, eBuffer_Grow, 1);
-  auto send = [&](uint32_t offset) {
-    const uint64_t h = Debug_CodeHandle(701) + offset;
-    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
-    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
-  };
+  auto send = [](uint32_t offset) { SendBreakpoint(Debug_CodeHandle(701) + offset); };
   // Armed over an instruction with operands, and over the first one.
   send(16);
   send(0);
@@ -621,12 +614,7 @@ TEST_F(DebugLinkTest, ClearingTheBreakpointsWhileArmedPutsTheInstructionsBack) {
   CCode unit(702, 0);
   unit.codeBytes = bytes.data();
   unit.codeLength = static_cast<uint32_t>(bytes.size());
-  Buffer_Standard reply(64, eBuffer_Grow, 1);
-  for (uint32_t offset : {0u, 16u}) {
-    const uint64_t h = Debug_CodeHandle(702) + offset;
-    const std::vector<uint8_t> p = Packet(9, {1, static_cast<uint32_t>(h), static_cast<uint32_t>(h >> 32), 1});
-    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
-  }
+  for (uint32_t offset : {0u, 16u}) SendBreakpoint(Debug_CodeHandle(702) + offset);
   ASSERT_NE(VM_FindBreakpoint(bytes.data() + 16), nullptr);
   VM_ApplyBreakpointPatches();
   ASSERT_NE(bytes, code.bytes);
