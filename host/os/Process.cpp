@@ -56,6 +56,11 @@ bool SpawnProgram(const char* program, const std::vector<std::string>& arguments
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  // The child gets the standard streams only, not the runner's files and sockets.
+  if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
   if (directory != nullptr && directory[0] != '\0') {
     // A missing directory makes the spawn fail rather than start the child somewhere else.
     if (posix_spawn_file_actions_addchdir_np(&actions, directory) != 0) {

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,20 @@ TEST(HostSpawn, NamesAndArgumentsWithShellCharactersReachTheChildUnchanged) {
   for (const char* planted : {"pwned1", "pwned2", "pwned3", "pwned4"}) {
     EXPECT_FALSE(std::filesystem::exists(dir.File(planted))) << planted;
   }
+}
+
+// A file the runner holds open without close-on-exec (fopen without "e") stays out of the child.
+TEST(HostSpawn, TheChildHoldsOnlyTheStandardStreams) {
+  testkit::ScratchDir dir("spawnfds");
+  FILE* held = std::fopen(dir.File("held.bin").c_str(), "w+b");
+  ASSERT_NE(held, nullptr);
+  host::os::ProcessHandle process;
+  ASSERT_TRUE(host::os::SpawnProgram("sh", {"-c", "ls -l /proc/self/fd > fds.txt"}, dir.path().c_str(), &process));
+  host::os::WaitProcess(&process);
+  std::fclose(held);
+  const std::string listing = ReadAll(dir.File("fds.txt"));
+  EXPECT_NE(listing.find("fds.txt"), std::string::npos) << listing;  // the listing's own output
+  EXPECT_EQ(listing.find("held.bin"), std::string::npos) << listing;
 }
 
 TEST(HostSpawn, FailsForAMissingProgramOrDirectory) {
