@@ -148,7 +148,11 @@ KW_BUILTIN(F_instance_furthest) {
 
 KW_BUILTIN(F_instance_place) {
   KW_NEED_ARGS(3);
-  CInstance* i = Collision_QueryPlace(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), nullptr);
+  const float x = Arg_GetFloat(args, 0);
+  const float y = Arg_GetFloat(args, 1);
+  const int32_t target = Arg_GetInt32(args, 2);
+  // Without a self there is nothing to place, so nothing is met.
+  CInstance* i = self != nullptr ? Collision_QueryPlace(self, x, y, target, nullptr) : nullptr;
   Real(result, i != nullptr ? i->id : kNoone);
 }
 
@@ -163,12 +167,12 @@ void ListQuery(RValue* result, CInstance* self, int argc, RValue* args, bool pla
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t target = Arg_GetInt32(args, 2);
-  CDS_List* list = DsList_Lookup(Arg_GetInt32(args, 3));
+  CDS_List* list = DsList_Get(Arg_GetInt32(args, 3));
   const bool ordered = Arg_GetBool(args, 4);
   if (list == nullptr) return;
   CollisionList found;
   if (place) {
-    Collision_QueryPlace(self, x, y, target, &found);
+    if (self != nullptr) Collision_QueryPlace(self, x, y, target, &found);
   } else {
     Collision_QueryPosition(x, y, target, &found);
   }

@@ -149,6 +149,23 @@ bool SeparatedOn(const OrientedBox& p, const OrientedBox& q, double nx, double n
   return ph <= ql || qh <= pl;
 }
 
+// A query rectangle of zero width or height is a segment or a point, not an empty box: its
+// zero-length edges give no axis, so the instance box's axes and any edge with a length decide.
+bool OverlapsQueryRect(const OrientedBox& box, const OrientedBox& query) {
+  const OrientedAxes ab = OrientedBox_EdgeNormals(box);
+  if (Degenerate(ab)) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (SeparatedOn(box, query, ab.nx[i], ab.ny[i])) return false;
+  }
+  const OrientedAxes aq = OrientedBox_EdgeNormals(query);
+  for (int i = 0; i < 2; ++i) {
+    if (aq.nx[i] == 0.0 && aq.ny[i] == 0.0) continue;
+    if (!std::isfinite(aq.nx[i]) || !std::isfinite(aq.ny[i])) return false;
+    if (SeparatedOn(box, query, aq.nx[i], aq.ny[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CollisionTreeOn() { return Options_Has(kOption_CollisionTree); }
@@ -288,7 +305,7 @@ bool Instance_CollideRectangle(CInstance* instance, float x1, float y1, float x2
     OrientedBox box{};
     OrientedBox_FromInstance(instance, sprite, &box);
     const OrientedBox rect = {{x1, x2, x2, x1}, {y1, y1, y2, y2}};
-    if (!OrientedBox_Overlap(box, rect)) return false;
+    if (!OverlapsQueryRect(box, rect)) return false;
   }
   if (!precise || (instance->instanceFlags & INSTANCE_BBOX_FROM_MASK) == 0) return true;
   if (instance->skeleton != nullptr) {

@@ -118,6 +118,40 @@ TEST_F(GeometryTest, CollisionBuiltinsReturnIdOrNoone) {
   EXPECT_EQ(Real("collision_line", nullptr, {-5, 5, 50, 5, static_cast<double>(b->id), 0, 0}), b->id);
 }
 
+struct FlatShapeCase {
+  const char* name;
+  const char* builtin;
+  std::vector<double> args;
+  bool hit;
+};
+
+class GeometryFlatShapeTest : public GeometryTest, public ::testing::WithParamInterface<FlatShapeCase> {};
+
+// A turned rectangle at 45 degrees about (100, 100): a circle of radius 0 or a rectangle without width
+// inside it meets it, as the point test does.
+TEST_P(GeometryFlatShapeTest, FindsTheTurnedRectangle) {
+  const FlatShapeCase& c = GetParam();
+  LoadAndBuild({Obj("o")});
+  CInstance* a = Make(0, 100, 100, AddSprite(10, 10, 5, 5, {0, 0, 9, 9}, kSpriteCollision_RotatedRect));
+  a->SetImageAngle(45.0f);
+  std::vector<Arg> args(c.args.begin(), c.args.end());
+  EXPECT_EQ(Real(c.builtin, nullptr, args), c.hit ? a->id : -4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GeometryFlatShapeTest,
+    ::testing::Values(FlatShapeCase{"PointInside", "collision_point", {100, 100, 0, 0, 0}, true},
+                      FlatShapeCase{"CircleRadiusZeroInside", "collision_circle", {100, 100, 0, 0, 0, 0}, true},
+                      FlatShapeCase{"CircleRadiusZeroPrecise", "collision_circle", {100, 100, 0, 0, 1, 0}, true},
+                      FlatShapeCase{"CircleRadiusZeroInBoxCorner", "collision_circle", {94, 94, 0, 0, 0, 0}, false},
+                      FlatShapeCase{"ZeroWidthRectangleCrosses", "collision_rectangle", {100, 95, 100, 105, 0, 0, 0},
+                                    true},
+                      FlatShapeCase{"ZeroHeightRectangleCrosses", "collision_rectangle", {95, 100, 105, 100, 0, 0, 0},
+                                    true},
+                      FlatShapeCase{"ZeroWidthRectangleMisses", "collision_rectangle", {94, 93, 94, 95, 0, 0, 0},
+                                    false}),
+    [](const ::testing::TestParamInfo<FlatShapeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   LoadAndBuild({Obj("o")});
   const int32_t s = AddBlock(10, 10);

@@ -12,6 +12,8 @@
 #include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/Timing.h"
 
 using ::testing::HasSubstr;
@@ -223,6 +225,103 @@ TEST_F(InstanceBuiltinTest, DestroyWithoutArgumentsDestroysSelf) {
   EXPECT_FALSE(other->HasFlag(INSTANCE_DEAD));
   Call("instance_destroy", {double(other->id), 0}, self);
   EXPECT_TRUE(other->HasFlag(INSTANCE_DEAD));
+}
+
+// A 10 x 10 block as sprite 3, for the placed and positioned queries.
+void UseBlockSprite() {
+  static SpriteCollisionData block;
+  block.bbox = {0, 0, 9, 9};
+  block.frameCount = 1;
+  Sprite_SetCollisionLookup([](int32_t s) { return s == 3 ? &block : nullptr; });
+}
+
+constexpr double kTheList = -100;  // stands for the test's ds_list in the argument tables
+
+struct NoSelfCase {
+  const char* name;
+  const char* builtin;
+  std::vector<double> args;
+  bool number;  // else the result stays undefined
+  double expected;
+};
+
+class InstanceNoSelfTest : public InstanceBuiltinTest, public ::testing::WithParamInterface<NoSelfCase> {};
+
+// Called without a self instance (as from a context that has none), the built-ins that use self give
+// their no-instance result and touch nothing.
+TEST_P(InstanceNoSelfTest, GiveTheNoInstanceResult) {
+  const NoSelfCase& c = GetParam();
+  UseBlockSprite();
+  CInstance* there = Spawn(0, 0, 0, 0);
+  there->SetSpriteIndex(3);
+  const int32_t list = DsList_Create();
+  std::vector<double> args = c.args;
+  for (double& a : args) a = a == kTheList ? list : a;
+  RValue* r = Call(c.builtin, args);
+  if (c.number) {
+    ASSERT_EQ(RValue_Kind(r), VALUE_REAL);
+    EXPECT_EQ(r->val, c.expected);
+  } else {
+    EXPECT_EQ(RValue_Kind(r), VALUE_UNDEFINED);
+  }
+  EXPECT_EQ(DsList_Lookup(list)->Size(), 0) << "nothing added to the list";
+  EXPECT_FALSE(there->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(there->object_index, 0);
+  EXPECT_EQ(room->active.count, 1) << "nothing created";
+  DsList_DestroyIndex(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builtins, InstanceNoSelfTest,
+    ::testing::Values(NoSelfCase{"PlaceOfAnObject", "instance_place", {5, 5, 0}, true, -4},
+                      NoSelfCase{"PlaceOfAll", "instance_place", {5, 5, -3}, true, -4},
+                      NoSelfCase{"PlaceList", "instance_place_list", {5, 5, 0, kTheList, 0}, true, 0},
+                      NoSelfCase{"PlaceListOrdered", "instance_place_list", {5, 5, -3, kTheList, 1}, true, 0},
+                      NoSelfCase{"Copy", "instance_copy", {1}, true, -4},
+                      NoSelfCase{"Change", "instance_change", {1, 1}, false, 0},
+                      NoSelfCase{"DestroySelf", "instance_destroy", {}, false, 0},
+                      NoSelfCase{"NumberOfSelf", "instance_number", {-1}, true, 0},
+                      NoSelfCase{"ExistsSelf", "instance_exists", {-1}, true, 0},
+                      NoSelfCase{"FindSelf", "instance_find", {-1, 0}, true, -4},
+                      NoSelfCase{"ActivateSelf", "instance_activate_object", {-1}, false, 0},
+                      NoSelfCase{"DeactivateAllNotMe", "instance_deactivate_all", {1}, false, 0},
+                      NoSelfCase{"DeactivateRegionNotMe", "instance_deactivate_region", {0, 0, 10, 10, 1, 1}, false,
+                                 0}),
+    [](const ::testing::TestParamInfo<NoSelfCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstanceBuiltinTest, PlaceWithASelfStillFindsWhatItMeets) {
+  UseBlockSprite();
+  CInstance* self = Spawn(0, 0, 50, 50);
+  CInstance* there = Spawn(1, 0, 0, 0);
+  self->SetSpriteIndex(3);
+  there->SetSpriteIndex(3);
+  const int32_t list = DsList_Create();
+  EXPECT_EQ(Number("instance_place", {5, 5, 1}, self), there->id);
+  EXPECT_EQ(Number("instance_place_list", {5, 5, -3, double(list), 0}, self), 1);
+  ASSERT_EQ(DsList_Lookup(list)->Size(), 1);
+  EXPECT_EQ(DsList_Lookup(list)->ItemAt(0)->val, there->id);
+  EXPECT_EQ(self->x, 50.0f) << "self is put back";
+  DsList_DestroyIndex(list);
+}
+
+// A list index that names no ds_list is reported by the lookup; nothing is searched and the result
+// stays undefined.
+TEST_F(InstanceBuiltinTest, ListVariantsReportAMissingList) {
+  errors.SetDialogAnswer(0);  // go on after each report
+  UseBlockSprite();
+  CInstance* self = Spawn(0, 0, 50, 50);
+  Spawn(1, 0, 0, 0)->SetSpriteIndex(3);
+  self->SetSpriteIndex(3);
+  const char* const builtins[] = {"instance_position_list", "instance_place_list"};
+  for (const char* builtin : builtins) {
+    const std::string before = consoles.Main();
+    RValue* r = Call(builtin, {5, 5, -3, 9999, 0}, self);
+    EXPECT_EQ(RValue_Kind(r), VALUE_UNDEFINED) << builtin;
+    EXPECT_THAT(consoles.Main().substr(before.size()), HasSubstr("Data structure with index does not exist."))
+        << builtin;
+  }
+  EXPECT_TRUE(errors.ExitCodes().empty()) << "not fatal";
+  EXPECT_EQ(self->x, 50.0f);
 }
 
 }  // namespace

@@ -197,6 +197,56 @@ TEST_F(BBoxTest, PointOnOrientedBoxEdgeIsOutside) {
   EXPECT_FALSE(OrientedBox_HitsSegment(box, -5, 12, 15, 12));
 }
 
+// A query rectangle without width or height is a point or a segment; against a rotated-rectangle
+// sprite it must answer as the same query does against the turned rectangle's area.
+struct FlatQueryCase {
+  const char* name;
+  int32_t kind;
+  float angle;
+  float xscale;
+  float x1, y1, x2, y2;
+  bool hit;
+};
+
+class BBoxFlatQueryTest : public CollisionTest, public ::testing::WithParamInterface<FlatQueryCase> {};
+
+TEST_P(BBoxFlatQueryTest, MeetsTheTurnedRectangle) {
+  const FlatQueryCase& c = GetParam();
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(10, 10, 5, 5, {0, 0, 9, 9}, c.kind);
+  CInstance* a = Make(0, 100, 100, s);
+  a->SetImageAngle(c.angle);
+  a->SetImageXScale(c.xscale);
+  EXPECT_EQ(Instance_CollideRectangle(a, c.x1, c.y1, c.x2, c.y2, false), c.hit);
+  EXPECT_EQ(Instance_CollideRectangle(a, c.x2, c.y2, c.x1, c.y1, false), c.hit) << "corners in either order";
+  if (c.x1 == c.x2 && c.y1 == c.y2) {
+    EXPECT_EQ(Instance_ContainsPoint(a, c.x1, c.y1, false), c.hit) << "the point test agrees";
+  }
+}
+
+// At angle 0 the turned rectangle spans 94.5..104.5 on both axes (the box 95..104); at 45 degrees it
+// is a diamond about (99.5, 99.5) reaching 7.07 along each axis (the box 93..106).
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BBoxFlatQueryTest,
+    ::testing::Values(
+        FlatQueryCase{"PointInsideUnturned", kSpriteCollision_RotatedRect, 0, 1, 100, 100, 100, 100, true},
+        FlatQueryCase{"PointOnEdgeIsOutside", kSpriteCollision_RotatedRect, 0, 1, 104.5f, 100, 104.5f, 100, false},
+        FlatQueryCase{"PointPastEdgeInBox", kSpriteCollision_RotatedRect, 0, 1, 104.7f, 100, 104.7f, 100, false},
+        FlatQueryCase{"PointInsideTurned", kSpriteCollision_RotatedRect, 45, 1, 105, 100, 105, 100, true},
+        FlatQueryCase{"PointInBoxCornerOutsideTurned", kSpriteCollision_RotatedRect, 45, 1, 94, 94, 94, 94, false},
+        FlatQueryCase{"VerticalSegmentCrosses", kSpriteCollision_RotatedRect, 45, 1, 100, 95, 100, 105, true},
+        FlatQueryCase{"VerticalSegmentMisses", kSpriteCollision_RotatedRect, 45, 1, 94, 93, 94, 95, false},
+        FlatQueryCase{"HorizontalSegmentCrosses", kSpriteCollision_RotatedRect, 45, 1, 95, 100, 105, 100, true},
+        FlatQueryCase{"HorizontalSegmentMisses", kSpriteCollision_RotatedRect, 45, 1, 93, 94, 95, 94, false},
+        FlatQueryCase{"SegmentAlongUnturnedEdgeIsOutside", kSpriteCollision_RotatedRect, 0, 1, 104.5f, 96, 104.5f,
+                      103, false},
+        FlatQueryCase{"ZeroScaleInstanceStillMeetsNothing", kSpriteCollision_RotatedRect, 45, 0, 100, 100, 100, 100,
+                      false},
+        FlatQueryCase{"AreaRectangleTurned", kSpriteCollision_RotatedRect, 45, 1, 98, 98, 102, 102, true},
+        FlatQueryCase{"AxisAlignedKindPoint", kSpriteCollision_Rectangle, 0, 1, 100, 100, 100, 100, true},
+        FlatQueryCase{"AxisAlignedKindSegment", kSpriteCollision_Rectangle, 0, 1, 100, 95, 100, 104, true}),
+    [](const ::testing::TestParamInfo<FlatQueryCase>& info) { return std::string(info.param.name); });
+
 struct EllipsePointCase {
   const char* name;
   CollisionRect rect;
