@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <jpeglib.h>
 #include <string>
 #include <vector>
 
@@ -16,101 +15,12 @@
 #include "runner/Graphics_API/PngCache.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ReferenceImages.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
 
 // ---- reference encoders ------------------------------------------------------------------------
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-void NoFlush(png_structp) {}
-
-struct PngSpec {
-  int colourType;
-  int width, height;
-  std::vector<uint8_t> rows;  // tightly packed 8-bit samples
-  std::vector<png_color> palette;
-  std::vector<uint8_t> alphas;  // tRNS for palettes
-};
-
-std::vector<uint8_t> EncodePng(const PngSpec& s) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8, s.colourType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
-  if (!s.alphas.empty()) png_set_tRNS(png, info, s.alphas.data(), static_cast<int>(s.alphas.size()), nullptr);
-  png_write_info(png, info);
-  const size_t pitch = s.rows.size() / static_cast<size_t>(s.height);
-  for (int y = 0; y < s.height; ++y) png_write_row(png, s.rows.data() + pitch * static_cast<size_t>(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-std::vector<uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(samples.data()) + c.next_scanline * static_cast<size_t>(width * components);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  jpeg_destroy_compress(&c);
-  free(mem);
-  return out;
-}
-
-// The tables of an 8 x 8 grey JPEG as a datastream of their own, then the image without them.
-std::vector<uint8_t> EncodeJpegTablesApart(uint8_t grey) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = 8;
-  c.image_height = 8;
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_write_tables(&c);
-  jpeg_start_compress(&c, FALSE);
-  std::vector<uint8_t> row(8, grey);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  jpeg_destroy_compress(&c);
-  free(mem);
-  return out;
-}
 
 int AppendGif(GifFileType* gif, const GifByteType* data, int n) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -151,53 +61,16 @@ struct SamplePng {
   int key;                      // tRNS colour key of a grey or RGB image, every channel; -1 none
 };
 
-const png_color kSamplePalette[3] = {{100, 100, 100}, {200, 50, 0}, {0, 128, 255}};
+const std::vector<png_color> kSamplePalette = {{100, 100, 100}, {200, 50, 0}, {0, 128, 255}};
 
-// gamma > 0 writes a gAMA chunk of that value.
-std::vector<uint8_t> EncodeSamplePng(const SamplePng& s, double gamma, bool interlaced) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return {};
+// The image of a case: gamma > 0 writes a gAMA chunk of that value.
+testkit::PngImage SampleImage(const SamplePng& s, double gamma, bool interlaced) {
+  testkit::PngImage png{s.colourType, 2, 2, {}, {}, s.alphas, s.depth, s.key, gamma, interlaced};
+  for (const std::vector<uint16_t>& pixel : s.samples) {
+    png.samples.insert(png.samples.end(), pixel.begin(), pixel.end());
   }
-  png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, 2, 2, s.depth, s.colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (s.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, kSamplePalette, 3);
-  if (gamma > 0) png_set_gAMA(png, info, gamma);
-  if (!s.alphas.empty()) png_set_tRNS(png, info, s.alphas.data(), static_cast<int>(s.alphas.size()), nullptr);
-  if (s.key >= 0) {
-    png_color_16 key{};
-    key.red = key.green = key.blue = key.gray = static_cast<png_uint_16>(s.key);
-    png_set_tRNS(png, info, nullptr, 0, &key);
-  }
-  png_write_info(png, info);
-  // Rows packed as stored: samples below 8 bits from the high bit down, 16-bit ones big-endian.
-  std::vector<std::vector<uint8_t>> rows(2);
-  for (int y = 0; y < 2; ++y) {
-    std::vector<uint8_t>& row = rows[static_cast<size_t>(y)];
-    int bits = 0;
-    for (int x = 0; x < 2; ++x) {
-      for (uint16_t v : s.samples[static_cast<size_t>(y * 2 + x)]) {
-        if (s.depth == 16) {
-          row.insert(row.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
-        } else if (s.depth == 8) {
-          row.push_back(static_cast<uint8_t>(v));
-        } else {
-          if (bits % 8 == 0) row.push_back(0);
-          row.back() = static_cast<uint8_t>(row.back() | (v << (8 - s.depth - bits % 8)));
-          bits += s.depth;
-        }
-      }
-    }
-  }
-  png_bytep pointers[2] = {rows[0].data(), rows[1].data()};
-  png_write_image(png, pointers);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  if (s.colourType == PNG_COLOR_TYPE_PALETTE) png.palette = kSamplePalette;
+  return png;
 }
 
 // ---- crafted headers ---------------------------------------------------------------------------
@@ -241,28 +114,28 @@ uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g <<
 // ---- decoders ----------------------------------------------------------------------------------
 
 TEST(ImageFormatsTest, GreyAndGreyAlphaPngsSpreadGreyOverRgb) {
-  const PngSpec grey{PNG_COLOR_TYPE_GRAY, 3, 1, {0, 128, 255}, {}, {}};
+  const testkit::PngImage grey{PNG_COLOR_TYPE_GRAY, 3, 1, {0, 128, 255}, {}, {}};
   DecodedImage img;
   std::string why;
-  const std::vector<uint8_t> file = EncodePng(grey);
+  const std::vector<uint8_t> file = testkit::EncodePng(grey);
   ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
   EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(0, 0, 0, 255), Rgba(128, 128, 128, 255), Rgba(255, 255, 255, 255)}));
-  const PngSpec greyAlpha{PNG_COLOR_TYPE_GRAY_ALPHA, 2, 1, {10, 20, 30, 40}, {}, {}};
-  const std::vector<uint8_t> file2 = EncodePng(greyAlpha);
+  const testkit::PngImage greyAlpha{PNG_COLOR_TYPE_GRAY_ALPHA, 2, 1, {10, 20, 30, 40}, {}, {}};
+  const std::vector<uint8_t> file2 = testkit::EncodePng(greyAlpha);
   ASSERT_TRUE(ImageDecode_Any(file2.data(), file2.size(), &img, &why)) << why;
   EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(10, 10, 10, 20), Rgba(30, 30, 30, 40)}));
 }
 
 TEST(ImageFormatsTest, PalettePngsTakeTheirTransparencyAsAlpha) {
-  PngSpec spec{PNG_COLOR_TYPE_PALETTE, 4, 1, {0, 1, 2, 1}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {}};
+  testkit::PngImage spec{PNG_COLOR_TYPE_PALETTE, 4, 1, {0, 1, 2, 1}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {}};
   DecodedImage img;
   std::string why;
-  std::vector<uint8_t> file = EncodePng(spec);
+  std::vector<uint8_t> file = testkit::EncodePng(spec);
   ASSERT_TRUE(ImageDecode_PNG(file.data(), file.size(), &img, &why)) << why;
   EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255),
                                                Rgba(0, 255, 0, 255)}));
   spec.alphas = {255, 0};  // entry 1 clear; entry 2 (past the table) stays opaque
-  file = EncodePng(spec);
+  file = testkit::EncodePng(spec);
   ASSERT_TRUE(ImageDecode_PNG(file.data(), file.size(), &img, &why)) << why;
   EXPECT_EQ(img.pixels[1] >> 24, 0u);
   EXPECT_EQ(img.pixels[2] >> 24, 255u);
@@ -328,7 +201,7 @@ TEST(ImageFormatsTest, PngSamplesBecomeRgbaWithoutGammaOrColourKeys) {
     for (double gamma : gammas) {
       for (bool interlaced : {false, true}) {
         SCOPED_TRACE(testing::Message() << c.name << ", gamma " << gamma << (interlaced ? ", interlaced" : ""));
-        const std::vector<uint8_t> file = EncodeSamplePng(c.png, gamma, interlaced);
+        const std::vector<uint8_t> file = testkit::EncodePng(SampleImage(c.png, gamma, interlaced));
         ASSERT_FALSE(file.empty());
         DecodedImage img;
         std::string why;
@@ -366,7 +239,7 @@ TEST(ImageFormatsTest, GifTransparentIndexClearsExactlyItsPixels) {
 TEST(ImageFormatsTest, JpegGreyAndColourDecodeToOpaqueRgba) {
   // Flat images survive JPEG exactly at quality 100.
   const std::vector<uint8_t> grey(16 * 8, 77);
-  const std::vector<uint8_t> file = EncodeJpeg(16, 8, 1, grey);
+  const std::vector<uint8_t> file = testkit::EncodeJpeg(16, 8, 1, grey);
   DecodedImage img;
   std::string why;
   ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
@@ -375,7 +248,7 @@ TEST(ImageFormatsTest, JpegGreyAndColourDecodeToOpaqueRgba) {
   for (uint32_t p : img.pixels) EXPECT_EQ(p, Rgba(77, 77, 77, 255));
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 90});
-  const std::vector<uint8_t> colour = EncodeJpeg(8, 8, 3, rgb);
+  const std::vector<uint8_t> colour = testkit::EncodeJpeg(8, 8, 3, rgb);
   int32_t w = 0, h = 0;
   uint8_t* px = JPEG_DecodeRGBA(colour.data(), static_cast<int32_t>(colour.size()), &w, &h);
   ASSERT_NE(px, nullptr);
@@ -388,21 +261,17 @@ TEST(ImageFormatsTest, JpegGreyAndColourDecodeToOpaqueRgba) {
 }
 
 TEST(ImageFormatsTest, JpegTablesOnlyDatastreamsBeforeTheImageAreRead) {
-  const std::vector<uint8_t> plain = EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77));
+  const std::vector<uint8_t> plain = testkit::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77));
   const std::vector<uint8_t> empty = {0xFF, 0xD8, 0xFF, 0xD9};  // start and end of a datastream, no tables
-  const std::vector<uint8_t> apart = EncodeJpegTablesApart(77);
-  // The tables' datastream ends at its end-of-image marker, the image's starts right after it.
-  size_t split = 2;
-  while (split + 1 < apart.size() && !(apart[split] == 0xFF && apart[split + 1] == 0xD9)) ++split;
-  split += 2;
-  ASSERT_LT(split, apart.size());
-  const std::vector<uint8_t> tables(apart.begin(), apart.begin() + static_cast<long>(split));
-  const std::vector<uint8_t> image(apart.begin() + static_cast<long>(split), apart.end());
+  std::vector<uint8_t> tables;
+  const std::vector<uint8_t> image = testkit::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77), &tables);
   auto join = [](std::initializer_list<const std::vector<uint8_t>*> parts) {
     std::vector<uint8_t> out;
     for (const std::vector<uint8_t>* p : parts) out.insert(out.end(), p->begin(), p->end());
     return out;
   };
+  // The tables' datastream, then the image's right after it.
+  const std::vector<uint8_t> apart = join({&tables, &image});
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -451,7 +320,7 @@ TEST(ImageFormatsTest, JpegTablesOnlyDatastreamsBeforeTheImageAreRead) {
 }
 
 TEST(ImageFormatsTest, DamagedAndOversizedDataIsRefusedWithAReason) {
-  const std::vector<uint8_t> jpeg = EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 9));
+  const std::vector<uint8_t> jpeg = testkit::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 9));
   const std::vector<uint8_t> gif = EncodeGif(2, 2, {1, 2, 3, 4}, -1);
   std::vector<uint8_t> jpegHuge = jpeg;
   // Start-of-frame height and width: 0xFFC0, length, precision, then height and width.

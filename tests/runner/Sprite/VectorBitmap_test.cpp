@@ -2,11 +2,8 @@
 // a tables-only stream plus an abbreviated image), a zlib alpha plane made by zlib, PNG, GIF,
 // colour-mapped and 32-bit blocks; damaged blocks give no texture and their fills are not drawn.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,48 +14,12 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/VectorSprite.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ReferenceImages.h"
 #include "host/gpu/Objects.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
 namespace {
-
-// A flat grey image; with `tables` the quantisation and Huffman tables go into their own stream
-// and the image is abbreviated (it cannot be decoded alone).
-std::vector<uint8_t> Jpeg(int w, int h, uint8_t grey, std::vector<uint8_t>* tables = nullptr) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  if (tables != nullptr) {
-    jpeg_mem_dest(&c, &mem, &size);
-    jpeg_write_tables(&c);
-    tables->assign(mem, mem + size);
-    free(mem);
-    mem = nullptr;
-    size = 0;
-  }
-  jpeg_mem_dest(&c, &mem, &size);
-  jpeg_start_compress(&c, tables == nullptr ? TRUE : FALSE);
-  std::vector<uint8_t> row(static_cast<size_t>(w), grey);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  jpeg_destroy_compress(&c);
-  free(mem);
-  return out;
-}
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain) {
   uLongf size = compressBound(static_cast<uLong>(plain.size()));
@@ -145,7 +106,7 @@ TEST(VectorBitmapTest, DamagedOrUnknownBlocksAreRefused) {
 
 TEST(VectorBitmapTest, JpegWholeWithSharedTablesAndWithAnAlphaPlane) {
   ConsoleCapture console;
-  const std::vector<uint8_t> whole = Jpeg(8, 8, 200);
+  const std::vector<uint8_t> whole = testkit::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 200));
   Decoded d = Decode(Source(1, 8, 8, whole));
   ASSERT_TRUE(d.ok) << d.error;
   EXPECT_EQ(d.image.pixels[0], Rgba(200, 200, 200, 255));
@@ -157,7 +118,7 @@ TEST(VectorBitmapTest, JpegWholeWithSharedTablesAndWithAnAlphaPlane) {
   EXPECT_TRUE(Decode(Source(1, 8, 8, stray)).ok);
 
   std::vector<uint8_t> tables;
-  const std::vector<uint8_t> abbreviated = Jpeg(8, 8, 90, &tables);
+  const std::vector<uint8_t> abbreviated = testkit::EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 90), &tables);
   EXPECT_FALSE(Decode(Source(1, 8, 8, abbreviated)).ok) << "no tables of its own";
   VectorBitmapSource src = Source(0, 8, 8, abbreviated);
   src.tables = tables.data();
