@@ -119,7 +119,8 @@ TEST(ImageFormatsTest, GreyAndGreyAlphaPngsSpreadGreyOverRgb) {
   std::string why;
   const std::vector<uint8_t> file = testkit::EncodePng(grey);
   ASSERT_TRUE(ImageDecode_Any(file.data(), file.size(), &img, &why)) << why;
-  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Rgba(0, 0, 0, 255), Rgba(128, 128, 128, 255), Rgba(255, 255, 255, 255)}));
+  EXPECT_EQ(img.pixels,
+            (std::vector<uint32_t>{Rgba(0, 0, 0, 255), Rgba(128, 128, 128, 255), Rgba(255, 255, 255, 255)}));
   const testkit::PngImage greyAlpha{PNG_COLOR_TYPE_GRAY_ALPHA, 2, 1, {10, 20, 30, 40}, {}, {}};
   const std::vector<uint8_t> file2 = testkit::EncodePng(greyAlpha);
   ASSERT_TRUE(ImageDecode_Any(file2.data(), file2.size(), &img, &why)) << why;

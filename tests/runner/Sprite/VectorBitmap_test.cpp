@@ -201,7 +201,8 @@ TEST_F(VectorBitmapDrawTest, DecodedBitmapsFillTexturedAndDamagedOnesAreNotDrawn
   const auto* bound = static_cast<const host::gpu::Texture2D*>(d.textures[0]);
   ASSERT_NE(bound, nullptr);
   ASSERT_NE(bound->bytes_, nullptr);
-  EXPECT_EQ(std::vector<uint8_t>(bound->bytes_, bound->bytes_ + 4), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+  EXPECT_EQ(std::vector<uint8_t>(bound->bytes_, bound->bytes_ + 4),
+            std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
   VertexTexColourPos v[6];
   std::memcpy(v, d.vertices.data(), sizeof v);
   EXPECT_FLOAT_EQ(v[1].u, 200) << "400 twips over a 2-pixel bitmap, repeating";
