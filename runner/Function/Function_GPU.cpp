@@ -11,6 +11,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/Console.h"
 #include "runner/Debug/DebugMessages.h"
@@ -54,7 +55,10 @@ bool ReadValues(int argc, RValue* args, int n, bool atLeast, double* out, const 
   return false;
 }
 
-uint32_t ToU32(double d) { return static_cast<uint32_t>(static_cast<int64_t>(d)); }
+// The integer reader's conversion of a number already read: in-range values truncate, NaN and
+// out-of-range ones give 0 rather than undefined behaviour.
+int32_t ToInt32(double d) { return static_cast<int32_t>(static_cast<uint32_t>(Real_Truncate<int64_t>(d))); }
+uint32_t ToU32(double d) { return static_cast<uint32_t>(ToInt32(d)); }
 
 bool ValidStage(int32_t s) { return s >= 0 && s < kSamplerStages; }
 
@@ -101,7 +105,7 @@ KW_BUILTIN(F_GpuSetBlendModeExt) {
   if (!ReadValues(argc, args, 2, true, v, "gpu_set_blendmode_ext() - should be passed two parameters",
                   "gpu_set_blendmode_ext() - invalid array (must be 2 values)"))
     return;
-  GR_SetBlendModeExt(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]));
+  GR_SetBlendModeExt(ToInt32(v[0]), ToInt32(v[1]));
   RenderState_Set(kRS_SepAlphaEnable, 0);
 }
 
@@ -124,8 +128,8 @@ KW_BUILTIN(F_GpuSetColourWriteEnable) {
   if (!ReadValues(argc, args, 4, false, v, "gpu_set_colourwriteenable() - should be passed four parameters",
                   "gpu_set_colourwriteenable() - invalid array (must be 4 values)"))
     return;
-  GR_SetColourWriteEnable(static_cast<int64_t>(v[0]) != 0, static_cast<int64_t>(v[1]) != 0,
-                          static_cast<int64_t>(v[2]) != 0, static_cast<int64_t>(v[3]) != 0);
+  // Any non-zero channel value writes, fractions included (the bool reader would drop 0.5).
+  GR_SetColourWriteEnable(v[0] != 0, v[1] != 0, v[2] != 0, v[3] != 0);
 }
 
 KW_BUILTIN(F_GpuSetFog) {

@@ -181,7 +181,12 @@ void Copy(int32_t dest, float x, float y, int32_t src, float xs, float ys, float
     Error_ReportRuntime("Trying to use non-existing surface.", false);
     return;
   }
-  if (!Surface_SetTarget(0, dest)) return;
+  // A set the device stack refuses may still have pushed its entry; that entry is the copy's to remove.
+  const int32_t depth = Surface_StackCount();
+  if (!Surface_SetTarget(0, dest)) {
+    if (Surface_StackCount() > depth) Surface_ResetTarget();
+    return;
+  }
   RenderState_Push();
   RenderState_Set(kRS_BlendEnable, 0);
   RenderState_Set(kRS_ZTestEnable, 0);

@@ -18,8 +18,8 @@ int32_t g_Used = 0;
 
 void Fill(TexturePageEntry* e, GPUTexture* t, int32_t width, int32_t height) {
   e->texture = t;
-  e->width = static_cast<int16_t>(width);
-  e->height = static_cast<int16_t>(height);
+  e->width = width;
+  e->height = height;
   e->texelWidth = t != nullptr && t->width > 0 ? 1.0f / static_cast<float>(t->width) : 0.0f;
   e->texelHeight = t != nullptr && t->height > 0 ? 1.0f / static_cast<float>(t->height) : 0.0f;
   e->valid = 1;
@@ -96,6 +96,8 @@ int32_t Texture_CreateRenderTarget(int32_t width, int32_t height, bool renderTar
   }
   const int32_t format = kind == 1 ? 12 : kind == 2 ? 13 : 6;
   GPUTexture* t = GR_Texture_Create(width, height, 0, flags, format);
+  // A render target is never padded but its size may be capped: the image held is the whole texture.
+  if (renderTarget && t != nullptr) return Enter(t, t->width, t->height);
   return Enter(t, width, height);
 }
 

@@ -9,8 +9,8 @@ class CBitmap32;
 
 struct TexturePageEntry {
   GPUTexture* texture = nullptr;
-  int16_t width = 0;   // the image held (for padded textures the image, not the texture)
-  int16_t height = 0;
+  int32_t width = 0;  // the image held (for padded textures the image, not the texture)
+  int32_t height = 0;
   float texelWidth = 0.0f;  // 1 / the device texture's width
   float texelHeight = 0.0f;
   uint8_t valid = 0;

@@ -1,6 +1,7 @@
 // The gpu_* and vertex_format_* built-ins: argument checks with their exact messages, the
 // state they read and write, and the ds_map snapshot.
 #include <cmath>
+#include <limits>
 
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_VertexFormat.h"
@@ -157,6 +158,56 @@ TEST_F(GpuBuiltinsTest, ColourWriteMaskPacksAndUnpacks) {
   EXPECT_EQ(Element(mask, 0, 0), 1);
   EXPECT_EQ(Element(mask, 0, 1), 0);
   EXPECT_EQ(Element(mask, 0, 2), 1);
+}
+
+// Numbers no integer holds read as the integer reader reads them (0); in-range ones truncate and
+// wrap to 32 bits as before. The write mask takes any non-zero channel, fractions and NaN included.
+TEST_F(GpuBuiltinsTest, NumbersOutsideTheIntegersReadAsTheArgumentReadersDo) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    uint32_t asInteger;
+    bool writes;
+  };
+  const Case cases[] = {
+      {nan, 0, true},           {1e300, 0, true},         {-1e300, 0, true}, {inf, 0, true},
+      {-inf, 0, true},          {5, 5, true},             {2.9, 2, true},    {-1, 0xFFFFFFFFu, true},
+      {-2.5, 0xFFFFFFFEu, true}, {4294967297.0, 1, true}, {0.5, 0, true},    {-0.25, 0, true},
+      {0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    RenderState_InitDefaults();
+    Call("gpu_set_blendmode_ext", {Real(c.value), Real(c.value)});
+    EXPECT_EQ(RenderState_Get(kRS_SrcBlend), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlend), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_SrcBlendAlpha), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlendAlpha), c.asInteger);
+
+    RenderState_InitDefaults();
+    Call("gpu_set_blendmode_ext_sepalpha", {Numbers({c.value, 1, c.value, 2})});
+    EXPECT_EQ(RenderState_Get(kRS_SrcBlend), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlend), 1u);
+    EXPECT_EQ(RenderState_Get(kRS_SrcBlendAlpha), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlendAlpha), 2u);
+    Call("gpu_set_blendmode_ext_sepalpha", {Real(3), Real(c.value), Real(4), Real(c.value)});
+    EXPECT_EQ(RenderState_Get(kRS_SrcBlend), 3u);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlend), c.asInteger);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlendAlpha), c.asInteger);
+
+    RenderState_InitDefaults();
+    Call("gpu_set_fog", {Real(c.value), Real(0x102030), Real(1), Real(2)});
+    EXPECT_EQ(RenderState_Get(kRS_FogEnable), c.asInteger);
+    Call("gpu_set_fog", {Real(1), Real(c.value), Real(1), Real(2)});
+    EXPECT_EQ(RenderState_Get(kRS_FogEnable), 1u);
+    EXPECT_EQ(RenderState_Get(kRS_FogColour), c.asInteger | 0xFF000000u);
+
+    Call("gpu_set_colourwriteenable", {Real(c.value), Real(0), Real(c.value), Real(1)});
+    EXPECT_EQ(RenderState_Get(kRS_ColourWriteEnable), c.writes ? 13u : 8u);
+    Call("gpu_set_colorwriteenable", {Numbers({0, c.value, 0, c.value})});
+    EXPECT_EQ(RenderState_Get(kRS_ColourWriteEnable), c.writes ? 10u : 0u);
+  }
+  EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(GpuBuiltinsTest, SamplerSettersCoverStagesAndCheckRanges) {

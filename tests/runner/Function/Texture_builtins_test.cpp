@@ -1,6 +1,7 @@
 // The texture_* built-ins: texture queries by index, item uvs through checked handles, the
 // global scale and its error, and the sampler settings.
 #include "runner/Function/Function_Texture.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics_API/RenderState.h"
@@ -37,6 +38,26 @@ TEST_F(TextureBuiltinsTest, QueriesReadTextureIndices) {
   EXPECT_DOUBLE_EQ(CallReal("texture_get_width", {Real(index)}), 100.0 / 128.0);
   EXPECT_DOUBLE_EQ(CallReal("texture_get_height", {Real(index)}), 50.0 / 64.0);
   EXPECT_DOUBLE_EQ(CallReal("texture_get_width", {Real(77)}), 1.0);
+}
+
+// A surface's texture is all image whatever its size, including sizes past 16 bits and past the
+// device's cap on render targets.
+TEST_F(TextureBuiltinsTest, SurfaceTexturesAreWhollyUsedAtAnySize) {
+  struct Case {
+    int32_t width, height;
+  };
+  const Case cases[] = {{100, 4}, {20000, 4}, {32767, 4}, {32768, 4}, {40000, 4}, {4, 40000}, {65536, 70000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const int32_t id = Surface_Create(c.width, c.height, -1);
+    ASSERT_GE(id, 0);
+    const double texture = Surface_GetTexture(id);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_width", {Real(texture)}), 1.0);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_height", {Real(texture)}), 1.0);
+    EXPECT_EQ(Surface_GetWidth(id), c.width);  // the surface keeps the size it was asked for
+    EXPECT_EQ(Surface_GetHeight(id), c.height);
+    Surface_Free(id, true);
+  }
 }
 
 TEST_F(TextureBuiltinsTest, UvsOfATrimmedFrameAndOfAnIndex) {

@@ -211,6 +211,47 @@ TEST_F(SurfaceGlTest, CopyReplacesTheDestinationPixels) {
   EXPECT_EQ(Surface_StackCount(), 0);
 }
 
+// A copy whose set the device refuses removes the entry that set pushed, and only that one; a copy
+// that cannot set at all leaves the script's entries alone.
+TEST_F(SurfaceGlTest, CopyLeavesTheTargetStackAsItFoundIt) {
+  struct Case {
+    const char* name;
+    int levels;        // different surfaces set before the copy
+    bool sameSurface;  // instead the first surface, set kSurfaceStackDepth times
+    bool intoCurrent;  // the copy's destination is the current target
+  };
+  const Case cases[] = {
+      {"surface_copy", 8, false, false},  // the device stack is full
+      {"surface_copy_part", 8, false, false},
+      {"surface_copy", 8, false, true},  // no device level needed
+      {"surface_copy_part", 3, false, false},
+      {"surface_copy", 0, true, false},  // the surface stack is full
+      {"surface_copy_part", 0, true, false},
+  };
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(static_cast<int32_t>(CallReal("surface_create", {Real(2), Real(2)})));
+  const int32_t src = ids[9];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.levels << " " << c.sameSurface << " " << c.intoCurrent);
+    const int sets = c.sameSurface ? kSurfaceStackDepth : c.levels;
+    for (int i = 0; i < sets; ++i) ASSERT_EQ(CallReal("surface_set_target", {Real(ids[c.sameSurface ? 0 : i])}), 1);
+    const int32_t current = Surface_GetTarget();
+    const int32_t level = GR_TargetLevel();
+    const int32_t dest = c.intoCurrent ? current : ids[8];
+    if (std::string(c.name) == "surface_copy")
+      Call(c.name, {Real(dest), Real(0), Real(0), Real(src)});
+    else
+      Call(c.name, {Real(dest), Real(0), Real(0), Real(src), Real(0), Real(0), Real(1), Real(1)});
+    EXPECT_EQ(Surface_StackCount(), sets);
+    EXPECT_EQ(Surface_GetTarget(), current);
+    EXPECT_EQ(GR_TargetLevel(), level);
+    for (int i = 0; i < sets; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1) << i;
+    EXPECT_EQ(Surface_StackCount(), 0);
+    EXPECT_EQ(GR_TargetLevel(), 0);
+    EXPECT_EQ(Surface_GetTarget(), -1);
+  }
+}
+
 // draw_surface is white at the draw alpha; the other draws take the alpha they are given.
 TEST_F(SurfaceGlTest, DrawingASurfacePlainlyTakesTheDrawAlpha) {
   const int32_t id = PatternSurface();
