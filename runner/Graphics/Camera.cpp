@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -308,7 +309,12 @@ bool Camera_GetMatrices(int cameraId, float viewProjection[16], float inverse[16
 bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]) {
   CCamera* c = CameraManager_Find(cameraId);
   if (c == nullptr) return false;
-  if (c->dirty) Camera_Update(c);
+  if (c->dirty) {
+    Camera_Update(c);
+    // The update script may have destroyed the camera.
+    c = CameraManager_Find(cameraId);
+    if (c == nullptr) return false;
+  }
   // Clip-space corners back into the room: top-left, top-right, bottom-right, bottom-left.
   const float clip[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -321,7 +327,7 @@ bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]) 
     if (i == 0 || p[1] < minY) minY = p[1];
     if (i == 0 || p[1] > maxY) maxY = p[1];
   }
-  rect[0] = static_cast<int32_t>(minX), rect[1] = static_cast<int32_t>(minY);
-  rect[2] = static_cast<int32_t>(maxX), rect[3] = static_cast<int32_t>(maxY);
+  rect[0] = Real_TruncateSaturating<int32_t>(minX), rect[1] = Real_TruncateSaturating<int32_t>(minY);
+  rect[2] = Real_TruncateSaturating<int32_t>(maxX), rect[3] = Real_TruncateSaturating<int32_t>(maxY);
   return true;
 }

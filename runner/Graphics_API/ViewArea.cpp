@@ -7,6 +7,7 @@
 #include "host/gpu/Device.h"
 #include "host/gpu/Objects.h"
 #include "host/gpu/Types.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
@@ -97,8 +98,9 @@ void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
     const float W = c * w + s * h, H = s * w + c * h;
     l = x + (w - W) / 2, r = x + (w + W) / 2, t = y + (h - H) / 2, b = y + (h + H) / 2;
   }
-  g_View.bounds[0] = static_cast<int32_t>(l), g_View.bounds[1] = static_cast<int32_t>(t);
-  g_View.bounds[2] = static_cast<int32_t>(r), g_View.bounds[3] = static_cast<int32_t>(b);
+  // A script's camera may be huge or NaN: cut to the int range rather than overflow.
+  g_View.bounds[0] = Real_TruncateSaturating<int32_t>(l), g_View.bounds[1] = Real_TruncateSaturating<int32_t>(t);
+  g_View.bounds[2] = Real_TruncateSaturating<int32_t>(r), g_View.bounds[3] = Real_TruncateSaturating<int32_t>(b);
 }
 
 void GR_GetViewBounds(int32_t out[4]) { std::memcpy(out, g_View.bounds, sizeof g_View.bounds); }

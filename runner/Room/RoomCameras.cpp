@@ -119,8 +119,9 @@ void Camera_Update(CCamera* c) {
   if (c->updateScript != -1) {
     const int32_t id = c->id;
     Camera_RunScript(c, c->updateScript);
-    // The script may have destroyed its camera.
-    if (CameraManager_Find(id) != c) return;
+    // The script may have destroyed its camera (and put another under its id).
+    c = CameraManager_Find(id);
+    if (c == nullptr) return;
   } else {
     Follow(c);
   }

@@ -1,6 +1,8 @@
 // Cameras: the matrices a view camera is built with, the Y flip of the projection that is
 // applied, the view area derived back from the matrices, slots and room bookkeeping.
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "runner/Function/Function_Camera.h"
 #include "runner/Graphics/Camera.h"
@@ -85,6 +87,51 @@ TEST_F(CameraTest, ApplyStoresTheAreaItDerives) {
     int32_t bounds[4];
     GR_GetViewBounds(bounds);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(bounds[i], k.bounds[i], 1) << k.angle << " " << i;
+  }
+  GR_SetViewArea(0, 0, 0, 0, 0);
+}
+
+// A camera whose area does not fit in an int (huge, NaN, moved far away by its view matrix) gives
+// bounds cut to the int range, 0 for NaN, both when applied and when its area is read; one that
+// fits is still truncated toward zero.
+TEST_F(CameraTest, AreasBeyondTheIntRangeSaturate) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* name;
+    std::function<void(double id)> set;
+    int32_t bounds[4];  // left, top, right, bottom as applied
+    int32_t rect[4];    // the camera's bounding rectangle
+  };
+  const Case cases[] = {
+      {"in range, at a fraction", [&](double id) { Call("camera_set_view_pos", {Real(id), Real(10.5), Real(20.5)}); },
+       {9, 19, 651, 381}, {10, 20, 650, 380}},
+      {"in range, negative", [&](double id) { Call("camera_set_view_pos", {Real(id), Real(-10.5), Real(-20.5)}); },
+       {-11, -21, 630, 340}, {-10, -20, 629, 339}},
+      // Singular in floats: the derived area is empty, at the centre; the rectangle comes through the
+      // uninverted matrix.
+      {"huge size", [&](double id) { Call("camera_set_view_size", {Real(id), Real(1e30), Real(1e30)}); },
+       {kMax, kMax, kMax, kMax}, {-1, -1, -1, -1}},
+      {"NaN position", [&](double id) { Call("camera_set_view_pos", {Real(id), Real(std::nan("")), Real(0)}); },
+       {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"huge view-matrix translation",
+       [&](double id) {
+         Call("camera_set_view_mat", {Real(id), Numbers({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1e30, 1e30, 0, 1})});
+       },
+       {kMax, kMin, kMax, kMin}, {kMax, kMin, kMax, kMin}},
+  };
+  for (const Case& k : cases) {
+    const double id = CallReal("camera_create_view", {Real(0), Real(0), Real(640), Real(360)});
+    k.set(id);
+    CallReal("camera_apply", {Real(id)});
+    int32_t bounds[4];
+    GR_GetViewBounds(bounds);
+    float corners[8];
+    int32_t rect[4];
+    ASSERT_TRUE(Camera_CameraViewArea(static_cast<int32_t>(id), corners, rect)) << k.name;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(bounds[i], k.bounds[i]) << k.name << " bound " << i;
+      EXPECT_EQ(rect[i], k.rect[i]) << k.name << " rect " << i;
+    }
   }
   GR_SetViewArea(0, 0, 0, 0, 0);
 }

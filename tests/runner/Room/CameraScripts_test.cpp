@@ -176,6 +176,69 @@ TEST_F(CameraScriptTest, ScriptsDestroyingTheirCameraEndTheFrameSafely) {
   EXPECT_EQ(CameraManager_Find(b), nullptr);
 }
 
+// Every path that runs a camera script looks the camera up again afterwards: a script that
+// destroys its own camera leaves the rest of the path with nothing to do.
+TEST_F(CameraScriptTest, EveryPathThatRunsAScriptSurvivesItDestroyingItsCamera) {
+  struct Case {
+    const char* path;
+    int script;
+    bool dirty;
+    std::function<void(int32_t id)> run;
+  };
+  float corners[8];
+  int32_t rect[4];
+  const Case cases[] = {
+      {"view area of a dirty camera (outside-view events)", kUpdate, true,
+       [&](int32_t) { EXPECT_FALSE(Camera_ViewArea(0, corners, rect)); }},
+      {"area of a dirty camera by id", kUpdate, true,
+       [&](int32_t id) { EXPECT_FALSE(Camera_CameraViewArea(id, corners, rect)); }},
+      {"update of a dirty camera", kUpdate, true, [](int32_t id) { Camera_Update(CameraManager_Find(id)); }},
+      {"update of a clean camera", kUpdate, false, [](int32_t id) { Camera_Update(CameraManager_Find(id)); }},
+      {"frame, update script", kUpdate, true, [](int32_t) { DrawRoom(); }},
+      {"frame, begin script", kBegin, false, [](int32_t) { DrawRoom(); }},
+      {"frame, end script", kEnd, false, [](int32_t) { DrawRoom(); }},
+  };
+  for (const Case& k : cases) {
+    calls.clear();
+    for (auto& h : hooks) h = nullptr;
+    const int32_t id = ShowView(0, 0);
+    CCamera* c = CameraManager_Find(id);
+    (k.script == kUpdate ? c->updateScript : k.script == kBegin ? c->beginScript : c->endScript) = k.script;
+    c->dirty = k.dirty;
+    Camera_PrepareRoom(room);
+    hooks[k.script] = [id] { CameraManager_Destroy(id); };
+    k.run(id);
+    EXPECT_EQ(CameraManager_Find(id), nullptr) << k.path;
+    ASSERT_EQ(calls.size(), 1u) << k.path;
+    EXPECT_EQ(calls[0].script, kScriptNames[k.script]) << k.path;
+    EXPECT_EQ(Camera_GetActive(), nullptr) << k.path;
+  }
+}
+
+// An update script that destroys its camera and makes another in the same slot: the view's id now
+// names the new camera, and the area is the new camera's.
+TEST_F(CameraScriptTest, TheViewAreaFollowsACameraTheUpdateScriptPutInItsPlace) {
+  const int32_t id = ShowView(0, 0);
+  CCamera* c = CameraManager_Find(id);
+  c->updateScript = kUpdate;
+  c->dirty = true;
+  Camera_PrepareRoom(room);
+  hooks[kUpdate] = [id] {
+    CameraManager_Destroy(id);
+    CCamera* n = CameraManager_Create();
+    ASSERT_EQ(n->id, id);
+    n->viewX = 100, n->viewY = 50, n->viewWidth = 320, n->viewHeight = 240;
+    n->dirty = true;
+  };
+  float corners[8];
+  int32_t rect[4];
+  ASSERT_TRUE(Camera_ViewArea(0, corners, rect));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_FALSE(CameraManager_Find(id)->dirty);
+  const int32_t want[4] = {100, 50, 420, 290};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(rect[i], want[i], 1) << i;
+}
+
 TEST_F(CameraScriptTest, NoScriptsRunOutsideARoomOrWithoutAScript) {
   const int32_t a = ShowView(0, 0);
   CCamera* c = CameraManager_Find(a);
