@@ -7,6 +7,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Graphics/Camera.h"
@@ -227,7 +228,8 @@ KW_BUILTIN(F_room_tile_add_ext) {
   const float xscale = Arg_GetFloat(args, 9);
   const float yscale = Arg_GetFloat(args, 10);
   const float alpha = std::clamp(Arg_GetFloat(args, 11), 0.0f, 1.0f);
-  const uint32_t top = static_cast<uint32_t>(alpha * 255.0f);
+  // NaN comes through the clamp unchanged; the saturating conversion makes it 0.
+  const auto top = static_cast<uint32_t>(Real_TruncateSaturating<int32_t>(alpha * 255.0f));
   AddTile(result, args, xscale, yscale, (top << 24) | 0xFFFFFFu);
 }
 

@@ -19,6 +19,7 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
@@ -407,13 +408,24 @@ KW_BUILTIN(F_sprite_save_strip) {
   if (s == nullptr || file == nullptr) return;
   if (!IsBitmapSprite(s, "sprite_save_strip: not supported for vector sprites")) return;
   if (s->frameCount <= 0) return;
-  CBitmap32 strip(s->frameCount * s->width, s->height, 0xFF000000u);
   for (int32_t i = 0; i < s->frameCount; ++i) {
     const CBitmap32* frame = static_cast<size_t>(i) < s->bitmaps.size() ? s->bitmaps[i] : nullptr;
     if (frame == nullptr || !frame->valid) {
       DebugConsole->Output("sprite_save_strip() failed - Missing bitmap data\n");
       return;
     }
+  }
+  // The PNG writer takes at most kImageDecodeMaxSide pixels a side; a longer strip is refused
+  // here, never written cut short.
+  const int64_t stripWidth = int64_t{s->frameCount} * s->width;
+  if (stripWidth > kImageDecodeMaxSide || s->height > kImageDecodeMaxSide) {
+    DebugConsole->Output("sprite_save_strip() failed - strip of %lld x %d pixels is too large (at most %d a side)\n",
+                         static_cast<long long>(stripWidth), s->height, kImageDecodeMaxSide);
+    return;
+  }
+  CBitmap32 strip(static_cast<int32_t>(stripWidth), s->height, 0xFF000000u);
+  for (int32_t i = 0; i < s->frameCount; ++i) {
+    const CBitmap32* frame = s->bitmaps[i];
     // Row by row, never past either bitmap.
     const int32_t columns = std::min(frame->GetWidth(), strip.GetWidth() - i * s->width);
     const int32_t rows = std::min(frame->GetHeight(), strip.GetHeight());

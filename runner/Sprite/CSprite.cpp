@@ -175,7 +175,7 @@ void CSprite::SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom) 
 }
 
 void CSprite::SetBBoxMode(int32_t mode) {
-  if (mode > 2 || mode == bboxMode) return;
+  if (mode < 0 || mode > 2 || mode == bboxMode) return;
   bboxMode = mode;
   ComputeBoundingBox();
 }
@@ -443,10 +443,7 @@ void CSprite::Assign(const CSprite& source) {
 }
 
 void CSprite::Merge(const CSprite& source) {
-  if (frameCount <= 0) {
-    width = source.width;
-    height = source.height;
-  }
+  // Both checks come before any change: a refused merge leaves this sprite as it was.
   if (bitmaps.empty() && frameCount > 0) {
     Error_ReportRuntime("sprite_merge() requires the destination sprite to have been duplicated", false);
     return;
@@ -454,6 +451,10 @@ void CSprite::Merge(const CSprite& source) {
   if (source.bitmaps.empty()) {
     Error_ReportRuntime("sprite_merge() requires the source sprite to have been duplicated", false);
     return;
+  }
+  if (frameCount <= 0) {
+    width = source.width;
+    height = source.height;
   }
   if (&source == this) {
     const size_t n = bitmaps.size();

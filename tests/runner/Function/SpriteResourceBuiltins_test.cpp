@@ -2,7 +2,10 @@
 // runtime errors and console lines, residency results, and the instance refresh after changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Object/CInstance.h"
@@ -23,6 +27,9 @@
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace {
+
+// The colour that fills frame i of a FilledSprite.
+uint32_t FrameColour(int32_t i) { return 0xFF000000u | (((static_cast<uint32_t>(i) + 1) * 0x010307u) & 0xFFFFFFu); }
 
 class SpriteResourceTest : public ResourceBuiltinTest {
  protected:
@@ -66,6 +73,29 @@ class SpriteResourceTest : public ResourceBuiltinTest {
     room_.active.InsertByDepth(i);
     instances_.push_back(i);
     return i;
+  }
+
+  // A run-time sprite of `frames` frames of w x h, frame i filled with FrameColour(i). Made from
+  // strips the image loader takes, merged one after another.
+  static int32_t FilledSprite(int32_t frames, int32_t w, int32_t h) {
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* sprite = Sprite_Data(index);
+    const int32_t perStrip = std::max(1, kImageDecodeMaxSide / w);
+    for (int32_t first = 0; first < frames; first += perStrip) {
+      const int32_t n = std::min(perStrip, frames - first);
+      std::vector<uint32_t> px(static_cast<size_t>(n) * w * h);
+      for (size_t k = 0; k < px.size(); ++k) px[k] = FrameColour(first + static_cast<int32_t>(k % (n * w)) / w);
+      SpriteLoadParams p;
+      p.frames = n;
+      if (first == 0) {
+        sprite->CreateFromPixels(px.data(), n * w, h, p);
+      } else {
+        CSprite piece;
+        piece.CreateFromPixels(px.data(), n * w, h, p);
+        sprite->Merge(piece);
+      }
+    }
+    return index;
   }
 
   sprfix::SpriteFile file_;
@@ -155,6 +185,90 @@ TEST_F(SpriteResourceTest, SavingSpritesWithoutFrameBitmaps) {
             "sprite_save_strip() failed - Missing bitmap data\nsprite_save() failed - no bitmap data available\n");
   EXPECT_FALSE(std::filesystem::exists(file));
   Call("sprite_save", {Real(1), Real(0), Str(file.c_str())});  // missing: nothing
+  EXPECT_EQ(Errors(), "");
+}
+
+// A strip holds every frame; one longer than a PNG side may be is refused with a line, never
+// written cut short.
+TEST_F(SpriteResourceTest, SavedStripsHoldEveryFrameOrAreRefused) {
+  testkit::ScratchDir dir("spritestrip");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  struct Case {
+    int32_t frames, width, height;
+    const char* refusal;  // null: the file is written
+  };
+  const Case cases[] = {
+      {128, 200, 1, "sprite_save_strip() failed - strip of 25600 x 1 pixels is too large (at most 16384 a side)\n"},
+      {82, 200, 1, "sprite_save_strip() failed - strip of 16400 x 1 pixels is too large (at most 16384 a side)\n"},
+      {64, 256, 1, nullptr},  // exactly the longest side
+      {81, 200, 2, nullptr},
+      {3, 4, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames of " << c.width << " x " << c.height);
+    ClearErrors();
+    const int32_t s = FilledSprite(c.frames, c.width, c.height);
+    ASSERT_EQ(CallReal("sprite_get_number", {Real(s)}), c.frames);
+    const std::string name = "strip" + std::to_string(c.frames) + ".png";
+    const std::filesystem::path file = dir.path() / name;
+    Call("sprite_save_strip", {Real(s), Str(name.c_str())});
+    EXPECT_EQ(Errors(), "");
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(DebugText(), c.refusal);
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    EXPECT_EQ(DebugText(), "");
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, &error)) << error;
+    ASSERT_EQ(image.width, c.frames * c.width);
+    ASSERT_EQ(image.height, c.height);
+    int32_t wrong = 0;
+    for (size_t k = 0; k < image.pixels.size(); ++k)
+      wrong += image.pixels[k] != FrameColour(static_cast<int32_t>(k % image.width) / c.width);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(image.pixels.back(), FrameColour(c.frames - 1)) << "the last frame is there";
+  }
+  Paths_SetSavePrePend(nullptr);
+}
+
+// A refused merge leaves an empty destination as it was; an accepted one gives it the source's size.
+TEST_F(SpriteResourceTest, MergeIntoAnEmptySprite) {
+  LoadSprites();  // sprite 0 draws from the data file: no frame bitmaps
+  const int32_t empty = Sprite_AddEmpty();
+  const double width = CallReal("sprite_get_width", {Real(empty)});
+  const double height = CallReal("sprite_get_height", {Real(empty)});
+  Call("sprite_merge", {Real(empty), Real(0)});
+  EXPECT_TRUE(Reported("sprite_merge() requires the source sprite to have been duplicated")) << Errors();
+  EXPECT_EQ(CallReal("sprite_get_width", {Real(empty)}), width);
+  EXPECT_EQ(CallReal("sprite_get_height", {Real(empty)}), height);
+  EXPECT_EQ(CallReal("sprite_get_number", {Real(empty)}), 0);
+  ClearErrors();
+
+  const int32_t made = FilledSprite(2, 5, 3);
+  Call("sprite_merge", {Real(empty), Real(made)});
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(CallReal("sprite_get_number", {Real(empty)}), 2);
+  EXPECT_EQ(CallReal("sprite_get_width", {Real(empty)}), 5);
+  EXPECT_EQ(CallReal("sprite_get_height", {Real(empty)}), 3);
+}
+
+// Modes outside 0..2 and the current mode change nothing; -1 is the answer for a missing sprite.
+TEST_F(SpriteResourceTest, BBoxModeOutsideTheRangeIsIgnored) {
+  struct Case {
+    double mode;
+    double after;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{-2147483648.0, 0}, Case{3, 0}, Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(c.mode);
+    const int32_t s = FilledSprite(1, 4, 4);
+    ASSERT_EQ(CallReal("sprite_get_bbox_mode", {Real(s)}), 0);
+    Call("sprite_set_bbox_mode", {Real(s), Real(c.mode)});
+    EXPECT_EQ(CallReal("sprite_get_bbox_mode", {Real(s)}), c.after);
+  }
   EXPECT_EQ(Errors(), "");
 }
 

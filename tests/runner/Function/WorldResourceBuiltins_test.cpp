@@ -2,7 +2,9 @@
 // parent chain of objects, and the texts of missing rooms, objects and backgrounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "runner/Background/Background.h"
@@ -110,7 +112,11 @@ TEST_F(WorldResourceTest, TileAlphaGoesIntoTheTopByteOfTheColour) {
     double alpha;
     uint32_t colour;
   };
-  for (const Case& c : {Case{0.5, 0x7FFFFFFFu}, Case{2, 0xFFFFFFFFu}, Case{-1, 0x00FFFFFFu}}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // NaN passes the clamp and converts to 0.
+  for (const Case& c : {Case{std::nan(""), 0x00FFFFFFu}, Case{-std::nan(""), 0x00FFFFFFu}, Case{inf, 0xFFFFFFFFu},
+                        Case{-inf, 0x00FFFFFFu}, Case{0.5, 0x7FFFFFFFu}, Case{2, 0xFFFFFFFFu}, Case{1, 0xFFFFFFFFu},
+                        Case{0, 0x00FFFFFFu}, Case{-1, 0x00FFFFFFu}}) {
     const double id = CallReal("room_tile_add_ext", {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(1),
                                                      Real(2), Real(3), Real(2), Real(0.5), Real(c.alpha)});
     EXPECT_GT(id, 0);

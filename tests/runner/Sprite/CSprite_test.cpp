@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,26 @@ TEST_F(CSpriteTest, ModesAndManualBoxes) {
   s.SetBBoxMode(2);
   s.SetBBox(1, 1, 2, 2);
   EXPECT_EQ(s.bbox.right, 2);
+}
+
+// A mode outside 0..2, or the current one, leaves mode and box alone; a change recomputes the box.
+TEST_F(CSpriteTest, BBoxModeChangesOnlyToAnotherModeInRange) {
+  struct Case {
+    int32_t mode;
+    int32_t after;
+    int32_t right;  // 9 is the box edge set before the call
+  };
+  for (const Case& c : {Case{-1, 0, 9}, Case{INT32_MIN, 0, 9}, Case{3, 0, 9}, Case{INT32_MAX, 0, 9}, Case{0, 0, 9},
+                        Case{1, 1, 3}}) {
+    SCOPED_TRACE(c.mode);
+    CSprite s;
+    Make(s, {"....", ".#..", "...."}, 1);
+    ASSERT_EQ(s.bboxMode, 0);
+    s.bbox.right = 9;
+    s.SetBBoxMode(c.mode);
+    EXPECT_EQ(s.bboxMode, c.after);
+    EXPECT_EQ(s.bbox.right, c.right);
+  }
 }
 
 TEST_F(CSpriteTest, ManualCollisionBoxIsClampedIntoTheFrame) {
@@ -246,6 +267,41 @@ TEST_F(CSpriteTest, MergeAppendsResizedFramesAndNeedsOwnFrames) {
             std::string::npos);
   fromFile.pageItems.clear();
   fromFile.frameCount = 0;
+}
+
+// An empty sprite takes the source's size only when the merge goes ahead.
+TEST_F(CSpriteTest, MergeIntoAnEmptySpriteTakesTheSizeOnlyWhenItMerges) {
+  ErrorCapture errors;
+  errors.SetDialogAnswer(0);
+  TexturePageItem item{};
+  CSprite fromFile;
+  fromFile.width = 4;
+  fromFile.height = 4;
+  fromFile.frameCount = 1;
+  fromFile.pageItems = {&item};
+  CSprite empty;
+  const int32_t width = empty.width;
+  const int32_t height = empty.height;
+  ASSERT_NE(width, 4);
+  empty.Merge(fromFile);
+  EXPECT_NE(consoles_.Main().find("sprite_merge() requires the source sprite to have been duplicated"),
+            std::string::npos)
+      << consoles_.Main();
+  EXPECT_EQ(empty.frameCount, 0);
+  EXPECT_EQ(empty.width, width);
+  EXPECT_EQ(empty.height, height);
+  fromFile.pageItems.clear();
+  fromFile.frameCount = 0;
+
+  CSprite b;
+  Make(b, {"#..", "..#"}, 1);
+  empty.Merge(b);
+  EXPECT_EQ(empty.frameCount, 1);
+  EXPECT_EQ(empty.width, 3);
+  EXPECT_EQ(empty.height, 2);
+  ASSERT_EQ(empty.bitmaps.size(), 1u);
+  EXPECT_EQ(empty.bitmaps[0]->GetWidth(), 3);
+  EXPECT_EQ(empty.bitmaps[0]->pixels[5], kSolid);
 }
 
 TEST_F(CSpriteTest, FrameTextureIsTheWrappedFramesTexture) {
