@@ -107,12 +107,7 @@ class VMObjectMemberTest : public jstest::JSTest {
   RValue Run(const std::string& text) {
     const datafile::AssembledCode code = vmtest::AssembleWithBuiltins(Expand(text));
     programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_members"));
-    RValue result;
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_UNDEFINED;
-    VM_ExecCode(programs_.back()->unit.get(), nullptr, nullptr, &result);
-    return result;
+    return vmtest::Execute(*programs_.back());
   }
   // The body inside a try record whose catch returns the thrown value.
   RValue RunCaught(const std::string& body) {

@@ -67,6 +67,16 @@ struct Program {
   }
 };
 
+// Runs the program and returns its result (undefined when it gave none).
+inline RValue Execute(Program& program, CInstance* self = nullptr, CInstance* other = nullptr) {
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+  VM_ExecCode(program.unit.get(), self, other, &result);
+  return result;
+}
+
 // A world of instances: script objects with slots, addressed as CInstance pointers.
 struct FakeInstance {
   TBObjectBase* object;
@@ -153,12 +163,7 @@ class VMTest : public ::testing::Test {
     return RunProgram(program, self, other);
   }
   RValue RunProgram(Program& program, CInstance* self = nullptr, CInstance* other = nullptr) {
-    RValue result;
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_UNDEFINED;
-    VM_ExecCode(program.unit.get(), self, other, &result);
-    return result;
+    return Execute(program, self, other);
   }
   // The text of the last error shown (empty when none).
   std::string LastError() const { return errors_.ExitCodes().empty() ? std::string() : Error_GetLast(); }

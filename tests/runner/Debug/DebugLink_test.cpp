@@ -422,6 +422,19 @@ std::vector<uint8_t> Packet(int32_t command, const std::vector<uint32_t>& words,
   return p;
 }
 
+// Assembled code as a code entry of its own, its bytes kept to compare with what they were.
+struct AssembledEntry {
+  AssembledEntry(int32_t index, const char* source)
+      : code(datafile::AssembleBytecode(source)), bytes(code.bytes), unit(index, 0) {
+    EXPECT_TRUE(code.ok()) << code.error;
+    unit.codeBytes = bytes.data();
+    unit.codeLength = static_cast<uint32_t>(bytes.size());
+  }
+  datafile::AssembledCode code;
+  std::vector<uint8_t> bytes;
+  CCode unit;
+};
+
 // A peer's breakpoint list of one entry: set (or clear) the breakpoint at a code handle plus offset.
 void SendBreakpoint(uint64_t at, uint32_t set = 1) {
   Buffer_Standard reply(64, eBuffer_Grow, 1);
@@ -572,12 +585,8 @@ TEST_F(DebugLinkTest, AnEntryInsideSharedBytesHasTheIdentityOfTheEntryThatStarts
 // checked against the real instruction words, not against the break words standing in the code.
 TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheRealWords) {
   // push.d 1 at 0, ret.d at 12, push.d 2 at 16, push.d 3 at 28, add.d.d at 40, ret.d at 44.
-  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d");
-  ASSERT_TRUE(code.ok()) << code.error;
-  std::vector<uint8_t> bytes = code.bytes;
-  CCode unit(701, 0);
-  unit.codeBytes = bytes.data();
-  unit.codeLength = static_cast<uint32_t>(bytes.size());
+  AssembledEntry entry(701, "push.d 1\nret.d\npush.d 2\npush.d 3\nadd.d.d\nret.d");
+  const std::vector<uint8_t>& bytes = entry.bytes;
   auto send = [](uint32_t offset) { SendBreakpoint(Debug_CodeHandle(701) + offset); };
   // Armed over an instruction with operands, and over the first one.
   send(16);
@@ -601,25 +610,21 @@ TEST_F(DebugLinkTest, BreakpointsSentWhilePatchesAreAppliedAreCheckedAgainstTheR
   // Armed once more and put back: every break word stood on an instruction.
   VM_ApplyBreakpointPatches();
   VM_RemoveBreakpointPatches();
-  EXPECT_EQ(bytes, code.bytes);
+  EXPECT_EQ(bytes, entry.code.bytes);
   Debug_ClearBreakpoints();
 }
 
 // A peer that leaves while the break words stand (the debugger thread serves it with the patches
 // applied) leaves the code as it was.
 TEST_F(DebugLinkTest, ClearingTheBreakpointsWhileArmedPutsTheInstructionsBack) {
-  datafile::AssembledCode code = datafile::AssembleBytecode("push.d 1\nret.d\npush.d 2\nret.d");
-  ASSERT_TRUE(code.ok()) << code.error;
-  std::vector<uint8_t> bytes = code.bytes;
-  CCode unit(702, 0);
-  unit.codeBytes = bytes.data();
-  unit.codeLength = static_cast<uint32_t>(bytes.size());
+  AssembledEntry entry(702, "push.d 1\nret.d\npush.d 2\nret.d");
+  const std::vector<uint8_t>& bytes = entry.bytes;
   for (uint32_t offset : {0u, 16u}) SendBreakpoint(Debug_CodeHandle(702) + offset);
   ASSERT_NE(VM_FindBreakpoint(bytes.data() + 16), nullptr);
   VM_ApplyBreakpointPatches();
-  ASSERT_NE(bytes, code.bytes);
+  ASSERT_NE(bytes, entry.code.bytes);
   Debug_ClearBreakpoints();
-  EXPECT_EQ(bytes, code.bytes);
+  EXPECT_EQ(bytes, entry.code.bytes);
   EXPECT_EQ(VM_FindBreakpoint(bytes.data()), nullptr);
 }
 

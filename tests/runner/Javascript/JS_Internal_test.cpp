@@ -90,13 +90,7 @@ class JSInternalTest : public jstest::JSTest {
     return programs_.back().get();
   }
   RValue Run(const std::string& text) {
-    vmtest::Program* program = Assemble(text);
-    RValue result;
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_UNDEFINED;
-    VM_ExecCode(program->unit.get(), nullptr, nullptr, &result);
-    return result;
+    return vmtest::Execute(*Assemble(text));
   }
   // An unset value and the number 1 under `instruction`, inside a try record whose catch returns
   // the thrown value.

@@ -418,12 +418,7 @@ class JSRegExpTryTest : public JSRegExpTest {
                              "\ncall.i @@finish_catch@@ 0\npopz.v\nret.v";
     datafile::AssembledCode code = vmtest::AssembleWithBuiltins(text);
     programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_js"));
-    RValue result;
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_UNDEFINED;
-    VM_ExecCode(programs_.back()->unit.get(), nullptr, nullptr, &result);
-    return result;
+    return vmtest::Execute(*programs_.back());
   }
   // text.method(global /a/ with "lastIndex" locked, replacement) inside the try: the TypeError
   // reaches the catch.
