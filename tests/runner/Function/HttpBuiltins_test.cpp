@@ -198,6 +198,16 @@ class HttpTest : public RoomWorldTest {
     return nullptr;
   }
   int Start(const char* name, std::initializer_list<Val> args) { return static_cast<int>(Call(name, args).num()); }
+  // http_get of every case's path at once; their final events in the cases' order.
+  template <typename Case>
+  std::vector<const Event*> GetEach(const std::vector<Case>& cases) {
+    std::vector<int> ids;
+    for (const Case& c : cases) ids.push_back(Start("http_get", {Url(c.path).c_str()}));
+    RunUntilDone(ids);
+    std::vector<const Event*> finals;
+    for (int id : ids) finals.push_back(Final(id));
+    return finals;
+  }
   static int32_t StatusOf(int id) {
     Http_Lock();
     int32_t status = -1;
@@ -328,12 +338,11 @@ TEST_F(HttpTest, UrlsAreSentAsABrowserSendsThem) {
       {"/path/q a?k=%41&v=1", "/path/q%20a?k=%41&v=1"},
       {"/path/frag b#part c", "/path/frag%20b"},  // the fragment stays home
   };
-  std::vector<int> ids;
-  for (const Case& c : cases) ids.push_back(Start("http_get", {Url(c.path).c_str()}));
-  RunUntilDone(ids);
+  const std::vector<const Event*> finals = GetEach(cases);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].path);
-    const Event* e = Final(ids[i]);
+    const Event* e = finals[i];
+    ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->status, 0);
     EXPECT_EQ(e->httpStatus, 200);
     EXPECT_EQ(e->result, cases[i].sent);
@@ -358,12 +367,11 @@ TEST_F(HttpTest, EveryFollowedRedirectGivesTheFinalAnswer) {
       {"/moved-300-none", 300, "moved page", "moved"},
       {"/moved-301-empty", 301, "moved page", "moved"},
   };
-  std::vector<int> ids;
-  for (const Case& c : cases) ids.push_back(Start("http_get", {Url(c.path).c_str()}));
-  RunUntilDone(ids);
+  const std::vector<const Event*> finals = GetEach(cases);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].path);
-    const Event* e = Final(ids[i]);
+    const Event* e = finals[i];
+    ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->status, 0);
     EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
     EXPECT_EQ(e->result, cases[i].result);
