@@ -1,5 +1,6 @@
 #include "runner/Function/Function_Array.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Code/Arguments.h"
@@ -347,10 +348,15 @@ KW_BUILTIN(F_array_copy) {
   const int32_t length = Arg_GetInt32(args, 4);
   // Without storage a destination has nowhere to write in place, and a source holds nothing.
   if (args[0].pArray == nullptr || args[2].pArray == nullptr) return;
-  for (int64_t k = static_cast<int64_t>(length) - 1; k >= 0; --k) {
+  // Only source indexes that can hold an element are visited: a huge length over a short source would
+  // otherwise spin through billions of misses. Nothing is written while the source misses, so the span
+  // worked out once stays right even when the source is the destination.
+  const int64_t sourceEnd = static_cast<int64_t>(args[2].pArray->rowCount) * ARRAY_INDEX_STRIDE;
+  const int64_t last = std::min<int64_t>(static_cast<int64_t>(length) - 1, sourceEnd - 1 - srcIndex);
+  for (int64_t k = last; k >= std::max<int64_t>(0, -srcIndex); --k) {
     const int64_t from = srcIndex + k;
     const int64_t to = destIndex + k;
-    if (from < 0 || from > INT32_MAX) continue;
+    if (from > INT32_MAX) continue;
     RValue* element = RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from));
     if (element == nullptr) continue;
     if (to < 0 || to > INT32_MAX) continue;

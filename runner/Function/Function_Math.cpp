@@ -131,9 +131,9 @@ KW_BUILTIN(F_sin) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::sin(doub
 KW_BUILTIN(F_cos) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::cos(double(Arg_GetFloat(args, 0)))))); }
 KW_BUILTIN(F_tan) { RValue_SetReal(result, SnapTrig(RoundedToFloat(std::tan(double(Arg_GetFloat(args, 0)))))); }
 
-// asin / acos of x rounded to single, or nothing (after the report) outside [-1, 1].
+// asin / acos of x rounded to single, or nothing (after the report) outside [-1, 1]; NaN is outside.
 bool ArcInRange(float x, const char* text) {
-  if (x < -1.0f || x > 1.0f) {
+  if (!(x >= -1.0f && x <= 1.0f)) {
     ReportNonFatal(text);
     return false;
   }

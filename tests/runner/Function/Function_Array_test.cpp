@@ -257,6 +257,12 @@ TEST_F(ArrayBuiltinTest, CopySkipsMissingSourceElementsAndGrowsTheDestination) {
   Call("array_copy", {dest, Real(0), src, Real(0), Real(0)});
   Call("array_copy", {dest, Real(0), src, Real(-5), Real(2)});
   EXPECT_EQ(Row0(dest), (std::vector<double>{9, 0, 2, 3}));
+  RValue* shifted = Numbers({9});
+  Call("array_copy", {shifted, Real(0), src, Real(-1), Real(3)});
+  EXPECT_EQ(Row0(shifted), (std::vector<double>{9, 1, 2}));
+  RValue* whole = Numbers({7});
+  Call("array_copy", {whole, Real(0), src, Real(0), Real(2147483647)});
+  EXPECT_EQ(Row0(whole), (std::vector<double>{1, 2, 3}));
   EXPECT_TRUE(Errors().empty()) << Errors();
 }
 

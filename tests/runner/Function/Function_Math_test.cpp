@@ -129,7 +129,9 @@ TEST_F(MathBuiltinTest, DomainErrorsAreReportedWithoutEndingTheGame) {
                {"arcsin", 1.5, "Error in function arcsin()."},
                {"arccos", -1.01, "Error in function arccos()."},
                {"darcsin", 2, "Error in function arcsin()."},
-               {"darccos", -3, "Error in function arccos()."}};
+               {"darccos", -3, "Error in function arccos()."},
+               {"arcsin", std::nan(""), "Error in function arcsin()."},
+               {"darccos", std::nan(""), "Error in function arccos()."}};
   for (const Case& c : cases) {
     ClearErrors();
     EXPECT_EQ(One(c.name, c.x), 0.0) << c.name;
