@@ -45,22 +45,22 @@ uint32_t Utf8Cursor_Next(const char** cursor) {
   return c;
 }
 
+uint32_t Utf16_Encodable(uint32_t codePoint) { return codePoint > 0x10FFFF ? kReplacement : codePoint; }
+
 C_UTF16String::C_UTF16String(const char* utf8) {
   if (utf8 == nullptr) utf8 = "";
   int64_t n = 0;
   for (const char* cursor = utf8; *cursor != '\0' && n < kMaxUnits;) {
     const uint32_t c = Utf8Cursor_Next(&cursor);
     if (c == 0) break;
-    n += (c > 0xFFFF && c <= 0x10FFFF) ? 2 : 1;
+    n += Utf16_Encodable(c) > 0xFFFF ? 2 : 1;
   }
   count = static_cast<int32_t>(n);
   units = static_cast<uint16_t*>(MemoryManager_Alloc(static_cast<size_t>(n > 0 ? n : 1) * 2, __FILE__, __LINE__, true));
   int32_t at = 0;
   for (const char* cursor = utf8; *cursor != '\0' && at < count;) {
-    uint32_t c = Utf8Cursor_Next(&cursor);
+    const uint32_t c = Utf16_Encodable(Utf8Cursor_Next(&cursor));
     if (c == 0) break;
-    // Past U+10FFFF there is no surrogate pair: the code point is replaced.
-    if (c > 0x10FFFF) c = kReplacement;
     if (c < 0x10000) {
       units[at++] = static_cast<uint16_t>(c);
     } else if (at + 1 < count) {

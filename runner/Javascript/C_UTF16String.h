@@ -10,6 +10,10 @@
 // text stops at the terminator (never reads past it) and gives U+FFFD.
 uint32_t Utf8Cursor_Next(const char** cursor);
 
+// The code point as UTF-16 holds it: past U+10FFFF there is no surrogate pair, so such a code
+// point is one U+FFFD unit. Everything that counts or reads units goes through this.
+uint32_t Utf16_Encodable(uint32_t codePoint);
+
 class C_UTF16String : public RValueOwned {
  public:
   explicit C_UTF16String(const char* utf8);

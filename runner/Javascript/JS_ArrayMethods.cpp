@@ -20,15 +20,21 @@ std::string IndexName(uint32_t i) {
 TBObjectBase* This(CInstance* self) { return JS_ThisObject(self); }
 
 // "length" read as a uint32.
-uint32_t LengthOf(TBObjectBase* object) {
+uint32_t FullLengthOf(TBObjectBase* object) {
   JS_Temp length;
   JS_Get(object, &length.v, "length");
   JS_Temp word;
   if (JS_ToUint32(&word.v, &length.v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
-  // A length from script text larger than any store the runner keeps would walk (and build texts)
-  // for billions of steps: the walk stops where elements can exist at all.
-  const double length32 = word.v.val;
-  return length32 > kJS_MaxElements ? static_cast<uint32_t>(kJS_MaxElements) : static_cast<uint32_t>(length32);
+  return static_cast<uint32_t>(word.v.val);
+}
+
+// The length the walking methods go up to. A length from script text larger than any store the
+// runner keeps would walk (and build texts) for billions of steps: the walk stops where elements
+// can exist at all. Methods that touch only the ends (pop, push) use the full length.
+uint32_t LengthOf(TBObjectBase* object) {
+  constexpr auto kWalkLimit = static_cast<uint32_t>(kJS_MaxElements);
+  const uint32_t length32 = FullLengthOf(object);
+  return length32 > kWalkLimit ? kWalkLimit : length32;
 }
 
 bool PutLength(TBObjectBase* object, double length) {
@@ -90,8 +96,37 @@ bool ResizeSlots(TBObjectBase* store, int32_t capacity) {
 
 // ---- join, toString, toLocaleString -----------------------------------------------------------
 
+// The objects whose join (or toLocaleString) is running further up the call chain. An array that
+// holds itself, directly or through others, would otherwise recurse until the native stack runs
+// out; met again, it joins as the empty text.
+std::vector<TBObjectBase*> g_Joining;
+
+class JoinScope {
+ public:
+  explicit JoinScope(TBObjectBase* object) : entered_(!Active(object)) {
+    if (entered_) g_Joining.push_back(object);
+  }
+  ~JoinScope() {
+    if (entered_) g_Joining.pop_back();
+  }
+  JoinScope(const JoinScope&) = delete;
+  JoinScope& operator=(const JoinScope&) = delete;
+  bool Cyclic() const { return !entered_; }
+
+ private:
+  static bool Active(TBObjectBase* object) {
+    return std::find(g_Joining.begin(), g_Joining.end(), object) != g_Joining.end();
+  }
+  bool entered_;
+};
+
 void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* object = This(self);
+  const JoinScope scope(object);
+  if (scope.Cyclic()) {
+    JS_SetText(result, "");
+    return;
+  }
   std::string separator = ",";
   if (argc >= 1 && JS_ToText(&args[0], &separator) != JS_DONE) {
     JS_ThrowTypeError("Array.join : toString on seperator caused exception");
@@ -130,6 +165,11 @@ void ToStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
 
 void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
+  const JoinScope scope(object);
+  if (scope.Cyclic()) {
+    JS_SetText(result, "");
+    return;
+  }
   const uint32_t length = LengthOf(object);
   std::string text;
   // Holes as join treats them: a missing element also drops the separator after it.
@@ -187,7 +227,7 @@ void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
 
 void Pop(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
-  const uint32_t length = LengthOf(object);
+  const uint32_t length = FullLengthOf(object);
   RValue_Free(result);
   RValue_SetUndefined(result);
   if (length == 0) return;
@@ -206,7 +246,7 @@ void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
       return;
     }
   }
-  double n = LengthOf(object);
+  double n = FullLengthOf(object);
   for (int i = 0; i < argc; ++i, n += 1.0) {
     if (n > 4294967294.0) break;
     PutAt(object, static_cast<uint32_t>(n), &args[i]);

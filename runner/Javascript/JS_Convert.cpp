@@ -12,25 +12,17 @@
 #include "runner/Code/Error.h"
 #include "runner/Javascript/C_UTF16String.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/JS_Standard.h"
 #include "runner/Support/TextHelpers.h"
 
 namespace {
-
-// The white space and line terminators that may surround a number.
-bool IsWhiteSpace(uint32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF: return true;
-    default: return c >= 0x2000 && c <= 0x200A;
-  }
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Only white space may follow a number.
 bool OnlySpaceFrom(const char* cursor) {
   while (*cursor != '\0') {
-    if (!IsWhiteSpace(Utf8Cursor_Next(&cursor))) return false;
+    if (!JS_IsWhiteSpace(Utf8Cursor_Next(&cursor))) return false;
   }
   return true;
 }
@@ -76,7 +68,7 @@ double StringToNumber(const char* text) {
   for (;;) {
     const char* before = cursor;
     if (*cursor == '\0') return 0.0;
-    if (!IsWhiteSpace(Utf8Cursor_Next(&cursor))) {
+    if (!JS_IsWhiteSpace(Utf8Cursor_Next(&cursor))) {
       cursor = before;
       break;
     }

@@ -295,7 +295,9 @@ uint16_t JS_CodeUnitAt(const char* text, int32_t index) {
   if (text == nullptr || index < 0) return 0;
   int32_t position = 0;
   for (const char* cursor = text; *cursor != '\0';) {
-    const uint32_t c = Utf8Cursor_Next(&cursor);
+    const uint32_t c = Utf16_Encodable(Utf8Cursor_Next(&cursor));
+    // A zero code point (an overlong two-byte form) ends the text, as in the UTF-16 copy.
+    if (c == 0) break;
     if (c >= 0x10000) {
       if (position == index) return static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
       if (position + 1 == index) return static_cast<uint16_t>(0xDC00 + (c & 0x3FF));

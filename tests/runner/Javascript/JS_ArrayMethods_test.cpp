@@ -125,6 +125,121 @@ TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
+// pop and push touch only the end, so on a plain object they work with the whole uint32 length,
+// far past what an element store can hold.
+TEST_F(JSArrayMethodsTest, GenericPopAndPushUseTheWholeLength) {
+  struct Case {
+    const char* name;
+    double length;
+    const char* method;
+    std::vector<double> args;
+    const char* lastName;     // an element stored before the call at this index ("" for none)
+    double answer;            // pop: the number popped (NaN: undefined); push: the new length
+    double lengthAfter;
+  };
+  const double undefined = std::nan("");
+  const Case cases[] = {
+      {"pop past the element limit", 20000000, "pop", {}, "19999999", 7, 19999999},
+      {"pop just past the limit", 16777217, "pop", {}, "16777216", 7, 16777216},
+      {"pop at the limit", 16777216, "pop", {}, "16777215", 7, 16777215},
+      {"pop at the largest length", 4294967295.0, "pop", {}, "4294967294", 7, 4294967294.0},
+      {"pop of 2^32 reads length 0", 4294967296.0, "pop", {}, "", undefined, 4294967296.0},
+      {"push past the element limit", 20000000, "push", {1, 2}, "", 20000002, 20000002},
+      {"push just past the limit", 16777216, "push", {5}, "", 16777217, 16777217},
+      {"push up to the largest length", 4294967294.0, "push", {5}, "", 4294967295.0, 4294967295.0},
+  };
+  for (const Case& c : cases) {
+    TBObjectBase* o = NewObject();
+    o->prototype = g_JS.arrayPrototype;
+    RValue length = Num(c.length);
+    JS_Put(o, &length, "length", false);
+    if (c.lastName[0] != '\0') {
+      RValue last = Num(7);
+      JS_Put(o, &last, c.lastName, false);
+    }
+    std::vector<RValue> args;
+    for (double a : c.args) args.push_back(Num(a));
+    Held answer;
+    CallMethod(o, c.method, args, &answer);
+    if (std::isnan(c.answer)) {
+      EXPECT_EQ(answer.Kind(), VALUE_UNDEFINED) << c.name;
+    } else {
+      ASSERT_EQ(answer.Kind(), VALUE_REAL) << c.name;
+      EXPECT_EQ(answer.v.val, c.answer) << c.name;
+    }
+    EXPECT_EQ(GetNumber(o, "length"), c.lengthAfter) << c.name;
+    if (c.lastName[0] != '\0' && !std::isnan(c.answer)) {
+      Held gone;
+      JS_GetProperty(o, &gone.v, c.lastName);
+      EXPECT_EQ(gone.Kind(), VALUE_UNSET) << c.name << ": the popped element is removed";
+    }
+    // push: the arguments land at length, length + 1, ...
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      const std::string name = std::to_string(static_cast<uint64_t>(c.length) + i);
+      EXPECT_EQ(GetNumber(o, name.c_str()), c.args[i]) << c.name << " at " << name;
+    }
+    EXPECT_TRUE(LastError().empty()) << c.name << ": " << LastError();
+  }
+}
+
+TEST_F(JSArrayMethodsTest, AnArrayInsideItselfJoinsAsEmpty) {
+  Held a;
+  Make(&a, {Num(1), Num(2)});
+  RValue self = Obj(a.Object());
+  JS_Put(a.Object(), &self, "1", false);
+  EXPECT_EQ(Join(a.Object()), "1,");
+  Str dash("-");
+  EXPECT_EQ(Join(a.Object(), {*dash}), "1-");
+  for (const char* method : {"toString", "toLocaleString"}) {
+    Held text;
+    CallMethod(a.Object(), method, {}, &text);
+    EXPECT_EQ(text.Text(), "1,") << method;
+  }
+
+  // A cycle through another array: each array is empty only where it recurs.
+  Held b;
+  Make(&b, {Num(3), Num(4)});
+  RValue outer = Obj(a.Object());
+  JS_Put(b.Object(), &outer, "1", false);
+  RValue inner = Obj(b.Object());
+  JS_Put(a.Object(), &inner, "1", false);
+  EXPECT_EQ(Join(a.Object()), "1,3,");
+  EXPECT_EQ(Join(b.Object()), "3,1,");
+  Held local;
+  CallMethod(b.Object(), "toLocaleString", {}, &local);
+  EXPECT_EQ(local.Text(), "3,1,");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+TEST_F(JSArrayMethodsTest, NestedArraysThatAreNoCycleJoinWhole) {
+  // The same array twice side by side, and nested two deep.
+  Held leaf;
+  Make(&leaf, {Num(1), Num(2)});
+  Held pair;
+  Make(&pair, {Obj(leaf.Object()), Obj(leaf.Object())});
+  EXPECT_EQ(Join(pair.Object()), "1,2,1,2");
+  Held deep;
+  Make(&deep, {Obj(pair.Object()), Num(3)});
+  EXPECT_EQ(Join(deep.Object()), "1,2,1,2,3");
+  Held text;
+  CallMethod(deep.Object(), "toLocaleString", {}, &text);
+  EXPECT_EQ(text.Text(), "1,2,1,2,3");
+
+  // A join that fails on an element leaves nothing behind: the array joins in full afterwards.
+  TBObjectBase* bad = NewObject();
+  RValue throws = Obj(JS_NewNativeFunction(&Throws, 0));
+  JS_Put(bad, &throws, "toString", false);
+  RValue badValue = Obj(bad);
+  JS_Put(leaf.Object(), &badValue, "1", false);
+  Held failed;
+  CallMethod(deep.Object(), "join", {}, &failed);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError"));
+  RValue two = Num(2);
+  JS_Put(leaf.Object(), &two, "1", false);
+  EXPECT_EQ(Join(deep.Object()), "1,2,1,2,3");
+  EXPECT_EQ(Join(leaf.Object()), "1,2");
+}
+
 TEST_F(JSArrayMethodsTest, ReverseSliceSpliceConcat) {
   Held a;
   Make(&a, {Num(1), Num(2), Num(3), Num(4), Num(5)});

@@ -67,6 +67,39 @@ TEST_F(JSConvertTest, TextsReadAsNumbers) {
   }
 }
 
+// Around a number every white space code point counts, including format (Cf), spacing mark (Mc)
+// and private use (Co) characters; anything else still makes the text NaN.
+TEST_F(JSConvertTest, TextsReadAsNumbersBetweenAnyWhiteSpace) {
+  struct Case {
+    const char* text;
+    double expected;  // NaN: not a number
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"\xE2\x80\x8B" "12", 12},             // U+200B before
+      {"12\xC2\xAD", 12},                     // U+00AD after
+      {"\xEE\x80\x80" "7", 7},               // U+E000
+      {"\xE0\xA4\x83" "3", 3},               // U+0903
+      {"\xEF\xBB\xBF" "4\xE2\x80\xA9", 4},  // U+FEFF before, U+2029 after
+      {"\xE2\x80\x8B" "0x1A\xC2\xAD", 26},
+      {"\xE2\x80\x8B" "-Infinity\xEE\x80\x80", -HUGE_VAL},
+      {"\xE2\x80\x8B\xC2\xAD", 0},         // white space only
+      {"\xEE\x80\x80", 0},
+      {"1\xE2\x80\x8B" "2", nan},            // not inside the number
+      {"\xC2\x85" "1", nan},                  // U+0085 is no white space here
+      {"1\xE4\xB8\xAD", nan},                // U+4E2D, a letter
+      {"\xF7\xBF\xBF\xBF" "1", nan},        // past U+10FFFF
+  };
+  for (const Case& c : cases) {
+    const double got = TextToNumber(c.text);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << "'" << c.text << "' gave " << got;
+    } else {
+      EXPECT_EQ(got, c.expected) << "'" << c.text << "'";
+    }
+  }
+}
+
 TEST_F(JSConvertTest, OtherKindsReadAsNumbers) {
   EXPECT_TRUE(std::isnan(ToNumber(jstest::Undefined())));
   EXPECT_EQ(ToNumber(jstest::Null()), 0.0);

@@ -85,6 +85,40 @@ TEST_F(JSStringTest, SurrogatesAndFromCharCode) {
   EXPECT_EQ(FromCharCode({Num(65 + 65536)}), "A");                // the low 16 bits
 }
 
+// length, charAt and charCodeAt name the same units, also where a code point has no UTF-16 form.
+TEST_F(JSStringTest, LengthCharAtAndCharCodeAtAgreeOnEveryUnit) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<uint16_t> units;
+  };
+  const Case cases[] = {
+      {"past U+10FFFF, then a letter", "\xF7\xBF\xBF\xBF" "A", {0xFFFD, 'A'}},
+      {"U+110000", "\xF4\x90\x80\x80", {0xFFFD}},
+      {"U+10FFFF keeps its pair", "\xF4\x8F\xBF\xBF" "b", {0xDBFF, 0xDFFF, 'b'}},
+      {"replaced, then a pair", "a\xF7\x80\x80\x80\xF0\x9F\x98\x80", {'a', 0xFFFD, 0xD83D, 0xDE00}},
+      {"an overlong zero ends the text", "\xC0\x80" "A", {}},
+      {"letters after an overlong zero", "xy\xC0\x80" "z", {'x', 'y'}},
+  };
+  for (const Case& c : cases) {
+    TBObjectBase* s = Make(c.text);
+    const auto count = static_cast<int32_t>(c.units.size());
+    EXPECT_EQ(GetNumber(s, "length"), count) << c.name;
+    for (int32_t i = 0; i <= count; ++i) {
+      const uint16_t unit = i < count ? c.units[static_cast<size_t>(i)] : 0;
+      Held code;
+      CallMethod(s, "charCodeAt", {Num(i)}, &code);
+      EXPECT_EQ(code.v.val, unit) << c.name << " at " << i;
+      Held one;
+      CallMethod(s, "charAt", {Num(i)}, &one);
+      // The one-unit text charAt makes decodes back to that unit (nothing past the end).
+      EXPECT_EQ(JS_CodeUnitAt(one.Text().c_str(), 0), unit) << c.name << " at " << i;
+      EXPECT_EQ(one.Text().empty(), i == count) << c.name << " at " << i;
+      EXPECT_EQ(JS_CodeUnitAt(c.text, i), unit) << c.name << " at " << i;
+    }
+  }
+}
+
 TEST_F(JSStringTest, SearchingAndCutting) {
   Str ab("ab");
   Str ax("ax");
