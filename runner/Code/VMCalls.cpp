@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/Arguments.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
@@ -121,9 +122,9 @@ uint8_t* CallByIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
       VM_FrameFault(frame, "call to non-existent script\n");
       return sp;
     }
-    // script_execute: argument 0 names the script, the rest are its arguments.
-    const RValue* first = VM_ValueAt(sp);
-    int32_t target = RValue_Kind(first) == VALUE_INT32 ? first->v32 : Real_Truncate<int32_t>(first->val);
+    // script_execute: argument 0 names the script (any number kind, read as a built-in reads an
+    // int32 argument), the rest are its arguments.
+    int32_t target = Arg_GetInt32(VM_ValueAt(sp), 0);
     if (target >= kScriptFunctionBase && target < kScriptExecuteBytecodeIndex) target -= kScriptFunctionBase;
     VM_ReleaseSlot(sp);
     return CallScript(target, argc - 1, sp + kVMSlot, frame);

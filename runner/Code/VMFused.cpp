@@ -112,6 +112,9 @@ bool Arithmetic(const Instr& in, bool topIsInt, uint8_t* op) {
   return true;
 }
 
+// A mod by a constant it counts as zero stays unfused: the instruction itself reports it.
+bool ZeroDivisor(uint8_t op, double divisor) { return op == kMod && std::fabs(divisor) < 1e-10; }
+
 // pop.v.v to a local without an index, as the local store takes it.
 bool LocalPop(const Instr& in, VMFusedOp* f) {
   if (in.handler != VM_PopLocalFast) return false;
@@ -162,7 +165,7 @@ uint8_t Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t l
         return Fuse(f, Kind(kCompareBranch));
       }
     }
-    if (Arithmetic(in[2], f->constIsInt != 0, &op)) {
+    if (Arithmetic(in[2], f->constIsInt != 0, &op) && !ZeroDivisor(op, f->constant)) {
       if (left >= 4 && LocalPop(in[3], f)) {
         end(3);
         return Fuse(f, Kind(kVariableConstantStore, op));
@@ -182,8 +185,7 @@ uint8_t Choose(const VMBuffer* buffer, int32_t index, const Instr* in, int32_t l
   }
   *f = VMFusedOp{};
   if (left >= 2 && ConstantPush(in[0], f) && Arithmetic(in[1], f->constIsInt != 0, &op)) {
-    // A zero divisor of mod is the general path's to report.
-    if (!(op == kMod && std::fabs(f->constant) < 1e-10)) {
+    if (!ZeroDivisor(op, f->constant)) {
       end(1);
       return Fuse(f, Kind(kConstant, op));
     }

@@ -35,6 +35,15 @@ const FuseCase kFuseCases[] = {
     {"a double push without its operand", "word 0x80000000\nadd.d.d", false},
     {"a counter push without its operand", "word 0x80020000\nadd.i.v", false},
     {"mod by a zero constant is general", "push.d 0\nmod.d.v", false},
+    {"local mod a zero constant is general", "push.v -7:100000\npush.d 0\nmod.d.v", false},
+    {"local mod a zero constant, stored, is general", "push.v -7:100000\npush.d 0\nmod.d.v\npop.v.v -7:100001",
+     false},
+    {"argument mod a zero constant passed to a script is general",
+     "push.v -13:0\npush.d 0\nmod.d.v\ncall.i 100000 1", false},
+    {"local mod a tiny constant is general", "push.v -7:100000\npush.d 1e-11\nmod.d.v", false},
+    {"local mod a negative zero is general", "push.v -7:100000\npush.d -0\nmod.d.v", false},
+    {"local mod a small constant", "push.v -7:100000\npush.d 1e-10\nmod.d.v", true},
+    {"local divided by a zero constant", "push.v -7:100000\npush.d 0\ndiv.d.v", true},
     {"add stored to a local", "add.v.v\npop.v.v -7:100000", true},
     {"add stored to self is general", "add.v.v\npop.v.v -1:100000", false},
     {"a string constant", "push.s 0\nadd.v.v", false},
@@ -139,6 +148,15 @@ const RunCase kRunCases[] = {
     {"constant division", "push.d 1\npush.d 4\ndiv.d.v\nret.v"},
     {"constant add on a string", "push.s 0\nconv.s.v\npush.d 7\nadd.d.v\nret.v"},
     {"mod by zero constant", "push.d 23\npush.d 0\nmod.d.v\nret.v"},
+    {"local mod zero constant", "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nmod.d.v\nret.v"},
+    {"local mod zero constant stored",
+     "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nmod.d.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
+    {"argument mod zero constant passed to a script", "push.v -13:0\npush.d 0\nmod.d.v\ncall.i 100050 1\nret.v",
+     true},
+    {"local mod tiny constant", "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 1e-11\nmod.d.v\nret.v"},
+    {"local mod small constant", "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 1e-10\nmod.d.v\nret.v"},
+    {"local divided by zero constant",
+     "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\ndiv.d.v\nret.v"},
     {"sum stored", "push.d 2\npush.d 3\nadd.v.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
     {"strings joined and stored", "push.s 0\nconv.s.v\npush.s 1\nconv.s.v\nadd.v.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
     {"mod by zero stored", "push.d 2\npush.d 0\nmod.v.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
@@ -231,6 +249,24 @@ TEST_F(VMFusedTest, AnErrorInsideASequenceNamesItsOwnLine) {
   EXPECT_THAT(LastError(), HasSubstr("(line 5) - set.lt.d.v"));
   VMBuffer_Free(p.unit->lineTable);
   p.unit->lineTable = nullptr;
+}
+
+// A variable mod a constant that counts as zero reports as mod does, whatever follows it.
+TEST_F(VMFusedTest, AVariableModAZeroConstantIsReported) {
+  for (const char* const text : {
+           "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nmod.d.v\nret.v",
+           "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nmod.d.v\npop.v.v -7:100001\npush.d 1\nret.d",
+           "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nmod.d.v\ncall.i 100050 1\nret.v",
+           "push.d 5\npop.v.d -7:100000\npush.v -7:100000\npush.d -1e-11\nmod.d.v\nret.v",
+       }) {
+    SCOPED_TRACE(text);
+    const size_t before = errors_.ExitCodes().size();
+    Run(text);
+    EXPECT_EQ(errors_.ExitCodes().size(), before + 1);
+    if (errors_.ExitCodes().size() > before) {
+      EXPECT_THAT(LastError(), HasSubstr("DoMod :: Divide by zero"));
+    }
+  }
 }
 
 TEST_F(VMFusedTest, ArgumentsAreReadInPlace) {

@@ -443,6 +443,32 @@ TEST_F(VMScriptTest, ScriptExecuteTakesTheScriptFromArgumentZero) {
   EXPECT_EQ(result.val, 55.0);
 }
 
+// script_execute(index, 3, 7): script 5 returns its argument 1 (7), fib(3) of script 0 would give 2 and
+// script 1 runs off its end (0).
+TEST_F(VMScriptTest, ScriptExecuteReadsTheScriptIndexOfEveryNumberKind) {
+  struct Case {
+    const char* index;
+    double result;
+  };
+  const Case kCases[] = {
+      {"push.l 5\nconv.l.v", 7.0},
+      {"push.i 5\nconv.i.v", 7.0},
+      {"push.d 5\nconv.d.v", 7.0},
+      {"push.d 5.9\nconv.d.v", 7.0},
+      {"push.l 100005\nconv.l.v", 7.0},
+      {"push.l 0\nconv.l.v", 2.0},
+      {"push.d 1\nconv.d.b\nconv.b.v", 0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index);
+    const RValue result =
+        Run(std::string("push.d 7\nconv.d.v\npush.d 3\nconv.d.v\n") + c.index + "\ncall.i 499999 3\nret.v");
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, c.result);
+  }
+}
+
 TEST_F(VMScriptTest, EachLevelHasItsOwnLocalsAndArguments) {
   RValue result = Run("call.i 100004 0\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
