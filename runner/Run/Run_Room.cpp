@@ -211,6 +211,7 @@ void ResumePersistentRoom(CRoomClass* room) {
     CollisionTree_Insert(instance);
   }
   for (CInstance* instance = room->deactivated.first; instance != nullptr; instance = instance->next) {
+    if (InstanceIdMap_Find(instance->id) == nullptr) InstanceIdMap_Insert(instance->id, instance);
     instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
   }
   CollisionTree_Rebuild(false);
@@ -226,8 +227,34 @@ void ParkPersistentRoom(CRoomClass* room) {
     instance->layer = layer;
     InstanceIdMap_Remove(instance->id);
   }
+  // Deactivated ones too: reached by id from another room, an activation would land in lists
+  // that are not the running room's.
+  for (CInstance* instance = room->deactivated.first; instance != nullptr; instance = instance->next) {
+    if (InstanceIdMap_Find(instance->id) == instance) InstanceIdMap_Remove(instance->id);
+  }
   RoomLayers_TearDownRoom(room);
   CollisionTree_Reset();
+}
+
+// The activation, object and depth changes events asked for, made in the room's own lists.
+void ApplyPendingLists(CRoomClass* room) {
+  if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
+  InstanceActivationList.Clear();
+  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
+  InstanceReRegistrationList.Clear();
+  if (room != nullptr) {
+    const bool second = Room_SecondGeneration();
+    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
+      CInstance* instance = InstanceDepthChangeList.items[i];
+      if (second) {
+        RoomLayers_ApplyDepthChange(room, instance);
+      } else if (!instance->HasFlag(INSTANCE_DEACTIVATED)) {
+        room->active.Unlink(instance);
+        room->active.InsertByDepth(instance);
+      }
+    }
+  }
+  InstanceDepthChangeList.Clear();
 }
 
 }  // namespace
@@ -345,6 +372,9 @@ void Room_End(bool gameEnd) {
   ParticleSystem_RoomEnd();
   IO_ClearVirtualButtons();
 
+  // What the Room End events changed belongs to this room's lists; left pending, it would be
+  // made in the next room's.
+  ApplyPendingLists(room);
   CarryPersistentInstances(room);
   RemoveDead(room);
 
@@ -423,24 +453,7 @@ void Game_LoadPending() {
 
 void UpdateActiveLists() {
   const ProfilerScope profiled(kPhase_UpdateActiveLists);
-  CRoomClass* room = CurrentRoom;
-  if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
-  InstanceActivationList.Clear();
-  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
-  InstanceReRegistrationList.Clear();
-  if (room != nullptr) {
-    const bool second = Room_SecondGeneration();
-    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
-      CInstance* instance = InstanceDepthChangeList.items[i];
-      if (second) {
-        RoomLayers_ApplyDepthChange(room, instance);
-      } else if (!instance->HasFlag(INSTANCE_DEACTIVATED)) {
-        room->active.Unlink(instance);
-        room->active.InsertByDepth(instance);
-      }
-    }
-  }
-  InstanceDepthChangeList.Clear();
+  ApplyPendingLists(CurrentRoom);
   Particle_MoveSystems();
 }
 

@@ -15,6 +15,7 @@
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Option/Options.h"
 #include "runner/Path/Path.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/TBObjectBase.h"
@@ -424,6 +425,8 @@ bool ProcessGameChunks() {
     MainConsole->Output("Game data file is damaged: %s\n", g.corruption.c_str());
     return false;
   }
+  // Every load sets the list, so a game without GMEN never runs the end code of the one before.
+  Game_SetEndScripts(g.gameEndScripts.data(), g.gameEndScripts.size());
   // Under the object model, scripts reach every asset by its name.
   if (g.objectModel) ResourceObject_Build();
   if (CompiledCode_IsLinked()) CompiledCode_BindNames();

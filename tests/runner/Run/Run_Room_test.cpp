@@ -2,6 +2,7 @@
 #include "runner/Run/Run_Room.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,74 @@ TEST_F(RunRoomTest, PersistentRoomKeepsItsInstancesBetweenVisits) {
   EXPECT_FLOAT_EQ(a->x, 33);
   EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
   EXPECT_THAT(seq, ElementsAre("RoomStart:100001")) << "no Create on a second visit";
+}
+
+// Depth, object and activation changes asked for in a persistent room's Room End are made in that
+// room's own lists before it is parked: the next room's lists and the object lists stay right
+// while the game is elsewhere, and the room comes back with each instance listed once.
+TEST_F(RunRoomTest, ChangesMadeInAPersistentRoomsRoomEndStayWithThatRoom) {
+  struct Case {
+    const char* name;
+    bool deactivatedBefore;  // 100002 deactivated in an earlier step
+    std::function<void(CInstance*)> roomEnd;  // what 100001 (obj_a) does in its Room End
+    std::vector<int32_t> active, deactivated;  // rm_0's lists, parked and again on resume
+    int32_t ownA, ownPlain;  // obj_a's and obj_plain's own lists on resume
+  };
+  const Case cases[] = {
+      {"depth change", false,
+       [](CInstance* s) {
+         s->depth = 50;
+         InstanceDepthChangeList.AppendOnce(s);
+       },
+       {100002, 100003, 100001}, {}, 1, 2},
+      {"object change", false, [](CInstance* s) { Instance_ChangeObject(s, 2, false); },
+       {100002, 100003, 100001}, {}, 0, 3},
+      {"deactivation", false, [](CInstance* s) { Instance_SetActive(s, false); }, {100002, 100003}, {100001}, 0, 2},
+      {"deactivated before the room end", true, [](CInstance*) {}, {100001, 100003}, {100002}, 1, 1},
+      {"reactivation", true, [](CInstance*) { Instance_SetActive(InstanceIdMap_Find(100002), true); },
+       {100001, 100003, 100002}, {}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(2, 100002), Inst(2, 100003)}, -1, true),
+              RoomDef("rm_1", {Inst(2, 100004)})});
+    Game_Start();
+    CRoomClass* r0 = CurrentRoom;
+    if (c.deactivatedBefore) {
+      Instance_SetActive(InstanceIdMap_Find(100002), false);
+      UpdateActiveLists();
+    }
+    actions[kRoomEnd] = [&c](CInstance* s, CInstance*) { c.roomEnd(s); };
+    Room_Switch(1);
+    actions[kRoomEnd] = nullptr;
+    UpdateActiveLists();  // the first list update in rm_1
+    EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100004));
+    EXPECT_EQ(CurrentRoom->active.count, 1);
+    EXPECT_EQ(Ids(r0->active), c.active);
+    EXPECT_EQ(r0->active.count, static_cast<int32_t>(c.active.size()));
+    EXPECT_EQ(Ids(r0->deactivated), c.deactivated);
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0) << "parked instances are in no object list";
+    EXPECT_EQ(Object_FindByIndex(2)->ownInstances.count, 1) << "only rm_1's own instance";
+    for (int32_t id : {100001, 100002, 100003}) EXPECT_EQ(InstanceIdMap_Find(id), nullptr) << id;
+
+    Room_Switch(0);
+    ASSERT_EQ(CurrentRoom, r0);
+    EXPECT_EQ(Ids(r0->active), c.active);
+    EXPECT_EQ(Ids(r0->deactivated), c.deactivated);
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, c.ownA);
+    EXPECT_EQ(Object_FindByIndex(2)->ownInstances.count, c.ownPlain);
+    for (int32_t id : {100001, 100002, 100003}) {
+      CInstance* i = InstanceIdMap_Find(id);
+      ASSERT_NE(i, nullptr) << id;
+      Instance_SetActive(i, true);
+    }
+    UpdateActiveLists();
+    // Once everything is active again, each instance is in its object's list exactly once.
+    EXPECT_EQ(r0->active.count, 3);
+    EXPECT_EQ(r0->deactivated.count, 0);
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count + Object_FindByIndex(2)->ownInstances.count, 3);
+    Game_Finish();
+  }
 }
 
 TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {

@@ -357,4 +357,44 @@ TEST_F(CodeSeamWiringLoadTest, PreparingTheScriptsRunsTheirCodeByTheHeader) {
   }
 }
 
+// The game-end code the data file lists is what game_end runs, with the loaded code units: a unit
+// that fails reports its error from there.
+TEST_F(CodeSeamWiringLoadTest, GameEndRunsTheGameEndCodeOfTheDataFile) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> gameEnd;
+    std::vector<int> exits;
+    const char* lastError;
+  } cases[] = {
+      {"no game-end code", {}, {}, ""},
+      {"code that returns", {0}, {}, ""},
+      {"code that fails", {0, 1}, {-1}, "############"},
+  };
+  for (const Case& c : cases) {
+    Wired wired;
+    RunRequests_Reset();
+    g_ErrorState = ErrorState{};
+    g_ErrorState.headless = true;
+    Error_SetLastString(nullptr);
+    const size_t before = errors().ExitCodes().size();
+    auto w = Writer(2);
+    datafile::AddCodeChunk(w, {datafile::CodeDef{"gml_Script_scr_ok", kReturns},
+                               datafile::CodeDef{"gml_Script_scr_fail", kFails}});
+    datafile::AddGameEndChunk(w, c.gameEnd);
+    w.AddStringChunk();
+    ASSERT_TRUE(Load(Finish(w).bytes)) << c.name << console_.Main();
+    EXPECT_EQ(Game_EndScriptCount(), static_cast<int32_t>(c.gameEnd.size())) << c.name;
+    Game_EndWithCode(false, 0);
+    const std::vector<int> exits(errors().ExitCodes().begin() + static_cast<std::ptrdiff_t>(before),
+                                 errors().ExitCodes().end());
+    EXPECT_EQ(exits, c.exits) << c.name;
+    EXPECT_THAT(Error_GetLast(), StartsWith(c.lastError)) << c.name;
+    EXPECT_EQ(Game_EndScriptCount(), -1) << c.name;
+    EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME) << c.name;
+    GameData_Free();
+    Code_Main_Free();
+    RunRequests_Reset();
+  }
+}
+
 }  // namespace

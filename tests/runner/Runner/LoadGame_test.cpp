@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "runner/Background/Background.h"
 #include "runner/Font/Font.h"
@@ -12,6 +13,7 @@
 #include "runner/Object/Object.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
@@ -91,6 +93,28 @@ TEST_F(LoadGameTest, GlobalInitAndGameEndListsAreKept) {
   ASSERT_TRUE(Load(file.bytes));
   EXPECT_EQ(Script_GlobalInitCount(), 1);
   EXPECT_EQ(g_GameFile.gameEndScripts, (std::vector<int32_t>{5, 6, 9}));
+}
+
+// Each load hands its GMEN list to the game end; a file without one leaves no game-end code of the
+// file loaded before it.
+TEST_F(LoadGameTest, EachLoadGivesTheGameEndItsOwnList) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<int32_t>> gameEnd;  // none: no GMEN chunk
+    int32_t count;
+  } cases[] = {
+      {"three entries", std::vector<int32_t>{5, 6, 9}, 3},
+      {"no chunk after a file with one", std::nullopt, 0},
+      {"one entry", std::vector<int32_t>{4}, 1},
+      {"an empty list", std::vector<int32_t>{}, 0},
+  };
+  for (const Case& c : cases) {
+    auto w = MinimalWriter();
+    if (c.gameEnd) datafile::AddGameEndChunk(w, *c.gameEnd);
+    ASSERT_TRUE(Load(Finish(w).bytes)) << c.name;
+    EXPECT_EQ(Game_EndScriptCount(), c.count) << c.name;
+  }
+  RunRequests_Reset();
 }
 
 TEST_F(LoadGameTest, SubsystemReadersGetTheirPayloads) {
