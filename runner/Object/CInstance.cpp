@@ -113,6 +113,9 @@ void CInstance::ReleaseFromWorld() {
   CollisionTree_Remove(this);
   if (object != nullptr) object->RemoveInstance(this);
   object = nullptr;
+  // With an object change still pending the instance is listed under the object it had.
+  if (previousObject != nullptr) previousObject->RemoveInstance(this);
+  previousObject = nullptr;
   DestroySkeleton(skeleton);
 }
 

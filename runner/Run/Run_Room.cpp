@@ -182,8 +182,9 @@ void RunCreationOrder(CRoomClass* room) {
 
 void RunRoomCreationCode(CRoomClass* room) {
   const EventDispatchState saved = g_EventState;
-  g_EventState.type = -1;
-  g_EventState.number = -2;
+  // Type -2 is what the error report names room creation code by.
+  g_EventState.type = -2;
+  g_EventState.number = -1;
   g_EventState.object = -1;
   if (g_GameFile.objectModel) {
     CInstance* global = Variable_ObjectInstance(Variable_Global_Instance());

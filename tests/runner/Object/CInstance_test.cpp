@@ -201,6 +201,21 @@ TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
   EXPECT_EQ(i->previousObject, nullptr);
 }
 
+TEST_F(CInstanceTest, DestroyingDuringAPendingObjectChangeLeavesBothObjectsLists) {
+  datafile::ObjectDef child = Obj("child");
+  child.parent = 2;
+  LoadAndBuild({child, Obj("target"), Obj("parent")});
+  auto* i = new CInstance(0, 0, Instance_NewId(), 0, true);
+  ASSERT_EQ(Object_FindByIndex(2)->allInstances.count, 1);
+  i->SetObjectDeferred(1);
+  delete i;
+  for (int32_t index : {0, 1, 2}) {
+    EXPECT_EQ(Object_FindByIndex(index)->ownInstances.count, 0) << index;
+    EXPECT_EQ(Object_FindByIndex(index)->allInstances.count, 0) << index;
+  }
+  EXPECT_EQ(InstanceReRegistrationList.count, 0);
+}
+
 TEST_F(CInstanceTest, DestructionLeavesListsTableAndPendingLists) {
   LoadAndBuild({Obj("o")});
   auto* i = new CInstance(0, 0, Instance_NewId(), 0, true);

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -112,6 +115,19 @@ class RunRoomTest : public RoomWorldTest {
   bool savedHeadless_ = false;
 };
 
+TEST_F(RunRoomTest, AnErrorInRoomCreationCodeIsReportedAsRoomCreationCode) {
+  Runner_InstallWorldIntoCode();
+  g_ErrorState.headless = true;
+  std::string header;
+  actions[kRoomCode] = [&](CInstance*, CInstance*) {
+    Error_ReportRuntime("boom", false);
+    header = Error_GetLast() != nullptr ? Error_GetLast() : "";
+  };
+  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, kRoomCode)});
+  Game_Start();
+  EXPECT_NE(header.find("FATAL ERROR in Room Creation Code for room rm_0\n\n\nboom"), std::string::npos) << header;
+}
+
 TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
   LoadGame({RoomDef("rm_0", {Inst(0, 100001, kInstCreate, kInstPre), Inst(0, 100002)}, kRoomCode),
             RoomDef("rm_1", {Inst(0, 100003)})});
@@ -126,8 +142,8 @@ TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
   for (const EventRecord& r : log) {
     if (r.self == 0) {
       sawRoomCode = true;
-      EXPECT_EQ(r.type, -1);
-      EXPECT_EQ(r.number, -2);
+      EXPECT_EQ(r.type, -2);
+      EXPECT_EQ(r.number, -1);
       EXPECT_EQ(r.object, -1);
     }
   }
