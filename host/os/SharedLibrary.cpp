@@ -1,8 +1,13 @@
 #include "host/os/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "host/fs/Directories.h"
 
 namespace host {
 namespace {
@@ -20,6 +25,23 @@ void* SharedLibrary_Open(const char* path, int* error) {
   errno = 0;
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr && error != nullptr) *error = FailureCode();
+  return library;
+}
+
+void* SharedLibrary_OpenInItsDirectory(const char* path, int* error) {
+  const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+  if (slash == nullptr) return SharedLibrary_Open(path, error);
+  // Without the way back the process would stay in the library's directory.
+  const std::string before = fs::CurrentDirectory();
+  if (before.empty()) return SharedLibrary_Open(path, error);
+  // A relative path names the file from the old directory, not from the library's.
+  const std::string file = path[0] == '/' ? std::string(path) : before + "/" + path;
+  const std::string directory(path, static_cast<size_t>(slash - path + 1));
+  const bool moved = ::chdir(directory.c_str()) == 0;
+  void* library = SharedLibrary_Open(file.c_str(), error);
+  if (moved && ::chdir(before.c_str()) != 0) {
+    // Nothing better to do: the load's result stands.
+  }
   return library;
 }
 

@@ -14,6 +14,7 @@
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/TextTrim.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -115,11 +116,13 @@ void DeclaredValue(const char* valueText, RValue* out) {
 struct HeaderConditions {
   bool format2 = false;
   bool secondGeneration = false;
+  bool externalCallsLockedOut = false;
   bool operator==(const HeaderConditions&) const = default;
 };
 
 HeaderConditions CurrentConditions() {
-  return HeaderConditions{Code_Seams().headerFormat() >= 2, g_GameFile.secondGeneration};
+  // The header's Steam flag joins "-steam" in g_CommandLine once the header is read.
+  return HeaderConditions{Code_Seams().headerFormat() >= 2, g_GameFile.secondGeneration, g_CommandLine.steam};
 }
 
 // The built-ins are registered before the data file is read; the entries [0, g_BuiltinCount)
@@ -141,6 +144,9 @@ void RegisterEntries(const BuiltinConstantEntry* entries, int32_t count, HeaderC
         break;
       case kConstantSecondGeneration:
         if (!conditions.secondGeneration) continue;
+        break;
+      case kConstantExternalCalls:
+        if (conditions.externalCallsLockedOut) continue;
         break;
     }
     Code_Constant_AddReal(e.name, e.value);

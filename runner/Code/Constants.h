@@ -82,6 +82,7 @@ enum BuiltinConstantCondition : uint8_t {
   kConstantFormat2,           // header format value 2 or more
   kConstantFirstGeneration,   // first-generation game data only
   kConstantSecondGeneration,  // second-generation game data only
+  kConstantExternalCalls,     // only while external calls are not locked out ("-steam", Steam flag)
 };
 struct BuiltinConstantEntry {
   const char* name;

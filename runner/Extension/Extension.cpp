@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
@@ -39,7 +40,19 @@ bool ReadText(DataView& view, uint32_t offset, const char** out) {
 // A list of `count` words at `at` must lie inside the image.
 bool ListFits(DataView& view, uint64_t at, uint32_t count) { return view.Contains(at, uint64_t{count} * 4); }
 
-bool ReadFunction(DataView& view, uint32_t at, CExtensionFunction* f) {
+// The records and their lists lie side by side in the chunk, so together they take no more bytes
+// than it has: each record read spends its size from `room`, and lists that name one record many
+// times (which would multiply the records level by level) run out of it.
+bool SpendRecordRoom(uint64_t* room, uint64_t bytes) {
+  if (bytes > *room) {
+    DebugConsole->Output("EXTN chunk names more records than its bytes can hold\n");
+    return false;
+  }
+  *room -= bytes;
+  return true;
+}
+
+bool ReadFunction(DataView& view, uint32_t at, CExtensionFunction* f, uint64_t* room) {
   if (!view.Contains(at, kFunctionRecordWords * 4)) return false;
   const char* name = nullptr;
   const char* external = nullptr;
@@ -53,12 +66,13 @@ bool ReadFunction(DataView& view, uint32_t at, CExtensionFunction* f) {
   f->SetExternalName(external);
   const uint32_t argCount = view.U32(at + 20);
   if (!ListFits(view, uint64_t{at} + 24, argCount)) return false;
+  if (!SpendRecordRoom(room, kFunctionRecordWords * 4 + uint64_t{argCount} * 4)) return false;
   f->SetArgCount(static_cast<int32_t>(argCount));
   for (uint32_t i = 0; i < argCount && i < 16; ++i) f->SetArgType(static_cast<int32_t>(i), view.I32(at + 24 + i * 4) == 1 ? 1 : 2);
   return true;
 }
 
-bool ReadFile(DataView& view, uint32_t at, CExtensionFile* file) {
+bool ReadFile(DataView& view, uint32_t at, CExtensionFile* file, uint64_t* room) {
   if (!view.Contains(at, 20)) return false;
   const char* texts[3] = {};
   for (uint32_t i = 0; i < 3; ++i) {
@@ -70,16 +84,17 @@ bool ReadFile(DataView& view, uint32_t at, CExtensionFile* file) {
   file->SetKind(view.I32(at + 12));
   const uint32_t count = view.U32(at + 16);
   if (!ListFits(view, uint64_t{at} + 20, count)) return false;
+  if (!SpendRecordRoom(room, 20 + uint64_t{count} * 4)) return false;
   file->SetFunctionCount(static_cast<int32_t>(count));
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = view.U32(at + 20 + i * 4);
     // A function record must exist: there is nothing to read through 0.
-    if (offset == 0 || !ReadFunction(view, offset, file->GetFunction(static_cast<int32_t>(i)))) return false;
+    if (offset == 0 || !ReadFunction(view, offset, file->GetFunction(static_cast<int32_t>(i)), room)) return false;
   }
   return true;
 }
 
-bool ReadPackage(DataView& view, uint32_t at, CExtensionPackage* package) {
+bool ReadPackage(DataView& view, uint32_t at, CExtensionPackage* package, uint64_t* room) {
   if (!view.Contains(at, 16)) return false;
   const char* texts[3] = {};
   for (uint32_t i = 0; i < 3; ++i) {
@@ -90,11 +105,12 @@ bool ReadPackage(DataView& view, uint32_t at, CExtensionPackage* package) {
   package->SetThirdText(texts[2]);
   const uint32_t count = view.U32(at + 12);
   if (!ListFits(view, uint64_t{at} + 16, count)) return false;
+  if (!SpendRecordRoom(room, 16 + uint64_t{count} * 4)) return false;
   package->SetFileCount(static_cast<int32_t>(count));
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = view.U32(at + 16 + i * 4);
     if (offset == 0) continue;  // an empty file entry
-    if (!ReadFile(view, offset, package->GetFile(static_cast<int32_t>(i)))) return false;
+    if (!ReadFile(view, offset, package->GetFile(static_cast<int32_t>(i)), room)) return false;
   }
   return true;
 }
@@ -164,6 +180,7 @@ bool Extension_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* ima
   if (!view.OffsetOf(payload, &start) || !view.Contains(start, size) || size < 4) return false;
   const uint32_t count = view.U32(start);
   if (uint64_t{count} > (size - 4) / 4) return false;
+  uint64_t room = size - 4 - uint64_t{count} * 4;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = view.U32(start + 4 + uint64_t{i} * 4);
     if (offset == 0) {
@@ -172,7 +189,7 @@ bool Extension_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* ima
     }
     auto* package = new CExtensionPackage();
     g_Packages.push_back(package);
-    if (!ReadPackage(view, offset, package)) {
+    if (!ReadPackage(view, offset, package, &room)) {
       Extension_Free();
       return false;
     }

@@ -116,7 +116,7 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
   }
   if (f.module == nullptr) {
     int error = 0;
-    f.module = host::SharedLibrary_Open(f.libraryPath.c_str(), &error);
+    f.module = host::SharedLibrary_OpenInItsDirectory(f.libraryPath.c_str(), &error);
     if (f.module == nullptr) {
       MainConsole->Output("LoadLibraryA failed with error code %d\n", error);
       return -1;

@@ -27,7 +27,8 @@ KW_BUILTIN(F_external_define) {
     return;
   }
   const int32_t count = Arg_GetInt32(args, 4);
-  if (count < 0 || argc != count + 5) {
+  // argc - 5 cannot overflow (argc is 5 or more here); count + 5 can.
+  if (count < 0 || argc - 5 != count) {
     Error_ReportRuntime("Wrong number of arguments to external_define()", false);
     return;
   }

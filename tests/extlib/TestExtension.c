@@ -2,11 +2,19 @@
  * the callback registration. Every call is counted. */
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 static int g_calls = 0;
 static char g_text[256];
 
 double ext_calls(void) { return g_calls; }
+
+/* The current directory while the library was being loaded. */
+static char g_loadDirectory[1024];
+__attribute__((constructor)) static void ext_record_load_directory(void) {
+  if (getcwd(g_loadDirectory, sizeof g_loadDirectory) == NULL) g_loadDirectory[0] = 0;
+}
+const char* ext_load_directory(void) { return g_loadDirectory; }
 
 double ext_zero(void) { ++g_calls; return 42.0; }
 double ext_add(double a, double b) { ++g_calls; return a + b; }

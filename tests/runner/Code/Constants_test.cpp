@@ -17,6 +17,7 @@
 #include "runner/Runner/Subsystems.h"
 #include "testkit/ConsoleCapture.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class ConstantsTest : public ::testing::Test {
   }
   void TearDown() override {
     g_GameFile.secondGeneration = false;
+    g_CommandLine.steam = false;
     Code_Constant_Free();
     Code_ResetSeams();
     ErrorDialog_ResetSeams();
@@ -241,6 +243,38 @@ TEST_F(ConstantsTest, PrepareMakesTheBuiltinsFollowTheHeader) {
   const ConstantDeclaration options[] = {{"opt", "1"}};
   ASSERT_TRUE(Code_Constant_Prepare(options, 1));
   EXPECT_EQ(Code_Constant_Count(), 1);
+}
+
+// "-steam" or the header's Steam flag (which sets the same switch when the header is read) locks
+// the external calls out, and their two constants with them.
+TEST_F(ConstantsTest, TheExternalCallLockoutKeepsTheCallingConventionsOut) {
+  struct Case {
+    const char* name;
+    bool lockedAtStart;   // "-steam"
+    bool lockedByHeader;  // set once the header is read, before the prepare step
+    bool conventions;
+  } cases[] = {{"SteamSwitch", true, false, false},
+               {"SteamFlagInTheHeader", false, true, false},
+               {"SwitchAndFlag", true, true, false},
+               {"NoLockout", false, false, true}};
+  for (const Case& c : cases) {
+    g_CommandLine.steam = c.lockedAtStart;
+    Register(0);
+    Code_Constant_AddReal("ext_value", 5);
+    if (c.lockedByHeader) g_CommandLine.steam = true;
+    ASSERT_TRUE(Code_Constant_Prepare(nullptr, 0));
+    EXPECT_EQ(Code_Constant_Find("dll_cdecl") != nullptr, c.conventions) << c.name;
+    EXPECT_EQ(Code_Constant_Find("dll_stdcall") != nullptr, c.conventions) << c.name;
+    if (c.conventions) {
+      EXPECT_EQ(Number("dll_cdecl"), 0) << c.name;
+      EXPECT_EQ(Number("dll_stdcall"), 1) << c.name;
+    }
+    // Only those two go: their neighbours and what was defined after the built-ins stay.
+    EXPECT_EQ(Number("ty_string"), 1) << c.name;
+    EXPECT_EQ(Number("fa_readonly"), 1) << c.name;
+    EXPECT_EQ(Number("ext_value"), 5) << c.name;
+    g_CommandLine.steam = false;
+  }
 }
 
 TEST_F(ConstantsTest, AudioNamesAreDefinedTwiceAndPlatformOsNamesComeLast) {

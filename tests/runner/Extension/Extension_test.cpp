@@ -261,4 +261,91 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"HugeFunctionId", [](auto& b, uint32_t p) { SetWord(b, FunctionAt(b, p) + 4, 0x7FFFFFFFu); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A raw chunk of P packages with F files each with N functions each. Laid out apart, every
+// record has its own bytes and the chunk is exactly their size; shared, every list names one
+// record of its level and the chunk holds one record of each.
+struct LayoutCase {
+  const char* name;
+  uint32_t packages, files, functions;
+  bool shared;
+  bool loads;
+};
+
+class ExtensionLayoutTest : public ExtensionTest, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  // The chunk's words, with record offsets relative to the payload (`base` added when placed).
+  static std::vector<uint32_t> Layout(const LayoutCase& c, uint32_t base) {
+    std::vector<uint32_t> w{c.packages};
+    const size_t packageList = w.size();
+    w.resize(w.size() + c.packages);
+    const uint32_t packageCopies = c.shared ? 1 : c.packages;
+    const uint32_t fileCopies = c.shared ? 1 : c.files;
+    const uint32_t functionCopies = c.shared ? 1 : c.functions;
+    for (uint32_t p = 0; p < packageCopies; ++p) {
+      const auto package = static_cast<uint32_t>(w.size() * 4);
+      if (c.shared) {
+        for (uint32_t i = 0; i < c.packages; ++i) w[packageList + i] = base + package;
+      } else {
+        w[packageList + p] = base + package;
+      }
+      w.insert(w.end(), {0, 0, 0, c.files});
+      const size_t fileList = w.size();
+      w.resize(w.size() + c.files);
+      for (uint32_t f = 0; f < fileCopies; ++f) {
+        const auto file = static_cast<uint32_t>(w.size() * 4);
+        for (uint32_t i = 0; i < c.files; ++i) {
+          if (c.shared || i == f) w[fileList + i] = base + file;
+        }
+        w.insert(w.end(), {0, 0, 0, 0, c.functions});
+        const size_t functionList = w.size();
+        w.resize(w.size() + c.functions);
+        for (uint32_t n = 0; n < functionCopies; ++n) {
+          const auto function = static_cast<uint32_t>(w.size() * 4);
+          for (uint32_t i = 0; i < c.functions; ++i) {
+            if (c.shared || i == n) w[functionList + i] = base + function;
+          }
+          w.insert(w.end(), {0, n, 12, 2, 0, 0});
+        }
+      }
+    }
+    return w;
+  }
+};
+
+TEST_P(ExtensionLayoutTest, RecordsMustFitInTheChunk) {
+  const LayoutCase& c = GetParam();
+  // Written once to learn where the payload lands, then again with the offsets placed.
+  datafile::DataFileWriter probe;
+  const std::vector<uint32_t> unplaced = Layout(c, 0);
+  std::vector<uint8_t> bytes(unplaced.size() * 4);
+  probe.AddRawChunk("EXTN", bytes);
+  const datafile::DataFile placed = probe.Finish();
+  ASSERT_TRUE(placed.ok()) << placed.error;
+  const auto base = static_cast<uint32_t>(placed.layout.Find("EXTN")->payloadOffset);
+  const std::vector<uint32_t> words = Layout(c, base);
+  ASSERT_EQ(words.size(), unplaced.size());
+  EXPECT_EQ(ReadRaw(words), c.loads);
+  ASSERT_EQ(file_.layout.Find("EXTN")->payloadOffset, base);
+  uint64_t functions = 0;
+  for (int32_t p = 0; p < Extension_PackageCount(); ++p) {
+    const CExtensionPackage* package = Extension_Package(p);
+    for (int32_t f = 0; package != nullptr && f < package->GetFileCount(); ++f) {
+      functions += static_cast<uint64_t>(package->GetFile(f)->GetFunctionCount());
+    }
+  }
+  EXPECT_EQ(functions, c.loads ? uint64_t{c.packages} * c.files * c.functions : 0);
+  EXPECT_EQ(console_.Debug().find("EXTN chunk names more records than its bytes can hold") != std::string::npos,
+            !c.loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ExtensionLayoutTest,
+    ::testing::Values(LayoutCase{"OneFunctionNamedByEveryEntry", 1, 1, 100, true, false},
+                      LayoutCase{"OneFileNamedByEveryEntry", 1, 100, 1, true, false},
+                      LayoutCase{"OnePackageNamedByEveryEntry", 100, 1, 1, true, false},
+                      LayoutCase{"OneRecordPerLevelNamedByEveryEntry", 50, 50, 50, true, false},
+                      LayoutCase{"OneOfEachShared", 1, 1, 1, true, true},
+                      LayoutCase{"RecordsApartFillTheChunkExactly", 3, 2, 4, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace extension_test

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace external_call_test {
 
@@ -215,5 +219,52 @@ TEST_F(ExternalCallTest, ExtensionCodeOfKindTwoLeavesTheResult) {
   Extension_CallFunctionByIndex(3, 0, nullptr, &r);
   EXPECT_EQ(r.val, 7.0);
 }
+
+// Copies of the test library in folders of their own: each is a new file, so each definition
+// loads it afresh and its load-time code records the current directory of that load.
+struct LoadDirectoryCase {
+  const char* name;
+  const char* path;       // the library path given, relative to the scratch folder unless absolute
+  bool fromScratch;       // the current directory is the scratch folder while defining
+  const char* loadedIn;   // the folder current during the load, below the scratch folder
+  bool defines;
+};
+
+class ExternalLoadDirectoryTest : public ExternalCallTest,
+                                  public ::testing::WithParamInterface<LoadDirectoryCase> {};
+
+TEST_P(ExternalLoadDirectoryTest, TheLibraryLoadsInItsOwnFolder) {
+  const LoadDirectoryCase& c = GetParam();
+  testkit::ScratchDir scratch("extcwd");
+  const std::filesystem::path root = std::filesystem::canonical(scratch.path());
+  std::filesystem::create_directories(root / "lib" / "deep");
+  std::filesystem::copy_file(kLibrary, root / "lib" / "copy.so");
+  std::filesystem::copy_file(kLibrary, root / "lib" / "deep" / "copy.so");
+  const std::filesystem::path before = std::filesystem::current_path();
+  if (c.fromScratch) std::filesystem::current_path(root);
+  const std::filesystem::path caller = std::filesystem::current_path();
+  const std::string path = c.path[0] == '/' ? root.string() + c.path : std::string(c.path);
+  bool none[1] = {};
+  const int32_t id = DLL_Define(path.c_str(), "ext_load_directory", 0, 0, none, true);
+  // The caller's directory is back, whether the load worked or not.
+  const std::filesystem::path after = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(after, caller);
+  ASSERT_EQ(id >= 0, c.defines);
+  if (!c.defines) return;
+  RValue loadedIn = Call(id, {});
+  ASSERT_EQ(RValue_Kind(&loadedIn), VALUE_STRING);
+  EXPECT_EQ(std::string(RValue_GetText(&loadedIn)), (root / c.loadedIn).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadDirectory, ExternalLoadDirectoryTest,
+    ::testing::Values(LoadDirectoryCase{"AbsolutePath", "/lib/copy.so", false, "lib", true},
+                      LoadDirectoryCase{"DeeperFolder", "/lib/deep/copy.so", false, "lib/deep", true},
+                      LoadDirectoryCase{"RelativePath", "lib/deep/copy.so", true, "lib/deep", true},
+                      LoadDirectoryCase{"DotSegments", "/lib/deep/../copy.so", false, "lib", true},
+                      LoadDirectoryCase{"MissingLibraryInAFolder", "/lib/none.so", false, "", false},
+                      LoadDirectoryCase{"MissingFolder", "/nowhere/copy.so", false, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace external_call_test
