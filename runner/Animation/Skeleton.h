@@ -50,6 +50,10 @@ struct CSkeletonInstance {
   std::unique_ptr<SkAnimState> state;
   SkData* data = nullptr;
   int32_t sprite = -1;  // the sprite it was made for (frame rates)
+  // Poses of it under way; the events they run may drop it (Skeleton_Destroy), and it is then
+  // freed when the outermost one ends.
+  int32_t posing = 0;
+  bool dropped = false;
   CSkeletonInstance();
   ~CSkeletonInstance();
 };
@@ -85,7 +89,8 @@ CSkeletonInstance* CSkeletonInstance_Create(int32_t sprite);
 void CSkeletonInstance_Init(CSkeletonInstance* si, SkData* data);
 CSkeletonInstance* CSkeletonInstance_Clone(const CSkeletonInstance* source);
 float CSkeletonInstance_GetTrackFrame(const CSkeletonInstance* si, int32_t sprite, int32_t track);
-void CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
+// False when `si` must not be used any more: null, or dropped by an event the pose ran.
+bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
                             float angle, CInstance* instance, int32_t sprite);
 void CSkeletonInstance_PoseTime(CSkeletonInstance* si, float seconds, float x, float y, float xscale, float yscale,
                                 float angle);
@@ -159,6 +164,7 @@ bool CSkeletonInstance_GetBoundsPolygon(CSkeletonInstance* si, int32_t n, std::s
 // What the world model calls (the skeleton of an instance; the pose is the last one).
 CSkeletonInstance* Skeleton_CreateInstance(int32_t sprite);
 CSkeletonInstance* Skeleton_Clone(const CSkeletonInstance* source);
+// While a pose of it is under way it is only marked dropped (and hands out no more events).
 void Skeleton_Destroy(CSkeletonInstance* skeleton);
 int32_t Skeleton_FrameCount(CSkeletonInstance* skeleton);
 float Skeleton_GetFrame(CSkeletonInstance* skeleton);

@@ -353,7 +353,7 @@ void CSkeletonSprite_FindSlotsAt(int32_t sprite, CSkeletonInstance* si, const ch
     if (animation != nullptr) CSkeletonInstance_SetAnimation(si, animation);
     if (skin != nullptr) CSkeletonInstance_SetSkin(si, skin);
   }
-  CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, nullptr, sprite);
+  if (!CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, nullptr, sprite)) return;
   std::vector<std::string> hits;
   std::vector<float> world;
   const SkSkeleton& sk = *si->skeleton;
@@ -465,7 +465,15 @@ CSkeletonInstance* Skeleton_CreateInstance(int32_t sprite) {
   return s != nullptr && s->Valid() ? CSkeletonInstance_Create(sprite) : nullptr;
 }
 CSkeletonInstance* Skeleton_Clone(const CSkeletonInstance* source) { return CSkeletonInstance_Clone(source); }
-void Skeleton_Destroy(CSkeletonInstance* skeleton) { delete skeleton; }
+void Skeleton_Destroy(CSkeletonInstance* skeleton) {
+  if (skeleton == nullptr || skeleton->posing == 0) {
+    delete skeleton;
+    return;
+  }
+  // An event of the pose dropped it: the pose frees it when it ends.
+  skeleton->dropped = true;
+  if (skeleton->state != nullptr) skeleton->state->listener = nullptr;
+}
 int32_t Skeleton_FrameCount(CSkeletonInstance* skeleton) {
   return skeleton != nullptr ? static_cast<int32_t>(CSkeletonInstance_GetTrackFrame(skeleton, skeleton->sprite, 0)) : 0;
 }
@@ -479,7 +487,8 @@ bool Skeleton_BoundingBox(CSkeletonInstance* si, float frame, float x, float y, 
   if (!Bounded(si)) return false;
   si->bounds->Update(*si->skeleton, false);
   if (si->bounds->polygons.empty()) return false;
-  CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, Skeleton_CurrentInstance(), si->sprite);
+  if (!CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, Skeleton_CurrentInstance(), si->sprite))
+    return false;
   if (si->bounds->polygons.empty()) return false;
   out->left = static_cast<int32_t>(std::trunc(si->bounds->minX + 0.5f));
   out->top = static_cast<int32_t>(std::trunc(si->bounds->minY + 0.5f));

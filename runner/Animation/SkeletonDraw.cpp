@@ -233,7 +233,8 @@ void CSkeletonSprite_Draw(int32_t sprite, float frame, float x, float y, float x
   CInstance* instance = g_Current;
   CSkeletonInstance* own = instance != nullptr ? Skeleton_InstanceSkeleton(instance) : nullptr;
   if (own != nullptr && own->skeleton != nullptr) {
-    CSkeletonInstance_Pose(own, frame, x, y, xscale, yscale, angle, instance, sprite);
+    // The update event may change the instance's sprite: the new one draws from the next draw on.
+    if (!CSkeletonInstance_Pose(own, frame, x, y, xscale, yscale, angle, instance, sprite)) return;
     CSkeletonSprite_DrawSkeleton(s, own->skeleton.get(), colour, alpha);
     if (own->drawBounds) CSkeletonSprite_DrawBounds(own->bounds.get());
     return;
@@ -249,7 +250,7 @@ void CSkeletonSprite_DrawAnimated(int32_t sprite, const char* animation, const c
   Temporary t(sprite, instance);
   if (t.si == nullptr || t.si->skeleton == nullptr) return;
   ChooseAnimationAndSkin(t.si, animation, skin);
-  CSkeletonInstance_Pose(t.si, frame, x, y, xscale, yscale, angle, nullptr, sprite);
+  if (!CSkeletonInstance_Pose(t.si, frame, x, y, xscale, yscale, angle, nullptr, sprite)) return;
   CSkeletonSprite_DrawSkeleton(s, t.si->skeleton.get(), colour, alpha);
 }
 

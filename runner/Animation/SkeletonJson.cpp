@@ -310,9 +310,13 @@ struct Reader {
   bool ReadTargetTimelines(json_object* section, SkAnimation* anim, int32_t (SkData::*find)(const std::string&) const,
                            const char* noun, const char* missing, TargetKeysReader read) {
     if (section == nullptr) return true;
+    if (!json_object_is_type(section, json_type_object))
+      return Fail(std::string(noun) + "s of animation " + anim->name + " are not an object");
     json_object_object_foreach(section, name, timelines) {
       const int32_t target = (data->*find)(name);
       if (target < 0) return Fail(missing + std::string(name));
+      if (!json_object_is_type(timelines, json_type_object))
+        return Fail(std::string(noun) + " " + name + " of animation " + anim->name + " is not an object");
       json_object_object_foreach(timelines, kind, keys) {
         if (!json_object_is_type(keys, json_type_array)) continue;
         if (!(this->*read)(anim, target, kind, keys, std::string(kind) + " of " + noun + " " + name)) return false;
@@ -636,6 +640,8 @@ struct Reader {
     json_object* bones = Get(root, "bones");
     if (bones == nullptr || !json_object_is_type(bones, json_type_array)) return Fail("skeleton has no bones");
     const size_t nb = json_object_array_length(bones);
+    // Posing, cloning and drawing start from the root bone.
+    if (nb == 0) return Fail("skeleton has no bones");
     for (size_t i = 0; i < nb; ++i) {
       json_object* b = json_object_array_get_idx(bones, i);
       SkBoneData d;

@@ -276,9 +276,22 @@ float CSkeletonInstance_GetTrackFrame(const CSkeletonInstance* si, int32_t sprit
   return static_cast<float>(e->animation->duration * FrameRate(sprite));
 }
 
-void CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
+namespace {
+
+// Ends one pose of `si`; false when an event dropped it, freeing it once no pose of it is left.
+bool EndPose(CSkeletonInstance* si) {
+  --si->posing;
+  if (!si->dropped) return true;
+  if (si->posing == 0) delete si;
+  return false;
+}
+
+}  // namespace
+
+bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
                             float angle, CInstance* instance, int32_t sprite) {
-  if (si == nullptr || si->skeleton == nullptr) return;
+  if (si == nullptr) return false;
+  if (si->skeleton == nullptr) return true;
   Sk_YDown = true;
   SkSkeleton& sk = *si->skeleton;
   SkBone& root = sk.bones.front();
@@ -287,7 +300,8 @@ void CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
   const float mx = std::fabs(sx), my = std::fabs(sy);
   const bool same = !si->dirty && frame == si->lastFrame && x == sk.x && y == sk.y && mx == root.scaleX &&
                     my == root.scaleY && signX == sk.scaleX && signY == sk.scaleY && -angle == root.rotation;
-  if (same && instance == nullptr) return;
+  if (same && instance == nullptr) return true;
+  ++si->posing;
   if (!same) {
     const float n = CSkeletonInstance_GetTrackFrame(si, sprite >= 0 ? sprite : si->sprite, 0);
     if (n > 0 && si->currentAnimation != nullptr) {
@@ -300,6 +314,7 @@ void CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
       si->state->Update(step / n * si->currentAnimation->duration);
     }
     si->state->Apply(&sk);
+    if (si->dropped) return EndPose(si);
     si->lastFrame = frame;
     sk.x = x;
     sk.y = y;
@@ -310,9 +325,13 @@ void CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
     root.rotation = -angle;
     si->dirty = false;
   }
-  if (instance != nullptr) Skeleton_RunInstanceEvent(instance, 58, -1);
+  if (instance != nullptr) {
+    Skeleton_RunInstanceEvent(instance, 58, -1);
+    if (si->dropped) return EndPose(si);
+  }
   sk.UpdateWorldTransform();
   si->bounds->Update(sk, true);
+  return EndPose(si);
 }
 
 void CSkeletonInstance_PoseTime(CSkeletonInstance* si, float seconds, float x, float y, float xscale, float yscale,

@@ -107,6 +107,11 @@ bool GR_DrawTextureGeneral(int32_t index, float left, float top, float width, fl
 bool GR_DrawTexturePageItemGeneral(TexturePageItem* item, float left, float top, float width, float height, float x,
                                    float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
                                    uint32_t c3, uint32_t c4, float alpha);
+// Whether a tiling draw draws its columns x rows tiles: not above 2^20 of them, as a scale far
+// below a pixel, or a view without bounds, would otherwise fill the batch without end.
+inline bool GR_TileCountDrawable(double columns, double rows) {
+  return columns > 0 && rows > 0 && columns * rows <= double{1 << 20};
+}
 // The whole texture repeated across and/or down over the area (room pixels).
 bool GR_DrawTextureTiled(int32_t index, float originX, float originY, float x, float y, float xscale, float yscale,
                          bool across, bool down, float areaLeft, float areaTop, float areaWidth, float areaHeight,

@@ -14,10 +14,6 @@
 
 namespace {
 
-// A repeat count beyond this is not drawn: a scale far below a pixel, or a view without bounds,
-// would otherwise fill the batch without end.
-constexpr double kMaxTiles = 1 << 20;
-
 uint32_t AlphaByte(float alpha) {
   float a = alpha * 255.0f;
   a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
@@ -106,7 +102,7 @@ bool GR_DrawTextureTiled(int32_t index, float originX, float originY, float x, f
   const double sx = start(x, fw, across, areaLeft), sy = start(y, fh, down, areaTop);
   const double columns = across ? std::ceil((areaLeft + areaWidth - sx) / fw) : 1;
   const double rows = down ? std::ceil((areaTop + areaHeight - sy) / fh) : 1;
-  if (!(columns > 0) || !(rows > 0) || columns * rows > kMaxTiles) return true;
+  if (!GR_TileCountDrawable(columns, rows)) return true;
   const uint32_t packed = (colour & 0xFFFFFFu) | AlphaByte(alpha);
   const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight;
   const float z = GR_GetDrawDepth();
@@ -144,7 +140,7 @@ bool GR_DrawTexturePageItemTiled(TexturePageItem* item, float originX, float ori
   const double startY = down ? std::fmod(y - top, b) + top - b : y;
   const double columns = across ? std::trunc(((right - left) + a - 1) / a + 2) : 1;
   const double rows = down ? std::trunc(((bottom - top) + b - 1) / b + 2) : 1;
-  if (!(columns > 0) || !(rows > 0) || columns * rows > kMaxTiles) return true;
+  if (!GR_TileCountDrawable(columns, rows)) return true;
   const uint32_t* corner = GR_CornerColours(colour, alpha);
   const uint32_t colours[4] = {corner[0], corner[1], corner[2], corner[3]};
   const float u0 = item->sourceX * e->texelWidth, v0 = item->sourceY * e->texelHeight;

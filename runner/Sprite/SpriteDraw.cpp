@@ -73,6 +73,11 @@ void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale
 
 void CSprite::DrawInstance(const SpriteInstanceFields& in) {
   if (frameCount <= 0) return;
+  // A skeleton poses at the fractional image_index (the pose wraps it by the animation's length).
+  if (kind == kSpriteKind_Skeleton) {
+    Draw(in.imageIndex, in.x, in.y, in.xscale, in.yscale, in.angle, in.blend, in.alpha);
+    return;
+  }
   // Truncation, not floor: an image_index of -0.5 is frame 0.
   Draw(static_cast<double>(Truncated(in.imageIndex)), in.x, in.y, in.xscale, in.yscale, in.angle, in.blend, in.alpha);
 }
@@ -106,6 +111,11 @@ void CSprite::DrawSimpleInstance(const SpriteInstanceFields& in) {
       Culled(in.x, in.y, static_cast<float>(cullRadius)))
     return;
   if (frameCount <= 0) return;
+  if (kind == kSpriteKind_Skeleton) {
+    const ProfilerScope profiled(kPhase_SpriteDrawSimple);
+    CSkeletonSprite_Draw(index, static_cast<float>(in.imageIndex), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
+    return;
+  }
   DrawSimple(Truncated(in.imageIndex), in.x, in.y);
 }
 

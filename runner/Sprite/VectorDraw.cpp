@@ -455,10 +455,12 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
   const float bx = (x - left - ox) - std::floor((x - left - ox) / tw) * tw;
   const float by = (y - top - oy) - std::floor((y - top - oy) / th) * th;
   const float sx = ox + left + (bx > 0 ? bx - tw : bx), sy = oy + top + (by > 0 ? by - th : by);
-  const int32_t columns = tileH ? static_cast<int32_t>(std::min(4096.0f, std::ceil(areaW / tw) + 1)) : 1;
-  const int32_t rows = tileV ? static_cast<int32_t>(std::min(4096.0f, std::ceil(areaH / th) + 1)) : 1;
-  for (int32_t r = 0; r < rows; ++r)
-    for (int32_t c = 0; c < columns; ++c)
+  const double columns = tileH ? static_cast<double>(std::ceil(areaW / tw) + 1) : 1;
+  const double rows = tileV ? static_cast<double>(std::ceil(areaH / th) + 1) : 1;
+  if (!GR_TileCountDrawable(columns, rows)) return;
+  const int32_t nc = static_cast<int32_t>(columns), nr = static_cast<int32_t>(rows);
+  for (int32_t r = 0; r < nr; ++r)
+    for (int32_t c = 0; c < nc; ++c)
       DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin),
                       (tileH ? sx : x) + static_cast<float>(c) * tw, (tileV ? sy : y) + static_cast<float>(r) * th,
                       xscale, yscale, 0, colour, alpha);

@@ -95,6 +95,13 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
   const std::string farOrder = withWalk(R"("drawOrder": [{"time": 0, "offsets": [{"slot": "arm", "offset": 2}]}])");
   const std::string longDeform =
       withWalk(R"("deform": {"default": {"hit": {"hit": [{"time": 0, "offset": 6, "vertices": [1, 1, 1]}]}}})");
+  // Timeline sections that are not objects of objects.
+  auto withBad = [](const std::string& bad) {
+    std::string json = skelfix::kJson;
+    const std::string walk = R"("walk": {)";
+    json.replace(json.find(walk), walk.size(), R"("bad": )" + bad + ", " + walk);
+    return json;
+  };
   const Case cases[] = {
       {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
       {shortCurve, skelfix::kAtlas, 2, "color of slot body key 0 has a curve of 1 numbers, fewer than 4"},
@@ -104,6 +111,14 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
       {noRegion, skelfix::kAtlas, 2, "Region not found in atlas: gone (region attachment: body)"},
       {R"({"bones": [{"name": "a", "parent": "nobody"}]})", skelfix::kAtlas, 2, "Parent bone not found: nobody"},
       {skelfix::kJson, skelfix::kAtlas, 3, "skeleton version 3 is not supported"},
+      {withBad(R"({"slots": 5})"), skelfix::kAtlas, 2, "slots of animation bad are not an object"},
+      {withBad(R"({"bones": {"arm": 7}})"), skelfix::kAtlas, 2, "bone arm of animation bad is not an object"},
+      {withBad(R"({"bones": [{"arm": {}}]})"), skelfix::kAtlas, 2, "bones of animation bad are not an object"},
+      {withBad(R"({"slots": {"arm": null}})"), skelfix::kAtlas, 2, "slot arm of animation bad is not an object"},
+      {withBad(R"({"slots": {"gone": 1}})"), skelfix::kAtlas, 2, "Slot not found: gone"},
+      // Posing and drawing start from the root bone.
+      {R"({"bones": []})", skelfix::kAtlas, 2, "skeleton has no bones"},
+      {R"({"bones": {}})", skelfix::kAtlas, 2, "skeleton has no bones"},
   };
   const std::string bangs(77, '!');
   for (const Case& c : cases) {
@@ -122,6 +137,18 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
     FlushVertexBatch();
     EXPECT_TRUE(Rec().draws.empty()) << "an invalid skeleton draws nothing";
   }
+}
+
+TEST_F(SkeletonTest, EmptyTimelineSectionsLoad) {
+  std::string json = skelfix::kJson;
+  const std::string walk = R"("walk": {)";
+  json.replace(json.find(walk), walk.size(), R"("still": {"bones": {}, "slots": {"arm": {}}}, )" + walk);
+  ASSERT_TRUE(LoadOne(json));
+  EXPECT_EQ(consoles_.Main(), "");
+  const CSkeletonSprite* sk = Skeleton_SpriteData(0);
+  ASSERT_TRUE(sk != nullptr && sk->Valid());
+  ASSERT_NE(sk->data->FindAnimation("still"), nullptr);
+  EXPECT_TRUE(sk->data->FindAnimation("still")->timelines.empty());
 }
 
 TEST_F(SkeletonTest, TruncatedBodiesNeverReadPastTheChunk) {

@@ -1,12 +1,16 @@
 // Skeleton animation events reaching an instance: posing while the instance is the one being drawn
 // runs its animation update (Other 58) and, as a keyframe passes, its animation event (Other 59)
-// with event_data holding the event's map, which is gone afterwards.
+// with event_data holding the event's map, which is gone afterwards. An event that changes the
+// sprite ends the pose of the skeleton it drops; instance draws pose at the fractional image_index.
 #include <string>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
+#include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Code/RValue.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Run/AsyncEventMaps.h"
+#include "runner/Sprite/CSprite.h"
 #include "runner/Support/CDS_Map.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Room/RoomWorld.h"
@@ -32,6 +36,23 @@ class SkeletonWorldTest : public RoomWorldTest {
     if (e == nullptr) return "?";
     if ((e->value.kind & VALUE_KIND_MASK) == VALUE_STRING) return RValue_GetText(&e->value);
     return std::to_string(e->value.val);
+  }
+  // Draws the instance's sprite by its fields, with the instance as the one being drawn.
+  static void DrawAt(CInstance* i, double imageIndex, bool simple = false) {
+    SpriteInstanceFields f;
+    f.imageIndex = imageIndex;
+    CInstance* previous = Skeleton_SwapCurrentInstance(i);
+    if (simple) {
+      Sprite_Data(i->sprite_index)->DrawSimpleInstance(f);
+    } else {
+      Sprite_Data(i->sprite_index)->DrawInstance(f);
+    }
+    Skeleton_SwapCurrentInstance(previous);
+  }
+  int Count(int subtype) const {
+    int n = 0;
+    for (const EventRecord& r : log) n += r.type == EVENT_OTHER && r.number == subtype ? 1 : 0;
+    return n;
   }
   sprfix::SpriteFile file_;
 };
@@ -68,6 +89,120 @@ TEST_F(SkeletonWorldTest, UpdateAndKeyframeEventsRunOnTheInstanceBeingDrawn) {
   CSkeletonInstance_Pose(si, 5, 0, 0, 1, 1, 0, nullptr, 0);
   CSkeletonInstance_Pose(si, 16, 0, 0, 1, 1, 0, nullptr, 0);
   EXPECT_TRUE(seen.empty());
+}
+
+// The update event (Other 58) and the animation event (Other 59) run while the instance's
+// skeleton is being posed; one that changes sprite_index drops that skeleton. The pose stops there
+// (nothing more runs or is drawn for it) and the new sprite draws from the next draw on.
+TEST_F(SkeletonWorldTest, ASpriteChangeInAnEventOfThePoseStopsItAndTheNewSpriteDrawsNext) {
+  std::string twoSteps = skelfix::kJson;
+  const std::string step = R"({"time": 0.5, "name": "step"})";
+  twoSteps.replace(twoSteps.find(step), step.size(), step + R"(, {"time": 0.55, "name": "step"})");
+  struct Case {
+    const char* what;
+    int subtype;                   // the event that changes the sprite
+    int32_t from;                  // the instance's skeleton sprite
+    std::vector<int32_t> sprites;  // what the event sets sprite_index to, in turn
+    bool simple;
+  };
+  const Case cases[] = {
+      {"update event, to another skeleton sprite", 58, 0, {1}, false},
+      {"update event, simple draw", 58, 0, {1}, true},
+      {"animation event, to another skeleton sprite", 59, 0, {1}, false},
+      {"animation event with a second one due in the same pose", 59, 2, {3}, false},
+      {"update event, away and back to the same sprite", 58, 0, {1, 0}, false},
+  };
+  const Case* now = nullptr;
+  bool armed = false;
+  auto change = [&](CInstance* self, CInstance*) {
+    if (!armed) return;
+    armed = false;
+    for (int32_t sprite : now->sprites) self->SetSpriteIndex(sprite);
+  };
+  actions[0] = [&](CInstance* self, CInstance* other) {
+    if (now->subtype == 58) change(self, other);
+  };
+  actions[1] = [&](CInstance* self, CInstance* other) {
+    if (now->subtype == 59) change(self, other);
+  };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 58, 0), Ev(EVENT_OTHER, 59, 1)})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
+                                    skelfix::Sprite("spr_skel2", skelfix::kJson, skelfix::kAtlas),
+                                    skelfix::Sprite("spr_steps", twoSteps, skelfix::kAtlas),
+                                    skelfix::Sprite("spr_steps2", twoSteps, skelfix::kAtlas)}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    now = &c;
+    log.clear();
+    CInstance* i = Make(0);
+    i->sprite_index = c.from;
+    ASSERT_NE(i->GetSkeletonInstance(), nullptr);
+    DrawAt(i, 10, c.simple);  // before the step event at frame 15
+    ASSERT_EQ(Count(58), 1);
+    ASSERT_EQ(Count(59), 0);
+
+    armed = true;
+    DrawAt(i, 20, c.simple);
+    EXPECT_EQ(i->sprite_index, c.sprites.back());
+    EXPECT_EQ(Count(58), c.subtype == 58 ? 2 : 1) << "no update event for a dropped skeleton";
+    EXPECT_EQ(Count(59), 1) << "the step at frame 15, and no further event from a dropped skeleton";
+    CSkeletonInstance* si = i->GetSkeletonInstance();
+    ASSERT_NE(si, nullptr);
+    EXPECT_EQ(si->sprite, c.sprites.back());
+    EXPECT_EQ(si->lastFrame, 0) << "the new skeleton is not posed by the draw that dropped the old one";
+
+    DrawAt(i, 3, c.simple);
+    EXPECT_EQ(i->GetSkeletonInstance(), si);
+    EXPECT_EQ(si->lastFrame, 3) << "the next draw poses the new skeleton";
+  }
+}
+
+// A sprite change in the update event while the instance's box is taken from its skeleton: no box.
+TEST_F(SkeletonWorldTest, ASpriteChangeInTheUpdateEventOfTheBoxPoseGivesNoBox) {
+  bool armed = true;
+  actions[0] = [&](CInstance* self, CInstance*) {
+    if (armed) self->SetSpriteIndex(1);
+    armed = false;
+  };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 58, 0)})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
+                                    skelfix::Sprite("spr_skel2", skelfix::kJson, skelfix::kAtlas)}));
+  CInstance* i = Make(0);
+  i->sprite_index = 0;
+  ASSERT_NE(i->GetSkeletonInstance(), nullptr);
+  i->image_index = 4;
+  EXPECT_FALSE(Instance_BoxFromSkeleton(i));
+  EXPECT_EQ(i->sprite_index, 1);
+  EXPECT_TRUE(Instance_BoxFromSkeleton(i)) << "the new skeleton gives its box";
+}
+
+// The skeleton frame time is the fractional image_index (the pose wraps it by the animation's
+// length, 30 frames for the walk); a bitmap frame would be its truncation.
+TEST_F(SkeletonWorldTest, InstanceDrawsPoseAtTheFractionalImageIndex) {
+  LoadAndBuild({Obj("obj_skel", -1, {})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
+  struct Case {
+    double imageIndex;
+    bool simple;
+    float rotation;  // of the arm: 3 degrees a frame
+  };
+  const Case cases[] = {
+      {6.5, false, 19.5f},
+      {6.5, true, 19.5f},
+      {0.25, false, 0.75f},
+      {-0.5, false, 88.5f},  // 29.5 of 30, not frame 0
+      {29.75, true, 89.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.imageIndex << (c.simple ? " simple" : ""));
+    CInstance* i = Make(0);
+    i->sprite_index = 0;
+    CSkeletonInstance* si = i->GetSkeletonInstance();
+    ASSERT_NE(si, nullptr);
+    DrawAt(i, c.imageIndex, c.simple);
+    EXPECT_FLOAT_EQ(si->lastFrame, static_cast<float>(c.imageIndex));
+    EXPECT_NEAR(si->skeleton->bones[1].rotation, c.rotation, 1e-3f);
+  }
 }
 
 }  // namespace

@@ -224,6 +224,34 @@ TEST_F(VectorShapeTest, StretchedAndTiledDrawsUseTheVectorRenderer) {
   EXPECT_EQ(vertices, 4u * 6);
 }
 
+// The 20-pixel square tiled over an area: ceil(area / tile) + 1 columns (rows); a count above 2^20
+// tiles, as at a scale far below a pixel, draws nothing, as the bitmap tiling does.
+TEST_F(VectorShapeTest, TilingAboveTheTileBoundDrawsNothing) {
+  struct Case {
+    float scale;
+    bool across, down;
+    float areaW, areaH;
+    size_t tiles;
+  };
+  const Case cases[] = {
+      {1e-6f, true, false, 1366, 768, 0},  // about 68 million columns
+      {1e-6f, true, true, 1366, 768, 0},
+      {1, true, true, 20 * 1023, 20 * 1024, 0},  // 1024 x 1025, just above 2^20
+      {1, true, false, 20 * 5000, 768, 5001},    // one row, past 4096 columns
+      {1, false, true, 768, 20 * 4999, 5000},
+      {1, true, true, 20 * 3, 20 * 2, 4 * 3},
+      {1, true, true, -100, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.areaW << " x " << c.areaH);
+    Fresh();
+    sprite_.DrawTiled(0, 0, 0, c.scale, c.scale, c.across, c.down, 0, 0, c.areaW, c.areaH, 0xFFFFFF, 1);
+    size_t vertices = 0;
+    for (const DrawRecord& r : Draws()) vertices += r.vertexCount;
+    EXPECT_EQ(vertices, c.tiles * 6);
+  }
+}
+
 TEST_F(VectorShapeTest, VectorSpritesAreCulledByTheirRadius) {
   GR_SetCullBounds(0, 0, 100, 100);
   ASSERT_EQ(sprite_.cullRadius, 28);  // the corner (20, 20) from the origin (0, 0)
