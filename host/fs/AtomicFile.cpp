@@ -35,12 +35,28 @@ void SyncFolderOf(const std::string& path) {
   close(fd);
 }
 
+// The temporary is named after the file so it can be told apart, but from a bounded part of the
+// leaf: the suffix must not push a name the folder takes over the length limit of a name.
+std::string TemporaryTemplate(const char* path) {
+  constexpr size_t kLeafKept = 64;
+  std::string temporary(path);
+  const size_t cut = temporary.rfind('/');
+  const size_t leaf = cut == std::string::npos ? 0 : cut + 1;
+  if (temporary.size() - leaf > kLeafKept) {
+    size_t end = leaf + kLeafKept;
+    // Never end inside a multi-byte UTF-8 character.
+    while (end > leaf && (static_cast<unsigned char>(temporary[end]) & 0xC0) == 0x80) --end;
+    temporary.resize(end);
+  }
+  temporary += ".tmpXXXXXX";
+  return temporary;
+}
+
 }  // namespace
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode) {
   if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) return false;
-  std::string temporary(path);
-  temporary += ".tmpXXXXXX";
+  std::string temporary = TemporaryTemplate(path);
   // mkstemp makes the file owner-only: nobody else can read the bytes before the mode is set.
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;

@@ -9,12 +9,68 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/FileHelpers.h"
 
 namespace {
 
 constexpr const char* kSource = "Files\\IO\\LoadSaveFOpen";
 
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(uint8_t c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool IsLetterOrDigit(uint8_t c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// Whether the letters of word (lower case) follow at p, ignoring case.
+bool HasWord(const uint8_t* p, size_t size, const char* word) {
+  const size_t n = std::strlen(word);
+  if (size < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if ((p[i] | 0x20) != static_cast<uint8_t>(word[i])) return false;
+  }
+  return true;
+}
+
+// The length of the longest prefix of the bytes that strtod reads as a number in the "C" locale:
+// sign, then a decimal or hexadecimal number with its exponent, an infinity or a NaN with its
+// optional (n-char-sequence). 0 when there is none.
+size_t NumberLength(const uint8_t* p, size_t size) {
+  size_t i = 0;
+  if (i < size && (p[i] == '+' || p[i] == '-')) ++i;
+  if (HasWord(p + i, size - i, "inf")) {
+    i += 3;
+    return HasWord(p + i, size - i, "inity") ? i + 5 : i;
+  }
+  if (HasWord(p + i, size - i, "nan")) {
+    i += 3;
+    if (i < size && p[i] == '(') {
+      size_t k = i + 1;
+      while (k < size && (IsLetterOrDigit(p[k]) || p[k] == '_')) ++k;
+      if (k < size && p[k] == ')') return k + 1;
+    }
+    return i;
+  }
+  const bool hex = i + 1 < size && p[i] == '0' && (p[i + 1] | 0x20) == 'x';
+  bool (*const digit)(uint8_t) = hex ? IsHexDigit : IsDigit;
+  size_t k = hex ? i + 2 : i;
+  bool digits = false;
+  for (; k < size && digit(p[k]); ++k) digits = true;
+  if (k < size && p[k] == '.') {
+    for (++k; k < size && digit(p[k]); ++k) digits = true;
+  }
+  // "0x" with no digit after it is the number 0 followed by letters.
+  if (!digits) return hex ? i + 1 : 0;
+  size_t end = k;
+  if (k < size && (p[k] | 0x20) == (hex ? 'p' : 'e')) {
+    ++k;
+    if (k < size && (p[k] == '+' || p[k] == '-')) ++k;
+    if (k < size && IsDigit(p[k])) {
+      while (k < size && IsDigit(p[k])) ++k;
+      end = k;
+    }
+  }
+  return end;
+}
 
 BufferedFile* NewRecord(int32_t size) {
   auto* file = new BufferedFile;
@@ -41,8 +97,16 @@ BufferedFile* LoadSave_FOpen(const char* path, const char* mode) {
   BufferedFile* file = nullptr;
   if (read) {
     int64_t size = 0;
-    uint8_t* bytes = File_ReadBundleFile(path, &size);
-    if (bytes == nullptr) bytes = File_ReadSaveFile(path, &size);
+    const std::string bundlePath = File_BundlePath(path);
+    std::string savePath;
+    uint8_t* bytes = File_ReadWholeFile(bundlePath.c_str(), &size);
+    if (bytes == nullptr) {
+      savePath = File_SavePath(path);
+      bytes = File_ReadWholeFile(savePath.c_str(), &size);
+    }
+    // A file that is there but cannot be read whole (no permission, too large) does not open: a
+    // writable open would start empty and its close would replace the file with the new bytes only.
+    if (bytes == nullptr && (File_Exists(bundlePath.c_str()) || File_Exists(savePath.c_str()))) return nullptr;
     if (bytes != nullptr) {
       file = NewRecord(static_cast<int32_t>(size));
       if (size > 0) std::memcpy(file->data->m_pData, bytes, static_cast<size_t>(size));
@@ -118,12 +182,14 @@ int32_t LoadSave_FReadReal(BufferedFile* file, double* out) {
   IBuffer* b = file->data;
   if (b->m_Position < 0) b->m_Position = 0;
   while (b->m_Position < b->m_Size && IsSpace(b->m_pData[b->m_Position])) ++b->m_Position;
-  // The number's text runs to the next blank (or a zero byte), however long: a cut would read one
-  // long number as two.
+  // Only the characters strtod can take go into the copy: a number inside one long word (numbers
+  // joined by signs, say) must not copy the whole rest of the word on every read. The copy is
+  // never cut short, so one long number is still read as one.
   const int32_t start = b->m_Position;
-  int32_t end = start;
-  while (end < b->m_Size && !IsSpace(b->m_pData[end]) && b->m_pData[end] != 0) ++end;
-  const std::string word(reinterpret_cast<const char*>(b->m_pData) + start, static_cast<size_t>(end - start));
+  const size_t length =
+      start < b->m_Size ? NumberLength(b->m_pData + start, static_cast<size_t>(b->m_Size - start)) : 0;
+  if (length == 0) return 0;
+  const std::string word(reinterpret_cast<const char*>(b->m_pData) + start, length);
   char* stop = nullptr;
   const double value = std::strtod(word.c_str(), &stop);
   const auto consumed = static_cast<int32_t>(stop - word.c_str());

@@ -15,7 +15,8 @@ struct BufferedFile {
 
 // Mode letters: "t" text, "r" read, "w" write, "a" read + write + append, "+" writable. A file
 // that exists in neither the bundle nor the save area opens only in a writable mode, as an empty
-// file; otherwise null. In text mode a UTF-8 byte order mark is skipped.
+// file; otherwise null. A file that is there but cannot be read whole (no permission, 2 GiB or
+// more) opens in no mode: null. In text mode a UTF-8 byte order mark is skipped.
 BufferedFile* LoadSave_FOpen(const char* path, const char* mode);
 // Saves a writable file, then frees the record.
 void LoadSave_FClose(BufferedFile* file);

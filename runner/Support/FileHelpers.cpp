@@ -1,6 +1,7 @@
 #include "runner/Support/FileHelpers.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/fs/Directories.h"
 
@@ -26,11 +27,32 @@ std::string Path_StripTrailingBackslash(const char* path) {
 
 bool File_CreateDirectoryTree(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
-  const std::string trimmed = Path_StripTrailingBackslash(path);
-  if (trimmed.size() <= 2 || File_DirectoryExists(trimmed.c_str())) return true;
-  const std::string parent = File_GetDirectory(trimmed.c_str());
-  if (parent != trimmed && !File_CreateDirectoryTree(parent.c_str())) return false;
-  return File_CreateDirectory(trimmed.c_str());
+  // Every level is a prefix of the path, ended in place by a zero byte, and the levels are walked
+  // in a loop: a script may pass a path of any depth.
+  std::string text(path);
+  auto atLevel = [&text](size_t length, bool (*action)(const char*)) {
+    const char kept = text[length];
+    text[length] = '\0';
+    const bool done = action(text.c_str());
+    text[length] = kept;
+    return done;
+  };
+  std::vector<size_t> missing;  // the lengths of the levels to make, deepest first
+  size_t length = text.size();
+  for (;;) {
+    if (length >= 2 && IsSeparator(text[length - 1])) --length;
+    // Two characters or fewer is a drive such as "C:".
+    if (length <= 2 || atLevel(length, File_DirectoryExists)) break;
+    missing.push_back(length);
+    const size_t sep = text.find_last_of("/\\", length - 1);
+    // No parent, or the empty text as parent: nothing to make the level in.
+    if (sep == std::string::npos || sep == 0) return false;
+    length = sep;
+  }
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (!atLevel(*level, File_CreateDirectory)) return false;
+  }
+  return true;
 }
 
 bool File_DeleteDirectory(const char* path) {

@@ -54,4 +54,49 @@ TEST(HostAtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_FALSE(host::fs::FileMode(dir.File("none").c_str(), nullptr));
 }
 
+// Any name the folder takes is written, however close to the length limit of a name; a name over
+// it fails without leaving a temporary.
+TEST(HostAtomicFileTest, NamesUpToTheLengthLimitAreWritten) {
+  const std::string accent = "\xC3\xA9";  // two bytes
+  struct Case {
+    const char* name;
+    std::string leaf;
+    bool written;
+  };
+  const Case cases[] = {
+      {"255 bytes", std::string(255, 'n'), true},
+      {"246 bytes", std::string(246, 'n'), true},
+      {"a short name", "short.txt", true},
+      {"64 bytes", std::string(64, 's'), true},
+      {"a two-byte character across the cut", std::string(63, 'u') + accent + std::string(190, 'u'), true},
+      {"three-byte characters only", [] {
+         std::string text;
+         for (int i = 0; i < 85; ++i) text += "\xE6\x97\xA5";
+         return text;
+       }(), true},
+      {"256 bytes", std::string(256, 'n'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ScratchDir dir("atomic_long");
+    const std::string path = dir.File(c.leaf);
+    EXPECT_EQ(host::fs::WriteFileReplacing(path.c_str(), "saved", 5), c.written);
+    if (c.written) {
+      EXPECT_EQ(Read(path), "saved");
+      // A second write replaces the first one.
+      EXPECT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "again", 5));
+      EXPECT_EQ(Read(path), "again");
+    }
+    EXPECT_EQ(Entries(dir.path()), c.written ? 1u : 0u);
+  }
+  // A bare name is written in the current folder.
+  testkit::ScratchDir dir("atomic_bare");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_TRUE(host::fs::WriteFileReplacing(std::string(255, 'b').c_str(), "x", 1));
+  fs::current_path(cwd);
+  EXPECT_EQ(Read(dir.path() / std::string(255, 'b')), "x");
+  EXPECT_EQ(Entries(dir.path()), 1u);
+}
+
 }  // namespace

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "runner/Buffer/IBuffer.h"
@@ -211,6 +217,169 @@ TEST_F(BufferedFileTest, ReadRealTakesALongNumberWhole) {
     EXPECT_EQ(ReadAll(f), c.rest);
     LoadSave_FClose(f);
   }
+}
+
+// A file that is there but cannot be read whole must not open: a writable open would start empty
+// and its close would replace the file with the new bytes only.
+TEST_F(BufferedFileTest, AFileTooLargeToReadOpensInNoMode) {
+  constexpr uintmax_t kLarge = uintmax_t{1} << 31;  // one byte over the largest file read
+  Put(Save("big.bin"), "");
+  fs::resize_file(Save("big.bin"), kLarge);  // sparse: no disk space
+  for (const char* mode : {"rw", "a", "a+", "r+", "rt", "rb"}) {
+    SCOPED_TRACE(mode);
+    BufferedFile* f = LoadSave_FOpen(Save("big.bin").c_str(), mode);
+    EXPECT_EQ(f, nullptr);
+    if (f != nullptr) {
+      LoadSave_FWrite("x", 1, 1, f);
+      LoadSave_FClose(f);
+    }
+    EXPECT_EQ(fs::file_size(Save("big.bin")), kLarge);
+  }
+  // Also through the bundle: no save copy of it is made.
+  Put(Game("shipped.bin"), "");
+  fs::resize_file(Game("shipped.bin"), kLarge);
+  EXPECT_EQ(LoadSave_FOpen(Game("shipped.bin").c_str(), "a"), nullptr);
+  EXPECT_FALSE(fs::exists(Save("shipped.bin")));
+  // A missing file still opens empty; a folder is no file and opens as before, and stays.
+  fs::create_directories(Save("folder"));
+  for (const char* name : {"missing.bin", "folder"}) {
+    for (const char* mode : {"rw", "a", "a+"}) {
+      SCOPED_TRACE(std::string(name) + " " + mode);
+      BufferedFile* f = LoadSave_FOpen(Save(name).c_str(), mode);
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->data->m_UsedSize, 0);
+      f->writable = false;  // nothing to save
+      LoadSave_FClose(f);
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(Save("folder")));
+  // Writing a new file does not read the old one.
+  BufferedFile* f = LoadSave_FOpen(Save("big.bin").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  LoadSave_FClose(f);
+  EXPECT_EQ(fs::file_size(Save("big.bin")), 0u);
+}
+
+TEST_F(BufferedFileTest, AFileWithoutReadPermissionOpensInNoMode) {
+  Put(Save("locked.txt"), "old contents");
+  fs::permissions(Save("locked.txt"), fs::perms::none);
+  if (std::FILE* probe = std::fopen(Save("locked.txt").c_str(), "rb")) {
+    std::fclose(probe);
+    fs::permissions(Save("locked.txt"), fs::perms::owner_all);
+    GTEST_SKIP() << "this user reads files without read permission";
+  }
+  for (const char* mode : {"rw", "a", "a+", "r"}) {
+    SCOPED_TRACE(mode);
+    BufferedFile* f = LoadSave_FOpen(Save("locked.txt").c_str(), mode);
+    EXPECT_EQ(f, nullptr);
+    if (f != nullptr) {
+      LoadSave_FWrite("x", 1, 1, f);
+      LoadSave_FClose(f);
+    }
+  }
+  fs::permissions(Save("locked.txt"), fs::perms::owner_all);
+  EXPECT_EQ(Slurp(Save("locked.txt")), "old contents");
+}
+
+// The longest prefix strtod reads, taken from text that goes on as one word.
+TEST_F(BufferedFileTest, ReadRealTakesOnlyTheNumberOutOfALongWord) {
+  const double inf = HUGE_VAL;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string text;
+    int32_t consumed;
+    double value;
+  };
+  const Case cases[] = {
+      {"1-1-1-1", 1, 1},
+      {"-1-1", 2, -1},
+      {"1e-1-1", 4, 0.1},
+      {"2.5e+2e3", 6, 250},
+      {"1e", 1, 1},
+      {"1e+", 1, 1},
+      {"1e+x", 1, 1},
+      {"5.e2x", 4, 500},
+      {"5.", 2, 5},
+      {".5.5", 2, 0.5},
+      {"1e99999", 7, inf},
+      {"-1e-99999", 9, -0.0},
+      {".", 0, 0},
+      {"+.e1", 0, 0},
+      {"--1", 0, 0},
+      {"e5", 0, 0},
+      {"0x", 1, 0},
+      {"0x.", 1, 0},
+      {"0xg", 1, 0},
+      {"0xp1", 1, 0},
+      {"0x1p3", 5, 8},
+      {"0x.8", 4, 0.5},
+      {"-0X1P-1x", 7, -0.5},
+      {"0x1fe", 5, 510},
+      {"0x1p", 3, 1},
+      {"inf", 3, inf},
+      {"-Infinity", 9, -inf},
+      {"infinit", 3, inf},
+      {"INFINITY1", 8, inf},
+      {"in", 0, 0},
+      {"nan", 3, nan},
+      {"-NaN(12_ab)x", 11, nan},
+      {"nan()", 5, nan},
+      {"nan(12", 3, nan},
+      {"nan(a-b)", 3, nan},
+      {std::string("12\0" "3", 4), 2, 12},
+      {"7", 1, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Put(Save("word"), c.text + " 9");
+    BufferedFile* f = LoadSave_FOpen(Save("word").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    double v = -1;
+    EXPECT_EQ(LoadSave_FReadReal(f, &v), c.consumed);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(v)) << v;
+    } else {
+      EXPECT_EQ(v, c.value);
+      EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+    }
+    EXPECT_EQ(LoadSave_FTell(f), c.consumed);
+    LoadSave_FClose(f);
+  }
+}
+
+// Words of number characters in every order: the value (to the bit) and the characters consumed
+// are those strtod gives for the whole word.
+TEST_F(BufferedFileTest, ReadRealAgreesWithStrtodOnTheWholeWord) {
+  const std::string alphabet = "0123456789012345.+-eEpPxXaAfFiInNtTyY()_z";
+  std::mt19937 random(2024);
+  BufferedFile* f = LoadSave_FOpen(Save("words").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  f->writable = false;  // stays in memory
+  int32_t end = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string word;
+    const size_t length = 1 + random() % 12;
+    for (size_t i = 0; i < length; ++i) word += alphabet[random() % alphabet.size()];
+    if (round % 3 == 0) word.insert(0, round % 2 == 0 ? "nan(" : "0x");
+    if (round % 5 == 0) word.insert(0, round % 2 == 0 ? "-" : "+");
+    char* stop = nullptr;
+    const double expected = std::strtod(word.c_str(), &stop);
+    const auto consumed = static_cast<int32_t>(stop - word.c_str());
+    const int32_t start = end;
+    end += LoadSave_FPuts(f, (word + " ").c_str());
+    LoadSave_FSeek(f, start, 0);
+    double v = -1;
+    ASSERT_EQ(LoadSave_FReadReal(f, &v), consumed) << word;
+    if (consumed > 0) {
+      uint64_t got = 0, want = 0;
+      std::memcpy(&got, &v, sizeof got);
+      std::memcpy(&want, &expected, sizeof want);
+      ASSERT_EQ(got, want) << word;
+    }
+    ASSERT_EQ(LoadSave_FTell(f), start + consumed) << word;
+    LoadSave_FSeek(f, end, 0);
+  }
+  LoadSave_FClose(f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Binary files and the legacy single file through the registry: modes, sizes and positions,
 // the exact error texts, rewrite, the files saved at the game's end, and the legacy file's line
 // rules, all through the sandbox.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,28 @@ TEST_F(LegacyFile, GoesThroughTheSandbox) {
   Call("file_open_read", {outside.c_str()});
   Call("file_read_string", {});
   EXPECT_EQ(Reports("File not opened for reading."), 1);
+}
+
+// A read-write open of a file that cannot be read whole fails like an open that cannot be done:
+// its close would have replaced the file with the new bytes only.
+TEST_F(BinaryFiles, ReadWriteOfAFileTooLargeToReadFailsAndLeavesIt) {
+  constexpr uintmax_t kLarge = uintmax_t{1} << 31;
+  Put(Save("big.bin"), "");
+  std::filesystem::resize_file(Save("big.bin"), kLarge);  // sparse
+  for (int mode : {2, 0}) {
+    SCOPED_TRACE(mode);
+    console.Clear();
+    EXPECT_EQ(Open("big.bin", mode), -1);
+    EXPECT_EQ(console.Debug(), "Error opening binary file big.bin\n");
+    EXPECT_EQ(std::filesystem::file_size(Save("big.bin")), kLarge);
+  }
+  // A missing file still opens for reading and writing, empty.
+  const int h = Open("fresh.bin", 2);
+  ASSERT_GE(h, 1);
+  EXPECT_EQ(Call("file_bin_size", {h}).num(), 0);
+  Call("file_bin_write_byte", {h, 'x'});
+  Call("file_bin_close", {h});
+  EXPECT_EQ(Slurp(Save("fresh.bin")), "x");
 }
 
 }  // namespace

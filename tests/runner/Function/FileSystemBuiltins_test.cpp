@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileBuiltinFixture.h"
+#include "testkit/ChildProcess.h"
 
 namespace {
 
@@ -175,6 +176,19 @@ TEST_F(FileSystem, FileNameFolderOfNothingIsFatal) {
     EXPECT_TRUE(Reported("FATAL")) << console.Main();
     g_ErrorState.endingByError = false;
   }
+}
+
+// A script's folder name may be of any depth: it is made level by level with little memory, as far
+// as the system takes it.
+TEST_F(FileSystem, DirectoryCreateOfAVeryDeepPathNeedsLittleMemory) {
+  std::string deep;
+  for (int i = 0; i < 40000; ++i) deep += "a/";
+  const testkit::ChildResult run =
+      testkit::RunInChild([&] { return static_cast<int>(Call("directory_create", {deep.c_str()}).num()); });
+  EXPECT_FALSE(run.overMemory);
+  EXPECT_EQ(run.signal, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;  // far longer than any path the system takes
+  EXPECT_TRUE(fs::is_directory(Save("a/a/a")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // line rules of read_string and readln, CR LF on writing, byte order marks, append from the
 // bundle, files opened from strings, and every name resolved through the sandbox.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,6 +191,55 @@ TEST_F(TextFiles, NamesOutsideBothAreasAreRefused) {
   EXPECT_NE(console.Debug().find("Error! not allowing file operation with filename '" + outside + "'."), std::string::npos);
   // A name that climbs out of the game's folder is refused the same way.
   EXPECT_EQ(Call("file_text_open_read", {"../elsewhere/secret.txt"}).num(), -1);
+}
+
+// A name the file system takes is written however long, as a new file and appended to.
+TEST_F(TextFiles, ANameOfTheLongestLengthIsWrittenAndAppendedTo) {
+  const std::string name(255, 'n');
+  const int w = static_cast<int>(Call("file_text_open_write", {name.c_str()}).num());
+  ASSERT_GE(w, 1);
+  Call("file_text_write_string", {w, "one"});
+  Call("file_text_close", {w});
+  EXPECT_EQ(Slurp(Save(name)), "one");
+  const int a = static_cast<int>(Call("file_text_open_append", {name.c_str()}).num());
+  ASSERT_GE(a, 1);
+  Call("file_text_write_string", {a, "two"});
+  Call("file_text_close", {a});
+  EXPECT_EQ(Slurp(Save(name)), "onetwo");
+  EXPECT_EQ(console.Main(), "");
+  EXPECT_EQ(console.Debug(), "");
+}
+
+// Appending to a file that cannot be read whole would replace it with the appended text only.
+TEST_F(TextFiles, AppendingToAFileTooLargeToReadFailsAndLeavesIt) {
+  constexpr uintmax_t kLarge = uintmax_t{1} << 31;
+  Put(Save("big.txt"), "");
+  std::filesystem::resize_file(Save("big.txt"), kLarge);  // sparse
+  EXPECT_EQ(Call("file_text_open_append", {"big.txt"}).num(), -1);
+  EXPECT_EQ(std::filesystem::file_size(Save("big.txt")), kLarge);
+  // Writing replaces it as before.
+  Call("file_text_close", {Call("file_text_open_write", {"big.txt"}).num()});
+  EXPECT_EQ(std::filesystem::file_size(Save("big.txt")), 0u);
+}
+
+TEST_F(TextFiles, ReadRealReadsNumbersJoinedBySignsOneByOne) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += i % 2 == 0 ? "1-" : "2+";
+  text += "3e1-4";
+  Put(Save("joined.txt"), text);
+  const int h = static_cast<int>(Call("file_text_open_read", {"joined.txt"}).num());
+  std::vector<double> values;
+  while (Call("file_text_eof", {h}).num() == 0 && values.size() < 30000) {
+    values.push_back(Call("file_text_read_real", {h}).num());
+  }
+  Call("file_text_close", {h});
+  ASSERT_EQ(values.size(), 20002u);
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[1], -2);
+  EXPECT_EQ(values[2], 1);
+  EXPECT_EQ(values[19999], -2);
+  EXPECT_EQ(values[20000], 30);
+  EXPECT_EQ(values[20001], -4);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
@@ -63,6 +66,53 @@ TEST(FileHelpers, CreateDirectoryTreeMakesEveryLevel) {
   EXPECT_FALSE(File_CreateDirectoryTree(dir.File("plain/sub").c_str()));
   // A relative path whose first level is missing has the empty text as parent.
   EXPECT_FALSE(File_CreateDirectoryTree("kw-no-such-level/sub"));
+}
+
+// A script may name a path of any depth: the levels are made one after the other with little
+// memory, up to the first level the system refuses.
+TEST(FileHelpers, CreateDirectoryTreeOfAnyDepthNeedsLittleMemory) {
+  testkit::ScratchDir dir("deep_tree");
+  std::string deep = dir.path().string();
+  for (int i = 0; i < 40000; ++i) deep += "/a";
+  deep += "/";
+  const testkit::ChildResult run = testkit::RunInChild([&] { return File_CreateDirectoryTree(deep.c_str()) ? 1 : 0; });
+  EXPECT_FALSE(run.overMemory);
+  EXPECT_EQ(run.signal, 0) << run.output;
+  // Far longer than any path the system takes.
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_directory(dir.path() / "a" / "a" / "a"));
+}
+
+TEST(FileHelpers, CreateDirectoryTreeResultsLevelByLevel) {
+  testkit::ScratchDir dir("tree_levels");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  std::ofstream("plain") << "x";
+  struct Case {
+    std::string path;
+    bool made;
+    std::vector<std::string> folders;  // folders there afterwards
+    std::vector<std::string> absent;   // names still missing
+  };
+  const std::string base = dir.path().string();
+  const Case cases[] = {
+      {base + "/x/y/z", true, {"x", "x/y", "x/y/z"}, {}},
+      {base + "/x/y/w\\", true, {"x/y/w"}, {}},
+      {base + "/p//q/", true, {"p", "p/q"}, {}},
+      {base + "/plain/sub/deeper", false, {}, {"plain/sub"}},
+      {base, true, {}, {}},
+      {"rel/sub", false, {}, {"rel"}},  // a missing first level has the empty text as parent
+      {"ab", true, {}, {"ab"}},          // two characters: a drive
+      {"abc", false, {}, {"abc"}},
+      {"x/n", true, {"x/n"}, {}},  // an existing first level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(File_CreateDirectoryTree(c.path.c_str()), c.made);
+    for (const std::string& folder : c.folders) EXPECT_TRUE(fs::is_directory(dir.path() / folder)) << folder;
+    for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+  }
+  fs::current_path(cwd);
 }
 
 TEST(FileHelpers, DeleteDirectoryRemovesATreeWithAReadOnlyFile) {
