@@ -3,6 +3,7 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Misc.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -33,18 +34,26 @@ KW_BUILTIN(F_event_user) {
   Native_event_user(self, other, Arg_GetInt32(args, 0));
 }
 
+// Only an instance has alarms. Room creation code of an object-model game runs with the global
+// object as self, which is no instance and far smaller than one: it counts as no instance at all.
+CInstance* AlarmOwner(CInstance* self) {
+  if (self == nullptr || Variable_InstanceObject(self)->objectKind != OBJECT_KIND_INSTANCE) return nullptr;
+  return self;
+}
+
 KW_BUILTIN(F_alarm_get) {
   KW_NEED_ARGS(1);
   const int32_t index = Arg_GetInt32(args, 0);
   // Code without an instance (room creation code of an empty room) has no alarms to read.
-  RValue_SetReal(result, self != nullptr ? self->GetAlarm(index) : -1.0);
+  CInstance* owner = AlarmOwner(self);
+  RValue_SetReal(result, owner != nullptr ? owner->GetAlarm(index) : -1.0);
 }
 
 KW_BUILTIN(F_alarm_set) {
   KW_NEED_ARGS(2);
   const int32_t index = Arg_GetInt32(args, 0);
   const int32_t value = Arg_GetInt32(args, 1);
-  if (self != nullptr) self->SetAlarm(index, value);
+  if (CInstance* owner = AlarmOwner(self)) owner->SetAlarm(index, value);
 }
 
 const BuiltinRow kEventRows[] = {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ProfilerScope.h"
 #include "runner/Code/ScratchArena.h"
 #include "runner/Debug/Debugger.h"
@@ -86,15 +88,23 @@ void ChooseSwapInterval(int32_t rate) {
 FrameLoopSeams& FrameLoop_Seams() { return g_Seams; }
 void FrameLoop_ResetSeams() { g_Seams = DefaultSeams(); }
 
+int64_t FrameLoop_FramePeriod(double framesPerSecond) {
+  const int64_t period = Real_TruncateSaturating<int64_t>(1000000.0 / framesPerSecond);
+  return period > 0 ? period : 1;
+}
+
 void GameClock::Tick() {
+  constexpr int64_t kLatest = std::numeric_limits<int64_t>::max();
   int64_t stamp;
   if (speed > 0) {
-    stamp = lastStamp + static_cast<int64_t>(1000000.0 / speed);
+    // A clock slowed past the end of its range stops there instead of wrapping into the past.
+    const int64_t period = FrameLoop_FramePeriod(speed);
+    stamp = lastStamp <= kLatest - period ? lastStamp + period : kLatest;
   } else {
     stamp = Now();
   }
   delta = stamp - lastStamp;
-  if (!paused) elapsed += delta;
+  if (!paused) elapsed = delta > 0 && elapsed > kLatest - delta ? kLatest : elapsed + delta;
   lastStamp = stamp;
 }
 
@@ -197,10 +207,9 @@ int32_t FrameLoop_Frame() {
   if (second && g_GameClock.speed <= 0) {
     t.waitTime = 0;
   } else {
-    float w = 1000000.0f / static_cast<float>(rate) - static_cast<float>(t.elapsed);
-    if (w < 0) w = 0;
-    int64_t wait = static_cast<int64_t>(w);
-    if (wait > kMaxWait) wait = kMaxWait;
+    const int64_t period = FrameLoop_FramePeriod(rate);
+    int64_t wait = 0;
+    if (t.elapsed < period) wait = t.elapsed > period - kMaxWait ? period - t.elapsed : kMaxWait;
     t.waitTime = wait;
   }
 

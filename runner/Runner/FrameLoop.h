@@ -33,6 +33,10 @@ struct GameClock {
 };
 extern GameClock g_GameClock;
 
+// Whole microseconds per frame at a positive rate: at least 1, and saturated for rates too slow
+// for the range.
+int64_t FrameLoop_FramePeriod(double framesPerSecond);
+
 // Called by Run_Start before the first frame.
 void MainLoop_Enter();
 // One frame; returns the rate for the next one (callers ignore it).

@@ -1,5 +1,6 @@
 // The input built-in variables: mouse position and buttons of mouse device 0, the keyboard's
 // keys, last character and typed string, and the cursor sprite.
+#include "runner/Base/Utf8.h"
 #include "runner/Code/RValue.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -46,16 +47,14 @@ bool Set_keyboard_lastkey(CInstance*, int32_t, RValue* v) {
   return true;
 }
 
-// The last character is kept as a signed byte; a negative one stands for its unsigned byte value.
+// Typing stores the whole code point. A script sets a signed byte, so -128..-1 stand for their
+// unsigned byte values.
 bool Get_keyboard_lastchar(CInstance*, int32_t, RValue* r) {
-  const uint32_t c = static_cast<uint32_t>(IO_GetLastChar()) & 0xFFu;
-  char text[3] = {0, 0, 0};
-  if (c < 0x80) {
-    text[0] = static_cast<char>(c);
-  } else {
-    text[0] = static_cast<char>(0xC0 | (c >> 6));
-    text[1] = static_cast<char>(0x80 | (c & 0x3F));
-  }
+  int c = IO_GetLastChar();
+  if (c < 0 && c >= -128) c &= 0xFF;
+  char text[5] = {0, 0, 0, 0, 0};
+  char* end = text;
+  Utf8_PutChar(&end, c);
   RValue_SetString(r, text);
   return true;
 }

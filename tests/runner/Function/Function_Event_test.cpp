@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/MiscBuiltinFixture.h"
+#include "runner/Platform/TBObjectBase.h"
 
 namespace {
 
@@ -150,5 +152,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AlarmCase{"TwelveIgnoresWrites", 12, 5, -1, 9}, AlarmCase{"MinusOneReadsMinusOne", -1, kNone, -1, 9},
                       AlarmCase{"MinusOneIgnoresWrites", -1, 3, -1, 9}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Room creation code of an object-model game runs with the global object as self: it has no
+// alarms, so it reads and writes them as code without an instance does.
+TEST_F(EventBuiltinsTest, AlarmsOfAnObjectThatIsNoInstanceAreThoseOfNoInstance) {
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  CInstance* self = Variable_ObjectInstance(global);
+  const struct {
+    const char* what;
+    CInstance* self;
+  } kSelves[] = {{"the global object", self}, {"no instance", nullptr}};
+  for (const auto& c : kSelves) {
+    for (int index : {0, 11, 12, -1}) {
+      CallFor(c.self, "alarm_set", {Real(index), Real(5)});
+      EXPECT_EQ(RealFor(c.self, "alarm_get", {Real(index)}), -1.0) << c.what << ", alarm " << index;
+    }
+  }
+  EXPECT_EQ(global->slotCount, 8);
+  EXPECT_EQ(global->objectKind, OBJECT_KIND_PLAIN);
+  delete global;
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game-speed built-ins over the frame loop's clock, and the family's registration.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,6 +66,39 @@ TEST_F(GameSpeedTest, SetInEitherUnitZeroFreeRunsOtherTypesChangeNothing) {
   g_GameClock.SetSpeed(60);
   Set(16666, 1);
   EXPECT_EQ(Get(1), 16666.0);
+}
+
+// Speeds far outside any game's still step the clock forward: by at least 1 microsecond, and by
+// at most what is left of its range.
+TEST_F(GameSpeedTest, ExtremeSpeedsNeverRunTheClockBackwards) {
+  const struct {
+    const char* what;
+    double value;
+    int type;
+    int64_t firstStep;  // -1: the rest of the clock's range
+  } kCases[] = {
+      {"1e300 microseconds per frame", 1e300, 1, -1},
+      {"1e-300 frames per second", 1e-300, 0, -1},
+      {"1e-300 microseconds per frame", 1e-300, 1, 1},
+      {"1e300 frames per second", 1e300, 0, 1},
+      {"the smallest positive microseconds per frame", 5e-324, 1, 1},
+      {"2,000,000 frames per second", 2000000, 0, 1},
+      {"20,000 microseconds per frame", 20000, 1, 20000},
+  };
+  for (const auto& c : kCases) {
+    g_GameClock.SetSpeed(60);
+    g_GameClock.Tick();
+    Set(c.value, c.type);
+    ASSERT_GT(g_GameClock.speed, 0.0) << c.what;
+    const int64_t start = g_GameClock.lastStamp;
+    g_GameClock.Tick();
+    EXPECT_EQ(g_GameClock.delta, c.firstStep >= 0 ? c.firstStep : INT64_MAX - start) << c.what;
+    EXPECT_EQ(g_GameClock.elapsed, g_GameClock.delta) << c.what;
+    g_GameClock.Tick();
+    EXPECT_GE(g_GameClock.delta, 0) << c.what;
+    EXPECT_GE(g_GameClock.elapsed, g_GameClock.delta) << c.what;
+    EXPECT_GE(g_GameClock.lastStamp, start) << c.what;
+  }
 }
 
 TEST_F(GameSpeedTest, NegativeSpeedIsShownAndChangesNothing) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
       {"50 fps room without vsync: interval 0", false, 50, 0, false, 4000, 16000, 0},
       {"200 fps game speed: q 0.3, sleeps 5000 less the frame", true, 0, 200, true, 1500, 3500, 1},
       {"a frame longer than its share waits 0", false, 50, 0, true, 30000, 0, 1},
+      {"7 fps game speed: whole microseconds of its share, less the frame", true, 0, 7, true, 1500, 141357, 1},
       {"room speed 0 counts as 1 and the wait is cut to a second", false, 0, 0, true, 0, 1000000, 1},
   };
   for (const Case& c : cases) {
@@ -328,6 +330,43 @@ TEST_F(FrameLoopTest, GameClockTicksByItsSpeedWhateverTheRealTime) {
   EXPECT_FALSE(g_GameClock.paused);
   EXPECT_EQ(g_GameClock.lastStamp, 0);
   EXPECT_DOUBLE_EQ(g_GameClock.GetSpeed(), 30.0);
+}
+
+// The clock's step is whole microseconds, at least 1, and it never carries the clock backwards;
+// at a speed too slow for the range the clock stops at its end.
+TEST_F(FrameLoopTest, GameClockStepsForwardAtAnySpeed) {
+  constexpr int64_t kLatest = INT64_MAX;
+  const struct {
+    const char* what;
+    double speed;
+    int64_t period;  // FrameLoop_FramePeriod(speed)
+  } kCases[] = {
+      {"a frame per 1e300 seconds", 1e-300, kLatest},
+      {"a frame per 2^42 seconds: the third step reaches the end", 0x1p-42, 4398046511104000000},
+      {"a frame per 2^40 seconds", 0x1p-40, 1099511627776000000},
+      {"1e300 frames a second", 1e300, 1},
+      {"50 fps", 50, 20000},
+      {"60 fps", 60, 16666},
+      {"59.94 fps", 59.94, 16683},
+      {"a frame every two seconds", 0.5, 2000000},
+      {"1,000,000 fps", 1000000, 1},
+      {"3,000,000 fps", 3000000, 1},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FrameLoop_FramePeriod(c.speed), c.period) << c.what;
+    g_GameClock.SetSpeed(c.speed);
+    int64_t last = g_GameClock.lastStamp;
+    int64_t elapsed = 0;
+    for (int tick = 0; tick < 3; ++tick) {
+      g_GameClock.Tick();
+      const int64_t step = last <= kLatest - c.period ? c.period : kLatest - last;
+      EXPECT_EQ(g_GameClock.delta, step) << c.what << ", tick " << tick;
+      EXPECT_EQ(g_GameClock.lastStamp, last + step) << c.what << ", tick " << tick;
+      elapsed = elapsed <= kLatest - step ? elapsed + step : kLatest;
+      EXPECT_EQ(g_GameClock.elapsed, elapsed) << c.what << ", tick " << tick;
+      last = g_GameClock.lastStamp;
+    }
+  }
 }
 
 }  // namespace

@@ -826,6 +826,45 @@ TEST_F(BuiltinVariablesTest, InputWritesKeepOnlyValidValues) {
   IO_ResetAll();
 }
 
+// A typed character is its whole code point, read back as its UTF-8 encoding; what the encoder
+// makes of a code point that is no character is passed through as it is.
+TEST_F(BuiltinVariablesTest, KeyboardLastCharIsTheTypedCodePointInUtf8) {
+  const struct {
+    const char* what;
+    int code;
+    const char* text;
+  } kCases[] = {
+      {"a Cyrillic letter", 0x0436, "\xD0\xB6"},
+      {"ASCII", 'A', "A"},
+      {"Latin-1", 0x00E9, "\xC3\xA9"},
+      {"the last two-byte code point", 0x07FF, "\xDF\xBF"},
+      {"a three-byte code point", 0x20AC, "\xE2\x82\xAC"},
+      {"a four-byte code point", 0x1F600, "\xF0\x9F\x98\x80"},
+      {"the last code point", 0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {"a lone surrogate", 0xD800, "\xED\xA0\x80"},
+      {"past the last code point", 0x110000, "\xF4\x90\x80\x80"},
+      {"a control character", 8, "\x08"},
+      {"none", 0, ""},
+  };
+  IO_Seams().keyHeld = [](int) { return false; };
+  IO_Seams().cursorScreen = [](int*, int*) { return false; };
+  for (const auto& c : kCases) {
+    IO_ResetAll();
+    IO_CopyMessageState();  // takes the reset request
+    IO_PostChar(c.code);
+    IO_CopyMessageState();
+    EXPECT_EQ(Text("keyboard_lastchar"), c.text) << c.what;
+  }
+  // A script still sets one byte, taken as signed; it reads back as that byte's code point.
+  SetText("keyboard_lastchar", "\xC3\xA9");
+  EXPECT_EQ(IO_GetLastChar(), -61);
+  EXPECT_EQ(Text("keyboard_lastchar"), "\xC3\x83");
+  SetText("keyboard_lastchar", "\x7F");
+  EXPECT_EQ(Text("keyboard_lastchar"), "\x7F");
+  IO_ResetSeams();
+  IO_ResetAll();
+}
+
 // ---- physics ----------------------------------------------------------------------------------
 
 TEST_F(BuiltinVariablesTest, PhysicsGettersNeedABody) {
