@@ -3,7 +3,6 @@
 #include "runner/Background/Background.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -239,32 +238,12 @@ void CBackground::DrawPart(float left, float top, float w, float h, float x, flo
 
 void CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
                             float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) {
-  const float w = static_cast<float>(width) * xscale;
-  const float h = static_cast<float>(height) * yscale;
-  if (!(w > 0.0f) || !(h > 0.0f)) return;
-  float x0 = x, x1 = x;
-  float y0 = y, y1 = y;
-  if (across) {
-    x0 = x - std::ceil((x - areaLeft) / w) * w;
-    x1 = areaLeft + areaWidth;
-  }
-  if (down) {
-    y0 = y - std::ceil((y - areaTop) / h) * h;
-    y1 = areaTop + areaHeight;
-  }
-  // A scale far below a pixel would repeat without end: bound the count to the area's pixels.
-  const double countX = across ? std::ceil((x1 - x0) / w) + 1 : 1;
-  const double countY = down ? std::ceil((y1 - y0) / h) + 1 : 1;
-  if (countX * countY > 4.0e6) return;
-  for (int32_t j = 0; j < static_cast<int32_t>(countY); ++j) {
-    const float py = y0 + static_cast<float>(j) * h;
-    if (down && py >= y1) break;
-    for (int32_t i = 0; i < static_cast<int32_t>(countX); ++i) {
-      const float px = x0 + static_cast<float>(i) * w;
-      if (across && px >= x1) break;
-      DrawExt(px, py, xscale, yscale, 0, colour, alpha);
-    }
-  }
+  // The shared tilers, so a background repeats (and bounds its tile count) exactly as a sprite does.
+  if (item != nullptr)
+    GR_DrawTexturePageItemTiled(item, 0, 0, x, y, xscale, yscale, across, down, colour, alpha);
+  else if (texture >= 0)
+    GR_DrawTextureTiled(texture, 0, 0, x, y, xscale, yscale, across, down, areaLeft, areaTop, areaWidth, areaHeight,
+                        colour, alpha);
 }
 
 // ---- the table --------------------------------------------------------------------------------

@@ -62,7 +62,8 @@ class CBackground {
   // Rotation in degrees; corner colours top-left, top-right, bottom-right, bottom-left.
   void DrawGeneral(float left, float top, float w, float h, float x, float y, float xscale, float yscale, float rot,
                    uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
-  // Repeats the image from (x, y) across and/or down over the area (room pixels).
+  // Repeats the image from (x, y) across and/or down: a page item over the current view bounds, a bare
+  // texture over the area (room pixels).
   void DrawTiled(float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
                  float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 

@@ -26,6 +26,16 @@ RoomView* ViewArg(CRoomClass* room, RValue* args, int i) {
   return &room->views[v];
 }
 
+// A definition's view cameras outlive the room that made them: the copy marked them temporary, and a
+// freed camera's id would soon name an unrelated one.
+void KeepViewCameras(CRoomClass* room) {
+  if (room == nullptr) return;
+  for (const RoomView& view : room->views) {
+    if (view.camera == -1) continue;
+    if (CCamera* camera = CameraManager_Find(view.camera)) camera->temporary = false;
+  }
+}
+
 void ReplaceText(char*& field, const char* text) {
   if (field != nullptr) MemoryManager_Free(field);
   field = text != nullptr ? String_Duplicate(text) : nullptr;
@@ -51,19 +61,18 @@ KW_BUILTIN(F_room_duplicate) {
     return;
   }
   const int32_t copy = Room_Duplicate(index);
-  // The copy's cameras outlive the room that made them.
-  if (CRoomClass* room = Room_Get(copy)) {
-    for (const RoomView& view : room->views) {
-      if (view.camera == -1) continue;
-      if (CCamera* camera = CameraManager_Find(view.camera)) camera->temporary = false;
-    }
-  }
+  KeepViewCameras(Room_Get(copy));
   RValue_SetReal(result, copy);
 }
 
 KW_BUILTIN(F_room_assign) {
   KW_NEED_ARGS(2);
-  if (!Room_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) Error_ReportRuntime("Error assigning a room.", false);
+  const int32_t destination = Arg_GetInt32(args, 0);
+  if (!Room_Assign(destination, Arg_GetInt32(args, 1))) {
+    Error_ReportRuntime("Error assigning a room.", false);
+    return;
+  }
+  KeepViewCameras(Room_Get(destination));
 }
 
 // The room_set_* built-ins of one field: the record's field takes the second argument when the

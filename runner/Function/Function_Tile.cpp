@@ -150,7 +150,8 @@ KW_BUILTIN(F_tile_set_scale) {
 
 KW_BUILTIN(F_tile_set_blend) {
   KW_NEED_ARGS(2);
-  if (RoomTile* t = FindTile(args)) t->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+  // A tile's blend is a 24-bit colour; the high byte never reaches the getter or a save.
+  if (RoomTile* t = FindTile(args)) t->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)) & 0xFFFFFFu;
 }
 
 KW_BUILTIN(F_tile_set_alpha) {

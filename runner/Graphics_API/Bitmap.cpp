@@ -297,15 +297,28 @@ CBitmap32* CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t
   };
   const double half = std::min(W, H) * 0.5;
   if (kind == 3) {
-    for (int32_t k = 0; k < half; ++k) {
-      const uint32_t v = merge(k / half);
-      const double cx = (W - 1) * 0.5, cy = (H - 1) * 0.5;
+    // Rings k = 0, 1, ... are ever smaller ellipses inset by k, each drawn over the last: a pixel
+    // takes the colour of the last ring that holds it. A ring holds a pixel only if every earlier
+    // one does (the rounded test only grows with k), so that ring is found per pixel rather than
+    // by painting every ring over the whole image.
+    std::vector<uint32_t> ring;
+    for (int32_t k = 0; k < half; ++k) ring.push_back(merge(k / half));
+    const auto rings = static_cast<int32_t>(ring.size());
+    const double cx = (W - 1) * 0.5, cy = (H - 1) * 0.5;
+    auto holds = [&](int32_t k, int32_t x, int32_t y) {
+      if (x < k || x >= W - k || y < k || y >= H - k) return false;
       const double rx = (W - 2 * k) * 0.5, ry = (H - 2 * k) * 0.5;
-      for (int32_t y = k; y < H - k; ++y) {
-        for (int32_t x = k; x < W - k; ++x) {
-          const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-          if (dx * dx + dy * dy <= 1.0) out->pixels[static_cast<size_t>(y) * W + x] = v;
-        }
+      const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+      return dx * dx + dy * dy <= 1.0;
+    };
+    for (int32_t y = 0; y < H; ++y) {
+      // Towards the centre of the row the last ring only grows; x and W - 1 - x share it.
+      int32_t last = -1;
+      for (int32_t x = 0; x <= (W - 1) / 2; ++x) {
+        while (last + 1 < rings && holds(last + 1, x, y)) ++last;
+        if (last < 0) continue;
+        out->pixels[static_cast<size_t>(y) * W + x] = ring[static_cast<size_t>(last)];
+        out->pixels[static_cast<size_t>(y) * W + (W - 1 - x)] = ring[static_cast<size_t>(last)];
       }
     }
     return out;

@@ -307,6 +307,7 @@ class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
     if (screen_.IsOpen()) {
       CurrentRoom = kept_;
       Background_FreeAll();
+      GR_ResetCullBounds();
       // The view area's matrices outlive the device: later tests start from the identity.
       const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
       GR_SetMatrices(identity, identity, identity);
@@ -354,6 +355,8 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatBackgroundsAndTheirOwnTexture
   CallSelf("draw_background_stretched", {Real(b), Real(0), Real(0), Real(6), Real(6)});
   EXPECT_EQ(Drawn(), 36);
   Clear();
+  // Its own page item tiles over the view's bounds.
+  GR_SetCullBounds(0, 0, kSize, kSize);
   CallSelf("draw_background_tiled", {Real(b), Real(1), Real(1)});
   EXPECT_EQ(Drawn(), kSize * kSize);
   // Its image is its own texture: the whole texture's coordinates.
@@ -362,6 +365,40 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatBackgroundsAndTheirOwnTexture
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), whole[i]) << i;
   RValue* texture = CallSelf("background_get_texture", {Real(b)});
   EXPECT_EQ(texture->kind, VALUE_PTR);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatTiledBackgroundsFillTheViewWhateverTheRoomSize) {
+  g_GameFile.secondGeneration = false;
+  GR_SetCullBounds(0, 0, kSize, kSize);
+  const int32_t b = Background_AddEmpty();
+  Background_Data(b)->CreateColour(3, 2, 0xFFFFFFFFu, true);
+  // The background repeats over the view, as a sprite does, not over the room.
+  const struct {
+    int32_t roomWidth, roomHeight;
+    double xscale, yscale;
+    int want;
+  } cases[] = {
+      {8, 8, 1, 1, kSize * kSize},            // a room smaller than the view
+      {20000, 20000, 1, 1, kSize * kSize},    // a room of many more tiles than the view shows
+      {kSize, kSize, 1, 1, kSize * kSize},
+      {kSize, kSize, 2, 3, kSize * kSize},    // scaled tiles
+      {kSize, kSize, 0.001, 0.001, 0},        // too many tiles for the shared bound: nothing
+  };
+  for (const auto& c : cases) {
+    room_.width = c.roomWidth;
+    room_.height = c.roomHeight;
+    Clear();
+    CallSelf("draw_background_tiled_ext",
+             {Real(b), Real(1), Real(1), Real(c.xscale), Real(c.yscale), Real(0xFFFFFF), Real(1)});
+    EXPECT_EQ(Drawn(), c.want) << c.roomWidth << "x" << c.roomHeight << " scale " << c.xscale;
+  }
+  // The sprite form under the same bounds, for comparison.
+  room_.width = 8;
+  room_.height = 8;
+  Clear();
+  CallSelf("draw_sprite_tiled", {Real(1), Real(0), Real(1), Real(1)});
+  EXPECT_EQ(Drawn(), kSize * kSize);
   EXPECT_EQ(Errors(), "");
 }
 

@@ -98,6 +98,26 @@ TEST_F(TileBuiltinsTest, SettersChangeOnlyTheirTile) {
   EXPECT_EQ(CallReal("tile_get_visible", {Real(b)}), 1);
 }
 
+TEST_F(TileBuiltinsTest, SetBlendKeepsTheLow24BitsOnly) {
+  const double a = Add(0, 0, 5);
+  const struct {
+    double colour;
+    uint32_t want;
+  } cases[] = {
+      {-1, 0xFFFFFF},                                          // all bits set
+      {static_cast<double>(0x7F123456), 0x123456},             // a high byte is dropped
+      {-16777216, 0},                                          // 0xFF000000: only the high byte
+      {static_cast<double>(0x123456), 0x123456},               // a 24-bit colour is kept
+      {0, 0},
+  };
+  for (const auto& c : cases) {
+    Call("tile_set_blend", {Real(a), Real(c.colour)});
+    EXPECT_EQ(CallReal("tile_get_blend", {Real(a)}), c.want) << c.colour;
+    // Stored masked, so a save of the room holds the same colour.
+    EXPECT_EQ(room_.tiles[room_.FindTileIndex(static_cast<int32_t>(a))].blend, c.want) << c.colour;
+  }
+}
+
 TEST_F(TileBuiltinsTest, SetDepthKeepsTheListOrderAndIdsAtDepthFindOnlyMatches) {
   const double a = Add(0, 0, 10);
   const double b = Add(0, 0, 20);

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "runner/Background/Background.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Support/GameFile.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 
 namespace {
@@ -103,6 +105,55 @@ TEST_F(WorldResourceTest, MissingRoomsViewsAndBackgrounds) {
   EXPECT_TRUE(Reported("Background does not exist.")) << Errors();
   const double copy = CallReal("room_duplicate", {Real(r)});
   EXPECT_EQ(CallText("room_get_name", {Real(copy)}), Numbered("__newroom", copy));
+}
+
+TEST_F(WorldResourceTest, AssignedAndDuplicatedDefinitionsKeepTheirViewCamerasOverARoomEnd) {
+  const bool keptGeneration = g_GameFile.secondGeneration;
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  const double source = CallReal("room_add", {});
+  CCamera* first = CameraManager_Create();
+  first->viewWidth = 320;
+  CCamera* second = CameraManager_Create();
+  second->viewWidth = 240;
+  Call("room_set_camera", {Real(source), Real(0), Real(first->id)});
+  Call("room_set_camera", {Real(source), Real(3), Real(second->id)});
+  const struct {
+    const char* how;
+    bool assign;
+  } cases[] = {{"room_assign", true}, {"room_duplicate", false}};
+  for (const auto& c : cases) {
+    double target = 0;
+    if (c.assign) {
+      target = CallReal("room_add", {});
+      Call("room_assign", {Real(target), Real(source)});
+    } else {
+      target = CallReal("room_duplicate", {Real(source)});
+    }
+    const CRoomClass* room = Room_Get(static_cast<int32_t>(target));
+    ASSERT_NE(room, nullptr) << c.how;
+    const int32_t cam0 = room->views[0].camera, cam3 = room->views[3].camera;
+    ASSERT_NE(CameraManager_Find(cam0), nullptr) << c.how;
+    ASSERT_NE(CameraManager_Find(cam3), nullptr) << c.how;
+    EXPECT_EQ(room->views[1].camera, -1) << c.how;
+    // A camera of the room being played is still freed when it ends.
+    const int32_t played = Camera_Clone(first->id);
+    CRoomClass running;
+    Camera_RoomEnd(&running);
+    EXPECT_EQ(CameraManager_Find(played), nullptr) << c.how;
+    // A camera made later must not take the ids the definition names.
+    CameraManager_Create()->viewWidth = 77;
+    const CCamera* seen0 = CameraManager_Find(room->views[0].camera);
+    const CCamera* seen3 = CameraManager_Find(room->views[3].camera);
+    ASSERT_NE(seen0, nullptr) << c.how << ": view 0's camera was freed";
+    ASSERT_NE(seen3, nullptr) << c.how << ": view 3's camera was freed";
+    EXPECT_EQ(seen0->viewWidth, 320) << c.how;
+    EXPECT_EQ(seen3->viewWidth, 240) << c.how;
+  }
+  EXPECT_EQ(Errors(), "");
+  Room_FreeAll();
+  Camera_Init();
+  g_GameFile.secondGeneration = keptGeneration;
 }
 
 TEST_F(WorldResourceTest, TileAlphaGoesIntoTheTopByteOfTheColour) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -179,6 +180,56 @@ TEST(CBitmap32Test, GradientsMergeTheTwoColours) {
   std::unique_ptr<TBitmap> back(h->ToTBitmap());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(std::memcmp(back->pixels, h->pixels, 16), 0);
+}
+
+// The elliptical gradient as first written: every inset ring painted over the whole image in turn.
+std::vector<uint32_t> EllipticalByRings(int32_t w, int32_t h, uint32_t c1, uint32_t c2) {
+  CBitmap32 out(w, h, c1);
+  const int32_t W = out.width, H = out.height;
+  auto merge = [&](double t) {
+    uint32_t r = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double a = (c1 >> (8 * k)) & 255, b = (c2 >> (8 * k)) & 255;
+      r |= static_cast<uint32_t>(a * (1 - t) + b * t) << (8 * k);
+    }
+    return 0xFF000000u | ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
+  };
+  const double half = std::min(W, H) * 0.5;
+  for (int32_t k = 0; k < half; ++k) {
+    const uint32_t v = merge(k / half);
+    const double cx = (W - 1) * 0.5, cy = (H - 1) * 0.5;
+    const double rx = (W - 2 * k) * 0.5, ry = (H - 2 * k) * 0.5;
+    for (int32_t y = k; y < H - k; ++y) {
+      for (int32_t x = k; x < W - k; ++x) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        if (dx * dx + dy * dy <= 1.0) out.pixels[static_cast<size_t>(y) * W + x] = v;
+      }
+    }
+  }
+  return std::vector<uint32_t>(out.pixels, out.pixels + static_cast<size_t>(W) * H);
+}
+
+TEST(CBitmap32Test, EllipticalGradientMatchesRingByRingPainting) {
+  const struct {
+    int32_t w, h;
+    uint32_t c1, c2;
+  } cases[] = {
+      {1, 1, 0x000000, 0xFFFFFF},     {2, 1, 0x0000FF, 0xFF0000},     {1, 7, 0x123456, 0x654321},
+      {5, 5, 0x000000, 0xFFFFFF},     {6, 6, 0xFFFFFF, 0x000000},     {7, 4, 0x00FF00, 0x0000FF},
+      {4, 7, 0x00FF00, 0x0000FF},     {33, 10, 0xFF, 0xFF0000},       {10, 33, 0xFF, 0xFF0000},
+      {64, 63, 0x102030, 0xF0E0D0},   {100, 37, 0x808080, 0x7F7F7F},  {37, 100, 0xABCDEF, 0x000001},
+      {128, 128, 0x0000FF, 0xFF0000}, {255, 256, 0x000000, 0xFFFFFF}, {300, 41, 0xFFFFFF, 0x010203},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CBitmap32> got(CBitmap32::CreateGradient(c.w, c.h, c.c1, c.c2, 3));
+    ASSERT_EQ(got->width, c.w);
+    ASSERT_EQ(got->height, c.h);
+    const std::vector<uint32_t> want = EllipticalByRings(c.w, c.h, c.c1, c.c2);
+    const std::vector<uint32_t> have(got->pixels, got->pixels + want.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < want.size(); ++i) differ += want[i] != have[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << c.w << "x" << c.h << " colours " << std::hex << c.c1 << " " << c.c2;
+  }
 }
 
 }  // namespace
