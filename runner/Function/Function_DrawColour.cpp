@@ -10,6 +10,7 @@
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Runner/RoomDraw.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -26,7 +27,7 @@ KW_BUILTIN(F_DrawEnableDrawEvent) {
 uint32_t PixelAt(RValue* args) {
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
   int windowX = 0, windowY = 0;
-  Window_FromViewCoords(0, x, y, &windowX, &windowY);
+  Window_FromViewCoords(g_RoomDraw.currentView, x, y, &windowX, &windowY);
   return GR_GetPixel(windowX, windowY);
 }
 

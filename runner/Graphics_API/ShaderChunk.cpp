@@ -16,6 +16,9 @@ namespace {
 constexpr uint64_t kEntryFixed = 44;
 constexpr uint64_t kReflectionHeader = 52;
 constexpr uint32_t kExtendedBit = 0x80000000u;
+// The most a constant buffer can hold (4096 registers of 16 bytes); a larger size is damage, and
+// each buffer gets a CPU copy of its size.
+constexpr uint32_t kMaxConstantBufferBytes = 65536;
 
 struct Chunk {
   DataView& view;
@@ -61,7 +64,12 @@ bool ReadReflection(const Chunk& c, uint64_t record, const std::string& code, Sh
   auto name = [&](uint64_t at) { return TextAt(v, record + v.U32(at)); };
   for (uint32_t i = 0; i < buffers; ++i) {
     const uint64_t at = bufferAt + uint64_t{i} * 20;
-    out->constantBuffers.push_back({name(at), v.U32(at + 4), v.U32(at + 16)});
+    const uint32_t bytes = v.U32(at + 16);
+    if (bytes > kMaxConstantBufferBytes) {
+      *why = "constant buffer of " + std::to_string(bytes) + " bytes is larger than a constant buffer can be";
+      return false;
+    }
+    out->constantBuffers.push_back({name(at), v.U32(at + 4), bytes});
   }
   for (uint32_t i = 0; i < uniforms; ++i) {
     const uint64_t at = uniformAt + uint64_t{i} * 32;

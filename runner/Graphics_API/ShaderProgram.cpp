@@ -314,16 +314,19 @@ void ShaderProgram_SetUniformData(ShaderProgram* p, int32_t index, const void* d
   uint8_t* dst = b.cpu.data() + u.offset;
   const uint8_t* src = static_cast<const uint8_t*>(data);
   if (u.columns != 4 && u.elements != 0 && u.rows == 1) {
-    const int32_t elementBytes = u.columns * 4;
-    const int32_t given = elementBytes > 0 ? bytes / elementBytes : 0;
+    // The column count comes from the data file as it is: wide enough not to wrap.
+    const int64_t wide = int64_t{u.columns} * 4;
+    const int32_t given = wide > 0 ? static_cast<int32_t>(bytes / wide) : 0;
     if (given == 0) {
       MainConsole->Output("Trying to set too little data for shader uniform %s...\n", u.name.c_str());
       return;
     }
-    if (static_cast<int64_t>(given) * 16 + elementBytes - 16 > u.size) {
+    if (static_cast<int64_t>(given) * 16 + wide - 16 > u.size) {
       MainConsole->Output("Trying to set too much data for shader uniform %s...\n", u.name.c_str());
       return;
     }
+    // From here an element fits the uniform.
+    const int32_t elementBytes = static_cast<int32_t>(wide);
     for (int32_t i = 0; i < given; ++i) std::memcpy(dst + 16 * i, src + i * elementBytes, elementBytes);
     int32_t rest = bytes - given * elementBytes;
     const int32_t at = 16 * given;

@@ -6,8 +6,10 @@
 #include "runner/Function/Function_Draw.h"
 #include "runner/Graphics/ScreenCapture.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/RoomDraw.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
 namespace {
@@ -86,6 +88,45 @@ TEST_F(ScreenPixelGlTest, TheBlockReadKeepsTheBackBuffersOrder) {
   EXPECT_EQ(block[0], swapped);
   EXPECT_EQ(GR_GetPixel(4, 8), want);
   MemoryManager_Free(block);
+}
+
+// The room position is mapped through the port of the view being drawn (view_current), not
+// always through the first one.
+class ScreenPixelViewGlTest : public ScreenPixelGlTest {
+ protected:
+  void TearDown() override {
+    Window_ResetPortRecords();
+    g_RoomDraw.currentView = 0;
+    ScreenPixelGlTest::TearDown();
+  }
+};
+
+TEST_F(ScreenPixelViewGlTest, ReadsThroughTheViewBeingDrawn) {
+  PatternFrame();
+  // View 0 shows room (0,0)-(32,32) on the whole window, view 1 room (100,0)-(132,32), view 2 room
+  // (0,0)-(64,64) (half size); view 3 has no record.
+  Window_SetPortRecord(0, 0, 0, kScreen, kScreen, 0, 0, kScreen, kScreen, 0, -1, -1);
+  Window_SetPortRecord(1, 0, 0, kScreen, kScreen, 100, 0, kScreen, kScreen, 0, -1, -1);
+  Window_SetPortRecord(2, 0, 0, kScreen, kScreen, 0, 0, 2 * kScreen, 2 * kScreen, 0, -1, -1);
+  struct Case {
+    const char* what;
+    int view;
+    double x, y;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"view 1: room (113, 22) is window (13, 22)", 1, 113, 22, Pattern(3, 5)},
+      {"view 1: its left edge", 1, 100, 0, Pattern(0, 0)},
+      {"view 1: room left of it is off the window", 1, 13, 22, 0},
+      {"view 0 as before", 0, 13, 22, Pattern(3, 5)},
+      {"view 2 halves the room", 2, 26, 44, Pattern(3, 5)},
+      {"a view without a record maps room to window one to one", 3, 13, 22, Pattern(3, 5)},
+  };
+  for (const Case& c : cases) {
+    g_RoomDraw.currentView = c.view;
+    EXPECT_EQ(GetPixel(c.x, c.y), static_cast<double>(c.want & 0xFFFFFFu)) << c.what;
+    EXPECT_EQ(GetPixelExt(c.x, c.y), static_cast<double>(c.want)) << c.what;
+  }
 }
 
 }  // namespace

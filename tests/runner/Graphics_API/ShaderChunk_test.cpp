@@ -157,6 +157,47 @@ TEST_F(ShaderChunkTest, CountsAndOffsetsThatDoNotFitFailTheLoad) {
   }
 }
 
+// Every constant buffer gets a zeroed CPU copy of its size, so a size past what a constant buffer
+// can hold (65536 bytes) is damage that fails the load before anything is allocated.
+TEST_F(ShaderChunkTest, ConstantBuffersLargerThanTheDeviceAllowsFailTheLoad) {
+  struct Case {
+    const char* what;
+    bool pixel;  // the buffer of the pixel stage instead of the vertex one
+    uint32_t size;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"one register past the limit", false, 65536 + 16, false},
+      {"nearly 4 GB", false, 0xFFFFFFF0u, false},
+      {"every bit set", false, 0xFFFFFFFFu, false},
+      {"one byte past the limit", false, 65537, false},
+      {"in the pixel stage", true, 0x80000000u, false},
+      {"the limit itself", false, 65536, true},
+      {"the limit itself in the pixel stage", true, 65536, true},
+  };
+  for (const Case& c : cases) {
+    datafile::ShaderDef s = shadertest::Invert("shd_big");
+    if (c.pixel) s.pixel->constantBuffers = {{"PixelParams", 1, c.size}};
+    else s.vertex->constantBuffers[1].size = c.size;
+    file_.shaders = {s};
+    g_GameFile.corruption.clear();
+    EXPECT_EQ(Load(), c.loads) << c.what;
+    if (c.loads) {
+      EXPECT_EQ(g_GameFile.corruption, "") << c.what;
+      ShaderRecord* r = Shader_Get(0);
+      ASSERT_NE(r, nullptr) << c.what;
+      ShaderProgram* p = ShaderProgram_Get(r->program);
+      ASSERT_NE(p, nullptr) << c.what;
+      EXPECT_EQ(p->buffers[c.pixel ? 2 : 1].cpu.size(), 65536u) << c.what;
+    } else {
+      const std::string want = "SHDR: shader shd_big: constant buffer of " + std::to_string(c.size) +
+                               " bytes is larger than a constant buffer can be";
+      EXPECT_NE(g_GameFile.corruption.find(want), std::string::npos) << c.what << ": " << g_GameFile.corruption;
+    }
+    Shader_FreeAll();
+  }
+}
+
 TEST_F(ShaderChunkTest, BuiltinsLookUpUniformsAndSamplersByTheirStoredNames) {
   file_.shaders = {shadertest::Invert("shd_invert")};
   ASSERT_TRUE(Load());

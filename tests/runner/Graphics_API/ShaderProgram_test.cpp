@@ -111,6 +111,51 @@ TEST_F(ShaderProgramTest, FloatArrayElementsGoOneRegisterApartAndSizesAreChecked
   EXPECT_FALSE(Shader_SetUniformFloats(3, 1, values));
 }
 
+// The column count of an array uniform is taken from the data file as it is; one whose element
+// bytes do not fit an int stores nothing and says why, as any other refused store does.
+TEST_F(ShaderProgramTest, ArrayUniformsWithOutlandishColumnCountsStoreNothing) {
+  struct Case {
+    const char* what;
+    int32_t columns;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"element bytes past INT32_MAX", 0x20000000, "too little"},
+      {"the largest count", INT32_MAX, "too little"},
+      {"element bytes below INT32_MIN", -0x20000001, "too little"},
+      {"the smallest count", INT32_MIN, "too little"},
+      {"negative", -2, "too little"},
+      {"zero", 0, "too little"},
+      {"an element wider than the uniform", 5, "too much"},
+  };
+  for (const Case& c : cases) {
+    ShaderRecord* r = Shader_Add("shd_wide", 1);
+    r->hasVertex = r->hasPixel = true;
+    r->vertex.code = "vertex program";
+    r->pixel.code = "pixel program";
+    r->vertex.constantBuffers = {{"Params", 3, 32}};
+    ShaderStageReflection::Uniform u;
+    u.name = "u";
+    u.offset = 16;
+    u.size = 16;
+    u.kind = 3;
+    u.columns = c.columns;
+    u.rows = 1;
+    u.elements = 1;
+    r->vertex.uniforms = {u};
+    ASSERT_TRUE(Shader_Compile(r)) << c.what;
+    Direct_shader_set(r->index);
+    consoles_.Clear();
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_TRUE(Shader_SetUniformFloatArray(0, 8, values)) << c.what;
+    EXPECT_EQ(consoles_.Main(), std::string("Trying to set ") + c.message + " data for shader uniform u...\n")
+        << c.what;
+    const std::vector<uint8_t>& cpu = ShaderProgram_Get(r->program)->buffers[0].cpu;
+    EXPECT_EQ(cpu, std::vector<uint8_t>(32, 0)) << c.what;
+    Shader_FreeAll();
+  }
+}
+
 TEST_F(ShaderProgramTest, MatricesAreStoredTransposedForTypeOneShaders) {
   ShaderRecord* r = MakeShader("shd_test");
   Direct_shader_set(r->index);
