@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "runner/Code/DebugHandles.h"
 #include "runner/Code/RValue.h"
@@ -18,10 +19,13 @@ void CountedArray_AddRef(CountedArray* array) { RefCount_Add(array->refCount); }
 
 namespace {
 
+// Arrays whose last reference went while another array was being freed: the outermost free
+// takes them in turn, so a deep nest costs a loop instead of a stack frame per level.
+thread_local bool t_Freeing = false;
+thread_local std::vector<CountedArray*> t_PendingFree;
+
 // Releases every item, then the rows and the record.
-void FreeArray(CountedArray* array) {
-  // A debugger handle must not outlive the array.
-  DebugHandle_NoteFreed(array);
+void FreeRecord(CountedArray* array) {
   for (int32_t r = 0; r < array->rowCount; ++r) {
     ArrayRow& row = array->rows[r];
     for (int32_t i = 0; i < row.length; ++i) {
@@ -34,6 +38,23 @@ void FreeArray(CountedArray* array) {
   }
   if (array->rows != nullptr) MemoryManager_Free(array->rows);
   MemoryManager_Free(array);
+}
+
+void FreeArray(CountedArray* array) {
+  // A debugger handle must not outlive the array.
+  DebugHandle_NoteFreed(array);
+  if (t_Freeing) {
+    t_PendingFree.push_back(array);
+    return;
+  }
+  t_Freeing = true;
+  FreeRecord(array);
+  while (!t_PendingFree.empty()) {
+    CountedArray* next = t_PendingFree.back();
+    t_PendingFree.pop_back();
+    FreeRecord(next);
+  }
+  t_Freeing = false;
 }
 
 }  // namespace

@@ -64,7 +64,14 @@ bool ValueMemoryStream::ReadString(const char** text) {
 
 // ---- value encoding -----------------------------------------------------------------------
 
-void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) {
+namespace {
+
+void WriteValue(const RValue* v, IValueStream* stream, int depth) {
+  // What the reader would refuse is not written: a saved value always loads back.
+  if (v->kind == VALUE_ARRAY && depth >= VALUE_ARRAY_NESTING_LIMIT) {
+    stream->WriteS32(static_cast<int32_t>(VALUE_UNDEFINED));
+    return;
+  }
   // The whole kind word selects the payload: a marked number writes nothing more.
   stream->WriteS32(static_cast<int32_t>(v->kind));
   switch (v->kind) {
@@ -82,7 +89,7 @@ void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) {
       for (int32_t r = 0; r < rows; ++r) {
         const ArrayRow& row = array->rows[r];
         stream->WriteS32(row.length);
-        for (int32_t i = 0; i < row.length; ++i) RValue_WriteToBuffer(&row.items[i], stream);
+        for (int32_t i = 0; i < row.length; ++i) WriteValue(&row.items[i], stream, depth + 1);
       }
       break;
     }
@@ -100,9 +107,11 @@ void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) {
   }
 }
 
-namespace {
+}  // namespace
 
-constexpr int kMaxNesting = 512;
+void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) { WriteValue(v, stream, 0); }
+
+namespace {
 
 bool Fail(IValueStream* stream, const char* why) {
   stream->failure = why;
@@ -135,7 +144,7 @@ bool ReadValue(RValue* v, IValueStream* stream, int depth) {
     case VALUE_ARRAY: {
       CountedArray* array = CountedArray_Create(v);
       v->pArray = array;
-      if (depth >= kMaxNesting) return Fail(stream, "value data nests arrays too deeply");
+      if (depth >= VALUE_ARRAY_NESTING_LIMIT) return Fail(stream, "value data nests arrays too deeply");
       int32_t rows = 0;
       if (!stream->ReadS32(&rows)) return Fail(stream, "value data ends early");
       // Every row needs at least its 4-byte length.

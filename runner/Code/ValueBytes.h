@@ -60,6 +60,10 @@ class ValueMemoryStream final : public IValueStream {
   size_t readPos_ = 0;
 };
 
+// Arrays nest at most this deep (the outermost value is at depth 0): the reader refuses an array at
+// this depth, and the writer writes one there as undefined, which also ends every cycle.
+constexpr int VALUE_ARRAY_NESTING_LIMIT = 512;
+
 void RValue_WriteToBuffer(const RValue* v, IValueStream* stream);
 // Reads one value into v, which holds nothing (it is overwritten, not released). False on bad or
 // truncated data (stream->failure tells why); v is then a valid value holding what was read so far.

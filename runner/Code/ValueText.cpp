@@ -12,6 +12,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
+#include "runner/Code/ValueBytes.h"
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
@@ -23,7 +24,10 @@ namespace {
 // nothing is written into a container after its text is done.
 std::vector<const void*> g_PrintPath;
 
-bool OnPrintPath(const void* container) {
+// An ancestor prints cut, and so does any container as deep as a saved value may nest: a nest
+// built in a loop must not take a stack frame per level.
+bool PrintsCut(const void* container) {
+  if (g_PrintPath.size() >= static_cast<size_t>(VALUE_ARRAY_NESTING_LIMIT)) return true;
   for (auto it = g_PrintPath.rbegin(); it != g_PrintPath.rend(); ++it)
     if (*it == container) return true;
   return false;
@@ -56,7 +60,7 @@ void AppendInt(char** position, char** start, size_t* capacity, int64_t n) {
 void AppendArray(char** position, char** start, size_t* capacity, const RValue* v) {
   Text_Append(position, start, capacity, "{ ");
   CountedArray* array = v->pArray;
-  if (array == nullptr || OnPrintPath(array)) {
+  if (array == nullptr || PrintsCut(array)) {
     Text_Append(position, start, capacity, "undefined");
   } else {
     g_PrintPath.push_back(array);
@@ -81,7 +85,7 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
     return;
   }
   // A toString that prints its own object again prints nothing there.
-  if (OnPrintPath(object)) return;
+  if (PrintsCut(object)) return;
   RValue result;
   RValue_InitUnset(&result);
   g_PrintPath.push_back(object);

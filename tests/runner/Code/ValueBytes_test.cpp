@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "ValueTestSupport.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/ValueBytes.h"
+#include "testkit/ChildProcess.h"
 
 namespace {
 
@@ -127,4 +129,77 @@ TEST(ValueBytes, BadDataIsRefused) {
   TestValue deepOut;
   EXPECT_FALSE(RValue_ReadFromBuffer(&deepOut.v, &nested));
   EXPECT_STREQ(nested.failure, "value data nests arrays too deeply");
+}
+
+// A saved game writes every variable: an array holding itself must write, and load back.
+TEST(ValueBytes, ArrayHoldingItselfWritesAndReadsBack) {
+  const testkit::ChildResult run = testkit::RunInChild([] {
+    RValue a;
+    RValue_InitUnset(&a);
+    RValue_SetReal(RValue_ArrayElementForWrite(&a, 1), 7);
+    RValue_ArraySetElement(&a, &a, 0);
+    ValueMemoryStream stream;
+    RValue_WriteToBuffer(&a, &stream);
+    stream.Rewind();
+    RValue out{};
+    if (!RValue_ReadFromBuffer(&out, &stream) || stream.Remaining() != 0) return 1;
+    // The cycle is followed down to the nesting limit, where it ends in undefined.
+    const RValue* innermost = nullptr;
+    if (NestedArrayLevels(&out, &innermost) != VALUE_ARRAY_NESTING_LIMIT) return 2;
+    if (innermost == nullptr || RValue_Kind(innermost) != VALUE_UNDEFINED) return 3;
+    if (RValue_ArrayElementOrNull(&out, 1)->val != 7) return 4;
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
+}
+
+// Whatever is written reads back; within the limit it reads back exactly, deeper arrays come
+// back as undefined at the limit.
+TEST(ValueBytes, NestedArraysAlwaysReadBack) {
+  constexpr int kLimit = VALUE_ARRAY_NESTING_LIMIT;
+  for (int levels : {1, 2, kLimit - 1, kLimit, kLimit + 1, 600}) {
+    SCOPED_TRACE(levels);
+    TestValue in, out;
+    MakeNestedArrays(&in.v, levels);
+    ValueMemoryStream stream;
+    RValue_WriteToBuffer(&in.v, &stream);
+    stream.Rewind();
+    ASSERT_TRUE(RValue_ReadFromBuffer(&out.v, &stream)) << stream.failure;
+    EXPECT_EQ(stream.Remaining(), 0u);
+    const RValue* innermost = nullptr;
+    EXPECT_EQ(NestedArrayLevels(&out.v, &innermost), levels < kLimit ? levels : kLimit);
+    if (levels <= kLimit) {
+      EXPECT_EQ(innermost, nullptr);  // the innermost empty array
+    } else {
+      ASSERT_NE(innermost, nullptr);
+      EXPECT_EQ(innermost->kind, VALUE_UNDEFINED);
+    }
+    // What was read writes the same bytes again.
+    ValueMemoryStream again;
+    RValue_WriteToBuffer(&out.v, &again);
+    ASSERT_EQ(again.Size(), stream.Size());
+    EXPECT_EQ(std::memcmp(again.Data(), stream.Data(), stream.Size()), 0);
+  }
+}
+
+// Only arrays count towards the limit: other values at that depth, and an array one level
+// above it, are written as they are.
+TEST(ValueBytes, TheLimitCutsOnlyArrays) {
+  constexpr int kLimit = VALUE_ARRAY_NESTING_LIMIT;
+  TestValue in, out;
+  MakeNestedArrays(&in.v, kLimit);
+  RValue* deepest = &in.v;
+  while (RValue* first = RValue_ArrayElementOrNull(deepest, 0)) deepest = first;
+  RValue_SetString(RValue_ArrayElementForWrite(deepest, 0), "deep");
+  RValue_SetInt64(RValue_ArrayElementForWrite(deepest, 1), 1234567890123LL);
+  ValueMemoryStream stream;
+  RValue_WriteToBuffer(&in.v, &stream);
+  stream.Rewind();
+  ASSERT_TRUE(RValue_ReadFromBuffer(&out.v, &stream)) << stream.failure;
+  EXPECT_EQ(NestedArrayLevels(&out.v), kLimit);
+  RValue* level = &out.v;
+  for (int i = 1; i < kLimit; ++i) level = RValue_ArrayElementOrNull(level, 0);
+  EXPECT_STREQ(RValue_GetText(RValue_ArrayElementOrNull(level, 0)), "deep");
+  EXPECT_EQ(RValue_ArrayElementOrNull(level, 1)->kind, VALUE_INT64);
+  EXPECT_EQ(RValue_ArrayElementOrNull(level, 1)->v64, 1234567890123LL);
 }

@@ -9,11 +9,13 @@
 
 #include "ValueTestSupport.h"
 #include "runner/Code/RealTruncate.h"
+#include "runner/Code/ValueBytes.h"
 #include "runner/Code/ValueCompare.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
+#include "testkit/ChildProcess.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace value_convert_test {
@@ -341,6 +343,47 @@ TEST_F(ValueConvertTest, ArrayTextCutsOnlyAtAncestors) {
   RValue_SetUndefined(RValue_ArrayElementForWrite(&inner.v, 0));  // break the cycle before release
 }
 
+// The text of a nest of `levels` arrays whose innermost is empty, or cut when it is too deep.
+std::string NestText(int levels) {
+  std::string text;
+  const int shown = levels < VALUE_ARRAY_NESTING_LIMIT ? levels : VALUE_ARRAY_NESTING_LIMIT;
+  for (int i = 1; i < shown; ++i) text += "{ { ";
+  text += levels > VALUE_ARRAY_NESTING_LIMIT ? "{ { { undefined } },  }" : "{  }";
+  for (int i = 1; i < shown; ++i) text += " },  }";
+  return text;
+}
+
+// a = [a] in a loop: the text must not take a stack frame per level.
+TEST_F(ValueConvertTest, ArrayTextOfADeepNest) {
+  const testkit::ChildResult run = testkit::RunInChild([] {
+    RValue a;
+    RValue_InitUnset(&a);
+    MakeNestedArrays(&a, 100000);
+    return TextOf(&a) == NestText(100000) ? 0 : 1;
+  });
+  EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
+}
+
+// Arrays nested as deep as a saved value may nest print in full; one level more prints cut.
+TEST_F(ValueConvertTest, ArrayTextDepthLimit) {
+  constexpr int kLimit = VALUE_ARRAY_NESTING_LIMIT;
+  EXPECT_EQ(NestText(1), "{  }");
+  EXPECT_EQ(NestText(2), "{ { {  } },  }");
+  for (int levels : {1, 2, kLimit - 1, kLimit, kLimit + 1, kLimit + 2, 700}) {
+    TestValue a;
+    MakeNestedArrays(&a.v, levels);
+    const std::string text = TextOf(&a.v);
+    // Not EXPECT_EQ: the texts run to kilobytes.
+    EXPECT_TRUE(text == NestText(levels)) << levels << " levels, " << text.size() << " bytes";
+  }
+  // The depth counts from the outermost value of each conversion.
+  TestValue deep;
+  MakeNestedArrays(&deep.v, kLimit + 1);
+  const RValue* inner = RValue_ArrayElementOrNull(&deep.v, 0);
+  EXPECT_TRUE(TextOf(inner) == NestText(kLimit));
+  EXPECT_TRUE(TextOf(&deep.v) == NestText(kLimit + 1));
+}
+
 TEST_F(ValueConvertTest, TextBufferAppend) {
   TextBuffer buffer;
   TestValue v;
@@ -506,6 +549,24 @@ TEST_F(ValueTextObjectTest, ObjectTextCutsOnlyAtAncestors) {
       {"array holding it", &viaArray.v, "{ { <{ undefined }>,3 },  }"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextOf(c.value), c.expected) << c.name;
+}
+
+// Objects count towards the same depth as arrays: the ones past it print nothing.
+TEST_F(ValueTextObjectTest, ObjectTextDepthLimit) {
+  constexpr int kLimit = VALUE_ARRAY_NESTING_LIMIT;
+  for (int levels : {kLimit, kLimit + 1, kLimit + 40}) {
+    RValue inner = jstest::Obj(Printing(nullptr));
+    for (int i = 1; i < levels; ++i) inner = jstest::Obj(Printing(&inner));
+    const int shown = levels < kLimit ? levels : kLimit;
+    const std::string text = TextOf(&inner);
+    EXPECT_TRUE(text == std::string(shown, '<') + std::string(shown, '>')) << levels << " levels, " << text.size();
+  }
+  // An array inside the deepest printed object is one level too deep.
+  TestValue leaf;
+  RValue_SetReal(RValue_ArrayElementForWrite(&leaf.v, 0), 1);
+  RValue inner = jstest::Obj(Printing(&leaf.v));
+  for (int i = 1; i < kLimit; ++i) inner = jstest::Obj(Printing(&inner));
+  EXPECT_TRUE(TextOf(&inner) == std::string(kLimit, '<') + "{ undefined }" + std::string(kLimit, '>'));
 }
 
 }  // namespace value_convert_test

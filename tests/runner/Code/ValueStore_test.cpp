@@ -9,6 +9,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
+#include "testkit/ChildProcess.h"
 
 namespace value_store_test {
 
@@ -338,6 +339,97 @@ TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
     EXPECT_EQ(g_Deleted, 0);
   }
   EXPECT_EQ(g_Deleted, 1);
+}
+
+// a = [a] in a loop builds a nest far deeper than the stack could follow one frame per level.
+TEST_F(ValueStoreTest, ReleasingADeepNestFreesEveryLevel) {
+  const testkit::ChildResult run = testkit::RunInChild([] {
+    g_Deleted = 0;
+    RValue a;
+    RValue_InitUnset(&a);
+    MakeNestedArrays(&a, 100000);
+    RValue* innermost = &a;
+    while (RValue* first = RValue_ArrayElementOrNull(innermost, 0)) innermost = first;
+    RValue_SetOwnedPtr(RValue_ArrayElementForWrite(innermost, 0), new Tracked);
+    RValue_Free(&a);
+    return g_Deleted == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
+}
+
+// A nest whose every level holds [inner level, owned pointer]; level 0 is the innermost.
+void MakeTrackedNest(RValue* outer, int levels, int heldLevel, RValue* held) {
+  RValue_SetNewArray(outer);
+  RValue_SetOwnedPtr(RValue_ArrayElementForWrite(outer, 1), new Tracked);
+  if (heldLevel == 0) RValue_Assign(held, outer);
+  for (int level = 1; level < levels; ++level) {
+    TestValue next;
+    RValue_ArraySetElement(&next.v, outer, 0);
+    RValue_SetOwnedPtr(RValue_ArrayElementForWrite(&next.v, 1), new Tracked);
+    RValue_Assign(outer, &next.v);
+    if (level == heldLevel) RValue_Assign(held, outer);
+  }
+}
+
+// Releasing a nest frees the levels nobody else holds, and only those; a level held elsewhere
+// keeps everything inside it, with its counts as they were.
+TEST_F(ValueStoreTest, ReleasingANestKeepsLevelsHeldElsewhere) {
+  constexpr int kLevels = 6;
+  struct Case {
+    const char* name;
+    int heldLevel;  // -1: none
+    int deletedAtRelease;
+  } cases[] = {
+      {"no other holder", -1, kLevels},
+      {"innermost held", 0, kLevels - 1},
+      {"a middle level held", 3, kLevels - 4},
+      {"the outermost held", kLevels - 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Deleted = 0;
+    TestValue held;
+    {
+      TestValue outer;
+      MakeTrackedNest(&outer.v, kLevels, c.heldLevel, &held.v);
+    }
+    EXPECT_EQ(g_Deleted, c.deletedAtRelease);
+    if (c.heldLevel >= 0) {
+      ASSERT_EQ(RValue_Kind(&held.v), VALUE_ARRAY);
+      EXPECT_EQ(held.v.pArray->refCount, 1);
+      EXPECT_EQ(NestedArrayLevels(&held.v), c.heldLevel + 1);
+      RValue_SetUndefined(&held.v);
+    }
+    EXPECT_EQ(g_Deleted, kLevels);
+  }
+}
+
+// An owned pointer freed inside a release may release a nest of its own.
+struct HoldsNest : RValueOwned {
+  RValue nest;
+  HoldsNest() {
+    RValue_InitUnset(&nest);
+    MakeTrackedNest(&nest, 3, -1, nullptr);
+  }
+  ~HoldsNest() override { RValue_Free(&nest); }
+};
+
+TEST_F(ValueStoreTest, ReleasesStartedDuringAReleaseFinish) {
+  g_Deleted = 0;
+  {
+    TestValue outer;
+    MakeNestedArrays(&outer.v, 4);
+    RValue* innermost = &outer.v;
+    while (RValue* first = RValue_ArrayElementOrNull(innermost, 0)) innermost = first;
+    RValue_SetOwnedPtr(RValue_ArrayElementForWrite(innermost, 0), new HoldsNest);
+    RValue_SetOwnedPtr(RValue_ArrayElementForWrite(innermost, 1), new Tracked);
+  }
+  EXPECT_EQ(g_Deleted, 4);
+  // The next release on this thread starts afresh.
+  TestValue single;
+  RValue_SetOwnedPtr(RValue_ArrayElementForWrite(&single.v, 0), new Tracked);
+  RValue_SetUndefined(&single.v);
+  EXPECT_EQ(g_Deleted, 5);
 }
 
 // The runtime has no collector yet: object copies need no write barrier and share the object.

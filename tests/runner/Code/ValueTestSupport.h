@@ -66,3 +66,34 @@ inline void MakeValue(RValue* v, uint32_t kind, double number) {
       break;
   }
 }
+
+// Makes v a nest of `levels` arrays, each the first item of the one around it (a = [a] in a loop);
+// the innermost is empty.
+inline void MakeNestedArrays(RValue* v, int levels) {
+  RValue_SetNewArray(v);
+  for (int i = 1; i < levels; ++i) {
+    RValue outer;
+    RValue_InitUnset(&outer);
+    RValue_SetNewArray(&outer);
+    RValue_ArraySetElement(&outer, v, 0);
+    RValue_Assign(v, &outer);
+    RValue_Free(&outer);
+  }
+}
+
+// The arrays met going down through first items; *innermost is the first value that is no array
+// with a first item (null when the nest ends in an array).
+inline int NestedArrayLevels(const RValue* v, const RValue** innermost = nullptr) {
+  int levels = 0;
+  while (RValue_Kind(v) == VALUE_ARRAY) {
+    ++levels;
+    RValue* first = RValue_ArrayElementOrNull(const_cast<RValue*>(v), 0);
+    if (first == nullptr) {
+      v = nullptr;
+      break;
+    }
+    v = first;
+  }
+  if (innermost != nullptr) *innermost = v;
+  return levels;
+}
