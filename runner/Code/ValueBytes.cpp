@@ -66,9 +66,20 @@ bool ValueMemoryStream::ReadString(const char** text) {
 
 namespace {
 
-void WriteValue(const RValue* v, IValueStream* stream, int depth) {
-  // What the reader would refuse is not written: a saved value always loads back.
-  if (v->kind == VALUE_ARRAY && depth >= VALUE_ARRAY_NESTING_LIMIT) {
+// The arrays being written, outermost first: path[d] holds the array at depth d.
+using WritePath = const CountedArray* [VALUE_ARRAY_NESTING_LIMIT];
+
+bool OnWritePath(const WritePath& path, int depth, const CountedArray* array) {
+  for (int d = 0; d < depth; ++d)
+    if (path[d] == array) return true;
+  return false;
+}
+
+void WriteValue(const RValue* v, IValueStream* stream, WritePath& path, int depth) {
+  // What the reader would refuse is not written, so a saved value always loads back; an array
+  // inside itself is cut at once (a cycle held twice would otherwise double at every level).
+  if (v->kind == VALUE_ARRAY &&
+      (depth >= VALUE_ARRAY_NESTING_LIMIT || (v->pArray != nullptr && OnWritePath(path, depth, v->pArray)))) {
     stream->WriteS32(static_cast<int32_t>(VALUE_UNDEFINED));
     return;
   }
@@ -86,10 +97,11 @@ void WriteValue(const RValue* v, IValueStream* stream, int depth) {
       const CountedArray* array = v->pArray;
       const int32_t rows = array != nullptr ? array->rowCount : 0;
       stream->WriteS32(rows);
+      path[depth] = array;
       for (int32_t r = 0; r < rows; ++r) {
         const ArrayRow& row = array->rows[r];
         stream->WriteS32(row.length);
-        for (int32_t i = 0; i < row.length; ++i) WriteValue(&row.items[i], stream, depth + 1);
+        for (int32_t i = 0; i < row.length; ++i) WriteValue(&row.items[i], stream, path, depth + 1);
       }
       break;
     }
@@ -109,7 +121,10 @@ void WriteValue(const RValue* v, IValueStream* stream, int depth) {
 
 }  // namespace
 
-void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) { WriteValue(v, stream, 0); }
+void RValue_WriteToBuffer(const RValue* v, IValueStream* stream) {
+  WritePath path;
+  WriteValue(v, stream, path, 0);
+}
 
 namespace {
 

@@ -143,11 +143,42 @@ TEST(ValueBytes, ArrayHoldingItselfWritesAndReadsBack) {
     stream.Rewind();
     RValue out{};
     if (!RValue_ReadFromBuffer(&out, &stream) || stream.Remaining() != 0) return 1;
-    // The cycle is followed down to the nesting limit, where it ends in undefined.
+    // The array met again inside itself is written as undefined.
     const RValue* innermost = nullptr;
-    if (NestedArrayLevels(&out, &innermost) != VALUE_ARRAY_NESTING_LIMIT) return 2;
+    if (NestedArrayLevels(&out, &innermost) != 1) return 2;
     if (innermost == nullptr || RValue_Kind(innermost) != VALUE_UNDEFINED) return 3;
     if (RValue_ArrayElementOrNull(&out, 1)->val != 7) return 4;
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
+}
+
+// Held twice, a cycle would double the data at every level down to the nesting limit.
+TEST(ValueBytes, ArrayHoldingItselfTwiceWritesEachOnce) {
+  const testkit::ChildResult run = testkit::RunInChild([] {
+    RValue a;
+    RValue_InitUnset(&a);
+    RValue shared;
+    RValue_InitUnset(&shared);
+    RValue_SetReal(RValue_ArrayElementForWrite(&shared, 0), 3);
+    RValue_ArraySetElement(&a, &shared, 3);
+    RValue_ArraySetElement(&a, &shared, 2);
+    RValue_ArraySetElement(&a, &a, 0);
+    // Straight into the row: a script write would copy the array it is held in.
+    RValue_Assign(RValue_ArrayElementOrNull(&a, 1), RValue_ArrayElementOrNull(&a, 0));
+    if (RValue_ArrayElementOrNull(&a, 1)->pArray != a.pArray) return 5;
+    ValueMemoryStream stream;
+    RValue_WriteToBuffer(&a, &stream);
+    stream.Rewind();
+    RValue out{};
+    if (!RValue_ReadFromBuffer(&out, &stream) || stream.Remaining() != 0) return 1;
+    for (int32_t i : {0, 1})
+      if (RValue_Kind(RValue_ArrayElementOrNull(&out, i)) != VALUE_UNDEFINED) return 2;
+    // A container beside itself, not inside, is written in full both times.
+    for (int32_t i : {2, 3}) {
+      RValue* copy = RValue_ArrayElementOrNull(&out, i);
+      if (RValue_Kind(copy) != VALUE_ARRAY || RValue_ArrayElementOrNull(copy, 0)->val != 3) return 3;
+    }
     return 0;
   });
   EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
