@@ -346,7 +346,8 @@ Pairs TwoFingerMap(const CGesture& g, const char* centreName) {
   const Sample* sb = Latest(b);
   const Point p1 = sa != nullptr ? Point{sa->x, sa->y} : Point{};
   const Point p2 = sb != nullptr ? Point{sb->x, sb->y} : Point{};
-  int32_t r1x, r1y, r2x, r2y, rcx, rcy;
+  // 0 when the gesture's view has gone and no port holds the point.
+  int32_t r1x = 0, r1y = 0, r2x = 0, r2y = 0, rcx = 0, rcy = 0;
   RoomPos(g.view, p1, &r1x, &r1y);
   RoomPos(g.view, p2, &r2x, &r2y);
   RoomPos(g.view, g.centre, &rcx, &rcy);

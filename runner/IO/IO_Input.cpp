@@ -18,6 +18,7 @@ InputTables IO_StepSide{};
 int32_t IO_KeyboardStringLength = 0;
 PointerRecord IO_InputSnapshot[kIO_PointerRecords]{};
 PointerRecord IO_InputSnapshotPrevious[kIO_PointerRecords]{};
+AnyKeyFlags IO_AnyKeyFlags{};
 
 namespace {
 
@@ -36,11 +37,8 @@ FILE* g_recordFile = nullptr;
 char g_keyboardStringUtf8[kIO_KeyboardStringMax * 4 + 1];
 
 bool DefaultCursorScreen(int* x, int* y) { return host::window::GlobalMousePosition(x, y); }
-void NoAnyKeyFlags() {}
 
-constexpr InputSeams DefaultSeams() {
-  return InputSeams{&host::window::IsKeyHeld, &DefaultCursorScreen, &NoAnyKeyFlags};
-}
+constexpr InputSeams DefaultSeams() { return InputSeams{&host::window::IsKeyHeld, &DefaultCursorScreen}; }
 
 constinit InputSeams g_seams = DefaultSeams();
 
@@ -264,6 +262,7 @@ void IO_ResetAll() {
   IO_MessageSide = InputTables{};
   IO_StepSide = InputTables{};
   IO_KeyboardStringLength = 0;
+  IO_AnyKeyFlags = AnyKeyFlags{};
   IO_InputSnapshotClear();
   IO_ResetKeyMap();
   g_resetRequest = true;
@@ -439,7 +438,7 @@ void IO_ClearKeys() {
     t->lastChar = 0;
     ClearKeyTables(t);
   }
-  g_seams.clearAnyKeyFlags();
+  IO_AnyKeyFlags = AnyKeyFlags{};
 }
 
 void IO_ClearMouseButton(int button, int device) {

@@ -49,12 +49,20 @@ extern PointerRecord IO_InputSnapshot[kIO_PointerRecords];
 extern PointerRecord IO_InputSnapshotPrevious[kIO_PointerRecords];
 constexpr uint32_t kIO_PointerDown = 0x80000000u;
 
-// The live key state and cursor of the platform, which tests answer for, and the keyboard event
-// phase above the input tables. Every entry has a working default.
+// The keyboard event phase's marks that some key was held, pressed or released in this step; the
+// phase sets them key by key and reads them for its any-key / no-key events, so an io_clear from a
+// key event in between counts as "no key".
+struct AnyKeyFlags {
+  bool held;
+  bool pressed;
+  bool released;
+};
+extern AnyKeyFlags IO_AnyKeyFlags;
+
+// The live key state and cursor of the platform, which tests answer for. Every entry has a working default.
 struct InputSeams {
   bool (*keyHeld)(int key);              // live key state (left/right Shift polling); default: the window layer's
   bool (*cursorScreen)(int* x, int* y);  // cursor in screen coordinates; default: the window layer's
-  void (*clearAnyKeyFlags)();            // the keyboard event phase's any-key flags; default: nothing
 };
 InputSeams& IO_Seams();
 void IO_ResetSeams();

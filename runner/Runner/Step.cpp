@@ -340,26 +340,29 @@ void Async_PerformOtherEvent(int32_t subtype) {
 }
 
 void HandleKeyboard() {
-  bool held = false, pressed = false, released = false;
+  // The marks live in the input module: io_clear from one of these events drops them too.
+  AnyKeyFlags& marks = IO_AnyKeyFlags;
+  marks = AnyKeyFlags{};
   for (int32_t k = 8; k < kIO_Keys; ++k) {
     const bool down = IO_KeyDown(k);
     const bool press = IO_KeyPressed(k);
     if (down || press) {
       Keyboard_PerformKeyEvent(k);
-      held = true;
+      marks.held = true;
     }
     if (press) {
       Keyboard_PerformKeyPress(k);
-      pressed = true;
+      marks.pressed = true;
     }
     if (IO_KeyReleased(k)) {
       Keyboard_PerformKeyRelease(k);
-      released = true;
+      marks.released = true;
     }
   }
-  Keyboard_PerformKeyEvent(held ? 1 : 0);
-  Keyboard_PerformKeyPress(pressed ? 1 : 0);
-  Keyboard_PerformKeyRelease(released ? 1 : 0);
+  // Read one by one: io_clear in the any-key Keyboard event also drops the later marks.
+  Keyboard_PerformKeyEvent(marks.held ? 1 : 0);
+  Keyboard_PerformKeyPress(marks.pressed ? 1 : 0);
+  Keyboard_PerformKeyRelease(marks.released ? 1 : 0);
 }
 
 void HandleMouse() {

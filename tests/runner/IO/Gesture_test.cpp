@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/os/FakeClock.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
@@ -28,6 +30,9 @@ class GestureTest : public ::testing::Test {
     IO_StepSide = InputTables{};
   }
   void TearDown() override {
+    Window_ResetSeams();
+    WindowGeometry_Reset();
+    Window_ResetState();
     Gesture_Free();
     Gesture_ResetSeams();
     IO_StepSide = InputTables{};
@@ -221,6 +226,92 @@ TEST_F(GestureTest, FirstGenerationGamesHaveNoGestures) {
   StepAt(32);
   EXPECT_EQ(Gesture_TouchCount(), 0);
   EXPECT_TRUE(Delivered().empty());
+}
+
+// A room with view 0 visible, so a two-finger gesture starts in that view.
+const WindowRoomInfo* RoomWithOneView() {
+  static WindowRoomInfo room;
+  room.width = 800;
+  room.height = 600;
+  for (WindowRoomView& v : room.views) v = WindowRoomView{false, -1};
+  room.views[0] = WindowRoomView{true, -1};
+  return &room;
+}
+
+TEST_F(GestureTest, TwoFingerEventsAfterTheirViewIsGoneGiveRoomPositionsZero) {
+  struct Case {
+    const char* name;
+    int first, last;  // the gesture's sub-types
+    const char* centre;
+    void (*place)(int step, int* xy);  // x1, y1, x2, y2 at a step; (300, 300) and (400, 300) at 0
+  };
+  const Case cases[] = {
+      {"pinch", ev_gesture_pinch_start, ev_gesture_pinch_end, "midpoint",
+       [](int i, int* xy) {
+         xy[0] = 300 - 5 * i, xy[1] = 300;
+         xy[2] = 400 + 5 * i, xy[3] = 300;
+       }},
+      {"rotate", ev_gesture_rotate_start, ev_gesture_rotate_end, "pivot",
+       [](int i, int* xy) {
+         const double a = (90.0 - 3.0 * i) / 57.29577951308232;
+         xy[0] = 300, xy[1] = 300;
+         xy[2] = static_cast<int>(std::lround(300 + 100 * std::sin(a)));
+         xy[3] = static_cast<int>(std::lround(300 + 100 * std::cos(a)));
+       }},
+  };
+  auto place = [this](const Case& c, int i) {
+    int xy[4];
+    c.place(i, xy);
+    Finger(0, true, xy[0], xy[1]);
+    Finger(1, true, xy[2], xy[3]);
+  };
+  for (const Case& c : cases) {
+    Window_ResetState();
+    WindowGeometry_Reset();
+    g_WindowGameConfig = WindowGameConfig{};
+    g_WindowDisplay.appW = g_WindowDisplay.dispW = g_WindowState.width = 800;
+    g_WindowDisplay.appH = g_WindowDisplay.dispH = g_WindowState.height = 600;
+    Window_Seams().currentRoom = &RoomWithOneView;
+    Window_SetPortRecord(0, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, -1);
+    Gesture_Free();
+    Delivered().clear();
+    IO_StepSide = InputTables{};
+    int i = 0;
+    for (; i <= 12; ++i) {
+      place(c, i);
+      StepAt(16.0 * i);
+    }
+    auto ofTheGesture = [&](const GestureEvent& e) { return e.subType >= c.first && e.subType <= c.last; };
+    ASSERT_NE(First(c.first), nullptr) << c.name;
+    // The view maps the window one to one while it is there.
+    for (const GestureEvent& e : Delivered()) {
+      if (!ofTheGesture(e)) continue;
+      EXPECT_EQ(e.Value("posX1"), e.Value("rawposX1")) << c.name;
+      EXPECT_EQ(e.Value("posX2"), e.Value("rawposX2")) << c.name;
+    }
+    // The view goes away (disabled, or the room changed) while the fingers keep moving.
+    Window_ClearPortRecord(0);
+    const size_t before = Delivered().size();
+    for (; i <= 18; ++i) {
+      place(c, i);
+      StepAt(16.0 * i);
+    }
+    Finger(1, false);
+    StepAt(16.0 * i);
+    StepAt(16.0 * (i + 1));
+    const std::string centre = c.centre;
+    int checked = 0;
+    for (size_t n = before; n < Delivered().size(); ++n) {
+      const GestureEvent& e = Delivered()[n];
+      if (!ofTheGesture(e)) continue;
+      ++checked;
+      for (const std::string& key : {std::string("posX1"), std::string("posY1"), std::string("posX2"),
+                                     std::string("posY2"), centre + "X", centre + "Y"}) {
+        EXPECT_EQ(e.Value(key.c_str()), 0) << c.name << " event " << e.subType << " " << key;
+      }
+    }
+    EXPECT_GE(checked, 2) << c.name << ": moves and the end after the view went";
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Keyboard.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Support/GameFile.h"
 
 namespace input_builtins_test {
 
@@ -80,6 +81,27 @@ TEST(InputBuiltins, MouseChecksAndAbsentJoysticks) {
     EXPECT_EQ(CallText("joystick_name", {id}), "");
   }
   IO_ResetAll();
+  Code_Function_Free();
+}
+
+TEST(InputBuiltins, OlderGamesGetTheFourteenJoystickBuiltinsInOrder) {
+  Code_Function_Free();
+  const int savedVersion = g_GameFile.header.majorVersion;
+  g_GameFile.header.majorVersion = 1;
+  InputBuiltins_Register();
+  const char* const order[] = {
+      "joystick_exists", "joystick_direction",    "joystick_name",  "joystick_axes",  "joystick_buttons",
+      "joystick_has_pov", "joystick_check_button", "joystick_xpos", "joystick_ypos",  "joystick_zpos",
+      "joystick_rpos",   "joystick_upos",         "joystick_vpos",  "joystick_pov",
+  };
+  int first = -1;
+  ASSERT_TRUE(Code_Function_Find(order[0], &first));
+  for (int i = 0; i < 14; ++i) {
+    int index = -1;
+    EXPECT_TRUE(Code_Function_Find(order[i], &index)) << order[i];
+    EXPECT_EQ(index, first + i) << order[i];
+  }
+  g_GameFile.header.majorVersion = savedVersion;
   Code_Function_Free();
 }
 
@@ -189,6 +211,27 @@ TEST_F(JoystickBuiltins, DirectionIsTheKeypadCodeOfTheStick) {
     host::input::SetVirtualAxis(stick, 1, static_cast<int16_t>(static_cast<int32_t>(c.y) - 32768));
     host::input::PumpVirtualPads();
     EXPECT_EQ(Call("joystick_direction", {1}), c.want) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(JoystickBuiltins, TooFewArgumentsDoNothing) {
+  Attach(6, 12, 1, "Flight Stick");
+  ASSERT_EQ(Call("joystick_exists", {1}), 1.0);
+  const struct {
+    const char* name;
+    std::initializer_list<double> args;
+  } cases[] = {
+      {"joystick_exists", {}},  {"joystick_direction", {}}, {"joystick_name", {}},    {"joystick_axes", {}},
+      {"joystick_buttons", {}}, {"joystick_has_pov", {}},   {"joystick_check_button", {}},
+      {"joystick_check_button", {1}},                       {"joystick_xpos", {}},    {"joystick_ypos", {}},
+      {"joystick_zpos", {}},    {"joystick_rpos", {}},      {"joystick_upos", {}},    {"joystick_vpos", {}},
+      {"joystick_pov", {}},
+  };
+  for (const auto& c : cases) {
+    const Result out = CallFor(c.name, c.args);
+    // The result stays undefined: neither a number nor a string.
+    EXPECT_EQ(out.number, -999.0) << c.name << " with " << c.args.size() << " arguments";
+    EXPECT_EQ(out.text, "?") << c.name << " with " << c.args.size() << " arguments";
   }
 }
 

@@ -276,6 +276,39 @@ TEST_F(StepTest, KeyboardEventsForHeldPressedAndReleasedKeys) {
   }
 }
 
+TEST_F(StepTest, IoClearInAKeyEventClearsTheAnyKeyMarksReadAfterIt) {
+  using Events = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    int clearIn;  // action code of the event that calls io_clear, -1 for none
+    Events expected;
+  };
+  // Key 65 held and pressed, key 70 released.
+  const Case cases[] = {
+      {"no io_clear: the any-key events", -1, {{5, 65}, {9, 65}, {10, 70}, {5, 1}, {9, 1}, {10, 1}}},
+      {"in Key Release 70: marked after it", 8, {{5, 65}, {9, 65}, {10, 70}, {5, 0}, {9, 0}, {10, 1}}},
+      {"in Keyboard any key: the later marks go", 1, {{5, 65}, {9, 65}, {10, 70}, {5, 1}, {9, 0}, {10, 0}}},
+      {"in Key Press 65: marked after it, key 70 gone", 5, {{5, 65}, {9, 65}, {5, 0}, {9, 1}, {10, 0}}},
+  };
+  LoadAndBuild({Obj("obj_a", -1,
+                    {Ev(5, 0, 0), Ev(5, 1, 1), Ev(5, 65, 2), Ev(9, 0, 3), Ev(9, 1, 4), Ev(9, 65, 5), Ev(10, 0, 6),
+                     Ev(10, 1, 7), Ev(10, 70, 8)})});
+  Make(0);
+  for (const Case& c : cases) {
+    for (auto& action : actions) action = nullptr;
+    if (c.clearIn >= 0) actions[c.clearIn] = [](CInstance*, CInstance*) { IO_Clear(); };
+    IO_ClearKeys();
+    IO_StepSide.keyDown[65] = 1;
+    IO_StepSide.keyPressed[65] = 1;
+    IO_StepSide.keyReleased[70] = 1;
+    log.clear();
+    HandleKeyboard();
+    Events got;
+    for (const EventRecord& r : log) got.emplace_back(r.type, r.number);
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
 TEST_F(StepTest, PendingListsAreDrainedAfterEachPhase) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1)})});
   CInstance* a = Make(0, 10);
