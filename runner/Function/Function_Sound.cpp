@@ -7,6 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
@@ -77,8 +78,9 @@ KW_BUILTIN(F_sound_fade) {
   if (!LegacyOn()) return;
   CLegacySound* sound = SoundArg(args);
   if (sound == nullptr) return;
+  // Any real time from a script saturates to the integer range; NaN is no time.
   LegacySample_SetVolume(sound->sample, static_cast<float>(Arg_GetReal(args, 1)),
-                         static_cast<int32_t>(Arg_GetReal(args, 2)));
+                         Real_TruncateSaturating<int32_t>(Arg_GetReal(args, 2)));
 }
 
 KW_BUILTIN(F_sound_global_volume) {

@@ -5,6 +5,7 @@
 
 #include "host/audio/Audio.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Sound/Devices.h"
 
 int32_t Capture_Convert(const void* input, int32_t frames, int32_t channels, int32_t bits, int32_t rate, int16_t* out,
@@ -27,10 +28,11 @@ int32_t Capture_Convert(const void* input, int32_t frames, int32_t channels, int
   while (position < frames) {
     if (written == outCapacity) break;
     int16_t sample;
+    // Float capture may go past full scale: clamped to the 16-bit range (NaN to silence).
     if (channels == 1) {
-      sample = static_cast<int16_t>(in[position] * 32767.0f);
+      sample = Real_TruncateSaturating<int16_t>(in[position] * 32767.0f);
     } else {
-      sample = static_cast<int16_t>((in[2 * position] * 32767.0f + in[2 * position + 1] * 32767.0f) * 0.5f);
+      sample = Real_TruncateSaturating<int16_t>((in[2 * position] * 32767.0f + in[2 * position + 1] * 32767.0f) * 0.5f);
     }
     const uint32_t advance = fraction + step;
     position += static_cast<int32_t>(advance >> 14);

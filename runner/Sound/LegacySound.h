@@ -18,6 +18,7 @@ struct HardwareSound {
   float volume = 1.0f;
   float fadeStep = 0.0f;
   int32_t fadeSteps = 0;
+  const MemoryStream* stream = nullptr;  // the stream whose bytes the buffer plays in place, if any
 };
 
 struct LegacySample {
@@ -101,6 +102,9 @@ const char* Sound_GetName(int32_t index);
 // ---- samples and playing by name -------------------------------------------------------------
 int32_t LegacySample_Add(int32_t kind);
 int32_t LegacySample_LoadStream(MemoryStream* stream, int32_t kind);
+// Stops every hardware sound made from the stream and takes its buffer off the sources, so the
+// stream's bytes may be freed while the mixer runs; the records themselves stay.
+void LegacySample_ReleaseStream(const MemoryStream* stream);
 int32_t LegacySample_LoadWave(const uint8_t* wave, int32_t kind);
 void LegacySample_SetVolume(int32_t index, float volume, int32_t milliseconds);
 const LegacySample* LegacySample_Get(int32_t index);

@@ -41,6 +41,8 @@ void CLegacySound::Reset() {
   kind = -1;
   extension.clear();
   fileName.clear();
+  // The mixer reads a sound added from a file straight from the stream's bytes.
+  LegacySample_ReleaseStream(stream);
   if (stream != nullptr) stream->Delete();
   stream = nullptr;
   volume = 1.0;

@@ -7,6 +7,7 @@
 
 #include "host/audio/Mci.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Support/Paths.h"
 
@@ -81,7 +82,8 @@ void MP3_Play(const char* name, bool loop) {
 void MP3_SetVolume(float volume) {
   g_MusicVolume = volume;
   if (g_Alias == 0) return;
-  const int32_t sent = static_cast<int32_t>(volume * 1000.0f);
+  // A volume beyond the range of the number sent saturates.
+  const int32_t sent = Real_TruncateSaturating<int32_t>(volume * 1000.0f);
   const std::string command = Format("setaudio MediaFile%d volume to %d", g_Alias, sent);
   const uint32_t code = host::audio::MciSendString(command.c_str(), nullptr, 0);
   if (code == 0) return;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "runner/Sound/SoundAsset.h"
+#include "runner/Sound/WavImage.h"
 
 namespace {
 
@@ -49,10 +50,13 @@ int MemoryClose(void*) { return 0; }
 
 long MemoryTell(void* source) { return static_cast<long>(static_cast<OggStream*>(source)->position); }
 
-void TakeInfo(OggStream* stream) {
+// False for a rate no buffer can play: the decoder takes any non-zero 32-bit header value.
+bool TakeInfo(OggStream* stream) {
   vorbis_info* info = ov_info(Decoder(stream), -1);
+  if (info != nullptr && (info->rate <= 0 || info->rate > static_cast<long>(kSound_MaxSampleRate))) return false;
   stream->channels = info != nullptr ? info->channels : 0;
   stream->rate = info != nullptr ? static_cast<int32_t>(info->rate) : 0;
+  return true;
 }
 
 }  // namespace
@@ -72,7 +76,10 @@ int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t siz
     return result;
   }
   stream->decoder = vf;
-  TakeInfo(stream);
+  if (!TakeInfo(stream)) {
+    OggStream_Close(stream);
+    return OV_EBADHEADER;
+  }
   return 0;
 }
 
@@ -95,7 +102,10 @@ int32_t OggStream_OpenFile(OggStream* stream, const char* path) {
   // The decoder owns the file now and closes it with itself.
   stream->decoder = vf;
   stream->file = file;
-  TakeInfo(stream);
+  if (!TakeInfo(stream)) {
+    OggStream_Close(stream);
+    return OV_EBADHEADER;
+  }
   return 0;
 }
 

@@ -14,9 +14,10 @@ struct OggStream {
   int32_t rate = 0;
 };
 
-// Memory opening: 0, or the decoder's error code (negative).
+// Memory opening: 0, or the decoder's error code (negative); a sample rate out of range is a
+// bad header.
 int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t size);
-// File opening: 0; -1 when the file cannot be opened; else the decoder's error code.
+// File opening: 0; -1 when the file cannot be opened; else the decoder's error code, as above.
 int32_t OggStream_OpenFile(OggStream* stream, const char* path);
 // Opens a sound from its resolved path or its in-memory image; false with a report in report.
 bool OggStream_OpenSound(OggStream* stream, const SoundAsset* sound, char* report, int32_t reportSize);

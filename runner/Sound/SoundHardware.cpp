@@ -221,9 +221,23 @@ int32_t LegacySample_LoadStream(MemoryStream* stream, int32_t kind) {
   const int32_t index = LegacySample_Add(kind);
   if (stream != nullptr && g_Device != nullptr) {
     HardwareSound* sound = g_Device->Load(stream->Data(), static_cast<int32_t>(stream->Size()));
+    if (sound != nullptr) sound->stream = stream;
     g_Hardware.samples[static_cast<size_t>(index)].hardware = sound;
   }
   return index;
+}
+
+void LegacySample_ReleaseStream(const MemoryStream* stream) {
+  if (stream == nullptr) return;
+  // A discarded handle leaves older sounds on the same stream, still able to play: all of them.
+  for (HardwareSound* sound : g_Hardware.loaded) {
+    if (sound->stream != stream) continue;
+    for (ALint source : sound->sources) {
+      alSourceStop(source);
+      alSourcei(source, AL_BUFFER, 0);
+    }
+    sound->stream = nullptr;
+  }
 }
 
 int32_t LegacySample_LoadWave(const uint8_t* wave, int32_t kind) {

@@ -104,7 +104,7 @@ ALint WavImage_Read(WavReader* reader) {
       if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16)) {
         return Fail("%u channels of %u bits are not supported", channels, bits);
       }
-      if (rate == 0 || rate > 2147483520u) return Fail("sample rate %u is out of range", rate);
+      if (rate == 0 || rate > kSound_MaxSampleRate) return Fail("sample rate %u is out of range", rate);
       const uint32_t frameBytes = channels * (bits / 8u);
       if (size == 0) return Fail("empty \"data\" chunk");
       if (size % frameBytes != 0) {

@@ -6,6 +6,10 @@
 
 #include "runner/Sound/AL.h"
 
+// The highest sample rate a sound is read with: the largest float below 2^31, so it survives the
+// float a buffer is made with and fits a buffer's signed rate.
+constexpr uint32_t kSound_MaxSampleRate = 2147483520u;
+
 struct WavReader {
   int64_t available = 0;  // bytes left from the cursor
   const uint8_t* cursor = nullptr;

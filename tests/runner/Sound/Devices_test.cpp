@@ -457,6 +457,38 @@ TEST(CaptureConversion, FormatsTheConversionTakesAndTheOnesItRefuses) {
   EXPECT_EQ(out[2], -16383);
 }
 
+// Float capture may go past full scale (or be NaN): the 16-bit sample is clamped, not undefined.
+TEST(CaptureConversion, FloatSamplesBeyondFullScaleAreClampedToTheSixteenBitRange) {
+  struct Case {
+    int32_t channels;
+    float left, right;  // right is unused for mono
+    int16_t expected;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {1, 1.5f, 0.0f, 32767},
+      {1, -3.0f, 0.0f, -32768},
+      {1, 1e30f, 0.0f, 32767},
+      {1, nan, 0.0f, 0},
+      {1, 1.0f, 0.0f, 32767},
+      {1, -1.0f, 0.0f, -32767},
+      {2, 1.5f, 1.5f, 32767},
+      {2, -3.0f, -2.0f, -32768},
+      {2, 1.5f, -1.5f, 0},
+      {2, 1.0f, 1.0f, 32767},
+  };
+  for (const Case& c : cases) {
+    // The last frame of a packet is not converted: a silent one follows.
+    const float packet[4] = {c.left, c.right, 0.0f, 0.0f};
+    const float mono[2] = {c.left, 0.0f};
+    int16_t out[4] = {};
+    int32_t consumed = 0;
+    const int32_t n = Capture_Convert(c.channels == 1 ? mono : packet, 2, c.channels, 32, 16000, out, 4, &consumed);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(out[0], c.expected) << c.channels << " channel(s) of " << c.left << ", " << c.right;
+  }
+}
+
 // Packets larger than the conversion area are converted piece by piece: nothing is written past
 // either area (the sanitizer build would stop it), and every piece is delivered.
 TEST(CaptureConversion, PacketsOfAnySizeAreConvertedInPiecesThatFitTheAreas) {

@@ -5,6 +5,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +101,20 @@ class LegacySoundTest : public ::testing::Test {
     if (!Sound_Init(image + sond->payloadOffset, sond->size, image, end)) return false;
     if (!Wave_Init(image + audo->payloadOffset, audo->size, image, end)) return false;
     return Sound_Prepare();
+  }
+
+  void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir_.path().string() + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // True when none of the sound's sources plays or holds its buffer any more.
+  static bool LetGo(const HardwareSound* hardware) {
+    for (ALint source : hardware->sources) {
+      ALint buffer = -1;
+      alGetSourcei(source, AL_BUFFER, &buffer);
+      if (State(source) == AL_PLAYING || buffer != 0) return false;
+    }
+    return true;
   }
 
   static ALint State(ALint source) {
@@ -211,6 +228,113 @@ TEST_F(LegacySoundTest, FadesAreCountedInTicksOfTheGameSpeed) {
   Call("sound_global_volume", {0.5});
   Call("sound_play", {0});
   EXPECT_FLOAT_EQ(Mixer_FindSource(alcGetCurrentContext(), hardware->sources[0])->gain, 0.375f);
+}
+
+// A sound added from a file plays its stream's bytes in place: whatever frees the stream first
+// stops every sound made from it and takes the buffer off its sources, so the mixing thread never
+// reads freed bytes. The records stay until the mixer closes; other sounds play on.
+TEST_F(LegacySoundTest, FreeingTheStreamOfAPlayingAddedSoundStopsItAndTakesItsBufferAway) {
+  enum class Way { kDelete, kReplace, kLoadAgain, kDiscardRestoreDelete };
+  struct Case {
+    const char* name;
+    Way way;
+  };
+  const Case cases[] = {
+      {"sound_delete", Way::kDelete},
+      {"sound_replace", Way::kReplace},
+      {"loading another file into the same sound", Way::kLoadAgain},
+      {"a discarded handle still playing, then sound_delete", Way::kDiscardRestoreDelete},
+  };
+  WriteFile("hit.wav", Wave(80000));
+  WriteFile("other.wav", Wave(80000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t keep = Sound_Add("other.wav", 0, true);
+    const int32_t index = Sound_Add("hit.wav", 0, true);
+    ASSERT_GE(keep, 0);
+    ASSERT_GE(index, 0);
+    Call("sound_loop", {keep});
+    Call("sound_loop", {index});
+    std::vector<const HardwareSound*> dropped = {HardwareOf(index)};
+    ASSERT_NE(dropped[0], nullptr);
+    ASSERT_EQ(State(dropped[0]->sources[0]), AL_PLAYING);
+    const int32_t sample = Sound_Get(index)->sample;
+    if (c.way == Way::kDiscardRestoreDelete) {
+      // A second hardware sound on the same stream; the first goes on looping.
+      Sound_Get(index)->ReleaseHandle();
+      Sound_Get(index)->CreateHandle();
+      Call("sound_loop", {index});
+      dropped.push_back(HardwareOf(index));
+      ASSERT_NE(dropped[1], dropped[0]);
+      ASSERT_EQ(State(dropped[0]->sources[0]), AL_PLAYING);
+    }
+    switch (c.way) {
+      case Way::kDelete:
+      case Way::kDiscardRestoreDelete: ASSERT_TRUE(Sound_Delete(index)); break;
+      case Way::kReplace: ASSERT_TRUE(Sound_Replace(index, "other.wav", 0, true)); break;
+      case Way::kLoadAgain: ASSERT_TRUE(Sound_Get(index)->LoadFile("other.wav", 0, true)); break;
+    }
+    for (const HardwareSound* hardware : dropped) EXPECT_TRUE(LetGo(hardware));
+    EXPECT_EQ(LegacySample_Get(sample)->hardware, dropped[0]);
+    const HardwareSound* kept = HardwareOf(keep);
+    EXPECT_EQ(State(kept->sources[0]), AL_PLAYING);
+    EXPECT_FALSE(LetGo(kept));
+    if (c.way == Way::kReplace || c.way == Way::kLoadAgain) {
+      // The new file has a sound of its own that plays.
+      Call("sound_play", {index});
+      EXPECT_NE(HardwareOf(index), dropped[0]);
+      EXPECT_FALSE(LetGo(HardwareOf(index)));
+    }
+    Sound_StopAll();
+  }
+  EXPECT_EQ(console_.Main(), "");
+}
+
+// A fade time is any real from a script: beyond the 32-bit range it saturates, NaN is no time.
+TEST_F(LegacySoundTest, AFadeTimeOutsideTheIntegerRangeSaturates) {
+  struct Case {
+    double milliseconds;
+    int32_t steps;
+  };
+  const Case cases[] = {
+      {1e12, 2147483647 / 33},
+      {-1e12, 1},
+      {std::numeric_limits<double>::quiet_NaN(), 1},
+      {std::numeric_limits<double>::infinity(), 2147483647 / 33},
+      {2147483647.0, 2147483647 / 33},
+      {1000, 30},
+  };
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave()}));
+  const HardwareSound* hardware = HardwareOf(0);
+  ASSERT_NE(hardware, nullptr);
+  for (const Case& c : cases) {
+    Call("sound_fade", {0, 0.5, c.milliseconds});
+    EXPECT_EQ(hardware->fadeSteps, c.steps) << c.milliseconds;
+  }
+}
+
+// The music volume goes to the player as a number of thousandths, which saturates.
+TEST_F(LegacySoundTest, AMusicVolumeBeyondTheCommandsRangeSaturates) {
+  struct Case {
+    double volume;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {1e10, "1e+10(2147483647)"},
+      {-1e10, "-1e+10(-2147483648)"},
+      {0.25, "0.25(250)"},
+  };
+  ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0)}, {Wave()}));
+  Call("sound_play", {0});
+  ASSERT_EQ(MP3_AliasNumber(), 1);
+  for (const Case& c : cases) {
+    MP3_SetVolume(1.0f);
+    console_.Clear();
+    Call("sound_volume", {0, c.volume});
+    SoundTick();  // a one-tick fade
+    EXPECT_NE(console_.Debug().find(std::string("error setting mp3 volume to ") + c.sent), std::string::npos)
+        << console_.Debug();
+  }
 }
 
 TEST_F(LegacySoundTest, MusicIsPlayedByNameThroughTheMediaPlayer) {

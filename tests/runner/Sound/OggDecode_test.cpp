@@ -8,6 +8,7 @@
 #include <string>
 #include <memory>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "MixerFixture.h"
@@ -128,6 +129,59 @@ TEST_F(OggDecodeTest, MoreThanTwoChannelsAreRefusedRatherThanPlayedAsStereo) {
   ConsoleCapture console;
   EXPECT_EQ(DecompressOgg(&sound), 0);
   EXPECT_EQ(console.Debug(), "Decoding ogg three ...\nOgg three has 3 channels: only mono and stereo are decoded\n");
+}
+
+// The decoder takes any non-zero 32-bit rate; one no buffer can play (a negative 32-bit rate
+// would never advance) refuses the stream, at the bound the WAV reader keeps.
+TEST_F(OggDecodeTest, ARateBeyondTheBufferRangeRefusesTheStream) {
+  struct Case {
+    uint32_t rate;
+    bool opens;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFu, false}, {0x80000000u, false}, {2147483521u, false},
+      {0, false},           {2147483520u, true},  {8000, true},
+  };
+  const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<uint8_t> ogg = OggFixture_WithRate(tone.ogg, c.rate);
+    SoundAsset sound = MemorySound(tone, "rate");
+    sound.data = ogg.data();
+    ConsoleCapture console;
+    const ALint buffer = DecompressOgg(&sound);
+    OggStream stream;
+    const int32_t opened = OggStream_OpenMemory(&stream, ogg.data(), static_cast<int64_t>(ogg.size()));
+    if (!c.opens) {
+      EXPECT_EQ(buffer, 0);
+      EXPECT_THAT(console.Debug(),
+                  ::testing::MatchesRegex("Decoding ogg rate \\.\\.\\.\nError -[0-9]+ opening ogg stream for rate\n"));
+      EXPECT_LT(opened, 0);
+      EXPECT_FALSE(OggStream_IsOpen(&stream));
+      EXPECT_EQ(stream.rate, 0);
+      continue;
+    }
+    ASSERT_NE(buffer, 0);
+    ALint rate = 0;
+    alGetBufferi(buffer, AL_FREQUENCY, &rate);
+    EXPECT_EQ(static_cast<uint32_t>(rate), c.rate);
+    EXPECT_LE(MaxDifference(BufferSamples(buffer), tone.reference), kRounding);
+    DropBuffer(buffer);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(static_cast<uint32_t>(stream.rate), c.rate);
+    OggStream_Close(&stream);
+  }
+  // A file stream is refused the same way.
+  testkit::ScratchDir dir("ogg_rate");
+  const std::vector<uint8_t> bad = OggFixture_WithRate(tone.ogg, 0xFFFFFFFFu);
+  std::ofstream(dir.File("bad.ogg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+  OggStream stream;
+  const int32_t opened = OggStream_OpenFile(&stream, dir.File("bad.ogg").c_str());
+  EXPECT_LT(opened, 0);
+  EXPECT_NE(opened, -1);  // the file itself opened
+  EXPECT_FALSE(OggStream_IsOpen(&stream));
 }
 
 // The total in the last page is only a claim: a huge one allocates no more than the data fills,
@@ -297,6 +351,19 @@ TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInact
   EXPECT_THAT(console.Debug(), ::testing::EndsWith("Could not open Ogg file /nonexistent/gone.ogg\n"));
   EXPECT_THAT(console.Debug(), ::testing::StartsWith("(3): ov_open_callbacks error"));
   EXPECT_FALSE(group_->errorPending);
+}
+
+TEST_F(OggChannelTest, AStreamWithARateNoBufferCanPlayIsNotStarted) {
+  const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  const std::vector<uint8_t> ogg = OggFixture_WithRate(tone.ogg, 0xFFFFFFFFu);
+  SoundAsset sound = MemorySound(tone, "rate");
+  sound.data = ogg.data();
+  SOggChannel* channel = Channel(&sound);
+  OggChannel_Start(group_.get(), channel, true, 0);
+  EXPECT_EQ(channel->active, 0);
+  EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 0);
+  EXPECT_THAT(std::string(group_->errorText), ::testing::MatchesRegex("ov_open_callbacks error -[0-9]+\n"));
 }
 
 TEST_F(OggChannelTest, TheErrorTextIsCutWhenFull) {

@@ -108,3 +108,18 @@ inline std::vector<uint8_t> OggFixture_WithLastGranule(std::vector<uint8_t> ogg,
   for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
   return ogg;
 }
+
+// Rewrites the sample rate in the identification header (the first page) and fixes its checksum.
+inline std::vector<uint8_t> OggFixture_WithRate(std::vector<uint8_t> ogg, uint32_t rate) {
+  uint8_t* page = ogg.data();
+  const size_t segments = page[26];
+  size_t size = 27 + segments;
+  for (size_t s = 0; s < segments; ++s) size += page[27 + s];
+  // The packet: type 1, "vorbis", a 32-bit version, the channel count, then the rate.
+  uint8_t* packet = page + 27 + segments;
+  for (int i = 0; i < 4; ++i) packet[12 + i] = static_cast<uint8_t>(rate >> (8 * i));
+  std::memset(page + 22, 0, 4);
+  const uint32_t crc = OggFixture_PageCrc(page, size);
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return ogg;
+}
