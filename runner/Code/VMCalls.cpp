@@ -295,9 +295,10 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   record.id = g_NextEnvId++;
   if (g_NextEnvId <= 0) g_NextEnvId = 1;
   if ((word & 0x800000u) != 0) {
-    // An object value as the target: only instances can be self here.
+    // An object value as the target: a struct is as good a self as an instance (the registry
+    // refuses it the instance variables).
     RValue* v = VM_ValueAt(sp);
-    if (RValue_Kind(v) != VALUE_OBJECT || v->pObject == nullptr || v->pObject->objectKind != OBJECT_KIND_INSTANCE) {
+    if (RValue_Kind(v) != VALUE_OBJECT || v->pObject == nullptr) {
       VM_FrameFault(frame, "FOo");
       return sp;
     }

@@ -19,6 +19,9 @@ struct BuiltinVariableEntry {
 
 constexpr int32_t kBuiltinVariableCapacity = 500;
 constexpr int32_t kBuiltinVariableIndexLimit = 10000;
+// The instance group takes the first indices (compiled code is bound to them). Its accessors
+// read and write the fields of a CInstance; those of the later groups work with any self.
+constexpr int32_t kBuiltinInstanceVariableCount = 87;
 constexpr const char* kUnknownBuiltinVariableName = "<unknown built-in variable>";
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
@@ -40,6 +43,8 @@ inline TBObjectBase* Variable_InstanceObject(CInstance* instance) {
 }
 inline CInstance* Variable_ObjectInstance(TBObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
 
+// A built-in instance variable of a self that is not an instance (null, a plain object, the
+// global object) is refused like an unknown one: false, and no accessor is called.
 bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* result);
 bool Variable_SetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* value);
 

@@ -8,6 +8,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -467,7 +468,8 @@ const BuiltinRow kRows[] = {
 }  // namespace
 
 int32_t Physics_StepRate() {
-  if (Room_SecondGeneration()) return static_cast<int32_t>(g_GameClock.GetSpeed());
+  // game_set_speed takes any positive speed: a huge one saturates.
+  if (Room_SecondGeneration()) return Real_TruncateSaturating<int32_t>(g_GameClock.GetSpeed());
   return CurrentRoom != nullptr ? CurrentRoom->speed : 30;
 }
 

@@ -24,6 +24,7 @@
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/ProfilerScope.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Platform/PlatformStep.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/LayerUpdate.h"
@@ -419,8 +420,10 @@ bool HandleInstanceMovement(bool anyPath) {
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return false;
   if (room->physicsWorld != nullptr) {
-    // The world divides its update speed by the step rate: the clock's in the newer format.
-    const int32_t rate = Room_SecondGeneration() ? static_cast<int32_t>(g_GameClock.GetSpeed()) : room->speed;
+    // The world divides its update speed by the step rate: the clock's in the newer format,
+    // saturated, as the clock takes any positive speed.
+    const int32_t rate =
+        Room_SecondGeneration() ? Real_TruncateSaturating<int32_t>(g_GameClock.GetSpeed()) : room->speed;
     if (Physics_UpdateRoom(room, rate, anyPath)) return true;
   }
   const uint64_t stamp = InstancePassCounter++;

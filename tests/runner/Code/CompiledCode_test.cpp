@@ -125,8 +125,11 @@ TEST_F(CompiledCodeTest, LinkRecordsAreResolvedOnceAndCodeCallsThroughTheIndices
   EXPECT_EQ(speed.id, 1);
   EXPECT_EQ(NameList_Get(&Code_Variable_InstanceNames, 2), nullptr);
 
+  // Index 1 is of the instance group: it is read from an instance.
+  TBObjectBase* self = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  self->objectKind = OBJECT_KIND_INSTANCE;
   RValue value{};
-  ASSERT_TRUE(Variable_GetValue(nullptr, speed.id, ARRAY_INDEX_NONE, &value));
+  ASSERT_TRUE(Variable_GetValue(Variable_ObjectInstance(self), speed.id, ARRAY_INDEX_NONE, &value));
   EXPECT_EQ(value.val, 4.5);
   RValue arg{};
   RValue_SetReal(&arg, 21);

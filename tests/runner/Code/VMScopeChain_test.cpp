@@ -336,6 +336,59 @@ TEST_F(VMScopeChainTest, AFunctionCallIsAProfilerScopeNamedByItsCodeUnit) {
   Code_ResetSeams();
 }
 
+// ---- built-in variables of a plain this -----------------------------------------------------------
+
+// Accessors that would treat self as an instance: the instance group, then one global variable.
+int32_t g_AccessorCalls = 0;
+std::vector<std::string> g_BuiltinNames;
+bool ReadBuiltin(CInstance*, int32_t, RValue* result) {
+  ++g_AccessorCalls;
+  RValue_SetReal(result, 7);
+  return true;
+}
+bool WriteBuiltin(CInstance*, int32_t, RValue*) {
+  ++g_AccessorCalls;
+  return true;
+}
+void RegisterBuiltins() {
+  for (const std::string& name : g_BuiltinNames) RegisterBuiltinVariable(name.c_str(), &ReadBuiltin, &WriteBuiltin);
+}
+
+// A method called with a struct as this (callv) reaches the global built-in variables only: an
+// instance variable is the usual read or write error.
+TEST_F(VMScopeChainTest, BuiltinInstanceVariablesOfAPlainThisAreRefused) {
+  g_BuiltinNames = {"x"};
+  for (int32_t i = 1; i < kBuiltinInstanceVariableCount; ++i) g_BuiltinNames.push_back("inst_" + std::to_string(i));
+  g_BuiltinNames.push_back("score");
+  Variable_BuiltIn_RegisterAll(&RegisterBuiltins);
+  const std::string global = std::to_string(kBuiltinInstanceVariableCount);
+  const struct {
+    const char* name;
+    std::string program;
+    const char* error;  // null: runs, the accessor is called once
+  } cases[] = {
+      {"reading an instance variable", "push.v -1:0\nret.v", "Variable <unknown_object>.x(0, -2147483648) not set"},
+      {"writing an instance variable", "push.d 3\npop.v.d -1:0\npush.d 1\nret.d",
+       "Variable set failed x - read only variable?"},
+      {"reading a global variable", "push.v -1:" + global + "\nret.v", nullptr},
+      {"writing a global variable", "push.d 3\npop.v.d -1:" + global + "\npush.d 7\nret.d", nullptr},
+  };
+  for (const auto& c : cases) {
+    g_AccessorCalls = 0;
+    Held result;
+    result.v = Call(Function(c.program, nullptr));
+    if (c.error != nullptr) {
+      EXPECT_THAT(TakeError(), HasSubstr(c.error)) << c.name;
+      EXPECT_EQ(g_AccessorCalls, 0) << c.name;
+    } else {
+      EXPECT_EQ(TakeError(), "") << c.name;
+      EXPECT_EQ(g_AccessorCalls, 1) << c.name;
+      ASSERT_EQ(result.Kind(), VALUE_REAL) << c.name;
+      EXPECT_EQ(result.v.val, 7.0) << c.name;
+    }
+  }
+}
+
 // ---- the read checks with the collector on -------------------------------------------------------
 
 class VMCollectorReadTest : public GCFixture {

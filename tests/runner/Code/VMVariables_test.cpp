@@ -773,6 +773,58 @@ TEST_F(VMWithTest, ReturningFromInsideAWithBlockFreesItsList) {
   EXPECT_EQ(VM_EnvRecordCount(), 0);
 }
 
+// with over an object value: the object is self for the body, the outer self is other, and both
+// come back afterwards. A struct is a target as much as an instance is.
+TEST_F(VMWithTest, AnObjectValueIsSelfForTheBody) {
+  const struct {
+    const char* what;
+    int32_t objectKind;
+  } cases[] = {{"a struct", OBJECT_KIND_PLAIN}, {"an instance", OBJECT_KIND_INSTANCE}};
+  int32_t id = 100001;
+  for (const auto& c : cases) {
+    CInstance* a = world_.Add(id++, 0);
+    auto* target = new TBObjectBase(8, VALUE_UNSET);
+    target->objectKind = c.objectKind;
+    target->slots = static_cast<RValue*>(MemAllocClear(8 * sizeof(RValue)));
+    for (int i = 0; i < 8; ++i) RValue_InitUnset(&target->slots[i]);
+    RValue_SetObject(World::Slot(a, 1), target);
+    RValue_SetReal(World::Slot(a, 3), 42);
+    RValue result = Run(R"(
+        push.v -1:100001
+        pushenv end object
+      body:
+        push.d 5
+        pop.v.d -1:100000
+        push.v -2:100003
+        pop.v.v -1:100002
+      end:
+        popenv body
+        push.d 9
+        pop.v.d -1:100004
+        push.d 1
+        ret.d)", a);
+    EXPECT_FALSE(Failed()) << c.what << ": " << LastError();
+    EXPECT_EQ(result.val, 1.0) << c.what;
+    EXPECT_EQ(target->slots[0].val, 5.0) << c.what;
+    EXPECT_EQ(target->slots[2].val, 42.0) << c.what;
+    EXPECT_EQ(World::Slot(a, 4)->val, 9.0) << c.what;
+    EXPECT_EQ(RValue_Kind(World::Slot(a, 0)), VALUE_UNSET) << c.what;
+    EXPECT_EQ(VM_EnvRecordCount(), 0) << c.what;
+    RValue_InitUnset(World::Slot(a, 1));
+    delete target;
+  }
+}
+
+TEST_F(VMWithTest, AValueThatIsNoObjectIsNoTarget) {
+  CInstance* a = world_.Add(100001, 0);
+  RValue_SetReal(World::Slot(a, 1), 100001);
+  Run("push.v -1:100001\npushenv end object\nbody:\npush.d 5\npop.v.d -1:100000\nend:\npopenv body\n"
+      "push.d 1\nret.d",
+      a);
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("FOo"));
+  EXPECT_EQ(RValue_Kind(World::Slot(a, 0)), VALUE_UNSET);
+}
+
 TEST_F(VMWithTest, PopenvAfterTheMarkerWasPoppedIsRefused) {
   world_.Add(100001, 0);
   Run("push.e 0\npushenv end\nbody:\npopz.v\npush.d 1\nend:\npopenv body\nret.v");

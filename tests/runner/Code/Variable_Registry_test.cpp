@@ -126,6 +126,7 @@ TEST_F(VariableRegistryTest, The501stVariableIsRefused) {
 
 TEST_F(VariableRegistryTest, BuiltinAccessGoesThroughGetterAndSetter) {
   TBObjectBase* object = TBObjectBase_Alloc(2, VALUE_UNSET, true);
+  object->objectKind = OBJECT_KIND_INSTANCE;  // x is of the instance group
   CInstance* self = AsInstance(object);
   RValue result;
   RValue_InitUnset(&result);
@@ -152,6 +153,59 @@ TEST_F(VariableRegistryTest, BuiltinAccessGoesThroughGetterAndSetter) {
   for (int32_t index : {-1, 215, 9999, 10000, 99999}) {
     EXPECT_FALSE(Variable_GetValue(self, index, ARRAY_INDEX_NONE, &result)) << index;
     EXPECT_FALSE(Variable_SetValue(self, index, ARRAY_INDEX_NONE, &value)) << index;
+  }
+}
+
+// Every index with logging accessors that accept the write.
+void RegisterAllSettable() {
+  for (int i = 0; i < 215; ++i) RegisterBuiltinVariable(g_Names[i].c_str(), &ReadX, &WriteX);
+}
+
+// Instance-group accessors read a CInstance's fields: a struct, the global object or no self at
+// all would be read past its end, so those are refused like an unknown variable. The global and
+// platform groups keep serving any self.
+TEST_F(VariableRegistryTest, InstanceGroupNeedsAnInstanceAsSelf) {
+  Variable_BuiltIn_RegisterAll(&RegisterAllSettable);
+  constexpr int32_t kNoSelf = -1;
+  const struct Case {
+    const char* what;
+    int32_t objectKind;
+    int32_t index;
+    bool reached;
+  } cases[] = {
+      {"plain object, first instance variable", OBJECT_KIND_PLAIN, 0, false},
+      {"no self, first instance variable", kNoSelf, 0, false},
+      {"plain object, last instance variable", OBJECT_KIND_PLAIN, kBuiltinInstanceVariableCount - 1, false},
+      {"function object", OBJECT_KIND_FUNCTION, 16, false},
+      {"accessor object", OBJECT_KIND_ACCESSOR, 16, false},
+      {"instance, first instance variable", OBJECT_KIND_INSTANCE, 0, true},
+      {"instance, last instance variable", OBJECT_KIND_INSTANCE, kBuiltinInstanceVariableCount - 1, true},
+      {"plain object, first global variable", OBJECT_KIND_PLAIN, kBuiltinInstanceVariableCount, true},
+      {"no self, first global variable", kNoSelf, kBuiltinInstanceVariableCount, true},
+      {"function object, platform variable", OBJECT_KIND_FUNCTION, 214, true},
+  };
+  for (const Case& c : cases) {
+    CInstance* self = nullptr;
+    if (c.objectKind != kNoSelf) {
+      TBObjectBase* object = TBObjectBase_Alloc(2, VALUE_UNSET, true);
+      object->objectKind = c.objectKind;
+      self = AsInstance(object);
+    }
+    Calls::log.clear();
+    Calls::self = nullptr;
+    RValue result;
+    RValue_InitUnset(&result);
+    result.kind = VALUE_REAL;
+    EXPECT_EQ(Variable_GetValue(self, c.index, ARRAY_INDEX_NONE, &result), c.reached) << c.what;
+    EXPECT_EQ(result.kind, c.reached ? VALUE_REAL : VALUE_UNSET) << c.what;
+    RValue value;
+    RValue_InitUnset(&value);
+    RValue_SetReal(&value, 3);
+    EXPECT_EQ(Variable_SetValue(self, c.index, 1, &value), c.reached) << c.what;
+    const std::vector<std::string> calls =
+        c.reached ? std::vector<std::string>{"get x", "set x 3.000000"} : std::vector<std::string>{};
+    EXPECT_EQ(Calls::log, calls) << c.what;
+    EXPECT_EQ(Calls::self, c.reached ? self : nullptr) << c.what;
   }
 }
 

@@ -4,6 +4,8 @@
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsObject.h"
 #include "runner/Physics/PhysicsTestSupport.h"
+#include "runner/Runner/FrameLoop.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Sprite/SpriteMask.h"
 
 namespace {
@@ -88,6 +90,36 @@ TEST_F(PhysicsTest, CreatingAWorldAgainKeepsItsBodiesAndGravity) {
   float gx = 0, gy = 0;
   Physics_GetGravity(World(), &gx, &gy);
   EXPECT_EQ(gy, 3);
+}
+
+// A newer-format game steps the world at the clock's speed cut to a whole number, saturated at the
+// int range (game_set_speed takes any positive speed); an older one at the room's speed.
+TEST_F(PhysicsTest, TheStepRateIsTheClocksSpeedInTheNewerFormat) {
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  const GameClock clock = g_GameClock;
+  room->speed = 40;
+  const struct {
+    const char* what;
+    bool secondGeneration;
+    double speed;
+    int32_t rate;
+  } cases[] = {
+      {"a huge speed", true, 1e300, INT32_MAX},
+      {"just past the int range", true, 2147483648.0, INT32_MAX},
+      {"the largest int", true, 2147483647.0, INT32_MAX},
+      {"a whole speed", true, 60, 60},
+      {"a fraction is cut off", true, 59.9, 59},
+      {"the older format", false, 1e300, 40},
+  };
+  for (const auto& c : cases) {
+    g_GameFile.secondGeneration = c.secondGeneration;
+    g_GameClock.SetSpeed(c.speed);
+    EXPECT_EQ(Physics_StepRate(), c.rate) << c.what;
+    Call("physics_world_create", nullptr, {0.1});
+    EXPECT_EQ(Physics_GetUpdateSpeed(World()), c.rate) << c.what;
+  }
+  g_GameFile.secondGeneration = secondGeneration;
+  g_GameClock = clock;
 }
 
 TEST_F(PhysicsTest, PauseNeedsAWorld) {

@@ -14,9 +14,12 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Room.h"
+#include "runner/Runner/FrameLoop.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ProfilerScopes.h"
@@ -458,4 +461,37 @@ TEST_F(StepTest, AsyncOtherEventsOnlyForTheirSubtypes) {
   Async_PerformOtherEvent(65);
   Async_PerformOtherEvent(62);
   EXPECT_THAT(log, ElementsAre(EventRecord{7, 62, a->id, a->id, 0}));
+}
+
+// A newer-format game's world steps at the clock's speed, saturated at the int range: the clock
+// takes any positive speed. World update speed 60: rate 60 is one whole step, 30 two.
+TEST_F(StepTest, TheWorldStepsAtTheClocksSpeedSaturated) {
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  const GameClock clock = g_GameClock;
+  room->speed = 30;
+  room->physicsWorld = Physics_CreateWorld(0.1f, 60);
+  const struct {
+    const char* what;
+    bool secondGeneration;
+    double speed;
+    int32_t steps;
+    float lastStep;
+  } cases[] = {
+      {"a huge speed", true, 1e300, 1, 60.0f / 2147483647.0f / 60.0f},
+      {"the clock's speed", true, 60, 1, 1.0f / 60.0f},
+      {"a fraction of the speed is cut off", true, 30.9, 2, 1.0f / 60.0f},
+      {"the older format takes the room's speed", false, 1e300, 2, 1.0f / 60.0f},
+  };
+  for (const auto& c : cases) {
+    g_GameFile.secondGeneration = c.secondGeneration;
+    g_GameClock.SetSpeed(c.speed);
+    EXPECT_TRUE(HandleInstanceMovement(false)) << c.what;
+    float durations[4] = {};
+    ASSERT_EQ(Physics_LastSubSteps(room->physicsWorld, durations, 4), c.steps) << c.what;
+    EXPECT_FLOAT_EQ(durations[c.steps - 1], c.lastStep) << c.what;
+  }
+  Physics_DestroyWorld(room->physicsWorld);
+  room->physicsWorld = nullptr;
+  g_GameFile.secondGeneration = secondGeneration;
+  g_GameClock = clock;
 }

@@ -191,6 +191,49 @@ TEST_F(BuiltinVariablesTest, ReadOnlyVariablesRefuseWrites) {
   EXPECT_EQ(self->id, id);
 }
 
+// Struct methods and the global object's code (room creation code, game end) run with a self
+// that is no instance: its instance variables are refused without reading past the object.
+TEST_F(BuiltinVariablesTest, InstanceVariablesOfASelfThatIsNoInstanceAreRefused) {
+  EXPECT_EQ(Variable_BuiltIn_InstanceGroupSize(), kBuiltinInstanceVariableCount);
+  TBObjectBase* plain = TBObjectBase_Alloc(1, VALUE_UNSET, true);
+  const struct {
+    const char* what;
+    CInstance* self;
+  } selves[] = {{"plain object", Variable_ObjectInstance(plain)}, {"no self", nullptr}};
+  const struct {
+    const char* name;
+    int32_t arrayIndex;
+  } variables[] = {{"x", ARRAY_INDEX_NONE},           {"alarm", 2},
+                   {"depth", ARRAY_INDEX_NONE},       {"sprite_index", ARRAY_INDEX_NONE},
+                   {"path_speed", ARRAY_INDEX_NONE},  {"phy_rotation", ARRAY_INDEX_NONE},
+                   {"layer", ARRAY_INDEX_NONE}};
+  for (const auto& s : selves) {
+    for (const auto& v : variables) {
+      RValue r;
+      RValue_InitUnset(&r);
+      EXPECT_FALSE(Variable_GetValue(s.self, Index(v.name), v.arrayIndex, &r)) << s.what << " " << v.name;
+      EXPECT_EQ(RValue_Kind(&r), VALUE_UNSET) << s.what << " " << v.name;
+      RValue value = Real(3);
+      EXPECT_FALSE(Variable_SetValue(s.self, Index(v.name), v.arrayIndex, &value)) << s.what << " " << v.name;
+    }
+  }
+  EXPECT_EQ(RValue_Kind(&plain->slots[0]), VALUE_UNSET);
+
+  // The global group serves any self.
+  RValue value = Real(40);
+  EXPECT_TRUE(Variable_SetValue(Variable_ObjectInstance(plain), Index("score"), ARRAY_INDEX_NONE, &value));
+  RValue r;
+  RValue_InitUnset(&r);
+  EXPECT_TRUE(Variable_GetValue(nullptr, Index("score"), ARRAY_INDEX_NONE, &r));
+  EXPECT_EQ(r.val, 40);
+  EXPECT_TRUE(Variable_GetValue(Variable_ObjectInstance(plain), Index("room"), ARRAY_INDEX_NONE, &r));
+  EXPECT_EQ(r.val, CurrentRoomIndex);
+  // A real instance is served as before.
+  EXPECT_TRUE(Set("x", 7));
+  EXPECT_EQ(Num("x"), 7);
+  delete plain;
+}
+
 TEST_F(BuiltinVariablesTest, ColourSpellingsShareTheirAccessors) {
   for (auto pair : {std::make_pair("background_color", "background_colour"),
                     std::make_pair("background_showcolor", "background_showcolour")}) {
