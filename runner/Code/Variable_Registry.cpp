@@ -29,13 +29,13 @@ void FreeNameMap() {
   g_NameMap = nullptr;
 }
 
+}  // namespace
+
 // Instance accessors treat self as a CInstance: on anything else they would reach past the object.
-bool AccessorFitsSelf(CInstance* instance, int32_t index) {
+bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index) {
   if (index >= kBuiltinInstanceVariableCount) return true;
   return instance != nullptr && Variable_InstanceObject(instance)->objectKind == OBJECT_KIND_INSTANCE;
 }
-
-}  // namespace
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
   if (g_Count >= kBuiltinVariableCapacity) {
@@ -103,7 +103,7 @@ bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, R
   result->kind = VALUE_UNSET;
   if (index >= 0 && index < kBuiltinVariableIndexLimit) {
     // An index no variable has is a miss, not a call through a null getter.
-    if (index >= g_Count || g_Entries[index].getter == nullptr || !AccessorFitsSelf(instance, index)) return false;
+    if (index >= g_Count || g_Entries[index].getter == nullptr || !BuiltinVariable_FitsSelf(instance, index)) return false;
     return g_Entries[index].getter(instance, arrayIndex, result);
   }
   if (index < kVariableSlotBase || instance == nullptr) return false;
@@ -124,7 +124,7 @@ bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, R
 bool Variable_SetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* value) {
   if (index >= 0 && index < kBuiltinVariableIndexLimit) {
     if (index >= g_Count || g_Entries[index].canSet == 0 || g_Entries[index].setter == nullptr) return false;
-    if (!AccessorFitsSelf(instance, index)) return false;
+    if (!BuiltinVariable_FitsSelf(instance, index)) return false;
     return g_Entries[index].setter(instance, arrayIndex, value);
   }
   if (index < kVariableSlotBase || instance == nullptr) return false;

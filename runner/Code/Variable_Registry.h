@@ -43,6 +43,9 @@ inline TBObjectBase* Variable_InstanceObject(CInstance* instance) {
 }
 inline CInstance* Variable_ObjectInstance(TBObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
 
+// Whether the accessors of built-in variable `index` may be given `instance` as self: those of the
+// instance group need a real instance (not null, a plain object or the global object).
+bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index);
 // A built-in instance variable of a self that is not an instance (null, a plain object, the
 // global object) is refused like an unknown one: false, and no accessor is called.
 bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, RValue* result);

@@ -387,6 +387,13 @@ TEST_F(VMScopeChainTest, BuiltinInstanceVariablesOfAPlainThisAreRefused) {
       EXPECT_EQ(result.v.val, 7.0) << c.name;
     }
   }
+  // The built-in push reads no instance variable of it either: it pushes 0.
+  g_AccessorCalls = 0;
+  Held pushed;
+  pushed.v = Call(Function("pushbuiltin -1:0\nret.v", nullptr));
+  EXPECT_EQ(g_AccessorCalls, 0);
+  ASSERT_EQ(pushed.Kind(), VALUE_REAL);
+  EXPECT_EQ(pushed.v.val, 0.0);
 }
 
 // ---- the read checks with the collector on -------------------------------------------------------
