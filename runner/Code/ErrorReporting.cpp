@@ -6,6 +6,7 @@
 #include "host/dialogs/MessageBox.h"
 #include "host/os/Debugger.h"
 #include "host/os/WaitableTimer.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
@@ -34,11 +35,10 @@ void ShowOkBox(const char* caption, const char* text) {
 void NoPump() {}
 const char* NoCaption() { return ""; }
 void NothingBeforeDialog() {}
-const char* UnknownObjectName(int) { return "<undefined>"; }
 
 ErrorDialogSeams Defaults() {
   return {&ShowDialogBox, &host::SetClipboardText, &SleepMilliseconds, &ShowOkBox,
-          &NoPump,        &NoCaption,              &NothingBeforeDialog, &UnknownObjectName};
+          &NoPump,        &NoCaption,              &NothingBeforeDialog};
 }
 
 ErrorDialogSeams g_Seams = Defaults();
@@ -216,7 +216,7 @@ const char* Error_EventName(int type, int subType) {
       std::snprintf(g_EventName, sizeof g_EventName, " Step Event%d", subType);
       break;
     case 4: {
-      const char* name = g_Seams.objectName(subType);
+      const char* name = Code_Seams().objectName(subType);
       std::snprintf(g_EventName, sizeof g_EventName, " Step Event%s", name != nullptr ? name : "<undefined>");
       break;
     }

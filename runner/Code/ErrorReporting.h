@@ -31,8 +31,6 @@ struct ErrorDialogSeams {
   const char* (*windowCaption)();
   // Called before any modal box is shown. Default: nothing.
   void (*beforeModalDialog)();
-  // The name of an object for the event names. Default: "<undefined>".
-  const char* (*objectName)(int object);
 };
 ErrorDialogSeams& ErrorDialog_Seams();
 void ErrorDialog_ResetSeams();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/dialogs/Dialogs.h"
+#include "runner/Code/Console.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Runner/Dialogs.h"
@@ -138,6 +139,7 @@ int32_t DialogProcess(HTTP_REQ_CONTEXT* base, void*, int32_t* mapIndex) {
       break;
     }
     case DialogKind::kQuestion: {
+      DebugConsole->Output(record->ok ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
       const DsMapPair pairs[] = {{"id", id, nullptr},
                                  {"status", status, nullptr},
                                  {"result", 0, record->ok ? "1" : ""},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
@@ -28,6 +29,7 @@ class ErrorReportingGuard {
   static void Reset() {
     Error_ResetAll();
     ErrorDialog_ResetSeams();
+    Code_ResetSeams();
     Console_ResetRouting();
     g_Error_BreakOnError = false;
   }
@@ -88,7 +90,8 @@ TEST(ErrorNames, OtherAndAsyncEventNames) {
 
 TEST(ErrorNames, EventNames) {
   ErrorReportingGuard guard;
-  ErrorDialog_Seams().objectName = [](int object) { return object == 54 ? "obj_dodor" : "<undefined>"; };
+  // The names come from the world's object table, as every other error text's do.
+  Code_Seams().objectName = [](int object) -> const char* { return object == 54 ? "obj_dodor" : nullptr; };
   struct Case {
     int type, sub;
     const char* name;
@@ -99,6 +102,7 @@ TEST(ErrorNames, EventNames) {
                         {3, 0, " Step Event0"},
                         {3, 2, " Step Event2"},
                         {4, 54, " Step Eventobj_dodor"},
+                        {4, 55, " Step Event<undefined>"},
                         {5, 65, "Keyboard Event for A-key Key"},
                         {6, 4, "Mouse Event for Left Pressed"},
                         {7, 62, "Async Event: HTTP"},

@@ -16,6 +16,7 @@
 #include "runner/Runner/Dialogs.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace {
 
@@ -170,6 +171,23 @@ TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
   EXPECT_EQ(g_shown[0].kind, Kind::kLogin);
   EXPECT_EQ(g_shown[0].defaultText, "me");
   EXPECT_EQ(g_shown[0].password, "init");
+}
+
+// The queued question reports its answer on the debug console as the modal one does.
+TEST_F(DialogsAsyncTest, AnAnsweredQuestionSaysHowItFinished) {
+  const struct {
+    bool yes;
+    const char* line;
+  } cases[] = {{true, "Finished dialog - IDOK\n"}, {false, "Finished dialog - IDCANCEL\n"}};
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    Script(c.yes);
+    Call("show_question_async", {"Sure?"});
+    Step();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back().numbers["status"], c.yes ? 1 : 0);
+    EXPECT_EQ(console.Debug(), c.line);
+  }
 }
 
 std::atomic<bool> g_release{false};
