@@ -347,7 +347,8 @@ KW_BUILTIN(F_action_webpage) {
 KW_BUILTIN(F_action_set_sprite) {
   KW_NEED_ARGS(2);
   if (self == nullptr) return;
-  Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0));
+  // After its message an action does nothing further.
+  if (!Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0))) return;
   const float scale = Arg_GetFloat(args, 1);
   if (scale > 0) {
     self->SetImageXScale(scale);
@@ -358,7 +359,7 @@ KW_BUILTIN(F_action_set_sprite) {
 KW_BUILTIN(F_action_sprite_set) {
   KW_NEED_ARGS(3);
   if (self == nullptr) return;
-  Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0));
+  if (!Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0))) return;
   const float frame = Arg_GetFloat(args, 1);
   if (frame >= 0) self->image_index = frame;
   self->image_speed = Arg_GetFloat(args, 2);

@@ -1,6 +1,7 @@
 // The event-action built-ins of motion, paths, instances, rooms, timing, the game, score, lives
 // and health, and the tests. Each is a thin adapter over the runner's own operation; "relative"
 // adds the current value (or self's position) to what the action sets.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -287,12 +288,13 @@ KW_BUILTIN(F_action_if_next_room) { Real(result, CurrentRoomIndex != Room_Last()
 KW_BUILTIN(F_action_set_alarm) {
   KW_NEED_ARGS(2);
   if (self == nullptr) return;
-  int32_t steps = Arg_GetInt32(args, 0);
+  int64_t steps = Arg_GetInt32(args, 0);
   const int32_t alarm = Arg_GetInt32(args, 1);
   if (alarm < 0 || alarm >= kInstanceAlarmCount) return;
   const int32_t current = self->GetAlarm(alarm);
-  if (Relative() && current >= 0) steps += current;
-  self->SetAlarm(alarm, steps);
+  // Added wide and held at the int32 range: a wrapped sum would switch the alarm off.
+  if (Relative() && current >= 0) steps = std::min<int64_t>(steps + current, INT32_MAX);
+  self->SetAlarm(alarm, static_cast<int32_t>(steps));
 }
 
 KW_BUILTIN(F_action_sleep) {
@@ -466,7 +468,8 @@ KW_BUILTIN(F_action_if_object) {
 
 KW_BUILTIN(F_action_if_number) {
   KW_NEED_ARGS(3);
-  const double count = Instance_Count(Arg_GetInt32(args, 0));
+  // As instance_number counts, self (-1) and other (-2) included.
+  const double count = Native_instance_number(self, other, Arg_GetInt32(args, 0));
   Real(result, Compare(count, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)) ? 1 : 0);
 }
 

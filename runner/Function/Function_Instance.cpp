@@ -559,12 +559,13 @@ void Screen_SaveToFile(const char* name) {
   MemFree(pixels);
 }
 
-void Instance_SetSpriteChecked(CInstance* instance, int32_t sprite) {
+bool Instance_SetSpriteChecked(CInstance* instance, int32_t sprite) {
   if (!Sprite_Exists(sprite)) {
     char text[96];
     std::snprintf(text, sizeof text, "Setting instance to non-existing sprite: %d", sprite);
     Error_ReportRuntime(text, false);
-    return;
+    return false;
   }
   if (instance != nullptr) instance->SetSpriteIndex(sprite);
+  return true;
 }

@@ -22,5 +22,5 @@ void Instance_ActivateTarget(CInstance* self, CInstance* other, int32_t target);
 
 // screen_save: the back buffer to a PNG file.
 void Screen_SaveToFile(const char* name);
-// Sets the sprite when it exists; otherwise the runtime error names the index.
-void Instance_SetSpriteChecked(CInstance* instance, int32_t sprite);
+// Sets the sprite when it exists; otherwise the runtime error names the index and the result is false.
+bool Instance_SetSpriteChecked(CInstance* instance, int32_t sprite);

@@ -247,13 +247,17 @@ TEST_F(ActionMediaTest, SpriteTransformMirrorsAndColourSetsBlendAndAlpha) {
   EXPECT_FLOAT_EQ(self_->image_alpha, 0.5f);
   EXPECT_FALSE(self_->HasFlag(INSTANCE_DEFAULT_TRANSFORM));
 
-  Act("action_set_sprite", {77, 2});
+  // After the unknown-sprite message the action does nothing further.
+  const float index = self_->image_index, speed = self_->image_speed;
+  Act("action_set_sprite", {77, 5});
   EXPECT_THAT(Errors(), HasSubstr("Setting instance to non-existing sprite: 77"));
   EXPECT_FLOAT_EQ(self_->image_xscale, 2);
-  EXPECT_FLOAT_EQ(self_->image_yscale, 2);
+  EXPECT_FLOAT_EQ(self_->image_yscale, -3);
+  ClearErrors();
   Act("action_sprite_set", {77, 3, 0.25});
-  EXPECT_FLOAT_EQ(self_->image_index, 3);
-  EXPECT_FLOAT_EQ(self_->image_speed, 0.25f);
+  EXPECT_THAT(Errors(), HasSubstr("Setting instance to non-existing sprite: 77"));
+  EXPECT_FLOAT_EQ(self_->image_index, index);
+  EXPECT_FLOAT_EQ(self_->image_speed, speed);
 }
 
 TEST_F(ActionMediaTest, MissingSpritesBackgroundsAndResourcesGiveTheActionsMessages) {

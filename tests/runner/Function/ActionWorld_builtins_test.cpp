@@ -253,6 +253,10 @@ TEST_F(ActionWorldTest, AlarmRelativeOnlyOnARunningAlarm) {
   EXPECT_EQ(self->GetAlarm(1), 15);
   Call("action_set_alarm", {10, 12}, self);  // no such alarm: nothing
   Call("action_set_alarm", {10, -1}, self);
+  // A sum past the int32 range is held at its top instead of wrapping negative (off).
+  self->SetAlarm(2, 2147483000);
+  Call("action_set_alarm", {1000, 2}, self);
+  EXPECT_EQ(self->GetAlarm(2), 2147483647);
 }
 
 TEST_F(ActionWorldTest, PathAndTimeLineFieldsWithTheirRelativeBases) {
@@ -397,6 +401,10 @@ TEST_F(ActionWorldTest, ComparisonsOfScoreLivesHealthAndCount) {
     Spawn(0);
   }
   EXPECT_EQ(Number("action_if_number", {0, 3, 2}), 1);
+  // Self and other count as instance_number counts them: one instance each.
+  CInstance* self = Spawn(0);
+  EXPECT_EQ(Number("action_if_number", {-1, 1, 0}, self), 1);
+  EXPECT_EQ(Number("action_if_number", {-1, 0, 0}, self), 0);
 }
 
 TEST_F(ActionWorldTest, DiceOfOneIsAlwaysTrueAndTwoUsesThe1001Threshold) {
