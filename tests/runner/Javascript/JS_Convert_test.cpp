@@ -56,26 +56,8 @@ TEST_F(JSConvertTest, TextsReadAsNumbers) {
       {"1e-400", 0},           {"\t\n 7 \r", 7},    {"\xC2\xA0" "3\xE2\x80\x83", 3},
       {"inf", nan},            {"nan", nan},        {"0.1", 0.1},
       {"12 3", nan},           {"\xE2\x80", nan},
-  };
-  for (const Case& c : cases) {
-    const double got = TextToNumber(c.text);
-    if (std::isnan(c.expected)) {
-      EXPECT_TRUE(std::isnan(got)) << "'" << c.text << "' gave " << got;
-    } else {
-      EXPECT_EQ(got, c.expected) << "'" << c.text << "'";
-    }
-  }
-}
-
-// Around a number every white space code point counts, including format (Cf), spacing mark (Mc)
-// and private use (Co) characters; anything else still makes the text NaN.
-TEST_F(JSConvertTest, TextsReadAsNumbersBetweenAnyWhiteSpace) {
-  struct Case {
-    const char* text;
-    double expected;  // NaN: not a number
-  };
-  const double nan = std::nan("");
-  const Case cases[] = {
+      // Around a number every white space code point counts, including format (Cf), spacing mark
+      // (Mc) and private use (Co) characters; anything else still makes the text NaN.
       {"\xE2\x80\x8B" "12", 12},             // U+200B before
       {"12\xC2\xAD", 12},                     // U+00AD after
       {"\xEE\x80\x80" "7", 7},               // U+E000
