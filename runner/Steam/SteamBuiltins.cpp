@@ -295,7 +295,7 @@ KW_BUILTIN(F_steam_ugc_start_item_update) {
   UNDEFINED_OR;
   KW_NEED_ARGS(2);
   const auto app = static_cast<uint32_t>(I32(0));
-  RValue_SetInt64(result, Ugc_StartItemUpdate(app, I64(1)));
+  if (const auto update = Ugc_StartItemUpdate(app, I64(1))) RValue_SetInt64(result, *update);
 }
 KW_BUILTIN(F_steam_ugc_set_item_tags) {
   NUMBER_OR(-1);

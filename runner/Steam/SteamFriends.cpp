@@ -39,14 +39,21 @@ CSteamFriendsCallbacks* g_friends = nullptr;
 constexpr const char* kOverlayDialogs[6] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup",
                                             "Achievements"};
 
-SteamInterfaces& I() { return *g_pSteamInterfaces; }
+// Each null before start-up or when the library did not hand that interface out; an operation
+// without its interface answers as when the store is not running, unless it has its own answer
+// for that (overlay enabled, overlay dialogs, persona name).
+ISteamUser* User() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->user : nullptr; }
+ISteamFriends* Friends() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->friends : nullptr; }
+ISteamUtils* Utils() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->utils : nullptr; }
+ISteamApps* Apps() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->apps : nullptr; }
+ISteamScreenshots* Screenshots() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->screenshots : nullptr; }
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
 void Steam_Screenshots_Init() {
   g_screenshots = new ScreenshotCallbacks();
-  if (I().screenshots != nullptr) I().screenshots->HookScreenshots(true);
+  if (Screenshots() != nullptr) Screenshots()->HookScreenshots(true);
 }
 void Steam_Screenshots_Shutdown() {
   delete g_screenshots;
@@ -65,45 +72,51 @@ double Steam_IsScreenshotRequested() {
 }
 
 double Steam_SendScreenshot(const char* name, int32_t width, int32_t height) {
+  if (Screenshots() == nullptr) return -1;
   char path[1024];
   if (!Steam_ResolveLocalFile(name, path, sizeof(path))) {
     DebugConsole->Output("steam_send_screenshot: failed to find file %s\n", name);
     return -1;
   }
-  return I().screenshots->AddScreenshotToLibrary(path, nullptr, width, height);
+  return Screenshots()->AddScreenshotToLibrary(path, nullptr, width, height);
 }
 
 double Steam_IsOverlayActivated() { return g_friends != nullptr && g_friends->overlayActive ? 1 : 0; }
-double Steam_IsOverlayEnabled() { return I().utils != nullptr && I().utils->IsOverlayEnabled() ? 1 : 0; }
+double Steam_IsOverlayEnabled() { return Utils() != nullptr && Utils()->IsOverlayEnabled() ? 1 : 0; }
 
 double Steam_ActivateOverlay(int32_t type) {
-  if (I().friends == nullptr || type < 0 || type > 5) return 0;
-  I().friends->ActivateGameOverlay(kOverlayDialogs[type]);
+  if (Friends() == nullptr || type < 0 || type > 5) return 0;
+  Friends()->ActivateGameOverlay(kOverlayDialogs[type]);
   return 1;
 }
 double Steam_ActivateOverlayBrowser(const char* url) {
-  I().friends->ActivateGameOverlayToWebPage(url);
+  if (Friends() == nullptr) return 0;
+  Friends()->ActivateGameOverlayToWebPage(url);
   return 1;
 }
 double Steam_ActivateOverlayStore(int32_t appId) {
-  I().friends->ActivateGameOverlayToStore(static_cast<uint32_t>(appId), 0);
+  if (Friends() == nullptr) return 0;
+  Friends()->ActivateGameOverlayToStore(static_cast<uint32_t>(appId), 0);
   return 1;
 }
 double Steam_ActivateOverlayUser(const char* dialog, int64_t steamId) {
-  I().friends->ActivateGameOverlayToUser(dialog, static_cast<uint64_t>(steamId));
+  if (Friends() == nullptr) return 0;
+  Friends()->ActivateGameOverlayToUser(dialog, static_cast<uint64_t>(steamId));
   return 1;
 }
 
 std::string Steam_GetPersonaName() {
-  if (I().friends == nullptr) return "Unknown";
-  return Text(I().friends->GetPersonaName());
+  if (Friends() == nullptr) return "Unknown";
+  return Text(Friends()->GetPersonaName());
 }
 
 double Steam_GetUserPersonaName(int64_t steamId) {
-  const bool mustFetch = I().friends->RequestUserInformation(static_cast<uint64_t>(steamId), true);
+  // No request id is taken: none will be answered.
+  if (Friends() == nullptr) return 0;
+  const bool mustFetch = Friends()->RequestUserInformation(static_cast<uint64_t>(steamId), true);
   const int32_t id = Http_TakeRequestId();
   if (mustFetch) return id;
-  const std::string name = Text(I().friends->GetFriendPersonaName(static_cast<uint64_t>(steamId)));
+  const std::string name = Text(Friends()->GetFriendPersonaName(static_cast<uint64_t>(steamId)));
   const DsMapPair pairs[] = {
       {"id", static_cast<double>(id), nullptr},
       {"event_type", 0, "user_persona_name"},
@@ -115,9 +128,21 @@ double Steam_GetUserPersonaName(int64_t steamId) {
   return id;
 }
 
-int64_t Steam_GetUserSteamId() { return static_cast<int64_t>(I().user->GetSteamID()); }
-double Steam_GetUserAccountId() { return static_cast<uint32_t>(I().user->GetSteamID() & 0xFFFFFFFFu); }
-double Steam_IsUserLoggedOn() { return I().user->BLoggedOn() ? 1 : 0; }
-double Steam_GetAppId() { return I().utils->GetAppID(); }
-std::string Steam_CurrentGameLanguage() { return Text(I().apps->GetCurrentGameLanguage()); }
-std::string Steam_AvailableLanguages() { return Text(I().apps->GetAvailableGameLanguages()); }
+int64_t Steam_GetUserSteamId() {
+  if (User() == nullptr) return -1;
+  return static_cast<int64_t>(User()->GetSteamID());
+}
+double Steam_GetUserAccountId() {
+  if (User() == nullptr) return -1;
+  return static_cast<uint32_t>(User()->GetSteamID() & 0xFFFFFFFFu);
+}
+double Steam_IsUserLoggedOn() {
+  if (User() == nullptr) return -1;
+  return User()->BLoggedOn() ? 1 : 0;
+}
+double Steam_GetAppId() {
+  if (Utils() == nullptr) return -1;
+  return Utils()->GetAppID();
+}
+std::string Steam_CurrentGameLanguage() { return Apps() != nullptr ? Text(Apps()->GetCurrentGameLanguage()) : ""; }
+std::string Steam_AvailableLanguages() { return Apps() != nullptr ? Text(Apps()->GetAvailableGameLanguages()) : ""; }

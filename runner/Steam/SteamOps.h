@@ -1,6 +1,9 @@
 #pragma once
-// The operations behind the steam_* built-ins; called only once the store is initialised.
+// The operations behind the steam_* built-ins; called only once the store is initialised. An
+// operation whose interface the library did not hand out answers its built-in's not-initialised
+// value.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +77,8 @@ double Ugc_QuerySetRankedByTrendDays(int64_t query, int days);
 double Ugc_SendQuery(int64_t query);
 double Ugc_RequestItemDetails(int64_t id, int maxAge);
 double Ugc_CreateItem(uint32_t consumer, int fileType);
-int64_t Ugc_StartItemUpdate(uint32_t consumer, int64_t id);
+// Empty without the workshop interface (the built-in's result then stays undefined).
+std::optional<int64_t> Ugc_StartItemUpdate(uint32_t consumer, int64_t id);
 double Ugc_SetItemTitle(int64_t update, const char* title);
 double Ugc_SetItemDescription(int64_t update, const char* description);
 double Ugc_SetItemVisibility(int64_t update, int visibility);

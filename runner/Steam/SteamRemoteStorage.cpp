@@ -11,6 +11,8 @@
 
 namespace {
 
+// Null before start-up or when the library did not hand it out; every operation then answers as
+// when the store is not running (the result handlers run only behind one that found it).
 ISteamRemoteStorage* Storage() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->remoteStorage : nullptr; }
 
 struct PublishState {
@@ -108,6 +110,7 @@ void Steam_RemoteStorage_Shutdown() {
 }
 
 double Steam_FileWrite(const char* name, const void* bytes, int32_t size) {
+  if (Storage() == nullptr) return -1;
   Storage()->FileForget(name);
   if (!Storage()->FileWrite(name, bytes, size)) return 0;
   Storage()->SetSyncPlatforms(name, -1);
@@ -115,6 +118,7 @@ double Steam_FileWrite(const char* name, const void* bytes, int32_t size) {
 }
 
 double Steam_FileWriteFile(const char* name, const char* localName) {
+  if (Storage() == nullptr) return -1;
   char path[1024];
   if (!Steam_ResolveLocalFile(localName, path, sizeof(path))) {
     DebugConsole->Output("Failed to find local file %s\n", localName);
@@ -134,6 +138,7 @@ double Steam_FileWriteFile(const char* name, const char* localName) {
 }
 
 std::string Steam_FileRead(const char* name) {
+  if (Storage() == nullptr) return {};
   if (!Storage()->FileExists(name)) {
     DebugConsole->Output("File read failed: file does not exist\n");
     return {};
@@ -147,12 +152,25 @@ std::string Steam_FileRead(const char* name) {
   return std::string(buffer.data());
 }
 
-double Steam_FileExists(const char* name) { return Storage()->FileExists(name) ? 1 : 0; }
-double Steam_FilePersisted(const char* name) { return Storage()->FilePersisted(name) ? 1 : 0; }
-double Steam_FileSize(const char* name) { return Storage()->GetFileSize(name); }
-double Steam_FileDelete(const char* name) { return Storage()->FileDelete(name) ? 1 : 0; }
+double Steam_FileExists(const char* name) {
+  if (Storage() == nullptr) return -1;
+  return Storage()->FileExists(name) ? 1 : 0;
+}
+double Steam_FilePersisted(const char* name) {
+  if (Storage() == nullptr) return -1;
+  return Storage()->FilePersisted(name) ? 1 : 0;
+}
+double Steam_FileSize(const char* name) {
+  if (Storage() == nullptr) return -1;
+  return Storage()->GetFileSize(name);
+}
+double Steam_FileDelete(const char* name) {
+  if (Storage() == nullptr) return -1;
+  return Storage()->FileDelete(name) ? 1 : 0;
+}
 
 double Steam_FileShare(const char* name) {
+  if (Storage() == nullptr) return -1;
   if (!Steam_LoggedOn()) {
     DebugConsole->Output("File share failed: must be logged on\n");
     return 0;
@@ -167,19 +185,28 @@ double Steam_FileShare(const char* name) {
 }
 
 double Steam_GetQuotaTotal() {
+  if (Storage() == nullptr) return -1;
   int32_t total = 0, available = 0;
   Storage()->GetQuota(&total, &available);
   return total;
 }
 double Steam_GetQuotaFree() {
+  if (Storage() == nullptr) return -1;
   int32_t total = 0, available = 0;
   Storage()->GetQuota(&total, &available);
   return available;
 }
-double Steam_IsCloudEnabledForAccount() { return Storage()->IsCloudEnabledForAccount() ? 1 : 0; }
-double Steam_IsCloudEnabledForApp() { return Storage()->IsCloudEnabledForApp() ? 1 : 0; }
+double Steam_IsCloudEnabledForAccount() {
+  if (Storage() == nullptr) return -1;
+  return Storage()->IsCloudEnabledForAccount() ? 1 : 0;
+}
+double Steam_IsCloudEnabledForApp() {
+  if (Storage() == nullptr) return -1;
+  return Storage()->IsCloudEnabledForApp() ? 1 : 0;
+}
 
 double Steam_PublishWorkshopFile(const char* file, const char* preview, const char* title, const char* description) {
+  if (Storage() == nullptr) return -1;
   if (g_publish.inProgress) {
     DebugConsole->Output("Workshop publish already in progress...\n");
     return 0;

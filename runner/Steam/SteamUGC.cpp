@@ -1,6 +1,7 @@
 // Workshop items through the store library's UGC interface.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@
 
 namespace {
 
+// Each null before start-up or when the library did not hand it out; every operation without its
+// interface answers as when the store is not running (the result handlers run only behind one
+// that found it).
 ISteamUGC* Ugc() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->ugc : nullptr; }
+ISteamUser* User() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->user : nullptr; }
+ISteamRemoteStorage* Storage() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->remoteStorage : nullptr; }
 uint64_t U(int64_t v) { return static_cast<uint64_t>(v); }
 int64_t S(uint64_t v) { return static_cast<int64_t>(v); }
 
@@ -159,7 +165,7 @@ void Steam_UGC_Init() {
   g_ugcCallbacks = new CUGCCallbacks();
   if (Steam_LoggedOn()) {
     DebugConsole->Output("Logged in steam user id %ld\n",
-                         static_cast<long>(g_pSteamInterfaces->user->GetSteamID() & 0xFFFFFFFFu));
+                         static_cast<long>(User()->GetSteamID() & 0xFFFFFFFFu));
   }
   if (Ugc() == nullptr) {
     DebugConsole->Output("SteamUGC is NULL, stopping init\n");
@@ -179,40 +185,64 @@ void Steam_UGC_Shutdown() {
 }
 
 int64_t Ugc_CreateQueryUser(int list, int matching, int sort, int page) {
-  const auto account = static_cast<uint32_t>(g_pSteamInterfaces->user->GetSteamID() & 0xFFFFFFFFu);
+  if (Ugc() == nullptr || User() == nullptr) return -1;
+  const auto account = static_cast<uint32_t>(User()->GetSteamID() & 0xFFFFFFFFu);
   return S(Ugc()->CreateQueryUserUGCRequest(account, list, matching, sort, 0, Steam_UtilsAppId(),
                                             static_cast<uint32_t>(page)));
 }
 int64_t Ugc_CreateQueryUserEx(int list, int matching, int sort, int page, uint32_t account, uint32_t creator,
                               uint32_t consumer) {
+  if (Ugc() == nullptr) return -1;
   return S(Ugc()->CreateQueryUserUGCRequest(account, list, matching, sort, creator, consumer,
                                             static_cast<uint32_t>(page)));
 }
 int64_t Ugc_CreateQueryAll(int type, int matching, int page) {
+  if (Ugc() == nullptr) return -1;
   return S(Ugc()->CreateQueryAllUGCRequest(type, matching, 0, Steam_UtilsAppId(), static_cast<uint32_t>(page)));
 }
 int64_t Ugc_CreateQueryAllEx(int type, int matching, int page, uint32_t creator, uint32_t consumer) {
+  if (Ugc() == nullptr) return -1;
   return S(Ugc()->CreateQueryAllUGCRequest(type, matching, creator, consumer, static_cast<uint32_t>(page)));
 }
-double Ugc_QueryAddRequiredTag(int64_t q, const char* tag) { return Ugc()->AddRequiredTag(U(q), tag) ? 1 : 0; }
-double Ugc_QueryAddExcludedTag(int64_t q, const char* tag) { return Ugc()->AddExcludedTag(U(q), tag) ? 1 : 0; }
+double Ugc_QueryAddRequiredTag(int64_t q, const char* tag) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->AddRequiredTag(U(q), tag) ? 1 : 0;
+}
+double Ugc_QueryAddExcludedTag(int64_t q, const char* tag) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->AddExcludedTag(U(q), tag) ? 1 : 0;
+}
 double Ugc_QuerySetReturnLongDescription(int64_t q, int flag) {
+  if (Ugc() == nullptr) return -1;
   return Ugc()->SetReturnLongDescription(U(q), flag != 0) ? 1 : 0;
 }
-double Ugc_QuerySetReturnTotalOnly(int64_t q, int flag) { return Ugc()->SetReturnTotalOnly(U(q), flag != 0) ? 1 : 0; }
+double Ugc_QuerySetReturnTotalOnly(int64_t q, int flag) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetReturnTotalOnly(U(q), flag != 0) ? 1 : 0;
+}
 double Ugc_QuerySetAllowCachedResponse(int64_t q, int age) {
+  if (Ugc() == nullptr) return -1;
   return Ugc()->SetAllowCachedResponse(U(q), static_cast<uint32_t>(age)) ? 1 : 0;
 }
 double Ugc_QuerySetCloudFileNameFilter(int64_t q, const char* name) {
+  if (Ugc() == nullptr) return -1;
   return Ugc()->SetCloudFileNameFilter(U(q), name) ? 1 : 0;
 }
-double Ugc_QuerySetMatchAnyTag(int64_t q, int flag) { return Ugc()->SetMatchAnyTag(U(q), flag != 0) ? 1 : 0; }
-double Ugc_QuerySetSearchText(int64_t q, const char* text) { return Ugc()->SetSearchText(U(q), text) ? 1 : 0; }
+double Ugc_QuerySetMatchAnyTag(int64_t q, int flag) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetMatchAnyTag(U(q), flag != 0) ? 1 : 0;
+}
+double Ugc_QuerySetSearchText(int64_t q, const char* text) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetSearchText(U(q), text) ? 1 : 0;
+}
 double Ugc_QuerySetRankedByTrendDays(int64_t q, int days) {
+  if (Ugc() == nullptr) return -1;
   return Ugc()->SetRankedByTrendDays(U(q), static_cast<uint32_t>(days)) ? 1 : 0;
 }
 
 double Ugc_SendQuery(int64_t query) {
+  if (Ugc() == nullptr) return -1;
   return Request<SteamUGCQueryCompleted_t, kCb_SteamUGCQueryCompleted>(
       "ugc_query",
       [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io, const std::string&) {
@@ -249,6 +279,7 @@ double Ugc_SendQuery(int64_t query) {
 }
 
 double Ugc_RequestItemDetails(int64_t id, int maxAge) {
+  if (Ugc() == nullptr) return -1;
   struct Args { uint64_t id; uint32_t age; } args{U(id), static_cast<uint32_t>(maxAge)};
   return Request<SteamUGCRequestUGCDetailsResult_t, kCb_SteamUGCRequestUGCDetailsResult>(
       "ugc_item_details",
@@ -265,6 +296,7 @@ double Ugc_RequestItemDetails(int64_t id, int maxAge) {
 }
 
 double Ugc_CreateItem(uint32_t consumer, int fileType) {
+  if (Ugc() == nullptr) return -1;
   struct Args { uint32_t app; int type; } args{consumer, fileType};
   return Request<CreateItemResult_t, kCb_CreateItemResult>(
       "ugc_create_item",
@@ -280,12 +312,25 @@ double Ugc_CreateItem(uint32_t consumer, int fileType) {
       &args);
 }
 
-int64_t Ugc_StartItemUpdate(uint32_t consumer, int64_t id) { return S(Ugc()->StartItemUpdate(consumer, U(id))); }
-double Ugc_SetItemTitle(int64_t u, const char* title) { return Ugc()->SetItemTitle(U(u), title) ? 1 : 0; }
-double Ugc_SetItemDescription(int64_t u, const char* text) { return Ugc()->SetItemDescription(U(u), text) ? 1 : 0; }
-double Ugc_SetItemVisibility(int64_t u, int visibility) { return Ugc()->SetItemVisibility(U(u), visibility) ? 1 : 0; }
+std::optional<int64_t> Ugc_StartItemUpdate(uint32_t consumer, int64_t id) {
+  if (Ugc() == nullptr) return std::nullopt;
+  return S(Ugc()->StartItemUpdate(consumer, U(id)));
+}
+double Ugc_SetItemTitle(int64_t u, const char* title) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetItemTitle(U(u), title) ? 1 : 0;
+}
+double Ugc_SetItemDescription(int64_t u, const char* text) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetItemDescription(U(u), text) ? 1 : 0;
+}
+double Ugc_SetItemVisibility(int64_t u, int visibility) {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->SetItemVisibility(U(u), visibility) ? 1 : 0;
+}
 
 double Ugc_SetItemTags(int64_t u, const std::vector<std::string>& tags) {
+  if (Ugc() == nullptr) return -1;
   if (tags.empty()) return 0;
   std::vector<const char*> texts;
   for (const auto& tag : tags) texts.push_back(tag.c_str());
@@ -300,6 +345,7 @@ bool FolderExists(const std::string& path) {
 }  // namespace
 
 double Ugc_SetItemContent(int64_t u, const char* folder) {
+  if (Ugc() == nullptr) return -1;
   std::string path;
   File_ResolveSavePath(path, folder);
   if (!FolderExists(path)) {
@@ -316,6 +362,7 @@ double Ugc_SetItemContent(int64_t u, const char* folder) {
 }
 
 double Ugc_SetItemPreview(int64_t u, const char* file) {
+  if (Ugc() == nullptr) return -1;
   char path[1024];
   if (!Steam_ResolveLocalFile(file, path, sizeof(path))) {
     DebugConsole->Output("ERROR:failed to find preview file %s\n", file);
@@ -328,6 +375,7 @@ double Ugc_SetItemPreview(int64_t u, const char* file) {
 }
 
 double Ugc_SubmitItemUpdate(int64_t update, const char* note) {
+  if (Ugc() == nullptr) return -1;
   struct Args { uint64_t u; const char* note; } args{U(update), note};
   return Request<SubmitItemUpdateResult_t, kCb_SubmitItemUpdateResult>(
       "ugc_update_item",
@@ -343,6 +391,7 @@ double Ugc_SubmitItemUpdate(int64_t update, const char* note) {
 }
 
 double Ugc_GetItemUpdateProgress(int64_t update, int32_t map) {
+  if (Ugc() == nullptr) return -1;
   uint64_t processed = 0, total = 0;
   const int status = Ugc()->GetItemUpdateProgress(U(update), &processed, &total);
   if (map < 0) return 1;
@@ -371,17 +420,23 @@ double SubscribeRequest(const char* type, int64_t item, SteamAPICall_t (*issue)(
 }  // namespace
 
 double Ugc_SubscribeItem(int64_t id) {
+  if (Ugc() == nullptr) return -1;
   return SubscribeRequest<RemoteStorageSubscribePublishedFileResult_t, kCb_RemoteStorageSubscribeResult>(
       "ugc_subscribe_item", id, [](void* c) { return Ugc()->SubscribeItem(*static_cast<uint64_t*>(c)); });
 }
 double Ugc_UnsubscribeItem(int64_t id) {
+  if (Ugc() == nullptr) return -1;
   return SubscribeRequest<RemoteStorageUnsubscribePublishedFileResult_t, kCb_RemoteStorageUnsubscribeResult>(
       "ugc_unsubscribe_item", id, [](void* c) { return Ugc()->UnsubscribeItem(*static_cast<uint64_t*>(c)); });
 }
 
-double Ugc_NumSubscribedItems() { return Ugc()->GetNumSubscribedItems(); }
+double Ugc_NumSubscribedItems() {
+  if (Ugc() == nullptr) return -1;
+  return Ugc()->GetNumSubscribedItems();
+}
 
 double Ugc_GetSubscribedItems(int32_t list) {
+  if (Ugc() == nullptr) return -1;
   const uint32_t n = Ugc()->GetNumSubscribedItems();
   if (list < 0) return 0;
   DsLockGuard lock;
@@ -395,6 +450,7 @@ double Ugc_GetSubscribedItems(int32_t list) {
 }
 
 double Ugc_GetItemInstallInfo(int64_t id, int32_t map) {
+  if (Ugc() == nullptr) return -1;
   const uint32_t state = Ugc()->GetItemState(U(id));
   uint64_t size = 0;
   uint32_t stamp = 0;
@@ -415,6 +471,7 @@ double Ugc_GetItemInstallInfo(int64_t id, int32_t map) {
 }
 
 double Ugc_GetItemUpdateInfo(int64_t id, int32_t map) {
+  if (Ugc() == nullptr) return -1;
   uint64_t downloaded = 0, total = 0;
   const bool ok = Ugc()->GetItemDownloadInfo(U(id), &downloaded, &total);
   const uint32_t state = Ugc()->GetItemState(U(id));
@@ -437,6 +494,7 @@ double Ugc_GetItemUpdateInfo(int64_t id, int32_t map) {
 double Ugc_Download(int64_t handle, const char* destination) {
   // The destination goes through the save-area resolver, so a name cannot lead the library to
   // write outside the save area.
+  if (Storage() == nullptr) return -1;
   std::string path;
   File_ResolveSavePath(path, destination);
   if (path.empty()) return -1;  // the resolver has reported the refusal
@@ -452,7 +510,7 @@ double Ugc_Download(int64_t handle, const char* destination) {
       },
       [](void* c) {
         auto* a = static_cast<Args*>(c);
-        return g_pSteamInterfaces->remoteStorage->UGCDownloadToLocation(a->handle, a->path.c_str(), 0);
+        return Storage()->UGCDownloadToLocation(a->handle, a->path.c_str(), 0);
       },
       &args, std::move(dest));
 }

@@ -22,6 +22,9 @@ constexpr int kNameSize = 128;
 constexpr int kMaxEntries = 100;
 constexpr int kMaxDetails = 64;
 
+// Null before start-up or when the library did not hand it out: the leaderboard operations then
+// answer as when the store is not running; the stat operations as before the stats arrive. The
+// searches and result handlers run only behind an operation that found it.
 ISteamUserStats* Stats() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->userStats : nullptr; }
 
 std::string CutName(const char* name) { return std::string(name != nullptr ? name : "").substr(0, kNameSize); }
@@ -367,6 +370,7 @@ int32_t BuildDownloadEvent(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
 }
 
 int32_t Download(const char* boardName, int kind, int start, int end) {
+  if (Stats() == nullptr) return -1;
   if (!Steam_LoggedOn()) {
     DebugConsole->Output("Download scores failed: must be logged on\n");
     return -1;
@@ -453,6 +457,7 @@ double Steam_ResetAllStats(bool achievementsToo) {
 double Steam_StatsReady() { return g_SteamStatsReady ? 1 : 0; }
 
 double Steam_CreateLeaderboard(const char* boardName, int sort, int display) {
+  if (Stats() == nullptr) return -1;
   if (!Steam_LoggedOn()) {
     DebugConsole->Output("Create leaderboard failed: must be logged on\n");
     return 0;
@@ -471,6 +476,7 @@ double Steam_CreateLeaderboard(const char* boardName, int sort, int display) {
 }
 
 double Steam_UploadScore(const char* boardName, int32_t score, int32_t bufferIndex, bool force) {
+  if (Stats() == nullptr) return -1;
   if (!Steam_LoggedOn()) {
     DebugConsole->Output("Upload score failed: must be logged on\n");
     return -1;

@@ -567,4 +567,168 @@ TEST_F(SteamTest, ShutdownRunsOnceAndAllowsAFreshStart) {
   EXPECT_EQ(console_.Main(), "Not shutting down steam as it is not initialised\n");
 }
 
+// A built-in case for a store whose library withheld some interfaces. Arguments: 's' a text, 'n'
+// the number 1.
+struct WithheldCase {
+  const char* name;
+  const char* args;
+  int kind;  // VALUE_REAL, VALUE_INT64, VALUE_STRING or VALUE_UNDEFINED
+  double value;
+  const char* text;
+};
+
+void ExpectAnswers(const WithheldCase& c) {
+  std::vector<RValue> args;
+  for (const char* a = c.args; *a != '\0'; ++a) args.push_back(*a == 's' ? Str("f") : Num(1));
+  RValue r = Call(c.name, args);
+  for (RValue& v : args) RValue_Free(&v);
+  ASSERT_EQ(RValue_Kind(&r), static_cast<uint32_t>(c.kind)) << c.name;
+  if (c.kind == VALUE_REAL) {
+    EXPECT_EQ(r.val, c.value) << c.name;
+  } else if (c.kind == VALUE_INT64) {
+    EXPECT_EQ(r.v64, static_cast<int64_t>(c.value)) << c.name;
+  } else if (c.kind == VALUE_STRING) {
+    EXPECT_STREQ(RValue_GetText(&r), c.text) << c.name;
+  }
+  RValue_Free(&r);
+}
+
+TEST_F(SteamTest, WithheldInterfacesAnswerAsTheStoreNotRunning) {
+  SteamDoubleState* st = StartWithDouble();
+  st->missingInterfaceFrom = 3;  // user, friends and utils only
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  const WithheldCase cases[] = {
+      {"steam_create_leaderboard", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_upload_score", "sn", VALUE_REAL, -1, nullptr},
+      {"steam_upload_score_ext", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_upload_score_buffer", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_upload_score_buffer_ext", "snnn", VALUE_REAL, -1, nullptr},
+      {"steam_download_scores", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_download_scores_around_user", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_download_friends_scores", "s", VALUE_REAL, -1, nullptr},
+      {"steam_set_achievement", "s", VALUE_REAL, 0, nullptr},  // as before the stats arrive
+      {"steam_get_stat_int", "s", VALUE_REAL, 0, nullptr},
+      {"steam_current_game_language", "n", VALUE_STRING, 0, ""},
+      {"steam_available_languages", "n", VALUE_STRING, 0, ""},
+      {"steam_file_write", "ssn", VALUE_REAL, -1, nullptr},
+      {"steam_file_write_file", "ss", VALUE_REAL, -1, nullptr},
+      {"steam_file_read", "s", VALUE_STRING, 0, ""},
+      {"steam_file_exists", "s", VALUE_REAL, -1, nullptr},
+      {"steam_file_persisted", "s", VALUE_REAL, -1, nullptr},
+      {"steam_file_size", "s", VALUE_REAL, -1, nullptr},
+      {"steam_file_delete", "s", VALUE_REAL, -1, nullptr},
+      {"steam_file_share", "s", VALUE_REAL, -1, nullptr},
+      {"steam_get_quota_total", "", VALUE_REAL, -1, nullptr},
+      {"steam_get_quota_free", "", VALUE_REAL, -1, nullptr},
+      {"steam_is_cloud_enabled_for_app", "", VALUE_REAL, -1, nullptr},
+      {"steam_is_cloud_enabled_for_account", "", VALUE_REAL, -1, nullptr},
+      {"steam_publish_workshop_file", "ssss", VALUE_REAL, -1, nullptr},
+      {"steam_send_screenshot", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_create_query_user", "nnnn", VALUE_INT64, -1, nullptr},
+      {"steam_ugc_create_query_user_ex", "nnnnnnn", VALUE_INT64, -1, nullptr},
+      {"steam_ugc_create_query_all", "nnn", VALUE_INT64, -1, nullptr},
+      {"steam_ugc_create_query_all_ex", "nnnnn", VALUE_INT64, -1, nullptr},
+      {"steam_ugc_query_add_required_tag", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_add_excluded_tag", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_return_long_description", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_return_total_only", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_allow_cached_response", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_cloud_filename_filter", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_match_any_tag", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_search_text", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_query_set_ranked_by_trend_days", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_send_query", "n", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_request_item_details", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_create_item", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_start_item_update", "nn", VALUE_UNDEFINED, 0, nullptr},
+      {"steam_ugc_set_item_title", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_set_item_description", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_set_item_visibility", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_set_item_tags", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_set_item_content", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_set_item_preview", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_submit_item_update", "ns", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_get_item_update_progress", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_subscribe_item", "n", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_unsubscribe_item", "n", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_num_subscribed_items", "", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_get_subscribed_items", "n", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_get_item_install_info", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_get_item_update_info", "nn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_download", "ns", VALUE_REAL, -1, nullptr},
+  };
+  console_.Clear();
+  const size_t calls = st->calls.size();
+  const int32_t nextRequest = Http_NextRequestId();
+  for (const WithheldCase& c : cases) ExpectAnswers(c);
+  // Nothing reached the library, nothing was reported and no request was started.
+  EXPECT_EQ(st->calls.size(), calls);
+  EXPECT_EQ(console_.Debug(), "");
+  EXPECT_EQ(Http_NextRequestId(), nextRequest);
+  EXPECT_TRUE(PostedMaps().empty());
+  Steam_RunCallbacks();
+  EXPECT_TRUE(PostedMaps().empty());
+}
+
+TEST_F(SteamTest, WithoutUserFriendsAndUtilsTheQueriesAnswerAsTheStoreNotRunning) {
+  SteamDoubleState* st = StartWithDouble();
+  st->missingInterfaceFrom = 0;
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  const WithheldCase cases[] = {
+      {"steam_is_user_logged_on", "", VALUE_REAL, -1, nullptr},
+      {"steam_get_user_steam_id", "", VALUE_INT64, -1, nullptr},
+      {"steam_get_user_account_id", "", VALUE_REAL, -1, nullptr},
+      {"steam_get_app_id", "", VALUE_REAL, -1, nullptr},
+      {"steam_get_user_persona_name", "n", VALUE_REAL, 0, nullptr},
+      {"steam_activate_overlay_browser", "s", VALUE_REAL, 0, nullptr},
+      {"steam_activate_overlay_store", "n", VALUE_REAL, 0, nullptr},
+      {"steam_activate_overlay_user", "sn", VALUE_REAL, 0, nullptr},
+      // These have their own answers without the interface.
+      {"steam_get_persona_name", "", VALUE_STRING, 0, "Unknown"},
+      {"steam_is_overlay_enabled", "", VALUE_REAL, 0, nullptr},
+      {"steam_activate_overlay", "n", VALUE_REAL, 0, nullptr},
+      // Without the user interface a leaderboard does not answer "not logged on".
+      {"steam_create_leaderboard", "snn", VALUE_REAL, -1, nullptr},
+      {"steam_ugc_create_query_user", "nnnn", VALUE_INT64, -1, nullptr},
+  };
+  console_.Clear();
+  const size_t calls = st->calls.size();
+  const int32_t nextRequest = Http_NextRequestId();
+  for (const WithheldCase& c : cases) ExpectAnswers(c);
+  EXPECT_EQ(st->calls.size(), calls);
+  EXPECT_EQ(console_.Debug(), "");
+  EXPECT_EQ(Http_NextRequestId(), nextRequest);
+  EXPECT_TRUE(PostedMaps().empty());
+}
+
+TEST_F(SteamTest, EachOperationNeedsOnlyItsOwnInterface) {
+  SteamDoubleState* st = StartWithDouble();
+  st->missingInterfaceFrom = 9;  // remote storage kept; screenshots and workshop items withheld
+  testkit::ScratchDir dir("steamwithheld");
+  const std::string save = std::filesystem::weakly_canonical(dir.path()).string() + "/";
+  Paths_SetSavePrePend(save.c_str());
+  std::ofstream(save + "shot.png") << "PNG";
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  console_.Clear();
+  RValue shot = Str("shot.png"), name = Str("c"), text = Str("abc");
+  EXPECT_EQ(Call("steam_send_screenshot", {shot, Num(2), Num(3)}).val, -1);
+  EXPECT_FALSE(st->Called("AddScreenshotToLibrary " + save + "shot.png 2 3"));
+  EXPECT_EQ(Call("steam_file_write", {name, text, Num(3)}).val, 1);
+  EXPECT_EQ(st->cloud["c"], "abc");
+  EXPECT_EQ(Call("steam_file_exists", {name}).val, 1);
+  // The workshop download goes through remote storage alone.
+  RValue handle{};
+  RValue_SetInt64(&handle, 12);
+  RValue dest = Str("level.dat");
+  EXPECT_GE(Call("steam_ugc_download", {handle, dest}).val, 0);
+  EXPECT_TRUE(st->Called("UGCDownloadToLocation 12 " + save + "level.dat"));
+  EXPECT_EQ(Call("steam_ugc_num_subscribed_items").val, -1);
+  EXPECT_EQ(console_.Debug(), "");
+  Paths_SetSavePrePend("");
+  for (RValue* v : {&shot, &name, &text, &dest}) RValue_Free(v);
+}
+
 }  // namespace steam_test
