@@ -42,11 +42,11 @@ constexpr const char* kOverlayDialogs[6] = {"Friends", "Community", "Players", "
 // Each null before start-up or when the library did not hand that interface out; an operation
 // without its interface answers as when the store is not running, unless it has its own answer
 // for that (overlay enabled, overlay dialogs, persona name).
-ISteamUser* User() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->user : nullptr; }
-ISteamFriends* Friends() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->friends : nullptr; }
-ISteamUtils* Utils() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->utils : nullptr; }
-ISteamApps* Apps() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->apps : nullptr; }
-ISteamScreenshots* Screenshots() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->screenshots : nullptr; }
+ISteamUser* User() { return Steam_Interface<&SteamInterfaces::user>(); }
+ISteamFriends* Friends() { return Steam_Interface<&SteamInterfaces::friends>(); }
+ISteamUtils* Utils() { return Steam_Interface<&SteamInterfaces::utils>(); }
+ISteamApps* Apps() { return Steam_Interface<&SteamInterfaces::apps>(); }
+ISteamScreenshots* Screenshots() { return Steam_Interface<&SteamInterfaces::screenshots>(); }
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace

@@ -29,6 +29,14 @@ struct SteamInterfaces {
 // Null until the first successful start-up.
 extern SteamInterfaces* g_pSteamInterfaces;
 
+// One interface, or null before start-up or when the library did not hand it out: an operation
+// without its interface answers as when the store is not running. The interfaces change only at
+// start-up, so result handlers of operations that found theirs need not look again.
+template <auto Member>
+auto* Steam_Interface() {
+  return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->*Member : nullptr;
+}
+
 struct SteamEntryPoints {
   SteamAPI_Init_t init;
   SteamAPI_InitSafe_t initSafe;

@@ -13,7 +13,7 @@ namespace {
 
 // Null before start-up or when the library did not hand it out; every operation then answers as
 // when the store is not running (the result handlers run only behind one that found it).
-ISteamRemoteStorage* Storage() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->remoteStorage : nullptr; }
+ISteamRemoteStorage* Storage() { return Steam_Interface<&SteamInterfaces::remoteStorage>(); }
 
 struct PublishState {
   bool inProgress = false;

@@ -21,9 +21,9 @@ namespace {
 // Each null before start-up or when the library did not hand it out; every operation without its
 // interface answers as when the store is not running (the result handlers run only behind one
 // that found it).
-ISteamUGC* Ugc() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->ugc : nullptr; }
-ISteamUser* User() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->user : nullptr; }
-ISteamRemoteStorage* Storage() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->remoteStorage : nullptr; }
+ISteamUGC* Ugc() { return Steam_Interface<&SteamInterfaces::ugc>(); }
+ISteamUser* User() { return Steam_Interface<&SteamInterfaces::user>(); }
+ISteamRemoteStorage* Storage() { return Steam_Interface<&SteamInterfaces::remoteStorage>(); }
 uint64_t U(int64_t v) { return static_cast<uint64_t>(v); }
 int64_t S(uint64_t v) { return static_cast<int64_t>(v); }
 

@@ -25,7 +25,7 @@ constexpr int kMaxDetails = 64;
 // Null before start-up or when the library did not hand it out: the leaderboard operations then
 // answer as when the store is not running; the stat operations as before the stats arrive. The
 // searches and result handlers run only behind an operation that found it.
-ISteamUserStats* Stats() { return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->userStats : nullptr; }
+ISteamUserStats* Stats() { return Steam_Interface<&SteamInterfaces::userStats>(); }
 
 std::string CutName(const char* name) { return std::string(name != nullptr ? name : "").substr(0, kNameSize); }
 
@@ -329,7 +329,7 @@ int32_t BuildDownloadEvent(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
   if (!failed) {
     count = std::clamp(data->count, 0, kMaxEntries);
     text = "{\n\"entries\": [\n";
-    ISteamFriends* friends = g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->friends : nullptr;
+    ISteamFriends* friends = Steam_Interface<&SteamInterfaces::friends>();
     for (int i = 0; i < count; ++i) {
       const LeaderboardEntry_t& e = data->entries[i];
       const char* raw = friends != nullptr ? friends->GetFriendPersonaName(e.steamId) : nullptr;
