@@ -10,6 +10,7 @@
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/RobinHoodMap.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/Timing.h"
@@ -102,35 +103,102 @@ void MarkDsValue(RValue* value, void* context) {
 
 // ---- sweep ----
 
-void Unreachable(TBObjectBase* object, int32_t slot, int32_t generation) {
-  GCGeneration& record = g_Generations[generation];
+// An unreachable object the walk found; its dispose call, when one is due, runs before anything
+// of the sweep is freed.
+struct Found {
+  TBObjectBase* object;
+  bool disposing;
+};
+struct DueDispose {
+  TBObjectBase* object;
+  RValue method;
+};
+std::vector<Found> g_Found;
+std::vector<DueDispose> g_DueDisposes;
+
+void FreeObject(TBObjectBase* object, bool keepHash, bool lookForDispose);
+
+bool FreeLooksForDispose(const TBObjectBase* object) {
+  return object->objectKind == OBJECT_KIND_PLAIN && object->slots == nullptr && g_DisposeOn;
+}
+
+// The dispose call the sweep owes an unreachable object: multithreaded, the one that keeps it in
+// the table this time; otherwise the one its freeing makes.
+bool FindDueDispose(TBObjectBase* object, RValue* method) {
+  RValue_InitUnset(method);
+  if (g_MultithreadCurrent) {
+    if (object->objectKind == OBJECT_KIND_FUNCTION || object->objectKind == OBJECT_KIND_INSTANCE) return false;
+    TBObjectBase::FindDisposeMethod(object, method);
+    return RValue_Kind(method) != VALUE_UNSET;
+  }
+  if (!FreeLooksForDispose(object)) return false;
+  JS_GetProperty(object, method, "dispose");
+  if (RValue_Kind(method) == VALUE_OBJECT && JS_IsCallable(method)) return true;
+  RValue_Free(method);
+  return false;
+}
+
+void NoteUnreachable(TBObjectBase* object, int32_t slot, int32_t generation) {
   if (object->tableIndex != slot) {
     DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", object->tableIndex, slot);
     return;
   }
-  for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
+  DueDispose due{object, {}};
+  const bool disposing = FindDueDispose(object, &due.method);
+  if (disposing) {
+    // Out of the remembered sets before its dispose runs, so that a store of it made there counts.
+    for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
+    g_DueDisposes.push_back(due);
+  }
+  g_Found.push_back(Found{object, disposing});
+}
+
+// A dispose method may use its function and whatever its object holds, and may store any of it
+// where live code sees it: all of that is marked live for this collection before the first call.
+void RunDueDisposes(int32_t generation, int32_t bitCount) {
+  GCMarkState& m = g_GCMark;
+  m.generationLimit = generation;
+  for (DueDispose& due : g_DueDisposes) {
+    GC_MarkValueDeep(&due.method, g_Bitmap, bitCount, false);
+    // Its own mark would count it live; only what it holds is followed.
+    TBObjectBase* object = due.object;
+    m.force = false;
+    GC_MarkObject(object->prototype, g_Bitmap, bitCount);
+    if (MemberHash* hash = object->memberHash) {
+      int32_t cursor = 0;
+      while (MemberHash::Entry* e = hash->NextEntry(&cursor)) GC_MarkValueDeep(e->value, g_Bitmap, bitCount, false);
+    }
+  }
+  m.generationLimit = 4;
+  for (DueDispose& due : g_DueDisposes) {
+    CallDispose(due.object, &due.method);
+    RValue_Free(&due.method);
+    if (g_MultithreadCurrent) due.object->flags |= OBJECT_FLAG_DISPOSE_CALLED;
+  }
+  g_DueDisposes.clear();
+}
+
+void Unreachable(const Found& found, int32_t generation) {
+  TBObjectBase* object = found.object;
+  // Held by an object whose dispose just ran: it goes with a later collection.
+  if (!found.disposing && object->markEpoch == g_GCMark.epoch) return;
+  GCGeneration& record = g_Generations[generation];
+  if (!found.disposing) {
+    for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
+  }
   ++record.freed;
   // Instances leave through their own destructor (the world's links); function objects too.
   if (object->objectKind == OBJECT_KIND_FUNCTION || object->objectKind == OBJECT_KIND_INSTANCE ||
       !g_MultithreadCurrent) {
-    GC_FreeObject(object, false);
+    FreeObject(object, false, false);
     return;
   }
-  if ((object->flags & OBJECT_FLAG_DISPOSE_CALLED) == 0) {
-    RValue method;
-    TBObjectBase::FindDisposeMethod(object, &method);
-    if (RValue_Kind(&method) != VALUE_UNSET) {
-      CallDispose(object, &method);
-      RValue_Free(&method);
-      object->flags |= OBJECT_FLAG_DISPOSE_CALLED;
-      return;
-    }
-  }
+  if (found.disposing) return;
   GlobalObjectTable_Remove(object);
   GC_DeferFree(object);
 }
 
-void Sweep(int32_t generation, int32_t tableCountAtStart) {
+void Sweep(int32_t generation, int32_t tableCountAtStart, int32_t bitCount) {
   int32_t lowest = 0x7FFFFFFF;
   int32_t highest = -1;
   for (int32_t g = 0; g <= generation; ++g) {
@@ -140,6 +208,7 @@ void Sweep(int32_t generation, int32_t tableCountAtStart) {
   GlobalObjectTableRecord& table = GlobalObjectTable;
   if (highest >= table.capacity) highest = table.capacity - 1;
   if (highest < 0 || lowest > highest) return;
+  g_Found.clear();
   int32_t seen = 0;
   for (int32_t slot = lowest & ~31; slot <= highest && seen < tableCountAtStart;) {
     if ((slot & 31) == 0 && g_Bitmap[slot >> 5] == 0xFFFFFFFFu) {
@@ -150,10 +219,13 @@ void Sweep(int32_t generation, int32_t tableCountAtStart) {
     TBObjectBase* object = table.items[slot];
     if (object != nullptr) {
       ++seen;
-      if (!BitSet(g_Bitmap, slot) && object->generation <= generation) Unreachable(object, slot, generation);
+      if (!BitSet(g_Bitmap, slot) && object->generation <= generation) NoteUnreachable(object, slot, generation);
     }
     ++slot;
   }
+  if (!g_DueDisposes.empty()) RunDueDisposes(generation, bitCount);
+  for (const Found& found : g_Found) Unreachable(found, generation);
+  g_Found.clear();
 }
 
 // Objects of generations below g - 1 move up one; every object moves down to the lowest free
@@ -406,7 +478,7 @@ void GC_CollectGeneration(int32_t generation, int32_t frame, bool withRoots) {
   m.generationLimit = 4;
 
   record.freed = 0;
-  Sweep(generation, tableCountAtStart);
+  Sweep(generation, tableCountAtStart, bitCount);
   if (g_MultithreadCurrent) GC_PostBatch();
 
   for (int32_t k = generation - 2; k >= 0; --k) {
@@ -460,7 +532,9 @@ void GC_CollectAll() {
 
 // ---- freeing ----
 
-void GC_FreeObject(TBObjectBase* object, bool keepHash) {
+namespace {
+
+void FreeObject(TBObjectBase* object, bool keepHash, bool lookForDispose) {
   if (object == nullptr) return;
   if (object->objectKind == OBJECT_KIND_FUNCTION || object->objectKind == OBJECT_KIND_INSTANCE) {
     if (object->tableIndex >= 0) GlobalObjectTable_Remove(object);
@@ -469,7 +543,7 @@ void GC_FreeObject(TBObjectBase* object, bool keepHash) {
   }
   if (object->tableIndex >= 0) GlobalObjectTable_Remove(object);
   object->generation = 0;
-  if (object->objectKind == OBJECT_KIND_PLAIN && object->slots == nullptr && g_DisposeOn) {
+  if (lookForDispose && FreeLooksForDispose(object)) {
     RValue method;
     RValue_InitUnset(&method);
     JS_GetProperty(object, &method, "dispose");
@@ -481,6 +555,10 @@ void GC_FreeObject(TBObjectBase* object, bool keepHash) {
   TBObjectBase::ReleaseMembers(object, keepHash, nullptr, nullptr);
   ScriptObjectFreePool_Push(object);
 }
+
+}  // namespace
+
+void GC_FreeObject(TBObjectBase* object, bool keepHash) { FreeObject(object, keepHash, true); }
 
 // ---- start and shut-down ----
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/CDS_List.h"
 #include "testkit/ConsoleCapture.h"
@@ -382,5 +386,204 @@ TEST_F(GCTest, AFreedObjectIsRecycledAsANewOne) {
   EXPECT_EQ(again->generation, 0);
   EXPECT_TRUE(Alive(again));
 }
+
+// ---- dispose methods ----
+
+// What the dispose calls saw; set up by each test.
+struct DisposeLog {
+  TBObjectBase* global = nullptr;
+  CScriptRef* method = nullptr;
+  int32_t methodSlot = -1;
+  std::vector<TBObjectBase*> selves;
+  // The method, and the object under "held", were in the object table at every call.
+  bool methodAlive = true;
+  bool heldAlive = true;
+  bool storeHeld = false;  // global slot 1 = this.held
+  bool make = false;       // global slot 0 = {}
+  TBObjectBase* made = nullptr;
+};
+DisposeLog g_Log;
+
+bool InTable(const TBObjectBase* object) {
+  const int32_t i = object->tableIndex;
+  return i >= 0 && i < GlobalObjectTable.capacity && GlobalObjectTable.items[i] == object;
+}
+
+void StoreInGlobal(int32_t slot, TBObjectBase* object) {
+  GC_WriteTargetScope scope(g_Log.global);
+  if (object == nullptr) {
+    RValue_SetUndefined(g_Log.global->GetSlot(slot));
+  } else {
+    RValue_SetObject(g_Log.global->GetSlot(slot), object);
+  }
+}
+
+void LoggedDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  TBObjectBase* object = JS_ThisObject(self);
+  g_Log.selves.push_back(object);
+  // By slot: a deleted function object must not be read.
+  g_Log.methodAlive = g_Log.methodAlive && GlobalObjectTable.items[g_Log.methodSlot] == g_Log.method;
+  RValue held;
+  RValue_InitUnset(&held);
+  JS_Get(object, &held, "held");
+  if (TBObjectBase* h = JS_ObjectOf(&held)) {
+    g_Log.heldAlive = g_Log.heldAlive && InTable(h);
+    if (g_Log.storeHeld) StoreInGlobal(1, h);
+  }
+  RValue_Free(&held);
+  if (g_Log.make) {
+    g_Log.made = JS_AllocObject(0);
+    JS_InitStandardObject(g_Log.made);
+    StoreInGlobal(0, g_Log.made);
+  }
+  RValue_SetUndefined(result);
+}
+
+// The object model over a global instance of the fixture's own; the parameter is the multithread
+// switch the collections take.
+class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    GCFixture::SetUp();
+    Code_Variable_Init(0, 0);
+    global_ = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global_, 16);
+    rootObjects_.push_back(global_);
+    JS_Init();
+    g_Log = DisposeLog{};
+    g_Log.global = global_;
+    GC_RequestMultithread(GetParam());
+  }
+  void TearDown() override {
+    JS_Reset();
+    GCFixture::TearDown();
+  }
+
+  static TBObjectBase* ModelObject() {
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    return object;
+  }
+  static void Put(TBObjectBase* object, const char* name, TBObjectBase* value) {
+    RValue v;
+    v.pObject = value;
+    v.flags = 0;
+    v.kind = VALUE_OBJECT;
+    ASSERT_TRUE(JS_Put(object, &v, name, false));
+  }
+  // The logged dispose method, as the one g_Log watches.
+  static CScriptRef* NewDisposeMethod() {
+    g_Log.method = JS_NewNativeFunction(&LoggedDispose, 0);
+    g_Log.methodSlot = g_Log.method->tableIndex;
+    return g_Log.method;
+  }
+  void Collect() { GC_CollectGeneration(0, ++frame_, true); }
+  bool Multithreaded() const { return GetParam(); }
+
+  TBObjectBase* global_ = nullptr;
+  int32_t frame_ = 0;
+};
+
+TEST_P(GCDisposeTest, AMethodMadeBeforeItsObjectOutlivesTheCall) {
+  const int32_t before = GlobalObjectTable.count;
+  CScriptRef* f = NewDisposeMethod();
+  TBObjectBase* o = ModelObject();
+  Put(o, "dispose", f);
+  ASSERT_LT(f->tableIndex, o->tableIndex);
+  Collect();
+  ASSERT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(g_Log.selves[0], o);
+  EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+  // Multithreaded the object stays in the table this time, with its dispose noted.
+  EXPECT_EQ(InTable(o), Multithreaded());
+  if (Multithreaded()) {
+    EXPECT_NE(o->flags & OBJECT_FLAG_DISPOSE_CALLED, 0u);
+  }
+  Collect();
+  Collect();
+  EXPECT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(GlobalObjectTable.count, before);
+}
+
+TEST_P(GCDisposeTest, AnObjectTheDisposeMakesIsNotSweptWithIt) {
+  const int32_t before = GlobalObjectTable.count;
+  TBObjectBase* o = ModelObject();
+  Put(o, "dispose", NewDisposeMethod());
+  TBObjectBase* a = NewObject();  // garbage: its slot becomes a hole the new object can take
+  TBObjectBase* b = NewObject();  // kept: the sweep's range reaches past the hole
+  rootObjects_.push_back(o);
+  rootObjects_.push_back(b);
+  const int32_t hole = a->tableIndex;
+  Collect();
+  ASSERT_EQ(GlobalObjectTable.items[hole], nullptr);
+  rootObjects_.erase(std::find(rootObjects_.begin(), rootObjects_.end(), o));
+  g_Log.make = true;
+  Collect();
+  ASSERT_EQ(g_Log.selves.size(), 1u);
+  ASSERT_NE(g_Log.made, nullptr);
+  EXPECT_TRUE(InTable(g_Log.made)) << "the object global slot 0 holds was freed";
+  EXPECT_EQ(global_->GetSlot(0)->pObject, g_Log.made);
+  g_Log.make = false;
+  StoreInGlobal(0, nullptr);
+  Collect();
+  Collect();
+  EXPECT_FALSE(InTable(g_Log.made));
+  EXPECT_EQ(GlobalObjectTable.count, before + 1);  // b
+}
+
+TEST_P(GCDisposeTest, WhatItsObjectHoldsIsThereForTheCallAndKeptWhenStored) {
+  const int32_t before = GlobalObjectTable.count;
+  // Made first, so the sweep reaches them before the object that holds them.
+  TBObjectBase* held = ModelObject();
+  TBObjectBase* leaf = ModelObject();
+  Put(held, "leaf", leaf);
+  TBObjectBase* o = ModelObject();
+  Put(o, "held", held);
+  Put(o, "dispose", NewDisposeMethod());
+  g_Log.storeHeld = true;
+  Collect();
+  ASSERT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_TRUE(g_Log.heldAlive) << "dispose read an object the sweep had freed";
+  EXPECT_EQ(global_->GetSlot(1)->pObject, held);
+  EXPECT_TRUE(InTable(held));
+  EXPECT_TRUE(InTable(leaf));
+  RValue v;
+  RValue_InitUnset(&v);
+  JS_Get(held, &v, "leaf");
+  EXPECT_EQ(JS_ObjectOf(&v), leaf);
+  RValue_Free(&v);
+  // Once nothing holds them they go as any garbage does.
+  g_Log.storeHeld = false;
+  StoreInGlobal(1, nullptr);
+  Collect();
+  Collect();
+  EXPECT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(GlobalObjectTable.count, before);
+}
+
+TEST_P(GCDisposeTest, DisposingObjectsThatHoldEachOtherAreEachDisposedOnceAndFreed) {
+  const int32_t before = GlobalObjectTable.count;
+  TBObjectBase* a = ModelObject();
+  TBObjectBase* b = ModelObject();
+  CScriptRef* f = NewDisposeMethod();
+  Put(a, "dispose", f);
+  Put(b, "dispose", f);
+  Put(a, "held", b);
+  Put(b, "held", a);
+  for (int i = 0; i < 3; ++i) Collect();
+  std::vector<TBObjectBase*> selves = g_Log.selves;
+  std::sort(selves.begin(), selves.end());
+  std::vector<TBObjectBase*> expected{a, b};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(selves, expected);
+  EXPECT_TRUE(g_Log.heldAlive) << "one dispose read the other object after it was freed";
+  EXPECT_TRUE(g_Log.methodAlive);
+  EXPECT_EQ(GlobalObjectTable.count, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, GCDisposeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Multithreaded" : "SingleThreaded";
+                         });
 
 }  // namespace
