@@ -122,6 +122,17 @@ bool FreeLooksForDispose(const TBObjectBase* object) {
   return object->objectKind == OBJECT_KIND_PLAIN && object->slots == nullptr && g_DisposeOn;
 }
 
+// The dispose method freeing the object calls, when it has one (method is left unset otherwise).
+bool FindOwnDispose(TBObjectBase* object, RValue* method) {
+  RValue_InitUnset(method);
+  if (!FreeLooksForDispose(object)) return false;
+  JS_GetProperty(object, method, "dispose");
+  if (RValue_Kind(method) == VALUE_OBJECT && JS_IsCallable(method)) return true;
+  RValue_Free(method);
+  RValue_InitUnset(method);
+  return false;
+}
+
 // The dispose call the sweep owes an unreachable object: multithreaded, the one that keeps it in
 // the table this time; otherwise the one its freeing makes.
 bool FindDueDispose(TBObjectBase* object, RValue* method) {
@@ -131,11 +142,7 @@ bool FindDueDispose(TBObjectBase* object, RValue* method) {
     TBObjectBase::FindDisposeMethod(object, method);
     return RValue_Kind(method) != VALUE_UNSET;
   }
-  if (!FreeLooksForDispose(object)) return false;
-  JS_GetProperty(object, method, "dispose");
-  if (RValue_Kind(method) == VALUE_OBJECT && JS_IsCallable(method)) return true;
-  RValue_Free(method);
-  return false;
+  return FindOwnDispose(object, method);
 }
 
 void NoteUnreachable(TBObjectBase* object, int32_t slot, int32_t generation) {
@@ -521,13 +528,25 @@ void GC_CollectAll() {
   GC_VisitExtraRootObjects(MarkObjectRoot, &context);
   GC_MarkRootValues(bitmap, capacity);
   if ((capacity & 31) != 0) bitmap[words - 1] |= ~((1u << (capacity & 31)) - 1u);
+  g_Found.clear();
   for (int32_t slot = 0; slot < capacity && slot < table.capacity; ++slot) {
     TBObjectBase* object = table.items[slot];
     if (object == nullptr || BitSet(bitmap, slot)) continue;
-    GC_ForgetObject(object);
-    GC_FreeObject(object, false);
+    g_Found.push_back(Found{object, false});
   }
   MemoryManager_Free(bitmap);
+  // Every dispose call runs before anything is freed: a method may sit in a lower slot than its object.
+  for (const Found& found : g_Found) {
+    RValue method;
+    if (!FindOwnDispose(found.object, &method)) continue;
+    CallDispose(found.object, &method);
+    RValue_Free(&method);
+  }
+  for (const Found& found : g_Found) {
+    GC_ForgetObject(found.object);
+    FreeObject(found.object, false, false);
+  }
+  g_Found.clear();
 }
 
 // ---- freeing ----
@@ -543,11 +562,9 @@ void FreeObject(TBObjectBase* object, bool keepHash, bool lookForDispose) {
   }
   if (object->tableIndex >= 0) GlobalObjectTable_Remove(object);
   object->generation = 0;
-  if (lookForDispose && FreeLooksForDispose(object)) {
-    RValue method;
-    RValue_InitUnset(&method);
-    JS_GetProperty(object, &method, "dispose");
-    if (RValue_Kind(&method) == VALUE_OBJECT && JS_IsCallable(&method)) CallDispose(object, &method);
+  RValue method;
+  if (lookForDispose && FindOwnDispose(object, &method)) {
+    CallDispose(object, &method);
     RValue_Free(&method);
   }
   object->className = nullptr;

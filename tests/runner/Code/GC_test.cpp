@@ -505,6 +505,19 @@ TEST_P(GCDisposeTest, AMethodMadeBeforeItsObjectOutlivesTheCall) {
   EXPECT_EQ(GlobalObjectTable.count, before);
 }
 
+// The last collection of a game frees everything unreachable at once, and still calls every dispose first.
+TEST_P(GCDisposeTest, TheFinalCollectionCallsEachDisposeWhileItsMethodLives) {
+  CScriptRef* f = NewDisposeMethod();
+  TBObjectBase* o = ModelObject();
+  Put(o, "dispose", f);
+  ASSERT_LT(f->tableIndex, o->tableIndex);
+  GC_CollectAll();
+  ASSERT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(g_Log.selves[0], o);
+  EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+  EXPECT_FALSE(InTable(o));
+}
+
 TEST_P(GCDisposeTest, AnObjectTheDisposeMakesIsNotSweptWithIt) {
   const int32_t before = GlobalObjectTable.count;
   TBObjectBase* o = ModelObject();
