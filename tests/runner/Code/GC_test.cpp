@@ -477,6 +477,20 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
     g_Log.methodSlot = g_Log.method->tableIndex;
     return g_Log.method;
   }
+  // An unreachable object whose dispose method sits in a lower table slot than itself.
+  static TBObjectBase* ObjectAfterItsDispose() {
+    CScriptRef* f = NewDisposeMethod();
+    TBObjectBase* o = ModelObject();
+    Put(o, "dispose", f);
+    EXPECT_LT(f->tableIndex, o->tableIndex);
+    return o;
+  }
+  // The one dispose call ran on `o`, through a function object still alive.
+  static void ExpectDisposedOnceThroughALiveMethod(const TBObjectBase* o) {
+    ASSERT_EQ(g_Log.selves.size(), 1u);
+    EXPECT_EQ(g_Log.selves[0], o);
+    EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+  }
   void Collect() { GC_CollectGeneration(0, ++frame_, true); }
   bool Multithreaded() const { return GetParam(); }
 
@@ -486,14 +500,9 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
 
 TEST_P(GCDisposeTest, AMethodMadeBeforeItsObjectOutlivesTheCall) {
   const int32_t before = GlobalObjectTable.count;
-  CScriptRef* f = NewDisposeMethod();
-  TBObjectBase* o = ModelObject();
-  Put(o, "dispose", f);
-  ASSERT_LT(f->tableIndex, o->tableIndex);
+  TBObjectBase* o = ObjectAfterItsDispose();
   Collect();
-  ASSERT_EQ(g_Log.selves.size(), 1u);
-  EXPECT_EQ(g_Log.selves[0], o);
-  EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+  ExpectDisposedOnceThroughALiveMethod(o);
   // Multithreaded the object stays in the table this time, with its dispose noted.
   EXPECT_EQ(InTable(o), Multithreaded());
   if (Multithreaded()) {
@@ -507,14 +516,9 @@ TEST_P(GCDisposeTest, AMethodMadeBeforeItsObjectOutlivesTheCall) {
 
 // The last collection of a game frees everything unreachable at once, and still calls every dispose first.
 TEST_P(GCDisposeTest, TheFinalCollectionCallsEachDisposeWhileItsMethodLives) {
-  CScriptRef* f = NewDisposeMethod();
-  TBObjectBase* o = ModelObject();
-  Put(o, "dispose", f);
-  ASSERT_LT(f->tableIndex, o->tableIndex);
+  TBObjectBase* o = ObjectAfterItsDispose();
   GC_CollectAll();
-  ASSERT_EQ(g_Log.selves.size(), 1u);
-  EXPECT_EQ(g_Log.selves[0], o);
-  EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+  ExpectDisposedOnceThroughALiveMethod(o);
   EXPECT_FALSE(InTable(o));
 }
 

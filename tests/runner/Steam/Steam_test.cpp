@@ -593,6 +593,21 @@ void ExpectAnswers(const WithheldCase& c) {
   RValue_Free(&r);
 }
 
+// Every case answers as when the store is not running, and nothing reaches the library, the
+// console or the request table.
+template <size_t N>
+void ExpectAnswersWithoutTheLibrary(const SteamDoubleState* st, ConsoleCapture& console,
+                                    const WithheldCase (&cases)[N]) {
+  console.Clear();
+  const size_t calls = st->calls.size();
+  const int32_t nextRequest = Http_NextRequestId();
+  for (const WithheldCase& c : cases) ExpectAnswers(c);
+  EXPECT_EQ(st->calls.size(), calls);
+  EXPECT_EQ(console.Debug(), "");
+  EXPECT_EQ(Http_NextRequestId(), nextRequest);
+  EXPECT_TRUE(PostedMaps().empty());
+}
+
 TEST_F(SteamTest, WithheldInterfacesAnswerAsTheStoreNotRunning) {
   SteamDoubleState* st = StartWithDouble();
   st->missingInterfaceFrom = 3;  // user, friends and utils only
@@ -658,15 +673,7 @@ TEST_F(SteamTest, WithheldInterfacesAnswerAsTheStoreNotRunning) {
       {"steam_ugc_get_item_update_info", "nn", VALUE_REAL, -1, nullptr},
       {"steam_ugc_download", "ns", VALUE_REAL, -1, nullptr},
   };
-  console_.Clear();
-  const size_t calls = st->calls.size();
-  const int32_t nextRequest = Http_NextRequestId();
-  for (const WithheldCase& c : cases) ExpectAnswers(c);
-  // Nothing reached the library, nothing was reported and no request was started.
-  EXPECT_EQ(st->calls.size(), calls);
-  EXPECT_EQ(console_.Debug(), "");
-  EXPECT_EQ(Http_NextRequestId(), nextRequest);
-  EXPECT_TRUE(PostedMaps().empty());
+  ExpectAnswersWithoutTheLibrary(st, console_, cases);
   Steam_RunCallbacks();
   EXPECT_TRUE(PostedMaps().empty());
 }
@@ -693,14 +700,7 @@ TEST_F(SteamTest, WithoutUserFriendsAndUtilsTheQueriesAnswerAsTheStoreNotRunning
       {"steam_create_leaderboard", "snn", VALUE_REAL, -1, nullptr},
       {"steam_ugc_create_query_user", "nnnn", VALUE_INT64, -1, nullptr},
   };
-  console_.Clear();
-  const size_t calls = st->calls.size();
-  const int32_t nextRequest = Http_NextRequestId();
-  for (const WithheldCase& c : cases) ExpectAnswers(c);
-  EXPECT_EQ(st->calls.size(), calls);
-  EXPECT_EQ(console_.Debug(), "");
-  EXPECT_EQ(Http_NextRequestId(), nextRequest);
-  EXPECT_TRUE(PostedMaps().empty());
+  ExpectAnswersWithoutTheLibrary(st, console_, cases);
 }
 
 TEST_F(SteamTest, EachOperationNeedsOnlyItsOwnInterface) {
