@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -175,8 +176,25 @@ void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidt
   if (window == nullptr) return;
   // SDL has no "no limit": the minimum falls back to 1 and the maximum to a size no screen has.
   constexpr int kNoMaximum = 16384;
-  SDL_SetWindowMinimumSize(window, minWidth > 0 ? minWidth : 1, minHeight > 0 ? minHeight : 1);
-  SDL_SetWindowMaximumSize(window, maxWidth > 0 ? maxWidth : kNoMaximum, maxHeight > 0 ? maxHeight : kNoMaximum);
+  // SDL brings the window inside a new limit at once, where these only bound the user's resizing:
+  // each is widened to take in the current size, and is handed over again after a size change.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const int minW = std::min(minWidth > 0 ? minWidth : 1, std::max(w, 1));
+  const int minH = std::min(minHeight > 0 ? minHeight : 1, std::max(h, 1));
+  const int maxW = std::max(maxWidth > 0 ? maxWidth : kNoMaximum, w);
+  const int maxH = std::max(maxHeight > 0 ? maxHeight : kNoMaximum, h);
+  int oldMinW = 0, oldMinH = 0, oldMaxW = 0, oldMaxH = 0;
+  SDL_GetWindowMinimumSize(window, &oldMinW, &oldMinH);
+  SDL_GetWindowMaximumSize(window, &oldMaxW, &oldMaxH);
+  const bool minChanged = minW != oldMinW || minH != oldMinH;
+  const bool maxChanged = maxW != oldMaxW || maxH != oldMaxH;
+  // SDL refuses a minimum above the maximum it holds (and the other way round): the one that
+  // would be refused goes second. Unchanged ones are not set again: SDL sets the size with each.
+  const bool maxFirst = (oldMaxW > 0 && minW > oldMaxW) || (oldMaxH > 0 && minH > oldMaxH);
+  if (maxChanged && maxFirst) SDL_SetWindowMaximumSize(window, maxW, maxH);
+  if (minChanged) SDL_SetWindowMinimumSize(window, minW, minH);
+  if (maxChanged && !maxFirst) SDL_SetWindowMaximumSize(window, maxW, maxH);
 }
 
 bool SetFullscreenDesktop(WindowHandle window, bool on) {

@@ -50,7 +50,8 @@ bool WindowRect(WindowHandle window, Rect* rect);
 // Moves the outer window's top-left corner.
 void MoveWindow(WindowHandle window, int x, int y);
 void SetClientSize(WindowHandle window, int width, int height);
-// Client-size limits; 0 means none.
+// Client-size limits for the user's resizing; 0 means none. The window keeps its current size:
+// a limit it lies outside of holds from its current size until the limits are set again.
 void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 // Fullscreen on the desktop's own mode, or back to windowed.
 bool SetFullscreenDesktop(WindowHandle window, bool on);

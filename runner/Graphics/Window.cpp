@@ -71,10 +71,11 @@ void OnGetMinMaxInfo(WindowHandle window, hw::MinMaxInfo* info) {
   const int bw = (outer.right - outer.left) - cw;
   const int bh = (outer.bottom - outer.top) - ch;
   const WindowState& w = g_WindowState;
-  if (w.minWidth > 0) info->minTrackWidth = w.minWidth + bw;
-  if (w.minHeight > 0) info->minTrackHeight = w.minHeight + bh;
-  if (w.maxWidth > 0) info->maxTrackWidth = w.maxWidth + bw;
-  if (w.maxHeight > 0) info->maxTrackHeight = w.maxHeight + bh;
+  // Held to the range the setters keep, so that no sum with the border overflows.
+  if (w.minWidth > 0) info->minTrackWidth = Window_ClampSizeLimit(w.minWidth) + bw;
+  if (w.minHeight > 0) info->minTrackHeight = Window_ClampSizeLimit(w.minHeight) + bh;
+  if (w.maxWidth > 0) info->maxTrackWidth = Window_ClampSizeLimit(w.maxWidth) + bw;
+  if (w.maxHeight > 0) info->maxTrackHeight = Window_ClampSizeLimit(w.maxHeight) + bh;
 }
 
 void OnExitSizeMove(WindowHandle window) {
@@ -187,6 +188,7 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       hw::PostQuitMessage();
       return 0;
     case hw::kMsgSize:
+      if (!s.fullscreenWanted) Window_RefreshSizeLimits();
       OnSize(wParam, lParam);
       break;
     case hw::kMsgActivate: {

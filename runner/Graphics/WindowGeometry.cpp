@@ -32,6 +32,14 @@ int Trunc(float v) {
   return static_cast<int>(v);
 }
 
+// a - b held to the int range: a saturated a less a negative b must not wrap.
+int SubSaturating(int a, int b) {
+  const int64_t d = static_cast<int64_t>(a) - b;
+  if (d > INT32_MAX) return INT32_MAX;
+  if (d < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(d);
+}
+
 int RoundEven(double v) {
   if (std::isnan(v)) return 0;
   const double r = std::nearbyint(v);
@@ -170,21 +178,31 @@ void Window_SetRectangle(int x, int y, int width, int height) {
   g_WindowState.sizeChanged = true;
 }
 
+int Window_ClampSizeLimit(int value) {
+  if (value < 0) return 0;
+  return value > kWindowSizeLimitMax ? kWindowSizeLimitMax : value;
+}
+
 void Window_SetMinWidth(int value) {
-  g_WindowState.minWidth = value;
+  g_WindowState.minWidth = Window_ClampSizeLimit(value);
   RefreshSizeLimits();
 }
 void Window_SetMaxWidth(int value) {
-  g_WindowState.maxWidth = value;
+  g_WindowState.maxWidth = Window_ClampSizeLimit(value);
   RefreshSizeLimits();
 }
 void Window_SetMinHeight(int value) {
-  g_WindowState.minHeight = value;
+  g_WindowState.minHeight = Window_ClampSizeLimit(value);
   RefreshSizeLimits();
 }
 void Window_SetMaxHeight(int value) {
-  g_WindowState.maxHeight = value;
+  g_WindowState.maxHeight = Window_ClampSizeLimit(value);
   RefreshSizeLimits();
+}
+
+void Window_RefreshSizeLimits() {
+  const WindowState& w = g_WindowState;
+  if (w.minWidth > 0 || w.maxWidth > 0 || w.minHeight > 0 || w.maxHeight > 0) RefreshSizeLimits();
 }
 
 void Window_SetCaption(const char* text, bool /*force*/) {
@@ -303,8 +321,8 @@ void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY) {
   const WindowDisplayInfo& d = g_WindowDisplay;
   int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX * static_cast<float>(x - left));
   int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY));
-  px -= Trunc(p.portX);
-  py -= Trunc(p.portY);
+  px = SubSaturating(px, Trunc(p.portX));
+  py = SubSaturating(py, Trunc(p.portY));
   *roomX = px;
   *roomY = py;
   if (CameraForm()) {

@@ -48,10 +48,18 @@ void Window_Centre();
 void Window_SetPosition(int x, int y);
 void Window_SetSize(int width, int height);
 void Window_SetRectangle(int x, int y, int width, int height);
+// The size limits for the user's resizing (0: none), held to 0..kWindowSizeLimitMax. Setting one
+// leaves the window's size as it is.
+constexpr int kWindowSizeLimitMax = 16384;  // the largest window the runner makes
+int Window_ClampSizeLimit(int value);
 void Window_SetMinWidth(int value);
 void Window_SetMaxWidth(int value);
 void Window_SetMinHeight(int value);
 void Window_SetMaxHeight(int value);
+// Hands the limits to the window again after its size changed (nothing while none is set): the
+// window layer widens each to take in the current size, so a limit the window was outside of when
+// it was set takes full effect once the window has come inside it.
+void Window_RefreshSizeLimits();
 void Window_SetCaption(const char* text, bool force);
 const char* Window_GetCaption();
 void Window_SetColour(int32_t colour);

@@ -449,6 +449,9 @@ bool Display_ApplyWindowMode() {
     // The window's icons would be set again here; a Linux executable carries no icon resource.
     g.windowWidth = width;
     g.windowHeight = height;
+    // The window's own record of its size: fullscreen remembers it, the mapping scales by it.
+    g_WindowState.width = width;
+    g_WindowState.height = height;
     Display_CreateSwapChain(g.window, width, height, g.displayFlags);
     if (!unchanged) {
       DebugConsole->Output("Resizing window...");

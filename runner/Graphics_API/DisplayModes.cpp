@@ -3,6 +3,7 @@
 // desktop already has, and a test accepts only modes the display lists.
 #include "host/window/DisplayModes.h"
 #include "host/window/SdlWindow.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 
 namespace hw = host::window;
@@ -57,7 +58,8 @@ int32_t Display_GetMouseY() {
 }
 
 void Display_SetMousePos(int32_t x, int32_t y) {
-  if (!g_Display.windowFocus || g_Display.window == nullptr) return;
+  // The focus is the window's: the window procedure keeps it current.
+  if (!g_WindowState.hasFocus || g_Display.window == nullptr) return;
   int cx = 0, cy = 0;
   if (!host::window::ClientPosition(g_Display.window, &cx, &cy)) return;
   host::window::WarpMouse(g_Display.window, x - cx, y - cy);

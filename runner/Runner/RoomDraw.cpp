@@ -11,6 +11,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Code/ProfilerScope.h"
 #include "runner/Code/Error.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
@@ -731,8 +732,9 @@ void DrawRoom() {
   Display_UpdateGuiBounds();
   float bounds[4];  // left, right, top, bottom
   Display_GetGuiBounds(bounds);
-  GR_SetCullBounds(static_cast<int32_t>(bounds[0]), static_cast<int32_t>(bounds[2]), static_cast<int32_t>(bounds[1]),
-                   static_cast<int32_t>(bounds[3]));
+  // A NaN or tiny GUI scale makes these NaN or far out of range.
+  GR_SetCullBounds(Real_TruncateSaturating<int32_t>(bounds[0]), Real_TruncateSaturating<int32_t>(bounds[2]),
+                   Real_TruncateSaturating<int32_t>(bounds[1]), Real_TruncateSaturating<int32_t>(bounds[3]));
   const float gui[4] = {bounds[0], bounds[2], bounds[1], bounds[3]};
   PerformDrawEvent(gui, kDrawEvent_GuiBegin);
   PerformDrawEvent(gui, kDrawEvent_Gui);

@@ -174,6 +174,31 @@ TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
   EXPECT_EQ(y, 5);
 }
 
+// A saturated position less a negative port origin stays saturated instead of wrapping.
+TEST_F(WindowGeometryTest, SaturatedPositionsKeepTheirEndThroughThePortOrigin) {
+  struct Case {
+    const char* name;
+    int dispW, dispH;
+    float portX, portY;
+    int x, y;
+    int roomX, roomY;
+  } cases[] = {
+      {"no drawn area, port left of and above the window", 0, 0, -5, -5, 10, 10, INT32_MAX, INT32_MAX},
+      {"no drawn area, port right of and below the origin", 0, 0, 5, 5, -10, -10, INT32_MIN, INT32_MIN},
+      {"no drawn area, negative point and port", 0, 0, -5, -5, -10, -10, INT32_MIN, INT32_MIN},
+      {"a drawn window, port left of and above it", 800, 600, -5, -5, 10, 10, 15, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Display(800, 600, c.dispW, c.dispH);
+    Window_SetPortRecord(0, c.portX, c.portY, 800, 600, 0, 0, 800, 600, 0.0f, -1, -1);
+    int x = 0, y = 0;
+    Window_ToViewCoords(0, c.x, c.y, &x, &y);
+    EXPECT_EQ(x, c.roomX);
+    EXPECT_EQ(y, c.roomY);
+  }
+}
+
 TEST_F(WindowGeometryTest, SetSizeCountdownRules) {
   g_WindowState.DisplayResetCountdown = 0;
   Window_SetSize(0, 100);

@@ -15,6 +15,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Platform/PlatformStep.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
@@ -429,6 +430,107 @@ TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
   g_WindowGameConfig.optionShowCursor = true;
   EXPECT_EQ(Window_Proc(g_WindowState.handle, hw::kMsgSetCursor, 0, hw::kHitClient), 1);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// display_mouse_set goes by the window's own focus, whatever the display device last took for it.
+TEST_F(WindowCreateTest, DisplayMouseSetMovesTheCursorOnlyWhileTheWindowHasTheFocus) {
+  ASSERT_NE(Create(), nullptr) << SDL_GetError();
+  g_Display.window = g_WindowState.handle;
+  struct Case {
+    const char* name;
+    bool windowFocus, deviceCopy, moves;
+    int x, y;
+  } cases[] = {
+      {"focus lost", false, true, false, 70, 80},
+      {"focus", true, false, true, 30, 40},
+      {"focus lost again", false, false, false, 90, 20},
+      {"focus, copy agreeing", true, true, true, 50, 60},
+  };
+  int atX = 0, atY = 0;
+  SDL_PumpEvents();
+  SDL_GetMouseState(&atX, &atY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window_Proc(g_WindowState.handle, c.windowFocus ? hw::kMsgSetFocus : hw::kMsgKillFocus, 0, 0);
+    g_Display.windowFocus = c.deviceCopy;
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(hw::ClientPosition(g_WindowState.handle, &cx, &cy));
+    Display_SetMousePos(cx + c.x, cy + c.y);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (c.moves) {
+      atX = c.x;
+      atY = c.y;
+    }
+    EXPECT_EQ(x, atX);
+    EXPECT_EQ(y, atY);
+  }
+  g_Display.window = nullptr;
+  g_Display.windowFocus = true;
+}
+
+// The limits bound the user's resizing: setting one leaves the window's size as it is, however
+// far outside it lies, and holds in full once the window has come inside it.
+TEST_F(WindowCreateTest, SizeLimitsLeaveTheWindowsSizeAndAreHeldToASaneRange) {
+  ASSERT_NE(Create(), nullptr) << SDL_GetError();
+  SDL_Window* window = g_WindowState.handle;
+  ASSERT_EQ(Window_GetClientWidth(), 320);
+  ASSERT_EQ(Window_GetClientHeight(), 240);
+  struct Case {
+    const char* name;
+    void (*set)(int);
+    int value;
+    int32_t WindowState::*field;
+    int32_t stored;
+  } cases[] = {
+      {"min width above the width", &Window_SetMinWidth, 400, &WindowState::minWidth, 400},
+      {"min width past the largest window", &Window_SetMinWidth, 100000, &WindowState::minWidth, 16384},
+      {"min width at the int top", &Window_SetMinWidth, INT32_MAX, &WindowState::minWidth, 16384},
+      {"min height above the height", &Window_SetMinHeight, 300, &WindowState::minHeight, 300},
+      {"max width below the width", &Window_SetMaxWidth, 100, &WindowState::maxWidth, 100},
+      {"max height below the height", &Window_SetMaxHeight, 100, &WindowState::maxHeight, 100},
+      {"negative max height: none", &Window_SetMaxHeight, -7, &WindowState::maxHeight, 0},
+      {"max width at the int bottom: none", &Window_SetMaxWidth, INT32_MIN, &WindowState::maxWidth, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(c.value);
+    EXPECT_EQ(g_WindowState.*c.field, c.stored);
+    EXPECT_EQ(Window_GetClientWidth(), 320);
+    EXPECT_EQ(Window_GetClientHeight(), 240);
+    {
+      ConsoleCapture quiet;
+      Window_DispatchMessages();
+    }
+    EXPECT_FALSE(g_WindowState.sizeChanged);
+    EXPECT_EQ(g_WindowState.DisplayResetCountdown, 0);
+    EXPECT_EQ(Window_GetClientWidth(), 320);
+  }
+  // Limits set straight into the state still give tracking sizes without overflow.
+  g_WindowState.maxWidth = INT32_MAX;
+  hw::MinMaxInfo info;
+  Window_Proc(window, hw::kMsgGetMinMaxInfo, 0, reinterpret_cast<intptr_t>(&info));
+  EXPECT_GE(info.maxTrackWidth, 16384);
+  EXPECT_LT(info.maxTrackWidth, 16384 + 1000);
+  EXPECT_GE(info.minTrackWidth, 16384);
+  EXPECT_LT(info.minTrackWidth, 16384 + 1000);
+
+  // Once the window is larger than the minimum, the minimum holds for resizing.
+  Window_SetMinWidth(400);
+  Window_SetMinHeight(0);
+  Window_SetMaxWidth(0);
+  Window_SetMaxHeight(0);
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(window, &minW, &minH);
+  EXPECT_EQ(minW, 320) << "the minimum reaches no further than the window's width";
+  SDL_SetWindowSize(window, 500, 300);
+  Window_Proc(window, hw::kMsgSize, hw::kSizeRestored, hw::PackPoint(500, 300));
+  SDL_GetWindowMinimumSize(window, &minW, &minH);
+  EXPECT_EQ(minW, 400);
+  EXPECT_EQ(Window_GetClientWidth(), 500);
+  SDL_SetWindowSize(window, 200, 200);
+  EXPECT_EQ(Window_GetClientWidth(), 400);
 }
 
 // A borderless window has no caption to leave room for: the client lands where it is asked.

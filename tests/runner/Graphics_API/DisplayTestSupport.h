@@ -21,6 +21,7 @@
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Window.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace disptest {
@@ -134,6 +135,9 @@ class RecordingDisplay {
     g_script = &script_;
     host::gpu::SetBackend(host::gpu::BackendKind::kRecording);
     savedConfig_ = host::gpu::RecordingDefaults();
+    // The display keeps the window's size current when it applies one.
+    savedWindowW_ = g_WindowState.width;
+    savedWindowH_ = g_WindowState.height;
     Display_ResetState();
     Display_ResetSeams();
     Frame_ResetState();
@@ -176,6 +180,8 @@ class RecordingDisplay {
     ErrorDialog_Seams().showMessageBox = savedBox_;
     host::gpu::RecordingDefaults() = savedConfig_;
     host::gpu::SetBackend(host::gpu::BackendKind::kOpenGL);
+    g_WindowState.width = savedWindowW_;
+    g_WindowState.height = savedWindowH_;
     g_script = nullptr;
   }
 
@@ -189,6 +195,7 @@ class RecordingDisplay {
   host::gpu::FakeVblankSource vblank_;
   host::gpu::RecordingConfig savedConfig_;
   void (*savedBox_)(const char*, const char*) = nullptr;
+  int32_t savedWindowW_ = 0, savedWindowH_ = 0;
   int windowToken_ = 0;
 };
 

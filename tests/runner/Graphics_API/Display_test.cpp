@@ -6,6 +6,7 @@
 #include "host/gpu/Recorder.h"
 #include "host/gpu/SwapChain.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
@@ -205,6 +206,43 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   EXPECT_EQ(last.x, (1920 - 800) / 2);
   EXPECT_EQ(last.y, (1080 - 600) / 2);
   EXPECT_EQ(g_WindowState.savedWidth, -1);
+}
+
+// Fullscreen remembers the size the window has when it is entered, which the game may have set
+// since the window was made, and leaving it brings that size back.
+TEST_F(DisplayDeviceTest, LeavingFullscreenBringsBackTheSizeTheGameGaveTheWindow) {
+  g_WindowState.width = 640;
+  g_WindowState.height = 480;
+  ASSERT_TRUE(Init());
+  Window_SetSize(1024, 768);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(g_WindowState.width, 1024);
+  EXPECT_EQ(g_WindowState.height, 768);
+  Window_SetFullscreen(true);
+  EXPECT_EQ(g_WindowState.savedWidth, 1024);
+  EXPECT_EQ(g_WindowState.savedHeight, 768);
+  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_EQ(g_Display.clientWidth, 1920);
+  // The fullscreen size is the screen's, not the window's.
+  EXPECT_EQ(g_WindowState.width, 1024);
+  Window_SetFullscreen(false);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(g_Display.windowWidth, 1024);
+  EXPECT_EQ(g_Display.windowHeight, 768);
+  EXPECT_EQ(g_Display.clientWidth, 1024);
+  ASSERT_FALSE(script_.placements.empty());
+  EXPECT_FALSE(script_.placements.back().fullscreen);
+  EXPECT_EQ(script_.placements.back().w, 1024);
+  EXPECT_EQ(script_.placements.back().h, 768);
+  // A size set while fullscreen is the one the window comes back at.
+  Window_SetFullscreen(true);
+  ASSERT_TRUE(GR_ResetDevice());
+  Window_SetSize(800, 600);
+  Window_SetFullscreen(false);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(g_Display.windowWidth, 800);
+  EXPECT_EQ(g_WindowState.width, 800);
+  EXPECT_EQ(g_WindowState.height, 600);
 }
 
 TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWindowedOne) {
