@@ -28,7 +28,7 @@ enum {
   kInstPre = 10, kInstCreate = 11, kRoomCode = 12,
 };
 
-datafile::InstanceDef Inst(int32_t object, int32_t id, int32_t creation = -1, int32_t preCreation = -1) {
+datafile::InstanceDef RoomInstance(int32_t object, int32_t id, int32_t creation = -1, int32_t preCreation = -1) {
   datafile::InstanceDef d;
   d.object = object;
   d.id = id;
@@ -123,14 +123,14 @@ TEST_F(RunRoomTest, AnErrorInRoomCreationCodeIsReportedAsRoomCreationCode) {
     Error_ReportRuntime("boom", false);
     header = Error_GetLast() != nullptr ? Error_GetLast() : "";
   };
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, kRoomCode)});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}, kRoomCode)});
   Game_Start();
   EXPECT_NE(header.find("FATAL ERROR in Room Creation Code for room rm_0\n\n\nboom"), std::string::npos) << header;
 }
 
 TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001, kInstCreate, kInstPre), Inst(0, 100002)}, kRoomCode),
-            RoomDef("rm_1", {Inst(0, 100003)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001, kInstCreate, kInstPre), RoomInstance(0, 100002)}, kRoomCode),
+            RoomDef("rm_1", {RoomInstance(0, 100003)})});
   Game_Start();
   EXPECT_EQ(CurrentRoomIndex, 0);
   EXPECT_TRUE(Room_Started());
@@ -161,7 +161,7 @@ TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
 }
 
 TEST_F(RunRoomTest, HeadlessEndsAfterTheFirstRoomCreationCode) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, kRoomCode)});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}, kRoomCode)});
   g_CommandLine.headless = true;
   Run_Seams().processExit = [](int32_t code) {
     self->exits.push_back(code);
@@ -177,7 +177,7 @@ TEST_F(RunRoomTest, HeadlessEndsAfterTheFirstRoomCreationCode) {
 }
 
 TEST_F(RunRoomTest, StartEventsAskingForAnotherRoomSwitchInsideGameStart) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}), RoomDef("rm_1", {Inst(2, 100002)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}), RoomDef("rm_1", {RoomInstance(2, 100002)})});
   actions[kCreate] = [](CInstance*, CInstance*) { NewRoomRequest = 1; };
   Game_Start();
   EXPECT_EQ(CurrentRoomIndex, 1);
@@ -208,7 +208,7 @@ TEST_F(RunRoomTest, AnInstanceMadeWhileARoomChangeIsPendingRunsNoCleanUp) {
 // The same for the room's own instances after one whose Create asks for another room.
 TEST_F(RunRoomTest, PlacedInstancesAfterARoomChangeRequestRunNoCleanUp) {
   g_GameFile.secondGeneration = true;  // rooms of this generation clean up as they end
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(0, 100002)}), RoomDef("rm_1", {})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(0, 100002)}), RoomDef("rm_1", {})});
   actions[kCreate] = [this](CInstance* s, CInstance*) {
     seq.push_back("Create:" + std::to_string(s->id));
     if (s->id == 100001) NewRoomRequest = 1;
@@ -224,7 +224,7 @@ TEST_F(RunRoomTest, PlacedInstancesAfterARoomChangeRequestRunNoCleanUp) {
 }
 
 TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
-  LoadGame({RoomDef("rm_0", {Inst(1, 100001), Inst(2, 100002)}), RoomDef("rm_1", {Inst(2, 100003)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001), RoomInstance(2, 100002)}), RoomDef("rm_1", {RoomInstance(2, 100003)})});
   Game_Start();
   CInstance* p = InstanceIdMap_Find(100001);
   ASSERT_NE(p, nullptr);
@@ -243,7 +243,7 @@ TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
 }
 
 TEST_F(RunRoomTest, PersistentRoomKeepsItsInstancesBetweenVisits) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001)}, -1, true), RoomDef("rm_1", {Inst(2, 100002)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}, -1, true), RoomDef("rm_1", {RoomInstance(2, 100002)})});
   Game_Start();
   CInstance* a = InstanceIdMap_Find(100001);
   a->x = 33;
@@ -286,8 +286,8 @@ TEST_F(RunRoomTest, ChangesMadeInAPersistentRoomsRoomEndStayWithThatRoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(2, 100002), Inst(2, 100003)}, -1, true),
-              RoomDef("rm_1", {Inst(2, 100004)})});
+    LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(2, 100002), RoomInstance(2, 100003)}, -1, true),
+              RoomDef("rm_1", {RoomInstance(2, 100004)})});
     Game_Start();
     CRoomClass* r0 = CurrentRoom;
     if (c.deactivatedBefore) {
@@ -328,7 +328,7 @@ TEST_F(RunRoomTest, ChangesMadeInAPersistentRoomsRoomEndStayWithThatRoom) {
 }
 
 TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(0, 100002)}), RoomDef("rm_1", {})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(0, 100002)}), RoomDef("rm_1", {})});
   Game_Start();
   int32_t requestSeen = 99;
   actions[kRoomEnd] = [&](CInstance* s, CInstance*) {
@@ -353,7 +353,7 @@ TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
 }
 
 TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001), Inst(1, 100002)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)})});
   Game_Start();
   seq.clear();
   Game_Finish();
@@ -371,7 +371,7 @@ TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
 // the texture interpolation once the extensions are initialised; the defaults come back once the
 // game end has run, for a restart to begin from.
 TEST_F(RunRoomTest, StartOptionsAndGameEndDefaultsTakeTheirPlaces) {
-  LoadGame({RoomDef("rm_0", {Inst(0, 100001)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)})});
   RunSeams& run = Run_Seams();
   run.applyStartDrawColour = [] { self->seq.push_back("drawColour"); };
   run.setGameSpeed = [](double) { self->seq.push_back("gameSpeed"); };
