@@ -103,7 +103,8 @@ bool Variable_GetValue(CInstance* instance, int32_t index, int32_t arrayIndex, R
   result->kind = VALUE_UNSET;
   if (index >= 0 && index < kBuiltinVariableIndexLimit) {
     // An index no variable has is a miss, not a call through a null getter.
-    if (index >= g_Count || g_Entries[index].getter == nullptr || !BuiltinVariable_FitsSelf(instance, index)) return false;
+    if (index >= g_Count || g_Entries[index].getter == nullptr) return false;
+    if (!BuiltinVariable_FitsSelf(instance, index)) return false;
     return g_Entries[index].getter(instance, arrayIndex, result);
   }
   if (index < kVariableSlotBase || instance == nullptr) return false;

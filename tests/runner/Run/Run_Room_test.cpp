@@ -224,7 +224,8 @@ TEST_F(RunRoomTest, PlacedInstancesAfterARoomChangeRequestRunNoCleanUp) {
 }
 
 TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
-  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001), RoomInstance(2, 100002)}), RoomDef("rm_1", {RoomInstance(2, 100003)})});
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001), RoomInstance(2, 100002)}),
+            RoomDef("rm_1", {RoomInstance(2, 100003)})});
   Game_Start();
   CInstance* p = InstanceIdMap_Find(100001);
   ASSERT_NE(p, nullptr);
