@@ -25,6 +25,8 @@ void controls_menu_make_grids(std::span<const ControlsCell> cells, int columns);
 // Each cell of key_grid from the settings: a key not stored (or stored as -1) keeps the default;
 // anything else is taken as it stands.
 void controls_menu_read_stored(std::span<const ControlsCell> cells);
+// The key code a keyboard-and-mouse cell binds; an empty cell binds nothing (-1).
+Value controls_menu_key_code(const Value& name);
 // The three grids, those that still exist.
 void controls_menu_free_grids();
 // Tutorial panels on screen name the new bindings.

@@ -12,7 +12,7 @@ KW_INSTANCE_VARS(text_grid, key_grid_def, key_grid, title_text, confirm_text, re
                  update_text);
 KW_FUNCTIONS(ds_grid_create, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_get, ds_grid_set, ds_grid_destroy,
              ds_exists, instance_exists, audio_play_sound_on);
-KW_SCRIPTS(game_settings_read, scr_tutorial_update);
+KW_SCRIPTS(game_settings_read, scr_tutorial_update, keyboard_key_code);
 KW_OBJECTS(obj_text_tutorial);
 KW_CONSTANTS(ds_type_grid);
 
@@ -41,6 +41,13 @@ void controls_menu_read_stored(std::span<const ControlsCell> cells) {
       ds_grid_set(key_grid, c.x, c.y, stored);
     }
   }
+}
+
+// The key name maps answer 0 for the empty name, and 0 is the "no key held" code, which would hold
+// the action down whenever no key is.
+Value controls_menu_key_code(const Value& name) {
+  if (name.is_string() && name == "") return -1;
+  return keyboard_key_code(name);
 }
 
 void controls_menu_free_grids() {

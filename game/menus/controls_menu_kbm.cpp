@@ -19,7 +19,7 @@ KW_INSTANCE_VARS(menu, key_grid_def, key_grid, confirm_text, control_text, reset
 KW_BUILTIN_VARS(cursor_sprite, depth);
 KW_FUNCTIONS(ds_grid_copy, ds_grid_get, mouse_check_button_released, keyboard_check_released, audio_play_sound_on,
              room_goto_next);
-KW_SCRIPTS(game_settings_write, keyboard_key_code, input_check_pressed);
+KW_SCRIPTS(game_settings_write, input_check_pressed);
 KW_OBJECTS(obj_settings_menu, obj_controls_menu_con);
 
 namespace {
@@ -45,19 +45,12 @@ const ControlsCell kActions[] = {
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
-// A cell without a key binds nothing. The key name map answers 0 for the empty name, and 0 is
-// the "no key held" code, which would hold the action down whenever no key is.
-Value key_code(const Value& name) {
-  if (name.is_string() && name == "") return -1;
-  return keyboard_key_code(name);
-}
-
 // Confirm and Controller: all twelve settings first, then all twelve globals.
 void apply_bindings() {
   Value names[12];
   for (int i = 0; i < 12; ++i) names[i] = ds_grid_get(key_grid, kActions[i].x, kActions[i].y);
   for (int i = 0; i < 12; ++i) game_settings_write(kActions[i].key, names[i]);
-  for (int i = 0; i < 12; ++i) kActions[i].binding = key_code(names[i]);
+  for (int i = 0; i < 12; ++i) kActions[i].binding = controls_menu_key_code(names[i]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The settings write-back of the menu close: the bindings shown in the active controls menus go
 // into the settings map and become the live binding globals, the audio, video and language menus'
 // values are copied from their globals, and the map is saved once.
+#include "game/menus/ControlsMenu.h"
 #include "game/player/PlayerStep.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
@@ -14,7 +15,7 @@ KW_GLOBALS(melee_controller, shoot_controller, stealth_controller, reload_contro
            ambience_volume_scalar, stealth_toggle, grenade_impact, aura_active, language_index);
 KW_INSTANCE_VARS(active, key_grid, last_pressed_key_x, last_pressed_key_y, last_pressed_coord, zoom, max_zoom);
 KW_FUNCTIONS(ds_grid_get, instance_exists, window_get_fullscreen);
-KW_SCRIPTS(game_settings_write, game_settings_save, controller_key_code, keyboard_key_code);
+KW_SCRIPTS(game_settings_write, game_settings_save, controller_key_code);
 KW_OBJECTS(obj_controls_menu_con, obj_controls_menu_kbm, obj_audio_menu, obj_video_menu, obj_language_menu,
            obj_display_manager);
 
@@ -54,7 +55,7 @@ const BindingCell kKeyboardCells[] = {
 };
 
 // The menu running this (self) writes its grid's names and makes them the live bindings; the
-// name "-1" stands for no binding.
+// name "-1" stands for no binding, and so does an empty keyboard cell, as the menu's Confirm has it.
 template <size_t N>
 void write_bindings(const BindingCell (&cells)[N], bool gamepad) {
   Value names[N];
@@ -64,7 +65,7 @@ void write_bindings(const BindingCell (&cells)[N], bool gamepad) {
     if (names[i] == "-1") {
       *cells[i].binding = -1;
     } else {
-      *cells[i].binding = gamepad ? controller_key_code(names[i]) : keyboard_key_code(names[i]);
+      *cells[i].binding = gamepad ? controller_key_code(names[i]) : controls_menu_key_code(names[i]);
     }
   }
 }

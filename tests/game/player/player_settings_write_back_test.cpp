@@ -93,6 +93,19 @@ TEST_F(WriteBackTest, TheActiveKeyboardMenuSavesAndAppliesItsBindingsAndKeepsIts
   EXPECT_EQ(Var(kbm, "last_pressed_key_x"), 2);
 }
 
+TEST_F(WriteBackTest, AnEmptyKeyboardCellBindsNothingAsTheMenusConfirmDoes) {
+  // The key name maps answer 0 (no key) for the empty name; 0 as a binding would read as held
+  // whenever no key is.
+  game.Call("ds_map_set", {game.Global("keyboard_name_to_key"), "", 0});
+  Menu("obj_player_test_controls_menu_kbm", 1, {{"", "s", "a", "d"}, {"mouse1", "", "shift", "r"}});
+  Close();
+  EXPECT_EQ(Text("kb+m_up"), "");
+  EXPECT_EQ(Text("kb+m_shoot"), "");
+  EXPECT_EQ(Global("up_keyboard"), -1);
+  EXPECT_EQ(Global("shoot_keyboard"), -1);
+  EXPECT_EQ(Global("down_keyboard"), 83);
+}
+
 TEST_F(WriteBackTest, AnInactiveControlsMenuIsNeitherWrittenNorApplied) {
   Menu("obj_player_test_controls_menu_con", 0, {{"X", "X", "X", "X"}, {"X", "X", "X", "X"}});
   CInstance* kbm = Menu("obj_player_test_controls_menu_kbm", 0, {{"w", "w", "w", "w"}});
