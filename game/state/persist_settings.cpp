@@ -3,8 +3,10 @@
 // applied, written into the settings map and saved when no settings file exists yet.
 #include <cmath>
 
-#include "game/framework/GameCode.h"
+#include "game/menus/ControlsMenu.h"
 #include "game/state/PersistSections.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
 
 namespace xyl {
 
@@ -85,7 +87,8 @@ Value StoredNumber(const char* key, const Value& missing) {
 }
 
 void ReadStoredSettings() {
-  for (const Binding& b : kKeyboard) ReadBinding(b, [](const Value& name) { return keyboard_key_code(name); });
+  // An empty name is a cell the keyboard menu left without a key.
+  for (const Binding& b : kKeyboard) ReadBinding(b, [](const Value& name) { return controls_menu_key_code(name); });
   for (const Binding& b : kController) ReadBinding(b, [](const Value& name) { return controller_key_code(name); });
   global::sound_volume_scalar = StoredNumber("sound_volume", global::sound_volume_scalar_default);
   global::music_volume_scalar = StoredNumber("music_volume", global::music_volume_scalar_default);

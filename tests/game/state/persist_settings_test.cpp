@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"shoot_keyboard", -1}, {"up_keyboard", 87}}, {}, 1, 3, 0, 2},
         StoredCase{"a missing kb+m_up is unbound, not W", R"({"kb+m_down": "S"})", true, 0, false,
                    {{"up_keyboard", -1}, {"down_keyboard", 83}, {"interact_controller", -1}}, {}, 1, 3, 0, 1},
+        StoredCase{"an empty kb+m_shoot, a cell left without a key, unbinds shooting", R"({"kb+m_shoot": ""})", true,
+                   0, false, {{"shoot_keyboard", -1}}, {}, 1, 3},
         StoredCase{"w is the key of W", R"({"kb+m_up": "w"})", true, 0, false, {{"up_keyboard", 87}}, {}, 1, 3},
         StoredCase{"window 1: windowed one zoom below the largest", R"({"window": 1})", true, 0, false, {}, {}, 0, 2},
         StoredCase{"window 0: full screen", R"({"window": 0})", true, 0, false, {}, {}, 1, 3},
