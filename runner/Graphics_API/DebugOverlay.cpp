@@ -219,6 +219,7 @@ void DebugOverlay_FillBar(float x0, float x1, uint32_t colour) {
 }
 
 void DebugOverlay_DrawBars() {
+  if (g_RunnerGlobals.debuggerPaused) return;
   const float w = static_cast<float>(Width());
   for (int i = 0; i < g_Overlay.barCount; ++i) {
     const DebugOverlayBar& bar = g_Overlay.bars[i];

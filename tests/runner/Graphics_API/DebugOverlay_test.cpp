@@ -252,6 +252,23 @@ TEST_F(DebugOverlayTest, HeaderShowsTheGameFileNameAndTheOptionsVersion) {
   g_Options = savedOptions;
 }
 
+// While the debugger holds the game the bar line is not drawn.
+TEST_F(DebugOverlayTest, BarsAreNotDrawnWhileTheDebuggerHoldsTheGame) {
+  At(0);
+  DebugOverlay_BeginFrame();
+  At(1000);
+  DebugOverlay_MarkerEnd();
+  for (const bool paused : {true, false}) {
+    g_RunnerGlobals.debuggerPaused = paused;
+    FlushVertexBatch();
+    DebugOverlay_DrawBars();
+    EXPECT_EQ(g_VertexBatch.count, paused ? 0 : 10) << paused;  // the quarter marks come last
+    FlushVertexBatch();
+  }
+  g_RunnerGlobals.debuggerPaused = false;
+  DebugOverlay_ResetState();
+}
+
 // Each audio view marks itself with a rectangle of its own colour; the header's band is 0xc0000000.
 constexpr uint32_t kHeaderBand = 0xc0000000u;
 constexpr uint32_t kSourcesMark = 0xff0000ffu;
