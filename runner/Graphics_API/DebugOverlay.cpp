@@ -56,6 +56,8 @@ OverlayState g_Overlay;
 void NoView() {}
 DebugOverlayView g_SourcesView = NoView;
 DebugOverlayView g_SyncGroupView = NoView;
+bool NoDebugger() { return false; }
+bool (*g_DebuggerConnected)() = NoDebugger;
 
 constexpr int kSavedStateIndex[4] = {kRS_ZTestEnable, kRS_CullMode, kRS_FogEnable, kRS_Lighting};
 
@@ -219,6 +221,7 @@ void DebugOverlay_FillBar(float x0, float x1, uint32_t colour) {
 }
 
 void DebugOverlay_DrawBars() {
+  if (g_RunnerGlobals.debuggerPaused) return;
   const float w = static_cast<float>(Width());
   for (int i = 0; i < g_Overlay.barCount; ++i) {
     const DebugOverlayBar& bar = g_Overlay.bars[i];
@@ -333,8 +336,8 @@ void DebugOverlay_DrawHeader() {
   const int32_t w = Width();
   const float fw = static_cast<float>(w);
   DebugOverlay_DrawRect(0, 0, fw, 100, 0xc0000000u);
-  // No debugger link on this platform: the connected mark is always the blank.
-  DebugOverlay_PrintCentred(40, fw, 0xffffffffu, "Tamble Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
+  DebugOverlay_PrintCentred(40, fw, 0xffffffffu, "Tamble Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
+                            g_DebuggerConnected() ? '*' : ' ');
   // The game file name of the header, and the version the options' constants give.
   if (g_GameFile.headerPayload != 0) {
     DebugOverlay_PrintCentred(54, fw, 0xffffffffu, "Game : %s v%d.%d", g_GameFile.header.fileName.c_str(),
@@ -445,6 +448,10 @@ void DebugOverlay_SetFont(GPUTexture* texture, const uint8_t (*glyphs)[4]) {
 void DebugOverlay_SetAudioViews(DebugOverlayView sources, DebugOverlayView syncGroup) {
   g_SourcesView = sources != nullptr ? sources : NoView;
   g_SyncGroupView = syncGroup != nullptr ? syncGroup : NoView;
+}
+
+void DebugOverlay_SetDebuggerQuery(bool (*connected)()) {
+  g_DebuggerConnected = connected != nullptr ? connected : NoDebugger;
 }
 
 void DebugOverlay_SetSize(int32_t width, int32_t height) {

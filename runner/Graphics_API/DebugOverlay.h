@@ -80,3 +80,6 @@ void DebugOverlay_ResetState();
 // in; until then they draw nothing.
 using DebugOverlayView = void (*)();
 void DebugOverlay_SetAudioViews(DebugOverlayView sources, DebugOverlayView syncGroup);
+// Whether a debugger is connected, for the header's mark; the debugger link sits above the overlay,
+// so the wiring hands the query in. Null (the default) answers no.
+void DebugOverlay_SetDebuggerQuery(bool (*connected)());

@@ -819,6 +819,7 @@ void Runner_InstallSubsystems() {
   gestures.perform = Gesture_PerformEvent;
   Sound_SetFadeSpeedSource(LegacyFadeSpeed);
   DebugOverlay_SetAudioViews(Audio_DrawDebugOverlay, Audio_DrawSyncGroupDebug);
+  DebugOverlay_SetDebuggerQuery(Debug_IsConnected);
   Csv_SetResolver(ResolveCsvFile);
   GR_EmbeddedImages_SetTextureFactory(EmbeddedImageTexture);
 }

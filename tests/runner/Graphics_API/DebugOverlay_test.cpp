@@ -252,6 +252,59 @@ TEST_F(DebugOverlayTest, HeaderShowsTheGameFileNameAndTheOptionsVersion) {
   g_Options = savedOptions;
 }
 
+// The glyphs drawn on one line of the overlay, read back from their texture corners (spaces draw
+// none).
+std::string DebugOverlayLineAt(float y) {
+  std::string line;
+  const auto* v = reinterpret_cast<const VertexTexColourPos*>(g_VertexBatch.array);
+  for (int i = 0; i + 6 <= g_VertexBatch.count; i += 6) {
+    if (v[i].y != y || v[i].z != 0.7f) continue;
+    const int column = static_cast<int>(v[i].u * 256.0f + 0.5f) / 8;
+    const int row = static_cast<int>(v[i].v * 128.0f + 0.5f) / 12;
+    line += static_cast<char>(row * 32 + column);
+  }
+  return line;
+}
+
+bool DebugOverlayDebuggerAttached() { return true; }
+
+// The runner line ends with "*" while a debugger is connected, with a blank otherwise.
+TEST_F(DebugOverlayTest, HeaderMarksAConnectedDebugger) {
+  DebugOverlay_SetFont(nullptr, g_glyphs);
+  const struct {
+    bool (*connected)();
+    const char* line;
+  } cases[] = {
+      {nullptr, "TambleGamesRunnerv1.0(999)[r32908]"},
+      {DebugOverlayDebuggerAttached, "TambleGamesRunnerv1.0(999)[r32908]*"},
+  };
+  for (const auto& c : cases) {
+    DebugOverlay_SetDebuggerQuery(c.connected);
+    FlushVertexBatch();
+    DebugOverlay_DrawHeader();
+    EXPECT_EQ(DebugOverlayLineAt(40.0f), c.line);
+    FlushVertexBatch();
+  }
+  DebugOverlay_SetDebuggerQuery(nullptr);
+}
+
+// While the debugger holds the game the bar line is not drawn.
+TEST_F(DebugOverlayTest, BarsAreNotDrawnWhileTheDebuggerHoldsTheGame) {
+  At(0);
+  DebugOverlay_BeginFrame();
+  At(1000);
+  DebugOverlay_MarkerEnd();
+  for (const bool paused : {true, false}) {
+    g_RunnerGlobals.debuggerPaused = paused;
+    FlushVertexBatch();
+    DebugOverlay_DrawBars();
+    EXPECT_EQ(g_VertexBatch.count, paused ? 0 : 10) << paused;  // the quarter marks come last
+    FlushVertexBatch();
+  }
+  g_RunnerGlobals.debuggerPaused = false;
+  DebugOverlay_ResetState();
+}
+
 // Each audio view marks itself with a rectangle of its own colour; the header's band is 0xc0000000.
 constexpr uint32_t kHeaderBand = 0xc0000000u;
 constexpr uint32_t kSourcesMark = 0xff0000ffu;

@@ -9,12 +9,15 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMLevel.h"
+#include "runner/Debug/Debugger.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
@@ -196,6 +199,26 @@ TEST_F(SubsystemsStartOptionsTest, TheWindowEndsTheGameAsGameEndDoes) {
   Window_Seams().gameEnd();
   EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
   EXPECT_EQ(GameExitCode, 3) << "no exit code given";
+}
+
+// The overlay's header asks the debugger link whether a debugger is connected: one glyph more,
+// the "*", while one is.
+TEST(SubsystemsTest, TheOverlayHeaderMarksAConnectedDebugger) {
+  ConsoleCapture console;
+  Runner_InstallSubsystems();
+  static uint8_t glyphs[256][4] = {};
+  DebugOverlay_SetFont(nullptr, glyphs);
+  int quads[2] = {};
+  for (const bool connected : {false, true}) {
+    Debug_SetConnected(connected);
+    FlushVertexBatch();
+    DebugOverlay_DrawHeader();
+    quads[connected ? 1 : 0] = g_VertexBatch.count / 6;
+    FlushVertexBatch();
+  }
+  Debug_SetConnected(false);
+  DebugOverlay_ResetState();
+  EXPECT_EQ(quads[1], quads[0] + 1);
 }
 
 // "VM Init" turns the interpreter's trace on for "-trace" (or the options file's "Trace") and
