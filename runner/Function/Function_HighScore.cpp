@@ -113,13 +113,14 @@ const BuiltinRow kRows[] = {
 }  // namespace
 
 void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t step = (y2 - y1) / kHighscorePlaces;
+  // In 64 bits: corners of any two 32-bit values give their distance without overflowing.
+  const int64_t step = (int64_t{y2} - y1) / kHighscorePlaces;
   for (int32_t place = 1; place <= kHighscorePlaces; ++place) {
     const float y = static_cast<float>(y1 + (place - 1) * step);
     GR_Text_Draw(static_cast<float>(x1), y, Highscore_GetName(place), -1, -1);
     char score[16];
     std::snprintf(score, sizeof score, "%d", Highscore_GetScore(place));
-    GR_Text_Draw(static_cast<float>(x2 - GR_Text_StringWidth(score, -1, -1)), y, score, -1, -1);
+    GR_Text_Draw(static_cast<float>(int64_t{x2} - GR_Text_StringWidth(score, -1, -1)), y, score, -1, -1);
   }
 }
 

@@ -45,6 +45,13 @@ const LanguageRow kLanguages[] = {
 };
 static_assert(std::size(kLanguages) == 120);
 
+// Locale codes of languages that share one primary identifier with a code of the table: the
+// system files them under that identifier (Norwegian Bokmal and Nynorsk, the Serbo-Croatian
+// family, the Sami languages, Central Kurdish).
+const LanguageRow kSharedIdentifiers[] = {
+    {20, "nb"}, {20, "nn"}, {26, "sr"}, {26, "bs"}, {59, "se"}, {59, "sma"}, {59, "smj"}, {59, "sms"}, {146, "ckb"},
+};
+
 // The part of a locale name before its country, code set and modifier: "fr" of "fr_CA.UTF-8".
 std::string LanguageOf(const std::string& locale) {
   const size_t end = locale.find_first_of("_.@");
@@ -81,6 +88,9 @@ const char* Platform_LanguageCodeOfId(int primaryLanguage) {
 std::string Platform_LanguageCodeOfLocale(const std::string& locale) {
   const std::string language = LanguageOf(locale);
   for (const LanguageRow& row : kLanguages) {
+    if (language == row.code) return Platform_LanguageCodeOfId(row.id);
+  }
+  for (const LanguageRow& row : kSharedIdentifiers) {
     if (language == row.code) return Platform_LanguageCodeOfId(row.id);
   }
   return "--";

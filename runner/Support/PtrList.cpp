@@ -2,6 +2,8 @@
 
 #include "runner/Platform/MemoryManager.h"
 
+namespace ptrlist {
+
 namespace {
 
 void Grow(PtrList* list, int32_t capacity) {
@@ -33,3 +35,5 @@ void PtrList_Free(PtrList* list) {
   list->items = nullptr;
   list->capacity = list->count = 0;
 }
+
+}  // namespace ptrlist

@@ -3,6 +3,10 @@
 // linear search, appended when new, doubling its capacity when full.
 #include <cstdint>
 
+// In a namespace of its own: the collector's root list is a global PtrList of another shape with
+// a PtrList_Clear of its own, and the two must not be one name to the linker.
+namespace ptrlist {
+
 constexpr int32_t kPtrListStartCapacity = 32;
 
 struct PtrList {
@@ -19,3 +23,5 @@ int32_t PtrList_FindOrAdd(PtrList* list, void* pointer);
 // Count back to 0; the capacity stays.
 void PtrList_Clear(PtrList* list);
 void PtrList_Free(PtrList* list);
+
+}  // namespace ptrlist

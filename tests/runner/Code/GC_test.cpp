@@ -39,6 +39,18 @@ TEST(GCOffTest, OutsideObjectReferenceModeNothingHappens) {
   delete old;
 }
 
+// Called through a pointer, so that the call is not inlined and reaches whatever the linker bound
+// to the name.
+TEST(GCRootListTest, ClearEmptiesTheCountAndKeepsTheCapacity) {
+  void (*volatile clear)(PtrList*) = &PtrList_Clear;
+  PtrList roots;
+  roots.count = 5;
+  roots.capacity = 8;
+  clear(&roots);
+  EXPECT_EQ(roots.count, 0);
+  EXPECT_EQ(roots.capacity, 8);
+}
+
 TEST(ObjectSetTest, InsertFindAndRemoveAgreeWithAReferenceSet) {
   // Pointers that crowd a few home positions, so removal has long runs to shift back.
   std::vector<TBObjectBase*> keys;

@@ -180,6 +180,19 @@ TEST_F(TextGlTest, TheHighScoreTableIsARowAPlaceWithTheScoreEndingAtTheRightEdge
   });
 }
 
+// Corners far apart still give the row step of their distance: rows 400000000 apart from
+// -2000000000 put place 6 at the top of the screen and every other place off it.
+TEST_F(TextGlTest, TheHighScoreRowsOfFarApartCornersStayExact) {
+  Highscore_Settings().emptyPlace = "B";
+  Highscore_Clear();
+  Clear();
+  HighScore_Draw(2, -2000000000, 60, 2000000000);
+  Highscore_Reset();
+  Expect([&](int32_t x, int32_t y) {
+    return GlyphOn('B', 2, 0, x, y) || GlyphOn('0', 56, 0, x, y) ? kWhite : kBlack;
+  });
+}
+
 TEST_F(TextGlTest, GradientAndTransformedText) {
   Clear();
   // One glyph with all four corners red: the gradient of a single colour is that colour.

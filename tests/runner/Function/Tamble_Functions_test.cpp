@@ -90,6 +90,9 @@ TEST_F(TambleBuiltinsTest, LanguageAndRegionComeFromTheUserLocale) {
       {"ja_JP.eucJP", "ja", "JP"}, {"zh_TW.UTF-8", "zh", "TW"}, {"EN_gb", "en", "GB"},
       // The table's second code of an identifier answers with its first.
       {"hsb_DE.UTF-8", "dsb", "DE"}, {"xx_YY.UTF-8", "--", "YY"}, {"C", "--", ""},
+      // Languages the system files under an identifier of the table by another code.
+      {"nb_NO.UTF-8", "no", "NO"},   {"nn_NO", "no", "NO"},       {"sr_RS@latin", "hr", "RS"},
+      {"bs_BA.UTF-8", "hr", "BA"},   {"se_NO.UTF-8", "smn", "NO"}, {"ckb_IQ.UTF-8", "ku", "IQ"},
       {"C.UTF-8", "--", ""},         {"POSIX", "--", ""},         {"", "--", ""},
   };
   for (const Case& c : cases) {
