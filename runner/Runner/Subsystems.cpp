@@ -244,8 +244,10 @@ void BufferBuiltins() {
   VertexBuffer_RegisterBuiltins();
 }
 
-// The buffers, then the vertex buffers (their device buffers went with the device objects).
+// The open GIF animations (each writes into a buffer of its own), the buffers, then the vertex
+// buffers (their device buffers went with the device objects).
 void FreeBuffers() {
+  Gif_FreeAll();
   Buffer_FreeAll();
   VertexBuffer_FreeAll();
 }

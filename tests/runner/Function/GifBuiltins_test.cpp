@@ -23,6 +23,7 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
@@ -328,6 +329,20 @@ TEST_F(GifTest, BadArgumentsAndTooSmallFrames) {
   EXPECT_EQ(CallReal("gif_save_buffer", {Real(gif)}), -1);
   EXPECT_EQ(CallReal("gif_save", {Real(gif), Str("x.gif")}), -1);
   EXPECT_EQ(CallReal("gif_open", {Real(4), Real(4)}), gif);
+}
+
+// A game that ends with an animation open leaves the next game neither the slot nor a record
+// writing into a buffer index the next game may be given.
+TEST_F(GifTest, TheGameEndDropsOpenAnimationsWithTheBuffers) {
+  ASSERT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0);
+  bool freed = false;
+  for (const RunnerStep& step : Runner_Phase(RunnerPhase::kFreeAll)) {
+    if (std::string_view(step.name) == "Buffers") step.run(), freed = true;
+  }
+  ASSERT_TRUE(freed);
+  EXPECT_EQ(Buffer_CountLive(), 0);
+  EXPECT_EQ(CallReal("gif_save_buffer", {Real(0)}), -1) << "the record is gone";
+  EXPECT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0) << "the next game starts from the first slot";
 }
 
 TEST_F(GifTest, SaveWritesTheFileAndDropsTheBuffer) {
