@@ -1165,6 +1165,9 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
   RoomLayerState* s = room->layers;
   RemoveElementEntry(s, element);
   UnbuildElement(element);
+  // Off its layer before any Destroy event runs: an event that walks or destroys this layer must
+  // not meet the element again and give it back a second time.
+  if (element->layer != nullptr) UnlinkElement(element->layer, element);
   if (element->kind == eLayerElement_Instance) {
     auto* ie = static_cast<CLayerInstanceElement*>(element);
     RemoveInstanceElementEntry(s, ie);
@@ -1173,8 +1176,6 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
       if (instance != nullptr && instance->Alive()) Instance_Destroy(instance);
     }
   }
-  // The element's own layer: a destroy event may not have moved it, but trust the link.
-  if (element->layer != nullptr) UnlinkElement(element->layer, element);
   GiveElement(element);
 }
 
