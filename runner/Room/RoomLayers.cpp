@@ -175,6 +175,18 @@ void GiveLayer(CLayer* layer) {
   g_LayerPool.Give(layer);
 }
 
+// A layer of the room goes back to its pool. Elements that left it may still carry its own copy
+// of its name (a restored tilemap is named after its layer); that text goes with the layer.
+void GiveRoomLayer(RoomLayerState* s, CLayer* layer) {
+  if (layer->nameOwned && layer->name != nullptr) {
+    int32_t cursor = 0;
+    while (auto* entry = s->elementMap.NextEntry(&cursor)) {
+      if (entry->value->name == layer->name) entry->value->name = nullptr;
+    }
+  }
+  GiveLayer(layer);
+}
+
 // ---- lists --------------------------------------------------------------------------------
 
 void UnlinkElement(CLayer* layer, CLayerElementBase* e) {
@@ -730,7 +742,7 @@ void RoomLayers_SetLayerDepth(CRoomClass* room, CLayer* layer, int32_t depth, bo
       UnlinkLayer(s, layer);
       auto* entry = s->layerMap.FindEntry(layer->id);
       if (entry != nullptr && entry->value == layer) s->layerMap.Remove(layer->id);
-      GiveLayer(layer);
+      GiveRoomLayer(s, layer);
       return;
     }
   }
@@ -1165,6 +1177,9 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
   RoomLayerState* s = room->layers;
   RemoveElementEntry(s, element);
   UnbuildElement(element);
+  // Off its layer before any Destroy event runs: an event that walks or destroys this layer must
+  // not meet the element again and give it back a second time.
+  if (element->layer != nullptr) UnlinkElement(element->layer, element);
   if (element->kind == eLayerElement_Instance) {
     auto* ie = static_cast<CLayerInstanceElement*>(element);
     RemoveInstanceElementEntry(s, ie);
@@ -1173,8 +1188,6 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
       if (instance != nullptr && instance->Alive()) Instance_Destroy(instance);
     }
   }
-  // The element's own layer: a destroy event may not have moved it, but trust the link.
-  if (element->layer != nullptr) UnlinkElement(element->layer, element);
   GiveElement(element);
 }
 
@@ -1195,7 +1208,7 @@ void RoomLayers_DestroyLayer(CRoomClass* room, int32_t layerId, bool destroyInst
   UnlinkLayer(s, layer);
   auto* entry = s->layerMap.FindEntry(layer->id);
   if (entry != nullptr && entry->value == layer) s->layerMap.Remove(layer->id);
-  GiveLayer(layer);
+  GiveRoomLayer(s, layer);
 }
 
 // ---- instances of room records ---------------------------------------------------------------

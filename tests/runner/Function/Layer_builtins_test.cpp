@@ -488,3 +488,28 @@ TEST_F(LayerBuiltinTest, TilemapResizeRefusesWhatCreateRefuses) {
 }
 
 }  // namespace
+
+TEST_F(LayerBuiltinTest, AnElementNamedAfterItsLayerLosesTheNameWithThatLayer) {
+  // A restored tilemap shares its layer's own copy of the name; the layer then goes while the
+  // element lives on in another layer.
+  const bool merged[] = {false, true};
+  for (const bool merge : merged) {
+    const std::string label = merge ? "merged into an automatic layer" : "moved away, then its layer destroyed";
+    CLayer* ground = RoomLayers_CreateLayer(room_, 0, "Ground");
+    CLayer* other = RoomLayers_CreateLayer(room_, 5, "Other");
+    auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+    map->name = ground->name;
+    const int32_t id = RoomLayers_AddElement(room_, ground, map, true);
+    if (merge) {
+      ground->automatic = other->automatic = true;  // as a saved game can bring them back
+      RoomLayers_SetLayerDepth(room_, ground, 5, true);
+    } else {
+      Call("layer_element_move", {double(id), double(other->id)});
+      Call("layer_destroy", {double(ground->id)});
+    }
+    EXPECT_EQ(Number("layer_get_element_layer", {double(id)}), other->id) << label;
+    EXPECT_EQ(Number("layer_tilemap_get_id", {double(other->id)}), -1) << label;
+    EXPECT_EQ(map->name, nullptr) << label;
+    RoomLayers_DestroyLayer(room_, other->id, false);
+  }
+}
