@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "runner/Background/Background.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/TexturePage.h"
@@ -81,10 +82,12 @@ void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* el
   const GR_CullRect& c = GR_GetCullBounds();
   int32_t c0 = 0, r0 = 0, c1 = element->width - 1, r1 = element->height - 1;
   if (!c.noCull) {
-    c0 = std::max(c0, static_cast<int32_t>(std::floor((static_cast<float>(c.left) - ox) / tw)));
-    r0 = std::max(r0, static_cast<int32_t>(std::floor((static_cast<float>(c.top) - oy) / th)));
-    c1 = std::min(c1, static_cast<int32_t>(std::floor((static_cast<float>(c.right) - ox) / tw)));
-    r1 = std::min(r1, static_cast<int32_t>(std::floor((static_cast<float>(c.bottom) - oy) / th)));
+    // A layer placed far off (or at NaN) has no cell index in 32 bits: the lowest index culls it.
+    const auto cell = [](float v) { return Real_Truncate<int32_t>(std::floor(v)); };
+    c0 = std::max(c0, cell((static_cast<float>(c.left) - ox) / tw));
+    r0 = std::max(r0, cell((static_cast<float>(c.top) - oy) / th));
+    c1 = std::min(c1, cell((static_cast<float>(c.right) - ox) / tw));
+    r1 = std::min(r1, cell((static_cast<float>(c.bottom) - oy) / th));
   }
   for (int32_t row = r0; row <= r1; ++row) {
     for (int32_t col = c0; col <= c1; ++col) {

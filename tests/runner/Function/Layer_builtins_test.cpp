@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runner/Background/Background.h"
+#include "runner/Graphics/CullBounds.h"
 
 #include "LayerBuiltinTestSupport.h"
 #include "runner/Room/Tilemap.h"
@@ -437,6 +440,22 @@ TEST_F(LayerBuiltinTest, TileFamilyTable) {
   Call("tilemap_set_global_mask", {-1.0});
   EXPECT_EQ(Number("tilemap_get_global_mask", {}), 4294967295.0);
   TilemapGlobalMask = 0x7FFFFFFFu;
+}
+
+// Script coordinates far beyond any cell index (or NaN) cull the whole map instead of converting
+// out of the integer range.
+TEST_F(LayerBuiltinTest, DrawTilemapFarOffDrawsNoCell) {
+  CLayer* layer = RoomLayers_CreateLayer(room_, 0, "Tiles");
+  const int32_t tileset = Background_AddEmpty();
+  Background_Data(tileset)->tileWidth = 16;
+  Background_Data(tileset)->tileHeight = 16;
+  const double map = Number("layer_tilemap_create", {double(layer->id), 0.0, 0.0, double(tileset), 4.0, 4.0});
+  GR_ResetCullBounds();
+  for (const double at : {1e30, -1e30, std::nan("")}) {
+    EXPECT_EQ(Number("draw_tilemap", {map, at, 0.0}), -1) << at;
+    EXPECT_EQ(Number("draw_tilemap", {map, 0.0, at}), -1) << at;
+  }
+  Background_FreeTable();
 }
 
 TEST_F(LayerBuiltinTest, TilemapCreateRefusesSizesItCannotHold) {
