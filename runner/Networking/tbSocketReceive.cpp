@@ -142,7 +142,10 @@ bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* serv
     payloads.emplace_back(data, data + length);
   }
   const uint64_t serial = m_serial;
+  const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& p : payloads) {
+    // A server destroyed by an event leaves its client: the rest of the read is the client's own.
+    if (server != nullptr && !tbServer::IsLive(serverSerial)) server = nullptr;
     if (!DispatchPackets(p.data(), static_cast<int32_t>(p.size()), server)) return IsLive(serial) ? false : true;
     if (!IsLive(serial)) return true;
   }
@@ -161,9 +164,9 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
   const uint64_t serial = m_serial;
   const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& packet : packets) {
+    if (server != nullptr && !tbServer::IsLive(serverSerial)) server = nullptr;
     if (server != nullptr) {
       server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
-      if (!tbServer::IsLive(serverSerial)) return true;
     } else {
       Deliver(static_cast<int32_t>(packet.size()), packet.data());
     }
