@@ -171,6 +171,9 @@ void tbServer::Poll() {
       if (m_clients->slots[i] != nullptr && m_clients->slots[i]->m_socket == s) client = m_clients->slots[i];
     }
     if (client == nullptr) continue;
+    // An event run earlier in this pass may have polled this server again (a synchronous connect
+    // waits that way) and read this client already: finding nothing then is no disconnection.
+    if (!client->WaitReadable(0)) continue;
     const uint64_t clientSerial = client->Serial();
     const bool stillThere = client->ReadAndDispatch(this);
     if (!IsLive(serial)) return;
