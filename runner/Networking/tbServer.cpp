@@ -171,6 +171,9 @@ void tbServer::Poll() {
       if (m_clients->slots[i] != nullptr && m_clients->slots[i]->m_socket == s) client = m_clients->slots[i];
     }
     if (client == nullptr) continue;
+    // An event run earlier in this pass may have polled this server again (a synchronous connect
+    // waits that way) and read this client already: finding nothing then is no disconnection.
+    if (!client->WaitReadable(0)) continue;
     const uint64_t clientSerial = client->Serial();
     const bool stillThere = client->ReadAndDispatch(this);
     if (!IsLive(serial)) return;
@@ -328,9 +331,10 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     } else {
       Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
     }
-    // Packets that came in the same read as the reply follow it.
-    if (length > kNet_ReplySize && tbSocket::IsLive(serial) && IsLive(self)) {
-      client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, this);
+    // Packets that came in the same read as the reply follow it (as the client's own once the
+    // event has destroyed this server).
+    if (length > kNet_ReplySize && tbSocket::IsLive(serial)) {
+      client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, IsLive(self) ? this : nullptr);
     }
     return;
   }
@@ -392,6 +396,8 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
     client->m_state = eConn_Connected;
     Network_PostConnectEvent(m_index, client->m_index, client->m_port, client->m_otherPort, client->m_address, true);
   }
-  // Frames sent right behind the request.
-  if (!rest.empty() && tbSocket::IsLive(serial) && IsLive(self)) client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), this);
+  // Frames sent right behind the request (the client's own once the event has destroyed this server).
+  if (!rest.empty() && tbSocket::IsLive(serial)) {
+    client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), IsLive(self) ? this : nullptr);
+  }
 }

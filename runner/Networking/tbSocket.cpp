@@ -135,6 +135,14 @@ bool tbSocket::WaitWritable(int32_t timeoutMs) {
   return host::WsSelect(nullptr, &set, nullptr, timeoutMs) > 0;
 }
 
+bool tbSocket::WaitReadable(int32_t timeoutMs) {
+  if (m_socket == host::INVALID_SOCKET) return false;
+  host::WsSocketSet set{};
+  set.count = 1;
+  set.sockets[0] = m_socket;
+  return host::WsSelect(&set, nullptr, nullptr, timeoutMs) > 0;
+}
+
 int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
   if (m_socket == host::INVALID_SOCKET) return -1;
   // A send larger than the socket takes at once goes out in pieces; a partial send would

@@ -74,6 +74,9 @@ class tbSocket {
   int32_t Send(const uint8_t* data, int32_t length);
   // Whether the socket takes more bytes within the time (0: right now); false without a socket.
   bool WaitWritable(int32_t timeoutMs);
+  // Whether the socket has something to read (bytes, an empty datagram or the peer's end) within
+  // the time; false without a socket.
+  bool WaitReadable(int32_t timeoutMs);
   int32_t RecvFrom(uint8_t* area, int32_t size, int32_t flags, char* addressText, int32_t* port);
   int32_t SendTo(const char* host, int32_t port, const uint8_t* data, int32_t length);
   int32_t SendBroadcast(int32_t port, const uint8_t* data, int32_t length);

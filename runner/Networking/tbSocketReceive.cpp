@@ -65,13 +65,6 @@ class CollectRely : public RelySink {
   void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
 };
 
-bool Readable(host::SOCKET s) {
-  host::WsSocketSet set{};
-  set.count = 1;
-  set.sockets[0] = s;
-  return host::WsSelect(&set, nullptr, nullptr, 0) > 0;
-}
-
 }  // namespace
 
 bool tbSocket::DecodesFrames() const {
@@ -120,10 +113,7 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
       if (timeoutMs > 0) DebugConsole->Output("Socket(%d): Synchronous read timed out.\n", m_index);
       break;
     }
-    host::WsSocketSet set{};
-    set.count = 1;
-    set.sockets[0] = m_socket;
-    host::WsSelect(&set, nullptr, nullptr, 1);
+    WaitReadable(1);
   }
   return static_cast<int32_t>(out->size() - first);
 }
@@ -142,7 +132,10 @@ bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* serv
     payloads.emplace_back(data, data + length);
   }
   const uint64_t serial = m_serial;
+  const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& p : payloads) {
+    // A server destroyed by an event leaves its client: the rest of the read is the client's own.
+    if (server != nullptr && !tbServer::IsLive(serverSerial)) server = nullptr;
     if (!DispatchPackets(p.data(), static_cast<int32_t>(p.size()), server)) return IsLive(serial) ? false : true;
     if (!IsLive(serial)) return true;
   }
@@ -161,9 +154,9 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
   const uint64_t serial = m_serial;
   const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& packet : packets) {
+    if (server != nullptr && !tbServer::IsLive(serverSerial)) server = nullptr;
     if (server != nullptr) {
       server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
-      if (!tbServer::IsLive(serverSerial)) return true;
     } else {
       Deliver(static_cast<int32_t>(packet.size()), packet.data());
     }
@@ -195,7 +188,7 @@ void tbSocket::ReceiveUdp() {
   for (int32_t taken = 0; taken < kDatagramsPerPoll && m_socket != host::INVALID_SOCKET; ++taken) {
     const int32_t available = Available();
     // An empty datagram reports 0 bytes but still waits in the queue: readability decides.
-    if (available <= 0 && !Readable(m_socket)) break;
+    if (available <= 0 && !WaitReadable(0)) break;
     if (available > static_cast<int32_t>(m_receive.size())) {
       m_receive.resize(static_cast<size_t>(available) + 32768);
     }

@@ -1,6 +1,7 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
-// servers with and without the engine handshake, refusals, disconnections, non-blocking connects
-// and their events, UDP, and the event map's life.
+// servers with and without the engine handshake, refusals, disconnections (and a client read by
+// a nested poll, which is none), non-blocking connects and their events, UDP, and the event map's
+// life.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -372,6 +373,34 @@ TEST_F(NetTest, ResolveAndTimeouts) {
   EXPECT_EQ(SocketTable_Get(s)->socket->m_receiveTimeout, 250);
   EXPECT_EQ(Num(Call("network_set_timeout", {900, 1, 1})), 0);
   EXPECT_EQ(Num(Call("network_set_config", {4, s})), 0);
+}
+
+// A synchronous connect inside a networking event polls the servers while it waits, and so may
+// read what a client of the server being polled sent meanwhile: that client is still connected.
+TEST_F(NetTest, ANestedPollThatReadsAClientFirstDoesNotDropIt) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 8}));
+  const int32_t port = ServerPort(server);
+  const int32_t a = Num(Call("network_create_socket", {0}));
+  const int32_t b = Num(Call("network_create_socket", {0}));
+  const int32_t c = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect", {a, "127.0.0.1", port})), 0);
+  ASSERT_EQ(Num(Call("network_connect", {b, "127.0.0.1", port})), 0);
+  ASSERT_EQ(OfType(1).size(), 2u);
+  bool connected = false;
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") != 3 || connected) return;
+    connected = true;
+    EXPECT_EQ(Num(Call("network_connect", {c, "127.0.0.1", port})), 0);
+  };
+  const int32_t fromA = BufferOf("from a"), fromB = BufferOf("from b");
+  Call("network_send_packet", {a, fromA, 6});
+  Call("network_send_packet", {b, fromB, 6});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; })) << console.Debug();
+  PollFor(50);
+  EXPECT_TRUE(connected);
+  EXPECT_TRUE(OfType(2).empty()) << console.Debug();
+  EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // WebSocket over loopback: the runner's own client and server with and without the engine
 // handshake, upgrade failures, a request split over two reads and peers that leave before their
-// upgrade or greeting, pings answered only when short and only while the socket has room (the
+// upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
+// read goes to the client), pings answered only when short and only while the socket has room (the
 // poll never waits on a peer that does not read), and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
@@ -242,6 +243,69 @@ TEST_F(NetTest, APeerThatDoesNotReadGetsNoPongAndTheStreamStaysWhole) {
   EXPECT_EQ(got, markPong);
   EXPECT_TRUE(OfType(2).empty());
   ::close(fd);
+}
+
+std::string WsLoopMaskedFrame(const std::string& payload, uint32_t key) {
+  return Text(Ws_EncodeFrame(reinterpret_cast<const uint8_t*>(payload.data()), static_cast<int32_t>(payload.size()),
+                             false, kWs_OpBinary, true, key));
+}
+
+// A server destroyed by the event of one of its client's packets leaves the client with the rest of
+// what arrived in the same read: it reaches the scripts as the client's own data.
+TEST_F(NetTest, AServerDestroyedInAnEventLeavesTheRestOfTheReadToItsClient) {
+  uint8_t reply[kNet_ReplySize];
+  Net_Reply(reply);
+  const std::string replyText(reinterpret_cast<const char*>(reply), kNet_ReplySize);
+  struct Case {
+    const char* what;
+    const char* builtin;
+    int32_t type;
+    bool upgradeFirst;      // a WebSocket peer that upgrades before the bytes go
+    std::string bytes;      // sent in one piece; the first event they cause destroys the server
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"two framed packets", "network_create_server_raw", 0, false, FramedText("one") + FramedText("two"),
+       {"one", "two"}},
+      {"a packet behind the handshake reply", "network_create_server", 0, false, replyText + FramedText("two"),
+       {"two"}},
+      {"a message behind the upgrade request", "network_create_server_raw", 6, false,
+       std::string(kUpgradeRequest) + WsLoopMaskedFrame("one", 0x0a0b0c0du), {"one"}},
+      {"two WebSocket messages", "network_create_server_raw", 6, true,
+       WsLoopMaskedFrame("one", 0x01020304u) + WsLoopMaskedFrame("two", 0x05060708u), {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    onEvent = nullptr;
+    const int32_t server = Num(Call(c.builtin, {c.type, 0, 4}));
+    ASSERT_GE(server, 0);
+    tbServer* listening = SocketTable_Get(server)->server;
+    RawPeer peer(ServerPort(server));
+    ASSERT_TRUE(peer.Connected());
+    if (c.upgradeFirst) {
+      peer.Send(std::string(kUpgradeRequest));
+      ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+      ASSERT_EQ(peer.Receive(3000, 129).size(), 129u);
+    } else if (c.type == 0 && std::string(c.builtin) == "network_create_server") {
+      ASSERT_TRUE(PollUntil([&] { return listening->ClientCount() == 1; }));
+      ASSERT_EQ(peer.Receive(3000, kNet_GreetingSize).size(), static_cast<size_t>(kNet_GreetingSize));
+    } else {
+      ASSERT_TRUE(PollUntil([&] { return listening->ClientCount() == 1; }));
+    }
+    events.clear();
+    onEvent = [server, listening](const NetEvent&) {
+      if (SocketTable_Get(server)->server == listening) Call("network_destroy", {server});
+    };
+    peer.Send(c.bytes);
+    ASSERT_TRUE(PollUntil([&] { return OfType(3).size() == c.expected.size(); })) << console.Debug();
+    PollFor(30);
+    EXPECT_FALSE(SocketTable_Get(server)->inUse);
+    const std::vector<NetEvent> data = OfType(3);
+    ASSERT_EQ(data.size(), c.expected.size());
+    for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i].Data(), c.expected[i]);
+    onEvent = nullptr;
+  }
 }
 
 // ---- a real peer ------------------------------------------------------------------------------
