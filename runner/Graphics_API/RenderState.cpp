@@ -110,7 +110,8 @@ bool RenderState_ZeroAlphaKeepsTarget() {
   if (s[kRS_BlendEnable] == 0 || s[kRS_StencilEnable] != 0) return false;
   if (s[kRS_ZTestEnable] != 0 && s[kRS_ZWriteEnable] != 0) return false;
   if (!KeepsForZeroAlpha(s[kRS_SrcBlend], s[kRS_DestBlend])) return false;
-  return s[kRS_SepAlphaEnable] == 0 || KeepsForZeroAlpha(s[kRS_SrcBlendAlpha], s[kRS_DestBlendAlpha]);
+  // The device blends alpha by states 34 and 35 whatever the separate-alpha switch says.
+  return KeepsForZeroAlpha(s[kRS_SrcBlendAlpha], s[kRS_DestBlendAlpha]);
 }
 
 void RenderState_Flush() {
