@@ -419,6 +419,8 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   Batch_Flush();
   // Through the view area, so that what it remembers as set on the device is this viewport.
   GR_SetViewportScissor(0, 0, g.renderWidth, g.renderHeight);
+  // Drawing before the first room is drawn has the plain 2D view of the render size.
+  GR_SetViewArea(0, 0, static_cast<float>(g.renderWidth), static_cast<float>(g.renderHeight), 0);
   DebugOverlay_InitDevice();
   Texture_CreateWhiteEntry();
   return true;

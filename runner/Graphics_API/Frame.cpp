@@ -165,6 +165,8 @@ void GR_BeginScene() {
   if (g_FrameState.sceneOpen != 0 || g_Display.device == nullptr) return;
   // Every stage starts the scene empty, with the white texture bound.
   GR_ResetTextureStages();
+  // A target the last frame left set (an unbalanced surface stack) is not drawn into again.
+  GR_ResetTargets();
   Display_BindScreenTarget();
   g_FrameState.sceneOpen = 1;
   DebugOverlay_BeginFrame();

@@ -98,21 +98,6 @@ uint32_t SamplerState_GetSent(int stage, int k) {
 
 bool RenderState_IsDirty() { return g_RenderState.anyDirty; }
 
-namespace {
-
-// A source alpha of 0 adds nothing with ZERO or SRCALPHA, and ONE or INVSRCALPHA keep the destination.
-bool KeepsForZeroAlpha(uint32_t src, uint32_t dest) { return (src == 1 || src == 5) && (dest == 2 || dest == 6); }
-
-}  // namespace
-
-bool RenderState_ZeroAlphaKeepsTarget() {
-  const uint32_t* s = g_RenderState.sentRender;
-  if (s[kRS_BlendEnable] == 0 || s[kRS_StencilEnable] != 0) return false;
-  if (s[kRS_ZTestEnable] != 0 && s[kRS_ZWriteEnable] != 0) return false;
-  if (!KeepsForZeroAlpha(s[kRS_SrcBlend], s[kRS_DestBlend])) return false;
-  return s[kRS_SepAlphaEnable] == 0 || KeepsForZeroAlpha(s[kRS_SrcBlendAlpha], s[kRS_DestBlendAlpha]);
-}
-
 void RenderState_Flush() {
   RenderStateBlock& b = g_RenderState;
   if (b.renderDirty != 0) {

@@ -69,9 +69,6 @@ uint32_t SamplerState_Get(int stage, int k);
 float SamplerState_GetFloat(int stage, int k);
 uint32_t SamplerState_GetSent(int stage, int k);
 bool RenderState_IsDirty();
-// Whether, under the states last sent, a draw whose every pixel has alpha 0 leaves its target as
-// it was: the blend keeps the destination and neither depth nor stencil is written.
-bool RenderState_ZeroAlphaKeepsTarget();
 
 void RenderState_Flush();
 void RenderState_ApplyAll();

@@ -379,6 +379,16 @@ bool StateManager_AlphaTestEnabled() { return g_SM.wanted.alphaTestEnable; }
 bool StateManager_DepthEnabled() { return g_SM.wanted.depthEnable; }
 int32_t StateManager_CullMode() { return static_cast<int32_t>(g_SM.wanted.cullMode); }
 
+bool StateManager_ZeroAlphaKeepsTarget() {
+  const DeviceValues& w = g_SM.wanted;
+  if (!w.blendEnable || w.stencilEnable || (w.depthEnable && w.depthWrite)) return false;
+  // A source alpha of 0 adds nothing through ZERO or SRCALPHA, and ONE or INVSRCALPHA keep the
+  // destination; alpha is blended by its own pair.
+  const auto keeps = [](uint32_t src, uint32_t dest) { return (src == 1 || src == 5) && (dest == 2 || dest == 6); };
+  return keeps(StateManager_MapBlend(w.srcBlend), StateManager_MapBlend(w.destBlend)) &&
+         keeps(StateManager_MapBlendAlpha(w.srcBlendAlpha), StateManager_MapBlendAlpha(w.destBlendAlpha));
+}
+
 void StateManager_SetLightDirectional(int index, float dx, float dy, float dz, float r, float g, float b, float a) {
   if (index < 0 || index >= kMaxLights) return;
   StateManagerLight& l = g_SM.light[index];

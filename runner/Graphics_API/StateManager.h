@@ -47,6 +47,10 @@ bool StateManager_FogEnabled();
 bool StateManager_AlphaTestEnabled();
 bool StateManager_DepthEnabled();
 int32_t StateManager_CullMode();
+// Whether, under the device values the next draw applies (those set directly on the manager, as
+// a drawn clear does, included), a draw whose every pixel has alpha 0 leaves its target as it
+// was: the blend keeps the destination and neither depth nor stencil is written.
+bool StateManager_ZeroAlphaKeepsTarget();
 
 void StateManager_SetLightDirectional(int index, float dx, float dy, float dz, float r, float g, float b, float a);
 void StateManager_SetLightPoint(int index, float x, float y, float z, float range, float r, float g, float b,

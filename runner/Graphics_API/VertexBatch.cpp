@@ -186,7 +186,7 @@ BatchColours ScanColours(const VertexBatch& b) {
     found.allClear = found.allClear && (colour >> 24) == 0;
     found.allWhite = found.allWhite && colour == 0xFFFFFFFFu;
   }
-  found.allClear = found.allClear && Shader_Current() == nullptr && RenderState_ZeroAlphaKeepsTarget();
+  found.allClear = found.allClear && Shader_Current() == nullptr && StateManager_ZeroAlphaKeepsTarget();
   return found;
 }
 

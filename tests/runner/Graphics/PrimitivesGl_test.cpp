@@ -62,9 +62,8 @@ class PrimitivesGlTest : public ::testing::Test {
     g_FramePacing.vsyncCounting = false;
     // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
     disptest::ResetGlDrawing();
-    // Room pixels to clip space, y down (row vectors, translation last).
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    GR_SetMatrix(kMatrixProjection, projection);
+    // Room pixels to clip space, y down.
+    disptest::UsePixelSpace(kSize, kSize);
     GR_SetDrawColour(0xFFFFFF);
   }
   void TearDown() override {

@@ -29,9 +29,8 @@ class TexturePageGlTest : public ::testing::Test {
     g_FramePacing.vsyncCounting = false;
     Texture_FreeTable();
     TexturePages_Reset();
-    // Room pixels to clip space: x / 16 - 1, 1 - y / 16 (row vectors, translation last).
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    GR_SetMatrix(kMatrixProjection, projection);
+    // Room pixels to clip space: x / 16 - 1, 1 - y / 16.
+    disptest::UsePixelSpace(kSize, kSize);
   }
   void TearDown() override {
     if (window_ == nullptr) return;

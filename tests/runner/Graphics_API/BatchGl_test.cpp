@@ -48,6 +48,9 @@ class BatchGlTest : public ::testing::Test {
     if (window_ == nullptr) GTEST_SKIP() << why;
     ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
     g_FramePacing.vsyncCounting = false;
+    // The vertices are given in clip space: start-up's 2D view of the screen is set aside.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GR_SetMatrices(identity, identity, identity);
     // A 1 x 1 white texture for the textured programs.
     const uint32_t white = 0xFFFFFFFFu;
     white_ = GR_Texture_CreateFromRGBA(&white, 1, 1, nullptr);

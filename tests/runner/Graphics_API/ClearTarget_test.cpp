@@ -73,17 +73,22 @@ TEST_F(ClearTargetTest, ASmallerViewportDrawsOneQuad) {
     uint32_t flags;
     uint8_t writeMask;
     bool depthTest;
+    uint32_t colour;
   };
+  // A colour of alpha 0 still replaces the pixels (and depth): the quad is drawn unblended.
   const Case cases[] = {
-      {kClearColour, 15, false},
-      {kClearColour | kClearDepthStencil, 15, true},
-      {kClearDepthStencil, 0, true},
+      {kClearColour, 15, false, 0x80112233u},
+      {kClearColour | kClearDepthStencil, 15, true, 0x80112233u},
+      {kClearDepthStencil, 0, true, 0x80112233u},
+      {kClearColour, 15, false, 0x00112233u},
+      {kClearDepthStencil, 0, true, 0x00112233u},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
     GR_SetViewport(10, 20, 100, 50);
     const uint32_t clears = Rec().Count(Call::kClearRenderTargetView) + Rec().Count(Call::kClearDepthStencilView);
     const size_t before = Rec().draws.size();
-    GR_ClearTarget(0x80112233u, 0.75f, c.flags);
+    GR_ClearTarget(c.colour, 0.75f, c.flags);
     EXPECT_EQ(Rec().Count(Call::kClearRenderTargetView) + Rec().Count(Call::kClearDepthStencilView), clears);
     ASSERT_EQ(Rec().draws.size(), before + 1) << c.flags;
     const DrawRecord& d = Rec().draws.back();
@@ -97,7 +102,7 @@ TEST_F(ClearTargetTest, ASmallerViewportDrawsOneQuad) {
       EXPECT_EQ(v.x, corners[i][0]);
       EXPECT_EQ(v.y, corners[i][1]);
       EXPECT_EQ(v.z, 0.75f);
-      EXPECT_EQ(v.colour, 0x80112233u);
+      EXPECT_EQ(v.colour, c.colour);
     }
     EXPECT_EQ(d.viewport.x, 10);
     EXPECT_EQ(d.viewport.width, 100);

@@ -281,6 +281,21 @@ TEST_F(FramePacingTest, ScenesDoNotNest) {
   EXPECT_EQ(g_FrameState.sceneOpen, 0);
 }
 
+// A frame that ended with a target still set (an unbalanced surface stack) leaves nothing bound for
+// the next: its scene starts on the screen target at level 0.
+TEST_F(FramePacingTest, ASceneStartsWithTheDeviceTargetStackEmpty) {
+  GPUTexture surface;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(GR_PushTargets());
+  GR_SetTarget(0, &surface);
+  ASSERT_TRUE(End_Frame(true));
+  ASSERT_TRUE(Start_Frame());
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(GR_GetTarget(slot), nullptr) << slot;
+  EXPECT_FALSE(GR_IsDepthTargetAt(0, &surface));
+  ASSERT_TRUE(End_Frame(true));
+}
+
 TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASecond) {
   g_FramePacing.vsyncCounting = false;
   g_Display.device->Faults().FailNth(Call::kPresent, 1, kErrorInvalidCall);

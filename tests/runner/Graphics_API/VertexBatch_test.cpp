@@ -347,6 +347,12 @@ TEST_F(BatchTest, AWhollyTransparentBatchIsSentOnlyWhereItCouldChangeAPixel) {
          RenderState_Set(kRS_DestBlendAlpha, 1);
        },
        clear, 1},
+      {"alpha factors without the separate-alpha switch",
+       [] {
+         RenderState_Set(kRS_SrcBlendAlpha, 1);
+         RenderState_Set(kRS_DestBlendAlpha, 1);
+       },
+       clear, 1},
       {"a user shader", [&shader] { Shader_SetPending(&shader); Shader_ApplyCurrent(); }, clear, 1},
   };
   for (const Case& c : cases) {

@@ -95,6 +95,29 @@ TEST_F(ViewAreaDeviceTest, RenderSizeIsClampedToTheWindowAndSetsTheView) {
   EXPECT_EQ(Rec().Count(Call::kRSSetViewports), viewports + 2);
 }
 
+// Start-up leaves the 2D view of the render size in force: drawing before the first room is drawn
+// lands where it would in an unscrolled room, and the view bounds cover the screen.
+TEST_F(ViewAreaDeviceTest, StartUpSetsTheViewAreaOfTheRenderSize) {
+  GR_StoreViewArea(0, 0, 0, 0, 0);
+  GR_SetViewBounds(0, 0, 0, 0, 0);
+  ASSERT_TRUE(Init(0, 320, 200));
+  float area[5];
+  GR_GetViewArea(area);
+  const float wantArea[5] = {0, 0, 320, 200, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(area[i], wantArea[i]) << i;
+  int32_t bounds[4];
+  GR_GetViewBounds(bounds);
+  const int32_t wantBounds[4] = {0, 0, 320, 200};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bounds[i], wantBounds[i]) << i;
+  float topLeft[3], bottomRight[3];
+  Project(0, 0, topLeft);
+  Project(320, 200, bottomRight);
+  EXPECT_FLOAT_EQ(topLeft[0], -1.0f);
+  EXPECT_FLOAT_EQ(topLeft[1], 1.0f);
+  EXPECT_FLOAT_EQ(bottomRight[0], 1.0f);
+  EXPECT_FLOAT_EQ(bottomRight[1], -1.0f);
+}
+
 TEST_F(ViewAreaDeviceTest, ThreeDimensionalBranches) {
   ASSERT_TRUE(Init(0, 640, 480));
   struct Case {

@@ -38,8 +38,7 @@ class ParticleDrawGlTest : public ParticleTest {
     GR_ResetTextureStages();
     GR_Draw_InitDefaults();
     GR_D3D_ResetState();
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    GR_SetMatrix(kMatrixProjection, projection);
+    disptest::UsePixelSpace(kSize, kSize);
     EmbeddedImages_InitBuiltin();
     GR_EmbeddedImages_SetTextureFactory(TextureFromImage);
     Particle_CreateTextures();
