@@ -296,7 +296,10 @@ void CleanupWithBuffer(HTTP_REQ_CONTEXT* record) {
   const auto* event = static_cast<const AsyncEventData*>(record->userData);
   const int32_t buffer = event != nullptr ? event->bufferIndex : -1;
   AsyncEvent_Cleanup(record);
-  if (buffer >= 0) Buffer_DeleteByIndex(buffer);
+  // A sound the handler made from the buffer plays its bytes in place: a held buffer stays, and
+  // the game deletes it once it has let go, as any buffer of its own.
+  const IBuffer* held = buffer >= 0 ? Buffer_Get(buffer) : nullptr;
+  if (held != nullptr && held->m_UseCount <= 0) Buffer_DeleteByIndex(buffer);
 }
 
 }  // namespace

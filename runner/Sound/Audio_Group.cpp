@@ -62,6 +62,16 @@ void SoundLoaded(AudioGroupEntry* entry) {
   Mutex_Unlock(entry->mutex);
 }
 
+// Sync groups decode their sounds on threads of their own, not through voices, and open them
+// again on their next play: the group's data is in use while one holds any of its sounds.
+bool HeldBySyncGroups(const AudioGroupEntry* entry) {
+  COggAudio& ogg = Audio_State().ogg;
+  for (const SoundAsset* sound : entry->sounds) {
+    if (ogg.SyncGroupsHold(sound)) return true;
+  }
+  return false;
+}
+
 int32_t AudioGroup_LoadThreadMain(Thread* thread) {
   auto* entry = static_cast<AudioGroupEntry*>(thread->argument);
   for (SoundAsset* sound : Audio_State().sounds) {
@@ -208,7 +218,7 @@ void AudioGroup_Tick() {
   for (size_t i = 1; i < g_Groups.size(); ++i) {
     AudioGroupEntry* entry = g_Groups[i];
     if (entry->state == 3) {
-      if (!Audio_GroupIsSilent(entry->index)) continue;
+      if (!Audio_GroupIsSilent(entry->index) || HeldBySyncGroups(entry)) continue;
       for (SoundAsset* sound : entry->sounds) {
         SoundAsset_FreeALBuffer(sound);
         sound->waveData = nullptr;

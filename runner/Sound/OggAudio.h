@@ -166,6 +166,8 @@ class COggAudio {
   int32_t PendingDeletions() const;
   // Whether a sound queued for deletion is still waiting (not yet released).
   bool Deleting(const SoundAsset* sound) const;
+  // Whether a channel of a sync group has the sound as its current or pending one.
+  bool SyncGroupsHold(const SoundAsset* sound);
   // oggVoices[v] is non-zero for a voice in use that plays an Ogg sound. Voices whose stream
   // ended go back to the front end; returns how many.
   int32_t Tick(const uint8_t* oggVoices, int32_t voiceCount);
@@ -188,8 +190,6 @@ class COggAudio {
   int32_t AddToSyncGroup(OggSyncGroup* group, int32_t voice, SoundAsset* sound, bool loop, float offsetSeconds,
                          uint32_t listenerMask);
   void FreeSyncGroup(int32_t index);
-  // Whether a channel of a sync group has the sound as its current or pending one.
-  bool SyncGroupsHold(const SoundAsset* sound);
 
   std::vector<OggStreamGroup*> streamGroups_;
   std::vector<ALint> voiceSources_;

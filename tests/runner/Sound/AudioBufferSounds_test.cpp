@@ -9,9 +9,11 @@
 #include "AudioEvents.h"
 #include "AudioFixture.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/BufferAsync.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Buffer.h"
+#include "runner/Runner/AsyncResults.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Support/DS_TestSupport.h"
@@ -323,6 +325,29 @@ TEST_F(AudioBufferSoundsTest, ShutDownFreesTheBufferSoundsAndTheirBuffers) {
   EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
   EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 0);
   EXPECT_TRUE(Audio_State().bufferSounds.empty());
+}
+
+// The request list deletes the buffer of a recorded-samples event once the event has run; one
+// that the game's handler queued to play stays while the mixer reads it, until the game deletes it.
+TEST_F(AudioBufferSoundsTest, AnEventsBufferThatASoundPlaysOutlivesTheEvent) {
+  const int32_t b = FilledBuffer(3200, 3200, eBuffer_Fast);
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferS16, 16000, 0);
+  const DsMapPair pairs[] = {{"buffer_id", static_cast<double>(b), nullptr}};
+  Async_PostEventWithBuffer(DsMap_CreateFromPairs(1, pairs), b, kAudioRecordingEvent);
+  // What the handler does, before the request list's clean-up.
+  ASSERT_GT(Audio_QueueSound(queue, b, 0, 3200), 0);
+  ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+  AsyncEvent_Dispatch();
+  IBuffer* buffer = Buffer_Get(b);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->m_SoundUseCount, 1);
+  RenderFrames(480);  // the mixer reads the chunk in place
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  EXPECT_EQ(buffer->m_UseCount, 0);
+  console_.Clear();
+  Call("buffer_delete", {b});
+  EXPECT_EQ(Buffer_Get(b), nullptr);
+  EXPECT_EQ(console_.Main(), "");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "AudioFixture.h"
+#include "OggFixtures.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/Thread.h"
+#include "runner/Sound/AudioInternal.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
@@ -161,6 +163,44 @@ TEST_F(AudioGroupsTest, ShutDownJoinsALoadStillRunning) {
   Audio_Shutdown();  // returns only after the load thread has ended
   EXPECT_EQ(AudioGroup_Count(), 0);
   EXPECT_EQ(Audio_SoundCount(), 0);
+}
+
+// A sync group decodes its sounds from the group's file image on its own thread, not through a
+// voice: the group waits to free that image until no sync group holds one of its sounds.
+TEST_F(AudioGroupsTest, UnloadingWaitsForTheSyncGroupsThatHoldAGroupSound) {
+  const OggFixture& tone = OggFixture_Tone(48000, 2, 6.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  datafile::SoundDef ogg = Sound("snd_sync", 0, 1.0f, 1);
+  ogg.kind = 102;
+  LoadSounds({ogg}, {Tone()}, {"audiogroup_default", "audiogroup_music"});
+  WriteGroupFile(1, datafile::AudioGroupFile({tone.ogg}));
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  TickUntilLoaded(1);
+  ASSERT_TRUE(AudioGroup_IsLoaded(1));
+  const int32_t sync = Audio_CreateSyncGroup(1);
+  ASSERT_EQ(Audio_PlayInSyncGroup(sync, 0), 0);
+  Audio_StartSyncGroup(sync);
+  OggSyncGroup* group = Audio_State().ogg.SyncGroup(sync);
+  ASSERT_NE(group, nullptr);
+  const auto queuedAtLeast = [&](int64_t frames) {
+    for (int i = 0; i < 3000 && group->framesQueued < frames; ++i) {
+      Render16(1024);
+      Thread_SleepMilliseconds(1);
+    }
+    return group->framesQueued >= frames;
+  };
+  ASSERT_TRUE(queuedAtLeast(2 * 4096));
+  console_.Clear();
+  EXPECT_TRUE(AudioGroup_Unload(1));
+  uint64_t now = 1000;
+  for (int i = 0; i < 4; ++i) TickAt(now += 1000);
+  EXPECT_EQ(AudioGroup_State(1), 3);
+  // The group thread goes on decoding from the image, well past what it had read of it.
+  EXPECT_TRUE(queuedAtLeast(4 * 48000));
+  Audio_DestroySyncGroup(sync);
+  TickAt(now += 1000);
+  EXPECT_EQ(AudioGroup_State(1), 0);
+  EXPECT_EQ(console_.Debug(), "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
 }
 
 }  // namespace
