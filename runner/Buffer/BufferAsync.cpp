@@ -295,18 +295,21 @@ namespace {
 void CleanupWithBuffer(HTTP_REQ_CONTEXT* record) {
   const auto* event = static_cast<const AsyncEventData*>(record->userData);
   const int32_t buffer = event != nullptr ? event->bufferIndex : -1;
+  const uint64_t serial = event != nullptr ? event->bufferSerial : 0;
   AsyncEvent_Cleanup(record);
   // A sound the handler made from the buffer plays its bytes in place: a held buffer stays, and
-  // the game deletes it once it has let go, as any buffer of its own.
+  // the game deletes it once it has let go, as any buffer of its own. A handler that deleted the
+  // buffer may have made another in its slot, which is the game's.
   const IBuffer* held = buffer >= 0 ? Buffer_Get(buffer) : nullptr;
-  if (held != nullptr && held->m_UseCount <= 0) Buffer_DeleteByIndex(buffer);
+  if (held != nullptr && held->m_Serial == serial && held->m_UseCount <= 0) Buffer_DeleteByIndex(buffer);
 }
 
 }  // namespace
 
 void Async_PostEventWithBuffer(int32_t mapIndex, int32_t bufferIndex, int32_t subType) {
   auto* event = static_cast<AsyncEventData*>(MemoryManager_Alloc(sizeof(AsyncEventData), __FILE__, __LINE__, false));
-  *event = {mapIndex, subType, bufferIndex};
+  const IBuffer* buffer = Buffer_Get(bufferIndex);
+  *event = {mapIndex, subType, bufferIndex, buffer != nullptr ? buffer->m_Serial : 0};
   Http_Lock();
   auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncEvent_Process, CleanupWithBuffer, event, true);
   record->status = kRequest_Complete;

@@ -2,6 +2,7 @@
 // The script buffer: a block of raw bytes with a read/write position, read and written by the
 // thirteen data types. Buffer operations raise no errors of their own: they answer 0, -1, -2 or
 // -4, or do nothing; only the value conversions report wrong kinds.
+#include <atomic>
 #include <cstdint>
 
 #include "runner/Code/RValue.h"
@@ -124,6 +125,9 @@ class IBuffer {
   // Sounds whose mixer buffers play the bytes where they lie: while above 0 the block may not
   // move, so the buffer cannot be resized.
   int32_t m_SoundUseCount = 0;
+  // Distinct for every buffer the process makes: a slot index may name a later buffer once this
+  // one is deleted, so a holder of the index checks this to know the buffer is still the one it had.
+  const uint64_t m_Serial = s_LastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
 
  protected:
   // Position = (position + phase) rounded up to the alignment, minus the phase.
@@ -138,6 +142,8 @@ class IBuffer {
   void SetSize(int32_t newSize);
 
  private:
+  // Buffers are made on loader and recorder threads too.
+  inline static std::atomic<uint64_t> s_LastSerial{0};
   // Everything the inline-sized fast paths of Write and Read leave over.
   [[gnu::noinline]] int32_t WriteSlow(int32_t type, RValue* value);
   [[gnu::noinline]] int32_t ReadSlow(int32_t type, RValue* result);

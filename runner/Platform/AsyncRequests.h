@@ -84,6 +84,7 @@ struct AsyncEventData {
   int32_t mapIndex;
   int32_t subType;
   int32_t bufferIndex;  // -1: none
+  uint64_t bufferSerial = 0;  // the buffer's serial when the event was posted
 };
 
 // Stores each "Key: value" line of a raw CR LF header block in the record's headers map (the

@@ -350,4 +350,18 @@ TEST_F(AudioBufferSoundsTest, AnEventsBufferThatASoundPlaysOutlivesTheEvent) {
   EXPECT_EQ(console_.Main(), "");
 }
 
+// A handler that deletes the event's buffer and makes another, which takes the same slot, keeps
+// its new buffer: the clean-up deletes only the buffer the event was posted with.
+TEST_F(AudioBufferSoundsTest, TheEventsCleanUpLeavesABufferTheHandlerMadeInItsSlot) {
+  const int32_t b = FilledBuffer(3200, 3200, eBuffer_Fast);
+  const DsMapPair pairs[] = {{"buffer_id", static_cast<double>(b), nullptr}};
+  Async_PostEventWithBuffer(DsMap_CreateFromPairs(1, pairs), b, kAudioRecordingEvent);
+  Call("buffer_delete", {b});
+  const int32_t mine = FilledBuffer(16, 16, eBuffer_Fast);
+  ASSERT_EQ(mine, b) << "the new buffer takes the freed slot";
+  AsyncEvent_Dispatch();
+  EXPECT_NE(Buffer_Get(mine), nullptr);
+  Buffer_DeleteByIndex(mine);
+}
+
 }  // namespace
