@@ -18,7 +18,7 @@ KW_INSTANCE_VARS(damage, attack_desig, designation, character, aggroed, mine_agg
                  shoot_light, swivel_threshold, swivel_index, swivel_speed_base, swivel_speed, swivel_switch,
                  sprite_list_idle, sprite_list, sprite_death, sprite_body, sound_list_shoot, state, x_prev, y_prev,
                  step_current, step_index, body_flag, explosion_1, explosion_2);
-KW_BUILTIN_VARS(x, y, image_speed, image_index, sprite_index, room_speed);
+KW_BUILTIN_VARS(x, y, id, image_speed, image_index, sprite_index, room_speed);
 KW_FUNCTIONS(abs, floor, point_direction, instance_exists, instance_create_layer, ds_list_set, ds_list_find_value,
              ds_list_destroy, audio_play_sound_on);
 KW_OBJECTS(obj_vision_cone, obj_vision_cone_bigbot, obj_player_parent, obj_turret_exp);
@@ -141,6 +141,8 @@ KW_EVENT(obj_bot_big, Step_0) {
     sprite_body = 482;
   }
   event_inherited();
+  // Killed in the parent's Step: its lists went with it, and there is nothing left to turn.
+  if (!instance_exists(id)) return;
   if (state == kAttack && instance_exists(obj_player_parent)) face_the_player();
   x_prev = x;
   y_prev = y;

@@ -222,6 +222,21 @@ TEST_F(BotBigTest, ItKeepsItsOwnPreviousPositionInEveryState) {
   }
 }
 
+// Killed while attacking: the enemy parent's Step destroys it, and with it its lists, so the rest of
+// its own Step has nothing left to turn or record.
+TEST_F(BotBigTest, KilledWhileAttackingItGoesWithoutAnError) {
+  LoadRobotGame();
+  CInstance* r = Robot(200, 150);
+  Player(300, 150);
+  game.Set(r, "state", 36);
+  game.Set(r, "x_prev", 199.0);
+  game.Set(r, "hp", 0);
+  Step(r);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_TRUE(game.Instances("obj_bot_big").empty());
+  EXPECT_EQ(game.Instances("obj_enemy_body").size(), 1u);
+}
+
 TEST_F(BotBigTest, AlarmThreeEndsTheReload) {
   LoadRobotGame();
   CInstance* r = Robot();
