@@ -1,5 +1,6 @@
 // The physics particle built-ins: each checks for the room's world and reports its own text
 // without one, then runs the world's particle operation.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,7 +128,8 @@ void BufferExport(RValue* result, const char* name, int32_t bufferIndex, uint32_
   int32_t end = PhysicsWorld_ParticleCount(w);
   if (range == ExportRange::kParticle) {
     first = which;
-    end = which + 1;
+    // The last index has no next one; the range check refuses it anyway.
+    end = which < INT32_MAX ? which + 1 : which;
   } else if (range == ExportRange::kGroup && !PhysicsWorld_GroupRange(w, which, &first, &end)) {
     return;
   }

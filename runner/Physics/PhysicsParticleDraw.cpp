@@ -66,6 +66,28 @@ VertexTexColourPos* Quad(VertexTexColourPos* v, const float x[4], const float y[
   return v + 6;
 }
 
+// Writes the quads of the drawn particles into the batch, in requests of at most the renderer's
+// batch limit: one request for more would not be given room for all of them. `corners` gives a
+// particle's corners and vertex colour.
+template <typename Corners>
+bool EmitQuads(const std::vector<int32_t>& drawn, const FrameSource& f, Corners corners) {
+  const float z = GR_GetDrawDepth();
+  const size_t perChunk = static_cast<size_t>(std::max(1, GR_Batch_MaxVertices() / 6));
+  for (size_t at = 0; at < drawn.size(); at += perChunk) {
+    const size_t count = std::min(perChunk, drawn.size() - at);
+    auto* v = static_cast<VertexTexColourPos*>(
+        AllocBatchVertices(kPrimTriangleList, f.page->texture, 24, static_cast<int32_t>(count * 6)));
+    if (v == nullptr) return false;
+    for (size_t k = 0; k < count; ++k) {
+      float xs[4], ys[4];
+      uint32_t colour = 0;
+      corners(drawn[at + k], xs, ys, &colour);
+      v = Quad(v, xs, ys, f, colour, z);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld_DrawParticles(PhysicsWorld* w, uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame) {
@@ -78,24 +100,17 @@ bool PhysicsWorld_DrawParticles(PhysicsWorld* w, uint32_t typeMask, int32_t cate
   const TexturePageItem& it = *f.item;
   const float dx = static_cast<float>(it.targetX - f.sprite->xOrigin);
   const float dy = static_cast<float>(it.targetY - f.sprite->yOrigin);
-  const float z = GR_GetDrawDepth();
-  const size_t perChunk = static_cast<size_t>(std::max(1, GR_Batch_MaxVertices() / 6));
-  for (size_t at = 0; at < drawn.size(); at += perChunk) {
-    const size_t count = std::min(perChunk, drawn.size() - at);
-    auto* v = static_cast<VertexTexColourPos*>(
-        AllocBatchVertices(kPrimTriangleList, f.page->texture, 24, static_cast<int32_t>(count * 6)));
-    if (v == nullptr) return false;
-    for (size_t k = 0; k < count; ++k) {
-      const PhysicsParticle& p = s->particles[static_cast<size_t>(drawn[at + k])];
-      const float left = p.p.x / w->scale + dx, top = p.p.y / w->scale + dy;
-      const float right = left + it.targetWidth, bottom = top + it.targetHeight;
-      const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
-      const uint32_t colour = static_cast<uint32_t>(p.rgba[3]) << 24 | static_cast<uint32_t>(p.rgba[2]) << 16 |
-                              static_cast<uint32_t>(p.rgba[1]) << 8 | p.rgba[0];
-      v = Quad(v, xs, ys, f, colour, z);
-    }
-  }
-  return true;
+  return EmitQuads(drawn, f, [&](int32_t i, float* xs, float* ys, uint32_t* colour) {
+    const PhysicsParticle& p = s->particles[static_cast<size_t>(i)];
+    const float left = p.p.x / w->scale + dx, top = p.p.y / w->scale + dy;
+    const float right = left + it.targetWidth, bottom = top + it.targetHeight;
+    xs[0] = xs[3] = left;
+    xs[1] = xs[2] = right;
+    ys[0] = ys[1] = top;
+    ys[2] = ys[3] = bottom;
+    *colour = static_cast<uint32_t>(p.rgba[3]) << 24 | static_cast<uint32_t>(p.rgba[2]) << 16 |
+              static_cast<uint32_t>(p.rgba[1]) << 8 | p.rgba[0];
+  });
 }
 
 bool PhysicsWorld_DrawParticlesExt(PhysicsWorld* w, uint32_t typeMask, int32_t category, int32_t sprite,
@@ -125,19 +140,14 @@ bool PhysicsWorld_DrawParticlesExt(PhysicsWorld* w, uint32_t typeMask, int32_t c
   const float scaled = alpha * 255.0f;  // clamped before the conversion (NaN counts as 0)
   const uint32_t a = scaled >= 255.0f ? 255u : scaled > 0.0f ? static_cast<uint32_t>(scaled) : 0u;
   const uint32_t vertexColour = a << 24 | (static_cast<uint32_t>(colour) & 0xFFFFFFu);
-  const float z = GR_GetDrawDepth();
-  auto* v = static_cast<VertexTexColourPos*>(
-      AllocBatchVertices(kPrimTriangleList, f.page->texture, 24, static_cast<int32_t>(drawn.size() * 6)));
-  if (v == nullptr) return false;
-  for (int32_t i : drawn) {
+  // All in one request while the batch can take them.
+  return EmitQuads(drawn, f, [&](int32_t i, float* xs, float* ys, uint32_t* c) {
     const PhysicsParticle& p = s->particles[static_cast<size_t>(i)];
     const float px = p.p.x / w->scale, py = p.p.y / w->scale;
-    float xs[4], ys[4];
     for (int k = 0; k < 4; ++k) {
       xs[k] = px + ox[k];
       ys[k] = py + oy[k];
     }
-    v = Quad(v, xs, ys, f, vertexColour, z);
-  }
-  return true;
+    *c = vertexColour;
+  });
 }

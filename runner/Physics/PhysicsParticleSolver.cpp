@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Physics/PhysicsParticleInternal.h"
 #include "runner/Physics/PhysicsParticles.h"
 
@@ -34,8 +35,18 @@ struct Neighbour {
   b2Vec2 n;  // unit, from a to b
 };
 
-int64_t CellKey(int32_t cx, int32_t cy) {
+// Cells are keyed by their coordinates' low 32 bits; cells of far particles saturate at the
+// edges of that range, where neighbouring keys may wrap, which the distance test then sorts out.
+int64_t CellKey(int64_t cx, int64_t cy) {
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy));
+}
+
+// The grid cell of a position; false for a position that is not a number, which has no neighbours.
+bool CellOf(b2Vec2 p, float inv, int64_t* cx, int64_t* cy) {
+  if (std::isnan(p.x) || std::isnan(p.y)) return false;
+  *cx = Real_TruncateSaturating<int32_t>(std::floor(p.x * inv));
+  *cy = Real_TruncateSaturating<int32_t>(std::floor(p.y * inv));
+  return true;
 }
 
 // Every pair (a < b) of the listed particles closer than reach, in (a, b) order.
@@ -43,15 +54,14 @@ std::vector<Neighbour> FindNeighbours(const std::vector<PhysicsParticle>& ps, co
                                       float reach) {
   const float inv = 1.0f / reach;
   std::unordered_map<int64_t, std::vector<int32_t>> cells;
+  int64_t cx = 0, cy = 0;
   for (int32_t i : members) {
-    const b2Vec2& p = ps[static_cast<size_t>(i)].p;
-    cells[CellKey(static_cast<int32_t>(std::floor(p.x * inv)), static_cast<int32_t>(std::floor(p.y * inv)))].push_back(i);
+    if (CellOf(ps[static_cast<size_t>(i)].p, inv, &cx, &cy)) cells[CellKey(cx, cy)].push_back(i);
   }
   std::vector<Neighbour> out;
   for (int32_t i : members) {
     const b2Vec2& pi = ps[static_cast<size_t>(i)].p;
-    const auto cx = static_cast<int32_t>(std::floor(pi.x * inv));
-    const auto cy = static_cast<int32_t>(std::floor(pi.y * inv));
+    if (!CellOf(pi, inv, &cx, &cy)) continue;
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
         auto it = cells.find(CellKey(cx + dx, cy + dy));
@@ -60,7 +70,7 @@ std::vector<Neighbour> FindNeighbours(const std::vector<PhysicsParticle>& ps, co
           if (j <= i) continue;
           const b2Vec2 d = ps[static_cast<size_t>(j)].p - pi;
           const float d2 = b2Dot(d, d);
-          if (d2 >= reach * reach) continue;
+          if (!(d2 < reach * reach)) continue;
           const float len = std::sqrt(d2);
           out.push_back(Neighbour{i, j, 1.0f - len * inv, len > b2_epsilon ? (1.0f / len) * d : b2Vec2(0, 1)});
         }

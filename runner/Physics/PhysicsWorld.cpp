@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "runner/Code/Error.h"
 #include "runner/Code/ProfilerScope.h"
@@ -56,8 +57,9 @@ int64_t SubSteps(float r, float* last) {
   return taken + static_cast<int64_t>(std::ceil(left));
 }
 
-// Partners of an object: the other member of every collision pair that names it.
-int32_t Partners(int32_t object, int32_t* out, int32_t max) {
+// Partners of an object: the other member of every collision pair that names it (listed in `out`
+// when given). A wall may be the partner of every object of a big family: they are all kept.
+int32_t Partners(int32_t object, std::vector<int32_t>* out) {
   int32_t n = 0;
   for (int32_t i = 0; i < CollisionPairs_Count(); ++i) {
     const CollisionPair* p = CollisionPairs_Get(i);
@@ -70,7 +72,7 @@ int32_t Partners(int32_t object, int32_t* out, int32_t max) {
       continue;
     }
     if (other == -1) continue;
-    if (out != nullptr && n < max) out[n] = other;
+    if (out != nullptr) out->push_back(other);
     ++n;
   }
   return n;
@@ -247,14 +249,13 @@ bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath) {
 // ---- collision categories ----------------------------------------------------------------------
 
 int32_t PhysicsWorld_CategoryFor(PhysicsWorld* w, int32_t objectIndex) {
-  int32_t partners[256];
-  const int32_t count = Partners(objectIndex, partners, 256);
+  std::vector<int32_t> partners;
+  const int32_t count = Partners(objectIndex, &partners);
   if (count == 0) return -1;
-  const int32_t used = count < 256 ? count : 256;
 
   CObjectClass* owner = Object_FindByIndex(objectIndex);
   if (owner == nullptr) return -1;
-  while (owner->parent != nullptr && Partners(owner->parent->index, nullptr, 0) == count) owner = owner->parent;
+  while (owner->parent != nullptr && Partners(owner->parent->index, nullptr) == count) owner = owner->parent;
 
   int32_t slot = -1;
   for (int32_t s = 0; s < kPhysicsCategorySlots; ++s) {
@@ -280,9 +281,9 @@ int32_t PhysicsWorld_CategoryFor(PhysicsWorld* w, int32_t objectIndex) {
   mine.object = owner->index;
   mine.category = 1u << slot;
   mine.mask = 0;
-  for (int32_t p = 0; p < used; ++p) {
+  for (const int32_t partner : partners) {
     for (PhysicsCategorySlot& other : w->categories) {
-      if (other.object != partners[p]) continue;
+      if (other.object != partner) continue;
       mine.mask |= other.category;
       other.mask |= mine.category;
     }

@@ -10,6 +10,7 @@
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Physics/PhysicsParticles.h"
 #include "runner/Physics/PhysicsWorld.h"
@@ -177,6 +178,32 @@ TEST_F(PhysicsParticleDrawTest, AZeroSizedFrameDrawsOnePixel) {
   ExpectQuad(Draws().at(0), 0, 7, 8, 8, 9);
   EXPECT_EQ(TexturePageItem_Get(0)->targetWidth, 1);
   EXPECT_EQ(TexturePageItem_Get(0)->targetHeight, 1);
+}
+
+// More particles than one batch array can hold (7.5 million quads are over a gigabyte of
+// vertices) are written in requests the batch has room for, in both forms.
+TEST_F(PhysicsParticleDrawTest, MillionsOfParticlesGoInRequestsTheBatchCanHold) {
+  constexpr int32_t kParticles = 7500000;
+  for (int32_t i = 0; i < kParticles; ++i) {
+    Add(0, static_cast<float>(i % 1000), static_cast<float>(i / 1000), 0xFF, 1, 0);
+  }
+  // Batches are counted, not sent.
+  FlushVertexBatch();
+  struct DeviceAside {
+    decltype(g_Display.device) kept = g_Display.device;
+    DeviceAside() { g_Display.device = nullptr; }
+    ~DeviceAside() {
+      FlushVertexBatch();
+      g_Display.device = kept;
+    }
+  } aside;
+  const int64_t perRequest = GR_Batch_MaxVertices() / 6;
+  const int32_t before = GR_VertexRequestCount;
+  ASSERT_TRUE(PhysicsWorld_DrawParticlesExt(world_, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  const int32_t ext = GR_VertexRequestCount - before;
+  EXPECT_GE(ext, (kParticles + perRequest - 1) / perRequest);
+  ASSERT_TRUE(PhysicsWorld_DrawParticles(world_, 0, 0, 0, 0));
+  EXPECT_EQ(GR_VertexRequestCount - before - ext, ext);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Point {
 };
 
 class ParticleSolverTest : public PhysicsTest {
- protected:
+ public:
   double P(const char* name, std::vector<double> args) { return Real(name, nullptr, std::move(args)); }
   void NoGravity() { Call("physics_world_gravity", nullptr, {0, 0}); }
   // A box group of half extents (hw, hh) pixels at (x, y) moving at (vx, vy) pixels per second.
@@ -306,6 +306,53 @@ TEST_F(ParticleSolverTest, IndicesAndSlotsThatNameNothingAreIgnored) {
   Update(10);
   EXPECT_EQ(Errors(), "");
 }
+
+// Particles far beyond any grid cell an integer can number, or at no place at all, step with the
+// rest: they find no neighbours among the near ones, which move as they would without them.
+struct SolverOddCase {
+  const char* name;
+  void (*add)(ParticleSolverTest*);
+};
+
+class ParticleSolverOddTest : public ParticleSolverTest, public ::testing::WithParamInterface<SolverOddCase> {
+ public:
+  // Two overlapping liquid particles near the origin, stepped; their places afterwards.
+  std::vector<Point> NearPair(bool withOdd) {
+    P("physics_particle_create", {0, 10, 10, 0, 0, 0xFF, 1, 0});
+    P("physics_particle_create", {0, 11, 10, 0, 0, 0xFF, 1, 0});
+    if (withOdd) GetParam().add(this);
+    Update(5);
+    return Positions(0, 2);
+  }
+};
+
+const SolverOddCase kSolverOddCases[] = {
+    {"FarRight", [](ParticleSolverTest* t) { t->P("physics_particle_create", {0, 1e12, 10, 0, 0, 0xFF, 1, 0}); }},
+    {"FarLeftAndUp", [](ParticleSolverTest* t) {
+       t->P("physics_particle_create", {0, -1e12, -1e12, 0, 0, 0xFF, 1, 0});
+       t->P("physics_particle_create", {0, -1e12, -1e12, 0, 0, 0xFF, 1, 0});
+     }},
+    {"NotANumber", [](ParticleSolverTest* t) { t->P("physics_particle_create", {0, NAN, 10, 0, 0, 0xFF, 1, 0}); }},
+    {"Infinite", [](ParticleSolverTest* t) { t->P("physics_particle_create", {0, INFINITY, 10, 0, 0, 0xFF, 1, 0}); }},
+    {"FarSpringGroup", [](ParticleSolverTest* t) { t->Box(kParticleSpring | kParticleElastic, 0, 1e12, 0, 5, 5); }},
+};
+
+TEST_P(ParticleSolverOddTest, StepsWithoutTouchingTheNearOnes) {
+  const std::vector<Point> alone = NearPair(false);
+  Call("physics_particle_delete_region_box", nullptr, {0, 0, 1000, 1000});
+  ASSERT_EQ(P("physics_particle_count", {}), 0);
+  const std::vector<Point> beside = NearPair(true);
+  ASSERT_EQ(alone.size(), 2u);
+  ASSERT_EQ(beside.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(beside[i].x, alone[i].x) << i;
+    EXPECT_FLOAT_EQ(beside[i].y, alone[i].y) << i;
+  }
+  EXPECT_GT(P("physics_particle_count", {}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ParticleSolverOddTest, ::testing::ValuesIn(kSolverOddCases),
+                         [](const ::testing::TestParamInfo<SolverOddCase>& info) { return info.param.name; });
 
 // Every behaviour at once, with a free body among the particles, run twice from the same seed:
 // the same bytes for the particles and the same place for the body.

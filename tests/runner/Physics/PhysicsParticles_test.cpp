@@ -85,6 +85,22 @@ TEST_F(PhysicsParticleTest, DataGoesIntoAScriptBufferAtItsPositionWhichStays) {
   EXPECT_TRUE(Saw("Illegal Buffer Index"));
 }
 
+// An index past the particles, the last index an integer holds among them, writes nothing and
+// leaves the buffer as it was.
+TEST_F(PhysicsParticleTest, DataOfAParticleThatIsNotThereWritesNothing) {
+  P("physics_particle_create", {0, 1, 2, 0, 0, 0xFF, 1, 0});
+  const int32_t index = Buffer_Create(8, eBuffer_Fixed, 1);
+  IBuffer* buffer = Buffer_Get(index);
+  ASSERT_NE(buffer, nullptr);
+  for (double particle : {1.0, -1.0, 2147483647.0, -2147483648.0}) {
+    std::memset(buffer->m_pData, 0xAB, 8);
+    EXPECT_EQ(P("physics_particle_get_data_particle", {particle, static_cast<double>(index), 2}), -1) << particle;
+    EXPECT_EQ(buffer->m_Position, 0) << particle;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(buffer->m_pData[k], 0xAB) << particle << " " << k;
+  }
+  Buffer_DeleteByIndex(index);
+}
+
 TEST_F(PhysicsParticleTest, GroupSlotsAreReusedFromTheLowest) {
   Begin(100, 100);
   Call("physics_particle_group_circle", nullptr, {20});

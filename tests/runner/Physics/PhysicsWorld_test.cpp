@@ -303,6 +303,29 @@ TEST_F(PhysicsTest, AThirtyThirdCategoryOwnerIsReported) {
                   "collision overheads where possible."));
 }
 
+// The floor's partners are the 300 children that inherit the parent's Collision event with it and,
+// listed after all of them, the parent, whose category they share: the floor bound last still
+// links to that category.
+TEST_F(PhysicsTest, AnObjectWithHundredsOfPartnersLinksToTheLastOfThem) {
+  constexpr int kChildren = 300;
+  std::vector<std::optional<datafile::ObjectDef>> objects;
+  objects.push_back(Obj("obj_floor"));
+  for (int i = 1; i <= kChildren; ++i) objects.push_back(Obj("obj_child" + std::to_string(i), kChildren + 1));
+  objects.push_back(Obj("obj_parent", -1, {Ev(EVENT_COLLISION, 0, 1)}));
+  LoadAndBuild(objects);
+  CInstance* box = Spawn(1, 0, 100, 60);
+  CInstance* floor = Spawn(0, 0, 100, 100);
+  BindBox(box, 5, 5, 1);
+  BindBox(floor, 100, 10, 0);
+  uint32_t floorCategory = 0, floorMask = 0, boxCategory = 0, boxMask = 0;
+  Physics_CategorySlot(World(), 0, &floorCategory, &floorMask);
+  Physics_CategorySlot(World(), 1, &boxCategory, &boxMask);
+  EXPECT_EQ(floorMask & boxCategory, boxCategory);
+  EXPECT_EQ(boxMask & floorCategory, floorCategory);
+  Update(120);
+  EXPECT_NEAR(box->y, 85, 1.0);
+}
+
 TEST_F(PhysicsTest, ChildrenThatOnlyInheritShareTheirParentsCategory) {
   LoadAndBuild({Obj("obj_floor"), Obj("obj_parent", -1, {Ev(EVENT_COLLISION, 0, 1)}), Obj("obj_child", 1)});
   uint32_t c1 = 0, m1 = 0, c2 = 0, m2 = 0;
