@@ -29,6 +29,8 @@ namespace {
 
 constexpr int32_t kMaxVertices = 0x4000;
 constexpr int32_t kMaxBytes = 0x90000;
+// The most the batch's own array grows to.
+constexpr int32_t kMaxArrayBytes = 0x40000000;
 // Quads one draw from the shared indices reaches; a longer quad batch draws in pieces.
 constexpr int32_t kIndexedQuads = 0x4000 / 4;
 
@@ -58,7 +60,7 @@ bool BindDraw(int32_t type, int32_t offset, int32_t format, Buffer* buffer, bool
 int32_t NextPowerOfTwo(int64_t n) {
   int64_t p = 1;
   while (p < n) p <<= 1;
-  return p > 0x40000000 ? 0x40000000 : static_cast<int32_t>(p);
+  return p > kMaxArrayBytes ? kMaxArrayBytes : static_cast<int32_t>(p);
 }
 
 HWVertexBuffer* CreateRingNode(int32_t bytes, int32_t stride, int32_t format) {
@@ -152,6 +154,11 @@ void* Alloc(int32_t type, bool quads, GPUTexture* texture, int32_t format, int32
   b.stride = GR_VertexFormatStride(format);
   if (b.stride <= 0) b.stride = 1;
   b.cannotExtend = type == kPrimLineStrip || type == kPrimTriangleStrip || type == kPrimTriangleFan;
+  // More than the array holds at its largest gets no room at all rather than too little.
+  if (static_cast<int64_t>(n) * b.stride > kMaxArrayBytes) {
+    b.count = 0;
+    return nullptr;
+  }
   int32_t hint = n;
   if (oldCount + n > oldCapacity && oldCount + n <= kMaxVertices) hint = oldCount + n;
   const int64_t need = (static_cast<int64_t>(hint) + n) * b.stride;

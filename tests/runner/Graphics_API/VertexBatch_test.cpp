@@ -116,6 +116,15 @@ TEST_F(BatchTest, FullBatchFlushesAndGrowsForTheWholeRequest) {
   EXPECT_GE(g_VertexBatch.capacityBytes, (capacity + 100 + 100) * 16);
 }
 
+TEST_F(BatchTest, ARequestBeyondTheLargestArrayGetsNoRoom) {
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 6);
+  // 300,000 vertices of 4096 bytes: past the gigabyte the array stops at.
+  EXPECT_EQ(AllocBatchVertices(kPrimTriangleList, nullptr, 4096, 300000), nullptr);
+  EXPECT_EQ(g_VertexBatch.count, 0);
+  ASSERT_EQ(Rec().draws.size(), 1u) << "what was batched before is drawn";
+  EXPECT_NE(AllocBatchVertices(kPrimTriangleList, nullptr, 16, 6), nullptr) << "and the batch goes on";
+}
+
 TEST_F(BatchTest, ReturnedVerticesAreNotDrawn) {
   OpaqueVertices(kPrimTriangleList, nullptr, 16, 12);
   GR_Batch_ReturnVertices(6);
