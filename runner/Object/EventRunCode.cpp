@@ -9,6 +9,8 @@ void Event_RunCode(CObjectEvent* event, CInstance* self, CInstance* other) {
   if (event == nullptr) return;
   const uint8_t saved = ActionRelativeFlag;
   ActionRelativeFlag = 0;
+  ObjectEvent_BeginRun(event);
   Code_ExecuteEvent(event->code, self, other);
+  ObjectEvent_EndRun();
   ActionRelativeFlag = saved;
 }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runner/Code/Console.h"
 #include "runner/Object/CInstance.h"
@@ -33,6 +34,9 @@ struct ObjectTableBucket {
 };
 
 ObjectTableBucket g_Buckets[kObjectTableBuckets];
+// Objects deleted at run time. Their instances, and a step phase walking their instance list, still
+// point at the record: it lives, out of the table, until every object is freed.
+std::vector<CObjectClass*> g_DeletedObjects;
 int32_t g_ObjectCount = 0;
 ObjectEventList g_EventLists[EVENT_TYPE_COUNT][EVENT_SUBTYPE_COUNT];
 CollisionPair* g_Pairs = nullptr;
@@ -393,7 +397,9 @@ bool Object_Delete(int32_t index) {
     other->children.Remove(object->index);
     if (other->parent == object) other->parent = nullptr;
   });
-  delete object;
+  // What it inherited belongs to objects that may be freed before it.
+  object->RemoveInheritedEvents();
+  g_DeletedObjects.push_back(object);
   return true;
 }
 
@@ -571,6 +577,8 @@ void Object_FreeAll() {
     }
     bucket = ObjectTableBucket{};
   }
+  for (CObjectClass* object : g_DeletedObjects) delete object;
+  g_DeletedObjects.clear();
   g_ObjectCount = 0;
   Object_FreeEventLists();
 }

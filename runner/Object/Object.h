@@ -153,6 +153,7 @@ int32_t Object_Count();
 // The number of object slots (the reader sets it to the chunk's slot count).
 void Object_SetCount(int32_t count);
 int32_t Object_AddNew();
+// Takes the object out of the table; its record lives on for its instances until Object_FreeAll.
 bool Object_Delete(int32_t index);
 // Appends a record to the table (readers and tests); the count covers its index.
 void Object_Insert(CObjectClass* object);

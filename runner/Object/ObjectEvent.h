@@ -14,5 +14,8 @@ struct CObjectEvent {
 // action list at listOffset ({count, offsets}). A list without actions leaves the event without
 // code. False (the view failed) when the list or record lies outside the image.
 bool ObjectEvent_Load(CObjectEvent* event, DataView& view, uint32_t listOffset);
-// Frees the event and its code unit.
+// Frees the event and its code unit; while the event's code runs, when that run ends.
 void ObjectEvent_Delete(CObjectEvent* event);
+// Brackets a run of the event's code (Event_RunCode), nested runs inside it.
+void ObjectEvent_BeginRun(CObjectEvent* event);
+void ObjectEvent_EndRun();

@@ -424,3 +424,23 @@ TEST_F(PerformEventTest, IteratorFindsPendingActivatedAndChangedInstancesUnderTh
   InstanceActivationList.Clear();
   delete activated;
 }
+
+TEST_F(PerformEventTest, AnObjectDeletedInItsInstancesStepLeavesThemSafeToRunAndDestroy) {
+  LoadAndBuild({Obj("doomed", -1, {Ev(kStep, 0, 5)}), Obj("heir", 0)});
+  CInstance* first = Spawn(0);
+  Spawn(0);
+  CInstance* heir = Spawn(1);
+  actions[5] = [](CInstance*, CInstance*) {
+    if (Object_Exists(0)) Object_Delete(0);
+  };
+  // The phase is walking the deleted object's instances when the first deletes it.
+  PerformEventForEventList(kStep, 0);
+  EXPECT_FALSE(Object_Exists(0));
+  EXPECT_FALSE(log.empty());
+  log.clear();
+  PerformEventForEventList(kStep, 0);
+  PerformEventForInstance(first, first, kStep, 0);
+  PerformEventForInstance(heir, heir, kStep, 0);
+  EXPECT_TRUE(log.empty()) << "neither the object's instances nor its heir's run the deleted object's step";
+  EXPECT_EQ(first->object_index, 0);
+}
