@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,35 @@ TEST_F(MapDrawTest, WithoutAControllerNothingAtAll) {
   game.Call("instance_destroy", {Value(c->id)});
   DrawTabs();
   EXPECT_THAT(draw->drawn, IsEmpty());
+}
+
+// A checkpoint restore copies saved grids into the controller with their own sizes, which a
+// saved game can make smaller than the map: the cells outside them are read (and reported) but
+// have nothing to draw, and the game goes on.
+TEST_F(MapDrawTest, CellsOutsideRestoredGridsDrawNothing) {
+  struct Case {
+    const char* what;
+    int floor_w, floor_h, seen_w, seen_h;
+  };
+  for (const Case& c : {Case{"both grids 1 x 1", 1, 1, 1, 1}, Case{"both grids 0 x 0", 0, 0, 0, 0},
+                        Case{"only the seen grid smaller", 3, 2, 1, 1},
+                        Case{"only the floor grid smaller", 1, 1, 3, 2}}) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Controller(3, 2);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 2; ++j) Cell(i, j, 1, 1);
+    }
+    game.Call("ds_grid_resize", {floorGrid, c.floor_w, c.floor_h});
+    game.Call("ds_grid_resize", {playerGrid, c.seen_w, c.seen_h});
+    game.console().Clear();
+    Page();
+    DrawTabs();
+    EXPECT_EQ(game.LastError(), "");
+    const size_t inside = std::min(c.floor_w, c.seen_w) > 0 && std::min(c.floor_h, c.seen_h) > 0 ? 1 : 0;
+    EXPECT_EQ(Squares().size(), inside);
+    EXPECT_NE(game.console().Main().find("index out of bounds"), std::string::npos);
+  }
 }
 
 }  // namespace
