@@ -85,7 +85,6 @@ void WriteObjects(IBuffer* reply) {
       int32_t cursor = 0;
       uint64_t key = 0;
       while (ObjectEventMap::Entry* e = object->events.NextUsed(&cursor, &key)) {
-        ++cursor;
         if (ObjectEvent_KeyType(key) != type || e->value == nullptr) continue;
         const CCode* unit = e->value->code;
         DebugReply_S32(reply, ObjectEvent_KeySubtype(key));

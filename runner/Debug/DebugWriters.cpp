@@ -70,8 +70,8 @@ void ForEachMember(TBObjectBase* object, Visit visit) {
   if (hash == nullptr) return;
   int32_t cursor = 0;
   int32_t key = 0;
+  // The walk moves the cursor past each entry it gives.
   while (MemberHash::Entry* e = hash->NextUsed(&cursor, &key)) {
-    ++cursor;
     if (e->value != nullptr) visit(key, e->value);
   }
 }

@@ -3,7 +3,9 @@
 // entry without a name, one that points outside the file, and past the table's end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
+#include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/LoadGame.h"
@@ -225,6 +228,48 @@ TEST_F(DebugGameStructureTest, ATableLongerThanItsChunkReadsNothingPastIt) {
   ASSERT_EQ(rooms[0].size(), 1u);
   EXPECT_EQ(rooms[0][0].name, "cc_first");
   for (const Placed& p : rooms[1]) EXPECT_EQ(p.name, "<null>") << p.id;
+}
+
+// Every event an object has goes out once in its type's group, with its sub-type and code.
+TEST_F(DebugGameStructureTest, AnObjectSendsEveryOneOfItsEvents) {
+  std::vector<datafile::EventDef> events;
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> want(15);
+  for (int32_t sub = 0; sub < 6; ++sub) {
+    events.push_back(Ev(3, sub, sub & 1));
+    want[3].emplace_back(sub, sub & 1);
+  }
+  for (int32_t sub = 10; sub < 16; ++sub) {
+    events.push_back(Ev(7, sub, 1));
+    want[7].emplace_back(sub, 1);
+  }
+  events.push_back(Ev(0, 0, 0));
+  want[0].emplace_back(0, 0);
+  LoadAndBuild({Obj("obj_busy", -1, events)});
+  IBuffer reply(256, eBuffer_Grow, 1);
+  Debug_SendGameStructure(nullptr, &reply);
+  const uint8_t* data = reply.m_pData;
+  const size_t size = static_cast<size_t>(reply.m_Position);
+  size_t at = 24;
+  while (at + 4 <= size && std::memcmp(data + at, "_JBO", 4) != 0) ++at;
+  ASSERT_LT(at + 4, size);
+  Reader read(data, size, at + 4);
+  ASSERT_EQ(read.U32(), 1u);
+  EXPECT_EQ(read.U32(), 0u);  // object index
+  for (int i = 0; i < 5; ++i) read.U32();
+  EXPECT_EQ(read.Text(), "obj_busy");
+  for (uint32_t type = 0; type < 15; ++type) {
+    SCOPED_TRACE(type);
+    std::vector<std::pair<uint32_t, uint32_t>> got(read.U32());
+    for (auto& [sub, code] : got) {
+      sub = read.U32();
+      code = read.U32();
+      EXPECT_EQ(read.U64(), Debug_CodeHandle(static_cast<int32_t>(code)));
+      read.Text();
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want[type]);
+  }
+  EXPECT_EQ(std::memcmp(data + read.At(), "TRCS", 4), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -717,6 +718,46 @@ TEST_F(DebugLinkTest, WholeGridsUpTo400CellsAndMapValuesByPosition) {
   EXPECT_EQ(DsMap_Lookup(map)->Find(Val("k").get())->value.val, 9);
   EXPECT_FALSE(Debug_SetDsMapValue(map, 1, Val(9).get()));
   EXPECT_FALSE(Debug_SetDsQueueItem(0, 0, Val(1).get()));
+}
+
+// The members of an object without slots, keyed 0 to 7 so that neighbouring table positions are
+// used, as the member lists send them: every member once, whatever its position.
+TEST_F(DebugLinkTest, MemberListsSendEveryEntryOfAMemberHash) {
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  ASSERT_EQ(object->slots, nullptr);
+  constexpr int32_t kMembers = 8;
+  for (int32_t id = 0; id < kMembers; ++id) RValue_SetReal(object->GetOrCreateVar(id), id * 10);
+  ASSERT_NE(object->memberHash, nullptr);
+  struct Case {
+    const char* what;
+    void (*write)(IBuffer*, TBObjectBase*);
+    int32_t idOffset;
+  };
+  const Case cases[] = {
+      {"locals", [](IBuffer* r, TBObjectBase* o) { Debug_WriteLocals(r, o, true); }, 0},
+      {"instance variables",
+       [](IBuffer* r, TBObjectBase* o) { Debug_WriteInstanceVariables(r, o, true, kVariableSlotBase); },
+       kVariableSlotBase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Buffer_Standard reply(8, eBuffer_Grow, 1);
+    c.write(&reply, object);
+    ASSERT_EQ(Net_ReadU32(reply.m_pData), static_cast<uint32_t>(kMembers));
+    ASSERT_EQ(reply.m_Position, 4 + kMembers * (4 + 12));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < kMembers; ++i) {
+      const uint8_t* entry = reply.m_pData + 4 + i * 16;
+      const auto id = static_cast<int32_t>(Net_ReadU32(entry)) - c.idOffset;
+      double value = 0;
+      std::memcpy(&value, entry + 8, sizeof value);
+      EXPECT_EQ(value, id * 10);
+      ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  }
+  delete object;
 }
 
 TEST_F(DebugLinkTest, GlobalNamesGoOutOnceUntilTheFlagsAreReset) {
