@@ -43,8 +43,9 @@ KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_ch
            spider_exp_points);
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
-KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_width, ds_grid_height, ds_grid_get,
-             ds_grid_resize, ds_list_read, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
+KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
+             ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_read, ds_exists, json_encode, room_goto,
+             room_goto_next, room_exists);
 KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
@@ -134,11 +135,24 @@ void restore_talents(GlobalVariable& global, const char* key) {
   global = grid;
 }
 
+// An objective table, filled in place from the saved text. The screens index its rows and read its
+// level, done and XP columns as numbers: a saved table of another size, or with other values there,
+// reads as its key missing (the table stays as it is).
+void restore_objectives(GlobalVariable& global, const char* key) {
+  const Value saved = ds_grid_create(ds_grid_width(global), ds_grid_height(global));
+  ds_grid_read(saved, game_save_read(key, "-1"));
+  if (ds_grid_width(saved) == ds_grid_width(global) && ds_grid_height(saved) == ds_grid_height(global) &&
+      numbers_in(saved, {0, 2, 3})) {
+    ds_grid_copy(global, saved);
+  }
+  ds_grid_destroy(saved);
+}
+
 void continue_saved_game() {
-  ds_grid_read(global::objective_grid, game_save_read("objective_grid", "-1"));
-  ds_grid_read(global::objective_grid_room, game_save_read("objective_grid_room", "-1"));
-  ds_grid_read(global::objective_grid_checkpoint, game_save_read("objective_grid_checkpoint", "-1"));
-  ds_grid_read(global::objective_grid_checkpoint_temp, game_save_read("objective_grid_checkpoint_temp", "-1"));
+  restore_objectives(global::objective_grid, "objective_grid");
+  restore_objectives(global::objective_grid_room, "objective_grid_room");
+  restore_objectives(global::objective_grid_checkpoint, "objective_grid_checkpoint");
+  restore_objectives(global::objective_grid_checkpoint_temp, "objective_grid_checkpoint_temp");
 
   global::checkpoint_x = saved_number("checkpoint_x", 0);
   global::checkpoint_y = saved_number("checkpoint_y", 0);

@@ -163,6 +163,32 @@ TEST_F(ContinueTest, ListsAndObjectiveGridsAreFilledInPlace) {
   EXPECT_EQ(game.Call("ds_grid_get", {game.Global("objective_grid"), 2, 5}).real(), 0);
 }
 
+// The screens index the objective table's rows and read its level, done and XP columns as numbers: a
+// saved table of another size, or with other values there, leaves the table as a missing key does.
+TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
+  struct Damage {
+    const char* what;
+    int width, height;
+    int column;  // -1: none; else this column of row 3 holds a text that is no number
+  };
+  for (const Damage& d : {Damage{"fewer rows", 4, 10, -1}, Damage{"fewer columns", 2, 32, -1},
+                          Damage{"more rows", 4, 40, -1}, Damage{"a level that is no number", 4, 32, 0},
+                          Damage{"a done flag that is no number", 4, 32, 2},
+                          Damage{"XP that is no number", 4, 32, 3}}) {
+    const Value table = game.Global("objective_grid_room");
+    game.Call("ds_grid_set", {table, 2, 5, 7});
+    const Value saved = game.Call("ds_grid_create", {d.width, d.height});
+    if (d.column >= 0) game.Call("ds_grid_set", {saved, d.column, 3, "abc"});
+    Save("objective_grid_room", game.Call("ds_grid_write", {saved}));
+    game.Call("ds_grid_destroy", {saved});
+    Continue();
+    EXPECT_EQ(Size("objective_grid_room", "width"), 4) << d.what;
+    EXPECT_EQ(Size("objective_grid_room", "height"), 32) << d.what;
+    EXPECT_EQ(game.Call("ds_grid_get", {table, 2, 5}).real(), 7) << d.what;
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ContinueTest, ItArmsThePersistentRestoreAndEntersTheSavedRoom) {
   ASSERT_NE(persist, nullptr);
   const int before = CurrentRoomIndex;
