@@ -88,15 +88,23 @@ bool EmitQuads(const std::vector<int32_t>& drawn, const FrameSource& f, Corners 
   return true;
 }
 
+// The frame and the particles a draw takes; false when there is nothing to draw.
+bool Prepare(const PhysicsWorld* w, uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame,
+             FrameSource* f, std::vector<int32_t>* drawn) {
+  if (!Source(sprite, frame, f)) return false;
+  *drawn = Drawn(w->particles, typeMask, category);
+  if (drawn->empty()) return false;
+  NoEmptyCrop(f->item);
+  return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld_DrawParticles(PhysicsWorld* w, uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame) {
   FrameSource f;
-  if (!Source(sprite, frame, &f)) return false;
+  std::vector<int32_t> drawn;
+  if (!Prepare(w, typeMask, category, sprite, frame, &f, &drawn)) return false;
   const PhysicsParticleSystem* s = w->particles;
-  const std::vector<int32_t> drawn = Drawn(s, typeMask, category);
-  if (drawn.empty()) return false;
-  NoEmptyCrop(f.item);
   const TexturePageItem& it = *f.item;
   const float dx = static_cast<float>(it.targetX - f.sprite->xOrigin);
   const float dy = static_cast<float>(it.targetY - f.sprite->yOrigin);
@@ -117,11 +125,9 @@ bool PhysicsWorld_DrawParticlesExt(PhysicsWorld* w, uint32_t typeMask, int32_t c
                                    int32_t frame, float xscale, float yscale, float angle, int32_t colour,
                                    float alpha) {
   FrameSource f;
-  if (!Source(sprite, frame, &f)) return false;
+  std::vector<int32_t> drawn;
+  if (!Prepare(w, typeMask, category, sprite, frame, &f, &drawn)) return false;
   const PhysicsParticleSystem* s = w->particles;
-  const std::vector<int32_t> drawn = Drawn(s, typeMask, category);
-  if (drawn.empty()) return false;
-  NoEmptyCrop(f.item);
   const TexturePageItem& it = *f.item;
   const float left = -static_cast<float>(f.sprite->xOrigin - it.targetX) * xscale;
   const float top = -static_cast<float>(f.sprite->yOrigin - it.targetY) * yscale;
