@@ -94,6 +94,9 @@ class tbSocket {
   int32_t Connect(const char* host, int32_t port);
   int32_t ConnectAndHandshake(const char* host, int32_t port, bool wanted);
   void PollConnect();
+  // The bytes a handshake message of this payload takes on the wire, and those of it already here.
+  int32_t HandshakeBytesNeeded(int32_t payload) const;
+  int32_t HandshakeBytesHeld();
   // 0 failed (socket closed), 1 still running, 2 done.
   int32_t StepHandshake();
   bool CheckGreeting(int32_t timeoutMs, const uint8_t* data);

@@ -1,5 +1,6 @@
 // Connecting: the blocking and non-blocking connect, the client side of the engine handshake and
 // of the WebSocket upgrade, synchronous and step by step.
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Code/Console.h"
@@ -251,6 +252,17 @@ void tbSocket::PollConnect() {
   }
 }
 
+// Over WebSocket a handshake message comes in a frame with a head of its own, and the start of that
+// frame may already sit in the decoder (it came with the upgrade reply).
+int32_t tbSocket::HandshakeBytesNeeded(int32_t payload) const {
+  return DecodesFrames() ? payload + Ws_HeaderSize(payload, false) : payload;
+}
+
+int32_t tbSocket::HandshakeBytesHeld() {
+  const int64_t held = int64_t{Available()} + (DecodesFrames() ? m_ws.pending.length() : 0);
+  return held > INT32_MAX ? INT32_MAX : static_cast<int32_t>(held);
+}
+
 int32_t tbSocket::StepHandshake() {
   const int64_t now = Net_Now();
   const bool expired = now - m_handshakeStart > int64_t{g_NetConnectTimeoutMs} * 1000;
@@ -269,10 +281,10 @@ int32_t tbSocket::StepHandshake() {
       m_handshakeState = 1;
       return 1;
     case 1: {
-      const int32_t have = Available();
-      DebugConsole->Output("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", m_index, have,
-                           kNet_GreetingSize);
-      if (have < kNet_GreetingSize) {
+      const int32_t have = HandshakeBytesHeld();
+      const int32_t need = HandshakeBytesNeeded(kNet_GreetingSize);
+      DebugConsole->Output("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", m_index, have, need);
+      if (have < need) {
         if (!expired) return 1;
         DebugConsole->Output("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", m_index,
                              static_cast<long long>(m_handshakeStart), static_cast<long long>(now));
@@ -290,10 +302,10 @@ int32_t tbSocket::StepHandshake() {
       return 1;
     }
     case 3: {
-      const int32_t have = Available();
-      DebugConsole->Output("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", m_index, have,
-                           kNet_AckSize);
-      if (have < kNet_AckSize) {
+      const int32_t have = HandshakeBytesHeld();
+      const int32_t need = HandshakeBytesNeeded(kNet_AckSize);
+      DebugConsole->Output("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", m_index, have, need);
+      if (have < need) {
         if (!expired) return 1;
         DebugConsole->Output("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", m_index,
                              static_cast<long long>(m_handshakeStart), static_cast<long long>(now));

@@ -5,6 +5,7 @@
 // poll never waits on a peer that does not read), and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "runner/Networking/WebSocket.h"
 #include "testkit/ScratchDir.h"
 
 extern char** environ;
@@ -306,6 +308,65 @@ TEST_F(NetTest, AServerDestroyedInAnEventLeavesTheRestOfTheReadToItsClient) {
     for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i].Data(), c.expected[i]);
     onEvent = nullptr;
   }
+}
+
+// A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
+// greeting and of the acknowledgement (payload and frame head), however the peer's bytes arrive.
+TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof at;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+
+  Call("network_set_config", {1, 1});
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
+  const int peer = ::accept(listener, nullptr, nullptr);
+  ::close(listener);
+  ASSERT_GE(peer, 0);
+  const auto receive = [&](size_t atLeast) {
+    std::string got;
+    PollUntil([&] {
+      char bytes[4096];
+      const ssize_t n = ::recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (n > 0) got.append(bytes, static_cast<size_t>(n));
+      return got.size() >= atLeast;
+    });
+    return got;
+  };
+  const auto sendBytes = [&](const std::string& bytes) { ::send(peer, bytes.data(), bytes.size(), 0); };
+
+  const std::string request = receive(4);
+  const size_t keyAt = request.find("Sec-WebSocket-Key: ");
+  ASSERT_NE(keyAt, std::string::npos) << request;
+  const size_t keyEnd = request.find("\r\n", keyAt);
+  sendBytes(Ws_BuildUpgradeReply(Ws_AcceptValue(request.substr(keyAt + 19, keyEnd - keyAt - 19))));
+
+  uint8_t greeting[kNet_GreetingSize];
+  Net_Greeting(greeting);
+  const std::string greetingFrame = std::string("\x82") + char(kNet_GreetingSize) +
+                                    std::string(reinterpret_cast<const char*>(greeting), kNet_GreetingSize);
+  sendBytes(greetingFrame.substr(0, kNet_GreetingSize));  // as many bytes as the greeting, not the frame
+  PollFor(50);
+  sendBytes(greetingFrame.substr(kNet_GreetingSize));
+  // The client's reply, in a masked frame.
+  ASSERT_EQ(receive(2 + 4 + kNet_ReplySize).size(), static_cast<size_t>(2 + 4 + kNet_ReplySize)) << console.Debug();
+
+  uint8_t ack[kNet_AckSize];
+  Net_Acknowledgement(ack);
+  const std::string ackFrame =
+      std::string("\x82") + char(kNet_AckSize) + std::string(reinterpret_cast<const char*>(ack), kNet_AckSize);
+  sendBytes(ackFrame.substr(0, kNet_AckSize));
+  PollFor(50);
+  sendBytes(ackFrame.substr(kNet_AckSize));
+  ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); })) << console.Debug();
+  EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1) << console.Debug();
+  ::close(peer);
 }
 
 // ---- a real peer ------------------------------------------------------------------------------
