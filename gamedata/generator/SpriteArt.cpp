@@ -115,6 +115,11 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
   p.Fill(0, 0, w, h, 0);
   const std::string number = std::to_string(s.index);
   if (s.shape == "blank") return;
+  // Tinted by the code, so white: the tint shows exactly.
+  if (s.shape == "plain") {
+    p.Fill(0, 0, w, h, Rgba(255, 255, 255, 255));
+    return;
+  }
   if (s.shape == "radial") {
     const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, r = std::min(w, h) / 2.0;
     for (int32_t y = 0; y < h; ++y)

@@ -58,6 +58,8 @@ const Expect kCases[] = {
     {"spr_42", 42, 48, 64, 4, 24, 60},          {"spr_58", 58, 48, 64, 8, 24, 60},
     {"spr_61", 61, 48, 64, 8, 24, 60},          {"spr_65", 65, 48, 64, 8, 24, 60},
     {"spr_50", 50, 32, 32, 4, 16, 16},          {"spr_139", 139, 48, 64, 8, 24, 60},
+    // The one pixel that the ambient fill of the lighting and the rectangle scripts stretch from its corner.
+    {"spr_957", 957, 1, 1, 1, 0, 0},
     {"spr_154", 154, 48, 64, 8, 24, 60},        {"spr_150", 150, 32, 32, 4, 16, 16},
     {"spr_244", 244, 48, 64, 4, 24, 60},        {"spr_246", 246, 48, 64, 1, 24, 60},
     {"spr_253", 253, 32, 32, 4, 16, 16},        {"spr_261", 261, 48, 64, 8, 24, 60},
@@ -193,6 +195,8 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_EQ(Alpha(Pixel(1068, 0, 32, 20)), 0u);           // the message box: an outline
   EXPECT_EQ(Alpha(Pixel(1068, 0, 0, 32)), 255u);
   EXPECT_GT(Alpha(Pixel(1066, 0, 64, 64)), Alpha(Pixel(1066, 0, 100, 64)));  // the glow fades outwards
+  // The stretched pixel is opaque white, so the colour it is tinted with shows as it is.
+  EXPECT_EQ(Pixel(957, 0, 0, 0), 0xFFFFFFFFu);
   // The key card: a card inside a transparent margin of 2 pixels, where an outline has room.
   const std::pair<int32_t, int32_t> margin[] = {{0, 0}, {1, 8}, {8, 1}, {14, 8}, {8, 15}, {15, 15}};
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
