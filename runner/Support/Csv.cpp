@@ -79,19 +79,21 @@ void Csv_FillLine(CDS_Grid* grid, const CsvLine& line, int64_t row) {
   int64_t column = 0;
   bool quoted = false;
   bool fieldStart = true;
-  bool pendingQuote = false;  // kept across the fields of one line
+  bool pendingQuote = false;  // a quote of a doubled pair inside a quoted field
   for (size_t i = 0; i < line.length; ++i) {
     const char c = line.start[i];
     if (!quoted && c == ',') {
       Csv_SetCell(grid, column++, row, field);
       field.clear();
       fieldStart = true;
+      pendingQuote = false;
       continue;
     }
-    if (c == '"') {
-      if (!quoted && fieldStart) {
+    // Only a field that starts with a quote is quoted; elsewhere a quote is part of the text.
+    if (c == '"' && (quoted || fieldStart)) {
+      if (!quoted) {
         quoted = true;
-      } else if (quoted && ClosesQuote(line, i)) {
+      } else if (ClosesQuote(line, i)) {
         quoted = false;
       } else if (pendingQuote) {
         field.push_back('"');

@@ -313,6 +313,28 @@ TEST_F(DsGridTest, CsvFieldsAndQuotes) {
   }
 }
 
+// A quote that does not open a field is part of its text, as spreadsheets and Python's csv read it;
+// a lone quote inside a quoted field is dropped the same way in every field of a line.
+TEST_F(DsGridTest, CsvQuotesOutsideAQuotedFieldAreText) {
+  struct Case {
+    std::string text;
+    Table cells;
+  };
+  const std::vector<Case> cases = {
+      {"a,b\"c,d", {{"a", "b\"c", "d"}}},
+      {"5\" disk,x", {{"5\" disk", "x"}}},
+      {"x\"\"y,z", {{"x\"\"y", "z"}}},
+      {" \"a\",b", {{" \"a\"", "b"}}},
+      {"a\"b,c\"d", {{"a\"b", "c\"d"}}},
+      {"\"a\"b\",\"c\"d\"", {{"ab", "cd"}}},
+  };
+  for (const Case& c : cases) {
+    const int32_t index = Csv_LoadFromText(c.text.data(), c.text.size());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(CsvCells(index), c.cells) << c.text;
+  }
+}
+
 TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {
   EXPECT_EQ(Csv_Load("table.csv"), -1) << "no resolver yet";
   const std::string path = ::testing::TempDir() + "ds_csv_test.csv";
