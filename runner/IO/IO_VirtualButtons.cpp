@@ -1,6 +1,8 @@
 #include "runner/IO/IO_VirtualButtons.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -61,6 +63,12 @@ int KeyFromText(const char* text) {
   if (StartsWith(text, "VK_")) return ConstantLow(text, true);
   if (StartsWith(text, "MB_") || std::isspace(static_cast<unsigned char>(text[0])) != 0) return 0;
   return static_cast<unsigned char>(text[0]);
+}
+
+// The file's numbers are each within 32 bits; their sum may not be.
+int32_t SaturatingSum(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -157,8 +165,9 @@ void IO_LoadVirtualButtons(const IniFile* ini) {
   std::snprintf(g_textureName, sizeof g_textureName, "%s",
                 IniFile_ReadString(ini, "IO_VIRTUAL_BUTTONS", "TEXTURE", ""));
   for (int i = 0; i < count; ++i) {
+    // Nothing frees a slot here, so once they are all taken the rest of a huge count changes nothing.
     const int slot = IO_FindFreeVirtualButton();
-    if (slot < 0) continue;
+    if (slot < 0) break;
     char section[32];
     std::snprintf(section, sizeof section, "IO_BUTTON_%d", i);
     VirtualButton& b = g_slots[slot];
@@ -168,8 +177,8 @@ void IO_LoadVirtualButtons(const IniFile* ini) {
     b.h = IniFile_ReadNumber(ini, section, "H", 0);
     b.u = IniFile_ReadNumber(ini, section, "U", 0);
     b.v = IniFile_ReadNumber(ini, section, "V", 0);
-    b.right = b.x + b.w;
-    b.bottom = b.y + b.h;
+    b.right = SaturatingSum(b.x, b.w);
+    b.bottom = SaturatingSum(b.y, b.h);
     const char* key = IniFile_ReadString(ini, section, "KEY", "");
     b.key = key[0] != '\0' ? KeyFromText(key) : 0;
     const char* button = IniFile_ReadString(ini, section, "BUTTON", "");

@@ -120,6 +120,21 @@ TEST_F(VirtualButtonTest, LoadFromOptionsIni) {
   EXPECT_EQ(IO_FindFreeVirtualButton(), 4);
 }
 
+// options.ini comes with the game, but its numbers are text: a count past the slots stops when they are full,
+// and edges past the 32-bit range stay at its end instead of wrapping.
+TEST_F(VirtualButtonTest, HugeCountsAndEdgesFromOptionsIni) {
+  IniFile ini;
+  IniFile_LoadFromString(&ini,
+                         "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=2147483647\n"
+                         "[IO_BUTTON_0]\nX=2147483647\nY=-2147483648\nW=10\nH=-10\n");
+  IO_LoadVirtualButtons(&ini);
+  EXPECT_EQ(IO_FindFreeVirtualButton(), -1);
+  const VirtualButton* b = IO_GetVirtualButton(0);
+  EXPECT_EQ(b->right, INT32_MAX);
+  EXPECT_EQ(b->bottom, INT32_MIN);
+  EXPECT_EQ(IO_GetVirtualButton(1)->right, 0);
+}
+
 TEST_F(VirtualButtonTest, SavedStateRoundTripAndRejects) {
   Place(5, 77, 0);
   std::vector<uint8_t> bytes;
