@@ -279,7 +279,8 @@ void CBitmap32::MoveFrom(CBitmap32& other) {
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t colour) {
   Allocate(std::min(w, kImageDecodeMaxSide), std::min(h, kImageDecodeMaxSide));
-  const uint32_t v = 0xFF000000u + (colour & 0xFF) * 65536 + ((colour >> 8) & 0xFF) * 256 + ((colour >> 16) & 0xFF);
+  // Red in the low byte: the bytes are red, green, blue, alpha, as textures made from them take them.
+  const uint32_t v = 0xFF000000u | (colour & 0xFFFFFFu);
   std::fill_n(pixels, static_cast<size_t>(width) * height, v);
 }
 
@@ -292,8 +293,7 @@ CBitmap32* CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t
       const double a = (c1 >> (8 * k)) & 255, b = (c2 >> (8 * k)) & 255;
       r |= static_cast<uint32_t>(a * (1 - t) + b * t) << (8 * k);
     }
-    // Colour red-low to a BMP-ordered word.
-    return 0xFF000000u | ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
+    return 0xFF000000u | r;  // red low, as the colour constructor stores it
   };
   const double half = std::min(W, H) * 0.5;
   if (kind == 3) {

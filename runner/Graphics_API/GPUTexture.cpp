@@ -264,6 +264,7 @@ bool TakeSpareTarget(GPUTexture* t) {
     if (o->depthView != nullptr) g_Display.context->ClearDepthStencilView(o->depthView, kClearDepth | kClearStencil, 1, 0);
     t->objects = o;
     t->flags |= kTexHasObjects;
+    DebugMessage(t, "unpacked");
     return true;
   }
   return false;
@@ -276,6 +277,7 @@ bool SpareTarget(GPUTexture* t) {
       t->fileData != nullptr || t->cpuPixels != nullptr) {
     return false;
   }
+  DebugMessage(t, "flushed");  // gone for this texture, whoever takes the objects next
   if (g_SpareTargets.size() == kSpareTargets) {
     ReleaseObjects(g_SpareTargets.front());
     g_SpareTargets.erase(g_SpareTargets.begin());

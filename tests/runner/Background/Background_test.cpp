@@ -8,6 +8,7 @@
 
 #include "runner/Background/Background.h"
 #include "runner/Graphics_API/Bitmap.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "testkit/ConsoleCapture.h"
 
@@ -99,6 +100,36 @@ TEST_F(BackgroundTableTest, AssignFillsAnEmptyDestinationAndRefusesAMissingSourc
   ASSERT_NE(filled->bitmap, nullptr);
   EXPECT_NE(filled->bitmap, Background_Data(0)->bitmap);
   EXPECT_EQ(filled->height, 4);
+}
+
+// Colour and gradient backgrounds: their textures hold bytes red, green, blue, alpha, as every
+// texture does, so a red background draws red.
+TEST_F(BackgroundTableTest, ColourAndGradientBackgroundsGiveTheirTexturesTheirColours) {
+  struct Case {
+    const char* what;
+    bool gradient;
+    uint32_t c1, c2;  // script colours, red in the low byte
+    std::vector<uint8_t> texels;  // the first two texels' bytes
+  };
+  const Case cases[] = {
+      {"red", false, 0x0000FF, 0, {255, 0, 0, 255, 255, 0, 0, 255}},
+      {"three channels", false, 0x332211, 0, {0x11, 0x22, 0x33, 255, 0x11, 0x22, 0x33, 255}},
+      {"red to blue across", true, 0x0000FF, 0xFF0000, {255, 0, 0, 255, 127, 0, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBackground* b = Background_Data(Background_AddEmpty());
+    if (c.gradient) {
+      b->CreateGradient(2, 1, c.c1, c.c2, 0, false);
+    } else {
+      b->CreateColour(2, 1, c.c1, false);
+    }
+    const GPUTexture* t = Texture_GetTexture(b->texture);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->cpuPixels, nullptr);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(t->cpuPixels);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), c.texels);
+  }
 }
 
 // Images the device cannot hold: replaced by opaque red of the largest size it can, whether they

@@ -122,7 +122,7 @@ TEST(CBitmap32Test, SizesBelowOneBecomeOne) {
   CBitmap32 b(0, 5, 0x0000FF);
   EXPECT_EQ(b.GetWidth(), 1);
   EXPECT_EQ(b.GetHeight(), 5);
-  EXPECT_EQ(b.pixels[4], 0xFFFF0000u);  // red given low, stored high
+  EXPECT_EQ(b.pixels[4], 0xFF0000FFu);  // red given low, stored low (bytes red, green, blue, alpha)
 }
 
 TEST(CBitmap32Test, RemoveBackgroundClearsTheColourAndBleedsNeighbours) {
@@ -170,10 +170,10 @@ TEST(CBitmap32Test, OpaqueBoundsCropResizeAndAlpha) {
 
 TEST(CBitmap32Test, GradientsMergeTheTwoColours) {
   std::unique_ptr<CBitmap32> h(CBitmap32::CreateGradient(4, 1, 0x000000, 0x0000FF, 0));
-  // t = x / 4: red 0, 63, 127, 191 (truncated), stored in bits 16-23.
+  // t = x / 4: red 0, 63, 127, 191 (truncated), stored in bits 0-7.
   EXPECT_EQ(h->pixels[0], 0xFF000000u);
-  EXPECT_EQ(h->pixels[1], 0xFF3F0000u);
-  EXPECT_EQ(h->pixels[3], 0xFFBF0000u);
+  EXPECT_EQ(h->pixels[1], 0xFF00003Fu);
+  EXPECT_EQ(h->pixels[3], 0xFF0000BFu);
   std::unique_ptr<CBitmap32> e(CBitmap32::CreateGradient(5, 5, 0x000000, 0xFFFFFF, 3));
   EXPECT_EQ(e->pixels[0], 0xFF000000u);              // corner: outside every inset ellipse
   EXPECT_GT(e->pixels[12] & 0xFFu, e->pixels[11] & 0xFFu);  // brighter towards the centre
@@ -192,7 +192,7 @@ std::vector<uint32_t> EllipticalByRings(int32_t w, int32_t h, uint32_t c1, uint3
       const double a = (c1 >> (8 * k)) & 255, b = (c2 >> (8 * k)) & 255;
       r |= static_cast<uint32_t>(a * (1 - t) + b * t) << (8 * k);
     }
-    return 0xFF000000u | ((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF);
+    return 0xFF000000u | r;
   };
   const double half = std::min(W, H) * 0.5;
   for (int32_t k = 0; k < half; ++k) {

@@ -198,6 +198,22 @@ TEST_F(GPUTextureTest, AFreedTargetServesTheNextTargetOfItsSizeCleared) {
   EXPECT_GT(Rec().Count(Call::kCreateTexture2D), afterPage);
 }
 
+// A target made from a freed one's objects is still made, and a freed one kept as a spare still
+// freed, as the texture debug messages tell.
+TEST_F(GPUTextureTest, TargetsKeptForReuseAreNamedAsTheyAreUnpackedAndFlushed) {
+  g_TextureDebugLevel = 2;
+  consoles_.Clear();
+  std::string want;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int32_t index = Texture_CreateRenderTarget(64, 32, true, false, 4);
+    GR_Texture_Prefetch(Texture_GetTexture(index));
+    Texture_Free(index);
+    const std::string tail = ", Texture ID: " + std::to_string(index) + ", Width: 64, Height 32\n";
+    want += "Texture unpacked - Group: None" + tail + "Texture flushed - Group: None" + tail;
+  }
+  EXPECT_EQ(consoles_.Main(), want);
+}
+
 TEST_F(GPUTextureTest, DamagedDataMakesNoTexture) {
   std::vector<uint8_t> raw = Raw(4, 4);
   raw.resize(raw.size() - 1);  // pixels do not fit
