@@ -26,13 +26,20 @@ bool RoomChangePending() { return NewRoomRequest != ROOM_REQUEST_NONE; }
 
 InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->active : nullptr; }
 
+// The flag word the gate reads. Code run with the global object as self (room creation code of an
+// object-model game, the game-end scripts) has no instance behind it, so no flags to read.
+uint32_t GateFlags(const CInstance* instance) {
+  if (instance == nullptr) return 0;
+  if (reinterpret_cast<const TBObjectBase*>(instance)->objectKind != OBJECT_KIND_INSTANCE) return 0;
+  return instance->instanceFlags;
+}
+
 // Which events may still run for an instance.
 [[gnu::always_inline]] inline bool GateAllows(const CInstance* instance, int32_t type) {
   // An instance whose Create never ran holds none of what its Clean Up releases.
-  if (type == EVENT_CLEANUP)
-    return !g_ErrorState.pending && (instance == nullptr || (instance->instanceFlags & INSTANCE_CREATE_GATED) == 0);
+  if (type == EVENT_CLEANUP) return !g_ErrorState.pending && (GateFlags(instance) & INSTANCE_CREATE_GATED) == 0;
   if (!RoomChangePending()) return true;
-  const bool persistentInstance = instance != nullptr && (instance->instanceFlags & INSTANCE_PERSISTENT) != 0;
+  const bool persistentInstance = (GateFlags(instance) & INSTANCE_PERSISTENT) != 0;
   const bool persistentRoom = CurrentRoom != nullptr && CurrentRoom->persistent;
   if (!persistentInstance && !persistentRoom) return false;
   return type == EVENT_CREATE || type == EVENT_PRECREATE || type == EVENT_DESTROY || type == EVENT_ALARM ||

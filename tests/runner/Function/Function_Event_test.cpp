@@ -173,4 +173,23 @@ TEST_F(EventBuiltinsTest, AlarmsOfAnObjectThatIsNoInstanceAreThoseOfNoInstance) 
   delete global;
 }
 
+// Room creation code of an object-model game and the game-end scripts run with the global object
+// as self. It has no object of its own, so events of self's own object run nothing; and it has no
+// instance flags, so the room-change gate and the instance walk read none past its end.
+TEST_F(EventBuiltinsTest, ABuiltinCalledWithTheGlobalObjectAsSelfReadsNoInstanceFields) {
+  LoadAndBuild({Obj("o", -1, {Ev(EVENT_OTHER, 10, 0), Ev(EVENT_DRAW, 0, 1)})});
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  CInstance* self = Variable_ObjectInstance(global);
+  CallFor(self, "event_user", {Real(0)});
+  CallFor(self, "event_perform", {Real(EVENT_DRAW), Real(0)});
+  Native_event_user(self, self, 0);
+  Native_event_perform(self, self, EVENT_DRAW, 0);
+  NewRoomRequest = 2;  // leaving a room that is not persistent: no Draw for what is no instance
+  CallFor(self, "event_perform_object", {Real(0), Real(EVENT_DRAW), Real(0)});
+  NewRoomRequest = ROOM_REQUEST_NONE;
+  EXPECT_FALSE(BoolFor(self, "variable_instance_exists", {Real(-1), Str("x")}));
+  EXPECT_TRUE(log.empty());
+  delete global;
+}
+
 }  // namespace
