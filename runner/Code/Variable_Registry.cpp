@@ -31,10 +31,14 @@ void FreeNameMap() {
 
 }  // namespace
 
+bool Variable_IsInstance(const CInstance* instance) {
+  return instance != nullptr && reinterpret_cast<const TBObjectBase*>(instance)->objectKind == OBJECT_KIND_INSTANCE;
+}
+
 // Instance accessors treat self as a CInstance: on anything else they would reach past the object.
 bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index) {
   if (index >= kBuiltinInstanceVariableCount) return true;
-  return instance != nullptr && Variable_InstanceObject(instance)->objectKind == OBJECT_KIND_INSTANCE;
+  return Variable_IsInstance(instance);
 }
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {

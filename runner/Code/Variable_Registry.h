@@ -42,6 +42,11 @@ inline TBObjectBase* Variable_InstanceObject(CInstance* instance) {
   return reinterpret_cast<TBObjectBase*>(instance);
 }
 inline CInstance* Variable_ObjectInstance(TBObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
+// `instance` when it is a real instance, else null. Room creation code of an object-model game and
+// the game-end scripts run with the global object as self, which is no instance and far smaller
+// than one: it counts as no instance at all.
+bool Variable_IsInstance(const CInstance* instance);
+inline CInstance* Variable_AsInstance(CInstance* instance) { return Variable_IsInstance(instance) ? instance : nullptr; }
 
 // Whether the accessors of built-in variable `index` may be given `instance` as self: those of the
 // instance group need a real instance (not null, a plain object or the global object).

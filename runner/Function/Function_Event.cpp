@@ -38,7 +38,7 @@ KW_BUILTIN(F_alarm_get) {
   KW_NEED_ARGS(1);
   const int32_t index = Arg_GetInt32(args, 0);
   // Code without an instance (room creation code of an empty room) has no alarms to read.
-  CInstance* owner = Misc_InstanceOrNull(self);
+  CInstance* owner = Variable_AsInstance(self);
   RValue_SetReal(result, owner != nullptr ? owner->GetAlarm(index) : -1.0);
 }
 
@@ -46,7 +46,7 @@ KW_BUILTIN(F_alarm_set) {
   KW_NEED_ARGS(2);
   const int32_t index = Arg_GetInt32(args, 0);
   const int32_t value = Arg_GetInt32(args, 1);
-  if (CInstance* owner = Misc_InstanceOrNull(self)) owner->SetAlarm(index, value);
+  if (CInstance* owner = Variable_AsInstance(self)) owner->SetAlarm(index, value);
 }
 
 const BuiltinRow kEventRows[] = {
@@ -63,20 +63,15 @@ const BuiltinRow kAlarmRows[] = {
 
 }  // namespace
 
-CInstance* Misc_InstanceOrNull(CInstance* self) {
-  if (self == nullptr || Variable_InstanceObject(self)->objectKind != OBJECT_KIND_INSTANCE) return nullptr;
-  return self;
-}
-
 void Native_event_inherited(CInstance* self, CInstance* other) { Event_Inherited(self, other); }
 
 // Self's own object's event: a self that is no instance has none, so nothing runs.
 void Native_event_perform(CInstance* self, CInstance* other, int32_t type, int32_t number) {
-  PerformEventForInstance(Misc_InstanceOrNull(self), other, type, number);
+  PerformEventForInstance(Variable_AsInstance(self), other, type, number);
 }
 
 void Native_event_user(CInstance* self, CInstance* other, int32_t number) {
-  PerformEventForInstance(Misc_InstanceOrNull(self), other, EVENT_OTHER, UserEventNumber(number));
+  PerformEventForInstance(Variable_AsInstance(self), other, EVENT_OTHER, UserEventNumber(number));
 }
 
 void Misc_RegisterEventBuiltins() { RegisterBuiltinRows(kEventRows); }

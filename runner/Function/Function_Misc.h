@@ -14,11 +14,6 @@ void Native_event_perform(CInstance* self, CInstance* other, int32_t type, int32
 void Native_event_user(CInstance* self, CInstance* other, int32_t number);
 void Native_show_debug_message(const RValue* value);
 
-// Self when it is an instance, else null. Room creation code of an object-model game and the
-// game-end scripts run with the global object as self, which is no instance and far smaller than
-// one: it counts as no instance at all.
-CInstance* Misc_InstanceOrNull(CInstance* self);
-
 // The rows of each part of the family, in registration order (Misc_RegisterBuiltins runs them).
 void Misc_RegisterEventBuiltins();
 void Misc_RegisterDebugBuiltins();

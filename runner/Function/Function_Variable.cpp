@@ -99,7 +99,7 @@ KW_BUILTIN(F_variable_instance_exists) {
   InstanceIterator it;
   for (it.Init(id, self, other, false); CInstance* instance = it.Current(); it.Next()) {
     // self or other may be the global object, which is no instance.
-    if (Misc_InstanceOrNull(instance) == nullptr || !instance->Alive()) continue;
+    if (Variable_AsInstance(instance) == nullptr || !instance->Alive()) continue;
     Held read;
     if (ReadInstance(instance, name, &read.v) && read.Set()) {
       found = true;

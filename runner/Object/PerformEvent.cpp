@@ -6,6 +6,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/Object.h"
@@ -29,9 +30,7 @@ InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->act
 // The flag word the gate reads. Code run with the global object as self (room creation code of an
 // object-model game, the game-end scripts) has no instance behind it, so no flags to read.
 uint32_t GateFlags(const CInstance* instance) {
-  if (instance == nullptr) return 0;
-  if (reinterpret_cast<const TBObjectBase*>(instance)->objectKind != OBJECT_KIND_INSTANCE) return 0;
-  return instance->instanceFlags;
+  return Variable_IsInstance(instance) ? instance->instanceFlags : 0;
 }
 
 // Which events may still run for an instance.
