@@ -59,7 +59,9 @@ void Atan2(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 // Integer and odd are decided through a 32-bit conversion of y.
-bool IsInteger(double y) { return std::fabs(y) < 2147483648.0 && static_cast<double>(static_cast<int32_t>(y)) == y; }
+bool IsInteger(double y) {
+  return y >= -2147483648.0 && y < 2147483648.0 && static_cast<double>(static_cast<int32_t>(y)) == y;
+}
 bool IsOddInteger(double y) { return IsInteger(y) && (static_cast<int32_t>(y) & 1) != 0; }
 
 double Power(double x, double y) {

@@ -119,6 +119,9 @@ TEST_F(JSGlobalTest, MathFunctions) {
       {"pow", {Num(-8), Num(1.0 / 3)}, nan}, {"pow", {Num(-2), Num(3)}, -8}, {"pow", {Num(1), Num(HUGE_VAL)}, nan},
       {"pow", {Num(0.5), Num(-HUGE_VAL)}, HUGE_VAL}, {"pow", {Num(-HUGE_VAL), Num(3)}, -HUGE_VAL},
       {"pow", {Num(-2), Num(5e9)}, nan}, {"abs", {Num(-3)}, 3},     {"sqrt", {Num(9)}, 3},
+      // The lowest 32-bit integer is an even integer exponent like any other.
+      {"pow", {Num(-1), Num(-2147483648.0)}, 1}, {"pow", {Num(-2), Num(-2147483648.0)}, 0},
+      {"pow", {Num(-0.5), Num(-2147483648.0)}, HUGE_VAL}, {"pow", {Num(-2), Num(-2147483649.0)}, nan},
       {"floor", {Num(-1.5)}, -2},   {"atan2", {Num(1), Num(1)}, std::atan2(1.0, 1.0)},
       {"sin", {}, nan},             {"atan2", {Num(1)}, nan},
   };
