@@ -148,9 +148,10 @@ struct Writers {
 using Checked = Writers<CheckedWrite>;
 using Unchecked = Writers<UncheckedWrite>;
 
-// The texture argument: a texture index, -1 for none, or a texture page item handle.
+// The texture argument: a texture index, -1 for none, or a texture page item handle, each as a
+// number or as the pointer value the sprite and background texture functions return.
 GPUTexture* TextureArg(RValue* args, int index) {
-  const int64_t handle = Arg_GetInt64(args, index);
+  const int64_t handle = static_cast<int64_t>(Arg_GetPtrOrNumber(args, index));
   if (Texture_HandleIsIndex(handle)) {
     return handle >= 0 && Texture_Exists(static_cast<int32_t>(handle)) ? Texture_GetTexture(static_cast<int32_t>(handle))
                                                                        : nullptr;

@@ -3,6 +3,7 @@
 // changed).
 #include "runner/Graphics/CullBounds.h"
 
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -71,5 +72,7 @@ void GR_SetCullBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) 
 }
 
 void GR_SetNoCull(bool on) { g_Cull.noCull = on; }
+
+bool GR_SpriteCullingOff() { return GR_GetCullBounds().noCull || GR_NoSpriteCulling; }
 
 void GR_ResetCullBounds() { g_Cull = GR_CullRect{}; }

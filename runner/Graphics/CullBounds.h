@@ -22,5 +22,8 @@ const GR_CullRect& GR_GetCullBounds();
 // Room drawing sets the rectangle of the view it draws; the no-cull flag is set around targets.
 void GR_SetCullBounds(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void GR_SetNoCull(bool on);
+// Whether sprites skip view culling: the no-cull flag, or the flag of an orthographic d3d projection
+// (which shows what it was given rather than the view). Stale bounds are recomputed first.
+bool GR_SpriteCullingOff();
 // Everything visible again (start of a game, tests).
 void GR_ResetCullBounds();

@@ -49,7 +49,7 @@ void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale
     return;
   }
   const int32_t frame = WrapFrame(Truncated(std::floor(subImage)));
-  if (!g_3DMode && !GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton) {
+  if (!g_3DMode && !GR_SpriteCullingOff() && kind != kSpriteKind_Skeleton) {
     const float r = std::fmax(std::fabs(static_cast<float>(cullRadius) * xscale),
                               std::fabs(static_cast<float>(cullRadius) * yscale));
     if (Culled(x, y, r)) return;
@@ -90,7 +90,7 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) {
     return;
   }
   frame = WrapFrame(frame);
-  if (!GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton && Culled(x, y, static_cast<float>(cullRadius))) return;
+  if (!GR_SpriteCullingOff() && kind != kSpriteKind_Skeleton && Culled(x, y, static_cast<float>(cullRadius))) return;
   if (kind == kSpriteKind_Vector) {
     DrawVectorFrame(frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
     return;
@@ -107,7 +107,7 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) {
 }
 
 void CSprite::DrawSimpleInstance(const SpriteInstanceFields& in) {
-  if (!GR_GetCullBounds().noCull && kind != kSpriteKind_Skeleton &&
+  if (!GR_SpriteCullingOff() && kind != kSpriteKind_Skeleton &&
       Culled(in.x, in.y, static_cast<float>(cullRadius)))
     return;
   if (frameCount <= 0) return;

@@ -22,7 +22,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h
   if (frameCount < 1 || kind != kSpriteKind_Bitmap) return;
   frame = WrapFrame(frame);
   const GR_CullRect& b = GR_GetCullBounds();
-  if (!b.noCull) {
+  if (!GR_SpriteCullingOff()) {
     // The part's own circle: centred on the turned rectangle, half its diagonal across.
     const float a = angle * kDegToRad;
     const float s = xscale > yscale ? xscale : yscale;

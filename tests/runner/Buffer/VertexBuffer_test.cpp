@@ -16,6 +16,7 @@
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Tamble_Functions.h"
 #include "runner/Function/Function_VertexFormat.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
@@ -388,6 +389,42 @@ TEST_F(VertexBufferTest, SmallSubmitGoesThroughTheBatch) {
   Call("vertex_submit", {Real(other), Real(1), Real(-1)});
   EXPECT_TRUE(SawError("vertex_submit: vertex format not supported by fixed function emulation (at a minimum you "
                        "need position and colour)"));
+}
+
+// The sprite and background texture functions hand out pointer values: vertex_submit takes them
+// as it takes the same number.
+TEST_F(VertexBufferTest, SubmitTakesTexturesAsNumbersOrPointers) {
+  std::vector<uint32_t> px(4 * 4, 0xFFFFFFFFu);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(px.data());
+  const int32_t first = Texture_CreateFromPixels(4, 4, bytes, 64);
+  const int32_t second = Texture_CreateFromPixels(4, 4, bytes, 64);
+  ASSERT_GE(first, 0);
+  ASSERT_GT(second, first);
+  const int32_t fmt = Format({"position", "colour"});
+  const int32_t vb = NewBuffer();
+  Call("vertex_begin", {Real(vb), Real(fmt)});
+  for (int i = 0; i < 3; ++i) PosColour(vb, static_cast<float>(i), 0);
+  Call("vertex_end", {Real(vb)});
+  auto pointer = [this](int64_t value) {
+    RValue* v = NewValue();
+    RValue_SetPtr(v, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+    return v;
+  };
+  auto textureDrawn = [&](RValue* texture) {
+    Rec().Reset();
+    Call("vertex_submit", {Real(vb), Real(4), texture});
+    FlushVertexBatch();
+    return Rec().draws.size() == 1 ? Rec().draws[0].textures[0] : nullptr;
+  };
+  for (const int64_t t : {int64_t{second}, int64_t{-1}}) {
+    Clear();
+    const void* asNumber = textureDrawn(Real(static_cast<double>(t)));
+    const void* asPointer = textureDrawn(pointer(t));
+    EXPECT_FALSE(Fatal()) << t << ": " << Errors();
+    EXPECT_EQ(asPointer, asNumber) << t;
+  }
+  Texture_Free(second);
+  Texture_Free(first);
 }
 
 TEST_F(VertexBufferTest, CopiesFromBuffers) {

@@ -10,6 +10,7 @@
 
 #include "host/gpu/Device.h"
 #include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/Display.h"
@@ -221,6 +222,29 @@ TEST_F(SpriteDrawGlTest, CullingByTheScaledRadius) {
   s->Draw(0, 4, 4, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_NE(gputest::Pixel(Screen(), kSize, 4, 4), kBlack);
   GR_SetNoCull(false);
+}
+
+// An orthographic d3d projection shows what it was given, not the view: while its flag is up no
+// form of sprite drawing culls against the view.
+TEST_F(SpriteDrawGlTest, OrthographicD3dProjectionStopsCulling) {
+  CSprite* s = Sprite_Data(1);
+  const std::pair<const char*, std::function<void()>> draws[] = {
+      {"Draw", [s] { s->Draw(0, 4, 4, 1, 1, 0, 0xFFFFFF, 1); }},
+      {"DrawSimple", [s] { s->DrawSimple(0, 4, 4); }},
+      {"DrawGeneral",
+       [s] { s->DrawGeneral(0, 0, 0, 1, 1, 4, 4, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1); }},
+  };
+  for (const auto& [name, draw] : draws) {
+    for (const bool off : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (off ? " with the flag" : " without"));
+      GR_SetCullBounds(104, 0, 135, 31);  // the view lies 100 pixels to the right
+      GR_NoSpriteCulling = off;
+      Clear();
+      draw();
+      EXPECT_EQ(gputest::Pixel(Screen(), kSize, 4, 4) != kBlack, off);
+    }
+  }
+  GR_NoSpriteCulling = false;
 }
 
 TEST_F(SpriteDrawGlTest, FailedDrawsAreReportedAndEmptySpritesDrawNothing) {
