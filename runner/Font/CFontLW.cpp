@@ -19,12 +19,6 @@ namespace {
 
 constexpr float kDegToRad = 3.1415927f / 180.0f;
 
-uint32_t Pack(uint32_t colour, float alpha) {
-  float a = alpha * 255.0f;
-  a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
-  return (colour & 0xFFFFFFu) | (static_cast<uint32_t>(a) << 24);
-}
-
 char* CopyText(const char* text) {
   if (text == nullptr) return nullptr;
   const size_t n = std::strlen(text) + 1;
@@ -239,7 +233,9 @@ void SpriteFrameQuad(CSprite* spr, int32_t frame, float x, float y, float xscale
                      (sy + h) * e->texelHeight, colours);
 }
 
-uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) { return Pack(Colour_Merge(a, b, t), alpha); }
+uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) {
+  return GR_ColourWithAlpha(Colour_Merge(a, b, t), alpha);
+}
 
 }  // namespace
 
@@ -257,7 +253,7 @@ void CFontLW::DrawText(float x, float y, const uint32_t* line, uint32_t colour, 
     }
     return;
   }
-  const uint32_t packed = Pack(colour, alpha >= 0.0f ? alpha : 0.0f);
+  const uint32_t packed = GR_ColourWithAlpha(colour, alpha);
   const uint32_t* corners = GR_CornerColours(packed & 0xFFFFFFu, static_cast<float>(packed >> 24) / 255.0f);
   uint32_t colours[4];
   std::memcpy(colours, corners, sizeof colours);
@@ -316,7 +312,7 @@ void CFontLW::DrawTextTransformed(float x, float y, const uint32_t* line, float 
   const float c = turn ? std::cos(a) : 1.0f, s = turn ? std::sin(a) : 0.0f;
   x -= s * yscale * static_cast<float>(ascenderOffset);
   y -= c * yscale * static_cast<float>(ascenderOffset);
-  const uint32_t packed = Pack(colour, alpha);
+  const uint32_t packed = GR_ColourWithAlpha(colour, alpha);
   const uint32_t* corner = GR_CornerColours(packed & 0xFFFFFFu, static_cast<float>(packed >> 24) / 255.0f);
   uint32_t colours[4];
   std::memcpy(colours, corner, sizeof colours);

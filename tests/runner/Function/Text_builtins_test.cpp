@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
@@ -151,6 +152,19 @@ class DrawTextBuiltinsTest : public BuiltinDisplayTest {
     MemFree(text);
     return out;
   }
+  // The vertices the call leaves in the batch (read before the flush, which sends no batch whose
+  // vertices are all clear).
+  std::vector<VertexTexColourPos> BatchedVertices(const char* name, std::vector<RValue*> args) {
+    FlushVertexBatch();
+    Call(name, std::move(args));
+    std::vector<VertexTexColourPos> out;
+    if (g_VertexBatch.format == 24 && g_VertexBatch.count > 0) {
+      out.resize(static_cast<size_t>(g_VertexBatch.count));
+      std::memcpy(out.data(), g_VertexBatch.array, out.size() * sizeof(VertexTexColourPos));
+    }
+    FlushVertexBatch();
+    return out;
+  }
   fontfix::FontFile file_;
 };
 
@@ -209,6 +223,29 @@ TEST_F(DrawTextBuiltinsTest, AnUnsetValueIsStillAnError) {
   RValue* unset = NewValue();
   Drawn("draw_text", Args(3, unset));
   EXPECT_TRUE(SawError("STRING argument is unset")) << Errors();
+}
+
+// An alpha that is no number draws the text fully transparent, as every other coloured quad does.
+TEST_F(DrawTextBuiltinsTest, GradientTextWithANaNAlphaIsTransparent) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<RValue*> args;
+  };
+  const Case cases[] = {
+      {"draw_text_colour", {Real(10), Real(11), Str("!#"), Real(0xFF), Real(0xFF00), Real(0xFF), Real(0xFF00),
+                            Real(nan)}},
+      {"draw_text_transformed_colour", {Real(10), Real(11), Str("!#"), Real(1), Real(1), Real(0), Real(0xFF),
+                                        Real(0xFF00), Real(0xFF), Real(0xFF00), Real(nan)}},
+      {"draw_text_transformed_colour", {Real(10), Real(11), Str("!#"), Real(2), Real(1), Real(30), Real(0xFF),
+                                        Real(0xFF00), Real(0xFF), Real(0xFF00), Real(nan)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<VertexTexColourPos> v = BatchedVertices(c.name, c.args);
+    ASSERT_FALSE(v.empty());
+    for (const VertexTexColourPos& p : v) EXPECT_EQ(p.colour >> 24, 0u);
+  }
 }
 
 }  // namespace
