@@ -224,9 +224,11 @@ int32_t AlignedOffset(CFontLW* font, const uint32_t* line) {
   return g_HAlign == 1 ? w / -2 : g_HAlign == 2 ? -w : 0;
 }
 
+// In 64 bits: a large separation times the line count passes the 32-bit range.
 float VerticalStart(float y, int32_t sep, int32_t count) {
-  if (g_VAlign == 1) return y - static_cast<float>(sep * count / 2);
-  if (g_VAlign == 2) return y - static_cast<float>(sep * count);
+  const int64_t block = int64_t{sep} * count;
+  if (g_VAlign == 1) return y - static_cast<float>(block / 2);
+  if (g_VAlign == 2) return y - static_cast<float>(block);
   return y;
 }
 
@@ -326,6 +328,7 @@ int32_t GR_Text_StringHeight(const char* text, int32_t sep, int32_t width) {
   Lines l;
   Prepare(&l, text, sep, width);
   if (l.font == nullptr || l.list.count == 0) return 0;
-  const int32_t height = l.font->TextHeight();
-  return height + (sep < 0 ? height : sep) * (l.list.count - 1);
+  const int64_t height = l.font->TextHeight();
+  const int64_t total = height + (sep < 0 ? height : sep) * int64_t{l.list.count - 1};
+  return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -2,6 +2,7 @@
 // built-in registry, and the text argument of the draw_text family.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -152,6 +153,13 @@ class DrawTextBuiltinsTest : public BuiltinDisplayTest {
     MemFree(text);
     return out;
   }
+  // The vertices of every draw the call sends.
+  std::vector<VertexTexColourPos> DrawnVertices(const char* name, std::vector<RValue*> args) {
+    const std::vector<uint8_t> bytes = Drawn(name, std::move(args));
+    std::vector<VertexTexColourPos> out(bytes.size() / sizeof(VertexTexColourPos));
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(VertexTexColourPos));
+    return out;
+  }
   // The vertices the call leaves in the batch (read before the flush, which sends no batch whose
   // vertices are all clear).
   std::vector<VertexTexColourPos> BatchedVertices(const char* name, std::vector<RValue*> args) {
@@ -223,6 +231,40 @@ TEST_F(DrawTextBuiltinsTest, AnUnsetValueIsStillAnError) {
   RValue* unset = NewValue();
   Drawn("draw_text", Args(3, unset));
   EXPECT_TRUE(SawError("STRING argument is unset")) << Errors();
+}
+
+// Separations far beyond the screen still place the lines by plain arithmetic: the aligned start
+// is sep x lines (or half of it) above y, not a wrapped 32-bit product.
+TEST_F(DrawTextBuiltinsTest, HugeSeparationsAlignWithoutWrapping) {
+  struct Case {
+    int32_t valign;
+    double sep;
+    double top;  // of the first line's glyph quad (its one-pixel margin included)
+  };
+  const double big = 1 << 30;
+  const Case cases[] = {
+      {2, big, 11 - 3 * big - 1},
+      {1, big, 11 - 1.5 * big - 1},
+      {2, 2147483647.0, 11 - 3 * 2147483647.0 - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.valign);
+    GR_Text_SetVAlign(c.valign);
+    const std::vector<VertexTexColourPos> v =
+        DrawnVertices("draw_text_ext", {Real(10), Real(11), Str("!\n!\n!"), Real(c.sep), Real(-1)});
+    ASSERT_FALSE(v.empty());
+    float top = v[0].y;
+    for (const VertexTexColourPos& p : v) top = std::min(top, p.y);
+    EXPECT_FLOAT_EQ(top, static_cast<float>(c.top));
+  }
+  GR_Text_SetVAlign(0);
+}
+
+// A text whose height passes the 32-bit range measures as the largest height there is.
+TEST_F(DrawTextBuiltinsTest, HeightsBeyondTheIntegerRangeSaturate) {
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!"), Real(2147483647.0), Real(-1)}), 2147483647.0);
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!\n!"), Real(2000000000.0), Real(-1)}), 2147483647.0);
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!"), Real(5), Real(-1)}), 6);
 }
 
 // An alpha that is no number draws the text fully transparent, as every other coloured quad does.
