@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Colour.h"
 #include "runner/Graphics/DrawColour.h"
@@ -163,12 +164,16 @@ int32_t CFontLW::TextWidth(const uint32_t* line) {
       return k >= 0 ? k : FindIndex(kFontFallbackChar);
     }();
     const float shift = i >= 0 ? glyphs[static_cast<size_t>(i)]->shift : 0;
-    width = static_cast<int32_t>(static_cast<float>(width) + shift * scaleX);
+    // Saturating: a long line of wide glyphs, or a scale from the file far out of range, passes
+    // the 32-bit range.
+    width = Real_TruncateSaturating<int32_t>(static_cast<float>(width) + shift * scaleX);
   }
   return width;
 }
 
-int32_t CFontLW::TextHeight() const { return static_cast<int32_t>(static_cast<float>(lineHeight) * scaleY); }
+int32_t CFontLW::TextHeight() const {
+  return Real_TruncateSaturating<int32_t>(static_cast<float>(lineHeight) * scaleY);
+}
 
 int64_t CFontLW::GetTexture() const {
   if (item != nullptr) {

@@ -219,9 +219,10 @@ void GR_Text_SplitLines(const char* text, int32_t width, TStringList* list) {
 
 namespace {
 
-int32_t AlignedOffset(CFontLW* font, const uint32_t* line) {
-  const int32_t w = font->TextWidth(line);
-  return g_HAlign == 1 ? w / -2 : g_HAlign == 2 ? -w : 0;
+// In 64 bits: the width may be the lowest 32-bit value, which has no 32-bit negation.
+float AlignedOffset(CFontLW* font, const uint32_t* line) {
+  const int64_t w = font->TextWidth(line);
+  return static_cast<float>(g_HAlign == 1 ? w / -2 : g_HAlign == 2 ? -w : 0);
 }
 
 // In 64 bits: a large separation times the line count passes the 32-bit range.
@@ -244,7 +245,7 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t sep, int32_t width
     const float alpha = GR_GetDrawAlpha();
     for (int32_t i = 0; i < l.list.count; ++i) {
       const uint32_t* line = l.list.Line(i);
-      if (*line != 0) l.font->DrawText(x + static_cast<float>(AlignedOffset(l.font, line)), y, line, colour, alpha);
+      if (*line != 0) l.font->DrawText(x + AlignedOffset(l.font, line), y, line, colour, alpha);
       y += static_cast<float>(l.sep);
     }
   }
@@ -259,7 +260,7 @@ void GR_Text_DrawColour(float x, float y, const char* text, int32_t sep, int32_t
   for (int32_t i = 0; i < l.list.count; ++i) {
     const uint32_t* line = l.list.Line(i);
     if (*line != 0)
-      l.font->DrawTextColour(x + static_cast<float>(AlignedOffset(l.font, line)), y, line, c1, c2, c3, c4, alpha);
+      l.font->DrawTextColour(x + AlignedOffset(l.font, line), y, line, c1, c2, c3, c4, alpha);
     y += static_cast<float>(l.sep);
   }
 }

@@ -290,4 +290,29 @@ TEST_F(DrawTextBuiltinsTest, GradientTextWithANaNAlphaIsTransparent) {
   }
 }
 
+// A font whose file scales it far out of range (here mirrored) gives a line the lowest width there
+// is; aligning the line still places it, on the far side of x.
+TEST_F(DrawTextBuiltinsTest, AlignedLinesOfSaturatedWidthsArePlaced) {
+  file_.fonts[0]->scaleX = -1e9f;
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Load());
+  GR_Text_SetFont(0);
+  // "!" advances 1, so three of them come to -3e9.
+  const uint32_t bangs[] = {'!', '!', '!', 0};
+  EXPECT_EQ(Font_Data(0)->TextWidth(bangs), INT32_MIN);
+  for (int32_t halign : {1, 2}) {
+    SCOPED_TRACE(halign);
+    GR_Text_SetHAlign(halign);
+    const std::vector<VertexTexColourPos> v = DrawnVertices("draw_text", {Real(10), Real(11), Str("!!!")});
+    ASSERT_FALSE(v.empty());
+    float left = v[0].x;
+    for (const VertexTexColourPos& p : v) left = std::min(left, p.x);
+    // The last glyph's pen is two advances (-1e9 each) past the aligned start; its quad of
+    // 1 + 2 texels (the margin included) reaches 3e9 further left.
+    const double pen = 10 + (halign == 1 ? 1073741824.0 : 2147483648.0);
+    EXPECT_NEAR(left, pen - 2e9 - 1 - 3e9, 4096.0);
+  }
+  GR_Text_SetHAlign(0);
+}
+
 }  // namespace
