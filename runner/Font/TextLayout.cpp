@@ -319,9 +319,10 @@ void GR_Text_DrawTransformedColour(float x, float y, const char* text, int32_t s
 int32_t GR_Text_StringWidth(const char* text, int32_t sep, int32_t width) {
   Lines l;
   Prepare(&l, text, sep, width);
-  int32_t widest = 0;
-  if (l.font == nullptr) return 0;
-  for (int32_t i = 0; i < l.list.count; ++i) widest = std::max(widest, l.font->TextWidth(l.list.Line(i)));
+  if (l.font == nullptr || l.list.count == 0) return 0;
+  // The widest line, even when every line is narrower than 0 (a mirrored font).
+  int32_t widest = l.font->TextWidth(l.list.Line(0));
+  for (int32_t i = 1; i < l.list.count; ++i) widest = std::max(widest, l.font->TextWidth(l.list.Line(i)));
   return widest;
 }
 

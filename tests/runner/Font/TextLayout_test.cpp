@@ -163,10 +163,10 @@ TEST_F(TextLayoutTest, TextStateFallsBackToTheDefaultFont) {
   EXPECT_EQ(GR_Text_Font(), fallback);
 }
 
-// Widths and heights past the 32-bit range (a long text of wide glyphs, a font scaled far up in
-// its file) measure as the largest value there is; a scale that is no number measures 0, and one
-// far below 0 the lowest height there is.
-TEST_F(TextLayoutTest, MeasuresBeyondTheIntegerRangeSaturate) {
+// Measures of a long text of wide glyphs and of fonts scaled far in their file: past the 32-bit
+// range they are the largest (or lowest) value there is, a scale that is no number measures 0, and
+// a mirrored font's width is that of its widest line, below 0.
+TEST_F(TextLayoutTest, MeasuresOfWideAndFarScaledFonts) {
   struct Case {
     float scaleX, scaleY;
     size_t letters;
@@ -179,6 +179,7 @@ TEST_F(TextLayoutTest, MeasuresBeyondTheIntegerRangeSaturate) {
       {nan, nan, 3, 0, 0},
       {1, -1e9f, 1, 30000, -2147483647 - 1},
       {2, 2, 3, 3 * 60000, 18},
+      {-1, 1, 3, -3 * 30000, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.scaleX) + " x " + std::to_string(c.letters));
