@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Colour.h"
 #include "runner/Graphics/DrawColour.h"
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr float kDegToRad = 3.1415927f / 180.0f;
-
-uint32_t Pack(uint32_t colour, float alpha) {
-  float a = alpha * 255.0f;
-  a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
-  return (colour & 0xFFFFFFu) | (static_cast<uint32_t>(a) << 24);
-}
 
 char* CopyText(const char* text) {
   if (text == nullptr) return nullptr;
@@ -169,12 +164,16 @@ int32_t CFontLW::TextWidth(const uint32_t* line) {
       return k >= 0 ? k : FindIndex(kFontFallbackChar);
     }();
     const float shift = i >= 0 ? glyphs[static_cast<size_t>(i)]->shift : 0;
-    width = static_cast<int32_t>(static_cast<float>(width) + shift * scaleX);
+    // Saturating: a long line of wide glyphs, or a scale from the file far out of range, passes
+    // the 32-bit range.
+    width = Real_TruncateSaturating<int32_t>(static_cast<float>(width) + shift * scaleX);
   }
   return width;
 }
 
-int32_t CFontLW::TextHeight() const { return static_cast<int32_t>(static_cast<float>(lineHeight) * scaleY); }
+int32_t CFontLW::TextHeight() const {
+  return Real_TruncateSaturating<int32_t>(static_cast<float>(lineHeight) * scaleY);
+}
 
 int64_t CFontLW::GetTexture() const {
   if (item != nullptr) {
@@ -239,7 +238,9 @@ void SpriteFrameQuad(CSprite* spr, int32_t frame, float x, float y, float xscale
                      (sy + h) * e->texelHeight, colours);
 }
 
-uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) { return Pack(Colour_Merge(a, b, t), alpha); }
+uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) {
+  return GR_ColourWithAlpha(Colour_Merge(a, b, t), alpha);
+}
 
 }  // namespace
 
@@ -257,7 +258,7 @@ void CFontLW::DrawText(float x, float y, const uint32_t* line, uint32_t colour, 
     }
     return;
   }
-  const uint32_t packed = Pack(colour, alpha >= 0.0f ? alpha : 0.0f);
+  const uint32_t packed = GR_ColourWithAlpha(colour, alpha);
   const uint32_t* corners = GR_CornerColours(packed & 0xFFFFFFu, static_cast<float>(packed >> 24) / 255.0f);
   uint32_t colours[4];
   std::memcpy(colours, corners, sizeof colours);
@@ -316,7 +317,7 @@ void CFontLW::DrawTextTransformed(float x, float y, const uint32_t* line, float 
   const float c = turn ? std::cos(a) : 1.0f, s = turn ? std::sin(a) : 0.0f;
   x -= s * yscale * static_cast<float>(ascenderOffset);
   y -= c * yscale * static_cast<float>(ascenderOffset);
-  const uint32_t packed = Pack(colour, alpha);
+  const uint32_t packed = GR_ColourWithAlpha(colour, alpha);
   const uint32_t* corner = GR_CornerColours(packed & 0xFFFFFFu, static_cast<float>(packed >> 24) / 255.0f);
   uint32_t colours[4];
   std::memcpy(colours, corner, sizeof colours);

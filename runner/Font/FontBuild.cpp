@@ -19,7 +19,7 @@ char* CopyText(const char* text) {
   return out;
 }
 
-int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -36,21 +36,23 @@ void CFontLW::BuildFromSprite(int32_t spriteIndex, const char* map, bool proport
   const bool hasSpace = std::find(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(n), ' ') !=
                         chars.begin() + static_cast<std::ptrdiff_t>(n);
   ownGlyphs.reserve(n + 1);
-  int32_t widest = 0;
+  // The largest advance of the glyphs that are not spaces (none: 0).
+  int32_t widest = INT32_MIN;
   for (size_t j = 0; j < n; ++j) {
     FontGlyph g{};
     g.ch = static_cast<uint16_t>(chars[j] & 0xFFFF);
     g.width = Clamp16(static_cast<int32_t>(j));
     g.height = Clamp16(spr->height);
-    int32_t shift = separation + spr->width, offset = 0;
+    // In 64 bits: the separation is a script's integer and may be anywhere in its range.
+    int64_t shift = int64_t{separation} + spr->width, offset = 0;
     if (proportional) {
-      int32_t left = 0, right = 0;
+      int64_t left = 0, right = 0;
       if (const TexturePageItem* it = spr->FrameItem(static_cast<int32_t>(j)); it != nullptr) {
         left = it->targetX;
         right = it->targetX + it->targetWidth;
       } else {
         left = spr->bbox.left;
-        right = spr->bbox.right + 1;
+        right = int64_t{spr->bbox.right} + 1;
       }
       shift = separation + right - left;
       offset = -left;
@@ -58,14 +60,14 @@ void CFontLW::BuildFromSprite(int32_t spriteIndex, const char* map, bool proport
     g.shift = Clamp16(shift);
     g.offset = Clamp16(offset);
     ownGlyphs.push_back(g);
-    if (g.ch != ' ') widest = std::max(widest, shift);
+    if (g.ch != ' ') widest = std::max<int32_t>(widest, g.shift);
     lineHeight = std::max(lineHeight, static_cast<int32_t>(g.height));
   }
   if (!hasSpace) {
     FontGlyph space{};
     space.ch = ' ';
     space.height = Clamp16(spr->height);
-    space.shift = Clamp16(widest);
+    space.shift = Clamp16(widest != INT32_MIN ? widest : 0);
     ownGlyphs.push_back(space);
   }
   std::stable_sort(ownGlyphs.begin(), ownGlyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });

@@ -219,14 +219,17 @@ void GR_Text_SplitLines(const char* text, int32_t width, TStringList* list) {
 
 namespace {
 
-int32_t AlignedOffset(CFontLW* font, const uint32_t* line) {
-  const int32_t w = font->TextWidth(line);
-  return g_HAlign == 1 ? w / -2 : g_HAlign == 2 ? -w : 0;
+// In 64 bits: the width may be the lowest 32-bit value, which has no 32-bit negation.
+float AlignedOffset(CFontLW* font, const uint32_t* line) {
+  const int64_t w = font->TextWidth(line);
+  return static_cast<float>(g_HAlign == 1 ? w / -2 : g_HAlign == 2 ? -w : 0);
 }
 
+// In 64 bits: a large separation times the line count passes the 32-bit range.
 float VerticalStart(float y, int32_t sep, int32_t count) {
-  if (g_VAlign == 1) return y - static_cast<float>(sep * count / 2);
-  if (g_VAlign == 2) return y - static_cast<float>(sep * count);
+  const int64_t block = int64_t{sep} * count;
+  if (g_VAlign == 1) return y - static_cast<float>(block / 2);
+  if (g_VAlign == 2) return y - static_cast<float>(block);
   return y;
 }
 
@@ -242,7 +245,7 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t sep, int32_t width
     const float alpha = GR_GetDrawAlpha();
     for (int32_t i = 0; i < l.list.count; ++i) {
       const uint32_t* line = l.list.Line(i);
-      if (*line != 0) l.font->DrawText(x + static_cast<float>(AlignedOffset(l.font, line)), y, line, colour, alpha);
+      if (*line != 0) l.font->DrawText(x + AlignedOffset(l.font, line), y, line, colour, alpha);
       y += static_cast<float>(l.sep);
     }
   }
@@ -257,7 +260,7 @@ void GR_Text_DrawColour(float x, float y, const char* text, int32_t sep, int32_t
   for (int32_t i = 0; i < l.list.count; ++i) {
     const uint32_t* line = l.list.Line(i);
     if (*line != 0)
-      l.font->DrawTextColour(x + static_cast<float>(AlignedOffset(l.font, line)), y, line, c1, c2, c3, c4, alpha);
+      l.font->DrawTextColour(x + AlignedOffset(l.font, line), y, line, c1, c2, c3, c4, alpha);
     y += static_cast<float>(l.sep);
   }
 }
@@ -316,9 +319,10 @@ void GR_Text_DrawTransformedColour(float x, float y, const char* text, int32_t s
 int32_t GR_Text_StringWidth(const char* text, int32_t sep, int32_t width) {
   Lines l;
   Prepare(&l, text, sep, width);
-  int32_t widest = 0;
-  if (l.font == nullptr) return 0;
-  for (int32_t i = 0; i < l.list.count; ++i) widest = std::max(widest, l.font->TextWidth(l.list.Line(i)));
+  if (l.font == nullptr || l.list.count == 0) return 0;
+  // The widest line, even when every line is narrower than 0 (a mirrored font).
+  int32_t widest = l.font->TextWidth(l.list.Line(0));
+  for (int32_t i = 1; i < l.list.count; ++i) widest = std::max(widest, l.font->TextWidth(l.list.Line(i)));
   return widest;
 }
 
@@ -326,6 +330,7 @@ int32_t GR_Text_StringHeight(const char* text, int32_t sep, int32_t width) {
   Lines l;
   Prepare(&l, text, sep, width);
   if (l.font == nullptr || l.list.count == 0) return 0;
-  const int32_t height = l.font->TextHeight();
-  return height + (sep < 0 ? height : sep) * (l.list.count - 1);
+  const int64_t height = l.font->TextHeight();
+  const int64_t total = height + (sep < 0 ? height : sep) * int64_t{l.list.count - 1};
+  return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

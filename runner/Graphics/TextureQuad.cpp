@@ -11,12 +11,6 @@
 
 namespace {
 
-uint32_t Pack(uint32_t colour, float alpha) {
-  float a = alpha * 255.0f;
-  a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
-  return (colour & 0xFFFFFFu) + (static_cast<uint32_t>(a) << 24);
-}
-
 // The four corner colours of a one-colour item quad, marked per corner while corner ids are on.
 void CornerColours(uint32_t out[4], uint32_t colour, float alpha) {
   const uint32_t* c = GR_CornerColours(colour, alpha);
@@ -92,7 +86,7 @@ bool GR_DrawTexture(int32_t index, float originX, float originY, float x, float 
   Corner c[4];
   Place(c, x, y, left, top, left + e->width * xscale, top + e->height * yscale, angle, 0.001f);
   SetUV(c, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight);
-  const uint32_t p = Pack(colour, alpha);
+  const uint32_t p = GR_ColourWithAlpha(colour, alpha);
   const uint32_t colours[4] = {p, p, p, p};
   Emit(e->texture, c, colours);
   return true;
@@ -105,7 +99,7 @@ bool GR_DrawTexturePart(int32_t index, float left, float top, float width, float
   Corner c[4];
   Place(c, x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f);
   SetUV(c, left * e->texelWidth, top * e->texelHeight, (left + width) * e->texelWidth, (top + height) * e->texelHeight);
-  const uint32_t p = Pack(colour, alpha);
+  const uint32_t p = GR_ColourWithAlpha(colour, alpha);
   const uint32_t colours[4] = {p, p, p, p};
   Emit(e->texture, c, colours);
   return true;
@@ -205,7 +199,7 @@ bool GR_DrawTextureSimple(int32_t index, float x, float y) {
   Corner c[4];
   Place(c, x, y, 0, 0, e->width, e->height, 0, 0.001f);
   SetUV(c, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight);
-  const uint32_t p = Pack(0xFFFFFFu, GR_GetDrawAlpha());
+  const uint32_t p = GR_ColourWithAlpha(0xFFFFFFu, GR_GetDrawAlpha());
   const uint32_t colours[4] = {p, p, p, p};
   Emit(e->texture, c, colours);
   return true;

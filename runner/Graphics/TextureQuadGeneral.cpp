@@ -14,11 +14,7 @@
 
 namespace {
 
-uint32_t AlphaByte(float alpha) {
-  float a = alpha * 255.0f;
-  a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
-  return static_cast<uint32_t>(a) << 24;
-}
+uint32_t AlphaByte(float alpha) { return GR_ColourWithAlpha(0, alpha); }
 
 // Corners top-left, top-right, bottom-right, bottom-left of a W x H rectangle at (x, y) turned
 // by `angle` (radians) about (x, y).

@@ -2,6 +2,9 @@
 // advances from the frames' trimmed rectangles, and replacing a font in its slot.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Texture.h"
@@ -88,6 +91,31 @@ TEST_F(SpriteFontTest, MissingSpriteGivesAnEmptyFontAndReplaceKeepsTheName) {
   EXPECT_NE(Font_Data(index)->GetGlyph('b'), nullptr);
   EXPECT_FALSE(Font_ReplaceSprite(index + 1, 0, 'a', true, 0));
   EXPECT_FALSE(Font_ReplaceSpriteExt(-1, 0, "a", true, 0));
+}
+
+// Separations at the ends of the integer range give the widest and narrowest advances a glyph
+// record holds; the added space takes the largest advance of the frames even when that is below 0.
+TEST_F(SpriteFontTest, ExtremeSeparationsGiveTheLimitsOfAnAdvance) {
+  struct Case {
+    int32_t separation;
+    int16_t fixed, proportional;  // the advance of 'A' (frame 0: 8 wide, trimmed to 5)
+  };
+  const Case cases[] = {
+      {INT32_MAX, INT16_MAX, INT16_MAX},
+      {INT32_MIN, INT16_MIN, INT16_MIN},
+      {-5, 3, 0},
+      {-20, -12, -15},
+  };
+  for (const Case& c : cases) {
+    for (bool proportional : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.separation) + (proportional ? " proportional" : ""));
+      CFontLW* f = Font_Data(Font_AddSpriteExt(0, "A", proportional, c.separation));
+      ASSERT_NE(f, nullptr);
+      const int16_t want = proportional ? c.proportional : c.fixed;
+      EXPECT_EQ(f->GetCharWidth('A'), want);
+      EXPECT_EQ(f->GetCharWidth(' '), want);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Splitting texts into lines (breaks and wrapping), measuring them, and the text state.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,44 @@ TEST_F(TextLayoutTest, TextStateFallsBackToTheDefaultFont) {
   GR_Text_SetFont(0);
   ASSERT_TRUE(Font_Delete(0));
   EXPECT_EQ(GR_Text_Font(), fallback);
+}
+
+// Measures of a long text of wide glyphs and of fonts scaled far in their file: past the 32-bit
+// range they are the largest (or lowest) value there is, a scale that is no number measures 0, and
+// a mirrored font's width is that of its widest line, below 0.
+TEST_F(TextLayoutTest, MeasuresOfWideAndFarScaledFonts) {
+  struct Case {
+    float scaleX, scaleY;
+    size_t letters;
+    int32_t w, h;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {1, 1, 80000, 2147483647, 9},
+      {1e9f, 1e9f, 1, 2147483647, 2147483647},
+      {nan, nan, 3, 0, 0},
+      {1, -1e9f, 1, 30000, -2147483647 - 1},
+      {2, 2, 3, 3 * 60000, 18},
+      {-1, 1, 3, -3 * 30000, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scaleX) + " x " + std::to_string(c.letters));
+    Font_Init();
+    TexturePages_Reset();
+    datafile::FontDef f;
+    f.name = "fnt_wide";
+    f.item = 0;
+    f.scaleX = c.scaleX;
+    f.scaleY = c.scaleY;
+    f.glyphs = {fontfix::Glyph('W', 1, 1, 5, 9, 30000)};
+    file_.fonts = {f};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_SetFont(0);
+    const std::string text(c.letters, 'W');
+    EXPECT_EQ(GR_Text_StringWidth(text.c_str(), -1, -1), c.w);
+    EXPECT_EQ(GR_Text_StringHeight(text.c_str(), -1, -1), c.h);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // built-in registry, and the text argument of the draw_text family.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
@@ -151,6 +153,26 @@ class DrawTextBuiltinsTest : public BuiltinDisplayTest {
     MemFree(text);
     return out;
   }
+  // The vertices of every draw the call sends.
+  std::vector<VertexTexColourPos> DrawnVertices(const char* name, std::vector<RValue*> args) {
+    const std::vector<uint8_t> bytes = Drawn(name, std::move(args));
+    std::vector<VertexTexColourPos> out(bytes.size() / sizeof(VertexTexColourPos));
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(VertexTexColourPos));
+    return out;
+  }
+  // The vertices the call leaves in the batch (read before the flush, which sends no batch whose
+  // vertices are all clear).
+  std::vector<VertexTexColourPos> BatchedVertices(const char* name, std::vector<RValue*> args) {
+    FlushVertexBatch();
+    Call(name, std::move(args));
+    std::vector<VertexTexColourPos> out;
+    if (g_VertexBatch.format == 24 && g_VertexBatch.count > 0) {
+      out.resize(static_cast<size_t>(g_VertexBatch.count));
+      std::memcpy(out.data(), g_VertexBatch.array, out.size() * sizeof(VertexTexColourPos));
+    }
+    FlushVertexBatch();
+    return out;
+  }
   fontfix::FontFile file_;
 };
 
@@ -209,6 +231,88 @@ TEST_F(DrawTextBuiltinsTest, AnUnsetValueIsStillAnError) {
   RValue* unset = NewValue();
   Drawn("draw_text", Args(3, unset));
   EXPECT_TRUE(SawError("STRING argument is unset")) << Errors();
+}
+
+// Separations far beyond the screen still place the lines by plain arithmetic: the aligned start
+// is sep x lines (or half of it) above y, not a wrapped 32-bit product.
+TEST_F(DrawTextBuiltinsTest, HugeSeparationsAlignWithoutWrapping) {
+  struct Case {
+    int32_t valign;
+    double sep;
+    double top;  // of the first line's glyph quad (its one-pixel margin included)
+  };
+  const double big = 1 << 30;
+  const Case cases[] = {
+      {2, big, 11 - 3 * big - 1},
+      {1, big, 11 - 1.5 * big - 1},
+      {2, 2147483647.0, 11 - 3 * 2147483647.0 - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.valign);
+    GR_Text_SetVAlign(c.valign);
+    const std::vector<VertexTexColourPos> v =
+        DrawnVertices("draw_text_ext", {Real(10), Real(11), Str("!\n!\n!"), Real(c.sep), Real(-1)});
+    ASSERT_FALSE(v.empty());
+    float top = v[0].y;
+    for (const VertexTexColourPos& p : v) top = std::min(top, p.y);
+    EXPECT_FLOAT_EQ(top, static_cast<float>(c.top));
+  }
+  GR_Text_SetVAlign(0);
+}
+
+// A text whose height passes the 32-bit range measures as the largest height there is.
+TEST_F(DrawTextBuiltinsTest, HeightsBeyondTheIntegerRangeSaturate) {
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!"), Real(2147483647.0), Real(-1)}), 2147483647.0);
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!\n!"), Real(2000000000.0), Real(-1)}), 2147483647.0);
+  EXPECT_EQ(CallReal("string_height_ext", {Str("!\n!"), Real(5), Real(-1)}), 6);
+}
+
+// An alpha that is no number draws the text fully transparent, as every other coloured quad does.
+TEST_F(DrawTextBuiltinsTest, GradientTextWithANaNAlphaIsTransparent) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<RValue*> args;
+  };
+  const Case cases[] = {
+      {"draw_text_colour", {Real(10), Real(11), Str("!#"), Real(0xFF), Real(0xFF00), Real(0xFF), Real(0xFF00),
+                            Real(nan)}},
+      {"draw_text_transformed_colour", {Real(10), Real(11), Str("!#"), Real(1), Real(1), Real(0), Real(0xFF),
+                                        Real(0xFF00), Real(0xFF), Real(0xFF00), Real(nan)}},
+      {"draw_text_transformed_colour", {Real(10), Real(11), Str("!#"), Real(2), Real(1), Real(30), Real(0xFF),
+                                        Real(0xFF00), Real(0xFF), Real(0xFF00), Real(nan)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<VertexTexColourPos> v = BatchedVertices(c.name, c.args);
+    ASSERT_FALSE(v.empty());
+    for (const VertexTexColourPos& p : v) EXPECT_EQ(p.colour >> 24, 0u);
+  }
+}
+
+// A font whose file scales it far out of range (here mirrored) gives a line the lowest width there
+// is; aligning the line still places it, on the far side of x.
+TEST_F(DrawTextBuiltinsTest, AlignedLinesOfSaturatedWidthsArePlaced) {
+  file_.fonts[0]->scaleX = -1e9f;
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Load());
+  GR_Text_SetFont(0);
+  // "!" advances 1, so three of them come to -3e9.
+  const uint32_t bangs[] = {'!', '!', '!', 0};
+  EXPECT_EQ(Font_Data(0)->TextWidth(bangs), INT32_MIN);
+  for (int32_t halign : {1, 2}) {
+    SCOPED_TRACE(halign);
+    GR_Text_SetHAlign(halign);
+    const std::vector<VertexTexColourPos> v = DrawnVertices("draw_text", {Real(10), Real(11), Str("!!!")});
+    ASSERT_FALSE(v.empty());
+    float left = v[0].x;
+    for (const VertexTexColourPos& p : v) left = std::min(left, p.x);
+    // The last glyph's pen is two advances (-1e9 each) past the aligned start; its quad of
+    // 1 + 2 texels (the margin included) reaches 3e9 further left.
+    const double pen = 10 + (halign == 1 ? 1073741824.0 : 2147483648.0);
+    EXPECT_NEAR(left, pen - 2e9 - 1 - 3e9, 4096.0);
+  }
+  GR_Text_SetHAlign(0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "runner/Graphics/DrawColour.h"
@@ -110,6 +111,25 @@ TEST_F(TextureQuadCornersTest, TextureIndexHelpersKeepOneColour) {
   FlushVertexBatch();
   ASSERT_TRUE(GR_DrawTexturePart(page, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0x123456, 0.5f));
   ExpectCorners(plain, "texture part");
+}
+
+// An alpha that is no number (a script's NaN) packs as fully clear, as GR_ColourWithAlpha does.
+TEST_F(TextureQuadCornersTest, AnAlphaThatIsNoNumberIsClear) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const int32_t page = TexturePage_TextureId(0);
+  const uint32_t clear[4] = {0x00123456u, 0x00123456u, 0x00123456u, 0x00123456u};
+  const std::pair<const char*, std::function<bool()>> draws[] = {
+      {"texture", [&] { return GR_DrawTexture(page, 0, 0, 10, 10, 1, 1, 0, 0x123456, nan); }},
+      {"texture part", [&] { return GR_DrawTexturePart(page, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0x123456, nan); }},
+      {"texture general",
+       [&] { return GR_DrawTextureGeneral(page, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0x123456, 0x123456, 0x123456, 0x123456,
+                                          nan); }},
+  };
+  for (const auto& [what, draw] : draws) {
+    ASSERT_TRUE(draw()) << what;
+    ExpectCorners(clear, what);
+    FlushVertexBatch();
+  }
 }
 
 }  // namespace
