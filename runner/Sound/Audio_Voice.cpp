@@ -220,7 +220,8 @@ bool Audio_StartVoice(SoundAsset* sound, AudioVoice* voice) {
     alSourcePlay(source);
     started = true;
   } else if (SoundAsset_IsOgg(sound)) {
-    // The Ogg layer resolves a streamed sound's bundle file on its first play.
+    // A streamed sound of the data file finds its bundle file on its first play.
+    SoundAsset_FindBundleFile(sound);
     started = Audio_State().ogg.PlaySound(voice->sourceIndex, sound, voice->loop != 0, sound->startPosition,
                                           voice->listenerMask, -1) != -1;
   } else if (sound->alBuffer > 0) {

@@ -1,12 +1,9 @@
 // The stream groups: "OggThread" serves the channels of voices g, g + G, g + 2G, ..., taking up
 // the game thread's requests and keeping every open channel's buffers queued.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "runner/Code/Console.h"
-#include "runner/Platform/FileSandbox.h"
-#include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/Sound.h"
@@ -114,15 +111,10 @@ SOggChannel* COggAudio::VoiceChannel(int32_t voice, OggStreamGroup** group) {
 
 void COggAudio::ReadStreamInfo(SoundAsset* sound) {
   if (sound == nullptr) return;
-  if (sound->streamed && sound->path == nullptr && sound->fileName != nullptr) {
-    // The sandbox refuses names that would leave the game bundle.
+  if (sound->streamed && sound->path == nullptr && sound->fileName != nullptr && !SoundAsset_FindBundleFile(sound)) {
     const std::string path = std::string(GetGameDirectory() != nullptr ? GetGameDirectory() : "") + sound->fileName;
-    if (!File_BundleExists(sound->fileName)) {
-      DebugConsole->Output("can't find file for %s at %s\n", sound->name, path.c_str());
-      return;
-    }
-    sound->path = static_cast<char*>(MemoryManager_Alloc(path.size() + 1, __FILE__, __LINE__, false));
-    std::memcpy(sound->path, path.c_str(), path.size() + 1);
+    DebugConsole->Output("can't find file for %s at %s\n", sound->name, path.c_str());
+    return;
   }
   if (sound->streamed && sound->path == nullptr) return;
   OggStream stream;

@@ -1,5 +1,7 @@
 // Sync groups: several Ogg sounds decoded in lockstep on "Ogg Sync Thread" and summed, each with
 // its own gain, into one 16-bit stream on the group's own source.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "runner/Code/Console.h"
@@ -166,11 +168,13 @@ int32_t OggSync_MixChannelBlock(OggSyncGroup* group, SOggChannel* channel, int16
   const float g0 = channel->gain;
   const float g1 = SoundGain(channel);
   for (int32_t i = 0; i < n; ++i) {
-    const float gain = g0 + (static_cast<float>(i) / static_cast<float>(n)) * (g1 - g0);
-    int32_t value = static_cast<int32_t>(gain * static_cast<float>(samples[i]) + static_cast<float>(mix[i]));
-    if (value > 32767) value = 32767;
-    if (value < -32767) value = -32767;
-    mix[i] = static_cast<int16_t>(value);
+    // An unchanged gain needs no glide (and an endless one would make it NaN).
+    const float gain = g0 == g1 ? g0 : g0 + (static_cast<float>(i) / static_cast<float>(n)) * (g1 - g0);
+    // Scripts may set any gain: the sum is clamped before it becomes an integer, and a product
+    // that is no number (an endless gain on a silent sample) adds nothing.
+    float value = gain * static_cast<float>(samples[i]) + static_cast<float>(mix[i]);
+    if (std::isnan(value)) value = static_cast<float>(mix[i]);
+    mix[i] = static_cast<int16_t>(std::clamp(value, -32767.0f, 32767.0f));
   }
   channel->gain = g1;
   channel->half ^= 1;

@@ -53,6 +53,9 @@ inline void SoundAsset_SetGain(SoundAsset* sound, float gain) {
 
 // An Ogg sound plays through the Ogg layer.
 inline bool SoundAsset_IsOgg(const SoundAsset* sound) { return sound->streamed || sound->compressed; }
+// A streamed sound without a resolved path: its file name resolved in the game bundle, kept as
+// its path when the file is there. True when the sound has a path afterwards.
+bool SoundAsset_FindBundleFile(SoundAsset* sound);
 // Frees what the record holds (resolved path, mixer buffer); the record itself stays the caller's.
 void SoundAsset_Release(SoundAsset* sound);
 // Deletes only the sound's mixer buffer.

@@ -248,6 +248,27 @@ TEST_F(AudioStreamsTest, ALoopingStreamedVoiceGivesItsPositionWithinTheSound) {
   EXPECT_NEAR(Audio_GetTrackPos(id), 0.25f, 0.001f);
 }
 
+// A streamed sound of the data file names its file in the bundle; its first play finds it there.
+TEST_F(AudioStreamsTest, AStreamedDataFileSoundFindsItsBundleFileOnItsFirstPlay) {
+  const OggFixture& tone = OggFixture_Tone(48000, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  std::ofstream(bundle_.File("snd_theme.ogg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+  datafile::SoundDef theme = Sound("snd_theme", -1);
+  theme.kind = 100;
+  theme.extension = ".ogg";
+  theme.file = "snd_theme.ogg";
+  LoadSounds({theme}, {Tone()});
+  ASSERT_TRUE(Audio_GetSound(0)->streamed);
+  console_.Clear();
+  const int32_t id = Audio_PlaySimpleSound(0, 1, 0);
+  EXPECT_EQ(console_.Debug(), "");
+  const AudioVoice* voice = Audio_FindVoiceById(id);
+  ASSERT_NE(voice, nullptr) << id;
+  const ALint source = Audio_SourceOf(voice);
+  EXPECT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+}
+
 TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
   LoadSounds({Sound("snd_wave", 0)}, {Tone()});
   const int32_t group = Audio_CreateSyncGroup(1);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "MixerFixture.h"
@@ -420,16 +421,36 @@ TEST_F(OggSyncMixTest, AGainChangeFadesLinearlyAcrossOneBlockAndASilentChannelIs
   EXPECT_EQ(channel->refills.load(), 0);
 }
 
+// Scripts may set any gain of 0 or more: sums far past the integer range clip as well.
 TEST_F(OggSyncMixTest, MixedChannelsAreClampedToTheSymmetricRange) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
+  for (const float gain : {8.0f, 1.0e6f, 3.0e38f}) {
+    SoundAsset sound = MemorySound(tone);
+    sound.gain = gain;
+    SOggChannel* channel = AddChannel(&sound);
+    std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
+    OggSync_MixChannelBlock(group_.get(), channel, mix.data());
+    EXPECT_EQ(*std::max_element(mix.begin(), mix.end()), 32767) << gain;
+    EXPECT_EQ(*std::min_element(mix.begin(), mix.end()), -32767) << gain;
+    group_.reset();
+  }
+}
+
+// An endless gain clips every sounding sample; a silent one (no product) adds nothing.
+TEST_F(OggSyncMixTest, AnEndlessGainClipsEverySoundingSample) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
+  ASSERT_FALSE(tone.ogg.empty());
   SoundAsset sound = MemorySound(tone);
-  sound.gain = 8.0f;
+  sound.gain = std::numeric_limits<float>::infinity();
   SOggChannel* channel = AddChannel(&sound);
-  std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
-  OggSync_MixChannelBlock(group_.get(), channel, mix.data());
-  EXPECT_EQ(*std::max_element(mix.begin(), mix.end()), 32767);
-  EXPECT_EQ(*std::min_element(mix.begin(), mix.end()), -32767);
+  std::vector<int16_t> mix(kOggBlockBytes / 2, 5);
+  ASSERT_EQ(OggSync_MixChannelBlock(group_.get(), channel, mix.data()), kOggBlockBytes);
+  const auto* samples = reinterpret_cast<const int16_t*>(channel->area);
+  for (size_t i = 0; i < mix.size(); ++i) {
+    const int16_t expected = samples[i] > 0 ? 32767 : samples[i] < 0 ? -32767 : 5;
+    ASSERT_EQ(mix[i], expected) << i;
+  }
 }
 
 // A 10 s and a 4 s looping sound: the short one is kept at (frames queued mod its length).
