@@ -40,9 +40,14 @@ void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) 
   if (tile <= 0 || set.tileColumns <= 0 || set.tileWidth <= 0 || set.tileHeight <= 0) return;
   const float tw = static_cast<float>(set.tileWidth), th = static_cast<float>(set.tileHeight);
   if (!MeetsCull(x, y, x + tw, y + th)) return;
-  const int32_t column = tile % set.tileColumns, row = tile / set.tileColumns;
-  const float left = static_cast<float>(column * (set.tileWidth + 2 * set.borderX) + set.borderX);
-  const float top = static_cast<float>(row * (set.tileHeight + 2 * set.borderY) + set.borderY);
+  // The frame table comes from the file and may name a tile far past the image: its place is
+  // worked out in doubles, where no tile number or border overflows.
+  const double column = tile % set.tileColumns, row = tile / set.tileColumns;
+  const auto place = [](double cell, int32_t size, int32_t border) {
+    return static_cast<float>(cell * (static_cast<double>(size) + 2.0 * border) + border);
+  };
+  const float left = place(column, set.tileWidth, set.borderX);
+  const float top = place(row, set.tileHeight, set.borderY);
   float xs = 1, ys = 1, px = x, py = y;
   if ((word & kTileMirrorBit) != 0) xs = -1, px += tw;
   if ((word & kTileFlipBit) != 0) ys = -1, py += th;
