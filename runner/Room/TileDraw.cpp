@@ -82,7 +82,8 @@ void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* el
     GR_SetDrawDepth(depth);
   }
   const float tw = static_cast<float>(set->tileWidth), th = static_cast<float>(set->tileHeight);
-  const auto frame = static_cast<int32_t>(element->frameTime);
+  // A saved game can bring back any frame time, NaN included.
+  const auto frame = Real_Truncate<int32_t>(element->frameTime);
   // Only the cells under the view are visited.
   const GR_CullRect& c = GR_GetCullBounds();
   int32_t c0 = 0, r0 = 0, c1 = element->width - 1, r1 = element->height - 1;

@@ -98,4 +98,18 @@ TEST_F(TileDrawRangeTest, AFrameTableNamingATileFarPastTheImageStillDraws) {
   }
 }
 
+// A saved game brings a tilemap back with whatever frame time it holds; drawing takes any of them.
+TEST_F(TileDrawRangeTest, AnyRestoredFrameTimeDraws) {
+  const float times[] = {0.0f, 1.5f, -3.0f, 1e30f, -1e30f, std::nanf(""), INFINITY};
+  uint32_t cells[1] = {1};
+  CLayerTilemapElement map;
+  map.tileset = tileset_;
+  map.width = map.height = 1;
+  map.cells = cells;
+  for (const float time : times) {
+    map.frameTime = time;
+    RoomDraw_TilemapElement(nullptr, &map, 0, 0, 0);
+  }
+}
+
 }  // namespace
