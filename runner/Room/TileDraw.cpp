@@ -35,7 +35,6 @@ int32_t DrawnTile(const CBackground& set, uint32_t index, int32_t frame) {
 }
 
 void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) {
-  word &= TilemapGlobalMask;
   const int32_t tile = DrawnTile(set, TileWord_Index(word), frame);
   if (tile <= 0 || set.tileColumns <= 0 || set.tileWidth <= 0 || set.tileHeight <= 0) return;
   const float tw = static_cast<float>(set.tileWidth), th = static_cast<float>(set.tileHeight);
@@ -97,8 +96,10 @@ void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* el
   }
   for (int32_t row = r0; row <= r1; ++row) {
     for (int32_t col = c0; col <= c1; ++col) {
+      // A map's cells go through its own mask and the global one; a direct tile is drawn as given.
       const uint32_t word =
-          element->cells[static_cast<size_t>(row) * static_cast<size_t>(element->width) + static_cast<size_t>(col)];
+          element->cells[static_cast<size_t>(row) * static_cast<size_t>(element->width) + static_cast<size_t>(col)] &
+          element->mask & TilemapGlobalMask;
       DrawCell(*set, word, frame, ox + static_cast<float>(col) * tw, oy + static_cast<float>(row) * th);
     }
   }
