@@ -35,14 +35,18 @@ int32_t DrawnTile(const CBackground& set, uint32_t index, int32_t frame) {
 }
 
 void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) {
-  word &= TilemapGlobalMask;
   const int32_t tile = DrawnTile(set, TileWord_Index(word), frame);
   if (tile <= 0 || set.tileColumns <= 0 || set.tileWidth <= 0 || set.tileHeight <= 0) return;
   const float tw = static_cast<float>(set.tileWidth), th = static_cast<float>(set.tileHeight);
   if (!MeetsCull(x, y, x + tw, y + th)) return;
-  const int32_t column = tile % set.tileColumns, row = tile / set.tileColumns;
-  const float left = static_cast<float>(column * (set.tileWidth + 2 * set.borderX) + set.borderX);
-  const float top = static_cast<float>(row * (set.tileHeight + 2 * set.borderY) + set.borderY);
+  // The frame table comes from the file and may name a tile far past the image: its place is
+  // worked out in doubles, where no tile number or border overflows.
+  const double column = tile % set.tileColumns, row = tile / set.tileColumns;
+  const auto place = [](double cell, int32_t size, int32_t border) {
+    return static_cast<float>(cell * (static_cast<double>(size) + 2.0 * border) + border);
+  };
+  const float left = place(column, set.tileWidth, set.borderX);
+  const float top = place(row, set.tileHeight, set.borderY);
   float xs = 1, ys = 1, px = x, py = y;
   if ((word & kTileMirrorBit) != 0) xs = -1, px += tw;
   if ((word & kTileFlipBit) != 0) ys = -1, py += th;
@@ -77,7 +81,8 @@ void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* el
     GR_SetDrawDepth(depth);
   }
   const float tw = static_cast<float>(set->tileWidth), th = static_cast<float>(set->tileHeight);
-  const auto frame = static_cast<int32_t>(element->frameTime);
+  // A saved game can bring back any frame time, NaN included.
+  const auto frame = Real_Truncate<int32_t>(element->frameTime);
   // Only the cells under the view are visited.
   const GR_CullRect& c = GR_GetCullBounds();
   int32_t c0 = 0, r0 = 0, c1 = element->width - 1, r1 = element->height - 1;
@@ -91,8 +96,10 @@ void RoomDraw_TilemapElement(const CLayer* layer, const CLayerTilemapElement* el
   }
   for (int32_t row = r0; row <= r1; ++row) {
     for (int32_t col = c0; col <= c1; ++col) {
+      // A map's cells go through its own mask and the global one; a direct tile is drawn as given.
       const uint32_t word =
-          element->cells[static_cast<size_t>(row) * static_cast<size_t>(element->width) + static_cast<size_t>(col)];
+          element->cells[static_cast<size_t>(row) * static_cast<size_t>(element->width) + static_cast<size_t>(col)] &
+          element->mask & TilemapGlobalMask;
       DrawCell(*set, word, frame, ox + static_cast<float>(col) * tw, oy + static_cast<float>(row) * th);
     }
   }

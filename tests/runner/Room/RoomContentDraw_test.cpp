@@ -1,7 +1,8 @@
 // What one view of a room draws between its Draw Begin and Draw End: in rooms without layers the
 // instances and particle systems merged by depth (an instance before the systems of its own
 // depth, the draw depth limited to 11,000, systems at or below -100,000,000 left out); in rooms
-// with layers a background without a sprite as one clip-space quad over the whole target.
+// with layers a background without a sprite as one clip-space quad over the whole target; which
+// tile-set cells are drawn through the masks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "host/gpu/Recorder.h"
+#include "runner/Background/Background.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/Texture.h"
@@ -22,6 +25,8 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Room/TileDraw.h"
+#include "runner/Room/Tilemap.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "testkit/ProfilerScopes.h"
@@ -277,6 +282,75 @@ TEST_F(ColourBackgroundTest, TexturedWithTheTextureInForce) {
 TEST_F(ColourBackgroundTest, AnInvisibleElementDrawsNothing) {
   properties_->visible = false;
   EXPECT_TRUE(Draw().empty());
+}
+
+// ---- tile-set cells --------------------------------------------------------------------------
+
+// A tile set of two 16-pixel tiles on a texture of its own, and a tilemap of one cell.
+class TileMaskDrawTest : public RoomDrawTest {
+ protected:
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    Background_FreeTable();
+    const std::vector<uint8_t> pixels(32 * 16 * 4, 0xFF);
+    tileset_ = Background_AddEmpty();
+    CBackground* set = Background_Data(tileset_);
+    set->texture = Texture_CreateFromPixels(32, 16, pixels.data(), static_cast<int32_t>(pixels.size()));
+    set->tileWidth = set->tileHeight = 16;
+    set->tileColumns = 2;
+    set->tileCount = 2;
+    map_.tileset = tileset_;
+    map_.width = map_.height = 1;
+    map_.cells = &cell_;
+    GR_ResetCullBounds();
+  }
+  void TearDown() override {
+    TilemapGlobalMask = 0x7FFFFFFFu;
+    FlushVertexBatch();
+    Background_FreeTable();
+    Texture_FreeAll();
+    RoomDrawTest::TearDown();
+  }
+  // The vertices one drawing call recorded.
+  template <typename DrawFn>
+  size_t VerticesDrawn(DrawFn draw) {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    draw();
+    FlushVertexBatch();
+    size_t n = 0;
+    for (const DrawRecord& d : display_.Rec().draws) n += Vertices(d).size();
+    return n;
+  }
+
+  int32_t tileset_ = -1;
+  uint32_t cell_ = 0;
+  CLayerTilemapElement map_;
+};
+
+// A tilemap's cells are drawn through its own mask and the global one: a cell whose index both
+// leave at 0 draws nothing. draw_tile draws the word it is given.
+TEST_F(TileMaskDrawTest, TilemapCellsGoThroughBothMasksAndDirectTilesThroughNone) {
+  const struct {
+    const char* label;
+    uint32_t word, elementMask, globalMask;
+    bool mapDraws, tileDraws;
+  } cases[] = {
+      {"both masks open", 1, 0x7FFFFFFFu, 0x7FFFFFFFu, true, true},
+      {"the element's mask hides the index", 1, 0x7FFFFFFEu, 0x7FFFFFFFu, false, true},
+      {"the global mask hides the index", 1, 0x7FFFFFFFu, 0x7FFFFFFEu, false, true},
+      {"an empty word", 0, 0x7FFFFFFFu, 0x7FFFFFFFu, false, false},
+  };
+  for (const auto& c : cases) {
+    cell_ = c.word;
+    map_.mask = c.elementMask;
+    TilemapGlobalMask = c.globalMask;
+    const size_t mapped = VerticesDrawn([&] { RoomDraw_TilemapElement(nullptr, &map_, 0, 0, 0); });
+    const size_t direct = VerticesDrawn([&] { RoomDraw_Tile(tileset_, c.word, 0, 0, 0, 0); });
+    EXPECT_EQ(mapped != 0, c.mapDraws) << c.label;
+    EXPECT_EQ(direct != 0, c.tileDraws) << c.label;
+  }
 }
 
 }  // namespace
