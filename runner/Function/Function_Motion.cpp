@@ -47,6 +47,13 @@ int32_t StepCount(float maximum) {
   return RoundEvenInt(maximum);
 }
 
+// Far from the origin (or once not finite) a one-pixel step rounds back to the same place: every
+// further step of a contact or outside move would test that place again, so the move ends.
+bool Unmoved(const CInstance* instance, float x, float y) {
+  const auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  return same(instance->x, x) && same(instance->y, y);
+}
+
 bool FreeAtAngle(CInstance* instance, float x0, float y0, float angle, bool againstAll) {
   float cx = 0, cy = 0;
   UnitStep(angle, &cx, &cy);
@@ -216,6 +223,7 @@ void Instance_MoveContact(CInstance* instance, float direction, float maximum, b
   UnitStep(direction, &cx, &cy);
   for (int32_t k = 0; k < n; ++k) {
     const float nx = instance->x + cx, ny = instance->y + cy;
+    if (Unmoved(instance, nx, ny)) return;
     if (!Free(instance, nx, ny, againstAll)) return;
     instance->SetPosition(nx, ny);
   }
@@ -226,7 +234,9 @@ void Instance_MoveOutside(CInstance* instance, float direction, float maximum, b
   float cx = 0, cy = 0;
   UnitStep(direction, &cx, &cy);
   for (int32_t k = 0; k < n && !Free(instance, instance->x, instance->y, againstAll); ++k) {
-    instance->SetPosition(instance->x + cx, instance->y + cy);
+    const float nx = instance->x + cx, ny = instance->y + cy;
+    if (Unmoved(instance, nx, ny)) return;
+    instance->SetPosition(nx, ny);
   }
 }
 

@@ -31,7 +31,9 @@ bool TryDirection(float a, CInstance* self, float step, int32_t obj, bool checkA
   float want = a;
   while (want <= 0) want += 360;
   while (want >= 360) want -= 360;
-  float facing = self->direction;
+  // The setters keep direction within one turn, but one restored from a save may lie anywhere: far
+  // out (or infinite), adding and taking 360 would never bring it round.
+  float facing = std::fmod(self->direction, 360.0f);
   while (facing < 0) facing += 360;
   while (facing >= 360) facing -= 360;
   float turn = std::fabs(want - facing);

@@ -117,6 +117,44 @@ TEST_F(MotionBuiltinsTest, MoveOutsideStopsWhenFreeOrAtTheMaximum) {
   EXPECT_EQ(m->x, 20);  // already free
 }
 
+// Collision checks made through the sprite lookup, to see how long a move keeps trying.
+MotionBuiltinsTest* g_MoveStallOwner = nullptr;
+int64_t g_MoveStallLookups = 0;
+SpriteCollisionData* MoveStallLookup(int32_t index) {
+  ++g_MoveStallLookups;
+  return g_MoveStallOwner->Sprite(index);
+}
+
+// At x = 2^24 a one-pixel step right rounds back to the same x: once a step no longer moves the
+// instance, every further step would test the same place again, so the move ends there (with a
+// huge maximum it would otherwise spin for billions of tests).
+TEST_F(MotionBuiltinsTest, MovesEndOnceAStepNoLongerMoves) {
+  constexpr float kFar = 16777216.0f;
+  struct Case {
+    const char* name;
+    bool outside;
+    float wallX;  // the wall is placed at this x
+  };
+  const Case cases[] = {{"move_contact_solid", false, 0}, {"move_outside_solid", true, kFar}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* m = Mover(kFar, 0);
+    CInstance* wall = Wall(c.wallX, 0);
+    g_MoveStallOwner = this;
+    g_MoveStallLookups = 0;
+    Sprite_SetCollisionLookup(MoveStallLookup);
+    Call(c.name, m, {0, 100000});
+    ASSERT_LT(g_MoveStallLookups, 100);
+    EXPECT_EQ(m->x, kFar);
+    EXPECT_EQ(m->y, 0);
+    g_MoveStallLookups = 0;
+    Call(c.name, m, {0, 1e10});
+    EXPECT_LT(g_MoveStallLookups, 100);
+    EXPECT_EQ(m->x, kFar);
+    wall->SetPosition(-1000, -1000);
+  }
+}
+
 TEST_F(MotionBuiltinsTest, MoveContactWithOneArgumentGetsOutFirst) {
   CInstance* m = Mover(25, 0);
   Wall(30, 0);

@@ -93,6 +93,23 @@ TEST_F(MotionPlanTest, LinearWalkBetweenFarEndsStops) {
   EXPECT_EQ(w->y, 0);
 }
 
+// A direction restored raw from a save can lie many turns out or be infinite. A potential step
+// from it ends, and steps as from the same direction brought within one turn.
+TEST_F(MotionPlanTest, PotentialStepFromADirectionFarOutsideOneTurn) {
+  for (const float direction : {1e30f, -1e30f, 3610.0f, kInf, -kInf}) {
+    SCOPED_TRACE(direction);
+    CInstance* far = Make(0, 0, 0, block_);
+    CInstance* near = Make(0, 0, 200, block_);
+    far->direction = direction;
+    near->direction = std::fmod(direction, 360.0f);
+    EXPECT_FALSE(MotionPlan_PotentialStep(far, 100, 0, 4, -3, false));
+    EXPECT_FALSE(MotionPlan_PotentialStep(near, 100, 200, 4, -3, false));
+    EXPECT_EQ(far->x, near->x);
+    EXPECT_EQ(far->y, near->y - 200);
+    EXPECT_TRUE(Same(far->direction, near->direction)) << far->direction << " want " << near->direction;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NotFinite, MotionPlanPathTest,
     ::testing::Values(
