@@ -8,6 +8,7 @@
 
 #include "runner/Base/IniFile.h"
 #include "runner/Code/Constants.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/RValue.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -128,8 +129,9 @@ void IO_UpdateVirtualButtonsThrough(const float* windowToGui) {
     if ((r.flags & kIO_PointerDown) == 0) continue;
     const float fx = static_cast<float>(r.x);
     const float fy = static_cast<float>(r.y);
-    const int gx = static_cast<int>(m[0] * fx + m[4] * fy + m[12]);
-    const int gy = static_cast<int>(m[1] * fx + m[5] * fy + m[13]);
+    // A script's GUI scale can put a touch beyond the integer range: it saturates there.
+    const int gx = Real_TruncateSaturating<int32_t>(m[0] * fx + m[4] * fy + m[12]);
+    const int gy = Real_TruncateSaturating<int32_t>(m[1] * fx + m[5] * fy + m[13]);
     for (int i = 0; i < maskSlots; ++i) {
       const VirtualButton& b = g_slots[i];
       if ((b.flags & kVirtualButtonInUse) == 0) continue;

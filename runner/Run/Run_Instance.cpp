@@ -1,6 +1,7 @@
 #include "runner/Run/Run_Instance.h"
 
 #include <string>
+#include <vector>
 
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
@@ -153,8 +154,14 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
 
 void Instance_DestroyAtPosition(float x, float y) {
   if (CurrentRoom == nullptr) return;
+  // The hits are taken before any Destroy event runs: an event that creates, deactivates or moves
+  // instances changes the list under a live walk, and a successor left on the spot would go too.
+  std::vector<CInstance*> hits;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) Instance_Destroy(instance);
+    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) hits.push_back(instance);
+  }
+  for (CInstance* instance : hits) {
+    if (instance->Alive()) Instance_Destroy(instance);
   }
 }
 

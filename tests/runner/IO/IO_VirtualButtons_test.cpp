@@ -97,6 +97,21 @@ TEST_F(VirtualButtonTest, GuiTransformIsApplied) {
   EXPECT_TRUE(IO_KeyPressed(90));
 }
 
+// A script may ask for a GUI scale so small that touches land beyond the integer range; they
+// then touch nothing, and the conversion stays defined.
+TEST_F(VirtualButtonTest, TouchesFarOutsideTheIntegerRangeTouchNothing) {
+  Place(0, 90, 0);
+  const double tiny[2] = {1e-30, 1e-30};
+  Display_SetGuiMaximise(2, tiny);
+  Display_SetupGuiTransform();
+  Step(true, 15, 15);
+  EXPECT_FALSE(IO_KeyPressed(90));
+  static const float kNotANumber[16] = {__builtin_nanf(""), 0, 0, 0, 0, __builtin_nanf(""), 0, 0,
+                                        0, 0, 1, 0, 0, 0, 0, 1};
+  Step(true, 15, 15, kNotANumber);
+  EXPECT_FALSE(IO_KeyPressed(90));
+}
+
 TEST_F(VirtualButtonTest, LoadFromOptionsIni) {
   IniFile ini;
   IniFile_LoadFromString(&ini,

@@ -140,6 +140,22 @@ TEST_F(RunInstanceTest, DestroyAtPositionUsesTheShapeTest) {
   EXPECT_TRUE(b->HasFlag(INSTANCE_DEAD));
 }
 
+// Only the instances there when the call starts: one whose Destroy event leaves a successor on
+// the same spot does not make the successor go too (which would never end).
+TEST_F(RunInstanceTest, DestroyAtPositionTakesOnlyTheInstancesAlreadyThere) {
+  GiveSprites();
+  CInstance* first = Instance_Create(0, 20, 0);
+  int made = 0;
+  actions[1] = [&](CInstance* self, CInstance*) {
+    if (made++ < 5) Instance_Create(0, self->x, self->y);
+  };
+  log.clear();
+  Instance_DestroyAtPosition(21, 1);
+  EXPECT_TRUE(first->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(PendingRemovalCount, 1);
+}
+
 TEST_F(RunInstanceTest, ChangeRunsOldEndEventsThenNewStartEvents) {
   CInstance* i = Instance_Create(0, 0, 0);
   log.clear();
