@@ -135,7 +135,9 @@ void CSprite::ComputeCullRadius() {
     const float dx = cx[i] - static_cast<float>(xOrigin);
     const float dy = cy[i] - static_cast<float>(yOrigin);
     const float squares = dx * dx + dy * dy;
-    radius = std::max(radius, static_cast<int32_t>(std::ceil(std::sqrt(squares))));
+    // An origin near the int32 ends puts the root past INT32_MAX: the radius stops there.
+    const double root = std::ceil(std::sqrt(squares));
+    radius = std::max(radius, static_cast<int32_t>(std::min(root, static_cast<double>(INT32_MAX))));
   }
   cullRadius = radius;
 }

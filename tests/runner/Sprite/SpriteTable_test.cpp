@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "runner/Graphics/Texture.h"
@@ -122,12 +123,17 @@ TEST_F(SpriteTableTest, AnEmptySlotHasNoSpriteAndNoName) {
 TEST_F(SpriteTableTest, CullRadiusIsTheFarthestCornerRoundedUp) {
   sprfix::SpriteFile f;
   f.sprites = {sprfix::Strip("one", 1, 1, 0, 0), sprfix::Strip("centred", 32, 32, 0, 0, 16, 16),
-               sprfix::Strip("outside", 10, 10, 0, 0, -20, 0)};
+               sprfix::Strip("outside", 10, 10, 0, 0, -20, 0),
+               sprfix::Strip("far", 1, 1, 0, 0, INT32_MIN, INT32_MAX),
+               sprfix::Strip("huge", INT32_MAX, INT32_MAX, 0, 0)};
   ASSERT_TRUE(f.Build());
   ASSERT_TRUE(f.LoadSprites());
   EXPECT_EQ(Sprite_Data(0)->cullRadius, 2);   // ceil(sqrt 2)
   EXPECT_EQ(Sprite_Data(1)->cullRadius, 23);  // ceil(sqrt 512)
   EXPECT_EQ(Sprite_Data(2)->cullRadius, 32);  // ceil(sqrt(30² + 10²))
+  // A file's origin or size at the int32 ends: the radius stops at the largest there is.
+  EXPECT_EQ(Sprite_Data(3)->cullRadius, INT32_MAX);
+  EXPECT_EQ(Sprite_Data(4)->cullRadius, INT32_MAX);
 }
 
 TEST_F(SpriteTableTest, DamagedCountsAndOffsetsAreRefusedOrDropped) {
