@@ -321,6 +321,7 @@ KW_BUILTIN(F_sprite_set_offset) {
   if (s == nullptr) return;
   s->xOrigin = x;
   s->yOrigin = y;
+  s->ComputeCullRadius();
   Sprite_RefreshInstanceBBoxes(index);
 }
 
