@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Code/Arguments.h"
@@ -398,8 +399,11 @@ KW_BUILTIN(F_sprite_save) {
     DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
     return;
   }
-  write_png_file(file, bitmap->GetData(), std::min(s->width, bitmap->GetWidth()),
-                 std::min(s->height, bitmap->GetHeight()));
+  // A frame read back from the page can be larger than the sprite: the sprite's part is copied
+  // out row by row, so a wider frame's rows do not run into one another in the file.
+  const std::unique_ptr<CBitmap32> part(CBitmap32::CopyRect(*bitmap, 0, 0, std::min(s->width, bitmap->GetWidth()),
+                                                            std::min(s->height, bitmap->GetHeight())));
+  if (part->valid) write_png_file(file, part->GetData(), part->GetWidth(), part->GetHeight());
 }
 
 KW_BUILTIN(F_sprite_save_strip) {
