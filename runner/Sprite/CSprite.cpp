@@ -142,11 +142,18 @@ void CSprite::ComputeCullRadius() {
   cullRadius = radius;
 }
 
+namespace {
+
+// The last pixel of a side, size - 1; a damaged size of INT32_MIN has none below it and keeps it.
+int32_t LastPixel(int32_t size) { return size > INT32_MIN ? size - 1 : size; }
+
+}  // namespace
+
 void CSprite::ComputeBoundingBox() {
   ComputeCullRadius();
   if (bboxMode == 2) return;
   if (transparent == 0 || bboxMode == 1) {
-    bbox = {0, 0, width - 1, height - 1};
+    bbox = {0, 0, LastPixel(width), LastPixel(height)};
     return;
   }
   if (frameCount <= 0) {
@@ -160,7 +167,7 @@ void CSprite::ComputeBoundingBox() {
   }
   if (kind != kSpriteKind_Bitmap) return;
   if (bitmaps.empty() && !ReadBackFrames()) return;
-  CollisionRect box = {width - 1, height - 1, 0, 0};
+  CollisionRect box = {LastPixel(width), LastPixel(height), 0, 0};
   for (const CBitmap32* b : bitmaps) {
     BitmapRect* r = b->GetOpaqueBounds();
     box.left = std::min(box.left, r->left);

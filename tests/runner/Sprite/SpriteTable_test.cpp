@@ -136,6 +136,24 @@ TEST_F(SpriteTableTest, CullRadiusIsTheFarthestCornerRoundedUp) {
   EXPECT_EQ(Sprite_Data(4)->cullRadius, INT32_MAX);
 }
 
+// A damaged entry's size of INT32_MIN has no last pixel below it: the full-image and automatic
+// boxes keep INT32_MIN rather than overflow.
+TEST_F(SpriteTableTest, TheBoxOfTheLowestSizeStaysInRange) {
+  datafile::SpriteDef lowest;
+  lowest.name = "lowest";
+  lowest.width = INT32_MIN;
+  lowest.height = INT32_MIN;
+  sprfix::SpriteFile f;
+  f.sprites = {lowest};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  CSprite* s = Sprite_Data(0);
+  s->SetBBoxMode(1);
+  EXPECT_EQ(s->bbox.right, INT32_MIN);
+  EXPECT_EQ(s->bbox.bottom, INT32_MIN);
+  EXPECT_EQ(s->bbox.left, 0);
+}
+
 TEST_F(SpriteTableTest, DamagedCountsAndOffsetsAreRefusedOrDropped) {
   {
     sprfix::SpriteFile f;
