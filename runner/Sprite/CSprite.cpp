@@ -161,8 +161,7 @@ void CSprite::ComputeBoundingBox() {
     return;
   }
   if (kind == kSpriteKind_Vector && vector != nullptr && !vector->frames.empty()) {
-    bbox = {static_cast<int32_t>(vector->bounds[0]), static_cast<int32_t>(vector->bounds[2]),
-            static_cast<int32_t>(vector->bounds[1]), static_cast<int32_t>(vector->bounds[3])};
+    bbox = Vector_Box(*vector);
     return;
   }
   if (kind != kSpriteKind_Bitmap) return;
