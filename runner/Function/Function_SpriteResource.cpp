@@ -431,8 +431,8 @@ KW_BUILTIN(F_sprite_save_strip) {
   CBitmap32 strip(static_cast<int32_t>(stripWidth), s->height, 0xFF000000u);
   for (int32_t i = 0; i < s->frameCount; ++i) {
     const CBitmap32* frame = s->bitmaps[i];
-    // Row by row, never past either bitmap.
-    const int32_t columns = std::min(frame->GetWidth(), strip.GetWidth() - i * s->width);
+    // Row by row, never past either bitmap nor into the next frame's place.
+    const int32_t columns = std::min(frame->GetWidth(), s->width);
     const int32_t rows = std::min(frame->GetHeight(), strip.GetHeight());
     for (int32_t y = 0; y < rows && columns > 0; ++y) {
       std::memcpy(strip.pixels + static_cast<size_t>(y) * strip.GetWidth() + static_cast<size_t>(i) * s->width,
