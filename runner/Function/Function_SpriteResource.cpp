@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Code/Arguments.h"
@@ -321,6 +322,7 @@ KW_BUILTIN(F_sprite_set_offset) {
   if (s == nullptr) return;
   s->xOrigin = x;
   s->yOrigin = y;
+  s->ComputeCullRadius();
   Sprite_RefreshInstanceBBoxes(index);
 }
 
@@ -397,8 +399,11 @@ KW_BUILTIN(F_sprite_save) {
     DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
     return;
   }
-  write_png_file(file, bitmap->GetData(), std::min(s->width, bitmap->GetWidth()),
-                 std::min(s->height, bitmap->GetHeight()));
+  // A frame read back from the page can be larger than the sprite: the sprite's part is copied
+  // out row by row, so a wider frame's rows do not run into one another in the file.
+  const std::unique_ptr<CBitmap32> part(CBitmap32::CopyRect(*bitmap, 0, 0, std::min(s->width, bitmap->GetWidth()),
+                                                            std::min(s->height, bitmap->GetHeight())));
+  if (part->valid) write_png_file(file, part->GetData(), part->GetWidth(), part->GetHeight());
 }
 
 KW_BUILTIN(F_sprite_save_strip) {
@@ -426,8 +431,8 @@ KW_BUILTIN(F_sprite_save_strip) {
   CBitmap32 strip(static_cast<int32_t>(stripWidth), s->height, 0xFF000000u);
   for (int32_t i = 0; i < s->frameCount; ++i) {
     const CBitmap32* frame = s->bitmaps[i];
-    // Row by row, never past either bitmap.
-    const int32_t columns = std::min(frame->GetWidth(), strip.GetWidth() - i * s->width);
+    // Row by row, never past either bitmap nor into the next frame's place.
+    const int32_t columns = std::min(frame->GetWidth(), s->width);
     const int32_t rows = std::min(frame->GetHeight(), strip.GetHeight());
     for (int32_t y = 0; y < rows && columns > 0; ++y) {
       std::memcpy(strip.pixels + static_cast<size_t>(y) * strip.GetWidth() + static_cast<size_t>(i) * s->width,

@@ -135,16 +135,25 @@ void CSprite::ComputeCullRadius() {
     const float dx = cx[i] - static_cast<float>(xOrigin);
     const float dy = cy[i] - static_cast<float>(yOrigin);
     const float squares = dx * dx + dy * dy;
-    radius = std::max(radius, static_cast<int32_t>(std::ceil(std::sqrt(squares))));
+    // An origin near the int32 ends puts the root past INT32_MAX: the radius stops there.
+    const double root = std::ceil(std::sqrt(squares));
+    radius = std::max(radius, static_cast<int32_t>(std::min(root, static_cast<double>(INT32_MAX))));
   }
   cullRadius = radius;
 }
+
+namespace {
+
+// The last pixel of a side, size - 1; a damaged size of INT32_MIN has none below it and keeps it.
+int32_t LastPixel(int32_t size) { return size > INT32_MIN ? size - 1 : size; }
+
+}  // namespace
 
 void CSprite::ComputeBoundingBox() {
   ComputeCullRadius();
   if (bboxMode == 2) return;
   if (transparent == 0 || bboxMode == 1) {
-    bbox = {0, 0, width - 1, height - 1};
+    bbox = {0, 0, LastPixel(width), LastPixel(height)};
     return;
   }
   if (frameCount <= 0) {
@@ -152,13 +161,12 @@ void CSprite::ComputeBoundingBox() {
     return;
   }
   if (kind == kSpriteKind_Vector && vector != nullptr && !vector->frames.empty()) {
-    bbox = {static_cast<int32_t>(vector->bounds[0]), static_cast<int32_t>(vector->bounds[2]),
-            static_cast<int32_t>(vector->bounds[1]), static_cast<int32_t>(vector->bounds[3])};
+    bbox = Vector_Box(*vector);
     return;
   }
   if (kind != kSpriteKind_Bitmap) return;
   if (bitmaps.empty() && !ReadBackFrames()) return;
-  CollisionRect box = {width - 1, height - 1, 0, 0};
+  CollisionRect box = {LastPixel(width), LastPixel(height), 0, 0};
   for (const CBitmap32* b : bitmaps) {
     BitmapRect* r = b->GetOpaqueBounds();
     box.left = std::min(box.left, r->left);

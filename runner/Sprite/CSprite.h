@@ -86,6 +86,8 @@ class CSprite : public SpriteCollisionData {
   void FreeTextures();
   void BuildOwnPageItems();
   void ComputeBoundingBox();
+  // The largest distance from the origin to a frame corner; again whenever the origin moves.
+  void ComputeCullRadius();
   void BuildDefaultMasks();
   void SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void SetBBoxMode(int32_t mode);
@@ -164,7 +166,6 @@ class CSprite : public SpriteCollisionData {
   void SetPreciseFlag(bool flag);
   void FreeOwnPageItems();
   void FreeBitmaps();
-  void ComputeCullRadius();
   void BuildFrameMask(int32_t frame, uint8_t* mask, int32_t maskKind, int64_t tolerance) const;
   // Textures, own page items, box and default masks after the frames changed.
   void RebuildAfterFrames();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
@@ -300,8 +301,8 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, 
     }
     LoadMasksRLE(streams.data(), lengths.data(), static_cast<int32_t>(streams.size()));
   } else {
-    width = static_cast<int32_t>(vector->bounds[1]);
-    height = static_cast<int32_t>(vector->bounds[3]);
+    width = Real_TruncateSaturating<int32_t>(vector->bounds[1]);
+    height = Real_TruncateSaturating<int32_t>(vector->bounds[3]);
     if (!fromDataFile) SetPrecise(false);
   }
   if (!fromDataFile) {
@@ -309,8 +310,7 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, 
     preload = 1;
   }
   if (!fromDataFile || IsPrecise()) {
-    bbox = {static_cast<int32_t>(vector->bounds[0]), static_cast<int32_t>(vector->bounds[2]),
-            static_cast<int32_t>(vector->bounds[1]), static_cast<int32_t>(vector->bounds[3])};
+    bbox = Vector_Box(*vector);
     xOrigin = xorigin;
     yOrigin = yorigin;
   }
@@ -319,8 +319,9 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, 
   float radius = 0;
   for (int32_t cx : {bbox.left, bbox.right})
     for (int32_t cy : {bbox.top, bbox.bottom})
-      radius = std::max(radius, std::hypot(static_cast<float>(cx - xOrigin), static_cast<float>(cy - yOrigin)));
-  cullRadius = static_cast<int32_t>(radius);
+      radius = std::max(radius, std::hypot(static_cast<float>(cx) - static_cast<float>(xOrigin),
+                                           static_cast<float>(cy) - static_cast<float>(yOrigin)));
+  cullRadius = Real_TruncateSaturating<int32_t>(radius);
   return true;
 }
 

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "runner/Sprite/VectorSprite.h"
 
 namespace {
@@ -213,6 +215,11 @@ VectorData::~VectorData() {
       for (VectorFillStyle& f : g.fills)
         if (f.texture >= 0) Texture_Free(f.texture);
   }
+}
+
+CollisionRect Vector_Box(const VectorData& data) {
+  return {Real_TruncateSaturating<int32_t>(data.bounds[0]), Real_TruncateSaturating<int32_t>(data.bounds[2]),
+          Real_TruncateSaturating<int32_t>(data.bounds[1]), Real_TruncateSaturating<int32_t>(data.bounds[3])};
 }
 
 uint32_t Vector_GradientColour(const VectorFillStyle& f, float t) {

@@ -91,6 +91,9 @@ bool Vector_DecodeBitmap(const VectorBitmapSource& in, DecodedImage* out, std::s
 // Parses vector data; false with the reason when a count or size runs past the bytes given (what
 // was read so far is dropped). Page items are the sprite's, for gradients and bitmaps of V >= 8.
 bool Vector_Parse(const uint8_t* data, size_t size, VectorData* out, std::string* error);
+struct CollisionRect;
+// The sprite box of the data's bounds, whole pixels held inside the int32 range.
+CollisionRect Vector_Box(const VectorData& data);
 // The gradient colour at t (0..255) of a fill's stops, packed red low.
 uint32_t Vector_GradientColour(const VectorFillStyle& style, float t);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -340,6 +341,24 @@ TEST_F(SpriteResourceTest, ChangesRefreshTheInstancesThatShowTheSprite) {
   EXPECT_TRUE(shows->HasFlag(INSTANCE_BBOX_STALE));
   Call("sprite_set_precise", {Real(0), Real(0)});
   EXPECT_EQ(CallReal("sprite_get_precise", {Real(0)}), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+// The culling radius is measured from the origin: a moved origin moves it, or a sprite whose
+// origin lies far from its image is culled while its image is in view.
+TEST_F(SpriteResourceTest, AMovedOriginMovesTheCullingRadius) {
+  LoadSprites();  // 4 x 4, origin (1, 2)
+  struct Case {
+    int32_t x, y;
+    int32_t radius;
+  };
+  // An origin at the int32 ends gives the largest radius there is, not an overflow.
+  for (const Case& c : {Case{100, 0, 101}, Case{-20, 30, 39}, Case{2, 2, 3}, Case{INT32_MAX, 0, INT32_MAX},
+                        Case{INT32_MIN, INT32_MIN, INT32_MAX}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    Call("sprite_set_offset", {Real(0), Real(c.x), Real(c.y)});
+    EXPECT_EQ(Sprite_Data(0)->cullRadius, c.radius);
+  }
   EXPECT_EQ(Errors(), "");
 }
 

@@ -1,6 +1,7 @@
 // sprite_get_texture and sprite_get_uvs over sprites of the data file and sprites made at run time.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,18 @@ TEST_F(SpriteTextureBuiltinsTest, ANegativeFrameTakesTheInstancesFrame) {
   CInstance* self = Make(0, 0, 0);
   self->image_index = 1.7f;
   EXPECT_EQ(Uvs(self, 0, -1)[4], 2) << "floor(1.7) = frame 1";
+}
+
+// An image_index past the int32 range, or not a number, takes frame 0 as the draw built-ins do.
+TEST_F(SpriteTextureBuiltinsTest, AnInstanceFrameOutsideTheInt32RangeIsFrameZero) {
+  LoadAndBuild({Obj("thing")});
+  CInstance* self = Make(0, 0, 0);
+  for (const float index : {3.0e9f, -3.0e9f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(index);
+    self->image_index = index;
+    EXPECT_EQ(Uvs(self, 0, -1)[4], 0) << "frame 0 is not trimmed";
+    EXPECT_EQ(PointerOf(Call("sprite_get_texture", self, 0, -1)), PointerOf(Call("sprite_get_texture", self, 0, 0)));
+  }
 }
 
 TEST_F(SpriteTextureBuiltinsTest, RunTimeSpritesCoverTheirOwnTexture) {

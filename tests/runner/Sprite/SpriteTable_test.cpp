@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "runner/Graphics/Texture.h"
@@ -122,12 +123,35 @@ TEST_F(SpriteTableTest, AnEmptySlotHasNoSpriteAndNoName) {
 TEST_F(SpriteTableTest, CullRadiusIsTheFarthestCornerRoundedUp) {
   sprfix::SpriteFile f;
   f.sprites = {sprfix::Strip("one", 1, 1, 0, 0), sprfix::Strip("centred", 32, 32, 0, 0, 16, 16),
-               sprfix::Strip("outside", 10, 10, 0, 0, -20, 0)};
+               sprfix::Strip("outside", 10, 10, 0, 0, -20, 0),
+               sprfix::Strip("far", 1, 1, 0, 0, INT32_MIN, INT32_MAX),
+               sprfix::Strip("huge", INT32_MAX, INT32_MAX, 0, 0)};
   ASSERT_TRUE(f.Build());
   ASSERT_TRUE(f.LoadSprites());
   EXPECT_EQ(Sprite_Data(0)->cullRadius, 2);   // ceil(sqrt 2)
   EXPECT_EQ(Sprite_Data(1)->cullRadius, 23);  // ceil(sqrt 512)
   EXPECT_EQ(Sprite_Data(2)->cullRadius, 32);  // ceil(sqrt(30² + 10²))
+  // A file's origin or size at the int32 ends: the radius stops at the largest there is.
+  EXPECT_EQ(Sprite_Data(3)->cullRadius, INT32_MAX);
+  EXPECT_EQ(Sprite_Data(4)->cullRadius, INT32_MAX);
+}
+
+// A damaged entry's size of INT32_MIN has no last pixel below it: the full-image and automatic
+// boxes keep INT32_MIN rather than overflow.
+TEST_F(SpriteTableTest, TheBoxOfTheLowestSizeStaysInRange) {
+  datafile::SpriteDef lowest;
+  lowest.name = "lowest";
+  lowest.width = INT32_MIN;
+  lowest.height = INT32_MIN;
+  sprfix::SpriteFile f;
+  f.sprites = {lowest};
+  ASSERT_TRUE(f.Build());
+  ASSERT_TRUE(f.LoadSprites());
+  CSprite* s = Sprite_Data(0);
+  s->SetBBoxMode(1);
+  EXPECT_EQ(s->bbox.right, INT32_MIN);
+  EXPECT_EQ(s->bbox.bottom, INT32_MIN);
+  EXPECT_EQ(s->bbox.left, 0);
 }
 
 TEST_F(SpriteTableTest, DamagedCountsAndOffsetsAreRefusedOrDropped) {

@@ -1,6 +1,7 @@
 // Vector sprites on the recording device: data written here word by word is parsed, damaged
 // counts are refused before anything is read for them, frames draw their fills with or without
 // anti-aliasing fringes, clip depths mask through the stencil, and too many points skip a subshape.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,42 @@ TEST_F(VectorSpriteTest, ParsesShapesFramesAndTheSpriteBox) {
   s.SetBBoxMode(0);
   EXPECT_EQ(s.bbox.right, 20);
   EXPECT_EQ(s.bbox.bottom, 20);
+}
+
+// Bounds far past the int32 range (finite floats of damaged data) give a size, box and radius
+// held at the range's ends, never an overflowing conversion.
+TEST_F(VectorSpriteTest, BoundsPastTheInt32RangeAreHeldAtItsEnds) {
+  const auto good = Data(Square{});
+  // The sprite's bounds follow its frame count of 1: left, right, top, bottom.
+  const float twips[5] = {0, 0, 400, 0, 400};
+  uint32_t pattern[5];
+  std::memcpy(pattern, twips, sizeof twips);
+  pattern[0] = 1;
+  size_t at = 0;
+  while (at + sizeof pattern <= good.size() && std::memcmp(good.data() + at, pattern, sizeof pattern) != 0) at += 4;
+  ASSERT_LT(at + sizeof pattern, good.size());
+  struct Case {
+    float left, right, top, bottom;
+    int32_t width, height, boxLeft, boxTop;
+  };
+  const Case cases[] = {{-1e30f, 1e30f, -1e30f, 1e30f, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
+                        {0, 3e11f, 0, -3e11f, INT32_MAX, INT32_MIN, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    std::vector<uint8_t> data = good;
+    const float bounds[4] = {c.left, c.right, c.top, c.bottom};
+    std::memcpy(data.data() + at + 4, bounds, sizeof bounds);
+    CSprite s;
+    ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.height, c.height);
+    EXPECT_EQ(s.bbox.left, c.boxLeft);
+    EXPECT_EQ(s.bbox.top, c.boxTop);
+    EXPECT_EQ(s.cullRadius, INT32_MAX);
+    s.SetBBoxMode(1);
+    s.SetBBoxMode(0);
+    EXPECT_EQ(s.bbox.right, c.width);
+  }
 }
 
 TEST_F(VectorSpriteTest, CountsAreBoundedByTheBytesPresent) {
