@@ -126,9 +126,11 @@ void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e
   }
   const float sw = static_cast<float>(w) * xs, sh = static_cast<float>(h) * ys;
   if (!(std::fabs(sw) > 0.0f) || !(std::fabs(sh) > 0.0f)) return;
-  // The origin counts as 0 while the background draws.
-  const int32_t keptX = sprite->xOrigin, keptY = sprite->yOrigin;
+  // The origin counts as 0 while the background draws, and so for its culling radius too: from a
+  // centred origin it would cull a tile whose far end still reaches into the view.
+  const int32_t keptX = sprite->xOrigin, keptY = sprite->yOrigin, keptRadius = sprite->cullRadius;
   sprite->xOrigin = sprite->yOrigin = 0;
+  sprite->ComputeCullRadius();
   float x0 = layer->x, y0 = layer->y, x1 = x0, y1 = y0;
   if (p->htiled) {
     x0 = layer->x - std::ceil((layer->x - v[0]) / std::fabs(sw)) * std::fabs(sw);
@@ -148,6 +150,7 @@ void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e
   }
   sprite->xOrigin = keptX;
   sprite->yOrigin = keptY;
+  sprite->cullRadius = keptRadius;
 }
 
 void DrawSpriteElement(const CLayer* layer, const CLayerSpriteElement* e) {

@@ -284,6 +284,68 @@ TEST_F(ColourBackgroundTest, AnInvisibleElementDrawsNothing) {
   EXPECT_TRUE(Draw().empty());
 }
 
+// ---- a background element of a sprite whose origin is not its corner ------------------------
+
+// A background draws its sprite from the corner whatever the sprite's origin, so its culling must
+// measure from the corner too: a wide sprite of centred origin, placed with its left end off the
+// view by more than its half-width but its right end inside, is still drawn.
+class OffsetBackgroundTest : public RoomDrawTest {
+ protected:
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    LoadAndBuild({Obj("o_still")});
+    file_.pages = {{0, 0, datafile::RawImage(100, 2, std::vector<uint32_t>(200, 0xFFFFFFFFu))}};
+    file_.items.push_back({0, 0, 100, 2, 0, 0, 100, 2, 100, 2, 0});
+    file_.sprites = {sprfix::Strip("spr_banner", 100, 2, 0, 1, 50, 1)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    room->width = 320;
+    room->height = 240;
+    layer_ = RoomLayers_CreateLayer(room, 0, "Background");
+    auto* e = static_cast<CLayerBackgroundElement*>(RoomLayers_NewElement(eLayerElement_Background));
+    e->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
+    *e->properties = CLayerBackgroundProperties{};
+    e->properties->visible = true;
+    e->properties->sprite = 0;
+    RoomLayers_AddElement(room, layer_, e, true);
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    RoomLayers_ClearRoom(room);
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    RoomDrawTest::TearDown();
+  }
+  size_t QuadsDrawn() {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    const float rect[4] = {0, 0, 320, 240};
+    DrawTheRoom(rect);
+    FlushVertexBatch();
+    size_t n = 0;
+    for (const DrawRecord& d : display_.Rec().draws) n += Vertices(d).size() / 6;
+    return n;
+  }
+
+  sprfix::SpriteFile file_;
+  CLayer* layer_ = nullptr;
+};
+
+TEST_F(OffsetBackgroundTest, ASpriteReachingIntoTheViewFromItsCornerIsDrawn) {
+  const struct {
+    float x;
+    size_t quads;
+  } cases[] = {{-60, 1}, {-99, 1}, {-110, 0}, {10, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    layer_->x = c.x;
+    EXPECT_EQ(QuadsDrawn(), c.quads);
+  }
+  // The sprite's own culling, from its origin, is as it was.
+  EXPECT_EQ(Sprite_Data(0)->cullRadius, 51);
+}
+
 // ---- tile-set cells --------------------------------------------------------------------------
 
 // A tile set of two 16-pixel tiles on a texture of its own, and a tilemap of one cell.
