@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace host::window {
 
 namespace {
+
+// A window placed at the ends of the int range: its edges saturate there instead of wrapping.
+int SumSaturating(int64_t a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
 
 std::array<SDL_Cursor*, kCursorCount> g_cursors{};
 bool g_cursorsLoaded = false;
@@ -155,7 +161,8 @@ bool WindowRect(WindowHandle window, Rect* rect) {
       right = grown.right;
     }
   }
-  *rect = Rect{x - left, y - top, x + w + right, y + h + bottom};
+  *rect = Rect{SumSaturating(x, -left), SumSaturating(y, -top), SumSaturating(SumSaturating(x, w), right),
+               SumSaturating(SumSaturating(y, h), bottom)};
   return true;
 }
 
@@ -165,7 +172,7 @@ void MoveWindow(WindowHandle window, int x, int y) {
   WindowRect(window, &outer);
   int cx = 0, cy = 0;
   SDL_GetWindowPosition(window, &cx, &cy);
-  SDL_SetWindowPosition(window, x + (cx - outer.left), y + (cy - outer.top));
+  SDL_SetWindowPosition(window, SumSaturating(x, int64_t{cx} - outer.left), SumSaturating(y, int64_t{cy} - outer.top));
 }
 
 void SetClientSize(WindowHandle window, int width, int height) {

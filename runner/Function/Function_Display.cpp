@@ -15,27 +15,62 @@ namespace {
 
 void Real(RValue* result, double value) { RValue_SetReal(result, value); }
 
-KW_BUILTIN(F_WindowSetFullscreen) { Real(result, 0); Window_SetFullscreen(Arg_GetBool(args, 0)); }
+KW_BUILTIN(F_WindowSetFullscreen) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetFullscreen(Arg_GetBool(args, 0));
+}
 KW_BUILTIN(F_WindowGetFullscreen) { Real(result, Window_IsFullscreen() ? 1 : 0); }
-KW_BUILTIN(F_WindowSetCaption) { Real(result, 0); Window_SetCaption(Arg_GetString(args, 0), false); }
+KW_BUILTIN(F_WindowSetCaption) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetCaption(Arg_GetString(args, 0), false);
+}
 KW_BUILTIN(F_WindowGetCaption) { RValue_SetString(result, Window_GetCaption()); }
-KW_BUILTIN(F_WindowSetCursor) { Real(result, 0); Window_SetCursor(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetCursor) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetCursor(Arg_GetInt32(args, 0));
+}
 KW_BUILTIN(F_WindowGetCursor) { Real(result, Window_GetCursor()); }
-KW_BUILTIN(F_WindowSetColour) { Real(result, 0); Window_SetColour(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetColour) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetColour(Arg_GetInt32(args, 0));
+}
 KW_BUILTIN(F_WindowGetColour) { Real(result, Window_GetColour() & 0xFFFFFF); }
-KW_BUILTIN(F_WindowSetMinWidth) { Real(result, 0); Window_SetMinWidth(Arg_GetInt32(args, 0)); }
-KW_BUILTIN(F_WindowSetMaxWidth) { Real(result, 0); Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
-KW_BUILTIN(F_WindowSetMinHeight) { Real(result, 0); Window_SetMinHeight(Arg_GetInt32(args, 0)); }
-KW_BUILTIN(F_WindowSetMaxHeight) { Real(result, 0); Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
+KW_BUILTIN(F_WindowSetMinWidth) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetMinWidth(Arg_GetInt32(args, 0));
+}
+KW_BUILTIN(F_WindowSetMaxWidth) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetMaxWidth(Arg_GetInt32(args, 0));
+}
+KW_BUILTIN(F_WindowSetMinHeight) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetMinHeight(Arg_GetInt32(args, 0));
+}
+KW_BUILTIN(F_WindowSetMaxHeight) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Window_SetMaxHeight(Arg_GetInt32(args, 0));
+}
 KW_BUILTIN(F_WindowSetPosition) {
+  KW_NEED_ARGS(2);
   Real(result, 0);
   Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 KW_BUILTIN(F_WindowSetSize) {
+  KW_NEED_ARGS(2);
   Real(result, 0);
   Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 KW_BUILTIN(F_WindowSetRectangle) {
+  KW_NEED_ARGS(4);
   Real(result, 0);
   Window_SetRectangle(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
@@ -47,6 +82,7 @@ KW_BUILTIN(F_WindowGetHeight) { Real(result, Window_GetClientHeight()); }
 KW_BUILTIN(F_WindowMouseGetX) { Real(result, Window_GetMouseWindowX()); }
 KW_BUILTIN(F_WindowMouseGetY) { Real(result, Window_GetMouseWindowY()); }
 KW_BUILTIN(F_WindowMouseSet) {
+  KW_NEED_ARGS(2);
   Real(result, 0);
   Window_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
@@ -55,8 +91,14 @@ void ViewMouse(RValue* result, RValue* args, bool wantX) {
   Window_ToViewCoords(Arg_GetInt32(args, 0), Window_GetMouseWindowX(), Window_GetMouseWindowY(), &x, &y);
   Real(result, wantX ? x : y);
 }
-KW_BUILTIN(F_WindowViewMouseGetX) { ViewMouse(result, args, true); }
-KW_BUILTIN(F_WindowViewMouseGetY) { ViewMouse(result, args, false); }
+KW_BUILTIN(F_WindowViewMouseGetX) {
+  KW_NEED_ARGS(1);
+  ViewMouse(result, args, true);
+}
+KW_BUILTIN(F_WindowViewMouseGetY) {
+  KW_NEED_ARGS(1);
+  ViewMouse(result, args, false);
+}
 KW_BUILTIN(F_WindowViewsMouseGetX) {
   int x = 0, y = 0;
   Window_GetMouseRoomPos(0, &x, &y);
@@ -72,6 +114,7 @@ KW_BUILTIN(F_Zero) { Real(result, 0); }
 
 // Eight numbers a monitor: the part of the rectangle on it (zeros when none), then its bounds.
 KW_BUILTIN(F_WindowGetVisibleRects) {
+  KW_NEED_ARGS(4);
   const int x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
   const int x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
   RValue_SetNewArray(result);
@@ -95,22 +138,27 @@ KW_BUILTIN(F_DisplayGetFrequency) { Real(result, Display_GetFrequency()); }
 KW_BUILTIN(F_DisplayMouseGetX) { Real(result, Display_GetMouseX()); }
 KW_BUILTIN(F_DisplayMouseGetY) { Real(result, Display_GetMouseY()); }
 KW_BUILTIN(F_DisplayMouseSet) {
+  KW_NEED_ARGS(2);
   Real(result, 0);
   Display_SetMousePos(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 KW_BUILTIN(F_DisplaySetSize) {
+  KW_NEED_ARGS(2);
   Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
   GR_ResetDevice();
 }
 KW_BUILTIN(F_DisplaySetColourDepth) {
+  KW_NEED_ARGS(1);
   Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
   GR_ResetDevice();
 }
 KW_BUILTIN(F_DisplaySetFrequency) {
+  KW_NEED_ARGS(1);
   Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
   GR_ResetDevice();
 }
 KW_BUILTIN(F_DisplaySetAll) {
+  KW_NEED_ARGS(4);
   Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                Arg_GetInt32(args, 3))
                    ? 1
@@ -118,6 +166,7 @@ KW_BUILTIN(F_DisplaySetAll) {
   GR_ResetDevice();
 }
 KW_BUILTIN(F_DisplayTestAll) {
+  KW_NEED_ARGS(4);
   Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                 Arg_GetInt32(args, 3))
                    ? 1
@@ -131,13 +180,18 @@ KW_BUILTIN(F_DisplayReset) {
   g_WindowState.DisplayResetCountdown = 1;
 }
 KW_BUILTIN(F_DisplaySetTimingMethod) {
+  KW_NEED_ARGS(1);
   Real(result, 0);
   const int32_t method = Arg_GetInt32(args, 0);
   if (method == 0) g_FramePacing.vsyncCounting = false;
   if (method == 1) g_FramePacing.vsyncCounting = true;
 }
 KW_BUILTIN(F_DisplayGetTimingMethod) { Real(result, g_FramePacing.vsyncCounting ? 1 : 0); }
-KW_BUILTIN(F_DisplaySetSleepMargin) { Real(result, 0); Timing_SleepMargin = Arg_GetInt32(args, 0); }
+KW_BUILTIN(F_DisplaySetSleepMargin) {
+  KW_NEED_ARGS(1);
+  Real(result, 0);
+  Timing_SleepMargin = Arg_GetInt32(args, 0);
+}
 KW_BUILTIN(F_DisplayGetSleepMargin) { Real(result, Timing_SleepMargin); }
 
 const BuiltinRow kRows[] = {

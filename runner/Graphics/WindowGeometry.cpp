@@ -149,7 +149,10 @@ void Window_Centre() {
   hw::WindowRect(w.handle, &r);
   int sw = 0, sh = 0;
   hw::ScreenSize(&sw, &sh);
-  hw::MoveWindow(w.handle, (r.left + sw - r.right) / 2, (r.top + sh - r.bottom) / 2);
+  // Held to the int range however far off the window lies.
+  const int x = SubSaturating(0, static_cast<int>((int64_t{r.right} - r.left - sw) / 2));
+  const int y = SubSaturating(0, static_cast<int>((int64_t{r.bottom} - r.top - sh) / 2));
+  hw::MoveWindow(w.handle, x, y);
 }
 
 void Window_SetPosition(int x, int y) {
@@ -159,7 +162,9 @@ void Window_SetPosition(int x, int y) {
   hw::WindowRect(w.handle, &r);
   const int b = ((r.right - r.left) - Window_GetClientWidth()) / 2;
   const bool borderless = (g_WindowGameConfig.headerFlags & kHeaderFlagBorderless) != 0;
-  hw::MoveWindow(w.handle, x - b, y - b - (borderless ? 0 : hw::CaptionHeight()));
+  // A script's position may lie at the ends of the int range: the frame's corner saturates there.
+  const int caption = borderless ? 0 : hw::CaptionHeight();
+  hw::MoveWindow(w.handle, SubSaturating(x, b), SubSaturating(SubSaturating(y, b), caption));
 }
 
 void Window_SetSize(int width, int height) {

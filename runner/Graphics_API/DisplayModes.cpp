@@ -1,6 +1,9 @@
 // The desktop's display mode and the system cursor, for the display_* built-ins. The desktop
 // mode cannot be changed from here: a request succeeds only when it asks for the mode the
 // desktop already has, and a test accepts only modes the display lists.
+#include <algorithm>
+#include <cstdint>
+
 #include "host/window/DisplayModes.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Graphics/Window.h"
@@ -62,7 +65,9 @@ void Display_SetMousePos(int32_t x, int32_t y) {
   if (!g_WindowState.hasFocus || g_Display.window == nullptr) return;
   int cx = 0, cy = 0;
   if (!host::window::ClientPosition(g_Display.window, &cx, &cy)) return;
-  host::window::WarpMouse(g_Display.window, x - cx, y - cy);
+  // Screen positions at the ends of the int range stay there rather than wrap.
+  const auto inClient = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  host::window::WarpMouse(g_Display.window, inClient(int64_t{x} - cx), inClient(int64_t{y} - cy));
 }
 
 int32_t Display_GetScreenWidth() { return g_Display.outputWidth; }

@@ -673,6 +673,7 @@ void DrawRoom() {
                        static_cast<int32_t>(static_cast<float>(v.portWidth) * g_RoomDraw.scaleX),
                        static_cast<int32_t>(static_cast<float>(v.portHeight) * g_RoomDraw.scaleY));
       }
+      // A second-generation view whose camera is gone keeps the view the renderer has.
       CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(v.camera) : nullptr;
       if (camera != nullptr) {
         CameraManager_SetActive(camera->id);
@@ -680,7 +681,7 @@ void DrawRoom() {
         // The script may have destroyed the camera.
         camera = CameraManager_Find(v.camera);
         Camera_Apply(camera);
-      } else {
+      } else if (!g_GameFile.secondGeneration) {
         GR_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
       }
       const float rect[4] = {v.x, v.y, v.x + v.width, v.y + v.height};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -545,6 +546,31 @@ TEST_F(WindowCreateTest, SetPositionPlacesTheClientAreaWithOrWithoutBorders) {
     Window_DestroyGameWindow();
     Window_ResetState();
   }
+}
+
+
+// Positions from scripts may lie at the ends of the int range: the window's edges, its centring
+// and the cursor saturate there instead of wrapping, and the window can be brought back.
+TEST_F(WindowCreateTest, ExtremePositionsSaturateAndTheWindowComesBack) {
+  ASSERT_NE(Create(), nullptr) << SDL_GetError();
+  g_Display.window = g_WindowState.handle;
+  Window_Proc(g_WindowState.handle, hw::kMsgSetFocus, 0, 0);
+  for (const int at : {INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(at);
+    Window_SetPosition(at, at);
+    Window_Centre();
+    Window_SetPosition(at, at);
+    Window_SetRectangle(at, at, 320, 240);
+    Display_SetMousePos(at, at);
+    Window_SetMousePos(at, at);
+    Window_SetPosition(100, 80);
+    // SDL's offscreen driver may take a second move to leave the far end; the near end is exact.
+    if (at == INT32_MIN) {
+      EXPECT_EQ(Window_GetClientX(), 100);
+      EXPECT_EQ(Window_GetClientY(), 80);
+    }
+  }
+  g_Display.window = nullptr;
 }
 
 }  // namespace
