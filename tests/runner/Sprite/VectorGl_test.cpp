@@ -27,16 +27,16 @@
 
 namespace {
 
-constexpr int kSize = 32;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr int kVectorGlSize = 32;
+constexpr uint32_t kVectorGlBlack = 0xFF000000u;
 
 class VectorGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    window_ = disptest::OpenGlDisplay(kVectorGlSize, kVectorGlSize, &why);
     if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    ASSERT_TRUE(GR_D3D_Init(window_, kVectorGlSize, kVectorGlSize, 0));
     g_FramePacing.vsyncCounting = false;
     GR_ResetCullBounds();
     GR_Draw_InitDefaults();
@@ -45,11 +45,11 @@ class VectorGlTest : public ::testing::Test {
     Surface_Init();
     GR_CreateWhiteTexture();
     GR_ResetTextureStages();
-    surface_ = Surface_Create(kSize, kSize, -1);
+    surface_ = Surface_Create(kVectorGlSize, kVectorGlSize, -1);
     ASSERT_GE(surface_, 0);
     ASSERT_TRUE(Surface_SetTarget(0, surface_));
-    disptest::UsePixelSpace(kSize, kSize);
-    GR_Draw_Clear(kBlack);
+    disptest::UsePixelSpace(kVectorGlSize, kVectorGlSize);
+    GR_Draw_Clear(kVectorGlBlack);
   }
   void TearDown() override {
     if (window_ == nullptr) return;
@@ -67,10 +67,10 @@ class VectorGlTest : public ::testing::Test {
   // Which columns of row y are red (the square's fill); the rest must be black.
   std::string Row(int32_t y) {
     FlushVertexBatch();
-    uint32_t* px = Surface_ReadPixels(surface_, 0, y, kSize, 1);
+    uint32_t* px = Surface_ReadPixels(surface_, 0, y, kVectorGlSize, 1);
     if (px == nullptr) return "unreadable";
     std::string out;
-    for (int32_t x = 0; x < kSize; ++x) {
+    for (int32_t x = 0; x < kVectorGlSize; ++x) {
       const uint32_t p = px[x];
       const uint32_t r = p & 255u, g = (p >> 8) & 255u, b = (p >> 16) & 255u;
       out += r > 200 && g < 10 && b < 10 ? 'r' : r < 10 && g < 10 && b < 10 ? '.' : '?';
