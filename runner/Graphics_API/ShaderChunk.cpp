@@ -5,6 +5,8 @@
 // files made for it carry GLSL for the GL back end in the first two target texts (vertex, then
 // fragment), and those are what the device compiles.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/Code/Console.h"
 #include "runner/Graphics_API/ShaderProgram.h"
@@ -100,8 +102,9 @@ bool ReadReflection(const Chunk& c, uint64_t record, const std::string& code, Sh
   return true;
 }
 
-// One entry; false when its fixed part or a list does not fit (the load stops there).
-bool ReadEntry(const Chunk& c, uint64_t entry) {
+// One entry; false when its fixed part or a list does not fit, or a text lies outside the file
+// (the load stops there).
+bool ReadEntry(const Chunk& c, uint64_t entry, uint32_t index) {
   DataView& v = c.view;
   if (!c.Holds(entry, kEntryFixed)) {
     GameFile_MarkCorrupt("SHDR: shader entry lies outside its chunk");
@@ -117,9 +120,20 @@ bool ReadEntry(const Chunk& c, uint64_t entry) {
     GameFile_MarkCorrupt("SHDR: attribute list of shader " + name + " runs past its chunk");
     return false;
   }
+  std::vector<std::string> attributeNames;
+  for (uint32_t i = 0; i < attributes; ++i)
+    attributeNames.push_back(TextAt(v, v.U32(entry + kEntryFixed + 4 * uint64_t{i})));
+  // A stage given alone is its compiler's error text.
+  const bool lone = (vertexAt != 0) != (pixelAt != 0);
+  const std::string loneText = lone ? TextAt(v, vertexAt != 0 ? vertexAt : pixelAt) : std::string();
+  // A bad offset reads as an empty text; the failure would otherwise land on the next reflection.
+  if (v.Failed()) {
+    GameFile_MarkCorrupt("SHDR: a text of shader " + std::to_string(index) + " lies outside the file");
+    return false;
+  }
   ShaderRecord* r = Shader_Add(name.c_str(), static_cast<int32_t>(type & ~kExtendedBit));
   for (int i = 0; i < 6; ++i) r->targetTexts[i] = texts[i];
-  for (uint32_t i = 0; i < attributes; ++i) r->attributes.push_back(TextAt(v, v.U32(entry + kEntryFixed + 4 * uint64_t{i})));
+  r->attributes = std::move(attributeNames);
   if ((type & kExtendedBit) != 0) {
     // Further targets' data: kept out of reach of this renderer, but it must lie in the chunk.
     const uint64_t at = entry + kEntryFixed + uint64_t{attributes} * 4;
@@ -138,10 +152,9 @@ bool ReadEntry(const Chunk& c, uint64_t entry) {
       GameFile_MarkCorrupt("SHDR: shader " + name + ": " + why);
       return false;
     }
-  } else if (vertexAt != 0 || pixelAt != 0) {
-    // A stage given alone is its compiler's error text.
+  } else if (lone) {
     ShaderStageReflection& stage = vertexAt != 0 ? r->vertex : r->pixel;
-    stage.code = TextAt(v, vertexAt != 0 ? vertexAt : pixelAt);
+    stage.code = loneText;
     (vertexAt != 0 ? r->hasVertex : r->hasPixel) = true;
   }
   if (!Shader_Compile(r) && !r->hasError) {
@@ -177,7 +190,7 @@ bool Shader_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
       r->errorText = "Invalid shader";
       continue;
     }
-    if (!ReadEntry(chunk, entry)) return false;
+    if (!ReadEntry(chunk, entry, i)) return false;
   }
   return true;
 }

@@ -157,6 +157,45 @@ TEST_F(ShaderChunkTest, CountsAndOffsetsThatDoNotFitFailTheLoad) {
   }
 }
 
+// Texts of an entry that reads no reflection (its name, the other targets' texts, the attribute
+// names, a lone stage's compiler text) are file offsets too: one outside the file fails the load
+// and names the entry, rather than leaving an empty text or blaming the next shader.
+TEST_F(ShaderChunkTest, EntryTextsOutsideTheFileFailTheLoad) {
+  struct Case {
+    const char* what;
+    uint32_t word;  // byte offset of the damaged word in the entry
+    bool lone;      // the entry carries a vertex compiler's text instead of reflections
+  };
+  const Case cases[] = {
+      {"name", 0, false},
+      {"the first other text", 8, false},
+      {"the sixth other text", 28, false},
+      {"an attribute name", 48, false},
+      {"the compiler text", 32, true},
+  };
+  for (const Case& c : cases) {
+    datafile::ShaderDef damaged;
+    damaged.name = "shd_damaged";
+    for (std::optional<std::string>& t : damaged.texts) t = "text";
+    damaged.attributes = {"in_Position", "in_Colour"};
+    if (c.lone) {
+      damaged.vertex = datafile::ShaderStageDef{};
+      damaged.error = "ERROR: 0:1: syntax error";
+    }
+    for (bool alone : {true, false}) {
+      file_.shaders = {damaged};
+      if (!alone) file_.shaders.push_back(shadertest::Invert("shd_after"));
+      ASSERT_TRUE(file_.Build()) << c.what;
+      file_.PutU32(file_.Named("SHDR/0") + c.word, 0xFFFFFF00u);
+      g_GameFile.corruption.clear();
+      EXPECT_FALSE(file_.Read("SHDR", Shader_Load)) << c.what << (alone ? " alone" : "");
+      EXPECT_NE(g_GameFile.corruption.find("SHDR: a text of shader 0 lies outside the file"), std::string::npos)
+          << c.what << (alone ? " alone" : "") << ": " << g_GameFile.corruption;
+      Shader_FreeAll();
+    }
+  }
+}
+
 // Every constant buffer gets a zeroed CPU copy of its size, so a size past what a constant buffer
 // can hold (65536 bytes) is damage that fails the load before anything is allocated.
 TEST_F(ShaderChunkTest, ConstantBuffersLargerThanTheDeviceAllowsFailTheLoad) {
