@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
@@ -29,6 +30,23 @@ size_t g_PendingNext = 0;
 
 void Listener(SkAnimState* state, int32_t kind, int32_t track, const SkEvent* event);
 
+// Instances holding some sprite's skeleton data; a sprite freeing its data (sprite_delete) lets
+// them go first, so they are left without a skeleton rather than pointing into freed data.
+// Never freed: instances may outlive static destruction.
+std::vector<CSkeletonInstance*>& LiveInstances() {
+  static auto* live = new std::vector<CSkeletonInstance*>();
+  return *live;
+}
+
+void ReleaseData(CSkeletonInstance* si) {
+  si->state.reset();
+  si->stateData.reset();
+  si->bounds.reset();
+  si->skeleton.reset();
+  si->currentAnimation = nullptr;
+  si->data = nullptr;
+}
+
 // Reads a whole file from the save area, else the bundle; null when neither has it.
 uint8_t* ReadAsset(const std::string& name, int64_t* size) {
   // A path already resolved by the caller is read as it stands.
@@ -44,6 +62,12 @@ CSkeletonSprite::CSkeletonSprite() = default;
 CSkeletonSprite::~CSkeletonSprite() {
   // Page textures are released only while the sprite frees its atlas.
   if (atlas != nullptr) atlas->disposing = true;
+  if (data != nullptr) {
+    std::vector<CSkeletonInstance*>& live = LiveInstances();
+    for (CSkeletonInstance* si : live)
+      if (si->data == data.get()) ReleaseData(si);
+    std::erase_if(live, [](const CSkeletonInstance* si) { return si->data == nullptr; });
+  }
   data.reset();
   reader.reset();
   clipper.reset();
@@ -57,6 +81,7 @@ std::string CSkeletonSprite::LastError() const {
 
 CSkeletonInstance::CSkeletonInstance() = default;
 CSkeletonInstance::~CSkeletonInstance() {
+  if (data != nullptr) std::erase(LiveInstances(), this);
   state.reset();
   stateData.reset();
   bounds.reset();
@@ -212,6 +237,7 @@ CSkeletonSprite* Skeleton_SpriteData(int32_t sprite) {
 // ---- instances -------------------------------------------------------------------------------------
 
 void CSkeletonInstance_Init(CSkeletonInstance* si, SkData* data) {
+  if (si->data == nullptr) LiveInstances().push_back(si);
   si->data = data;
   si->skeleton = std::make_unique<SkSkeleton>(data);
   if (!si->skeleton->bones.empty()) {

@@ -314,4 +314,21 @@ TEST_F(SkeletonSpriteBuiltinsTest, ResidencyReachesTheAtlasPages) {
   EXPECT_EQ(DebugText(), "");
 }
 
+TEST_F(SkeletonBuiltinsTest, DeletingTheSpriteLeavesItsInstancesWithoutASkeleton) {
+  CSkeletonInstance* si = self_->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  CSkeletonInstance* copy = Skeleton_Clone(si);
+  ASSERT_NE(copy->skeleton, nullptr);
+  ASSERT_TRUE(Sprite_Delete(0));
+  EXPECT_EQ(copy->skeleton, nullptr) << "a copy lets go of the data too";
+  Skeleton_Destroy(copy);
+  EXPECT_EQ(Self("skeleton_animation_set", {Str("walk")})->val, 0);
+  EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_animation_get", {}))), "");
+  EXPECT_EQ(Self("skeleton_slot_colour_get", {Str("body")})->val, -1);
+  EXPECT_EQ(Self("skeleton_get_num_bounds", {})->val, 0);
+  EXPECT_EQ(Self("skeleton_animation_get_frames", {Str("walk")})->val, 0);
+  CollisionRect box{};
+  EXPECT_FALSE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+}
+
 }  // namespace
