@@ -8,6 +8,7 @@
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/FileSandbox.h"
@@ -446,7 +447,7 @@ int32_t CSkeletonInstance_GetAnimationFrames(const CSkeletonInstance* si, const 
     DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", name != nullptr ? name : "");
     return 0;
   }
-  return static_cast<int32_t>(std::trunc(static_cast<float>(Skeleton_WholeFrameRate()) * a->duration + 0.5f));
+  return Real_TruncateSaturating<int32_t>(static_cast<float>(Skeleton_WholeFrameRate()) * a->duration + 0.5f);
 }
 
 // ---- events --------------------------------------------------------------------------------------------

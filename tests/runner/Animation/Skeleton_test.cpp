@@ -453,4 +453,26 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
 }
 
+// Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.
+TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
+  std::string json = skelfix::kJson;
+  const auto replace = [&json](const std::string& from, const std::string& to) {
+    json.replace(json.find(from), from.size(), to);
+  };
+  replace(R"({"time": 2, "x": 10, "y": 0})", R"({"time": 1e30, "x": 10, "y": 0})");
+  replace("[-4, 0, 4, 0, 4, 8, -4, 8]", "[-4e30, 0, 4e30, 0, 4e30, 8, -4e30, 8]");
+  ASSERT_TRUE(LoadOne(json));
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  EXPECT_EQ(CSkeletonInstance_GetAnimationFrames(si, "idle"), INT32_MAX);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+  EXPECT_EQ(Skeleton_FrameCount(si), INT32_MAX);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 10, 0, 1, 1, 0, &box));
+  EXPECT_EQ(box.left, INT32_MIN);
+  EXPECT_EQ(box.right, INT32_MAX);
+  EXPECT_TRUE(Skeleton_CollideBBox(si, CollisionRect{8, -6, 12, -2}));
+  Skeleton_Destroy(si);
+}
+
 }  // namespace skeleton_test
