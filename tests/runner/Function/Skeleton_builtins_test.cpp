@@ -331,4 +331,17 @@ TEST_F(SkeletonBuiltinsTest, DeletingTheSpriteLeavesItsInstancesWithoutASkeleton
   EXPECT_FALSE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
 }
 
+// A skeleton sprite whose data failed to load is no skeleton to the list built-ins.
+TEST_F(SkeletonBuiltinsTest, SlotDataOfAnInvalidSkeletonFailsWithItsError) {
+  Sprite_FreeTable();
+  file_ = sprfix::SpriteFile{};
+  file_.secondGeneration = false;
+  file_.sprites = {skelfix::Sprite("spr_bad", "{ not json", skelfix::kAtlas)};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Load());
+  ClearErrors();
+  EXPECT_EQ(CallReal("skeleton_slot_data", {Real(0), Real(list_)}), -1);
+  EXPECT_TRUE(SawError("skeleton_slot_map: Sprite is not a Skeleton"));
+}
+
 }  // namespace
