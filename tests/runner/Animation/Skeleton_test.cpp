@@ -475,4 +475,24 @@ TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
   Skeleton_Destroy(si);
 }
 
+// Past 2^24 loops a float pass count no longer steps by one: the events still end.
+TEST_F(SkeletonTest, EventsOfATrackPlayedForMillionsOfLoopsStillEnd) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  static int events;
+  events = 0;
+  si->state->listener = [](SkAnimState*, int32_t, int32_t, const SkEvent*) { ++events; };
+  SkTrackEntry* e = si->state->GetCurrent(0);
+  e->trackTime = e->lastTime = 1.7e8f;
+  si->state->Update(1.0f / 30);
+  si->state->Apply(si->skeleton.get());
+  EXPECT_EQ(events, 0) << "the time did not move";
+  e->trackTime = 1.7e8f + 160;
+  si->state->Apply(si->skeleton.get());
+  EXPECT_GE(events, 1);
+  EXPECT_LE(events, 17) << "at most a few passes of a huge jump";
+  Skeleton_Destroy(si);
+}
+
 }  // namespace skeleton_test
