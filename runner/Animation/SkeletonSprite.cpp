@@ -319,6 +319,8 @@ bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
                             float angle, CInstance* instance, int32_t sprite) {
   if (si == nullptr) return false;
   if (si->skeleton == nullptr) return true;
+  // A frame that is no number would make the track time NaN for good: it poses at the last one.
+  if (!std::isfinite(frame)) frame = si->lastFrame;
   Sk_YDown = true;
   SkSkeleton& sk = *si->skeleton;
   SkBone& root = sk.bones.front();

@@ -495,4 +495,20 @@ TEST_F(SkeletonTest, EventsOfATrackPlayedForMillionsOfLoopsStillEnd) {
   Skeleton_Destroy(si);
 }
 
+TEST_F(SkeletonTest, FramesThatAreNoNumberPoseAtTheLastFrame) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CSkeletonInstance_Pose(si, 5, 0, 0, 1, 1, 0, nullptr, 0);
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    CSkeletonInstance_Pose(si, bad, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(si->lastFrame, 5) << bad;
+    EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 5, 1e-3) << bad;
+  }
+  CSkeletonInstance_Pose(si, 10, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 10, 1e-3) << "the track still plays";
+  EXPECT_NEAR(si->skeleton->bones[1].rotation, 30, 1e-3);
+  Skeleton_Destroy(si);
+}
+
 }  // namespace skeleton_test
