@@ -170,7 +170,8 @@ double CSkeletonInstance_GetSlotColour(const CSkeletonInstance* si, const char* 
   const int32_t slot = SlotOf(si, slotName);
   if (slot < 0) return 4294967295.0;
   const SkColour& c = si->skeleton->slots[static_cast<size_t>(slot)].colour;
-  const auto byte = [](float v) { return static_cast<double>(static_cast<int64_t>(v * 255.0f)); };
+  // Curves may overshoot 0 .. 1 (even to NaN): each channel stays a byte.
+  const auto byte = [](float v) { return !(v > 0) ? 0.0 : v >= 1 ? 255.0 : std::trunc(v * 255.0f); };
   return 4278190080.0 + byte(c.b) * 65536.0 + byte(c.g) * 256.0 + byte(c.r);
 }
 

@@ -511,4 +511,31 @@ TEST_F(SkeletonTest, FramesThatAreNoNumberPoseAtTheLastFrame) {
   Skeleton_Destroy(si);
 }
 
+// Absolute colour curves may overshoot far past 0 .. 1; the colour number keeps each channel a byte.
+TEST_F(SkeletonTest, SlotColoursOvershootingTheirRangeGiveByteChannels) {
+  struct Case {
+    const char* control;
+    double colour;
+  };
+  for (const Case c : {Case{"-1e30", 4278190080.0}, Case{"1e30", 4294967295.0}, Case{"3e38", 4294967295.0}}) {
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    std::string json = skelfix::kJson;
+    json.replace(json.find(R"("hash": "t")"), 11, R"("hash": "t", "spine": "4.0")");
+    std::string curve = "[";
+    for (int k = 0; k < 4; ++k) curve += std::string(k > 0 ? ", " : "") + "0.3, " + c.control + ", 0.6, " + c.control;
+    curve += "]";
+    const std::string walk = R"("walk": {)";
+    json.replace(json.find(walk), walk.size(),
+                 walk + R"("slots": {"body": {"rgba": [{"time": 0, "color": "00000000", "curve": )" + curve +
+                     R"(}, {"time": 1, "color": "ffffffff"}]}}, )");
+    ASSERT_TRUE(LoadOne(json));
+    CSkeletonInstance* si = Skeleton_CreateInstance(0);
+    ASSERT_NE(si, nullptr) << Skeleton_SpriteData(0)->LastError();
+    CSkeletonInstance_Pose(si, 15, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(CSkeletonInstance_GetSlotColour(si, "body"), c.colour) << c.control;
+    Skeleton_Destroy(si);
+  }
+}
+
 }  // namespace skeleton_test
