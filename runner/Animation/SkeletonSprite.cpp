@@ -385,7 +385,7 @@ float CSkeletonInstance_GetTrackPosition(const CSkeletonInstance* si, int32_t tr
 void CSkeletonInstance_SetTrackFrame(CSkeletonInstance* si, int32_t track, float frame) {
   SkTrackEntry* e = Track(si, track);
   const int32_t r = Skeleton_WholeFrameRate();
-  if (e == nullptr || e->animation == nullptr || r <= 0) return;
+  if (e == nullptr || e->animation == nullptr || r <= 0 || !std::isfinite(frame)) return;
   const float t = WrapTime(frame, e->animation->duration * static_cast<float>(r)) / static_cast<float>(r);
   e->trackTime = t;
   // Events are handed out from the new time on.

@@ -504,6 +504,8 @@ TEST_F(SkeletonTest, FramesThatAreNoNumberPoseAtTheLastFrame) {
     CSkeletonInstance_Pose(si, bad, 0, 0, 1, 1, 0, nullptr, 0);
     EXPECT_EQ(si->lastFrame, 5) << bad;
     EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 5, 1e-3) << bad;
+    CSkeletonInstance_SetTrackFrame(si, 0, bad);
+    EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 5, 1e-3) << "set to " << bad;
   }
   CSkeletonInstance_Pose(si, 10, 0, 0, 1, 1, 0, nullptr, 0);
   EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 10, 1e-3) << "the track still plays";
