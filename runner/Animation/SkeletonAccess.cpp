@@ -7,6 +7,7 @@
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Graphics/Texture.h"
@@ -169,7 +170,8 @@ double CSkeletonInstance_GetSlotColour(const CSkeletonInstance* si, const char* 
   const int32_t slot = SlotOf(si, slotName);
   if (slot < 0) return 4294967295.0;
   const SkColour& c = si->skeleton->slots[static_cast<size_t>(slot)].colour;
-  const auto byte = [](float v) { return static_cast<double>(static_cast<int64_t>(v * 255.0f)); };
+  // Curves may overshoot 0 .. 1 (even to NaN): each channel stays a byte.
+  const auto byte = [](float v) { return !(v > 0) ? 0.0 : v >= 1 ? 255.0 : std::trunc(v * 255.0f); };
   return 4278190080.0 + byte(c.b) * 65536.0 + byte(c.g) * 256.0 + byte(c.r);
 }
 
@@ -475,7 +477,8 @@ void Skeleton_Destroy(CSkeletonInstance* skeleton) {
   if (skeleton->state != nullptr) skeleton->state->listener = nullptr;
 }
 int32_t Skeleton_FrameCount(CSkeletonInstance* skeleton) {
-  return skeleton != nullptr ? static_cast<int32_t>(CSkeletonInstance_GetTrackFrame(skeleton, skeleton->sprite, 0)) : 0;
+  if (skeleton == nullptr) return 0;
+  return Real_TruncateSaturating<int32_t>(CSkeletonInstance_GetTrackFrame(skeleton, skeleton->sprite, 0));
 }
 float Skeleton_GetFrame(CSkeletonInstance* skeleton) { return skeleton != nullptr ? skeleton->lastFrame : 0.0f; }
 void Skeleton_SetFrame(CSkeletonInstance* skeleton, float frame) {
@@ -490,10 +493,10 @@ bool Skeleton_BoundingBox(CSkeletonInstance* si, float frame, float x, float y, 
   if (!CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, Skeleton_CurrentInstance(), si->sprite))
     return false;
   if (si->bounds->polygons.empty()) return false;
-  out->left = static_cast<int32_t>(std::trunc(si->bounds->minX + 0.5f));
-  out->top = static_cast<int32_t>(std::trunc(si->bounds->minY + 0.5f));
-  out->right = static_cast<int32_t>(std::trunc(si->bounds->maxX + 0.5f));
-  out->bottom = static_cast<int32_t>(std::trunc(si->bounds->maxY + 0.5f));
+  out->left = Real_TruncateSaturating<int32_t>(si->bounds->minX + 0.5f);
+  out->top = Real_TruncateSaturating<int32_t>(si->bounds->minY + 0.5f);
+  out->right = Real_TruncateSaturating<int32_t>(si->bounds->maxX + 0.5f);
+  out->bottom = Real_TruncateSaturating<int32_t>(si->bounds->maxY + 0.5f);
   return true;
 }
 
@@ -517,10 +520,10 @@ bool Skeleton_CollideRect(CSkeletonInstance* si, float x1, float y1, float x2, f
 bool Skeleton_CollideBBox(CSkeletonInstance* si, const CollisionRect& rect) {
   if (!Bounded(si) || si->bounds->polygons.empty()) return false;
   const SkBounds& b = *si->bounds;
-  const int32_t left = std::max(rect.left, static_cast<int32_t>(std::floor(b.minX)));
-  const int32_t right = std::min(rect.right, static_cast<int32_t>(std::ceil(b.maxX)));
-  const int32_t top = std::max(rect.top, static_cast<int32_t>(std::floor(b.minY)));
-  const int32_t bottom = std::min(rect.bottom, static_cast<int32_t>(std::ceil(b.maxY)));
+  const int32_t left = std::max(rect.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
+  const int32_t right = std::min(rect.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
+  const int32_t top = std::max(rect.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
+  const int32_t bottom = std::min(rect.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
   const float cx = static_cast<float>(rect.left + rect.right) / 2, cy = static_cast<float>(rect.top + rect.bottom) / 2;
   const float rx = static_cast<float>(rect.right - rect.left) / 2, ry = static_cast<float>(rect.bottom - rect.top) / 2;
   if (rx <= 0 || ry <= 0) return false;
@@ -550,10 +553,10 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   if (!Bounded(si) || sprite == nullptr || si->bounds->polygons.empty() || xscale == 0 || yscale == 0) return false;
   sprite->BuildMasks();
   const SkBounds& b = *si->bounds;
-  const int32_t left = std::max(box.left, static_cast<int32_t>(std::floor(b.minX)));
-  const int32_t right = std::min(box.right, static_cast<int32_t>(std::ceil(b.maxX)));
-  const int32_t top = std::max(box.top, static_cast<int32_t>(std::floor(b.minY)));
-  const int32_t bottom = std::min(box.bottom, static_cast<int32_t>(std::ceil(b.maxY)));
+  const int32_t left = std::max(box.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
+  const int32_t right = std::min(box.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
+  const int32_t top = std::max(box.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
+  const int32_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
   const float theta = angle * -0.017453292f;
   const float s = std::sin(theta), c = std::cos(theta);
   const uint8_t* mask = sprite->masksBuilt != 0 ? sprite->MaskForFrame(static_cast<int32_t>(frame)) : nullptr;

@@ -237,7 +237,10 @@ void SkAnimation_Apply(const SkAnimation& a, SkSkeleton* s, float lastTime, floa
     const float firstPass = std::floor(std::max(from, 0.0f) / duration);
     const float lastPass = std::floor(time / duration);
     const float start = std::max(firstPass, lastPass - 16);
-    for (float pass = start; pass <= lastPass; pass += 1) {
+    // Counted, not stepped: from 2^24 passes on, adding one no longer changes a float.
+    for (int32_t k = 0; k <= 16; ++k) {
+      const float pass = start + static_cast<float>(k);
+      if (!(pass <= lastPass) || (k > 0 && pass == start + static_cast<float>(k - 1))) break;
       const float base = pass * duration;
       const float lo = pass == firstPass ? from - base : -1.0f;
       EventsBetween(t, lo, std::min(time - base, duration), events);

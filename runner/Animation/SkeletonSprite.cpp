@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/FileSandbox.h"
@@ -29,6 +31,23 @@ size_t g_PendingNext = 0;
 
 void Listener(SkAnimState* state, int32_t kind, int32_t track, const SkEvent* event);
 
+// Instances holding some sprite's skeleton data; a sprite freeing its data (sprite_delete) lets
+// them go first, so they are left without a skeleton rather than pointing into freed data.
+// Never freed: instances may outlive static destruction.
+std::vector<CSkeletonInstance*>& LiveInstances() {
+  static auto* live = new std::vector<CSkeletonInstance*>();
+  return *live;
+}
+
+void ReleaseData(CSkeletonInstance* si) {
+  si->state.reset();
+  si->stateData.reset();
+  si->bounds.reset();
+  si->skeleton.reset();
+  si->currentAnimation = nullptr;
+  si->data = nullptr;
+}
+
 // Reads a whole file from the save area, else the bundle; null when neither has it.
 uint8_t* ReadAsset(const std::string& name, int64_t* size) {
   // A path already resolved by the caller is read as it stands.
@@ -44,6 +63,12 @@ CSkeletonSprite::CSkeletonSprite() = default;
 CSkeletonSprite::~CSkeletonSprite() {
   // Page textures are released only while the sprite frees its atlas.
   if (atlas != nullptr) atlas->disposing = true;
+  if (data != nullptr) {
+    std::vector<CSkeletonInstance*>& live = LiveInstances();
+    for (CSkeletonInstance* si : live)
+      if (si->data == data.get()) ReleaseData(si);
+    std::erase_if(live, [](const CSkeletonInstance* si) { return si->data == nullptr; });
+  }
   data.reset();
   reader.reset();
   clipper.reset();
@@ -57,6 +82,7 @@ std::string CSkeletonSprite::LastError() const {
 
 CSkeletonInstance::CSkeletonInstance() = default;
 CSkeletonInstance::~CSkeletonInstance() {
+  if (data != nullptr) std::erase(LiveInstances(), this);
   state.reset();
   stateData.reset();
   bounds.reset();
@@ -212,6 +238,7 @@ CSkeletonSprite* Skeleton_SpriteData(int32_t sprite) {
 // ---- instances -------------------------------------------------------------------------------------
 
 void CSkeletonInstance_Init(CSkeletonInstance* si, SkData* data) {
+  if (si->data == nullptr) LiveInstances().push_back(si);
   si->data = data;
   si->skeleton = std::make_unique<SkSkeleton>(data);
   if (!si->skeleton->bones.empty()) {
@@ -292,6 +319,8 @@ bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
                             float angle, CInstance* instance, int32_t sprite) {
   if (si == nullptr) return false;
   if (si->skeleton == nullptr) return true;
+  // A frame that is no number would make the track time NaN for good: it poses at the last one.
+  if (!std::isfinite(frame)) frame = si->lastFrame;
   Sk_YDown = true;
   SkSkeleton& sk = *si->skeleton;
   SkBone& root = sk.bones.front();
@@ -356,7 +385,7 @@ float CSkeletonInstance_GetTrackPosition(const CSkeletonInstance* si, int32_t tr
 void CSkeletonInstance_SetTrackFrame(CSkeletonInstance* si, int32_t track, float frame) {
   SkTrackEntry* e = Track(si, track);
   const int32_t r = Skeleton_WholeFrameRate();
-  if (e == nullptr || e->animation == nullptr || r <= 0) return;
+  if (e == nullptr || e->animation == nullptr || r <= 0 || !std::isfinite(frame)) return;
   const float t = WrapTime(frame, e->animation->duration * static_cast<float>(r)) / static_cast<float>(r);
   e->trackTime = t;
   // Events are handed out from the new time on.
@@ -420,7 +449,7 @@ int32_t CSkeletonInstance_GetAnimationFrames(const CSkeletonInstance* si, const 
     DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", name != nullptr ? name : "");
     return 0;
   }
-  return static_cast<int32_t>(std::trunc(static_cast<float>(Skeleton_WholeFrameRate()) * a->duration + 0.5f));
+  return Real_TruncateSaturating<int32_t>(static_cast<float>(Skeleton_WholeFrameRate()) * a->duration + 0.5f);
 }
 
 // ---- events --------------------------------------------------------------------------------------------

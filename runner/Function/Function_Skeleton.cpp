@@ -284,17 +284,19 @@ KW_BUILTIN(F_FindSlot) {
 
 // ---- sprite lists ---------------------------------------------------------------------------------------
 
+// False when the sprite or the list is not usable (reported).
 template <void (*List)(const CSkeletonSprite*, int32_t)>
-void SpriteList(RValue* result, RValue* args, const char* error) {
+bool SpriteList(RValue* result, RValue* args, const char* error) {
   Real(result, -1);
   const CSkeletonSprite* s = Skeleton_SpriteData(Arg_GetInt32(args, 0));
   if (s == nullptr || !s->Valid()) {
     Error_ReportRuntime(error, false);
-    return;
+    return false;
   }
   const int32_t list = Arg_GetInt32(args, 1);
-  if (!ListValid(list)) return;
+  if (!ListValid(list)) return false;
   List(s, list);
+  return true;
 }
 KW_BUILTIN(F_AnimationList) {
   Real(result, -1);
@@ -319,8 +321,7 @@ KW_BUILTIN(F_SlotList) {
 KW_BUILTIN(F_SlotData) {
   Real(result, -1);
   KW_NEED_ARGS(2);
-  SpriteList<CSkeletonSprite_ListSlotData>(result, args, "skeleton_slot_map: Sprite is not a Skeleton");
-  if (Skeleton_SpriteData(Arg_GetInt32(args, 0)) != nullptr && DsList_Lookup(Arg_GetInt32(args, 1)) != nullptr)
+  if (SpriteList<CSkeletonSprite_ListSlotData>(result, args, "skeleton_slot_map: Sprite is not a Skeleton"))
     Real(result, 1);
 }
 

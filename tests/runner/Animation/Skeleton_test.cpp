@@ -453,4 +453,91 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
 }
 
+// Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.
+TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
+  std::string json = skelfix::kJson;
+  const auto replace = [&json](const std::string& from, const std::string& to) {
+    json.replace(json.find(from), from.size(), to);
+  };
+  replace(R"({"time": 2, "x": 10, "y": 0})", R"({"time": 1e30, "x": 10, "y": 0})");
+  replace("[-4, 0, 4, 0, 4, 8, -4, 8]", "[-4e30, 0, 4e30, 0, 4e30, 8, -4e30, 8]");
+  ASSERT_TRUE(LoadOne(json));
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  EXPECT_EQ(CSkeletonInstance_GetAnimationFrames(si, "idle"), INT32_MAX);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+  EXPECT_EQ(Skeleton_FrameCount(si), INT32_MAX);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 10, 0, 1, 1, 0, &box));
+  EXPECT_EQ(box.left, INT32_MIN);
+  EXPECT_EQ(box.right, INT32_MAX);
+  EXPECT_TRUE(Skeleton_CollideBBox(si, CollisionRect{8, -6, 12, -2}));
+  Skeleton_Destroy(si);
+}
+
+// Past 2^24 loops a float pass count no longer steps by one: the events still end.
+TEST_F(SkeletonTest, EventsOfATrackPlayedForMillionsOfLoopsStillEnd) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  static int events;
+  events = 0;
+  si->state->listener = [](SkAnimState*, int32_t, int32_t, const SkEvent*) { ++events; };
+  SkTrackEntry* e = si->state->GetCurrent(0);
+  e->trackTime = e->lastTime = 1.7e8f;
+  si->state->Update(1.0f / 30);
+  si->state->Apply(si->skeleton.get());
+  EXPECT_EQ(events, 0) << "the time did not move";
+  e->trackTime = 1.7e8f + 160;
+  si->state->Apply(si->skeleton.get());
+  EXPECT_GE(events, 1);
+  EXPECT_LE(events, 17) << "at most a few passes of a huge jump";
+  Skeleton_Destroy(si);
+}
+
+TEST_F(SkeletonTest, FramesThatAreNoNumberPoseAtTheLastFrame) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CSkeletonInstance_Pose(si, 5, 0, 0, 1, 1, 0, nullptr, 0);
+  for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    CSkeletonInstance_Pose(si, bad, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(si->lastFrame, 5) << bad;
+    EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 5, 1e-3) << bad;
+    CSkeletonInstance_SetTrackFrame(si, 0, bad);
+    EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 5, 1e-3) << "set to " << bad;
+  }
+  CSkeletonInstance_Pose(si, 10, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), 10, 1e-3) << "the track still plays";
+  EXPECT_NEAR(si->skeleton->bones[1].rotation, 30, 1e-3);
+  Skeleton_Destroy(si);
+}
+
+// Absolute colour curves may overshoot far past 0 .. 1; the colour number keeps each channel a byte.
+TEST_F(SkeletonTest, SlotColoursOvershootingTheirRangeGiveByteChannels) {
+  struct Case {
+    const char* control;
+    double colour;
+  };
+  for (const Case c : {Case{"-1e30", 4278190080.0}, Case{"1e30", 4294967295.0}, Case{"3e38", 4294967295.0}}) {
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    std::string json = skelfix::kJson;
+    json.replace(json.find(R"("hash": "t")"), 11, R"("hash": "t", "spine": "4.0")");
+    std::string curve = "[";
+    for (int k = 0; k < 4; ++k) curve += std::string(k > 0 ? ", " : "") + "0.3, " + c.control + ", 0.6, " + c.control;
+    curve += "]";
+    const std::string walk = R"("walk": {)";
+    json.replace(json.find(walk), walk.size(),
+                 walk + R"("slots": {"body": {"rgba": [{"time": 0, "color": "00000000", "curve": )" + curve +
+                     R"(}, {"time": 1, "color": "ffffffff"}]}}, )");
+    ASSERT_TRUE(LoadOne(json));
+    CSkeletonInstance* si = Skeleton_CreateInstance(0);
+    ASSERT_NE(si, nullptr) << Skeleton_SpriteData(0)->LastError();
+    CSkeletonInstance_Pose(si, 15, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(CSkeletonInstance_GetSlotColour(si, "body"), c.colour) << c.control;
+    Skeleton_Destroy(si);
+  }
+}
+
 }  // namespace skeleton_test

@@ -314,4 +314,34 @@ TEST_F(SkeletonSpriteBuiltinsTest, ResidencyReachesTheAtlasPages) {
   EXPECT_EQ(DebugText(), "");
 }
 
+TEST_F(SkeletonBuiltinsTest, DeletingTheSpriteLeavesItsInstancesWithoutASkeleton) {
+  CSkeletonInstance* si = self_->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  CSkeletonInstance* copy = Skeleton_Clone(si);
+  ASSERT_NE(copy->skeleton, nullptr);
+  ASSERT_TRUE(Sprite_Delete(0));
+  EXPECT_EQ(copy->skeleton, nullptr) << "a copy lets go of the data too";
+  Skeleton_Destroy(copy);
+  EXPECT_EQ(Self("skeleton_animation_set", {Str("walk")})->val, 0);
+  EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_animation_get", {}))), "");
+  EXPECT_EQ(Self("skeleton_slot_colour_get", {Str("body")})->val, -1);
+  EXPECT_EQ(Self("skeleton_get_num_bounds", {})->val, 0);
+  EXPECT_EQ(Self("skeleton_animation_get_frames", {Str("walk")})->val, 0);
+  CollisionRect box{};
+  EXPECT_FALSE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+}
+
+// A skeleton sprite whose data failed to load is no skeleton to the list built-ins.
+TEST_F(SkeletonBuiltinsTest, SlotDataOfAnInvalidSkeletonFailsWithItsError) {
+  Sprite_FreeTable();
+  file_ = sprfix::SpriteFile{};
+  file_.secondGeneration = false;
+  file_.sprites = {skelfix::Sprite("spr_bad", "{ not json", skelfix::kAtlas)};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Load());
+  ClearErrors();
+  EXPECT_EQ(CallReal("skeleton_slot_data", {Real(0), Real(list_)}), -1);
+  EXPECT_TRUE(SawError("skeleton_slot_map: Sprite is not a Skeleton"));
+}
+
 }  // namespace
