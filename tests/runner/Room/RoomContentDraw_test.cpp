@@ -118,14 +118,7 @@ class LegacyContentTest : public RoomDrawTest {
     }
     return zs;
   }
-  void Draw() {
-    FlushVertexBatch();
-    display_.Rec().Reset();
-    display_.Rec().enabled = true;
-    const float rect[4] = {0, 0, 320, 240};
-    DrawTheRoom(rect);
-    FlushVertexBatch();
-  }
+  void Draw() { RecordView(); }
 
   std::vector<Drawn> drawn_;
   int32_t type_ = -1;
@@ -177,17 +170,17 @@ TEST_F(LegacyContentTest, WithoutTilesOutside3DModeTheDrawDepthIsNotSet) {
   EXPECT_EQ(drawn_, (std::vector<Drawn>{{12000, 1}}));
 }
 
-// ---- a background element without a sprite ----------------------------------------------------
+// ---- background elements ------------------------------------------------------------------------
 
-class ColourBackgroundTest : public RoomDrawTest {
+// A room of one background layer holding one element, over sprite 0: one w x h frame of white on
+// a page of its own, origin (ox, oy).
+class BackgroundElementTest : public RoomDrawTest {
  protected:
-  void SetUp() override {
-    RoomDrawTest::SetUp();
+  void Build(int16_t w, int16_t h, int32_t ox, int32_t oy) {
     LoadAndBuild({Obj("o_still")});
-    // Sprite 0: one 2 x 2 frame on a page of its own.
-    file_.pages = {{0, 0, datafile::RawImage(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}};
-    file_.items.push_back({0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0});
-    file_.sprites = {sprfix::Strip("spr_dot", 2, 2, 0, 1)};
+    file_.pages = {{0, 0, datafile::RawImage(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), 0xFFFFFFFFu))}};
+    file_.items.push_back({0, 0, w, h, 0, 0, w, h, w, h, 0});
+    file_.sprites = {sprfix::Strip("spr_background", w, h, 0, 1, ox, oy)};
     ASSERT_TRUE(file_.Build());
     ASSERT_TRUE(file_.Load());
     room->width = 320;
@@ -197,38 +190,47 @@ class ColourBackgroundTest : public RoomDrawTest {
     e->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
     *e->properties = CLayerBackgroundProperties{};
     e->properties->visible = true;
-    e->properties->blend = 0x336699;
-    e->properties->alpha = 0.5f;
     RoomLayers_AddElement(room, layer_, e, true);
     properties_ = e->properties;
   }
   void TearDown() override {
     FlushVertexBatch();
-    GR_SetMatrix(kMatrixWorld, kIdentity);
-    RenderState_InitDefaults();
     RoomLayers_ClearRoom(room);
     Sprite_FreeAll();
     Texture_FreeAll();
     RoomDrawTest::TearDown();
+  }
+
+  sprfix::SpriteFile file_;
+  CLayer* layer_ = nullptr;
+  CLayerBackgroundProperties* properties_ = nullptr;
+};
+
+// An element without a sprite, over a sprite of one 2 x 2 frame.
+class ColourBackgroundTest : public BackgroundElementTest {
+ protected:
+  void SetUp() override {
+    RoomDrawTest::SetUp();
+    Build(2, 2, 0, 0);
+    properties_->blend = 0x336699;
+    properties_->alpha = 0.5f;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_SetMatrix(kMatrixWorld, kIdentity);
+    RenderState_InitDefaults();
+    BackgroundElementTest::TearDown();
   }
   // The room's view, drawn with a world matrix of its own and culling on.
   std::vector<DrawRecord> Draw() {
     FlushVertexBatch();
     RenderState_Set(kRS_CullMode, 1);
     GR_SetMatrix(kMatrixWorld, kWorld);
-    display_.Rec().Reset();
-    display_.Rec().enabled = true;
-    const float rect[4] = {0, 0, 320, 240};
-    DrawTheRoom(rect);
-    FlushVertexBatch();
-    return display_.Rec().draws;
+    return RecordView();
   }
 
   static constexpr float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 7, 0, 1};
   static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  sprfix::SpriteFile file_;
-  CLayer* layer_ = nullptr;
-  CLayerBackgroundProperties* properties_ = nullptr;
 };
 
 TEST_F(ColourBackgroundTest, OneClipSpaceQuadWithIdentityMatricesAndNoCulling) {
@@ -284,52 +286,21 @@ TEST_F(ColourBackgroundTest, AnInvisibleElementDrawsNothing) {
   EXPECT_TRUE(Draw().empty());
 }
 
-// ---- a background element of a sprite whose origin is not its corner ------------------------
-
 // A background draws its sprite from the corner whatever the sprite's origin, so its culling must
 // measure from the corner too: a wide sprite of centred origin, placed with its left end off the
 // view by more than its half-width but its right end inside, is still drawn.
-class OffsetBackgroundTest : public RoomDrawTest {
+class OffsetBackgroundTest : public BackgroundElementTest {
  protected:
   void SetUp() override {
     RoomDrawTest::SetUp();
-    LoadAndBuild({Obj("o_still")});
-    file_.pages = {{0, 0, datafile::RawImage(100, 2, std::vector<uint32_t>(200, 0xFFFFFFFFu))}};
-    file_.items.push_back({0, 0, 100, 2, 0, 0, 100, 2, 100, 2, 0});
-    file_.sprites = {sprfix::Strip("spr_banner", 100, 2, 0, 1, 50, 1)};
-    ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
-    room->width = 320;
-    room->height = 240;
-    layer_ = RoomLayers_CreateLayer(room, 0, "Background");
-    auto* e = static_cast<CLayerBackgroundElement*>(RoomLayers_NewElement(eLayerElement_Background));
-    e->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
-    *e->properties = CLayerBackgroundProperties{};
-    e->properties->visible = true;
-    e->properties->sprite = 0;
-    RoomLayers_AddElement(room, layer_, e, true);
-  }
-  void TearDown() override {
-    FlushVertexBatch();
-    RoomLayers_ClearRoom(room);
-    Sprite_FreeAll();
-    Texture_FreeAll();
-    RoomDrawTest::TearDown();
+    Build(100, 2, 50, 1);
+    properties_->sprite = 0;
   }
   size_t QuadsDrawn() {
-    FlushVertexBatch();
-    display_.Rec().Reset();
-    display_.Rec().enabled = true;
-    const float rect[4] = {0, 0, 320, 240};
-    DrawTheRoom(rect);
-    FlushVertexBatch();
     size_t n = 0;
-    for (const DrawRecord& d : display_.Rec().draws) n += Vertices(d).size() / 6;
+    for (const DrawRecord& d : RecordView()) n += Vertices(d).size() / 6;
     return n;
   }
-
-  sprfix::SpriteFile file_;
-  CLayer* layer_ = nullptr;
 };
 
 TEST_F(OffsetBackgroundTest, ASpriteReachingIntoTheViewFromItsCornerIsDrawn) {

@@ -3,6 +3,7 @@
 // data with cameras, the application surface off so that a frame draws straight to the window.
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
@@ -27,6 +28,17 @@ class RoomDrawTest : public RoomWorldTest {
     g_AppSurface.enabled = savedAppSurface_;
     display_.Stop();
     RoomWorldTest::TearDown();
+  }
+
+  // What one view of (0, 0, 320, 240) draws, recorded from an empty batch.
+  const std::vector<host::gpu::DrawRecord>& RecordView() {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    display_.Rec().enabled = true;
+    const float rect[4] = {0, 0, 320, 240};
+    DrawTheRoom(rect);
+    FlushVertexBatch();
+    return display_.Rec().draws;
   }
 
   disptest::RecordingDisplay display_;
