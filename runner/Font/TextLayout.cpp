@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/Base/Utf8.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/DrawColour.h"
@@ -332,5 +333,5 @@ int32_t GR_Text_StringHeight(const char* text, int32_t sep, int32_t width) {
   if (l.font == nullptr || l.list.count == 0) return 0;
   const int64_t height = l.font->TextHeight();
   const int64_t total = height + (sep < 0 ? height : sep) * int64_t{l.list.count - 1};
-  return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+  return Int_Saturate32(total);
 }

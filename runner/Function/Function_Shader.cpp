@@ -9,6 +9,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -112,8 +113,7 @@ KW_BUILTIN(F_ShaderSetUniformIArray) {
   if (row == nullptr) return;
   std::vector<int32_t> values(static_cast<size_t>(row->length));
   for (int32_t i = 0; i < row->length; ++i) {
-    const double d = RValue_ToReal(&row->items[i]);
-    values[static_cast<size_t>(i)] = d > -2147483649.0 && d < 2147483648.0 ? static_cast<int32_t>(d) : 0;
+    values[static_cast<size_t>(i)] = Real_TruncateOrZero<int32_t>(RValue_ToReal(&row->items[i]));
   }
   Shader_SetUniformIntArray(Arg_GetInt32(args, 0), row->length, values.data());
 }

@@ -7,6 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Object/CInstance.h"
@@ -21,8 +22,7 @@ CSprite* SpriteArgs(CInstance* self, RValue* args, int32_t* frame) {
   *frame = Arg_GetInt32(args, 1);
   if (*frame < 0) {
     // Frame 0 for an image_index that has no int32 floor (NaN, or past the range), as in the draws.
-    const double own = self != nullptr ? std::floor(self->GetImageIndex()) : 0.0;
-    *frame = own > -2147483649.0 && own < 2147483648.0 ? static_cast<int32_t>(own) : 0;
+    *frame = self != nullptr ? Real_TruncateOrZero<int32_t>(std::floor(self->GetImageIndex())) : 0;
   }
   if (sprite == nullptr) Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);
   return sprite;

@@ -11,6 +11,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/ScreenCapture.h"
@@ -31,13 +32,11 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 float RoomWidth() { return CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->width) : 0.0f; }
 float RoomHeight() { return CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->height) : 0.0f; }
 
-int32_t Truncated(double value) {
-  if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
-  return static_cast<int32_t>(value);
-}
 
 // The calling instance's frame, for a negative sub-image.
-int32_t OwnFrame(CInstance* self) { return self != nullptr ? Truncated(std::floor(self->GetImageIndex())) : 0; }
+int32_t OwnFrame(CInstance* self) {
+  return self != nullptr ? Real_TruncateOrZero<int32_t>(std::floor(self->GetImageIndex())) : 0;
+}
 
 // Arguments 0 and 1 of the sprite rows: the sprite (reported when missing) and the sub-image.
 CSprite* SpriteDrawArgs(CInstance* self, RValue* args, int32_t* sub) {
@@ -528,7 +527,7 @@ namespace {
 
 // The direct entries stop the game on a missing sprite.
 CSprite* DirectSprite(CInstance* self, int32_t sprite, int32_t* sub) {
-  if (*sub < 0) *sub = self != nullptr ? Truncated(self->GetImageIndex()) : 0;
+  if (*sub < 0) *sub = self != nullptr ? Real_TruncateOrZero<int32_t>(self->GetImageIndex()) : 0;
   CSprite* s = Sprite_Data(sprite);
   if (s == nullptr) VM_Error("Unable to render sprite %d\n", sprite);
   return s;

@@ -7,6 +7,7 @@
 #include "host/window/EventPump.h"
 #include "host/window/Messages.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/IO/IO_Input.h"
@@ -33,12 +34,7 @@ int Trunc(float v) {
 }
 
 // a - b held to the int range: a saturated a less a negative b must not wrap.
-int SubSaturating(int a, int b) {
-  const int64_t d = static_cast<int64_t>(a) - b;
-  if (d > INT32_MAX) return INT32_MAX;
-  if (d < INT32_MIN) return INT32_MIN;
-  return static_cast<int>(d);
-}
+int SubSaturating(int a, int b) { return Int_Saturate32(int64_t{a} - b); }
 
 int RoundEven(double v) {
   if (std::isnan(v)) return 0;

@@ -1,11 +1,11 @@
 // The desktop's display mode and the system cursor, for the display_* built-ins. The desktop
 // mode cannot be changed from here: a request succeeds only when it asks for the mode the
 // desktop already has, and a test accepts only modes the display lists.
-#include <algorithm>
 #include <cstdint>
 
 #include "host/window/DisplayModes.h"
 #include "host/window/SdlWindow.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 
@@ -66,8 +66,7 @@ void Display_SetMousePos(int32_t x, int32_t y) {
   int cx = 0, cy = 0;
   if (!host::window::ClientPosition(g_Display.window, &cx, &cy)) return;
   // Screen positions at the ends of the int range stay there rather than wrap.
-  const auto inClient = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  host::window::WarpMouse(g_Display.window, inClient(int64_t{x} - cx), inClient(int64_t{y} - cy));
+  host::window::WarpMouse(g_Display.window, Int_Saturate32(int64_t{x} - cx), Int_Saturate32(int64_t{y} - cy));
 }
 
 int32_t Display_GetScreenWidth() { return g_Display.outputWidth; }

@@ -1,6 +1,5 @@
 #include "runner/IO/IO_VirtualButtons.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -64,12 +63,6 @@ int KeyFromText(const char* text) {
   if (StartsWith(text, "VK_")) return ConstantLow(text, true);
   if (StartsWith(text, "MB_") || std::isspace(static_cast<unsigned char>(text[0])) != 0) return 0;
   return static_cast<unsigned char>(text[0]);
-}
-
-// The file's numbers are each within 32 bits; their sum may not be.
-int32_t SaturatingSum(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -179,8 +172,9 @@ void IO_LoadVirtualButtons(const IniFile* ini) {
     b.h = IniFile_ReadNumber(ini, section, "H", 0);
     b.u = IniFile_ReadNumber(ini, section, "U", 0);
     b.v = IniFile_ReadNumber(ini, section, "V", 0);
-    b.right = SaturatingSum(b.x, b.w);
-    b.bottom = SaturatingSum(b.y, b.h);
+    // The file's numbers are each within 32 bits; their sums may not be.
+    b.right = Int_Saturate32(int64_t{b.x} + b.w);
+    b.bottom = Int_Saturate32(int64_t{b.y} + b.h);
     const char* key = IniFile_ReadString(ini, section, "KEY", "");
     b.key = key[0] != '\0' ? KeyFromText(key) : 0;
     const char* button = IniFile_ReadString(ini, section, "BUTTON", "");

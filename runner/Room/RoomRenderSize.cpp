@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/CRoom.h"
@@ -13,9 +14,7 @@ void Room_SetRenderSizeFromViews(const CRoomClass* room) {
   bool anyView = false;
   if (room->viewsEnabled) {
     // Ports come from rooms and saves as they are: an edge past the int range stops at its end.
-    const auto edge = [](int32_t at, int32_t size) {
-      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{at} + size, INT32_MIN, INT32_MAX));
-    };
+    const auto edge = [](int32_t at, int32_t size) { return Int_Saturate32(int64_t{at} + size); };
     for (const RoomView& v : room->views) {
       if (!v.visible) continue;
       anyView = true;

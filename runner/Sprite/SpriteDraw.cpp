@@ -6,6 +6,7 @@
 #include "runner/Animation/Skeleton.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/ProfilerScope.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/TexturePage.h"
@@ -33,11 +34,6 @@ bool Culled(float x, float y, float r) {
 
 void Report(const CSprite& s) { DebugConsole->Output("Error attempting to draw sprite %s\n", s.name != nullptr ? s.name : ""); }
 
-int32_t Truncated(double value) {
-  if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
-  return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
@@ -48,7 +44,7 @@ void CSprite::Draw(double subImage, float x, float y, float xscale, float yscale
     CSkeletonSprite_Draw(index, static_cast<float>(subImage), x, y, xscale, yscale, angle, colour, alpha);
     return;
   }
-  const int32_t frame = WrapFrame(Truncated(std::floor(subImage)));
+  const int32_t frame = WrapFrame(Real_TruncateOrZero<int32_t>(std::floor(subImage)));
   if (!g_3DMode && !GR_SpriteCullingOff() && kind != kSpriteKind_Skeleton) {
     const float r = std::fmax(std::fabs(static_cast<float>(cullRadius) * xscale),
                               std::fabs(static_cast<float>(cullRadius) * yscale));
@@ -79,7 +75,8 @@ void CSprite::DrawInstance(const SpriteInstanceFields& in) {
     return;
   }
   // Truncation, not floor: an image_index of -0.5 is frame 0.
-  Draw(static_cast<double>(Truncated(in.imageIndex)), in.x, in.y, in.xscale, in.yscale, in.angle, in.blend, in.alpha);
+  Draw(static_cast<double>(Real_TruncateOrZero<int32_t>(in.imageIndex)), in.x, in.y, in.xscale, in.yscale, in.angle,
+       in.blend, in.alpha);
 }
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) {
@@ -116,7 +113,7 @@ void CSprite::DrawSimpleInstance(const SpriteInstanceFields& in) {
     CSkeletonSprite_Draw(index, static_cast<float>(in.imageIndex), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
     return;
   }
-  DrawSimple(Truncated(in.imageIndex), in.x, in.y);
+  DrawSimple(Real_TruncateOrZero<int32_t>(in.imageIndex), in.x, in.y);
 }
 
 void CSprite::DrawPart(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,

@@ -4,6 +4,7 @@
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Motion/Motion.h"
@@ -143,7 +144,7 @@ bool Get_layer(CInstance* s, int32_t, RValue* r) {
 }
 bool Set_layer(CInstance* s, int32_t, RValue* v) {
   const double n = BuiltinVar_Number(v);
-  const int32_t id = std::isfinite(n) && n > -2147483649.0 && n < 2147483648.0 ? static_cast<int32_t>(n) : 0;
+  const int32_t id = Real_TruncateOrZero<int32_t>(n);
   if (CurrentRoom == nullptr) {
     s->layer = id;
     return true;
