@@ -78,6 +78,29 @@ void ScratchArena_Reset() {
   g_Arena.used = 0;
 }
 
+size_t ScratchArena_Mark() { return g_Arena.used; }
+
+void ScratchArena_Release(size_t mark) {
+  if (mark == 0) {
+    ScratchArena_Reset();
+    return;
+  }
+  while (g_Arena.used > mark) {
+    ArenaBlock* block = g_Arena.current;
+    const size_t drop = g_Arena.used - mark;
+    if (drop < block->used || block->next == nullptr) {
+      block->used -= drop < block->used ? drop : block->used;
+      g_Arena.used = mark;
+      return;
+    }
+    // The whole block was added after the mark.
+    g_Arena.used -= block->used;
+    g_Arena.capacity -= block->size;
+    g_Arena.current = block->next;
+    MemFree(block);
+  }
+}
+
 size_t ScratchArena_Used() { return g_Arena.used; }
 size_t ScratchArena_Capacity() { return g_Arena.capacity; }
 

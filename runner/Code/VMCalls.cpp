@@ -66,10 +66,11 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   result.v64 = 0;
   result.flags = 0;
   result.kind = VALUE_UNDEFINED;
+  const size_t scratchMark = ScratchArena_Mark();
   routine(&result, frame->self, frame->other, argc, reinterpret_cast<RValue*>(sp));
   Code_Function_SetCurrent(saved);
   g_VMCurrentFrame = frame;
-  ScratchArena_Reset();
+  ScratchArena_Release(scratchMark);
   if (g_ProfilerActive) seams.profilerLeave();
   StackTraceRecord_Pop(&record);
   if (g_VMException.pending) {

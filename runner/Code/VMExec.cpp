@@ -484,6 +484,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&placed[i], &args[i]);
   ScriptArgumentState* argState = Script_ArgumentState();
   const ScriptArgumentState savedArgs = *argState;
+  const size_t scratchMark = ScratchArena_Mark();
   argState->items = placed;
   argState->count = argc;
   frame.arguments = placed;
@@ -552,7 +553,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   if (frame.parent != nullptr) frame.parent->child = nullptr;
   g_VMCurrentFrame = frame.parent;
   *argState = savedArgs;
-  ScratchArena_Reset();
+  ScratchArena_Release(scratchMark);
   GiveBlock(frame.block, frame.blockFromPool);
   if (frame.localsBorrowed == kVMLocalsOwned) VM_FreeLocalsObject(frame.localsObject);
 }

@@ -280,4 +280,23 @@ TEST_F(FunctionScratchArena, ResetFreesEverythingAndKeepsTheCapacity) {
   EXPECT_EQ(ScratchArena_Capacity(), capacity);  // one block of the whole capacity after a reset
 }
 
+TEST_F(FunctionScratchArena, ReleaseKeepsWhatCameBeforeTheMark) {
+  char* before = static_cast<char*>(ScratchArena_Alloc(32));
+  std::memset(before, 'b', 32);
+  const size_t mark = ScratchArena_Mark();
+  const size_t capacity = ScratchArena_Capacity();
+  char* same = static_cast<char*>(ScratchArena_Alloc(8));  // fits the first block
+  ScratchArena_Release(mark);
+  EXPECT_EQ(ScratchArena_Used(), mark);
+  EXPECT_EQ(ScratchArena_Alloc(8), same);  // the space after the mark is reused
+  ScratchArena_Alloc(100000);              // a further block, given back whole
+  ScratchArena_Release(mark);
+  EXPECT_EQ(ScratchArena_Used(), mark);
+  EXPECT_EQ(ScratchArena_Capacity(), capacity);
+  EXPECT_EQ(before[0], 'b');
+  EXPECT_EQ(before[31], 'b');
+  ScratchArena_Release(0);
+  EXPECT_EQ(ScratchArena_Used(), 0u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "runner/Code/Arguments.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/Variable_Global.h"
@@ -259,6 +260,32 @@ TEST_F(VMCallTest, TheCallStackNamesTheBuiltinAndItsCallers) {
 TEST_F(VMCallTest, AnUnknownFunctionIndexIsAnError) {
   Run("call.i 77 0\nret.v");
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Bytecode error - call of unknown function index 77"));
+}
+
+// A built-in may run script code between converting its arguments (a struct whose toString is a
+// script); the texts it converted before must survive the built-ins and runs nested inside.
+Program* g_VMCallNested = nullptr;
+
+TEST_F(VMCallTest, ConvertedTextsOutliveScriptsRunInsideTheBuiltin) {
+  RegisterBuiltinFunction("t_text", [](RValue* result, CInstance*, CInstance*, int, RValue* args) {
+    RValue_SetString(result, Arg_GetString(args, 0));
+  }, 1);
+  RegisterBuiltinFunction("t_join", [](RValue* result, CInstance*, CInstance*, int, RValue* args) {
+    const char* first = Arg_GetString(args, 0);
+    RValue inner = vmtest::Execute(*g_VMCallNested);
+    RValue_Free(&inner);
+    const char* second = Arg_GetString(args, 1);
+    RValue_SetString(result, (std::string(first) + "|" + second).c_str());
+  }, 2);
+  const std::string text = std::to_string(*vmtest::RegisteredBuiltin("t_text"));
+  const std::string join = std::to_string(*vmtest::RegisteredBuiltin("t_join"));
+  Program nested("push.d 7\nconv.d.v\ncall.i " + text + " 1\nret.v");
+  g_VMCallNested = &nested;
+  RValue result = Run("push.d 9\nconv.d.v\npush.d 12345\nconv.d.v\ncall.i " + join + " 2\nret.v");
+  g_VMCallNested = nullptr;
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(vmtest::Text(result), "12345|9");
+  RValue_Free(&result);
 }
 
 TEST_F(VMCallTest, CallsWithoutAnIndexOperandAreMalformed) {
