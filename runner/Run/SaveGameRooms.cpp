@@ -21,6 +21,7 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/LayerScripts.h"
+#include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomRenderSize.h"
 #include "runner/Run/SaveGameStream.h"
@@ -673,6 +674,8 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
   CRoomClass* room = Room_GetRunning(currentRoom);
   Room_SetCurrent(currentRoom, room);
   for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+    // Instances destroyed in the step that saved come back dead: the next removal pass must see them.
+    if (i->HasFlag(INSTANCE_DEAD)) ++PendingRemovalCount;
     if (i->id >= 0 && InstanceIdMap_Find(i->id) != nullptr) continue;
     InstanceIdMap_Insert(i->id, i);
     CollisionTree_Insert(i);

@@ -308,6 +308,24 @@ TEST_F(SaveGameTest, ALoadKeepsTheDeactivatedOrderAndSizesTheRenderToTheRoom) {
   g_Display = saved;
 }
 
+// A save made in an event holds the instances destroyed in that step: they come back dead and
+// the next removal pass takes them out, as it would have in the step that saved.
+TEST_F(SaveGameTest, DeadInstancesInASaveAreRemovedByTheNextRemovalPass) {
+  CInstance* kept = Make(0);
+  CInstance* dying = Make(0);
+  dying->instanceFlags |= INSTANCE_DEAD;
+  ++PendingRemovalCount;
+  const int32_t keptId = kept->id, deadId = dying->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  room->RemoveDeadInstances();  // the step that saved ends
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_EQ(Ids(CurrentRoom->active), (std::vector<int32_t>{keptId, deadId}));
+  CurrentRoom->RemoveDeadInstances();
+  EXPECT_EQ(Ids(CurrentRoom->active), (std::vector<int32_t>{keptId}));
+  EXPECT_EQ(InstanceIdMap_Find(deadId), nullptr);
+}
+
 // Numbers the save keeps as ints convert as the runtime converts any number: past the int range
 // they become its lowest value.
 TEST_F(SaveGameTest, NumbersPastTheIntRangeSaveAsTheLowestInt) {
