@@ -164,10 +164,11 @@ bool WorkOutView(const CRoomClass* room, int32_t k, ViewArea* area) {
     minY = std::fmin(minY, pts[i][1]);
     maxY = std::fmax(maxY, pts[i][1]);
   }
-  area->left = static_cast<int32_t>(minX);
-  area->right = static_cast<int32_t>(maxX);
-  area->top = static_cast<int32_t>(minY);
-  area->bottom = static_cast<int32_t>(maxY);
+  // Cut toward zero and held at the int range, as a camera's area is.
+  area->left = Real_TruncateSaturating<int32_t>(minX);
+  area->right = Real_TruncateSaturating<int32_t>(maxX);
+  area->top = Real_TruncateSaturating<int32_t>(minY);
+  area->bottom = Real_TruncateSaturating<int32_t>(maxY);
   area->rotated = true;
   return true;
 }

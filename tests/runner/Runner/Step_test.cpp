@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -453,6 +454,26 @@ TEST_F(StepTest, MouseInstanceEventsUseThePreciseShape) {
     EXPECT_EQ(log.size(), x == 2 ? 1u : 0u) << x;
   }
   precise.FreeMasks();
+}
+
+// A rotated view whose corners lie past the int range (or are not numbers at all) still gives a
+// bounding rectangle: held at the range's ends, as a camera's is. An instance far from it is outside.
+TEST_F(StepTest, ARotatedViewPastTheIntRangeStillTestsOutsideView) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 40, 0)})});
+  CInstance* a = Make(0, 0, 50, 50);
+  const struct {
+    float x, angle;
+  } rows[] = {{3e9f, 30.0f}, {-3e9f, 30.0f}, {0.0f, std::numeric_limits<float>::quiet_NaN()}};
+  room->viewsEnabled = true;
+  for (const auto& row : rows) {
+    room->views[0].visible = true;
+    room->views[0].x = row.x;
+    room->views[0].width = room->views[0].height = 100;
+    room->views[0].angle = row.angle;
+    log.clear();
+    HandleOther();
+    EXPECT_THAT(log, ElementsAre(EventRecord{EVENT_OTHER, 40, a->id, a->id, 0})) << row.x << " " << row.angle;
+  }
 }
 
 TEST_F(StepTest, AsyncOtherEventsOnlyForTheirSubtypes) {
