@@ -245,8 +245,9 @@ bool ReadPathBlock(SaveReader& r, CInstance* instance) {
   return true;
 }
 
-// One instance record. In the applying pass a new instance is made and returned.
-bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
+// One instance record. In the applying pass a new instance is made and returned. `inActiveList`:
+// the list it is read into; only an instance of the active list joins its object's lists here.
+bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, CInstance** made) {
   *made = nullptr;
   int32_t id = 0, object = 0, sprite = 0, mask = 0;
   uint32_t flags = 0, blend = 0;
@@ -265,7 +266,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, CInstance** made) {
     instance->id = id;
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
     instance->instanceFlags = (flags & ~INSTANCE_ON_LAYER) | keep;
-    instance->SetObjectIndex(object, registerIt && (flags & INSTANCE_DEACTIVATED) == 0);
+    // One activated in the step that saved is still in the deactivated list: the list update
+    // that moves it lists it under its object, as it would have in that step.
+    instance->SetObjectIndex(object, registerIt && inActiveList && (flags & INSTANCE_DEACTIVATED) == 0);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
     instance->image_index = image[0];
@@ -536,7 +539,7 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
     if (!r.Count(&count, least, "a saved room's instance count is larger than the save")) return false;
     for (int32_t k = 0; k < count; ++k) {
       CInstance* instance = nullptr;
-      const bool ok = ReadInstance(r, registerIt, &instance);
+      const bool ok = ReadInstance(r, registerIt, list == 0, &instance);
       if (instance != nullptr) {
         if (list == 0) {
           room->active.InsertByDepth(instance);
@@ -546,6 +549,8 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
         if (registerIt) {
           InstanceIdMap_Insert(instance->id, instance);
           RoomLayers_PlaceInstance(room, instance);
+          // An activation change still pending when saved is made by the next list update.
+          if (instance->HasFlag(INSTANCE_DEACTIVATED) != (list == 1)) InstanceActivationList.AppendOnce(instance);
         }
       }
       if (!ok) return false;

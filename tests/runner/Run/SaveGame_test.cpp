@@ -22,6 +22,8 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Run/Run_Instance.h"
+#include "runner/Run/Run_Room.h"
 #include "runner/Run/SaveGame.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/GameFile.h"
@@ -324,6 +326,41 @@ TEST_F(SaveGameTest, DeadInstancesInASaveAreRemovedByTheNextRemovalPass) {
   CurrentRoom->RemoveDeadInstances();
   EXPECT_EQ(Ids(CurrentRoom->active), (std::vector<int32_t>{keptId}));
   EXPECT_EQ(InstanceIdMap_Find(deadId), nullptr);
+}
+
+// An activation change made in the step that saved is still pending in the save: the instance
+// comes back in the list it was in, and the next list update moves it as it would have, listing it
+// under its object exactly when it ends up active.
+TEST_F(SaveGameTest, AnActivationChangePendingWhenSavedIsMadeByTheNextListUpdate) {
+  const struct {
+    bool wasActive, nowActive;
+  } rows[] = {{false, true}, {true, false}};
+  for (const auto& row : rows) {
+    room = CurrentRoom;
+    CInstance* b = Make(0);
+    const int32_t id = b->id;
+    if (!row.wasActive) {
+      Instance_SetActive(b, false);
+      UpdateActiveLists();
+    }
+    Instance_SetActive(b, row.nowActive);
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    auto in = [id](const InstanceList& list) {
+      const std::vector<int32_t> ids = Ids(list);
+      return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    EXPECT_TRUE(in(row.wasActive ? CurrentRoom->active : CurrentRoom->deactivated)) << row.nowActive;
+    UpdateActiveLists();
+    EXPECT_TRUE(in(row.nowActive ? CurrentRoom->active : CurrentRoom->deactivated)) << row.nowActive;
+    EXPECT_FALSE(in(row.nowActive ? CurrentRoom->deactivated : CurrentRoom->active)) << row.nowActive;
+    int listed = 0;
+    for (ObjectInstanceNode* n = Object_FindByIndex(0)->ownInstances.first; n != nullptr; n = n->next) {
+      listed += n->instance->id == id ? 1 : 0;
+    }
+    EXPECT_EQ(listed, row.nowActive ? 1 : 0) << row.nowActive;
+  }
 }
 
 // Numbers the save keeps as ints convert as the runtime converts any number: past the int range
