@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -339,6 +340,8 @@ bool ReadLayer(SaveReader& r, CRoomClass* room, bool build, std::unordered_set<i
     return false;
   }
   if (!ids.insert(id).second) return r.Fail("a saved room gives two layers one id");
+  // New layers are numbered on from the highest id there is.
+  if (id == std::numeric_limits<int32_t>::max()) return r.Fail("a saved layer's id leaves no id for a new layer");
   CLayer* layer = nullptr;
   if (room != nullptr) {
     layer = RoomLayers_CreateLayerWithId(room, id, depth, named ? name.c_str() : nullptr);

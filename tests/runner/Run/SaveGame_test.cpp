@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -499,6 +500,22 @@ TEST_F(SaveGameTest, ARoomWhoseLayersRepeatAnIdIsRefused) {
   EXPECT_STREQ(error, "a saved room gives two layers one id");
   EXPECT_EQ(CurrentRoom, room);
   EXPECT_EQ(InstanceIdMap_Find(a->id), a);
+}
+
+// New layers take the next id after the highest there is: a saved layer holding the last int id
+// would leave none, so such a save is refused and a layer made afterwards still gets a sound id.
+TEST_F(SaveGameTest, ALayerIdLeavingNoNextIdIsRefused) {
+  RoomLayers_CreateLayerWithId(room, std::numeric_limits<int32_t>::max(), 100, "last");
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  RoomLayers_ClearRoom(room);
+  LayerIdCounter = 0;
+  const char* error = nullptr;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_STREQ(error, "a saved layer's id leaves no id for a new layer");
+  EXPECT_EQ(CurrentRoom, room);
+  const CLayer* made = RoomLayers_CreateLayer(CurrentRoom, 0, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_GT(made->id, 0);
 }
 
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
