@@ -635,6 +635,11 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     return false;
   }
   if (currentRoom < 0 || currentRoom >= slots) return r.Fail("the save's current room is not one of its rooms");
+  // New instances and tiles take the counter plus one.
+  constexpr int32_t kLastId = std::numeric_limits<int32_t>::max();
+  if (lastInstance == kLastId || lastTile == kLastId) {
+    return r.Fail("the save's id counters leave no id for a new instance or tile");
+  }
 
   if (r.apply) {
     if (CurrentRoom != nullptr) {

@@ -518,6 +518,26 @@ TEST_F(SaveGameTest, ALayerIdLeavingNoNextIdIsRefused) {
   EXPECT_GT(made->id, 0);
 }
 
+// New instances and tiles take the counter plus one: a save whose counter is the last int id
+// would leave none, so it is refused and the counters stay as they were.
+TEST_F(SaveGameTest, AnIdCounterLeavingNoNextIdIsRefused) {
+  room->AddTileRecord(RoomTile{});
+  Make(0);
+  const int32_t instances = LastInstanceId, tiles = LastTileId;
+  for (int32_t* counter : {&LastInstanceId, &LastTileId}) {
+    const int32_t was = *counter;
+    *counter = std::numeric_limits<int32_t>::max();
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    *counter = was;
+    const char* error = nullptr;
+    EXPECT_FALSE(Load(bytes, &error));
+    EXPECT_STREQ(error, "the save's id counters leave no id for a new instance or tile");
+    EXPECT_EQ(CurrentRoom, room);
+    EXPECT_EQ(LastInstanceId, instances);
+    EXPECT_EQ(LastTileId, tiles);
+  }
+}
+
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
   Make(0);
   std::vector<uint8_t> bytes = StreamBytes(*Save());
