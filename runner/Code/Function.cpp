@@ -188,16 +188,18 @@ RValue* Extension_CallByIndex(CInstance* /*self*/, CInstance* /*other*/, RValue*
     std::memset(local, 0, sizeof local);
   }
   for (int i = 0; i < argc; ++i) RValue_CopyConstruct(&copies[i], args[i]);
-  int n = index - kExtensionFunctionBase;
-  const CodeSeams& seams = Code_Seams();
-  const int kind = seams.extensionKind(n);
-  if (kind == 0) {
-    seams.dllCall(seams.extensionDefinition(n), argc, copies, result);
-  } else if (kind == 2) {
-    seams.extensionCallFunction(n, argc, copies, result);
-  }
+  Extension_CallByKind(index - kExtensionFunctionBase, argc, copies, result);
   for (int i = 0; i < argc; ++i) RValue_SetUndefined(&copies[i]);
   if (copies != local) MemFree(copies);
   return result;
 }
 
+void Extension_CallByKind(int n, int argc, RValue* args, RValue* result) {
+  const CodeSeams& seams = Code_Seams();
+  const int kind = seams.extensionKind(n);
+  if (kind == 0) {
+    seams.dllCall(seams.extensionDefinition(n), argc, args, result);
+  } else if (kind == 2) {
+    seams.extensionCallFunction(n, argc, args, result);
+  }
+}

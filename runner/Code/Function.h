@@ -63,3 +63,6 @@ BuiltinFunctionEntry* Code_Function_SetCurrent(BuiltinFunctionEntry* row);
 RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
 // Calls extension function index - 500000 with copied arguments. Returns `result`.
 RValue* Extension_CallByIndex(CInstance* self, CInstance* other, RValue* result, int argc, int index, RValue** args);
+// Calls extension function n (0-based) by its kind on the `argc` contiguous values at `args`, which
+// stay the caller's: a library function (kind 0) or extension code (kind 2); other kinds do nothing.
+void Extension_CallByKind(int n, int argc, RValue* args, RValue* result);

@@ -86,7 +86,7 @@ uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame)
   result.v64 = 0;
   result.flags = 0;
   result.kind = VALUE_REAL;
-  Code_Seams().extensionCallFunction(index - kExtensionFunctionBase, argc, reinterpret_cast<RValue*>(sp), &result);
+  Extension_CallByKind(index - kExtensionFunctionBase, argc, reinterpret_cast<RValue*>(sp), &result);
   g_VMCurrentFrame = frame;
   ReleaseArgs(sp, argc);
   return PlaceResult(sp, argc, result);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/StackTrace.h"
@@ -302,6 +304,44 @@ TEST_F(VMCallTest, CallArgumentsBeyondTheStackUnderflow) {
   Run("push.d 1\nconv.d.v\ncall.i 0 2\nret.v");
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("stack underflow"));
 }
+
+// Extension functions called from bytecode go by their kind, as a call through the registry does:
+// a library function (kind 0) through its definition, extension code (kind 2) through its hook.
+struct VMExtensionCallCase {
+  int kind;
+  const char* calls;
+  double result;
+};
+int g_VMExtensionKind = 0;
+std::string g_VMExtensionCalls;
+
+class VMExtensionCallTest : public VMCallTest, public ::testing::WithParamInterface<VMExtensionCallCase> {};
+
+TEST_P(VMExtensionCallTest, ACallTakesThePathOfItsKind) {
+  g_VMExtensionKind = GetParam().kind;
+  g_VMExtensionCalls.clear();
+  CodeSeams& seams = Code_Seams();
+  seams.extensionKind = [](int) { return g_VMExtensionKind; };
+  seams.extensionDefinition = [](int n) { return n + 40; };
+  seams.dllCall = [](int definition, int argc, RValue* args, RValue* result) {
+    g_VMExtensionCalls += "dll " + std::to_string(definition) + " " + std::to_string(argc) + ";";
+    RValue_SetReal(result, RValue_ToReal(&args[0]) * 10);
+  };
+  seams.extensionCallFunction = [](int n, int argc, RValue* args, RValue* result) {
+    g_VMExtensionCalls += "ext " + std::to_string(n) + " " + std::to_string(argc) + ";";
+    RValue_SetReal(result, RValue_ToReal(&args[0]) + 1);
+  };
+  RValue result = Run("push.d 3\nconv.d.v\ncall.i 500002 1\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(g_VMExtensionCalls, GetParam().calls);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VMExtensionCallTest,
+                         ::testing::Values(VMExtensionCallCase{0, "dll 42 1;", 30.0},
+                                           VMExtensionCallCase{2, "ext 2 1;", 4.0},
+                                           VMExtensionCallCase{1, "", 0.0}));
 
 // ---- scripts -----------------------------------------------------------------------------
 
