@@ -23,6 +23,12 @@ struct Pair {
   const char* text;
 };
 
+// DS_DestroyAll has destroyed the map: a later map in its slot, perhaps at its old address, is not ours.
+void ForgetMap() {
+  g_map = -1;
+  g_mapObject = nullptr;
+}
+
 template <int N>
 void Run(const Pair (&pairs)[N]) {
   int32_t map = -1;
@@ -34,6 +40,7 @@ void Run(const Pair (&pairs)[N]) {
     if (g_map < 0 || DsMap_Get(g_map) != g_mapObject || g_mapObject == nullptr) {
       g_map = DsMap_Create();
       g_mapObject = DsMap_Get(g_map);
+      DS_AddDestroyAllHook(&ForgetMap);
     } else {
       g_mapObject->Clear();
     }

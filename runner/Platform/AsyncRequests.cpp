@@ -134,7 +134,11 @@ void Http_StoreResponseHeaders(HTTP_REQ_CONTEXT* record, const char* rawHeaders)
 }
 
 int32_t Async_GetLoadMap() { return g_asyncLoad; }
-void Async_SetLoadMap(int32_t mapIndex) { g_asyncLoad = mapIndex; }
+void Async_SetLoadMap(int32_t mapIndex) {
+  // The map is gone once every container is destroyed; DS_DestroyAll keeps each hook once.
+  DS_AddDestroyAllHook([] { g_asyncLoad = -1; });
+  g_asyncLoad = mapIndex;
+}
 
 void Async_ForgetAll() {
   HttpLockGuard lock;

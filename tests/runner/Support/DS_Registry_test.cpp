@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "runner/Networking/Networking.h"
+#include "runner/Platform/AsyncRequests.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
@@ -150,6 +152,16 @@ TEST_F(DsRegistryTest, DestroyAllEmptiesEveryKindAndRunsTheHooks) {
   for (int kind = 1; kind <= 6; ++kind) EXPECT_EQ(Call("ds_exists", {0, kind}).num(), 0) << kind;
   // The tables keep their high-water marks: destroyed slots are reused from 0.
   EXPECT_EQ(Call("ds_list_create", {}).num(), 0);
+}
+
+// The maps that async_load and the networking events name are gone with everything else.
+TEST_F(DsRegistryTest, DestroyAllForgetsTheEventMapIndices) {
+  Network_PostConnectEvent(0, 1, 6510, 6511, "127.0.0.1", true);
+  EXPECT_GE(Network_EventMap(), 0);
+  Async_SetLoadMap(Call("ds_map_create", {}).num());
+  DS_DestroyAll();
+  EXPECT_EQ(Async_GetLoadMap(), -1);
+  EXPECT_EQ(Network_EventMap(), -1);
 }
 
 TEST_F(DsRegistryTest, DsMutexIsRecursiveAndGuardsMapsAcrossThreads) {
