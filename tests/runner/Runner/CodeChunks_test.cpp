@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "variable counts 4, 3, -2147483648 are out of range"},
         VariableDamage{"GlobalSlotPastTheTop", 4, 3, 0, -5, 1 << 30, "slot 1073741824 of score is out of range"},
         VariableDamage{"GlobalSlotNegative", 4, 3, 0, -5, -2, "slot -2 of score is out of range"},
-        VariableDamage{"InstanceSlotPastTheTop", 4, 3, 0, -1, 0x7FFFFFFF, "slot 2147483647 of score is out of range"}),
+        VariableDamage{"InstanceSlotPastTheTop", 4, 3, 0, -1, 0x7FFFFFFF, "slot 2147483647 of score is out of range"},
+        // A local slot becomes 100000 + slot too: past the top it would overflow, below 0 name a built-in.
+        VariableDamage{"LocalSlotPastTheTop", 4, 3, 1, -7, 0x7FFFFFFF, "slot 2147483647 of score is out of range"},
+        VariableDamage{"LocalSlotNegative", 4, 3, 1, -7, -2, "slot -2 of score is out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CodeChunksTest, SlotsUpToTheLimitAreTaken) {
