@@ -204,9 +204,10 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
         id = kArgumentsVariableId;
       }
     }
-    // A global or instance id is a slot: the name lists grow to take it.
-    if ((scope == VARIABLE_SCOPE_GLOBAL || scope == VARIABLE_SCOPE_SELF) && id != kArgumentsVariableId &&
-        (id < 0 || id >= kMaxVariableSlots)) {
+    // Every id but a lookup's is a slot, bound as 100000 + slot; the name lists grow to take a global
+    // or instance one. Only the instance variable "arguments" lies above them.
+    const bool arguments = scope == VARIABLE_SCOPE_SELF && id == kArgumentsVariableId;
+    if (scope != VARIABLE_SCOPE_LOOKUP && !arguments && (id < 0 || id >= kMaxVariableSlots)) {
       return Corrupt("VARI", "slot " + std::to_string(id) + " of " + name + " is out of range");
     }
     const int32_t bound = Code_Variable_Register(name, scope, id);

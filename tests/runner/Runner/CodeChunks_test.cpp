@@ -77,6 +77,24 @@ TEST_F(CodeChunksTest, InstanceCountZeroMeansTwo) {
   EXPECT_EQ(g_VariableCounts.instances, 2);
 }
 
+// Under the object model the lookup entry "arguments" is the instance variable above every slot.
+TEST_F(CodeChunksTest, ArgumentsLookupBindsAboveTheSlotsUnderTheObjectModel) {
+  datafile::DataFileWriter w;
+  datafile::HeaderDef h;
+  h.formatVersion = 17;
+  h.optionFlags = 0x8000;
+  datafile::AddHeaderChunk(w, h);
+  w.AddStringChunk();
+  datafile::AddCodeChunk(w, Units());
+  datafile::VariablesDef vars;
+  vars.variables = {{"arguments", -6, -6, {{0, 0}}}};
+  datafile::AddVariableChunk(w, vars);
+  datafile::DataFile file = Finish(w);
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  const uint32_t a = *file.layout.Name("CODE/0/bytecode");
+  EXPECT_EQ(ImageWord(a + 4), 0xA0000000u | static_cast<uint32_t>(100000 + kArgumentsVariableId));
+}
+
 TEST_F(CodeChunksTest, UnknownFunctionEndsTheProcessWithItsMessage) {
   auto w = MinimalWriter();
   datafile::AddCodeChunk(w, Units());
@@ -160,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "variable counts 4, 3, -2147483648 are out of range"},
         VariableDamage{"GlobalSlotPastTheTop", 4, 3, 0, -5, 1 << 30, "slot 1073741824 of score is out of range"},
         VariableDamage{"GlobalSlotNegative", 4, 3, 0, -5, -2, "slot -2 of score is out of range"},
-        VariableDamage{"InstanceSlotPastTheTop", 4, 3, 0, -1, 0x7FFFFFFF, "slot 2147483647 of score is out of range"}),
+        VariableDamage{"InstanceSlotPastTheTop", 4, 3, 0, -1, 0x7FFFFFFF, "slot 2147483647 of score is out of range"},
+        // A local slot becomes 100000 + slot too: past the top it would overflow, below 0 name a built-in.
+        VariableDamage{"LocalSlotPastTheTop", 4, 3, 1, -7, 0x7FFFFFFF, "slot 2147483647 of score is out of range"},
+        VariableDamage{"LocalSlotNegative", 4, 3, 1, -7, -2, "slot -2 of score is out of range"},
+        // Only the instance variable "arguments" lives at that id; as a global slot it would size the list.
+        VariableDamage{"GlobalSlotAtTheArgumentsId", 4, 3, 0, -5, 10000000, "slot 10000000 of score is out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CodeChunksTest, SlotsUpToTheLimitAreTaken) {
