@@ -311,10 +311,12 @@ struct PreciseSide {
       u = static_cast<int64_t>(fu);
       v = static_cast<int64_t>(fv);
     } else {
-      const float dx = static_cast<float>(i - x);
-      const float dy = static_cast<float>(j - y);
-      const float fu = (dy * s + dx * c) / xscale + static_cast<float>(sprite->xOrigin);
-      const float fv = (dy * c - dx * s) / yscale + static_cast<float>(sprite->yOrigin);
+      // Turned frames are sampled at the pixel centre, as the box and the shape tests see them:
+      // a pixel's corner lies on a cell edge after a quarter turn and falls into the wrong cell.
+      const float dx = static_cast<float>(i - x) + 0.5f;
+      const float dy = static_cast<float>(j - y) + 0.5f;
+      const float fu = std::floor((dy * s + dx * c) / xscale + static_cast<float>(sprite->xOrigin));
+      const float fv = std::floor((dy * c - dx * s) / yscale + static_cast<float>(sprite->yOrigin));
       if (!(fu >= 0.0f && fu < static_cast<float>(w) && fv >= 0.0f && fv < static_cast<float>(h))) return false;
       u = static_cast<int64_t>(fu);
       v = static_cast<int64_t>(fv);
@@ -331,7 +333,7 @@ PreciseSide MakeSide(SpriteCollisionData* sprite, int32_t frame, int32_t x, int3
   if (sprite->masksBuilt != 0 && sprite->maskCount > 0) side.mask = sprite->masks[WrapFrame(frame, sprite->maskCount)].bytes;
   side.x = x;
   side.y = y;
-  if (mode != 0) {
+  if (mode == 1) {
     // A mirrored side is shifted by one pixel so that it covers the reflection of the unmirrored one.
     if (xscale < 0) side.x = x - 1;
     if (yscale < 0) side.y = y - 1;

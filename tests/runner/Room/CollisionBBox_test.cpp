@@ -316,6 +316,50 @@ TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
   EXPECT_TRUE(Instance_CollideLine(a, 11, 10, 13, 10, false));
 }
 
+TEST_F(BBoxTest, TurnedMasksMeetADotWhereverThePointTestFindsThem) {
+  LoadAndBuild({Obj("o")});
+  const int32_t bar = AddSprite(4, 1, 0, 0, {0, 0, 3, 0}, kSpriteCollision_Precise);
+  SetMasks(bar, {{"####"}});
+  const int32_t hook = AddSprite(4, 3, 1, 1, {0, 0, 3, 2}, kSpriteCollision_Precise);
+  SetMasks(hook, {{"##.#", "#..#", ".###"}});
+  const int32_t dot = AddSprite(1, 1, 0, 0, {0, 0, 0, 0}, kSpriteCollision_Precise);
+  SetMasks(dot, {{"#"}});
+  struct Turn {
+    int32_t sprite;
+    float angle;
+    float xscale;
+    float yscale;
+  };
+  const Turn turns[] = {{bar, 90, 1, 1},   {bar, 180, 1, 1},    {bar, 270, 1, 1},  {hook, 30, 1, 1},
+                        {hook, 90, -1, 1}, {hook, 200, 1.5f, -2}, {hook, 270, -1, -1}};
+  for (const Turn& t : turns) {
+    CInstance* a = Make(0, 10, 10, t.sprite);
+    a->SetImageAngle(t.angle);
+    a->SetImageXScale(t.xscale);
+    a->SetImageYScale(t.yscale);
+    Instance_RefreshBoundingBox(a);
+    int32_t hits = 0;
+    for (int32_t j = a->bbox_top; j <= a->bbox_bottom; ++j) {
+      for (int32_t i = a->bbox_left; i <= a->bbox_right; ++i) {
+        CInstance* d = Make(0, static_cast<float>(i), static_cast<float>(j), dot);
+        const bool point = Instance_ContainsPoint(a, static_cast<float>(i), static_cast<float>(j), true);
+        EXPECT_EQ(Collision_Instance(a, d, true), point) << t.angle << " at " << i << "," << j;
+        hits += point ? 1 : 0;
+        d->instanceFlags |= INSTANCE_DEAD;
+      }
+    }
+    if (t.sprite == bar) {
+      EXPECT_EQ(hits, 4) << "every pixel of a turned solid bar is solid, angle " << t.angle;
+    }
+    a->instanceFlags |= INSTANCE_DEAD;
+  }
+  CInstance* p = Make(0, 10, 10, dot);
+  CInstance* q = Make(0, 10, 10, dot);
+  p->SetImageAngle(180);
+  q->SetImageAngle(180);
+  EXPECT_TRUE(Collision_Instance(p, q, true)) << "two dots turned alike on one pixel";
+}
+
 TEST_F(BBoxTest, ASkeletonWithoutBoundingPolygonsGivesNoBox) {
   LoadAndBuild({Obj("o")});
   const int32_t s = AddBlock(4, 4);
