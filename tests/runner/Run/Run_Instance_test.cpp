@@ -297,3 +297,39 @@ TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
   ASSERT_EQ(cache->count, 1);
   EXPECT_EQ(cache->items[0], b);
 }
+
+// An object change and a deactivation in the same step, or a reactivation and an object change:
+// after the list updates the instance sits exactly once in its new object's lists, and nowhere
+// while it is deactivated.
+TEST_F(RunInstanceTest, ChangeAlongsideActivationListsTheInstanceOnce) {
+  struct Case {
+    const char* name;
+    bool reactivateFirst;  // deactivated in an earlier step, reactivated and changed in this one
+  };
+  for (const Case& c : {Case{"change then deactivate", false}, Case{"reactivate then change", true}}) {
+    SCOPED_TRACE(c.name);
+    CInstance* i = Instance_Create(0, 0, 0);
+    if (c.reactivateFirst) {
+      Instance_SetActive(i, false);
+      Instance_UpdateActiveLists();
+      Instance_SetActive(i, true);
+      Instance_ChangeObject(i, 1, false);
+    } else {
+      Instance_ChangeObject(i, 1, false);
+      Instance_SetActive(i, false);
+    }
+    Instance_UpdateActiveLists();
+    if (!c.reactivateFirst) {
+      EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+      EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0) << "deactivated: in no object list";
+      Instance_SetActive(i, true);
+      Instance_UpdateActiveLists();
+    }
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+    EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+    EXPECT_EQ(Object_FindByIndex(1)->allInstances.count, 1);
+    Instance_Destroy(i);
+    room->RemoveDeadInstances();
+    EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
+  }
+}
