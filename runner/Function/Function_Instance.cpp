@@ -459,20 +459,13 @@ int32_t Instance_Count(int32_t target) {
     CInstance* i = InstanceIdMap_Find(target);
     return i != nullptr && i->Alive() ? 1 : 0;
   }
-  CObjectClass* object = Object_FindByIndex(target);
-  if (target < 0 || object == nullptr) return 0;
+  if (target < 0) return 0;
+  // The object's own and descendants' instances, then the pending entries of exactly this object.
   int32_t n = 0;
-  for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr; node = node->next) {
-    n += node->instance != nullptr && node->instance->Alive() ? 1 : 0;
-  }
-  auto pending = [&](const InstancePendingList& list) {
-    for (int32_t k = 0; k < list.count; ++k) {
-      const CInstance* i = list.items[k];
-      if (i != nullptr && i->Alive() && i->object_index == target) ++n;
-    }
-  };
-  pending(InstanceReRegistrationList);
-  pending(InstanceActivationList);
+  WalkTarget(nullptr, nullptr, target, [&](CInstance* i) {
+    n += i->Alive() ? 1 : 0;
+    return false;
+  });
   return n;
 }
 

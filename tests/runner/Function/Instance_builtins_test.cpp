@@ -324,4 +324,22 @@ TEST_F(InstanceBuiltinTest, ListVariantsReportAMissingList) {
   EXPECT_EQ(self->x, 50.0f);
 }
 
+// Self deactivated and reactivated by instance_deactivate_all(true) is still in its object's lists
+// and also on the activation list; changed into another object as well, it is on both pending
+// lists. Either way it counts, and is found, once.
+TEST_F(InstanceBuiltinTest, SelfKeptByDeactivateAllCountsOnce) {
+  CInstance* self = Spawn(0);
+  Spawn(1);
+  Call("instance_deactivate_all", {1}, self);
+  EXPECT_EQ(Number("instance_number", {0}), 1);
+  EXPECT_EQ(Number("instance_find", {0, 0}), self->id);
+  EXPECT_EQ(Number("instance_find", {0, 1}), -4);
+  EXPECT_EQ(Number("instance_number", {1}), 0);
+
+  Call("instance_change", {2, 0}, self);
+  EXPECT_EQ(Number("instance_number", {2}), 1);
+  EXPECT_EQ(Number("instance_find", {2, 0}), self->id);
+  EXPECT_EQ(Number("instance_find", {2, 1}), -4);
+}
+
 }  // namespace
