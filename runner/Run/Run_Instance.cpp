@@ -117,7 +117,8 @@ CInstance* Instance_Copy(CInstance* self, bool runEvents) {
   const int32_t id = Instance_NewId();
   auto* copy = new CInstance(self->x, self->y, id, self->object_index, true);
   copy->CopyFrom(self, true);
-  copy->instanceFlags &= ~INSTANCE_ON_LAYER;
+  // The source's layer element and tree entry are its own; the copy gets its own below.
+  copy->instanceFlags &= ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE);
   copy->id = id;
   CurrentRoom->AddInstance(copy);
   return runEvents ? RunCreationEvents(copy) : copy;
