@@ -140,9 +140,15 @@ void Instance_Destroy(CInstance* instance) {
 }
 
 void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runEvents) {
+  // The targets are taken before any event runs: an object's or the room's list grows under a
+  // live walk when a Destroy event makes a successor, which would then go too, without end.
+  std::vector<CInstance*> targets;
   InstanceIterator it;
   it.Init(target, self, other, false);
   for (CInstance* instance = it.Current(); instance != nullptr; it.Next(), instance = it.Current()) {
+    if (instance->Alive()) targets.push_back(instance);
+  }
+  for (CInstance* instance : targets) {
     if (!instance->Alive()) continue;
     if (runEvents) {
       Instance_Destroy(instance);

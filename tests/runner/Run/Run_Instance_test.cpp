@@ -333,3 +333,23 @@ TEST_F(RunInstanceTest, ChangeAlongsideActivationListsTheInstanceOnce) {
     EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
   }
 }
+
+// instance_destroy of an object or of all takes the instances there when it starts: a Destroy
+// event that leaves a successor of the same object does not make it go too (which never ends).
+TEST_F(RunInstanceTest, DestroyTargetsTakesOnlyTheInstancesAlreadyThere) {
+  for (const int32_t target : {0, -3}) {
+    SCOPED_TRACE(target);
+    CInstance* first = Instance_Create(0, 0, 0);
+    int made = 0;
+    actions[1] = [&](CInstance* self, CInstance*) {
+      if (made++ < 5) Instance_Create(0, self->x, self->y);
+    };
+    Instance_DestroyTargets(nullptr, nullptr, target, true);
+    EXPECT_TRUE(first->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(PendingRemovalCount, 1);
+    actions[1] = nullptr;
+    Instance_DestroyTargets(nullptr, nullptr, -3, false);
+    room->RemoveDeadInstances();
+  }
+}
