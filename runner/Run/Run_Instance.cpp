@@ -191,10 +191,13 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
 void Instance_ChangeAtPosition(float x, float y, int32_t object, bool runEvents) {
   if (ObjectMissing(object, "Asking to change into non-existing object: ")) return;
   if (CurrentRoom == nullptr) return;
+  // The hits are taken before any event runs, as for position_destroy.
+  std::vector<CInstance*> hits;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) {
-      Instance_ChangeObject(instance, object, runEvents);
-    }
+    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) hits.push_back(instance);
+  }
+  for (CInstance* instance : hits) {
+    if (instance->Alive()) Instance_ChangeObject(instance, object, runEvents);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
 
@@ -352,4 +353,20 @@ TEST_F(RunInstanceTest, DestroyTargetsTakesOnlyTheInstancesAlreadyThere) {
     Instance_DestroyTargets(nullptr, nullptr, -3, false);
     room->RemoveDeadInstances();
   }
+}
+
+// position_change takes the instances there when it starts: one whose new Create event leaves an
+// instance of the old object on the spot does not make that one change too (which never ends).
+TEST_F(RunInstanceTest, ChangeAtPositionTakesOnlyTheInstancesAlreadyThere) {
+  GiveSprites();
+  CInstance* first = Instance_Create(0, 20, 0);
+  int made = 0;
+  actions[4] = [&](CInstance* self, CInstance*) {
+    if (made++ < 5) Instance_Create(0, self->x, self->y);
+  };
+  Instance_ChangeAtPosition(21, 1, 1, true);
+  EXPECT_EQ(first->object_index, 1);
+  EXPECT_EQ(made, 1);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Instance_Count(0), 1);
 }
