@@ -117,8 +117,9 @@ CInstance* Instance_Copy(CInstance* self, bool runEvents) {
   const int32_t id = Instance_NewId();
   auto* copy = new CInstance(self->x, self->y, id, self->object_index, true);
   copy->CopyFrom(self, true);
-  // The source's layer element and tree entry are its own; the copy gets its own below.
-  copy->instanceFlags &= ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE);
+  // The source's layer element and tree entry are its own; the copy gets its own below. A source
+  // copied from its Destroy event has begun its destruction, the copy has not.
+  copy->instanceFlags &= ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE | INSTANCE_DESTROY_GUARD);
   copy->id = id;
   CurrentRoom->AddInstance(copy);
   return runEvents ? RunCreationEvents(copy) : copy;

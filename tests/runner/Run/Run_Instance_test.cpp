@@ -370,3 +370,20 @@ TEST_F(RunInstanceTest, ChangeAtPositionTakesOnlyTheInstancesAlreadyThere) {
   Instance_UpdateActiveLists();
   EXPECT_EQ(Instance_Count(0), 1);
 }
+
+// A copy made from inside the source's Destroy event has not begun its own destruction: it can
+// still be destroyed, with its events.
+TEST_F(RunInstanceTest, CopyMadeInADestroyEventCanBeDestroyed) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  CInstance* copy = nullptr;
+  actions[1] = [&](CInstance* self, CInstance*) {
+    if (copy == nullptr) copy = Instance_Copy(self, false);
+  };
+  Instance_Destroy(source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->HasFlag(INSTANCE_DEAD));
+  log.clear();
+  Instance_DestroyTargets(nullptr, nullptr, copy->id, true);
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}));
+}
