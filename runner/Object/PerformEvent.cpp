@@ -267,7 +267,8 @@ void InstanceIterator::Init(int32_t targetValue, CInstance* selfInstance, CInsta
   pendingIndex = 0;
   mode = kDone;
   if (target == -1 || target == -2) {
-    single = target == -1 ? self : other;
+    // The global object or a struct as self or other is no instance: nothing to walk.
+    single = Variable_AsInstance(target == -1 ? self : other);
     mode = kSingle;
   } else if (target == -3) {
     InstanceList* list = ActiveList(CurrentRoom);
