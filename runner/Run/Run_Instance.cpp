@@ -19,6 +19,9 @@ namespace {
 
 InstanceCache g_ActiveCache;
 InstanceCache g_DeactivatedCache;
+// The room each cache was filled from: after a room switch it holds another room's instances.
+const CRoomClass* g_ActiveCacheRoom = nullptr;
+const CRoomClass* g_DeactivatedCacheRoom = nullptr;
 
 void CacheAppend(InstanceCache& cache, CInstance* instance) {
   if (cache.count == cache.capacity) {
@@ -62,6 +65,7 @@ void RunInstance_Reset() {
   PendingRemovalCount = 0;
   CacheFree(g_ActiveCache);
   CacheFree(g_DeactivatedCache);
+  g_ActiveCacheRoom = g_DeactivatedCacheRoom = nullptr;
   ActiveListStale = DeactivatedListStale = true;
 }
 
@@ -211,9 +215,10 @@ void Instance_SetActive(CInstance* instance, bool active) {
 }
 
 const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback, void* context) {
-  if (!ActiveListStale && callback == nullptr) return &g_ActiveCache;
+  if (!ActiveListStale && callback == nullptr && g_ActiveCacheRoom == CurrentRoom) return &g_ActiveCache;
   g_ActiveCache.count = 0;
   ActiveListStale = false;
+  g_ActiveCacheRoom = CurrentRoom;
   if (CurrentRoom == nullptr) return &g_ActiveCache;
   // The cache is filled on every walk, so a walk made for a callback never leaves an empty
   // cache marked fresh; a callback that changes activation marks it stale again.
@@ -233,9 +238,12 @@ const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback, voi
 }
 
 const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback, void* context) {
-  if (!DeactivatedListStale && callback == nullptr) return &g_DeactivatedCache;
+  if (!DeactivatedListStale && callback == nullptr && g_DeactivatedCacheRoom == CurrentRoom) {
+    return &g_DeactivatedCache;
+  }
   g_DeactivatedCache.count = 0;
   DeactivatedListStale = false;
+  g_DeactivatedCacheRoom = CurrentRoom;
   if (CurrentRoom == nullptr) return &g_DeactivatedCache;
   auto walk = [&](CInstance* first) {
     for (CInstance* instance = first; instance != nullptr;) {
