@@ -88,13 +88,13 @@ KW_BUILTIN(F_instance_create_layer) {
 
 KW_BUILTIN(F_instance_copy) {
   KW_NEED_ARGS(1);
-  CInstance* copy = Instance_Copy(self, Arg_GetBool(args, 0));
+  CInstance* copy = Instance_Copy(Variable_AsInstance(self), Arg_GetBool(args, 0));
   Real(result, copy != nullptr ? copy->id : kNoone);
 }
 
 KW_BUILTIN(F_instance_change) {
   KW_NEED_ARGS(2);
-  Instance_ChangeObject(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+  Instance_ChangeObject(Variable_AsInstance(self), Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
 KW_BUILTIN(F_instance_destroy) {
@@ -151,8 +151,9 @@ KW_BUILTIN(F_instance_place) {
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t target = Arg_GetInt32(args, 2);
-  // Without a self there is nothing to place, so nothing is met.
-  CInstance* i = self != nullptr ? Collision_QueryPlace(self, x, y, target, nullptr) : nullptr;
+  // Without a self instance there is nothing to place, so nothing is met.
+  CInstance* placed = Variable_AsInstance(self);
+  CInstance* i = placed != nullptr ? Collision_QueryPlace(placed, x, y, target, nullptr) : nullptr;
   Real(result, i != nullptr ? i->id : kNoone);
 }
 
@@ -172,7 +173,7 @@ void ListQuery(RValue* result, CInstance* self, int argc, RValue* args, bool pla
   if (list == nullptr) return;
   CollisionList found;
   if (place) {
-    if (self != nullptr) Collision_QueryPlace(self, x, y, target, &found);
+    if (CInstance* placed = Variable_AsInstance(self)) Collision_QueryPlace(placed, x, y, target, &found);
   } else {
     Collision_QueryPosition(x, y, target, &found);
   }
@@ -264,6 +265,7 @@ void DeactivateRegionSpecial_Visit(CInstance* i, void*) {
 }
 
 void KeepSelf(CInstance* self, bool notme) {
+  self = Variable_AsInstance(self);
   if (self != nullptr && notme && !Dead(self) && self->HasFlag(INSTANCE_DEACTIVATED)) Instance_SetActive(self, true);
 }
 
@@ -275,6 +277,7 @@ KW_BUILTIN(F_instance_deactivate_all) {
   for (CInstance* i : alive) {
     if (i->Alive()) Instance_SetActive(i, false);
   }
+  self = Variable_AsInstance(self);
   if (self != nullptr && notme && !Dead(self)) Instance_SetActive(self, true);
 }
 
@@ -441,7 +444,7 @@ bool Native_instance_exists(CInstance* self, CInstance* other, int32_t target) {
 
 int32_t Native_instance_number(CInstance* self, CInstance* other, int32_t target) {
   if (target == -1 || target == -2) {
-    CInstance* i = target == -1 ? self : other;
+    CInstance* i = Variable_AsInstance(target == -1 ? self : other);
     return i != nullptr && i->Alive() ? 1 : 0;
   }
   return Instance_Count(target);
@@ -459,20 +462,13 @@ int32_t Instance_Count(int32_t target) {
     CInstance* i = InstanceIdMap_Find(target);
     return i != nullptr && i->Alive() ? 1 : 0;
   }
-  CObjectClass* object = Object_FindByIndex(target);
-  if (target < 0 || object == nullptr) return 0;
+  if (target < 0) return 0;
+  // The object's own and descendants' instances, then the pending entries of exactly this object.
   int32_t n = 0;
-  for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr; node = node->next) {
-    n += node->instance != nullptr && node->instance->Alive() ? 1 : 0;
-  }
-  auto pending = [&](const InstancePendingList& list) {
-    for (int32_t k = 0; k < list.count; ++k) {
-      const CInstance* i = list.items[k];
-      if (i != nullptr && i->Alive() && i->object_index == target) ++n;
-    }
-  };
-  pending(InstanceReRegistrationList);
-  pending(InstanceActivationList);
+  WalkTarget(nullptr, nullptr, target, [&](CInstance* i) {
+    n += i->Alive() ? 1 : 0;
+    return false;
+  });
   return n;
 }
 
@@ -518,7 +514,7 @@ CInstance* Instance_Furthest(float x, float y, int32_t target) {
 
 void Instance_ActivateTarget(CInstance* self, CInstance* other, int32_t target) {
   if (target == -1 || target == -2) {
-    CInstance* i = target == -1 ? self : other;
+    CInstance* i = Variable_AsInstance(target == -1 ? self : other);
     if (i != nullptr && !Dead(i)) Instance_SetActive(i, true);
     return;
   }

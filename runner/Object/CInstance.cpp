@@ -182,7 +182,12 @@ void CInstance::SetObjectDeferred(int32_t index) {
 void CInstance::ReRegister() {
   if (previousObject != nullptr) previousObject->RemoveInstance(this);
   previousObject = nullptr;
-  if (object != nullptr) object->AddInstance(this);
+  // The activation update runs first: it has already put a reactivated instance into the lists of
+  // its new object, and a deactivated one belongs in none until it comes back.
+  if (object != nullptr) {
+    object->RemoveInstance(this);
+    if ((instanceFlags & INSTANCE_DEACTIVATED) == 0) object->AddInstance(this);
+  }
   if ((instanceFlags & INSTANCE_DEACTIVATED) != 0) return;
   CRoomClass* room = CurrentRoom;
   if (room == nullptr) return;

@@ -27,6 +27,13 @@ bool RoomChangePending() { return NewRoomRequest != ROOM_REQUEST_NONE; }
 
 InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->active : nullptr; }
 
+bool ObjectListHolds(const ObjectInstanceList& list, const CInstance* instance) {
+  for (const ObjectInstanceNode* node = list.first; node != nullptr; node = node->next) {
+    if (node->instance == instance) return true;
+  }
+  return false;
+}
+
 // The flag word the gate reads. Code run with the global object as self (room creation code of an
 // object-model game, the game-end scripts) has no instance behind it, so no flags to read.
 uint32_t GateFlags(const CInstance* instance) {
@@ -260,7 +267,8 @@ void InstanceIterator::Init(int32_t targetValue, CInstance* selfInstance, CInsta
   pendingIndex = 0;
   mode = kDone;
   if (target == -1 || target == -2) {
-    single = target == -1 ? self : other;
+    // The global object or a struct as self or other is no instance: nothing to walk.
+    single = Variable_AsInstance(target == -1 ? self : other);
     mode = kSingle;
   } else if (target == -3) {
     InstanceList* list = ActiveList(CurrentRoom);
@@ -294,7 +302,13 @@ CInstance* InstanceIterator::Current() {
     InstancePendingList& list = stage == 1 ? InstanceReRegistrationList : InstanceActivationList;
     while (pendingIndex < list.count) {
       CInstance* candidate = list.items[pendingIndex];
-      if (candidate != nullptr && candidate->object_index == target) return candidate;
+      // A pending entry may also sit in the object's lists (deactivated and reactivated in one
+      // step) or on both pending lists: each instance is a candidate once.
+      if (candidate != nullptr && candidate->object_index == target &&
+          !ObjectListHolds(object->allInstances, candidate) &&
+          (stage == 1 || !InstanceReRegistrationList.Contains(candidate))) {
+        return candidate;
+      }
       ++pendingIndex;
     }
     if (stage == 2) {

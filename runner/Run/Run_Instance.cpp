@@ -19,6 +19,9 @@ namespace {
 
 InstanceCache g_ActiveCache;
 InstanceCache g_DeactivatedCache;
+// The room each cache was filled from: after a room switch it holds another room's instances.
+const CRoomClass* g_ActiveCacheRoom = nullptr;
+const CRoomClass* g_DeactivatedCacheRoom = nullptr;
 
 void CacheAppend(InstanceCache& cache, CInstance* instance) {
   if (cache.count == cache.capacity) {
@@ -62,6 +65,7 @@ void RunInstance_Reset() {
   PendingRemovalCount = 0;
   CacheFree(g_ActiveCache);
   CacheFree(g_DeactivatedCache);
+  g_ActiveCacheRoom = g_DeactivatedCacheRoom = nullptr;
   ActiveListStale = DeactivatedListStale = true;
 }
 
@@ -117,7 +121,9 @@ CInstance* Instance_Copy(CInstance* self, bool runEvents) {
   const int32_t id = Instance_NewId();
   auto* copy = new CInstance(self->x, self->y, id, self->object_index, true);
   copy->CopyFrom(self, true);
-  copy->instanceFlags &= ~INSTANCE_ON_LAYER;
+  // The source's layer element and tree entry are its own; the copy gets its own below. A source
+  // copied from its Destroy event has begun its destruction, the copy has not.
+  copy->instanceFlags &= ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE | INSTANCE_DESTROY_GUARD);
   copy->id = id;
   CurrentRoom->AddInstance(copy);
   return runEvents ? RunCreationEvents(copy) : copy;
@@ -139,9 +145,15 @@ void Instance_Destroy(CInstance* instance) {
 }
 
 void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, bool runEvents) {
+  // The targets are taken before any event runs: an object's or the room's list grows under a
+  // live walk when a Destroy event makes a successor, which would then go too, without end.
+  std::vector<CInstance*> targets;
   InstanceIterator it;
   it.Init(target, self, other, false);
   for (CInstance* instance = it.Current(); instance != nullptr; it.Next(), instance = it.Current()) {
+    if (instance->Alive()) targets.push_back(instance);
+  }
+  for (CInstance* instance : targets) {
     if (!instance->Alive()) continue;
     if (runEvents) {
       Instance_Destroy(instance);
@@ -184,10 +196,13 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
 void Instance_ChangeAtPosition(float x, float y, int32_t object, bool runEvents) {
   if (ObjectMissing(object, "Asking to change into non-existing object: ")) return;
   if (CurrentRoom == nullptr) return;
+  // The hits are taken before any event runs, as for position_destroy.
+  std::vector<CInstance*> hits;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) {
-      Instance_ChangeObject(instance, object, runEvents);
-    }
+    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) hits.push_back(instance);
+  }
+  for (CInstance* instance : hits) {
+    if (instance->Alive()) Instance_ChangeObject(instance, object, runEvents);
   }
 }
 
@@ -200,9 +215,10 @@ void Instance_SetActive(CInstance* instance, bool active) {
 }
 
 const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback, void* context) {
-  if (!ActiveListStale && callback == nullptr) return &g_ActiveCache;
+  if (!ActiveListStale && callback == nullptr && g_ActiveCacheRoom == CurrentRoom) return &g_ActiveCache;
   g_ActiveCache.count = 0;
   ActiveListStale = false;
+  g_ActiveCacheRoom = CurrentRoom;
   if (CurrentRoom == nullptr) return &g_ActiveCache;
   // The cache is filled on every walk, so a walk made for a callback never leaves an empty
   // cache marked fresh; a callback that changes activation marks it stale again.
@@ -222,9 +238,12 @@ const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback, voi
 }
 
 const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback, void* context) {
-  if (!DeactivatedListStale && callback == nullptr) return &g_DeactivatedCache;
+  if (!DeactivatedListStale && callback == nullptr && g_DeactivatedCacheRoom == CurrentRoom) {
+    return &g_DeactivatedCache;
+  }
   g_DeactivatedCache.count = 0;
   DeactivatedListStale = false;
+  g_DeactivatedCacheRoom = CurrentRoom;
   if (CurrentRoom == nullptr) return &g_DeactivatedCache;
   auto walk = [&](CInstance* first) {
     for (CInstance* instance = first; instance != nullptr;) {

@@ -324,4 +324,47 @@ TEST_F(InstanceBuiltinTest, ListVariantsReportAMissingList) {
   EXPECT_EQ(self->x, 50.0f);
 }
 
+// Self deactivated and reactivated by instance_deactivate_all(true) is still in its object's lists
+// and also on the activation list; changed into another object as well, it is on both pending
+// lists. Either way it counts, and is found, once.
+TEST_F(InstanceBuiltinTest, SelfKeptByDeactivateAllCountsOnce) {
+  CInstance* self = Spawn(0);
+  Spawn(1);
+  Call("instance_deactivate_all", {1}, self);
+  EXPECT_EQ(Number("instance_number", {0}), 1);
+  EXPECT_EQ(Number("instance_find", {0, 0}), self->id);
+  EXPECT_EQ(Number("instance_find", {0, 1}), -4);
+  EXPECT_EQ(Number("instance_number", {1}), 0);
+
+  Call("instance_change", {2, 0}, self);
+  EXPECT_EQ(Number("instance_number", {2}), 1);
+  EXPECT_EQ(Number("instance_find", {2, 0}), self->id);
+  EXPECT_EQ(Number("instance_find", {2, 1}), -4);
+}
+
+// Code run with the global object or a struct as self has no instance behind it: the built-ins
+// that act on self or other treat it as none and never touch it as an instance.
+TEST_F(InstanceBuiltinTest, NonInstanceSelfIsNoInstance) {
+  auto* plain = new TBObjectBase(0, kInstanceDefaultKindUnset);
+  CInstance* self = reinterpret_cast<CInstance*>(plain);
+  CInstance* there = Spawn(0);
+  EXPECT_EQ(Number("instance_number", {-1}, self), 0);
+  EXPECT_EQ(Number("instance_exists", {-1}, self), 0);
+  EXPECT_EQ(Number("instance_find", {-1, 0}, self), -4);
+  EXPECT_EQ(Number("instance_copy", {1}, self), -4);
+  Call("instance_change", {1, 1}, self);
+  Call("instance_destroy", {}, self);
+  Call("instance_deactivate_object", {-1}, self);
+  Call("instance_activate_object", {-1}, self);
+  Call("instance_deactivate_all", {1}, self);
+  EXPECT_TRUE(there->HasFlag(INSTANCE_DEACTIVATED));
+  Call("instance_activate_all", {}, self);
+  Call("instance_deactivate_region", {0, 0, 10, 10, 1, 1}, self);
+  EXPECT_EQ(Number("instance_place", {0, 0, -3}, self), -4);
+  EXPECT_EQ(room->active.count, 1) << "nothing copied";
+  EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
+  EXPECT_EQ(InstanceActivationList.Contains(self), false);
+  delete plain;
+}
+
 }  // namespace

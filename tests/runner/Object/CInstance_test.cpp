@@ -3,6 +3,7 @@
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Platform/GlobalObjectTable.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Runner/GameHeader.h"
 
 using CInstanceTest = EventRecorderTest;
@@ -261,4 +262,23 @@ TEST_F(CInstanceTest, GlobalBuiltinNamesGetNoAccessor) {
   EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("x"));
   EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("layer"));
   EXPECT_FALSE(Instance_IsGlobalBuiltinVariable("view"));
+}
+
+// The copy made by instance_copy has its own place in the collision tree: a query at the spot
+// finds it once the original has moved away.
+using CInstanceCopyTreeTest = CollisionTest;
+
+TEST_F(CInstanceCopyTreeTest, CopyEntersTheCollisionTree) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("o")});
+  const int32_t block = AddBlock(10, 10);
+  CInstance* source = Make(0, 0, 0, block);
+  auto at = [](int32_t target) { return Collision_QueryRectangle(nullptr, 4, 4, 6, 6, target, false, false, nullptr); };
+  ASSERT_EQ(at(-3), source);  // the tree now holds every instance
+  ASSERT_TRUE(source->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  CInstance* copy = Instance_Copy(source, false);
+  ASSERT_NE(copy, nullptr);
+  source->SetPosition(100, 100);
+  EXPECT_EQ(at(-3), copy);
+  EXPECT_EQ(at(0), copy);
 }

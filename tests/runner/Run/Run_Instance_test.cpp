@@ -1,6 +1,7 @@
 #include <string>
 
 #include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
 
@@ -296,4 +297,93 @@ TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
   cache = ActiveInstanceCache_Get();
   ASSERT_EQ(cache->count, 1);
   EXPECT_EQ(cache->items[0], b);
+}
+
+// An object change and a deactivation in the same step, or a reactivation and an object change:
+// after the list updates the instance sits exactly once in its new object's lists, and nowhere
+// while it is deactivated.
+TEST_F(RunInstanceTest, ChangeAlongsideActivationListsTheInstanceOnce) {
+  struct Case {
+    const char* name;
+    bool reactivateFirst;  // deactivated in an earlier step, reactivated and changed in this one
+  };
+  for (const Case& c : {Case{"change then deactivate", false}, Case{"reactivate then change", true}}) {
+    SCOPED_TRACE(c.name);
+    CInstance* i = Instance_Create(0, 0, 0);
+    if (c.reactivateFirst) {
+      Instance_SetActive(i, false);
+      Instance_UpdateActiveLists();
+      Instance_SetActive(i, true);
+      Instance_ChangeObject(i, 1, false);
+    } else {
+      Instance_ChangeObject(i, 1, false);
+      Instance_SetActive(i, false);
+    }
+    Instance_UpdateActiveLists();
+    if (!c.reactivateFirst) {
+      EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+      EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0) << "deactivated: in no object list";
+      Instance_SetActive(i, true);
+      Instance_UpdateActiveLists();
+    }
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+    EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+    EXPECT_EQ(Object_FindByIndex(1)->allInstances.count, 1);
+    Instance_Destroy(i);
+    room->RemoveDeadInstances();
+    EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
+  }
+}
+
+// instance_destroy of an object or of all takes the instances there when it starts: a Destroy
+// event that leaves a successor of the same object does not make it go too (which never ends).
+TEST_F(RunInstanceTest, DestroyTargetsTakesOnlyTheInstancesAlreadyThere) {
+  for (const int32_t target : {0, -3}) {
+    SCOPED_TRACE(target);
+    CInstance* first = Instance_Create(0, 0, 0);
+    int made = 0;
+    actions[1] = [&](CInstance* self, CInstance*) {
+      if (made++ < 5) Instance_Create(0, self->x, self->y);
+    };
+    Instance_DestroyTargets(nullptr, nullptr, target, true);
+    EXPECT_TRUE(first->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(PendingRemovalCount, 1);
+    actions[1] = nullptr;
+    Instance_DestroyTargets(nullptr, nullptr, -3, false);
+    room->RemoveDeadInstances();
+  }
+}
+
+// position_change takes the instances there when it starts: one whose new Create event leaves an
+// instance of the old object on the spot does not make that one change too (which never ends).
+TEST_F(RunInstanceTest, ChangeAtPositionTakesOnlyTheInstancesAlreadyThere) {
+  GiveSprites();
+  CInstance* first = Instance_Create(0, 20, 0);
+  int made = 0;
+  actions[4] = [&](CInstance* self, CInstance*) {
+    if (made++ < 5) Instance_Create(0, self->x, self->y);
+  };
+  Instance_ChangeAtPosition(21, 1, 1, true);
+  EXPECT_EQ(first->object_index, 1);
+  EXPECT_EQ(made, 1);
+  Instance_UpdateActiveLists();
+  EXPECT_EQ(Instance_Count(0), 1);
+}
+
+// A copy made from inside the source's Destroy event has not begun its own destruction: it can
+// still be destroyed, with its events.
+TEST_F(RunInstanceTest, CopyMadeInADestroyEventCanBeDestroyed) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  CInstance* copy = nullptr;
+  actions[1] = [&](CInstance* self, CInstance*) {
+    if (copy == nullptr) copy = Instance_Copy(self, false);
+  };
+  Instance_Destroy(source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->HasFlag(INSTANCE_DEAD));
+  log.clear();
+  Instance_DestroyTargets(nullptr, nullptr, copy->id, true);
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}));
 }

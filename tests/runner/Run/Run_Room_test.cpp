@@ -457,3 +457,15 @@ TEST_F(RunRoomTest, RoomStartSetsTheRenderSizeFromItsViews) {
   }
   g_Display = saved;
 }
+
+// The cached instance lists belong to the running room: after a switch away from a persistent
+// room they hold none of its parked instances, even when the new room makes no instance.
+TEST_F(RunRoomTest, InstanceCachesFollowARoomSwitch) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}, -1, true), RoomDef("rm_1", {})});
+  Game_Start();
+  ASSERT_EQ(ActiveInstanceCache_Get()->count, 1);
+  ASSERT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+  Room_Switch(1);
+  EXPECT_EQ(ActiveInstanceCache_Get()->count, 0);
+  EXPECT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+}
