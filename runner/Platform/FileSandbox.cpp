@@ -201,9 +201,16 @@ int File_ResolveSavePath(std::string& out, const char* name) {
   if (!save.empty()) {
     // A path already in the save area stays where it is, even when the current directory holds
     // the save area (the home folder, say): mapping it again would nest the area in itself.
+    std::string inGame;
+    const bool underCwd = Inside(full, cwd, &rest);
+    const bool underGame = Inside(full, game, &inGame);
     if (Inside(full, save)) {
       mapped = full;
-    } else if (Inside(full, cwd, &rest) || Inside(full, game, &rest)) {
+    } else if (underGame && (!underCwd || game.size() > cwd.size())) {
+      // From a folder above the game's, a path in the game's folder keeps its place there: a
+      // shipped file changed and saved must land where its name is read back.
+      mapped = Join(save, inGame);
+    } else if (underCwd) {
       mapped = Join(save, rest);
     }
   }

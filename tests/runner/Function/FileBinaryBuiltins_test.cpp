@@ -63,6 +63,26 @@ TEST_F(BinaryFiles, ModesDecideWhatReadsAndWritesDo) {
   EXPECT_EQ(Slurp(Game("rom.bin")), "AB");
 }
 
+// Started from a folder above the game's (the home folder, say): the changed copy of a shipped
+// file lands where the same name is read back, not in a copy of the folder names on the way.
+TEST_F(BinaryFiles, AShippedFileChangedFromAFolderAboveTheGameReadsBack) {
+  Put(Game("sub/rom.bin"), "AB");
+  std::filesystem::current_path(root);
+  const int rw = Open("sub/rom.bin", 2);
+  ASSERT_EQ(rw, 1);
+  Call("file_bin_seek", {rw, 1});
+  Call("file_bin_write_byte", {rw, 'b'});
+  Call("file_bin_close", {rw});
+  EXPECT_EQ(Slurp(Save("sub/rom.bin")), "Ab");
+  EXPECT_FALSE(Exists(Save("game")));
+  const int r = Open("sub/rom.bin", 0);
+  ASSERT_EQ(r, 1);
+  Call("file_bin_seek", {r, 1});
+  EXPECT_EQ(Call("file_bin_read_byte", {r}).num(), 'b');
+  Call("file_bin_close", {r});
+  EXPECT_EQ(Slurp(Game("sub/rom.bin")), "AB");
+}
+
 TEST_F(BinaryFiles, RewriteEmptiesTheFileForWriting) {
   Put(Save("r.bin"), "long old contents");
   const int h = Open("r.bin", 0);

@@ -100,6 +100,12 @@ TEST_F(FileSandboxTest, ResolverTable) {
       {"elsewhere", kSave, "@/game/sub/f.bin", "@/save/sub/f.bin", ""},
       {"elsewhere", kSave, "@/save/slot1.json", "@/save/slot1.json", ""},
       {"save", kSave, "@/save/slot1.json", "@/save/slot1.json", ""},
+      // From the folder above the game's, a game file keeps its place in the game's folder.
+      {"", kSave, "@/game/sub/f.bin", "@/save/sub/f.bin", ""},
+      {"", kSave, "game/sub/f.bin", "@/save/sub/f.bin", ""},
+      {"", kSave, "settings.json", "@/save/settings.json", ""},
+      {"", kBundle, "sub/f.bin", "@/game/sub/f.bin", ""},
+      {"game/sub", kSave, "f.bin", "@/save/f.bin", ""},
       {"game", kSave, "@\\save\\win\\style.json", "@/save/win/style.json", ""},
       // The bundle resolver knows no save area.
       {"elsewhere", kBundle, "@/save/slot1.json", "", ""},
@@ -114,6 +120,7 @@ TEST_F(FileSandboxTest, ResolverTable) {
       {"elsewhere", kSave, "@/save2/x", "", "@/save2/x"},
       {"elsewhere", kBundle, "@/game2/x", "", ""},
   };
+  fs::create_directories(root + "/game/sub");
   for (const Case& c : cases) {
     auto expand = [&](std::string text) {
       if (text.rfind(R, 0) == 0) text.replace(0, 1, root);
