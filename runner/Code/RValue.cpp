@@ -59,7 +59,10 @@ void RValue_CopyIntoPreRef(RValue* dest, const RValue* snapshot, const RValue* o
       break;
     case VALUE_ARRAY:
       dest->pArray = snapshot->pArray;
-      if (dest->pArray != nullptr && dest->pArray->owner == nullptr) dest->pArray->owner = const_cast<RValue*>(ownerCandidate);
+      if (dest->pArray != nullptr) {
+        if (dest->pArray->owner == nullptr) dest->pArray->owner = const_cast<RValue*>(ownerCandidate);
+        GC_ArrayValueWriteBarrier();
+      }
       break;
     case VALUE_INT32:
     case VALUE_ITERATOR:
