@@ -1,5 +1,7 @@
 #include "game/framework/Value.h"
 
+#include <climits>
+
 #include "runner/Code/ValueConvert.h"
 
 namespace xyl {
@@ -9,6 +11,13 @@ Value::Value(const char* text) {
   RValue_CreateString(&v_, text != nullptr ? text : "");
   v_.flags = 0;
 }
+
+namespace {
+
+// row * 32000 + column stays within 32 bits (row and column not negative).
+bool FitsPackedIndex(int32_t row, int32_t column) { return row <= (INT32_MAX - column) / ARRAY_INDEX_STRIDE; }
+
+}  // namespace
 
 double Value::real() const { return RValue_ToReal(&v_); }
 int32_t Value::int32() const { return RValue_ToInt32(&v_); }
@@ -25,13 +34,18 @@ Value Value::at(int32_t row, int32_t column) const {
     RValue_ArrayElementRef(const_cast<RValue*>(&v_), row < 0 ? -ARRAY_INDEX_STRIDE : ARRAY_INDEX_STRIDE - 1);
     return Value();
   }
+  if (!FitsPackedIndex(row, column)) {
+    // Past every row an array can have: reported with the row as given.
+    RValue_ArrayElementRefAt(const_cast<RValue*>(&v_), row, column);
+    return Value();
+  }
   return at(row * ARRAY_INDEX_STRIDE + column);
 }
 
 void Value::set_at(int32_t index, const Value& v) { RValue_ArraySetElement(&v_, v.raw(), index); }
 
 void Value::set_at(int32_t row, int32_t column, const Value& v) {
-  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE) return;
+  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE || !FitsPackedIndex(row, column)) return;
   set_at(row * ARRAY_INDEX_STRIDE + column, v);
 }
 

@@ -399,6 +399,14 @@ void GC_WriteBarrierSlow(TBObjectBase* container, TBObjectBase* value) {
   for (int32_t g = to + 1; g < from; ++g) g_Generations[g].remembered->Insert(container);
 }
 
+void GC_ArrayWriteBarrierSlow(TBObjectBase* container) {
+  if (container == nullptr) return;
+  const int32_t from = container->generation;
+  if (from <= 0 || from >= kGCGenerationCount) return;
+  EnsureRecords();
+  for (int32_t g = 0; g < from; ++g) g_Generations[g].remembered->Insert(container);
+}
+
 TBObjectBase* GC_CurrentWriteTarget() {
   return g_WriteTargetCount > 0 ? g_WriteTargets[g_WriteTargetCount - 1] : nullptr;
 }

@@ -28,6 +28,12 @@ TBObjectBase* GC_CurrentWriteTarget();
 inline void GC_ValueWriteBarrier(TBObjectBase* object) {
   if (GC_Enabled) GC_WriteBarrierSlow(GC_CurrentWriteTarget(), object);
 }
+void GC_ArrayWriteBarrierSlow(TBObjectBase* container);
+// An array was stored into the current write target: the objects it holds may be of any younger
+// generation, so the target is remembered by every generation below its own.
+inline void GC_ArrayValueWriteBarrier() {
+  if (GC_Enabled) GC_ArrayWriteBarrierSlow(GC_CurrentWriteTarget());
+}
 // Push only while the collector is on; the pop never takes the count below 0.
 void GC_PushWriteTarget(TBObjectBase* object);
 void GC_PopWriteTarget();

@@ -59,7 +59,10 @@ void RValue_CopyIntoPreRef(RValue* dest, const RValue* snapshot, const RValue* o
       break;
     case VALUE_ARRAY:
       dest->pArray = snapshot->pArray;
-      if (dest->pArray != nullptr && dest->pArray->owner == nullptr) dest->pArray->owner = const_cast<RValue*>(ownerCandidate);
+      if (dest->pArray != nullptr) {
+        if (dest->pArray->owner == nullptr) dest->pArray->owner = const_cast<RValue*>(ownerCandidate);
+        GC_ArrayValueWriteBarrier();
+      }
       break;
     case VALUE_INT32:
     case VALUE_ITERATOR:
@@ -190,14 +193,16 @@ RValue* RValue_ArrayElementForWrite(RValue* v, int32_t index) {
 }
 
 RValue* RValue_ArrayElementRef(RValue* v, int32_t index) {
+  return RValue_ArrayElementRefAt(v, ArrayIndex_Row(index), ArrayIndex_Column(index));
+}
+
+RValue* RValue_ArrayElementRefAt(RValue* v, int32_t row, int32_t column) {
   if (RValue_Kind(v) != VALUE_ARRAY || v->pArray == nullptr) {
     VM_Error("trying to index variable that is not an array");
     return v;
   }
   CountedArray* array = v->pArray;
   if (array->owner == nullptr) array->owner = v;
-  const int32_t row = ArrayIndex_Row(index);
-  const int32_t column = ArrayIndex_Column(index);
   if (row < 0 || row >= array->rowCount) {
     VM_Error("first index out of bounds request %d maximum size is %d", row, array->rowCount);
     return nullptr;

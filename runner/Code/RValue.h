@@ -177,6 +177,8 @@ inline int32_t ArrayIndex_Column(int32_t index) { return index % ARRAY_INDEX_STR
 RValue* RValue_ArrayElementForWrite(RValue* v, int32_t index);
 // Existing element for reading; raises the bounds errors.
 RValue* RValue_ArrayElementRef(RValue* v, int32_t index);
+// The same by row and column, for callers whose row may lie past what a packed index can hold.
+RValue* RValue_ArrayElementRefAt(RValue* v, int32_t row, int32_t column);
 // Existing element or null, without bounds errors.
 RValue* RValue_ArrayElementOrNull(RValue* v, int32_t index);
 bool RValue_GetIndexed(RValue* dest, RValue* src, int32_t index);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/framework/Value.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "testkit/ErrorCapture.h"
 
@@ -123,13 +124,30 @@ TEST(ValueTest, TwoIndexReadsOutsideTheArrayReportTheIndexThatIsOut) {
                         {0, 5, "second index out of bounds request 0,5"},
                         {0, ARRAY_INDEX_STRIDE, "second index out of bounds"},
                         {-1, 0, "first index out of bounds"},
-                        {3, 0, "first index out of bounds request 3"}};
+                        {3, 0, "first index out of bounds request 3"},
+                        {70000, 0, "first index out of bounds request 70000"},
+                        {INT32_MAX, ARRAY_INDEX_STRIDE - 1, "first index out of bounds request 2147483647"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
     ErrorCapture errors;  // one report each: the first error ends the game
     EXPECT_TRUE(a.at(c.row, c.column).is_undefined());
     ASSERT_EQ(errors.Dialogs().size(), 1u);
     EXPECT_NE(errors.Dialogs().back().text.find(c.report), std::string::npos) << errors.Dialogs().back().text;
+  }
+}
+
+// A row too far out for a packed index stores nothing, instead of landing on another element.
+TEST(ValueTest, TwoIndexWritesPastEveryRowStoreNothing) {
+  const int32_t rows[] = {67109, 134218, INT32_MAX};
+  for (int32_t row : rows) {
+    SCOPED_TRACE(row);
+    Value a;
+    a.set_at(0, 0, Value(1));
+    a.set_at(row, 8704, Value(7));
+    const CountedArray* array = a.raw()->pArray;
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->rowCount, 1);
+    EXPECT_EQ(array->rows[0].length, 1);
   }
 }
 

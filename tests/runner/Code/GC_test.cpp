@@ -162,6 +162,33 @@ TEST_F(GCTest, ObjectReachableOnlyFromAnOlderObjectSurvivesGenerationZero) {
   EXPECT_EQ(GC_Generation(0)->live, 2);
 }
 
+// An array handed to an older object carries its objects along: they live while it holds them.
+TEST_F(GCTest, ObjectInAnArrayHandedToAnOlderObjectSurvivesGenerationZero) {
+  TBObjectBase* old = NewObject();
+  old->generation = 1;
+  GCGeneration::NoteIndex(GC_Generation(1), old->tableIndex);
+  TBObjectBase* young = NewObject();
+  rootObjects_.push_back(young);
+  TBObjectBase* inArray = NewObject();
+  RValue* youngCell = young->GetOrCreateVarDirect(2);
+  {
+    GC_WriteTargetScope scope(young);
+    RValue element;
+    RValue_InitUnset(&element);
+    RValue_SetObject(&element, inArray);
+    RValue_SetIndexed(youngCell, &element, 0);
+  }
+  {
+    GC_WriteTargetScope scope(old);
+    RValue_Assign(old->GetOrCreateVarDirect(2), youngCell);
+  }
+  RValue_SetUndefined(youngCell);
+  GC_CollectGeneration(0, 0, true);
+  EXPECT_TRUE(Alive(inArray));
+  GC_CollectGeneration(1, 1, true);
+  EXPECT_FALSE(Alive(inArray));
+}
+
 TEST_F(GCTest, CyclesOfObjectsAreCollected) {
   // a -> b -> c -> a, nothing else holds them; d holds itself.
   TBObjectBase* a = NewObject();
