@@ -229,8 +229,8 @@ void Steam_Shutdown() {
   MainConsole->Output("Steam_Shutdown5\n");
   Steam_UGC_Shutdown();
   MainConsole->Output("Steam_Shutdown6\n");
-  g_SteamApi.shutdown();
   Steam_FreeWaitingHandlers();
+  g_SteamApi.shutdown();
   MainConsole->Output("Steam_Shutdown7\n");
   g_initialised = false;
   g_failed = false;
@@ -248,6 +248,7 @@ void Steam_ResetForTests() {
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
     Steam_UGC_Shutdown();
+    Steam_FreeWaitingHandlers();
     g_SteamApi.shutdown();
   }
   Steam_FreeWaitingHandlers();
@@ -295,10 +296,9 @@ SteamCallResult::~SteamCallResult() {
 }
 
 void Steam_FreeWaitingHandlers() {
-  const SteamAPI_UnregisterCallResult_t unregister = g_SteamApi.unregisterCallResult;
-  g_SteamApi.unregisterCallResult = nullptr;
+  // Each one unregisters its handle as it goes: a library that outlives the shutdown (or is
+  // loaded again) must not deliver a late result to a freed object.
   while (!Waiting().empty()) delete *Waiting().begin();
-  g_SteamApi.unregisterCallResult = unregister;
 }
 
 void SteamCallResult::Attach(SteamAPICall_t call) {

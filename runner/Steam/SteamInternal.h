@@ -99,8 +99,8 @@ class SteamCallResult : public CCallbackBase {
   bool oneShot_;
 };
 
-// Frees the one-shot handlers still waiting once the library is shut down (none can be answered
-// any more); no library call is made for them.
+// Frees the one-shot handlers still waiting, unregistering each; run just before the library is
+// shut down, while it can still take the unregistering.
 void Steam_FreeWaitingHandlers();
 
 // A one-shot handler for `call`: deleted at once when the handle is 0 (no result will come).

@@ -567,6 +567,25 @@ TEST_F(SteamTest, ShutdownRunsOnceAndAllowsAFreshStart) {
   EXPECT_EQ(console_.Main(), "Not shutting down steam as it is not initialised\n");
 }
 
+TEST_F(SteamTest, ShutdownUnregistersTheRequestsStillWaiting) {
+  SteamDoubleState* st = StartWithDouble();
+  st->findIoFailures = 1;
+  Start();
+  RValue board = Str("Q");
+  Call("steam_download_scores", {board, Num(1), Num(3)});
+  Steam_RunCallbacks();  // the search fails and is issued again: its answer is still to come
+  ASSERT_FALSE(st->callResults.empty());
+  Steam_Shutdown();
+  EXPECT_TRUE(st->callResults.empty());
+  // The library kept the late answer; a fresh start must not hand it to a freed handler.
+  st->boards["Q"] = 3;
+  Steam_Init();
+  ASSERT_TRUE(Steam_IsInitialised());
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug().find("found leaderboard: Q\n"), std::string::npos);
+  RValue_Free(&board);
+}
+
 // A built-in case for a store whose library withheld some interfaces. Arguments: 's' a text, 'n'
 // the number 1.
 struct WithheldCase {
