@@ -213,10 +213,12 @@ void Error_Show(const char* text, bool abort) {
     }
   }
   seams.ioClear();
-  CountedString_Release(g_LastError);
+  // The text may be the last error's own (shown again): copy it before that record goes.
   int32_t length = 0;
   char* copy = String_DuplicateWithLength(text, &length);
+  CountedString_Release(g_LastError);
   g_LastError = CountedString_Create(copy, length);
+  text = g_LastError->text != nullptr ? g_LastError->text : "";
   if (!g_ErrorState.suppressed) MainConsole->Output("ERROR!!! :: %s\n", text);
   g_ErrorState.shown = true;
   if (abort) {

@@ -280,6 +280,16 @@ TEST_F(ErrorTest, ShowWhileSuppressedKeepsTheConsoleQuiet) {
   EXPECT_TRUE(g_ErrorState.shown);
 }
 
+// The extension start-up shows the last error again when its initialiser fails.
+TEST_F(ErrorTest, ShowingTheLastErrorAgainKeepsItsText) {
+  errors_.SetDialogAnswer(0);
+  Error_Show("first error", false);
+  consoles_.Clear();
+  Error_Show(Error_GetLast(), false);
+  EXPECT_STREQ(Error_GetLast(), "first error");
+  EXPECT_EQ(consoles_.Main(), "ERROR!!! :: first error\n");
+}
+
 TEST_F(ErrorTest, ConnectedDebuggerTakesTheDialogText) {
   world_.debuggerConnected = true;
   EXPECT_FALSE(Error_ShowDialog("x", true));
