@@ -136,6 +136,8 @@ void ParticleSystem_Destroy(int32_t system) {
   ParticleSystem_Clear(system);
   delete s;
   g_Systems[static_cast<size_t>(system)] = nullptr;
+  // A depth change still pending is this system's: a later system in the slot must not move.
+  std::erase(g_PendingDepth, system);
   Effect_ForgetSystem(system);
 }
 

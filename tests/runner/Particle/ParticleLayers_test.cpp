@@ -114,6 +114,20 @@ TEST_F(ParticleLayersTest, DestroyRemovesTheElement) {
   EXPECT_FALSE(ParticleSystem_Exists(s));
 }
 
+// A depth change still pending when its system goes belongs to that system alone: a new system
+// in the reused slot stays on the layer it was made on.
+TEST_F(ParticleLayersTest, PendingDepthOfADestroyedSystemDoesNotMoveItsSuccessor) {
+  CLayer* fx = LoadedLayer(room_, 300, "Effects");
+  const int32_t gone = ParticleSystem_Create(-1, true);
+  ParticleSystem_SetDepth(gone, 40);
+  ParticleSystem_Destroy(gone);
+  const int32_t s = ParticleSystem_Create(fx->id, true);
+  ASSERT_EQ(s, gone);
+  Particle_MoveSystems();
+  EXPECT_EQ(ParticleSystem_GetLayer(s), fx->id);
+  EXPECT_EQ(SystemsOn(fx), std::vector<int32_t>{s});
+}
+
 TEST_F(ParticleLayersTest, RoomChangeKeepsPersistentSystemsOnLayersOfTheSameName) {
   CLayer* fx = LoadedLayer(room_, 300, "Effects");
   CLayer* other = LoadedLayer(room_, 10, "Other");
