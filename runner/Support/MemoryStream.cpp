@@ -157,10 +157,23 @@ char* MemoryStream::ToHex() const {
   return text;
 }
 
+void MemoryStream::TakeOwnership() {
+  if (!m_Borrowed) return;
+  // The lender keeps its block: the view's bytes move into one of this stream's own.
+  uint8_t* block = nullptr;
+  if (m_pData != nullptr && m_Size > 0) {
+    block = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(m_Size), kSource, __LINE__, false));
+    std::memcpy(block, m_pData, static_cast<size_t>(m_Size));
+  }
+  m_pData = block;
+  if (block == nullptr) m_Size = 0;
+  m_Borrowed = false;
+}
+
 void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share) {
   if (source == nullptr) return;
   if (count == 0) {
-    m_Borrowed = false;
+    TakeOwnership();
     source->m_Position = 0;
     Write(source->m_pData, source->m_Size);
     source->m_Position = source->m_Size;
@@ -178,7 +191,7 @@ void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share
     source->m_Position += count;
     return;
   }
-  m_Borrowed = false;
+  TakeOwnership();
   Write(source->m_pData + source->m_Position, count);
   source->m_Position += count;
 }

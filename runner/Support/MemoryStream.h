@@ -57,6 +57,8 @@ class MemoryStream {
   // The value of sizeof(T) bytes at the position, moving past it; 0 and no move when fewer remain.
   template <typename T>
   T ReadFixed();
+  // A borrowed view becomes an owned copy of the bytes it looks at.
+  void TakeOwnership();
 
   bool m_Borrowed = false;
   int64_t m_Size = 0;

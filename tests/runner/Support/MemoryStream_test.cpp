@@ -117,6 +117,29 @@ TEST(MemoryStreamTest, SubStreamsShareOrCopy) {
   EXPECT_EQ(source.Position(), 6u);
 }
 
+// A view that is then filled by copying keeps its bytes in a block of its own: the lender's block
+// is neither written nor freed by it.
+TEST(MemoryStreamTest, CopyingIntoAViewLeavesTheLenderAlone) {
+  for (const int64_t count : {int64_t{0}, int64_t{2}, int64_t{40}}) {
+    SCOPED_TRACE(count);
+    MemoryStream lender(0);
+    lender.Write("abcdefgh", 8);
+    lender.SetPosition(0);
+    MemoryStream view(0);
+    view.ReadSubStream(&lender, 4, true);
+    view.SetPosition(1);
+    MemoryStream other(0);
+    other.Write("XY", 2);
+    other.SetPosition(0);
+    view.ReadSubStream(&other, count, false);
+    EXPECT_FALSE(view.Borrowed());
+    EXPECT_NE(view.Data(), lender.Data());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(lender.Data()), 8), "abcdefgh");
+    ASSERT_EQ(view.Position(), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(view.Data()), 3), "aXY");
+  }
+}
+
 TEST(MemoryStreamTest, UnscrambleInvertsTheSeedsPermutation) {
   uint8_t permutation[256];
   MemoryStream_ScramblePermutation(1234, permutation);
