@@ -320,8 +320,11 @@ void Window_ToViewCoords(int port, int x, int y, int* roomX, int* roomY) {
   int left = 0, top = 0, right = 0, bottom = 0;
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
   const WindowDisplayInfo& d = g_WindowDisplay;
-  int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX * static_cast<float>(x - left));
-  int py = Trunc(static_cast<float>(y - top) * (static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY));
+  // A replayed pointer may lie at the ends of the int range: the letterbox offset saturates there.
+  const float fx = static_cast<float>(SubSaturating(x, left));
+  const float fy = static_cast<float>(SubSaturating(y, top));
+  int px = Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX * fx);
+  int py = Trunc(fy * (static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY));
   px = SubSaturating(px, Trunc(p.portX));
   py = SubSaturating(py, Trunc(p.portY));
   *roomX = px;
@@ -395,8 +398,8 @@ void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY) {
       sx = static_cast<float>(room->width) / static_cast<float>(ClientWidth() - 2 * left);
       sy = static_cast<float>(room->height) / static_cast<float>(ClientHeight() - 2 * top);
     }
-    *roomX = Trunc(static_cast<float>(x - left) * sx);
-    *roomY = Trunc(static_cast<float>(y - top) * sy);
+    *roomX = Trunc(static_cast<float>(SubSaturating(x, left)) * sx);
+    *roomY = Trunc(static_cast<float>(SubSaturating(y, top)) * sy);
     return;
   }
   for (int i = kWindowRoomViews - 1; i >= 0; --i) {

@@ -55,8 +55,12 @@ DIALOG_REQ_CONTEXT* Find(uint64_t serial) {
 void Complete(DIALOG_REQ_CONTEXT* record, const host::dialogs::Answer& answer) {
   record->ok = answer.ok;
   if (record->kind == DialogKind::kLogin) {
-    const std::string user = answer.ok ? Dialog_CutText(answer.text.c_str(), kDialogTextBytes - 1) : "";
-    const std::string password = answer.ok ? Dialog_CutText(answer.password.c_str(), kDialogTextBytes - 1) : "";
+    // Each field is read as the text-entry field is, then kept within the text buffer.
+    auto field = [&answer](const std::string& text) {
+      return answer.ok ? Dialog_CutText(Dialog_ThroughField(text).c_str(), kDialogTextBytes - 1) : std::string();
+    };
+    const std::string user = field(answer.text);
+    const std::string password = field(answer.password);
     record->userLength = user.size();
     record->answer = user + "#" + password;
   } else if (answer.ok) {

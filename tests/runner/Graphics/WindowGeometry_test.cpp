@@ -199,6 +199,35 @@ TEST_F(WindowGeometryTest, SaturatedPositionsKeepTheirEndThroughThePortOrigin) {
   }
 }
 
+// A replayed input file may hold any pointer position: the letterbox offset taken off it must not
+// wrap at the ends of the int range.
+TEST_F(WindowGeometryTest, ExtremePointsInALetterboxedWindowSaturate) {
+  struct Case {
+    const char* name;
+    int appW, appH;
+    bool throughView;
+    int x, y;
+    int roomX, roomY;
+  } cases[] = {
+      {"bars above and below, no view", 1280, 720, false, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+      {"bars left and right, no view", 720, 1280, false, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+      {"bars above and below, through a view", 1280, 720, true, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+      {"bars left and right, through a view", 720, 1280, true, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window_ResetPortRecords();
+    Display(c.appW, c.appH, 1000, 1000);
+    g_WindowDisplay.appSurfaceInUse = true;
+    Window_Seams().currentRoom = &Room;
+    if (c.throughView) Window_SetPortRecord(0, 0, 0, 800, 600, 0, 0, 800, 600, 0.0f, -1, -1);
+    int x = 0, y = 0;
+    Window_ToRoomCoords(c.x, c.y, &x, &y);
+    EXPECT_EQ(x, c.roomX);
+    EXPECT_EQ(y, c.roomY);
+  }
+}
+
 TEST_F(WindowGeometryTest, SetSizeCountdownRules) {
   g_WindowState.DisplayResetCountdown = 0;
   Window_SetSize(0, 100);

@@ -147,15 +147,19 @@ TEST_F(DialogsAsyncTest, TheSecondDialogWaitsUntilTheFirstIsAnswered) {
 TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
   struct Case {
     bool ok;
-    const char* user;
-    const char* password;
+    std::string user;
+    std::string password;
     double status;
-    const char* deliveredUser;
-    const char* deliveredPassword;
+    std::string deliveredUser;
+    std::string deliveredPassword;
   };
+  // The fields hold 4097 UTF-16 units, as the text entry's does.
+  const std::string longName(5000, 'u');
+  const std::string longWord(4097, 'p');
   const Case cases[] = {{true, "jo", "s#cret", 3, "jo", "s#cret"},
                         {true, "", "pw", 0, "", "pw"},
-                        {false, "jo", "pw", 0, "", ""}};
+                        {false, "jo", "pw", 0, "", ""},
+                        {true, longName, longWord + "pp", 4098, longName.substr(0, 4097), longWord}};
   for (const Case& c : cases) {
     Script(c.ok, c.user, c.password);
     const double id = Call("get_login_async", {"me", "init"}).num();
@@ -163,7 +167,7 @@ TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
     ASSERT_FALSE(delivered.empty());
     Delivered& d = delivered.back();
     EXPECT_EQ(d.numbers["id"], id);
-    EXPECT_EQ(d.numbers["status"], c.status) << c.user;
+    EXPECT_EQ(d.numbers["status"], c.status) << c.user.size();
     EXPECT_EQ(d.texts["username"], c.deliveredUser);
     EXPECT_EQ(d.texts["password"], c.deliveredPassword);
   }
