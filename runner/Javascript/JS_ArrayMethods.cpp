@@ -19,6 +19,12 @@ std::string IndexName(uint32_t i) {
 
 TBObjectBase* This(CInstance* self) { return JS_ThisObject(self); }
 
+// The elements the store methods work on: those of an Array or an arguments object. Slot 1 of
+// any other this (the global object's variable 1, say) is no element store and is left alone.
+TBObjectBase* StoreOf(TBObjectBase* object) {
+  return JS_ClassIs(object, "Array") || JS_ClassIs(object, "Arguments") ? JS_ElementStore(object) : nullptr;
+}
+
 // "length" read as a uint32.
 uint32_t FullLengthOf(TBObjectBase* object) {
   JS_Temp length;
@@ -374,7 +380,7 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
 }
 
 void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
-  TBObjectBase* store = JS_ElementStore(This(self));
+  TBObjectBase* store = StoreOf(This(self));
   if (store == nullptr) {
     RValue_SetReal(result, 0);
     return;
@@ -403,7 +409,7 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
 // ---- indexOf, lastIndexOf -------------------------------------------------------------------
 
 void IndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
-  TBObjectBase* store = JS_ElementStore(This(self));
+  TBObjectBase* store = StoreOf(This(self));
   const RValue* wanted = JS_Arg(argc, args, 0);
   const int32_t start = argc >= 2 ? IntArg(&args[1]) : 0;
   double found = -1;
@@ -419,7 +425,7 @@ void IndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
 }
 
 void LastIndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
-  TBObjectBase* store = JS_ElementStore(This(self));
+  TBObjectBase* store = StoreOf(This(self));
   const RValue* wanted = JS_Arg(argc, args, 0);
   double found = -1;
   if (store != nullptr) {
@@ -452,7 +458,7 @@ const char* NameOf(Iteration kind) {
 
 // The element at i as the walk sees it (missing when beyond the store or unset).
 bool ElementAt(TBObjectBase* array, int32_t i, RValue* out) {
-  TBObjectBase* store = JS_ElementStore(array);
+  TBObjectBase* store = StoreOf(array);
   if (store == nullptr || i >= store->slotCount || RValue_Kind(&store->slots[i]) == VALUE_UNSET) return false;
   RValue_CopyConstruct(out, &store->slots[i]);
   return true;
@@ -460,7 +466,7 @@ bool ElementAt(TBObjectBase* array, int32_t i, RValue* out) {
 
 void Iterate(Iteration kind, RValue* result, CInstance* self, int argc, RValue* args) {
   TBObjectBase* array = This(self);
-  TBObjectBase* store = JS_ElementStore(array);
+  TBObjectBase* store = StoreOf(array);
   const int32_t count = store != nullptr ? store->slotCount : 0;
   const RValue* callback = JS_Arg(argc, args, 0);
   if (!JS_IsCallable(callback)) {
@@ -537,7 +543,7 @@ void Filter(RValue* r, CInstance* s, CInstance*, int argc, RValue* a) { Iterate(
 
 void Reduce(bool right, RValue* result, CInstance* self, int argc, RValue* args) {
   TBObjectBase* array = This(self);
-  TBObjectBase* store = JS_ElementStore(array);
+  TBObjectBase* store = StoreOf(array);
   const int32_t count = store != nullptr ? store->slotCount : 0;
   const char* name = right ? "reduceRight" : "reduce";
   const RValue* callback = JS_Arg(argc, args, 0);
@@ -593,7 +599,7 @@ void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     compare = &JS_SortCompareUser;
     context = &args[0];
   }
-  TBObjectBase* store = JS_ElementStore(array);
+  TBObjectBase* store = StoreOf(array);
   if (store != nullptr && store->slotCount > 1) {
     // The comparisons run script code, which may grow or shrink this very store: the elements
     // are sorted in a copy of their own and written back, so no comparison can leave the sort
@@ -602,7 +608,7 @@ void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     for (int32_t i = 0; i < store->slotCount; ++i) RValue_CopyConstruct(&values[i], &store->slots[i]);
     GC_RootValuesScope roots(values.data(), static_cast<int32_t>(values.size()));
     const int32_t answer = JS_QuickSort(values.data(), 0, static_cast<int32_t>(values.size()) - 1, context, compare);
-    store = JS_ElementStore(array);
+    store = StoreOf(array);
     if (answer == 0 && store != nullptr) {
       GC_WriteTargetScope target(store);
       const int32_t n = std::min(store->slotCount, static_cast<int32_t>(values.size()));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Javascript/JS_Standard.h"
@@ -564,6 +565,33 @@ TEST_F(JSArrayMethodsTest, TheQuicksortNeverRecursesWithTheInput) {
   // The stack stays as shallow as for a single partition: a few kilobytes, not 20000 frames.
   EXPECT_LT(g_Deepest, 16384u);
   EXPECT_LT(wide, 16384u);
+}
+
+// Without an Array as this (a detached call gets the global object), slot 1 of this is one of
+// its variables: an Array held there must not be taken for this's elements.
+TEST_F(JSArrayMethodsTest, StoreMethodsLeaveANonArrayThisAlone) {
+  Held held;
+  Make(&held, {Num(3), Num(1), Num(2)});
+  ASSERT_EQ(JS_GlobalObject(), global_);
+  JS_SetSlotValue(global_, 1, &held.v);
+  const RValue callback = Obj(JS_NewNativeFunction(&Double, 1));
+  const std::vector<std::pair<const char*, RValue>> cases = {
+      {"unshift", Num(5)}, {"sort", callback},   {"indexOf", Num(1)},     {"lastIndexOf", Num(1)},
+      {"map", callback},   {"every", callback}, {"reduce", callback},
+  };
+  for (const auto& [name, argument] : cases) {
+    Held method;
+    Get(g_JS.arrayPrototype, name, &method);
+    Held out;
+    RValue arg = argument;
+    JS_CallFunction(nullptr, &out.v, method.Object(), 1, &arg);
+    TakeError();
+    EXPECT_EQ(Dump(held.Object()), "3|1|2") << name;
+    EXPECT_EQ(GetNumber(held.Object(), "length"), 3.0) << name;
+    if (std::string(name) == "indexOf") {
+      EXPECT_EQ(out.v.val, -1.0);
+    }
+  }
 }
 
 }  // namespace

@@ -302,4 +302,15 @@ TEST_F(JSObjectTest, EnumerationFollowsChangesWhileItRuns) {
   JS_PropertyEnumerator_Delete(e);
 }
 
+TEST_F(JSObjectTest, EnumerationGivesLongNamesWhole) {
+  // Names far longer than any fixed buffer, own and reached through the prototype walk.
+  TBObjectBase* object = NewObject();
+  const std::string longName(300, 'k');
+  JS_DefineNumber(object, longName.c_str(), 1, JS_ATTR_ALL);
+  EXPECT_THAT(Names(object, MEMBER_ENUMERABLE, false), ElementsAre(longName));
+  TBObjectBase* derived = NewObject();
+  derived->prototype = object;
+  EXPECT_THAT(Names(derived, MEMBER_ENUMERABLE, true), ElementsAre(longName));
+}
+
 }  // namespace
