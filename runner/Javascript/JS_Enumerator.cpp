@@ -1,8 +1,8 @@
 // The property enumerator behind for-in and the functions that list names: the member hash in
 // its order, then the element indices, then (when asked) the prototypes' names not shadowed.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Code/GC.h"
@@ -42,7 +42,7 @@ bool SameProperty(const RValue* a, const RValue* b) {
 }
 
 // One raw step: a name and its value, or false when this object has no more.
-bool Step(JS_PropertyEnumerator* e, char* name, size_t size, RValue* value) {
+bool Step(JS_PropertyEnumerator* e, std::string* name, RValue* value) {
   for (;;) {
     if (e->state == 0) {
       if (e->object->memberHash == nullptr || e->index >= MemberCount(e->object)) {
@@ -55,7 +55,8 @@ bool Step(JS_PropertyEnumerator* e, char* name, size_t size, RValue* value) {
       const int32_t position = e->index++;
       if (!MemberAt(e->object, position, &id, &cell)) continue;
       const char* text = NameOfId(e->object, id);
-      std::snprintf(name, size, "%s", text != nullptr ? text : "");
+      // Names are kept whole: a cut name would name another property or none.
+      name->assign(text != nullptr ? text : "");
       *value = *cell;
       return true;
     }
@@ -64,14 +65,14 @@ bool Step(JS_PropertyEnumerator* e, char* name, size_t size, RValue* value) {
       if (store == nullptr || store->slotCount < 1 || e->index >= store->slotCount) {
         e->state = 2;
         if (store == nullptr || store->slotCount < 1) {
-          name[0] = '\0';
+          name->clear();
           RValue_InitUnset(value);
           return true;  // the empty name, dropped by the caller
         }
         return false;
       }
       const int32_t i = e->index++;
-      std::snprintf(name, size, "%d", i);
+      *name = std::to_string(i);
       *value = store->slots[i];
       return true;
     }
@@ -105,10 +106,10 @@ bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator) {
 
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
   if (e == nullptr || e->object == nullptr) return false;
-  char text[256];
+  std::string text;
   for (;;) {
     RValue value;
-    if (e->state == 2 || !Step(e, text, sizeof text, &value)) {
+    if (e->state == 2 || !Step(e, &text, &value)) {
       e->state = 2;
       if (!e->prototypes) return false;
       if (e->prototypeEnumerator == nullptr) {
@@ -125,8 +126,8 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
       e->prototypes = false;
       return false;
     }
-    if (text[0] == '[' && text[1] == '[' && !e->internalNames) continue;
-    if (text[0] == '\0' && RValue_Kind(&value) == VALUE_UNSET) continue;
+    if (text.starts_with("[[") && !e->internalNames) continue;
+    if (text.empty() && RValue_Kind(&value) == VALUE_UNSET) continue;
     if (e->mask != 0 && (value.flags & e->mask) == 0) continue;
     if (RValue_Kind(&value) == VALUE_UNSET) continue;
     if (e->start != nullptr) {
@@ -135,14 +136,14 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
       RValue fromHere;
       RValue_InitUnset(&fromStart);
       RValue_InitUnset(&fromHere);
-      JS_GetProperty(e->start, &fromStart, text);
-      JS_GetProperty(e->object, &fromHere, text);
+      JS_GetProperty(e->start, &fromStart, text.c_str());
+      JS_GetProperty(e->object, &fromHere, text.c_str());
       const bool same = SameProperty(&fromStart, &fromHere);
       RValue_Free(&fromStart);
       RValue_Free(&fromHere);
       if (!same) continue;
     }
-    RValue_SetString(name, text);
+    RValue_SetString(name, text.c_str());
     return true;
   }
 }

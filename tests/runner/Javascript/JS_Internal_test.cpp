@@ -362,6 +362,29 @@ TEST_F(JSInternalTest, ForInListsEnumerableNames) {
   EXPECT_EQ(LastError(), "");
 }
 
+// A name is given whole whatever its length, on the object and on its prototypes.
+TEST_F(JSInternalTest, ForInGivesLongNamesWhole) {
+  const std::string own(300, 'a');
+  const std::string inherited(1000, 'b');
+  TBObjectBase* base = NewObject();
+  JS_DefineNumber(base, inherited.c_str(), 1, JS_ATTR_ALL);
+  TBObjectBase* object = NewObject();
+  object->prototype = base;
+  JS_DefineNumber(object, own.c_str(), 1, JS_ATTR_ALL);
+  Held iterator;
+  Call("@@ForInIterator@@", &iterator, {jstest::Obj(object)});
+  std::vector<std::string> names;
+  for (;;) {
+    Held name;
+    Call("@@ForInIteratorGetNext@@", &name, {iterator.v});
+    if (name.Kind() == VALUE_UNDEFINED) break;
+    names.push_back(name.Text());
+  }
+  EXPECT_THAT(names, UnorderedElementsAre(own, inherited));
+  Held ignored;
+  Call("@@ForInIteratorDelete@@", &ignored, {iterator.v});
+}
+
 // An iterator value is a plain copy of its loop's enumerator: once the loop has ended, a copy
 // left behind (only crafted code keeps one) names nothing and is refused.
 TEST_F(JSInternalTest, AnIteratorWhoseLoopHasEndedIsRefused) {
