@@ -271,6 +271,31 @@ TEST_F(JSInternalTest, AnUncaughtErrorIsReportedWithItsEmptyCallstack) {
   EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception oops\nNO CALLSTACK\n"));
 }
 
+// The report converts the thrown value to text; a toString that throws again (here: the value
+// itself, once more) must not start the report over and over.
+int g_InternalRethrows = 0;
+
+void InternalRethrowSelf(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  if (++g_InternalRethrows > 20) {
+    RValue_SetString(result, "gave up");
+    return;
+  }
+  const RValue thrown = jstest::Obj(reinterpret_cast<TBObjectBase*>(self));
+  JS_Throw(&thrown);
+}
+
+TEST_F(JSInternalTest, AnUncaughtValueWhoseToStringThrowsIsConvertedOnce) {
+  g_InternalRethrows = 0;
+  TBObjectBase* object = NewObject();
+  JS_DefineMethod(object, "toString", &InternalRethrowSelf, 0);
+  JS_DefineMethod(object, "valueOf", &InternalRethrowSelf, 0);
+  Held ignored;
+  Call("@@throw@@", &ignored, {jstest::Obj(object)});
+  EXPECT_EQ(g_InternalRethrows, 1);
+  EXPECT_FALSE(g_JSException.unwinding);
+  EXPECT_EQ(LastError(), "");  // a conversion that throws gives no text to report
+}
+
 TEST_F(JSInternalTest, TryHookOffsetsMustBeInstructions) {
   Run("pushint -1\npushint 5\ncall.i @@try_hook@@ 2\nret.v");
   EXPECT_THAT(TakeError(), HasSubstr("try hook: handler offset is not an instruction of xyl_Script_js"));
