@@ -230,6 +230,42 @@ TEST_F(JSInternalTest, AThrowInsideABuiltinCrossesBackToTheBytecode) {
   EXPECT_EQ(result.Object()->prototype, g_JS.errorPrototypes[JS_TYPE_ERROR]);
 }
 
+int g_InternalApplied = 0;
+
+void InternalCountCall(RValue*, CInstance*, CInstance*, int, RValue*) { ++g_InternalApplied; }
+
+// apply reads its argument list before the call: a getter there that throws ends apply, and the
+// function is not called.
+TEST_F(JSInternalTest, ApplyStopsWhenReadingItsArgumentsThrows) {
+  g_InternalApplied = 0;
+  RegisterBuiltinFunction("t_apply", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    TBObjectBase* list = NewObject();
+    JS_DefineNumber(list, "length", 2, JS_ATTR_ALL);
+    RValue getter = jstest::Obj(JS_NewNativeAccessor(&ThrowBoom, nullptr));
+    JS_DefineValue(list, "0", &getter, JS_ATTR_ALL);
+    CScriptRef* target = JS_NewNativeFunction(&InternalCountCall, 0);
+    Held apply;
+    JS_Get(g_JS.functionPrototype, &apply.v, "apply");
+    RValue args[2] = {jstest::Undefined(), jstest::Obj(list)};
+    g_Answer = JS_CallFunction(target, result, apply.Object(), 2, args);
+  }, 0);
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_apply 0
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(g_Answer, JS_EXCEPTION);
+  EXPECT_EQ(g_InternalApplied, 0);
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "boom");
+}
+
 TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
   // valueOf is a script function whose code throws: its activation ends, the outer one catches.
   CScriptRef* thrower = ScriptFunction(R"(
