@@ -32,6 +32,10 @@ uint32_t g_ThrowCount = 0;
 int32_t g_RootCount = 0;
 Root g_ThrownRoot = {nullptr, -1};
 Root g_DeliveredRoot = {nullptr, -1};
+// Set while an uncaught value is turned into the report's text: a value whose toString throws
+// again must not start the report over (and again, without end).
+bool g_Reporting = false;
+bool g_ReportThrew = false;
 
 bool Held(const Root& root) {
   const GlobalObjectTableRecord& table = GlobalObjectTable;
@@ -120,9 +124,18 @@ void JS_DispatchException() {
   }
   RValue_SetUnset(&g_Delivered);
   g_JSException.unwinding = false;
+  if (g_Reporting) {
+    g_ReportThrew = true;
+    return;
+  }
   RValue text;
   RValue_InitUnset(&text);
-  if (JS_ToString(&text, &g_ExceptionValue) != JS_DONE || RValue_Kind(&text) != VALUE_STRING) {
+  g_Reporting = true;
+  g_ReportThrew = false;
+  const int32_t converted = JS_ToString(&text, &g_ExceptionValue);
+  g_Reporting = false;
+  // A conversion that threw gives no text.
+  if (converted != JS_DONE || g_ReportThrew || RValue_Kind(&text) != VALUE_STRING) {
     RValue_Free(&text);
     return;
   }
@@ -169,6 +182,8 @@ void JS_Reset() {
   g_JSException.pending = false;
   g_JSException.unwinding = false;
   g_JSException.handlingContext = nullptr;
+  g_Reporting = false;
+  g_ReportThrew = false;
   // Without the model, built-in arguments convert by the runtime's own rules again.
   Arg_SetToNumber(nullptr);
 }

@@ -230,6 +230,42 @@ TEST_F(JSInternalTest, AThrowInsideABuiltinCrossesBackToTheBytecode) {
   EXPECT_EQ(result.Object()->prototype, g_JS.errorPrototypes[JS_TYPE_ERROR]);
 }
 
+int g_InternalApplied = 0;
+
+void InternalCountCall(RValue*, CInstance*, CInstance*, int, RValue*) { ++g_InternalApplied; }
+
+// apply reads its argument list before the call: a getter there that throws ends apply, and the
+// function is not called.
+TEST_F(JSInternalTest, ApplyStopsWhenReadingItsArgumentsThrows) {
+  g_InternalApplied = 0;
+  RegisterBuiltinFunction("t_apply", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    TBObjectBase* list = NewObject();
+    JS_DefineNumber(list, "length", 2, JS_ATTR_ALL);
+    RValue getter = jstest::Obj(JS_NewNativeAccessor(&ThrowBoom, nullptr));
+    JS_DefineValue(list, "0", &getter, JS_ATTR_ALL);
+    CScriptRef* target = JS_NewNativeFunction(&InternalCountCall, 0);
+    Held apply;
+    JS_Get(g_JS.functionPrototype, &apply.v, "apply");
+    RValue args[2] = {jstest::Undefined(), jstest::Obj(list)};
+    g_Answer = JS_CallFunction(target, result, apply.Object(), 2, args);
+  }, 0);
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_apply 0
+      ret.v
+    catch:
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(g_Answer, JS_EXCEPTION);
+  EXPECT_EQ(g_InternalApplied, 0);
+  ASSERT_NE(result.Object(), nullptr);
+  EXPECT_EQ(GetText(result.Object(), "message"), "boom");
+}
+
 TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
   // valueOf is a script function whose code throws: its activation ends, the outer one catches.
   CScriptRef* thrower = ScriptFunction(R"(
@@ -269,6 +305,31 @@ TEST_F(JSInternalTest, AnUncaughtErrorIsReportedWithItsEmptyCallstack) {
   Held ignored;
   Call("@@throw@@", &ignored, {*text});
   EXPECT_THAT(TakeError(), HasSubstr("\nUnable to find a handler for exception oops\nNO CALLSTACK\n"));
+}
+
+// The report converts the thrown value to text; a toString that throws again (here: the value
+// itself, once more) must not start the report over and over.
+int g_InternalRethrows = 0;
+
+void InternalRethrowSelf(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  if (++g_InternalRethrows > 20) {
+    RValue_SetString(result, "gave up");
+    return;
+  }
+  const RValue thrown = jstest::Obj(reinterpret_cast<TBObjectBase*>(self));
+  JS_Throw(&thrown);
+}
+
+TEST_F(JSInternalTest, AnUncaughtValueWhoseToStringThrowsIsConvertedOnce) {
+  g_InternalRethrows = 0;
+  TBObjectBase* object = NewObject();
+  JS_DefineMethod(object, "toString", &InternalRethrowSelf, 0);
+  JS_DefineMethod(object, "valueOf", &InternalRethrowSelf, 0);
+  Held ignored;
+  Call("@@throw@@", &ignored, {jstest::Obj(object)});
+  EXPECT_EQ(g_InternalRethrows, 1);
+  EXPECT_FALSE(g_JSException.unwinding);
+  EXPECT_EQ(LastError(), "");  // a conversion that throws gives no text to report
 }
 
 TEST_F(JSInternalTest, TryHookOffsetsMustBeInstructions) {
@@ -360,6 +421,29 @@ TEST_F(JSInternalTest, ForInListsEnumerableNames) {
   Held ignored;
   Call("@@ForInIteratorDelete@@", &ignored, {iterator.v});
   EXPECT_EQ(LastError(), "");
+}
+
+// A name is given whole whatever its length, on the object and on its prototypes.
+TEST_F(JSInternalTest, ForInGivesLongNamesWhole) {
+  const std::string own(300, 'a');
+  const std::string inherited(1000, 'b');
+  TBObjectBase* base = NewObject();
+  JS_DefineNumber(base, inherited.c_str(), 1, JS_ATTR_ALL);
+  TBObjectBase* object = NewObject();
+  object->prototype = base;
+  JS_DefineNumber(object, own.c_str(), 1, JS_ATTR_ALL);
+  Held iterator;
+  Call("@@ForInIterator@@", &iterator, {jstest::Obj(object)});
+  std::vector<std::string> names;
+  for (;;) {
+    Held name;
+    Call("@@ForInIteratorGetNext@@", &name, {iterator.v});
+    if (name.Kind() == VALUE_UNDEFINED) break;
+    names.push_back(name.Text());
+  }
+  EXPECT_THAT(names, UnorderedElementsAre(own, inherited));
+  Held ignored;
+  Call("@@ForInIteratorDelete@@", &ignored, {iterator.v});
 }
 
 // An iterator value is a plain copy of its loop's enumerator: once the loop has ended, a copy
