@@ -111,12 +111,16 @@ void BringCarriedInstances(CRoomClass* room) {
         existing->depth = copy->depth;
         RoomLayers_RemoveInstance(room, existing);
       }
+      // Its tree entry is at the box it had before taking the carried position: left there, it
+      // would outlive the instance.
+      CollisionTree_Remove(existing);
       existing->CopyFrom(copy, true);
       existing->RebuildPhysicsBody(room);
       existing->instanceFlags |= INSTANCE_CARRIED_OVER;
       existing->instanceFlags &= ~INSTANCE_ON_LAYER;
       PlaceOnLayer(room, layer, existing);
       existing->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
+      CollisionTree_Insert(existing);
     } else {
       auto* instance = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
       instance->CopyFrom(copy, true);

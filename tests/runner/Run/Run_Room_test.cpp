@@ -11,9 +11,13 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/IO/IO_VirtualButtons.h"
+#include "runner/Option/Options.h"
+#include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Run/RunSeams.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -468,4 +472,53 @@ TEST_F(RunRoomTest, InstanceCachesFollowARoomSwitch) {
   Room_Switch(1);
   EXPECT_EQ(ActiveInstanceCache_Get()->count, 0);
   EXPECT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+}
+
+namespace {
+bool RunRoomCollectHit(CInstance* instance, void* user) {
+  static_cast<std::vector<CInstance*>*>(user)->push_back(instance);
+  return true;
+}
+std::vector<CInstance*> RunRoomTreeHits(CollisionRect r) {
+  std::vector<CInstance*> out;
+  if (CollisionTree != nullptr) CollisionTree->Search(r, &RunRoomCollectHit, &out);
+  return out;
+}
+}  // namespace
+
+// A carried persistent instance that merges into the new room's instance of the same id takes
+// that instance's tree entry along to its own position: no entry is left at the placed box, to
+// outlive the instance once it goes.
+TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
+  static SpriteCollisionData block;
+  block.width = block.height = 8;
+  block.bbox = {0, 0, 7, 7};
+  block.frameCount = 1;
+  block.collisionKind = kSpriteCollision_Rectangle;
+  Sprite_SetCollisionLookup([](int32_t i) -> SpriteCollisionData* { return i == 0 ? &block : nullptr; });
+  const uint32_t bits = g_Options.bits;
+  datafile::InstanceDef placed = RoomInstance(1, 100001);
+  placed.x = 100;
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001)}), RoomDef("rm_1", {placed})});
+  Object_FindByIndex(1)->sprite = 0;
+  Object_FindByIndex(1)->flags |= OBJECT_IN_COLLISION_TREE;
+  g_Options.bits |= kOption_CollisionTree;
+  Game_Start();
+  Room_Switch(1);
+  CInstance* p = InstanceIdMap_Find(100001);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->x, 0);
+  EXPECT_TRUE(RunRoomTreeHits({100, 0, 107, 7}).empty()) << "nothing left at the placed box";
+  EXPECT_THAT(RunRoomTreeHits({0, 0, 7, 7}), ElementsAre(p));
+  p->SetPosition(50, 0);
+  Compute_BoundingBox(p, true);
+  EXPECT_THAT(RunRoomTreeHits({-1000, -1000, 1000, 1000}), ElementsAre(p));
+  Instance_Destroy(p);
+  CurrentRoom->RemoveDeadInstances();
+  EXPECT_TRUE(RunRoomTreeHits({-1000, -1000, 1000, 1000}).empty()) << "no entry outlives the instance";
+  Game_Finish();
+  PersistentCopies_Free();
+  CollisionTree_Delete();
+  g_Options.bits = bits;
+  Sprite_SetCollisionLookup(nullptr);
 }
