@@ -134,9 +134,14 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     return;
   }
   std::string separator = ",";
-  if (argc >= 1 && JS_ToText(&args[0], &separator) != JS_DONE) {
-    JS_ThrowTypeError("Array.join : toString on seperator caused exception");
-    return;
+  if (argc >= 1) {
+    // A conversion that threw passes its exception on; only a plain failure becomes a TypeError.
+    const int32_t answer = JS_ToText(&args[0], &separator);
+    if (answer == JS_EXCEPTION) return;
+    if (answer != JS_DONE) {
+      JS_ThrowTypeError("Array.join : toString on seperator caused exception");
+      return;
+    }
   }
   const uint32_t length = LengthOf(object);
   std::string text;
@@ -149,7 +154,9 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     previousMissing = kind == VALUE_UNSET;
     if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
     std::string piece;
-    if (JS_ToText(&element.v, &piece) != JS_DONE) {
+    const int32_t answer = JS_ToText(&element.v, &piece);
+    if (answer == JS_EXCEPTION) return;
+    if (answer != JS_DONE) {
       JS_ThrowTypeError("Array.join : toString on element caused exception");
       return;
     }

@@ -290,13 +290,19 @@ int32_t JS_Object_DefaultValue(TBObjectBase* object, RValue* result, int32_t hin
   for (const char* name : order) {
     RValue method;
     RValue_InitUnset(&method);
+    const uint32_t throwsBefore = JS_ThrowCount();
     JS_Get(object, &method, name);
+    // A getter that threw ends the conversion: the exception goes on, the other member is not tried.
+    if (JS_ThrowCount() != throwsBefore && g_JSException.pending) {
+      RValue_Free(&method);
+      return JS_EXCEPTION;
+    }
     if (JS_IsCallable(&method)) {
       RValue answer;
       answer.v64 = 0;
       answer.flags = 0;
       answer.kind = VALUE_UNDEFINED;
-      const int32_t called = JS_CallFunction(object, &answer, method.pObject, 0, nullptr);
+      const int32_t called = JS_CallChecked(object, &answer, method.pObject, 0, nullptr);
       RValue_Free(&method);
       if (called == JS_EXCEPTION) {
         RValue_Free(&answer);

@@ -16,20 +16,22 @@ void Construct(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 constexpr JS_NativeRoutine kConstructors[7] = {&Construct<0>, &Construct<1>, &Construct<2>, &Construct<3>,
                                                &Construct<4>, &Construct<5>, &Construct<6>};
 
-std::string TextOfProperty(TBObjectBase* object, const char* name) {
+// ToString of the property into `out`; false when reading or converting it threw.
+bool TextOfProperty(TBObjectBase* object, const char* name, std::string* out) {
   RValue value;
   RValue text;
   RValue_InitUnset(&value);
   RValue_InitUnset(&text);
+  const uint32_t throwsBefore = JS_ThrowCount();
+  auto threw = [throwsBefore] { return JS_ThrowCount() != throwsBefore && g_JSException.pending; };
   JS_Get(object, &value, name);
-  std::string out;
-  if (JS_ToString(&text, &value) == JS_DONE) {
+  if (!threw() && JS_ToString(&text, &value) == JS_DONE) {
     const char* t = RValue_GetText(&text);
-    if (t != nullptr) out = t;
+    if (t != nullptr) *out = t;
   }
   RValue_Free(&value);
   RValue_Free(&text);
-  return out;
+  return !threw();
 }
 
 CScriptRef* MakeErrorType(int type, TBObjectBase* parent) {
@@ -56,8 +58,10 @@ void JS_Error_toString(RValue* result, CInstance* self, CInstance*, int, RValue*
     JS_ThrowTypeError("NoMessage");
     return;
   }
-  const std::string name = TextOfProperty(object, "name");
-  const std::string message = TextOfProperty(object, "message");
+  // A throw while reading either part ends the call: the exception goes on, no text is made.
+  std::string name;
+  std::string message;
+  if (!TextOfProperty(object, "name", &name) || !TextOfProperty(object, "message", &message)) return;
   std::string text;
   if (name.empty()) {
     text = message;

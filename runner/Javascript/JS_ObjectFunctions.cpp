@@ -188,7 +188,10 @@ void DefineProperty(RValue* result, CInstance*, CInstance*, int argc, RValue* ar
   TBObjectBase* object = ObjectArgument(argc, args);
   if (object == nullptr) return;
   JS_Temp name;
-  if (JS_ToString(&name.v, JS_Arg(argc, args, 1)) != JS_DONE) {
+  // A conversion that threw passes its exception on; only a plain failure becomes a TypeError.
+  const int32_t converted = JS_ToString(&name.v, JS_Arg(argc, args, 1));
+  if (converted == JS_EXCEPTION) return;
+  if (converted != JS_DONE) {
     JS_ThrowTypeError("NoMessage");
     return;
   }

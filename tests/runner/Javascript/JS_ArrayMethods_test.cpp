@@ -100,6 +100,29 @@ TEST_F(JSArrayMethodsTest, JoinSkipsTheSeparatorAfterAHole) {
   EXPECT_EQ(text.Text(), ",,1");
 }
 
+void ArrayMethodsThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// An element or separator whose toString throws ends join with that exception: no second one
+// is thrown over it, and no text is made.
+TEST_F(JSArrayMethodsTest, JoinPassesOnAThrowFromAConversion) {
+  for (const bool inSeparator : {false, true}) {
+    TBObjectBase* thrower = NewObject();
+    JS_DefineMethod(thrower, "toString", &ArrayMethodsThrowBoom, 0);
+    Held a;
+    Make(&a, {Num(1), inSeparator ? Num(2) : Obj(thrower)});
+    const uint32_t before = JS_ThrowCount();
+    Held text;
+    if (inSeparator) {
+      CallMethod(a.Object(), "join", {Obj(thrower)}, &text);
+    } else {
+      CallMethod(a.Object(), "join", {}, &text);
+    }
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << inSeparator;
+    EXPECT_NE(text.Kind(), VALUE_STRING) << inSeparator;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << inSeparator;
+  }
+}
+
 TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   Held a;
   Make(&a, {Num(1), Num(2)});

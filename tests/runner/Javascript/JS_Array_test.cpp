@@ -240,6 +240,45 @@ TEST_F(JSErrorTest, PrototypeChainsAndInstanceof) {
   EXPECT_EQ(ErrorText(called.Object()), "Error: m");
 }
 
+int g_ErrorMessageReads = 0;
+
+void ErrorThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// A throw while reading or converting "name" ends toString: no text, and "message" is not read.
+TEST_F(JSErrorTest, ToStringStopsWhenItsNameThrows) {
+  for (const bool fromGetter : {true, false}) {
+    Held error;
+    Str x("x");
+    Make("Error", &error, {*x});
+    RValue* name = JS_PropertyCell(error.Object(), "name", false);
+    RValue* message = JS_PropertyCell(error.Object(), "message", false);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(message, nullptr);
+    TBObjectBase* thrower = nullptr;
+    if (fromGetter) {
+      thrower = JS_NewNativeAccessor(&ErrorThrowBoom, nullptr);
+    } else {
+      thrower = NewObject();
+      JS_DefineMethod(thrower, "toString", &ErrorThrowBoom, 0);
+    }
+    RValue value = jstest::Obj(thrower);
+    RValue_Assign(name, &value);
+    RValue counted = jstest::Obj(JS_NewNativeAccessor([](RValue* result, CInstance*, CInstance*, int, RValue*) {
+      ++g_ErrorMessageReads;
+      RValue_SetString(result, "m");
+    }, nullptr));
+    RValue_Assign(message, &counted);
+    g_ErrorMessageReads = 0;
+    Held method;
+    JS_Get(g_JS.errorPrototypes[JS_ERROR], &method.v, "toString");
+    Held text;
+    JS_CallFunction(error.Object(), &text.v, method.Object(), 0, nullptr);
+    EXPECT_NE(text.Kind(), VALUE_STRING) << fromGetter;
+    EXPECT_EQ(g_ErrorMessageReads, 0) << fromGetter;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << fromGetter;
+  }
+}
+
 TEST_F(JSErrorTest, ToStringOnAPrototypeThrows) {
   Held text;
   Held method;

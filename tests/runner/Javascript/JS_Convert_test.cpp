@@ -233,6 +233,37 @@ TEST_F(JSConvertTest, ObjectsConvertThroughTheirMembers) {
   EXPECT_EQ(JS_ToString(&n.v, &orphan), JS_FAILED);
 }
 
+void ConvertThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// A member whose getter throws, or a member that throws when called, ends the conversion there:
+// the exception goes on and the other member is not tried.
+TEST_F(JSConvertTest, AThrowingMemberEndsTheConversion) {
+  struct Case {
+    const char* thrower;  // the member that throws
+    bool getter;          // its getter throws (else calling it does)
+    bool toText;          // ToString (else ToNumber)
+  };
+  const Case cases[] = {
+      {"valueOf", true, false}, {"valueOf", false, false}, {"toString", true, true}, {"toString", false, true}};
+  for (const Case& c : cases) {
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "valueOf", &ValueOfSeven, 0);
+    JS_DefineMethod(object, "toString", &ToStringText, 0);
+    if (c.getter) {
+      RValue getter = jstest::Obj(JS_NewNativeAccessor(&ConvertThrowBoom, nullptr));
+      JS_DefineValue(object, c.thrower, &getter, JS_ATTR_ALL);
+    } else {
+      JS_DefineMethod(object, c.thrower, &ConvertThrowBoom, 0);
+    }
+    RValue v = jstest::Obj(object);
+    Held h;
+    g_Calls.clear();
+    const int32_t answer = c.toText ? JS_ToString(&h.v, &v) : JS_ToNumber(&h.v, &v);
+    EXPECT_EQ(answer, JS_EXCEPTION) << c.thrower << " getter " << c.getter;
+    EXPECT_EQ(g_Calls, "") << c.thrower << " getter " << c.getter;
+  }
+}
+
 // While the model is up, a built-in's object argument reads as the model's ToNumber reads it;
 // without the model it is NaN.
 TEST_F(JSConvertTest, BuiltinArgumentsThatAreObjectsConvertThroughTheModel) {

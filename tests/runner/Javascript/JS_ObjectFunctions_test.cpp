@@ -181,6 +181,25 @@ TEST_F(JSObjectFunctionsTest, DefinePropertyAndDescriptors) {
   EXPECT_EQ(nothing.Kind(), VALUE_UNSET);
 }
 
+void ObjectFunctionsThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// A property name whose conversion throws ends the function with that exception: no TypeError
+// is thrown over it.
+TEST_F(JSObjectFunctionsTest, ANameWhoseConversionThrowsIsPassedOn) {
+  for (const char* function : {"defineProperty", "getOwnPropertyDescriptor"}) {
+    TBObjectBase* o = NewObject();
+    TBObjectBase* name = NewObject();
+    JS_DefineMethod(name, "toString", &ObjectFunctionsThrowBoom, 0);
+    TBObjectBase* d = NewObject();
+    Define(d, "value", 5, JS_ATTR_ALL);
+    const uint32_t before = JS_ThrowCount();
+    Held answer;
+    CallOn("Object", function, {Obj(o), Obj(name), Obj(d)}, &answer);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << function;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << function;
+  }
+}
+
 TEST_F(JSObjectFunctionsTest, PrototypeMethods) {
   TBObjectBase* o = NewObject();
   RValue undefined = jstest::Undefined();
