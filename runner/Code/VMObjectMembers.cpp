@@ -32,7 +32,7 @@ VMMemberOutcome Raised(VMFrame* frame) {
 // threw since `throwsBefore` without catching it there.
 bool Threw(VMFrame* frame, uint32_t throwsBefore) {
   g_VMCurrentFrame = frame;
-  return g_VMException.pending || (JS_ThrowCount() != throwsBefore && g_JSException.pending);
+  return g_VMException.pending || JS_ThrewSince(throwsBefore);
 }
 
 // The stack pointer only passes through the throw helpers: the handler returns its own.

@@ -293,7 +293,7 @@ int32_t JS_Object_DefaultValue(TBObjectBase* object, RValue* result, int32_t hin
     const uint32_t throwsBefore = JS_ThrowCount();
     JS_Get(object, &method, name);
     // A getter that threw ends the conversion: the exception goes on, the other member is not tried.
-    if (JS_ThrowCount() != throwsBefore && g_JSException.pending) {
+    if (JS_ThrewSince(throwsBefore)) {
       RValue_Free(&method);
       return JS_EXCEPTION;
     }

@@ -23,15 +23,14 @@ bool TextOfProperty(TBObjectBase* object, const char* name, std::string* out) {
   RValue_InitUnset(&value);
   RValue_InitUnset(&text);
   const uint32_t throwsBefore = JS_ThrowCount();
-  auto threw = [throwsBefore] { return JS_ThrowCount() != throwsBefore && g_JSException.pending; };
   JS_Get(object, &value, name);
-  if (!threw() && JS_ToString(&text, &value) == JS_DONE) {
+  if (!JS_ThrewSince(throwsBefore) && JS_ToString(&text, &value) == JS_DONE) {
     const char* t = RValue_GetText(&text);
     if (t != nullptr) *out = t;
   }
   RValue_Free(&value);
   RValue_Free(&text);
-  return !threw();
+  return !JS_ThrewSince(throwsBefore);
 }
 
 CScriptRef* MakeErrorType(int type, TBObjectBase* parent) {

@@ -99,6 +99,7 @@ void JS_NewError(const char* name, TBObjectBase* prototype, RValue* result, int 
 }
 
 uint32_t JS_ThrowCount() { return g_ThrowCount; }
+bool JS_ThrewSince(uint32_t before) { return g_ThrowCount != before && g_JSException.pending; }
 
 void JS_Throw(const RValue* value) {
   ++g_ThrowCount;

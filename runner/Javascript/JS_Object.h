@@ -194,6 +194,8 @@ void JS_Error_toString(RValue* result, CInstance* self, CInstance* other, int ar
 void JS_Throw(const RValue* value);
 // How many values have been thrown so far.
 uint32_t JS_ThrowCount();
+// A value thrown since the count was `before` is still on its way to a handler.
+bool JS_ThrewSince(uint32_t before);
 void JS_ThrowTypeError(const char* message);
 void JS_ThrowRangeError(const char* message);
 void JS_ThrowReferenceError(const char* message);

@@ -101,6 +101,6 @@ int32_t JS_CallChecked(TBObjectBase* self, RValue* result, TBObjectBase* functio
   const uint32_t before = JS_ThrowCount();
   const int32_t answer = JS_CallFunction(self, result, function, argc, args);
   // A throw the callee caught itself has cleared the pending flag again.
-  if (answer == JS_EXCEPTION || (JS_ThrowCount() != before && g_JSException.pending)) return JS_EXCEPTION;
+  if (answer == JS_EXCEPTION || JS_ThrewSince(before)) return JS_EXCEPTION;
   return answer;
 }

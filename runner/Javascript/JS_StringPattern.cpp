@@ -30,9 +30,6 @@ bool TextOf(const RValue* value, std::string* out) {
   return answer == JS_DONE;
 }
 
-// Whether a value was thrown since the count was `before` and is still pending.
-bool Threw(uint32_t before) { return JS_ThrowCount() != before && g_JSException.pending; }
-
 // The bytes a UTF-8 character with this lead byte takes (1 for a byte that leads none).
 size_t LeadLength(unsigned char lead) {
   if (lead < 0xC0) return 1;
@@ -217,7 +214,7 @@ void ReplaceRegExp(RValue* result, const std::string& text, TBObjectBase* regexp
     m.offsets = JS_RegExp_Vector(regexp, kExecVector);
     const int32_t end = JS_RegExp_MatchFrom(regexp, text.data(), length, start, &m.offsets, &m.pairs);
     // A "lastIndex" that cannot be written throws: nothing is replaced and no replacement is called.
-    if (Threw(throwsBefore)) return;
+    if (JS_ThrewSince(throwsBefore)) return;
     if (end < 0) break;
     if (static_cast<int32_t>(records.size()) < kMaxRecords) records.push_back(m);
     if (!global) break;
@@ -345,7 +342,7 @@ void JS_String_match(RValue* result, CInstance* self, CInstance*, int argc, RVal
     JS_Temp match;
     JS_RegExp_exec(&match.v, reinterpret_cast<CInstance*>(regexp), nullptr, 1, &textValue.v);
     // exec's throw ends the method: the exception passes on instead of the loop going round.
-    if (Threw(throwsBefore)) return;
+    if (JS_ThrewSince(throwsBefore)) return;
     TBObjectBase* found = JS_AsObject(&match.v);
     if (found == nullptr) break;
     any = true;
