@@ -179,17 +179,27 @@ float LayerDrawDepth(const CLayer* layer) {
   return LayerDrawDepthForced ? LayerForcedDrawDepth : static_cast<float>(layer->depth);
 }
 
+// The room's layer ids from the deepest. A script or event run while a layer draws may destroy that
+// layer (its record goes back to the pool), so the walk goes by id and looks each layer up again.
+std::vector<int32_t> LayerIdsDeepestFirst(const CRoomClass* room) {
+  std::vector<int32_t> ids;
+  for (const CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) ids.push_back(layer->id);
+  return ids;
+}
+
 // The layer order is ascending depth: drawing walks it from the last, so the deepest layer is
 // drawn first and nearer layers cover it. Each layer's shader is set around its drawing, with its
 // begin and end scripts inside.
 void DrawRoomLayers(CRoomClass* room) {
-  for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
-    if (!layer->visible) continue;
+  for (const int32_t id : LayerIdsDeepestFirst(room)) {
+    CLayer* layer = RoomLayers_FindLayerById(room, id);
+    if (layer == nullptr || !layer->visible) continue;
     GR_SetDrawDepth(LayerDrawDepth(layer));
     const int32_t shader = layer->shader;
     if (shader != -1) Direct_shader_set(shader);
     LayerScript_Run(layer, layer->beginScript, kDrawEventType, kDrawEvent_Draw);
-    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+    layer = RoomLayers_FindLayerById(room, id);
+    for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr; e = e->next) {
       bool stop = false;
       switch (e->kind) {
         case eLayerElement_Background:
@@ -217,8 +227,13 @@ void DrawRoomLayers(CRoomClass* room) {
         default: break;
       }
       if (stop) break;
+      // Destroyed by what the element ran: its records are gone.
+      if (RoomLayers_FindLayerById(room, id) != layer) {
+        layer = nullptr;
+        break;
+      }
     }
-    LayerScript_Run(layer, layer->endScript, kDrawEventType, kDrawEvent_Draw);
+    if (layer != nullptr) LayerScript_Run(layer, layer->endScript, kDrawEventType, kDrawEvent_Draw);
     if (shader != -1) Direct_shader_reset();
   }
   FlushVertexBatch();
@@ -376,21 +391,29 @@ class LayeredDrawEvent {
       CInstance* only = o->ownInstances.first->instance;
       CLayer* layer = only->HasFlag(INSTANCE_ON_LAYER) ? RoomLayers_FindLayerById(room, only->layer) : nullptr;
       if (layer == nullptr || !layer->visible) return false;
+      const int32_t id = layer->id;
       Begin(layer);
-      Perform(only);
-      End(layer);
+      if (RoomLayers_FindLayerById(room, id) == layer) Perform(only);
+      End(RoomLayers_FindLayerById(room, id) == layer ? layer : nullptr);
       return cleared_;
     }
     // The layer order is ascending depth: the deepest layer's instances draw first.
-    for (CLayer* layer = room->layers->last; layer != nullptr; layer = layer->previous) {
-      if (!layer->visible) continue;
+    for (const int32_t id : LayerIdsDeepestFirst(room)) {
+      CLayer* layer = RoomLayers_FindLayerById(room, id);
+      if (layer == nullptr || !layer->visible) continue;
       Begin(layer);
-      for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+      layer = RoomLayers_FindLayerById(room, id);
+      for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr; e = e->next) {
         if (e->kind != eLayerElement_Instance) break;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
         if (i == nullptr) continue;
         if (i->HasFlag(INSTANCE_DEACTIVATED)) break;
         Perform(i);
+        // Destroyed by the event: its records are gone.
+        if (RoomLayers_FindLayerById(room, id) != layer) {
+          layer = nullptr;
+          break;
+        }
       }
       End(layer);
     }
@@ -404,8 +427,9 @@ class LayeredDrawEvent {
     LayerScript_Run(layer, layer->beginScript, kDrawEventType, subtype_);
     if (setDepth_) GR_SetDrawDepth(LayerDrawDepth(layer));
   }
+  // A null layer was destroyed while it drew: only its shader is reset.
   void End(const CLayer* layer) {
-    LayerScript_Run(layer, layer->endScript, kDrawEventType, subtype_);
+    if (layer != nullptr) LayerScript_Run(layer, layer->endScript, kDrawEventType, subtype_);
     if (shader_ != -1) Direct_shader_reset();
   }
   void Perform(CInstance* i) {
