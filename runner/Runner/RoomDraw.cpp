@@ -179,6 +179,14 @@ float LayerDrawDepth(const CLayer* layer) {
   return LayerDrawDepthForced ? LayerForcedDrawDepth : static_cast<float>(layer->depth);
 }
 
+// The element a layer's walk goes on with after `e` has drawn. What `e` ran may have moved it to
+// another layer; its links then lead through that layer's list, so the walk takes the element that
+// followed it here, if that one is still here.
+CLayerElementBase* NextOnLayer(const CLayerElementBase* e, CLayerElementBase* followed, const CLayer* layer) {
+  if (e->layer == layer) return e->next;
+  return followed != nullptr && followed->layer == layer ? followed : nullptr;
+}
+
 // The room's layer ids from the deepest. A script or event run while a layer draws may destroy that
 // layer (its record goes back to the pool), so the walk goes by id and looks each layer up again.
 std::vector<int32_t> LayerIdsDeepestFirst(const CRoomClass* room) {
@@ -199,7 +207,10 @@ void DrawRoomLayers(CRoomClass* room) {
     if (shader != -1) Direct_shader_set(shader);
     LayerScript_Run(layer, layer->beginScript, kDrawEventType, kDrawEvent_Draw);
     layer = RoomLayers_FindLayerById(room, id);
-    for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr; e = e->next) {
+    CLayerElementBase* followed = nullptr;
+    for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr;
+         e = NextOnLayer(e, followed, layer)) {
+      followed = e->next;
       bool stop = false;
       switch (e->kind) {
         case eLayerElement_Background:
@@ -403,7 +414,10 @@ class LayeredDrawEvent {
       if (layer == nullptr || !layer->visible) continue;
       Begin(layer);
       layer = RoomLayers_FindLayerById(room, id);
-      for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr; e = e->next) {
+      CLayerElementBase* followed = nullptr;
+      for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr;
+           e = NextOnLayer(e, followed, layer)) {
+        followed = e->next;
         if (e->kind != eLayerElement_Instance) break;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
         if (i == nullptr) continue;

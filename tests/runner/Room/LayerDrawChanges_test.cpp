@@ -2,6 +2,7 @@
 // last particle system of an automatic layer destroyed); the rest of the room still draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,39 @@ INSTANTIATE_TEST_SUITE_P(
                               RoomLayers_CreateLayer(r, 5000, "late");
                             }}),
     [](const ::testing::TestParamInfo<LayerDrawChangeCase>& info) { return std::string(info.param.name); });
+
+// The drawn instance moves itself to the shallower layer in its Draw event: the deeper layer's walk
+// must not go on through the shallower layer's elements, which would draw them twice.
+TEST_F(LayerDrawChangesTest, AnInstanceMovedToAnotherLayerWhileDrawnLeavesThatLayerToItsTurn) {
+  CLayer* back = RoomLayers_CreateLayer(room, 100, "back");
+  CLayer* front = RoomLayers_CreateLayer(room, -100, "front");
+  CInstance* mover = DrawnOn(back);
+  CInstance* stayer = DrawnOn(back);
+  CInstance* shallow = DrawnOn(front);
+  const int32_t frontId = front->id;
+  bool moved = false;
+  actions[0] = [&](CInstance* self, CInstance*) {
+    if (self != mover || moved) return;
+    moved = true;
+    RoomLayers_MoveInstanceToLayer(room, mover, frontId);
+  };
+  for (const bool wholeRoom : {true, false}) {
+    log.clear();
+    moved = false;
+    RoomLayers_MoveInstanceToLayer(room, mover, back->id);
+    const float rect[4] = {0, 0, 320, 240};
+    if (wholeRoom)
+      DrawTheRoom(rect);
+    else
+      PerformDrawEvent(rect, kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+    ASSERT_GE(drawn.size(), 2u) << wholeRoom;
+    EXPECT_EQ(drawn[0], mover->id) << wholeRoom;
+    EXPECT_EQ(drawn[1], stayer->id) << wholeRoom << ": the rest of the deeper layer still draws";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), shallow->id), 1) << wholeRoom;
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), mover->id), 2) << wholeRoom << ": once on each layer";
+  }
+  actions[0] = nullptr;
+}
 
 }  // namespace
