@@ -141,6 +141,13 @@ void ObjectInstanceList::Append(CInstance* instance) {
   ++count;
 }
 
+bool ObjectInstanceList::Contains(const CInstance* instance) const {
+  for (const ObjectInstanceNode* node = first; node != nullptr; node = node->next) {
+    if (node->instance == instance) return true;
+  }
+  return false;
+}
+
 bool ObjectInstanceList::Remove(const CInstance* instance) {
   for (ObjectInstanceNode* node = first; node != nullptr; node = node->next) {
     if (node->instance != instance) continue;

@@ -79,6 +79,7 @@ struct ObjectInstanceList {
   void Append(CInstance* instance);
   // Removes the first node holding the instance.
   bool Remove(const CInstance* instance);
+  bool Contains(const CInstance* instance) const;
   void Clear();
 
  private:

@@ -27,13 +27,6 @@ bool RoomChangePending() { return NewRoomRequest != ROOM_REQUEST_NONE; }
 
 InstanceList* ActiveList(CRoomClass* room) { return room != nullptr ? &room->active : nullptr; }
 
-bool ObjectListHolds(const ObjectInstanceList& list, const CInstance* instance) {
-  for (const ObjectInstanceNode* node = list.first; node != nullptr; node = node->next) {
-    if (node->instance == instance) return true;
-  }
-  return false;
-}
-
 // The flag word the gate reads. Code run with the global object as self (room creation code of an
 // object-model game, the game-end scripts) has no instance behind it, so no flags to read.
 uint32_t GateFlags(const CInstance* instance) {
@@ -305,7 +298,7 @@ CInstance* InstanceIterator::Current() {
       // A pending entry may also sit in the object's lists (deactivated and reactivated in one
       // step) or on both pending lists: each instance is a candidate once.
       if (candidate != nullptr && candidate->object_index == target &&
-          !ObjectListHolds(object->allInstances, candidate) &&
+          !object->allInstances.Contains(candidate) &&
           (stage == 1 || !InstanceReRegistrationList.Contains(candidate))) {
         return candidate;
       }

@@ -164,15 +164,24 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
   }
 }
 
-void Instance_DestroyAtPosition(float x, float y) {
-  if (CurrentRoom == nullptr) return;
-  // The hits are taken before any Destroy event runs: an event that creates, deactivates or moves
-  // instances changes the list under a live walk, and a successor left on the spot would go too.
+namespace {
+
+// The live instances of the room that hold the point, taken before any event runs: an event that
+// creates, deactivates or moves instances changes the list under a live walk, and a successor left
+// on the spot would be met too.
+std::vector<CInstance*> InstancesAtPoint(float x, float y) {
   std::vector<CInstance*> hits;
+  if (CurrentRoom == nullptr) return hits;
   for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
     if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) hits.push_back(instance);
   }
-  for (CInstance* instance : hits) {
+  return hits;
+}
+
+}  // namespace
+
+void Instance_DestroyAtPosition(float x, float y) {
+  for (CInstance* instance : InstancesAtPoint(x, y)) {
     if (instance->Alive()) Instance_Destroy(instance);
   }
 }
@@ -195,13 +204,7 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
 
 void Instance_ChangeAtPosition(float x, float y, int32_t object, bool runEvents) {
   if (ObjectMissing(object, "Asking to change into non-existing object: ")) return;
-  if (CurrentRoom == nullptr) return;
-  // The hits are taken before any event runs, as for position_destroy.
-  std::vector<CInstance*> hits;
-  for (CInstance* instance = CurrentRoom->active.first; instance != nullptr; instance = instance->next) {
-    if (instance->Alive() && Instance_ContainsPoint(instance, x, y, true)) hits.push_back(instance);
-  }
-  for (CInstance* instance : hits) {
+  for (CInstance* instance : InstancesAtPoint(x, y)) {
     if (instance->Alive()) Instance_ChangeObject(instance, object, runEvents);
   }
 }
