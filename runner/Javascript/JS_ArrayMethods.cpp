@@ -25,28 +25,44 @@ TBObjectBase* StoreOf(TBObjectBase* object) {
   return JS_ClassIs(object, "Array") || JS_ClassIs(object, "Arguments") ? JS_ElementStore(object) : nullptr;
 }
 
+// The generic methods read and write through getters, setters and conversions, any of which may
+// throw. Each step below answers false when it did: the method then stops at once, so nothing more
+// of this is read or written while the exception goes on to its handler.
+class Step {
+ public:
+  bool Done() const { return !JS_ThrewSince(before_); }
+
+ private:
+  uint32_t before_ = JS_ThrowCount();
+};
+
 // "length" read as a uint32.
-uint32_t FullLengthOf(TBObjectBase* object) {
+bool FullLengthOf(TBObjectBase* object, uint32_t* out) {
+  const Step step;
   JS_Temp length;
   JS_Get(object, &length.v, "length");
   JS_Temp word;
-  if (JS_ToUint32(&word.v, &length.v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
-  return static_cast<uint32_t>(word.v.val);
+  const bool number = JS_ToUint32(&word.v, &length.v) == JS_DONE && RValue_Kind(&word.v) == VALUE_REAL;
+  *out = number ? static_cast<uint32_t>(word.v.val) : 0;
+  return step.Done();
 }
 
 // The length the walking methods go up to. A length from script text larger than any store the
 // runner keeps would walk (and build texts) for billions of steps: the walk stops where elements
 // can exist at all. Methods that touch only the ends (pop, push) use the full length.
-uint32_t LengthOf(TBObjectBase* object) {
+bool LengthOf(TBObjectBase* object, uint32_t* out) {
   constexpr auto kWalkLimit = static_cast<uint32_t>(kJS_MaxElements);
-  const uint32_t length32 = FullLengthOf(object);
-  return length32 > kWalkLimit ? kWalkLimit : length32;
+  const bool done = FullLengthOf(object, out);
+  if (*out > kWalkLimit) *out = kWalkLimit;
+  return done;
 }
 
 bool PutLength(TBObjectBase* object, double length) {
+  const Step step;
   JS_Temp v;
   RValue_SetReal(&v.v, length);
-  return JS_Put(object, &v.v, "length", true);
+  JS_Put(object, &v.v, "length", true);
+  return step.Done();
 }
 
 bool Has(TBObjectBase* object, uint32_t i) {
@@ -55,15 +71,30 @@ bool Has(TBObjectBase* object, uint32_t i) {
   return RValue_Kind(&v.v) != VALUE_UNSET;
 }
 
-void GetAt(TBObjectBase* object, uint32_t i, RValue* out) { JS_Get(object, out, IndexName(i).c_str()); }
-
-bool PutAt(TBObjectBase* object, uint32_t i, const RValue* value) {
-  return JS_Put(object, value, IndexName(i).c_str(), true);
+bool GetAt(TBObjectBase* object, uint32_t i, RValue* out) {
+  const Step step;
+  JS_Get(object, out, IndexName(i).c_str());
+  return step.Done();
 }
 
-void DeleteAt(TBObjectBase* object, uint32_t i) {
+bool PutAt(TBObjectBase* object, uint32_t i, const RValue* value) {
+  const Step step;
+  JS_Put(object, value, IndexName(i).c_str(), true);
+  return step.Done();
+}
+
+bool DeleteAt(TBObjectBase* object, uint32_t i) {
+  const Step step;
   JS_Temp answer;
   JS_DeleteProperty(object, &answer.v, IndexName(i).c_str(), true);
+  return step.Done();
+}
+
+// Element `from` written at `to`, or `to` removed when `from` is missing.
+bool Move(TBObjectBase* object, uint32_t from, uint32_t to) {
+  if (!Has(object, from)) return DeleteAt(object, to);
+  JS_Temp v;
+  return GetAt(object, from, &v.v) && PutAt(object, to, &v.v);
 }
 
 // Integer arguments: int32, a number truncated toward zero.
@@ -143,12 +174,13 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
       return;
     }
   }
-  const uint32_t length = LengthOf(object);
+  uint32_t length = 0;
+  if (!LengthOf(object, &length)) return;
   std::string text;
   bool previousMissing = false;
   for (uint32_t i = 0; i < length; ++i) {
     JS_Temp element;
-    GetAt(object, i, &element.v);
+    if (!GetAt(object, i, &element.v)) return;
     if (i > 0 && !previousMissing) text += separator;
     const uint32_t kind = RValue_Kind(&element.v);
     previousMissing = kind == VALUE_UNSET;
@@ -167,8 +199,10 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
 
 void ToStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
+  const Step read;
   JS_Temp join;
   JS_Get(object, &join.v, "join");
+  if (!read.Done()) return;
   if (JS_IsCallable(&join.v)) {
     JS_CallFunction(object, result, join.v.pObject, 0, nullptr);
     return;
@@ -183,14 +217,15 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
     JS_SetText(result, "");
     return;
   }
-  const uint32_t length = LengthOf(object);
+  uint32_t length = 0;
+  if (!LengthOf(object, &length)) return;
   std::string text;
   // Holes as join treats them: a missing element also drops the separator after it.
   bool previousMissing = false;
   for (uint32_t i = 0; i < length; ++i) {
     if (i > 0 && !previousMissing) text += ",";
     JS_Temp element;
-    GetAt(object, i, &element.v);
+    if (!GetAt(object, i, &element.v)) return;
     const uint32_t kind = RValue_Kind(&element.v);
     previousMissing = kind == VALUE_UNSET;
     if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
@@ -199,8 +234,10 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
       JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
       return;
     }
+    const Step read;
     JS_Temp method;
     JS_Get(wrapped.v.pObject, &method.v, "toLocaleString");
+    if (!read.Done()) return;
     if (!JS_IsCallable(&method.v)) continue;
     JS_Temp answer;
     if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return;
@@ -229,7 +266,9 @@ void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
       continue;
     }
     std::string text;
-    if (JS_ToText(v, &text) != JS_DONE) {
+    const int32_t answer = JS_ToText(v, &text);
+    if (answer == JS_EXCEPTION) return;
+    if (answer != JS_DONE) {
       JS_ThrowTypeError("Array.concat : toString on element caused exception");
       return;
     }
@@ -240,13 +279,11 @@ void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
 
 void Pop(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
-  const uint32_t length = FullLengthOf(object);
+  uint32_t length = 0;
   RValue_Free(result);
   RValue_SetUndefined(result);
-  if (length == 0) return;
-  GetAt(object, length - 1, result);
-  DeleteAt(object, length - 1);
-  PutLength(object, length - 1.0);
+  if (!FullLengthOf(object, &length) || length == 0) return;
+  if (GetAt(object, length - 1, result) && DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
 }
 
 void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -259,36 +296,37 @@ void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
       return;
     }
   }
-  double n = FullLengthOf(object);
+  uint32_t length = 0;
+  if (!FullLengthOf(object, &length)) return;
+  double n = length;
   for (int i = 0; i < argc; ++i, n += 1.0) {
     if (n > 4294967294.0) break;
-    PutAt(object, static_cast<uint32_t>(n), &args[i]);
+    if (!PutAt(object, static_cast<uint32_t>(n), &args[i])) return;
   }
-  PutLength(object, n);
-  RValue_SetReal(result, n);
+  if (PutLength(object, n)) RValue_SetReal(result, n);
 }
 
 void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
-  const uint32_t length = LengthOf(object);
+  uint32_t length = 0;
+  if (!LengthOf(object, &length)) return;
   for (uint32_t lower = 0; lower < length / 2; ++lower) {
     const uint32_t upper = length - lower - 1;
     JS_Temp lowerValue;
     JS_Temp upperValue;
     const bool lowerExists = Has(object, lower);
     const bool upperExists = Has(object, upper);
-    if (lowerExists) GetAt(object, lower, &lowerValue.v);
-    if (upperExists) GetAt(object, upper, &upperValue.v);
+    if (lowerExists && !GetAt(object, lower, &lowerValue.v)) return;
+    if (upperExists && !GetAt(object, upper, &upperValue.v)) return;
+    bool done = true;
     if (lowerExists && upperExists) {
-      PutAt(object, lower, &upperValue.v);
-      PutAt(object, upper, &lowerValue.v);
+      done = PutAt(object, lower, &upperValue.v) && PutAt(object, upper, &lowerValue.v);
     } else if (upperExists) {
-      PutAt(object, lower, &upperValue.v);
-      DeleteAt(object, upper);
+      done = PutAt(object, lower, &upperValue.v) && DeleteAt(object, upper);
     } else if (lowerExists) {
-      DeleteAt(object, lower);
-      PutAt(object, upper, &lowerValue.v);
+      done = DeleteAt(object, lower) && PutAt(object, upper, &lowerValue.v);
     }
+    if (!done) return;
   }
   RValue_Free(result);
   RValue_SetObject(result, object);
@@ -296,39 +334,36 @@ void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
 
 void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
-  const uint32_t length = LengthOf(object);
+  uint32_t length = 0;
   RValue_Free(result);
   RValue_SetUndefined(result);
+  if (!LengthOf(object, &length)) return;
   if (length == 0) {
     PutLength(object, 0);
     return;
   }
-  GetAt(object, 0, result);
+  if (!GetAt(object, 0, result)) return;
   for (uint32_t k = 1; k < length; ++k) {
-    if (Has(object, k)) {
-      JS_Temp v;
-      GetAt(object, k, &v.v);
-      PutAt(object, k - 1, &v.v);
-    } else {
-      DeleteAt(object, k - 1);
-    }
+    if (!Move(object, k, k - 1)) return;
   }
-  DeleteAt(object, length - 1);
-  PutLength(object, length - 1.0);
+  if (DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
 }
 
 void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* object = This(self);
-  const uint32_t length = LengthOf(object);
+  const Step arguments;
+  uint32_t length = 0;
+  if (!LengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
   const RValue* endArg = JS_Arg(argc, args, 1);
   const uint32_t end = RValue_Kind(endArg) == VALUE_UNDEFINED ? length : Relative(IntArg(endArg), length);
+  if (!arguments.Done()) return;
   JS_Temp out;
   JS_NewArrayObject(&out.v, end > start ? static_cast<int32_t>(end - start < 1024 ? end - start : 1024) : 0);
   for (uint32_t k = start; k < end; ++k) {
     if (!Has(object, k)) continue;
     JS_Temp v;
-    GetAt(object, k, &v.v);
+    if (!GetAt(object, k, &v.v)) return;
     JS_Array_Append(out.v.pObject, &v.v, JS_ATTR_ALL);
   }
   RValue_Assign(result, &out.v);
@@ -336,10 +371,13 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
 
 void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* object = This(self);
-  const uint32_t length = LengthOf(object);
+  const Step arguments;
+  uint32_t length = 0;
+  if (!LengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
   // A missing delete count is ToInteger(undefined): nothing is deleted.
   int64_t count = IntArg(JS_Arg(argc, args, 1));
+  if (!arguments.Done()) return;
   if (count < 0) count = 0;
   if (count > static_cast<int64_t>(length) - start) count = static_cast<int64_t>(length) - start;
   const uint32_t deleted = static_cast<uint32_t>(count);
@@ -354,36 +392,27 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
       for (uint32_t k = 0; k < deleted; ++k) {
         if (!Has(object, start + k)) continue;
         JS_Temp v;
-        GetAt(object, start + k, &v.v);
+        if (!GetAt(object, start + k, &v.v)) return;
         JS_SetSlotValue(store, static_cast<int32_t>(k), &v.v);
       }
     }
   }
   if (items < deleted) {
     for (uint32_t k = start; k < length - deleted; ++k) {
-      if (Has(object, k + deleted)) {
-        JS_Temp v;
-        GetAt(object, k + deleted, &v.v);
-        PutAt(object, k + items, &v.v);
-      } else {
-        DeleteAt(object, k + items);
-      }
+      if (!Move(object, k + deleted, k + items)) return;
     }
-    for (uint32_t k = length; k > length - deleted + items; --k) DeleteAt(object, k - 1);
+    for (uint32_t k = length; k > length - deleted + items; --k) {
+      if (!DeleteAt(object, k - 1)) return;
+    }
   } else if (items > deleted) {
     for (uint32_t k = length - deleted; k > start; --k) {
-      if (Has(object, k + deleted - 1)) {
-        JS_Temp v;
-        GetAt(object, k + deleted - 1, &v.v);
-        PutAt(object, k + items - 1, &v.v);
-      } else {
-        DeleteAt(object, k + items - 1);
-      }
+      if (!Move(object, k + deleted - 1, k + items - 1)) return;
     }
   }
-  for (uint32_t i = 0; i < items; ++i) PutAt(object, start + i, &args[i + 2]);
-  PutLength(object, static_cast<double>(length) - deleted + items);
-  RValue_Assign(result, &removed.v);
+  for (uint32_t i = 0; i < items; ++i) {
+    if (!PutAt(object, start + i, &args[i + 2])) return;
+  }
+  if (PutLength(object, static_cast<double>(length) - deleted + items)) RValue_Assign(result, &removed.v);
 }
 
 void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {

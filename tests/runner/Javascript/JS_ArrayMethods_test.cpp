@@ -123,6 +123,65 @@ TEST_F(JSArrayMethodsTest, JoinPassesOnAThrowFromAConversion) {
   }
 }
 
+// The getters and setters of a plain object that walks like an array: each records its call.
+std::string g_ArrayMethodsAccess;
+void ArrayMethodsGetOne(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_ArrayMethodsAccess += "get1;";
+  RValue_SetReal(result, 11);
+}
+void ArrayMethodsSetAny(RValue*, CInstance*, CInstance*, int, RValue*) { g_ArrayMethodsAccess += "set;"; }
+void ArrayMethodsGetThrows(RValue*, CInstance*, CInstance*, int, RValue*) {
+  g_ArrayMethodsAccess += "throw;";
+  JS_ThrowTypeError("boom");
+}
+
+// A generic method stops at the first read that throws, whether of "length" or of an element: the
+// exception goes on alone, no later getter or setter runs, and nothing of this is written.
+TEST_F(JSArrayMethodsTest, GenericMethodsStopAtAThrowingRead) {
+  struct Case {
+    const char* method;
+    std::vector<double> args;
+    bool lengthThrows;  // else element 0's getter throws
+  };
+  const Case cases[] = {
+      {"join", {}, false},          {"toLocaleString", {}, false}, {"toString", {}, false},
+      {"reverse", {}, false},       {"shift", {}, false},          {"slice", {0}, false},
+      {"splice", {0, 1}, false},    {"splice", {0, 1, 5}, false},  {"join", {}, true},
+      {"toLocaleString", {}, true}, {"pop", {}, true},             {"push", {5}, true},
+      {"reverse", {}, true},        {"shift", {}, true},           {"slice", {0}, true},
+      {"splice", {0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.method) + (c.lengthThrows ? " (length throws)" : " (element 0 throws)");
+    TBObjectBase* o = NewObject();
+    o->prototype = g_JS.arrayPrototype;
+    RValue thrower = Obj(JS_NewNativeAccessor(&ArrayMethodsGetThrows, &ArrayMethodsSetAny));
+    RValue one = Obj(JS_NewNativeAccessor(&ArrayMethodsGetOne, &ArrayMethodsSetAny));
+    RValue two = Num(12);
+    RValue three = Num(3);
+    JS_DefineValue(o, c.lengthThrows ? "length" : "0", &thrower, JS_ATTR_ALL);
+    if (!c.lengthThrows) JS_DefineValue(o, "length", &three, JS_ATTR_ALL);
+    JS_DefineValue(o, "1", &one, JS_ATTR_ALL);
+    JS_DefineValue(o, "2", &two, JS_ATTR_ALL);
+    std::vector<RValue> args;
+    for (double a : c.args) args.push_back(Num(a));
+    g_ArrayMethodsAccess.clear();
+    const uint32_t before = JS_ThrowCount();
+    Held answer;
+    CallMethod(o, c.method, args, &answer);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << name;
+    EXPECT_EQ(g_ArrayMethodsAccess, "throw;") << name;
+    EXPECT_EQ(GetNumber(o, "2"), 12.0) << name << ": element 2 is left alone";
+    Held own;
+    JS_GetProperty(o, &own.v, "3");
+    EXPECT_EQ(own.Kind(), VALUE_UNSET) << name << ": nothing is written past the end";
+    if (!c.lengthThrows) {
+      EXPECT_EQ(GetNumber(o, "length"), 3.0) << name;
+    }
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << name;
+  }
+}
+
 TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   Held a;
   Make(&a, {Num(1), Num(2)});
