@@ -42,8 +42,10 @@ void CDS_Stack::CopyFrom(const CDS_Stack* source) {
   for (int32_t i = 0; i < capacity; ++i) RValue_CopyConstruct(&items[i], &source->items[i]);
 }
 
+// Every slot, as for queues: a popped value stays in its slot (and goes into copies) until a push
+// overwrites it, so what it names must stay alive with it.
 void CDS_Stack::VisitValues(void (*visit)(RValue* value, void* context), void* context) {
-  for (int32_t i = 0; i < count; ++i) visit(&items[i], context);
+  for (int32_t i = 0; i < capacity; ++i) visit(&items[i], context);
 }
 
 void CDS_Stack::AdoptItems(RValue* newItems, int32_t newCount) {

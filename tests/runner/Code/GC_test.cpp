@@ -13,6 +13,7 @@
 #include "runner/Javascript/Javascript.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/CDS_List.h"
+#include "runner/Support/CDS_Stack.h"
 #include "testkit/ConsoleCapture.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
@@ -282,6 +283,37 @@ TEST_F(GCTest, RootsOfTheWorldTheContainersArraysAndRunningCode) {
   EXPECT_FALSE(Alive(inList));
   EXPECT_FALSE(Alive(inListArray));
   EXPECT_TRUE(Alive(inArray));
+}
+
+// A popped value stays in its stack slot until a push overwrites it, and a copy of the stack takes
+// that slot too: the object it names must stay alive as long as the slot holds it.
+TEST_F(GCTest, AnObjectPoppedFromAStackLivesWhileItsSlotHoldsIt) {
+  const int32_t stack = DsStack_Create();
+  TBObjectBase* popped = NewObject();
+  {
+    RValue v;
+    RValue_InitUnset(&v);
+    RValue_SetObject(&v, popped);
+    DsStack_Lookup(stack)->Push(&v);
+    DsStack_Lookup(stack)->Pop();
+  }
+  GC_CollectAll();
+  EXPECT_TRUE(Alive(popped));
+  GC_DrainFreePool();
+  // Copied while code writes into an object, as a script's ds_stack_copy runs.
+  TBObjectBase* holder = NewObject();
+  rootObjects_.push_back(holder);
+  const int32_t copy = DsStack_Create();
+  {
+    GC_WriteTargetScope scope(holder);
+    DsStack_Lookup(copy)->CopyFrom(DsStack_Lookup(stack));
+  }
+  for (int32_t index : {stack, copy}) {
+    delete DsStack_Lookup(index);
+    DS_SetSlot(DS_KIND_STACK, index, nullptr);
+  }
+  GC_CollectAll();
+  EXPECT_FALSE(Alive(popped));
 }
 
 TEST_F(GCTest, GenerationTwoPromotesYoungSurvivorsAndCompactsTheTable) {
