@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,19 @@ TEST_F(SpriteResourceTest, BackgroundResidency) {
   ClearErrors();
   EXPECT_EQ(CallReal("background_prefetch_multi", {Str("bg")}), -1);
   EXPECT_EQ(DebugText(), "background_prefetch_multi: parameter should be array of sprite indices\n");
+}
+
+// Entries far outside the index range, or NaN, name no sprite or background: they are read as any
+// index argument is, never converted out of range.
+TEST_F(SpriteResourceTest, ResidencyListsTakeEntriesOutsideTheIndexRange) {
+  for (const char* name : {"sprite_prefetch_multi", "sprite_flush_multi", "background_prefetch_multi",
+                           "background_flush_multi"}) {
+    SCOPED_TRACE(name);
+    ClearErrors();
+    EXPECT_EQ(CallReal(name, {Numbers({1e10, -1e300, std::nan("")})}), 0);
+    const std::string text = DebugText();
+    EXPECT_NE(text.find(" id 1410065408 not found\n"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
