@@ -274,6 +274,28 @@ TEST_F(SpriteResourceTest, BBoxModeOutsideTheRangeIsIgnored) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A box set by script may lie anywhere in the integer range; a collision mask that keeps it (a
+// bounding-box mode outside 0..2) still builds its ellipse or diamond without overflowing.
+TEST_F(SpriteResourceTest, CollisionMaskShapesOfAScriptBoxAtTheIntegerLimits) {
+  struct Case {
+    double left, top, right, bottom;
+    double kind;
+  };
+  const double big = 2147483647.0, low = -2147483648.0;
+  for (const Case& c : {Case{big, big, big, big, 2}, Case{low, low, low, low, 3}, Case{low, 0, big, 3, 2},
+                        Case{0, low, 3, big, 3}}) {
+    SCOPED_TRACE(c.left);
+    const int32_t s = FilledSprite(2, 4, 4);
+    Call("sprite_set_bbox_mode", {Real(s), Real(2)});
+    Call("sprite_set_bbox", {Real(s), Real(c.left), Real(c.top), Real(c.right), Real(c.bottom)});
+    Call("sprite_collision_mask", {Real(s), Real(1), Real(3), Real(0), Real(0), Real(0), Real(0), Real(c.kind),
+                                   Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_bbox_left", {Real(s)}), c.left) << "the script's box is kept";
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(s)}), 1);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(SpriteResourceTest, ResidencyResultsAndLines) {
   LoadSprites();
   EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), 0);
