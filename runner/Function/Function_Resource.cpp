@@ -1,5 +1,6 @@
 #include "runner/Function/Function_Resource.h"
 
+#include "runner/Code/Arguments.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -40,7 +41,8 @@ bool Resource_VisitIndexArray(const char* name, const RValue& arg,
       DebugConsole->Output("%s: array entry %d has wrong type\n", name, i);
       continue;
     }
-    if (!visit(name, static_cast<int32_t>(entry.val), flush)) return false;
+    // Read as an index argument is: a value beyond the 32-bit range wraps, never overflows.
+    if (!visit(name, Arg_GetInt32(row.items, i), flush)) return false;
   }
   return true;
 }

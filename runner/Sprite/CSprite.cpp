@@ -254,7 +254,8 @@ void CSprite::BuildFrameMask(int32_t frame, uint8_t* mask, int32_t maskKind, int
       for (int32_t x = left; x <= right; ++x) mask[int64_t{y} * width + x] = 1;
     return;
   }
-  const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  // In 64 bits: a box set by script may have edges anywhere in the integer range.
+  const int64_t cx = (int64_t{b.left} + b.right) / 2, cy = (int64_t{b.top} + b.bottom) / 2;
   const float rx = static_cast<float>(cx - b.left) + 0.5f, ry = static_cast<float>(cy - b.top) + 0.5f;
   if (!(rx > 0.0f && ry > 0.0f)) return;
   for (int32_t y = top; y <= bottom; ++y) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +274,28 @@ TEST_F(SpriteResourceTest, BBoxModeOutsideTheRangeIsIgnored) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A box set by script may lie anywhere in the integer range; a collision mask that keeps it (a
+// bounding-box mode outside 0..2) still builds its ellipse or diamond without overflowing.
+TEST_F(SpriteResourceTest, CollisionMaskShapesOfAScriptBoxAtTheIntegerLimits) {
+  struct Case {
+    double left, top, right, bottom;
+    double kind;
+  };
+  const double big = 2147483647.0, low = -2147483648.0;
+  for (const Case& c : {Case{big, big, big, big, 2}, Case{low, low, low, low, 3}, Case{low, 0, big, 3, 2},
+                        Case{0, low, 3, big, 3}}) {
+    SCOPED_TRACE(c.left);
+    const int32_t s = FilledSprite(2, 4, 4);
+    Call("sprite_set_bbox_mode", {Real(s), Real(2)});
+    Call("sprite_set_bbox", {Real(s), Real(c.left), Real(c.top), Real(c.right), Real(c.bottom)});
+    Call("sprite_collision_mask", {Real(s), Real(1), Real(3), Real(0), Real(0), Real(0), Real(0), Real(c.kind),
+                                   Real(0)});
+    EXPECT_EQ(CallReal("sprite_get_bbox_left", {Real(s)}), c.left) << "the script's box is kept";
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(s)}), 1);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(SpriteResourceTest, ResidencyResultsAndLines) {
   LoadSprites();
   EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), 0);
@@ -466,6 +489,19 @@ TEST_F(SpriteResourceTest, BackgroundResidency) {
   ClearErrors();
   EXPECT_EQ(CallReal("background_prefetch_multi", {Str("bg")}), -1);
   EXPECT_EQ(DebugText(), "background_prefetch_multi: parameter should be array of sprite indices\n");
+}
+
+// Entries far outside the index range, or NaN, name no sprite or background: they are read as any
+// index argument is, never converted out of range.
+TEST_F(SpriteResourceTest, ResidencyListsTakeEntriesOutsideTheIndexRange) {
+  for (const char* name : {"sprite_prefetch_multi", "sprite_flush_multi", "background_prefetch_multi",
+                           "background_flush_multi"}) {
+    SCOPED_TRACE(name);
+    ClearErrors();
+    EXPECT_EQ(CallReal(name, {Numbers({1e10, -1e300, std::nan("")})}), 0);
+    const std::string text = DebugText();
+    EXPECT_NE(text.find(" id 1410065408 not found\n"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
