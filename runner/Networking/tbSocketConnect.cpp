@@ -40,10 +40,14 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
   Net_AddressText(to, m_address);
   m_port = port;
   to.port = host::WsHostToNetShort(static_cast<uint16_t>(port));
-  if (m_socket == host::INVALID_SOCKET &&
-      (m_socket = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP)) ==
-          host::INVALID_SOCKET) {
-    return -1;
+  if (m_socket == host::INVALID_SOCKET) {
+    // A new connection: what the old one left half received is no start of this one's bytes.
+    m_packets.clear();
+    m_ws.Reset();
+    m_wsReply.clear();
+    m_greetingAnswered = false;
+    m_socket = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP);
+    if (m_socket == host::INVALID_SOCKET) return -1;
   }
   const uint32_t on = 1;
   host::WsSetSockOpt(m_socket, host::WS_IPPROTO_TCP, host::WS_TCP_NODELAY, &on, sizeof on);
