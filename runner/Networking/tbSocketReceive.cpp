@@ -145,7 +145,8 @@ bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* serv
 bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* server) {
   std::vector<std::vector<uint8_t>> packets;
   CollectPackets collect(&packets);
-  const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect);
+  // A WebSocket payload is a whole message: no header can go on in the next one.
+  const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect, DecodesFrames());
   if (split != eNetSplit_Ok) {
     DebugConsole->Output("Socket(%d): %s packet refused, connection dropped.\n", m_index,
                          split == eNetSplit_Oversized ? "oversized" : "malformed");

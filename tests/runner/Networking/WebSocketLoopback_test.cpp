@@ -310,6 +310,29 @@ TEST_F(NetTest, AServerDestroyedInAnEventLeavesTheRestOfTheReadToItsClient) {
   }
 }
 
+// A WebSocket message is whole: a short one that happens to begin like an engine header is
+// delivered as it is, not held back to be joined with the next message.
+TEST_F(NetTest, AShortWebSocketMessageLikeAHeaderStartIsDeliveredAlone) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ServerPort(server)})), 0) << console.Debug();
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+  const std::string shortStart("\xDE\xC0", 2);
+  const int32_t first = BufferOf(shortStart), second = BufferOf("hi");
+  for (const int32_t from : {client, accepted}) {
+    SCOPED_TRACE(from == client ? "client to server" : "server to client");
+    events.clear();
+    Call("network_send_raw", {from, first, 2});
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+    Call("network_send_raw", {from, second, 2});
+    ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; })) << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Data(), shortStart);
+    EXPECT_EQ(OfType(3)[1].Data(), "hi");
+    EXPECT_EQ(OfType(3)[1].Num("id"), from == client ? accepted : client);
+  }
+}
+
 // A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
 // greeting and of the acknowledgement (payload and frame head), however the peer's bytes arrive.
 TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
