@@ -392,6 +392,54 @@ TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
   ::close(peer);
 }
 
+// Frames that come in the same read as the server's upgrade reply are handled like any later
+// frames: a ping is answered, a message delivered.
+TEST_F(NetTest, APingRightBehindTheUpgradeReplyIsAnswered) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof at;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+  Call("network_set_config", {1, 1});
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
+  const int peer = ::accept(listener, nullptr, nullptr);
+  ::close(listener);
+  ASSERT_GE(peer, 0);
+  std::string got;
+  const auto receive = [&](size_t atLeast) {
+    PollUntil([&] {
+      char bytes[4096];
+      const ssize_t n = ::recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (n > 0) got.append(bytes, static_cast<size_t>(n));
+      return got.size() >= atLeast;
+    });
+  };
+  receive(4);
+  const size_t keyAt = got.find("Sec-WebSocket-Key: ");
+  ASSERT_NE(keyAt, std::string::npos) << got;
+  const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
+  got.clear();
+  const uint8_t ping[] = {'p', 'i', 'n', 'g'}, hi[] = {'h', 'i'};
+  const std::string bytes = Ws_BuildUpgradeReply(Ws_AcceptValue(key)) +
+                            Text(Ws_EncodeFrame(ping, 4, false, kWs_OpPing, false, 0)) +
+                            Text(Ws_EncodeFrame(hi, 2, false, kWs_OpBinary, false, 0));
+  ::send(peer, bytes.data(), bytes.size(), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "hi");
+  // The pong, masked as every frame from the client side.
+  receive(2 + 4 + 4);
+  ASSERT_EQ(got.size(), 10u);
+  EXPECT_EQ(static_cast<uint8_t>(got[0]), 0x80 | kWs_OpPong);
+  EXPECT_EQ(static_cast<uint8_t>(got[1]), 0x80 | 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint8_t>(got[6 + i] ^ got[2 + i]), ping[i]);
+  ::close(peer);
+}
+
 // ---- a real peer ------------------------------------------------------------------------------
 
 constexpr const char* kPython = "/usr/bin/python3";
