@@ -1,7 +1,7 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
 // servers with and without the engine handshake, refusals, disconnections (and a client read by
-// a nested poll, which is none), non-blocking connects and their events, UDP, and the event map's
-// life.
+// a nested poll, which is none), non-blocking connects and their events, a socket connected again,
+// UDP, and the event map's life.
 #include <atomic>
 #include <string>
 #include <thread>

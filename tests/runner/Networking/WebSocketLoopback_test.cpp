@@ -2,7 +2,8 @@
 // handshake, upgrade failures, a request split over two reads and peers that leave before their
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
-// poll never waits on a peer that does not read), and a real peer written by
+// poll never waits on a peer that does not read), a short message that begins like an engine header,
+// a ping in the same read as the upgrade reply, and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <arpa/inet.h>
