@@ -46,7 +46,7 @@ bool CouldBeHeader(const uint8_t* data, int32_t length) {
 }  // namespace
 
 NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data, int32_t length,
-                                NetPacketSink* sink) {
+                                NetPacketSink* sink, bool messageEnds) {
   if (length < 0) length = 0;
   std::vector<uint8_t> work;
   const uint8_t* buffer = data;
@@ -63,7 +63,7 @@ NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data
     const uint8_t* p = buffer + pos;
     const int32_t left = size - pos;
     if (left < kNet_PacketHeaderSize) {
-      if (CouldBeHeader(p, left)) {
+      if (!messageEnds && CouldBeHeader(p, left)) {
         accumulator->bytes.assign(p, p + left);
       } else {
         sink->OnPacket(p, left);

@@ -47,7 +47,8 @@ class NetPacketSink {
 // Joins the accumulator's left-over bytes with the new ones and hands every whole packet to the
 // sink in order. An engine or debugger header makes a packet of its stated length (an
 // incomplete one waits in the accumulator); any other start makes all remaining bytes one packet.
-// A tail of 1 to 11 bytes that can still become a header waits as well. On an error the
-// accumulator is emptied and the rest of the bytes is dropped.
+// A tail of 1 to 11 bytes that can still become a header waits as well, unless the bytes end a
+// message (a WebSocket payload): then the tail is a packet. On an error the accumulator is emptied
+// and the rest of the bytes is dropped.
 NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data, int32_t length,
-                                NetPacketSink* sink);
+                                NetPacketSink* sink, bool messageEnds = false);

@@ -120,6 +120,9 @@ class tbSocket {
   // The framing half of DispatchBytes, for bytes already taken out of their frames.
   bool DispatchPackets(const uint8_t* data, int32_t length, tbServer* server);
   bool DecodesFrames() const;
+  // Decodes WebSocket frames as this socket does everywhere: pings answered, close notices and
+  // unknown opcodes printed, the payloads kept.
+  WsDecodeResult DecodeFrames(const uint8_t* data, int32_t length, std::vector<std::vector<uint8_t>>* payloads);
 
   // ---- sending --------------------------------------------------------------------------
   int32_t SendPacket(const uint8_t* data, int32_t length);

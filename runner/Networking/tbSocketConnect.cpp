@@ -22,16 +22,6 @@ int32_t SocketError(host::SOCKET s) {
   return error;
 }
 
-// Collects what a WebSocket batch holds, to act on once decoding is done.
-class CollectFrames : public WsFrameSink {
- public:
-  std::vector<std::vector<uint8_t>> payloads;
-  void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
-  void OnPing(const uint8_t*, int32_t) override {}
-  void OnClose(int32_t) override {}
-  void OnUnknownOpcode(int32_t, int32_t, int32_t) override {}
-};
-
 }  // namespace
 
 int32_t tbSocket::Connect(const char* host, int32_t port) {
@@ -40,10 +30,14 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
   Net_AddressText(to, m_address);
   m_port = port;
   to.port = host::WsHostToNetShort(static_cast<uint16_t>(port));
-  if (m_socket == host::INVALID_SOCKET &&
-      (m_socket = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP)) ==
-          host::INVALID_SOCKET) {
-    return -1;
+  if (m_socket == host::INVALID_SOCKET) {
+    // A new connection: what the old one left half received is no start of this one's bytes.
+    m_packets.clear();
+    m_ws.Reset();
+    m_wsReply.clear();
+    m_greetingAnswered = false;
+    m_socket = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP);
+    if (m_socket == host::INVALID_SOCKET) return -1;
   }
   const uint32_t on = 1;
   host::WsSetSockOpt(m_socket, host::WS_IPPROTO_TCP, host::WS_TCP_NODELAY, &on, sizeof on);
@@ -191,10 +185,11 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
   m_wsReply.clear();
   m_handshakeState = 0;
   if (rest.empty()) return 1;
-  CollectFrames frames;
-  Ws_Decode(&m_ws, rest.data(), static_cast<int32_t>(rest.size()), &frames);
+  // Frames that came with the reply are this connection's first: a ping among them is answered.
+  std::vector<std::vector<uint8_t>> payloads;
+  DecodeFrames(rest.data(), static_cast<int32_t>(rest.size()), &payloads);
   if (wanted) {
-    for (const std::vector<uint8_t>& p : frames.payloads) {
+    for (const std::vector<uint8_t>& p : payloads) {
       if (p.size() >= static_cast<size_t>(kNet_GreetingSize) && CheckGreeting(0, p.data())) {
         m_greetingAnswered = true;
         return 2;
@@ -203,7 +198,7 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
     return 1;
   }
   const uint64_t serial = m_serial;
-  for (const std::vector<uint8_t>& p : frames.payloads) {
+  for (const std::vector<uint8_t>& p : payloads) {
     Deliver(static_cast<int32_t>(p.size()), p.data());
     if (!IsLive(serial)) break;
   }

@@ -67,6 +67,14 @@ class CollectRely : public RelySink {
 
 }  // namespace
 
+WsDecodeResult tbSocket::DecodeFrames(const uint8_t* data, int32_t length,
+                                      std::vector<std::vector<uint8_t>>* payloads) {
+  SocketFrames frames(this);
+  const WsDecodeResult result = Ws_Decode(&m_ws, data, length, &frames);
+  payloads->swap(frames.payloads);
+  return result;
+}
+
 bool tbSocket::DecodesFrames() const {
   if (m_type != eSocket_WebSocket) return false;
   return m_serverSide ? m_state != eConn_AwaitUpgrade : m_handshakeState != 4;
@@ -98,9 +106,9 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
     const int32_t n = wanted > 0 && m_socket != host::INVALID_SOCKET ? ReadUpTo(ask) : 0;
     if (n > 0) {
       if (decodeFrames) {
-        SocketFrames frames(this);
-        Ws_Decode(&m_ws, m_receive.data(), n, &frames);
-        for (const std::vector<uint8_t>& p : frames.payloads) out->insert(out->end(), p.begin(), p.end());
+        std::vector<std::vector<uint8_t>> payloads;
+        DecodeFrames(m_receive.data(), n, &payloads);
+        for (const std::vector<uint8_t>& p : payloads) out->insert(out->end(), p.begin(), p.end());
       } else {
         out->insert(out->end(), m_receive.data(), m_receive.data() + n);
       }
@@ -121,13 +129,11 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
 bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* server) {
   std::vector<std::vector<uint8_t>> payloads;
   if (DecodesFrames()) {
-    SocketFrames frames(this);
-    if (Ws_Decode(&m_ws, data, length, &frames) == eWsDecode_Oversized) {
+    if (DecodeFrames(data, length, &payloads) == eWsDecode_Oversized) {
       DebugConsole->Output("Socket(%d): WebSocket frame of more than %d bytes refused, connection dropped.\n", m_index,
                            kNet_MaxPacket);
       return false;
     }
-    payloads.swap(frames.payloads);
   } else if (length > 0) {
     payloads.emplace_back(data, data + length);
   }
@@ -145,7 +151,8 @@ bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* serv
 bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* server) {
   std::vector<std::vector<uint8_t>> packets;
   CollectPackets collect(&packets);
-  const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect);
+  // A WebSocket payload is a whole message: no header can go on in the next one.
+  const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect, DecodesFrames());
   if (split != eNetSplit_Ok) {
     DebugConsole->Output("Socket(%d): %s packet refused, connection dropped.\n", m_index,
                          split == eNetSplit_Oversized ? "oversized" : "malformed");

@@ -83,6 +83,15 @@ TEST(NetFraming, UnframedBytesArePassedOnAsTheyCame) {
   packets = Split(Join(Framed("p"), text), {});
   ASSERT_EQ(packets.size(), 2u);
   EXPECT_EQ(packets[1], text);
+  // A short tail that starts like a header waits on a stream, but not at the end of a message.
+  const Bytes headerStart = {0xDE, 0xC0};
+  for (const bool messageEnds : {false, true}) {
+    NetAccumulator accumulator;
+    Collect sink;
+    EXPECT_EQ(Net_SplitPackets(&accumulator, headerStart.data(), 2, &sink, messageEnds), eNetSplit_Ok);
+    EXPECT_EQ(sink.packets.size(), messageEnds ? 1u : 0u);
+    EXPECT_EQ(accumulator.length(), messageEnds ? 0 : 2);
+  }
 }
 
 TEST(NetFraming, DebuggerPacketsAreCutByTheirTotal) {

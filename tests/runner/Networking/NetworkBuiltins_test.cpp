@@ -1,7 +1,7 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
 // servers with and without the engine handshake, refusals, disconnections (and a client read by
-// a nested poll, which is none), non-blocking connects and their events, UDP, and the event map's
-// life.
+// a nested poll, which is none), non-blocking connects and their events, a socket connected again,
+// UDP, and the event map's life.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -377,6 +377,35 @@ TEST_F(NetTest, ResolveAndTimeouts) {
 
 // A synchronous connect inside a networking event polls the servers while it waits, and so may
 // read what a client of the server being polled sent meanwhile: that client is still connected.
+// A script socket connected again starts clean: a packet the old connection left unfinished does
+// not swallow the new connection's bytes.
+TEST_F(NetTest, AReconnectedSocketForgetsThePartOfAPacketItsOldConnectionLeft) {
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  const int32_t port = ServerPort(server);
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", port})), 0);
+  ASSERT_TRUE(PollUntil([this] { return OfType(1).size() == 1; }));
+  // The first 20 bytes of a 112-byte packet, then the server lets the connection go.
+  const std::string partial = FramedText(std::string(100, 'p')).substr(0, 20);
+  const int32_t partialBuffer = BufferOf(partial);
+  ASSERT_EQ(Num(Call("network_send_raw", {static_cast<int>(OfType(1)[0].Num("socket")), partialBuffer, 20})), 20);
+  PollFor(100);
+  EXPECT_TRUE(OfType(3).empty());
+  Call("network_destroy", {static_cast<int>(OfType(1)[0].Num("socket"))});
+  PollFor(50);
+  // Connecting the old socket again fails at last and closes it; the next connect makes a new one.
+  for (int attempt = 0; attempt < 4 && OfType(1).size() < 2; ++attempt) {
+    Call("network_connect_raw", {client, "127.0.0.1", port});
+    PollUntil([this] { return OfType(1).size() == 2; }, 500);
+  }
+  ASSERT_EQ(OfType(1).size(), 2u) << console.Debug();
+  const int32_t hello = BufferOf("hello");
+  ASSERT_EQ(Num(Call("network_send_packet", {static_cast<int>(OfType(1)[1].Num("socket")), hello, 5})), 17);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "hello");
+  EXPECT_EQ(OfType(3)[0].Num("id"), client);
+}
+
 TEST_F(NetTest, ANestedPollThatReadsAClientFirstDoesNotDropIt) {
   const int32_t server = Num(Call("network_create_server", {0, 0, 8}));
   const int32_t port = ServerPort(server);

@@ -2,7 +2,8 @@
 // handshake, upgrade failures, a request split over two reads and peers that leave before their
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
-// poll never waits on a peer that does not read), and a real peer written by
+// poll never waits on a peer that does not read), a short message that begins like an engine header,
+// a ping in the same read as the upgrade reply, and a real peer written by
 // others (Python's websockets package, the Debian package python3-websockets) as client and as
 // server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <arpa/inet.h>
@@ -310,6 +311,29 @@ TEST_F(NetTest, AServerDestroyedInAnEventLeavesTheRestOfTheReadToItsClient) {
   }
 }
 
+// A WebSocket message is whole: a short one that happens to begin like an engine header is
+// delivered as it is, not held back to be joined with the next message.
+TEST_F(NetTest, AShortWebSocketMessageLikeAHeaderStartIsDeliveredAlone) {
+  const int32_t server = Num(Call("network_create_server_raw", {6, 0, 4}));
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ServerPort(server)})), 0) << console.Debug();
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+  const std::string shortStart("\xDE\xC0", 2);
+  const int32_t first = BufferOf(shortStart), second = BufferOf("hi");
+  for (const int32_t from : {client, accepted}) {
+    SCOPED_TRACE(from == client ? "client to server" : "server to client");
+    events.clear();
+    Call("network_send_raw", {from, first, 2});
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+    Call("network_send_raw", {from, second, 2});
+    ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 2; })) << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Data(), shortStart);
+    EXPECT_EQ(OfType(3)[1].Data(), "hi");
+    EXPECT_EQ(OfType(3)[1].Num("id"), from == client ? accepted : client);
+  }
+}
+
 // A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
 // greeting and of the acknowledgement (payload and frame head), however the peer's bytes arrive.
 TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
@@ -366,6 +390,54 @@ TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
   sendBytes(ackFrame.substr(kNet_AckSize));
   ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); })) << console.Debug();
   EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1) << console.Debug();
+  ::close(peer);
+}
+
+// Frames that come in the same read as the server's upgrade reply are handled like any later
+// frames: a ping is answered, a message delivered.
+TEST_F(NetTest, APingRightBehindTheUpgradeReplyIsAnswered) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof at;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+  Call("network_set_config", {1, 1});
+  const int32_t client = Num(Call("network_create_socket", {6}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
+  const int peer = ::accept(listener, nullptr, nullptr);
+  ::close(listener);
+  ASSERT_GE(peer, 0);
+  std::string got;
+  const auto receive = [&](size_t atLeast) {
+    PollUntil([&] {
+      char bytes[4096];
+      const ssize_t n = ::recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (n > 0) got.append(bytes, static_cast<size_t>(n));
+      return got.size() >= atLeast;
+    });
+  };
+  receive(4);
+  const size_t keyAt = got.find("Sec-WebSocket-Key: ");
+  ASSERT_NE(keyAt, std::string::npos) << got;
+  const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
+  got.clear();
+  const uint8_t ping[] = {'p', 'i', 'n', 'g'}, hi[] = {'h', 'i'};
+  const std::string bytes = Ws_BuildUpgradeReply(Ws_AcceptValue(key)) +
+                            Text(Ws_EncodeFrame(ping, 4, false, kWs_OpPing, false, 0)) +
+                            Text(Ws_EncodeFrame(hi, 2, false, kWs_OpBinary, false, 0));
+  ::send(peer, bytes.data(), bytes.size(), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "hi");
+  // The pong, masked as every frame from the client side.
+  receive(2 + 4 + 4);
+  ASSERT_EQ(got.size(), 10u);
+  EXPECT_EQ(static_cast<uint8_t>(got[0]), 0x80 | kWs_OpPong);
+  EXPECT_EQ(static_cast<uint8_t>(got[1]), 0x80 | 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint8_t>(got[6 + i] ^ got[2 + i]), ping[i]);
   ::close(peer);
 }
 
