@@ -246,11 +246,11 @@ void DrawTriangles(const SplashTexture& texture, const SplashVertex* vertices, i
 
 // ---- The bundle. ----
 
-// The bundle is the game directory, then the working directory.
+// The bundle is the game directory: a file of the folder the runner was started from belongs to
+// no game.
 FILE* OpenInBundle(const char* name) {
   const std::string inGame = std::string(GetGameDirectory()) + name;
-  FILE* f = std::fopen(inGame.c_str(), "rb");
-  return f != nullptr ? f : std::fopen(name, "rb");
+  return std::fopen(inGame.c_str(), "rb");
 }
 
 bool BundleFileExists(const char* name) {

@@ -452,6 +452,24 @@ TEST_F(SplashTest, DefaultReaderFindsSplashPngBesideTheDataFile) {
   EXPECT_EQ(SplashDraws().size(), 5u);
 }
 
+// Only the game's folder is searched: a "splash.png" in the folder the runner was started from
+// belongs to no game and is not shown.
+TEST_F(SplashTest, SplashPngInTheWorkingFolderIsNotTheGames) {
+  testkit::ScratchDir elsewhere{"splash_cwd"};
+  const std::vector<uint8_t> png = QuadrantPng();
+  FILE* f = std::fopen(elsewhere.File("splash.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  const bool available = Splash_IsAvailable();
+  Runner_ShowSplash();
+  std::filesystem::current_path(saved);
+  EXPECT_FALSE(available);
+  EXPECT_TRUE(SplashDraws().empty());
+}
+
 // Pixels on the GL back end, offscreen: the picture reaches the back buffer, letterboxed.
 class SplashGlTest : public ::testing::Test {
  protected:
