@@ -1,7 +1,5 @@
 #include "runner/Graphics/Splash.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "host/gpu/BuiltinGlsl.h"
@@ -16,8 +14,9 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
+#include "runner/Platform/FileSandbox.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Support/GameFile.h"
-#include "runner/Support/Paths.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 
@@ -29,9 +28,6 @@ namespace {
 
 #define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
 
-// A splash file larger than this is not read (the largest PNG a 16384 x 16384 texture needs is
-// far smaller in practice).
-constexpr long kMaxSplashFileBytes = 256L * 1024 * 1024;
 // Vertices sit inside the projection's depth range (near 1, far 32000).
 constexpr float kSplashDepth = 16000.0f;
 
@@ -244,42 +240,6 @@ void DrawTriangles(const SplashTexture& texture, const SplashVertex* vertices, i
   SafeRelease(vb);
 }
 
-// ---- The bundle. ----
-
-// The bundle is the game directory: a file of the folder the runner was started from belongs to
-// no game.
-FILE* OpenInBundle(const char* name) {
-  const std::string inGame = std::string(GetGameDirectory()) + name;
-  return std::fopen(inGame.c_str(), "rb");
-}
-
-bool BundleFileExists(const char* name) {
-  FILE* f = OpenInBundle(name);
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
-
-// The whole file from the bundle in a new block (std::free it); null when missing or unreadable.
-uint8_t* ReadBundleFile(const char* name, size_t* size) {
-  *size = 0;
-  FILE* f = OpenInBundle(name);
-  if (f == nullptr) return nullptr;
-  uint8_t* bytes = nullptr;
-  long length = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length > 0 && length <= kMaxSplashFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-    bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-    if (bytes != nullptr && std::fread(bytes, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-      std::free(bytes);
-      bytes = nullptr;
-    }
-  }
-  std::fclose(f);
-  if (bytes != nullptr) *size = static_cast<size_t>(length);
-  return bytes;
-}
-
 // ---- The splash's own state. ----
 
 struct SplashState {
@@ -288,7 +248,7 @@ struct SplashState {
   SplashTexture file;
   bool fileMade = false;
   uint8_t* fileBytes = nullptr;
-  size_t fileSize = 0;
+  int64_t fileSize = 0;
   bool attempted = false;  // this splash tried to make its texture
   int32_t drawCount = 0;   // never reset by the runner
 };
@@ -303,9 +263,9 @@ const SplashTexture* CurrentTexture() {
   }
   if (!g_Splash.fileMade && !g_Splash.attempted) {
     g_Splash.attempted = true;
-    g_Splash.fileBytes = ReadBundleFile(kSplashFileName, &g_Splash.fileSize);
+    g_Splash.fileBytes = File_ReadBundleFile(kSplashFileName, &g_Splash.fileSize);
     if (g_Splash.fileBytes != nullptr)
-      g_Splash.fileMade = CreateTextureFromData(g_Splash.fileBytes, g_Splash.fileSize, &g_Splash.file);
+      g_Splash.fileMade = CreateTextureFromData(g_Splash.fileBytes, static_cast<size_t>(g_Splash.fileSize), &g_Splash.file);
   }
   return g_Splash.fileMade ? &g_Splash.file : nullptr;
 }
@@ -313,7 +273,7 @@ const SplashTexture* CurrentTexture() {
 void ReleaseFileSplash() {
   if (g_Splash.fileMade) ReleaseTexture(&g_Splash.file);
   g_Splash.fileMade = false;
-  std::free(g_Splash.fileBytes);
+  MemoryManager_Free(g_Splash.fileBytes);
   g_Splash.fileBytes = nullptr;
   g_Splash.fileSize = 0;
   g_Splash.attempted = false;
@@ -335,7 +295,7 @@ void Ortho(float w, float h, float out[16]) {
 bool Splash_GetInterpolation() { return g_Linear; }
 void Splash_SetInterpolation(bool linear) { g_Linear = linear; }
 
-bool Splash_IsAvailable() { return UsesBuiltin() || BundleFileExists(kSplashFileName); }
+bool Splash_IsAvailable() { return UsesBuiltin() || File_BundleExists(kSplashFileName); }
 
 void Runner_ShowSplash() {
   if (g_CommandLine.headless || !Splash_IsAvailable()) return;

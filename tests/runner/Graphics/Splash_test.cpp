@@ -149,7 +149,7 @@ class SplashTest : public disptest::RecordingDisplayTest {
     std::fclose(f);
   }
   // A "splash.png" that exists but cannot be read: a folder.
-  void WriteUnreadableSplash() {
+  void WriteSplashFolder() {
     std::filesystem::remove_all(dir_ / "splash.png");
     std::filesystem::create_directories(dir_ / "splash.png");
   }
@@ -370,17 +370,15 @@ TEST_F(SplashTest, MissingOrDamagedFilesShowBlackFramesWithoutAPause) {
   std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() - 20));
   struct Case {
     const char* name;
-    bool readable;
     std::vector<uint8_t> bytes;
     const char* debugText;
   };
   const Case cases[] = {
-      {"unreadable", false, good, ""},
-      {"empty", true, {}, ""},
-      {"not an image", true, {'h', 'e', 'l', 'l', 'o'}, ""},
-      {"header damaged", true, badHeader, "an error occured"},
-      {"data cut short", true, truncated, "ReadPNG :: a PNG error occured"},
-      {"RAW header lies about its size", true, {'R', 'A', 'W', ' ', 64, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0}, ""},
+      {"empty", {}, ""},
+      {"not an image", {'h', 'e', 'l', 'l', 'o'}, ""},
+      {"header damaged", badHeader, "an error occured"},
+      {"data cut short", truncated, "ReadPNG :: a PNG error occured"},
+      {"RAW header lies about its size", {'R', 'A', 'W', ' ', 64, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,11 +386,7 @@ TEST_F(SplashTest, MissingOrDamagedFilesShowBlackFramesWithoutAPause) {
     presentClock_.presents.clear();
     clock_.timerWaits = 0;
     consoles_.Clear();
-    if (c.readable) {
-      WriteSplash(c.bytes);
-    } else {
-      WriteUnreadableSplash();
-    }
+    WriteSplash(c.bytes);
     const uint32_t before = Rec().presents;
     const size_t drawsBefore = SplashDraws().size();
     const size_t callsBefore = Rec().calls.size();
@@ -404,6 +398,13 @@ TEST_F(SplashTest, MissingOrDamagedFilesShowBlackFramesWithoutAPause) {
     EXPECT_EQ(clock_.timerWaits, 0);
     EXPECT_EQ(consoles_.Debug(), c.debugText);
   }
+  // A folder of that name is no file of the game's: there is no splash at all.
+  Splash_ResetState();
+  WriteSplashFolder();
+  EXPECT_FALSE(Splash_IsAvailable());
+  const uint32_t before = Rec().presents;
+  Runner_ShowSplash();
+  EXPECT_EQ(Rec().presents - before, 0u);
 }
 
 // The fit of the picture: pictures of every shape in windows of every shape.
