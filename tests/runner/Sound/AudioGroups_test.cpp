@@ -114,6 +114,23 @@ TEST_F(AudioGroupsTest, LoadPostsOneEventAndTheSoundsPlay) {
   EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
 }
 
+// The mixer's error word is one for every thread: an error the game thread has not read yet is
+// not the load thread's, and the sound it made still plays.
+TEST_F(AudioGroupsTest, AnErrorLeftByTheGameThreadDoesNotLoseALoadedSound) {
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(), Tone(4000)}));
+  alListenerf(AL_GAIN, -1.0f);  // refused: the error waits for the game thread's next check
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  // No tick reads the error before the thread has made both sounds.
+  for (int i = 0; i < 2000 && AudioGroup_GetLoadProgress(1) < 100.0; ++i) Thread_SleepMilliseconds(1);
+  ASSERT_EQ(AudioGroup_GetLoadProgress(1), 100.0);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  TickUntilLoaded(1);
+  ASSERT_TRUE(AudioGroup_IsLoaded(1));
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  EXPECT_GT(Audio_GetSound(2)->alBuffer, 0);
+  EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
+}
+
 TEST_F(AudioGroupsTest, TheLoadEventMap) {
   const int32_t map = AudioGroup_MakeLoadedMap(4);
   CDS_Map* m = DsMap_Get(map);
