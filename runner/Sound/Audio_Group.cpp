@@ -62,12 +62,13 @@ void SoundLoaded(AudioGroupEntry* entry) {
   Mutex_Unlock(entry->mutex);
 }
 
-// Sync groups decode their sounds on threads of their own, not through voices, and open them
-// again on their next play: the group's data is in use while one holds any of its sounds.
-bool HeldBySyncGroups(const AudioGroupEntry* entry) {
+// The Ogg threads decode from the group's data on their own time: sync groups hold their sounds
+// apart from any voice and open them again on their next play, and a stream channel reads on
+// until its thread takes the next request, even once its voice has gone on to another sound.
+bool HeldByOggThreads(const AudioGroupEntry* entry) {
   COggAudio& ogg = Audio_State().ogg;
   for (const SoundAsset* sound : entry->sounds) {
-    if (ogg.SyncGroupsHold(sound)) return true;
+    if (ogg.SyncGroupsHold(sound) || ogg.StreamsHold(sound)) return true;
   }
   return false;
 }
@@ -218,7 +219,7 @@ void AudioGroup_Tick() {
   for (size_t i = 1; i < g_Groups.size(); ++i) {
     AudioGroupEntry* entry = g_Groups[i];
     if (entry->state == 3) {
-      if (!Audio_GroupIsSilent(entry->index) || HeldBySyncGroups(entry)) continue;
+      if (!Audio_GroupIsSilent(entry->index) || HeldByOggThreads(entry)) continue;
       for (SoundAsset* sound : entry->sounds) {
         SoundAsset_FreeALBuffer(sound);
         sound->waveData = nullptr;

@@ -242,8 +242,14 @@ void SoundAsset_LoadData(SoundAsset* sound, int32_t group) {
     sound->data = d;
     sound->size = n;
   } else {
+    // The buffer says whether it was made: the mixer's error word is shared with the game
+    // thread, whose unread error is not this sound's (a group loads on a thread of its own).
     const ALint buffer = alutCreateBufferFromFileImage(d, static_cast<ALint>(n));
-    if (alGetError() == AL_NO_ERROR && buffer != 0) sound->alBuffer = buffer;
+    if (buffer != 0) {
+      sound->alBuffer = buffer;
+    } else {
+      alGetError();  // the refusal is this sound's: not left for the game thread's next check
+    }
   }
 }
 

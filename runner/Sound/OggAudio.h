@@ -168,6 +168,8 @@ class COggAudio {
   bool Deleting(const SoundAsset* sound) const;
   // Whether a channel of a sync group has the sound as its current or pending one.
   bool SyncGroupsHold(const SoundAsset* sound);
+  // Whether an active stream channel has the sound as its current or pending one.
+  bool StreamsHold(const SoundAsset* sound);
   // oggVoices[v] is non-zero for a voice in use that plays an Ogg sound. Voices whose stream
   // ended go back to the front end; returns how many.
   int32_t Tick(const uint8_t* oggVoices, int32_t voiceCount);

@@ -225,15 +225,7 @@ int32_t COggAudio::Tick(const uint8_t* oggVoices, int32_t voiceCount) {
   }
   for (SoundAsset*& sound : deletions_) {
     if (sound == nullptr) continue;
-    bool streaming = false;
-    for (OggStreamGroup* group : streamGroups_) {
-      Mutex_Lock(group->mutex);
-      for (const SOggChannel* channel : group->channels) {
-        if (channel->active != 0 && (channel->sound == sound || channel->pending == sound)) streaming = true;
-      }
-      Mutex_Unlock(group->mutex);
-    }
-    if (streaming || SyncGroupsHold(sound)) continue;
+    if (StreamsHold(sound) || SyncGroupsHold(sound)) continue;
     SoundAsset_Release(sound);
     delete sound;
     sound = nullptr;
@@ -248,6 +240,18 @@ int32_t COggAudio::Tick(const uint8_t* oggVoices, int32_t voiceCount) {
     if (finished) FreeSyncGroup(i);
   }
   return released;
+}
+
+bool COggAudio::StreamsHold(const SoundAsset* sound) {
+  bool held = false;
+  for (OggStreamGroup* group : streamGroups_) {
+    Mutex_Lock(group->mutex);
+    for (const SOggChannel* channel : group->channels) {
+      if (channel->active != 0 && (channel->sound == sound || channel->pending == sound)) held = true;
+    }
+    Mutex_Unlock(group->mutex);
+  }
+  return held;
 }
 
 void COggAudio::QueueDeletion(SoundAsset* sound) {

@@ -12,6 +12,7 @@
 #include "runner/Platform/Thread.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/Mutex.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
@@ -114,6 +115,23 @@ TEST_F(AudioGroupsTest, LoadPostsOneEventAndTheSoundsPlay) {
   EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
 }
 
+// The mixer's error word is one for every thread: an error the game thread has not read yet is
+// not the load thread's, and the sound it made still plays.
+TEST_F(AudioGroupsTest, AnErrorLeftByTheGameThreadDoesNotLoseALoadedSound) {
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(), Tone(4000)}));
+  alListenerf(AL_GAIN, -1.0f);  // refused: the error waits for the game thread's next check
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  // No tick reads the error before the thread has made both sounds.
+  for (int i = 0; i < 2000 && AudioGroup_GetLoadProgress(1) < 100.0; ++i) Thread_SleepMilliseconds(1);
+  ASSERT_EQ(AudioGroup_GetLoadProgress(1), 100.0);
+  EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+  TickUntilLoaded(1);
+  ASSERT_TRUE(AudioGroup_IsLoaded(1));
+  EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+  EXPECT_GT(Audio_GetSound(2)->alBuffer, 0);
+  EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
+}
+
 TEST_F(AudioGroupsTest, TheLoadEventMap) {
   const int32_t map = AudioGroup_MakeLoadedMap(4);
   CDS_Map* m = DsMap_Get(map);
@@ -203,4 +221,52 @@ TEST_F(AudioGroupsTest, UnloadingWaitsForTheSyncGroupsThatHoldAGroupSound) {
   EXPECT_EQ(console_.Debug(), "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
 }
 
+// A hard-stopped Ogg voice is taken for the next Ogg play before its stream thread has closed the
+// stream it was reading from the group's data: the group waits for that thread as well.
+TEST_F(AudioGroupsTest, UnloadingWaitsForAStreamChannelWhoseVoicePlaysAnotherSound) {
+  const OggFixture& tone = OggFixture_Tone(48000, 2, 6.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  datafile::SoundDef music = Sound("snd_loop", 0, 1.0f, 1);
+  music.kind = 102;
+  datafile::SoundDef other = Sound("snd_other", 0);
+  other.kind = 102;
+  LoadSounds({music, other}, {tone.ogg}, {"audiogroup_default", "audiogroup_music"});
+  WriteGroupFile(1, datafile::AudioGroupFile({tone.ogg}));
+  ASSERT_TRUE(AudioGroup_StartLoad(1));
+  TickUntilLoaded(1);
+  ASSERT_TRUE(AudioGroup_IsLoaded(1));
+  COggAudio& ogg = Audio_State().ogg;
+  const SoundAsset* grouped = Audio_GetSound(0);
+  const AudioVoice* voice = Audio_FindVoiceById(Audio_PlaySimpleSound(0, 1, 1));
+  ASSERT_NE(voice, nullptr);
+  const SOggChannel* channel = ogg.FindChannel(voice->sourceIndex, -1);
+  OggStreamGroup* streams = ogg.StreamGroup(voice->sourceIndex % ogg.GroupCount());
+  ASSERT_NE(channel, nullptr);
+  const auto streaming = [&] {
+    Mutex_Lock(streams->mutex);
+    const bool taken = channel->sound == grouped;
+    Mutex_Unlock(streams->mutex);
+    return taken;
+  };
+  // The stream thread has taken the play and decodes from the group's data.
+  for (int i = 0; i < 2000 && !streaming(); ++i) Thread_SleepMilliseconds(1);
+  ASSERT_TRUE(streaming());
+  console_.Clear();
+  ASSERT_TRUE(AudioGroup_Unload(1));
+  uint64_t now = 2000000;
+  for (int i = 0; i < 3; ++i) TickAt(now += 1000);  // soft stop, hard stop, countdown cleared
+  ASSERT_GT(Audio_PlaySimpleSound(1, 1, 1), 400000);
+  ASSERT_EQ(Audio_VoiceCount(), 1);  // the stopped voice was taken again
+  TickAt(now += 1000);
+  // Read after the tick: a channel that holds the sound now held it then, so the data stays.
+  if (ogg.StreamsHold(grouped)) {
+    EXPECT_EQ(AudioGroup_State(1), 3);
+  }
+  for (int i = 0; i < 2000 && ogg.StreamsHold(grouped); ++i) Thread_SleepMilliseconds(1);
+  TickAt(now += 1000);
+  EXPECT_EQ(AudioGroup_State(1), 0);
+  EXPECT_EQ(console_.Debug(), "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
+}
+
 }  // namespace
+
