@@ -6,6 +6,7 @@
 #include "game/menus/MenuInput.h"
 #include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
+#include "game/state/PersistSections.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
@@ -24,7 +25,7 @@ KW_INSTANCE_VARS(menu_surface, menu, title_text, confirm_text, reset_text, store
 KW_BUILTIN_VARS(id, cursor_sprite, depth);
 KW_FUNCTIONS(audio_emitter_gain, audio_play_sound_on, mouse_check_button_released, instance_exists, array_length_1d,
              room_goto_next);
-KW_SCRIPTS(game_settings_read, game_settings_write);
+KW_SCRIPTS(game_settings_write);
 KW_OBJECTS(obj_player_parent);
 
 namespace {
@@ -33,12 +34,12 @@ constexpr int kSoundVolume = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
-// A stored volume as the settings map holds it. A missing key, or a value that is no number (a
-// hand-edited file), gives the default user volume: -1 would be a negative gain and a text would
-// stop the bars' arithmetic.
+// A stored volume as the settings map holds it. A missing key, or a value that is no finite number
+// (a hand-edited file), gives the default user volume, as at start-up: -1 would be a negative gain,
+// a text would stop the bars' arithmetic and NaN or an infinity would reach every channel's gain.
 Value stored_volume(const char* key, const Value& fallback) {
-  const Value stored = game_settings_read(key, -1);
-  if (!stored.is_number() || stored == -1) return fallback;
+  const Value stored = persist_stored_number(key, -1);
+  if (stored == -1) return fallback;
   return stored;
 }
 

@@ -5,6 +5,8 @@
 
 namespace xyl {
 
+class Value;
+
 void persist_input_and_platform_globals();  // 2
 void persist_debug_switches();              // 3
 void persist_achievements();                // 5
@@ -22,6 +24,8 @@ void persist_closing_steps();               // 16
 
 // Inside the settings step: the font set of the language in force, when it needs one.
 void persist_language_fonts();
+// A number key of the settings map as stored; a text, NaN or an infinity reads as `missing`.
+Value persist_stored_number(const char* key, const Value& missing);
 
 // The Step event's audio half: positions, dims, fade-ins and clamps of the five channels.
 void persist_audio_upkeep();

@@ -72,10 +72,12 @@ void ReadBinding(const Binding& binding, const Convert& convert) {
   }
 }
 
+}  // namespace
+
 // A number key as stored. A value that is no number (a hand-edited file) reads as the key's missing
 // value, as a missing key does: a text volume would stop the start-up's audio arithmetic. The file's
 // NaN and Infinity decode as numbers but are no volume, code or index either.
-Value StoredNumber(const char* key, const Value& missing) {
+Value persist_stored_number(const char* key, const Value& missing) {
   const Value stored = game_settings_read(key, missing);
   switch (stored.kind()) {
     case VALUE_REAL: return std::isfinite(stored.real()) ? stored : missing;
@@ -86,21 +88,23 @@ Value StoredNumber(const char* key, const Value& missing) {
   }
 }
 
+namespace {
+
 void ReadStoredSettings() {
   // An empty name is a cell the keyboard menu left without a key.
   for (const Binding& b : kKeyboard) ReadBinding(b, [](const Value& name) { return controls_menu_key_code(name); });
   for (const Binding& b : kController) ReadBinding(b, [](const Value& name) { return controller_key_code(name); });
-  global::sound_volume_scalar = StoredNumber("sound_volume", global::sound_volume_scalar_default);
-  global::music_volume_scalar = StoredNumber("music_volume", global::music_volume_scalar_default);
-  global::ambience_volume_scalar = StoredNumber("ambience_volume", global::ambience_volume_scalar_default);
-  const Value window = StoredNumber("window", -1);
-  global::stealth_toggle = StoredNumber("stealth_toggle", 0);
-  global::grenade_impact = StoredNumber("grenade_impact", 1);
-  global::aura_active = StoredNumber("aura_active", 1);
+  global::sound_volume_scalar = persist_stored_number("sound_volume", global::sound_volume_scalar_default);
+  global::music_volume_scalar = persist_stored_number("music_volume", global::music_volume_scalar_default);
+  global::ambience_volume_scalar = persist_stored_number("ambience_volume", global::ambience_volume_scalar_default);
+  const Value window = persist_stored_number("window", -1);
+  global::stealth_toggle = persist_stored_number("stealth_toggle", 0);
+  global::grenade_impact = persist_stored_number("grenade_impact", 1);
+  global::aura_active = persist_stored_number("aura_active", 1);
   const Value systemLanguage = language_return_default();
   // The per-language tables hold the nine languages 0 to 8; any other index, 5.5 among them, is no
   // language.
-  const Value language = StoredNumber("language", systemLanguage);
+  const Value language = persist_stored_number("language", systemLanguage);
   const double index = language.real();
   global::language_index = index >= 0 && index <= 8 && index == std::floor(index) ? language : systemLanguage;
 

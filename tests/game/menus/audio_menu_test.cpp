@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +66,20 @@ TEST_F(AudioMenuTest, AMissingOrUnreadableStoredVolumeGivesTheDefault) {
   EXPECT_EQ(G("sound_volume_scalar"), 1);
   EXPECT_EQ(G("music_volume_scalar"), 0.8);
   EXPECT_EQ(G("ambience_volume_scalar"), 0);  // a stored mute stays muted
+}
+
+// A settings file's NaN and Infinity decode as numbers; the start-up reads them as missing keys, and
+// each room's menu must not bring them back into the channels.
+TEST_F(AudioMenuTest, ANonFiniteStoredVolumeGivesTheDefault) {
+  const double inf = std::numeric_limits<double>::infinity();
+  game.RunScript("game_settings_ini");
+  game.RunScript("game_settings_write", {"sound_volume", std::nan("")});
+  game.RunScript("game_settings_write", {"music_volume", inf});
+  game.RunScript("game_settings_write", {"ambience_volume", -inf});
+  game.Create("obj_audio_menu", 0, 0, "controllers");
+  EXPECT_EQ(G("sound_volume_scalar"), 1);
+  EXPECT_EQ(G("music_volume_scalar"), 0.8);
+  EXPECT_EQ(G("ambience_volume_scalar"), 1);
 }
 
 TEST_F(AudioMenuTest, OnlyAMenuThatHasDrawnWhileActiveTakesInput) {
