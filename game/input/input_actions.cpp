@@ -74,8 +74,8 @@ Value check_action_delay(Edge edge, const Value& player, const Value& action) {
 // ---- bindings ----------------------------------------------------------------------------------
 
 KW_SCRIPT(input_action_assign_key) {
-  const Value player = argument[0];
-  const Value action = argument[1];
+  const Value player = argument.at(0);
+  const Value action = argument.at(1);
   if (!ds_map_exists(global::Input_Action_Map, player)) ds_map_set(global::Input_Action_Map, player, ds_map_create());
   const Value actions = ds_map_find_value(global::Input_Action_Map, player);
   Value list;
@@ -90,13 +90,15 @@ KW_SCRIPT(input_action_assign_key) {
 }
 
 KW_SCRIPT(input_action_get_key) {
-  const Value actions = ds_map_find_value(global::Input_Action_Map, argument[0]);
+  const Value player = argument.at(0);
+  const Value action = argument.at(1);
+  const Value actions = ds_map_find_value(global::Input_Action_Map, player);
   if (actions.is_undefined()) return Value::Undefined();
-  return ds_map_find_value(actions, argument[1]);
+  return ds_map_find_value(actions, action);
 }
 
 KW_SCRIPT(input_action_remove_key) {
-  const Value list = input_action_get_key(argument[0], argument[1]);
+  const Value list = input_action_get_key(argument.at(0), argument.at(1));
   if (!has_list(list)) return 0;
   for (int i = 2; i < argument.count(); ++i) {
     const Value position = ds_list_find_index(list, argument[i]);
@@ -106,7 +108,7 @@ KW_SCRIPT(input_action_remove_key) {
 }
 
 KW_SCRIPT(input_action_remove_all) {
-  const Value list = input_action_get_key(argument[0], argument[1]);
+  const Value list = input_action_get_key(argument.at(0), argument.at(1));
   if (has_list(list)) ds_list_clear(list);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 
 #include "game/framework/GameCode.h"
 
@@ -159,8 +160,12 @@ KW_SCRIPT(controller_key_code) {
 }
 
 KW_SCRIPT(controller_key_name) {
+  const Value button = argument[0];
   for (int index = 1; index <= 16; ++index) {
-    if (argument[0] == index) return kButtonNames[index - 1].name;
+    // The positions are texts: a text matches only the same text ("3", not "03" or "3.0"), a number
+    // by its value.
+    const bool match = button.is_string() ? button == Value(std::to_string(index).c_str()) : button == index;
+    if (match) return kButtonNames[index - 1].name;
   }
   return "";
 }

@@ -34,8 +34,13 @@ TEST_F(InputNamesTest, GamepadButtonNames) {
     Value index;
     const char* name;
   };
-  const Name names[] = {{1, "A"}, {10, "START"}, {0, ""}, {17, ""}, {3, "X"}, {"3", "X"}, {16, "D RIGHT"}};
-  for (const Name& n : names) EXPECT_EQ(Text("controller_key_name", n.index), n.name) << n.name;
+  // A text matches only the text of the number itself; a number matches within the tolerance.
+  const Name names[] = {{1, "A"},         {10, "START"},      {0, ""},        {17, ""},     {3, "X"},
+                        {"3", "X"},       {16, "D RIGHT"},    {"16", "D RIGHT"}, {"03", ""}, {"3.0", ""},
+                        {"3 ", ""},       {" 3", ""},         {"3abc", ""},   {3.000004, "X"}, {true, "A"}};
+  for (const Name& n : names) {
+    EXPECT_EQ(Text("controller_key_name", n.index), n.name) << (n.index.is_string() ? n.index.text() : "a number");
+  }
   EXPECT_EQ(Run("controller_key_index", {"R TRIG"}), 8);
   EXPECT_EQ(Run("controller_key_index", {"r trig"}), -1);
   EXPECT_EQ(Run("controller_key_index", {"GUIDE"}), 9);

@@ -3,6 +3,7 @@
 // fake clock.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,35 @@ TEST_F(InputStateTest, BindingEditsKeepCopiesListsAndPlayersApart) {
   game.RunScript("input_action_remove_all", {2, 0});  // nothing bound: nothing to do
   EXPECT_EQ(game.LastError(), "");
 }
+
+// A binding script called without its player or action: the runtime's argument error.
+struct InputBindingShortCall {
+  const char* script;
+  std::vector<Value> arguments;
+  const char* error;
+};
+
+void PrintTo(const InputBindingShortCall& c, std::ostream* os) {
+  *os << c.script << " with " << c.arguments.size() << " argument(s)";
+}
+
+class InputBindingShortCallTest : public InputGameTest,
+                                  public ::testing::WithParamInterface<InputBindingShortCall> {};
+
+TEST_P(InputBindingShortCallTest, ReportsTheMissingArgument) {
+  LoadGame();
+  game.RunScript(GetParam().script, GetParam().arguments);
+  EXPECT_NE(game.LastError().find(GetParam().error), std::string::npos) << game.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, InputBindingShortCallTest,
+    ::testing::Values(
+        InputBindingShortCall{"input_action_assign_key", {0}, "referencing argument index out of range 1"},
+        InputBindingShortCall{"input_action_get_key", {}, "referencing argument index out of range 0"},
+        InputBindingShortCall{"input_action_get_key", {0}, "referencing argument index out of range 1"},
+        InputBindingShortCall{"input_action_remove_key", {0}, "referencing argument index out of range 1"},
+        InputBindingShortCall{"input_action_remove_all", {0}, "referencing argument index out of range 1"}));
 
 // ---- the per-step update -------------------------------------------------------------------------
 
