@@ -2,7 +2,7 @@
 // new grids of the saved size, the character by its object name, the keys that keep their globals
 // when missing, texts read as numbers or kept as texts, the talent grids, the objective grids
 // keeping their handles, the persistent controller's restore alarm and the room change; and
-// damaged values and snapshots read as their keys' defaults.
+// damaged values, snapshots and marker lists read as their keys' defaults.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -185,6 +185,30 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
     EXPECT_EQ(Size("objective_grid_room", "width"), 4) << d.what;
     EXPECT_EQ(Size("objective_grid_room", "height"), 32) << d.what;
     EXPECT_EQ(game.Call("ds_grid_get", {table, 2, 5}).real(), 7) << d.what;
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The area map page asks whether each listed marker exists: a saved marker list with an entry that is
+// no number stopped the game there; it leaves the list as a missing key does. A sound one fills it in place.
+TEST_F(ContinueTest, ASavedMarkerListWithAnEntryThatIsNoNumberLeavesTheMarkersAsTheyWere) {
+  const double markers = G("object_list");
+  game.Call("ds_list_add", {game.Global("object_list"), 100007});
+  struct Saved {
+    const char* what;
+    std::vector<Value> entries;
+    std::vector<double> after;
+  };
+  for (const Saved& c : {Saved{"a text that is no number", {100001, "door"}, {100007}},
+                         Saved{"an array", {100001, game.Call("array_create", {2})}, {100007}},
+                         Saved{"markers by their ids", {100001, 100002}, {100001, 100002}}}) {
+    const Value list = game.Call("ds_list_create");
+    for (const Value& e : c.entries) game.Call("ds_list_add", {list, e});
+    Save("object_list", game.Call("ds_list_write", {list}));
+    game.Call("ds_list_destroy", {list});
+    Continue(99);
+    EXPECT_EQ(G("object_list"), markers) << c.what;
+    EXPECT_EQ(Items(game.Global("object_list")), c.after) << c.what;
   }
   EXPECT_EQ(game.LastError(), "");
 }
