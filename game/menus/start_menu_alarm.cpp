@@ -73,8 +73,12 @@ Value saved_number(const char* key, const Value& fallback) {
 // R(key, current), read as a number, into the global.
 void restore_number(GlobalVariable& global, const char* key) { global = saved_number(key, global); }
 
-// R(key, 0), stored as read.
-void restore_as_stored(GlobalVariable& global, const char* key) { global = game_save_read(key, 0); }
+// R(key, 0), stored as read (a text of a number stays a text). The upgrade screen and the characters
+// test the flags for truth: any other value reads as the key's default.
+void restore_as_stored(GlobalVariable& global, const char* key) {
+  const Value value = game_save_read(key, 0);
+  global = readable_number(value) ? value : Value(0);
+}
 
 // A grid's saved text spells each byte as two hexadecimal digits: a head of version, width and height
 // (4 bytes each, the sizes signed), then every cell, each at least its 4-byte kind word.

@@ -241,6 +241,30 @@ TEST_F(ContinueTest, DamagedValuesReadAsTheirKeysDefault) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The upgrade screen and the characters test the upgrade flags for truth: a saved upgrade or XP value
+// that is no number stopped the game there. It reads as its key's default; texts of numbers stay texts.
+TEST_F(ContinueTest, AnUpgradeOrXpValueThatIsNoNumberReadsAsZero) {
+  struct Saved {
+    const char* key;
+    Value value;
+  };
+  const std::vector<Saved> saved = {{"dodor_q1_flag", "yes"},
+                                    {"ziv_e2_flag", ""},
+                                    {"spider_p1_flag", game.Call("array_create", {1})},
+                                    {"upgrade_points_temp_ziv", "many"},
+                                    {"dodor_exp_points", "lots"}};
+  for (const Saved& c : saved) Save(c.key, c.value);
+  Save("spider_q2_flag", "1");
+  Continue();
+  for (const Saved& c : saved) {
+    EXPECT_TRUE(game.Global(c.key).is_number()) << c.key;
+    EXPECT_EQ(G(c.key), 0) << c.key;
+    EXPECT_FALSE(static_cast<bool>(game.Global(c.key))) << c.key;
+  }
+  EXPECT_EQ(std::string(game.Global("spider_q2_flag").text()), "1");
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // A damaged level-state snapshot reads as its three keys missing (a 0 x 0 grid): made at its saved size,
 // it would stop the game or take more memory than the whole save could describe, and read back to
 // another size or with texts where the level restore reads numbers, it stopped the restore three steps on.
