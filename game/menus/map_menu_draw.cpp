@@ -66,8 +66,9 @@ void floor_cells(const MapOrigin& o) {
       const Value f = ds_grid_get(floor_grid.of(obj_map_controller), i, j);
       const Value p = ds_grid_get(player_grid.of(obj_map_controller), i, j);
       // A checkpoint restore gives the grids their saved sizes, which can be smaller than the map:
-      // a cell outside them reads undefined (the read reports it) and has nothing to draw.
-      if (f.is_undefined() || p.is_undefined() || !(f > 0)) continue;
+      // a cell outside them reads undefined (the read reports it) and has nothing to draw. A seen
+      // level that a damaged save left as no number is no alpha either.
+      if (f.is_undefined() || !p.is_number() || !(f > 0)) continue;
       draw_set_colour(colour(kFloor));
       draw_set_alpha(p);
       cell_square(o, i, j);

@@ -44,8 +44,8 @@ KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_ch
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
 KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
-             ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_read, ds_exists, json_encode, room_goto,
-             room_goto_next, room_exists);
+             ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_create, ds_list_read, ds_list_copy, ds_list_size,
+             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
 KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
@@ -73,8 +73,12 @@ Value saved_number(const char* key, const Value& fallback) {
 // R(key, current), read as a number, into the global.
 void restore_number(GlobalVariable& global, const char* key) { global = saved_number(key, global); }
 
-// R(key, 0), stored as read.
-void restore_as_stored(GlobalVariable& global, const char* key) { global = game_save_read(key, 0); }
+// R(key, 0), stored as read (a text of a number stays a text). The upgrade screen and the characters
+// test the flags for truth: any other value reads as the key's default.
+void restore_as_stored(GlobalVariable& global, const char* key) {
+  const Value value = game_save_read(key, 0);
+  global = readable_number(value) ? value : Value(0);
+}
 
 // A grid's saved text spells each byte as two hexadecimal digits: a head of version, width and height
 // (4 bytes each, the sizes signed), then every cell, each at least its 4-byte kind word.
@@ -148,6 +152,21 @@ void restore_objectives(GlobalVariable& global, const char* key) {
   ds_grid_destroy(saved);
 }
 
+// The area map's markers, filled in place from the saved text. The map page asks whether each
+// listed instance exists: a saved list with an entry that is no number reads as its key missing
+// (the list stays as it is).
+void restore_markers(GlobalVariable& global, const char* key) {
+  const Value saved = ds_list_create();
+  ds_list_copy(saved, global);
+  ds_list_read(saved, game_save_read(key, "-1"));
+  bool numbers = true;
+  for (int i = 0; numbers && Value(i) < ds_list_size(saved); ++i) {
+    numbers = readable_number(ds_list_find_value(saved, i));
+  }
+  if (numbers) ds_list_copy(global, saved);
+  ds_list_destroy(saved);
+}
+
 void continue_saved_game() {
   restore_objectives(global::objective_grid, "objective_grid");
   restore_objectives(global::objective_grid_room, "objective_grid_room");
@@ -177,7 +196,7 @@ void continue_saved_game() {
   const double cells_most = saved_cells_most();
   restore_snapshot(global::player_grid, "player_grid", cells_most);
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
-  ds_list_read(global::object_list, game_save_read("object_list", "-1"));
+  restore_markers(global::object_list, "object_list");
   // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
   // sprite and shadow; a pickup's place; the instance ids of doors, devices, turrets and checkpoints.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});

@@ -282,5 +282,23 @@ TEST_F(MapDrawTest, CellsOutsideRestoredGridsDrawNothing) {
   }
 }
 
+// A saved map snapshot may hold anything in its cells: a seen level that is no number was set as the
+// draw alpha and stopped the game. Such a cell draws nothing; the cells around it draw as ever.
+TEST_F(MapDrawTest, ASeenLevelThatIsNoNumberDrawsNothing) {
+  for (const Value& seen : {Value("abc"), Value(""), game.Call("array_create", {1})}) {
+    Clear();
+    Controller(2, 1);
+    Cell(1, 0, 1, 0.5);
+    game.Call("ds_grid_set", {floorGrid, 0, 0, 1});
+    game.Call("ds_grid_set", {playerGrid, 0, 0, seen});
+    Page();
+    DrawTabs();
+    EXPECT_EQ(game.LastError(), "");
+    const auto squares = Squares();
+    ASSERT_EQ(squares.size(), 1u);
+    EXPECT_EQ(squares[0].alpha, 0.5);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -2,7 +2,7 @@
 // new grids of the saved size, the character by its object name, the keys that keep their globals
 // when missing, texts read as numbers or kept as texts, the talent grids, the objective grids
 // keeping their handles, the persistent controller's restore alarm and the room change; and
-// damaged values and snapshots read as their keys' defaults.
+// damaged values, snapshots and marker lists read as their keys' defaults.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -189,6 +189,30 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The area map page asks whether each listed marker exists: a saved marker list with an entry that is
+// no number stopped the game there; it leaves the list as a missing key does. A sound one fills it in place.
+TEST_F(ContinueTest, ASavedMarkerListWithAnEntryThatIsNoNumberLeavesTheMarkersAsTheyWere) {
+  const double markers = G("object_list");
+  game.Call("ds_list_add", {game.Global("object_list"), 100007});
+  struct Saved {
+    const char* what;
+    std::vector<Value> entries;
+    std::vector<double> after;
+  };
+  for (const Saved& c : {Saved{"a text that is no number", {100001, "door"}, {100007}},
+                         Saved{"an array", {100001, game.Call("array_create", {2})}, {100007}},
+                         Saved{"markers by their ids", {100001, 100002}, {100001, 100002}}}) {
+    const Value list = game.Call("ds_list_create");
+    for (const Value& e : c.entries) game.Call("ds_list_add", {list, e});
+    Save("object_list", game.Call("ds_list_write", {list}));
+    game.Call("ds_list_destroy", {list});
+    Continue(99);
+    EXPECT_EQ(G("object_list"), markers) << c.what;
+    EXPECT_EQ(Items(game.Global("object_list")), c.after) << c.what;
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ContinueTest, ItArmsThePersistentRestoreAndEntersTheSavedRoom) {
   ASSERT_NE(persist, nullptr);
   const int before = CurrentRoomIndex;
@@ -214,6 +238,30 @@ TEST_F(ContinueTest, DamagedValuesReadAsTheirKeysDefault) {
   EXPECT_EQ(Size("player_grid", "width"), 0);
   EXPECT_EQ(G("character"), game.ObjectIndex("obj_dodor"));
   EXPECT_EQ(G("key"), 9);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The upgrade screen and the characters test the upgrade flags for truth: a saved upgrade or XP value
+// that is no number stopped the game there. It reads as its key's default; texts of numbers stay texts.
+TEST_F(ContinueTest, AnUpgradeOrXpValueThatIsNoNumberReadsAsZero) {
+  struct Saved {
+    const char* key;
+    Value value;
+  };
+  const std::vector<Saved> saved = {{"dodor_q1_flag", "yes"},
+                                    {"ziv_e2_flag", ""},
+                                    {"spider_p1_flag", game.Call("array_create", {1})},
+                                    {"upgrade_points_temp_ziv", "many"},
+                                    {"dodor_exp_points", "lots"}};
+  for (const Saved& c : saved) Save(c.key, c.value);
+  Save("spider_q2_flag", "1");
+  Continue();
+  for (const Saved& c : saved) {
+    EXPECT_TRUE(game.Global(c.key).is_number()) << c.key;
+    EXPECT_EQ(G(c.key), 0) << c.key;
+    EXPECT_FALSE(static_cast<bool>(game.Global(c.key))) << c.key;
+  }
+  EXPECT_EQ(std::string(game.Global("spider_q2_flag").text()), "1");
   EXPECT_EQ(game.LastError(), "");
 }
 
