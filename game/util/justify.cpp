@@ -152,12 +152,20 @@ void take_parameters(Drawing& d, const Arguments& argument) {
   }
 }
 
+// The error text of a wrong argument count, at arguments 1 and 3; read as the script language
+// reads them, so a call too short to hold them is the runtime's argument error.
+void draw_count_error(const Arguments& argument, const char* text) {
+  const Value at_x = argument.at(1);
+  const Value at_y = argument.at(3);
+  draw_text(at_x, at_y, string_hash_to_newline(text));
+}
+
 }  // namespace
 
 KW_SCRIPT(justify_draw_text_colored) {
   stored_color = 0;
   if (argument.count() != 5 && argument.count() != 8) {
-    draw_text(argument[1], argument[3], string_hash_to_newline("[justify_draw_text] Error. Invalid arguments!"));
+    draw_count_error(argument, "[justify_draw_text] Error. Invalid arguments!");
     return 0;
   }
   Drawing d{argument[0], true, argument[1], argument[2], argument[3], {}, {}, {}, {}};
@@ -169,8 +177,7 @@ KW_SCRIPT(justify_draw_text_colored) {
 KW_SCRIPT(justify_draw_text) {
   const int count = argument.count();
   if (count != 5 && count != 8 && count != 9) {
-    draw_text(argument[1], argument[3],
-              string_hash_to_newline("[justify_draw_text] Error (Wrong number of arguments)"));
+    draw_count_error(argument, "[justify_draw_text] Error (Wrong number of arguments)");
     return 0;
   }
   Drawing d{argument[0], false, argument[1], argument[2], argument[3], {}, {}, {}, {}};

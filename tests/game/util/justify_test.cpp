@@ -180,5 +180,32 @@ TEST_F(JustifyTest, PlainDrawingSetsLastLinesWithoutTheLineBreak) {
   EXPECT_EQ(Run("justify_draw_text", {Words("ab#cd"), 0, 500, 0, 1}).real(), 2 * kLineHeight + 4);
 }
 
+// The error text is drawn at arguments 1 and 3: a call too short to hold them stops on the
+// runtime's argument error for the first one missing instead of drawing at undefined.
+struct JustifyShortCall {
+  const char* script;
+  int count;
+  const char* error;
+};
+
+class JustifyShortCallTest : public JustifyTest, public ::testing::WithParamInterface<JustifyShortCall> {};
+
+TEST_P(JustifyShortCallTest, IsTheRuntimesArgumentError) {
+  const JustifyShortCall& c = GetParam();
+  const Value all[] = {Prepared("ab"), 5, 100};
+  ASSERT_TRUE(game.errors().ExitCodes().empty()) << game.LastError();
+  Run(c.script, std::vector<Value>(all, all + c.count));
+  EXPECT_FALSE(game.errors().ExitCodes().empty());
+  EXPECT_NE(game.LastError().find(c.error), std::string::npos) << game.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, JustifyShortCallTest,
+                         ::testing::Values(JustifyShortCall{"justify_draw_text_colored", 1,
+                                                            "referencing argument index out of range 1"},
+                                           JustifyShortCall{"justify_draw_text_colored", 3,
+                                                            "referencing argument index out of range 3"},
+                                           JustifyShortCall{"justify_draw_text", 2,
+                                                            "referencing argument index out of range 3"}));
+
 }  // namespace
 }  // namespace xyl::test
