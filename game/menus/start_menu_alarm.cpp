@@ -152,14 +152,15 @@ void restore_objectives(GlobalVariable& global, const char* key) {
   ds_grid_destroy(saved);
 }
 
-// The area map's markers, filled in place from the saved text. The map page asks whether each
-// listed instance exists: a saved list with an entry that is no number reads as its key missing
-// (the list stays as it is).
-void restore_markers(GlobalVariable& global, const char* key) {
+// A list of numbers filled in place from the saved text. The area map asks whether each listed
+// marker exists, and the level advance, the credits and the epilogue read the kills and choices
+// entries as numbers by their chapter: a saved list with an entry that is no number, or shorter
+// than the list it replaces (`whole`), reads as its key missing (the list stays as it is).
+void restore_number_list(GlobalVariable& global, const char* key, bool whole) {
   const Value saved = ds_list_create();
   ds_list_copy(saved, global);
   ds_list_read(saved, game_save_read(key, "-1"));
-  bool numbers = true;
+  bool numbers = !whole || ds_list_size(saved) >= ds_list_size(global);
   for (int i = 0; numbers && Value(i) < ds_list_size(saved); ++i) {
     numbers = readable_number(ds_list_find_value(saved, i));
   }
@@ -196,7 +197,7 @@ void continue_saved_game() {
   const double cells_most = saved_cells_most();
   restore_snapshot(global::player_grid, "player_grid", cells_most);
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
-  restore_markers(global::object_list, "object_list");
+  restore_number_list(global::object_list, "object_list", false);
   // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
   // sprite and shadow; a pickup's place; the instance ids of doors, devices, turrets and checkpoints.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
@@ -212,8 +213,8 @@ void continue_saved_game() {
   ds_list_read(global::key_list, game_save_read("key_list", "-1"));
   restore_number(global::key, "global_key");
   restore_number(global::key_temp, "global_key_temp");
-  ds_list_read(global::kills_list, game_save_read("kills_list", "-1"));
-  ds_list_read(global::choices_list, game_save_read("choices_list", "-1"));
+  restore_number_list(global::kills_list, "kills_list", true);
+  restore_number_list(global::choices_list, "choices_list", true);
 
   restore_number(global::dodor_ammo_clip, "dodor_ammo_clip");
   restore_number(global::dodor_ammo_clip_size, "dodor_ammo_clip_size");

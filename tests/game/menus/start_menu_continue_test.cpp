@@ -213,6 +213,47 @@ TEST_F(ContinueTest, ASavedMarkerListWithAnEntryThatIsNoNumberLeavesTheMarkersAs
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The level advance, the credits and the epilogue read the kills and choices entries by chapter as
+// numbers: a saved list shorter than the game's, or with an entry that is no number, stopped them;
+// it leaves the list as a missing key does.
+TEST_F(ContinueTest, ASavedKillsOrChoicesListThatIsShortOrNoNumbersLeavesTheListAsItWas) {
+  const std::vector<double> zeros(18, 0);
+  std::vector<Value> damaged(18, Value(1));
+  damaged[7] = "seven";
+  struct Saved {
+    const char* what;
+    std::vector<Value> entries;
+    bool kept;
+  };
+  const Saved cases[] = {
+      {"a short list", {1, 2, 3}, true},
+      {"an empty list", {}, true},
+      {"a text that is no number", damaged, true},
+      {"a whole list", std::vector<Value>(18, Value(2)), false},
+      {"a longer list", std::vector<Value>(19, Value(3)), false},
+  };
+  for (const char* key : {"kills_list", "choices_list"}) {
+    for (const Saved& c : cases) {
+      const Value current = game.Global(key);
+      game.Call("ds_list_clear", {current});
+      for (double z : zeros) game.Call("ds_list_add", {current, z});
+      const Value list = game.Call("ds_list_create");
+      for (const Value& e : c.entries) game.Call("ds_list_add", {list, e});
+      Save(key, game.Call("ds_list_write", {list}));
+      game.Call("ds_list_destroy", {list});
+      Continue(99);
+      EXPECT_EQ(game.Global(key).real(), current.real()) << key << ": " << c.what;
+      std::vector<double> expected = zeros;
+      if (!c.kept) {
+        expected.clear();
+        for (const Value& e : c.entries) expected.push_back(e.real());
+      }
+      EXPECT_EQ(Items(game.Global(key)), expected) << key << ": " << c.what;
+    }
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ContinueTest, ItArmsThePersistentRestoreAndEntersTheSavedRoom) {
   ASSERT_NE(persist, nullptr);
   const int before = CurrentRoomIndex;
