@@ -43,8 +43,9 @@ Value window_mode() {
 }
 
 // A setting that is not on (0.5 or less) turns on, anything else off; the map takes it at once.
+// On is truth as a condition, above 0.5 exactly: the comparison's tolerance would keep 0.500003 off.
 void toggle(GlobalVariable& setting, const char* key) {
-  setting = setting > 0.5 ? 0 : 1;
+  setting = static_cast<bool>(setting) ? 0 : 1;
   game_settings_write(key, setting);
   play(kSoundChange);
 }

@@ -105,6 +105,10 @@ TEST_F(OptionsMenuTest, EachRowAsATableOfWhatConfirmingItDoes) {
            Case{"lighting from 0.3", false, 1, "aura_active", 0.3, 1, "aura_active", {206}, false},
            Case{"sneak", false, 2, "stealth_toggle", 0, 1, "stealth_toggle", {206}, false},
            Case{"grenades from 0.7", false, 3, "grenade_impact", 0.7, 0, "grenade_impact", {206}, false},
+           // True as a condition is above 0.5 exactly, without the comparison's tolerance.
+           Case{"sneak from just above a half", false, 2, "stealth_toggle", 0.500003, 0, "stealth_toggle", {206},
+                false},
+           Case{"lighting from a half", false, 1, "aura_active", 0.5, 1, "aura_active", {206}, false},
            Case{"the text-size hint", false, 4, nullptr, 0, 0, nullptr, {}, false},
            Case{"Confirm on a desktop", false, 5, nullptr, 0, 0, "window", {205}, true},
            Case{"lighting on a console", true, 0, "aura_active", 1, 0, "aura_active", {206}, false},
