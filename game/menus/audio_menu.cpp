@@ -4,6 +4,7 @@
 // volume update the other events share. Leaving writes the settings map; the hub saves the file.
 #include "game/menus/AudioMenu.h"
 #include "game/menus/MenuInput.h"
+#include "game/menus/PauseAudio.h"
 #include "game/menus/SettingsHub.h"
 #include "game/platform/Localisation.h"
 #include "game/state/PersistSections.h"
@@ -47,12 +48,6 @@ void write_volumes() {
   game_settings_write("sound_volume", global::sound_volume_scalar);
   game_settings_write("music_volume", global::music_volume_scalar);
   game_settings_write("ambience_volume", global::ambience_volume_scalar);
-}
-
-// One music layer or the ambience at a third of its full level, while paused in a level.
-void hold_at_pause_level(GlobalVariable& gain, const Value& base, const Value& scalar, const Value& emitter) {
-  gain = base / 3 * scalar;
-  audio_emitter_gain(emitter, gain);
 }
 
 }  // namespace
@@ -126,22 +121,7 @@ KW_EVENT(obj_audio_menu, Step_0) {
   depth = -15998;
   // Paused inside a level: music and ambience play at a third. A silent or fading music layer
   // keeps its gain; the sound effects are not touched.
-  if (instance_exists(obj_player_parent)) {
-    if (global::music_volume > 0 && global::dim_music == 0) {
-      hold_at_pause_level(global::music_volume, global::music_volume_def, global::music_volume_scalar,
-                          global::music_em);
-    }
-    if (global::music_volume_2 > 0 && global::dim_music_2 == 0) {
-      hold_at_pause_level(global::music_volume_2, global::music_volume_def_2, global::music_volume_scalar,
-                          global::music_em_2);
-    }
-    if (global::music_volume_3 > 0 && global::dim_music_3 == 0) {
-      hold_at_pause_level(global::music_volume_3, global::music_volume_def_3, global::music_volume_scalar,
-                          global::music_em_3);
-    }
-    hold_at_pause_level(global::ambience_volume, global::ambience_volume_def, global::ambience_volume_scalar,
-                        global::ambience_em);
-  }
+  if (instance_exists(obj_player_parent)) pause_audio_lower();
   // Back, with keys or a pad only.
   if (menu_back_pressed()) {
     write_volumes();
