@@ -84,12 +84,20 @@ void player_cell(const MapOrigin& o) {
   cell_square(o, c, r);
 }
 
+// The list comes back from a saved game as it was written there: an entry that is no number (a
+// text, an array) names no instance, and a number is tested in the form the reads below take it,
+// so for one beyond the 32-bit range the test and the reads agree.
+Value listed_instance(const Value& entry) {
+  const bool number = entry.is_number() || entry.kind() == VALUE_INT32 || entry.kind() == VALUE_INT64;
+  return number ? Value(entry.int32()) : Value(noone);
+}
+
 // Every listed marker whose instance is still there, in list order; a gone one keeps its entry.
 // Items go by ancestry (an instance of the item parent itself is none), the rest by exact name.
 void markers(const MapOrigin& o) {
   const Value list = object_list.of(obj_map_controller);
   for (int pos = 0; pos < ds_list_size(list); ++pos) {
-    const Value marker_inst = ds_list_find_value(list, pos);
+    const Value marker_inst = listed_instance(ds_list_find_value(list, pos));
     if (!instance_exists(marker_inst)) continue;
     const Value c = cell_x(x.of(marker_inst));
     const Value r = cell_y(y.of(marker_inst));
