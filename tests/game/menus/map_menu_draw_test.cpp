@@ -282,6 +282,27 @@ TEST_F(MapDrawTest, CellsOutsideRestoredGridsDrawNothing) {
   }
 }
 
+// A saved game's grids come back holding whatever its text held: a cell whose floor or
+// exploration is no number has nothing to draw, and the cells beside it are drawn.
+TEST_F(MapDrawTest, CellsThatHoldNoNumberDrawNothing) {
+  struct Case {
+    const char* what;
+    const char* grid;
+  };
+  for (const Case& c : {Case{"a text where the exploration is", "seen"}, Case{"a text where the floor is", "floor"}}) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Controller(2, 1);
+    Cell(0, 0, 1, 1);
+    Cell(1, 0, 1, 1);
+    game.Call("ds_grid_set", {std::string(c.grid) == "seen" ? playerGrid : floorGrid, 0, 0, "abc"});
+    Page();
+    DrawTabs();
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(Squares().size(), 1u);
+  }
+}
+
 // The list a saved game gives back holds what its text held: an entry that is no number, or a
 // number beyond any instance id, marks nothing, and the markers after it are drawn.
 TEST_F(MapDrawTest, ListEntriesThatNameNoInstanceMarkNothing) {
