@@ -60,15 +60,20 @@ void cell_square(const MapOrigin& o, const Value& c, const Value& r) {
 Value cell_x(const Value& room_x) { return floor(room_x / tile_size.of(obj_map_controller)) - x1.of(obj_map_controller); }
 Value cell_y(const Value& room_y) { return floor(room_y / tile_size.of(obj_map_controller)) - y1.of(obj_map_controller); }
 
+// The grids and the list come back from a saved game with whatever its text held.
+bool is_number_kind(const Value& v) {
+  return v.is_number() || v.kind() == VALUE_INT32 || v.kind() == VALUE_INT64;
+}
+
 void floor_cells(const MapOrigin& o) {
   for (int i = 0; i < grid_width.of(obj_map_controller); ++i) {
     for (int j = 0; j < grid_height.of(obj_map_controller); ++j) {
       const Value f = ds_grid_get(floor_grid.of(obj_map_controller), i, j);
       const Value p = ds_grid_get(player_grid.of(obj_map_controller), i, j);
       // A checkpoint restore gives the grids their saved sizes, which can be smaller than the map:
-      // a cell outside them reads undefined (the read reports it) and has nothing to draw. A seen
-      // level that a damaged save left as no number is no alpha either.
-      if (f.is_undefined() || !p.is_number() || !(f > 0)) continue;
+      // a cell outside them reads undefined (the read reports it) and has nothing to draw, as has
+      // one that holds no number.
+      if (!is_number_kind(f) || !is_number_kind(p) || !(f > 0)) continue;
       draw_set_colour(colour(kFloor));
       draw_set_alpha(p);
       cell_square(o, i, j);
@@ -85,12 +90,17 @@ void player_cell(const MapOrigin& o) {
   cell_square(o, c, r);
 }
 
+// The list comes back from a saved game as it was written there: an entry that is no number (a
+// text, an array) names no instance, and a number is tested in the form the reads below take it,
+// so for one beyond the 32-bit range the test and the reads agree.
+Value listed_instance(const Value& entry) { return is_number_kind(entry) ? Value(entry.int32()) : Value(noone); }
+
 // Every listed marker whose instance is still there, in list order; a gone one keeps its entry.
 // Items go by ancestry (an instance of the item parent itself is none), the rest by exact name.
 void markers(const MapOrigin& o) {
   const Value list = object_list.of(obj_map_controller);
   for (int pos = 0; pos < ds_list_size(list); ++pos) {
-    const Value marker_inst = ds_list_find_value(list, pos);
+    const Value marker_inst = listed_instance(ds_list_find_value(list, pos));
     if (!instance_exists(marker_inst)) continue;
     const Value c = cell_x(x.of(marker_inst));
     const Value r = cell_y(y.of(marker_inst));

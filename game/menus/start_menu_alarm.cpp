@@ -199,12 +199,13 @@ void continue_saved_game() {
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
   restore_number_list(global::object_list, "object_list", false);
   // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
-  // sprite and shadow; a pickup's place; the instance ids of doors, devices, turrets and checkpoints.
+  // sprite and shadow; a splat's place, scales and blend; a pickup's place; the instance ids of doors,
+  // devices, turrets and checkpoints.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
   restore_snapshot(global::door_grid, "door_grid", cells_most, {0});
   restore_snapshot(global::electric_grid, "electric_grid", cells_most, {0});
   restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 2, 5, 6, 7});
-  restore_snapshot(global::blood_grid, "blood_grid", cells_most);
+  restore_snapshot(global::blood_grid, "blood_grid", cells_most, {0, 1, 2, 3, 4});
   restore_snapshot(global::ammo_grid, "ammo_grid", cells_most, {0, 1});
   restore_snapshot(global::turret_grid, "turret_grid", cells_most, {0});
   restore_snapshot(global::dialogue_grid, "dialogue_grid", cells_most);

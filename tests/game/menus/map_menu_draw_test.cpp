@@ -300,5 +300,46 @@ TEST_F(MapDrawTest, ASeenLevelThatIsNoNumberDrawsNothing) {
   }
 }
 
+// A saved game's grids come back holding whatever its text held: a cell whose floor or
+// exploration is no number has nothing to draw, and the cells beside it are drawn.
+TEST_F(MapDrawTest, CellsThatHoldNoNumberDrawNothing) {
+  struct Case {
+    const char* what;
+    const char* grid;
+  };
+  for (const Case& c : {Case{"a text where the exploration is", "seen"}, Case{"a text where the floor is", "floor"}}) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Controller(2, 1);
+    Cell(0, 0, 1, 1);
+    Cell(1, 0, 1, 1);
+    game.Call("ds_grid_set", {std::string(c.grid) == "seen" ? playerGrid : floorGrid, 0, 0, "abc"});
+    Page();
+    DrawTabs();
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(Squares().size(), 1u);
+  }
+}
+
+// The list a saved game gives back holds what its text held: an entry that is no number, or a
+// number beyond any instance id, marks nothing, and the markers after it are drawn.
+TEST_F(MapDrawTest, ListEntriesThatNameNoInstanceMarkNothing) {
+  Controller(20, 20);
+  Value array;
+  array.set_at(0, 1);
+  for (const Value& entry : {Value("abc"), array, Value(1e300), Value(-1e300), Value(std::nan(""))}) {
+    game.Call("ds_list_add", {list, entry});
+  }
+  CInstance* key = game.Create("obj_key", 5 * 32 + 10, 7 * 32 + 31);
+  game.Call("ds_list_add", {list, Value(key->id)});
+  Page();
+  DrawTabs();
+  EXPECT_EQ(game.LastError(), "");
+  const auto squares = Squares();
+  ASSERT_EQ(squares.size(), 1u);
+  EXPECT_EQ(squares[0].box, (std::vector<double>{928, 520, 932, 524}));
+  EXPECT_EQ(squares[0].colour, kItem);
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -157,6 +157,27 @@ TEST_F(MapControllerTest, MarkersAreListedOnceWithinTenCellsOnBothAxes) {
   (void)far;
 }
 
+// The letterbox offset moves the markers' square sideways by as many cells: with 5, the square
+// around the player's column 10 runs from column 5 to column 25.
+TEST_F(MapControllerTest, TheLetterboxOffsetMovesTheMarkersSquare) {
+  FillRoom();
+  game.SetGlobal("Blackbar_Offset", 5);
+  CInstance* map = game.Create("obj_map_controller");
+  PlayerAtCell(10, 5);
+  struct Case {
+    int column;
+    bool listed;
+  };
+  const std::vector<Case> cases = {{4, false}, {5, true}, {2, false}, {23, true}, {25, true}, {26, false}};
+  std::vector<double> expected;
+  for (const Case& c : cases) {
+    const double id = game.Create("obj_key", c.column * 32 + 8, 5 * 32 + 8)->id;
+    if (c.listed) expected.push_back(id);
+  }
+  Update(map);
+  EXPECT_THAT(List(map), ::testing::UnorderedElementsAreArray(expected));
+}
+
 TEST_F(MapControllerTest, WithoutAPlayerAnUpdateChangesNothing) {
   FillRoom();
   CInstance* map = game.Create("obj_map_controller");
