@@ -579,7 +579,6 @@ bool Display_StartUpHook() {
   // how often the window is shown at the first present.
   int32_t flags = static_cast<int32_t>(g_WindowGameConfig.headerFlags);
   if (g_WindowState.fullscreenWanted) flags |= kDisplayFlagFullscreen;
-  g_Display.windowFocus = true;
   return GR_D3D_Init(window, width, height, flags);
 }
 

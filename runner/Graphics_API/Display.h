@@ -63,9 +63,9 @@ struct DisplayDevice {
 
   // Window side, kept with the window state by the window module.
   host::window::WindowHandle window = nullptr;
-  bool windowFocus = true;
-  // The fullscreen flags, the pending client size (requestedWidth/Height) and the windowed size
-  // remembered on entering fullscreen (savedWidth/Height) are the window's (g_WindowState).
+  // The focus (hasFocus), the fullscreen flags, the pending client size (requestedWidth/Height)
+  // and the windowed size remembered on entering fullscreen (savedWidth/Height) are the window's
+  // (g_WindowState).
 
   int32_t renderWidth = 640;
   int32_t renderHeight = 480;

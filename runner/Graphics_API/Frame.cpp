@@ -299,7 +299,8 @@ void Display_SwapPresent() {
   if (r == kErrorDeviceRemoved || r == kErrorDeviceReset) {
     Display_RecreateDevice();
   } else if (r == kErrorInvalidCall) {
-    if (g.windowFocus) {
+    // The focus as the window procedure keeps it.
+    if (g_WindowState.hasFocus) {
       Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
       Display_CreateScreenTarget(g.windowWidth, g.windowHeight);
       Frame_Seams().sleep(1000000);

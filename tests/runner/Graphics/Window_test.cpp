@@ -433,19 +433,19 @@ TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-// display_mouse_set goes by the window's own focus, whatever the display device last took for it.
+// display_mouse_set goes by the window's own focus, as its window procedure keeps it.
 TEST_F(WindowCreateTest, DisplayMouseSetMovesTheCursorOnlyWhileTheWindowHasTheFocus) {
   ASSERT_NE(Create(), nullptr) << SDL_GetError();
   g_Display.window = g_WindowState.handle;
   struct Case {
     const char* name;
-    bool windowFocus, deviceCopy, moves;
+    bool windowFocus, moves;
     int x, y;
   } cases[] = {
-      {"focus lost", false, true, false, 70, 80},
-      {"focus", true, false, true, 30, 40},
-      {"focus lost again", false, false, false, 90, 20},
-      {"focus, copy agreeing", true, true, true, 50, 60},
+      {"focus lost", false, false, 70, 80},
+      {"focus", true, true, 30, 40},
+      {"focus lost again", false, false, 90, 20},
+      {"focus again", true, true, 50, 60},
   };
   int atX = 0, atY = 0;
   SDL_PumpEvents();
@@ -453,7 +453,6 @@ TEST_F(WindowCreateTest, DisplayMouseSetMovesTheCursorOnlyWhileTheWindowHasTheFo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Window_Proc(g_WindowState.handle, c.windowFocus ? hw::kMsgSetFocus : hw::kMsgKillFocus, 0, 0);
-    g_Display.windowFocus = c.deviceCopy;
     int cx = 0, cy = 0;
     ASSERT_TRUE(hw::ClientPosition(g_WindowState.handle, &cx, &cy));
     Display_SetMousePos(cx + c.x, cy + c.y);
@@ -468,7 +467,6 @@ TEST_F(WindowCreateTest, DisplayMouseSetMovesTheCursorOnlyWhileTheWindowHasTheFo
     EXPECT_EQ(y, atY);
   }
   g_Display.window = nullptr;
-  g_Display.windowFocus = true;
 }
 
 // The limits bound the user's resizing: setting one leaves the window's size as it is, however

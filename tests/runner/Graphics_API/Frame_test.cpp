@@ -298,6 +298,7 @@ TEST_F(FramePacingTest, ASceneStartsWithTheDeviceTargetStackEmpty) {
 
 TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASecond) {
   g_FramePacing.vsyncCounting = false;
+  g_WindowState.hasFocus = true;
   g_Display.device->Faults().FailNth(Call::kPresent, 1, kErrorInvalidCall);
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
@@ -306,10 +307,32 @@ TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASec
   EXPECT_NE(g_Display.backBufferView, nullptr);
   EXPECT_TRUE(script_.boxes.empty());
 
-  g_Display.windowFocus = false;
+  g_WindowState.hasFocus = false;
   g_Display.device->Faults().FailNth(Call::kPresent, 1, kErrorInvalidCall);
   ASSERT_TRUE(End_Frame(true));
   EXPECT_EQ(sleeps_.size(), 1u);
+}
+
+// The focus is the window's own, as its window procedure keeps it: an invalid present while the
+// window is in the background rebuilds nothing and does not sleep, every frame it happens.
+TEST_F(FramePacingTest, InvalidPresentGoesByTheWindowsOwnFocus) {
+  g_FramePacing.vsyncCounting = false;
+  struct Case {
+    const char* name;
+    bool windowFocus;
+    size_t sleeps;
+  } cases[] = {{"background", false, 0}, {"background again", false, 0}, {"focus", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sleeps_.clear();
+    g_WindowState.hasFocus = c.windowFocus;
+    const uint32_t resizes = Rec().Count(Call::kResizeBuffers);
+    g_Display.device->Faults().FailNth(Call::kPresent, 1, kErrorInvalidCall);
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_EQ(sleeps_.size(), c.sleeps);
+    EXPECT_EQ(Rec().Count(Call::kResizeBuffers) - resizes, c.windowFocus ? 2u : 0u);
+  }
+  g_WindowState.hasFocus = false;
 }
 
 TEST_F(FramePacingTest, OtherPresentFailuresAreChecked) {

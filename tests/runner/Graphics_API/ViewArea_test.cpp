@@ -3,8 +3,11 @@
 // view area sets in 2D, in 3D mode and in 3D mode with perspective.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
+#include "host/gpu/Device.h"
+#include "host/gpu/PipelineState.h"
 #include "host/gpu/Recorder.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/RenderState.h"
@@ -116,6 +119,29 @@ TEST_F(ViewAreaDeviceTest, StartUpSetsTheViewAreaOfTheRenderSize) {
   EXPECT_FLOAT_EQ(topLeft[1], 1.0f);
   EXPECT_FLOAT_EQ(bottomRight[0], 1.0f);
   EXPECT_FLOAT_EQ(bottomRight[1], -1.0f);
+}
+
+// A script's view port may lie anywhere in the int range: the scissor's far edges stop at its
+// ends rather than overflow.
+TEST_F(ViewAreaDeviceTest, ScissorEdgesOfFarPortsSaturate) {
+  ASSERT_TRUE(Init(0, 640, 480));
+  struct Case {
+    int32_t x, y, w, h;
+    int32_t right, bottom;
+  } cases[] = {
+      {10, 20, 100, 50, 110, 70},
+      {2000000000, 2000000000, 2000000000, 2000000000, INT32_MAX, INT32_MAX},
+      {-2000000000, -2000000000, -2000000000, -2000000000, INT32_MIN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    GR_SetViewport(c.x, c.y, c.w, c.h);
+    const host::gpu::Rect& r = g_Display.device->state().scissor;
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right, c.right) << c.x;
+    EXPECT_EQ(r.bottom, c.bottom) << c.y;
+  }
+  GR_SetViewport(0, 0, 640, 480);
 }
 
 TEST_F(ViewAreaDeviceTest, ThreeDimensionalBranches) {
