@@ -631,7 +631,8 @@ void Views_UpdateFollow() {
   CRoomClass* room = CurrentRoom;
   Window_ResetPortRecords();
   if (room == nullptr || !room->viewsEnabled) return;
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  // In doubles: a script's port may lie anywhere in the int range, where floats lose the width.
+  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
   for (int32_t k = 0; k < kRoomViewCount; ++k) {
     RoomView& v = room->views[k];
     if (!v.visible) continue;
@@ -650,16 +651,16 @@ void Views_UpdateFollow() {
     }
     Window_SetPortRecord(k, static_cast<float>(v.portX), static_cast<float>(v.portY), static_cast<float>(v.portWidth),
                          static_cast<float>(v.portHeight), v.x, v.y, v.width, v.height, v.angle, v.surface, v.camera);
-    minX = std::min(minX, static_cast<float>(v.portX));
-    minY = std::min(minY, static_cast<float>(v.portY));
-    maxX = std::max(maxX, static_cast<float>(v.portX + v.portWidth));
-    maxY = std::max(maxY, static_cast<float>(v.portY + v.portHeight));
+    minX = std::min(minX, static_cast<double>(v.portX));
+    minY = std::min(minY, static_cast<double>(v.portY));
+    maxX = std::max(maxX, static_cast<double>(v.portX) + v.portWidth);
+    maxY = std::max(maxY, static_cast<double>(v.portY) + v.portHeight);
   }
   int32_t w = 0, h = 0;
   Surface_GetApplicationSize(&w, &h);
   if (maxX > minX && maxY > minY) {
-    g_RoomDraw.scaleX = static_cast<float>(w) / (maxX - minX);
-    g_RoomDraw.scaleY = static_cast<float>(h) / (maxY - minY);
+    g_RoomDraw.scaleX = static_cast<float>(w / (maxX - minX));
+    g_RoomDraw.scaleY = static_cast<float>(h / (maxY - minY));
   }
   // The pointer maps back through the same scale the ports are drawn at.
   g_WindowDisplay.scaleX = g_RoomDraw.scaleX;
@@ -706,10 +707,12 @@ void DrawRoom() {
         Surface_SetTarget(0, v.surface);
         GR_SetViewport(0, 0, Surface_GetWidth(v.surface), Surface_GetHeight(v.surface));
       } else {
-        GR_SetViewport(static_cast<int32_t>(static_cast<float>(v.portX) * g_RoomDraw.scaleX),
-                       static_cast<int32_t>(static_cast<float>(v.portY) * g_RoomDraw.scaleY),
-                       static_cast<int32_t>(static_cast<float>(v.portWidth) * g_RoomDraw.scaleX),
-                       static_cast<int32_t>(static_cast<float>(v.portHeight) * g_RoomDraw.scaleY));
+        // A far port scaled up stops at the ends of the int range.
+        const auto scaled = [](int32_t port, float scale) {
+          return Real_TruncateSaturating<int32_t>(static_cast<double>(port) * scale);
+        };
+        GR_SetViewport(scaled(v.portX, g_RoomDraw.scaleX), scaled(v.portY, g_RoomDraw.scaleY),
+                       scaled(v.portWidth, g_RoomDraw.scaleX), scaled(v.portHeight, g_RoomDraw.scaleY));
       }
       // A second-generation view whose camera is gone keeps the view the renderer has.
       CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(v.camera) : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "runner/Graphics/Camera.h"
@@ -21,6 +22,9 @@ class ViewCameraDrawTest : public RoomDrawTest {
       std::array<float, 5> area{};
       GR_GetViewArea(area.data());
       areas_.push_back(area);
+      std::array<int32_t, 4> port{};
+      GR_GetViewport(port.data());
+      ports_.push_back(port);
     };
     room->width = 2000;
     room->height = 2000;
@@ -37,6 +41,7 @@ class ViewCameraDrawTest : public RoomDrawTest {
   }
 
   std::vector<std::array<float, 5>> areas_;
+  std::vector<std::array<int32_t, 4>> ports_;
 };
 
 TEST_F(ViewCameraDrawTest, AViewWhoseCameraIsGoneKeepsTheViewItHad) {
@@ -54,6 +59,33 @@ TEST_F(ViewCameraDrawTest, AViewWhoseCameraIsGoneKeepsTheViewItHad) {
   const float seen[5] = {100, 50, 320, 240, 0};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(areas_[0][static_cast<size_t>(i)], seen[i], 1e-3) << i;
   EXPECT_EQ(areas_[1], areas_[0]);
+}
+
+// A script may put a port anywhere in the int range: the ports' extent and the scaled ports the
+// views are drawn in stop at the range's ends instead of overflowing.
+TEST_F(ViewCameraDrawTest, FarPortsAreDrawnAtTheEndsOfTheIntRange) {
+  struct Case {
+    const char* name;
+    int32_t x, y, w, h;
+    std::array<int32_t, 4> port;
+  };
+  const Case cases[] = {
+      {"a port reaching past the largest int", INT32_MAX - 10, 0, 100, 100, {INT32_MAX, 0, 640, 480}},
+      {"a tiny port far out", 1 << 30, 1 << 30, 1, 1, {INT32_MAX, INT32_MAX, 640, 480}},
+      {"a tiny port far out to the left", -(1 << 30), 0, 1, 1, {INT32_MIN, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    CCamera* camera = CameraManager_Create();
+    ShowView(0, 0, 0, camera->id);
+    RoomView& v = room->views[0];
+    v.portX = c.x, v.portY = c.y, v.portWidth = c.w, v.portHeight = c.h;
+    Camera_PrepareRoom(room);
+    ports_.clear();
+    DrawRoom();
+    ASSERT_EQ(ports_.size(), 1u) << c.name;
+    EXPECT_EQ(ports_[0], c.port) << c.name;
+    CameraManager_Destroy(camera->id);
+  }
 }
 
 }  // namespace
