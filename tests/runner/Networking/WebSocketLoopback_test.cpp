@@ -334,38 +334,50 @@ TEST_F(NetTest, AShortWebSocketMessageLikeAHeaderStartIsDeliveredAlone) {
   }
 }
 
-// A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
-// greeting and of the acknowledgement (payload and frame head), however the peer's bytes arrive.
-TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t length = sizeof at;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
-
-  Call("network_set_config", {1, 1});
-  const int32_t client = Num(Call("network_create_socket", {6}));
-  ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
-  const int peer = ::accept(listener, nullptr, nullptr);
-  ::close(listener);
-  ASSERT_GE(peer, 0);
-  const auto receive = [&](size_t atLeast) {
-    std::string got;
+// A non-blocking WebSocket socket of the script's, talking to a plain socket of the test's.
+class NetRawPeerTest : public NetTest {
+ protected:
+  // The script's new socket connected through `connect` (a network_connect name) to a listening
+  // loopback socket; the peer's end of the connection, or -1.
+  int ConnectScriptSocket(const char* connect) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0) return -1;
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) != 0) {
+      ::close(listener);
+      return -1;
+    }
+    Call("network_set_config", {1, 1});
+    const int32_t client = Num(Call("network_create_socket", {6}));
+    EXPECT_EQ(Num(Call(connect, {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    return peer;
+  }
+  // The peer's bytes added to `got` until it holds at least `atLeast` (or the poll gives up).
+  void Receive(int peer, std::string* got, size_t atLeast) {
     PollUntil([&] {
       char bytes[4096];
       const ssize_t n = ::recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
-      if (n > 0) got.append(bytes, static_cast<size_t>(n));
-      return got.size() >= atLeast;
+      if (n > 0) got->append(bytes, static_cast<size_t>(n));
+      return got->size() >= atLeast;
     });
-    return got;
-  };
+  }
+};
+
+// A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
+// greeting and of the acknowledgement (payload and frame head), however the peer's bytes arrive.
+TEST_F(NetRawPeerTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
+  const int peer = ConnectScriptSocket("network_connect");
+  ASSERT_GE(peer, 0);
   const auto sendBytes = [&](const std::string& bytes) { ::send(peer, bytes.data(), bytes.size(), 0); };
 
-  const std::string request = receive(4);
+  std::string request;
+  Receive(peer, &request, 4);
   const size_t keyAt = request.find("Sec-WebSocket-Key: ");
   ASSERT_NE(keyAt, std::string::npos) << request;
   const size_t keyEnd = request.find("\r\n", keyAt);
@@ -379,7 +391,9 @@ TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
   PollFor(50);
   sendBytes(greetingFrame.substr(kNet_GreetingSize));
   // The client's reply, in a masked frame.
-  ASSERT_EQ(receive(2 + 4 + kNet_ReplySize).size(), static_cast<size_t>(2 + 4 + kNet_ReplySize)) << console.Debug();
+  std::string reply;
+  Receive(peer, &reply, 2 + 4 + kNet_ReplySize);
+  ASSERT_EQ(reply.size(), static_cast<size_t>(2 + 4 + kNet_ReplySize)) << console.Debug();
 
   uint8_t ack[kNet_AckSize];
   Net_Acknowledgement(ack);
@@ -395,32 +409,11 @@ TEST_F(NetTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
 
 // Frames that come in the same read as the server's upgrade reply are handled like any later
 // frames: a ping is answered, a message delivered.
-TEST_F(NetTest, APingRightBehindTheUpgradeReplyIsAnswered) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t length = sizeof at;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
-  Call("network_set_config", {1, 1});
-  const int32_t client = Num(Call("network_create_socket", {6}));
-  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ntohs(at.sin_port)})), 0);
-  const int peer = ::accept(listener, nullptr, nullptr);
-  ::close(listener);
+TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
+  const int peer = ConnectScriptSocket("network_connect_raw");
   ASSERT_GE(peer, 0);
   std::string got;
-  const auto receive = [&](size_t atLeast) {
-    PollUntil([&] {
-      char bytes[4096];
-      const ssize_t n = ::recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
-      if (n > 0) got.append(bytes, static_cast<size_t>(n));
-      return got.size() >= atLeast;
-    });
-  };
-  receive(4);
+  Receive(peer, &got, 4);
   const size_t keyAt = got.find("Sec-WebSocket-Key: ");
   ASSERT_NE(keyAt, std::string::npos) << got;
   const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
@@ -433,7 +426,7 @@ TEST_F(NetTest, APingRightBehindTheUpgradeReplyIsAnswered) {
   ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
   EXPECT_EQ(OfType(3)[0].Data(), "hi");
   // The pong, masked as every frame from the client side.
-  receive(2 + 4 + 4);
+  Receive(peer, &got, 2 + 4 + 4);
   ASSERT_EQ(got.size(), 10u);
   EXPECT_EQ(static_cast<uint8_t>(got[0]), 0x80 | kWs_OpPong);
   EXPECT_EQ(static_cast<uint8_t>(got[1]), 0x80 | 4);
