@@ -58,7 +58,7 @@ void GR_SetViewportScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (c == nullptr) return;
   const Viewport vp{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), 0, 1};
   c->RSSetViewports(1, &vp);
-  const Rect r{x, y, x + w, y + h};
+  const Rect r{x, y, Int_Saturate32(int64_t{x} + w), Int_Saturate32(int64_t{y} + h)};
   c->RSSetScissorRects(1, &r);
 }
 

@@ -709,10 +709,12 @@ void DrawRoom() {
         Surface_SetTarget(0, v.surface);
         GR_SetViewport(0, 0, Surface_GetWidth(v.surface), Surface_GetHeight(v.surface));
       } else {
-        GR_SetViewport(static_cast<int32_t>(static_cast<float>(v.portX) * g_RoomDraw.scaleX),
-                       static_cast<int32_t>(static_cast<float>(v.portY) * g_RoomDraw.scaleY),
-                       static_cast<int32_t>(static_cast<float>(v.portWidth) * g_RoomDraw.scaleX),
-                       static_cast<int32_t>(static_cast<float>(v.portHeight) * g_RoomDraw.scaleY));
+        // A port far out, scaled up, can leave the int range: it stops at its ends.
+        const auto scaled = [](int32_t port, float scale) {
+          return Real_TruncateSaturating<int32_t>(static_cast<float>(port) * scale);
+        };
+        GR_SetViewport(scaled(v.portX, g_RoomDraw.scaleX), scaled(v.portY, g_RoomDraw.scaleY),
+                       scaled(v.portWidth, g_RoomDraw.scaleX), scaled(v.portHeight, g_RoomDraw.scaleY));
       }
       // A second-generation view whose camera is gone keeps the view the renderer has.
       CCamera* camera = g_GameFile.secondGeneration ? CameraManager_Find(v.camera) : nullptr;

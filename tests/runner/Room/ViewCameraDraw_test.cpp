@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "runner/Graphics/Camera.h"
@@ -54,6 +55,26 @@ TEST_F(ViewCameraDrawTest, AViewWhoseCameraIsGoneKeepsTheViewItHad) {
   const float seen[5] = {100, 50, 320, 240, 0};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(areas_[0][static_cast<size_t>(i)], seen[i], 1e-3) << i;
   EXPECT_EQ(areas_[1], areas_[0]);
+}
+
+// A port far out, scaled up to the application surface, leaves the int range: the viewport stops
+// at its end and the view is still drawn.
+TEST_F(ViewCameraDrawTest, AFarPortScaledUpStopsAtTheEndOfTheIntegerRange) {
+  std::vector<std::array<int32_t, 4>> viewports;
+  actions[0] = [&](CInstance*, CInstance*) {
+    std::array<int32_t, 4> vp{};
+    GR_GetViewport(vp.data());
+    viewports.push_back(vp);
+  };
+  ShowView(0, 0, 0, -1);
+  room->views[0].portX = 2000000000;  // 256 wide: the surface's width over it scales it up
+  room->views[0].portWidth = 256;
+  Camera_PrepareRoom(room);
+  DrawRoom();
+  ASSERT_EQ(viewports.size(), 1u);
+  EXPECT_EQ(viewports[0][0], INT32_MAX);
+  EXPECT_EQ(viewports[0][1], 0);
+  EXPECT_GT(viewports[0][2], 256);
 }
 
 }  // namespace
