@@ -614,10 +614,13 @@ struct LayerReader {
     if (!view.Contains(at, needed)) return Fail(what + " lies outside the file");
     const char* name = nullptr;
     if (!Text(view.U32(at), what, &name)) return false;
+    // Layers made at run time are numbered on from the highest id read.
+    const int32_t id = view.I32(uint64_t{at} + 0x04);
+    if (id == INT32_MAX) return Fail(what + ": id " + std::to_string(id) + " leaves no id for a new layer");
 
     CLayer* layer = TakeLayer();
     layer->name = name;
-    layer->id = view.I32(uint64_t{at} + 0x04);
+    layer->id = id;
     layer->depth = view.I32(uint64_t{at} + 0x0C);
     layer->x = view.F32(uint64_t{at} + 0x10);
     layer->y = view.F32(uint64_t{at} + 0x14);
