@@ -145,10 +145,11 @@ void CRoomClass::ResetRecord(bool ownsTree) {
   TileArray_SetLength(0);
   tileCache = -1;
   RoomLayers_ClearRoom(this);
-  // Only the room being played owns the tree; it is made again holding only instances that take part.
+  // Only the room being played owns the tree; it is made again holding only instances that take
+  // part, and objects that queries put in it leave it with the room.
   if (ownsTree) {
     CollisionTree_Delete();
-    CollisionTree_Rebuild(false);
+    CollisionTree_Rebuild(true);
     CollisionTreeHoldsAll = false;
   }
 }

@@ -614,10 +614,17 @@ struct LayerReader {
     if (!view.Contains(at, needed)) return Fail(what + " lies outside the file");
     const char* name = nullptr;
     if (!Text(view.U32(at), what, &name)) return false;
+    // Layers made at run time are numbered on from the highest id read.
+    const int32_t id = view.I32(uint64_t{at} + 0x04);
+    if (id == INT32_MAX) return Fail(what + ": id " + std::to_string(id) + " leaves no id for a new layer");
+    // Found by id: a layer hidden behind another of its id would hold instances no removal finds.
+    if (RoomLayers_FindLayerById(room, id) != nullptr) {
+      return Fail(what + ": id " + std::to_string(id) + " is an earlier layer's");
+    }
 
     CLayer* layer = TakeLayer();
     layer->name = name;
-    layer->id = view.I32(uint64_t{at} + 0x04);
+    layer->id = id;
     layer->depth = view.I32(uint64_t{at} + 0x0C);
     layer->x = view.F32(uint64_t{at} + 0x10);
     layer->y = view.F32(uint64_t{at} + 0x14);

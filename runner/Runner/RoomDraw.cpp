@@ -607,8 +607,11 @@ void DrawTheRoom(const float rect[4]) {
   ProfilerScope profiled(kPhase_DrawTheRoom);
   CRoomClass* room = CurrentRoom;
   SetRect(g_RoomDraw.viewRect, rect[0], rect[1], rect[2], rect[3]);
-  GR_SetCullBounds(static_cast<int32_t>(std::floor(rect[0])), static_cast<int32_t>(std::floor(rect[1])),
-                   static_cast<int32_t>(std::ceil(rect[2])), static_cast<int32_t>(std::ceil(rect[3])));
+  // Scripts can put a view anywhere, NaN included: its edges stop at the ends of the range.
+  GR_SetCullBounds(Real_TruncateSaturating<int32_t>(std::floor(rect[0])),
+                   Real_TruncateSaturating<int32_t>(std::floor(rect[1])),
+                   Real_TruncateSaturating<int32_t>(std::ceil(rect[2])),
+                   Real_TruncateSaturating<int32_t>(std::ceil(rect[3])));
   uint32_t flags = 0;
   if (GR_Get3DMode() || g_GameFile.secondGeneration) flags |= kClearDepthStencil;
   if (room->showBackgroundColour) flags |= kClearColour;

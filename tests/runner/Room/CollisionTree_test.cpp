@@ -288,3 +288,23 @@ TEST_F(CollisionTreeTest, OtherRoomsLeaveTheRunningRoomsTreeAlone) {
   EXPECT_EQ(inTree(), std::vector<CInstance*>{a}) << "clearing another room keeps the running room's entries";
   EXPECT_TRUE(a->HasFlag(INSTANCE_IN_COLLISION_TREE));
 }
+
+// A reset room starts over: objects that queries put in the tree leave it again, so a new room's
+// instances of them stay out until a query there names their object (or all).
+TEST_F(CollisionTreeTest, RoomResetClearsTheObjectsQueriesPutInTheTree) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("plain")});
+  const int32_t s = AddBlock(8, 8);
+  CInstance* queried = Make(0, 0, 0, s);
+  ASSERT_EQ(CollisionTree_PrepareQuery(0, nullptr), 1);
+  ASSERT_EQ(CollisionTree_PrepareQuery(-3, nullptr), 1);
+  ASSERT_NE(Object_FindByIndex(0)->flags & OBJECT_IN_COLLISION_TREE, 0u);
+  room->UnlinkInstance(queried);  // the fixture deletes its own instances
+  room->Reset();
+  EXPECT_EQ(Object_FindByIndex(0)->flags & OBJECT_IN_COLLISION_TREE, 0u);
+  EXPECT_FALSE(CollisionTreeHoldsAll);
+  CInstance* fresh = Make(0, 0, 0, s);
+  EXPECT_FALSE(fresh->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  EXPECT_EQ(CollisionTree_PrepareQuery(0, nullptr), 1);
+  EXPECT_TRUE(fresh->HasFlag(INSTANCE_IN_COLLISION_TREE));
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -383,6 +385,32 @@ TEST_F(TileMaskDrawTest, TilemapCellsGoThroughBothMasksAndDirectTilesThroughNone
     const size_t direct = VerticesDrawn([&] { RoomDraw_Tile(tileset_, c.word, 0, 0, 0, 0); });
     EXPECT_EQ(mapped != 0, c.mapDraws) << c.label;
     EXPECT_EQ(direct != 0, c.tileDraws) << c.label;
+  }
+}
+
+// ---- the view's culling rectangle ---------------------------------------------------------------
+
+// A view rectangle reaching past the 32-bit range (a script can set any view) culls at the
+// range's ends; a NaN edge at 0.
+TEST_F(RoomDrawTest, AViewBeyondTheIntegerRangeCullsAtTheRangesEnds) {
+  const float nan = std::nanf("");
+  const struct {
+    const char* label;
+    float rect[4];
+    int32_t left, top, right, bottom;
+  } cases[] = {
+      {"inside", {-0.5f, 1.5f, 320.25f, 240.0f}, -1, 1, 321, 240},
+      {"far edges", {0, 0, 3e9f, 1e20f}, 0, 0, INT32_MAX, INT32_MAX},
+      {"far before", {-1e20f, -3e9f, 0, 0}, INT32_MIN, INT32_MIN, 0, 0},
+      {"NaN", {nan, 0, 320, nan}, 0, 0, 320, 0},
+  };
+  for (const auto& c : cases) {
+    DrawTheRoom(c.rect);
+    const GR_CullRect& cull = GR_GetCullBounds();
+    EXPECT_EQ(cull.left, c.left) << c.label;
+    EXPECT_EQ(cull.top, c.top) << c.label;
+    EXPECT_EQ(cull.right, c.right) << c.label;
+    EXPECT_EQ(cull.bottom, c.bottom) << c.label;
   }
 }
 

@@ -704,7 +704,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayerCase{"TilemapHugeProductPastTheFile", "ROOM/0/layer/2", 0x28, 0x7FFFFFFFu,
                      "layer 2: 2147483647 x 2 tilemap cells run past the file"},
         BadLayerCase{"TilemapNegativeHeight", "ROOM/0/layer/2", 0x2C, 0xFFFFFFFFu,
-                     "layer 2: tilemap of 3 x -1 cells"}),
+                     "layer 2: tilemap of 3 x -1 cells"},
+        // Layers made at run time are numbered on from the highest id read.
+        BadLayerCase{"LayerIdLeavesNoIdForANewLayer", "ROOM/0/layer/1", 0x04, 0x7FFFFFFFu,
+                     "layer 1: id 2147483647 leaves no id for a new layer"},
+        // Layers are found by id: one hidden behind another would keep instances it lost track of.
+        BadLayerCase{"LayerIdRepeated", "ROOM/0/layer/2", 0x04, 1u, "layer 2: id 1 is an earlier layer's"}),
     [](const ::testing::TestParamInfo<BadLayerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RoomLayersReadTest, AnAssetSpriteNameOutsideTheFileFails) {

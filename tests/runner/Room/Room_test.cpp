@@ -225,7 +225,8 @@ TEST_F(RoomTableTest, RoomStartCreatesRecordInstancesInRecordOrderWithTheirIds) 
   styled.rotation = 90;
   d.instances = {Inst(0, 100040), styled, Inst(-1, 100060), Inst(2, 100030, 5, 6)};
   ASSERT_TRUE(LoadRooms({d}));
-  // The tree on, and objects with a sprite that take part in it: every instance made is entered.
+  // The tree on, and objects with a sprite that take part in it (as collision partners: the reset
+  // before the copy clears what queries mark): every instance made is entered.
   static SpriteCollisionData block;
   block.bbox = {0, 0, 3, 3};
   block.frameCount = 1;
@@ -239,7 +240,7 @@ TEST_F(RoomTableTest, RoomStartCreatesRecordInstancesInRecordOrderWithTheirIds) 
   g_Options.bits |= kOption_CollisionTree;
   Sprite_SetCollisionLookup([](int32_t i) { return i == 0 ? &block : nullptr; });
   for (int32_t o = 0; o < 3; ++o) {
-    Object_FindByIndex(o)->flags |= OBJECT_IN_COLLISION_TREE;
+    Object_FindByIndex(o)->flags |= OBJECT_IN_COLLISION_PAIR;
     Object_FindByIndex(o)->sprite = 0;
   }
   room->CopyFrom(Room_Get(0), true, true);

@@ -71,6 +71,7 @@ TEST_F(ViewCameraDrawTest, FarPortsAreDrawnAtTheEndsOfTheIntRange) {
   };
   const Case cases[] = {
       {"a port reaching past the largest int", INT32_MAX - 10, 0, 100, 100, {INT32_MAX, 0, 640, 480}},
+      {"a port far out, scaled up", 2000000000, 0, 256, 240, {INT32_MAX, 0, 640, 480}},
       {"a tiny port far out", 1 << 30, 1 << 30, 1, 1, {INT32_MAX, INT32_MAX, 640, 480}},
       {"a tiny port far out to the left", -(1 << 30), 0, 1, 1, {INT32_MIN, 0, 640, 480}},
   };

@@ -501,7 +501,8 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
   placed.x = 100;
   LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001)}), RoomDef("rm_1", {placed})});
   Object_FindByIndex(1)->sprite = 0;
-  Object_FindByIndex(1)->flags |= OBJECT_IN_COLLISION_TREE;
+  // A collision partner: its instances are in the tree in every room.
+  Object_FindByIndex(1)->flags |= OBJECT_IN_COLLISION_PAIR;
   g_Options.bits |= kOption_CollisionTree;
   Game_Start();
   Room_Switch(1);
