@@ -103,7 +103,11 @@ bool CameraManager_Check(IValueStream* stream) {
 bool CameraManager_Read(IValueStream* stream) {
   std::vector<std::unique_ptr<CCamera>> read;
   if (!ReadBlock(stream, &read)) return false;
+  // Freeing the cameras drops the instance their scripts run with; a load starts no room to make
+  // another, and the room end frees this one.
+  CInstance* scripts = Camera_ScriptInstance();
   CameraManager_FreeAll();
+  CameraManager_SetScriptInstance(scripts);
   for (std::unique_ptr<CCamera>& c : read) {
     const int32_t id = c->id;
     CameraManager_AddAt(c.release(), id);

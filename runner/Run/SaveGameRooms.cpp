@@ -217,7 +217,7 @@ void WriteRoom(CRoomClass* room, SaveWriter& w) {
   }
   for (const InstanceList* list : {&room->active, &room->deactivated}) {
     w.S32(list->count);
-    for (CInstance* i = list->first; i != nullptr; i = i->next) Instance_WriteToSave(i, w);
+    for (CInstance* i = list->first; i != nullptr; i = i->next) Instance_WriteToSave(i, w, room == CurrentRoom);
   }
 }
 
@@ -564,8 +564,9 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
 
 }  // namespace
 
-void Instance_WriteToSave(CInstance* i, SaveWriter& w) {
-  if (i->HasFlag(INSTANCE_BBOX_STALE)) Compute_BoundingBox(i, true);
+void Instance_WriteToSave(CInstance* i, SaveWriter& w, bool running) {
+  // A parked room's instance is in no tree: entered in the running one it would meet that room's.
+  if (i->HasFlag(INSTANCE_BBOX_STALE)) Compute_BoundingBox(i, running);
   w.S32(i->id);
   w.U32(i->instanceFlags);
   w.S32(i->object_index);

@@ -13,4 +13,5 @@ void Game_WriteRooms(SaveWriter& w);
 // is the current room index the header gave.
 bool Game_ReadRooms(SaveReader& r, int32_t room);
 
-void Instance_WriteToSave(CInstance* instance, SaveWriter& w);
+// `running`: the instance belongs to the running room, whose collision tree takes its fresh box.
+void Instance_WriteToSave(CInstance* instance, SaveWriter& w, bool running);

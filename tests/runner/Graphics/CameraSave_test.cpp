@@ -1,6 +1,6 @@
 // The cameras block of a saved game: every camera comes back under its id with its matrices,
 // settings and flags; cameras made after the save are dropped; damaged blocks change nothing and
-// fail the check as they fail the load.
+// fail the check as they fail the load; the instance the camera scripts run with stays.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +9,7 @@
 
 #include "runner/Code/ValueBytes.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Object/CInstance.h"
 
 namespace {
 
@@ -210,6 +211,18 @@ TEST_F(CameraSaveTest, SavedFlagsAreSetOnlyAboveOneHalf) {
       EXPECT_EQ(back->viewX, 5.0f);
     }
   }
+}
+
+// The instance the camera scripts run with is made at a room start and freed at the room end; a
+// load starts no room, so it keeps it: the cameras are replaced, the scripts still have their self.
+TEST_F(CameraSaveTest, ALoadKeepsTheInstanceTheCameraScriptsRunWith) {
+  auto* scripts = new CInstance(0, 0, 0, -1, false);
+  CameraManager_SetScriptInstance(scripts);
+  CameraManager_Create();
+  ASSERT_TRUE(Load(Save()));
+  EXPECT_EQ(Camera_ScriptInstance(), scripts);
+  CameraManager_SetScriptInstance(nullptr);
+  delete scripts;
 }
 
 }  // namespace

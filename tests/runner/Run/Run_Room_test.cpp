@@ -8,6 +8,7 @@
 
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/ValueBytes.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/IO/IO_VirtualButtons.h"
@@ -17,6 +18,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Run/RunSeams.h"
+#include "runner/Run/SaveGame.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -517,6 +519,40 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
   Instance_Destroy(p);
   CurrentRoom->RemoveDeadInstances();
   EXPECT_TRUE(RunRoomTreeHits({-1000, -1000, 1000, 1000}).empty()) << "no entry outlives the instance";
+  Game_Finish();
+  PersistentCopies_Free();
+  CollisionTree_Delete();
+  g_Options.bits = bits;
+  Sprite_SetCollisionLookup(nullptr);
+}
+
+// Saving writes every running room. An instance of a parked persistent room whose box went stale
+// before the room was left gets a fresh box in the save, but stays out of the running room's
+// collision tree: nothing there may meet an instance of a room the game is not in.
+TEST_F(RunRoomTest, SavingAParkedRoomLeavesItsInstancesOutOfTheRunningTree) {
+  static SpriteCollisionData block;
+  block.width = block.height = 8;
+  block.bbox = {0, 0, 7, 7};
+  block.frameCount = 1;
+  block.collisionKind = kSpriteCollision_Rectangle;
+  Sprite_SetCollisionLookup([](int32_t i) -> SpriteCollisionData* { return i == 0 ? &block : nullptr; });
+  const uint32_t bits = g_Options.bits;
+  LoadGame({RoomDef("rm_0", {RoomInstance(2, 100001)}, -1, true), RoomDef("rm_1", {})});
+  Object_FindByIndex(2)->sprite = 0;
+  Object_FindByIndex(2)->flags |= OBJECT_IN_COLLISION_TREE;
+  g_Options.bits |= kOption_CollisionTree;
+  Game_Start();
+  CInstance* parked = InstanceIdMap_Find(100001);
+  ASSERT_NE(parked, nullptr);
+  parked->SetPosition(40, 0);  // moved after the step's last box update
+  Room_Switch(1);
+  ASSERT_TRUE(parked->HasFlag(INSTANCE_BBOX_STALE));
+  ValueMemoryStream saved;
+  Game_SaveToStream(&saved);
+  EXPECT_EQ(parked->bbox_left, 40) << "the save holds the box at the instance's position";
+  EXPECT_TRUE(RunRoomTreeHits({-1000, -1000, 1000, 1000}).empty()) << "no entry for a parked instance";
+  Room_Switch(0);
+  EXPECT_THAT(RunRoomTreeHits({-1000, -1000, 1000, 1000}), ElementsAre(parked)) << "one entry once it is back";
   Game_Finish();
   PersistentCopies_Free();
   CollisionTree_Delete();
