@@ -387,3 +387,19 @@ TEST_F(RunInstanceTest, CopyMadeInADestroyEventCanBeDestroyed) {
   EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}));
 }
+
+// One deactivated from its own Destroy event (a region deactivation, say) is still removed with
+// the dead: left in the deactivated list, it stayed there and under its id until the room ended.
+TEST_F(RunInstanceTest, DeactivatedInItsDestroyEventIsStillRemoved) {
+  CInstance* doomed = Instance_Create(0, 0, 0);
+  CInstance* kept = Instance_Create(0, 0, 0);
+  const int32_t id = doomed->id;
+  actions[1] = [](CInstance* self, CInstance*) { Instance_SetActive(self, false); };
+  Instance_Destroy(doomed);
+  Instance_UpdateActiveLists();
+  room->RemoveDeadInstances();
+  EXPECT_EQ(InstanceIdMap_Find(id), nullptr);
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{kept->id}));
+  EXPECT_EQ(room->deactivated.count, 0);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+}
