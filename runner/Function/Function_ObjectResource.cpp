@@ -106,6 +106,7 @@ KW_BUILTIN(F_object_set_parent) {
   if (index == parent || object == nullptr) return;
   object->RemoveInheritedEvents();
   if (parent < 0) {
+    object->LeaveAncestorLists();
     Unlink(object);
     object->parentIndex = -1;
     object->parent = nullptr;
@@ -114,10 +115,12 @@ KW_BUILTIN(F_object_set_parent) {
   } else if (Object_FindByIndex(parent)->HasAncestor(index)) {
     Error_ReportRuntime("Creating a cycle in the parent relation.", false);
   } else {
+    object->LeaveAncestorLists();
     Unlink(object);
     object->parentIndex = parent;
     object->parent = parent <= 999999 ? Object_FindByIndex(parent) : nullptr;
     if (object->parent != nullptr) object->parent->children.Insert(object->index, object);
+    object->JoinAncestorLists();
     Object_BuildEventLists();
   }
   Object_InheritEvents(object);

@@ -300,6 +300,24 @@ void CObjectClass::RemoveInstance(CInstance* instance) {
   }
 }
 
+void CObjectClass::LeaveAncestorLists() {
+  for (ObjectInstanceNode* node = allInstances.first; node != nullptr; node = node->next) {
+    int32_t steps = 0;
+    for (CObjectClass* o = parent; o != nullptr && steps <= g_ObjectCount; o = o->parent, ++steps) {
+      o->allInstances.Remove(node->instance);
+    }
+  }
+}
+
+void CObjectClass::JoinAncestorLists() {
+  for (ObjectInstanceNode* node = allInstances.first; node != nullptr; node = node->next) {
+    int32_t steps = 0;
+    for (CObjectClass* o = parent; o != nullptr && steps <= g_ObjectCount; o = o->parent, ++steps) {
+      o->allInstances.Append(node->instance);
+    }
+  }
+}
+
 void CObjectClass::ClearInstanceLists() {
   ownInstances.Clear();
   allInstances.Clear();
@@ -402,7 +420,12 @@ bool Object_Delete(int32_t index) {
       }
     }
     other->children.Remove(object->index);
-    if (other->parent == object) other->parent = nullptr;
+    // Its instances leave the lists of the deleted object's ancestors too, which they would
+    // otherwise outlive.
+    if (other->parent == object) {
+      other->LeaveAncestorLists();
+      other->parent = nullptr;
+    }
   });
   // What it inherited belongs to objects that may be freed before it.
   object->RemoveInheritedEvents();

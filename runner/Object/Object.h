@@ -103,6 +103,10 @@ struct CObjectClass {
   void RemoveInheritedEvents();
   void AddInstance(CInstance* instance);
   void RemoveInstance(CInstance* instance);
+  // Around a change of the parent link: the own and descendant instances leave the ancestors'
+  // own-and-descendant lists, and join those of the new ancestors.
+  void LeaveAncestorLists();
+  void JoinAncestorLists();
   void ClearInstanceLists();
   void MarkInCollisionTree();
   // Own events are freed with the object; inherited ones belong to their owner.

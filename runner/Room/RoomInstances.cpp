@@ -171,7 +171,8 @@ void CRoomClass::ApplyActivation() {
   }
   for (CInstance* instance = active.first; instance != nullptr;) {
     CInstance* following = instance->next;
-    if (instance->HasFlag(INSTANCE_DEACTIVATED)) {
+    // A destroyed one stays where the removal of dead instances, which walks this list, finds it.
+    if (instance->HasFlag(INSTANCE_DEACTIVATED) && !instance->HasFlag(INSTANCE_DEAD)) {
       active.Unlink(instance);
       deactivated.Append(instance);
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);

@@ -193,7 +193,8 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
   if (instance->object_index == object) return;
   if (runEvents && !instance->HasFlag(INSTANCE_DESTROY_GUARD)) {
     PerformEventForInstance(instance, instance, EVENT_DESTROY, 0);
-    PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+    // Destroyed from its Destroy event (or before, without events): Clean Up has run already.
+    if (!instance->HasFlag(INSTANCE_DEAD)) PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
   }
   instance->SetObjectDeferred(object);
   if (runEvents) {

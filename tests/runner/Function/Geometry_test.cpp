@@ -249,3 +249,37 @@ TEST_F(GeometryTest, TooFewArgumentsReadNothingPastTheEnd) {
   RValue r = Call("collision_line", nullptr, {1, 2, 3});
   EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED);
 }
+
+// position_destroy and position_change pass over an instance that the event of an earlier one
+// there deactivated: it is no longer an active instance holding the point.
+TEST_F(GeometryTest, PositionDestroyAndChangeSkipWhatAnEarlierEventDeactivated) {
+  struct Case {
+    const char* name;
+    float x;  // each case on a spot of its own
+    std::vector<Arg> args;
+  };
+  const Case cases[] = {{"position_destroy", 0, {5, 5}}, {"position_change", 100, {105, 5, 1, 1}}};
+  // a's Destroy and b's Create deactivate the other instance on the spot.
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_DESTROY, 0, 0)}), Obj("b", -1, {Ev(EVENT_CREATE, 0, 0)})});
+  const int32_t s = AddBlock(10, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* first = Make(0, c.x, 0, s);
+    CInstance* second = Make(0, c.x, 0, s);
+    CInstance* hit = nullptr;
+    actions[0] = [&](CInstance* self, CInstance*) {
+      if (hit != nullptr) return;
+      hit = self;
+      CInstance* victim = self == first ? second : first;
+      victim->SetDeactivated(true);
+      InstanceActivationList.AppendOnce(victim);
+    };
+    log.clear();
+    Call(c.name, nullptr, c.args);
+    ASSERT_NE(hit, nullptr);
+    CInstance* passed = hit == first ? second : first;
+    for (const EventRecord& r : log) EXPECT_EQ(r.self, hit->id) << "no event for the one passed over";
+    EXPECT_FALSE(passed->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(passed->object_index, 0);
+  }
+}

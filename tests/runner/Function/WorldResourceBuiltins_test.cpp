@@ -250,3 +250,45 @@ TEST_F(WorldResourceTest, ParentChainsAncestorsAndCycles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The instances of an object move with it when its parent link changes (a new parent, none, or a
+// deleted parent in between): the old ancestors' own-and-descendant lists kept them, and once
+// they were deleted, an instance count or a with over an old ancestor read freed instances.
+TEST_F(WorldResourceTest, InstancesFollowTheirObjectToItsNewAncestors) {
+  struct Case {
+    const char* name;
+    const char* call;  // on object c, whose chain is c -> b -> a
+    double argument;   // the new parent (object_set_parent) or unused (object_delete of b)
+    int wantA, wantB, wantD;  // instances listed under a, b and d after the call
+  };
+  const Case cases[] = {{"no parent", "object_set_parent", -1, 0, 0, 0},
+                        {"another parent", "object_set_parent", 3, 0, 0, 1},
+                        {"parent deleted", "object_delete", 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object_FreeAll();
+    for (int k = 0; k < 4; ++k) CallReal("object_add", {});  // a, b, c, d
+    Call("object_set_parent", {Real(1), Real(0)});
+    Call("object_set_parent", {Real(2), Real(1)});
+    auto* instance = new CInstance(0, 0, 100001, 2, true);
+    ASSERT_EQ(Object_FindByIndex(0)->allInstances.count, 1);
+    if (std::string(c.call) == "object_delete") {
+      Call("object_delete", {Real(1)});
+    } else {
+      Call(c.call, {Real(2), Real(c.argument)});
+    }
+    EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, c.wantA);
+    if (CObjectClass* b = Object_FindByIndex(1)) {
+      EXPECT_EQ(b->allInstances.count, c.wantB);
+    }
+    EXPECT_EQ(Object_FindByIndex(3)->allInstances.count, c.wantD);
+    EXPECT_EQ(Object_FindByIndex(2)->allInstances.count, 1);
+    delete instance;
+    EXPECT_EQ(Object_FindByIndex(0)->allInstances.first, nullptr);
+    EXPECT_EQ(Object_FindByIndex(3)->allInstances.first, nullptr);
+  }
+}
+
+}  // namespace

@@ -189,6 +189,37 @@ TEST_F(RunInstanceTest, ChangeWithTheGuardSetSkipsTheOldEndEvents) {
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}));
 }
 
+// A change with events of an instance destroyed before its old Clean Up would run: by its old
+// Destroy event, or earlier without events. That destruction ran Clean Up; the change does not
+// run it a second time.
+TEST_F(RunInstanceTest, ChangeRunsNoSecondCleanUpForADestroyedInstance) {
+  using Sequence = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    bool destroyFromDestroyEvent;  // else destroyed without events before the change
+    Sequence expected;
+  };
+  const Case cases[] = {
+      {"from its Destroy event", true,
+       {{EVENT_DESTROY, 0}, {EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}},
+      {"earlier without events", false,
+       {{EVENT_CLEANUP, 0}, {EVENT_DESTROY, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* i = Instance_Create(0, 0, 0);
+    actions[1] = nullptr;
+    if (c.destroyFromDestroyEvent) {
+      actions[1] = [](CInstance* self, CInstance*) { Instance_DestroyTargets(self, self, -1, true); };
+    }
+    log.clear();
+    if (!c.destroyFromDestroyEvent) Instance_DestroyTargets(i, i, -1, false);
+    Instance_ChangeObject(i, 1, true);
+    EXPECT_EQ(Events(), c.expected);
+    EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
+  }
+}
+
 TEST_F(RunInstanceTest, ChangeIntoAMissingObjectReports) {
   CInstance* i = Instance_Create(0, 0, 0);
   Instance_ChangeObject(i, 77, true);
@@ -386,4 +417,20 @@ TEST_F(RunInstanceTest, CopyMadeInADestroyEventCanBeDestroyed) {
   Instance_DestroyTargets(nullptr, nullptr, copy->id, true);
   EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}));
+}
+
+// One deactivated from its own Destroy event (a region deactivation, say) is still removed with
+// the dead: left in the deactivated list, it stayed there and under its id until the room ended.
+TEST_F(RunInstanceTest, DeactivatedInItsDestroyEventIsStillRemoved) {
+  CInstance* doomed = Instance_Create(0, 0, 0);
+  CInstance* kept = Instance_Create(0, 0, 0);
+  const int32_t id = doomed->id;
+  actions[1] = [](CInstance* self, CInstance*) { Instance_SetActive(self, false); };
+  Instance_Destroy(doomed);
+  Instance_UpdateActiveLists();
+  room->RemoveDeadInstances();
+  EXPECT_EQ(InstanceIdMap_Find(id), nullptr);
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{kept->id}));
+  EXPECT_EQ(room->deactivated.count, 0);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
 }
