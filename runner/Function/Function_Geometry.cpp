@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "runner/Code/Arguments.h"
-#include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Object/CInstance.h"
@@ -257,13 +255,11 @@ KW_BUILTIN(F_position_meeting) {
   }
 }
 
+// The room's hits are taken before any event runs; a hit that an earlier one's events destroyed
+// or deactivated is left alone.
 KW_BUILTIN(F_position_destroy) {
   KW_NEED_ARGS(2);
-  const float x = Arg_GetFloat(args, 0);
-  const float y = Arg_GetFloat(args, 1);
-  CollisionList found;
-  Collision_QueryPosition(x, y, -3, &found);
-  for (int32_t i = 0; i < found.count; ++i) Instance_Destroy(found.items[i]);
+  Instance_DestroyAtPosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 KW_BUILTIN(F_position_change) {
@@ -272,13 +268,7 @@ KW_BUILTIN(F_position_change) {
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = Arg_GetInt32(args, 2);
   const bool perf = Arg_GetBool(args, 3);
-  if (!Object_Exists(obj)) {
-    Error_ReportRuntime(("Asking to change into non-existing object: " + std::to_string(obj)).c_str(), false);
-    return;
-  }
-  CollisionList found;
-  Collision_QueryPosition(x, y, -3, &found);
-  for (int32_t i = 0; i < found.count; ++i) Instance_ChangeObject(found.items[i], obj, perf);
+  Instance_ChangeAtPosition(x, y, obj, perf);
 }
 
 KW_BUILTIN(F_distance_to_point) {

@@ -6,6 +6,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Geometry.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
 
@@ -210,6 +211,44 @@ TEST_F(GeometryTest, PositionBuiltins) {
   Call("position_destroy", nullptr, {5, 5});
   EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_DESTROY, 0, a->id, a->id, 0}})) << "a alone is destroyed";
   EXPECT_TRUE(a->HasFlag(INSTANCE_DEAD));
+}
+
+// The hits are taken before any event runs; one that an earlier hit's Destroy event destroyed or
+// deactivated is no longer an active instance at the point and is left alone.
+TEST_F(GeometryTest, PositionBuiltinsSkipHitsAnEarlierEventTookAway) {
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_DESTROY, 0, 0)}), Obj("b", -1, {Ev(EVENT_CREATE, 0, 1)}),
+                Obj("c", -1, {Ev(EVENT_CREATE, 0, 2)})});
+  const int32_t s = AddBlock(10, 10);
+  for (bool deactivate : {false, true}) {
+    CInstance* first = Make(0, 0, 0, s);
+    CInstance* second = Make(1, 0, 0, s);
+    actions[0] = [&](CInstance*, CInstance*) {
+      if (deactivate) {
+        second->SetDeactivated(true);
+      } else if (!second->HasFlag(INSTANCE_DESTROY_GUARD)) {
+        Instance_Destroy(second);
+      }
+    };
+    log.clear();
+    Call("position_change", nullptr, {5, 5, 2, 1});
+    for (const EventRecord& r : log) {
+      EXPECT_NE(r.self, second->id) << "deactivate " << deactivate << ": no event for the taken hit, got " << r;
+    }
+    EXPECT_EQ(second->object_index, 1) << "deactivate " << deactivate;
+    EXPECT_EQ(first->object_index, 2);
+    second->SetDeactivated(false);
+    CInstance* third = Make(0, 0, 0, s);
+    CInstance* fourth = Make(1, 0, 0, s);
+    actions[0] = [&](CInstance*, CInstance*) {
+      if (deactivate) fourth->SetDeactivated(true);
+    };
+    log.clear();
+    Call("position_destroy", nullptr, {5, 5});
+    EXPECT_TRUE(third->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(fourth->HasFlag(INSTANCE_DEAD), !deactivate) << "a deactivated hit is not destroyed";
+    fourth->SetDeactivated(false);
+    for (CInstance* i : {first, second, third, fourth}) i->SetPosition(100, 100);
+  }
 }
 
 TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
