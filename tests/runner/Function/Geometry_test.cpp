@@ -262,6 +262,26 @@ TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
   EXPECT_EQ(i->object_index, 1) << "one change";
 }
 
+// Room creation code and the game-end scripts may run with the global object as self: it is no
+// instance, so the built-ins that place or measure self treat it as none and never touch it.
+TEST_F(GeometryTest, NonInstanceSelfIsNoInstance) {
+  LoadAndBuild({Obj("a")});
+  Make(0, 0, 0, AddBlock(10, 10));
+  auto plain = std::make_unique<TBObjectBase>(0, kInstanceDefaultKindUnset);
+  CInstance* self = reinterpret_cast<CInstance*>(plain.get());
+  for (bool tree : {false, true}) {
+    SetFlags(tree, false);
+    EXPECT_EQ(Real("place_free", self, {5, 5}), 0);
+    EXPECT_EQ(Real("place_empty", self, {5, 5}), 0);
+    EXPECT_EQ(Real("place_meeting", self, {5, 5, -1}), 0);
+    EXPECT_EQ(Real("place_snapped", self, {16, 16}), 0);
+    EXPECT_EQ(Call("position_meeting", self, {5, 5, -1}).val, 0.0);
+    EXPECT_EQ(Real("distance_to_point", self, {5, 5}), 0);
+    EXPECT_EQ(Real("distance_to_object", self, {0}), 1000000);
+  }
+  EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
+}
+
 TEST_F(GeometryTest, DistanceBuiltins) {
   LoadAndBuild({Obj("a"), Obj("b")});
   const int32_t s = AddBlock(10, 10);
