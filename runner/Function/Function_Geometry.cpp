@@ -6,6 +6,7 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -51,6 +52,8 @@ void ReturnInstance(RValue* result, const CInstance* found) {
 
 // self and other become their ids where a built-in allows it.
 int32_t ResolveSelfOther(int32_t obj, CInstance* self, CInstance* other) {
+  self = Variable_AsInstance(self);
+  other = Variable_AsInstance(other);
   if (obj == -1 && self != nullptr) return self->id;
   if (obj == -2 && other != nullptr) return other->id;
   return obj;
@@ -160,6 +163,7 @@ KW_BUILTIN(F_collision_line_list) { CollisionListQuery(kLine, result, self, argc
 
 KW_BUILTIN(F_place_free) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   RValue_SetReal(result, self != nullptr && Instance_PlaceFree(self, x, y) ? 1.0 : 0.0);
@@ -167,6 +171,7 @@ KW_BUILTIN(F_place_free) {
 
 KW_BUILTIN(F_place_empty) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = argc >= 3 ? Arg_GetInt32(args, 2) : -3;
@@ -175,6 +180,7 @@ KW_BUILTIN(F_place_empty) {
 
 KW_BUILTIN(F_place_meeting) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
@@ -193,6 +199,7 @@ bool OnGrid(double value, double snap) {
 
 KW_BUILTIN(F_place_snapped) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const double hsnap = Arg_GetReal(args, 0);
   const double vsnap = Arg_GetReal(args, 1);
   if (self == nullptr) {
@@ -255,6 +262,8 @@ KW_BUILTIN(F_position_meeting) {
   }
 }
 
+// The room's hits are taken before any event runs; a hit that an earlier one's events destroyed
+// or deactivated is left alone.
 KW_BUILTIN(F_position_destroy) {
   KW_NEED_ARGS(2);
   Instance_DestroyAtPosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
@@ -271,6 +280,7 @@ KW_BUILTIN(F_position_change) {
 
 KW_BUILTIN(F_distance_to_point) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const double x = Arg_GetReal(args, 0);
   const double y = Arg_GetReal(args, 1);
   if (self == nullptr) {
@@ -289,6 +299,7 @@ KW_BUILTIN(F_distance_to_point) {
 
 KW_BUILTIN(F_distance_to_object) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);  // the global object as self is no instance
   const int32_t obj = Arg_GetInt32(args, 0);
   float best = 1000000.0f;
   if (self != nullptr) {

@@ -6,6 +6,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Geometry.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
 
@@ -212,6 +213,44 @@ TEST_F(GeometryTest, PositionBuiltins) {
   EXPECT_TRUE(a->HasFlag(INSTANCE_DEAD));
 }
 
+// The hits are taken before any event runs; one that an earlier hit's Destroy event destroyed or
+// deactivated is no longer an active instance at the point and is left alone.
+TEST_F(GeometryTest, PositionBuiltinsSkipHitsAnEarlierEventTookAway) {
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_DESTROY, 0, 0)}), Obj("b", -1, {Ev(EVENT_CREATE, 0, 1)}),
+                Obj("c", -1, {Ev(EVENT_CREATE, 0, 2)})});
+  const int32_t s = AddBlock(10, 10);
+  for (bool deactivate : {false, true}) {
+    CInstance* first = Make(0, 0, 0, s);
+    CInstance* second = Make(1, 0, 0, s);
+    actions[0] = [&](CInstance*, CInstance*) {
+      if (deactivate) {
+        second->SetDeactivated(true);
+      } else if (!second->HasFlag(INSTANCE_DESTROY_GUARD)) {
+        Instance_Destroy(second);
+      }
+    };
+    log.clear();
+    Call("position_change", nullptr, {5, 5, 2, 1});
+    for (const EventRecord& r : log) {
+      EXPECT_NE(r.self, second->id) << "deactivate " << deactivate << ": no event for the taken hit, got " << r;
+    }
+    EXPECT_EQ(second->object_index, 1) << "deactivate " << deactivate;
+    EXPECT_EQ(first->object_index, 2);
+    second->SetDeactivated(false);
+    CInstance* third = Make(0, 0, 0, s);
+    CInstance* fourth = Make(1, 0, 0, s);
+    actions[0] = [&](CInstance*, CInstance*) {
+      if (deactivate) fourth->SetDeactivated(true);
+    };
+    log.clear();
+    Call("position_destroy", nullptr, {5, 5});
+    EXPECT_TRUE(third->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(fourth->HasFlag(INSTANCE_DEAD), !deactivate) << "a deactivated hit is not destroyed";
+    fourth->SetDeactivated(false);
+    for (CInstance* i : {first, second, third, fourth}) i->SetPosition(100, 100);
+  }
+}
+
 TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
   LoadAndBuild({Obj("a"), Obj("b")});
   CInstance* i = Make(0, 0, 0, AddBlock(10, 10));
@@ -221,6 +260,26 @@ TEST_F(GeometryTest, PositionChangeIntoMissingObjectReportsAndChangesNothing) {
   EXPECT_EQ(i->object_index, 0) << "no change";
   Call("position_change", nullptr, {5, 5, 1, 0});
   EXPECT_EQ(i->object_index, 1) << "one change";
+}
+
+// Room creation code and the game-end scripts may run with the global object as self: it is no
+// instance, so the built-ins that place or measure self treat it as none and never touch it.
+TEST_F(GeometryTest, NonInstanceSelfIsNoInstance) {
+  LoadAndBuild({Obj("a")});
+  Make(0, 0, 0, AddBlock(10, 10));
+  auto plain = std::make_unique<TBObjectBase>(0, kInstanceDefaultKindUnset);
+  CInstance* self = reinterpret_cast<CInstance*>(plain.get());
+  for (bool tree : {false, true}) {
+    SetFlags(tree, false);
+    EXPECT_EQ(Real("place_free", self, {5, 5}), 0);
+    EXPECT_EQ(Real("place_empty", self, {5, 5}), 0);
+    EXPECT_EQ(Real("place_meeting", self, {5, 5, -1}), 0);
+    EXPECT_EQ(Real("place_snapped", self, {16, 16}), 0);
+    EXPECT_EQ(Call("position_meeting", self, {5, 5, -1}).val, 0.0);
+    EXPECT_EQ(Real("distance_to_point", self, {5, 5}), 0);
+    EXPECT_EQ(Real("distance_to_object", self, {0}), 1000000);
+  }
+  EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
 }
 
 TEST_F(GeometryTest, DistanceBuiltins) {
