@@ -302,8 +302,10 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, const CollisionRect&
           item->targetX = item->targetY = 0;
           item->targetWidth = item->targetHeight = 1;
         } else {
-          item->sourceX = static_cast<int16_t>(item->sourceX + r->left);
-          item->sourceY = static_cast<int16_t>(item->sourceY + r->top);
+          // From the item's untrimmed corner: a mask set again trims to the same pixels.
+          const int32_t cornerX = item->sourceX - item->targetX, cornerY = item->sourceY - item->targetY;
+          item->sourceX = static_cast<int16_t>(cornerX + r->left);
+          item->sourceY = static_cast<int16_t>(cornerY + r->top);
           item->targetX = static_cast<int16_t>(r->left);
           item->targetY = static_cast<int16_t>(r->top);
           item->sourceWidth = item->targetWidth = static_cast<int16_t>(r->right - r->left + 1);

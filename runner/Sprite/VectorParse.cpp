@@ -208,14 +208,24 @@ bool Shape(Reader& r, int32_t version, const Tables& tables, VectorData* out, Ve
 
 }  // namespace
 
-VectorData::~VectorData() {
+namespace {
+
+// The shapes own their bitmap and gradient textures: they go before the shapes do.
+void FreeShapeTextures(std::vector<VectorShape>& shapes) {
   for (VectorShape& s : shapes) {
     if (s.texture >= 0) Texture_Free(s.texture);
+    s.texture = -1;
     for (VectorStyleGroup& g : s.groups)
-      for (VectorFillStyle& f : g.fills)
+      for (VectorFillStyle& f : g.fills) {
         if (f.texture >= 0) Texture_Free(f.texture);
+        f.texture = -1;
+      }
   }
 }
+
+}  // namespace
+
+VectorData::~VectorData() { FreeShapeTextures(shapes); }
 
 CollisionRect Vector_Box(const VectorData& data) {
   return {Real_TruncateSaturating<int32_t>(data.bounds[0]), Real_TruncateSaturating<int32_t>(data.bounds[2]),
@@ -317,6 +327,7 @@ bool Vector_Parse(const uint8_t* data, size_t size, VectorData* out, std::string
   }
   if (!r.ok()) {
     *error = r.error();
+    FreeShapeTextures(out->shapes);
     out->shapes.clear();
     out->frames.clear();
     out->masks.clear();

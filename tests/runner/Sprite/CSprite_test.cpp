@@ -205,6 +205,23 @@ TEST_F(CSpriteTest, AutomaticCollisionBoxTrimsOwnItems) {
   EXPECT_EQ(item->boundingWidth, 6);
 }
 
+// Scripts often set the mask again (each instance's Create): the item keeps showing the same
+// pixels instead of sliding further into the frame with every call.
+TEST_F(CSpriteTest, RepeatedAutomaticCollisionMasksTrimOwnItemsOnce) {
+  CSprite s;
+  Make(s, {"......", "..#...", "...#..", "......"}, 1);
+  for (int call = 1; call <= 3; ++call) {
+    s.SetCollisionMask(true, 0, {}, 0, 0);
+    const TexturePageItem* item = s.pageItems[0];
+    EXPECT_EQ(item->sourceX, 2) << "call " << call;
+    EXPECT_EQ(item->sourceY, 1) << "call " << call;
+    EXPECT_EQ(item->targetX, 2) << "call " << call;
+    EXPECT_EQ(item->targetY, 1) << "call " << call;
+    EXPECT_EQ(item->sourceWidth, 2) << "call " << call;
+    EXPECT_EQ(item->sourceHeight, 2) << "call " << call;
+  }
+}
+
 TEST_F(CSpriteTest, DefaultMasksNeedPreciseAndTransparent) {
   CSprite s;
   Make(s, {"#."}, 1, false);

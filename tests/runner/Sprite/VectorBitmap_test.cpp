@@ -220,4 +220,28 @@ TEST_F(VectorBitmapDrawTest, DecodedBitmapsFillTexturedAndDamagedOnesAreNotDrawn
   EXPECT_TRUE(Rec().draws.empty());
 }
 
+// Data cut short after its bitmap was decoded: the sprite is left without shapes, and the bitmap's
+// texture goes with them rather than staying in use for nothing.
+// Textures still in use (freed slots stay counted by Texture_UsedCount).
+int32_t VecBitmapLiveTextures() {
+  int32_t live = 0;
+  for (int32_t i = 0; i < Texture_UsedCount(); ++i) live += Texture_Exists(i) ? 1 : 0;
+  return live;
+}
+
+TEST_F(VectorBitmapDrawTest, DataCutShortAfterItsBitmapFreesTheBitmapsTexture) {
+  const int32_t before = VecBitmapLiveTextures();
+  auto data = Data(6, std::vector<uint8_t>(16, 0x80));
+  data.resize(data.size() - 8);
+  {
+    CSprite s;
+    ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+    EXPECT_EQ(s.frameCount, 0);
+    ASSERT_NE(s.vector, nullptr);
+    EXPECT_TRUE(s.vector->shapes.empty());
+    EXPECT_EQ(VecBitmapLiveTextures(), before);
+  }
+  EXPECT_EQ(VecBitmapLiveTextures(), before);
+}
+
 }  // namespace
