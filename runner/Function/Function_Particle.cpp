@@ -2,6 +2,7 @@
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_LayerSupport.h"
 #include "runner/Particle/Particle.h"
@@ -334,10 +335,9 @@ const BuiltinRow kParticleRows[] = {
 
 float Effect_CurrentSpeedFactor() {
   int32_t speed = 0;
-  if (g_GameFile.secondGeneration) {
-    const double g = GameClock_GetGameSpeed();
-    speed = g >= 0 && g < 1e9 ? static_cast<int32_t>(g) : 0;
-  }
+  // A speed past the int range is still a fast game: it saturates rather than counting as none.
+  if (g_GameFile.secondGeneration)
+    speed = Real_TruncateSaturating<int32_t>(GameClock_GetGameSpeed());
   else if (CurrentRoom != nullptr)
     speed = CurrentRoom->speed;
   return Effect_SpeedFactor(speed, GameClock_GetFps());

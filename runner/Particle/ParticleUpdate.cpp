@@ -15,8 +15,8 @@ namespace {
 
 constexpr float kDegToRad = 3.1415927f / 180.0f;
 
-// The spawn count of a per-step or death number: n when positive; for a negative n one particle
-// with a chance of 1 in -n.
+// The spawn count of a per-step number: n when positive; for a negative n one particle with a
+// chance of 1 in -n.
 int32_t SpawnCount(int32_t n) {
   if (n > 0) return n;
   if (n < 0) return static_cast<int32_t>(Random_Real(1.0) * -static_cast<double>(n)) == 0 ? 1 : 0;
@@ -31,10 +31,9 @@ void AgeAndSpawn(int32_t index, ParticleSystem* s) {
     ++p->age;
     if (p->age >= p->life) {
       p->alive = 0;
-      if (t != nullptr) {
-        const int32_t n = SpawnCount(t->deathNumber);
-        if (n > 0) ParticleSystem_CreateParticles(index, p->x, p->y, t->deathType, n);
-      }
+      // A death number below 1 spawns nothing: the chance is the step number's alone.
+      if (t != nullptr && t->deathNumber > 0)
+        ParticleSystem_CreateParticles(index, p->x, p->y, t->deathType, t->deathNumber);
       continue;
     }
     if (t == nullptr) continue;

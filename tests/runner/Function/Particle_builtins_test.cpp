@@ -5,6 +5,7 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Particle/ParticleRecords.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -218,6 +219,24 @@ TEST_F(ParticleBuiltinsTest, EffectsThroughTheBuiltins) {
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_SystemBelow()), 0);
   EXPECT_EQ(Effect_CurrentSpeedFactor(), 1.0f);
   Room_SetCurrent(-1, nullptr);
+}
+
+// Layer-based games take the clock's game speed, truncated: a speed past a billion steps per
+// second is still far above 30, so the measured rate decides.
+TEST_F(ParticleBuiltinsTest, EffectSpeedFactorOfLayerGamesFollowsAnyGameSpeed) {
+  struct Case {
+    double gameSpeed;
+    float factor;
+  };
+  const Case cases[] = {{60, 0.5f}, {30, 1.0f}, {999999999, 0.5f}, {1e9, 0.5f}, {5e9, 0.5f}, {1e300, 0.5f}};
+  g_GameFile.secondGeneration = true;
+  for (const Case& c : cases) {
+    FrameLoop_Reset();
+    g_FrameTimer.fps = 60;
+    g_GameClock.SetSpeed(c.gameSpeed);
+    EXPECT_EQ(Effect_CurrentSpeedFactor(), c.factor) << c.gameSpeed;
+  }
+  FrameLoop_Reset();
 }
 
 }  // namespace

@@ -216,6 +216,19 @@ TEST_F(ParticleUpdateTest, NegativeStepNumberSpawnsWithAChance) {
   EXPECT_NEAR(ParticleSystem_ParticleCount(s) - 1, 200, 45);
 }
 
+// Only a positive death number spawns: unlike the step number, a negative one is no chance.
+TEST_F(ParticleUpdateTest, DeathNumberBelowOneSpawnsNothing) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t child = TypeWithLife(50);
+  const int32_t t = TypeWithLife(1);
+  for (const int32_t number : {0, -1, -2, INT32_MIN}) {
+    ParticleType_SetDeath(t, number, child);
+    ParticleSystem_CreateParticles(s, 0, 0, t, 20);
+    ParticleSystem_Update(s);
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), 0) << number;
+  }
+}
+
 TEST_F(ParticleUpdateTest, MissingSpawnTypeReportsPerSpawningParticle) {
   const int32_t s = ParticleSystem_Create(-1, true);
   const int32_t t = TypeWithLife(50);
