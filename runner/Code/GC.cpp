@@ -101,6 +101,21 @@ void MarkDsValue(RValue* value, void* context) {
   GC_MarkValue(value, m->bitmap, m->bitCount);
 }
 
+// Marks everything the final collection keeps; the bitmap (of bitCount bits) may be null.
+void MarkFromEveryRoot(uint32_t* bitmap, int32_t bitCount) {
+  GCMarkState& m = g_GCMark;
+  GC_MarkBeginPass();
+  m.generationLimit = 4;
+  m.force = false;
+  m.marked = 0;
+  MarkContext context{bitmap, bitCount};
+  MarkObjectRoot(Variable_Global_Instance(), &context);
+  GC_VisitWorldRoots(MarkObjectRoot, &context);
+  DS_VisitObjectValues(MarkDsValue, &context);
+  GC_VisitExtraRootObjects(MarkObjectRoot, &context);
+  GC_MarkRootValues(bitmap, bitCount);
+}
+
 // ---- sweep ----
 
 // An unreachable object the walk found; its dispose call, when one is due, runs before anything
@@ -525,16 +540,7 @@ void GC_CollectAll() {
   const int32_t words = (capacity + 31) / 32;
   auto* bitmap = static_cast<uint32_t*>(
       MemoryManager_Alloc(static_cast<size_t>(words > 0 ? words : 1) * sizeof(uint32_t), __FILE__, __LINE__, true));
-  GC_MarkBeginPass();
-  m.generationLimit = 4;
-  m.force = false;
-  m.marked = 0;
-  MarkContext context{bitmap, capacity};
-  MarkObjectRoot(Variable_Global_Instance(), &context);
-  GC_VisitWorldRoots(MarkObjectRoot, &context);
-  DS_VisitObjectValues(MarkDsValue, &context);
-  GC_VisitExtraRootObjects(MarkObjectRoot, &context);
-  GC_MarkRootValues(bitmap, capacity);
+  MarkFromEveryRoot(bitmap, capacity);
   if ((capacity & 31) != 0) bitmap[words - 1] |= ~((1u << (capacity & 31)) - 1u);
   g_Found.clear();
   for (int32_t slot = 0; slot < capacity && slot < table.capacity; ++slot) {
@@ -544,13 +550,22 @@ void GC_CollectAll() {
   }
   MemoryManager_Free(bitmap);
   // Every dispose call runs before anything is freed: a method may sit in a lower slot than its object.
+  bool disposed = false;
   for (const Found& found : g_Found) {
     RValue method;
     if (!FindOwnDispose(found.object, &method)) continue;
     CallDispose(found.object, &method);
     RValue_Free(&method);
+    disposed = true;
+  }
+  // A dispose may have stored what it held where live code sees it: only what is still
+  // unreachable after the calls goes.
+  if (disposed) {
+    ++m.epoch;
+    MarkFromEveryRoot(nullptr, 0);
   }
   for (const Found& found : g_Found) {
+    if (disposed && found.object->markEpoch == m.epoch) continue;
     GC_ForgetObject(found.object);
     FreeObject(found.object, false, false);
   }

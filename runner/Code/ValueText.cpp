@@ -63,17 +63,20 @@ void AppendArray(char** position, char** start, size_t* capacity, const RValue* 
   if (array == nullptr || PrintsCut(array)) {
     Text_Append(position, start, capacity, "undefined");
   } else {
+    // An item's toString may let go of this array or grow it: hold it, and find rows and items
+    // afresh after every item.
+    CountedArray_AddRef(array);
     g_PrintPath.push_back(array);
     for (int32_t r = 0; r < array->rowCount; ++r) {
       Text_Append(position, start, capacity, "{ ");
-      const ArrayRow& row = array->rows[r];
-      for (int32_t i = 0; i < row.length; ++i) {
+      for (int32_t i = 0; i < array->rows[r].length; ++i) {
         if (i > 0) Text_Append(position, start, capacity, ",");
-        RValue_ToText(position, start, capacity, &row.items[i]);
+        RValue_ToText(position, start, capacity, &array->rows[r].items[i]);
       }
       Text_Append(position, start, capacity, " }, ");
     }
     g_PrintPath.pop_back();
+    CountedArray_Release(array, nullptr);
   }
   Text_Append(position, start, capacity, " }");
 }

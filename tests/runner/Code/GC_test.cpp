@@ -593,6 +593,29 @@ TEST_P(GCDisposeTest, TheFinalCollectionCallsEachDisposeWhileItsMethodLives) {
   EXPECT_FALSE(InTable(o));
 }
 
+// What a dispose stores where live code sees it stays, in the final collection as in the sweep.
+TEST_P(GCDisposeTest, WhatTheFinalCollectionsDisposeStoresIsKept) {
+  TBObjectBase* held = ModelObject();
+  TBObjectBase* leaf = ModelObject();
+  Put(held, "leaf", leaf);
+  TBObjectBase* o = ObjectAfterItsDispose();
+  Put(o, "held", held);
+  g_Log.storeHeld = true;
+  GC_CollectAll();
+  ExpectDisposedOnceThroughALiveMethod(o);
+  EXPECT_TRUE(g_Log.heldAlive);
+  EXPECT_FALSE(InTable(o));
+  EXPECT_EQ(global_->GetSlot(1)->pObject, held);
+  EXPECT_TRUE(InTable(held)) << "the object global slot 1 holds was freed";
+  EXPECT_TRUE(InTable(leaf));
+  // Once nothing holds it, the next final collection takes it.
+  g_Log.storeHeld = false;
+  StoreInGlobal(1, nullptr);
+  GC_CollectAll();
+  EXPECT_FALSE(InTable(held));
+  EXPECT_FALSE(InTable(leaf));
+}
+
 TEST_P(GCDisposeTest, AnObjectTheDisposeMakesIsNotSweptWithIt) {
   const int32_t before = GlobalObjectTable.count;
   TBObjectBase* o = ModelObject();

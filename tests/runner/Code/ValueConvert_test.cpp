@@ -569,4 +569,35 @@ TEST_F(ValueTextObjectTest, ObjectTextDepthLimit) {
   EXPECT_TRUE(TextOf(&inner) == std::string(kLimit, '<') + "{ undefined }" + std::string(kLimit, '>'));
 }
 
+// A toString that lets go of the array being printed, or grows it, while its items print.
+RValue* g_ValueTextHolder = nullptr;
+int g_ValueTextChange = 0;
+void ChangeHeldArray(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_ValueTextChange == 0) RValue_SetReal(g_ValueTextHolder, 0);
+  else RValue_SetReal(RValue_ArrayElementForWrite(g_ValueTextHolder, 2 * ARRAY_INDEX_STRIDE), 9);
+  RValue_SetString(result, "x");
+}
+
+TEST_F(ValueTextObjectTest, ToStringMayReleaseOrGrowTheArrayBeingPrinted) {
+  struct Case {
+    const char* name;
+    int change;
+    std::string expected;
+  } cases[] = {
+      {"inner array released", 0, "{ { { { x,7 },  } },  }"},
+      {"outer array grown", 1, "{ { { { x,7 },  } }, {  }, { 9 },  }"},
+  };
+  for (const Case& c : cases) {
+    TestValue outer;
+    RValue* inner = RValue_ArrayElementForWrite(&outer.v, 0);
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "toString", &ChangeHeldArray, 0);
+    Set(inner, 0, object);
+    RValue_SetReal(RValue_ArrayElementForWrite(inner, 1), 7);
+    g_ValueTextHolder = c.change == 0 ? inner : &outer.v;
+    g_ValueTextChange = c.change;
+    EXPECT_EQ(TextOf(&outer.v), c.expected) << c.name;
+  }
+}
+
 }  // namespace value_convert_test
