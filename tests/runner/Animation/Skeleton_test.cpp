@@ -102,8 +102,25 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
     json.replace(json.find(walk), walk.size(), R"("bad": )" + bad + ", " + walk);
     return json;
   };
+  // Vertex and triangle numbers far past any whole number a count or an index can hold.
+  auto withHit = [](const std::string& hit) {
+    std::string json = skelfix::kJson;
+    const std::string from = R"("vertexCount": 4, "vertices": [-4, 0, 4, 0, 4, 8, -4, 8])";
+    json.replace(json.find(from), from.size(), hit);
+    return json;
+  };
+  std::string farTriangle = skelfix::kJson;
+  const std::string bodyRegion = R"({"x": 0, "y": 4, "width": 8, "height": 8})";
+  farTriangle.replace(farTriangle.find(bodyRegion), bodyRegion.size(),
+                      R"({"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 1e30],)"
+                      R"( "vertices": [0, 0, 8, 0, 8, 8]})");
   const Case cases[] = {
       {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
+      {farTriangle, skelfix::kAtlas, 2, "mesh body has a triangle outside its vertices"},
+      {withHit(R"("vertexCount": 1, "vertices": [1e30, 0, 0, 0, 1])"), skelfix::kAtlas, 2,
+       "attachment hit has bad vertex weights"},
+      {withHit(R"("vertexCount": 1, "vertices": [1, 1e30, 0, 0, 1])"), skelfix::kAtlas, 2,
+       "attachment hit names a bone that does not exist"},
       {shortCurve, skelfix::kAtlas, 2, "color of slot body key 0 has a curve of 1 numbers, fewer than 4"},
       {farOrder, skelfix::kAtlas, 2, "draw order key 0 moves slot arm to a place out of range"},
       {longDeform, skelfix::kAtlas, 2, "deform of hit has 3 vertex values from 6, more than the 8 it has"},
