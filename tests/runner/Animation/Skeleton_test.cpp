@@ -471,6 +471,41 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
 }
 
 // Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.
+// The other sprite's frame and scales come from script values: a far frame wraps like any other,
+// and a scale so small that a pixel maps past the int range misses the frame.
+TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+  CSprite block;
+  block.frameCount = 1;
+  block.width = block.height = 4;
+  const std::vector<uint8_t> solid(16, 1);
+  const uint8_t* frames[] = {solid.data()};
+  block.SetMasks(frames, 1);
+  struct Case {
+    float frame, xscale, yscale, x;
+    bool hit;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 98, true},
+      {1e10f, 1, 1, 98, true},
+      {-1e10f, 1, 1, 98, true},
+      {0, 1e-30f, 1, 98, true},   // only the column at x itself lies in the frame
+      {0, 1e-30f, 1, 97.5f, false},
+      {0, 1, -1e-30f, 98, true},  // and only the row at y
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame << " " << c.xscale << " " << c.yscale << " " << c.x);
+    EXPECT_EQ(Skeleton_CollideSprite(si, &block, c.frame, CollisionRect{98, 94, 101, 97}, c.x, 94, c.xscale, c.yscale,
+                                     0),
+              c.hit);
+  }
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
   std::string json = skelfix::kJson;
   const auto replace = [&json](const std::string& from, const std::string& to) {
