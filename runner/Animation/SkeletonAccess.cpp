@@ -559,12 +559,14 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   const int32_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
   const float theta = angle * -0.017453292f;
   const float s = std::sin(theta), c = std::cos(theta);
-  const uint8_t* mask = sprite->masksBuilt != 0 ? sprite->MaskForFrame(static_cast<int32_t>(frame)) : nullptr;
+  const uint8_t* mask =
+      sprite->masksBuilt != 0 ? sprite->MaskForFrame(Real_TruncateSaturating<int32_t>(frame)) : nullptr;
   for (int32_t j = top; j <= bottom; ++j)
     for (int32_t i = left; i <= right; ++i) {
       const float dx = static_cast<float>(i) - x, dy = static_cast<float>(j) - y;
-      const int32_t u = static_cast<int32_t>(std::trunc((dy * s + dx * c) / xscale)) + sprite->xOrigin;
-      const int32_t v = static_cast<int32_t>(std::trunc((dy * c - dx * s) / yscale)) + sprite->yOrigin;
+      // A tiny script scale sends a pixel far past the int range: it is then outside the frame.
+      const int64_t u = Real_TruncateSaturating<int32_t>((dy * s + dx * c) / xscale) + int64_t{sprite->xOrigin};
+      const int64_t v = Real_TruncateSaturating<int32_t>((dy * c - dx * s) / yscale) + int64_t{sprite->yOrigin};
       if (u < 0 || v < 0 || u >= sprite->width || v >= sprite->height) continue;
       if (mask != nullptr && mask[static_cast<size_t>(v) * static_cast<size_t>(sprite->width) + static_cast<size_t>(u)] == 0)
         continue;

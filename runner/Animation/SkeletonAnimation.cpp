@@ -316,8 +316,12 @@ void SkAnimState::Apply(SkSkeleton* skeleton) {
     events.clear();
     SkAnimation_Apply(*entry->animation, skeleton, entry->lastTime, entry->trackTime, entry->loop, alpha, &events);
     entry->lastTime = entry->trackTime;
-    // Events point into the setup data, which outlives any change the listener makes.
-    for (const SkEvent* e : events)
-      if (listener != nullptr) listener(this, kSkEventKeyframe, static_cast<int32_t>(i), e);
+    // Events point into the setup data. A listener that clears itself (the skeleton was dropped,
+    // or its data freed) ends the apply: nothing of the data may be touched after it.
+    for (const SkEvent* e : events) {
+      if (listener == nullptr) return;
+      listener(this, kSkEventKeyframe, static_cast<int32_t>(i), e);
+      if (listener == nullptr) return;
+    }
   }
 }

@@ -263,6 +263,8 @@ void CSkeletonSprite_DrawTime(int32_t sprite, const char* animation, const char*
   CSkeletonInstance_SetAnimation(t.si, animation);
   CSkeletonInstance_SetSkin(t.si, skin);
   CSkeletonInstance_PoseTime(t.si, seconds, x, y, xscale, yscale, angle);
+  // An event of the pose may have deleted the sprite.
+  if (t.si->skeleton == nullptr) return;
   CSkeletonSprite_DrawSkeleton(s, t.si->skeleton.get(), colour, alpha);
 }
 
@@ -276,7 +278,9 @@ void CSkeletonSprite_DrawInstance(int32_t sprite, CSkeletonInstance* si, const c
   CSkeletonInstance_SetAnimation(clone.get(), animation);
   CSkeletonInstance_SetSkin(clone.get(), skin);
   clone->dirty = true;
-  CSkeletonInstance_Pose(clone.get(), frame, x, y, xscale, yscale, angle, nullptr, sprite);
+  if (!CSkeletonInstance_Pose(clone.get(), frame, x, y, xscale, yscale, angle, nullptr, sprite) ||
+      si->skeleton == nullptr)
+    return;
   // The clone shows what the instance's slots show, where that is a made attachment.
   for (size_t i = 0; i < si->skeleton->slots.size() && i < clone->skeleton->slots.size(); ++i) {
     const SkAttachment* shown = si->skeleton->slots[i].attachment;

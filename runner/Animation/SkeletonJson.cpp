@@ -86,13 +86,17 @@ struct Reader {
     size_t i = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
       if (i >= raw.size()) return Fail("attachment " + a->name + " has too few weighted vertices");
-      const int32_t count = static_cast<int32_t>(raw[i++]);
-      if (count < 0 || static_cast<size_t>(count) > data->bones.size() || i + static_cast<size_t>(count) * 4 > raw.size())
+      // Compared as floats first: a far number has no whole-number form.
+      const float n = raw[i++];
+      const float bones = static_cast<float>(data->bones.size());
+      const int32_t count = n > -1 && n < bones + 1 ? static_cast<int32_t>(n) : -1;
+      if (count < 0 || i + static_cast<size_t>(count) * 4 > raw.size())
         return Fail("attachment " + a->name + " has bad vertex weights");
       a->bones.push_back(count);
       for (int32_t k = 0; k < count; ++k) {
-        const int32_t bone = static_cast<int32_t>(raw[i]);
-        if (bone < 0 || static_cast<size_t>(bone) >= data->bones.size())
+        const bool known = raw[i] > -1 && raw[i] < bones;
+        const int32_t bone = known ? static_cast<int32_t>(raw[i]) : -1;
+        if (bone < 0)
           return Fail("attachment " + a->name + " names a bone that does not exist");
         a->bones.push_back(bone);
         a->vertices.push_back(raw[i + 1]);
@@ -151,7 +155,7 @@ struct Reader {
       }
       const size_t count = a->regionUVs.size() / 2;
       for (float t : tris) {
-        if (!(t >= 0) || static_cast<size_t>(t) >= count) {
+        if (!(t >= 0 && t < static_cast<float>(count))) {
           Fail("mesh " + a->name + " has a triangle outside its vertices");
           return nullptr;
         }

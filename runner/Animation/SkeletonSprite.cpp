@@ -39,7 +39,27 @@ std::vector<CSkeletonInstance*>& LiveInstances() {
   return *live;
 }
 
+// What a sprite freed its data under: a pose of it, run by an event of that pose, still holds
+// these until it ends.
+struct HeldWhilePosing {
+  CSkeletonInstance* owner;
+  std::unique_ptr<SkAnimState> state;
+  std::unique_ptr<SkStateData> stateData;
+  std::unique_ptr<SkBounds> bounds;
+  std::unique_ptr<SkSkeleton> skeleton;
+};
+std::vector<HeldWhilePosing>& Held() {
+  static auto* held = new std::vector<HeldWhilePosing>();
+  return *held;
+}
+
 void ReleaseData(CSkeletonInstance* si) {
+  if (si->posing > 0) {
+    // The pose under way stops at once: its state hands out no more events.
+    if (si->state != nullptr) si->state->listener = nullptr;
+    Held().push_back(HeldWhilePosing{si, std::move(si->state), std::move(si->stateData), std::move(si->bounds),
+                                     std::move(si->skeleton)});
+  }
   si->state.reset();
   si->stateData.reset();
   si->bounds.reset();
@@ -305,10 +325,12 @@ float CSkeletonInstance_GetTrackFrame(const CSkeletonInstance* si, int32_t sprit
 
 namespace {
 
-// Ends one pose of `si`; false when an event dropped it, freeing it once no pose of it is left.
+// Ends one pose of `si`; false when an event dropped it, freeing it once no pose of it is left,
+// or deleted its sprite, leaving it without a skeleton.
 bool EndPose(CSkeletonInstance* si) {
   --si->posing;
-  if (!si->dropped) return true;
+  if (si->posing == 0) std::erase_if(Held(), [si](const HeldWhilePosing& h) { return h.owner == si; });
+  if (!si->dropped) return si->skeleton != nullptr;
   if (si->posing == 0) delete si;
   return false;
 }
@@ -343,7 +365,7 @@ bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
       si->state->Update(step / n * si->currentAnimation->duration);
     }
     si->state->Apply(&sk);
-    if (si->dropped) return EndPose(si);
+    if (si->dropped || si->skeleton == nullptr) return EndPose(si);
     si->lastFrame = frame;
     sk.x = x;
     sk.y = y;
@@ -356,7 +378,7 @@ bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y
   }
   if (instance != nullptr) {
     Skeleton_RunInstanceEvent(instance, 58, -1);
-    if (si->dropped) return EndPose(si);
+    if (si->dropped || si->skeleton == nullptr) return EndPose(si);
   }
   sk.UpdateWorldTransform();
   si->bounds->Update(sk, true);

@@ -102,8 +102,25 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
     json.replace(json.find(walk), walk.size(), R"("bad": )" + bad + ", " + walk);
     return json;
   };
+  // Vertex and triangle numbers far past any whole number a count or an index can hold.
+  auto withHit = [](const std::string& hit) {
+    std::string json = skelfix::kJson;
+    const std::string from = R"("vertexCount": 4, "vertices": [-4, 0, 4, 0, 4, 8, -4, 8])";
+    json.replace(json.find(from), from.size(), hit);
+    return json;
+  };
+  std::string farTriangle = skelfix::kJson;
+  const std::string bodyRegion = R"({"x": 0, "y": 4, "width": 8, "height": 8})";
+  farTriangle.replace(farTriangle.find(bodyRegion), bodyRegion.size(),
+                      R"({"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 1e30],)"
+                      R"( "vertices": [0, 0, 8, 0, 8, 8]})");
   const Case cases[] = {
       {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
+      {farTriangle, skelfix::kAtlas, 2, "mesh body has a triangle outside its vertices"},
+      {withHit(R"("vertexCount": 1, "vertices": [1e30, 0, 0, 0, 1])"), skelfix::kAtlas, 2,
+       "attachment hit has bad vertex weights"},
+      {withHit(R"("vertexCount": 1, "vertices": [1, 1e30, 0, 0, 1])"), skelfix::kAtlas, 2,
+       "attachment hit names a bone that does not exist"},
       {shortCurve, skelfix::kAtlas, 2, "color of slot body key 0 has a curve of 1 numbers, fewer than 4"},
       {farOrder, skelfix::kAtlas, 2, "draw order key 0 moves slot arm to a place out of range"},
       {longDeform, skelfix::kAtlas, 2, "deform of hit has 3 vertex values from 6, more than the 8 it has"},
@@ -454,6 +471,41 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
 }
 
 // Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.
+// The other sprite's frame and scales come from script values: a far frame wraps like any other,
+// and a scale so small that a pixel maps past the int range misses the frame.
+TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+  CSprite block;
+  block.frameCount = 1;
+  block.width = block.height = 4;
+  const std::vector<uint8_t> solid(16, 1);
+  const uint8_t* frames[] = {solid.data()};
+  block.SetMasks(frames, 1);
+  struct Case {
+    float frame, xscale, yscale, x;
+    bool hit;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 98, true},
+      {1e10f, 1, 1, 98, true},
+      {-1e10f, 1, 1, 98, true},
+      {0, 1e-30f, 1, 98, true},   // only the column at x itself lies in the frame
+      {0, 1e-30f, 1, 97.5f, false},
+      {0, 1, -1e-30f, 98, true},  // and only the row at y
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame << " " << c.xscale << " " << c.yscale << " " << c.x);
+    EXPECT_EQ(Skeleton_CollideSprite(si, &block, c.frame, CollisionRect{98, 94, 101, 97}, c.x, 94, c.xscale, c.yscale,
+                                     0),
+              c.hit);
+  }
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
   std::string json = skelfix::kJson;
   const auto replace = [&json](const std::string& from, const std::string& to) {

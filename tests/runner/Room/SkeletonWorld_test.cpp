@@ -157,6 +157,76 @@ TEST_F(SkeletonWorldTest, ASpriteChangeInAnEventOfThePoseStopsItAndTheNewSpriteD
   }
 }
 
+// An event of the pose that deletes the skeleton's sprite (sprite_delete) frees the data the pose
+// is working on: the pose and the draw stop there and the instance is left without a skeleton.
+TEST_F(SkeletonWorldTest, DeletingTheSpriteInAnEventOfThePoseStopsIt) {
+  std::string twoSteps = skelfix::kJson;
+  const std::string step = R"({"time": 0.5, "name": "step"})";
+  twoSteps.replace(twoSteps.find(step), step.size(), step + R"(, {"time": 0.55, "name": "step"})");
+  const std::string oneStep = skelfix::kJson;
+  enum Draw { kOwn, kOwnSimple, kCopy, kTime };
+  struct Case {
+    const char* what;
+    int subtype;  // the event that deletes the sprite
+    const std::string* json;
+    Draw draw;
+  };
+  const Case cases[] = {
+      {"update event", 58, &oneStep, kOwn},
+      {"update event, simple draw", 58, &oneStep, kOwnSimple},
+      {"animation event", 59, &oneStep, kOwn},
+      {"animation event with a second one due in the same pose", 59, &twoSteps, kOwn},
+      {"animation event of a drawn copy of the instance's skeleton", 59, &oneStep, kCopy},
+      {"animation event of a skeleton drawn by time", 59, &oneStep, kTime},
+  };
+  const Case* now = nullptr;
+  bool armed = false;
+  auto remove = [&](CInstance* self, int subtype) {
+    if (!armed || now->subtype != subtype) return;
+    armed = false;
+    ASSERT_TRUE(Sprite_Delete(self->sprite_index));
+  };
+  actions[0] = [&](CInstance* self, CInstance*) { remove(self, 58); };
+  actions[1] = [&](CInstance* self, CInstance*) { remove(self, 59); };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 58, 0), Ev(EVENT_OTHER, 59, 1)})});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    now = &c;
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", *c.json, skelfix::kAtlas)}));
+    log.clear();
+    CInstance* i = Make(0);
+    i->sprite_index = 0;
+    CSkeletonInstance* si = i->GetSkeletonInstance();
+    ASSERT_NE(si, nullptr);
+    DrawAt(i, 10, c.draw == kOwnSimple);
+    ASSERT_EQ(Count(58), 1);
+    ASSERT_EQ(Count(59), 0);
+    armed = true;
+    if (c.draw == kOwn || c.draw == kOwnSimple) {
+      DrawAt(i, 20, c.draw == kOwnSimple);
+    } else {
+      CInstance* previous = Skeleton_SwapCurrentInstance(i);
+      if (c.draw == kCopy) {
+        CSkeletonSprite_DrawInstance(0, si, nullptr, nullptr, 20, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      } else {
+        CSkeletonSprite_DrawTime(0, nullptr, nullptr, 20.0f / 30.0f, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+      }
+      Skeleton_SwapCurrentInstance(previous);
+    }
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(Sprite_Data(0), nullptr);
+    const bool own = c.draw == kOwn || c.draw == kOwnSimple;
+    EXPECT_EQ(Count(58), own && c.subtype == 58 ? 2 : 1) << "no update event once the skeleton is freed";
+    EXPECT_EQ(Count(59), 1) << "the step at frame 15, and no further event from the freed skeleton";
+    EXPECT_EQ(si->skeleton, nullptr);
+    EXPECT_EQ(si->state, nullptr);
+    CollisionRect box{};
+    EXPECT_FALSE(Skeleton_BoundingBox(si, 3, 0, 0, 1, 1, 0, &box));
+  }
+}
+
 // A sprite change in the update event while the instance's box is taken from its skeleton: no box.
 TEST_F(SkeletonWorldTest, ASpriteChangeInTheUpdateEventOfTheBoxPoseGivesNoBox) {
   bool armed = true;
