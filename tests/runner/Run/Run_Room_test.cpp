@@ -539,7 +539,8 @@ TEST_F(RunRoomTest, SavingAParkedRoomLeavesItsInstancesOutOfTheRunningTree) {
   const uint32_t bits = g_Options.bits;
   LoadGame({RoomDef("rm_0", {RoomInstance(2, 100001)}, -1, true), RoomDef("rm_1", {})});
   Object_FindByIndex(2)->sprite = 0;
-  Object_FindByIndex(2)->flags |= OBJECT_IN_COLLISION_TREE;
+  // A collision partner: its instances are in the tree in every room they run in.
+  Object_FindByIndex(2)->flags |= OBJECT_IN_COLLISION_PAIR;
   g_Options.bits |= kOption_CollisionTree;
   Game_Start();
   CInstance* parked = InstanceIdMap_Find(100001);
