@@ -486,18 +486,23 @@ std::vector<CInstance*> RunRoomTreeHits(CollisionRect r) {
   if (CollisionTree != nullptr) CollisionTree->Search(r, &RunRoomCollectHit, &out);
   return out;
 }
-}  // namespace
 
-// A carried persistent instance that merges into the new room's instance of the same id takes
-// that instance's tree entry along to its own position: no entry is left at the placed box, to
-// outlive the instance once it goes.
-TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
+// Sprite 0 as an 8 x 8 rectangle, so that instances of objects showing it enter the tree.
+void RunRoomUseBlockSprite() {
   static SpriteCollisionData block;
   block.width = block.height = 8;
   block.bbox = {0, 0, 7, 7};
   block.frameCount = 1;
   block.collisionKind = kSpriteCollision_Rectangle;
   Sprite_SetCollisionLookup([](int32_t i) -> SpriteCollisionData* { return i == 0 ? &block : nullptr; });
+}
+}  // namespace
+
+// A carried persistent instance that merges into the new room's instance of the same id takes
+// that instance's tree entry along to its own position: no entry is left at the placed box, to
+// outlive the instance once it goes.
+TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
+  RunRoomUseBlockSprite();
   const uint32_t bits = g_Options.bits;
   datafile::InstanceDef placed = RoomInstance(1, 100001);
   placed.x = 100;
@@ -530,12 +535,7 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneKeepsOneTreeEntry) {
 // before the room was left gets a fresh box in the save, but stays out of the running room's
 // collision tree: nothing there may meet an instance of a room the game is not in.
 TEST_F(RunRoomTest, SavingAParkedRoomLeavesItsInstancesOutOfTheRunningTree) {
-  static SpriteCollisionData block;
-  block.width = block.height = 8;
-  block.bbox = {0, 0, 7, 7};
-  block.frameCount = 1;
-  block.collisionKind = kSpriteCollision_Rectangle;
-  Sprite_SetCollisionLookup([](int32_t i) -> SpriteCollisionData* { return i == 0 ? &block : nullptr; });
+  RunRoomUseBlockSprite();
   const uint32_t bits = g_Options.bits;
   LoadGame({RoomDef("rm_0", {RoomInstance(2, 100001)}, -1, true), RoomDef("rm_1", {})});
   Object_FindByIndex(2)->sprite = 0;
