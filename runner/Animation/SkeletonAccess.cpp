@@ -520,15 +520,18 @@ bool Skeleton_CollideRect(CSkeletonInstance* si, float x1, float y1, float x2, f
 bool Skeleton_CollideBBox(CSkeletonInstance* si, const CollisionRect& rect) {
   if (!Bounded(si) || si->bounds->polygons.empty()) return false;
   const SkBounds& b = *si->bounds;
-  const int32_t left = std::max(rect.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
-  const int32_t right = std::min(rect.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
-  const int32_t top = std::max(rect.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
-  const int32_t bottom = std::min(rect.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
-  const float cx = static_cast<float>(rect.left + rect.right) / 2, cy = static_cast<float>(rect.top + rect.bottom) / 2;
-  const float rx = static_cast<float>(rect.right - rect.left) / 2, ry = static_cast<float>(rect.bottom - rect.top) / 2;
+  const int64_t left = std::max(rect.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
+  const int64_t right = std::min(rect.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
+  const int64_t top = std::max(rect.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
+  const int64_t bottom = std::min(rect.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
+  // 64-bit sums: rectangles may reach both ends of the 32-bit range.
+  const float cx = static_cast<float>(static_cast<int64_t>(rect.left) + rect.right) / 2;
+  const float cy = static_cast<float>(static_cast<int64_t>(rect.top) + rect.bottom) / 2;
+  const float rx = static_cast<float>(static_cast<int64_t>(rect.right) - rect.left) / 2;
+  const float ry = static_cast<float>(static_cast<int64_t>(rect.bottom) - rect.top) / 2;
   if (rx <= 0 || ry <= 0) return false;
-  for (int32_t j = top; j <= bottom; ++j)
-    for (int32_t i = left; i <= right; ++i) {
+  for (int64_t j = top; j <= bottom; ++j)
+    for (int64_t i = left; i <= right; ++i) {
       const float dx = (static_cast<float>(i) - cx) / rx, dy = (static_cast<float>(j) - cy) / ry;
       if (dx * dx + dy * dy > 1) continue;
       if (b.ContainsPoint(static_cast<float>(i), static_cast<float>(j)) != nullptr) return true;

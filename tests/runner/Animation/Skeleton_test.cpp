@@ -317,6 +317,9 @@ TEST_F(SkeletonTest, BoundingBoxAndCollisionsUseTheBoundingPolygon) {
   EXPECT_TRUE(Skeleton_CollideRect(si, 102, 94, 110, 98));
   EXPECT_TRUE(Skeleton_CollideBBox(si, CollisionRect{98, 94, 110, 98}));
   EXPECT_FALSE(Skeleton_CollideBBox(si, CollisionRect{110, 80, 120, 90}));
+  // Rectangles at the ends of the coordinate range: the centre and half-sizes must not overflow.
+  EXPECT_FALSE(Skeleton_CollideBBox(si, CollisionRect{INT32_MAX - 4, INT32_MAX - 4, INT32_MAX, INT32_MAX}));
+  EXPECT_TRUE(Skeleton_CollideBBox(si, CollisionRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
 
   CSkeletonInstance* other = Skeleton_CreateInstance(0);
   ASSERT_TRUE(Skeleton_BoundingBox(other, 0, 106, 100, 1, 1, 0, &box));
