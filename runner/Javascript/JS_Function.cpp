@@ -149,9 +149,15 @@ KW_BUILTIN(Function_apply) {
     TBObjectBase* list = args[1].pObject;
     RValue length;
     RValue_InitUnset(&length);
+    const uint32_t throwsBefore = JS_ThrowCount();
     JS_Get(list, &length, "length");
     const double d = JS_ToInteger(&length);
     RValue_Free(&length);
+    // Its getter or conversion threw: the exception goes on, and the function is not called.
+    if (JS_ThrewSince(throwsBefore)) {
+      RValue_Free(&holder);
+      return;
+    }
     // The argument count comes from script data: it is bounded before anything is reserved.
     if (d > kJS_MaxElements) {
       JS_ThrowRangeError("Function.prototype.apply: argument list too long");

@@ -266,6 +266,48 @@ TEST_F(JSInternalTest, ApplyStopsWhenReadingItsArgumentsThrows) {
   EXPECT_EQ(GetText(result.Object(), "message"), "boom");
 }
 
+// The list's "length" is read first: a getter of it, or a valueOf of its value, that throws ends
+// apply the same way, and the function is not called.
+const char* g_InternalApplyLengthCase = "";
+TEST_F(JSInternalTest, ApplyStopsWhenReadingTheListLengthThrows) {
+  RegisterBuiltinFunction("t_apply_length", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    TBObjectBase* list = NewObject();
+    if (std::string(g_InternalApplyLengthCase) == "getter") {
+      RValue getter = jstest::Obj(JS_NewNativeAccessor(&ThrowBoom, nullptr));
+      JS_DefineValue(list, "length", &getter, JS_ATTR_ALL);
+    } else {
+      TBObjectBase* length = NewObject();
+      JS_DefineMethod(length, "valueOf", &ThrowBoom, 0);
+      JS_DefineObject(list, "length", length, JS_ATTR_ALL);
+    }
+    CScriptRef* target = JS_NewNativeFunction(&InternalCountCall, 0);
+    Held apply;
+    JS_Get(g_JS.functionPrototype, &apply.v, "apply");
+    RValue args[2] = {jstest::Undefined(), jstest::Obj(list)};
+    g_Answer = JS_CallFunction(target, result, apply.Object(), 2, args);
+  }, 0);
+  for (const char* lengthCase : {"getter", "valueOf"}) {
+    g_InternalApplied = 0;
+    g_Answer = -1;
+    g_InternalApplyLengthCase = lengthCase;
+    Held result;
+    result.v = Run(R"(
+        pushint -1
+        pushint {catch}
+        call.i @@try_hook@@ 2
+        popz.v
+        call.i t_apply_length 0
+        ret.v
+      catch:
+        ret.v)");
+    EXPECT_EQ(LastError(), "") << lengthCase;
+    EXPECT_EQ(g_Answer, JS_EXCEPTION) << lengthCase;
+    EXPECT_EQ(g_InternalApplied, 0) << lengthCase;
+    ASSERT_NE(result.Object(), nullptr) << lengthCase;
+    EXPECT_EQ(GetText(result.Object(), "message"), "boom") << lengthCase;
+  }
+}
+
 TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
   // valueOf is a script function whose code throws: its activation ends, the outer one catches.
   CScriptRef* thrower = ScriptFunction(R"(
