@@ -447,7 +447,9 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
 void IndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* store = StoreOf(This(self));
   const RValue* wanted = JS_Arg(argc, args, 0);
+  const Step argument;
   const int32_t start = argc >= 2 ? IntArg(&args[1]) : 0;
+  if (!argument.Done()) return;
   double found = -1;
   if (store != nullptr && start >= 0) {
     for (int32_t i = start; i < store->slotCount; ++i) {
@@ -465,7 +467,9 @@ void LastIndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* 
   const RValue* wanted = JS_Arg(argc, args, 0);
   double found = -1;
   if (store != nullptr) {
+    const Step argument;
     int32_t start = argc >= 2 ? IntArg(&args[1]) : store->slotCount - 1;
+    if (!argument.Done()) return;
     if (start > store->slotCount - 1) start = store->slotCount - 1;
     for (int32_t i = start; i >= 0; --i) {
       if (RValue_Kind(&store->slots[i]) != VALUE_UNSET && JS_StrictEquals(&store->slots[i], wanted)) {

@@ -469,6 +469,23 @@ TEST_F(JSArrayMethodsTest, IndexOfAndLastIndexOf) {
   EXPECT_EQ(i.v.val, -1.0);
 }
 
+// A start whose conversion throws ends the search: the exception goes on alone, with no index as
+// the answer.
+TEST_F(JSArrayMethodsTest, IndexOfStopsAtAThrowingStart) {
+  Held a;
+  Make(&a, {Num(1), Num(2), Num(1)});
+  TBObjectBase* start = NewObject();
+  JS_DefineMethod(start, "valueOf", &Throws, 0);
+  for (const char* method : {"indexOf", "lastIndexOf"}) {
+    const uint32_t before = JS_ThrowCount();
+    Held out;
+    CallMethod(a.Object(), method, {Num(1), Obj(start)}, &out);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << method;
+    EXPECT_EQ(out.Kind(), VALUE_UNSET) << method;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside")) << method;
+  }
+}
+
 TEST_F(JSArrayMethodsTest, TheIterationFamily) {
   Held a;
   MakeWithHoles(&a, {1, std::nan(""), 3, 4});
