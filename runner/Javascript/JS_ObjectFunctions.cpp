@@ -59,7 +59,7 @@ struct DescriptorList {
   std::vector<std::unique_ptr<Node>> nodes;
 };
 
-// Defines Properties' own enumerable properties on O; false when a TypeError was thrown.
+// Defines Properties' own enumerable properties on O; false when something was thrown.
 bool DefineProperties(TBObjectBase* object, const RValue* properties) {
   JS_Temp converted;
   if (JS_ToObjectStub(&converted.v, properties) != JS_DONE) {
@@ -70,7 +70,10 @@ bool DefineProperties(TBObjectBase* object, const RValue* properties) {
   DescriptorList list;
   for (const std::string& name : OwnNames(source, MEMBER_ENUMERABLE)) {
     JS_Temp value;
+    const uint32_t throwsBefore = JS_ThrowCount();
     JS_Get(source, &value.v, name.c_str());
+    // A getter that threw ends the call before anything is defined: its exception goes on alone.
+    if (JS_ThrewSince(throwsBefore)) return false;
     if (RValue_Kind(&value.v) == VALUE_UNSET) continue;
     auto node = std::make_unique<DescriptorList::Node>();
     node->name = name;

@@ -200,6 +200,30 @@ TEST_F(JSObjectFunctionsTest, ANameWhoseConversionThrowsIsPassedOn) {
   }
 }
 
+// A descriptor whose read throws ends defineProperties (and create) with that exception: nothing
+// is defined, and no TypeError is thrown over it.
+TEST_F(JSObjectFunctionsTest, ADescriptorWhoseReadThrowsDefinesNothing) {
+  for (const char* function : {"defineProperties", "create"}) {
+    TBObjectBase* target = NewObject();
+    TBObjectBase* properties = NewObject();
+    RValue thrower = Obj(JS_NewNativeAccessor(&ObjectFunctionsThrowBoom, nullptr));
+    JS_DefineValue(properties, "bad", &thrower, JS_ATTR_ALL);
+    TBObjectBase* d = NewObject();
+    Define(d, "value", 5, JS_ATTR_ALL);
+    JS_DefineObject(properties, "good", d, JS_ATTR_ALL);
+    const bool create = std::string(function) == "create";
+    const uint32_t before = JS_ThrowCount();
+    Held answer;
+    CallOn("Object", function, {create ? jstest::Null() : Obj(target), Obj(properties)}, &answer);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << function;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << function;
+    EXPECT_EQ(answer.Kind(), VALUE_UNSET) << function;
+    Held nothing;
+    JS_GetOwnProperty(target, &nothing.v, "good");
+    EXPECT_EQ(nothing.Kind(), VALUE_UNSET) << function;
+  }
+}
+
 TEST_F(JSObjectFunctionsTest, PrototypeMethods) {
   TBObjectBase* o = NewObject();
   RValue undefined = jstest::Undefined();
