@@ -35,6 +35,14 @@ bool MemberAt(TBObjectBase* object, int32_t position, int32_t* id, RValue** valu
   return true;
 }
 
+// Whether the object table still holds the walk's object where it was when the walk began: an
+// instance the world deleted meanwhile (with no collector to keep it) is gone.
+bool ObjectStillHeld(const JS_PropertyEnumerator* e) {
+  const GlobalObjectTableRecord& table = GlobalObjectTable;
+  const int32_t i = e->objectIndex;
+  return e->object != nullptr && i >= 0 && i < table.capacity && table.items[i] == e->object;
+}
+
 bool SameProperty(const RValue* a, const RValue* b) {
   return RValue_Kind(a) == RValue_Kind(b) && a->v64 == b->v64 &&
          (a->flags & RVALUE_ATTRIBUTE_MASK) == (b->flags & RVALUE_ATTRIBUTE_MASK);
@@ -104,6 +112,12 @@ bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator) {
 
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
   if (e == nullptr || e->object == nullptr) return false;
+  // The object went away inside the loop: the walk ends without touching it.
+  if (e->objectIndex >= 0 && !ObjectStillHeld(e)) {
+    e->state = 2;
+    e->prototypes = false;
+    return false;
+  }
   // A name of any length is produced whole.
   std::string text;
   for (;;) {
@@ -149,9 +163,7 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
 
 void JS_VisitEnumerators(void (*visit)(TBObjectBase* object, void* context), void* context) {
   // The starting object of a prototype's walk is its first enumerator's object, visited there.
-  const GlobalObjectTableRecord& table = GlobalObjectTable;
   for (JS_PropertyEnumerator* e : g_Live) {
-    const int32_t i = e->objectIndex;
-    if (e->object != nullptr && i >= 0 && i < table.capacity && table.items[i] == e->object) visit(e->object, context);
+    if (ObjectStillHeld(e)) visit(e->object, context);
   }
 }

@@ -507,6 +507,30 @@ TEST_F(JSInternalTest, AnIteratorWhoseLoopHasEndedIsRefused) {
   EXPECT_THAT(TakeError(), HasSubstr("For-in loop stack inbalance"));
 }
 
+// An instance the world deletes inside the loop over it (without the collector nothing keeps it)
+// ends the loop: the next step names nothing instead of reading the freed object.
+TEST_F(JSInternalTest, ForInOverAnInstanceDeletedInTheLoopEnds) {
+  TBObjectBase* doomed = NewObject();
+  doomed->objectKind = OBJECT_KIND_INSTANCE;
+  if (doomed->tableIndex < 0) JS_RegisterObject(doomed);
+  JS_DefineNumber(doomed, "a", 1, JS_ATTR_ALL);
+  JS_DefineNumber(doomed, "b", 2, JS_ATTR_ALL);
+  Held iterator;
+  Call("@@ForInIterator@@", &iterator, {jstest::Obj(doomed)});
+  ASSERT_EQ(iterator.Kind(), VALUE_ITERATOR);
+  Held first;
+  Call("@@ForInIteratorGetNext@@", &first, {iterator.v});
+  EXPECT_EQ(first.Kind(), VALUE_STRING);
+  if (GC_IsEnabled()) GC_ForgetObject(doomed);
+  GC_FreeObject(doomed, false);
+  Held next;
+  Call("@@ForInIteratorGetNext@@", &next, {iterator.v});
+  EXPECT_EQ(next.Kind(), VALUE_UNDEFINED);
+  Held ignored;
+  Call("@@ForInIteratorDelete@@", &ignored, {iterator.v});
+  EXPECT_EQ(LastError(), "");
+}
+
 TEST_F(JSInternalTest, ForInOverNothingAndOverWrongValues) {
   Held iterator;
   Call("@@ForInIterator@@", &iterator, {jstest::Null()});
