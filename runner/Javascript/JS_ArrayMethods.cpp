@@ -242,7 +242,9 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
     JS_Temp answer;
     if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return;
     std::string piece;
-    if (JS_ToText(&answer.v, &piece) == JS_DONE) text += piece;
+    const int32_t converted = JS_ToText(&answer.v, &piece);
+    if (converted == JS_EXCEPTION) return;
+    if (converted == JS_DONE) text += piece;
   }
   JS_SetText(result, text);
 }

@@ -182,6 +182,36 @@ TEST_F(JSArrayMethodsTest, GenericMethodsStopAtAThrowingRead) {
   }
 }
 
+// An element's toLocaleString that answers an object whose own conversion throws ends the walk:
+// no later element is asked, and the exception goes on alone.
+TBObjectBase* g_ArrayMethodsBadText = nullptr;
+void ArrayMethodsAnswerBadText(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  RValue_SetObject(result, g_ArrayMethodsBadText);
+}
+void ArrayMethodsLocaleCounted(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_ArrayMethodsAccess += "asked;";
+  JS_SetText(result, "b");
+}
+TEST_F(JSArrayMethodsTest, ToLocaleStringStopsAtAThrowingConversion) {
+  g_ArrayMethodsBadText = NewObject();
+  JS_DefineMethod(g_ArrayMethodsBadText, "toString", &Throws, 0);
+  JS_DefineMethod(g_ArrayMethodsBadText, "valueOf", &Throws, 0);
+  TBObjectBase* first = NewObject();
+  JS_DefineMethod(first, "toLocaleString", &ArrayMethodsAnswerBadText, 0);
+  TBObjectBase* second = NewObject();
+  JS_DefineMethod(second, "toLocaleString", &ArrayMethodsLocaleCounted, 0);
+  Held a;
+  Make(&a, {Obj(first), Obj(second)});
+  g_ArrayMethodsAccess.clear();
+  const uint32_t before = JS_ThrowCount();
+  Held out;
+  CallMethod(a.Object(), "toLocaleString", {}, &out);
+  EXPECT_EQ(JS_ThrowCount() - before, 1u);
+  EXPECT_EQ(g_ArrayMethodsAccess, "");
+  EXPECT_EQ(out.Kind(), VALUE_UNSET);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside"));
+}
+
 TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   Held a;
   Make(&a, {Num(1), Num(2)});
