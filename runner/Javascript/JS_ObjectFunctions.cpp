@@ -268,17 +268,21 @@ void ValueOfMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   SetObject(result, JS_ThisObject(self));
 }
 
-// The own property named by argument 1 through the hook chain; false when the name has no text.
-bool OwnPropertyOf(TBObjectBase* object, int argc, RValue* args, RValue* out) {
+// The own property named by argument 1 through the hook chain; the name's conversion answer (no
+// property read unless it is JS_DONE).
+int32_t OwnPropertyOf(TBObjectBase* object, int argc, RValue* args, RValue* out) {
   std::string name;
-  if (JS_ToText(JS_Arg(argc, args, 0), &name) != JS_DONE) return false;
-  JS_GetOwnProperty(object, out, name.c_str());
-  return true;
+  const int32_t converted = JS_ToText(JS_Arg(argc, args, 0), &name);
+  if (converted == JS_DONE) JS_GetOwnProperty(object, out, name.c_str());
+  return converted;
 }
 
 void HasOwnProperty(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   JS_Temp property;
-  const bool named = OwnPropertyOf(JS_ThisObject(self), argc, args, &property.v);
+  const int32_t converted = OwnPropertyOf(JS_ThisObject(self), argc, args, &property.v);
+  // A conversion that threw passes its exception on, with no answer.
+  if (converted == JS_EXCEPTION) return;
+  const bool named = converted == JS_DONE;
   RValue_SetBool(result, named && RValue_Kind(&property.v) != VALUE_UNSET);
 }
 
@@ -293,7 +297,9 @@ void IsPrototypeOf(RValue* result, CInstance* self, CInstance*, int argc, RValue
 
 void PropertyIsEnumerable(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   JS_Temp property;
-  const bool named = OwnPropertyOf(JS_ThisObject(self), argc, args, &property.v);
+  const int32_t converted = OwnPropertyOf(JS_ThisObject(self), argc, args, &property.v);
+  if (converted == JS_EXCEPTION) return;
+  const bool named = converted == JS_DONE;
   const uint32_t kind = RValue_Kind(&property.v);
   RValue_SetBool(result, named && kind != VALUE_UNSET && kind != VALUE_UNDEFINED &&
                              (property.v.flags & MEMBER_ENUMERABLE) != 0);

@@ -224,6 +224,21 @@ TEST_F(JSObjectFunctionsTest, ADescriptorWhoseReadThrowsDefinesNothing) {
   }
 }
 
+// The same for the prototype methods that look a name up: no answer is given over the exception.
+TEST_F(JSObjectFunctionsTest, APrototypeMethodNameWhoseConversionThrowsIsPassedOn) {
+  for (const char* method : {"hasOwnProperty", "propertyIsEnumerable"}) {
+    TBObjectBase* o = NewObject();
+    TBObjectBase* name = NewObject();
+    JS_DefineMethod(name, "toString", &ObjectFunctionsThrowBoom, 0);
+    const uint32_t before = JS_ThrowCount();
+    Held answer;
+    CallMethod(o, method, {Obj(name)}, &answer);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << method;
+    EXPECT_EQ(answer.Kind(), VALUE_UNSET) << method;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom")) << method;
+  }
+}
+
 TEST_F(JSObjectFunctionsTest, PrototypeMethods) {
   TBObjectBase* o = NewObject();
   RValue undefined = jstest::Undefined();
