@@ -74,8 +74,10 @@ void OpenForWriting(RValue* args, const char* error, const char* mode) {
 
 KW_BUILTIN(F_file_open_read) {
   KW_NEED_ARGS(1);
+  // The name first: an object's toString is script code that may open the file itself.
+  const char* name = Arg_GetString(args, 0);
   Close();
-  std::string path = File_ResolveReadChoice(Arg_GetString(args, 0));
+  std::string path = File_ResolveReadChoice(name);
   if (!File_CanOpenForReading(path.c_str())) return;
   g_Legacy.file = LoadSave_FOpen(path.c_str(), "r");
   if (g_Legacy.file == nullptr) return;
