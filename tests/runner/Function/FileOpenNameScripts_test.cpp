@@ -1,5 +1,6 @@
-// File opens whose name argument is an object: its toString is script code that may open files
-// itself before the outer open has its name. Each open must still get a handle of its own.
+// File built-ins whose name argument is an object: its toString is script code that may open files
+// or search itself before the outer call has its name. Each open must still get a handle of its
+// own, and each search lists what its own mask matches.
 #include <string>
 
 #include "FileBuiltinFixture.h"
@@ -19,6 +20,8 @@ void NameScriptOpens(RValue* result, CInstance*, CInstance*, int, RValue*) {
   } else if (std::string(g_NameScriptOpen) == "file_open_write") {
     Call(g_NameScriptOpen, {kNameScriptInner});
     Call("file_write_string", {"x"});
+  } else if (std::string(g_NameScriptOpen) == "file_find_first") {
+    Call(g_NameScriptOpen, {"inner*", 0});
   } else {
     g_NameScriptHandle = Call(g_NameScriptOpen, {kNameScriptInner}).num();
   }
@@ -90,6 +93,14 @@ TEST_F(FileOpenNameScripts, TheLegacyFileOpenedInsideTheNameIsClosedAndSaved) {
   EXPECT_EQ(Slurp(Save("inner.txt")), "x");
   EXPECT_EQ(Call("file_read_string", {}).str(), "out");
   Call("file_close", {});
+}
+
+TEST_F(FileOpenNameScripts, ASearchInsideTheMaskLeavesTheOuterSearchItsOwnList) {
+  Put(Game("inner.txt"), "");
+  Put(Game("outer.txt"), "");
+  EXPECT_EQ(Call("file_find_first", {OpeningName("file_find_first"), 0}).str(), "outer.txt");
+  EXPECT_EQ(Call("file_find_next", {}).str(), "");
+  Call("file_find_close", {});
 }
 
 }  // namespace
