@@ -113,9 +113,10 @@ KW_BUILTIN(F_file_bin_read_byte) {
 
 KW_BUILTIN(F_file_bin_write_byte) {
   KW_NEED_ARGS(2);
+  // The value before the handle: an object's valueOf is script code that may close or reopen it.
+  const auto byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
   BinarySlot* slot = Opened(args, "File is not opened.");
   if (slot == nullptr || slot->mode == kRead) return;
-  const auto byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
   LoadSave_FWrite(&byte, 1, 1, slot->file);
 }
 

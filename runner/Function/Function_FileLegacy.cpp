@@ -137,16 +137,17 @@ void Write(const char* text) {
 
 KW_BUILTIN(F_file_write_string) {
   KW_NEED_ARGS(1);
-  if (!Writing()) return;
+  // The value first: an object's toString is script code that may close or reopen the file.
   const char* text = Arg_GetString(args, 0);
-  if (text != nullptr) Write(text);
+  if (Writing() && text != nullptr) Write(text);
 }
 
 KW_BUILTIN(F_file_write_real) {
   KW_NEED_ARGS(1);
+  const double value = Arg_GetReal(args, 0);
   if (!Writing()) return;
   char text[400];
-  std::snprintf(text, sizeof text, "%10.4f", Arg_GetReal(args, 0));
+  std::snprintf(text, sizeof text, "%10.4f", value);
   Write(text);
 }
 

@@ -186,18 +186,19 @@ KW_BUILTIN(F_file_text_eoln) {
 
 KW_BUILTIN(F_file_text_write_string) {
   KW_NEED_ARGS(2);
-  TextSlot* slot = Open(args, kWriting);
-  if (slot == nullptr) return;
+  // The value before the handle: an object's toString is script code that may close or reopen it.
   const char* text = Arg_GetString(args, 1);
-  LoadSave_FPuts(slot->file, text);
+  TextSlot* slot = Open(args, kWriting);
+  if (slot != nullptr) LoadSave_FPuts(slot->file, text);
 }
 
 KW_BUILTIN(F_file_text_write_real) {
   KW_NEED_ARGS(2);
+  const double value = Arg_GetReal(args, 1);
   TextSlot* slot = Open(args, kWriting);
   if (slot == nullptr) return;
   char text[64];
-  std::snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
+  std::snprintf(text, sizeof text, "%g ", value);
   LoadSave_FPuts(slot->file, text);
 }
 

@@ -1,6 +1,7 @@
-// File built-ins whose name argument is an object: its toString is script code that may open files
-// or search itself before the outer call has its name. Each open must still get a handle of its
-// own, and each search lists what its own mask matches.
+// File built-ins whose arguments are objects: their toString and valueOf are script code that may
+// open, close or search before the outer call has its value. Each open must still get a handle of
+// its own, each search lists what its own mask matches, and a write goes only to a file that is
+// open for writing once the value is known.
 #include <string>
 
 #include "FileBuiltinFixture.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-// What the name's toString opens, and the handle it got.
+// The built-in the name's toString runs (then its follow-up call), and the handle an open got.
 const char* g_NameScriptOpen = nullptr;
 constexpr const char* kNameScriptInner = "inner.txt";
 double g_NameScriptHandle = 0;
@@ -22,13 +23,26 @@ void NameScriptOpens(RValue* result, CInstance*, CInstance*, int, RValue*) {
     Call("file_write_string", {"x"});
   } else if (std::string(g_NameScriptOpen) == "file_find_first") {
     Call(g_NameScriptOpen, {"inner*", 0});
+  } else if (std::string(g_NameScriptOpen) == "file_text_close") {
+    Call(g_NameScriptOpen, {1});
+    Call("file_text_open_read", {kNameScriptInner});
+  } else if (std::string(g_NameScriptOpen) == "file_close") {
+    Call(g_NameScriptOpen, {});
+    Call("file_open_read", {kNameScriptInner});
   } else {
     g_NameScriptHandle = Call(g_NameScriptOpen, {kNameScriptInner}).num();
   }
   RValue_SetString(result, "outer.txt");
 }
 
-class FileOpenNameScripts : public FileBuiltinTest {
+// A byte whose valueOf closes binary handle 1 and opens it again for reading only.
+void ByteScriptReopens(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("file_bin_close", {1});
+  Call("file_bin_open", {kNameScriptInner, 0});
+  RValue_SetReal(result, 'A');
+}
+
+class FileArgumentScripts : public FileBuiltinTest {
  protected:
   void SetUp() override {
     FileBuiltinTest::SetUp();
@@ -50,7 +64,7 @@ class FileOpenNameScripts : public FileBuiltinTest {
     Variable_BuiltIn_Free();
     Code_Variable_Init(0, 0);
   }
-  // A name whose toString runs the open and gives "outer.txt".
+  // A name whose toString runs that built-in and gives "outer.txt".
   static Val OpeningName(const char* open) {
     g_NameScriptOpen = open;
     g_NameScriptHandle = 0;
@@ -61,10 +75,18 @@ class FileOpenNameScripts : public FileBuiltinTest {
     RValue_SetObject(name.get(), object);
     return name;
   }
+  static Val ReopeningByte() {
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "valueOf", &ByteScriptReopens, 0);
+    Val byte;
+    RValue_SetObject(byte.get(), object);
+    return byte;
+  }
   TBObjectBase* global = nullptr;
 };
 
-TEST_F(FileOpenNameScripts, AnOpenInsideTheNameGetsAHandleOfItsOwn) {
+TEST_F(FileArgumentScripts, AnOpenInsideTheNameGetsAHandleOfItsOwn) {
   struct Case {
     const char* open;
     bool binary;
@@ -87,7 +109,7 @@ TEST_F(FileOpenNameScripts, AnOpenInsideTheNameGetsAHandleOfItsOwn) {
   }
 }
 
-TEST_F(FileOpenNameScripts, TheLegacyFileOpenedInsideTheNameIsClosedAndSaved) {
+TEST_F(FileArgumentScripts, TheLegacyFileOpenedInsideTheNameIsClosedAndSaved) {
   Put(Game("outer.txt"), "out\n");
   Call("file_open_read", {OpeningName("file_open_write")});
   EXPECT_EQ(Slurp(Save("inner.txt")), "x");
@@ -95,12 +117,31 @@ TEST_F(FileOpenNameScripts, TheLegacyFileOpenedInsideTheNameIsClosedAndSaved) {
   Call("file_close", {});
 }
 
-TEST_F(FileOpenNameScripts, ASearchInsideTheMaskLeavesTheOuterSearchItsOwnList) {
+TEST_F(FileArgumentScripts, ASearchInsideTheMaskLeavesTheOuterSearchItsOwnList) {
   Put(Game("inner.txt"), "");
   Put(Game("outer.txt"), "");
   EXPECT_EQ(Call("file_find_first", {OpeningName("file_find_first"), 0}).str(), "outer.txt");
   EXPECT_EQ(Call("file_find_next", {}).str(), "");
   Call("file_find_close", {});
+}
+
+TEST_F(FileArgumentScripts, AWriteWhoseValueReopensTheHandleForReadingWritesNothing) {
+  Put(Game("inner.txt"), "in\n");
+  ASSERT_EQ(Call("file_text_open_write", {"out.txt"}).num(), 1);
+  Call("file_text_write_string", {1, OpeningName("file_text_close")});
+  EXPECT_EQ(Call("file_text_read_string", {1}).str(), "in");
+  Call("file_text_close", {1});
+
+  ASSERT_EQ(Call("file_bin_open", {"out.bin", 1}).num(), 1);
+  Call("file_bin_write_byte", {1, ReopeningByte()});
+  EXPECT_EQ(Call("file_bin_read_byte", {1}).num(), 'i');
+  Call("file_bin_close", {1});
+
+  Call("file_open_write", {"out.txt"});
+  Call("file_write_string", {OpeningName("file_close")});
+  EXPECT_EQ(Call("file_read_string", {}).str(), "in");
+  Call("file_close", {});
+  EXPECT_EQ(Slurp(Game("inner.txt")), "in\n");
 }
 
 }  // namespace
