@@ -37,14 +37,15 @@ BinarySlot* Opened(RValue* args, const char* error) {
 KW_BUILTIN(F_file_bin_open) {
   KW_NEED_ARGS(2);
   RValue_SetReal(result, -1);
+  // The arguments first: an object's toString or valueOf is script code that may open files itself.
+  const char* name = Arg_GetString(args, 0);
+  const int32_t mode = Arg_GetInt32(args, 1);
   int h = 1;
   while (h < kSlots && g_Binary[h].open) ++h;
   if (h == kSlots) {
     File_Error("Cannot open another file (maximum exceeded).");
     return;
   }
-  const char* name = Arg_GetString(args, 0);
-  const int32_t mode = Arg_GetInt32(args, 1);
   std::string path = File_ResolveReadChoice(name);
   if (mode != kRead && !path.empty()) File_CreateParentDirectories(path.c_str());
   BufferedFile* file = LoadSave_FOpen(path.c_str(), mode == kRead ? "rb" : mode == kWrite ? "wb" : "rw");
@@ -112,9 +113,10 @@ KW_BUILTIN(F_file_bin_read_byte) {
 
 KW_BUILTIN(F_file_bin_write_byte) {
   KW_NEED_ARGS(2);
+  // The value before the handle: an object's valueOf is script code that may close or reopen it.
+  const auto byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
   BinarySlot* slot = Opened(args, "File is not opened.");
   if (slot == nullptr || slot->mode == kRead) return;
-  const auto byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
   LoadSave_FWrite(&byte, 1, 1, slot->file);
 }
 

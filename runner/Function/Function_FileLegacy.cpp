@@ -74,8 +74,10 @@ void OpenForWriting(RValue* args, const char* error, const char* mode) {
 
 KW_BUILTIN(F_file_open_read) {
   KW_NEED_ARGS(1);
+  // The name first: an object's toString is script code that may open the file itself.
+  const char* name = Arg_GetString(args, 0);
   Close();
-  std::string path = File_ResolveReadChoice(Arg_GetString(args, 0));
+  std::string path = File_ResolveReadChoice(name);
   if (!File_CanOpenForReading(path.c_str())) return;
   g_Legacy.file = LoadSave_FOpen(path.c_str(), "r");
   if (g_Legacy.file == nullptr) return;
@@ -135,16 +137,17 @@ void Write(const char* text) {
 
 KW_BUILTIN(F_file_write_string) {
   KW_NEED_ARGS(1);
-  if (!Writing()) return;
+  // The value first: an object's toString is script code that may close or reopen the file.
   const char* text = Arg_GetString(args, 0);
-  if (text != nullptr) Write(text);
+  if (Writing() && text != nullptr) Write(text);
 }
 
 KW_BUILTIN(F_file_write_real) {
   KW_NEED_ARGS(1);
+  const double value = Arg_GetReal(args, 0);
   if (!Writing()) return;
   char text[400];
-  std::snprintf(text, sizeof text, "%10.4f", Arg_GetReal(args, 0));
+  std::snprintf(text, sizeof text, "%10.4f", value);
   Write(text);
 }
 

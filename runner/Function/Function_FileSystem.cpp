@@ -98,10 +98,12 @@ KW_BUILTIN(F_directory_destroy) {
 
 KW_BUILTIN(F_file_find_first) {
   KW_NEED_ARGS(2);
+  // The arguments first: an object's toString or valueOf is script code that may search itself.
+  const char* mask = Arg_GetString(args, 0);
+  const double attributes = Arg_GetReal(args, 1);
   FileFindList_Clear(&g_Found);
   g_Searching = false;
-  const char* mask = Arg_GetString(args, 0);
-  File_FindAll(&g_Found, File_SavePath(mask).c_str(), File_BundlePath(mask).c_str(), Arg_GetReal(args, 1));
+  File_FindAll(&g_Found, File_SavePath(mask).c_str(), File_BundlePath(mask).c_str(), attributes);
   if (g_Found.count == 0) {
     RValue_SetString(result, "");
     return;

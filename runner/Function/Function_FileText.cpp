@@ -52,9 +52,10 @@ void Fill(int h, std::string path, BufferedFile* file, int32_t state, RValue* re
 KW_BUILTIN(F_file_text_open_read) {
   KW_NEED_ARGS(1);
   RValue_SetReal(result, -1);
+  // The name first: an object's toString is script code that may open files itself.
+  const char* name = Arg_GetString(args, 0);
   const int h = FreeSlot();
   if (h < 0) return;
-  const char* name = Arg_GetString(args, 0);
   std::string path = File_ResolveReadChoice(name);
   if (!File_CanOpenForReading(path.c_str())) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name != nullptr ? name : "");
@@ -71,10 +72,9 @@ KW_BUILTIN(F_file_text_open_read) {
 // Write and append: the file goes to the save area.
 void OpenForWriting(RValue* result, RValue* args, bool append) {
   RValue_SetReal(result, -1);
-  const int h = FreeSlot();
-  if (h < 0) return;
   const char* name = Arg_GetString(args, 0);
-  if (name == nullptr) return;
+  const int h = FreeSlot();
+  if (h < 0 || name == nullptr) return;
   std::string path;
   File_ResolveSavePath(path, name);
   if (append && !File_SaveExists(name) && File_BundleExists(name)) {
@@ -186,18 +186,19 @@ KW_BUILTIN(F_file_text_eoln) {
 
 KW_BUILTIN(F_file_text_write_string) {
   KW_NEED_ARGS(2);
-  TextSlot* slot = Open(args, kWriting);
-  if (slot == nullptr) return;
+  // The value before the handle: an object's toString is script code that may close or reopen it.
   const char* text = Arg_GetString(args, 1);
-  LoadSave_FPuts(slot->file, text);
+  TextSlot* slot = Open(args, kWriting);
+  if (slot != nullptr) LoadSave_FPuts(slot->file, text);
 }
 
 KW_BUILTIN(F_file_text_write_real) {
   KW_NEED_ARGS(2);
+  const double value = Arg_GetReal(args, 1);
   TextSlot* slot = Open(args, kWriting);
   if (slot == nullptr) return;
   char text[64];
-  std::snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
+  std::snprintf(text, sizeof text, "%g ", value);
   LoadSave_FPuts(slot->file, text);
 }
 
