@@ -70,6 +70,7 @@ struct VMExceptionState {
   RValue* thrown = nullptr;    // the value the catch receives (moved onto its stack), may be null
   int32_t levels = 0;          // call levels of the catching activation to end first
   int32_t resumeOffset = -1;   // with levels to end: the code offset to resume at afterwards
+  int32_t envCount = -1;       // with-records open when the catching try began (-1: not known)
 };
 extern VMExceptionState g_VMException;
 

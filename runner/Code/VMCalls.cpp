@@ -169,6 +169,23 @@ void VM_FreeEnvRecords(int32_t count) {
   g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
 }
 
+uint8_t* VM_ResumeEnvRecords(uint8_t* sp, VMFrame* frame, int32_t from, int32_t keep) {
+  const auto open = static_cast<int32_t>(g_Env.size());
+  if (keep < 0 || keep > open) keep = open;
+  if (from < 0 || from > keep) from = keep;
+  // The blocks the try began inside end, as leaving them early would end them.
+  while (static_cast<int32_t>(g_Env.size()) > keep) {
+    WithIterator_Delete(&g_Env.back().iterator, &frame->self, &frame->other);
+    g_Env.pop_back();
+  }
+  g_VMEnvOpen = static_cast<int32_t>(g_Env.size());
+  if (keep == from) return sp;
+  sp = VM_EnsureStack(sp, frame, (keep - from) * static_cast<int32_t>(kVMSlot));
+  if (frame->faulted) return sp;
+  for (int32_t i = from; i < keep; ++i) sp = PushMarker(sp, g_Env[static_cast<size_t>(i)].id);
+  return sp;
+}
+
 namespace {
 
 // callv: the callee on top, the this value below it, the `argc` arguments below that (argument 0

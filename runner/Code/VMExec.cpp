@@ -178,7 +178,16 @@ LoopState Settle(VMFrame* frame, uint8_t* sp) {
     // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
     uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
     if (resume > sp) ReleaseRange(sp, resume);
-    sp = resume - kVMSlot;
+    sp = resume;
+    if (g_VMException.envCount >= 0) {
+      // The level's with-blocks that enclose the try go on around the catch.
+      const int32_t levelStart =
+          frame->depth > 0 ? static_cast<int32_t>(reinterpret_cast<VMCallRecord*>(frame->stackBase)->envCount)
+                           : frame->envFloor;
+      sp = VM_ResumeEnvRecords(sp, frame, levelStart, g_VMException.envCount);
+      g_VMException.envCount = -1;
+    }
+    sp -= kVMSlot;
     if (g_VMException.thrown != nullptr) {
       std::memcpy(sp, g_VMException.thrown, sizeof(RValue));
       RValue_InitUnset(g_VMException.thrown);

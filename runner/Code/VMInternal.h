@@ -159,6 +159,7 @@ struct VMTryRecord {
   VMTryRecord* previous;
   int32_t catchOffset;
   int32_t finallyOffset;
+  int32_t envCount;  // with-records open when the try began: those outlive its catch
 };
 
 // The record below a call level's arguments; positions inside the block are distances from its end.
@@ -300,6 +301,10 @@ const char* VM_DebugString(int32_t index);
 // With-records live beside the VM stack; the stack holds a marker value (kind iterator, the
 // record's id) where the record is. Frees the records above `count`, restoring nothing.
 void VM_FreeEnvRecords(int32_t count);
+// A catch resumes on an emptied level stack inside the with-blocks its try began in: the records
+// above `keep` end (self and other as before the oldest of them), and the markers of records
+// [from, keep) are pushed again below sp, oldest deepest. Returns the new sp.
+uint8_t* VM_ResumeEnvRecords(uint8_t* sp, VMFrame* frame, int32_t from, int32_t keep);
 // The number of with-records open; read inline on every call level.
 extern int32_t g_VMEnvOpen;
 inline int32_t VM_EnvRecordCount() { return g_VMEnvOpen; }

@@ -27,7 +27,7 @@ bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset) {
     return false;
   }
   VMCallRecord* record = RecordAt(frame->stackBase);
-  record->tryList = new VMTryRecord{record->tryList, catchOffset, finallyOffset};
+  record->tryList = new VMTryRecord{record->tryList, catchOffset, finallyOffset, VM_EnvRecordCount()};
   return true;
 }
 
@@ -58,6 +58,7 @@ bool VM_DispatchToHandler(RValue* thrown) {
       VMCallRecord* record = RecordAt(base);
       if (VMTryRecord* top = record->tryList) {
         int32_t offset;
+        const int32_t envCount = top->envCount;
         if (top->catchOffset != -1) {
           offset = top->catchOffset;
           // A throw inside the catch goes to the finally part or further out, never back here.
@@ -74,6 +75,7 @@ bool VM_DispatchToHandler(RValue* thrown) {
           g_VMException.thrown = thrown;
           g_VMException.levels = levels;
           g_VMException.resumeOffset = levels > 0 ? offset : -1;
+          g_VMException.envCount = envCount;
           if (levels == 0) VM_Jump(frame, offset);
           return true;
         }

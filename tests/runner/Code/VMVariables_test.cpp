@@ -595,6 +595,19 @@ TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
   RValue_Free(&g_ScriptThrown);
 }
 
+TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtInsideTheCallersWithBlock) {
+  // The caller's try lies inside a with-block of its own level, which goes on after the catch.
+  const std::string head = "push.e -1\npushenv end\nbody:\ncall.i 4 0\npopz.v\ncall.i 100006 0\npopz.v\nb end\n";
+  datafile::AssembledCode code = datafile::AssembleBytecode(head + "end:\n");
+  ASSERT_TRUE(code.ok()) << code.error;
+  RegisterTryAndThrow(static_cast<int32_t>(code.bytes.size()));
+  RValue result = Run(head + "catch:\npopz.v\nend:\npopenv body\npush.d 3\nret.d");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+  RValue_Free(&g_ScriptThrown);
+}
+
 // A called level makes its "Locals" object only when something asks for it: whatever asks gets
 // the level's own object, with the unit's slots, as it would have had from the start.
 TBObjectBase* g_Captured = nullptr;
@@ -899,6 +912,109 @@ TEST_F(VMWithTest, PopenvAfterTheMarkerWasPoppedIsRefused) {
   EXPECT_EQ(VM_EnvRecordCount(), 0);
 }
 
+// A try and its catch within the same level as a with-block: the catch runs in the with-blocks
+// the try began inside, and ends those that began inside the try.
+RValue g_WithCatchThrown;
+int32_t g_WithCatchOffset = 0;
+
+class VMWithCatchTest : public VMWithTest {
+ protected:
+  void SetUp() override {
+    VMWithTest::SetUp();
+    Code_Function_Free();
+    RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+      VM_PushTryRecord(g_WithCatchOffset, -1);
+    }, 0);
+    RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+      RValue_SetString(&g_WithCatchThrown, "thrown");
+      EXPECT_TRUE(VM_DispatchToHandler(&g_WithCatchThrown));
+    }, 0);
+    RValue_InitUnset(&g_WithCatchThrown);
+  }
+  void TearDown() override {
+    RValue_Free(&g_WithCatchThrown);
+    Code_Function_Free();
+    VMWithTest::TearDown();
+  }
+  // Runs head, then the catch label and tail; the try's catch is that label. For its offset the
+  // head is assembled alone, with the end label it may jump forward to placed after it.
+  RValue RunWithCatch(const std::string& head, const std::string& tail, CInstance* self) {
+    const bool endInHead = head.find("end:") != std::string::npos;
+    datafile::AssembledCode code = datafile::AssembleBytecode(endInHead ? head : head + "end:\n");
+    EXPECT_TRUE(code.ok()) << code.error;
+    g_WithCatchOffset = static_cast<int32_t>(code.bytes.size());
+    return Run(head + "catch:\n" + tail, self);
+  }
+};
+
+TEST_F(VMWithCatchTest, ACatchInsideTheBodyGoesOnWithTheBlock) {
+  CInstance* outer = world_.Add(100001, 1);
+  CInstance* each[] = {world_.Add(100002, 0), world_.Add(100003, 0), world_.Add(100004, 0)};
+  // Every pass throws and catches: the catch marks its self, counts, and the block goes on.
+  RValue result = RunWithCatch(R"(
+      push.d 0
+      pop.v.d -7:100000
+      push.e 0
+      pushenv end
+    body:
+      call.i 0 0
+      popz.v
+      call.i 1 0
+      popz.v
+      b end
+)",
+                               R"(
+      popz.v
+      push.d 1
+      pop.v.d -1:100002
+      push.v -7:100000
+      push.e 1
+      add.e.v
+      pop.v.v -7:100000
+    end:
+      popenv body
+      push.d 4
+      pop.v.d -1:100003
+      push.v -7:100000
+      ret.v)",
+                               outer);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  for (CInstance* i : each) {
+    EXPECT_EQ(World::Slot(i, 2)->val, 1.0);
+    EXPECT_EQ(RValue_Kind(World::Slot(i, 3)), VALUE_UNSET);
+  }
+  EXPECT_EQ(RValue_Kind(World::Slot(outer, 2)), VALUE_UNSET);
+  EXPECT_EQ(World::Slot(outer, 3)->val, 4.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+}
+
+TEST_F(VMWithCatchTest, ACatchOutsideTheBlockRunsWithTheOuterSelf) {
+  CInstance* outer = world_.Add(100001, 1);
+  CInstance* a = world_.Add(100002, 0);
+  CInstance* b = world_.Add(100003, 0);
+  RValue result = RunWithCatch(R"(
+      call.i 0 0
+      popz.v
+      push.e 0
+      pushenv end
+    body:
+      call.i 1 0
+      popz.v
+    end:
+      popenv body
+      push.d 1
+      ret.d
+)",
+                               "popz.v\npush.d 9\npop.v.d -1:100003\npush.d 2\nret.d", outer);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 2.0);
+  EXPECT_EQ(World::Slot(outer, 3)->val, 9.0);
+  EXPECT_EQ(RValue_Kind(World::Slot(a, 3)), VALUE_UNSET);
+  EXPECT_EQ(RValue_Kind(World::Slot(b, 3)), VALUE_UNSET);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -937,3 +1053,4 @@ TEST_F(VMCallTest, AnExceptionCaughtOutsideEndsTheInnerActivation) {
 }
 
 }  // namespace
+
