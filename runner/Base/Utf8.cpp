@@ -88,9 +88,18 @@ int Utf8_CompareN(const char* a, const char* b, int n) {
 
 int Utf8_CompareNoCase(const char* a, const char* b) {
   for (;;) {
+    // Only the terminator ends a text: a sequence that decodes to 0 (an overlong form, a stray
+    // continuation byte) is a character, or a file name beside an allowed one would match it.
+    if (*a == 0 || *b == 0) {
+      if (*a == *b) return 0;
+      const char* rest = *a == 0 ? b : a;
+      const int c = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&rest))));
+      const int difference = c != 0 ? c : 1;
+      return *a == 0 ? -difference : difference;
+    }
     int ca = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&a))));
     int cb = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&b))));
-    if (ca != cb || ca == 0) return ca - cb;
+    if (ca != cb) return ca - cb;
   }
 }
 

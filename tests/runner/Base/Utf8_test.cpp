@@ -89,6 +89,10 @@ TEST(Utf8Test, CompareNoCase) {
   EXPECT_EQ(Utf8_CompareNoCase("HeLLo", "hello"), 0);
   EXPECT_LT(Utf8_CompareNoCase("abc", "ABD"), 0);
   EXPECT_EQ(Utf8_CompareNoCase("ab", "abc"), 0 - 'c');
+  // A sequence that decodes to 0 is a character, not the end of the text.
+  EXPECT_LT(Utf8_CompareNoCase("ab", "ab\xC0\x80z"), 0);
+  EXPECT_GT(Utf8_CompareNoCase("ab\x80@", "ab"), 0);
+  EXPECT_EQ(Utf8_CompareNoCase("a\xC0\x80", "A\xC0\x80"), 0);
 }
 
 TEST(Utf8Test, IndexOfAndFindSubstring) {

@@ -173,6 +173,12 @@ TEST_F(FileSandboxTest, AllowListsAndTheSandboxSwitch) {
   Whitelist_Add(&FileWriteWhitelist, picked.c_str(), false);
   EXPECT_EQ(Save(root + "/elsewhere/PICKED.TXT"), root + "/elsewhere/PICKED.TXT");
   EXPECT_EQ(console.Debug(), "");
+  // Bytes that decode to character 0 are no end of the name: the file beside the picked one stays refused.
+  for (const char* tail : {"\xC0\x80" "evil", "\x80@evil"}) {
+    EXPECT_EQ(Save(picked + tail), "") << tail;
+    EXPECT_EQ(console.Debug(), Refusal(picked + tail));
+    console.Clear();
+  }
   // Chosen inside the game's folder: still written into the save area, with the warning.
   Whitelist_Add(&FileWriteWhitelist, (root + "/game/chosen.txt").c_str(), false);
   EXPECT_EQ(Save(root + "/game/chosen.txt"), root + "/save/chosen.txt");
