@@ -46,43 +46,32 @@ class FileArgumentScripts : public FileBuiltinTest {
  protected:
   void SetUp() override {
     FileBuiltinTest::SetUp();
-    ResetObjects();
+    ScriptObjectTest_ResetAll();
     global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
     Variable_Global_SetInstance(global, 16);
     JS_Init();
   }
   void TearDown() override {
     JS_Reset();
-    ResetObjects();
+    ScriptObjectTest_ResetAll();
     FileBuiltinTest::TearDown();
   }
-  static void ResetObjects() {
-    ScriptObjectTest_DeleteAllObjects();
-    Code_ResetSeams();
-    Variable_Global_SetInstance(nullptr, 0);
-    Variable_Global_FreeFlags();
-    Variable_BuiltIn_Free();
-    Code_Variable_Init(0, 0);
+  // An object whose one method (toString or valueOf) is that routine.
+  static Val ObjectWithMethod(const char* method, JS_NativeRoutine routine) {
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, method, routine, 0);
+    Val value;
+    RValue_SetObject(value.get(), object);
+    return value;
   }
   // A name whose toString runs that built-in and gives "outer.txt".
   static Val OpeningName(const char* open) {
     g_NameScriptOpen = open;
     g_NameScriptHandle = 0;
-    TBObjectBase* object = JS_AllocObject(0);
-    JS_InitStandardObject(object);
-    JS_DefineMethod(object, "toString", &NameScriptOpens, 0);
-    Val name;
-    RValue_SetObject(name.get(), object);
-    return name;
+    return ObjectWithMethod("toString", &NameScriptOpens);
   }
-  static Val ReopeningByte() {
-    TBObjectBase* object = JS_AllocObject(0);
-    JS_InitStandardObject(object);
-    JS_DefineMethod(object, "valueOf", &ByteScriptReopens, 0);
-    Val byte;
-    RValue_SetObject(byte.get(), object);
-    return byte;
-  }
+  static Val ReopeningByte() { return ObjectWithMethod("valueOf", &ByteScriptReopens); }
   TBObjectBase* global = nullptr;
 };
 

@@ -29,17 +29,20 @@ inline void ScriptObjectTest_DeleteAllObjects() {
   JS_Reset();
 }
 
+// Objects deleted, seams at their defaults, no global object and empty name tables.
+inline void ScriptObjectTest_ResetAll() {
+  ScriptObjectTest_DeleteAllObjects();
+  Code_ResetSeams();
+  Variable_Global_SetInstance(nullptr, 0);
+  Variable_Global_FreeFlags();
+  Variable_BuiltIn_Free();
+  Code_Variable_Init(0, 0);
+}
+
 class ScriptObjectTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetAll(); }
   void TearDown() override { ResetAll(); }
 
-  static void ResetAll() {
-    ScriptObjectTest_DeleteAllObjects();
-    Code_ResetSeams();
-    Variable_Global_SetInstance(nullptr, 0);
-    Variable_Global_FreeFlags();
-    Variable_BuiltIn_Free();
-    Code_Variable_Init(0, 0);
-  }
+  static void ResetAll() { ScriptObjectTest_ResetAll(); }
 };
