@@ -95,8 +95,11 @@ class JSInternalTest : public jstest::JSTest {
   // An unset value and the number 1 under `instruction`, inside a try record whose catch returns
   // the thrown value.
   RValue RunCaughtUnsetOperand(const std::string& instruction) {
-    return Run("pushint -1\npushint {catch}\ncall.i @@try_hook@@ 2\npopz.v\ncall.i t_unset 0\npush.d 1\nconv.d.v\n" +
-               instruction + "\nret.v\ncatch:\nret.v");
+    return RunCaught("call.i t_unset 0\npush.d 1\nconv.d.v\n" + instruction);
+  }
+  // The body inside a try record whose catch returns the thrown value; the body returns its top.
+  RValue RunCaught(const std::string& body) {
+    return Run("pushint -1\npushint {catch}\ncall.i @@try_hook@@ 2\npopz.v\n" + body + "\nret.v\ncatch:\nret.v");
   }
   // A script function object over a program.
   CScriptRef* ScriptFunction(const std::string& text, int32_t parameters, int32_t flags) {
@@ -212,16 +215,7 @@ TEST_F(JSInternalTest, AThrowInsideABuiltinCrossesBackToTheBytecode) {
   RValue_SetObject(&holder.v, object);
   GlobalSlot(holder.v);
   Held result;
-  result.v = Run(R"(
-      pushint -1
-      pushint {catch}
-      call.i @@try_hook@@ 2
-      popz.v
-      pushglobal -5:100015
-      call.i t_convert 1
-      ret.v
-    catch:
-      ret.v)");
+  result.v = RunCaught("pushglobal -5:100015\ncall.i t_convert 1");
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(g_Answer, JS_EXCEPTION);  // the conversion saw the exception propagate
   EXPECT_TRUE(g_RanOn);
@@ -250,15 +244,7 @@ TEST_F(JSInternalTest, ApplyStopsWhenReadingItsArgumentsThrows) {
     g_Answer = JS_CallFunction(target, result, apply.Object(), 2, args);
   }, 0);
   Held result;
-  result.v = Run(R"(
-      pushint -1
-      pushint {catch}
-      call.i @@try_hook@@ 2
-      popz.v
-      call.i t_apply 0
-      ret.v
-    catch:
-      ret.v)");
+  result.v = RunCaught("call.i t_apply 0");
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(g_Answer, JS_EXCEPTION);
   EXPECT_EQ(g_InternalApplied, 0);
@@ -291,15 +277,7 @@ TEST_F(JSInternalTest, ApplyStopsWhenReadingTheListLengthThrows) {
     g_Answer = -1;
     g_InternalApplyLengthCase = lengthCase;
     Held result;
-    result.v = Run(R"(
-        pushint -1
-        pushint {catch}
-        call.i @@try_hook@@ 2
-        popz.v
-        call.i t_apply_length 0
-        ret.v
-      catch:
-        ret.v)");
+    result.v = RunCaught("call.i t_apply_length 0");
     EXPECT_EQ(LastError(), "") << lengthCase;
     EXPECT_EQ(g_Answer, JS_EXCEPTION) << lengthCase;
     EXPECT_EQ(g_InternalApplied, 0) << lengthCase;
