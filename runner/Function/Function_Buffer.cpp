@@ -32,6 +32,24 @@ inline IBuffer* CheckedBuffer(RValue* args, int i) {
   return buffer;
 }
 
+// Keeps a buffer from buffer_delete while its built-in still converts the other arguments: an
+// object's valueOf or toString is script code, and deleting the buffer there would free it
+// under the built-in. Such a delete is refused as for any buffer in use.
+class BufferHold {
+ public:
+  explicit BufferHold(IBuffer* buffer) : buffer_(buffer) {
+    if (buffer_ != nullptr) ++buffer_->m_UseCount;
+  }
+  ~BufferHold() {
+    if (buffer_ != nullptr) --buffer_->m_UseCount;
+  }
+  BufferHold(const BufferHold&) = delete;
+  BufferHold& operator=(const BufferHold&) = delete;
+
+ private:
+  IBuffer* buffer_;
+};
+
 // buffer_exists and the type queries: no error for any argument.
 IBuffer* QuietBuffer(const RValue* arg) {
   double number = 0;
@@ -96,7 +114,12 @@ KW_BUILTIN(F_buffer_delete) {
 
 [[gnu::noinline]] KW_BUILTIN(F_buffer_write_general) {
   IBuffer* buffer = CheckedBuffer(args, 0);
-  RValue_SetReal(result, buffer != nullptr ? buffer->Write(Arg_GetInt32(args, 1), &args[2]) : -1);
+  if (buffer == nullptr) {
+    RValue_SetReal(result, -1.0);
+    return;
+  }
+  const BufferHold hold(buffer);
+  RValue_SetReal(result, buffer->Write(Arg_GetInt32(args, 1), &args[2]));
 }
 
 [[gnu::noinline]] KW_BUILTIN(F_buffer_read_general) {
@@ -105,6 +128,7 @@ KW_BUILTIN(F_buffer_delete) {
     RValue_SetReal(result, 0.0);
     return;
   }
+  const BufferHold hold(buffer);
   // Every Read sets the result.
   const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
   if (code < 0) [[unlikely]] ReportOutsideRead(result);
@@ -151,6 +175,7 @@ KW_BUILTIN(F_buffer_poke) {
   KW_NEED_ARGS(4);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
 }
 
@@ -158,6 +183,7 @@ KW_BUILTIN(F_buffer_peek) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), result);
 }
 
@@ -166,6 +192,7 @@ KW_BUILTIN(F_buffer_seek) {
   RValue_SetReal(result, -1.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   RValue_SetReal(result, buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
@@ -174,6 +201,7 @@ KW_BUILTIN(F_buffer_save) {
   RValue_SetReal(result, 0.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->SaveToFile(Arg_GetString(args, 1), 0, -1);
 }
 
@@ -181,6 +209,7 @@ KW_BUILTIN(F_buffer_save_ext) {
   KW_NEED_ARGS(4);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->SaveToFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
 
@@ -201,6 +230,7 @@ KW_BUILTIN(F_buffer_load_ext) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->LoadFromFile(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
 }
 
@@ -208,6 +238,7 @@ KW_BUILTIN(F_buffer_load_partial) {
   KW_NEED_ARGS(5);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->LoadFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
 
@@ -230,6 +261,7 @@ KW_BUILTIN(F_buffer_copy) {
     VM_Error("Source and Destination buffers can't be the same");
     return;
   }
+  const BufferHold holdSource(source), holdDest(dest);
   source->CopyTo(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dest, Arg_GetInt32(args, 4));
 }
 
@@ -254,6 +286,7 @@ KW_BUILTIN(F_buffer_fill) {
   KW_NEED_ARGS(5);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), Arg_GetInt32(args, 2), &args[3], -1, true);
 }
 
@@ -277,6 +310,7 @@ KW_BUILTIN(F_buffer_resize) {
   KW_NEED_ARGS(2);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   // A buffer sound plays the block where it lies: a new block would free it under the mixer.
   if (buffer->m_SoundUseCount > 0) {
     VM_Error("Cannot resize buffer, it's in use by %d sounds", buffer->m_SoundUseCount);
@@ -289,6 +323,7 @@ KW_BUILTIN(F_buffer_md5) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Md5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -296,6 +331,7 @@ KW_BUILTIN(F_buffer_sha1) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Sha1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -303,6 +339,7 @@ KW_BUILTIN(F_buffer_base64_encode) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -322,6 +359,7 @@ KW_BUILTIN(F_buffer_base64_decode_ext) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
 }
 
@@ -342,6 +380,7 @@ KW_BUILTIN(F_buffer_get_address) {
 void SurfaceCopy(RValue* args, const char* name, bool get) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   const int32_t surface = Arg_GetInt32(args, 1);
   if (!Surface_Exists(surface)) {
     VM_Error("surface does not exist %d", surface);
@@ -529,6 +568,7 @@ KW_BUILTIN(F_buffer_compress) {
     Error_ReportRuntime("Error in buffer_compress(): Illegal Buffer Index", false);
     return;
   }
+  const BufferHold hold(buffer);
   int32_t size = 0;
   uint8_t* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &size);
   AdoptBlock(result, block, size);

@@ -1,0 +1,104 @@
+// Buffer built-ins whose arguments are objects: converting one runs its valueOf or toString,
+// script code that may delete or resize the very buffer the built-in is working on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Function/Function_Buffer.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+// What the object's conversion does to buffer 0 before it answers.
+enum class ReentryStep { Delete, Resize };
+ReentryStep g_ReentryStep = ReentryStep::Delete;
+int g_ReentrySize = 0;
+
+void ReentryRun() {
+  if (g_ReentryStep == ReentryStep::Delete) {
+    Call("buffer_delete", {0});
+  } else {
+    Call("buffer_resize", {0, g_ReentrySize});
+  }
+}
+
+void ReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ReentryRun();
+  RValue_SetReal(result, 1.0);
+}
+
+void ReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ReentryRun();
+  RValue_SetString(result, "abc");
+}
+
+class BufferConversionReentryTest : public jstest::JSTest {
+ protected:
+  void SetUp() override {
+    jstest::JSTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
+    Buffer_FreeAll();
+  }
+  void TearDown() override {
+    Buffer_FreeAll();
+    jstest::JSTest::TearDown();
+  }
+  // An object whose valueOf and toString first run the step.
+  static Val Converting() {
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "valueOf", &ReentryValueOf, 0);
+    JS_DefineMethod(object, "toString", &ReentryToString, 0);
+    RValue value = jstest::Obj(object);
+    return Val::Copy(&value);
+  }
+};
+
+// The buffer stays while a built-in converts its arguments: deleting it then is refused as for a
+// buffer in use, and the built-in finishes on it.
+TEST_F(BufferConversionReentryTest, DeletingTheBufferDuringAConversionIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> call;  // built-in; "o" marks the object argument, "b" the buffer
+  };
+  const Case cases[] = {
+      {"poke offset", {"buffer_poke", "b", "o", "1", "5"}},
+      {"poke value", {"buffer_poke", "b", "0", "1", "o"}},
+      {"write text", {"buffer_write", "b", "11", "o"}},
+      {"write number", {"buffer_write", "b", "1", "o"}},
+      {"read type", {"buffer_read", "b", "o"}},
+      {"peek offset", {"buffer_peek", "b", "o", "1"}},
+      {"seek offset", {"buffer_seek", "b", "0", "o"}},
+      {"fill value", {"buffer_fill", "b", "0", "1", "o", "8"}},
+      {"fill size", {"buffer_fill", "b", "0", "1", "7", "o"}},
+      {"md5 size", {"buffer_md5", "b", "0", "o"}},
+      {"sha1 size", {"buffer_sha1", "b", "0", "o"}},
+      {"base64 size", {"buffer_base64_encode", "b", "0", "o"}},
+      {"compress size", {"buffer_compress", "b", "0", "o"}},
+      {"resize size", {"buffer_resize", "b", "o"}},
+  };
+  for (const Case& c : cases) {
+    Buffer_FreeAll();
+    ASSERT_EQ(Call("buffer_create", {16, eBuffer_Grow, 1}).num(), 0) << c.name;
+    g_ReentryStep = ReentryStep::Delete;
+    std::vector<Val> args;
+    for (size_t i = 1; i < c.call.size(); ++i) {
+      const std::string a = c.call[i];
+      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
+    }
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(c.call[0], &index)) << c.name;
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    EXPECT_NE(Buffer_Get(0), nullptr) << c.name;
+    EXPECT_NE(TakeError().find("Cannot delete buffer, it's in use by 1 others"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
