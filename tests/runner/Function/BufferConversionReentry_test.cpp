@@ -101,4 +101,49 @@ TEST_F(BufferConversionReentryTest, DeletingTheBufferDuringAConversionIsRefused)
   }
 }
 
+// A conversion that resizes the buffer: the built-in goes on with the buffer as it is now, and
+// touches no byte beyond its new size.
+TEST_F(BufferConversionReentryTest, ResizingTheBufferDuringAConversion) {
+  struct Case {
+    const char* name;
+    int kind, seek, newSize;
+    std::vector<const char*> call;  // as above
+  };
+  const Case cases[] = {
+      {"fixed poke u8", eBuffer_Fixed, 0, 8, {"buffer_poke", "b", "40", "1", "o"}},
+      {"fixed poke s32", eBuffer_Fixed, 0, 8, {"buffer_poke", "b", "40", "6", "o"}},
+      {"wrap poke s32", eBuffer_Wrap, 0, 0, {"buffer_poke", "b", "4", "6", "o"}},
+      {"wrap poke u8", eBuffer_Wrap, 0, 0, {"buffer_poke", "b", "4", "1", "o"}},
+      {"wrap write s32", eBuffer_Wrap, 0, 0, {"buffer_write", "b", "6", "o"}},
+      {"fixed write f64", eBuffer_Fixed, 40, 44, {"buffer_write", "b", "9", "o"}},
+      {"wrap fill", eBuffer_Wrap, 0, 0, {"buffer_fill", "b", "4", "1", "o", "8"}},
+      {"fixed fill", eBuffer_Fixed, 0, 8, {"buffer_fill", "b", "40", "1", "o", "8"}},
+      {"fast write", eBuffer_Fast, 40, 8, {"buffer_write", "b", "1", "o"}},
+      {"fast poke", eBuffer_Fast, 0, 8, {"buffer_poke", "b", "40", "1", "o"}},
+  };
+  for (const Case& c : cases) {
+    Buffer_FreeAll();
+    ASSERT_EQ(Call("buffer_create", {64, c.kind, 1}).num(), 0) << c.name;
+    Call("buffer_seek", {0, eBuffer_SeekStart, c.seek});
+    g_ReentryStep = ReentryStep::Resize;
+    g_ReentrySize = c.newSize;
+    std::vector<Val> args;
+    for (size_t i = 1; i < c.call.size(); ++i) {
+      const std::string a = c.call[i];
+      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
+    }
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(c.call[0], &index)) << c.name;
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    IBuffer* buffer = Buffer_Get(0);
+    ASSERT_NE(buffer, nullptr) << c.name;
+    EXPECT_EQ(buffer->m_Size, c.newSize) << c.name;
+    EXPECT_LE(buffer->m_UsedSize, c.newSize) << c.name;
+    EXPECT_EQ(LastError(), "") << c.name;
+  }
+}
+
 }  // namespace
