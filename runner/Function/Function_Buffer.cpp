@@ -500,11 +500,13 @@ KW_BUILTIN(F_buffer_create_from_vertex_buffer) {
       // Not one of the built-in's own checks: without a format there is no vertex size.
       "buffer_create_from_vertex_buffer: vertex format is invalid.",
   };
+  // Every argument is read before the vertices are taken: converting an object runs script code,
+  // which may delete the vertex buffer.
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), type = Arg_GetInt32(args, 1);
   const int32_t alignment = Arg_GetInt32(args, 2);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, -1, -1, &bytes)) return;
-  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
-                "buffer_create_from_vertex_buffer: Error occurred created buffer");
+  if (!CheckVertexSource(kChecks, vertexBuffer, alignment, -1, -1, &bytes)) return;
+  NewBufferFrom(result, bytes, type, alignment, "buffer_create_from_vertex_buffer: Error occurred created buffer");
 }
 
 KW_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
@@ -519,14 +521,11 @@ KW_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
       "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
       "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
   };
-  const int32_t alignment = Arg_GetInt32(args, 2);
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), type = Arg_GetInt32(args, 1);
+  const int32_t alignment = Arg_GetInt32(args, 2), first = Arg_GetInt32(args, 3), count = Arg_GetInt32(args, 4);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                         &bytes)) {
-    return;
-  }
-  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
-                "buffer_create_from_vertex_buffer_ext: Error occurred created buffer");
+  if (!CheckVertexSource(kChecks, vertexBuffer, alignment, first, count, &bytes)) return;
+  NewBufferFrom(result, bytes, type, alignment, "buffer_create_from_vertex_buffer_ext: Error occurred created buffer");
 }
 
 KW_BUILTIN(F_buffer_copy_from_vertex_buffer) {
@@ -540,15 +539,16 @@ KW_BUILTIN(F_buffer_copy_from_vertex_buffer) {
       "buffer_copy_from_vertex_buffer: Specified start vertex out of range.",
       "buffer_copy_from_vertex_buffer: vertex format is invalid.",
   };
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), first = Arg_GetInt32(args, 1), count = Arg_GetInt32(args, 2);
+  const int32_t destIndex = Arg_GetInt32(args, 3), destOffset = Arg_GetInt32(args, 4);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), 1, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &bytes))
-    return;
-  IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
+  if (!CheckVertexSource(kChecks, vertexBuffer, 1, first, count, &bytes)) return;
+  IBuffer* dest = Buffer_Get(destIndex);
   if (dest == nullptr) {
     Error_ReportRuntime("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
     return;
   }
-  Buffer_CopyMemoryIn(dest, bytes.data, bytes.size, 0, bytes.size, Arg_GetInt32(args, 4), true, dest->Wraps(), false);
+  Buffer_CopyMemoryIn(dest, bytes.data, bytes.size, 0, bytes.size, destOffset, true, dest->Wraps(), false);
 }
 
 // A new block from Compress or Decompress becomes a fixed buffer that owns it.

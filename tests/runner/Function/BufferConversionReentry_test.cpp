@@ -7,22 +7,29 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_VertexBuffer.h"
+#include "runner/Function/Function_VertexFormat.h"
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
 
 // What the object's conversion does to buffer 0 before it answers.
-enum class ReentryStep { Delete, Resize };
+// (DeleteVertices: vertex buffer 0 instead.)
+enum class ReentryStep { Delete, Resize, DeleteVertices };
 ReentryStep g_ReentryStep = ReentryStep::Delete;
 int g_ReentrySize = 0;
 
 void ReentryRun() {
   if (g_ReentryStep == ReentryStep::Delete) {
     Call("buffer_delete", {0});
-  } else {
+  } else if (g_ReentryStep == ReentryStep::Resize) {
     Call("buffer_resize", {0, g_ReentrySize});
+  } else {
+    Call("vertex_delete_buffer", {0});
   }
 }
 
@@ -46,7 +53,24 @@ class BufferConversionReentryTest : public jstest::JSTest {
   }
   void TearDown() override {
     Buffer_FreeAll();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
     jstest::JSTest::TearDown();
+  }
+  // Calls the built-in with the arguments of `call`: "o" an object from Converting(), "b" 0, else
+  // the number.
+  static void Run(const std::vector<const char*>& call) {
+    std::vector<Val> args;
+    for (size_t i = 1; i < call.size(); ++i) {
+      const std::string a = call[i];
+      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
+    }
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
   }
   // An object whose valueOf and toString first run the step.
   static Val Converting() {
@@ -63,7 +87,7 @@ class BufferConversionReentryTest : public jstest::JSTest {
 TEST_F(BufferConversionReentryTest, DeletingTheBufferDuringAConversionIsRefused) {
   struct Case {
     const char* name;
-    std::vector<const char*> call;  // built-in; "o" marks the object argument, "b" the buffer
+    std::vector<const char*> call;  // as Run takes it
   };
   const Case cases[] = {
       {"poke offset", {"buffer_poke", "b", "o", "1", "5"}},
@@ -85,17 +109,7 @@ TEST_F(BufferConversionReentryTest, DeletingTheBufferDuringAConversionIsRefused)
     Buffer_FreeAll();
     ASSERT_EQ(Call("buffer_create", {16, eBuffer_Grow, 1}).num(), 0) << c.name;
     g_ReentryStep = ReentryStep::Delete;
-    std::vector<Val> args;
-    for (size_t i = 1; i < c.call.size(); ++i) {
-      const std::string a = c.call[i];
-      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
-    }
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find(c.call[0], &index)) << c.name;
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(a.get());
-    Val result;
-    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    Run(c.call);
     EXPECT_NE(Buffer_Get(0), nullptr) << c.name;
     EXPECT_NE(TakeError().find("Cannot delete buffer, it's in use by 1 others"), std::string::npos) << c.name;
   }
@@ -107,7 +121,7 @@ TEST_F(BufferConversionReentryTest, ResizingTheBufferDuringAConversion) {
   struct Case {
     const char* name;
     int kind, seek, newSize;
-    std::vector<const char*> call;  // as above
+    std::vector<const char*> call;  // as Run takes it
   };
   const Case cases[] = {
       {"fixed poke u8", eBuffer_Fixed, 0, 8, {"buffer_poke", "b", "40", "1", "o"}},
@@ -127,22 +141,45 @@ TEST_F(BufferConversionReentryTest, ResizingTheBufferDuringAConversion) {
     Call("buffer_seek", {0, eBuffer_SeekStart, c.seek});
     g_ReentryStep = ReentryStep::Resize;
     g_ReentrySize = c.newSize;
-    std::vector<Val> args;
-    for (size_t i = 1; i < c.call.size(); ++i) {
-      const std::string a = c.call[i];
-      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
-    }
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find(c.call[0], &index)) << c.name;
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(a.get());
-    Val result;
-    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    Run(c.call);
     IBuffer* buffer = Buffer_Get(0);
     ASSERT_NE(buffer, nullptr) << c.name;
     EXPECT_EQ(buffer->m_Size, c.newSize) << c.name;
     EXPECT_LE(buffer->m_UsedSize, c.newSize) << c.name;
     EXPECT_EQ(LastError(), "") << c.name;
+  }
+}
+
+// The vertex-buffer built-ins read every argument before they take the vertices: a conversion
+// that deletes the vertex buffer leaves them nothing to copy from, never its freed bytes.
+TEST_F(BufferConversionReentryTest, DeletingTheVertexBufferDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
+  if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
+  const std::vector<std::vector<const char*>> calls = {
+      {"buffer_copy_from_vertex_buffer", "0", "0", "3", "1", "o"},
+      {"buffer_copy_from_vertex_buffer", "0", "0", "3", "o", "0"},
+      {"buffer_create_from_vertex_buffer", "0", "o", "1"},
+      {"buffer_create_from_vertex_buffer_ext", "0", "o", "1", "0", "3"},
+  };
+  for (const auto& call : calls) {
+    Buffer_FreeAll();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Call("buffer_create", {4096, eBuffer_Grow, 1});
+    Call("buffer_create", {4096, eBuffer_Grow, 1});
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    const Val format = Call("vertex_format_end", {});
+    const Val vertices = Call("vertex_create_buffer", {});
+    ASSERT_EQ(vertices.num(), 0);
+    Call("vertex_begin", {vertices, format});
+    for (int i = 0; i < 3; ++i) Call("vertex_position", {vertices, i, i});
+    Call("vertex_end", {vertices});
+    g_ReentryStep = ReentryStep::DeleteVertices;
+    Run(call);
+    EXPECT_EQ(VertexBuffer_Get(0), nullptr) << call[0];
+    TakeError();
   }
 }
 
