@@ -381,14 +381,15 @@ void SurfaceCopy(RValue* args, const char* name, bool get) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
   const BufferHold hold(buffer);
-  const int32_t surface = Arg_GetInt32(args, 1);
+  // Every argument is read before the surface is looked for: a conversion may free it.
+  const int32_t surface = Arg_GetInt32(args, 1), mode = get ? Arg_GetInt32(args, 2) : 0;
+  const int32_t offset = Arg_GetInt32(args, 3), modulo = Arg_GetInt32(args, 4);
   if (!Surface_Exists(surface)) {
     VM_Error("surface does not exist %d", surface);
     return;
   }
-  const int32_t offset = Arg_GetInt32(args, 3), modulo = Arg_GetInt32(args, 4);
-  const int32_t done = get ? buffer->GetSurface(surface, Arg_GetInt32(args, 2), offset, modulo)
-                           : buffer->SetSurface(surface, offset, modulo);
+  const int32_t done =
+      get ? buffer->GetSurface(surface, mode, offset, modulo) : buffer->SetSurface(surface, offset, modulo);
   const SurfaceRecord* r = Surface_Get(surface);
   const int64_t rows = r->height, rowBytes = static_cast<int64_t>(r->width) * 4;
   switch (done) {
