@@ -101,6 +101,10 @@ int32_t IBuffer::WriteSlow(int32_t type, RValue* value) {
   BufferEncoded encoded;
   if (!BufferValue_Encode(type, value, false, &encoded)) return -1;
   if (encoded.missingText) return -1;
+  // Converting an object runs its script code, which may have resized or sought this buffer.
+  AlignPosition();
+  ReducePosition();
+  if (m_Position >= m_Size && !Grows()) return -2;
   const int64_t bytes = encoded.length;
   const int64_t end = static_cast<int64_t>(m_Position) + bytes;
   if (end > m_Size) {
@@ -248,19 +252,23 @@ void IBuffer::Peek(int32_t offset, int32_t type, RValue* result) {
 void IBuffer::Poke(int32_t offset, int32_t type, RValue* value) {
   if (offset < 0 || type < eBuffer_U8 || type > eBuffer_Text || m_Size <= 0) return;
   if (type == eBuffer_U8 || type == eBuffer_S8) {
+    if (!Wraps() && offset >= m_Size) return;
+    BufferEncoded encoded;
+    BufferValue_Encode(type, value, false, &encoded);
+    // The conversion may have run script code that resized this buffer.
+    if (m_Size <= 0) return;
     if (Wraps()) {
       offset = static_cast<int32_t>(Mod(offset, m_Size));
     } else if (offset >= m_Size) {
       return;
     }
-    BufferEncoded encoded;
-    BufferValue_Encode(type, value, false, &encoded);
     m_pData[offset] = encoded.bytes[0];
     RaiseUsed(static_cast<int64_t>(offset) + 1);
     return;
   }
   BufferEncoded encoded;
   BufferValue_Encode(type, value, false, &encoded);
+  if (m_Size <= 0) return;
   const int64_t bytes = encoded.length;
   const uint8_t* src = encoded.Data();
   if (!Wraps()) {
@@ -324,6 +332,8 @@ void IBuffer::Fill(int32_t offset, int32_t size, int32_t type, RValue* value, in
   if (m_Size <= 0 || type < eBuffer_U8 || type > eBuffer_Text) return;
   BufferEncoded encoded;
   BufferValue_Encode(type, value, true, &encoded);
+  // The conversion may have run script code that resized this buffer.
+  if (m_Size <= 0) return;
   const uint8_t* src = encoded.Data();
   const int64_t valueLength = encoded.length;
   int64_t length = size < 0 ? m_Size : size;

@@ -121,6 +121,8 @@ class IBuffer {
   int32_t m_WrapPhase = 0;
   RValue m_Scratch;
   bool m_OwnsData = true;
+  // Holders that keep the buffer from buffer_delete: pending asynchronous loads, buffer sounds and
+  // a built-in converting its arguments.
   int32_t m_UseCount = 0;
   // Sounds whose mixer buffers play the bytes where they lie: while above 0 the block may not
   // move, so the buffer cannot be resized.

@@ -32,6 +32,24 @@ inline IBuffer* CheckedBuffer(RValue* args, int i) {
   return buffer;
 }
 
+// Keeps a buffer from buffer_delete while its built-in still converts the other arguments: an
+// object's valueOf or toString is script code, and deleting the buffer there would free it
+// under the built-in. Such a delete is refused as for any buffer in use.
+class BufferHold {
+ public:
+  explicit BufferHold(IBuffer* buffer) : buffer_(buffer) {
+    if (buffer_ != nullptr) ++buffer_->m_UseCount;
+  }
+  ~BufferHold() {
+    if (buffer_ != nullptr) --buffer_->m_UseCount;
+  }
+  BufferHold(const BufferHold&) = delete;
+  BufferHold& operator=(const BufferHold&) = delete;
+
+ private:
+  IBuffer* buffer_;
+};
+
 // buffer_exists and the type queries: no error for any argument.
 IBuffer* QuietBuffer(const RValue* arg) {
   double number = 0;
@@ -96,7 +114,12 @@ KW_BUILTIN(F_buffer_delete) {
 
 [[gnu::noinline]] KW_BUILTIN(F_buffer_write_general) {
   IBuffer* buffer = CheckedBuffer(args, 0);
-  RValue_SetReal(result, buffer != nullptr ? buffer->Write(Arg_GetInt32(args, 1), &args[2]) : -1);
+  if (buffer == nullptr) {
+    RValue_SetReal(result, -1.0);
+    return;
+  }
+  const BufferHold hold(buffer);
+  RValue_SetReal(result, buffer->Write(Arg_GetInt32(args, 1), &args[2]));
 }
 
 [[gnu::noinline]] KW_BUILTIN(F_buffer_read_general) {
@@ -105,6 +128,7 @@ KW_BUILTIN(F_buffer_delete) {
     RValue_SetReal(result, 0.0);
     return;
   }
+  const BufferHold hold(buffer);
   // Every Read sets the result.
   const int32_t code = buffer->Read(Arg_GetInt32(args, 1), result);
   if (code < 0) [[unlikely]] ReportOutsideRead(result);
@@ -151,6 +175,7 @@ KW_BUILTIN(F_buffer_poke) {
   KW_NEED_ARGS(4);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
 }
 
@@ -158,6 +183,7 @@ KW_BUILTIN(F_buffer_peek) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), result);
 }
 
@@ -166,6 +192,7 @@ KW_BUILTIN(F_buffer_seek) {
   RValue_SetReal(result, -1.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   RValue_SetReal(result, buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
@@ -174,6 +201,7 @@ KW_BUILTIN(F_buffer_save) {
   RValue_SetReal(result, 0.0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->SaveToFile(Arg_GetString(args, 1), 0, -1);
 }
 
@@ -181,6 +209,7 @@ KW_BUILTIN(F_buffer_save_ext) {
   KW_NEED_ARGS(4);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->SaveToFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
 
@@ -201,6 +230,7 @@ KW_BUILTIN(F_buffer_load_ext) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->LoadFromFile(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
 }
 
@@ -208,6 +238,7 @@ KW_BUILTIN(F_buffer_load_partial) {
   KW_NEED_ARGS(5);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->LoadFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
 
@@ -230,6 +261,7 @@ KW_BUILTIN(F_buffer_copy) {
     VM_Error("Source and Destination buffers can't be the same");
     return;
   }
+  const BufferHold holdSource(source), holdDest(dest);
   source->CopyTo(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dest, Arg_GetInt32(args, 4));
 }
 
@@ -254,6 +286,7 @@ KW_BUILTIN(F_buffer_fill) {
   KW_NEED_ARGS(5);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), Arg_GetInt32(args, 2), &args[3], -1, true);
 }
 
@@ -277,6 +310,7 @@ KW_BUILTIN(F_buffer_resize) {
   KW_NEED_ARGS(2);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   // A buffer sound plays the block where it lies: a new block would free it under the mixer.
   if (buffer->m_SoundUseCount > 0) {
     VM_Error("Cannot resize buffer, it's in use by %d sounds", buffer->m_SoundUseCount);
@@ -289,6 +323,7 @@ KW_BUILTIN(F_buffer_md5) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Md5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -296,6 +331,7 @@ KW_BUILTIN(F_buffer_sha1) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Sha1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -303,6 +339,7 @@ KW_BUILTIN(F_buffer_base64_encode) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
@@ -322,6 +359,7 @@ KW_BUILTIN(F_buffer_base64_decode_ext) {
   KW_NEED_ARGS(3);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
+  const BufferHold hold(buffer);
   buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
 }
 
@@ -342,14 +380,16 @@ KW_BUILTIN(F_buffer_get_address) {
 void SurfaceCopy(RValue* args, const char* name, bool get) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (buffer == nullptr) return;
-  const int32_t surface = Arg_GetInt32(args, 1);
+  const BufferHold hold(buffer);
+  // Every argument is read before the surface is looked for: a conversion may free it.
+  const int32_t surface = Arg_GetInt32(args, 1), mode = get ? Arg_GetInt32(args, 2) : 0;
+  const int32_t offset = Arg_GetInt32(args, 3), modulo = Arg_GetInt32(args, 4);
   if (!Surface_Exists(surface)) {
     VM_Error("surface does not exist %d", surface);
     return;
   }
-  const int32_t offset = Arg_GetInt32(args, 3), modulo = Arg_GetInt32(args, 4);
-  const int32_t done = get ? buffer->GetSurface(surface, Arg_GetInt32(args, 2), offset, modulo)
-                           : buffer->SetSurface(surface, offset, modulo);
+  const int32_t done =
+      get ? buffer->GetSurface(surface, mode, offset, modulo) : buffer->SetSurface(surface, offset, modulo);
   const SurfaceRecord* r = Surface_Get(surface);
   const int64_t rows = r->height, rowBytes = static_cast<int64_t>(r->width) * 4;
   switch (done) {
@@ -461,11 +501,13 @@ KW_BUILTIN(F_buffer_create_from_vertex_buffer) {
       // Not one of the built-in's own checks: without a format there is no vertex size.
       "buffer_create_from_vertex_buffer: vertex format is invalid.",
   };
+  // Every argument is read before the vertices are taken: converting an object runs script code,
+  // which may delete the vertex buffer.
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), type = Arg_GetInt32(args, 1);
   const int32_t alignment = Arg_GetInt32(args, 2);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, -1, -1, &bytes)) return;
-  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
-                "buffer_create_from_vertex_buffer: Error occurred created buffer");
+  if (!CheckVertexSource(kChecks, vertexBuffer, alignment, -1, -1, &bytes)) return;
+  NewBufferFrom(result, bytes, type, alignment, "buffer_create_from_vertex_buffer: Error occurred created buffer");
 }
 
 KW_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
@@ -480,14 +522,11 @@ KW_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
       "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
       "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
   };
-  const int32_t alignment = Arg_GetInt32(args, 2);
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), type = Arg_GetInt32(args, 1);
+  const int32_t alignment = Arg_GetInt32(args, 2), first = Arg_GetInt32(args, 3), count = Arg_GetInt32(args, 4);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), alignment, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                         &bytes)) {
-    return;
-  }
-  NewBufferFrom(result, bytes, Arg_GetInt32(args, 1), alignment,
-                "buffer_create_from_vertex_buffer_ext: Error occurred created buffer");
+  if (!CheckVertexSource(kChecks, vertexBuffer, alignment, first, count, &bytes)) return;
+  NewBufferFrom(result, bytes, type, alignment, "buffer_create_from_vertex_buffer_ext: Error occurred created buffer");
 }
 
 KW_BUILTIN(F_buffer_copy_from_vertex_buffer) {
@@ -501,15 +540,16 @@ KW_BUILTIN(F_buffer_copy_from_vertex_buffer) {
       "buffer_copy_from_vertex_buffer: Specified start vertex out of range.",
       "buffer_copy_from_vertex_buffer: vertex format is invalid.",
   };
+  const int32_t vertexBuffer = Arg_GetInt32(args, 0), first = Arg_GetInt32(args, 1), count = Arg_GetInt32(args, 2);
+  const int32_t destIndex = Arg_GetInt32(args, 3), destOffset = Arg_GetInt32(args, 4);
   VertexBytes bytes;
-  if (!CheckVertexSource(kChecks, Arg_GetInt32(args, 0), 1, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &bytes))
-    return;
-  IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
+  if (!CheckVertexSource(kChecks, vertexBuffer, 1, first, count, &bytes)) return;
+  IBuffer* dest = Buffer_Get(destIndex);
   if (dest == nullptr) {
     Error_ReportRuntime("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
     return;
   }
-  Buffer_CopyMemoryIn(dest, bytes.data, bytes.size, 0, bytes.size, Arg_GetInt32(args, 4), true, dest->Wraps(), false);
+  Buffer_CopyMemoryIn(dest, bytes.data, bytes.size, 0, bytes.size, destOffset, true, dest->Wraps(), false);
 }
 
 // A new block from Compress or Decompress becomes a fixed buffer that owns it.
@@ -529,6 +569,7 @@ KW_BUILTIN(F_buffer_compress) {
     Error_ReportRuntime("Error in buffer_compress(): Illegal Buffer Index", false);
     return;
   }
+  const BufferHold hold(buffer);
   int32_t size = 0;
   uint8_t* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &size);
   AdoptBlock(result, block, size);

@@ -13,6 +13,8 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
 namespace {
@@ -247,6 +249,53 @@ TEST_F(BufferSurfaceGlTest, ASurfaceLostBetweenCallsIsReported) {
   EXPECT_TRUE(Saw("surface does not exist 0"));
   EXPECT_EQ(Bytes(b), kept);
   EXPECT_EQ(At(kept, 4 * (kSurf + 1)), Pattern(1, 1));
+}
+
+// A valueOf that frees surface g_BufferSurfaceFreed before it answers 0.
+int32_t g_BufferSurfaceFreed = -1;
+void BufferSurfaceFreeingValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  RValue id;
+  RValue_InitUnset(&id);
+  RValue_SetReal(&id, g_BufferSurfaceFreed);
+  RValue* args[] = {&id};
+  RValue out;
+  RValue_InitUnset(&out);
+  int index = -1;
+  if (Code_Function_Find("surface_free", &index)) CallBuiltinByIndex(nullptr, nullptr, &out, 1, index, args);
+  RValue_Free(&out);
+  RValue_SetReal(result, 0.0);
+}
+
+// An argument whose conversion frees the surface: the copy finds no surface, reports it and
+// changes nothing.
+TEST_F(BufferSurfaceGlTest, ASurfaceFreedWhileTheArgumentsConvertIsReported) {
+  Code_Variable_Init(0, 0);
+  TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+  Variable_Global_SetInstance(global, 16);
+  JS_Init();
+  for (const char* name : {"buffer_get_surface", "buffer_set_surface"}) {
+    const int32_t id = PatternSurface();
+    const int32_t b = FilledBuffer(kSurf * kRowBytes, eBuffer_Fixed, 7);
+    const std::vector<uint8_t> before = Bytes(b);
+    g_BufferSurfaceFreed = id;
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "valueOf", &BufferSurfaceFreeingValueOf, 0);
+    RValue* converting = NewValue();
+    RValue_SetObject(converting, object);
+    Forget();
+    Call(name, {Real(b), Real(id), Real(0), converting, Real(0)});
+    EXPECT_FALSE(Surface_Exists(id)) << name;
+    EXPECT_TRUE(Saw("surface does not exist " + std::to_string(id))) << name;
+    EXPECT_EQ(Bytes(b), before) << name;
+    RValue_SetUndefined(converting);
+  }
+  JS_Reset();
+  ScriptObjectTest_DeleteAllObjects();
+  Variable_Global_SetInstance(nullptr, 0);
+  Variable_Global_FreeFlags();
+  Variable_BuiltIn_Free();
+  Code_Variable_Init(0, 0);
 }
 
 }  // namespace
