@@ -491,8 +491,10 @@ void Listener(SkAnimState* state, int32_t kind, int32_t track, const SkEvent* ev
       {"string", 0, text.c_str()},
   };
   const int32_t map = DsMap_CreateFromPairs(5, pairs);
+  const uint64_t serial = DsMap_SerialAt(map);
   Skeleton_RunInstanceEvent(instance, 59, map);
-  DsMap_DestroyIndex(map);
+  // Not a map the event made in the slot after destroying this one.
+  DsMap_DestroyIfSerial(map, serial);
 }
 
 }  // namespace

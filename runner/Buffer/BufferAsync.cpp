@@ -309,7 +309,7 @@ void CleanupWithBuffer(HTTP_REQ_CONTEXT* record) {
 void Async_PostEventWithBuffer(int32_t mapIndex, int32_t bufferIndex, int32_t subType) {
   auto* event = static_cast<AsyncEventData*>(MemoryManager_Alloc(sizeof(AsyncEventData), __FILE__, __LINE__, false));
   const IBuffer* buffer = Buffer_Get(bufferIndex);
-  *event = {mapIndex, subType, bufferIndex, buffer != nullptr ? buffer->m_Serial : 0};
+  *event = {mapIndex, subType, bufferIndex, buffer != nullptr ? buffer->m_Serial : 0, DsMap_SerialAt(mapIndex)};
   Http_Lock();
   auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncEvent_Process, CleanupWithBuffer, event, true);
   record->status = kRequest_Complete;

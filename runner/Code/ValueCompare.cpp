@@ -120,6 +120,9 @@ int RValue_CompareSlow(const RValue* lhs, const RValue* rhs, double epsilon, boo
 
   if (lk == VALUE_ARRAY && rk == VALUE_ARRAY)
     return (lhs->pArray != nullptr && lhs->pArray == rhs->pArray) ? 0 : 1;
+  // An object equals only itself, so a struct is found again as a ds key or element.
+  if (lk == VALUE_OBJECT && rk == VALUE_OBJECT)
+    return (lhs->pObject != nullptr && lhs->pObject == rhs->pObject) ? 0 : 1;
   if (lk == VALUE_PTR && rk == VALUE_PTR)
     return Order<uintptr_t>(reinterpret_cast<uintptr_t>(lhs->ptr), reinterpret_cast<uintptr_t>(rhs->ptr));
   if (lk == VALUE_UNDEFINED && rk == VALUE_UNDEFINED) return 0;

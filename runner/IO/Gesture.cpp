@@ -162,7 +162,7 @@ void Queue(int32_t subType, const CGesture& g, Pairs pairs) {
   entries.reserve(pairs.size());
   for (const auto& [key, value] : pairs) entries.push_back(DsMapPair{key.c_str(), value, nullptr});
   e.map = DsMap_CreateFromPairs(static_cast<int32_t>(entries.size()), entries.data());
-  e.mapRecord = DsMap_Get(e.map);
+  e.mapSerial = DsMap_SerialAt(e.map);
   e.pairs = std::move(pairs);
   g_events.push_back(std::move(e));
 }
@@ -614,7 +614,7 @@ void Gesture_FreeEvents() {
   {
     DsLockGuard lock;
     for (const GestureEvent& e : g_events) {
-      if (e.map >= 0 && DsMap_Get(e.map) == e.mapRecord) DsMap_DestroyIndex(e.map);
+      if (e.map >= 0) DsMap_DestroyIfSerial(e.map, e.mapSerial);
     }
   }
   g_events.clear();

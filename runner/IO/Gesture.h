@@ -23,7 +23,7 @@ struct GestureEvent {
   int32_t subType = -1;
   std::vector<std::pair<std::string, double>> pairs;
   int32_t map = -1;
-  const void* mapRecord = nullptr;  // the map itself: a script may destroy it and its slot be reused
+  uint64_t mapSerial = 0;  // the map's serial: a script may destroy it and its slot (and address) be reused
   std::vector<int32_t> targets;
   int32_t gestureId = 0;
   double Value(const char* key) const;

@@ -14,7 +14,7 @@
 namespace {
 
 int32_t g_map = -1;
-CDS_Map* g_mapObject = nullptr;  // tells the map apart from another taking its slot
+uint64_t g_mapSerial = 0;  // tells the map apart from another taking its slot, even at its address
 int32_t g_depth = 0;
 
 struct Pair {
@@ -23,30 +23,31 @@ struct Pair {
   const char* text;
 };
 
-// DS_DestroyAll has destroyed the map: a later map in its slot, perhaps at its old address, is not ours.
+// DS_DestroyAll has destroyed the map: a later map in its slot is not ours.
 void ForgetMap() {
   g_map = -1;
-  g_mapObject = nullptr;
+  g_mapSerial = 0;
 }
 
 template <int N>
 void Run(const Pair (&pairs)[N]) {
+  const bool nested = g_depth > 0;
   int32_t map = -1;
-  CDS_Map* object = nullptr;
-  if (g_depth > 0) {
+  if (nested) {
     map = DsMap_Create();
-    object = DsMap_Get(map);
   } else {
-    if (g_map < 0 || DsMap_Get(g_map) != g_mapObject || g_mapObject == nullptr) {
+    // A script may have destroyed the map in its event, and made one of its own in the slot.
+    if (g_map < 0 || DsMap_SerialAt(g_map) != g_mapSerial) {
       g_map = DsMap_Create();
-      g_mapObject = DsMap_Get(g_map);
+      g_mapSerial = DsMap_SerialAt(g_map);
       DS_AddDestroyAllHook(&ForgetMap);
     } else {
-      g_mapObject->Clear();
+      DsMap_Get(g_map)->Clear();
     }
     map = g_map;
-    object = g_mapObject;
   }
+  CDS_Map* object = DsMap_Get(map);
+  const uint64_t serial = object->serial;
   for (const Pair& p : pairs) object->AddStringKey(p.key, p.number, p.text);
   const int32_t previous = Async_GetLoadMap();
   Async_SetLoadMap(map);
@@ -54,7 +55,7 @@ void Run(const Pair (&pairs)[N]) {
   PerformEventForEventList(EVENT_OTHER, 68);
   --g_depth;
   Async_SetLoadMap(previous);
-  if (object != g_mapObject && DsMap_Get(map) == object) DsMap_DestroyIndex(map);
+  if (nested) DsMap_DestroyIfSerial(map, serial);
 }
 
 }  // namespace

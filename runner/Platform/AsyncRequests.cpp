@@ -71,6 +71,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t size, RequestPro
   url = Duplicate(urlText);
   id = g_requestCounter++;
   responseHeaders = DsMap_Create();
+  responseHeadersSerial = DsMap_SerialAt(responseHeaders);
 }
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
@@ -81,7 +82,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   url = nullptr;
   if (responseHeaders >= 0) {
     DsLockGuard ds;
-    DsMap_DestroyIndex(responseHeaders);
+    // An event handed the index out: a script may have destroyed the map and made its own there.
+    DsMap_DestroyIfSerial(responseHeaders, responseHeadersSerial);
     responseHeaders = -1;
   }
 }
@@ -89,6 +91,7 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
 void Async_PostEvent(int32_t mapIndex, int32_t subType) {
   auto* event = static_cast<AsyncEventData*>(MemoryManager_Alloc(sizeof(AsyncEventData), kSource, __LINE__, false));
   *event = {mapIndex, subType, -1};
+  event->mapSerial = DsMap_SerialAt(mapIndex);
   HttpLockGuard lock;
   auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, AsyncEvent_Process, AsyncEvent_Cleanup, event, true);
   record->status = kRequest_Complete;
@@ -108,7 +111,7 @@ void AsyncEvent_Cleanup(HTTP_REQ_CONTEXT* record) {
     // By now the dispatcher has destroyed the map; a slot still holding one (delivery never ran)
     // must not keep it alive.
     DsLockGuard ds;
-    if (DsMap_Get(event->mapIndex) != nullptr) DsMap_DestroyIndex(event->mapIndex);
+    DsMap_DestroyIfSerial(event->mapIndex, event->mapSerial);
   }
   MemoryManager_Free(event);
   record->userData = nullptr;

@@ -48,6 +48,7 @@ struct HTTP_REQ_CONTEXT {
   int32_t id = 0;
   int32_t httpStatus = 200;
   int32_t responseHeaders = -1;
+  uint64_t responseHeadersSerial = 0;  // that map's serial: events hand its index out
   uint8_t* data = nullptr;
   int32_t bufferSize = 0;
   int32_t received = 0;
@@ -85,6 +86,7 @@ struct AsyncEventData {
   int32_t subType;
   int32_t bufferIndex;  // -1: none
   uint64_t bufferSerial = 0;  // the buffer's serial when the event was posted
+  uint64_t mapSerial = 0;     // the map's serial when the event was posted
 };
 
 // Stores each "Key: value" line of a raw CR LF header block in the record's headers map (the

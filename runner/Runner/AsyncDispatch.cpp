@@ -32,9 +32,11 @@ void ReportProgress(const HTTP_REQ_CONTEXT* record) {
       {"sizeDownloaded", static_cast<double>(record->received), nullptr},
   };
   const int32_t map = DsMap_CreateFromPairs(5, pairs);
+  const uint64_t serial = DsMap_SerialAt(map);
   Async_SetLoadMap(map);
   Async_PerformOtherEvent(kHttpEvent);
-  DsMap_DestroyIndex(map);
+  // The event may have destroyed async_load and made a map of its own in that slot.
+  DsMap_DestroyIfSerial(map, serial);
   Async_SetLoadMap(-1);
 }
 
@@ -42,9 +44,10 @@ void Deliver(HTTP_REQ_CONTEXT* record) {
   Unlink(record);
   int32_t map = -1;
   const int32_t subType = record->process != nullptr ? record->process(record, record->userData, &map) : 0;
+  const uint64_t serial = DsMap_SerialAt(map);
   Async_SetLoadMap(map);
   if (subType >= kFirstAsyncEvent) Async_PerformOtherEvent(subType);
-  if (map >= 0) DsMap_DestroyIndex(map);
+  if (map >= 0) DsMap_DestroyIfSerial(map, serial);
   Async_SetLoadMap(-1);
   if (record->cleanup != nullptr) record->cleanup(record);
   delete record;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "runner/Code/Error.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int32_t kDefaultBuckets = 256;
 constexpr int32_t kMaxBuckets = 65536;
+
+// Worker threads build event maps too.
+std::atomic<uint64_t> g_NextSerial{1};
 
 // The CRC-32 register without its final inversion.
 uint32_t HashBytes(const void* data, size_t n) {
@@ -76,9 +80,10 @@ uint32_t DsMap_HashKey(const RValue* key) {
   }
 }
 
-CDS_Map::CDS_Map() : table(NewTable(kDefaultBuckets)) {}
+CDS_Map::CDS_Map() : table(NewTable(kDefaultBuckets)), serial(g_NextSerial++) {}
 
-CDS_Map::CDS_Map(int32_t bucketCount) : table(NewTable(bucketCount >= 1 ? bucketCount : kDefaultBuckets)) {}
+CDS_Map::CDS_Map(int32_t bucketCount)
+    : table(NewTable(bucketCount >= 1 ? bucketCount : kDefaultBuckets)), serial(g_NextSerial++) {}
 
 CDS_Map::~CDS_Map() {
   if (table != nullptr) Destroy();
@@ -465,4 +470,17 @@ bool DsMap_DestroyIndex(int32_t index) {
   map->Destroy();
   delete map;
   return true;
+}
+
+uint64_t DsMap_SerialAt(int32_t index) {
+  DsLockGuard lock;
+  const CDS_Map* map = DsMap_Lookup(index);
+  return map != nullptr ? map->serial : 0;
+}
+
+bool DsMap_DestroyIfSerial(int32_t index, uint64_t serial) {
+  DsLockGuard lock;
+  const CDS_Map* map = DsMap_Lookup(index);
+  if (map == nullptr || map->serial != serial) return false;
+  return DsMap_DestroyIndex(index);
 }

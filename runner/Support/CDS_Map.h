@@ -45,6 +45,8 @@ uint32_t DsMap_HashKey(const RValue* key);
 struct CDS_Map {
   DsHashTable* table = nullptr;
   bool clearing = false;  // set while Clear runs its cascade
+  // Never repeats in the process: tells this map from a later one made in the same slot.
+  uint64_t serial;
 
   CDS_Map();  // 256 buckets
   // `bucketCount` must be a power of two of at least 1.
@@ -117,3 +119,8 @@ bool DsMap_AddRealByIndex(int32_t index, const char* key, double number);
 bool DsMap_AddByIndex(int32_t index, const RValue* key, const RValue* value);
 // Destroys the map in a valid slot; false only when the index is outside the table.
 bool DsMap_DestroyIndex(int32_t index);
+// The serial of the map in the slot, 0 when there is none.
+uint64_t DsMap_SerialAt(int32_t index);
+// Destroys the map in the slot only while it is still the map of that serial: code handed the
+// index may have destroyed it and made another in its place. True when destroyed.
+bool DsMap_DestroyIfSerial(int32_t index, uint64_t serial);

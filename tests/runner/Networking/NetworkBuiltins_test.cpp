@@ -3,6 +3,7 @@
 // a nested poll, which is none), non-blocking connects and their events, a socket connected again,
 // UDP, and the event map's life.
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -332,6 +333,29 @@ TEST_F(NetTest, AnEventInsideAnEventLeavesTheOuterMapAlone) {
   EXPECT_EQ(after.Data(), "outer");
   EXPECT_EQ(Async_GetLoadMap(), -1);
   EXPECT_EQ(DsMap_Get(OfType(1)[0].map), nullptr);  // and it is gone
+}
+
+// A script that destroys the event map and makes its own keeps it, even when the new map has the old
+// one's address (as the allocator may give): the next event takes a map of its own.
+TEST_F(NetTest, AMapMadeInTheEventMapsSlotIsTheScripts) {
+  int32_t mine = -1;
+  onEvent = [&](const NetEvent&) {
+    if (mine >= 0) return;
+    mine = Async_GetLoadMap();
+    CDS_Map* old = DsMap_Get(mine);
+    DS_SetSlot(DS_KIND_MAP, mine, nullptr);
+    old->~CDS_Map();
+    DS_SetSlot(DS_KIND_MAP, mine, new (old) CDS_Map);
+    DsMap_InsertReal(mine, "mine", 1);
+  };
+  Network_PostConnectEvent(0, 1, 6510, 6511, "127.0.0.1", true);
+  Network_PostConnectEvent(0, 1, 6510, 6511, "127.0.0.1", false);
+  ASSERT_GE(mine, 0);
+  EXPECT_NE(Network_EventMap(), mine);
+  ASSERT_NE(DsMap_Get(mine), nullptr);
+  EXPECT_EQ(DsMap_Get(mine)->Size(), 1);
+  EXPECT_EQ(events.size(), 2u);
+  DsMap_DestroyIndex(mine);
 }
 
 TEST_F(NetTest, AScriptMayDestroyTheSocketInsideItsEvent) {

@@ -91,6 +91,31 @@ TEST_F(SkeletonWorldTest, UpdateAndKeyframeEventsRunOnTheInstanceBeingDrawn) {
   EXPECT_TRUE(seen.empty());
 }
 
+// An animation event that destroys its map and makes one of its own in that slot keeps the new map.
+TEST_F(SkeletonWorldTest, MapAnAnimationEventMakesInItsMapsSlotSurvives) {
+  int32_t eventMap = -1;
+  int32_t made = -1;
+  actions[1] = [&](CInstance*, CInstance*) {
+    eventMap = Async_GetEventDataMap();
+    DsMap_DestroyIndex(eventMap);
+    made = DsMap_Create();
+  };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
+  CInstance* i = Make(0);
+  i->sprite_index = 0;
+  CSkeletonInstance* si = i->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  CInstance* previous = Skeleton_SwapCurrentInstance(i);
+  CSkeletonInstance_Pose(si, 10, 0, 0, 1, 1, 0, i, 0);
+  CSkeletonInstance_Pose(si, 20, 0, 0, 1, 1, 0, i, 0);
+  Skeleton_SwapCurrentInstance(previous);
+  ASSERT_GE(eventMap, 0);
+  EXPECT_EQ(made, eventMap);
+  EXPECT_NE(DsMap_Get(made), nullptr);
+  DsMap_DestroyIndex(made);
+}
+
 // The update event (Other 58) and the animation event (Other 59) run while the instance's
 // skeleton is being posed; one that changes sprite_index drops that skeleton. The pose stops there
 // (nothing more runs or is drawn for it) and the new sprite draws from the next draw on.

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
@@ -212,6 +213,40 @@ TEST_F(AsyncDispatchTest, IdsNeverRepeatAcrossKinds) {
   EXPECT_EQ(ids.size(), 10u);
   AsyncEvent_Dispatch();
   EXPECT_EQ(g_pHttpHead, nullptr);
+}
+
+}  // namespace
+namespace {
+
+// An event that destroys async_load, or the record's headers map, and makes maps of its own gets
+// their slots back: what the dispatch destroys afterwards is only the maps it made.
+TEST_F(AsyncDispatchTest, MapsAnEventMakesInTheSlotsOfItsOwnSurvive) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(7, 75, 0)})});
+  Make(0);
+  const int32_t posted = NumberMap(1);
+  Async_PostEvent(posted, 75);
+  const int32_t headers = posted + 1;  // the record's headers map follows the posted one
+  ASSERT_NE(DsMap_Get(headers), nullptr);
+  std::vector<int32_t> made;
+  actions[0] = [&](CInstance*, CInstance*) {
+    DsMap_DestroyIndex(Async_GetLoadMap());
+    DsMap_DestroyIndex(headers);
+    made.push_back(DsMap_Create());
+    made.push_back(DsMap_Create());
+  };
+  AsyncEvent_Dispatch();
+  EXPECT_THAT(made, ElementsAre(posted, headers));
+  EXPECT_NE(DsMap_Get(posted), nullptr);
+  EXPECT_NE(DsMap_Get(headers), nullptr);
+  DsMap_DestroyIndex(posted);
+  DsMap_DestroyIndex(headers);
+  // Left alone, both maps go with the event.
+  const int32_t second = NumberMap(2);
+  Async_PostEvent(second, 75);
+  actions[0] = [](CInstance*, CInstance*) {};
+  AsyncEvent_Dispatch();
+  EXPECT_EQ(DsMap_Get(second), nullptr);
+  EXPECT_EQ(DsMap_Get(second + 1), nullptr);
 }
 
 }  // namespace

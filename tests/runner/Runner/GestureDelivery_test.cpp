@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "runner/Run/Run_Room.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
@@ -213,6 +215,28 @@ TEST_F(GestureDeliveryTest, APinchReachesTheInstanceAtItsMidpointAndTheGlobalFor
   EXPECT_EQ(seen[0].at("touch2"), 1);
   EXPECT_EQ(seen[0].at("relativescale"), 1);
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// A tap event that destroys event_data and makes a map of its own keeps it at the next step, also
+// when the new map has the old one's address, as the allocator may give.
+TEST_F(GestureDeliveryTest, AMapTheEventMakesInTheEventMapsSlotSurvives) {
+  Place(kTapper, 0, 0, 20, 20);
+  int32_t mine = -1;
+  actions[0] = [&](CInstance*, CInstance*) {
+    mine = Async_GetEventDataMap();
+    CDS_Map* old = DsMap_Get(mine);
+    DS_SetSlot(DS_KIND_MAP, mine, nullptr);
+    old->~CDS_Map();
+    DS_SetSlot(DS_KIND_MAP, mine, new (old) CDS_Map);
+  };
+  Finger(0, true, 10, 12);
+  StepAt(0);
+  Finger(0, false);
+  StepAt(32);
+  ASSERT_GE(mine, 0);
+  StepAt(48);
+  EXPECT_NE(DsMap_Get(mine), nullptr);
+  DsMap_DestroyIndex(mine);
 }
 
 TEST_F(GestureDeliveryTest, AnInstanceDestroyedBeforeDeliveryGetsNothing) {

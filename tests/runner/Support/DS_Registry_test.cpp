@@ -5,6 +5,7 @@
 
 #include "runner/Networking/Networking.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
@@ -200,6 +201,32 @@ TEST_F(DsRegistryTest, CollectorVisitsObjectAccessorAndArrayValues) {
   int visits = 0;
   DS_VisitObjectValues([](RValue*, void* n) { ++*static_cast<int*>(n); }, &visits);
   EXPECT_EQ(visits, 2);
+}
+
+// A struct equals only itself: it is found again as an element or key, and another struct is not.
+TEST_F(DsRegistryTest, SearchesAndKeysFindTheSameObject) {
+  auto* object = new TBObjectBase(0, VALUE_UNSET);
+  auto* other = new TBObjectBase(0, VALUE_UNSET);
+  {
+    Val s, t;
+    RValue_SetObject(s.get(), object);
+    RValue_SetObject(t.get(), other);
+    const Val list = Call("ds_list_create", {});
+    Call("ds_list_add", {list, 1, s});
+    EXPECT_EQ(Call("ds_list_find_index", {list, s}).num(), 1);
+    EXPECT_EQ(Call("ds_list_find_index", {list, t}).num(), -1);
+    const Val map = Call("ds_map_create", {});
+    EXPECT_EQ(Call("ds_map_add", {map, s, 5}).num(), 1);
+    EXPECT_EQ(Call("ds_map_add", {map, s, 6}).num(), 0);
+    EXPECT_EQ(Call("ds_map_find_value", {map, s}).num(), 5);
+    EXPECT_TRUE(Call("ds_map_find_value", {map, t}).undefined());
+    const Val priority = Call("ds_priority_create", {});
+    Call("ds_priority_add", {priority, s, 3});
+    EXPECT_EQ(Call("ds_priority_find_priority", {priority, s}).num(), 3);
+    DS_DestroyAll();
+  }
+  delete object;
+  delete other;
 }
 
 }  // namespace ds_registry_test
