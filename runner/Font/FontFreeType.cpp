@@ -235,7 +235,10 @@ void CFontLW::BuildFromFontFile(const char* file, float pointSize, bool isBold, 
   e = std::isfinite(size64) && size64 >= 1.0 && size64 <= 1.0e6
           ? FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size64), 96, 96)
           : FT_Err_Invalid_Pixel_Size;
-  if (e == 0 && (Ceil64(face->size->metrics.height) > kMaxCell || Ceil64(face->size->metrics.max_advance) > kMaxCell))
+  // A damaged face can give a negative widest advance (FreeType keeps it as a signed 16-bit
+  // value), which would size cells of no or negative width.
+  if (e == 0 && (Ceil64(face->size->metrics.height) > kMaxCell || Ceil64(face->size->metrics.max_advance) > kMaxCell ||
+                 face->size->metrics.max_advance < 0))
     e = FT_Err_Invalid_Pixel_Size;
   if (e != 0) {
     DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", e, e);

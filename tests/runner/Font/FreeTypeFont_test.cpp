@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,43 @@ TEST_F(FreeTypeFontTest, MissingAndDamagedFilesLeaveTheFontWithoutGlyphs) {
   const int32_t huge = Font_Add("sans.ttf", 1.0e7f, false, false, 32, 127);
   EXPECT_EQ(consoles_.Debug(), "FreeType :: error = 00000017(23) :: Unable to set font pixel size\n");
   EXPECT_EQ(Font_Data(huge)->GlyphCount(), 0);
+}
+
+// A copy of a font with one 16-bit field of its hhea table replaced (big-endian, at `at` bytes
+// into the table).
+std::string FreeTypeFontPatchedHhea(const char* path, size_t at, int16_t value) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto u16 = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i]) << 8 |
+                                                                 static_cast<uint8_t>(bytes[i + 1])); };
+  const auto u32 = [&](size_t i) { return u16(i) << 16 | u16(i + 2); };
+  for (uint32_t t = 0; t < u16(4); ++t) {
+    const size_t entry = 12 + 16 * size_t{t};
+    if (bytes.compare(entry, 4, "hhea") != 0) continue;
+    const size_t field = u32(entry + 8) + at;
+    bytes[field] = static_cast<char>(static_cast<uint16_t>(value) >> 8);
+    bytes[field + 1] = static_cast<char>(value & 0xFF);
+  }
+  return bytes;
+}
+
+TEST_F(FreeTypeFontTest, FacesWithANegativeWidestAdvanceAreRefused) {
+  // The face's widest advance is read as a signed 16-bit value; the sans face has 2048 units per
+  // em, so at 12 points (16 pixels) these make it -4, -2 and -256 pixels.
+  ASSERT_TRUE(fs::exists(kSans));
+  for (int16_t advance : {-512, -256, -32768}) {
+    SCOPED_TRACE(advance);
+    std::ofstream(root_ + "/game/odd.ttf", std::ios::binary) << FreeTypeFontPatchedHhea(kSans, 10, advance);
+    consoles_.Clear();
+    const int32_t index = Font_Add("odd.ttf", 12, false, false, 32, 127);
+    EXPECT_NE(consoles_.Debug().find("Unable to set font pixel size"), std::string::npos) << consoles_.Debug();
+    CFontLW* f = Font_Data(index);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GlyphCount(), 0);
+    const uint32_t line[] = {'A', 'B', 0};
+    EXPECT_EQ(f->TextWidth(line), 0);
+    f->DrawText(0, 0, line, 0, 1);
+  }
 }
 
 TEST_F(FreeTypeFontTest, MetricsFollowFreeTypeAndTheRangeIsClamped) {
