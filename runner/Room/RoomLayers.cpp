@@ -1,5 +1,6 @@
 #include "runner/Room/RoomLayers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -326,10 +327,12 @@ CLayerElementBase* CopyElement(const CLayerElementBase* from) {
       *c = *t;
       c->cells = nullptr;
       c->cellsOwned = false;
-      if (t->cells != nullptr && t->width > 0 && t->height > 0) {
-        const size_t n = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
-        c->cells = static_cast<uint32_t*>(MemAlloc(n * sizeof(uint32_t)));
-        std::memcpy(c->cells, t->cells, n * sizeof(uint32_t));
+      // A map with a side of 0 still has its (empty) grid: only a map without cells is corrupted,
+      // and the copy must not become one.
+      if (t->cells != nullptr) {
+        const size_t n = static_cast<size_t>(std::max(t->width, 0)) * static_cast<size_t>(std::max(t->height, 0));
+        c->cells = static_cast<uint32_t*>(MemAlloc((n > 0 ? n : 1) * sizeof(uint32_t)));
+        if (n > 0) std::memcpy(c->cells, t->cells, n * sizeof(uint32_t));
         c->cellsOwned = true;
       }
       to = c;

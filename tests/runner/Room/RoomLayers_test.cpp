@@ -7,6 +7,7 @@
 
 #include "runner/Object/Object.h"
 #include "runner/Room/LayerTestSupport.h"
+#include "runner/Room/Tilemap.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Support/DataView.h"
 #include "testkit/ErrorCapture.h"
@@ -439,6 +440,44 @@ TEST_F(RoomLayersTest, CopyReversesEachLayersElementsAndOwnsItsTilemapCells) {
   map->cells = nullptr;
 }
 
+// A map with a side of 0 has an empty grid, not a missing one: its copy must not read as
+// corrupted, while a map without cells stays without them.
+TEST_F(RoomLayersTest, CopyKeepsTheGridOfAMapWithASideOfZero) {
+  struct Case {
+    const char* label;
+    int32_t width, height;
+    bool withCells;
+  };
+  const Case cases[] = {
+      {"0 wide", 0, 5, true},
+      {"0 high", 3, 0, true},
+      {"0 by 0", 0, 0, true},
+      {"2 by 2", 2, 2, true},
+      {"no cells", 0, 4, false},
+  };
+  for (const Case& c : cases) {
+    CRoomClass* definition = NewRoom();
+    CLayer* l = RoomLayers_CreateLayer(definition, 0, "Tiles");
+    auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+    uint32_t cells[4] = {7, 8, 9, 10};
+    map->cells = c.withCells ? cells : nullptr;
+    map->width = c.width;
+    map->height = c.height;
+    RoomLayers_AddElement(definition, l, map, false);
+
+    RoomLayers_CopyRoom(room_, definition);
+    auto* copied = static_cast<CLayerTilemapElement*>(RoomLayers_FindElement(room_, map->id, nullptr));
+    ASSERT_NE(copied, nullptr) << c.label;
+    EXPECT_EQ(Tilemap_IsCorrupted(copied), !c.withCells) << c.label;
+    EXPECT_EQ(copied->cellsOwned, c.withCells) << c.label;
+    EXPECT_EQ(copied->width, c.width) << c.label;
+    EXPECT_EQ(copied->height, c.height) << c.label;
+    uint32_t word = 0;
+    EXPECT_EQ(Tilemap_GetCell(copied, 1, 1, &word), c.width == 2) << c.label;
+    EXPECT_EQ(word, c.width == 2 ? 10u : 0u) << c.label;
+    map->cells = nullptr;  // borrowed
+  }
+}
 TEST_F(RoomLayersTest, LayerScriptsMakeTheScriptInstanceAndTeardownFreesIt) {
   CRoomClass* definition = NewRoom();
   CLayer* l = RoomLayers_CreateLayer(definition, 0, nullptr);
