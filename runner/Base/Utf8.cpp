@@ -79,9 +79,18 @@ int Utf8_FirstChar(const char* text) {
 
 int Utf8_CompareN(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
+    // Only the terminator ends a text: a sequence that decodes to 0 (an overlong form) is a
+    // character, or a needle longer than the text would match at its end.
+    if (*a == 0 || *b == 0) {
+      if (*a == *b) return 0;
+      const char* rest = *a == 0 ? b : a;
+      const int c = Utf8_GetChar(&rest);
+      const int difference = c != 0 ? c : 1;
+      return *a == 0 ? -difference : difference;
+    }
     int ca = Utf8_GetChar(&a);
     int cb = Utf8_GetChar(&b);
-    if (ca != cb || ca == 0) return ca - cb;
+    if (ca != cb) return ca - cb;
   }
   return 0;
 }
