@@ -167,8 +167,8 @@ void Utf8_DeleteRange(char* text, int position, int count) {
 }
 
 void Utf8_Substring(char** owned, const char* source, int start, int count) {
-  if (*owned != nullptr) MemFree(*owned);
-  *owned = nullptr;
+  // The old text goes only after the copy: the source may be that text or lie inside it.
+  char* old = *owned;
   if (source == nullptr) source = "";
   if (start < 0) start = 0;
   if (count < 0) count = 0;
@@ -178,6 +178,7 @@ void Utf8_Substring(char** owned, const char* source, int start, int count) {
   char* out = static_cast<char*>(MemAlloc(bytes + 1));
   memcpy(out, from, bytes);
   out[bytes] = 0;
+  if (old != nullptr) MemFree(old);
   *owned = out;
 }
 

@@ -158,6 +158,13 @@ TEST(Utf8Test, SubstringAndAppendReplaceTheOwnedText) {
   Text_AppendOwned(&owned, "xy");
   Text_AppendOwned(&owned, "\xC3\xA9");
   EXPECT_STREQ(owned, "xy\xC3\xA9");
+  // The source may be the owned text itself, or lie inside it.
+  Utf8_Substring(&owned, owned, 1, 2);
+  EXPECT_STREQ(owned, "y\xC3\xA9");
+  Utf8_Substring(&owned, owned + 1, 0, 1);
+  EXPECT_STREQ(owned, "\xC3\xA9");
+  Text_AppendOwned(&owned, owned);
+  EXPECT_STREQ(owned, "\xC3\xA9\xC3\xA9");
   MemFree(owned);
 }
 
