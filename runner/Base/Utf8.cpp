@@ -79,9 +79,18 @@ int Utf8_FirstChar(const char* text) {
 
 int Utf8_CompareN(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
+    // Only the terminator ends a text: a sequence that decodes to 0 (an overlong form) is a
+    // character, or a needle longer than the text would match at its end.
+    if (*a == 0 || *b == 0) {
+      if (*a == *b) return 0;
+      const char* rest = *a == 0 ? b : a;
+      const int c = Utf8_GetChar(&rest);
+      const int difference = c != 0 ? c : 1;
+      return *a == 0 ? -difference : difference;
+    }
     int ca = Utf8_GetChar(&a);
     int cb = Utf8_GetChar(&b);
-    if (ca != cb || ca == 0) return ca - cb;
+    if (ca != cb) return ca - cb;
   }
   return 0;
 }
@@ -158,8 +167,8 @@ void Utf8_DeleteRange(char* text, int position, int count) {
 }
 
 void Utf8_Substring(char** owned, const char* source, int start, int count) {
-  if (*owned != nullptr) MemFree(*owned);
-  *owned = nullptr;
+  // The old text goes only after the copy: the source may be that text or lie inside it.
+  char* old = *owned;
   if (source == nullptr) source = "";
   if (start < 0) start = 0;
   if (count < 0) count = 0;
@@ -169,6 +178,7 @@ void Utf8_Substring(char** owned, const char* source, int start, int count) {
   char* out = static_cast<char*>(MemAlloc(bytes + 1));
   memcpy(out, from, bytes);
   out[bytes] = 0;
+  if (old != nullptr) MemFree(old);
   *owned = out;
 }
 

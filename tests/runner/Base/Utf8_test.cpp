@@ -80,6 +80,9 @@ TEST(Utf8Test, CompareNTable) {
       {"abc", "abd", 3, 'c' - 'd'}, {"abc", "abd", 2, 0},   {"abc", "abc", 10, 0},
       {"ab", "abc", 3, 0 - 'c'},     {"abc", "ab", 3, 'c'},  {"x", "y", 0, 0},
       {"\xC3\xA9", "e", 1, 0xE9 - 'e'},
+      // A sequence that decodes to 0 is a character, not the end of the text.
+      {"a\xC0\x80", "a", 2, 1},   {"a", "a\xC0\x80", 2, -1},  {"a\xC0\x80", "a\xC0\x80", 5, 0},
+      {"a\xC0\x80z", "a", 3, 1},
   };
   for (const CompareCase& c : cases)
     EXPECT_EQ(Utf8_CompareN(c.a, c.b, c.n), c.expected) << c.a << " vs " << c.b << " n=" << c.n;
@@ -103,6 +106,8 @@ TEST(Utf8Test, IndexOfAndFindSubstring) {
   EXPECT_EQ(Utf8_IndexOf("a", ""), -1);
   EXPECT_EQ(Utf8_IndexOf(nullptr, "a"), -1);
   EXPECT_EQ(Utf8_IndexOf("abcd", "abc"), -1);
+  EXPECT_EQ(Utf8_IndexOf("c\xC0\x80", "abc"), -1);
+  EXPECT_EQ(Utf8_IndexOf("\xC0\x80", "a\xC0\x80"), 1);
   const char* text = "x\xC3\xA9yz";
   EXPECT_EQ(Utf8_FindSubstring(text, "yz"), text + 3);
   EXPECT_EQ(Utf8_FindSubstring(text, "q"), nullptr);
@@ -153,6 +158,13 @@ TEST(Utf8Test, SubstringAndAppendReplaceTheOwnedText) {
   Text_AppendOwned(&owned, "xy");
   Text_AppendOwned(&owned, "\xC3\xA9");
   EXPECT_STREQ(owned, "xy\xC3\xA9");
+  // The source may be the owned text itself, or lie inside it.
+  Utf8_Substring(&owned, owned, 1, 2);
+  EXPECT_STREQ(owned, "y\xC3\xA9");
+  Utf8_Substring(&owned, owned + 1, 0, 1);
+  EXPECT_STREQ(owned, "\xC3\xA9");
+  Text_AppendOwned(&owned, owned);
+  EXPECT_STREQ(owned, "\xC3\xA9\xC3\xA9");
   MemFree(owned);
 }
 

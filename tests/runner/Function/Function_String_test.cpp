@@ -150,6 +150,15 @@ TEST_F(StringBuiltinTest, PositionAndCount) {
   EXPECT_EQ(CallReal("string_count", {Str(""), Str("\xC3\xA9")}), 2);
 }
 
+TEST_F(StringBuiltinTest, ANeedleLongerThanTheTextIsNotFoundAtItsEnd) {
+  // An overlong form decodes to 0 but is a character: the text's end does not match it.
+  const char* needle = "a\xC0\x80";
+  EXPECT_EQ(CallReal("string_pos", {Str(needle), Str("a")}), 0);
+  EXPECT_EQ(CallReal("string_count", {Str(needle), Str("a")}), 0);
+  EXPECT_EQ(CallText("string_replace_all", {Str("a"), Str(needle), Str("Z")}), "a");
+  EXPECT_EQ(CallReal("string_pos", {Str(needle), Str("xa\xC0\x80")}), 2);
+}
+
 TEST_F(StringBuiltinTest, ReplaceTable) {
   const struct {
     const char* name;
