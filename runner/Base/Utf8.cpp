@@ -77,40 +77,34 @@ int Utf8_FirstChar(const char* text) {
   return Utf8_GetChar(&text);
 }
 
-int Utf8_CompareN(const char* a, const char* b, int n) {
+namespace {
+
+int Lower(int c) { return static_cast<int>(std::towlower(static_cast<wint_t>(c))); }
+
+// Code point by code point, n at most. Only the terminator ends a text: a sequence
+// that decodes to 0 (an overlong form, a stray continuation byte) is a character, or a needle
+// longer than the text would match at its end and a name beside an allowed file would match it.
+int Compare(const char* a, const char* b, int n, bool noCase) {
   for (int i = 0; i < n; ++i) {
-    // Only the terminator ends a text: a sequence that decodes to 0 (an overlong form) is a
-    // character, or a needle longer than the text would match at its end.
     if (*a == 0 || *b == 0) {
       if (*a == *b) return 0;
       const char* rest = *a == 0 ? b : a;
-      const int c = Utf8_GetChar(&rest);
+      const int c = noCase ? Lower(Utf8_GetChar(&rest)) : Utf8_GetChar(&rest);
       const int difference = c != 0 ? c : 1;
       return *a == 0 ? -difference : difference;
     }
-    int ca = Utf8_GetChar(&a);
-    int cb = Utf8_GetChar(&b);
+    const int ca = noCase ? Lower(Utf8_GetChar(&a)) : Utf8_GetChar(&a);
+    const int cb = noCase ? Lower(Utf8_GetChar(&b)) : Utf8_GetChar(&b);
     if (ca != cb) return ca - cb;
   }
   return 0;
 }
 
-int Utf8_CompareNoCase(const char* a, const char* b) {
-  for (;;) {
-    // Only the terminator ends a text: a sequence that decodes to 0 (an overlong form, a stray
-    // continuation byte) is a character, or a file name beside an allowed one would match it.
-    if (*a == 0 || *b == 0) {
-      if (*a == *b) return 0;
-      const char* rest = *a == 0 ? b : a;
-      const int c = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&rest))));
-      const int difference = c != 0 ? c : 1;
-      return *a == 0 ? -difference : difference;
-    }
-    int ca = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&a))));
-    int cb = static_cast<int>(std::towlower(static_cast<wint_t>(Utf8_GetChar(&b))));
-    if (ca != cb) return ca - cb;
-  }
-}
+}  // namespace
+
+int Utf8_CompareN(const char* a, const char* b, int n) { return Compare(a, b, n, false); }
+
+int Utf8_CompareNoCase(const char* a, const char* b) { return Compare(a, b, INT_MAX, true); }
 
 int Utf8_IndexOf(const char* needle, const char* text) {
   if (needle == nullptr || text == nullptr || *needle == 0 || *text == 0) return -1;
