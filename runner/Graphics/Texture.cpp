@@ -163,12 +163,13 @@ void Texture_FreeTable() {
 void Texture_ClearTable() { Texture_FreeTable(); }
 
 void Texture_FreeAll() {
+  // Surfaces first: one left as the target would be refused as bound (and kept) when freed.
+  Surface_FreeAll();
   for (const auto& e : g_Table) {
     if (e->valid != 0) GR_Texture_Free(e->texture);
   }
   g_Table.clear();
   g_Used = 0;
-  Surface_FreeAll();
 }
 
 void TexturePage_FreeAll() {

@@ -74,6 +74,10 @@ const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring);
 // Forgets the pages, items, groups and embedded images (game end, tests).
 void TexturePages_Reset();
 
+// An item with no drawn width or height is drawn one pixel wide or high: the item helpers write
+// that into it before they use it.
+void TexturePageItem_EnsureDrawnSize(TexturePageItem* item);
+
 // Quad helpers. Colours are 0xBBGGRR script colours; angles in radians.
 bool GR_DrawTextureQuad(GPUTexture* texture, const float corners[8], float u0, float v0, float u1, float v1,
                         const uint32_t colours[4]);

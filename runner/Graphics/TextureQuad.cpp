@@ -61,6 +61,11 @@ TexturePageEntry* PageOf(const TexturePageItem* item) {
 
 }  // namespace
 
+void TexturePageItem_EnsureDrawnSize(TexturePageItem* item) {
+  if (item->targetWidth == 0) item->targetWidth = 1;
+  if (item->targetHeight == 0) item->targetHeight = 1;
+}
+
 bool GR_DrawTextureQuad(GPUTexture* texture, const float corners[8], float u0, float v0, float u1, float v1,
                         const uint32_t colours[4]) {
   if (texture == nullptr) return false;
@@ -109,8 +114,7 @@ bool GR_DrawTexturePageItem(TexturePageItem* item, float originX, float originY,
                             float yscale, float angle, uint32_t colour, float alpha) {
   TexturePageEntry* e = PageOf(item);
   if (e == nullptr) return false;
-  if (item->targetWidth == 0) item->targetWidth = 1;
-  if (item->targetHeight == 0) item->targetHeight = 1;
+  TexturePageItem_EnsureDrawnSize(item);
   const float left = -(originX - item->targetX) * xscale, top = -(originY - item->targetY) * yscale;
   const float right = left + item->targetWidth * xscale, bottom = top + item->targetHeight * yscale;
   Corner c[4];
@@ -150,8 +154,7 @@ bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, fl
                                 float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
   TexturePageEntry* e = PageOf(item);
   if (e == nullptr) return false;
-  if (item->targetWidth == 0) item->targetWidth = 1;
-  if (item->targetHeight == 0) item->targetHeight = 1;
+  TexturePageItem_EnsureDrawnSize(item);
   TexturePagePart part{left, top, width, height, x, y};
   TexturePageItem_CutPartStart(item, xscale, yscale, angle, &part);
   if (part.left + part.width > item->targetWidth) part.width = item->targetWidth - part.left;
@@ -180,8 +183,7 @@ bool GR_DrawTexturePageItemPart(TexturePageItem* item, float left, float top, fl
 bool GR_DrawTexturePageItemSimple(TexturePageItem* item, float x, float y) {
   TexturePageEntry* e = PageOf(item);
   if (e == nullptr) return false;
-  if (item->targetWidth == 0) item->targetWidth = 1;
-  if (item->targetHeight == 0) item->targetHeight = 1;
+  TexturePageItem_EnsureDrawnSize(item);
   Corner c[4];
   const float left = x + item->targetX, top = y + item->targetY;
   Place(c, left, top, 0, 0, item->targetWidth, item->targetHeight, 0, 0.001f);
@@ -208,6 +210,7 @@ bool GR_DrawTextureSimple(int32_t index, float x, float y) {
 bool GR_DrawTexturePageItemPos(TexturePageItem* item, const float points[8], uint32_t colour, float alpha) {
   TexturePageEntry* e = PageOf(item);
   if (e == nullptr) return false;
+  TexturePageItem_EnsureDrawnSize(item);
   // The points are the corners of the bounding box (top-left, top-right, bottom-right,
   // bottom-left); a trimmed item covers its part of that quadrilateral.
   const float bw = item->boundingWidth > 0 ? item->boundingWidth : (item->targetWidth > 0 ? item->targetWidth : 1);

@@ -55,6 +55,7 @@ bool GR_DrawTexturePageItemGeneral(TexturePageItem* item, float left, float top,
   if (item == nullptr) return false;
   TexturePageEntry* e = Texture_GetPage(item->texturePage);
   if (e == nullptr) return false;
+  TexturePageItem_EnsureDrawnSize(item);
   // The part is cut to the item's trimmed image; what lies left of or above it moves the quad.
   TexturePagePart part{left, top, width, height, x, y};
   TexturePageItem_CutPartStart(item, xscale, yscale, angle, &part);
@@ -124,6 +125,7 @@ bool GR_DrawTexturePageItemTiled(TexturePageItem* item, float originX, float ori
   if (xscale < 0.0001f || yscale < 0.0001f || item == nullptr) return false;
   TexturePageEntry* e = Texture_GetPage(item->texturePage);
   if (e == nullptr) return false;
+  TexturePageItem_EnsureDrawnSize(item);
   const CCamera* camera = Camera_GetActive();
   if ((g_GameFile.secondGeneration && camera != nullptr && !camera->is2D) || (!across && !down))
     return GR_DrawTexturePageItem(item, originX, originY, x, y, xscale, yscale, 0.0f, colour, alpha);

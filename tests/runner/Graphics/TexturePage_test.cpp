@@ -11,6 +11,7 @@
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/Function_GPU.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
@@ -457,6 +458,52 @@ TEST_F(TexturePageTest, ATrimmedItemDrawsFromItsOffset) {
   EXPECT_FALSE(GR_DrawTexturePageItem(TexturePageItem_Get(2), 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
   EXPECT_FALSE(GR_DrawTexturePageItem(nullptr, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
   EXPECT_FALSE(GR_DrawTexture(99, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+// An item with no drawn size is drawn one pixel wide and high by every item helper, which
+// write that size into it first.
+TEST_F(TexturePageTest, ItemsWithoutADrawnSizeDrawOnePixelByEveryHelper) {
+  f.items.push_back({0, 0, 8, 8, 0, 0, 0, 0, 8, 8, 0});
+  ASSERT_TRUE(f.Build());
+  const float points[8] = {10, 10, 18, 10, 18, 18, 10, 18};
+  const struct {
+    const char* name;
+    bool (*draw)(TexturePageItem*, const float*);
+  } cases[] = {
+      {"item", [](TexturePageItem* it, const float*) {
+         return GR_DrawTexturePageItem(it, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+       }},
+      {"general", [](TexturePageItem* it, const float*) {
+         return GR_DrawTexturePageItemGeneral(it, 0, 0, 8, 8, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                              0xFFFFFF, 1);
+       }},
+      {"four points", [](TexturePageItem* it, const float* p) {
+         return GR_DrawTexturePageItemPos(it, p, 0xFFFFFF, 1);
+       }},
+      {"tiled", [](TexturePageItem* it, const float*) {
+         GR_SetCullBounds(0, 0, 32, 32);  // the view it tiles over
+         const bool drew = GR_DrawTexturePageItemTiled(it, 0, 0, 10, 10, 1, 1, true, false, 0xFFFFFF, 1);
+         GR_ResetCullBounds();
+         return drew;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(f.Load());  // the item as the file has it
+    TexturePageItem* item = TexturePageItem_Get(3);
+    item->targetWidth = item->targetHeight = 0;
+    ASSERT_TRUE(c.draw(item, points));
+    EXPECT_EQ(item->targetWidth, 1);
+    EXPECT_EQ(item->targetHeight, 1);
+    int32_t n = 0;
+    const VertexTexColourPos* v = Pending(&n);
+    ASSERT_GE(n, 4);
+    EXPECT_NE(v[0].x, v[2].x);  // a corner and the one across from it
+    EXPECT_NE(v[0].y, v[2].y);
+    FlushVertexBatch();
+    TexturePages_Reset();
+    Texture_FreeAll();
+  }
 }
 
 TEST_F(TexturePageTest, EmbeddedImagesAreFoundByNameOrPart) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Code/ErrorState.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/TextureStage.h"
@@ -139,6 +140,23 @@ TEST_F(GPUTextureTest, TargetsCannotBeSampledOrFreedWhileBound) {
   const std::vector<uint8_t> raw = Raw(2, 2);
   EXPECT_EQ(Texture_CreateFromFileData(raw.data(), static_cast<int32_t>(raw.size()), 0), 0);
   (void)depthOnly;
+}
+
+// The game can end with a surface still set as the target (a draw that never reset it): every
+// texture is freed all the same, with no complaint about freeing a bound surface.
+TEST_F(GPUTextureTest, FreeingEverythingFreesASurfaceLeftAsTheTarget) {
+  const int32_t id = Surface_Create(32, 16, -1);
+  ASSERT_GE(id, 0);
+  GPUTexture* surface = Texture_GetTexture(Surface_GetTexture(id));
+  ASSERT_NE(surface, nullptr);
+  ASSERT_TRUE(Surface_SetTarget(0, id));
+  ASSERT_TRUE(GR_IsColourTargetAt(GR_TargetLevel(), surface));
+  consoles_.Clear();
+  Texture_FreeAll();
+  EXPECT_EQ(consoles_.Main(), "");
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  EXPECT_FALSE(Surface_Exists(id));
+  for (GPUTexture* t = GR_Texture_List(); t != nullptr; t = t->next) EXPECT_NE(t, surface);
 }
 
 TEST_F(GPUTextureTest, TheTargetStackHasNineLevels) {
