@@ -47,7 +47,9 @@ void ParseFloat(RValue* result, CInstance*, CInstance*, int argc, RValue* args) 
     return;
   }
   std::string text;
-  if (JS_ToText(&args[0], &text) != JS_DONE) {
+  const int32_t converted = JS_ToText(&args[0], &text);
+  if (converted == JS_EXCEPTION) return;
+  if (converted != JS_DONE) {
     JS_ThrowTypeError("parseFloat expects a string as the first argument");
     return;
   }
@@ -65,7 +67,9 @@ void ParseInt(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   std::string text;
-  if (JS_ToText(&args[0], &text) != JS_DONE) {
+  const int32_t converted = JS_ToText(&args[0], &text);
+  if (converted == JS_EXCEPTION) return;
+  if (converted != JS_DONE) {
     JS_ThrowTypeError("parseInt expects a string as the first argument");
     return;
   }
@@ -78,7 +82,7 @@ void ParseInt(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
     ++p;
   }
   JS_Temp radixWord;
-  JS_ToInt32(&radixWord.v, JS_Arg(argc, args, 1));
+  if (JS_ToInt32(&radixWord.v, JS_Arg(argc, args, 1)) == JS_EXCEPTION) return;
   int32_t radix = RValue_Kind(&radixWord.v) == VALUE_REAL ? static_cast<int32_t>(radixWord.v.val) : 0;
   if (radix == 0 || radix == 16) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {

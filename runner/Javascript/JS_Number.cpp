@@ -63,7 +63,10 @@ void ToStringMethod(RValue* result, CInstance* self, CInstance*, int argc, RValu
   if (!ThisNumber(self, &value)) return;
   int32_t radix = 10;
   if (argc == 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
+    const uint32_t before = JS_ThrowCount();
     const double r = JS_ToInteger(&args[0]);
+    // A radix whose valueOf threw: that exception goes on, not a RangeError over it.
+    if (JS_ThrewSince(before)) return;
     radix = std::fabs(r) < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
   }
   if (radix == 10) {
@@ -99,9 +102,11 @@ void ValueOfMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   if (ThisNumber(self, &value)) RValue_SetReal(result, value);
 }
 
-// A digit count argument: false (RangeError thrown) outside low..20.
+// A digit count argument: false (RangeError thrown) outside low..20, or when its conversion threw.
 bool DigitCount(const RValue* arg, int low, const char* message, int* out) {
+  const uint32_t before = JS_ThrowCount();
   const double d = JS_ToInteger(arg);
+  if (JS_ThrewSince(before)) return false;
   if (d < low || d > 20) {
     JS_ThrowRangeError(message);
     return false;

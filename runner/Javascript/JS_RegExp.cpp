@@ -65,14 +65,19 @@ bool PutLastIndex(TBObjectBase* regexp, double value, bool throwFlag) {
   return JS_Put(regexp, &v.v, "lastIndex", throwFlag);
 }
 
-// The start of a search: "lastIndex" for a global expression, else 0.
-int32_t StartOf(TBObjectBase* regexp) {
-  if (!Flag(regexp, "global")) return 0;
+// The start of a search: "lastIndex" for a global expression, else 0. False when reading or
+// converting "lastIndex" threw: the search must not run (nor write "lastIndex") over it.
+bool StartOf(TBObjectBase* regexp, int32_t* start) {
+  *start = 0;
+  if (!Flag(regexp, "global")) return true;
+  const uint32_t before = JS_ThrowCount();
   JS_Temp v;
   JS_Get(regexp, &v.v, "lastIndex");
   JS_Temp word;
-  if (JS_ToInt32(&word.v, &v.v) != JS_DONE || RValue_Kind(&word.v) != VALUE_REAL) return 0;
-  return static_cast<int32_t>(word.v.val);
+  const int32_t answer = JS_ToInt32(&word.v, &v.v);
+  if (JS_ThrewSince(before)) return false;
+  if (answer == JS_DONE && RValue_Kind(&word.v) == VALUE_REAL) *start = static_cast<int32_t>(word.v.val);
+  return true;
 }
 
 // This as a RegExp and the argument's text; false when a TypeError was thrown (or one passes).
@@ -91,10 +96,12 @@ void Test(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* regexp = nullptr;
   std::string text;
   if (!Operands(self, argc, args, &regexp, &text)) return;
+  int32_t start = 0;
+  if (!StartOf(regexp, &start)) return;
   std::vector<int> vector = JS_RegExp_Vector(regexp, kTestVector);
   int32_t pairs = 0;
-  const int32_t found = JS_RegExp_Find(regexp, text.data(), static_cast<int32_t>(text.size()), StartOf(regexp),
-                                       &vector, &pairs, "unkown error\n");
+  const int32_t found = JS_RegExp_Find(regexp, text.data(), static_cast<int32_t>(text.size()), start, &vector,
+                                       &pairs, "unkown error\n");
   RValue_SetBool(result, found >= 0);
 }
 
@@ -254,10 +261,12 @@ void JS_RegExp_exec(RValue* result, CInstance* self, CInstance*, int argc, RValu
   TBObjectBase* regexp = nullptr;
   std::string text;
   if (!Operands(self, argc, args, &regexp, &text)) return;
+  int32_t start = 0;
+  if (!StartOf(regexp, &start)) return;
   std::vector<int> vector = JS_RegExp_Vector(regexp, kExecVector);
   int32_t pairs = 0;
   const int32_t length = static_cast<int32_t>(text.size());
-  if (JS_RegExp_MatchFrom(regexp, text.data(), length, StartOf(regexp), &vector, &pairs) < 0) {
+  if (JS_RegExp_MatchFrom(regexp, text.data(), length, start, &vector, &pairs) < 0) {
     JS_SetNull(result);
     return;
   }

@@ -104,6 +104,33 @@ TEST_F(JSGlobalTest, ParseFloatAndTests) {
   }
 }
 
+// A text or radix whose conversion throws ends parseInt and parseFloat: that exception goes on
+// alone, with no TypeError thrown over it and no number as the answer.
+void GlobalTestThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("inside"); }
+
+TEST_F(JSGlobalTest, AThrowingArgumentEndsTheParse) {
+  TBObjectBase* thrower = NewObject();
+  JS_DefineMethod(thrower, "toString", &GlobalTestThrows, 0);
+  JS_DefineMethod(thrower, "valueOf", &GlobalTestThrows, 0);
+  Str twelve("12");
+  const struct {
+    const char* name;
+    std::vector<RValue> args;
+  } cases[] = {
+      {"parseInt", {jstest::Obj(thrower)}},
+      {"parseInt", {*twelve, jstest::Obj(thrower)}},
+      {"parseFloat", {jstest::Obj(thrower)}},
+  };
+  for (const auto& c : cases) {
+    const uint32_t before = JS_ThrowCount();
+    Held out;
+    CallMethod(global_, c.name, c.args, &out);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << c.name << " " << c.args.size();
+    EXPECT_EQ(out.Kind(), VALUE_UNSET) << c.name << " " << c.args.size();
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside")) << c.name;
+  }
+}
+
 TEST_F(JSGlobalTest, MathFunctions) {
   struct Case {
     const char* name;

@@ -106,6 +106,25 @@ TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
   EXPECT_THAT(TakeError(), HasSubstr("RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20"));
 }
 
+// A digit count or radix whose conversion throws ends the method: that exception goes on alone,
+// with no RangeError thrown over it and no text as the answer.
+void NumberTestThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("inside"); }
+
+TEST_F(JSNumberTest, AThrowingArgumentEndsTheTextForms) {
+  TBObjectBase* thrower = NewObject();
+  JS_DefineMethod(thrower, "valueOf", &NumberTestThrows, 0);
+  for (const char* method : {"toString", "toFixed", "toExponential", "toPrecision"}) {
+    Held number;
+    New("Number", {Num(12.5)}, &number);
+    const uint32_t before = JS_ThrowCount();
+    Held out;
+    CallMethod(number.Object(), method, {jstest::Obj(thrower)}, &out);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << method;
+    EXPECT_EQ(out.Kind(), VALUE_UNSET) << method;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside")) << method;
+  }
+}
+
 // Python writes random doubles with the printf forms it computes (its %-formatting rounds the
 // exact binary value as C does) and the exact expansions in the power-of-two radices; we format
 // each and compare.

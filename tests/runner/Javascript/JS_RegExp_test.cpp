@@ -372,6 +372,29 @@ TEST_F(JSRegExpTest, ExecOnAFrozenExpressionThrowsAndAnswersNull) {
   }
 }
 
+// A "lastIndex" whose conversion throws ends exec and test before any search: the exception goes
+// on alone, "lastIndex" keeps the object, and exec answers no match array.
+void RegExpTestThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("inside"); }
+
+TEST_F(JSRegExpTest, AThrowingLastIndexEndsExecAndTest) {
+  TBObjectBase* thrower = NewObject();
+  JS_DefineMethod(thrower, "valueOf", &RegExpTestThrows, 0);
+  for (const char* method : {"exec", "test"}) {
+    TBObjectBase* r = Re("a", "g");
+    RValue start = Obj(thrower);
+    ASSERT_TRUE(JS_Put(r, &start, "lastIndex", true));
+    const uint32_t before = JS_ThrowCount();
+    Held out;
+    CallMethod(r, method, {*Str("aaa").operator&()}, &out);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << method;
+    EXPECT_NE(out.Kind(), VALUE_OBJECT) << method;
+    Held after;
+    Get(r, "lastIndex", &after);
+    EXPECT_EQ(after.Object(), thrower) << method;
+    EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside")) << method;
+  }
+}
+
 // Script code that calls match or replace inside a try block whose catch answers the thrown value.
 TBObjectBase* g_TryPattern = nullptr;
 TBObjectBase* g_TrySubject = nullptr;
