@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "host/window/KeyCodes.h"
@@ -155,10 +157,12 @@ void TranslateEvent(const SDL_Event& e, WindowHandle window, std::vector<WindowM
     }
     case SDL_MOUSEWHEEL: {
       if (!ForWindow(e.wheel.windowID, window)) break;
-      int notches = e.wheel.y;
+      int64_t notches = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches == 0) break;
-      const int delta = notches * kWheelDelta;
+      // The message carries a 16-bit delta: many notches at once saturate rather than wrap round
+      // into the other direction.
+      const int64_t delta = std::clamp<int64_t>(notches * kWheelDelta, INT16_MIN, INT16_MAX);
       Add(out, kMsgMouseWheel, (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16), 0);
       break;
     }

@@ -134,6 +134,31 @@ TEST(HostEventTranslation, MouseWindowAndDevices) {
   EXPECT_EQ(Translate(e).at(0).message, hw::kMsgDeviceChange);
 }
 
+// A fast spin or a flipped wheel reports many notches in one event: the delta keeps its direction.
+TEST(HostEventTranslation, WheelDeltaKeepsItsDirection) {
+  struct Case {
+    int notches;
+    uint32_t direction;
+    int delta;
+  };
+  const Case cases[] = {
+      {1, SDL_MOUSEWHEEL_NORMAL, 120},          {-3, SDL_MOUSEWHEEL_NORMAL, -360},
+      {2, SDL_MOUSEWHEEL_FLIPPED, -240},        {300, SDL_MOUSEWHEEL_NORMAL, 32767},
+      {-300, SDL_MOUSEWHEEL_NORMAL, -32768},    {INT32_MAX, SDL_MOUSEWHEEL_NORMAL, 32767},
+      {INT32_MIN, SDL_MOUSEWHEEL_FLIPPED, 32767}, {INT32_MIN, SDL_MOUSEWHEEL_NORMAL, -32768},
+  };
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = c.notches;
+    e.wheel.direction = c.direction;
+    const auto m = Translate(e);
+    ASSERT_EQ(m.size(), 1u) << c.notches;
+    EXPECT_EQ(m[0].message, hw::kMsgMouseWheel);
+    EXPECT_EQ(hw::HighSigned16(static_cast<intptr_t>(m[0].wParam)), c.delta) << c.notches << " " << c.direction;
+  }
+}
+
 std::vector<hw::WindowMessage> g_seen;
 intptr_t Record(hw::WindowHandle, uint32_t m, uintptr_t w, intptr_t l) {
   if (m == hw::kMsgClose) hw::PostQuitMessage();
