@@ -1,0 +1,116 @@
+// Resource built-ins whose arguments are objects: converting one runs its valueOf or toString,
+// script code that may destroy the resource the built-in is working on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Function/Function_Camera.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+// What the object's valueOf or toString runs before it answers: the built-in that frees the
+// resource, given the resource's id. valueOf then answers g_ResReentryNumber.
+const char* g_ResReentryFree = "camera_destroy";
+int32_t g_ResReentryId = 0;
+double g_ResReentryNumber = 1;
+
+void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call(g_ResReentryFree, {g_ResReentryId});
+  RValue_SetReal(result, g_ResReentryNumber);
+}
+
+void ResReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call(g_ResReentryFree, {g_ResReentryId});
+  RValue_SetString(result, "127.0.0.1");
+}
+
+class ResourceConversionReentryTest : public jstest::JSTest {
+ protected:
+  void SetUp() override {
+    jstest::JSTest::SetUp();
+    g_ResReentryNumber = 1;
+    int index = -1;
+    if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
+    Camera_Init();
+  }
+  void TearDown() override {
+    Camera_Init();
+    jstest::JSTest::TearDown();
+  }
+  static Val Converting() {
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "valueOf", &ResReentryValueOf, 0);
+    JS_DefineMethod(object, "toString", &ResReentryToString, 0);
+    RValue value = jstest::Obj(object);
+    return Val::Copy(&value);
+  }
+  // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
+  // else the number.
+  static void Run(const std::vector<const char*>& call, int32_t camera) {
+    std::vector<Val> args;
+    for (size_t i = 1; i < call.size(); ++i) {
+      const std::string a = call[i];
+      args.push_back(a == "o"   ? Converting()
+                     : a == "c" ? Val(camera)
+                     : a == "h" ? Val("127.0.0.1")
+                                : Val(std::stoi(a)));
+    }
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  }
+};
+
+// A camera destroyed while a setter converts its value: the setter finds no camera and writes nothing.
+TEST_F(ResourceConversionReentryTest, DestroyingTheCameraDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"camera_set_view_pos", "c", "o", "2"},
+      {"camera_set_view_pos", "c", "1", "o"},
+      {"camera_set_view_size", "c", "o", "2"},
+      {"camera_set_view_angle", "c", "o"},
+      {"camera_set_view_speed", "c", "1", "o"},
+      {"camera_set_view_border", "c", "o", "2"},
+      {"camera_set_view_target", "c", "o"},
+      {"camera_set_update_script", "c", "o"},
+  };
+  for (const auto& call : calls) {
+    const int32_t camera = static_cast<int32_t>(Call("camera_create_view", {0, 0, 640, 360}).num());
+    ASSERT_NE(CameraManager_Find(camera), nullptr) << call[0];
+    g_ResReentryFree = "camera_destroy";
+    g_ResReentryId = camera;
+    Run(call, camera);
+    EXPECT_EQ(CameraManager_Find(camera), nullptr) << call[0];
+    EXPECT_EQ(LastError(), "") << call[0];
+  }
+}
+
+// camera_create_view reads its arguments before it makes the camera: a valueOf that destroys the
+// camera to come (the next free slot) finds none, and the new one keeps every value.
+TEST_F(ResourceConversionReentryTest, CreateViewReadsItsArgumentsFirst) {
+  const int32_t probe = static_cast<int32_t>(Call("camera_create_view", {0, 0, 1, 1}).num());
+  Call("camera_destroy", {probe});
+  g_ResReentryFree = "camera_destroy";
+  g_ResReentryId = probe;
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("camera_create_view", &index));
+  std::vector<Val> args = {Val(3), Converting(), Val(640), Converting(), Val(0), Val(-1), Val(7), Val(8)};
+  std::vector<RValue*> pointers;
+  for (Val& a : args) pointers.push_back(a.get());
+  Val result;
+  CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  const CCamera* c = CameraManager_Find(static_cast<int32_t>(result.num()));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->viewX, 3.0f);
+  EXPECT_EQ(c->viewY, 1.0f);
+  EXPECT_EQ(c->viewHeight, 1.0f);
+  EXPECT_EQ(c->speedY, 8.0f);
+}
+
+}  // namespace
