@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_VertexBuffer.h"
+#include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -35,9 +39,13 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     g_ResReentryNumber = 1;
     int index = -1;
     if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
     Camera_Init();
   }
   void TearDown() override {
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
     Camera_Init();
     jstest::JSTest::TearDown();
   }
@@ -111,6 +119,37 @@ TEST_F(ResourceConversionReentryTest, CreateViewReadsItsArgumentsFirst) {
   EXPECT_EQ(c->viewY, 1.0f);
   EXPECT_EQ(c->viewHeight, 1.0f);
   EXPECT_EQ(c->speedY, 8.0f);
+}
+
+// A vertex buffer deleted while vertex_submit converts its primitive type: reported as no buffer.
+TEST_F(ResourceConversionReentryTest, DeletingTheVertexBufferDuringSubmit) {
+  for (const char* name : {"vertex_submit", "unchecked"}) {
+    const bool unchecked = std::string(name) == "unchecked";
+    VertexBuffer_SelectAccessors(!unchecked);
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    const Val format = Call("vertex_format_end", {});
+    const Val vertices = Call("vertex_create_buffer", {});
+    ASSERT_EQ(vertices.num(), 0);
+    Call("vertex_begin", {vertices, format});
+    for (int i = 0; i < 3; ++i) Call("vertex_position", {vertices, i, i});
+    Call("vertex_end", {vertices});
+    EXPECT_EQ(TakeError(), "") << name;
+    g_ResReentryFree = "vertex_delete_buffer";
+    g_ResReentryId = 0;
+    Run({"vertex_submit", "0", "o", "-1"}, -1);
+    VertexBuffer_SelectAccessors(true);
+    EXPECT_EQ(VertexBuffer_Get(0), nullptr) << name;
+    const std::string error = Error_GetLast();
+    TakeError();
+    if (unchecked) {
+      EXPECT_EQ(error, "") << name;
+    } else {
+      EXPECT_NE(error.find("vertex_submit: Illegal vertex buffer specified."), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace
