@@ -7,10 +7,12 @@
 
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -41,12 +43,15 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
     if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
+    if (!Code_Function_Find("path_add", &index)) PathResource_RegisterBuiltins();
     Camera_Init();
+    Path_ResetTable();
   }
   void TearDown() override {
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     Camera_Init();
+    Path_ResetTable();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -149,6 +154,38 @@ TEST_F(ResourceConversionReentryTest, DeletingTheVertexBufferDuringSubmit) {
     } else {
       EXPECT_NE(error.find("vertex_submit: Illegal vertex buffer specified."), std::string::npos) << error;
     }
+  }
+}
+
+// A path deleted while a built-in converts a later argument: the built-in finds no path.
+TEST_F(ResourceConversionReentryTest, DeletingThePathDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"path_add_point", "0", "o", "2", "100"},
+      {"path_add_point", "0", "1", "2", "o"},
+      {"path_insert_point", "0", "o", "1", "2", "100"},
+      {"path_insert_point", "0", "0", "1", "2", "o"},
+      {"path_change_point", "0", "o", "1", "2", "100"},
+      {"path_change_point", "0", "0", "o", "2", "100"},
+      {"path_delete_point", "0", "o"},
+      {"path_set_kind", "0", "o"},
+      {"path_set_precision", "0", "o"},
+      {"path_rotate", "0", "o"},
+      {"path_rescale", "0", "o", "2"},
+      {"path_shift", "0", "1", "o"},
+      {"path_get_point_x", "0", "o"},
+      {"path_get_y", "0", "o"},
+      {"path_get_time", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Path_ResetTable();
+    ASSERT_EQ(Call("path_add", {}).num(), 0) << call[0];
+    Call("path_add_point", {0, 0, 0, 100});
+    Call("path_add_point", {0, 100, 0, 100});
+    g_ResReentryFree = "path_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Path_Get(0), nullptr) << call[0];
+    EXPECT_EQ(TakeError(), "") << call[0];
   }
 }
 
