@@ -8,11 +8,13 @@
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Path.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -44,14 +46,17 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
     if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
     if (!Code_Function_Find("path_add", &index)) PathResource_RegisterBuiltins();
+    if (!Code_Function_Find("timeline_add", &index)) TimelineResource_RegisterBuiltins();
     Camera_Init();
     Path_ResetTable();
+    TimeLine_Init();
   }
   void TearDown() override {
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     Camera_Init();
     Path_ResetTable();
+    TimeLine_FreeAll();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -186,6 +191,26 @@ TEST_F(ResourceConversionReentryTest, DeletingThePathDuringAConversion) {
     Run(call, -1);
     EXPECT_EQ(Path_Get(0), nullptr) << call[0];
     EXPECT_EQ(TakeError(), "") << call[0];
+  }
+}
+
+// A time line deleted while a moment built-in converts its step or script: it finds no time line.
+TEST_F(ResourceConversionReentryTest, DeletingTheTimelineDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"timeline_moment_clear", "0", "o"},
+      {"timeline_moment_add_script", "0", "o", "3"},
+      {"timeline_moment_add_script", "0", "1", "o"},
+  };
+  for (const auto& call : calls) {
+    TimeLine_FreeAll();
+    TimeLine_Init();
+    ASSERT_EQ(Call("timeline_add", {}).num(), 0) << call[0];
+    Call("timeline_moment_add_script", {0, 1, 2});
+    g_ResReentryFree = "timeline_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(TimeLine_Get(0), nullptr) << call[0];
+    EXPECT_EQ(LastError(), "") << call[0];
   }
 }
 
