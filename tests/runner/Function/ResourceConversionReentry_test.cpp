@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Networking/Networking.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
@@ -47,6 +51,8 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
     if (!Code_Function_Find("path_add", &index)) PathResource_RegisterBuiltins();
     if (!Code_Function_Find("timeline_add", &index)) TimelineResource_RegisterBuiltins();
+    if (!Code_Function_Find("network_create_socket", &index)) Network_RegisterBuiltins();
+    SocketTable_Clear();
     Camera_Init();
     Path_ResetTable();
     TimeLine_Init();
@@ -57,6 +63,8 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Camera_Init();
     Path_ResetTable();
     TimeLine_FreeAll();
+    Network_ShutdownAll();
+    Buffer_FreeAll();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -211,6 +219,43 @@ TEST_F(ResourceConversionReentryTest, DeletingTheTimelineDuringAConversion) {
     Run(call, -1);
     EXPECT_EQ(TimeLine_Get(0), nullptr) << call[0];
     EXPECT_EQ(LastError(), "") << call[0];
+  }
+}
+
+// A socket destroyed while a network built-in converts a later argument: the built-in finds no
+// socket (or, while creating one, reads the port before the socket is in the table).
+TEST_F(ResourceConversionReentryTest, DestroyingTheSocketDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    int socketType;                 // the socket made first; -1 none
+    bool socketStays;
+  };
+  const Case cases[] = {
+      {{"network_connect", "0", "o", "1"}, 0, false},
+      {{"network_connect", "0", "h", "o"}, 0, false},
+      {{"network_connect_raw", "0", "o", "1"}, 0, false},
+      {{"network_connect_raw", "0", "h", "o"}, 0, false},
+      {{"network_set_timeout", "0", "o", "10"}, 0, false},
+      {{"network_set_timeout", "0", "10", "o"}, 0, false},
+      {{"network_send_broadcast", "0", "o", "0", "1"}, 1, false},
+      {{"network_create_socket_ext", "1", "o"}, -1, true},
+  };
+  for (const Case& c : cases) {
+    Network_ShutdownAll();
+    SocketTable_Clear();
+    Buffer_FreeAll();
+    ASSERT_EQ(Buffer_Create(4, eBuffer_Fixed, 1), 0);
+    if (c.socketType >= 0) {
+      ASSERT_EQ(Call("network_create_socket", {c.socketType}).num(), 0) << c.call[0];
+    }
+    g_ResReentryFree = "network_destroy";
+    g_ResReentryId = 0;
+    g_ResReentryNumber = 0;  // port 0: nothing is bound to a port of its own
+    Run(c.call, -1);
+    g_ResReentryNumber = 1;
+    const SocketEntry* entry = SocketTable_Get(0);
+    EXPECT_EQ(entry != nullptr && entry->inUse && entry->socket != nullptr, c.socketStays) << c.call[0];
+    TakeError();
   }
 }
 
