@@ -8,6 +8,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
@@ -18,6 +19,8 @@
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/LegacySound.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -53,6 +56,9 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("timeline_add", &index)) TimelineResource_RegisterBuiltins();
     if (!Code_Function_Find("network_create_socket", &index)) Network_RegisterBuiltins();
     SocketTable_Clear();
+    if (!Code_Function_Find("sound_volume", &index)) Audio_RegisterBuiltins();
+    if (!Code_Function_Find("sound_delete", &index)) SoundResource_RegisterBuiltins();
+    Sound_ClearTable();
     Camera_Init();
     Path_ResetTable();
     TimeLine_Init();
@@ -65,6 +71,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     TimeLine_FreeAll();
     Network_ShutdownAll();
     Buffer_FreeAll();
+    Sound_ClearTable();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -256,6 +263,29 @@ TEST_F(ResourceConversionReentryTest, DestroyingTheSocketDuringAConversion) {
     const SocketEntry* entry = SocketTable_Get(0);
     EXPECT_EQ(entry != nullptr && entry->inUse && entry->socket != nullptr, c.socketStays) << c.call[0];
     TakeError();
+  }
+}
+
+// A sound deleted while sound_volume or sound_fade converts its volume or time: the built-in
+// reports the sound missing and writes nothing.
+TEST_F(ResourceConversionReentryTest, DeletingTheSoundDuringAConversion) {
+  ASSERT_FALSE(g_AudioEngine);
+  const std::vector<std::vector<const char*>> calls = {
+      {"sound_volume", "0", "o"},
+      {"sound_fade", "0", "o", "100"},
+      {"sound_fade", "0", "1", "o"},
+  };
+  for (const auto& call : calls) {
+    Sound_ClearTable();
+    Sound_Add("reentry_missing.wav", 0, false);  // no such file: the record stays without a sample
+    ASSERT_NE(Sound_Get(0), nullptr) << call[0];
+    TakeError();
+    g_ResReentryFree = "sound_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Sound_Get(0), nullptr) << call[0];
+    EXPECT_NE(consoles_.Main().find("Sound does not exist."), std::string::npos) << call[0];
+    consoles_.Clear();
   }
 }
 
