@@ -13,6 +13,8 @@
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
@@ -21,6 +23,7 @@
 #include "runner/Path/PathTable.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -59,6 +62,10 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("sound_volume", &index)) Audio_RegisterBuiltins();
     if (!Code_Function_Find("sound_delete", &index)) SoundResource_RegisterBuiltins();
     Sound_ClearTable();
+    if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
+    if (!Code_Function_Find("sprite_get_texture", &index)) Sprite_RegisterTextureBuiltins();
+    if (!Code_Function_Find("sprite_delete", &index)) SpriteResource_RegisterBuiltins();
+    Sprite_FreeAll();
     Camera_Init();
     Path_ResetTable();
     TimeLine_Init();
@@ -72,6 +79,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Network_ShutdownAll();
     Buffer_FreeAll();
     Sound_ClearTable();
+    Sprite_FreeAll();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -286,6 +294,39 @@ TEST_F(ResourceConversionReentryTest, DeletingTheSoundDuringAConversion) {
     EXPECT_EQ(Sound_Get(0), nullptr) << call[0];
     EXPECT_NE(consoles_.Main().find("Sound does not exist."), std::string::npos) << call[0];
     consoles_.Clear();
+  }
+}
+
+// A sprite deleted while a draw or sprite built-in converts a later argument: the built-in finds
+// no sprite.
+TEST_F(ResourceConversionReentryTest, DeletingTheSpriteDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"draw_sprite", "0", "0", "o", "0"},
+      {"draw_sprite_ext", "0", "0", "0", "0", "1", "1", "0", "o", "1"},
+      {"draw_sprite_stretched", "0", "0", "0", "0", "o", "1"},
+      {"draw_sprite_stretched_ext", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"draw_sprite_part", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"draw_sprite_part_ext", "0", "0", "0", "0", "1", "1", "0", "0", "1", "1", "o", "1"},
+      {"draw_sprite_general", "0", "0", "0", "0", "1", "1", "0", "0", "1", "1", "0", "0", "0", "0", "0", "o"},
+      {"draw_sprite_tiled", "0", "0", "o", "0"},
+      {"draw_sprite_tiled_ext", "0", "0", "0", "0", "1", "1", "o", "1"},
+      {"draw_sprite_pos", "0", "0", "0", "0", "1", "0", "1", "1", "0", "1", "o"},
+      {"sprite_get_texture", "0", "o"},
+      {"sprite_get_uvs", "0", "o"},
+      {"sprite_add_from_screen", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_add_from_surface", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_collision_mask", "0", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_save", "0", "0", "o"},
+      {"sprite_save_strip", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Sprite_FreeAll();
+    ASSERT_EQ(Sprite_AddEmpty(), 0) << call[0];
+    g_ResReentryFree = "sprite_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Sprite_Data(0), nullptr) << call[0];
+    TakeError();
   }
 }
 
