@@ -35,15 +35,23 @@ KW_BUILTIN(F_CameraCreateView) {
     Error_Show("camera_create_view() - must have at least 4 arguments", false);
     return;
   }
+  // Every argument before the camera exists: an object's valueOf is script code, and a
+  // camera_destroy there would free the new camera under us.
+  const float viewX = Arg_GetFloat(args, 0), viewY = Arg_GetFloat(args, 1);
+  const float viewWidth = Arg_GetFloat(args, 2), viewHeight = Arg_GetFloat(args, 3);
+  const float angle = argc > 4 ? Arg_GetFloat(args, 4) : 0.0f;
+  const int32_t target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
+  const float speedX = argc > 6 ? Arg_GetFloat(args, 6) : -1.0f;
+  const float speedY = argc > 7 ? Arg_GetFloat(args, 7) : -1.0f;
+  const float borderX = argc > 8 ? Arg_GetFloat(args, 8) : 0.0f;
+  const float borderY = argc > 9 ? Arg_GetFloat(args, 9) : 0.0f;
   CCamera* c = CameraManager_Create();
-  c->viewX = Arg_GetFloat(args, 0), c->viewY = Arg_GetFloat(args, 1);
-  c->viewWidth = Arg_GetFloat(args, 2), c->viewHeight = Arg_GetFloat(args, 3);
-  c->angle = argc > 4 ? Arg_GetFloat(args, 4) : 0.0f;
-  c->target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
-  c->speedX = argc > 6 ? Arg_GetFloat(args, 6) : -1.0f;
-  c->speedY = argc > 7 ? Arg_GetFloat(args, 7) : -1.0f;
-  c->borderX = argc > 8 ? Arg_GetFloat(args, 8) : 0.0f;
-  c->borderY = argc > 9 ? Arg_GetFloat(args, 9) : 0.0f;
+  c->viewX = viewX, c->viewY = viewY;
+  c->viewWidth = viewWidth, c->viewHeight = viewHeight;
+  c->angle = angle;
+  c->target = target;
+  c->speedX = speedX, c->speedY = speedY;
+  c->borderX = borderX, c->borderY = borderY;
   Camera_Rebuild(c);
   RValue_SetReal(result, c->id);
 }
@@ -113,27 +121,30 @@ KW_BUILTIN(F_CameraGetViewAngle) {
 KW_BUILTIN(F_CameraSetViewPos) {
   RValue_SetReal(result, -1);
   if (!Count(argc, 3, "camera_set_view_pos() - wrong number of arguments")) return;
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
-  c->viewX = Arg_GetFloat(args, 1), c->viewY = Arg_GetFloat(args, 2);
+  c->viewX = x, c->viewY = y;
   c->dirty = true;
 }
 
 KW_BUILTIN(F_CameraSetViewSize) {
   RValue_SetReal(result, -1);
   if (!Count(argc, 3, "camera_set_view_size() - wrong number of arguments")) return;
+  const float w = Arg_GetFloat(args, 1), h = Arg_GetFloat(args, 2);
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
-  c->viewWidth = Arg_GetFloat(args, 1), c->viewHeight = Arg_GetFloat(args, 2);
+  c->viewWidth = w, c->viewHeight = h;
   c->dirty = true;
 }
 
 KW_BUILTIN(F_CameraSetViewAngle) {
   RValue_SetReal(result, -1);
   if (!Count(argc, 2, "camera_set_view_angle() - wrong number of arguments")) return;
+  const float angle = Arg_GetFloat(args, 1);
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
-  c->angle = Arg_GetFloat(args, 1);
+  c->angle = angle;
   c->dirty = true;
 }
 
@@ -178,8 +189,9 @@ template <int32_t CCamera::*Field>
 void SetScript(RValue* result, int argc, RValue* args, const char* message) {
   RValue_SetReal(result, -1);
   if (!Count(argc, 2, message)) return;
+  const int32_t value = Arg_GetInt32(args, 1);
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
-  if (c != nullptr) c->*Field = Arg_GetInt32(args, 1);
+  if (c != nullptr) c->*Field = value;
 }
 
 KW_BUILTIN(F_CameraSetUpdateScript) {
@@ -200,10 +212,11 @@ template <float CCamera::*First, float CCamera::*Second>
 void SetPair(RValue* result, int argc, RValue* args, const char* message) {
   RValue_SetReal(result, -1);
   if (!Count(argc, 3, message)) return;
+  const float first = Arg_GetFloat(args, 1), second = Arg_GetFloat(args, 2);
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
-  c->*First = Arg_GetFloat(args, 1);
-  c->*Second = Arg_GetFloat(args, 2);
+  c->*First = first;
+  c->*Second = second;
 }
 
 KW_BUILTIN(F_CameraSetViewSpeed) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Arguments.h"
@@ -21,6 +22,9 @@ void CreateSocket(RValue* result, RValue* args, bool bindPort) {
   RValue_SetReal(result, -1.0);
   Net_Startup();
   const int32_t type = Arg_GetInt32(args, 0);
+  // The port before the socket is in the table: an object's valueOf is script code that could
+  // destroy it there.
+  const int32_t port = bindPort && type != eSocket_TCPStream3 ? Arg_GetInt32(args, 1) : 0;
   if (type == eSocket_Bluetooth) {
     Error_ReportRuntime("Error: Bluetooth not yet implemented", false);
     return;
@@ -37,7 +41,6 @@ void CreateSocket(RValue* result, RValue* args, bool bindPort) {
   if (bindPort) {
     socket->CreateOsSocket();
     if (type != eSocket_TCPStream3) {
-      const int32_t port = Arg_GetInt32(args, 1);
       if (socket->m_socket == host::INVALID_SOCKET || socket->Bind(port) != 0) {
         Network_Destroy(index);
         return;
@@ -127,21 +130,24 @@ KW_BUILTIN(F_network_connect) {
     return;
   }
   Net_Startup();
+  // Host and port before the socket: their conversions may run script that destroys it.
+  const std::string host = Arg_GetString(args, 1);
+  const int32_t port = Arg_GetInt32(args, 2);
   tbSocket* socket = ConnectTarget(args);
   if (socket == nullptr) return;
-  RValue_SetReal(result, socket->ConnectAndHandshake(Arg_GetString(args, 1), Arg_GetInt32(args, 2), true));
+  RValue_SetReal(result, socket->ConnectAndHandshake(host.c_str(), port, true));
 }
 
 KW_BUILTIN(F_network_connect_raw) {
   KW_NEED_ARGS(3);
   RValue_SetReal(result, 0.0);
   Net_Startup();
+  const std::string host = Arg_GetString(args, 1);
+  const int32_t port = Arg_GetInt32(args, 2);
   tbSocket* socket = ConnectTarget(args);
   if (socket == nullptr) return;
-  const char* host = Arg_GetString(args, 1);
-  const int32_t port = Arg_GetInt32(args, 2);
-  const int32_t rc = socket->m_type == eSocket_WebSocket ? socket->ConnectAndHandshake(host, port, false)
-                                                         : socket->Connect(host, port);
+  const int32_t rc = socket->m_type == eSocket_WebSocket ? socket->ConnectAndHandshake(host.c_str(), port, false)
+                                                         : socket->Connect(host.c_str(), port);
   RValue_SetReal(result, rc);
 }
 
@@ -179,13 +185,15 @@ KW_BUILTIN(F_network_send_broadcast) {
   KW_NEED_ARGS(4);
   RValue_SetReal(result, -1.0);
   Net_Startup();
+  // The port before the socket and bytes are taken: its valueOf may destroy either.
+  const int32_t port = Arg_GetInt32(args, 1);
   if (Buffer_Get(Arg_GetInt32(args, 2)) == nullptr) {
     Error_ReportRuntime("Illegal Buffer ID", false);
     return;
   }
   NetSendSource source;
   if (!SendSource(args, 2, 3, &source)) return;
-  const int32_t rc = source.socket->SendBroadcast(Arg_GetInt32(args, 1), source.data, source.size);
+  const int32_t rc = source.socket->SendBroadcast(port, source.data, source.size);
   RValue_SetReal(result, rc < 0 ? rc : source.size);
 }
 
@@ -217,9 +225,10 @@ KW_BUILTIN(F_network_destroy) {
 KW_BUILTIN(F_network_set_timeout) {
   KW_NEED_ARGS(3);
   RValue_SetReal(result, 0.0);
+  const int32_t receiveMs = Arg_GetInt32(args, 1), sendMs = Arg_GetInt32(args, 2);
   tbSocket* socket = SocketTable_UsableSocket(Arg_GetInt32(args, 0));
   if (socket == nullptr) return;
-  RValue_SetReal(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+  RValue_SetReal(result, socket->SetTimeouts(receiveMs, sendMs));
 }
 
 KW_BUILTIN(F_network_set_config) {

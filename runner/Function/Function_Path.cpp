@@ -9,6 +9,8 @@
 
 namespace {
 
+// Take the path only after converting the other arguments: an object's valueOf is script code
+// that may delete the path.
 CPathClass* PathArg(RValue* args) { return Path_Get(Arg_GetInt32(args, 0)); }
 
 // ---- creating, copying and deleting ----------------------------------------------------------------
@@ -60,26 +62,28 @@ KW_BUILTIN(F_path_exists) {
 
 KW_BUILTIN(F_path_add_point) {
   KW_NEED_ARGS(4);
-  if (CPathClass* p = PathArg(args)) p->AddPoint(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), speed = Arg_GetFloat(args, 3);
+  if (CPathClass* p = PathArg(args)) p->AddPoint(x, y, speed);
 }
 
 KW_BUILTIN(F_path_insert_point) {
   KW_NEED_ARGS(5);
-  if (CPathClass* p = PathArg(args)) {
-    p->InsertPoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
-  }
+  const int32_t n = Arg_GetInt32(args, 1);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), speed = Arg_GetFloat(args, 4);
+  if (CPathClass* p = PathArg(args)) p->InsertPoint(n, x, y, speed);
 }
 
 KW_BUILTIN(F_path_change_point) {
   KW_NEED_ARGS(5);
-  if (CPathClass* p = PathArg(args)) {
-    p->ChangePoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
-  }
+  const int32_t n = Arg_GetInt32(args, 1);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), speed = Arg_GetFloat(args, 4);
+  if (CPathClass* p = PathArg(args)) p->ChangePoint(n, x, y, speed);
 }
 
 KW_BUILTIN(F_path_delete_point) {
   KW_NEED_ARGS(2);
-  if (CPathClass* p = PathArg(args)) p->DeletePoint(Arg_GetInt32(args, 1));
+  const int32_t n = Arg_GetInt32(args, 1);
+  if (CPathClass* p = PathArg(args)) p->DeletePoint(n);
 }
 
 KW_BUILTIN(F_path_clear_points) {
@@ -89,7 +93,8 @@ KW_BUILTIN(F_path_clear_points) {
 
 KW_BUILTIN(F_path_set_kind) {
   KW_NEED_ARGS(2);
-  if (CPathClass* p = PathArg(args)) p->SetKind(Arg_GetInt32(args, 1));
+  const int32_t kind = Arg_GetInt32(args, 1);
+  if (CPathClass* p = PathArg(args)) p->SetKind(kind);
 }
 
 KW_BUILTIN(F_path_set_closed) {
@@ -99,7 +104,8 @@ KW_BUILTIN(F_path_set_closed) {
 
 KW_BUILTIN(F_path_set_precision) {
   KW_NEED_ARGS(2);
-  if (CPathClass* p = PathArg(args)) p->SetPrecision(Arg_GetInt32(args, 1));
+  const int32_t precision = Arg_GetInt32(args, 1);
+  if (CPathClass* p = PathArg(args)) p->SetPrecision(precision);
 }
 
 // ---- transforming ----------------------------------------------------------------------------------
@@ -121,17 +127,20 @@ KW_BUILTIN(F_path_flip) {
 
 KW_BUILTIN(F_path_rotate) {
   KW_NEED_ARGS(2);
-  if (CPathClass* p = PathArg(args)) p->Rotate(Arg_GetFloat(args, 1));
+  const float angle = Arg_GetFloat(args, 1);
+  if (CPathClass* p = PathArg(args)) p->Rotate(angle);
 }
 
 KW_BUILTIN(F_path_rescale) {
   KW_NEED_ARGS(3);
-  if (CPathClass* p = PathArg(args)) p->Rescale(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+  const float xs = Arg_GetFloat(args, 1), ys = Arg_GetFloat(args, 2);
+  if (CPathClass* p = PathArg(args)) p->Rescale(xs, ys);
 }
 
 KW_BUILTIN(F_path_shift) {
   KW_NEED_ARGS(3);
-  if (CPathClass* p = PathArg(args)) p->Shift(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+  const float dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2);
+  if (CPathClass* p = PathArg(args)) p->Shift(dx, dy);
 }
 
 // ---- queries ---------------------------------------------------------------------------------------
@@ -160,31 +169,34 @@ enum class Part { kX, kY, kSpeed };
 template <Part kPart>
 void ControlPoint(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   KW_NEED_ARGS(2);
+  const int32_t n = Arg_GetInt32(args, 1);
   const CPathClass* p = PathArg(args);
   if (p == nullptr) {
     RValue_SetReal(result, -1);
     return;
   }
-  const PathControlPoint q = p->GetPoint(Arg_GetInt32(args, 1));
+  const PathControlPoint q = p->GetPoint(n);
   RValue_SetReal(result, kPart == Part::kX ? q.x : (kPart == Part::kY ? q.y : q.speed));
 }
 
 template <Part kPart>
 void PointAt(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   KW_NEED_ARGS(2);
+  const float position = Arg_GetFloat(args, 1);
   const CPathClass* p = PathArg(args);
   if (p == nullptr) {
     RValue_SetReal(result, -1);
     return;
   }
-  const PathControlPoint q = p->GetPointAt(Arg_GetFloat(args, 1));
+  const PathControlPoint q = p->GetPointAt(position);
   RValue_SetReal(result, kPart == Part::kX ? q.x : (kPart == Part::kY ? q.y : q.speed));
 }
 
 KW_BUILTIN(F_path_get_time) {
   KW_NEED_ARGS(2);
+  const float position = Arg_GetFloat(args, 1);
   const CPathClass* p = PathArg(args);
-  RValue_SetReal(result, p != nullptr ? Arg_GetFloat(args, 1) * p->GetTime() : -1.0f);
+  RValue_SetReal(result, p != nullptr ? position * p->GetTime() : -1.0f);
 }
 
 const BuiltinRow kRows[] = {

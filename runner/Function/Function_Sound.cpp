@@ -66,9 +66,10 @@ KW_BUILTIN(F_sound_isplaying) {
 KW_BUILTIN(F_sound_volume) {
   KW_NEED_ARGS(2);
   if (!LegacyOn()) return;
+  // The volume before the sound: an object's valueOf is script code that may delete it.
+  const double volume = Arg_GetReal(args, 1);
   CLegacySound* sound = SoundArg(args);
   if (sound == nullptr) return;
-  const double volume = Arg_GetReal(args, 1);
   sound->volume = volume;
   LegacySample_SetVolume(sound->sample, static_cast<float>(volume), 1);
 }
@@ -76,11 +77,12 @@ KW_BUILTIN(F_sound_volume) {
 KW_BUILTIN(F_sound_fade) {
   KW_NEED_ARGS(3);
   if (!LegacyOn()) return;
+  const double volume = Arg_GetReal(args, 1);
+  // Any real time from a script saturates to the integer range; NaN is no time.
+  const int32_t time = Real_TruncateSaturating<int32_t>(Arg_GetReal(args, 2));
   CLegacySound* sound = SoundArg(args);
   if (sound == nullptr) return;
-  // Any real time from a script saturates to the integer range; NaN is no time.
-  LegacySample_SetVolume(sound->sample, static_cast<float>(Arg_GetReal(args, 1)),
-                         Real_TruncateSaturating<int32_t>(Arg_GetReal(args, 2)));
+  LegacySample_SetVolume(sound->sample, static_cast<float>(volume), time);
 }
 
 KW_BUILTIN(F_sound_global_volume) {

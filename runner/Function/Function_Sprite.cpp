@@ -18,8 +18,9 @@ namespace {
 
 // The sprite and frame arguments; a negative frame is the calling instance's current one.
 CSprite* SpriteArgs(CInstance* self, RValue* args, int32_t* frame) {
-  CSprite* sprite = Sprite_Data(Arg_GetInt32(args, 0));
+  // The frame before the sprite: an object's valueOf is script code that may delete it.
   *frame = Arg_GetInt32(args, 1);
+  CSprite* sprite = Sprite_Data(Arg_GetInt32(args, 0));
   if (*frame < 0) {
     // Frame 0 for an image_index that has no int32 floor (NaN, or past the range), as in the draws.
     *frame = self != nullptr ? Real_TruncateOrZero<int32_t>(std::floor(self->GetImageIndex())) : 0;

@@ -39,6 +39,8 @@ int32_t OwnFrame(CInstance* self) {
 }
 
 // Arguments 0 and 1 of the sprite rows: the sprite (reported when missing) and the sub-image.
+// The rows read their other arguments first: an object's valueOf is script code that may delete
+// the sprite.
 CSprite* SpriteDrawArgs(CInstance* self, RValue* args, int32_t* sub) {
   *sub = Arg_GetInt32(args, 1);
   if (*sub < 0) *sub = OwnFrame(self);
@@ -65,94 +67,107 @@ float DrawAlpha() { return GR_GetDrawAlpha(); }
 
 KW_BUILTIN(F_DrawSprite) {
   KW_NEED_ARGS(4);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3);
   int32_t sub = 0;
-  if (CSprite* s = SpriteDrawArgs(self, args, &sub)) s->DrawSimple(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+  if (CSprite* s = SpriteDrawArgs(self, args, &sub)) s->DrawSimple(sub, x, y);
 }
 
 KW_BUILTIN(F_DrawSpriteExt) {
   KW_NEED_ARGS(9);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), xs = Arg_GetFloat(args, 4),
+              ys = Arg_GetFloat(args, 5), rot = Arg_GetFloat(args, 6);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 7));
+  const float alpha = Arg_GetFloat(args, 8);
   int32_t sub = 0;
-  if (CSprite* s = SpriteDrawArgs(self, args, &sub))
-    s->Draw(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-            Arg_GetFloat(args, 6), static_cast<uint32_t>(Arg_GetInt32(args, 7)), Arg_GetFloat(args, 8));
+  if (CSprite* s = SpriteDrawArgs(self, args, &sub)) s->Draw(sub, x, y, xs, ys, rot, colour, alpha);
 }
 
 KW_BUILTIN(F_DrawSpriteStretched) {
   KW_NEED_ARGS(6);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), w = Arg_GetFloat(args, 4),
+              h = Arg_GetFloat(args, 5);
   int32_t sub = 0;
-  if (CSprite* s = SpriteDrawArgs(self, args, &sub))
-    s->DrawStretched(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-                     kWhite, DrawAlpha());
+  if (CSprite* s = SpriteDrawArgs(self, args, &sub)) s->DrawStretched(sub, x, y, w, h, kWhite, DrawAlpha());
 }
 
 KW_BUILTIN(F_DrawSpriteStretchedExt) {
   KW_NEED_ARGS(8);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), w = Arg_GetFloat(args, 4),
+              h = Arg_GetFloat(args, 5);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 6));
+  const float alpha = Arg_GetFloat(args, 7);
   int32_t sub = 0;
-  if (CSprite* s = SpriteDrawArgs(self, args, &sub))
-    s->DrawStretched(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-                     static_cast<uint32_t>(Arg_GetInt32(args, 6)), Arg_GetFloat(args, 7));
+  if (CSprite* s = SpriteDrawArgs(self, args, &sub)) s->DrawStretched(sub, x, y, w, h, colour, alpha);
 }
 
 KW_BUILTIN(F_DrawSpritePart) {
   KW_NEED_ARGS(8);
+  float f[6];
+  for (int i = 0; i < 6; ++i) f[i] = Arg_GetFloat(args, 2 + i);
   int32_t sub = 0;
   CSprite* s = SpriteDrawArgs(self, args, &sub);
   if (s == nullptr || Refused(s, "draw_sprite_part")) return;
-  s->DrawPart(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-              Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), 1, 1, kWhite, DrawAlpha());
+  s->DrawPart(sub, f[0], f[1], f[2], f[3], f[4], f[5], 1, 1, kWhite, DrawAlpha());
 }
 
 KW_BUILTIN(F_DrawSpritePartExt) {
   KW_NEED_ARGS(12);
+  float f[8];
+  for (int i = 0; i < 8; ++i) f[i] = Arg_GetFloat(args, 2 + i);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 10));
+  const float alpha = Arg_GetFloat(args, 11);
   int32_t sub = 0;
   CSprite* s = SpriteDrawArgs(self, args, &sub);
   if (s == nullptr || Refused(s, "draw_sprite_part_ext")) return;
-  s->DrawPart(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-              Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8), Arg_GetFloat(args, 9),
-              static_cast<uint32_t>(Arg_GetInt32(args, 10)), Arg_GetFloat(args, 11));
+  s->DrawPart(sub, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], colour, alpha);
 }
 
 KW_BUILTIN(F_DrawSpriteGeneral) {
   KW_NEED_ARGS(16);
+  float f[9];
+  for (int i = 0; i < 9; ++i) f[i] = Arg_GetFloat(args, 2 + i);
+  uint32_t c[4];
+  for (int i = 0; i < 4; ++i) c[i] = static_cast<uint32_t>(Arg_GetInt32(args, 11 + i));
+  const float alpha = Arg_GetFloat(args, 15);
   int32_t sub = 0;
   CSprite* s = SpriteDrawArgs(self, args, &sub);
   if (s == nullptr || Refused(s, "draw_sprite_general")) return;
-  s->DrawGeneral(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-                 Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8), Arg_GetFloat(args, 9),
-                 Arg_GetFloat(args, 10), static_cast<uint32_t>(Arg_GetInt32(args, 11)),
-                 static_cast<uint32_t>(Arg_GetInt32(args, 12)), static_cast<uint32_t>(Arg_GetInt32(args, 13)),
-                 static_cast<uint32_t>(Arg_GetInt32(args, 14)), Arg_GetFloat(args, 15));
+  s->DrawGeneral(sub, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], c[0], c[1], c[2], c[3], alpha);
 }
 
 KW_BUILTIN(F_DrawSpriteTiled) {
   KW_NEED_ARGS(4);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3);
   int32_t sub = 0;
   if (CSprite* s = SpriteDrawArgs(self, args, &sub))
-    s->DrawTiled(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), 1, 1, true, true, 0, 0, RoomWidth(), RoomHeight(),
-                 kWhite, DrawAlpha());
+    s->DrawTiled(sub, x, y, 1, 1, true, true, 0, 0, RoomWidth(), RoomHeight(), kWhite, DrawAlpha());
 }
 
 KW_BUILTIN(F_DrawSpriteTiledExt) {
   KW_NEED_ARGS(8);
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3), xs = Arg_GetFloat(args, 4),
+              ys = Arg_GetFloat(args, 5);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 6));
+  const float alpha = Arg_GetFloat(args, 7);
   int32_t sub = 0;
   if (CSprite* s = SpriteDrawArgs(self, args, &sub))
-    s->DrawTiled(sub, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), true,
-                 true, 0, 0, RoomWidth(), RoomHeight(), static_cast<uint32_t>(Arg_GetInt32(args, 6)),
-                 Arg_GetFloat(args, 7));
+    s->DrawTiled(sub, x, y, xs, ys, true, true, 0, 0, RoomWidth(), RoomHeight(), colour, alpha);
 }
 
 // No sub-image rule: the frame is taken as given.
 KW_BUILTIN(F_DrawSpritePos) {
   KW_NEED_ARGS(11);
+  const int32_t sub = Arg_GetInt32(args, 1);
+  float points[8];
+  for (int i = 0; i < 8; ++i) points[i] = Arg_GetFloat(args, 2 + i);
+  const float alpha = Arg_GetFloat(args, 10);
   CSprite* s = Sprite_Data(Arg_GetInt32(args, 0));
   if (s == nullptr) {
     Error_ReportRuntime("Trying to draw non-existing sprite.", false);
     return;
   }
   if (Refused(s, "draw_sprite_pos")) return;
-  float points[8];
-  for (int i = 0; i < 8; ++i) points[i] = Arg_GetFloat(args, 2 + i);
-  s->DrawPos(Arg_GetInt32(args, 1), points, 0xFFFFFFFFu, Arg_GetFloat(args, 10));
+  s->DrawPos(sub, points, 0xFFFFFFFFu, alpha);
 }
 
 KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(self); }

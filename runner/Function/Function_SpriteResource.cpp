@@ -31,6 +31,8 @@
 
 namespace {
 
+// Taken after the other arguments are read: an object's valueOf is script code that may delete
+// the sprite.
 CSprite* SpriteArg(RValue* args) { return Sprite_Data(Arg_GetInt32(args, 0)); }
 
 // ---- queries -------------------------------------------------------------------------------------
@@ -232,20 +234,19 @@ void AddFrame(CSprite* s, TBitmap* bitmap, bool removeBackground, bool smooth) {
 
 KW_BUILTIN(F_sprite_add_from_screen) {
   KW_NEED_ARGS(7);
-  CSprite* s = SpriteArg(args);
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
   const int32_t w = Arg_GetInt32(args, 3);
   const int32_t h = Arg_GetInt32(args, 4);
   const bool removeBackground = Arg_GetInt32(args, 5) > 0;
   const bool smooth = Arg_GetInt32(args, 6) > 0;
+  CSprite* s = SpriteArg(args);
   if (s == nullptr || !IsBitmapSprite(s, "sprite_add_from_screen: not supported with vector sprites")) return;
   AddFrame(s, GR_ScreenGrabBitmap(x, y, w, h), removeBackground, smooth);
 }
 
 KW_BUILTIN(F_sprite_add_from_surface) {
   KW_NEED_ARGS(8);
-  CSprite* s = SpriteArg(args);
   const int32_t id = Arg_GetInt32(args, 1);
   const int32_t x = Arg_GetInt32(args, 2);
   const int32_t y = Arg_GetInt32(args, 3);
@@ -253,6 +254,7 @@ KW_BUILTIN(F_sprite_add_from_surface) {
   const int32_t h = Arg_GetInt32(args, 5);
   const bool removeBackground = Arg_GetInt32(args, 6) > 0;
   const bool smooth = Arg_GetInt32(args, 7) > 0;
+  CSprite* s = SpriteArg(args);
   if (s == nullptr || !IsBitmapSprite(s, "sprite_add_from_surface: not supported with vector sprites")) return;
   if (s->bitmaps.empty()) {
     Error_ReportRuntime("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
@@ -367,13 +369,13 @@ KW_BUILTIN(F_sprite_set_precise) {
 
 KW_BUILTIN(F_sprite_collision_mask) {
   KW_NEED_ARGS(9);
-  CSprite* s = SpriteArg(args);
   const bool separate = Arg_GetBool(args, 1);
   const int32_t mode = Arg_GetInt32(args, 2);
   const CollisionRect box{Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
                           Arg_GetInt32(args, 6)};
   const int32_t kind = Arg_GetInt32(args, 7);
   const int32_t tolerance = Arg_GetInt32(args, 8);
+  CSprite* s = SpriteArg(args);
   if (s == nullptr || s->frameCount <= 0) return;
   if (!IsBitmapSprite(s, "sprite_collision_mask: not supported for vector sprites")) return;
   s->SetPrecise(true);
@@ -390,9 +392,9 @@ const CBitmap32* FrameBitmap(const CSprite* s, int32_t frame) {
 
 KW_BUILTIN(F_sprite_save) {
   KW_NEED_ARGS(3);
-  const CSprite* s = SpriteArg(args);
   const int32_t frame = Arg_GetInt32(args, 1);
   const char* file = Arg_GetString(args, 2);
+  const CSprite* s = SpriteArg(args);
   if (s == nullptr || !IsBitmapSprite(s, "sprite_save: not supported for vector sprites")) return;
   const CBitmap32* bitmap = FrameBitmap(s, frame);
   if (bitmap == nullptr || file == nullptr) {
@@ -408,8 +410,8 @@ KW_BUILTIN(F_sprite_save) {
 
 KW_BUILTIN(F_sprite_save_strip) {
   KW_NEED_ARGS(2);
-  const CSprite* s = SpriteArg(args);
   const char* file = Arg_GetString(args, 1);
+  const CSprite* s = SpriteArg(args);
   if (s == nullptr || file == nullptr) return;
   if (!IsBitmapSprite(s, "sprite_save_strip: not supported for vector sprites")) return;
   if (s->frameCount <= 0) return;

@@ -41,16 +41,17 @@ KW_BUILTIN(F_timeline_clear) {
 
 KW_BUILTIN(F_timeline_moment_clear) {
   KW_NEED_ARGS(2);
-  CTimeLine* t = TimeLineArg(args);
+  // The step before the time line: an object's valueOf is script code that may delete it.
   const int32_t step = Arg_GetInt32(args, 1);
+  CTimeLine* t = TimeLineArg(args);
   if (t != nullptr) CTimeLine_DeleteMoment(t, step);
 }
 
 KW_BUILTIN(F_timeline_moment_add_script) {
   KW_NEED_ARGS(3);
-  CTimeLine* t = TimeLineArg(args);
   const int32_t step = Arg_GetInt32(args, 1);
   const int32_t script = Arg_GetInt32(args, 2);
+  CTimeLine* t = TimeLineArg(args);
   if (t == nullptr) return;
   if (CTimeLine_FindMoment(t, step) == -1) {
     CTimeLine_AddMomentScript(t, step, script);

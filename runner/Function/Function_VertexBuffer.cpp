@@ -166,6 +166,8 @@ KW_BUILTIN(F_VertexSubmit) {
     Fatal("vertex_submit: Illegal argument count");
     return;
   }
+  // The type first: an object's valueOf is script code that may delete the buffer.
+  const int32_t type = Arg_GetInt32(args, 1);
   VertexBufferRecord* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
   if (b == nullptr) {
     Fatal("vertex_submit: Illegal vertex buffer specified.");
@@ -175,7 +177,6 @@ KW_BUILTIN(F_VertexSubmit) {
     Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
     return;
   }
-  const int32_t type = Arg_GetInt32(args, 1);
   if (type < 1 || type > (b->frozen ? 5 : 6)) {
     Fatal("vertex_submit: Primitive type error.");
     return;
@@ -187,8 +188,8 @@ KW_BUILTIN(F_VertexSubmit) {
 KW_BUILTIN(F_VertexSubmitUnchecked) {
   RValue_SetReal(result, -1);
   if (argc < 3) return;
-  VertexBufferRecord* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
   const int32_t type = Arg_GetInt32(args, 1);
+  VertexBufferRecord* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
   // Unchecked for the script's sake, never for memory's: nothing to draw is skipped.
   if (b == nullptr || b->format == -1 || type < 1 || type > 6) return;
   VertexBuffer_Submit(b, type, TextureArg(args, 2));

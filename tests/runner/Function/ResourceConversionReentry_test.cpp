@@ -1,0 +1,333 @@
+// Resource built-ins whose arguments are objects: converting one runs its valueOf or toString,
+// script code that may destroy the resource the built-in is working on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Buffer/VertexBuffer.h"
+#include "runner/Function/Function_Audio.h"
+#include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_Network.h"
+#include "runner/Function/Function_Path.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Function/Function_Sprite.h"
+#include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_VertexBuffer.h"
+#include "runner/Function/Function_VertexFormat.h"
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Networking/Networking.h"
+#include "runner/Path/PathTable.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sound/LegacySound.h"
+#include "runner/Sprite/Sprite.h"
+#include "runner/Timeline/Timeline.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+// What the object's valueOf or toString runs before it answers: the built-in that frees the
+// resource, given the resource's id. valueOf then answers g_ResReentryNumber.
+const char* g_ResReentryFree = "camera_destroy";
+int32_t g_ResReentryId = 0;
+double g_ResReentryNumber = 1;
+
+void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call(g_ResReentryFree, {g_ResReentryId});
+  RValue_SetReal(result, g_ResReentryNumber);
+}
+
+void ResReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call(g_ResReentryFree, {g_ResReentryId});
+  RValue_SetString(result, "127.0.0.1");
+}
+
+class ResourceConversionReentryTest : public jstest::JSTest {
+ protected:
+  void SetUp() override {
+    jstest::JSTest::SetUp();
+    g_ResReentryNumber = 1;
+    int index = -1;
+    if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
+    if (!Code_Function_Find("path_add", &index)) PathResource_RegisterBuiltins();
+    if (!Code_Function_Find("timeline_add", &index)) TimelineResource_RegisterBuiltins();
+    if (!Code_Function_Find("network_create_socket", &index)) Network_RegisterBuiltins();
+    SocketTable_Clear();
+    if (!Code_Function_Find("sound_volume", &index)) Audio_RegisterBuiltins();
+    if (!Code_Function_Find("sound_delete", &index)) SoundResource_RegisterBuiltins();
+    Sound_ClearTable();
+    if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
+    if (!Code_Function_Find("sprite_get_texture", &index)) Sprite_RegisterTextureBuiltins();
+    if (!Code_Function_Find("sprite_delete", &index)) SpriteResource_RegisterBuiltins();
+    Sprite_FreeAll();
+    Camera_Init();
+    Path_ResetTable();
+    TimeLine_Init();
+  }
+  void TearDown() override {
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Camera_Init();
+    Path_ResetTable();
+    TimeLine_FreeAll();
+    Network_ShutdownAll();
+    Buffer_FreeAll();
+    Sound_ClearTable();
+    Sprite_FreeAll();
+    jstest::JSTest::TearDown();
+  }
+  static Val Converting() {
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "valueOf", &ResReentryValueOf, 0);
+    JS_DefineMethod(object, "toString", &ResReentryToString, 0);
+    RValue value = jstest::Obj(object);
+    return Val::Copy(&value);
+  }
+  // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
+  // else the number.
+  static void Run(const std::vector<const char*>& call, int32_t camera) {
+    std::vector<Val> args;
+    for (size_t i = 1; i < call.size(); ++i) {
+      const std::string a = call[i];
+      args.push_back(a == "o"   ? Converting()
+                     : a == "c" ? Val(camera)
+                     : a == "h" ? Val("127.0.0.1")
+                                : Val(std::stoi(a)));
+    }
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  }
+};
+
+// A camera destroyed while a setter converts its value: the setter finds no camera and writes nothing.
+TEST_F(ResourceConversionReentryTest, DestroyingTheCameraDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"camera_set_view_pos", "c", "o", "2"},
+      {"camera_set_view_pos", "c", "1", "o"},
+      {"camera_set_view_size", "c", "o", "2"},
+      {"camera_set_view_angle", "c", "o"},
+      {"camera_set_view_speed", "c", "1", "o"},
+      {"camera_set_view_border", "c", "o", "2"},
+      {"camera_set_view_target", "c", "o"},
+      {"camera_set_update_script", "c", "o"},
+  };
+  for (const auto& call : calls) {
+    const int32_t camera = static_cast<int32_t>(Call("camera_create_view", {0, 0, 640, 360}).num());
+    ASSERT_NE(CameraManager_Find(camera), nullptr) << call[0];
+    g_ResReentryFree = "camera_destroy";
+    g_ResReentryId = camera;
+    Run(call, camera);
+    EXPECT_EQ(CameraManager_Find(camera), nullptr) << call[0];
+    EXPECT_EQ(LastError(), "") << call[0];
+  }
+}
+
+// camera_create_view reads its arguments before it makes the camera: a valueOf that destroys the
+// camera to come (the next free slot) finds none, and the new one keeps every value.
+TEST_F(ResourceConversionReentryTest, CreateViewReadsItsArgumentsFirst) {
+  const int32_t probe = static_cast<int32_t>(Call("camera_create_view", {0, 0, 1, 1}).num());
+  Call("camera_destroy", {probe});
+  g_ResReentryFree = "camera_destroy";
+  g_ResReentryId = probe;
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("camera_create_view", &index));
+  std::vector<Val> args = {Val(3), Converting(), Val(640), Converting(), Val(0), Val(-1), Val(7), Val(8)};
+  std::vector<RValue*> pointers;
+  for (Val& a : args) pointers.push_back(a.get());
+  Val result;
+  CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  const CCamera* c = CameraManager_Find(static_cast<int32_t>(result.num()));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->viewX, 3.0f);
+  EXPECT_EQ(c->viewY, 1.0f);
+  EXPECT_EQ(c->viewHeight, 1.0f);
+  EXPECT_EQ(c->speedY, 8.0f);
+}
+
+// A vertex buffer deleted while vertex_submit converts its primitive type: reported as no buffer.
+TEST_F(ResourceConversionReentryTest, DeletingTheVertexBufferDuringSubmit) {
+  for (const char* name : {"vertex_submit", "unchecked"}) {
+    const bool unchecked = std::string(name) == "unchecked";
+    VertexBuffer_SelectAccessors(!unchecked);
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    const Val format = Call("vertex_format_end", {});
+    const Val vertices = Call("vertex_create_buffer", {});
+    ASSERT_EQ(vertices.num(), 0);
+    Call("vertex_begin", {vertices, format});
+    for (int i = 0; i < 3; ++i) Call("vertex_position", {vertices, i, i});
+    Call("vertex_end", {vertices});
+    EXPECT_EQ(TakeError(), "") << name;
+    g_ResReentryFree = "vertex_delete_buffer";
+    g_ResReentryId = 0;
+    Run({"vertex_submit", "0", "o", "-1"}, -1);
+    VertexBuffer_SelectAccessors(true);
+    EXPECT_EQ(VertexBuffer_Get(0), nullptr) << name;
+    const std::string error = Error_GetLast();
+    TakeError();
+    if (unchecked) {
+      EXPECT_EQ(error, "") << name;
+    } else {
+      EXPECT_NE(error.find("vertex_submit: Illegal vertex buffer specified."), std::string::npos) << error;
+    }
+  }
+}
+
+// A path deleted while a built-in converts a later argument: the built-in finds no path.
+TEST_F(ResourceConversionReentryTest, DeletingThePathDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"path_add_point", "0", "o", "2", "100"},
+      {"path_add_point", "0", "1", "2", "o"},
+      {"path_insert_point", "0", "o", "1", "2", "100"},
+      {"path_insert_point", "0", "0", "1", "2", "o"},
+      {"path_change_point", "0", "o", "1", "2", "100"},
+      {"path_change_point", "0", "0", "o", "2", "100"},
+      {"path_delete_point", "0", "o"},
+      {"path_set_kind", "0", "o"},
+      {"path_set_precision", "0", "o"},
+      {"path_rotate", "0", "o"},
+      {"path_rescale", "0", "o", "2"},
+      {"path_shift", "0", "1", "o"},
+      {"path_get_point_x", "0", "o"},
+      {"path_get_y", "0", "o"},
+      {"path_get_time", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Path_ResetTable();
+    ASSERT_EQ(Call("path_add", {}).num(), 0) << call[0];
+    Call("path_add_point", {0, 0, 0, 100});
+    Call("path_add_point", {0, 100, 0, 100});
+    g_ResReentryFree = "path_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Path_Get(0), nullptr) << call[0];
+    EXPECT_EQ(TakeError(), "") << call[0];
+  }
+}
+
+// A time line deleted while a moment built-in converts its step or script: it finds no time line.
+TEST_F(ResourceConversionReentryTest, DeletingTheTimelineDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"timeline_moment_clear", "0", "o"},
+      {"timeline_moment_add_script", "0", "o", "3"},
+      {"timeline_moment_add_script", "0", "1", "o"},
+  };
+  for (const auto& call : calls) {
+    TimeLine_FreeAll();
+    TimeLine_Init();
+    ASSERT_EQ(Call("timeline_add", {}).num(), 0) << call[0];
+    Call("timeline_moment_add_script", {0, 1, 2});
+    g_ResReentryFree = "timeline_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(TimeLine_Get(0), nullptr) << call[0];
+    EXPECT_EQ(LastError(), "") << call[0];
+  }
+}
+
+// A socket destroyed while a network built-in converts a later argument: the built-in finds no
+// socket (or, while creating one, reads the port before the socket is in the table).
+TEST_F(ResourceConversionReentryTest, DestroyingTheSocketDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    int socketType;                 // the socket made first; -1 none
+    bool socketStays;
+  };
+  const Case cases[] = {
+      {{"network_connect", "0", "o", "1"}, 0, false},
+      {{"network_connect", "0", "h", "o"}, 0, false},
+      {{"network_connect_raw", "0", "o", "1"}, 0, false},
+      {{"network_connect_raw", "0", "h", "o"}, 0, false},
+      {{"network_set_timeout", "0", "o", "10"}, 0, false},
+      {{"network_set_timeout", "0", "10", "o"}, 0, false},
+      {{"network_send_broadcast", "0", "o", "0", "1"}, 1, false},
+      {{"network_create_socket_ext", "1", "o"}, -1, true},
+  };
+  for (const Case& c : cases) {
+    Network_ShutdownAll();
+    SocketTable_Clear();
+    Buffer_FreeAll();
+    ASSERT_EQ(Buffer_Create(4, eBuffer_Fixed, 1), 0);
+    if (c.socketType >= 0) {
+      ASSERT_EQ(Call("network_create_socket", {c.socketType}).num(), 0) << c.call[0];
+    }
+    g_ResReentryFree = "network_destroy";
+    g_ResReentryId = 0;
+    g_ResReentryNumber = 0;  // port 0: nothing is bound to a port of its own
+    Run(c.call, -1);
+    g_ResReentryNumber = 1;
+    const SocketEntry* entry = SocketTable_Get(0);
+    EXPECT_EQ(entry != nullptr && entry->inUse && entry->socket != nullptr, c.socketStays) << c.call[0];
+    TakeError();
+  }
+}
+
+// A sound deleted while sound_volume or sound_fade converts its volume or time: the built-in
+// reports the sound missing and writes nothing.
+TEST_F(ResourceConversionReentryTest, DeletingTheSoundDuringAConversion) {
+  ASSERT_FALSE(g_AudioEngine);
+  const std::vector<std::vector<const char*>> calls = {
+      {"sound_volume", "0", "o"},
+      {"sound_fade", "0", "o", "100"},
+      {"sound_fade", "0", "1", "o"},
+  };
+  for (const auto& call : calls) {
+    Sound_ClearTable();
+    Sound_Add("reentry_missing.wav", 0, false);  // no such file: the record stays without a sample
+    ASSERT_NE(Sound_Get(0), nullptr) << call[0];
+    TakeError();
+    g_ResReentryFree = "sound_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Sound_Get(0), nullptr) << call[0];
+    EXPECT_NE(consoles_.Main().find("Sound does not exist."), std::string::npos) << call[0];
+    consoles_.Clear();
+  }
+}
+
+// A sprite deleted while a draw or sprite built-in converts a later argument: the built-in finds
+// no sprite.
+TEST_F(ResourceConversionReentryTest, DeletingTheSpriteDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"draw_sprite", "0", "0", "o", "0"},
+      {"draw_sprite_ext", "0", "0", "0", "0", "1", "1", "0", "o", "1"},
+      {"draw_sprite_stretched", "0", "0", "0", "0", "o", "1"},
+      {"draw_sprite_stretched_ext", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"draw_sprite_part", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"draw_sprite_part_ext", "0", "0", "0", "0", "1", "1", "0", "0", "1", "1", "o", "1"},
+      {"draw_sprite_general", "0", "0", "0", "0", "1", "1", "0", "0", "1", "1", "0", "0", "0", "0", "0", "o"},
+      {"draw_sprite_tiled", "0", "0", "o", "0"},
+      {"draw_sprite_tiled_ext", "0", "0", "0", "0", "1", "1", "o", "1"},
+      {"draw_sprite_pos", "0", "0", "0", "0", "1", "0", "1", "1", "0", "1", "o"},
+      {"sprite_get_texture", "0", "o"},
+      {"sprite_get_uvs", "0", "o"},
+      {"sprite_add_from_screen", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_add_from_surface", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_collision_mask", "0", "0", "0", "0", "0", "1", "1", "0", "o"},
+      {"sprite_save", "0", "0", "o"},
+      {"sprite_save_strip", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Sprite_FreeAll();
+    ASSERT_EQ(Sprite_AddEmpty(), 0) << call[0];
+    g_ResReentryFree = "sprite_delete";
+    g_ResReentryId = 0;
+    Run(call, -1);
+    EXPECT_EQ(Sprite_Data(0), nullptr) << call[0];
+    TakeError();
+  }
+}
+
+}  // namespace
