@@ -110,16 +110,16 @@ KW_BUILTIN(F_DrawHealthbar) {
 }
 KW_BUILTIN(F_DrawPath) {
   KW_NEED_ARGS(4);
-  const CPathClass* path = Path_Get(Arg_GetInt32(args, 0));
+  // Every argument is read before the path is looked up: a conversion may run script that deletes it.
+  const int32_t index = Arg_GetInt32(args, 0);
+  const bool absolute = B(args, 3);
+  const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
+  const CPathClass* path = Path_Get(index);
   if (path == nullptr) {
     Error_ReportRuntime("Trying to drawn non-existing path.", false);
     return;
   }
-  if (B(args, 3)) {
-    path->Draw(0.0f, 0.0f, true);
-  } else {
-    path->Draw(F(args, 1), F(args, 2), false);
-  }
+  path->Draw(x, y, absolute);
 }
 
 KW_BUILTIN(F_DrawPrimitiveBegin) {
