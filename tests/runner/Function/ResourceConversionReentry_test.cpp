@@ -10,6 +10,7 @@
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Resource.h"
@@ -18,8 +19,12 @@
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Networking/Networking.h"
+#include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
@@ -56,6 +61,10 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
     if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
     if (!Code_Function_Find("path_add", &index)) PathResource_RegisterBuiltins();
+    if (!Code_Function_Find("draw_path", &index)) DrawShapes_RegisterBuiltins();
+    GR_Draw_InitDefaults();
+    GR_D3D_ResetState();
+    FlushVertexBatch();
     if (!Code_Function_Find("timeline_add", &index)) TimelineResource_RegisterBuiltins();
     if (!Code_Function_Find("network_create_socket", &index)) Network_RegisterBuiltins();
     SocketTable_Clear();
@@ -71,6 +80,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     TimeLine_Init();
   }
   void TearDown() override {
+    FlushVertexBatch();
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
     Camera_Init();
@@ -89,6 +99,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     RValue value = jstest::Obj(object);
     return Val::Copy(&value);
   }
+  bool headless_ = false;
   // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
   // else the number.
   static void Run(const std::vector<const char*>& call, int32_t camera) {
@@ -215,6 +226,30 @@ TEST_F(ResourceConversionReentryTest, DeletingThePathDuringAConversion) {
     EXPECT_EQ(Path_Get(0), nullptr) << call[0];
     EXPECT_EQ(TakeError(), "") << call[0];
   }
+}
+
+// A path deleted while draw_path converts x or y: it is reported as missing, never drawn.
+TEST_F(ResourceConversionReentryTest, DeletingThePathWhileItIsDrawn) {
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  for (const std::vector<const char*>& call :
+       std::vector<std::vector<const char*>>{{"draw_path", "0", "o", "5", "0"}, {"draw_path", "0", "5", "o", "0"}}) {
+    Path_ResetTable();
+    ASSERT_EQ(Call("path_add", {}).num(), 0);
+    Path_Get(0)->SetClosed(false);
+    Call("path_add_point", {0, 10, 20, 100});
+    Call("path_add_point", {0, 50, 20, 100});
+    g_ResReentryFree = "path_delete";
+    g_ResReentryId = 0;
+    g_ResReentryNumber = 5;
+    Run(call, -1);
+    EXPECT_EQ(Path_Get(0), nullptr);
+    EXPECT_NE(consoles_.Main().find("Trying to drawn non-existing path."), std::string::npos) << call[2];
+    consoles_.Clear();
+    EXPECT_EQ(g_VertexBatch.count, 0) << call[2];
+    FlushVertexBatch();
+  }
+  g_ErrorState.headless = headless_;
 }
 
 // A time line deleted while a moment built-in converts its step or script: it finds no time line.
