@@ -6,6 +6,7 @@
 #include "host/gpu/Device.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Error.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/Shader.h"
@@ -249,22 +250,19 @@ void Shader_ApplyCurrent() {
   }
   UploadMatrices();
   GR_BaseTextureStage = g_Current->baseSampler >= 0 ? g_Current->baseSampler : 0;
-  float ambient[4];
-  StateManager_GetAmbient(ambient);
+  // The lights as the light table keeps them (draw_light_get's values), not as the built-in
+  // programs' buffer packs them: each kind has its own array, zero for a light of the other kind.
+  const LightTable& lights = GR_GetLightTable();
+  const uint32_t a = static_cast<uint32_t>(lights.ambient);
+  const float ambient[4] = {static_cast<float>(a & 0xFF) / 255.0f, static_cast<float>((a >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>((a >> 16) & 0xFF) / 255.0f, static_cast<float>(a >> 24) / 255.0f};
   SetBuiltin(kLwAmbientColour, ambient, sizeof ambient);
-  float direction[32], colour[32], posRange[32];
-  for (int i = 0; i < kMaxLights; ++i) {
-    const StateManagerLight& l = StateManager_GetLight(i);
-    const float on = l.enabled ? 1.0f : 0.0f;
-    const float d[4] = {l.x, l.y, l.z, 0.0f}, c[4] = {l.r * on, l.g * on, l.b * on, l.a * on},
-                p[4] = {l.x, l.y, l.z, l.range};
-    std::memcpy(direction + i * 4, d, 16);
-    std::memcpy(colour + i * 4, c, 16);
-    std::memcpy(posRange + i * 4, p, 16);
-  }
-  SetBuiltin(kLwLightsDirection, direction, sizeof direction);
+  float colour[kLightCount][4];
+  for (int i = 0; i < kLightCount; ++i)
+    for (int k = 0; k < 4; ++k) colour[i][k] = lights.colour[i][k] * lights.enabled[i];
+  SetBuiltin(kLwLightsDirection, lights.direction, sizeof lights.direction);
   SetBuiltin(kLwLightsColour, colour, sizeof colour);
-  SetBuiltin(kLwLightsPosRange, posRange, sizeof posRange);
+  SetBuiltin(kLwLightsPosRange, lights.position, sizeof lights.position);
   const int32_t lighting = StateManager_LightingEnabled() ? 1 : 0;
   SetBuiltin(kLwLightingEnabled, &lighting, 4);
 }

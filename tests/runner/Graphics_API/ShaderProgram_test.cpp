@@ -1,5 +1,6 @@
 // User-shader programs on the recording device: name lookups, uniform stores, constant-buffer
 // upload, input layouts per format, selection and its flushes.
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
@@ -15,6 +16,7 @@ class ShaderProgramTest : public BatchTest {
  protected:
   void TearDown() override {
     Shader_FreeAll();
+    GR_D3D_ResetState();
     BatchTest::TearDown();
   }
 
@@ -234,6 +236,57 @@ TEST_F(ShaderProgramTest, BadHandlesAndBrokenShaders) {
   FlushVertexBatch();
   ASSERT_FALSE(Rec().draws.empty());
   EXPECT_EQ(Rec().draws.back().vertexShader, GR_BuiltinVertexProgram(kProgUntextured));
+}
+
+// The light uniforms carry the light table as draw_light_get reads it: a directional light's
+// negated direction and 1, a point light's position and range, each zero for the other kind;
+// colours by their enable factor; the ambient colour's four bytes.
+TEST_F(ShaderProgramTest, LightUniformsCarryTheLightTable) {
+  ShaderRecord* r = Shader_Add("shd_lights", 1);
+  r->hasVertex = r->hasPixel = true;
+  r->vertex.code = "vertex program";
+  r->pixel.code = "pixel program";
+  r->vertex.constantBuffers = {{"Lights", 2, 400}};
+  const char* const names[4] = {"lw_Lights_Direction", "lw_Lights_PosRange", "lw_Lights_Colour", "lw_AmbientColour"};
+  for (int i = 0; i < 4; ++i) {
+    ShaderStageReflection::Uniform u;
+    u.name = names[i];
+    u.offset = 128 * i;
+    u.size = i < 3 ? 128 : 16;
+    u.kind = 3;
+    u.columns = 4;
+    u.rows = 1;
+    u.elements = i < 3 ? 8 : 0;
+    r->vertex.uniforms.push_back(u);
+  }
+  ASSERT_TRUE(Shader_Compile(r));
+  ASSERT_TRUE(GR_Light_DefinePoint(0, 10, 20, 30, 50, 0x0000FF));
+  ASSERT_TRUE(GR_Light_Enable(0, true));
+  ASSERT_TRUE(GR_Light_DefineDirection(1, 0, 0, 2, 0x00FF00));  // left disabled
+  ASSERT_TRUE(GR_Light_DefineDirection(2, 0, 3, 0, 0xFF0000));
+  ASSERT_TRUE(GR_Light_Enable(2, true));
+  GR_Light_DefineAmbient(static_cast<int32_t>(0x80402010u));
+  Direct_shader_set(r->index);
+  const float* cpu = reinterpret_cast<const float*>(ShaderProgram_Get(r->program)->buffers[0].cpu.data());
+  struct Row {
+    const char* what;
+    int at;  // float index in the buffer
+    float want[4];
+  };
+  const float b = 1.0f / 255.0f;
+  const Row rows[] = {
+      {"point light: no direction", 0, {0, 0, 0, 0}},
+      {"disabled directional light", 4, {0, 0, -1, 1}},
+      {"directional light", 8, {0, -1, 0, 1}},
+      {"point light: position and range", 32, {10, 20, 30, 50}},
+      {"directional light: no position", 36, {0, 0, 0, 0}},
+      {"point light colour", 64, {1, 0, 0, 1}},
+      {"disabled light colour", 68, {0, 0, 0, 0}},
+      {"directional light colour", 72, {0, 0, 1, 1}},
+      {"ambient", 96, {0x10 * b, 0x20 * b, 0x40 * b, 0x80 * b}},
+  };
+  for (const Row& row : rows)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(cpu[row.at + k], row.want[k], 1e-6f) << row.what << " [" << k << "]";
 }
 
 }  // namespace shader_program_test
