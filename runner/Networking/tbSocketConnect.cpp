@@ -235,7 +235,11 @@ void tbSocket::PollConnect() {
     }
   }
   if (!m_handshakeInProgress) return;
+  const uint64_t serial = m_serial;
   const int32_t step = StepHandshake();
+  // A message delivered with the upgrade reply ran an event that may have destroyed this socket
+  // (its index may be another socket's now): the connect has no one left to report to.
+  if (!IsLive(serial)) return;
   if (step == 0) {
     Close();
     m_handshakeInProgress = false;

@@ -434,6 +434,35 @@ TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
   ::close(peer);
 }
 
+// A script that destroys the socket in the event of a message that came with the upgrade reply
+// (and takes its index for a new socket) hears nothing more of the old one's connect: no "succeeded"
+// event reaches the new socket.
+TEST_F(NetRawPeerTest, ASocketDestroyedByAMessageWithTheUpgradeReplyPostsNoConnectResult) {
+  const int peer = ConnectScriptSocket("network_connect_raw");
+  ASSERT_GE(peer, 0);
+  std::string got;
+  Receive(peer, &got, 4);
+  const size_t keyAt = got.find("Sec-WebSocket-Key: ");
+  ASSERT_NE(keyAt, std::string::npos) << got;
+  const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
+  int32_t replacement = -1;
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") != 3 || replacement >= 0) return;
+    const int32_t old = static_cast<int32_t>(e.Num("id"));
+    Call("network_destroy", {old});
+    replacement = Num(Call("network_create_socket", {0}));
+    EXPECT_EQ(replacement, old);
+  };
+  const uint8_t hi[] = {'h', 'i'};
+  const std::string bytes =
+      Ws_BuildUpgradeReply(Ws_AcceptValue(key)) + Text(Ws_EncodeFrame(hi, 2, false, kWs_OpBinary, false, 0));
+  ::send(peer, bytes.data(), bytes.size(), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+  PollFor(50);
+  EXPECT_TRUE(OfType(4).empty()) << console.Debug();
+  ::close(peer);
+}
+
 // ---- a real peer ------------------------------------------------------------------------------
 
 constexpr const char* kPython = "/usr/bin/python3";
