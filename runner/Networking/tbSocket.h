@@ -170,6 +170,7 @@ class tbSocket {
   void Init(int32_t type);
   int32_t m_busy = 0;
   bool m_destroyLater = false;
+  bool m_dispatching = false;  // ReadAndDispatch is handing a batch on
   uint64_t m_serial = 0;
 };
 

@@ -173,12 +173,18 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
 }
 
 bool tbSocket::ReadAndDispatch(tbServer* server) {
+  // An event of this socket's own batch that polls the servers again (a synchronous connect waits
+  // so) leaves what came since for the next poll: read now, it would overtake the rest of the batch.
+  if (m_dispatching) return true;
   if (m_socket == host::INVALID_SOCKET || Available() <= 0) return false;
   const int32_t n = ReadUpTo(kReadBatchLimit);
   if (n <= 0) return false;
   const std::vector<uint8_t> batch(m_receive.begin(), m_receive.begin() + n);
   const uint64_t serial = m_serial;
-  if (!DispatchBytes(batch.data(), n, server)) {
+  m_dispatching = true;
+  const bool followed = DispatchBytes(batch.data(), n, server);
+  if (IsLive(serial)) m_dispatching = false;
+  if (!followed) {
     // The stream cannot be followed past a refused packet. A server's client is dropped by its
     // server; a script's socket is closed.
     if (!IsLive(serial)) return true;

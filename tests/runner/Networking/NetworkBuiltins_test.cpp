@@ -456,4 +456,31 @@ TEST_F(NetTest, ANestedPollThatReadsAClientFirstDoesNotDropIt) {
   EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 3);
 }
 
+// Packets of one read are delivered in order even when an event of the first polls the servers
+// again (a synchronous connect waits that way) after more bytes came from the same client.
+TEST_F(NetTest, ANestedPollKeepsAClientsPacketsInOrder) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 8}));
+  const int32_t port = ServerPort(server);
+  const int32_t a = Num(Call("network_create_socket", {0}));
+  const int32_t c = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect", {a, "127.0.0.1", port})), 0);
+  const int32_t one = BufferOf("one"), two = BufferOf("two"), three = BufferOf("three");
+  bool nested = false;
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") != 3 || nested) return;
+    nested = true;
+    Call("network_send_packet", {a, three, 5});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Num(Call("network_connect", {c, "127.0.0.1", port})), 0);
+  };
+  Call("network_send_packet", {a, one, 3});
+  Call("network_send_packet", {a, two, 3});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(PollUntil([this] { return OfType(3).size() == 3; })) << console.Debug();
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(OfType(3)[0].Data(), "one");
+  EXPECT_EQ(OfType(3)[1].Data(), "two");
+  EXPECT_EQ(OfType(3)[2].Data(), "three");
+}
+
 }  // namespace
