@@ -12,7 +12,7 @@
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics_API/VertexFormat.h"
-#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
@@ -60,17 +60,7 @@ class BufferConversionReentryTest : public jstest::JSTest {
   // Calls the built-in with the arguments of `call`: "o" an object from Converting(), "b" 0, else
   // the number.
   static void Run(const std::vector<const char*>& call) {
-    std::vector<Val> args;
-    for (size_t i = 1; i < call.size(); ++i) {
-      const std::string a = call[i];
-      args.push_back(a == "o" ? Converting() : a == "b" ? Val(0) : Val(std::stoi(a)));
-    }
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(a.get());
-    Val result;
-    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    ReentryCall(call, [](const std::string& a) { return a == "o" ? Converting() : a == "b" ? Val(0) : ReentryNumber(a); });
   }
   // An object whose valueOf and toString first run the step.
   static Val Converting() {
@@ -168,14 +158,7 @@ TEST_F(BufferConversionReentryTest, DeletingTheVertexBufferDuringAConversion) {
     VertexFormat_FreeAll();
     Call("buffer_create", {4096, eBuffer_Grow, 1});
     Call("buffer_create", {4096, eBuffer_Grow, 1});
-    Call("vertex_format_begin", {});
-    Call("vertex_format_add_position", {});
-    const Val format = Call("vertex_format_end", {});
-    const Val vertices = Call("vertex_create_buffer", {});
-    ASSERT_EQ(vertices.num(), 0);
-    Call("vertex_begin", {vertices, format});
-    for (int i = 0; i < 3; ++i) Call("vertex_position", {vertices, i, i});
-    Call("vertex_end", {vertices});
+    ReentryThreeVertices();
     g_ReentryStep = ReentryStep::DeleteVertices;
     Run(call);
     EXPECT_EQ(VertexBuffer_Get(0), nullptr) << call[0];

@@ -30,7 +30,7 @@
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Timeline/Timeline.h"
-#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
@@ -103,20 +103,9 @@ class ResourceConversionReentryTest : public jstest::JSTest {
   // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
   // else the number.
   static void Run(const std::vector<const char*>& call, int32_t camera) {
-    std::vector<Val> args;
-    for (size_t i = 1; i < call.size(); ++i) {
-      const std::string a = call[i];
-      args.push_back(a == "o"   ? Converting()
-                     : a == "c" ? Val(camera)
-                     : a == "h" ? Val("127.0.0.1")
-                                : Val(std::stoi(a)));
-    }
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
-    std::vector<RValue*> pointers;
-    for (Val& a : args) pointers.push_back(a.get());
-    Val result;
-    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    ReentryCall(call, [camera](const std::string& a) {
+      return a == "o" ? Converting() : a == "c" ? Val(camera) : a == "h" ? Val("127.0.0.1") : ReentryNumber(a);
+    });
   }
 };
 
@@ -172,14 +161,7 @@ TEST_F(ResourceConversionReentryTest, DeletingTheVertexBufferDuringSubmit) {
     VertexBuffer_SelectAccessors(!unchecked);
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
-    Call("vertex_format_begin", {});
-    Call("vertex_format_add_position", {});
-    const Val format = Call("vertex_format_end", {});
-    const Val vertices = Call("vertex_create_buffer", {});
-    ASSERT_EQ(vertices.num(), 0);
-    Call("vertex_begin", {vertices, format});
-    for (int i = 0; i < 3; ++i) Call("vertex_position", {vertices, i, i});
-    Call("vertex_end", {vertices});
+    ReentryThreeVertices();
     EXPECT_EQ(TakeError(), "") << name;
     g_ResReentryFree = "vertex_delete_buffer";
     g_ResReentryId = 0;
