@@ -211,9 +211,12 @@ KW_BUILTIN(F_http_request) {
   const int32_t bufferIndex = RValue_Kind(bodyArg) == VALUE_STRING ? -1 : Arg_GetInt32(args, 3);
   IBuffer* buffer = Buffer_Get(bufferIndex);
   if (buffer != nullptr && buffer->m_UsedSize > 0) {
-    int64_t size = buffer->m_UsedSize;
+    // The bytes are taken before the header values are turned into text: a value's toString is
+    // script code that may delete or rewrite the buffer.
+    const std::string body(reinterpret_cast<const char*>(buffer->m_pData), static_cast<size_t>(buffer->m_UsedSize));
+    int64_t size = static_cast<int64_t>(body.size());
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
-    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), buffer->m_pData, size,
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), body.data(), size,
                           Http_ProcessToString, nullptr, nullptr);
   } else {
     int64_t size = -1;
