@@ -22,9 +22,15 @@ namespace {
 constexpr const char* kHeaderScriptUrl = "http://127.0.0.1:9/";
 
 int32_t g_HeaderScriptBuffer = -1;
+int32_t g_HeaderScriptMap = -1;
 
 void HeaderScriptDeletesBody(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call("buffer_delete", {g_HeaderScriptBuffer});
+  RValue_SetString(result, "v");
+}
+
+void HeaderScriptDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ds_map_destroy", {g_HeaderScriptMap});
   RValue_SetString(result, "v");
 }
 
@@ -86,6 +92,17 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent)
       static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", headers, g_HeaderScriptBuffer}).num());
   ASSERT_GE(id, 0);
   EXPECT_EQ(Sent(id), "X-Custom: v\r\n|0123456789");
+}
+
+TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
+  g_HeaderScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {g_HeaderScriptMap, "X-Custom", Scripted(&HeaderScriptDestroysMap)});
+  Call("ds_map_add", {g_HeaderScriptMap, "X-Other", "w"});
+  const int id = static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", g_HeaderScriptMap, "body"}).num());
+  ASSERT_GE(id, 0);
+  const std::string sent = Sent(id);
+  EXPECT_NE(sent.find("X-Custom: v\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("X-Other: w\r\n"), std::string::npos) << sent;
 }
 
 }  // namespace
