@@ -63,66 +63,84 @@ KW_BUILTIN(F_ini_open) {
 }
 
 KW_BUILTIN(F_ini_open_from_string) {
+  // The text first: its toString may open or close a document of its own.
+  const char* text = argc >= 1 ? Arg_GetString(args, 0) : nullptr;
   CloseCurrent();
   g_Ini = new IniFile;
-  const char* text = argc >= 1 ? Arg_GetString(args, 0) : nullptr;
   IniFile_LoadFromString(g_Ini, text != nullptr ? text : "");
 }
 
 KW_BUILTIN(F_ini_close) { RValue_SetString(result, CloseCurrent().c_str()); }
 
+// Every call reads its names before looking at the open document: a name's toString is script
+// code that may close or replace it.
 KW_BUILTIN(F_ini_read_string) {
   KW_NEED_ARGS(3);
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
   if (!Readable()) return;
-  const IniKey* key = IniFile_FindKey(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1));
+  const IniKey* key = IniFile_FindKey(g_Ini, section, name);
   RValue_SetString(result, key != nullptr ? key->value.c_str() : ValueText(&args[2]).c_str());
 }
 
 KW_BUILTIN(F_ini_read_real) {
   KW_NEED_ARGS(3);
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
   const double fallback = Arg_GetReal(args, 2);
   if (!Readable()) {
     RValue_SetReal(result, fallback);
     return;
   }
-  const IniKey* key = IniFile_FindKey(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1));
+  const IniKey* key = IniFile_FindKey(g_Ini, section, name);
   RValue_SetReal(result, key != nullptr ? std::strtod(key->value.c_str(), nullptr) : fallback);
 }
 
 KW_BUILTIN(F_ini_write_string) {
   KW_NEED_ARGS(3);
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
+  const char* value = Arg_GetString(args, 2);
   if (!Writable()) return;
-  IniFile_WriteString(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetString(args, 2));
+  IniFile_WriteString(g_Ini, section, name, value);
 }
 
 KW_BUILTIN(F_ini_write_real) {
   KW_NEED_ARGS(3);
-  if (!Writable()) return;
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
   char text[400];
   std::snprintf(text, sizeof text, "%f", Arg_GetReal(args, 2));
-  IniFile_WriteString(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1), text);
+  if (!Writable()) return;
+  IniFile_WriteString(g_Ini, section, name, text);
 }
 
 KW_BUILTIN(F_ini_key_exists) {
   KW_NEED_ARGS(2);
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
   if (!Readable()) return;
-  RValue_SetReal(result, IniFile_FindKey(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1)) != nullptr ? 1 : 0);
+  RValue_SetReal(result, IniFile_FindKey(g_Ini, section, name) != nullptr ? 1 : 0);
 }
 
 KW_BUILTIN(F_ini_section_exists) {
   KW_NEED_ARGS(1);
+  const char* section = Arg_GetString(args, 0);
   if (!Readable()) return;
-  RValue_SetReal(result, IniFile_FindSection(g_Ini, Arg_GetString(args, 0)) != nullptr ? 1 : 0);
+  RValue_SetReal(result, IniFile_FindSection(g_Ini, section) != nullptr ? 1 : 0);
 }
 
 KW_BUILTIN(F_ini_key_delete) {
   KW_NEED_ARGS(2);
-  if (Changeable()) IniFile_DeleteKey(g_Ini, Arg_GetString(args, 0), Arg_GetString(args, 1));
+  const char* section = Arg_GetString(args, 0);
+  const char* name = Arg_GetString(args, 1);
+  if (Changeable()) IniFile_DeleteKey(g_Ini, section, name);
 }
 
 KW_BUILTIN(F_ini_section_delete) {
   KW_NEED_ARGS(1);
-  if (Changeable()) IniFile_DeleteSection(g_Ini, Arg_GetString(args, 0));
+  const char* section = Arg_GetString(args, 0);
+  if (Changeable()) IniFile_DeleteSection(g_Ini, section);
 }
 
 const BuiltinRow kRows[] = {

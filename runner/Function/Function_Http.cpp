@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
@@ -114,23 +115,34 @@ bool Http_BuildHeaderText(int32_t mapIndex, int64_t* bodySize, std::string* text
   text->clear();
   const CDS_Map* map = DsMap_Lookup(mapIndex);
   if (map == nullptr) return true;
-  // The first/next walk's order (buckets in turn, each in insertion order), node by node.
+  // The entries are copied before any becomes text: an object's toString is script code that may
+  // change or destroy the map. The first/next walk's order (buckets in turn, each in insertion
+  // order), node by node.
+  std::vector<RValue> entries;
   for (int32_t b = 0; b <= map->table->mask; ++b) {
     for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
-      const DsMapEntry* e = &node->entry;
-      const std::string key = TextOf(&e->key);
-      const std::string value = TextOf(&e->value);
-      if (key.find_first_of("\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) return false;
-      if (key == "Content-Length") {
-        const int64_t n = std::strtoll(value.c_str(), nullptr, 10);
-        if (*bodySize < 0 || *bodySize > n) *bodySize = n < 0 ? 0 : n;
-        *text += key + ": " + std::to_string(*bodySize) + "\r\n";
-      } else {
-        *text += key + ": " + value + "\r\n";
+      for (const RValue* part : {&node->entry.key, &node->entry.value}) {
+        entries.emplace_back();
+        RValue_CopyConstruct(&entries.back(), part);
       }
     }
   }
-  return true;
+  bool clean = true;
+  for (size_t i = 0; clean && i < entries.size(); i += 2) {
+    const std::string key = TextOf(&entries[i]);
+    const std::string value = TextOf(&entries[i + 1]);
+    if (key.find_first_of("\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+      clean = false;
+    } else if (key == "Content-Length") {
+      const int64_t n = std::strtoll(value.c_str(), nullptr, 10);
+      if (*bodySize < 0 || *bodySize > n) *bodySize = n < 0 ? 0 : n;
+      *text += key + ": " + std::to_string(*bodySize) + "\r\n";
+    } else {
+      *text += key + ": " + value + "\r\n";
+    }
+  }
+  for (RValue& entry : entries) RValue_Free(&entry);
+  return clean;
 }
 
 // A method goes on the request line as it is: a space, line break or other control character in it
@@ -211,9 +223,12 @@ KW_BUILTIN(F_http_request) {
   const int32_t bufferIndex = RValue_Kind(bodyArg) == VALUE_STRING ? -1 : Arg_GetInt32(args, 3);
   IBuffer* buffer = Buffer_Get(bufferIndex);
   if (buffer != nullptr && buffer->m_UsedSize > 0) {
-    int64_t size = buffer->m_UsedSize;
+    // The bytes are taken before the header values are turned into text: a value's toString is
+    // script code that may delete or rewrite the buffer.
+    const std::string body(reinterpret_cast<const char*>(buffer->m_pData), static_cast<size_t>(buffer->m_UsedSize));
+    int64_t size = static_cast<int64_t>(body.size());
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
-    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), buffer->m_pData, size,
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), body.data(), size,
                           Http_ProcessToString, nullptr, nullptr);
   } else {
     int64_t size = -1;

@@ -82,11 +82,11 @@ int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapa
       have += static_cast<size_t>(got);
     }
     zip_fclose(file);
-    char target[1024];
-    std::snprintf(target, sizeof target, "%s/%s", folder, entry);
+    // The whole name: cut to a fixed buffer, long names would land on another (shared) file.
+    const std::string target = std::string(folder) + "/" + entry;
     // An entry may not climb out of the folder it is unpacked into (the save area alone would
     // still let it land beside the folder); the save area refuses the rest.
-    if (!StaysInsideFolder(entry) || !File_WriteSaveFile(target, bytes, have))
+    if (!StaysInsideFolder(entry) || !File_WriteSaveFile(target.c_str(), bytes, have))
       DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
     MemFree(bytes);
   }

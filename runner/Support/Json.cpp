@@ -31,27 +31,36 @@ constexpr size_t kMaxObjectDepth = 1000;
 json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
   json_object* object = json_object_new_object();
   path.push_back(map);
-  // The first/next walk's order (buckets in turn, each in insertion order), node by node.
+  // The entries are copied first: a key's toString is script code that may change or destroy
+  // the map. The first/next walk's order (buckets in turn, each in insertion order), node by node.
+  std::vector<RValue> entries;
   for (int32_t b = 0; b <= map->table->mask; ++b) {
     for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
-      const DsMapEntry* e = &node->entry;
-      std::string name;
-      if (RValue_Kind(&e->key) == VALUE_STRING) {
-        const char* text = RValue_GetText(&e->key);
-        name = text != nullptr ? text : "";
-      } else {
-        size_t capacity = 32;
-        char* start = static_cast<char*>(MemAlloc(capacity));
-        start[0] = 0;
-        char* position = start;
-        RValue_ToText(&position, &start, &capacity, &e->key);
-        name = start;
-        MemFree(start);
+      for (const RValue* part : {&node->entry.key, &node->entry.value}) {
+        entries.emplace_back();
+        RValue_CopyConstruct(&entries.back(), part);
       }
-      // json-c replaces the value of a name given twice in place.
-      json_object_object_add(object, name.c_str(), Json_FromValue(&e->value, path));
     }
   }
+  for (size_t i = 0; i < entries.size(); i += 2) {
+    const RValue* key = &entries[i];
+    std::string name;
+    if (RValue_Kind(key) == VALUE_STRING) {
+      const char* text = RValue_GetText(key);
+      name = text != nullptr ? text : "";
+    } else {
+      size_t capacity = 32;
+      char* start = static_cast<char*>(MemAlloc(capacity));
+      start[0] = 0;
+      char* position = start;
+      RValue_ToText(&position, &start, &capacity, key);
+      name = start;
+      MemFree(start);
+    }
+    // json-c replaces the value of a name given twice in place.
+    json_object_object_add(object, name.c_str(), Json_FromValue(&entries[i + 1], path));
+  }
+  for (RValue& entry : entries) RValue_Free(&entry);
   path.pop_back();
   return object;
 }

@@ -42,6 +42,18 @@ void ByteScriptReopens(RValue* result, CInstance*, CInstance*, int, RValue*) {
   RValue_SetReal(result, 'A');
 }
 
+// A name whose toString closes the open INI document and gives "s".
+void IniNameCloses(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ini_close", {});
+  RValue_SetString(result, "s");
+}
+
+// A text whose toString opens a document of its own and gives another text.
+void IniTextOpensAnother(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ini_open_from_string", {"[inner]\nk=1\n"});
+  RValue_SetString(result, "[outer]\nk=2\n");
+}
+
 class FileArgumentScripts : public FileBuiltinTest {
  protected:
   void SetUp() override {
@@ -131,6 +143,42 @@ TEST_F(FileArgumentScripts, AWriteWhoseValueReopensTheHandleForReadingWritesNoth
   EXPECT_EQ(Call("file_read_string", {}).str(), "in");
   Call("file_close", {});
   EXPECT_EQ(Slurp(Game("inner.txt")), "in\n");
+}
+
+TEST_F(FileArgumentScripts, AnIniCallWhoseNameClosesTheDocumentFindsNoneOpen) {
+  struct Case {
+    const char* function;
+    int count;
+    int nameAt;  // which argument carries the closing name
+    const char* report;
+  } cases[] = {
+      {"ini_read_string", 3, 0, "Trying to read from undefined INI file"},
+      {"ini_read_string", 3, 1, "Trying to read from undefined INI file"},
+      {"ini_read_real", 3, 0, "Trying to read from undefined INI file"},
+      {"ini_key_exists", 2, 1, "Trying to read from undefined INI file"},
+      {"ini_section_exists", 1, 0, "Trying to read from undefined INI file"},
+      {"ini_write_string", 3, 0, "Trying to write to undefined INI file"},
+      {"ini_write_string", 3, 2, "Trying to write to undefined INI file"},
+      {"ini_write_real", 3, 1, "Trying to write to undefined INI file"},
+      {"ini_key_delete", 2, 0, "Trying to change undefined INI file"},
+      {"ini_section_delete", 1, 0, "Trying to change undefined INI file"},
+  };
+  for (const Case& c : cases) {
+    Call("ini_open_from_string", {"[s]\ns=1\n"});
+    console.Clear();
+    Val args[3] = {"s", "s", 1};
+    args[c.nameAt] = ObjectWithMethod("toString", &IniNameCloses);
+    if (c.count == 1) Call(c.function, {args[0]});
+    if (c.count == 2) Call(c.function, {args[0], args[1]});
+    if (c.count == 3) Call(c.function, {args[0], args[1], args[2]});
+    EXPECT_TRUE(Reported(c.report)) << c.function << " " << c.nameAt;
+    EXPECT_EQ(Call("ini_close", {}).str(), "") << c.function << " " << c.nameAt;
+  }
+}
+
+TEST_F(FileArgumentScripts, AnIniTextThatOpensADocumentLeavesOnlyItsOwn) {
+  Call("ini_open_from_string", {ObjectWithMethod("toString", &IniTextOpensAnother)});
+  EXPECT_EQ(Call("ini_close", {}).str(), "[outer]\r\nk=\"2\"\r\n");
 }
 
 }  // namespace

@@ -120,4 +120,34 @@ TEST(ZipExtract, AnArchiveThatUnpacksBeyondTheBoundIsRefused) {
   }
 }
 
+// Names longer than a fixed path buffer: each entry still lands at its own whole path.
+TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
+  testkit::ScratchDir scratch("zip_long");
+  const fs::path area = scratch.path() / "area";
+  fs::create_directories(area);
+  const fs::path archive = scratch.path() / "long.zip";
+  const std::string folders = "('d'*170+'/')*6";
+  const std::string script = "import zipfile,sys\n"
+                             "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                             "z.writestr(" + folders + "+'one.txt','one')\n"
+                             "z.writestr(" + folders + "+'two.txt','two')\n"
+                             "z.close()\n";
+  std::ofstream(scratch.path() / "make_long.py") << script;
+  const std::string command = "python3 '" + (scratch.path() / "make_long.py").string() + "' '" + archive.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Paths_SetSavePrePend((area.string() + "/").c_str());
+  ConsoleCapture consoles;
+  EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 2);
+  Paths_SetSavePrePend(nullptr);
+  fs::path folder = area / "unpack";
+  for (int i = 0; i < 6; ++i) folder /= std::string(170, 'd');
+  for (const char* name : {"one", "two"}) {
+    std::ifstream in(folder / (std::string(name) + ".txt"));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, name);
+  }
+  EXPECT_EQ(consoles.Debug(), "");
+}
+
 }  // namespace

@@ -1,0 +1,108 @@
+// http_request whose header map holds objects: their toString is script code that runs while the
+// request is being built and may delete the body buffer or add to the map being read. The request
+// still carries the body and headers it was given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Data.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Networking/HttpRequests.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Platform/ScriptObjectTestSupport.h"
+
+namespace {
+
+// Nothing listens there: the request fails on its worker, and its record keeps what it was given.
+constexpr const char* kHeaderScriptUrl = "http://127.0.0.1:9/";
+
+int32_t g_HeaderScriptBuffer = -1;
+int32_t g_HeaderScriptMap = -1;
+
+void HeaderScriptDeletesBody(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("buffer_delete", {g_HeaderScriptBuffer});
+  RValue_SetString(result, "v");
+}
+
+void HeaderScriptDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ds_map_destroy", {g_HeaderScriptMap});
+  RValue_SetString(result, "v");
+}
+
+class HttpHeaderScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ErrorState.headless = true;
+    int index = -1;
+    if (!Code_Function_Find("http_get", &index)) Http_RegisterBuiltins();
+    if (!Code_Function_Find("buffer_create", &index)) Buffer_RegisterBuiltins();
+    if (!Code_Function_Find("ds_map_create", &index)) DS_RegisterBuiltins();
+    Http_ResetForTests();
+    Async_ResetForTests();
+    Buffer_FreeAll();
+    DS_DestroyAll();
+    ScriptObjectTest_ResetAll();
+    global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global, 16);
+    JS_Init();
+  }
+  void TearDown() override {
+    Http_ResetForTests();
+    Async_ResetForTests();
+    DS_DestroyAll();
+    Buffer_FreeAll();
+    JS_Reset();
+    ScriptObjectTest_ResetAll();
+  }
+  static Val Scripted(JS_NativeRoutine routine) {
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "toString", routine, 0);
+    Val value;
+    RValue_SetObject(value.get(), object);
+    return value;
+  }
+  // The body and header text of the request record with that id.
+  static std::string Sent(int id) {
+    Http_Lock();
+    std::string sent = "<none>";
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id != id) continue;
+      const auto* full = static_cast<const HTTP_REQ_CONTEXT_FULL*>(r);
+      sent = std::string(full->headerText != nullptr ? full->headerText : "") + "|" +
+             std::string(reinterpret_cast<const char*>(full->body), static_cast<size_t>(full->bodyLength));
+    }
+    Http_Unlock();
+    return sent;
+  }
+  TBObjectBase* global = nullptr;
+};
+
+TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent) {
+  g_HeaderScriptBuffer = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
+  Call("buffer_write", {g_HeaderScriptBuffer, eBuffer_Text, "0123456789"});
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "X-Custom", Scripted(&HeaderScriptDeletesBody)});
+  const int id =
+      static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", headers, g_HeaderScriptBuffer}).num());
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(Sent(id), "X-Custom: v\r\n|0123456789");
+}
+
+TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
+  g_HeaderScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {g_HeaderScriptMap, "X-Custom", Scripted(&HeaderScriptDestroysMap)});
+  Call("ds_map_add", {g_HeaderScriptMap, "X-Other", "w"});
+  const int id = static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", g_HeaderScriptMap, "body"}).num());
+  ASSERT_GE(id, 0);
+  const std::string sent = Sent(id);
+  EXPECT_NE(sent.find("X-Custom: v\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("X-Other: w\r\n"), std::string::npos) << sent;
+}
+
+}  // namespace

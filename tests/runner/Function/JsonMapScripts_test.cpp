@@ -1,0 +1,58 @@
+// json_encode of a map whose keys are objects: a key's toString is script code that runs while the
+// map is written and may destroy it. The text still holds every entry the map had.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Data.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Platform/ScriptObjectTestSupport.h"
+
+namespace {
+
+int32_t g_JsonScriptMap = -1;
+
+void JsonScriptKeyDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ds_map_destroy", {g_JsonScriptMap});
+  RValue_SetString(result, "k");
+}
+
+class JsonMapScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ErrorState.headless = true;
+    int index = -1;
+    if (!Code_Function_Find("json_encode", &index)) DataFiles_RegisterBuiltins();
+    if (!Code_Function_Find("ds_map_create", &index)) DS_RegisterBuiltins();
+    DS_DestroyAll();
+    ScriptObjectTest_ResetAll();
+    global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global, 16);
+    JS_Init();
+  }
+  void TearDown() override {
+    DS_DestroyAll();
+    JS_Reset();
+    ScriptObjectTest_ResetAll();
+  }
+  TBObjectBase* global = nullptr;
+};
+
+TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheMapLeavesTheEntriesWritten) {
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "toString", &JsonScriptKeyDestroysMap, 0);
+  Val key;
+  RValue_SetObject(key.get(), object);
+  g_JsonScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {g_JsonScriptMap, key, 1});
+  Call("ds_map_add", {g_JsonScriptMap, "other", 2});
+  const std::string text = Call("json_encode", {g_JsonScriptMap}).str();
+  EXPECT_NE(text.find("\"k\": 1.000000"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"other\": 2.000000"), std::string::npos) << text;
+}
+
+}  // namespace
