@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RValue Call(const char* name, std::vector<RValue> args = {}) {
+RValue StubCall(const char* name, std::vector<RValue> args = {}) {
   int index = -1;
   if (!Code_Function_Find(name, &index)) {
     Services_RegisterBuiltins();
@@ -58,14 +58,14 @@ std::string Shown(const ErrorCapture& errors, const ConsoleCapture& console) {
 
 TEST(ConsoleStubs, EveryNameAnswersMinusOneWhateverItsArguments) {
   ConsoleCapture console;
-  Call("psn_tick");
+  StubCall("psn_tick");
   ASSERT_GT(ConsoleStubs_Count(), 300);
   RValue text = Str("x");
   for (int i = 0; i < ConsoleStubs_Count(); ++i) {
     // The registry keeps 63 bytes of a name; one switch_ name is longer and is found by them.
     const std::string name = std::string(ConsoleStubs_Name(i)).substr(0, kBuiltinNameSize - 1);
     for (const std::vector<RValue>& args : {std::vector<RValue>{}, std::vector<RValue>{Num(3), text, Num(-1)}}) {
-      RValue r = Call(name.c_str(), args);
+      RValue r = StubCall(name.c_str(), args);
       ASSERT_EQ(RValue_Kind(&r), VALUE_REAL) << ConsoleStubs_Name(i);
       EXPECT_EQ(r.val, -1) << ConsoleStubs_Name(i);
     }
@@ -92,7 +92,7 @@ TEST(WindowsStoreStubs, NoticeAndZeroPerCall) {
   };
   for (const Case& c : cases) {
     console.Clear();
-    RValue r = Call(c.name, {Num(1), Num(2)});
+    RValue r = StubCall(c.name, {Num(1), Num(2)});
     EXPECT_EQ(r.val, c.value) << c.name;
     EXPECT_EQ(console.Debug(), c.notice) << c.name;
   }
@@ -102,16 +102,16 @@ TEST(WinPhoneTiles, NoticeDependsOnTheArguments) {
   ConsoleCapture console;
   ErrorCapture errors;
   RValue title = Str("Title");
-  RValue r = Call("winphone_tile_title", {title});
+  RValue r = StubCall("winphone_tile_title", {title});
   EXPECT_EQ(r.val, 0);
   EXPECT_EQ(console.Debug(), "Windows Phone functionality not supported on this platform\n");
   console.Clear();
-  r = Call("winphone_tile_title", {Num(4)});
+  r = StubCall("winphone_tile_title", {Num(4)});
   EXPECT_EQ(r.val, 0);
   EXPECT_EQ(console.Debug(), "incorrect arguments to winphone_tile_title( title )\n");
   console.Clear();
   std::vector<RValue> ten(10, title);
-  Call("winphone_tile_cycle_images", ten);
+  StubCall("winphone_tile_cycle_images", ten);
   EXPECT_EQ(console.Debug(),
             "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
   EXPECT_NE(Shown(errors, console).find("Illegal argument count"), std::string::npos);
@@ -134,7 +134,7 @@ TEST(Services, AchievementPostChecksItsArguments) {
   for (const Case& c : cases) {
     ConsoleCapture console;
     ErrorCapture errors;
-    EXPECT_EQ(Call(c.builtin, c.args).val, 0) << c.builtin;
+    EXPECT_EQ(StubCall(c.builtin, c.args).val, 0) << c.builtin;
     if (c.error != nullptr) {
       EXPECT_NE(Shown(errors, console).find(c.error), std::string::npos) << c.builtin;
     } else {
@@ -164,7 +164,7 @@ TEST(Services, TheTambleNamesAreTheSameBuiltins) {
       {"Tamble_OF_SendChallengeResult", "openfeint_send_result"},
       {"Tamble_OF_AcceptChallenge", "openfeint_accept_challenge"},
   };
-  Call("achievement_login");  // registers the family
+  StubCall("achievement_login");  // registers the family
   auto routine = [](const char* name) {
     int index = -1;
     BuiltinRoutine fn = nullptr;
@@ -181,12 +181,12 @@ TEST(Services, CloudSaveAnswersTheCounterWithoutMovingIt) {
   ConsoleCapture console;
   Async_ResetForTests();
   RValue text = Str("data"), description = Str("slot 1");
-  const double first = Call("cloud_string_save", {text, description}).val;
-  const double second = Call("cloud_string_save", {text, description}).val;
+  const double first = StubCall("cloud_string_save", {text, description}).val;
+  const double second = StubCall("cloud_string_save", {text, description}).val;
   EXPECT_EQ(first, second);
   EXPECT_EQ(first, Http_NextRequestId());
   RValue missing = Str("no_such_file.sav");
-  EXPECT_EQ(Call("cloud_file_save", {missing, description}).val, 0);
+  EXPECT_EQ(StubCall("cloud_file_save", {missing, description}).val, 0);
   EXPECT_NE(console.Debug().find("ERROR!!! :: Failed to open file: no_such_file.sav\n"), std::string::npos);
   for (RValue* v : {&text, &description, &missing}) RValue_Free(v);
 }
@@ -194,11 +194,11 @@ TEST(Services, CloudSaveAnswersTheCounterWithoutMovingIt) {
 TEST(Services, AdvertisingSlotsAreChecked) {
   ConsoleCapture console;
   ErrorCapture errors;
-  Call("ads_move", {Num(0), Num(0), Num(5)});
+  StubCall("ads_move", {Num(0), Num(0), Num(5)});
   EXPECT_NE(Shown(errors, console).find("Illegal advertising slot number"), std::string::npos);
   ErrorCapture again;
   ConsoleCapture console2;
-  RValue r = Call("ads_get_display_width", {Num(-1)});
+  RValue r = StubCall("ads_get_display_width", {Num(-1)});
   EXPECT_EQ(r.val, 0);
   EXPECT_NE(Shown(again, console2).find("Illegal advertising slot number"), std::string::npos);
 }
@@ -207,13 +207,13 @@ TEST(Services, AnalyticsPairsMustBeTextAndNumber) {
   ConsoleCapture console;
   ErrorCapture errors;
   RValue event = Str("start"), key = Str("level");
-  Call("analytics_event_ext", {event, key, key});
+  StubCall("analytics_event_ext", {event, key, key});
   EXPECT_NE(Shown(errors, console).find("malformed analytics parameter must be string, number pair"),
             std::string::npos);
   ErrorCapture clean;
   ConsoleCapture console2;
-  Call("analytics_event_ext", {event, key});  // a lone key: the plain event
-  Call("analytics_event_ext", {event, key, Num(3)});
+  StubCall("analytics_event_ext", {event, key});  // a lone key: the plain event
+  StubCall("analytics_event_ext", {event, key, Num(3)});
   EXPECT_EQ(Shown(clean, console2).find("malformed"), std::string::npos);
   RValue_Free(&event);
   RValue_Free(&key);

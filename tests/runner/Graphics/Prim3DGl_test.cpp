@@ -24,15 +24,15 @@
 
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kPrim3DSize = 16;
 
 class Prim3DGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    window_ = disptest::OpenGlDisplay(kPrim3DSize, kPrim3DSize, &why);
     if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    ASSERT_TRUE(GR_D3D_Init(window_, kPrim3DSize, kPrim3DSize, 0));
     g_FramePacing.vsyncCounting = false;
     Texture_FreeTable();
     TexturePages_Reset();
@@ -40,8 +40,8 @@ class Prim3DGlTest : public ::testing::Test {
     // Untextured vertices draw with the white texture, made at start-up by the runner.
     disptest::ResetGlDrawing();
     Prim3D_ResetState();
-    GR_SetViewport(0, 0, kSize, kSize);
-    GR_SetViewArea(0, 0, kSize, kSize, 0);
+    GR_SetViewport(0, 0, kPrim3DSize, kPrim3DSize);
+    GR_SetViewArea(0, 0, kPrim3DSize, kPrim3DSize, 0);
   }
   void TearDown() override {
     if (window_ == nullptr) return;
@@ -66,13 +66,13 @@ class Prim3DGlTest : public ::testing::Test {
     Prim3D_VertexColour(x1, y2, z, colour, 1);
     Prim3D_End();
   }
-  static uint32_t At(const uint32_t* px, int x, int y) { return px[y * kSize + x] & 0xFFFFFFu; }
+  static uint32_t At(const uint32_t* px, int x, int y) { return px[y * kPrim3DSize + x] & 0xFFFFFFu; }
 
   SDL_Window* window_ = nullptr;
 };
 
 TEST_F(Prim3DGlTest, NearerSquareWinsWithTheDepthTest) {
-  const int32_t id = Surface_Create(kSize, kSize, -1);
+  const int32_t id = Surface_Create(kPrim3DSize, kPrim3DSize, -1);
   ASSERT_GE(id, 0);
   // Explicit colours carry bit 0 of red: 0x0000FF stays 0x0000FF, 0x00FF00 becomes 0x00FF01.
   struct Case {
@@ -92,13 +92,13 @@ TEST_F(Prim3DGlTest, NearerSquareWinsWithTheDepthTest) {
     GR_Draw_Clear(0xFF000000u);
     // Room pixels to clip space, y down; depth 0..1000 to 0..1.
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.001f, 0, -1, 1, 0, 1};
+    const float projection[16] = {2.0f / kPrim3DSize, 0, 0, 0, 0, -2.0f / kPrim3DSize, 0, 0, 0, 0, 0.001f, 0, -1, 1, 0, 1};
     GR_SetMatrices(identity, identity, projection);
     Square(2, 2, 10, 10, c.firstZ, 0x0000FF);    // red
     Square(6, 6, 14, 14, c.secondZ, 0x00FF00);  // green
     FlushVertexBatch();
     ASSERT_TRUE(Surface_ResetTarget());
-    uint32_t* px = Surface_ReadPixels(id, 0, 0, kSize, kSize);
+    uint32_t* px = Surface_ReadPixels(id, 0, 0, kPrim3DSize, kPrim3DSize);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(At(px, 3, 3), 0x0000FFu);
     EXPECT_EQ(At(px, 12, 12), 0x00FF01u);

@@ -29,7 +29,7 @@
 
 namespace primitives_gl_test {
 
-constexpr int kSize = 32;
+constexpr int kPrimitivesSize = 32;
 
 struct P {
   double x, y;
@@ -56,14 +56,14 @@ class PrimitivesGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    window_ = disptest::OpenGlDisplay(kPrimitivesSize, kPrimitivesSize, &why);
     if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    ASSERT_TRUE(GR_D3D_Init(window_, kPrimitivesSize, kPrimitivesSize, 0));
     g_FramePacing.vsyncCounting = false;
     // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
     disptest::ResetGlDrawing();
     // Room pixels to clip space, y down.
-    disptest::UsePixelSpace(kSize, kSize);
+    disptest::UsePixelSpace(kPrimitivesSize, kPrimitivesSize);
     GR_SetDrawColour(0xFFFFFF);
   }
   void TearDown() override {
@@ -87,18 +87,18 @@ class PrimitivesGlTest : public ::testing::Test {
   }
   // Every pixel lit (white) exactly where want says; none elsewhere.
   void ExpectCoverage(const std::vector<uint8_t>& px, int (*want)(int x, int y, const void* data), const void* data) {
-    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+    ASSERT_EQ(px.size(), static_cast<size_t>(kPrimitivesSize * kPrimitivesSize * 4));
     int compared = 0;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kPrimitivesSize; ++y) {
+      for (int x = 0; x < kPrimitivesSize; ++x) {
         const int w = want(x, y, data);
         if (w == 0) continue;
         ++compared;
-        const uint32_t got = gputest::Pixel(px, kSize, x, y);
+        const uint32_t got = gputest::Pixel(px, kPrimitivesSize, x, y);
         EXPECT_EQ(got, w > 0 ? 0xFFFFFFFFu : 0xFF000000u) << "pixel " << x << ", " << y;
       }
     }
-    EXPECT_GT(compared, kSize * kSize / 2);
+    EXPECT_GT(compared, kPrimitivesSize * kPrimitivesSize / 2);
   }
 
   SDL_Window* window_ = nullptr;
@@ -133,17 +133,17 @@ TEST_F(PrimitivesGlTest, MotionGridCellsAreRedWhenBlockedAndGreenWhenFree) {
   MPGrid_Draw(grid);
   const std::vector<uint8_t> px = Screen();
   MPGrid_Destroy(grid);
-  std::vector<uint32_t> want(kSize * kSize, 0xFF000000u);
+  std::vector<uint32_t> want(kPrimitivesSize * kPrimitivesSize, 0xFF000000u);
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 2; ++r) {
       const bool blocked = (c == 1 && r == 0) || (c == 2 && r == 1);
       for (int y = 4 + 6 * r; y <= 4 + 6 * (r + 1); ++y)
-        for (int x = 4 + 8 * c; x <= 4 + 8 * (c + 1); ++x) want[y * kSize + x] = blocked ? 0xFF0000FFu : 0xFF008000u;
+        for (int x = 4 + 8 * c; x <= 4 + 8 * (c + 1); ++x) want[y * kPrimitivesSize + x] = blocked ? 0xFF0000FFu : 0xFF008000u;
     }
   }
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      ASSERT_EQ(gputest::Pixel(px, kSize, x, y), want[y * kSize + x]) << "pixel " << x << ", " << y;
+  for (int y = 0; y < kPrimitivesSize; ++y)
+    for (int x = 0; x < kPrimitivesSize; ++x)
+      ASSERT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), want[y * kPrimitivesSize + x]) << "pixel " << x << ", " << y;
 }
 
 TEST_F(PrimitivesGlTest, FilledRectanglesCoverBothCornerPixels) {
@@ -177,10 +177,10 @@ TEST_F(PrimitivesGlTest, LinesLightThePixelsTheyLeave) {
   GR_Draw_Line(2.5f, 5.5f, 12.5f, 5.5f);   // row 6, x 3..12 (13 is where it ends)
   GR_Draw_Line(20.5f, 2.5f, 20.5f, 9.5f);  // column 21, y 3..9
   const std::vector<uint8_t> px = Screen();
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+  for (int y = 0; y < kPrimitivesSize; ++y) {
+    for (int x = 0; x < kPrimitivesSize; ++x) {
       const bool lit = (y == 6 && x >= 3 && x <= 12) || (x == 21 && y >= 3 && y <= 9);
-      EXPECT_EQ(gputest::Pixel(px, kSize, x, y), lit ? 0xFFFFFFFFu : 0xFF000000u) << x << ", " << y;
+      EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), lit ? 0xFFFFFFFFu : 0xFF000000u) << x << ", " << y;
     }
   }
 }
@@ -222,28 +222,28 @@ TEST_F(PrimitivesGlTest, FourColourRectangleIsALeftToRightGradient) {
   for (int x = 0; x < 16; ++x) {
     const double want = 255.0 * (x + 0.5) / 16.01;
     for (int y : {0, 3, 7}) {
-      const uint32_t got = gputest::Pixel(px, kSize, x, y);
+      const uint32_t got = gputest::Pixel(px, kPrimitivesSize, x, y);
       EXPECT_NEAR(static_cast<double>(got & 255), want, 1.5) << x << ", " << y;
       EXPECT_EQ((got >> 8) & 255, got & 255);
     }
   }
-  EXPECT_EQ(gputest::Pixel(px, kSize, 16, 0), 0xFF000000u) << "outside the nudged edge";
-  EXPECT_EQ(gputest::Pixel(px, kSize, 0, 8), 0xFF000000u);
+  EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 16, 0), 0xFF000000u) << "outside the nudged edge";
+  EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 0, 8), 0xFF000000u);
 }
 
 TEST_F(PrimitivesGlTest, DrawAlphaBlendsAndClearAlphaClearsTransparent) {
   Black();
   GR_SetDrawAlpha(0.5f);
   GR_Draw_Rectangle(0, 0, 3, 3, false);
-  const uint32_t half = gputest::Pixel(Screen(), kSize, 1, 1);
+  const uint32_t half = gputest::Pixel(Screen(), kPrimitivesSize, 1, 1);
   // White at alpha byte 127 over black: 255 x 127 / 255 + 0 x (1 - 127 / 255).
   EXPECT_NEAR(static_cast<double>(half & 255), 127, 1) << std::hex << half;
   GR_SetDrawAlpha(1.0f);
 
   GR_Draw_ClearAlpha(0x3366CC, 0.0f);
-  EXPECT_EQ(gputest::Pixel(Screen(), kSize, 5, 5), 0x003366CCu);
+  EXPECT_EQ(gputest::Pixel(Screen(), kPrimitivesSize, 5, 5), 0x003366CCu);
   GR_Draw_Clear(0x3366CC | 0xFF000000u);
-  EXPECT_EQ(gputest::Pixel(Screen(), kSize, 5, 5), 0xFF3366CCu);
+  EXPECT_EQ(gputest::Pixel(Screen(), kPrimitivesSize, 5, 5), 0xFF3366CCu);
 }
 
 TEST_F(PrimitivesGlTest, TexturedPrimitiveMapsItsCoordinatesIntoTheItem) {

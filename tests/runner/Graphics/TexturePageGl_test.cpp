@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kPageGlSize = 32;
 
 class TexturePageGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
+    window_ = disptest::OpenGlDisplay(kPageGlSize, kPageGlSize, &why);
     if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
+    ASSERT_TRUE(GR_D3D_Init(window_, kPageGlSize, kPageGlSize, 0));
     g_FramePacing.vsyncCounting = false;
     Texture_FreeTable();
     TexturePages_Reset();
     // Room pixels to clip space: x / 16 - 1, 1 - y / 16.
-    disptest::UsePixelSpace(kSize, kSize);
+    disptest::UsePixelSpace(kPageGlSize, kPageGlSize);
   }
   void TearDown() override {
     if (window_ == nullptr) return;
@@ -73,12 +73,12 @@ TEST_F(TexturePageGlTest, AnItemDrawnOneToOneGivesItsSourcePixels) {
     GR_SetTextureInterpolationAll(interpolate);
     ASSERT_TRUE(GR_DrawTexturePageItem(TexturePageItem_Get(0), 0, 0, 10, 12, 1, 1, 0, 0xFFFFFF, 1));
     const std::vector<uint8_t> px = Screen();
-    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
-    for (uint32_t y = 0; y < kSize; ++y) {
-      for (uint32_t x = 0; x < kSize; ++x) {
+    ASSERT_EQ(px.size(), static_cast<size_t>(kPageGlSize * kPageGlSize * 4));
+    for (uint32_t y = 0; y < kPageGlSize; ++y) {
+      for (uint32_t x = 0; x < kPageGlSize; ++x) {
         const bool inside = x >= 12 && x < 17 && y >= 13 && y < 17;
         const uint32_t want = inside ? page[(6 + y - 13) * 16 + (3 + x - 12)] : 0xFF000000u;
-        ASSERT_EQ(gputest::Pixel(px, kSize, x, y), want) << x << ", " << y;
+        ASSERT_EQ(gputest::Pixel(px, kPageGlSize, x, y), want) << x << ", " << y;
       }
     }
     TexturePages_Reset();
