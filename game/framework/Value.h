@@ -162,6 +162,14 @@ inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <=
 inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
 inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
 
+// The script language's repeat count: truncated toward zero, none when that is 0 or less (or
+// not a number); a count past the 64-bit range is held at its end.
+inline int64_t repeat_count(const Value& n) {
+  const double d = n.real();
+  if (!(d >= 1)) return 0;
+  return d < 9.2e18 ? static_cast<int64_t>(d) : INT64_MAX;
+}
+
 // Game code's names for "no instance" and "every instance" as targets.
 inline constexpr int noone = -4;
 inline constexpr int all = -3;

@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.0174532925199433;
 
-int64_t repeat_count(const Value& n) {
-  const double d = n.real();
-  return d >= 1 ? static_cast<int64_t>(d) : 0;
-}
-
 }  // namespace
 
 KW_SCRIPT(scr_draw_circle_bar) {

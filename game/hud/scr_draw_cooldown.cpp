@@ -25,11 +25,6 @@ Value border_distance(const Value& angle, const Value& half_w, const Value& half
   return half_h / abs_sin;
 }
 
-// The script language's repeat count: truncated toward zero, none when that is 0 or less.
-int64_t repeat_count(const Value& n) {
-  const double d = n.real();
-  return d >= 1 ? static_cast<int64_t>(d) : 0;
-}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // ownership without any release written by the caller, and two-index reads outside an array.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/framework/Value.h"
@@ -78,6 +80,15 @@ TEST(ValueTest, TruthIsAboveOneHalf) {
   EXPECT_FALSE(static_cast<bool>(Value(false)));
   EXPECT_FALSE(static_cast<bool>(Value()));
   EXPECT_TRUE(!Value(0));
+}
+
+TEST(ValueTest, RepeatCountsTruncateAndHoldAtTheRangeEnd) {
+  const struct {
+    double n;
+    int64_t count;
+  } cases[] = {{3.7, 3}, {1, 1}, {0.9, 0}, {0, 0}, {-5, 0}, {std::nan(""), 0}, {1e300, INT64_MAX},
+               {HUGE_VAL, INT64_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(repeat_count(Value(c.n)), c.count) << c.n;
 }
 
 TEST(ValueTest, UndefinedIsTheDefaultAndComparesWithItself) {
