@@ -3,6 +3,7 @@
 // played one after another and reported as they end, and a queue freed with chunks left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -303,6 +304,48 @@ TEST_F(AudioBufferSoundsTest, AQueueInAFreedQueuesSlotSetsUpAVoiceOfItsOwn) {
     // Its next chunk joins the same voice.
     EXPECT_EQ(Audio_QueueSound(queue, FilledBuffer(80, 80), 0, 0), voiceId);
     EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
+// A queue stopped before it was ever played still ends: two ticks later its chunks are flushed and
+// reported, and their buffers are free, whether the queue is then freed or queued again.
+TEST_F(AudioBufferSoundsTest, AQueueStoppedBeforeItPlayedFlushesItsChunks) {
+  struct Case {
+    const char* name;
+    bool all;  // stopped by stopping every voice rather than by the queue's id
+  };
+  const Case cases[] = {{"stopped by its id", false}, {"every voice stopped", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Async_ResetForTests();
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    const int32_t a = FilledBuffer(80, 80);
+    const int32_t b = FilledBuffer(80, 80);
+    ASSERT_GT(Audio_QueueSound(queue, a, 0, 0), 0);
+    ASSERT_GT(Audio_QueueSound(queue, b, 0, 0), 0);
+    if (c.all) Audio_StopAll(false);
+    else Audio_Stop(queue);
+    for (uint64_t t = 1; t <= 3; ++t) TickAt(t * 20000);
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 2u);
+    const int32_t buffers[2] = {a, b};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(MapNumber(events[i].map, "queue_id"), queue);
+      EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), buffers[i]);
+      EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 1);
+    }
+    EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+    EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+    // The queue plays again on a voice of its own.
+    const int32_t voice = Audio_QueueSound(queue, a, 0, 0);
+    ASSERT_GT(voice, 0);
+    const AudioVoice* queueVoice = Audio_FindVoiceBySound(queue);
+    ASSERT_NE(queueVoice, nullptr);
+    EXPECT_EQ(queueVoice->voiceId, voice);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+    EXPECT_TRUE(std::all_of(Audio_State().bufferSounds.begin(), Audio_State().bufferSounds.end(),
+                            [](const SoundAsset* sound) { return sound == nullptr; }));
   }
 }
 
