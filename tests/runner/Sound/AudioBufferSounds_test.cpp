@@ -268,6 +268,28 @@ TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
   EXPECT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
 }
 
+// A queue freed while its stop runs flushes its chunks before it returns, as any other: a queue
+// made in its slot next gets none of them reported under its id.
+TEST_F(AudioBufferSoundsTest, FreeingAQueueWhoseStopRunsFlushesItsChunksAtOnce) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t a = FilledBuffer(80, 80);
+  const int32_t b = FilledBuffer(80, 80);
+  ASSERT_GT(Audio_QueueSound(queue, a, 0, 0), 0);
+  ASSERT_GT(Audio_QueueSound(queue, b, 0, 0), 0);
+  ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+  Audio_Stop(queue);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  for (const PostedAudioEvent& e : events) EXPECT_EQ(MapNumber(e.map, "queue_shutdown"), 1);
+  EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  ASSERT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
+  for (uint64_t t = 1; t <= 3; ++t) TickAt(t * 20000);
+  EXPECT_EQ(PostedAudioEvents().size(), 2u);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+}
+
 // A queue made in the slot of a freed one has no voice yet: its first chunk sets a voice up for it
 // with a new id and the new queue's settings, though the freed queue's voice carries the same
 // queue id.
