@@ -236,6 +236,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, i
     }
     voice->voiceId = s.nextVoiceId++;
     voice->soundId = queueId;
+    voice->stopCountdown = 0;  // as for a play: an earlier stop of this voice is not the queue's
     voice->gain = 1.0f;
     voice->fadeEndTime = 0;
     voice->listenerMask = s.defaultListenerMask;

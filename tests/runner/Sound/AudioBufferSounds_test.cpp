@@ -371,6 +371,49 @@ TEST_F(AudioBufferSoundsTest, AQueueStoppedBeforeItPlayedFlushesItsChunks) {
   }
 }
 
+// A freed queue's voice, stopped by a stop of every voice, is idle: the next play or queue that
+// takes it is not cut short by that stop, and its voice id is found.
+TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
+  struct Case {
+    const char* name;
+    bool queued;  // the new use is a queue's first chunk rather than a play of a sound
+  };
+  const Case cases[] = {{"a play", false}, {"a queued chunk", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+    const int32_t old = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    ASSERT_GT(Audio_QueueSound(old, FilledBuffer(80, 80), 0, 0), 0);
+    const int32_t queue = c.queued ? Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0) : -1;
+    ASSERT_EQ(Audio_FreePlayQueue(old), 1);
+    Audio_StopAll(false);
+    int32_t voice = -1;
+    if (c.queued) {
+      ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(8000, 8000), 0, 0), 0);
+      voice = Audio_PlaySimpleSound(queue, 1, 0);
+    } else {
+      const int32_t sound = Audio_CreateBufferSound(FilledBuffer(800, 800), kAudioBufferU8, 8000, 0, 0, 0);
+      voice = Audio_PlaySimpleSound(sound, 1, 1);
+    }
+    ASSERT_GT(voice, 400000);
+    EXPECT_EQ(Audio_VoiceCount(), 1) << "the idle voice is taken";
+    for (uint64_t t = 1; t <= 3; ++t) {
+      RenderFrames(480);
+      TickAt(t * 20000);
+    }
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 1u) << "only the freed queue's chunk is reported";
+    EXPECT_EQ(MapNumber(events[0].map, "queue_id"), old);
+    if (queue >= 0) {
+      EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    }
+  }
+}
+
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t b = FilledBuffer(40, 40);
