@@ -236,6 +236,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, i
     }
     voice->voiceId = s.nextVoiceId++;
     voice->soundId = queueId;
+    voice->stopCountdown = 0;  // as for a play: an earlier stop of this voice is not the queue's
     voice->gain = 1.0f;
     voice->fadeEndTime = 0;
     voice->listenerMask = s.defaultListenerMask;
@@ -293,7 +294,11 @@ int32_t Audio_FreePlayQueue(int32_t id) {
   const int64_t slot = int64_t{id} - kQueueSoundBase;
   SoundAsset* queue = Audio_IsQueueId(id) ? Slot(s.queues, slot) : nullptr;
   if (queue == nullptr) return 0;
-  if (AudioVoice* voice = QueueVoice(queue, id)) {
+  // Every voice with the queue's id: one whose soft stop still runs is no longer found as the
+  // queue's voice, but its chunks are the queue's and are flushed now, not later under the id of
+  // a queue made in this slot next. An earlier queue of this slot flushed its own when freed.
+  for (AudioVoice* voice : s.voices) {
+    if (voice->soundId != id) continue;
     const ALint source = Audio_SourceOf(voice);
     // Playing and stopping at once counts every queued chunk as played.
     alSourcePlay(source);

@@ -99,7 +99,9 @@ void Audio_Tick() {
   FadeSounds(s.queues, now);
 
   for (AudioVoice* voice : s.voices) {
-    if (voice->active == 0) continue;
+    // A play queue's voice can be stopped before it ever played: its stop must still come, or its
+    // chunks stay queued, unreported, with their buffers locked.
+    if (voice->active == 0 && voice->stopCountdown == 0) continue;
     if (voice->stopCountdown != 0) {
       ++voice->stopCountdown;
       if (voice->stopCountdown == 3) {

@@ -50,6 +50,8 @@ void FillVoice(AudioVoice* voice, int32_t soundId, int32_t loop, double priority
   AudioState& s = Audio_State();
   voice->voiceId = s.nextVoiceId++;
   voice->soundId = soundId;
+  // A voice taken while an earlier stop still counts down must not have that stop end this play.
+  voice->stopCountdown = 0;
   voice->loop = loop > 0 ? 1 : 0;
   voice->priority = static_cast<float>(priority);
   voice->gain = 1.0f;

@@ -3,6 +3,7 @@
 // played one after another and reported as they end, and a queue freed with chunks left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -267,6 +268,28 @@ TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
   EXPECT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
 }
 
+// A queue freed while its stop runs flushes its chunks before it returns, as any other: a queue
+// made in its slot next gets none of them reported under its id.
+TEST_F(AudioBufferSoundsTest, FreeingAQueueWhoseStopRunsFlushesItsChunksAtOnce) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t a = FilledBuffer(80, 80);
+  const int32_t b = FilledBuffer(80, 80);
+  ASSERT_GT(Audio_QueueSound(queue, a, 0, 0), 0);
+  ASSERT_GT(Audio_QueueSound(queue, b, 0, 0), 0);
+  ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+  Audio_Stop(queue);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  for (const PostedAudioEvent& e : events) EXPECT_EQ(MapNumber(e.map, "queue_shutdown"), 1);
+  EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+  EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+  ASSERT_EQ(Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0), queue);
+  for (uint64_t t = 1; t <= 3; ++t) TickAt(t * 20000);
+  EXPECT_EQ(PostedAudioEvents().size(), 2u);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+}
+
 // A queue made in the slot of a freed one has no voice yet: its first chunk sets a voice up for it
 // with a new id and the new queue's settings, though the freed queue's voice carries the same
 // queue id.
@@ -303,6 +326,91 @@ TEST_F(AudioBufferSoundsTest, AQueueInAFreedQueuesSlotSetsUpAVoiceOfItsOwn) {
     // Its next chunk joins the same voice.
     EXPECT_EQ(Audio_QueueSound(queue, FilledBuffer(80, 80), 0, 0), voiceId);
     EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
+// A queue stopped before it was ever played still ends: two ticks later its chunks are flushed and
+// reported, and their buffers are free, whether the queue is then freed or queued again.
+TEST_F(AudioBufferSoundsTest, AQueueStoppedBeforeItPlayedFlushesItsChunks) {
+  struct Case {
+    const char* name;
+    bool all;  // stopped by stopping every voice rather than by the queue's id
+  };
+  const Case cases[] = {{"stopped by its id", false}, {"every voice stopped", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Async_ResetForTests();
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    const int32_t a = FilledBuffer(80, 80);
+    const int32_t b = FilledBuffer(80, 80);
+    ASSERT_GT(Audio_QueueSound(queue, a, 0, 0), 0);
+    ASSERT_GT(Audio_QueueSound(queue, b, 0, 0), 0);
+    if (c.all) Audio_StopAll(false);
+    else Audio_Stop(queue);
+    for (uint64_t t = 1; t <= 3; ++t) TickAt(t * 20000);
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 2u);
+    const int32_t buffers[2] = {a, b};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(MapNumber(events[i].map, "queue_id"), queue);
+      EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), buffers[i]);
+      EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 1);
+    }
+    EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+    EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
+    // The queue plays again on a voice of its own.
+    const int32_t voice = Audio_QueueSound(queue, a, 0, 0);
+    ASSERT_GT(voice, 0);
+    const AudioVoice* queueVoice = Audio_FindVoiceBySound(queue);
+    ASSERT_NE(queueVoice, nullptr);
+    EXPECT_EQ(queueVoice->voiceId, voice);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    EXPECT_EQ(Buffer_Get(a)->m_UseCount, 0);
+    EXPECT_TRUE(std::all_of(Audio_State().bufferSounds.begin(), Audio_State().bufferSounds.end(),
+                            [](const SoundAsset* sound) { return sound == nullptr; }));
+  }
+}
+
+// A freed queue's voice, stopped by a stop of every voice, is idle: the next play or queue that
+// takes it is not cut short by that stop, and its voice id is found.
+TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
+  struct Case {
+    const char* name;
+    bool queued;  // the new use is a queue's first chunk rather than a play of a sound
+  };
+  const Case cases[] = {{"a play", false}, {"a queued chunk", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+    const int32_t old = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    ASSERT_GT(Audio_QueueSound(old, FilledBuffer(80, 80), 0, 0), 0);
+    const int32_t queue = c.queued ? Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0) : -1;
+    ASSERT_EQ(Audio_FreePlayQueue(old), 1);
+    Audio_StopAll(false);
+    int32_t voice = -1;
+    if (c.queued) {
+      ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(8000, 8000), 0, 0), 0);
+      voice = Audio_PlaySimpleSound(queue, 1, 0);
+    } else {
+      const int32_t sound = Audio_CreateBufferSound(FilledBuffer(800, 800), kAudioBufferU8, 8000, 0, 0, 0);
+      voice = Audio_PlaySimpleSound(sound, 1, 1);
+    }
+    ASSERT_GT(voice, 400000);
+    EXPECT_EQ(Audio_VoiceCount(), 1) << "the idle voice is taken";
+    for (uint64_t t = 1; t <= 3; ++t) {
+      RenderFrames(480);
+      TickAt(t * 20000);
+    }
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 1u) << "only the freed queue's chunk is reported";
+    EXPECT_EQ(MapNumber(events[0].map, "queue_id"), old);
+    if (queue >= 0) {
+      EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    }
   }
 }
 
