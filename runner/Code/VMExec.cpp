@@ -586,11 +586,19 @@ bool VM_RunScriptCode(CCode* unit, CInstance* self, CInstance* other, RValue* re
 bool VM_GetRunningFrame(ErrorFrameInfo* out) {
   const VMFrame* frame = g_VMCurrentFrame;
   if (frame == nullptr) return false;
+  // The script a line directive names; kept until the next report asks again.
+  static char scriptName[1024];
   out->codeName = VM_FrameName(frame);
-  out->scriptName = out->codeName;
+  out->scriptName = nullptr;
   LineTablePair pair;
   out->hasLineTable = LineTable_Find(VM_FrameLineTable(frame), frame->currentOffset, &pair);
-  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, VM_FrameSource(frame), nullptr) : -1;
+  char* file = nullptr;
+  out->line = out->hasLineTable ? Code_GetSourceLine(&pair, VM_FrameSource(frame), &file) : -1;
+  if (file != nullptr) {
+    std::snprintf(scriptName, sizeof scriptName, "%s", file);
+    MemFree(file);
+    out->scriptName = scriptName;
+  }
   out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, VM_FrameSource(frame)) : nullptr;
   return true;
 }

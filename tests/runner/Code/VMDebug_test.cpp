@@ -330,6 +330,48 @@ TEST(VMLineTableTest, TheLineTextIsCutAt255Bytes) {
   EXPECT_EQ(std::strlen(Code_GetSourceLineText(&pair, source.c_str())), 255u);
 }
 
+// The report of an error names the script a line directive gives, and takes the action number
+// from it; without a directive the code's own name is shown and the action number is the event's.
+struct VMErrorPlaceCase {
+  const char* name;
+  const char* source;
+  const char* at;
+  const char* action;
+};
+
+const VMErrorPlaceCase kVMErrorPlaceCases[] = {
+    {"directive", "x\n#line xyl_Object_obj_a_Step_3 10\ny = x mod 0\n",
+     " at xyl_Object_obj_a_Step_3 (line 9) - y = x mod 0\n", "action number 3\n"},
+    {"no directive", "x\ny = x mod 0\n", " at xyl_Object_obj_b_Step_0 (line 2) - y = x mod 0\n",
+     "action number 1\n"},
+};
+
+class VMErrorPlaceTest : public vmtest::VMTest, public ::testing::WithParamInterface<VMErrorPlaceCase> {};
+
+TEST_P(VMErrorPlaceTest, TheReportNamesTheScriptHoldingTheLine) {
+  const VMErrorPlaceCase& c = GetParam();
+  Program p("push.d 5\npush.d 0\nmod.d.d\nret.v", "xyl_Object_obj_b_Step_0");
+  const std::string source = c.source;
+  const int32_t pairs[] = {0, static_cast<int32_t>(source.find("y ="))};
+  p.unit->lineTable = VMBuffer_Wrap(reinterpret_cast<const uint8_t*>(pairs), sizeof pairs);
+  p.unit->text = source.c_str();
+  RunProgram(p);
+  EXPECT_THAT(LastError(), ::testing::HasSubstr(c.at));
+  EXPECT_THAT(LastError(), ::testing::HasSubstr(c.action));
+  VMBuffer_Free(p.unit->lineTable);
+  p.unit->lineTable = nullptr;
+  p.unit->text = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VMErrorPlaceTest, ::testing::ValuesIn(kVMErrorPlaceCases),
+                         [](const ::testing::TestParamInfo<VMErrorPlaceCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (ch == ' ') ch = '_';
+                           }
+                           return name;
+                         });
+
 // ---- listing -----------------------------------------------------------------------------------
 
 // The lines the listing writes of the program.
