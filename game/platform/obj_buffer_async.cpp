@@ -11,11 +11,11 @@ KW_GLOBALS(SavedataLoad, SettingsLoad, Buffer_Async_List, Buffer_Async_Pointers,
            Game_Save_Buffer, Game_Settings_Buffer, Game_Save_Map, Game_Settings_Map, LoadPointer);
 KW_BUILTIN_VARS(os_type, async_load);
 KW_FUNCTIONS(instance_number, instance_destroy, ds_list_size, ds_list_find_value, ds_map_find_value, ds_map_create,
-             ds_exists, json_decode, buffer_read, show_debug_message, switch_save_data_commit, string, file_exists,
-             buffer_async_group_begin, buffer_async_group_option, buffer_async_group_end, buffer_load_async);
+             ds_exists, json_decode, buffer_read, buffer_seek, show_debug_message, switch_save_data_commit, string,
+             file_exists, buffer_async_group_begin, buffer_async_group_option, buffer_async_group_end, buffer_load_async);
 KW_SCRIPTS(buffer_async_queue, buffer_async_process, buffer_async_load);
 KW_OBJECTS(obj_buffer_async);
-KW_CONSTANTS(buffer_text, os_ps4, ds_type_map, ds_type_list);
+KW_CONSTANTS(buffer_text, buffer_seek_start, os_ps4, ds_type_map, ds_type_list);
 
 namespace {
 
@@ -23,7 +23,10 @@ constexpr int kSwitch = 21;
 
 // The store's JSON text as its map. A text that is no JSON at all would leave -1 in the store's
 // global, and every later read of it would address a missing map: an empty map stands in.
+// The file was read in at offset 0, but a store's save leaves its buffer after the text (the loads
+// run again after a game restart): read from the start.
 Value Decode(const Value& buffer, const char* file) {
+  buffer_seek(buffer, buffer_seek_start, 0);
   const Value map = json_decode(buffer_read(buffer, buffer_text));
   if (map == -1) {
     show_debug_message(Value("\"") + file + "\" does not hold JSON: its defaults apply");

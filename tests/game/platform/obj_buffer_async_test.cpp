@@ -207,5 +207,29 @@ TEST_F(SaveObjectTest, TheStepIssuesTheHeadAgainWhileTheQueueHoldsAnything) {
   EXPECT_EQ(QueueLength(), 0);
 }
 
+// A game restart keeps the stores and runs the start-up loads again: their buffers stand where the
+// last saves left them, after the text.
+TEST_F(SaveObjectTest, ALoadAfterASaveOfTheSameStoreReadsTheFileFromItsStart) {
+  LoadGame();
+  CInstance* saver = MakeSaveObject();
+  game.Call("ds_map_set", {game.Global("Game_Settings_Map"), "language", 4});
+  game.Call("ds_map_set", {game.Global("Game_Save_Map"), "level", "7"});
+  game.RunScript("game_settings_save");
+  game.AsyncPhase();
+  game.RunScript("game_save_save");
+  game.AsyncPhase();
+  ASSERT_TRUE(Exists("-1/settings.json"));
+  ASSERT_TRUE(Exists("-1/save.json"));
+  game.SetGlobal("SavedataLoad", -99);
+  game.SetGlobal("SettingsLoad", -99);
+  AskForLoads(saver);
+  game.AsyncPhase();
+  game.Step();
+  EXPECT_EQ(Flag("SettingsLoad"), -2);
+  EXPECT_EQ(Flag("SavedataLoad"), -2);
+  EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "language").real(), 4);
+  EXPECT_EQ(Text(game.MapGet(game.Global("Game_Save_Map"), "level")), "7");
+}
+
 }  // namespace
 }  // namespace xyl::test
