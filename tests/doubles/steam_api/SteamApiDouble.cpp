@@ -107,6 +107,10 @@ struct Stats final : ISteamUserStats {
     return true;
   }
   SteamAPICall_t Find(const std::string& name) {
+    if (St().refuseFinds > 0) {
+      --St().refuseFinds;
+      return 0;
+    }
     const uint64_t call = NewCall();
     auto it = St().boards.find(name);
     LeaderboardFindResult_t r{it != St().boards.end() ? it->second : 0, static_cast<uint8_t>(it != St().boards.end())};
