@@ -178,6 +178,16 @@ LeaderboardDownloadData* DownloadData(HTTP_REQ_CONTEXT* record) {
   return reinterpret_cast<LeaderboardDownloadData*>(record->data);
 }
 
+// The download ends with status -1 (no scores will come for it).
+void FailDownload(int32_t requestId) {
+  Http_Lock();
+  if (LeaderboardDownloadData* data = DownloadData(FindRequest(requestId)); data != nullptr) {
+    data->result = -1;
+    FindRequest(requestId)->status = kRequest_Complete;
+  }
+  Http_Unlock();
+}
+
 class CLeaderboardDownloadHandler final : public SteamCallResult {
  public:
   explicit CLeaderboardDownloadHandler(int32_t requestId)
@@ -219,6 +229,16 @@ class CLeaderboardDownloadHandler final : public SteamCallResult {
   int32_t requestId_;
 };
 
+// A download the library refused (no call handle) never answers: it ends at once instead.
+void SendDownload(SteamLeaderboard_t handle, int kind, int start, int end, int32_t requestId) {
+  const SteamAPICall_t call = Stats()->DownloadLeaderboardEntries(handle, kind, start, end);
+  if (call == 0) {
+    FailDownload(requestId);
+    return;
+  }
+  (new CLeaderboardDownloadHandler(requestId))->Attach(call);
+}
+
 void SendQueued(const QueuedLeaderboardRequest& q, SteamLeaderboard_t handle) {
   if (q.isUpload) {
     DebugConsole->Output("Sending queued LB post: %s, %d \n", BoardName(handle), q.score);
@@ -228,8 +248,7 @@ void SendQueued(const QueuedLeaderboardRequest& q, SteamLeaderboard_t handle) {
   } else {
     DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", BoardName(handle), q.requestId, q.kind,
                          q.start, q.end);
-    const SteamAPICall_t call = Stats()->DownloadLeaderboardEntries(handle, q.kind, q.start, q.end);
-    Steam_AttachOneShot(new CLeaderboardDownloadHandler(q.requestId), call);
+    SendDownload(handle, q.kind, q.start, q.end, q.requestId);
   }
 }
 
@@ -242,16 +261,6 @@ void FlushQueue() {
     g_queue.erase(g_queue.begin() + static_cast<std::ptrdiff_t>(i));
     SendQueued(q, record->handle);
   }
-}
-
-// The download ends with status -1 (its board cannot be had).
-void FailDownload(int32_t requestId) {
-  Http_Lock();
-  if (LeaderboardDownloadData* data = DownloadData(FindRequest(requestId)); data != nullptr) {
-    data->result = -1;
-    FindRequest(requestId)->status = kRequest_Complete;
-  }
-  Http_Unlock();
 }
 
 void DropQueued(const std::string& name) {
@@ -397,8 +406,7 @@ int32_t Download(const char* boardName, int kind, int start, int end) {
   SteamLeaderboard_t handle = 0;
   const BoardLookup lookup = Lookup(name, &handle);
   if (lookup == BoardLookup::kFound) {
-    Steam_AttachOneShot(new CLeaderboardDownloadHandler(id),
-                        Stats()->DownloadLeaderboardEntries(handle, kind, start, end));
+    SendDownload(handle, kind, start, end, id);
   } else if (lookup == BoardLookup::kRefused) {
     FailDownload(id);
   } else {

@@ -430,6 +430,37 @@ TEST_F(SteamTest, ARefusedBoardSearchFailsItsDownloadAndALaterLookupSearchesAgai
   }
 }
 
+TEST_F(SteamTest, ARefusedScoreDownloadCompletesWithFailure) {
+  // Sent at once to a known board, or from the queue once the board is found.
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "known board" : "queued");
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    SteamDoubleState* st = StartWithDouble();
+    st->boards["B"] = 5;
+    st->refuseDownloads = true;
+    Start();
+    RValue board = Str("B");
+    if (known) {
+      Call("steam_download_scores", {board, Num(1), Num(10)});
+      Steam_RunCallbacks();  // found
+    }
+    const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+    Steam_RunCallbacks();
+    bool failed = false;
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id != id || r->status != kRequest_Complete) continue;
+      int32_t map = -1;
+      ASSERT_EQ(r->process(r, r->userData, &map), 69);
+      failed = MapText(map, "status") == "-1";
+    }
+    EXPECT_TRUE(failed);
+    RValue_Free(&board);
+    host::SharedLibrary_Close(library_);
+    library_ = nullptr;
+  }
+}
+
 TEST_F(SteamTest, ARefusedCreateSearchIsIssuedAgainByTheNextCreate) {
   SteamDoubleState* st = StartWithDouble();
   Start();
