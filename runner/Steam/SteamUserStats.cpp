@@ -178,6 +178,16 @@ LeaderboardDownloadData* DownloadData(HTTP_REQ_CONTEXT* record) {
   return reinterpret_cast<LeaderboardDownloadData*>(record->data);
 }
 
+// The download ends with status -1 (no scores will come for it).
+void FailDownload(int32_t requestId) {
+  Http_Lock();
+  if (LeaderboardDownloadData* data = DownloadData(FindRequest(requestId)); data != nullptr) {
+    data->result = -1;
+    FindRequest(requestId)->status = kRequest_Complete;
+  }
+  Http_Unlock();
+}
+
 class CLeaderboardDownloadHandler final : public SteamCallResult {
  public:
   explicit CLeaderboardDownloadHandler(int32_t requestId)
@@ -219,6 +229,16 @@ class CLeaderboardDownloadHandler final : public SteamCallResult {
   int32_t requestId_;
 };
 
+// A download the library refused (no call handle) never answers: it ends at once instead.
+void SendDownload(SteamLeaderboard_t handle, int kind, int start, int end, int32_t requestId) {
+  const SteamAPICall_t call = Stats()->DownloadLeaderboardEntries(handle, kind, start, end);
+  if (call == 0) {
+    FailDownload(requestId);
+    return;
+  }
+  (new CLeaderboardDownloadHandler(requestId))->Attach(call);
+}
+
 void SendQueued(const QueuedLeaderboardRequest& q, SteamLeaderboard_t handle) {
   if (q.isUpload) {
     DebugConsole->Output("Sending queued LB post: %s, %d \n", BoardName(handle), q.score);
@@ -228,8 +248,7 @@ void SendQueued(const QueuedLeaderboardRequest& q, SteamLeaderboard_t handle) {
   } else {
     DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", BoardName(handle), q.requestId, q.kind,
                          q.start, q.end);
-    const SteamAPICall_t call = Stats()->DownloadLeaderboardEntries(handle, q.kind, q.start, q.end);
-    Steam_AttachOneShot(new CLeaderboardDownloadHandler(q.requestId), call);
+    SendDownload(handle, q.kind, q.start, q.end, q.requestId);
   }
 }
 
@@ -247,14 +266,7 @@ void FlushQueue() {
 void DropQueued(const std::string& name) {
   for (size_t i = g_queue.size(); i-- > 0;) {
     if (g_queue[i].name != name) continue;
-    if (!g_queue[i].isUpload) {
-      Http_Lock();
-      if (LeaderboardDownloadData* data = DownloadData(FindRequest(g_queue[i].requestId)); data != nullptr) {
-        data->result = -1;
-        FindRequest(g_queue[i].requestId)->status = kRequest_Complete;
-      }
-      Http_Unlock();
-    }
+    if (!g_queue[i].isUpload) FailDownload(g_queue[i].requestId);
     g_queue.erase(g_queue.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -280,7 +292,12 @@ class CLeaderboardFindHandler final : public SteamCallResult {
     if (ioFailure) {
       DebugConsole->Output("IO Error finding leaderboard \"%s\" - retrying\n", name_.c_str());
       const SteamAPICall_t call = Issue();
-      if (call == 0) return false;
+      if (call == 0) {
+        // A refused search never answers: the board counts as not found.
+        DropQueued(name_);
+        RemoveRecord(name_);
+        return false;
+      }
       Attach(call);
       return true;
     }
@@ -304,21 +321,28 @@ class CLeaderboardFindHandler final : public SteamCallResult {
   int display_;
 };
 
-void StartSearch(const std::string& name, bool create, int sort, int display) {
+// False when the library refused the search (no call handle): no result will come for it.
+bool StartSearch(const std::string& name, bool create, int sort, int display) {
   auto* handler = new CLeaderboardFindHandler(name, create, sort, display);
-  Steam_AttachOneShot(handler, handler->Issue());
+  const SteamAPICall_t call = handler->Issue();
+  Steam_AttachOneShot(handler, call);
+  return call != 0;
 }
 
-// The board's handle when found; false while a search runs (one is started for a new name).
-bool Lookup(const std::string& name, SteamLeaderboard_t* handle) {
+enum class BoardLookup { kFound, kSearching, kRefused };
+
+// The board's handle when found; a new name starts a search. A refused search leaves no record,
+// so the board is not taken for one being searched for the rest of the run.
+BoardLookup Lookup(const std::string& name, SteamLeaderboard_t* handle) {
   if (const LeaderboardRecord* record = FindRecord(name); record != nullptr) {
-    if (!record->found) return false;
+    if (!record->found) return BoardLookup::kSearching;
     *handle = record->handle;
-    return true;
+    return BoardLookup::kFound;
   }
   g_boards.push_back(LeaderboardRecord{0, name, false, false});
-  StartSearch(name, false, 0, 0);
-  return false;
+  if (StartSearch(name, false, 0, 0)) return BoardLookup::kSearching;
+  RemoveRecord(name);
+  return BoardLookup::kRefused;
 }
 
 int32_t BuildDownloadEvent(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
@@ -380,8 +404,11 @@ int32_t Download(const char* boardName, int kind, int start, int end) {
                                       BuildDownloadEvent, nullptr, nullptr, false);
   const int32_t id = record->id;
   SteamLeaderboard_t handle = 0;
-  if (Lookup(name, &handle)) {
-    Steam_AttachOneShot(new CLeaderboardDownloadHandler(id), Stats()->DownloadLeaderboardEntries(handle, kind, start, end));
+  const BoardLookup lookup = Lookup(name, &handle);
+  if (lookup == BoardLookup::kFound) {
+    SendDownload(handle, kind, start, end, id);
+  } else if (lookup == BoardLookup::kRefused) {
+    FailDownload(id);
   } else {
     QueuedLeaderboardRequest q;
     q.name = name;
@@ -464,13 +491,21 @@ double Steam_CreateLeaderboard(const char* boardName, int sort, int display) {
   }
   const std::string name = CutName(boardName);
   LeaderboardRecord* record = FindRecord(name);
-  if (record == nullptr) {
+  const bool added = record == nullptr;
+  if (added) {
     g_boards.push_back(LeaderboardRecord{0, name, false, false});
     record = &g_boards.back();
   }
   if (!record->found && !record->searchRequested) {
     record->searchRequested = true;
-    StartSearch(name, true, sort, display);
+    if (!StartSearch(name, true, sort, display)) {
+      // Refused: a later call may ask again; a plain search already running keeps its record.
+      if (added) {
+        RemoveRecord(name);
+      } else {
+        FindRecord(name)->searchRequested = false;
+      }
+    }
   }
   return 1;
 }
@@ -512,11 +547,12 @@ double Steam_UploadScore(const char* boardName, int32_t score, int32_t bufferInd
   const int method = force ? 2 : 1;
   const int32_t postId = g_postId;
   SteamLeaderboard_t handle = 0;
-  if (Lookup(name, &handle)) {
+  const BoardLookup lookup = Lookup(name, &handle);
+  if (lookup == BoardLookup::kFound) {
     Steam_AttachOneShot(new CLeaderboardUploadHandler(postId),
                         Stats()->UploadLeaderboardScore(handle, method, score, details.data(),
                                                         static_cast<int>(details.size())));
-  } else {
+  } else if (lookup == BoardLookup::kSearching) {
     QueuedLeaderboardRequest q;
     q.name = name;
     q.isUpload = true;

@@ -107,6 +107,10 @@ struct Stats final : ISteamUserStats {
     return true;
   }
   SteamAPICall_t Find(const std::string& name) {
+    if (St().refuseFinds > 0) {
+      --St().refuseFinds;
+      return 0;
+    }
     const uint64_t call = NewCall();
     auto it = St().boards.find(name);
     LeaderboardFindResult_t r{it != St().boards.end() ? it->second : 0, static_cast<uint8_t>(it != St().boards.end())};
@@ -133,6 +137,7 @@ struct Stats final : ISteamUserStats {
   SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, int kind, int start, int end) override {
     Log("DownloadLeaderboardEntries " + std::to_string(board) + " " + std::to_string(kind) + " " +
         std::to_string(start) + " " + std::to_string(end));
+    if (St().refuseDownloads) return 0;
     const uint64_t call = NewCall();
     St().Queue(kCb_LeaderboardScoresDownloaded, call,
                LeaderboardScoresDownloaded_t{board, 9, static_cast<int32_t>(St().entries.size())});

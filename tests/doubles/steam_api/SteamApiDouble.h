@@ -22,6 +22,7 @@ struct SteamDoubleState {
   std::map<std::string, float> floatStats;
   std::map<std::string, uint64_t> boards;  // name -> handle of the boards that exist
   int findIoFailures = 0;                  // searches answered with an I/O failure first
+  int refuseFinds = 0;                     // this many next searches refused (call handle 0)
   struct Entry {
     uint64_t steamId;
     int32_t rank;
@@ -29,6 +30,7 @@ struct SteamDoubleState {
     std::vector<int32_t> details;
   };
   std::vector<Entry> entries;  // every download answers these
+  bool refuseDownloads = false;  // downloads refused (call handle 0)
   std::map<uint64_t, std::string> personaNames;
   bool personaMustFetch = false;
   std::map<std::string, std::string> cloud;

@@ -385,6 +385,96 @@ TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
   RValue_Free(&board);
 }
 
+TEST_F(SteamTest, ARefusedBoardSearchFailsItsDownloadAndALaterLookupSearchesAgain) {
+  // A search the library refuses (no call handle) never answers: first search, or its retry.
+  const struct {
+    const char* what;
+    int ioFailuresFirst;
+  } cases[] = {{"refused at once", 0}, {"retry refused", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    SteamDoubleState* st = StartWithDouble();
+    st->boards["B"] = 5;
+    st->entries = {{11, 1, 900, {}}};
+    st->findIoFailures = c.ioFailuresFirst;
+    st->refuseFinds = c.ioFailuresFirst == 0 ? 1 : 0;
+    Start();
+    RValue board = Str("B");
+    const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+    st->refuseFinds = 1;  // the retry, when there is one
+    Steam_RunCallbacks();
+    st->refuseFinds = 0;
+    bool failed = false;
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id != id || r->status != kRequest_Complete) continue;
+      int32_t map = -1;
+      ASSERT_EQ(r->process(r, r->userData, &map), 69);
+      failed = MapText(map, "status") == "-1";
+    }
+    EXPECT_TRUE(failed);
+    st->calls.clear();
+    const auto again = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+    EXPECT_TRUE(st->Called("FindLeaderboard B"));
+    Steam_RunCallbacks();  // found: the download is sent
+    Steam_RunCallbacks();  // the scores
+    bool answered = false;
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id == again) answered = r->status == kRequest_Complete;
+    }
+    EXPECT_TRUE(answered);
+    RValue_Free(&board);
+    host::SharedLibrary_Close(library_);
+    library_ = nullptr;
+  }
+}
+
+TEST_F(SteamTest, ARefusedScoreDownloadCompletesWithFailure) {
+  // Sent at once to a known board, or from the queue once the board is found.
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "known board" : "queued");
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    SteamDoubleState* st = StartWithDouble();
+    st->boards["B"] = 5;
+    st->refuseDownloads = true;
+    Start();
+    RValue board = Str("B");
+    if (known) {
+      Call("steam_download_scores", {board, Num(1), Num(10)});
+      Steam_RunCallbacks();  // found
+    }
+    const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+    Steam_RunCallbacks();
+    bool failed = false;
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id != id || r->status != kRequest_Complete) continue;
+      int32_t map = -1;
+      ASSERT_EQ(r->process(r, r->userData, &map), 69);
+      failed = MapText(map, "status") == "-1";
+    }
+    EXPECT_TRUE(failed);
+    RValue_Free(&board);
+    host::SharedLibrary_Close(library_);
+    library_ = nullptr;
+  }
+}
+
+TEST_F(SteamTest, ARefusedCreateSearchIsIssuedAgainByTheNextCreate) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  st->refuseFinds = 1;
+  RValue board = Str("New");
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  st->calls.clear();
+  EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+  EXPECT_TRUE(st->Called("FindOrCreateLeaderboard New 1 1"));
+  Steam_RunCallbacks();
+  EXPECT_NE(console_.Debug().find("found leaderboard: New\n"), std::string::npos);
+  RValue_Free(&board);
+}
+
 TEST_F(SteamTest, CloudFilesWriteReadAndSyncEverywhere) {
   SteamDoubleState* st = StartWithDouble();
   Start();
