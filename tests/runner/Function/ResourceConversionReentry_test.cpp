@@ -10,6 +10,7 @@
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
@@ -29,6 +30,7 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -36,10 +38,12 @@
 namespace {
 
 // What the object's valueOf or toString runs before it answers: the built-in that frees the
-// resource, given the resource's id. valueOf then answers g_ResReentryNumber.
+// resource, given the resource's id. valueOf then answers g_ResReentryNumber, toString
+// g_ResReentryText.
 const char* g_ResReentryFree = "camera_destroy";
 int32_t g_ResReentryId = 0;
 double g_ResReentryNumber = 1;
+std::string g_ResReentryText = "127.0.0.1";
 
 void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call(g_ResReentryFree, {g_ResReentryId});
@@ -48,7 +52,7 @@ void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
 
 void ResReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call(g_ResReentryFree, {g_ResReentryId});
-  RValue_SetString(result, "127.0.0.1");
+  RValue_SetString(result, g_ResReentryText.c_str());
 }
 
 class ResourceConversionReentryTest : public jstest::JSTest {
@@ -56,6 +60,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
   void SetUp() override {
     jstest::JSTest::SetUp();
     g_ResReentryNumber = 1;
+    g_ResReentryText = "127.0.0.1";
     int index = -1;
     if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
@@ -78,6 +83,8 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Camera_Init();
     Path_ResetTable();
     TimeLine_Init();
+    if (!Code_Function_Find("ds_exists", &index)) DS_RegisterBuiltins();
+    DS_DestroyAll();
   }
   void TearDown() override {
     FlushVertexBatch();
@@ -90,6 +97,8 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Buffer_FreeAll();
     Sound_ClearTable();
     Sprite_FreeAll();
+    DS_SelectGridAccessors(true);
+    DS_DestroyAll();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -362,6 +371,87 @@ TEST_F(ResourceConversionReentryTest, DeletingTheSpriteDuringAConversion) {
     Run(call, -1);
     EXPECT_EQ(Sprite_Data(0), nullptr) << call[0];
     TakeError();
+  }
+}
+
+// A container destroyed while a ds built-in converts a position, a size or a text: the built-in finds
+// no container (valueOf answers 1, the second container, for the built-ins that take two).
+TEST_F(ResourceConversionReentryTest, DestroyingTheContainerDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    DsKind kind;
+  };
+  const Case cases[] = {
+      {{"ds_grid_copy", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_resize", "0", "o", "2"}, DS_KIND_GRID},
+      {{"ds_grid_set", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_get", "0", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_set_pre", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_post", "0", "1", "o", "5"}, DS_KIND_GRID},
+      {{"ds_grid_add", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_region", "0", "0", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_add_disk", "0", "1", "1", "o", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_grid_region", "0", "o", "0", "0", "1", "1", "0", "0"}, DS_KIND_GRID},
+      {{"ds_grid_set_grid_region", "0", "1", "0", "0", "1", "1", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_get_sum", "0", "0", "0", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_get_disk_max", "0", "1", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_value_exists", "0", "0", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_value_disk_x", "0", "1", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_read", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_sort", "0", "o", "1"}, DS_KIND_GRID},
+      {{"ds_list_copy", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_insert", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_replace", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_delete", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_set", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_set_post", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_set_pre", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_find_value", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_mark_as_map", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_read", "0", "o"}, DS_KIND_LIST},
+      {{"ds_map_copy", "0", "o"}, DS_KIND_MAP},
+      {{"ds_map_read", "0", "o"}, DS_KIND_MAP},
+      {{"ds_stack_copy", "0", "o"}, DS_KIND_STACK},
+      {{"ds_stack_read", "0", "o"}, DS_KIND_STACK},
+      {{"ds_queue_copy", "0", "o"}, DS_KIND_QUEUE},
+      {{"ds_queue_read", "0", "o"}, DS_KIND_QUEUE},
+      {{"ds_priority_copy", "0", "o"}, DS_KIND_PRIORITY},
+      {{"ds_priority_read", "0", "o"}, DS_KIND_PRIORITY},
+  };
+  struct Family {
+    const char* create;
+    const char* destroy;
+    const char* write;
+  };
+  const auto family = [](DsKind kind) -> Family {
+    switch (kind) {
+      case DS_KIND_GRID: return {"ds_grid_create", "ds_grid_destroy", "ds_grid_write"};
+      case DS_KIND_LIST: return {"ds_list_create", "ds_list_destroy", "ds_list_write"};
+      case DS_KIND_MAP: return {"ds_map_create", "ds_map_destroy", "ds_map_write"};
+      case DS_KIND_STACK: return {"ds_stack_create", "ds_stack_destroy", "ds_stack_write"};
+      case DS_KIND_QUEUE: return {"ds_queue_create", "ds_queue_destroy", "ds_queue_write"};
+      default: return {"ds_priority_create", "ds_priority_destroy", "ds_priority_write"};
+    }
+  };
+  for (const bool checked : {true, false}) {
+    DS_SelectGridAccessors(checked);
+    for (const Case& c : cases) {
+      DS_DestroyAll();
+      const Family f = family(c.kind);
+      for (int i = 0; i < 2; ++i) {
+        const Val made = c.kind == DS_KIND_GRID ? Call(f.create, {4, 4}) : Call(f.create, {});
+        ASSERT_EQ(made.num(), i) << c.call[0];
+      }
+      if (c.kind == DS_KIND_LIST) Call("ds_list_add", {0, 1, 2, 3});
+      g_ResReentryText = Call(f.write, {1}).str();  // a text the read built-ins take
+      g_ResReentryFree = f.destroy;
+      g_ResReentryId = 0;
+      Run(c.call, -1);
+      EXPECT_EQ(DS_Lookup(c.kind, 0), nullptr) << c.call[0];
+      EXPECT_NE(DS_Lookup(c.kind, 1), nullptr) << c.call[0];
+      TakeError();
+      consoles_.Clear();
+    }
   }
 }
 
