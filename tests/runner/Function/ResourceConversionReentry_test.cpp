@@ -25,12 +25,14 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Networking/Networking.h"
+#include "runner/Background/Background.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -79,6 +81,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
     if (!Code_Function_Find("sprite_get_texture", &index)) Sprite_RegisterTextureBuiltins();
     if (!Code_Function_Find("sprite_delete", &index)) SpriteResource_RegisterBuiltins();
+    if (!Code_Function_Find("background_delete", &index)) BackgroundResource_RegisterBuiltins();
     Sprite_FreeAll();
     Camera_Init();
     Path_ResetTable();
@@ -97,6 +100,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Buffer_FreeAll();
     Sound_ClearTable();
     Sprite_FreeAll();
+    Background_FreeAll();
     DS_SelectGridAccessors(true);
     DS_DestroyAll();
     jstest::JSTest::TearDown();
@@ -453,6 +457,51 @@ TEST_F(ResourceConversionReentryTest, DestroyingTheContainerDuringAConversion) {
       consoles_.Clear();
     }
   }
+}
+
+// A sprite or background deleted while a built-in that takes it converts a later argument: the
+// built-in finds none (valueOf answers 1, the second one, for the built-ins that take two).
+TEST_F(ResourceConversionReentryTest, DeletingTheSpriteOrBackgroundDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    bool sprites;                   // a newer-format game: the background built-ins take sprites
+  };
+  const Case cases[] = {
+      {{"sprite_merge", "0", "o"}, true},
+      {{"sprite_set_alpha_from_sprite", "0", "o"}, true},
+      {{"draw_shape", "0", "0", "0", "0", "0", "0", "1", "1", "0", "0", "0", "o"}, true},
+      {{"collision_shape", "0", "0", "0", "0", "1", "1", "0", "0", "o"}, true},
+      {{"draw_background", "0", "o", "0"}, true},
+      {{"draw_background_ext", "0", "0", "0", "1", "1", "0", "0", "o"}, true},
+      {{"draw_background_stretched", "0", "0", "0", "1", "o"}, true},
+      {{"draw_background_stretched_ext", "0", "0", "0", "o", "1", "0", "1"}, true},
+      {{"draw_background_part", "0", "0", "0", "1", "1", "0", "o"}, true},
+      {{"draw_background_part_ext", "0", "o", "0", "1", "1", "0", "0", "1", "1", "0", "1"}, true},
+      {{"draw_background_general", "0", "0", "0", "1", "1", "0", "0", "1", "1", "0", "0", "0", "0", "0", "o"}, true},
+      {{"draw_background_tiled", "0", "0", "o"}, true},
+      {{"draw_background_tiled_ext", "0", "o", "0", "1", "1", "0", "1"}, true},
+      {{"draw_background", "0", "0", "o"}, false},
+      {{"draw_background_general", "0", "0", "0", "1", "1", "0", "0", "1", "1", "o", "0", "0", "0", "0", "1"}, false},
+      {{"background_set_alpha_from_background", "0", "o"}, false},
+      {{"background_save", "0", "o"}, false},
+  };
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  for (const Case& c : cases) {
+    g_GameFile.secondGeneration = c.sprites;
+    Sprite_FreeAll();
+    Background_FreeAll();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(c.sprites ? Sprite_AddEmpty() : Background_AddEmpty(), i) << c.call[0];
+    }
+    g_ResReentryFree = c.sprites ? "sprite_delete" : "background_delete";
+    g_ResReentryId = 0;
+    Run(c.call, -1);
+    EXPECT_EQ(c.sprites ? static_cast<const void*>(Sprite_Data(0)) : Background_Data(0), nullptr) << c.call[0];
+    TakeError();
+    consoles_.Clear();
+    FlushVertexBatch();
+  }
+  g_GameFile.secondGeneration = secondGeneration;
 }
 
 }  // namespace
