@@ -17,6 +17,7 @@
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Sprite.h"
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_Tile.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
@@ -28,6 +29,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
@@ -87,6 +89,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Path_ResetTable();
     TimeLine_Init();
     if (!Code_Function_Find("ds_exists", &index)) DS_RegisterBuiltins();
+    if (!Code_Function_Find("tile_add", &index)) Tile_RegisterBuiltins();
     DS_DestroyAll();
   }
   void TearDown() override {
@@ -502,6 +505,63 @@ TEST_F(ResourceConversionReentryTest, DeletingTheSpriteOrBackgroundDuringAConver
     FlushVertexBatch();
   }
   g_GameFile.secondGeneration = secondGeneration;
+}
+
+// A path deleted while path_append converts the path to append: the path appended to is missing.
+TEST_F(ResourceConversionReentryTest, DeletingThePathAppendedTo) {
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Call("path_add", {}).num(), i);
+    Call("path_add_point", {i, 0, 0, 100});
+  }
+  g_ResReentryFree = "path_delete";
+  g_ResReentryId = 0;
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  Run({"path_append", "0", "o"}, -1);
+  g_ErrorState.headless = headless_;
+  EXPECT_EQ(Path_Get(0), nullptr);
+  EXPECT_NE(consoles_.Main().find("Appending to non-existing path."), std::string::npos);
+}
+
+// A tile deleted while a tile setter converts its value: the tile is missing, and the next tile,
+// moved into its place in the room, keeps every property.
+TEST_F(ResourceConversionReentryTest, DeletingTheTileDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"tile_set_position", "0", "o", "0"}, {"tile_set_region", "0", "0", "0", "o", "1"},
+      {"tile_set_background", "0", "o"},    {"tile_set_scale", "0", "1", "o"},
+      {"tile_set_blend", "0", "o"},         {"tile_set_alpha", "0", "o"},
+      {"tile_set_depth", "0", "o"},
+  };
+  const char* getters[] = {"tile_get_x",     "tile_get_y",          "tile_get_left",   "tile_get_top",
+                           "tile_get_width", "tile_get_height",     "tile_get_xscale", "tile_get_yscale",
+                           "tile_get_blend", "tile_get_background", "tile_get_alpha",  "tile_get_depth"};
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  CRoomClass room;
+  CRoomClass* keptRoom = CurrentRoom;
+  CurrentRoom = &room;
+  Background_FreeAll();
+  const int32_t background = Background_AddEmpty();
+  g_ResReentryNumber = 7;
+  g_ResReentryFree = "tile_delete";
+  for (const auto& call : calls) {
+    room.ClearTiles();
+    const Val first = Call("tile_add", {background, 0, 0, 16, 16, 0, 0, 10});
+    const Val second = Call("tile_add", {background, 2, 3, 8, 8, 40, 50, 20});
+    std::vector<double> kept;
+    for (const char* g : getters) kept.push_back(Call(g, {second}).num());
+    g_ResReentryId = static_cast<int32_t>(first.num());
+    std::vector<const char*> withTile = call;
+    const std::string id = std::to_string(g_ResReentryId);
+    withTile[1] = id.c_str();
+    Run(withTile, -1);
+    EXPECT_EQ(Call("tile_exists", {first}).num(), 0) << call[0];
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Call(getters[i], {second}).num(), kept[i]) << call[0];
+    EXPECT_NE(consoles_.Main().find("Tile does not exist."), std::string::npos) << call[0];
+    consoles_.Clear();
+  }
+  CurrentRoom = keptRoom;
+  g_ErrorState.headless = headless_;
 }
 
 }  // namespace
