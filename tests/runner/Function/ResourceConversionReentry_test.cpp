@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/Animation/Skeleton.h"
+#include "runner/Background/Background.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_DS.h"
@@ -23,10 +26,12 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Networking/Networking.h"
-#include "runner/Background/Background.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Room/CRoom.h"
@@ -34,9 +39,12 @@
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
-#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
@@ -562,6 +570,114 @@ TEST_F(ResourceConversionReentryTest, DeletingTheTileDuringAConversion) {
   }
   CurrentRoom = keptRoom;
   g_ErrorState.headless = headless_;
+}
+
+// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
+CInstance* g_SkelReentrySelf = nullptr;
+
+void SkelReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_SkelReentrySelf->SetSpriteIndex(1);
+  RValue_SetReal(result, 0);
+}
+
+void SkelReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_SkelReentrySelf->SetSpriteIndex(1);
+  RValue_SetString(result, "walk");
+}
+
+class SkeletonConversionReentryTest : public BuiltinDisplayTest {
+ protected:
+  void SetUp() override {
+    ScriptObjectTest_ResetAll();
+    BuiltinDisplayTest::SetUp();
+    TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global, 16);
+    JS_Init();
+    int index = -1;
+    if (!Code_Function_Find("skeleton_animation_set", &index)) Skeleton_RegisterBuiltins();
+    GR_Draw_InitDefaults();
+    Sprite_FreeTable();
+    // Sprite 0: the skeleton; sprite 1: a bitmap.
+    std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
+    file_.pages = {{0, 0, datafile::RawImage(16, 16, px)}};
+    file_.items = {{4, 4, 2, 2, 1, 1, 2, 2, 4, 4, 0}};
+    file_.secondGeneration = false;
+    file_.sprites = {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
+                     sprfix::Strip("spr_block", 4, 4, 0, 1)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    JS_Reset();
+    BuiltinDisplayTest::TearDown();
+    ScriptObjectTest_ResetAll();
+  }
+  // Calls the built-in with self showing the skeleton: "o" an object that changes self's sprite,
+  // "s" the name "walk", else the number.
+  void Run(const std::vector<const char*>& call) {
+    CInstance self(100, 100, Instance_NewId(), -1, false);
+    self.sprite_index = 0;
+    ASSERT_NE(self.GetSkeletonInstance(), nullptr) << call[0];
+    g_SkelReentrySelf = &self;
+    std::vector<RValue> values(call.size() - 1);
+    std::vector<RValue*> pointers;
+    for (size_t i = 1; i < call.size(); ++i) {
+      RValue* v = &values[i - 1];
+      RValue_InitUnset(v);
+      const std::string a = call[i];
+      if (a == "o") {
+        TBObjectBase* object = JS_AllocObject(0);
+        JS_InitStandardObject(object);
+        JS_DefineMethod(object, "valueOf", &SkelReentryValueOf, 0);
+        JS_DefineMethod(object, "toString", &SkelReentryToString, 0);
+        RValue made = jstest::Obj(object);
+        RValue_Assign(v, &made);
+      } else if (a == "s") {
+        RValue_SetString(v, "walk");
+      } else {
+        RValue_SetReal(v, std::stod(a));
+      }
+      pointers.push_back(v);
+    }
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(&self, &self, &result, static_cast<int>(pointers.size()), IndexOf(call[0]), pointers.data());
+    EXPECT_EQ(self.sprite_index, 1) << call[0];
+    RValue_Free(&result);
+    for (RValue& v : values) RValue_Free(&v);
+    g_SkelReentrySelf = nullptr;
+  }
+  sprfix::SpriteFile file_;
+};
+
+// Self's sprite changed while a skeleton built-in converts an argument: the built-in finds no
+// skeleton and touches none.
+TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"skeleton_animation_set", "o"},
+      {"skeleton_animation_set_ext", "s", "o"},
+      {"skeleton_animation_set_ext", "o", "0"},
+      {"skeleton_animation_get_ext", "o"},
+      {"skeleton_animation_mix", "s", "o", "1"},
+      {"skeleton_animation_mix", "s", "s", "o"},
+      {"skeleton_animation_clear", "o"},
+      {"skeleton_animation_get_duration", "o"},
+      {"skeleton_animation_get_frames", "o"},
+      {"skeleton_animation_get_frame", "o"},
+      {"skeleton_animation_set_frame", "0", "o"},
+      {"skeleton_skin_set", "o"},
+      {"skeleton_attachment_get", "o"},
+      {"skeleton_attachment_set", "o", "s"},
+      {"skeleton_attachment_set", "s", "o"},
+  };
+  for (const auto& call : calls) {
+    Run(call);
+    ClearErrors();
+  }
 }
 
 }  // namespace
