@@ -21,6 +21,7 @@
 
 namespace {
 
+// Taken after the other arguments are read: an object's valueOf may delete the background.
 CBackground* BackgroundArg(RValue* args) { return Background_Data(Arg_GetInt32(args, 0)); }
 
 KW_BUILTIN(F_background_exists) {
@@ -173,15 +174,16 @@ KW_BUILTIN(F_background_assign) {
 
 KW_BUILTIN(F_background_set_alpha_from_background) {
   KW_NEED_ARGS(2);
+  const int32_t source = Arg_GetInt32(args, 1);
   CBackground* b = BackgroundArg(args);
-  const CBackground* from = Background_Data(Arg_GetInt32(args, 1));
+  const CBackground* from = Background_Data(source);
   if (b != nullptr && from != nullptr) b->SetAlphaFrom(*from);
 }
 
 KW_BUILTIN(F_background_save) {
   KW_NEED_ARGS(2);
-  const CBackground* b = BackgroundArg(args);
   const char* file = Arg_GetString(args, 1);
+  const CBackground* b = BackgroundArg(args);
   if (b == nullptr || file == nullptr) {
     Error_ReportRuntime("Trying to save non-existing background bitmap.", false);
     return;

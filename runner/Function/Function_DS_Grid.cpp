@@ -14,11 +14,15 @@
 namespace {
 
 
-CDS_Grid* GridArg(RValue* args, int i = 0) {
-  CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, i));
+// Taken after the other arguments are read: an object's valueOf is script code that may destroy
+// the grid.
+CDS_Grid* GridAt(int32_t index) {
+  CDS_Grid* grid = DsGrid_Lookup(index);
   if (grid == nullptr) DS_ReportBadIndex();
   return grid;
 }
+
+CDS_Grid* GridArg(RValue* args, int i = 0) { return GridAt(Arg_GetInt32(args, i)); }
 
 void ReportBadSize(const char* name, int32_t width, int32_t height) {
   char text[128];
@@ -26,13 +30,17 @@ void ReportBadSize(const char* name, int32_t width, int32_t height) {
   Error_ReportRuntime(text, false);
 }
 
-// The cell at the position of arguments 1 and 2, or the "writing" line and null.
-RValue* CellArg(CDS_Grid* grid, RValue* args) {
+// The cell of grid argument 0 at the position of arguments 1 and 2; null after the report (the
+// "writing" line when the position is outside the grid).
+RValue* CellArg(RValue* args) {
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
+  const int32_t index = Arg_GetInt32(args, 0);
+  CDS_Grid* grid = GridAt(index);
+  if (grid == nullptr) return nullptr;
   if (!grid->Contains(x, y)) {
-    MainConsole->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", Arg_GetInt32(args, 0), x,
-                        y, grid->width, grid->height);
+    MainConsole->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", index, x, y, grid->width,
+                        grid->height);
     return nullptr;
   }
   return grid->Cell(x, y);
@@ -53,19 +61,20 @@ KW_BUILTIN(F_ds_grid_destroy) {
 
 KW_BUILTIN(F_ds_grid_copy) {
   KW_NEED_ARGS(2);
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
   CDS_Grid* destination = GridArg(args, 0);
   if (destination == nullptr) return;
-  CDS_Grid* source = GridArg(args, 1);
+  CDS_Grid* source = GridAt(sourceIndex);
   if (source == nullptr) return;
   destination->CopyFrom(source);
 }
 
 KW_BUILTIN(F_ds_grid_resize) {
   KW_NEED_ARGS(3);
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
   const int32_t width = Arg_GetInt32(args, 1);
   const int32_t height = Arg_GetInt32(args, 2);
+  CDS_Grid* grid = GridArg(args);
+  if (grid == nullptr) return;
   if (!CDS_Grid::SizeIsValid(width, height)) {
     ReportBadSize("ds_grid_resize", width, height);
     return;
@@ -92,40 +101,34 @@ KW_BUILTIN(F_ds_grid_clear) {
 
 KW_BUILTIN(F_ds_grid_set) {
   KW_NEED_ARGS(4);
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
-  if (RValue* cell = CellArg(grid, args)) RValue_Assign(cell, &args[3]);
+  if (RValue* cell = CellArg(args)) RValue_Assign(cell, &args[3]);
 }
 
 KW_BUILTIN(F_ds_grid_get) {
   KW_NEED_ARGS(3);
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
-  if (RValue* cell = CellArg(grid, args)) RValue_Assign(result, cell);
+  if (RValue* cell = CellArg(args)) RValue_Assign(result, cell);
 }
 
 // The forms selected with the checks off: no messages, but still no access outside the grid.
 KW_BUILTIN(F_ds_grid_set_unchecked) {
   KW_NEED_ARGS(4);
-  CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
+  CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   if (grid != nullptr && grid->Contains(x, y)) RValue_Assign(grid->Cell(x, y), &args[3]);
 }
 
 KW_BUILTIN(F_ds_grid_get_unchecked) {
   KW_NEED_ARGS(3);
-  CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   const int32_t x = Arg_GetInt32(args, 1);
   const int32_t y = Arg_GetInt32(args, 2);
+  CDS_Grid* grid = DsGrid_Lookup(Arg_GetInt32(args, 0));
   if (grid != nullptr && grid->Contains(x, y)) RValue_Assign(result, grid->Cell(x, y));
 }
 
 KW_BUILTIN(F_ds_grid_set_pre) {
   KW_NEED_ARGS(4);
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
-  if (RValue* cell = CellArg(grid, args)) {
+  if (RValue* cell = CellArg(args)) {
     RValue_Assign(cell, &args[3]);
     RValue_Assign(result, cell);
   }
@@ -133,9 +136,7 @@ KW_BUILTIN(F_ds_grid_set_pre) {
 
 KW_BUILTIN(F_ds_grid_set_post) {
   KW_NEED_ARGS(4);
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
-  if (RValue* cell = CellArg(grid, args)) {
+  if (RValue* cell = CellArg(args)) {
     RValue_Assign(result, cell);
     RValue_Assign(cell, &args[3]);
   }
@@ -143,9 +144,7 @@ KW_BUILTIN(F_ds_grid_set_post) {
 
 void CellOp(GridOp op, int argc, RValue* args) {
   if (argc < 4) return;
-  CDS_Grid* grid = GridArg(args);
-  if (grid == nullptr) return;
-  if (RValue* cell = CellArg(grid, args)) GridCellOp(op, cell, &args[3]);
+  if (RValue* cell = CellArg(args)) GridCellOp(op, cell, &args[3]);
 }
 
 KW_BUILTIN(F_ds_grid_add) { CellOp(GRID_OP_ADD, argc, args); }
@@ -153,10 +152,11 @@ KW_BUILTIN(F_ds_grid_multiply) { CellOp(GRID_OP_MULTIPLY, argc, args); }
 
 void RegionOp(GridOp op, int argc, RValue* args) {
   if (argc < 6) return;
+  const int32_t x1 = Arg_GetInt32(args, 1), y1 = Arg_GetInt32(args, 2);
+  const int32_t x2 = Arg_GetInt32(args, 3), y2 = Arg_GetInt32(args, 4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  grid->Region(op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-               &args[5]);
+  grid->Region(op, x1, y1, x2, y2, &args[5]);
 }
 
 KW_BUILTIN(F_ds_grid_set_region) { RegionOp(GRID_OP_SET, argc, args); }
@@ -165,9 +165,10 @@ KW_BUILTIN(F_ds_grid_multiply_region) { RegionOp(GRID_OP_MULTIPLY, argc, args); 
 
 void DiskOp(GridOp op, int argc, RValue* args) {
   if (argc < 5) return;
+  const double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2), r = Arg_GetReal(args, 3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  grid->Disk(op, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+  grid->Disk(op, x, y, r, &args[4]);
 }
 
 KW_BUILTIN(F_ds_grid_set_disk) { DiskOp(GRID_OP_SET, argc, args); }
@@ -176,12 +177,14 @@ KW_BUILTIN(F_ds_grid_multiply_disk) { DiskOp(GRID_OP_MULTIPLY, argc, args); }
 
 void GridRegionOp(GridOp op, int argc, RValue* args) {
   if (argc < 8) return;
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
+  int32_t n[6];
+  for (int i = 0; i < 6; ++i) n[i] = Arg_GetInt32(args, 2 + i);
   CDS_Grid* grid = GridArg(args, 0);
   if (grid == nullptr) return;
-  CDS_Grid* source = GridArg(args, 1);
+  CDS_Grid* source = GridAt(sourceIndex);
   if (source == nullptr) return;
-  grid->GridRegion(op, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                   Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+  grid->GridRegion(op, source, n[0], n[1], n[2], n[3], n[4], n[5]);
 }
 
 KW_BUILTIN(F_ds_grid_set_grid_region) { GridRegionOp(GRID_OP_SET, argc, args); }
@@ -190,10 +193,11 @@ KW_BUILTIN(F_ds_grid_multiply_grid_region) { GridRegionOp(GRID_OP_MULTIPLY, argc
 
 void RegionStat(GridStat stat, const char* name, RValue* result, int argc, RValue* args) {
   if (argc < 5) return;
+  const int32_t x1 = Arg_GetInt32(args, 1), y1 = Arg_GetInt32(args, 2);
+  const int32_t x2 = Arg_GetInt32(args, 3), y2 = Arg_GetInt32(args, 4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  grid->RegionStat(stat, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                   result, name);
+  grid->RegionStat(stat, x1, y1, x2, y2, result, name);
 }
 
 KW_BUILTIN(F_ds_grid_get_sum) { RegionStat(GRID_STAT_SUM, "ds_grid_get_sum", result, argc, args); }
@@ -203,9 +207,10 @@ KW_BUILTIN(F_ds_grid_get_mean) { RegionStat(GRID_STAT_MEAN, "ds_grid_get_mean", 
 
 void DiskStat(GridStat stat, const char* name, RValue* result, int argc, RValue* args) {
   if (argc < 4) return;
+  const double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2), r = Arg_GetReal(args, 3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  grid->DiskStat(stat, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), result, name);
+  grid->DiskStat(stat, x, y, r, result, name);
 }
 
 KW_BUILTIN(F_ds_grid_get_disk_sum) { DiskStat(GRID_STAT_SUM, "ds_grid_get_disk_sum", result, argc, args); }
@@ -225,11 +230,12 @@ void Report(Answer answer, bool found, int32_t x, int32_t y, RValue* result) {
 
 void RegionSearch(Answer answer, RValue* result, int argc, RValue* args) {
   if (argc < 6) return;
+  const int32_t x1 = Arg_GetInt32(args, 1), y1 = Arg_GetInt32(args, 2);
+  const int32_t x2 = Arg_GetInt32(args, 3), y2 = Arg_GetInt32(args, 4);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   int32_t x = -1, y = -1;
-  const bool found = grid->FindInRegion(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                        Arg_GetInt32(args, 4), &args[5], &x, &y);
+  const bool found = grid->FindInRegion(x1, y1, x2, y2, &args[5], &x, &y);
   Report(answer, found, x, y, result);
 }
 
@@ -239,11 +245,11 @@ KW_BUILTIN(F_ds_grid_value_y) { RegionSearch(Answer::Y, result, argc, args); }
 
 void DiskSearch(Answer answer, RValue* result, int argc, RValue* args) {
   if (argc < 5) return;
+  const double cx = Arg_GetReal(args, 1), cy = Arg_GetReal(args, 2), r = Arg_GetReal(args, 3);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
   int32_t x = -1, y = -1;
-  const bool found =
-      grid->FindInDisk(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4], &x, &y);
+  const bool found = grid->FindInDisk(cx, cy, r, &args[4], &x, &y);
   Report(answer, found, x, y, result);
 }
 
@@ -266,17 +272,19 @@ KW_BUILTIN(F_ds_grid_write) {
 
 KW_BUILTIN(F_ds_grid_read) {
   KW_NEED_ARGS(2);
+  const bool legacy = argc >= 3 && Arg_GetInt32(args, 2) > 0;
+  const char* text = Arg_GetString(args, 1);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  const bool legacy = argc >= 3 && Arg_GetInt32(args, 2) > 0;
-  grid->ReadFromString(Arg_GetString(args, 1), legacy);
+  grid->ReadFromString(text, legacy);
 }
 
 KW_BUILTIN(F_ds_grid_sort) {
   KW_NEED_ARGS(3);
+  const int32_t column = Arg_GetInt32(args, 1);
   CDS_Grid* grid = GridArg(args);
   if (grid == nullptr) return;
-  grid->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2));
+  grid->Sort(column, Arg_GetBool(args, 2));
 }
 
 }  // namespace

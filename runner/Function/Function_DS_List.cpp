@@ -14,6 +14,8 @@ namespace {
 
 
 
+// Taken after the other arguments are read: an object's valueOf is script code that may destroy
+// the list.
 CDS_List* ListArg(RValue* args) { return DsList_Get(Arg_GetInt32(args, 0)); }
 
 KW_BUILTIN(F_ds_list_create) { RValue_SetReal(result, DsList_Create()); }
@@ -30,9 +32,10 @@ KW_BUILTIN(F_ds_list_clear) {
 
 KW_BUILTIN(F_ds_list_copy) {
   KW_NEED_ARGS(2);
-  CDS_List* destination = DsList_Get(Arg_GetInt32(args, 0));
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
+  CDS_List* destination = ListArg(args);
   if (destination == nullptr) return;
-  CDS_List* source = DsList_Get(Arg_GetInt32(args, 1));
+  CDS_List* source = DsList_Get(sourceIndex);
   if (source == nullptr) return;
   destination->CopyFrom(source);
 }
@@ -60,25 +63,28 @@ KW_BUILTIN(F_ds_list_add) {
 
 KW_BUILTIN(F_ds_list_insert) {
   KW_NEED_ARGS(3);
-  if (CDS_List* list = ListArg(args)) list->Insert(Arg_GetInt32(args, 1), &args[2]);
+  const int32_t position = Arg_GetInt32(args, 1);
+  if (CDS_List* list = ListArg(args)) list->Insert(position, &args[2]);
 }
 
 KW_BUILTIN(F_ds_list_replace) {
   KW_NEED_ARGS(3);
-  if (CDS_List* list = ListArg(args)) list->Replace(Arg_GetInt32(args, 1), &args[2]);
+  const int32_t position = Arg_GetInt32(args, 1);
+  if (CDS_List* list = ListArg(args)) list->Replace(position, &args[2]);
 }
 
 KW_BUILTIN(F_ds_list_delete) {
   KW_NEED_ARGS(2);
-  if (CDS_List* list = ListArg(args)) list->Delete(Arg_GetInt32(args, 1));
+  const int32_t position = Arg_GetInt32(args, 1);
+  if (CDS_List* list = ListArg(args)) list->Delete(position);
 }
 
 KW_BUILTIN(F_ds_list_set) {
   KW_NEED_ARGS(3);
+  const int32_t position = Arg_GetInt32(args, 1);
   const int32_t index = Arg_GetInt32(args, 0);
   CDS_List* list = DsList_Get(index);
   if (list == nullptr) return;
-  const int32_t position = Arg_GetInt32(args, 1);
   if (position < 0) {
     DebugConsole->Output("LIST %d index is negative (%d)\n", index, position);
     return;
@@ -88,21 +94,23 @@ KW_BUILTIN(F_ds_list_set) {
 
 KW_BUILTIN(F_ds_list_set_post) {
   KW_NEED_ARGS(3);
+  const int32_t position = Arg_GetInt32(args, 1);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
   RValue old;
   RValue_InitUnset(&old);
   old.kind = VALUE_UNDEFINED;
-  list->Set(Arg_GetInt32(args, 1), &args[2], &old);
+  list->Set(position, &args[2], &old);
   DS_ReturnPlain(result, &old);
   RValue_Free(&old);
 }
 
 KW_BUILTIN(F_ds_list_set_pre) {
   KW_NEED_ARGS(3);
+  const int32_t position = Arg_GetInt32(args, 1);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
-  list->Set(Arg_GetInt32(args, 1), &args[2], nullptr);
+  list->Set(position, &args[2], nullptr);
   DS_ReturnPlain(result, &args[2]);
 }
 
@@ -113,17 +121,19 @@ KW_BUILTIN(F_ds_list_find_index) {
 
 KW_BUILTIN(F_ds_list_find_value) {
   KW_NEED_ARGS(2);
+  const int32_t position = Arg_GetInt32(args, 1);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
-  if (const RValue* item = list->ItemAt(Arg_GetInt32(args, 1))) DS_ReturnPlain(result, item);
+  if (const RValue* item = list->ItemAt(position)) DS_ReturnPlain(result, item);
 }
 
 void MarkElement(RValue* result, int argc, RValue* args, uint32_t mark) {
   RValue_SetReal(result, -1.0);
   if (argc < 2) return;
+  const int32_t position = Arg_GetInt32(args, 1);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
-  RValue* item = list->ItemAt(Arg_GetInt32(args, 1));
+  RValue* item = list->ItemAt(position);
   if (item == nullptr) return;
   item->kind |= mark;
   DS_ReturnPlain(result, item);
@@ -152,10 +162,11 @@ KW_BUILTIN(F_ds_list_write) {
 
 KW_BUILTIN(F_ds_list_read) {
   KW_NEED_ARGS(2);
+  const bool legacy = argc >= 3 && Arg_GetInt32(args, 2) > 0;
+  const char* text = Arg_GetString(args, 1);
   CDS_List* list = ListArg(args);
   if (list == nullptr) return;
-  const bool legacy = argc >= 3 && Arg_GetInt32(args, 2) > 0;
-  list->ReadFromString(Arg_GetString(args, 1), legacy);
+  list->ReadFromString(text, legacy);
 }
 
 const BuiltinRow kRows[] = {

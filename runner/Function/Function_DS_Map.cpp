@@ -40,8 +40,11 @@ KW_BUILTIN(F_ds_map_clear) {
 KW_BUILTIN(F_ds_map_copy) {
   KW_NEED_ARGS(2);
   DsLockGuard lock;
-  CDS_Map* destination = DsMap_Lookup(Arg_GetInt32(args, 0));
-  CDS_Map* source = DsMap_Lookup(Arg_GetInt32(args, 1));
+  // Both read before either is looked up: an object's valueOf may destroy a map.
+  const int32_t destinationIndex = Arg_GetInt32(args, 0);
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
+  CDS_Map* destination = DsMap_Lookup(destinationIndex);
+  CDS_Map* source = DsMap_Lookup(sourceIndex);
   if (destination == nullptr || source == nullptr) {
     DS_ReportBadIndex();
     return;
@@ -235,9 +238,10 @@ KW_BUILTIN(F_ds_map_write) {
 KW_BUILTIN(F_ds_map_read) {
   KW_NEED_ARGS(2);
   DsLockGuard lock;
+  const char* text = Arg_GetString(args, 1);
   CDS_Map* map = MapArg(args);
   if (map == nullptr) return;
-  map->ReadFromString(Arg_GetString(args, 1), false);
+  map->ReadFromString(text, false);
 }
 
 // Calls a map built-in with machine arguments.

@@ -48,13 +48,26 @@ void Destroy(DsKind kind, RValue* args) {
   delete container;
 }
 
+// The other arguments are read before the container is looked up: an object's valueOf is script
+// code that may destroy it.
 template <class T>
 void Copy(DsKind kind, RValue* args) {
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
   T* destination = Get<T>(kind, args, 0);
   if (destination == nullptr) return;
-  T* source = Get<T>(kind, args, 1);
-  if (source == nullptr) return;
+  T* source = static_cast<T*>(DS_Lookup(kind, sourceIndex));
+  if (source == nullptr) {
+    DS_ReportBadIndex();
+    return;
+  }
   destination->CopyFrom(source);
+}
+
+template <class T>
+void Read(DsKind kind, int argc, RValue* args) {
+  const bool legacy = LegacyFlag(argc, args);
+  const char* text = Arg_GetString(args, 1);
+  if (T* container = Get<T>(kind, args)) container->ReadFromString(text, legacy);
 }
 
 // ---- stack ----
@@ -103,7 +116,7 @@ KW_BUILTIN(F_ds_stack_write) {
 }
 KW_BUILTIN(F_ds_stack_read) {
   KW_NEED_ARGS(2);
-  if (auto* s = Get<CDS_Stack>(DS_KIND_STACK, args)) s->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
+  Read<CDS_Stack>(DS_KIND_STACK, argc, args);
 }
 
 // ---- queue ----
@@ -153,7 +166,7 @@ KW_BUILTIN(F_ds_queue_write) {
 }
 KW_BUILTIN(F_ds_queue_read) {
   KW_NEED_ARGS(2);
-  if (auto* q = Get<CDS_Queue>(DS_KIND_QUEUE, args)) q->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
+  Read<CDS_Queue>(DS_KIND_QUEUE, argc, args);
 }
 
 // ---- priority ----
@@ -223,9 +236,7 @@ KW_BUILTIN(F_ds_priority_write) {
 }
 KW_BUILTIN(F_ds_priority_read) {
   KW_NEED_ARGS(2);
-  if (auto* p = Get<CDS_Priority>(DS_KIND_PRIORITY, args)) {
-    p->ReadFromString(Arg_GetString(args, 1), LegacyFlag(argc, args));
-  }
+  Read<CDS_Priority>(DS_KIND_PRIORITY, argc, args);
 }
 
 }  // namespace

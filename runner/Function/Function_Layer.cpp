@@ -69,11 +69,14 @@ KW_BUILTIN(F_layer_get_depth) {
     CRoomClass* room = Open(result, 0, argc, 1, name);             \
     if (CLayer* layer = Layer_FromArg(room, args, 0)) Real(result, layer->field); \
   }
-// Setters of one float field; the result stays -1.
+// Setters of one float field; the result stays -1. The value is read before the layer is looked
+// up: an object's valueOf may destroy the layer.
 #define KW_LAYER_FLOAT_SET(fn, field, name)                        \
   KW_BUILTIN(fn) {                                                 \
     CRoomClass* room = Open(result, -1, argc, 2, name);            \
-    if (CLayer* layer = Layer_FromArg(room, args, 0)) layer->field = Arg_GetFloat(args, 1); \
+    if (room == nullptr) return;                                   \
+    const float value = Arg_GetFloat(args, 1);                     \
+    if (CLayer* layer = Layer_FromArg(room, args, 0)) layer->field = value; \
   }
 
 KW_LAYER_FLOAT_GET(F_layer_get_x, x, "layer_get_x")
@@ -112,7 +115,9 @@ KW_BUILTIN(F_layer_get_shader) {
 
 KW_BUILTIN(F_layer_shader) {
   CRoomClass* room = Open(result, -1, argc, 2, "layer_shader");
-  if (CLayer* layer = Layer_FromArg(room, args, 0)) layer->shader = Arg_GetInt32(args, 1);
+  if (room == nullptr) return;
+  const int32_t shader = Arg_GetInt32(args, 1);
+  if (CLayer* layer = Layer_FromArg(room, args, 0)) layer->shader = shader;
 }
 
 KW_BUILTIN(F_layer_get_script_begin) {
@@ -132,17 +137,21 @@ void EnsureScriptInstance(int32_t script) {
 
 KW_BUILTIN(F_layer_script_begin) {
   CRoomClass* room = Open(result, -1, argc, 2, "layer_script_begin");
+  if (room == nullptr) return;
+  const int32_t script = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) return;
-  layer->beginScript = Arg_GetInt32(args, 1);
+  layer->beginScript = script;
   EnsureScriptInstance(layer->beginScript);
 }
 
 KW_BUILTIN(F_layer_script_end) {
   CRoomClass* room = Open(result, -1, argc, 2, "layer_script_end");
+  if (room == nullptr) return;
+  const int32_t script = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) return;
-  layer->endScript = Arg_GetInt32(args, 1);
+  layer->endScript = script;
   EnsureScriptInstance(layer->endScript);
 }
 

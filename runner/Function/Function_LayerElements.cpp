@@ -27,13 +27,15 @@ CLayerSpriteElement* SpriteArg(RValue* args) {
 
 double Bool01(bool b) { return b ? 1 : 0; }
 
-// Setter: (element, value); the result stays -1. Getter: (element); -1 on a count error, else the
-// default, then the property when the element is of the member's kind.
-#define KW_ELEMENT_SET(fn, name, lookup, store)          \
+// Setter: (element, value); the result stays -1. The value is read before the element is looked
+// up: an object's valueOf may destroy the element. Getter: (element); -1 on a count error, else
+// the default, then the property when the element is of the member's kind.
+#define KW_ELEMENT_SET(fn, name, lookup, field, read)    \
   KW_BUILTIN(fn) {                                       \
     Real(result, -1);                                    \
     if (!Layer_CountIs(argc, 2, name)) return;           \
-    if (auto* p = lookup(args)) store;                   \
+    const auto value = read;                             \
+    if (auto* p = lookup(args)) p->field = value;        \
   }
 #define KW_ELEMENT_GET(fn, name, lookup, fallback, read) \
   KW_BUILTIN(fn) {                                       \
@@ -45,19 +47,19 @@ double Bool01(bool b) { return b ? 1 : 0; }
 
 // ---- background properties ----------------------------------------------------------------------
 
-KW_ELEMENT_SET(F_bg_visible, "layer_background_visible", BackgroundArg, p->visible = Arg_GetBool(args, 1))
-KW_ELEMENT_SET(F_bg_sprite, "layer_background_sprite", BackgroundArg, p->sprite = Arg_GetInt32(args, 1))
-KW_ELEMENT_SET(F_bg_change, "layer_background_change", BackgroundArg, p->sprite = Arg_GetInt32(args, 1))
-KW_ELEMENT_SET(F_bg_htiled, "layer_background_htiled", BackgroundArg, p->htiled = Arg_GetBool(args, 1))
-KW_ELEMENT_SET(F_bg_vtiled, "layer_background_vtiled", BackgroundArg, p->vtiled = Arg_GetBool(args, 1))
-KW_ELEMENT_SET(F_bg_stretch, "layer_background_stretch", BackgroundArg, p->stretch = Arg_GetBool(args, 1))
-KW_ELEMENT_SET(F_bg_xscale, "layer_background_xscale", BackgroundArg, p->xscale = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_bg_yscale, "layer_background_yscale", BackgroundArg, p->yscale = Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_bg_visible, "layer_background_visible", BackgroundArg, visible, Arg_GetBool(args, 1))
+KW_ELEMENT_SET(F_bg_sprite, "layer_background_sprite", BackgroundArg, sprite, Arg_GetInt32(args, 1))
+KW_ELEMENT_SET(F_bg_change, "layer_background_change", BackgroundArg, sprite, Arg_GetInt32(args, 1))
+KW_ELEMENT_SET(F_bg_htiled, "layer_background_htiled", BackgroundArg, htiled, Arg_GetBool(args, 1))
+KW_ELEMENT_SET(F_bg_vtiled, "layer_background_vtiled", BackgroundArg, vtiled, Arg_GetBool(args, 1))
+KW_ELEMENT_SET(F_bg_stretch, "layer_background_stretch", BackgroundArg, stretch, Arg_GetBool(args, 1))
+KW_ELEMENT_SET(F_bg_xscale, "layer_background_xscale", BackgroundArg, xscale, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_bg_yscale, "layer_background_yscale", BackgroundArg, yscale, Arg_GetFloat(args, 1))
 KW_ELEMENT_SET(F_bg_blend, "layer_background_blend", BackgroundArg,
-               p->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)))
-KW_ELEMENT_SET(F_bg_alpha, "layer_background_alpha", BackgroundArg, p->alpha = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_bg_index, "layer_background_index", BackgroundArg, p->imageIndex = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_bg_speed, "layer_background_speed", BackgroundArg, p->imageSpeed = Arg_GetFloat(args, 1))
+               blend, static_cast<uint32_t>(Arg_GetInt32(args, 1)))
+KW_ELEMENT_SET(F_bg_alpha, "layer_background_alpha", BackgroundArg, alpha, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_bg_index, "layer_background_index", BackgroundArg, imageIndex, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_bg_speed, "layer_background_speed", BackgroundArg, imageSpeed, Arg_GetFloat(args, 1))
 
 KW_ELEMENT_GET(F_bg_get_visible, "layer_background_get_visible", BackgroundArg, 1, Bool01(p->visible))
 KW_ELEMENT_GET(F_bg_get_sprite, "layer_background_get_sprite", BackgroundArg, -1, p->sprite)
@@ -73,16 +75,16 @@ KW_ELEMENT_GET(F_bg_get_speed, "layer_background_get_speed", BackgroundArg, 0, p
 
 // ---- sprite properties --------------------------------------------------------------------------
 
-KW_ELEMENT_SET(F_sp_change, "layer_sprite_change", SpriteArg, p->sprite = Arg_GetInt32(args, 1))
-KW_ELEMENT_SET(F_sp_index, "layer_sprite_index", SpriteArg, p->imageIndex = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_speed, "layer_sprite_speed", SpriteArg, p->imageSpeed = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_xscale, "layer_sprite_xscale", SpriteArg, p->xscale = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_yscale, "layer_sprite_yscale", SpriteArg, p->yscale = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_angle, "layer_sprite_angle", SpriteArg, p->angle = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_blend, "layer_sprite_blend", SpriteArg, p->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)))
-KW_ELEMENT_SET(F_sp_alpha, "layer_sprite_alpha", SpriteArg, p->alpha = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_x, "layer_sprite_x", SpriteArg, p->x = Arg_GetFloat(args, 1))
-KW_ELEMENT_SET(F_sp_y, "layer_sprite_y", SpriteArg, p->y = Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_change, "layer_sprite_change", SpriteArg, sprite, Arg_GetInt32(args, 1))
+KW_ELEMENT_SET(F_sp_index, "layer_sprite_index", SpriteArg, imageIndex, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_speed, "layer_sprite_speed", SpriteArg, imageSpeed, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_xscale, "layer_sprite_xscale", SpriteArg, xscale, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_yscale, "layer_sprite_yscale", SpriteArg, yscale, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_angle, "layer_sprite_angle", SpriteArg, angle, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_blend, "layer_sprite_blend", SpriteArg, blend, static_cast<uint32_t>(Arg_GetInt32(args, 1)))
+KW_ELEMENT_SET(F_sp_alpha, "layer_sprite_alpha", SpriteArg, alpha, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_x, "layer_sprite_x", SpriteArg, x, Arg_GetFloat(args, 1))
+KW_ELEMENT_SET(F_sp_y, "layer_sprite_y", SpriteArg, y, Arg_GetFloat(args, 1))
 
 KW_ELEMENT_GET(F_sp_get_sprite, "layer_sprite_get_sprite", SpriteArg, -1, p->sprite)
 KW_ELEMENT_GET(F_sp_get_index, "layer_sprite_get_index", SpriteArg, -1, p->imageIndex)
@@ -102,6 +104,7 @@ KW_BUILTIN(F_layer_background_create) {
   if (!Layer_CountIs(argc, 2, "layer_background_create")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  const int32_t sprite = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_background_create() - could not find specified layer in current room");
@@ -111,7 +114,7 @@ KW_BUILTIN(F_layer_background_create) {
   auto* p = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
   *p = CLayerBackgroundProperties{};
   p->visible = true;
-  p->sprite = Arg_GetInt32(args, 1);
+  p->sprite = sprite;
   p->blend = 0xFFFFFFFFu;
   p->imageSpeed = 1.0f;
   e->properties = p;
@@ -123,15 +126,18 @@ KW_BUILTIN(F_layer_sprite_create) {
   if (!Layer_CountIs(argc, 4, "layer_sprite_create")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  const int32_t sprite = Arg_GetInt32(args, 3);
+  const float x = Arg_GetFloat(args, 1);
+  const float y = Arg_GetFloat(args, 2);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_sprite_create() - could not find specified layer in current room\n");
     return;
   }
   auto* e = static_cast<CLayerSpriteElement*>(RoomLayers_NewElement(eLayerElement_Sprite));
-  e->sprite = Arg_GetInt32(args, 3);
-  e->x = Arg_GetFloat(args, 1);
-  e->y = Arg_GetFloat(args, 2);
+  e->sprite = sprite;
+  e->x = x;
+  e->y = y;
   Real(result, RoomLayers_AddElement(room, layer, e, room == CurrentRoom));
 }
 

@@ -48,11 +48,13 @@ uint32_t FloatToColour(float f) {
   return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(f)));
 }
 
-#define KW_TILE_SET(fn, name, store)                     \
+// The value is read before the tile is looked up: an object's valueOf may destroy the tile.
+#define KW_TILE_SET(fn, name, field, read)               \
   KW_BUILTIN(fn) {                                       \
     Real(result, -1);                                    \
     if (!QuotedCountIs(argc, 2, name)) return;           \
-    if (CLayerTileElement* p = TileArg(args)) store;     \
+    const auto value = read;                             \
+    if (CLayerTileElement* p = TileArg(args)) p->field = value; \
   }
 #define KW_TILE_GET(fn, name, fallback, read)            \
   KW_BUILTIN(fn) {                                       \
@@ -62,14 +64,14 @@ uint32_t FloatToColour(float f) {
     if (CLayerTileElement* p = TileArg(args)) Real(result, read); \
   }
 
-KW_TILE_SET(F_tile_visible, "layer_tile_visible", p->visible = Arg_GetFloat(args, 1) != 0.0f)
-KW_TILE_SET(F_tile_change, "layer_tile_change", p->sprite = Arg_GetInt32(args, 1))
-KW_TILE_SET(F_tile_x, "layer_tile_x", p->x = Arg_GetFloat(args, 1))
-KW_TILE_SET(F_tile_y, "layer_tile_y", p->y = Arg_GetFloat(args, 1))
-KW_TILE_SET(F_tile_xscale, "layer_tile_xscale", p->xscale = Arg_GetFloat(args, 1))
-KW_TILE_SET(F_tile_yscale, "layer_tile_yscale", p->yscale = Arg_GetFloat(args, 1))
-KW_TILE_SET(F_tile_blend, "layer_tile_blend", p->blend = FloatToColour(Arg_GetFloat(args, 1)))
-KW_TILE_SET(F_tile_alpha, "layer_tile_alpha", p->alpha = Arg_GetFloat(args, 1))
+KW_TILE_SET(F_tile_visible, "layer_tile_visible", visible, Arg_GetFloat(args, 1) != 0.0f)
+KW_TILE_SET(F_tile_change, "layer_tile_change", sprite, Arg_GetInt32(args, 1))
+KW_TILE_SET(F_tile_x, "layer_tile_x", x, Arg_GetFloat(args, 1))
+KW_TILE_SET(F_tile_y, "layer_tile_y", y, Arg_GetFloat(args, 1))
+KW_TILE_SET(F_tile_xscale, "layer_tile_xscale", xscale, Arg_GetFloat(args, 1))
+KW_TILE_SET(F_tile_yscale, "layer_tile_yscale", yscale, Arg_GetFloat(args, 1))
+KW_TILE_SET(F_tile_blend, "layer_tile_blend", blend, FloatToColour(Arg_GetFloat(args, 1)))
+KW_TILE_SET(F_tile_alpha, "layer_tile_alpha", alpha, Arg_GetFloat(args, 1))
 
 KW_TILE_GET(F_tile_get_visible, "layer_tile_get_visible", 0, p->visible ? 1 : 0)
 KW_TILE_GET(F_tile_get_sprite, "layer_tile_get_sprite", -1, p->sprite)
@@ -105,19 +107,24 @@ KW_BUILTIN(F_layer_tile_create) {
   if (!Layer_CountIs(argc, 8, "layer_tile_create")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t sprite = Arg_GetInt32(args, 3);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
+  int32_t region[4];
+  for (int i = 0; i < 4; ++i) region[i] = Arg_GetInt32(args, 4 + i);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_tile_create() - could not find specified layer in current room\n");
     return;
   }
   auto* e = static_cast<CLayerTileElement*>(RoomLayers_NewElement(eLayerElement_Tile));
-  e->sprite = Arg_GetInt32(args, 3);
-  e->x = Arg_GetFloat(args, 1);
-  e->y = Arg_GetFloat(args, 2);
-  e->left = Arg_GetInt32(args, 4);
-  e->top = Arg_GetInt32(args, 5);
-  e->width = Arg_GetInt32(args, 6);
-  e->height = Arg_GetInt32(args, 7);
+  e->sprite = sprite;
+  e->x = x;
+  e->y = y;
+  e->left = region[0];
+  e->top = region[1];
+  e->width = region[2];
+  e->height = region[3];
   e->visible = true;
   Real(result, RoomLayers_AddElement(room, layer, e, room == CurrentRoom));
 }
@@ -175,19 +182,22 @@ KW_BUILTIN(F_layer_tilemap_create) {
   if (!Layer_CountIs(argc, 6, "layer_tilemap_create")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t width = Arg_GetInt32(args, 4);
+  const int32_t height = Arg_GetInt32(args, 5);
+  const int32_t tileset = Arg_GetInt32(args, 3);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_tilemap_create() - could not find specified layer in current room\n");
     return;
   }
-  const int32_t width = Arg_GetInt32(args, 4);
-  const int32_t height = Arg_GetInt32(args, 5);
   if (!TilemapSizeAllowed("layer_tilemap_create", width, height)) return;
   const int64_t cells = int64_t{width} * int64_t{height};
   auto* e = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
-  e->tileset = Arg_GetInt32(args, 3);
-  e->x = Arg_GetFloat(args, 1);
-  e->y = Arg_GetFloat(args, 2);
+  e->tileset = tileset;
+  e->x = x;
+  e->y = y;
   e->width = width;
   e->height = height;
   e->cells = static_cast<uint32_t*>(MemAllocClear(static_cast<size_t>(cells > 0 ? cells : 1) * sizeof(uint32_t)));
@@ -283,8 +293,9 @@ KW_BUILTIN(F_tilemap_set_global_mask) {
 KW_BUILTIN(F_tilemap_set_mask) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 2, "tilemap_set_mask")) return;
+  const uint32_t mask = Arg_GetUInt32(args, 1);
   if (CLayerTilemapElement* p = TilemapArg(args)) {
-    p->mask = Arg_GetUInt32(args, 1);
+    p->mask = mask;
   } else {
     NotFound("tilemap_set_mask");
   }

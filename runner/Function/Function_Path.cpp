@@ -35,8 +35,11 @@ KW_BUILTIN(F_path_assign) {
 
 KW_BUILTIN(F_path_append) {
   KW_NEED_ARGS(2);
-  CPathClass* target = Path_Get(Arg_GetInt32(args, 0));
-  CPathClass* source = Path_Get(Arg_GetInt32(args, 1));
+  // Both read before either is taken: an object's valueOf may delete a path.
+  const int32_t targetIndex = Arg_GetInt32(args, 0);
+  const int32_t sourceIndex = Arg_GetInt32(args, 1);
+  CPathClass* target = Path_Get(targetIndex);
+  CPathClass* source = Path_Get(sourceIndex);
   if (target == nullptr) Error_ReportRuntime("Appending to non-existing path.", false);
   if (source == nullptr) Error_ReportRuntime("Appending a non-existing path.", false);
   if (target != nullptr && source != nullptr) target->Append(source);

@@ -29,6 +29,8 @@ bool IsString(const RValue* v) { return (v->kind & VALUE_KIND_MASK) == VALUE_STR
 // A name argument; null (first animation, default skin) for anything that is not a string.
 const char* NameOrNull(RValue* args, int i) { return IsString(&args[i]) ? Arg_GetString(args, i) : nullptr; }
 
+// Taken after the arguments are read: an object's valueOf or toString is script code that may
+// change self's sprite, which frees the skeleton instance.
 CSkeletonInstance* Own(CInstance* self) {
   if (self == nullptr) return nullptr;
   CSkeletonInstance* si = self->GetSkeletonInstance();
@@ -46,9 +48,11 @@ bool ListValid(int32_t list) {
 KW_BUILTIN(F_AnimationSet) {
   Real(result, 0);
   KW_NEED_ARGS(1);
+  if (Own(self) == nullptr) return;
+  const char* name = Arg_GetString(args, 0);
   CSkeletonInstance* si = Own(self);
   if (si == nullptr) return;
-  CSkeletonInstance_SetAnimation(si, Arg_GetString(args, 0));
+  CSkeletonInstance_SetAnimation(si, name);
   self->image_index = 0;
   CSkeletonInstance_SetTrackFrame(si, 0, 0);
   Real(result, 1);
@@ -56,10 +60,12 @@ KW_BUILTIN(F_AnimationSet) {
 KW_BUILTIN(F_AnimationSetExt) {
   Real(result, -1);
   KW_NEED_ARGS(2);
+  if (Own(self) == nullptr) return;
+  const int32_t track = Arg_GetInt32(args, 1);
+  const char* name = Arg_GetString(args, 0);
   CSkeletonInstance* si = Own(self);
   if (si == nullptr) return;
-  const int32_t track = Arg_GetInt32(args, 1);
-  CSkeletonInstance_SetAnimationExt(si, Arg_GetString(args, 0), track);
+  CSkeletonInstance_SetAnimationExt(si, name, track);
   if (track == 0) {
     self->image_index = 0;
     CSkeletonInstance_SetTrackFrame(si, 0, 0);
@@ -68,47 +74,65 @@ KW_BUILTIN(F_AnimationSetExt) {
 }
 // skeleton_animation_get and _ext: the track is the argument when exactly one is given.
 KW_BUILTIN(F_AnimationGet) {
+  const int32_t track = Own(self) != nullptr && argc == 1 ? Arg_GetInt32(args, 0) : 0;
   CSkeletonInstance* si = Own(self);
-  Text(result, si != nullptr ? CSkeletonInstance_GetAnimationName(si, argc == 1 ? Arg_GetInt32(args, 0) : 0) : "");
+  Text(result, si != nullptr ? CSkeletonInstance_GetAnimationName(si, track) : "");
 }
 KW_BUILTIN(F_AnimationMix) {
   Real(result, -1);
   KW_NEED_ARGS(3);
+  if (Own(self) == nullptr) return;
+  const char* from = Arg_GetString(args, 0);
+  const char* to = Arg_GetString(args, 1);
+  const float mix = F(args, 2);
   if (CSkeletonInstance* si = Own(self)) {
-    CSkeletonInstance_SetMix(si, Arg_GetString(args, 0), Arg_GetString(args, 1), F(args, 2));
+    CSkeletonInstance_SetMix(si, from, to, mix);
     Real(result, 1);
   }
 }
 KW_BUILTIN(F_AnimationClear) {
   Real(result, 0);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) CSkeletonInstance_ClearTrack(si, Arg_GetInt32(args, 0));
+  if (Own(self) == nullptr) return;
+  const int32_t track = Arg_GetInt32(args, 0);
+  if (CSkeletonInstance* si = Own(self)) CSkeletonInstance_ClearTrack(si, track);
 }
 KW_BUILTIN(F_AnimationGetDuration) {
   Real(result, 0);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetAnimationDuration(si, Arg_GetString(args, 0)));
+  if (Own(self) == nullptr) return;
+  const char* name = Arg_GetString(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetAnimationDuration(si, name));
 }
 KW_BUILTIN(F_AnimationGetFrames) {
   Real(result, 0);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetAnimationFrames(si, Arg_GetString(args, 0)));
+  if (Own(self) == nullptr) return;
+  const char* name = Arg_GetString(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetAnimationFrames(si, name));
 }
 KW_BUILTIN(F_AnimationGetFrame) {
   Real(result, -1);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetTrackPosition(si, Arg_GetInt32(args, 0)));
+  if (Own(self) == nullptr) return;
+  const int32_t track = Arg_GetInt32(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetTrackPosition(si, track));
 }
 KW_BUILTIN(F_AnimationSetFrame) {
   Real(result, 0);
   KW_NEED_ARGS(2);
-  if (CSkeletonInstance* si = Own(self)) CSkeletonInstance_SetTrackFrame(si, Arg_GetInt32(args, 0), F(args, 1));
+  if (Own(self) == nullptr) return;
+  const int32_t track = Arg_GetInt32(args, 0);
+  const float frame = F(args, 1);
+  if (CSkeletonInstance* si = Own(self)) CSkeletonInstance_SetTrackFrame(si, track, frame);
 }
 KW_BUILTIN(F_SkinSet) {
   Real(result, -1);
   KW_NEED_ARGS(1);
+  if (Own(self) == nullptr) return;
+  const char* skin = Arg_GetString(args, 0);
   if (CSkeletonInstance* si = Own(self)) {
-    CSkeletonInstance_SetSkin(si, Arg_GetString(args, 0));
+    CSkeletonInstance_SetSkin(si, skin);
     Real(result, 1);
   }
 }
@@ -122,19 +146,24 @@ KW_BUILTIN(F_SkinGet) {
 KW_BUILTIN(F_AttachmentGet) {
   Text(result, "");
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Text(result, CSkeletonInstance_GetAttachment(si, Arg_GetString(args, 0)));
+  if (Own(self) == nullptr) return;
+  const char* slot = Arg_GetString(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Text(result, CSkeletonInstance_GetAttachment(si, slot));
 }
 
 KW_BUILTIN(F_AttachmentSet) {
   Real(result, -1);
   KW_NEED_ARGS(2);
+  if (Own(self) == nullptr) return;
+  const char* slot = Arg_GetString(args, 0);
+  const bool named = IsString(&args[1]);
+  const char* attachment = named ? Arg_GetString(args, 1) : nullptr;
+  const int32_t sprite = named ? -1 : Arg_GetInt32(args, 1);
   CSkeletonInstance* si = Own(self);
   if (si == nullptr) return;
-  const char* slot = Arg_GetString(args, 0);
-  if (IsString(&args[1])) {
-    CSkeletonInstance_SetAttachment(si, slot, Arg_GetString(args, 1), false);
+  if (named) {
+    CSkeletonInstance_SetAttachment(si, slot, attachment, false);
   } else {
-    const int32_t sprite = Arg_GetInt32(args, 1);
     CSprite* s = Sprite_Data(sprite);
     if (s == nullptr) {
       CSkeletonInstance_SetAttachment(si, slot, nullptr, false);

@@ -174,6 +174,7 @@ KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(self); }
 
 // ---- vector shapes ---------------------------------------------------------------------------------
 
+// Taken after the other arguments are read: an object's valueOf may delete the sprite.
 CSprite* ShapeSprite(RValue* args) {
   CSprite* s = Sprite_Exists(Arg_GetInt32(args, 0)) ? Sprite_Data(Arg_GetInt32(args, 0)) : nullptr;
   if (s == nullptr) Error_ReportRuntime("Trying to draw non-existing sprite.", false);
@@ -182,12 +183,16 @@ CSprite* ShapeSprite(RValue* args) {
 
 KW_BUILTIN(F_DrawShape) {
   KW_NEED_ARGS(12);
+  int32_t n[3];
+  for (int i = 0; i < 3; ++i) n[i] = Arg_GetInt32(args, 1 + i);
+  float f[5];
+  for (int i = 0; i < 5; ++i) f[i] = Arg_GetFloat(args, 4 + i);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 9));
+  const auto outline = static_cast<uint32_t>(Arg_GetInt32(args, 10));
+  const float alpha = Arg_GetFloat(args, 11);
   CSprite* s = ShapeSprite(args);
   if (s == nullptr) return;
-  s->DrawShape(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetFloat(args, 4),
-               Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8),
-               static_cast<uint32_t>(Arg_GetInt32(args, 9)), static_cast<uint32_t>(Arg_GetInt32(args, 10)),
-               Arg_GetFloat(args, 11));
+  s->DrawShape(n[0], n[1], n[2], f[0], f[1], f[2], f[3], f[4], colour, outline, alpha);
 }
 
 // The arguments are read as for draw_shape; the text itself is not drawn.
@@ -201,11 +206,12 @@ KW_BUILTIN(F_DrawShapeString) {
 KW_BUILTIN(F_CollisionShape) {
   RValue_SetBool(result, false);
   KW_NEED_ARGS(9);
+  const int32_t frame = Arg_GetInt32(args, 1);
+  float f[7];
+  for (int i = 0; i < 7; ++i) f[i] = Arg_GetFloat(args, 2 + i);
   CSprite* s = ShapeSprite(args);
   if (s == nullptr) return;
-  RValue_SetBool(result, s->ShapeHitPoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
-                                          Arg_GetFloat(args, 7), Arg_GetFloat(args, 8)));
+  RValue_SetBool(result, s->ShapeHitPoint(frame, f[0], f[1], f[2], f[3], f[4], f[5], f[6]));
 }
 
 // ---- backgrounds -----------------------------------------------------------------------------------
@@ -217,6 +223,7 @@ struct BackgroundTarget {
   CBackground* background = nullptr;
 };
 
+// Taken after the other arguments are read: an object's valueOf may delete the sprite or background.
 bool BackgroundArg(RValue* args, BackgroundTarget* out) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (g_GameFile.secondGeneration)
@@ -230,28 +237,29 @@ bool BackgroundArg(RValue* args, BackgroundTarget* out) {
 
 KW_BUILTIN(F_DrawBackground) {
   KW_NEED_ARGS(3);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   BackgroundTarget t;
   if (!BackgroundArg(args, &t)) return;
-  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   if (t.sprite != nullptr) t.sprite->DrawSimple(0, x, y);
   else t.background->Draw(x, y, DrawAlpha());
 }
 
 KW_BUILTIN(F_DrawBackgroundExt) {
   KW_NEED_ARGS(8);
-  BackgroundTarget t;
-  if (!BackgroundArg(args, &t)) return;
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), xs = Arg_GetFloat(args, 3),
               ys = Arg_GetFloat(args, 4), rot = Arg_GetFloat(args, 5), alpha = Arg_GetFloat(args, 7);
   const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 6));
+  BackgroundTarget t;
+  if (!BackgroundArg(args, &t)) return;
   if (t.sprite != nullptr) t.sprite->Draw(0, x, y, xs, ys, rot, colour, alpha);
   else t.background->DrawExt(x, y, xs, ys, rot, colour, alpha);
 }
 
 void Stretched(RValue* args, uint32_t colour, float alpha) {
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), w = Arg_GetFloat(args, 3),
+              h = Arg_GetFloat(args, 4);
   BackgroundTarget t;
   if (!BackgroundArg(args, &t)) return;
-  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), w = Arg_GetFloat(args, 3), h = Arg_GetFloat(args, 4);
   if (t.sprite != nullptr) t.sprite->DrawStretched(0, x, y, w, h, colour, alpha);
   else t.background->DrawStretched(x, y, w, h, colour, alpha);
 }
@@ -267,10 +275,10 @@ KW_BUILTIN(F_DrawBackgroundStretchedExt) {
 }
 
 void Part(RValue* args, float xs, float ys, uint32_t colour, float alpha) {
-  BackgroundTarget t;
-  if (!BackgroundArg(args, &t)) return;
   const float left = Arg_GetFloat(args, 1), top = Arg_GetFloat(args, 2), w = Arg_GetFloat(args, 3),
               h = Arg_GetFloat(args, 4), x = Arg_GetFloat(args, 5), y = Arg_GetFloat(args, 6);
+  BackgroundTarget t;
+  if (!BackgroundArg(args, &t)) return;
   if (t.sprite != nullptr) t.sprite->DrawPart(0, left, top, w, h, x, y, xs, ys, colour, alpha);
   else t.background->DrawPart(left, top, w, h, x, y, xs, ys, colour, alpha);
 }
@@ -288,13 +296,13 @@ KW_BUILTIN(F_DrawBackgroundPartExt) {
 
 KW_BUILTIN(F_DrawBackgroundGeneral) {
   KW_NEED_ARGS(15);
-  BackgroundTarget t;
-  if (!BackgroundArg(args, &t)) return;
   float f[10];
   for (int i = 0; i < 9; ++i) f[i] = Arg_GetFloat(args, 1 + i);
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) c[i] = static_cast<uint32_t>(Arg_GetInt32(args, 10 + i));
   const float alpha = Arg_GetFloat(args, 14);
+  BackgroundTarget t;
+  if (!BackgroundArg(args, &t)) return;
   if (t.sprite != nullptr)
     t.sprite->DrawGeneral(0, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], c[0], c[1], c[2], c[3], alpha);
   else
@@ -302,9 +310,9 @@ KW_BUILTIN(F_DrawBackgroundGeneral) {
 }
 
 void Tiled(RValue* args, float xs, float ys, uint32_t colour, float alpha) {
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   BackgroundTarget t;
   if (!BackgroundArg(args, &t)) return;
-  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   if (t.sprite != nullptr)
     t.sprite->DrawTiled(0, x, y, xs, ys, true, true, 0, 0, RoomWidth(), RoomHeight(), colour, alpha);
   else

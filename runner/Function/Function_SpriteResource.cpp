@@ -295,16 +295,18 @@ KW_BUILTIN(F_sprite_assign) {
 
 KW_BUILTIN(F_sprite_merge) {
   KW_NEED_ARGS(2);
+  const int32_t source = Arg_GetInt32(args, 1);
   CSprite* to = SpriteArg(args);
-  const CSprite* from = Sprite_Data(Arg_GetInt32(args, 1));
+  const CSprite* from = Sprite_Data(source);
   if (!PairChecks(to, from, "Cannot merge to or from non-existing sprite", "sprite_merge")) return;
   to->Merge(*from);
 }
 
 KW_BUILTIN(F_sprite_set_alpha_from_sprite) {
   KW_NEED_ARGS(2);
+  const int32_t source = Arg_GetInt32(args, 1);
   CSprite* s = SpriteArg(args);
-  const CSprite* from = Sprite_Data(Arg_GetInt32(args, 1));
+  const CSprite* from = Sprite_Data(source);
   if (s == nullptr || from == nullptr) return;
   if (!IsBitmapSprite(s, "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a "
                          "vector sprite") ||

@@ -12,6 +12,8 @@
 namespace {
 
 // The running room's tile with that id; reports "Tile does not exist." when there is none.
+// Taken after the other arguments are read: an object's valueOf may add or delete tiles, which
+// moves them in the room's array.
 RoomTile* FindTile(RValue* args) {
   CRoomClass* room = CurrentRoom;
   const int32_t index = room != nullptr ? room->FindTileIndex(Arg_GetInt32(args, 0)) : -1;
@@ -125,43 +127,51 @@ TILE_GETTER(F_tile_get_background, t->background)
 
 KW_BUILTIN(F_tile_set_position) {
   KW_NEED_ARGS(3);
-  if (RoomTile* t = FindTile(args)) t->x = Arg_GetFloat(args, 1), t->y = Arg_GetFloat(args, 2);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
+  if (RoomTile* t = FindTile(args)) t->x = x, t->y = y;
 }
 
 KW_BUILTIN(F_tile_set_region) {
   KW_NEED_ARGS(5);
+  int32_t region[4];
+  for (int i = 0; i < 4; ++i) region[i] = Arg_GetInt32(args, 1 + i);
   if (RoomTile* t = FindTile(args)) {
-    t->left = Arg_GetInt32(args, 1);
-    t->top = Arg_GetInt32(args, 2);
-    t->width = Arg_GetInt32(args, 3);
-    t->height = Arg_GetInt32(args, 4);
+    t->left = region[0];
+    t->top = region[1];
+    t->width = region[2];
+    t->height = region[3];
   }
 }
 
 KW_BUILTIN(F_tile_set_background) {
   KW_NEED_ARGS(2);
-  if (RoomTile* t = FindTile(args)) t->background = Arg_GetInt32(args, 1);
+  const int32_t background = Arg_GetInt32(args, 1);
+  if (RoomTile* t = FindTile(args)) t->background = background;
 }
 
 KW_BUILTIN(F_tile_set_scale) {
   KW_NEED_ARGS(3);
-  if (RoomTile* t = FindTile(args)) t->xscale = Arg_GetFloat(args, 1), t->yscale = Arg_GetFloat(args, 2);
+  const float xscale = Arg_GetFloat(args, 1), yscale = Arg_GetFloat(args, 2);
+  if (RoomTile* t = FindTile(args)) t->xscale = xscale, t->yscale = yscale;
 }
 
 KW_BUILTIN(F_tile_set_blend) {
   KW_NEED_ARGS(2);
   // A tile's blend is a 24-bit colour; the high byte never reaches the getter or a save.
-  if (RoomTile* t = FindTile(args)) t->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)) & 0xFFFFFFu;
+  const uint32_t blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)) & 0xFFFFFFu;
+  if (RoomTile* t = FindTile(args)) t->blend = blend;
 }
 
 KW_BUILTIN(F_tile_set_alpha) {
   KW_NEED_ARGS(2);
-  if (RoomTile* t = FindTile(args)) t->alpha = Arg_GetFloat(args, 1);
+  const float alpha = Arg_GetFloat(args, 1);
+  if (RoomTile* t = FindTile(args)) t->alpha = alpha;
 }
 
 KW_BUILTIN(F_tile_set_depth) {
   KW_NEED_ARGS(2);
-  if (RoomTile* t = FindTile(args)) t->depth = Arg_GetFloat(args, 1);
+  const float depth = Arg_GetFloat(args, 1);
+  if (RoomTile* t = FindTile(args)) t->depth = depth;
 }
 
 KW_BUILTIN(F_tile_set_visible) {

@@ -8,18 +8,23 @@
 
 #include "runner/Support/DS_TestSupport.h"
 
-// Calls the built-in call[0] with call[1..] as its arguments: `argument` turns each token into the
-// value ("o" is an object by convention; a number token is that number, see ReentryNumber).
+// Calls the built-in call[0] with call[1..] as its arguments (self and other `self`) and gives its
+// result: `argument` turns each token into the value ("o" is an object by convention; a number
+// token is that number, see ReentryNumber).
 template <typename Argument>
-void ReentryCall(const std::vector<const char*>& call, Argument argument) {
+Val ReentryCall(const std::vector<const char*>& call, Argument argument, CInstance* self = nullptr) {
   std::vector<Val> args;
   for (size_t i = 1; i < call.size(); ++i) args.push_back(argument(std::string(call[i])));
   int index = -1;
-  ASSERT_TRUE(Code_Function_Find(call[0], &index)) << call[0];
+  Val result;
+  if (!Code_Function_Find(call[0], &index)) {
+    ADD_FAILURE() << "no built-in " << call[0];
+    return result;
+  }
   std::vector<RValue*> pointers;
   for (Val& a : args) pointers.push_back(a.get());
-  Val result;
-  CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  CallBuiltinByIndex(self, self, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  return result;
 }
 
 inline Val ReentryNumber(const std::string& token) { return Val(std::stoi(token)); }

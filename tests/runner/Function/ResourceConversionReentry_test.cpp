@@ -5,41 +5,57 @@
 #include <string>
 #include <vector>
 
+#include "runner/Animation/Skeleton.h"
+#include "runner/Background/Background.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Function/Function_Audio.h"
 #include "runner/Function/Function_Camera.h"
+#include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Sprite.h"
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_Tile.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Networking/Networking.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/DS_Registry.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
+#include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
+#include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
 
 // What the object's valueOf or toString runs before it answers: the built-in that frees the
-// resource, given the resource's id. valueOf then answers g_ResReentryNumber.
+// resource, given the resource's id. valueOf then answers g_ResReentryNumber, toString
+// g_ResReentryText.
 const char* g_ResReentryFree = "camera_destroy";
 int32_t g_ResReentryId = 0;
 double g_ResReentryNumber = 1;
+std::string g_ResReentryText = "127.0.0.1";
 
 void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call(g_ResReentryFree, {g_ResReentryId});
@@ -48,7 +64,7 @@ void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
 
 void ResReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call(g_ResReentryFree, {g_ResReentryId});
-  RValue_SetString(result, "127.0.0.1");
+  RValue_SetString(result, g_ResReentryText.c_str());
 }
 
 class ResourceConversionReentryTest : public jstest::JSTest {
@@ -56,6 +72,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
   void SetUp() override {
     jstest::JSTest::SetUp();
     g_ResReentryNumber = 1;
+    g_ResReentryText = "127.0.0.1";
     int index = -1;
     if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
@@ -74,10 +91,14 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     if (!Code_Function_Find("draw_sprite", &index)) SpriteDraw_RegisterBuiltins();
     if (!Code_Function_Find("sprite_get_texture", &index)) Sprite_RegisterTextureBuiltins();
     if (!Code_Function_Find("sprite_delete", &index)) SpriteResource_RegisterBuiltins();
+    if (!Code_Function_Find("background_delete", &index)) BackgroundResource_RegisterBuiltins();
     Sprite_FreeAll();
     Camera_Init();
     Path_ResetTable();
     TimeLine_Init();
+    if (!Code_Function_Find("ds_exists", &index)) DS_RegisterBuiltins();
+    if (!Code_Function_Find("tile_add", &index)) Tile_RegisterBuiltins();
+    DS_DestroyAll();
   }
   void TearDown() override {
     FlushVertexBatch();
@@ -90,6 +111,9 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     Buffer_FreeAll();
     Sound_ClearTable();
     Sprite_FreeAll();
+    Background_FreeAll();
+    DS_SelectGridAccessors(true);
+    DS_DestroyAll();
     jstest::JSTest::TearDown();
   }
   static Val Converting() {
@@ -102,8 +126,8 @@ class ResourceConversionReentryTest : public jstest::JSTest {
   bool headless_ = false;
   // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
   // else the number.
-  static void Run(const std::vector<const char*>& call, int32_t camera) {
-    ReentryCall(call, [camera](const std::string& a) {
+  static Val Run(const std::vector<const char*>& call, int32_t camera) {
+    return ReentryCall(call, [camera](const std::string& a) {
       return a == "o" ? Converting() : a == "c" ? Val(camera) : a == "h" ? Val("127.0.0.1") : ReentryNumber(a);
     });
   }
@@ -139,13 +163,7 @@ TEST_F(ResourceConversionReentryTest, CreateViewReadsItsArgumentsFirst) {
   Call("camera_destroy", {probe});
   g_ResReentryFree = "camera_destroy";
   g_ResReentryId = probe;
-  int index = -1;
-  ASSERT_TRUE(Code_Function_Find("camera_create_view", &index));
-  std::vector<Val> args = {Val(3), Converting(), Val(640), Converting(), Val(0), Val(-1), Val(7), Val(8)};
-  std::vector<RValue*> pointers;
-  for (Val& a : args) pointers.push_back(a.get());
-  Val result;
-  CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  const Val result = Run({"camera_create_view", "3", "o", "640", "o", "0", "-1", "7", "8"}, -1);
   const CCamera* c = CameraManager_Find(static_cast<int32_t>(result.num()));
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->viewX, 3.0f);
@@ -344,6 +362,285 @@ TEST_F(ResourceConversionReentryTest, DeletingTheSpriteDuringAConversion) {
     Run(call, -1);
     EXPECT_EQ(Sprite_Data(0), nullptr) << call[0];
     TakeError();
+  }
+}
+
+// A container destroyed while a ds built-in converts a position, a size or a text: the built-in finds
+// no container (valueOf answers 1, the second container, for the built-ins that take two).
+TEST_F(ResourceConversionReentryTest, DestroyingTheContainerDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    DsKind kind;
+  };
+  const Case cases[] = {
+      {{"ds_grid_copy", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_resize", "0", "o", "2"}, DS_KIND_GRID},
+      {{"ds_grid_set", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_get", "0", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_set_pre", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_post", "0", "1", "o", "5"}, DS_KIND_GRID},
+      {{"ds_grid_add", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_region", "0", "0", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_add_disk", "0", "1", "1", "o", "5"}, DS_KIND_GRID},
+      {{"ds_grid_set_grid_region", "0", "o", "0", "0", "1", "1", "0", "0"}, DS_KIND_GRID},
+      {{"ds_grid_set_grid_region", "0", "1", "0", "0", "1", "1", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_get_sum", "0", "0", "0", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_get_disk_max", "0", "1", "1", "o"}, DS_KIND_GRID},
+      {{"ds_grid_value_exists", "0", "0", "0", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_value_disk_x", "0", "1", "o", "1", "5"}, DS_KIND_GRID},
+      {{"ds_grid_read", "0", "o"}, DS_KIND_GRID},
+      {{"ds_grid_sort", "0", "o", "1"}, DS_KIND_GRID},
+      {{"ds_list_copy", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_insert", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_replace", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_delete", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_set", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_set_post", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_set_pre", "0", "o", "5"}, DS_KIND_LIST},
+      {{"ds_list_find_value", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_mark_as_map", "0", "o"}, DS_KIND_LIST},
+      {{"ds_list_read", "0", "o"}, DS_KIND_LIST},
+      {{"ds_map_copy", "0", "o"}, DS_KIND_MAP},
+      {{"ds_map_read", "0", "o"}, DS_KIND_MAP},
+      {{"ds_stack_copy", "0", "o"}, DS_KIND_STACK},
+      {{"ds_stack_read", "0", "o"}, DS_KIND_STACK},
+      {{"ds_queue_copy", "0", "o"}, DS_KIND_QUEUE},
+      {{"ds_queue_read", "0", "o"}, DS_KIND_QUEUE},
+      {{"ds_priority_copy", "0", "o"}, DS_KIND_PRIORITY},
+      {{"ds_priority_read", "0", "o"}, DS_KIND_PRIORITY},
+  };
+  struct Family {
+    const char* create;
+    const char* destroy;
+    const char* write;
+  };
+  const auto family = [](DsKind kind) -> Family {
+    switch (kind) {
+      case DS_KIND_GRID: return {"ds_grid_create", "ds_grid_destroy", "ds_grid_write"};
+      case DS_KIND_LIST: return {"ds_list_create", "ds_list_destroy", "ds_list_write"};
+      case DS_KIND_MAP: return {"ds_map_create", "ds_map_destroy", "ds_map_write"};
+      case DS_KIND_STACK: return {"ds_stack_create", "ds_stack_destroy", "ds_stack_write"};
+      case DS_KIND_QUEUE: return {"ds_queue_create", "ds_queue_destroy", "ds_queue_write"};
+      default: return {"ds_priority_create", "ds_priority_destroy", "ds_priority_write"};
+    }
+  };
+  for (const bool checked : {true, false}) {
+    DS_SelectGridAccessors(checked);
+    for (const Case& c : cases) {
+      DS_DestroyAll();
+      const Family f = family(c.kind);
+      for (int i = 0; i < 2; ++i) {
+        const Val made = c.kind == DS_KIND_GRID ? Call(f.create, {4, 4}) : Call(f.create, {});
+        ASSERT_EQ(made.num(), i) << c.call[0];
+      }
+      if (c.kind == DS_KIND_LIST) Call("ds_list_add", {0, 1, 2, 3});
+      g_ResReentryText = Call(f.write, {1}).str();  // a text the read built-ins take
+      g_ResReentryFree = f.destroy;
+      g_ResReentryId = 0;
+      Run(c.call, -1);
+      EXPECT_EQ(DS_Lookup(c.kind, 0), nullptr) << c.call[0];
+      EXPECT_NE(DS_Lookup(c.kind, 1), nullptr) << c.call[0];
+      TakeError();
+      consoles_.Clear();
+    }
+  }
+}
+
+// A sprite or background deleted while a built-in that takes it converts a later argument: the
+// built-in finds none (valueOf answers 1, the second one, for the built-ins that take two).
+TEST_F(ResourceConversionReentryTest, DeletingTheSpriteOrBackgroundDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    bool sprites;                   // a newer-format game: the background built-ins take sprites
+  };
+  const Case cases[] = {
+      {{"sprite_merge", "0", "o"}, true},
+      {{"sprite_set_alpha_from_sprite", "0", "o"}, true},
+      {{"draw_shape", "0", "0", "0", "0", "0", "0", "1", "1", "0", "0", "0", "o"}, true},
+      {{"collision_shape", "0", "0", "0", "0", "1", "1", "0", "0", "o"}, true},
+      {{"draw_background", "0", "o", "0"}, true},
+      {{"draw_background_ext", "0", "0", "0", "1", "1", "0", "0", "o"}, true},
+      {{"draw_background_stretched", "0", "0", "0", "1", "o"}, true},
+      {{"draw_background_stretched_ext", "0", "0", "0", "o", "1", "0", "1"}, true},
+      {{"draw_background_part", "0", "0", "0", "1", "1", "0", "o"}, true},
+      {{"draw_background_part_ext", "0", "o", "0", "1", "1", "0", "0", "1", "1", "0", "1"}, true},
+      {{"draw_background_general", "0", "0", "0", "1", "1", "0", "0", "1", "1", "0", "0", "0", "0", "0", "o"}, true},
+      {{"draw_background_tiled", "0", "0", "o"}, true},
+      {{"draw_background_tiled_ext", "0", "o", "0", "1", "1", "0", "1"}, true},
+      {{"draw_background", "0", "0", "o"}, false},
+      {{"draw_background_general", "0", "0", "0", "1", "1", "0", "0", "1", "1", "o", "0", "0", "0", "0", "1"}, false},
+      {{"background_set_alpha_from_background", "0", "o"}, false},
+      {{"background_save", "0", "o"}, false},
+  };
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  for (const Case& c : cases) {
+    g_GameFile.secondGeneration = c.sprites;
+    Sprite_FreeAll();
+    Background_FreeAll();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(c.sprites ? Sprite_AddEmpty() : Background_AddEmpty(), i) << c.call[0];
+    }
+    g_ResReentryFree = c.sprites ? "sprite_delete" : "background_delete";
+    g_ResReentryId = 0;
+    Run(c.call, -1);
+    EXPECT_EQ(c.sprites ? static_cast<const void*>(Sprite_Data(0)) : Background_Data(0), nullptr) << c.call[0];
+    TakeError();
+    consoles_.Clear();
+    FlushVertexBatch();
+  }
+  g_GameFile.secondGeneration = secondGeneration;
+}
+
+// A path deleted while path_append converts the path to append: the path appended to is missing.
+TEST_F(ResourceConversionReentryTest, DeletingThePathAppendedTo) {
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Call("path_add", {}).num(), i);
+    Call("path_add_point", {i, 0, 0, 100});
+  }
+  g_ResReentryFree = "path_delete";
+  g_ResReentryId = 0;
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  Run({"path_append", "0", "o"}, -1);
+  g_ErrorState.headless = headless_;
+  EXPECT_EQ(Path_Get(0), nullptr);
+  EXPECT_NE(consoles_.Main().find("Appending to non-existing path."), std::string::npos);
+}
+
+// A tile deleted while a tile setter converts its value: the tile is missing, and the next tile,
+// moved into its place in the room, keeps every property.
+TEST_F(ResourceConversionReentryTest, DeletingTheTileDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"tile_set_position", "0", "o", "0"}, {"tile_set_region", "0", "0", "0", "o", "1"},
+      {"tile_set_background", "0", "o"},    {"tile_set_scale", "0", "1", "o"},
+      {"tile_set_blend", "0", "o"},         {"tile_set_alpha", "0", "o"},
+      {"tile_set_depth", "0", "o"},
+  };
+  const char* getters[] = {"tile_get_x",     "tile_get_y",          "tile_get_left",   "tile_get_top",
+                           "tile_get_width", "tile_get_height",     "tile_get_xscale", "tile_get_yscale",
+                           "tile_get_blend", "tile_get_background", "tile_get_alpha",  "tile_get_depth"};
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  CRoomClass room;
+  CRoomClass* keptRoom = CurrentRoom;
+  CurrentRoom = &room;
+  Background_FreeAll();
+  const int32_t background = Background_AddEmpty();
+  g_ResReentryNumber = 7;
+  g_ResReentryFree = "tile_delete";
+  for (const auto& call : calls) {
+    room.ClearTiles();
+    const Val first = Call("tile_add", {background, 0, 0, 16, 16, 0, 0, 10});
+    const Val second = Call("tile_add", {background, 2, 3, 8, 8, 40, 50, 20});
+    std::vector<double> kept;
+    for (const char* g : getters) kept.push_back(Call(g, {second}).num());
+    g_ResReentryId = static_cast<int32_t>(first.num());
+    std::vector<const char*> withTile = call;
+    const std::string id = std::to_string(g_ResReentryId);
+    withTile[1] = id.c_str();
+    Run(withTile, -1);
+    EXPECT_EQ(Call("tile_exists", {first}).num(), 0) << call[0];
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Call(getters[i], {second}).num(), kept[i]) << call[0];
+    EXPECT_NE(consoles_.Main().find("Tile does not exist."), std::string::npos) << call[0];
+    consoles_.Clear();
+  }
+  CurrentRoom = keptRoom;
+  g_ErrorState.headless = headless_;
+}
+
+// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
+CInstance* g_SkelReentrySelf = nullptr;
+
+void SkelReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_SkelReentrySelf->SetSpriteIndex(1);
+  RValue_SetReal(result, 0);
+}
+
+void SkelReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_SkelReentrySelf->SetSpriteIndex(1);
+  RValue_SetString(result, "walk");
+}
+
+class SkeletonConversionReentryTest : public BuiltinDisplayTest {
+ protected:
+  void SetUp() override {
+    ScriptObjectTest_ResetAll();
+    BuiltinDisplayTest::SetUp();
+    TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global, 16);
+    JS_Init();
+    int index = -1;
+    if (!Code_Function_Find("skeleton_animation_set", &index)) Skeleton_RegisterBuiltins();
+    GR_Draw_InitDefaults();
+    Sprite_FreeTable();
+    // Sprite 0: the skeleton; sprite 1: a bitmap.
+    std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
+    file_.pages = {{0, 0, datafile::RawImage(16, 16, px)}};
+    file_.items = {{4, 4, 2, 2, 1, 1, 2, 2, 4, 4, 0}};
+    file_.secondGeneration = false;
+    file_.sprites = {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
+                     sprfix::Strip("spr_block", 4, 4, 0, 1)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    JS_Reset();
+    BuiltinDisplayTest::TearDown();
+    ScriptObjectTest_ResetAll();
+  }
+  // Calls the built-in with self showing the skeleton: "o" an object that changes self's sprite,
+  // "s" the name "walk", else the number.
+  void Run(const std::vector<const char*>& call) {
+    CInstance self(100, 100, Instance_NewId(), -1, false);
+    self.sprite_index = 0;
+    ASSERT_NE(self.GetSkeletonInstance(), nullptr) << call[0];
+    g_SkelReentrySelf = &self;
+    ReentryCall(
+        call,
+        [](const std::string& a) {
+          if (a == "s") return Val("walk");
+          if (a != "o") return Val(std::stod(a));
+          TBObjectBase* object = JS_AllocObject(0);
+          JS_InitStandardObject(object);
+          JS_DefineMethod(object, "valueOf", &SkelReentryValueOf, 0);
+          JS_DefineMethod(object, "toString", &SkelReentryToString, 0);
+          RValue made = jstest::Obj(object);
+          return Val::Copy(&made);
+        },
+        &self);
+    EXPECT_EQ(self.sprite_index, 1) << call[0];
+    g_SkelReentrySelf = nullptr;
+  }
+  sprfix::SpriteFile file_;
+};
+
+// Self's sprite changed while a skeleton built-in converts an argument: the built-in finds no
+// skeleton and touches none.
+TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
+  const std::vector<std::vector<const char*>> calls = {
+      {"skeleton_animation_set", "o"},
+      {"skeleton_animation_set_ext", "s", "o"},
+      {"skeleton_animation_set_ext", "o", "0"},
+      {"skeleton_animation_get_ext", "o"},
+      {"skeleton_animation_mix", "s", "o", "1"},
+      {"skeleton_animation_mix", "s", "s", "o"},
+      {"skeleton_animation_clear", "o"},
+      {"skeleton_animation_get_duration", "o"},
+      {"skeleton_animation_get_frames", "o"},
+      {"skeleton_animation_get_frame", "o"},
+      {"skeleton_animation_set_frame", "0", "o"},
+      {"skeleton_skin_set", "o"},
+      {"skeleton_attachment_get", "o"},
+      {"skeleton_attachment_set", "o", "s"},
+      {"skeleton_attachment_set", "s", "o"},
+  };
+  for (const auto& call : calls) {
+    Run(call);
+    ClearErrors();
   }
 }
 

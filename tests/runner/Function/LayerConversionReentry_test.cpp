@@ -1,0 +1,130 @@
+// Layer and layer element built-ins whose arguments are objects: converting one runs its valueOf
+// or toString, script code that may destroy the layer or element the built-in is working on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/Variable_Global.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Room/RoomLayers.h"
+#include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
+#include "tests/runner/Function/LayerBuiltinTestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
+
+namespace {
+
+// What the object's valueOf or toString runs before it answers 7: the built-in that destroys the
+// layer or element, given its id.
+const char* g_LayerReentryFree = "layer_destroy";
+int32_t g_LayerReentryId = 0;
+
+void LayerReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ::Call(g_LayerReentryFree, {g_LayerReentryId});
+  RValue_SetReal(result, 7);
+}
+
+void LayerReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ::Call(g_LayerReentryFree, {g_LayerReentryId});
+  RValue_SetString(result, "7");
+}
+
+class LayerConversionReentryTest : public LayerBuiltinTest {
+ protected:
+  void SetUp() override {
+    ScriptObjectTest_ResetAll();
+    LayerBuiltinTest::SetUp();
+    TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global, 16);
+    JS_Init();
+  }
+  void TearDown() override {
+    JS_Reset();
+    LayerBuiltinTest::TearDown();
+    ScriptObjectTest_ResetAll();
+  }
+  static Val Converting() {
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "valueOf", &LayerReentryValueOf, 0);
+    JS_DefineMethod(object, "toString", &LayerReentryToString, 0);
+    RValue value = jstest::Obj(object);
+    return Val::Copy(&value);
+  }
+  // Calls the built-in: "o" an object from Converting(), "l" the layer, "e" the element, else the
+  // number. Gives the result's number.
+  static double Run(const std::vector<const char*>& call, int32_t layer, int32_t element) {
+    return ReentryCall(call, [=](const std::string& a) {
+             return a == "o" ? Converting() : a == "l" ? Val(layer) : a == "e" ? Val(element) : ReentryNumber(a);
+           }).num();
+  }
+};
+
+// An element or a layer destroyed while a built-in that took it converts a later argument: the
+// built-in finds none. Its record goes back to the pool and makes the next one of its kind, which
+// must start as a fresh one does; a create adds nothing to the layer that is gone.
+TEST_F(LayerConversionReentryTest, DestroyingTheElementOrLayerDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it
+    const char* destroy;            // what valueOf destroys: an element kind's destroy, else the layer
+    const char* getter;             // the property a fresh one is compared on; null: a create gives -1
+  };
+  const Case cases[] = {
+      {{"layer_sprite_angle", "e", "o"}, "layer_sprite_destroy", "layer_sprite_get_angle"},
+      {{"layer_sprite_blend", "e", "o"}, "layer_sprite_destroy", "layer_sprite_get_blend"},
+      {{"layer_sprite_xscale", "e", "o"}, "layer_sprite_destroy", "layer_sprite_get_xscale"},
+      {{"layer_sprite_index", "e", "o"}, "layer_sprite_destroy", "layer_sprite_get_index"},
+      {{"layer_background_alpha", "e", "o"}, "layer_background_destroy", "layer_background_get_alpha"},
+      {{"layer_background_sprite", "e", "o"}, "layer_background_destroy", "layer_background_get_sprite"},
+      {{"layer_tile_xscale", "e", "o"}, "layer_tile_destroy", "layer_tile_get_xscale"},
+      {{"layer_tile_alpha", "e", "o"}, "layer_tile_destroy", "layer_tile_get_alpha"},
+      {{"tilemap_set_mask", "e", "o"}, "layer_tilemap_destroy", "tilemap_get_mask"},
+      {{"layer_x", "l", "o"}, "layer_destroy", "layer_get_x"},
+      {{"layer_vspeed", "l", "o"}, "layer_destroy", "layer_get_vspeed"},
+      {{"layer_shader", "l", "o"}, "layer_destroy", "layer_get_shader"},
+      {{"layer_script_begin", "l", "o"}, "layer_destroy", "layer_get_script_begin"},
+      {{"layer_script_end", "l", "o"}, "layer_destroy", "layer_get_script_end"},
+      {{"layer_sprite_create", "l", "0", "0", "o"}, "layer_destroy", nullptr},
+      {{"layer_background_create", "l", "o"}, "layer_destroy", nullptr},
+      {{"layer_tile_create", "l", "0", "0", "0", "0", "0", "1", "o"}, "layer_destroy", nullptr},
+      {{"layer_tilemap_create", "l", "0", "o", "0", "1", "1"}, "layer_destroy", nullptr},
+  };
+  // A new one of the kind `destroy` removes, on `layer` (a new layer for the layer itself).
+  const auto make = [this](const std::string& destroy, double layer) {
+    if (destroy == "layer_sprite_destroy") return Number("layer_sprite_create", {layer, 0.0, 0.0, 0.0});
+    if (destroy == "layer_background_destroy") return Number("layer_background_create", {layer, 0.0});
+    if (destroy == "layer_tile_destroy") {
+      return Number("layer_tile_create", {layer, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+    }
+    if (destroy == "layer_tilemap_destroy") return Number("layer_tilemap_create", {layer, 0.0, 0.0, 0.0, 2.0, 2.0});
+    return Number("layer_create", {100.0});
+  };
+  for (const Case& c : cases) {
+    const std::string destroy = c.destroy;
+    const bool ofLayer = destroy == "layer_destroy";
+    const auto layer = static_cast<int32_t>(make("layer_destroy", 0));
+    const double control = make(destroy, layer);
+    const auto target = static_cast<int32_t>(make(destroy, layer));
+    ASSERT_GE(target, 0) << c.call[0];
+    g_LayerReentryFree = c.destroy;
+    g_LayerReentryId = target;
+    const double result = Run(c.call, ofLayer ? target : layer, target);
+    CLayer* owner = nullptr;
+    if (ofLayer) {
+      EXPECT_EQ(RoomLayers_FindLayerById(room_, target), nullptr) << c.call[0];
+    } else {
+      EXPECT_EQ(RoomLayers_FindElement(room_, target, &owner), nullptr) << c.call[0];
+    }
+    if (c.getter == nullptr) {
+      EXPECT_EQ(result, -1) << c.call[0];
+    } else {
+      const double next = make(destroy, layer);
+      EXPECT_EQ(Number(c.getter, {next}), Number(c.getter, {control})) << c.call[0];
+    }
+    ClearConsoles();
+    Error_ResetAll();
+  }
+}
+
+}  // namespace
