@@ -221,7 +221,10 @@ template <bool (*Op)(CSkeletonInstance*, const char*, int32_t)>
 KW_BUILTIN(F_Bone) {
   Real(result, -1);
   KW_NEED_ARGS(2);
-  if (CSkeletonInstance* si = Own(self)) Real(result, Op(si, Arg_GetString(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  if (Own(self) == nullptr) return;
+  const char* bone = Arg_GetString(args, 0);
+  const int32_t map = Arg_GetInt32(args, 1);
+  if (CSkeletonInstance* si = Own(self)) Real(result, Op(si, bone, map) ? 1 : 0);
 }
 bool GetData(CSkeletonInstance* si, const char* b, int32_t m) { return CSkeletonInstance_GetBoneData(si, b, m); }
 bool GetState(CSkeletonInstance* si, const char* b, int32_t m) { return CSkeletonInstance_GetBoneState(si, b, m); }
@@ -229,22 +232,29 @@ bool GetState(CSkeletonInstance* si, const char* b, int32_t m) { return CSkeleto
 KW_BUILTIN(F_SlotColourSet) {
   Real(result, -1);
   KW_NEED_ARGS(3);
+  if (Own(self) == nullptr) return;
+  const char* slot = Arg_GetString(args, 0);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+  const float alpha = F(args, 2);
   if (CSkeletonInstance* si = Own(self)) {
-    const char* slot = Arg_GetString(args, 0);
-    CSkeletonInstance_SetSlotColour(si, slot, static_cast<uint32_t>(Arg_GetInt32(args, 1)));
-    CSkeletonInstance_SetSlotAlpha(si, slot, F(args, 2));
+    CSkeletonInstance_SetSlotColour(si, slot, colour);
+    CSkeletonInstance_SetSlotAlpha(si, slot, alpha);
     Real(result, 1);
   }
 }
 KW_BUILTIN(F_SlotColourGet) {
   Real(result, -1);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetSlotColour(si, Arg_GetString(args, 0)));
+  if (Own(self) == nullptr) return;
+  const char* slot = Arg_GetString(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetSlotColour(si, slot));
 }
 KW_BUILTIN(F_SlotAlphaGet) {
   Real(result, -1);
   KW_NEED_ARGS(1);
-  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetSlotAlpha(si, Arg_GetString(args, 0)));
+  if (Own(self) == nullptr) return;
+  const char* slot = Arg_GetString(args, 0);
+  if (CSkeletonInstance* si = Own(self)) Real(result, CSkeletonInstance_GetSlotAlpha(si, slot));
 }
 KW_BUILTIN(F_SlotDataInstance) {
   Real(result, -1);
@@ -277,8 +287,9 @@ KW_BUILTIN(F_GetNumBounds) {
 KW_BUILTIN(F_GetBounds) {
   std::string name;
   std::vector<float> points;
+  const int32_t index = Own(self) != nullptr && argc >= 1 ? Arg_GetInt32(args, 0) : 0;
   CSkeletonInstance* si = Own(self);
-  const bool ok = si != nullptr && argc >= 1 && CSkeletonInstance_GetBoundsPolygon(si, Arg_GetInt32(args, 0), &name, &points);
+  const bool ok = si != nullptr && argc >= 1 && CSkeletonInstance_GetBoundsPolygon(si, index, &name, &points);
   RValue_SetNewArray(result);
   RValue v;
   RValue_InitUnset(&v);
@@ -298,8 +309,10 @@ KW_BUILTIN(F_GetBounds) {
 KW_BUILTIN(F_FindSlot) {
   RValue_SetUndefined(result);
   KW_NEED_ARGS(3);
-  CSkeletonInstance* si = Own(self);
+  if (Own(self) == nullptr) return;
   const int32_t list = Arg_GetInt32(args, 2);
+  const float x = F(args, 0), y = F(args, 1);
+  CSkeletonInstance* si = Own(self);
   if (si == nullptr || !ListValid(list)) return;
   const float n = CSkeletonInstance_GetTrackFrame(si, self->sprite_index, 0);
   float frame = self->image_index;
@@ -308,7 +321,7 @@ KW_BUILTIN(F_FindSlot) {
     if (frame < 0) frame += n;
   }
   CSkeletonSprite_FindSlotsAt(self->sprite_index, si, nullptr, nullptr, frame, self->x, self->y, self->image_xscale,
-                              self->image_yscale, self->image_angle, F(args, 0), F(args, 1), list);
+                              self->image_yscale, self->image_angle, x, y, list);
 }
 
 // ---- sprite lists ---------------------------------------------------------------------------------------
@@ -360,11 +373,15 @@ KW_BUILTIN(F_DrawSkeleton) {
   Real(result, -1);
   KW_NEED_ARGS(11);
   const int32_t sprite = Arg_GetInt32(args, 0);
+  const char* animation = NameOrNull(args, 1);
+  const char* skin = NameOrNull(args, 2);
+  float f[6];
+  for (int i = 0; i < 6; ++i) f[i] = F(args, 3 + i);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 9));
+  const float alpha = F(args, 10);
   // The caller's own skeleton when it shows this sprite, else a temporary one.
   CSkeletonInstance* si = self != nullptr && self->sprite_index == sprite ? Own(self) : nullptr;
-  CSkeletonSprite_DrawAnimated(sprite, NameOrNull(args, 1), NameOrNull(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                               F(args, 6), F(args, 7), F(args, 8), static_cast<uint32_t>(Arg_GetInt32(args, 9)),
-                               F(args, 10), si);
+  CSkeletonSprite_DrawAnimated(sprite, animation, skin, f[0], f[1], f[2], f[3], f[4], f[5], colour, alpha, si);
 }
 KW_BUILTIN(F_DrawSkeletonTime) {
   Real(result, -1);
@@ -377,6 +394,12 @@ KW_BUILTIN(F_DrawSkeletonInstance) {
   Real(result, -1);
   KW_NEED_ARGS(11);
   const int32_t id = Arg_GetInt32(args, 0);
+  const char* animation = NameOrNull(args, 1);
+  const char* skin = NameOrNull(args, 2);
+  float f[6];
+  for (int i = 0; i < 6; ++i) f[i] = F(args, 3 + i);
+  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 9));
+  const float alpha = F(args, 10);
   CInstance* instance = id >= 0 ? InstanceIdMap_Find(id) : nullptr;
   if (instance == nullptr) {
     DebugConsole->Output("skeleton_draw_instance: could not find specified instance %d\n", id);
@@ -387,9 +410,8 @@ KW_BUILTIN(F_DrawSkeletonInstance) {
     DebugConsole->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     return;
   }
-  CSkeletonSprite_DrawInstance(instance->sprite_index, si, NameOrNull(args, 1), NameOrNull(args, 2), F(args, 3),
-                               F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                               static_cast<uint32_t>(Arg_GetInt32(args, 9)), F(args, 10));
+  CSkeletonSprite_DrawInstance(instance->sprite_index, si, animation, skin, f[0], f[1], f[2], f[3], f[4], f[5], colour,
+                               alpha);
 }
 KW_BUILTIN(F_DrawSkeletonCollision) {
   Real(result, -1);

@@ -637,6 +637,16 @@ TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
       {"skeleton_attachment_get", "o"},
       {"skeleton_attachment_set", "o", "s"},
       {"skeleton_attachment_set", "s", "o"},
+      {"skeleton_bone_data_get", "o", "0"},
+      {"skeleton_bone_state_set", "s", "o"},
+      {"skeleton_slot_colour_set", "o", "0", "1"},
+      {"skeleton_slot_colour_set", "s", "o", "1"},
+      {"skeleton_slot_colour_set", "s", "0", "o"},
+      {"skeleton_slot_colour_get", "o"},
+      {"skeleton_slot_alpha_get", "o"},
+      {"skeleton_get_bounds", "o"},
+      {"draw_skeleton", "0", "s", "s", "o", "0", "0", "1", "1", "0", "0", "1"},
+      {"draw_skeleton", "0", "s", "s", "0", "0", "0", "1", "1", "0", "0", "o"},
   };
   for (const auto& call : calls) {
     Run(call);
