@@ -144,24 +144,27 @@ void GamepadBinding_Parse(GamepadBinding* binding, const char* value) {
     flags = 2;
     ++v;
   }
-  binding->modifiers = flags;
   switch (*v) {
     case 'a':
+      binding->modifiers = flags;
       binding->kind = kBindAxis;
       binding->index = Decimal(v + 1);
       // Only a one-digit axis number may carry the inversion mark.
       if (v[1] != 0 && v[2] == '~') binding->modifiers |= 4;
       break;
     case 'b':
+      binding->modifiers = flags;
       binding->kind = kBindButton;
       binding->index = Decimal(v + 1);
       break;
     case 'h':
+      binding->modifiers = flags;
       binding->kind = kBindHat;
       binding->index = Decimal(v + 1);
       binding->extra = v[1] != 0 && v[2] != 0 ? Decimal(v + 3) : 0;
       break;
     default:
+      // A refused value leaves the whole binding, its sign flags too, as it was.
       MainConsole->Output("Unable to parse gamepad mapping value - %s", value);
       break;
   }

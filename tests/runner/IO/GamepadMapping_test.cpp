@@ -81,6 +81,12 @@ TEST(GamepadMapping, UnknownLetterIsReportedAndLeavesTheBinding) {
   EXPECT_EQ(b.kind, 2);
   EXPECT_EQ(b.index, 7);
   EXPECT_EQ(consoles.Main(), "Unable to parse gamepad mapping value - x4");
+  // A sign before the unknown letter is part of the refused value: the old flags stay.
+  GamepadBinding signed_{1, 3, -1, 4};
+  GamepadBinding_Parse(&signed_, "-x4");
+  EXPECT_EQ(signed_.kind, 1);
+  EXPECT_EQ(signed_.index, 3);
+  EXPECT_EQ(signed_.modifiers, 4);
 }
 
 TEST(GamepadMapping, TextLinesCommentsAndMalformedRows) {
