@@ -61,6 +61,7 @@ void Background_StartDownload(int32_t background, const char* url, bool transpar
   if (!Resource_IsWebAddress(url) || Background_Data(background) == nullptr) return;
   auto* request = new BackgroundHttpRequest();
   request->index = background;
+  request->serial = Background_Data(background)->serial;
   request->options = (transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u);
   HttpRequestsUsed = true;
   Http_StartRequestWin32(url, BackgroundDownloadDone, BackgroundDownloadFree, request);
