@@ -82,6 +82,11 @@ int32_t AppendSlot(CBackground* background) {
 
 // ---- CBackground ------------------------------------------------------------------------------
 
+uint64_t CBackground::NextSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 CBackground::CBackground() { Clear(); }
 
 CBackground::~CBackground() { Clear(); }

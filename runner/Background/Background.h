@@ -67,6 +67,9 @@ class CBackground {
   void DrawTiled(float x, float y, float xscale, float yscale, bool across, bool down, float areaLeft,
                  float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
 
+  // Distinct for every background the process makes: a deleted one's slot may take a new one, so a
+  // holder of the index checks this to know the background is still the one it had.
+  const uint64_t serial = NextSerial();
   int32_t width = 0;
   int32_t height = 0;
   bool transparent = false;
@@ -80,6 +83,9 @@ class CBackground {
           tileCount = 0;
   uint32_t frameTime[2] = {0, 0};
   const uint32_t* tileList = nullptr;  // tileCount x framesPerTile words in the file image
+
+ private:
+  static uint64_t NextSerial();
 };
 
 // Chunk reader (BGND).
@@ -115,9 +121,11 @@ int32_t Background_Duplicate(int32_t index);
 // False for a web address too: its image arrives later, through the caller's download.
 bool Background_Replace(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
 
-// A background download: the slot and the option bits 1 transparent, 2 smooth, 4 preload.
+// A background download: the slot, its background's serial and the option bits 1 transparent,
+// 2 smooth, 4 preload.
 struct BackgroundHttpRequest {
   int32_t index = -1;
+  uint64_t serial = 0;  // the background's: one made in its slot after a delete is left alone
   uint32_t options = 0;
   // Set by the HTTP service when the transfer broke off: what arrived is not the image.
   bool transferFailed = false;

@@ -33,6 +33,8 @@ int32_t Background_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, in
   };
   *mapIndex = DsMap_CreateFromPairs(4, pairs);
   CBackground* background = Background_Data(request->index);
+  // A background deleted while it downloaded may have had its slot filled with another.
+  if (background != nullptr && background->serial != request->serial) background = nullptr;
   if (record->httpStatus != 200 || !gotData || background == nullptr) return kImageLoadedEvent;
   const size_t size = static_cast<size_t>(record->received <= record->bufferSize ? record->received : record->bufferSize);
   DecodedImage image;

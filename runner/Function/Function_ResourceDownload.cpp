@@ -8,6 +8,7 @@
 #include "runner/Function/Function_Resource.h"
 #include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 
 namespace {
@@ -47,6 +48,7 @@ void Sprite_StartDownload(int32_t sprite, const char* url, int32_t frames, bool 
   if (!Resource_IsWebAddress(url) || Sprite_Data(sprite) == nullptr) return;
   auto* request = new SpriteHttpRequest();
   request->index = sprite;
+  request->serial = Sprite_Data(sprite)->serial;
   request->frames = frames;
   request->xOrigin = xOrigin;
   request->yOrigin = yOrigin;
@@ -59,6 +61,7 @@ void Background_StartDownload(int32_t background, const char* url, bool transpar
   if (!Resource_IsWebAddress(url) || Background_Data(background) == nullptr) return;
   auto* request = new BackgroundHttpRequest();
   request->index = background;
+  request->serial = Background_Data(background)->serial;
   request->options = (transparent ? 1u : 0u) | (smooth ? 2u : 0u) | (preload ? 4u : 0u);
   HttpRequestsUsed = true;
   Http_StartRequestWin32(url, BackgroundDownloadDone, BackgroundDownloadFree, request);

@@ -18,6 +18,8 @@ bool ParticleType_Exists(int32_t type);
 int32_t ParticleType_Count();
 // The record, or null for an invalid index (tests, the update and the drawing).
 ParticleType* ParticleType_Get(int32_t type);
+// The particle's type; null once the type it was made with is destroyed, also when another took its slot.
+const ParticleType* Particle_Type(const Particle* particle);
 // The number of type slots, empty ones included.
 int32_t ParticleType_SlotCount();
 

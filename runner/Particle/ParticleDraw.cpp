@@ -76,7 +76,7 @@ void ParticleSystem_Draw(int32_t system) {
   for (int32_t k = 0; k < n; ++k) {
     const Particle* p = s->particles[s->oldToNew ? k : n - 1 - k];
     if (p->life < 1) break;
-    const ParticleType* t = ParticleType_Get(p->type);
+    const ParticleType* t = Particle_Type(p);
     if (t == nullptr) continue;
     CSprite* sprite = Sprite_Exists(t->sprite) ? Sprite_Data(t->sprite) : nullptr;
     int32_t frames = 0;

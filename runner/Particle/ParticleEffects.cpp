@@ -6,6 +6,7 @@
 #include "runner/Base/Random.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Particle/ParticleInternal.h"
+#include "runner/Particle/ParticleRecords.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Support/GameFile.h"
 
@@ -20,6 +21,8 @@ constexpr int32_t kRing = 6, kEllipse = 9, kFirework = 12, kSmoke = 15, kSmokeUp
 int32_t g_SystemBelow = -1;
 int32_t g_SystemAbove = -1;
 int32_t g_Types[kEffectTypeCount];
+// A type destroyed by the script may have left its slot to one of the script's own.
+uint64_t g_TypeSerials[kEffectTypeCount];
 bool g_TypesMade = false;
 
 int32_t T(int32_t k) { return g_Types[k]; }
@@ -193,10 +196,13 @@ void Effect_EnsureResources() {
     g_SystemAbove = ParticleSystem_Create(-1, true);
     ParticleSystem_SetDepth(g_SystemAbove, layers ? -15000.0f : -100000.0f);
   }
-  if (!g_TypesMade) {
-    for (int32_t& t : g_Types) t = ParticleType_Create();
-    g_TypesMade = true;
+  for (int32_t k = 0; k < kEffectTypeCount; ++k) {
+    const ParticleType* t = g_TypesMade ? ParticleType_Get(g_Types[k]) : nullptr;
+    if (t != nullptr && t->serial == g_TypeSerials[k]) continue;
+    g_Types[k] = ParticleType_Create();
+    g_TypeSerials[k] = ParticleType_Get(g_Types[k])->serial;
   }
+  g_TypesMade = true;
 }
 
 void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour, float f) {

@@ -62,6 +62,7 @@ void Particle_Init(float x, float y, int32_t type, Particle* p) {
   const ParticleType* t = ParticleType_Get(type);
   p->alive = 1;
   p->type = type;
+  p->typeSerial = t != nullptr ? t->serial : 0;
   p->x = p->xprevious = x;
   p->y = p->yprevious = y;
   if (t == nullptr) return;

@@ -26,11 +26,14 @@ struct ParticleType {
   int32_t colour[6];
   float alphaStart, alphaMiddle, alphaEnd;
   uint8_t additive;
+  // Distinct for every type made: a destroyed type's slot may take a new one.
+  uint64_t serial;
 };
 
 struct Particle {
   uint8_t alive;
   int32_t type;
+  uint64_t typeSerial;  // the serial of the type it was made with
   int32_t age;
   int32_t life;
   float x, y;

@@ -9,6 +9,7 @@ namespace {
 
 // Slots are never removed: a destroyed type leaves its slot empty for the next creation.
 std::vector<ParticleType*> g_Types;
+uint64_t g_LastTypeSerial = 0;
 
 // The defaults of every field except colours 4..6 and the blend flag, which a clear keeps.
 void ApplyDefaults(ParticleType* t) {
@@ -41,6 +42,11 @@ ParticleType* ParticleType_Get(int32_t type) {
   return g_Types[static_cast<size_t>(type)];
 }
 
+const ParticleType* Particle_Type(const Particle* particle) {
+  const ParticleType* t = ParticleType_Get(particle->type);
+  return t != nullptr && t->serial == particle->typeSerial ? t : nullptr;
+}
+
 int32_t ParticleType_SlotCount() { return static_cast<int32_t>(g_Types.size()); }
 
 int32_t ParticleType_Create() {
@@ -49,6 +55,7 @@ int32_t ParticleType_Create() {
   if (slot == g_Types.size()) g_Types.push_back(nullptr);
   auto* t = new ParticleType{};
   ApplyDefaults(t);
+  t->serial = ++g_LastTypeSerial;
   g_Types[slot] = t;
   return static_cast<int32_t>(slot);
 }

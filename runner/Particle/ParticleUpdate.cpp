@@ -27,7 +27,7 @@ void AgeAndSpawn(int32_t index, ParticleSystem* s) {
   // The count is read again every visit: particles spawned here are aged by this same pass.
   for (int32_t i = 0; i < s->particleCount; ++i) {
     Particle* p = s->particles[i];
-    const ParticleType* t = ParticleType_Get(p->type);
+    const ParticleType* t = Particle_Type(p);
     ++p->age;
     if (p->age >= p->life) {
       p->alive = 0;
@@ -57,7 +57,7 @@ void AgeAndSpawn(int32_t index, ParticleSystem* s) {
 void Move(ParticleSystem* s) {
   for (int32_t i = 0; i < s->particleCount; ++i) {
     Particle* p = s->particles[i];
-    const ParticleType* t = ParticleType_Get(p->type);
+    const ParticleType* t = Particle_Type(p);
     if (t == nullptr) continue;
     p->xprevious = p->x;
     p->yprevious = p->y;
@@ -83,7 +83,7 @@ void Move(ParticleSystem* s) {
 void Change(ParticleSystem* s) {
   for (int32_t i = 0; i < s->particleCount; ++i) {
     Particle* p = s->particles[i];
-    const ParticleType* t = ParticleType_Get(p->type);
+    const ParticleType* t = Particle_Type(p);
     if (t == nullptr) continue;
     p->size += t->sizeIncrease;
     if (p->size < 0) p->size = 0;

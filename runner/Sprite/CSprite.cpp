@@ -12,6 +12,11 @@
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Sprite/VectorSprite.h"
 
+uint64_t CSprite::NextSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 CSprite::CSprite() { Destroy(); }
 
 CSprite::~CSprite() { Destroy(); }

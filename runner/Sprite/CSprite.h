@@ -149,6 +149,9 @@ class CSprite : public SpriteCollisionData {
   int32_t bboxMode = 0;
   int32_t cullRadius = 0;
   int32_t index = 0;
+  // Distinct for every sprite the process makes: a deleted sprite's slot may take a new one, so a
+  // holder of the index checks this to know the sprite is still the one it had.
+  const uint64_t serial = NextSerial();
   float playbackSpeed = 30.0f;
   int32_t playbackSpeedType = 0;
   int32_t kind = kSpriteKind_Bitmap;
@@ -163,6 +166,7 @@ class CSprite : public SpriteCollisionData {
   VectorData* vector = nullptr;
 
  private:
+  static uint64_t NextSerial();
   void SetPreciseFlag(bool flag);
   void FreeOwnPageItems();
   void FreeBitmaps();

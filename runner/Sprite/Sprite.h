@@ -50,10 +50,11 @@ bool Sprite_Assign(int32_t destination, int32_t source);
 int32_t Sprite_Duplicate(int32_t sprite);
 bool Sprite_Delete(int32_t sprite);
 
-// A sprite download: the slot, the strip's frame count and origin, and the option bits 1 precise,
-// 2 remove background, 4 smooth, 8 preload.
+// A sprite download: the slot and its sprite's serial, the strip's frame count and origin, and the
+// option bits 1 precise, 2 remove background, 4 smooth, 8 preload.
 struct SpriteHttpRequest {
   int32_t index = -1;
+  uint64_t serial = 0;  // the sprite's: one made in its slot after a delete is left alone
   int32_t frames = 1;
   int32_t xOrigin = 0;
   int32_t yOrigin = 0;

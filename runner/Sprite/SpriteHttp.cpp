@@ -31,6 +31,8 @@ int32_t Sprite_HttpLoadCallback(HTTP_REQ_CONTEXT* record, void* userData, int32_
   };
   *mapIndex = DsMap_CreateFromPairs(4, pairs);
   CSprite* sprite = Sprite_Data(request->index);
+  // A sprite deleted while it downloaded may have had its slot filled with another.
+  if (sprite != nullptr && sprite->serial != request->serial) sprite = nullptr;
   if (record->httpStatus != 200 || !gotData || sprite == nullptr) return kImageLoadedEvent;
   // The received count is the bytes present; it never exceeds the buffer.
   const size_t size = static_cast<size_t>(record->received <= record->bufferSize ? record->received : record->bufferSize);

@@ -10,6 +10,9 @@
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Support/CDS_Map.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -100,6 +103,33 @@ TEST_F(BackgroundTableTest, AssignFillsAnEmptyDestinationAndRefusesAMissingSourc
   ASSERT_NE(filled->bitmap, nullptr);
   EXPECT_NE(filled->bitmap, Background_Data(0)->bitmap);
   EXPECT_EQ(filled->height, 4);
+}
+
+// The script deletes a background while it downloads and assigns another into the emptied slot.
+TEST_F(BackgroundTableTest, ADownloadLeavesANewBackgroundInItsEmptiedSlotAlone) {
+  const int32_t index = Background_AddEmpty();
+  const int32_t other = Background_AddEmpty();
+  Background_Data(other)->CreateColour(2, 6, 0x0000FF, false);
+  BackgroundHttpRequest request;
+  request.index = index;
+  request.serial = Background_Data(index)->serial;
+  ASSERT_TRUE(Background_Delete(index));
+  ASSERT_TRUE(Background_Assign(index, other));
+  const std::vector<uint32_t> pixels(20, 0xFF0000FFu);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(ImageEncode_PNG(pixels.data(), 10, 2, &png));
+  auto* record = new HTTP_REQ_CONTEXT("http://example.invalid/b.png", static_cast<int32_t>(png.size()), nullptr,
+                                      nullptr, &request, false);
+  std::copy(png.begin(), png.end(), record->data);
+  record->received = static_cast<int32_t>(png.size());
+  record->httpStatus = 200;
+  int32_t map = -1;
+  EXPECT_EQ(Background_HttpLoadCallback(record, &request, &map), 60);
+  ASSERT_NE(DsMap_Get(map), nullptr) << "the event still reports the download";
+  DsMap_DestroyIndex(map);
+  Async_ResetForTests();
+  EXPECT_EQ(Background_Data(index)->width, 2);
+  EXPECT_EQ(Background_Data(index)->height, 6);
 }
 
 // Colour and gradient backgrounds: their textures hold bytes red, green, blue, alpha, as every

@@ -168,6 +168,19 @@ TEST_F(ParticleEffectsTest, AReusedSlotIsNotTakenForAnEffectSystem) {
   EXPECT_EQ(ParticleSystem_ParticleCount(mine), 2);
 }
 
+TEST_F(ParticleEffectsTest, AReusedSlotIsNotTakenForAnEffectType) {
+  Effect_EnsureResources();
+  const int32_t first = Effect_FirstType();
+  ParticleType_Destroy(first);
+  const int32_t mine = TypeWithLife(7);
+  EXPECT_EQ(mine, first);
+  Effect_Create(false, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(ParticleType_Get(mine)->lifeMin, 7);
+  EXPECT_EQ(ParticleType_Get(mine)->lifeMax, 7);
+  EXPECT_NE(Effect_FirstType(), mine);
+  EXPECT_GT(ParticleSystem_ParticleCount(Effect_SystemAbove()), 0);
+}
+
 // At an absurd game speed f is tiny and the lives v / f pass the 32-bit range: they saturate,
 // so the particles live instead of getting a wrapped negative life.
 TEST_F(ParticleEffectsTest, LivesBeyondTheIntegerRangeSaturate) {

@@ -256,6 +256,29 @@ TEST_F(ParticleUpdateTest, ParticlesOfADestroyedTypeAgeAndDieButDoNotMove) {
   EXPECT_EQ(consoles_.Debug(), "");
 }
 
+// The script destroys the type and makes another, which takes the freed slot.
+TEST_F(ParticleUpdateTest, ParticlesOfADestroyedTypeIgnoreANewTypeInItsSlot) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = TypeWithLife(3);
+  ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  ParticleType_Destroy(t);
+  const int32_t other = TypeWithLife(50);
+  ASSERT_EQ(other, t);
+  ParticleType_SetSpeed(other, 5, 5, 0, 0);
+  ParticleType_SetSize(other, 1, 1, 2, 0);
+  ParticleSystem_Update(s);
+  EXPECT_EQ(P(s, 0)->x, 0.0f);
+  EXPECT_EQ(P(s, 0)->size, 1.0f);
+  EXPECT_EQ(ParticleSystem_ParticleCount(s), 1);
+  ParticleSystem_Update(s);
+  ParticleSystem_Update(s);
+  EXPECT_EQ(ParticleSystem_ParticleCount(s), 0) << "it dies at the end of its own life";
+  // Particles made afterwards follow the new type.
+  ParticleSystem_CreateParticles(s, 0, 0, other, 1);
+  ParticleSystem_Update(s);
+  EXPECT_EQ(P(s, 0)->x, 5.0f);
+}
+
 TEST_F(ParticleUpdateTest, CompactionKeepsTheOrderOfTheLiving) {
   const int32_t s = ParticleSystem_Create(-1, true);
   const int32_t shortLived = TypeWithLife(1);

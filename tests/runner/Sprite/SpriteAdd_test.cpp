@@ -164,6 +164,7 @@ TEST_F(SpriteAddTest, AFinishedDownloadDecodesIntoItsSlot) {
   const int32_t index = Sprite_Add("http://example.invalid/a.png", 2, false, false, false, false, 0, 0);
   SpriteHttpRequest request;
   request.index = index;
+  request.serial = Sprite_Data(index)->serial;
   request.frames = 2;
   request.xOrigin = 3;
   struct Case {
@@ -196,6 +197,33 @@ TEST_F(SpriteAddTest, AFinishedDownloadDecodesIntoItsSlot) {
   EXPECT_EQ(Sprite_Data(index)->xOrigin, 3);
   EXPECT_EQ(Sprite_Data(index)->index, index);
   EXPECT_STREQ(Sprite_Data(index)->name, "__newsprite0");
+}
+
+
+TEST_F(SpriteAddTest, ADownloadLeavesANewSpriteInItsEmptiedSlotAlone) {
+  Write("game/b.png", Png(6, 3));
+  const int32_t index = Sprite_Add("http://example.invalid/a.png", 2, false, false, false, false, 0, 0);
+  const int32_t other = Sprite_Add("b.png", 1, false, false, false, false, 0, 0);
+  SpriteHttpRequest request;
+  request.index = index;
+  request.serial = Sprite_Data(index)->serial;
+  request.frames = 2;
+  // The script deletes the sprite while it downloads and assigns another into the emptied slot.
+  ASSERT_TRUE(Sprite_Delete(index));
+  ASSERT_TRUE(Sprite_Assign(index, other));
+  const std::vector<uint8_t> png = Png(10, 2);
+  auto* record = new HTTP_REQ_CONTEXT("http://example.invalid/a.png", static_cast<int32_t>(png.size()), nullptr,
+                                      nullptr, &request, false);
+  std::copy(png.begin(), png.end(), record->data);
+  record->received = static_cast<int32_t>(png.size());
+  record->httpStatus = 200;
+  int32_t map = -1;
+  EXPECT_EQ(Sprite_HttpLoadCallback(record, &request, &map), 60);
+  ASSERT_NE(DsMap_Get(map), nullptr) << "the event still reports the download";
+  DsMap_DestroyIndex(map);
+  Async_ResetForTests();
+  EXPECT_EQ(Sprite_Data(index)->width, 6);
+  EXPECT_EQ(Sprite_Data(index)->frameCount, 1);
 }
 
 }  // namespace
