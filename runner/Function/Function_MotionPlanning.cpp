@@ -17,9 +17,10 @@ constexpr int32_t kAll = -3;
 
 void Bool(RValue* result, bool b) { RValue_SetReal(result, b ? 1.0 : 0.0); }
 
-// The path a planner writes into; null after reporting when it does not exist.
-CPathClass* TargetPath(RValue* args, int index) {
-  CPathClass* path = Path_Get(Arg_GetInt32(args, index));
+// The path a planner writes into; null after reporting when it does not exist. Looked up only after
+// every other argument is converted: an object's valueOf is script code that may delete the path.
+CPathClass* TargetPath(int32_t index) {
+  CPathClass* path = Path_Get(index);
   if (path == nullptr) Error_ReportRuntime("Trying to assign to a non-existing path.", false);
   return path;
 }
@@ -81,10 +82,13 @@ KW_BUILTIN(F_mp_grid_add_instances) {
 
 KW_BUILTIN(F_mp_grid_path) {
   KW_NEED_ARGS(7);
-  CPathClass* path = TargetPath(args, 1);
+  const int32_t pathIndex = Arg_GetInt32(args, 1);
+  const int32_t grid = Arg_GetInt32(args, 0), xs = Arg_GetInt32(args, 2), ys = Arg_GetInt32(args, 3);
+  const int32_t xg = Arg_GetInt32(args, 4), yg = Arg_GetInt32(args, 5);
+  const bool diagonal = Arg_GetBool(args, 6);
+  CPathClass* path = TargetPath(pathIndex);
   if (path == nullptr) return;
-  Bool(result, MPGrid_FindPath(Arg_GetInt32(args, 0), path, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                               Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetBool(args, 6)));
+  Bool(result, MPGrid_FindPath(grid, path, xs, ys, xg, yg, diagonal));
 }
 
 KW_BUILTIN(F_mp_grid_draw) {
@@ -113,18 +117,22 @@ KW_BUILTIN(F_mp_linear_step_object) {
 
 KW_BUILTIN(F_mp_linear_path) {
   KW_NEED_ARGS(5);
-  CPathClass* path = TargetPath(args, 0);
+  const int32_t pathIndex = Arg_GetInt32(args, 0);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
+  const bool checkAll = Arg_GetBool(args, 4);
+  CPathClass* path = TargetPath(pathIndex);
   if (path == nullptr || self == nullptr) return;
-  Bool(result, MotionPlan_LinearPath(self, path, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                                     kAll, Arg_GetBool(args, 4)));
+  Bool(result, MotionPlan_LinearPath(self, path, x, y, step, kAll, checkAll));
 }
 
 KW_BUILTIN(F_mp_linear_path_object) {
   KW_NEED_ARGS(5);
-  CPathClass* path = TargetPath(args, 0);
+  const int32_t pathIndex = Arg_GetInt32(args, 0);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
+  const int32_t obj = Arg_GetInt32(args, 4);
+  CPathClass* path = TargetPath(pathIndex);
   if (path == nullptr || self == nullptr) return;
-  Bool(result, MotionPlan_LinearPath(self, path, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                                     Arg_GetInt32(args, 4), true));
+  Bool(result, MotionPlan_LinearPath(self, path, x, y, step, obj, true));
 }
 
 KW_BUILTIN(F_mp_potential_settings) {
@@ -149,18 +157,24 @@ KW_BUILTIN(F_mp_potential_step_object) {
 
 KW_BUILTIN(F_mp_potential_path) {
   KW_NEED_ARGS(6);
-  CPathClass* path = TargetPath(args, 0);
+  const int32_t pathIndex = Arg_GetInt32(args, 0);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
+  const float factor = Arg_GetFloat(args, 4);
+  const bool checkAll = Arg_GetBool(args, 5);
+  CPathClass* path = TargetPath(pathIndex);
   if (path == nullptr || self == nullptr) return;
-  Bool(result, MotionPlan_PotentialPath(self, path, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                                        Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), kAll, Arg_GetBool(args, 5)));
+  Bool(result, MotionPlan_PotentialPath(self, path, x, y, step, factor, kAll, checkAll));
 }
 
 KW_BUILTIN(F_mp_potential_path_object) {
   KW_NEED_ARGS(6);
-  CPathClass* path = TargetPath(args, 0);
+  const int32_t pathIndex = Arg_GetInt32(args, 0);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
+  const float factor = Arg_GetFloat(args, 4);
+  const int32_t obj = Arg_GetInt32(args, 5);
+  CPathClass* path = TargetPath(pathIndex);
   if (path == nullptr || self == nullptr) return;
-  Bool(result, MotionPlan_PotentialPath(self, path, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                                        Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetInt32(args, 5), true));
+  Bool(result, MotionPlan_PotentialPath(self, path, x, y, step, factor, obj, true));
 }
 
 const BuiltinRow kRows[] = {

@@ -15,6 +15,7 @@
 #include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Draw.h"
+#include "runner/Function/Function_MotionPlanning.h"
 #include "runner/Function/Function_Network.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Function/Function_Resource.h"
@@ -30,6 +31,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Motion/MotionGrid.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Path/PathClass.h"
@@ -226,6 +228,51 @@ TEST_F(ResourceConversionReentryTest, DeletingThePathDuringAConversion) {
     EXPECT_EQ(Path_Get(0), nullptr) << call[0];
     EXPECT_EQ(TakeError(), "") << call[0];
   }
+}
+
+// A path deleted while a planner that writes into it converts a later argument: the planner
+// reports the path as missing and writes nothing.
+TEST_F(ResourceConversionReentryTest, DeletingThePlannedPathDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("mp_grid_path", &index)) MotionPlanning_RegisterBuiltins();
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  auto* walker = new CInstance(0, 0, Instance_NewId(), -1, false);
+  struct Case {
+    std::vector<const char*> call;
+    bool needsSelf;
+    const char* error;
+  };
+  const char* kMissingTarget = "Trying to assign to a non-existing path.";
+  const std::vector<Case> cases = {
+      {{"mp_grid_path", "0", "0", "o", "16", "16", "16", "1"}, false, kMissingTarget},
+      {{"mp_grid_path", "0", "0", "16", "16", "16", "o", "1"}, false, kMissingTarget},
+      {{"mp_linear_path", "0", "o", "1", "1", "0"}, true, kMissingTarget},
+      {{"mp_linear_path_object", "0", "1", "1", "1", "o"}, true, kMissingTarget},
+      {{"mp_potential_path", "0", "1", "o", "1", "4", "0"}, true, kMissingTarget},
+      {{"mp_potential_path_object", "0", "1", "1", "1", "4", "o"}, true, kMissingTarget},
+  };
+  for (const Case& c : cases) {
+    Path_ResetTable();
+    MPGrid_DestroyAll();
+    ASSERT_EQ(Call("mp_grid_create", {0, 0, 3, 3, 32, 32}).num(), 0) << c.call[0];
+    ASSERT_EQ(Call("path_add", {}).num(), 0) << c.call[0];
+    ASSERT_EQ(Call("path_add", {}).num(), 1) << c.call[0];
+    Call("path_add_point", {1, 5, 5, 100});
+    g_ResReentryFree = "path_delete";
+    g_ResReentryId = 0;
+    g_ResReentryNumber = 1;
+    ReentryCall(
+        c.call, [](const std::string& a) { return a == "o" ? Converting() : ReentryNumber(a); },
+        c.needsSelf ? walker : nullptr);
+    EXPECT_EQ(Path_Get(0), nullptr) << c.call[0];
+    EXPECT_NE(consoles_.Main().find(c.error), std::string::npos) << c.call[0];
+    consoles_.Clear();
+    EXPECT_EQ(walker->x, 0) << c.call[0];
+  }
+  MPGrid_DestroyAll();
+  delete walker;
+  g_ErrorState.headless = headless_;
 }
 
 // A path deleted while draw_path converts x or y: it is reported as missing, never drawn.
