@@ -79,9 +79,11 @@ int32_t Partners(int32_t object, std::vector<int32_t>* out) {
 }
 
 void MovePathFollowers(PhysicsWorld* w, CRoomClass* room) {
+  // As in the plain movement phase, an instance destroyed earlier in the step stays listed until
+  // the step ends but follows nothing.
   for (CInstance* i = room->active.first; i != nullptr;) {
     CInstance* following = i->next;
-    if (i->pathState != nullptr) {
+    if (i->Alive() && i->pathState != nullptr) {
       const bool ended = Path_Advance(i);
       if (ended) PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
       PhysicsBody* p = i->physicsBody;

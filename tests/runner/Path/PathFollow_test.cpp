@@ -7,6 +7,8 @@
 #include "runner/Path/Path.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Physics/PhysicsWorld.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Runner/Step.h"
 
 class PathFollowTest : public EventRecorderTest {
@@ -200,6 +202,25 @@ TEST_F(PathFollowTest, MovementPhaseFollowsThePathAndRunsTheEndEvent) {
   }
   EXPECT_EQ(EndEvents(), 1);
   EXPECT_FALSE(Path_IsFollowing(i));
+}
+
+// An instance destroyed earlier in the step is still in the active list until the step ends: its
+// path does not end for it, with or without a physics world moving the followers.
+TEST_F(PathFollowTest, ADestroyedFollowerRunsNoEndEvent) {
+  for (const bool physics : {false, true}) {
+    if (physics) room->physicsWorld = Physics_CreateWorld(0.1f, 60);
+    const int32_t p = Straight({{0, 0, 100}, {10, 0, 100}});
+    CInstance* i = Spawn(0, 0, 0, 0);
+    Path_Start(i, p, 40, 1, 0, false, 0);
+    Instance_Destroy(i);
+    log.clear();
+    HandleInstanceMovement(true);
+    EXPECT_EQ(EndEvents(), 0) << (physics ? "physics" : "plain");
+    if (physics) {
+      Physics_DestroyWorld(room->physicsWorld);
+      room->physicsWorld = nullptr;
+    }
+  }
 }
 
 TEST_F(PathFollowTest, EditedOrDeletedPathIsLookedUpEachStep) {
