@@ -369,37 +369,42 @@ KW_BUILTIN(F_SlotData) {
 
 // ---- draws ------------------------------------------------------------------------------------------------
 
+// Arguments 1 to 10 of the skeleton draws: animation, skin, frame, x, y, xscale, yscale, angle,
+// colour and alpha. Read before any skeleton is taken: a conversion may change the sprite.
+struct DrawArgs {
+  explicit DrawArgs(RValue* args)
+      : animation(NameOrNull(args, 1)), skin(NameOrNull(args, 2)), f{F(args, 3), F(args, 4), F(args, 5),
+                                                                     F(args, 6), F(args, 7), F(args, 8)},
+        colour(static_cast<uint32_t>(Arg_GetInt32(args, 9))), alpha(F(args, 10)) {}
+  const char* animation;
+  const char* skin;
+  float f[6];
+  uint32_t colour;
+  float alpha;
+};
+
 KW_BUILTIN(F_DrawSkeleton) {
   Real(result, -1);
   KW_NEED_ARGS(11);
   const int32_t sprite = Arg_GetInt32(args, 0);
-  const char* animation = NameOrNull(args, 1);
-  const char* skin = NameOrNull(args, 2);
-  float f[6];
-  for (int i = 0; i < 6; ++i) f[i] = F(args, 3 + i);
-  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 9));
-  const float alpha = F(args, 10);
+  const DrawArgs d(args);
   // The caller's own skeleton when it shows this sprite, else a temporary one.
   CSkeletonInstance* si = self != nullptr && self->sprite_index == sprite ? Own(self) : nullptr;
-  CSkeletonSprite_DrawAnimated(sprite, animation, skin, f[0], f[1], f[2], f[3], f[4], f[5], colour, alpha, si);
+  CSkeletonSprite_DrawAnimated(sprite, d.animation, d.skin, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4], d.f[5], d.colour,
+                               d.alpha, si);
 }
 KW_BUILTIN(F_DrawSkeletonTime) {
   Real(result, -1);
   KW_NEED_ARGS(11);
-  CSkeletonSprite_DrawTime(Arg_GetInt32(args, 0), NameOrNull(args, 1), NameOrNull(args, 2), F(args, 3), F(args, 4),
-                           F(args, 5), F(args, 6), F(args, 7), F(args, 8), static_cast<uint32_t>(Arg_GetInt32(args, 9)),
-                           F(args, 10));
+  const int32_t sprite = Arg_GetInt32(args, 0);
+  const DrawArgs d(args);
+  CSkeletonSprite_DrawTime(sprite, d.animation, d.skin, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4], d.f[5], d.colour, d.alpha);
 }
 KW_BUILTIN(F_DrawSkeletonInstance) {
   Real(result, -1);
   KW_NEED_ARGS(11);
   const int32_t id = Arg_GetInt32(args, 0);
-  const char* animation = NameOrNull(args, 1);
-  const char* skin = NameOrNull(args, 2);
-  float f[6];
-  for (int i = 0; i < 6; ++i) f[i] = F(args, 3 + i);
-  const auto colour = static_cast<uint32_t>(Arg_GetInt32(args, 9));
-  const float alpha = F(args, 10);
+  const DrawArgs d(args);
   CInstance* instance = id >= 0 ? InstanceIdMap_Find(id) : nullptr;
   if (instance == nullptr) {
     DebugConsole->Output("skeleton_draw_instance: could not find specified instance %d\n", id);
@@ -410,8 +415,8 @@ KW_BUILTIN(F_DrawSkeletonInstance) {
     DebugConsole->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     return;
   }
-  CSkeletonSprite_DrawInstance(instance->sprite_index, si, animation, skin, f[0], f[1], f[2], f[3], f[4], f[5], colour,
-                               alpha);
+  CSkeletonSprite_DrawInstance(instance->sprite_index, si, d.animation, d.skin, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4],
+                               d.f[5], d.colour, d.alpha);
 }
 KW_BUILTIN(F_DrawSkeletonCollision) {
   Real(result, -1);
