@@ -270,9 +270,7 @@ void BufferSurfaceFreeingValueOf(RValue* result, CInstance*, CInstance*, int, RV
 // changes nothing.
 TEST_F(BufferSurfaceGlTest, ASurfaceFreedWhileTheArgumentsConvertIsReported) {
   Code_Variable_Init(0, 0);
-  TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-  Variable_Global_SetInstance(global, 16);
-  JS_Init();
+  ScriptObjectTest_StartStandardObjects();
   for (const char* name : {"buffer_get_surface", "buffer_set_surface"}) {
     const int32_t id = PatternSurface();
     const int32_t b = FilledBuffer(kSurf * kRowBytes, eBuffer_Fixed, 7);

@@ -59,9 +59,7 @@ class FileArgumentScripts : public FileBuiltinTest {
   void SetUp() override {
     FileBuiltinTest::SetUp();
     ScriptObjectTest_ResetAll();
-    global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-    Variable_Global_SetInstance(global, 16);
-    JS_Init();
+    ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
     JS_Reset();
@@ -84,7 +82,6 @@ class FileArgumentScripts : public FileBuiltinTest {
     return ObjectWithMethod("toString", &NameScriptOpens);
   }
   static Val ReopeningByte() { return ObjectWithMethod("valueOf", &ByteScriptReopens); }
-  TBObjectBase* global = nullptr;
 };
 
 TEST_F(FileArgumentScripts, AnOpenInsideTheNameGetsAHandleOfItsOwn) {

@@ -47,9 +47,7 @@ class HttpHeaderScripts : public ::testing::Test {
     Buffer_FreeAll();
     DS_DestroyAll();
     ScriptObjectTest_ResetAll();
-    global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-    Variable_Global_SetInstance(global, 16);
-    JS_Init();
+    ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
     Http_ResetForTests();
@@ -80,7 +78,6 @@ class HttpHeaderScripts : public ::testing::Test {
     Http_Unlock();
     return sent;
   }
-  TBObjectBase* global = nullptr;
 };
 
 TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent) {

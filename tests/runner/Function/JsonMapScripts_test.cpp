@@ -29,16 +29,13 @@ class JsonMapScripts : public ::testing::Test {
     if (!Code_Function_Find("ds_map_create", &index)) DS_RegisterBuiltins();
     DS_DestroyAll();
     ScriptObjectTest_ResetAll();
-    global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-    Variable_Global_SetInstance(global, 16);
-    JS_Init();
+    ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
     DS_DestroyAll();
     JS_Reset();
     ScriptObjectTest_ResetAll();
   }
-  TBObjectBase* global = nullptr;
 };
 
 TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheMapLeavesTheEntriesWritten) {

@@ -11,6 +11,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Function/LayerBuiltinTestSupport.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
@@ -35,9 +36,7 @@ class LayerConversionReentryTest : public LayerBuiltinTest {
   void SetUp() override {
     ScriptObjectTest_ResetAll();
     LayerBuiltinTest::SetUp();
-    TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-    Variable_Global_SetInstance(global, 16);
-    JS_Init();
+    ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
     JS_Reset();

@@ -47,6 +47,7 @@
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
@@ -613,9 +614,7 @@ class SkeletonConversionReentryTest : public BuiltinDisplayTest {
   void SetUp() override {
     ScriptObjectTest_ResetAll();
     BuiltinDisplayTest::SetUp();
-    TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
-    Variable_Global_SetInstance(global, 16);
-    JS_Init();
+    ScriptObjectTest_StartStandardObjects();
     int index = -1;
     if (!Code_Function_Find("skeleton_animation_set", &index)) Skeleton_RegisterBuiltins();
     GR_Draw_InitDefaults();

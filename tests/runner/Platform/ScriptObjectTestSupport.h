@@ -5,6 +5,7 @@
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/GC.h"
+#include "runner/Code/RValue.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
@@ -37,6 +38,14 @@ inline void ScriptObjectTest_ResetAll() {
   Variable_Global_FreeFlags();
   Variable_BuiltIn_Free();
   Code_Variable_Init(0, 0);
+}
+
+// A global object of 16 slots and the standard objects, for tests that run object-model code
+// (an object argument's valueOf or toString); JS_Reset and ScriptObjectTest_ResetAll end them.
+inline void ScriptObjectTest_StartStandardObjects() {
+  TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+  Variable_Global_SetInstance(global, 16);
+  JS_Init();
 }
 
 class ScriptObjectTest : public ::testing::Test {
