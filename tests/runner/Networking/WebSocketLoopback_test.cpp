@@ -367,6 +367,14 @@ class NetRawPeerTest : public NetTest {
       return got->size() >= atLeast;
     });
   }
+  // The client's upgrade request: its "Sec-WebSocket-Key" value ("" when it has none).
+  std::string ReceiveUpgradeKey(int peer) {
+    std::string request;
+    Receive(peer, &request, 4);
+    const size_t keyAt = request.find("Sec-WebSocket-Key: ");
+    if (keyAt == std::string::npos) return "";
+    return request.substr(keyAt + 19, request.find("\r\n", keyAt) - keyAt - 19);
+  }
 };
 
 // A non-blocking client with the engine handshake over WebSocket waits for the whole frame of the
@@ -376,12 +384,9 @@ TEST_F(NetRawPeerTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
   ASSERT_GE(peer, 0);
   const auto sendBytes = [&](const std::string& bytes) { ::send(peer, bytes.data(), bytes.size(), 0); };
 
-  std::string request;
-  Receive(peer, &request, 4);
-  const size_t keyAt = request.find("Sec-WebSocket-Key: ");
-  ASSERT_NE(keyAt, std::string::npos) << request;
-  const size_t keyEnd = request.find("\r\n", keyAt);
-  sendBytes(Ws_BuildUpgradeReply(Ws_AcceptValue(request.substr(keyAt + 19, keyEnd - keyAt - 19))));
+  const std::string key = ReceiveUpgradeKey(peer);
+  ASSERT_NE(key, "");
+  sendBytes(Ws_BuildUpgradeReply(Ws_AcceptValue(key)));
 
   uint8_t greeting[kNet_GreetingSize];
   Net_Greeting(greeting);
@@ -412,12 +417,9 @@ TEST_F(NetRawPeerTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
 TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
   const int peer = ConnectScriptSocket("network_connect_raw");
   ASSERT_GE(peer, 0);
+  const std::string key = ReceiveUpgradeKey(peer);
+  ASSERT_NE(key, "");
   std::string got;
-  Receive(peer, &got, 4);
-  const size_t keyAt = got.find("Sec-WebSocket-Key: ");
-  ASSERT_NE(keyAt, std::string::npos) << got;
-  const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
-  got.clear();
   const uint8_t ping[] = {'p', 'i', 'n', 'g'}, hi[] = {'h', 'i'};
   const std::string bytes = Ws_BuildUpgradeReply(Ws_AcceptValue(key)) +
                             Text(Ws_EncodeFrame(ping, 4, false, kWs_OpPing, false, 0)) +
@@ -440,11 +442,8 @@ TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
 TEST_F(NetRawPeerTest, ASocketDestroyedByAMessageWithTheUpgradeReplyPostsNoConnectResult) {
   const int peer = ConnectScriptSocket("network_connect_raw");
   ASSERT_GE(peer, 0);
-  std::string got;
-  Receive(peer, &got, 4);
-  const size_t keyAt = got.find("Sec-WebSocket-Key: ");
-  ASSERT_NE(keyAt, std::string::npos) << got;
-  const std::string key = got.substr(keyAt + 19, got.find("\r\n", keyAt) - keyAt - 19);
+  const std::string key = ReceiveUpgradeKey(peer);
+  ASSERT_NE(key, "");
   int32_t replacement = -1;
   onEvent = [&](const NetEvent& e) {
     if (e.Num("type") != 3 || replacement >= 0) return;

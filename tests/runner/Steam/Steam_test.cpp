@@ -68,6 +68,17 @@ std::string MapText(int32_t map, const char* key) {
   return std::to_string(static_cast<long long>(e->value.val));
 }
 
+// The "status" of download request `id`'s event once the request is complete, else "<pending>".
+std::string DownloadStatus(int32_t id) {
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id || r->status != kRequest_Complete) continue;
+    int32_t map = -1;
+    EXPECT_EQ(r->process(r, r->userData, &map), 69);
+    return map >= 0 ? MapText(map, "status") : "<no map>";
+  }
+  return "<pending>";
+}
+
 class SteamTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -406,14 +417,7 @@ TEST_F(SteamTest, ARefusedBoardSearchFailsItsDownloadAndALaterLookupSearchesAgai
     st->refuseFinds = 1;  // the retry, when there is one
     Steam_RunCallbacks();
     st->refuseFinds = 0;
-    bool failed = false;
-    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-      if (r->id != id || r->status != kRequest_Complete) continue;
-      int32_t map = -1;
-      ASSERT_EQ(r->process(r, r->userData, &map), 69);
-      failed = MapText(map, "status") == "-1";
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(DownloadStatus(id), "-1");
     st->calls.clear();
     const auto again = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
     EXPECT_TRUE(st->Called("FindLeaderboard B"));
@@ -447,14 +451,7 @@ TEST_F(SteamTest, ARefusedScoreDownloadCompletesWithFailure) {
     }
     const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
     Steam_RunCallbacks();
-    bool failed = false;
-    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-      if (r->id != id || r->status != kRequest_Complete) continue;
-      int32_t map = -1;
-      ASSERT_EQ(r->process(r, r->userData, &map), 69);
-      failed = MapText(map, "status") == "-1";
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(DownloadStatus(id), "-1");
     RValue_Free(&board);
     host::SharedLibrary_Close(library_);
     library_ = nullptr;
