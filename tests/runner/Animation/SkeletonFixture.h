@@ -97,4 +97,15 @@ inline bool Load(sprfix::SpriteFile& f, std::vector<datafile::SpriteDef> sprites
   return f.Build() && f.LoadSprites();
 }
 
+// A whole game file of two sprites: 0 the skeleton, 1 a 4 x 4 bitmap trimmed to 2 x 2 on a page
+// of its own (the built-in tests' pair).
+inline bool LoadSkeletonAndBlock(sprfix::SpriteFile& f) {
+  std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
+  f.pages = {{0, 0, datafile::RawImage(16, 16, px)}};
+  f.items = {{4, 4, 2, 2, 1, 1, 2, 2, 4, 4, 0}};
+  f.secondGeneration = false;
+  f.sprites = {Sprite("spr_skel", kJson, kAtlas), sprfix::Strip("spr_block", 4, 4, 0, 1)};
+  return f.Build() && f.Load();
+}
+
 }  // namespace skelfix

@@ -620,14 +620,7 @@ class SkeletonConversionReentryTest : public BuiltinDisplayTest {
     GR_Draw_InitDefaults();
     Sprite_FreeTable();
     // Sprite 0: the skeleton; sprite 1: a bitmap.
-    std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
-    file_.pages = {{0, 0, datafile::RawImage(16, 16, px)}};
-    file_.items = {{4, 4, 2, 2, 1, 1, 2, 2, 4, 4, 0}};
-    file_.secondGeneration = false;
-    file_.sprites = {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
-                     sprfix::Strip("spr_block", 4, 4, 0, 1)};
-    ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
+    ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
   }
   void TearDown() override {
     FlushVertexBatch();

@@ -32,15 +32,8 @@ class SkeletonBuiltinsTest : public BuiltinDisplayTest {
     if (!Code_Function_Find("skeleton_animation_set", &index)) Skeleton_RegisterBuiltins();
     GR_Draw_InitDefaults();
     Sprite_FreeTable();
-    // Sprite 0: the skeleton; sprite 1: a 4 x 4 bitmap trimmed to 2 x 2 on a page of its own.
-    std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
-    file_.pages = {{0, 0, datafile::RawImage(16, 16, px)}};
-    file_.items = {{4, 4, 2, 2, 1, 1, 2, 2, 4, 4, 0}};
-    datafile::SpriteDef bitmap = sprfix::Strip("spr_block", 4, 4, 0, 1);
-    file_.secondGeneration = false;
-    file_.sprites = {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas), bitmap};
-    ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
+    // Sprite 0: the skeleton; sprite 1: a bitmap.
+    ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
     self_ = new CInstance(100, 100, Instance_NewId(), -1, false);
     self_->sprite_index = 0;
     list_ = DsList_Create();
