@@ -1,5 +1,6 @@
 #include "runner/Timeline/Timeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -307,10 +308,18 @@ void TimeLine_Run(CInstance* instance) {
     return Path_GetInstanceField(instance->pathState, kPathField_TimelinePosition);
   };
   const double p = position();
-  // A moment may delete the time line or change its moments: the walk stops there.
+  // A moment may delete the time line or change its moments: the walk stops there. A removal and
+  // an addition keep the count but shift the indices left to walk, so the steps are compared too;
+  // they are copied only once a moment is about to run.
   const int32_t momentCount = CTimeLine_GetMomentCount(t);
-  auto changed = [t, index, momentCount] {
-    return TimeLine_Get(index) != t || CTimeLine_GetMomentCount(t) != momentCount;
+  std::vector<int32_t> walked;
+  auto run = [&](int32_t i) {
+    if (walked.empty()) walked.assign(t->steps.entries, t->steps.entries + momentCount);
+    TimeLine_RunMoment(instance, instance, index, i);
+  };
+  auto changed = [&] {
+    return TimeLine_Get(index) != t || CTimeLine_GetMomentCount(t) != momentCount ||
+           !std::equal(walked.begin(), walked.end(), t->steps.entries);
   };
   const double speed = Path_GetInstanceField(state, kPathField_TimelineSpeed);
   if (speed == 0) {
@@ -318,7 +327,7 @@ void TimeLine_Run(CInstance* instance) {
     const double previous = Path_GetInstanceField(state, kPathField_TimelinePositionPrevious);
     const int32_t end = CTimeLine_FirstMomentAtOrAfter(t, p);
     for (int32_t i = CTimeLine_FirstMomentAtOrAfter(t, previous); i < end; ++i) {
-      TimeLine_RunMoment(instance, instance, index, i);
+      run(i);
       if (changed()) break;
     }
     Path_SetInstanceField(instance, kPathField_TimelinePositionPrevious, position());
@@ -329,14 +338,14 @@ void TimeLine_Run(CInstance* instance) {
   if (speed > 0) {
     const int32_t end = CTimeLine_FirstMomentAtOrAfter(t, target);
     for (int32_t i = CTimeLine_FirstMomentAtOrAfter(t, p); i < end && !moved; ++i) {
-      TimeLine_RunMoment(instance, instance, index, i);
+      run(i);
       moved = position() != p;
       if (changed()) break;
     }
   } else {
     const int32_t end = CTimeLine_LastMomentAtOrBefore(t, target);
     for (int32_t i = CTimeLine_LastMomentAtOrBefore(t, p); i > end && !moved; --i) {
-      TimeLine_RunMoment(instance, instance, index, i);
+      run(i);
       moved = position() != p;
       if (changed()) break;
     }

@@ -273,4 +273,29 @@ TEST_F(TimelineTest, PhaseSkipsMissingAndEmptyTimeLinesAndStopsWhenAMomentDelete
   EXPECT_EQ(Steps(), (std::vector<int>{0}));
 }
 
+TEST_F(TimelineTest, WalkStopsWhenAMomentMovesTheOthersWithoutChangingTheirCount) {
+  // The moment removes one moment and adds another: the count stays, but the indices left to walk
+  // now name other steps (the moment itself again, or one the position has not reached).
+  struct Case {
+    double position, speed;
+    int32_t running, removed, added;
+  };
+  const Case cases[] = {{0, 3, 0, 2, -1}, {2, -3, 2, 0, 5}};
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    log.clear();
+    for (auto& a : actions) a = nullptr;
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2})}));
+    actions[c.running] = [c](CInstance*, CInstance*) {
+      CTimeLine_DeleteMoment(TimeLine_Get(0), c.removed);
+      CTimeLine_AddMomentScript(TimeLine_Get(0), c.added, 0);
+    };
+    CInstance* i = Runner(0, c.position, c.speed);
+    TimeLine_Run(i);
+    EXPECT_EQ(Steps(), (std::vector<int>{c.running}));
+    EXPECT_EQ(Position(i), c.position + c.speed);
+  }
+}
+
 }  // namespace
