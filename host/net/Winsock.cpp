@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,16 @@ int Fail() {
 }
 
 int Fd(SOCKET s) { return static_cast<int>(s); }
+
+// Winsock calls are never cut short by a signal: one that a handler caught (installed without
+// SA_RESTART, as SDL's own are) starts the call again.
+template <typename Call>
+auto Restarting(Call call) {
+  for (;;) {
+    const auto n = call();
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
 
 sockaddr_in ToPosix(const WsAddressIn* a) {
   sockaddr_in out{};
@@ -225,7 +236,10 @@ int WsListen(SOCKET s, int backlog) { return ::listen(Fd(s), backlog) == 0 ? 0 :
 SOCKET WsAccept(SOCKET s, WsAddressIn* address) {
   sockaddr_in a{};
   socklen_t size = sizeof a;
-  const int fd = ::accept4(Fd(s), reinterpret_cast<sockaddr*>(&a), &size, SOCK_CLOEXEC);
+  const int fd = Restarting([&] {
+    size = sizeof a;
+    return ::accept4(Fd(s), reinterpret_cast<sockaddr*>(&a), &size, SOCK_CLOEXEC);
+  });
   if (fd < 0) {
     Fail();
     return INVALID_SOCKET;
@@ -260,7 +274,7 @@ int WsSend(SOCKET s, const void* data, int length, int flags) {
     t_lastError = WSAEINVAL;
     return SOCKET_ERROR;
   }
-  const ssize_t n = ::send(Fd(s), data, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
+  const ssize_t n = Restarting([&] { return ::send(Fd(s), data, static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
   return n < 0 ? Fail() : static_cast<int>(n);
 }
 
@@ -269,7 +283,7 @@ int WsRecv(SOCKET s, void* data, int length, int flags) {
     t_lastError = WSAEINVAL;
     return SOCKET_ERROR;
   }
-  const ssize_t n = ::recv(Fd(s), data, static_cast<size_t>(length), flags);
+  const ssize_t n = Restarting([&] { return ::recv(Fd(s), data, static_cast<size_t>(length), flags); });
   return n < 0 ? Fail() : static_cast<int>(n);
 }
 
@@ -279,8 +293,10 @@ int WsSendTo(SOCKET s, const void* data, int length, int flags, const WsAddressI
     return SOCKET_ERROR;
   }
   const sockaddr_in a = ToPosix(to);
-  const ssize_t n = ::sendto(Fd(s), data, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
-                             reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  const ssize_t n = Restarting([&] {
+    return ::sendto(Fd(s), data, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
+                    reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  });
   return n < 0 ? Fail() : static_cast<int>(n);
 }
 
@@ -292,8 +308,11 @@ int WsRecvFrom(SOCKET s, void* data, int length, int flags, WsAddressIn* from) {
   sockaddr_in a{};
   socklen_t size = sizeof a;
   // MSG_TRUNC makes a datagram socket answer the datagram's real length.
-  const ssize_t n = ::recvfrom(Fd(s), data, static_cast<size_t>(length), flags | MSG_TRUNC,
-                               reinterpret_cast<sockaddr*>(&a), &size);
+  const ssize_t n = Restarting([&] {
+    size = sizeof a;
+    return ::recvfrom(Fd(s), data, static_cast<size_t>(length), flags | MSG_TRUNC, reinterpret_cast<sockaddr*>(&a),
+                      &size);
+  });
   if (n < 0) return Fail();
   FromPosix(a, from);
   if (n > length) {
@@ -321,7 +340,16 @@ int WsSelect(WsSocketSet* readSet, WsSocketSet* writeSet, WsSocketSet* errorSet,
   add(readSet, POLLIN);
   add(writeSet, POLLOUT);
   add(errorSet, POLLPRI);
-  const int n = ::poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
+  // An interrupted wait goes on for what is left of the time-out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  const int n = Restarting([&] {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+    return ::poll(fds.data(), fds.size(), wait);
+  });
   if (n < 0) return Fail();
   int ready = 0;
   auto keep = [&fds, &ready](WsSocketSet* set, short mask) {

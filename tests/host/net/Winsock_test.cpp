@@ -1,8 +1,12 @@
 // The Winsock stand-in over POSIX sockets: Winsock's error codes, a datagram larger than the
 // receive area refused with WSAEMSGSIZE (and consumed), FIONREAD, and select over poll.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "host/net/Winsock.h"
@@ -87,6 +91,41 @@ TEST(Winsock, ErrorsUseWinsockCodes) {
   EXPECT_NE(WsResolveIPv4("no.such.host.invalid", &address), 0);
   EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAEBADF);
+}
+
+// A signal caught by a handler installed without SA_RESTART (as SDL installs its own for SIGINT and
+// SIGTERM) interrupts a wait: Winsock has no signals, so the call carries on instead of failing.
+TEST(Winsock, WaitsInterruptedByASignalCarryOn) {
+  struct sigaction action {}, old {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+  const pthread_t waiter = pthread_self();
+  // Interrupts the waiter well inside its wait, then sends the datagram it waits for.
+  auto interruptThenSend = [waiter](const Udp* from, const Udp* to) {
+    return std::thread([=] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(waiter, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      from->SendTo(*to, std::vector<uint8_t>(1, 7));
+    });
+  };
+  Udp a, b;
+  std::thread first = interruptThenSend(&a, &b);
+  EXPECT_TRUE(Readable(b.s, 5000)) << "select: error " << WSAGetLastError();
+  first.join();
+  uint8_t area[4] = {};
+  WsAddressIn from{};
+  ASSERT_EQ(WsRecvFrom(b.s, area, sizeof area, 0, &from), 1);
+
+  std::thread second = interruptThenSend(&a, &b);
+  EXPECT_EQ(WsRecvFrom(b.s, area, sizeof area, 0, &from), 1) << "recvfrom: error " << WSAGetLastError();
+  second.join();
+  std::thread third = interruptThenSend(&a, &b);
+  EXPECT_EQ(WsRecv(b.s, area, sizeof area, 0), 1) << "recv: error " << WSAGetLastError();
+  third.join();
+  sigaction(SIGUSR1, &old, nullptr);
 }
 
 }  // namespace winsock_test
