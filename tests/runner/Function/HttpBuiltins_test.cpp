@@ -34,6 +34,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/Paths.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/LoopbackHttpServer.h"
 
@@ -418,6 +419,23 @@ class FirstByteListener {
     ::close(peer);
     return got ? byte : -1;
   }
+  // Takes one connection, reads up to the end of its request head, answers `reply` and closes it.
+  void AnswerRequestHead(const std::string& reply) const {
+    pollfd wait{fd_, POLLIN, 0};
+    if (::poll(&wait, 1, 10000) != 1) return;
+    const int peer = ::accept(fd_, nullptr, nullptr);
+    if (peer < 0) return;
+    std::string head;
+    char chunk[512];
+    pollfd readable{peer, POLLIN, 0};
+    while (head.find("\r\n\r\n") == std::string::npos && ::poll(&readable, 1, 10000) == 1) {
+      const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      head.append(chunk, static_cast<size_t>(n));
+    }
+    ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(peer);
+  }
 
  private:
   int fd_ = -1;
@@ -449,6 +467,31 @@ TEST_F(HttpTest, PortFourFortyThreeIsSpokenToOverTls) {
     RunUntilDone({id});
     EXPECT_EQ(Final(id)->status, -1);  // the listener hung up
   }
+}
+
+// A proxy's answer to the tunnel request is not the server's response: the tunnel here opens and
+// closes before TLS, so no response ever came and the failure is one of connecting.
+TEST(HttpExchange, AProxysTunnelAnswerIsNotTheResponse) {
+  FirstByteListener proxy(0);
+  ASSERT_GT(proxy.port(), 0);
+  const std::string address = "http://127.0.0.1:" + std::to_string(proxy.port());
+  ScopedEnv https("https_proxy", address.c_str());
+  ScopedEnv none("no_proxy", nullptr);
+  ScopedEnv noneUpper("NO_PROXY", nullptr);
+  std::thread answer(
+      [&] { proxy.AnswerRequestHead("HTTP/1.1 200 Connection established\r\nProxy-Agent: kw\r\n\r\n"); });
+  std::vector<std::pair<int32_t, std::string>> responses;
+  host::HttpExchange e;
+  e.url = "https://kw-tunnel.invalid/x";
+  e.context = &responses;
+  e.onResponse = [](void* context, int32_t status, const char* headers) {
+    static_cast<std::vector<std::pair<int32_t, std::string>>*>(context)->emplace_back(status, headers);
+  };
+  const host::HttpOutcome outcome = host::PerformHttpExchange(e);
+  answer.join();
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.operation, "InternetConnect");
+  EXPECT_TRUE(responses.empty()) << responses.front().first << " " << responses.front().second;
 }
 
 TEST_F(HttpTest, ANinthRequestWaitsForAThread) {
