@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <vector>
 
 #include "host/dialogs/MessageBox.h"
 
@@ -358,13 +359,18 @@ void EntryForm::Draw(PixelBuffer* out) const {
     } else {
       shown = text;
     }
-    // The end of a long text stays in sight: leading characters go until it fits.
+    // The end of a long text stays in sight: leading characters go until it fits. Measured from
+    // the end, so that a pasted page costs what is shown of it, not its length squared.
     const int inner = r.w - 12;
-    while (!shown.empty() && face_->Measure(shown) > inner) {
-      size_t k = 0;
-      NextCodePoint(shown, &k);
-      shown.erase(0, k);
+    std::vector<size_t> starts;
+    for (size_t k = 0; k < shown.size(); NextCodePoint(shown, &k)) starts.push_back(k);
+    size_t first = starts.size();  // the first character shown
+    for (int width = 0; first > 0; --first) {
+      size_t k = starts[first - 1];
+      width += face_->Advance(NextCodePoint(shown, &k));
+      if (width > inner) break;
     }
+    if (first > 0) shown.erase(0, first < starts.size() ? starts[first] : shown.size());
     const int pen = face_->Draw(out, shown, r.x + 5, r.y + 4 + asc, r.x + r.w - 5, kText);
     if (i == focus_) Fill(out, {pen + 1, r.y + 4, 1, lineHeight_}, kText);
   }

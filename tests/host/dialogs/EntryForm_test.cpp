@@ -235,6 +235,23 @@ TEST(EntryForm, DrawsTheTypedTextInTheField) {
   EXPECT_EQ(DarkPixels(longText, {f.x + f.w, f.y, form.width() - f.x - f.w, f.h}), 0);
 }
 
+TEST(EntryForm, APageLongTextShowsTheSameEndAsAShortOne) {
+  // Cutting the leading characters one by one and measuring what was left each time took hours
+  // for a text this long; the field shows the end that fits, as for a short text.
+  std::string end;
+  for (int i = 0; i < 4; ++i) end += "the end of a long text, 0123456789 ";  // wider than the field
+  const auto field = [](const std::string& text) {
+    EntryForm form(TextEntry("Paste", text));
+    PixelBuffer b;
+    form.Draw(&b);
+    return Pixels(b, form.fieldRect(0));
+  };
+  std::string page;
+  while (page.size() < 100000) page += "Lorem ipsum dolor sit amet \xC3\xA9\xE2\x82\xAC. ";
+  EXPECT_EQ(field(page + end), field(end));
+  EXPECT_NE(field(end), field("short"));
+}
+
 TEST(EntryForm, PasswordShowsDotsNotItsCharacters) {
   const auto draw = [](const char* user, const char* password) {
     EntryForm form(Login());
