@@ -42,11 +42,13 @@ bool Zenity(const Request& r, Answer* a) {
     case Kind::kTextEntry:
       args.insert(args.end(), {"--entry", "--text=" + r.prompt, "--entry-text=" + r.defaultText});
       break;
+    // Questions and messages would read their text as Pango markup: a "<" or "&" in it left the
+    // dialog without any text.
     case Kind::kQuestion:
-      args.insert(args.end(), {"--question", "--text=" + r.prompt});
+      args.insert(args.end(), {"--question", "--no-markup", "--text=" + r.prompt});
       break;
     case Kind::kMessage:
-      args.insert(args.end(), {"--info", "--text=" + r.prompt});
+      args.insert(args.end(), {"--info", "--no-markup", "--text=" + r.prompt});
       break;
     case Kind::kLogin:
       args.insert(args.end(), {"--password", "--username"});

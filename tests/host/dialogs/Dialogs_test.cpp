@@ -46,6 +46,25 @@ TEST_F(FakeZenityTest, TextEntryPassesEveryTextAsOneArgument) {
   EXPECT_EQ(Args(), "--title=Game; $(x)\n--entry\n--text=Your \"name\"?\n--entry-text=--help\n");
 }
 
+TEST_F(FakeZenityTest, QuestionsAndMessagesShowTheirTextAsItIs) {
+  // Zenity reads these texts as Pango markup unless told not to; "<" and "&" are not markup.
+  struct Case {
+    host::dialogs::Kind kind;
+    const char* option;
+  };
+  const Case cases[] = {{host::dialogs::Kind::kQuestion, "--question"}, {host::dialogs::Kind::kMessage, "--info"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Install("", 0);
+    host::dialogs::Request r;
+    r.kind = c.kind;
+    r.caption = "Game";
+    r.prompt = "Score < 10 & <b>rising</b>";
+    EXPECT_TRUE(host::dialogs::Show(r).ok);
+    EXPECT_EQ(Args(), std::string("--title=Game\n") + c.option + "\n--no-markup\n--text=Score < 10 & <b>rising</b>\n");
+  }
+}
+
 TEST_F(FakeZenityTest, CancelAndFileFilters) {
   Install("", 1);
   host::dialogs::Request r;
