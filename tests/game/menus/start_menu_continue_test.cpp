@@ -33,7 +33,8 @@ class ContinueTest : public MenuGameTest {
     LoadMenus({TestRoom("rm_start_menu", {}, {"controllers", "Instances"}), TestRoom("rm_1_1"), TestRoom("rm_1_2")},
               {{"obj_persist", "", true},
                {"obj_platform_test_persist", "obj_persist", true},
-               {"obj_Particle_Controller"}});
+               {"obj_Particle_Controller"},
+               {"obj_transition"}});
     // The persistent controller only receives the restore alarm here: its stand-in child (whose
     // events do nothing) is reached through obj_persist like the controller itself.
     persist = game.Create("obj_platform_test_persist");
@@ -103,8 +104,9 @@ TEST_F(ContinueTest, TheCharacterComesBackFromItsObjectName) {
     Value saved;  // undefined: missing
     const char* object;
   };
+  // A name that is no object's (none at all, a room's) would have the player spawner make no player.
   for (const Case& c : {Case{"obj_ziv", "obj_ziv"}, Case{"obj_spider", "obj_spider"}, Case{Value(), "obj_dodor"},
-                        Case{12, "obj_dodor"}}) {
+                        Case{12, "obj_dodor"}, Case{"obj_nobody", "obj_dodor"}, Case{"rm_1_2", "obj_dodor"}}) {
     game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
     if (!c.saved.is_undefined()) Save("character", c.saved);
     Continue(99);  // no room change, so the event can run again
@@ -280,6 +282,26 @@ TEST_F(ContinueTest, DamagedValuesReadAsTheirKeysDefault) {
   EXPECT_EQ(G("character"), game.ObjectIndex("obj_dodor"));
   EXPECT_EQ(G("key"), 9);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// Restart Level goes to the saved current level's room through the reload room: a saved level that
+// names no room ended the game there ("Unexisting room number"). It reads as its key's default.
+TEST_F(ContinueTest, ACurrentLevelThatNamesNoRoomReadsAsZero) {
+  struct Case {
+    Value saved;
+    double level;
+  };
+  for (const Case& c : {Case{"2", 2}, Case{1, 1}, Case{-3, 0}, Case{99, 0}}) {
+    Save("current_level", c.saved);
+    Continue(99);  // no room change, so the event can run again
+    EXPECT_EQ(G("current_level"), c.level);
+  }
+  // What Restart Level then does with the last one.
+  game.SetGlobal("current_room", game.Global("current_level"));
+  game.RunEvent(game.Create("obj_transition"), EVENT_ALARM, 0);
+  game.Step();
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(CurrentRoomIndex, 0);
 }
 
 // The upgrade screen and the characters test the upgrade flags for truth: a saved upgrade or XP value
