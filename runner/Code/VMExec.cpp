@@ -16,6 +16,7 @@
 #include "runner/Code/VMFusedSteps.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
@@ -69,9 +70,13 @@ void GiveBlock(uint8_t* block, bool standard) {
   MemFree(block);
 }
 
-// Releases the values of [sp, end).
+// Releases the values of [sp, end): a stack given up by a throw, a fault or a level's end. A for-in
+// loop's iterator among them had its loop left without the loop's end, which deletes it.
 void ReleaseRange(uint8_t* sp, uint8_t* end) {
-  for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) VM_ReleaseSlot(s);
+  for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) {
+    if (RValue_Kind(VM_ValueAt(s)) == VALUE_ITERATOR) [[unlikely]] JS_PropertyEnumerator_DeleteIfLive(VM_ValueAt(s));
+    VM_ReleaseSlot(s);
+  }
 }
 
 [[gnu::always_inline]] inline void SetTables(VMFrame* frame) {

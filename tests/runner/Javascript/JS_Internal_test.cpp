@@ -525,6 +525,54 @@ TEST_F(JSInternalTest, ForInOverNothingAndOverWrongValues) {
   EXPECT_THAT(TakeError(), HasSubstr("unhandled type (3) for F_JS_ToObject"));
 }
 
+// A throw out of a for-in loop leaves the loop's iterator on the stack the catch (or the end of
+// the run) gives up: its enumerator goes with it, as the loop's own end would delete it.
+JS_PropertyEnumerator* g_ForInKept = nullptr;
+
+TEST_F(JSInternalTest, AThrowOutOfAForInLoopDeletesItsEnumerator) {
+  RegisterBuiltinFunction("t_keep_iterator", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+    if (argc >= 1 && RValue_Kind(&args[0]) == VALUE_ITERATOR) g_ForInKept = static_cast<JS_PropertyEnumerator*>(args[0].ptr);
+  }, 1);
+  const std::string loop = R"(
+      call.i @@NewObject@@ 0
+      call.i @@ForInIterator@@ 1
+      dup.v 0
+      call.i t_keep_iterator 1
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.d 1
+      ret.d)";
+  const std::string tryHead = "pushint -1\npushint {catch}\ncall.i @@try_hook@@ 2\npopz.v\n";
+  const std::string catchTail = "\ncatch:\ncall.i @@finish_catch@@ 0\npopz.v\nret.v";
+  // The loop in a function of its own: its activation ends under the caller's catch.
+  Held function;
+  RValue_SetObject(&function.v, ScriptFunction(loop, 0, 0));
+  GlobalSlot(function.v);
+  const struct {
+    const char* name;
+    std::string text;
+  } kCases[] = {
+      {"caught on the loop's level", tryHead + loop + catchTail},
+      {"caught by the caller of the loop's function",
+       tryHead + "push.d 0\nconv.d.v\npushglobal -5:100015\ncall.v 0\nret.v" + catchTail},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    g_ForInKept = nullptr;
+    Held result;
+    result.v = Run(c.text);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(result.v.val, 7.0);
+    ASSERT_NE(g_ForInKept, nullptr);
+    EXPECT_FALSE(JS_PropertyEnumerator_IsLive(g_ForInKept));
+  }
+}
+
 // ---- the other internal built-ins --------------------------------------------------------------
 
 TEST_F(JSInternalTest, TypeofNamesEveryKind) {
