@@ -202,6 +202,7 @@ LoopState Settle(VMFrame* frame, uint8_t* sp) {
     }
     g_VMException.pending = false;
     g_VMException.catchingFrame = nullptr;
+    reinterpret_cast<VMCallRecord*>(frame->stackBase)->caught = 1;
   }
   if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
   return {sp, true};
@@ -563,6 +564,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
     VMCallRecord* firstRecord = reinterpret_cast<VMCallRecord*>(frame.stackBase);
     VM_FreeTryRecords(firstRecord->tryList);
     firstRecord->tryList = nullptr;
+    if (firstRecord->caught != 0 && !g_VMException.pending) VM_EndCaughtLevel();
   }
   if (frame.parent != nullptr) frame.parent->child = nullptr;
   g_VMCurrentFrame = frame.parent;

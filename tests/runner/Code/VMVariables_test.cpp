@@ -12,6 +12,7 @@
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
@@ -683,6 +684,25 @@ TEST_F(VMScriptTest, LocalsCapturedInsideACalledLevelAreItsOwnAndOutliveIt) {
   EXPECT_EQ(g_Captured->slots[1].val, 3.0);
   VM_FreeLocalsObject(g_Captured);
   g_Captured = nullptr;
+}
+
+// A called level whose finally part takes a thrown value and returns gives the value up: nothing
+// would throw it again. Builtin 4 opens a finally-only try record on the running level and throws
+// at once; capturer's finally part is its last two instructions.
+TEST_F(VMScriptTest, ACalledLevelReturningOutOfItsFinallyGivesTheExceptionUp) {
+  RegisterBuiltinFunction("t_try_and_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VM_PushTryRecord(-1, 8 + 4 + 12 + 8);
+    RValue seven;
+    RValue_InitUnset(&seven);
+    RValue_SetReal(&seven, 7);
+    JS_Throw(&seven);
+  }, 0);
+  RValue result = Run("call.i 100008 0\npush.d 2\nadd.d.v\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_FALSE(g_JSException.pending);
+  JS_FinishCatch();
 }
 
 // Every level is traced and profiled however its call starts: fib(3) is five calls.

@@ -196,6 +196,60 @@ TEST_F(JSInternalTest, AThrownInstanceDeletedSinceIsNotRethrown) {
   EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
 }
 
+// A finally part that the thrown value reached and that returns gives the value up: it no longer
+// waits to be thrown again, so a later try whose finally part is reached without a throw ends
+// quietly instead of throwing the old value.
+TEST_F(JSInternalTest, AReturnOutOfAFinallyGivesTheExceptionUp) {
+  const std::string returnsInFinally = R"(
+      pushint {finally}
+      pushint -1
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+    finally:
+      popz.v
+      push.d 1
+      ret.d)";
+  Held function;
+  RValue_SetObject(&function.v, ScriptFunction(returnsInFinally, 0, 0));
+  GlobalSlot(function.v);
+  const struct {
+    const char* name;
+    std::string text;
+    double result;
+  } kCases[] = {
+      {"on the running level", returnsInFinally, 1},
+      {"in a function the code calls", "push.d 0\nconv.d.v\npushglobal -5:100015\ncall.v 0\npush.d 2\nadd.d.v\nret.v", 3},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Held result;
+    result.v = Run(c.text);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(result.v.val, c.result);
+    EXPECT_FALSE(g_JSException.pending);
+    // A try left without a throw runs its finally part, which has nothing to throw again.
+    Held after;
+    after.v = Run(R"(
+        pushint {finally}
+        pushint -1
+        call.i @@try_hook@@ 2
+        popz.v
+        call.i @@try_unhook@@ 0
+        popz.v
+      finally:
+        call.i @@finish_finally@@ 0
+        popz.v
+        push.d 2
+        ret.d)");
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(after.v.val, 2.0);
+  }
+}
+
 TEST_F(JSInternalTest, FinishFinallyWithoutAnExceptionLeavesTheResult) {
   Held result;
   RValue_SetReal(&result.v, 3);
