@@ -627,6 +627,32 @@ TEST_F(JSInternalTest, AThrowOutOfAForInLoopDeletesItsEnumerator) {
   }
 }
 
+// The iterator a loop keeps in a local (the collector on, so the store copies rather than moves)
+// still names its enumerator when the local held a string before.
+TEST_F(JSInternalTest, AnIteratorKeptInALocalStillNamesItsEnumerator) {
+  GC_SetEnabled(true);
+  Held result;
+  result.v = Run(R"(
+      push.d 1
+      conv.d.v
+      call.i @@typeof@@ 1
+      pop.v.v -7:100001
+      call.i @@NewObject@@ 0
+      call.i @@ForInIterator@@ 1
+      pop.v.v -7:100001
+      push.v -7:100001
+      call.i @@ForInIteratorGetNext@@ 1
+      popz.v
+      push.v -7:100001
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.d 1
+      ret.d)");
+  GC_SetEnabled(false);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 1.0);
+}
+
 // ---- the other internal built-ins --------------------------------------------------------------
 
 TEST_F(JSInternalTest, TypeofNamesEveryKind) {
