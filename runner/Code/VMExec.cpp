@@ -467,6 +467,9 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
 void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* result, TBObjectBase* locals,
                      int32_t argc, RValue* args, TBObjectBase* slot0) {
   if (unit == nullptr || !unit->HasBytecode()) return;
+  // An exception on its way to an outer frame's handler (a built-in going on after code it ran
+  // threw): the loop would end after the first instruction, so none runs.
+  if (g_VMException.pending) return;
   // Activations nest on the machine stack (code calling code through the runtime): near its end
   // the run stops with the report rather than overflowing it.
   if (host::StackRemaining() < kMachineStackReserve) {

@@ -653,6 +653,47 @@ TEST_F(JSInternalTest, AnIteratorKeptInALocalStillNamesItsEnumerator) {
   EXPECT_EQ(result.v.val, 1.0);
 }
 
+// A built-in that goes on after a callback threw (the world performing a second event after the
+// first one threw, say) starts code while the exception travels to the outer catch: that code
+// runs none of its instructions, where it ran its first one alone and stopped.
+vmtest::Program* g_ThrowingRun = nullptr;
+vmtest::Program* g_TickingRun = nullptr;
+int g_Ticks = 0;
+
+TEST_F(JSInternalTest, CodeStartedWhileAnExceptionTravelsRunsNothing) {
+  RegisterBuiltinFunction("t_tick", [](RValue*, CInstance*, CInstance*, int, RValue*) { ++g_Ticks; }, 0);
+  RegisterBuiltinFunction("t_two_runs", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    RValue first = vmtest::Execute(*g_ThrowingRun);
+    RValue_Free(&first);
+    RValue second = vmtest::Execute(*g_TickingRun);
+    RValue_Free(&second);
+  }, 0);
+  g_ThrowingRun = Assemble("push.d 7\nconv.d.v\ncall.i @@throw@@ 1\nret.v");
+  g_TickingRun = Assemble("call.i t_tick 0\npopz.v\ncall.i t_tick 0\npopz.v\npush.d 1\nret.d");
+  g_Ticks = 0;
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_two_runs 0
+      popz.v
+      push.d 1
+      ret.d
+    catch:
+      call.i @@finish_catch@@ 0
+      popz.v
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 7.0);
+  EXPECT_EQ(g_Ticks, 0);
+  // Once caught, code runs whole again.
+  RValue again = vmtest::Execute(*g_TickingRun);
+  EXPECT_EQ(again.val, 1.0);
+  EXPECT_EQ(g_Ticks, 2);
+}
+
 // ---- the other internal built-ins --------------------------------------------------------------
 
 TEST_F(JSInternalTest, TypeofNamesEveryKind) {
