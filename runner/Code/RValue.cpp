@@ -55,6 +55,7 @@ void RValue_CopyIntoPreRef(RValue* dest, const RValue* snapshot, const RValue* o
     case VALUE_BOOL:
     case VALUE_STRING:
     case VALUE_PTR:
+    case VALUE_ITERATOR:  // a for-in loop's enumerator pointer, whole
       dest->v64 = snapshot->v64;
       break;
     case VALUE_ARRAY:
@@ -65,7 +66,6 @@ void RValue_CopyIntoPreRef(RValue* dest, const RValue* snapshot, const RValue* o
       }
       break;
     case VALUE_INT32:
-    case VALUE_ITERATOR:
       dest->v64 = 0;
       dest->v32 = snapshot->v32;
       break;

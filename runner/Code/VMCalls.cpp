@@ -47,6 +47,20 @@ uint8_t* PlaceResult(uint8_t* sp, int32_t argc, const RValue& result) {
   return top;
 }
 
+// A call with fewer arguments than the built-in declares: the arguments move down and undefined
+// values fill the declared places above them. A built-in that reads all it declares would
+// otherwise read the caller's values, a call record or memory past the block. The count it is
+// given stays the call's.
+[[gnu::cold]] uint8_t* PadArguments(uint8_t* sp, int32_t argc, int32_t declared, VMFrame* frame) {
+  const int32_t extra = declared - argc;
+  sp = VM_EnsureStack(sp, frame, extra * static_cast<int32_t>(kVMSlot));
+  if (frame->faulted) return sp;
+  uint8_t* moved = sp - kVMSlot * static_cast<size_t>(extra);
+  std::memmove(moved, sp, kVMSlot * static_cast<size_t>(argc));
+  for (int32_t i = argc; i < declared; ++i) VM_PutUndefined(moved + kVMSlot * static_cast<size_t>(i));
+  return moved;
+}
+
 uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
   BuiltinFunctionEntry* row = nullptr;
   BuiltinRoutine routine = nullptr;
@@ -55,6 +69,13 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     VM_FrameFault(frame, "Bytecode error - call of unknown function index %d in %s", index,
                   VM_FrameName(frame));
     return sp;
+  }
+  // The slots the call area takes: the arguments, and the padding of missing declared ones.
+  int32_t slots = argc;
+  if (row->argCount > argc) [[unlikely]] {
+    sp = PadArguments(sp, argc, row->argCount, frame);
+    if (frame->faulted) return sp;
+    slots = row->argCount;
   }
   const CodeSeams& seams = Code_Seams();
   if (g_ProfilerActive) seams.profilerEnter(kProfilerBuiltins, index);
@@ -77,8 +98,8 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     RValue_Free(&result);
     return sp;
   }
-  ReleaseArgs(sp, argc);
-  return PlaceResult(sp, argc, result);
+  ReleaseArgs(sp, slots);
+  return PlaceResult(sp, slots, result);
 }
 
 uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {

@@ -16,6 +16,7 @@
 #include "runner/Code/VMFusedSteps.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VMLevel.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
@@ -69,9 +70,13 @@ void GiveBlock(uint8_t* block, bool standard) {
   MemFree(block);
 }
 
-// Releases the values of [sp, end).
+// Releases the values of [sp, end): a stack given up by a throw, a fault or a level's end. A for-in
+// loop's iterator among them had its loop left without the loop's end, which deletes it.
 void ReleaseRange(uint8_t* sp, uint8_t* end) {
-  for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) VM_ReleaseSlot(s);
+  for (uint8_t* s = sp; s + kVMSlot <= end; s += kVMSlot) {
+    if (RValue_Kind(VM_ValueAt(s)) == VALUE_ITERATOR) [[unlikely]] JS_PropertyEnumerator_DeleteIfLive(VM_ValueAt(s));
+    VM_ReleaseSlot(s);
+  }
 }
 
 [[gnu::always_inline]] inline void SetTables(VMFrame* frame) {
@@ -197,6 +202,7 @@ LoopState Settle(VMFrame* frame, uint8_t* sp) {
     }
     g_VMException.pending = false;
     g_VMException.catchingFrame = nullptr;
+    reinterpret_cast<VMCallRecord*>(frame->stackBase)->caught = 1;
   }
   if (sp < frame->limit) sp = GrowStack(sp, frame, 0);
   return {sp, true};
@@ -461,6 +467,9 @@ uint8_t* VM_CallScriptUnit(CCode* unit, const char* scriptName, int32_t argc, ui
 void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* result, TBObjectBase* locals,
                      int32_t argc, RValue* args, TBObjectBase* slot0) {
   if (unit == nullptr || !unit->HasBytecode()) return;
+  // An exception on its way to an outer frame's handler (a built-in going on after code it ran
+  // threw): the loop would end after the first instruction, so none runs.
+  if (g_VMException.pending) return;
   // Activations nest on the machine stack (code calling code through the runtime): near its end
   // the run stops with the report rather than overflowing it.
   if (host::StackRemaining() < kMachineStackReserve) {
@@ -558,6 +567,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
     VMCallRecord* firstRecord = reinterpret_cast<VMCallRecord*>(frame.stackBase);
     VM_FreeTryRecords(firstRecord->tryList);
     firstRecord->tryList = nullptr;
+    if (firstRecord->caught != 0 && !g_VMException.pending) VM_EndCaughtLevel();
   }
   if (frame.parent != nullptr) frame.parent->child = nullptr;
   g_VMCurrentFrame = frame.parent;

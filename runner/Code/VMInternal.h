@@ -165,7 +165,7 @@ struct VMTryRecord {
 // The record below a call level's arguments; positions inside the block are distances from its end.
 struct VMCallRecord {
   int32_t pc;
-  int32_t reserved;
+  int32_t caught;  // a thrown value was handed to this level's catch or finally part
   int32_t argCount;
   int32_t localsBorrowed;
   int64_t baseDistance;  // -1: none
@@ -305,6 +305,9 @@ void VM_FreeEnvRecords(int32_t count);
 // above `keep` end (self and other as before the oldest of them), and the markers of records
 // [from, keep) are pushed again below sp, oldest deepest. Returns the new sp.
 uint8_t* VM_ResumeEnvRecords(uint8_t* sp, VMFrame* frame, int32_t from, int32_t keep);
+// A level that a thrown value was handed to ends: a value its finally part still held (the part
+// was left by a return rather than ending) is given up.
+[[gnu::cold]] void VM_EndCaughtLevel();
 // The number of with-records open; read inline on every call level.
 extern int32_t g_VMEnvOpen;
 inline int32_t VM_EnvRecordCount() { return g_VMEnvOpen; }

@@ -47,6 +47,7 @@ static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + si
   uint8_t* recordAt = sp - sizeof(VMCallRecord);
   auto* record = reinterpret_cast<VMCallRecord*>(recordAt);
   record->pc = frame->pc;
+  record->caught = 0;
   record->argCount = args->count;
   record->localsBorrowed = frame->localsBorrowed;
   record->baseDistance = frame->stackBase != nullptr ? frame->blockEnd - frame->stackBase : -1;
@@ -88,6 +89,7 @@ static_assert(offsetof(VMCallRecord, other) == offsetof(VMCallRecord, self) + si
   const VMCallRecord* record = reinterpret_cast<const VMCallRecord*>(recordAt);
   CCode* unit = record->unit;
   if (unit == nullptr) return recordAt + sizeof(VMCallRecord);
+  if (record->caught != 0 && !g_VMException.pending) [[unlikely]] VM_EndCaughtLevel();
   if (g_ProfilerActive) [[unlikely]] Code_Seams().profilerLeave();
   // What the level left on its stack, and its with-records, go with it.
   if (sp < recordAt) [[unlikely]] VM_ReleaseStackRange(sp, recordAt);

@@ -5,6 +5,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Javascript/JS_Object.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ bool VM_DispatchToHandler(RValue* thrown) {
     }
   }
   return false;
+}
+
+void VM_EndCaughtLevel() {
+  // Still pending and not on its way to a handler: held by a finally part of the ending level,
+  // which would have thrown it again at its end. Nothing else ever will.
+  if (g_JSException.pending) JS_FinishCatch();
 }
 
 TBObjectBase* VM_CaptureLocals() {

@@ -110,6 +110,13 @@ bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator) {
   return enumerator != nullptr && std::find(g_Live.begin(), g_Live.end(), enumerator) != g_Live.end();
 }
 
+void JS_PropertyEnumerator_DeleteIfLive(const RValue* iterator) {
+  if (RValue_Kind(iterator) != VALUE_ITERATOR) return;
+  // With-block markers share the kind and carry a small id, never a live enumerator.
+  auto* enumerator = static_cast<JS_PropertyEnumerator*>(iterator->ptr);
+  if (JS_PropertyEnumerator_IsLive(enumerator)) JS_PropertyEnumerator_Delete(enumerator);
+}
+
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
   if (e == nullptr || e->object == nullptr) return false;
   // The object went away inside the loop: the walk ends without touching it.

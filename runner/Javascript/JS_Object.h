@@ -151,6 +151,9 @@ void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator);
 bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* enumerator, RValue* name);
 // Whether `enumerator` is one made and not yet deleted (an iterator value is a plain copy of it).
 bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator);
+// Deletes the enumerator an iterator value names when it is still live (a value of a stack the
+// interpreter gives up, such as a throw out of the loop); anything else is left alone.
+void JS_PropertyEnumerator_DeleteIfLive(const RValue* iterator);
 // The objects of the enumerators alive (kept while their loops run).
 void JS_VisitEnumerators(void (*visit)(TBObjectBase* object, void* context), void* context);
 

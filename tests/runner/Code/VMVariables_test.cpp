@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/StackTrace.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Function/Function_Array.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
@@ -595,6 +598,54 @@ TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtByTheCallersTryRecord) {
   RValue_Free(&g_ScriptThrown);
 }
 
+// A built-in called with fewer arguments than it declares finds undefined where the missing ones
+// would be, not the values, call records or memory that lie above the given ones.
+std::vector<uint32_t> g_SeenKinds;
+int g_SeenArgc = -1;
+
+TEST_F(VMScriptTest, MissingBuiltinArgumentsReadAsUndefined) {
+  RegisterBuiltinFunction("t_filler", [](RValue*, CInstance*, CInstance*, int, RValue*) {}, 0);
+  RegisterBuiltinFunction("t_kinds", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+    // Reads all it declares, as built-ins that trust the count do.
+    g_SeenArgc = argc;
+    g_SeenKinds.clear();
+    for (int i = 0; i < 8; ++i) g_SeenKinds.push_back(RValue_Kind(&args[i]));
+  }, 8);
+  const struct {
+    const char* name;
+    const char* text;
+    int given;
+    double result;
+  } kCases[] = {
+      {"a value of the caller above, at the end of the block", "push.d 5\nconv.d.v\ncall.i 5 0\npopz.v\nret.v", 0, 5},
+      {"one given", "push.d 1\nconv.d.v\ncall.i 5 1\npopz.v\npush.d 2\nret.d", 1, 2},
+      // chain(0) calls thrower, whose call of builtin 5 has the level's call record above it.
+      {"inside a called level", "push.d 0\nconv.d.v\ncall.i 100009 1\nret.v", 0, 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    g_SeenArgc = -1;
+    RValue result = Run(c.text);
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(result.val, c.result);
+    EXPECT_EQ(g_SeenArgc, c.given);
+    ASSERT_EQ(g_SeenKinds.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(g_SeenKinds[static_cast<size_t>(i)], i < c.given ? VALUE_REAL : VALUE_UNDEFINED) << "argument " << i;
+    }
+  }
+}
+
+// array_length_1d() two levels down: the level's call record above the missing argument read
+// as an array took the caller's pc for the array's address.
+TEST_F(VMScriptTest, ABuiltinCalledWithoutItsArgumentDeepInsideReadsNoCallRecord) {
+  RegisterBuiltinFunction("t_filler", [](RValue*, CInstance*, CInstance*, int, RValue*) {}, 0);
+  RegisterBuiltinFunction("array_length_1d", F_array_length_1d, 1);
+  RValue result = Run("push.d 0\nconv.d.v\ncall.i 100009 1\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 5.0);
+}
+
 TEST_F(VMScriptTest, AThrowInACalledScriptIsCaughtInsideTheCallersWithBlock) {
   // The caller's try lies inside a with-block of its own level, which goes on after the catch.
   const std::string head = "push.e -1\npushenv end\nbody:\ncall.i 4 0\npopz.v\ncall.i 100006 0\npopz.v\nb end\n";
@@ -633,6 +684,25 @@ TEST_F(VMScriptTest, LocalsCapturedInsideACalledLevelAreItsOwnAndOutliveIt) {
   EXPECT_EQ(g_Captured->slots[1].val, 3.0);
   VM_FreeLocalsObject(g_Captured);
   g_Captured = nullptr;
+}
+
+// A called level whose finally part takes a thrown value and returns gives the value up: nothing
+// would throw it again. Builtin 4 opens a finally-only try record on the running level and throws
+// at once; capturer's finally part is its last two instructions.
+TEST_F(VMScriptTest, ACalledLevelReturningOutOfItsFinallyGivesTheExceptionUp) {
+  RegisterBuiltinFunction("t_try_and_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VM_PushTryRecord(-1, 8 + 4 + 12 + 8);
+    RValue seven;
+    RValue_InitUnset(&seven);
+    RValue_SetReal(&seven, 7);
+    JS_Throw(&seven);
+  }, 0);
+  RValue result = Run("call.i 100008 0\npush.d 2\nadd.d.v\nret.v");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_FALSE(g_VMException.pending);
+  EXPECT_FALSE(g_JSException.pending);
+  JS_FinishCatch();
 }
 
 // Every level is traced and profiled however its call starts: fib(3) is five calls.

@@ -59,6 +59,28 @@ TEST_F(ValueStoreTest, CopyCarriesAttributeFlagsButNeverOwnership) {
   EXPECT_EQ(b.v.kind, VALUE_REAL | VALUE_MARK_DS_MAP);
 }
 
+// An iterator's payload is a pointer on this platform: every copy keeps it whole.
+TEST_F(ValueStoreTest, IteratorCopiesKeepTheWholePayload) {
+  void* wide = reinterpret_cast<void*>(uintptr_t{0x123456789ABCDEF0});
+  TestValue iterator;
+  iterator.v.ptr = wide;
+  iterator.v.flags = 0;
+  iterator.v.kind = VALUE_ITERATOR;
+  TestValue constructed;
+  RValue_CopyConstruct(&constructed.v, &iterator.v);
+  TestValue overString;
+  RValue_SetString(&overString.v, "held before");
+  RValue_Assign(&overString.v, &iterator.v);
+  TestValue array;
+  RValue_SetIndexed(&array.v, &iterator.v, 2);
+  const RValue* element = RValue_ArrayElementOrNull(&array.v, 2);
+  ASSERT_NE(element, nullptr);
+  for (const RValue* copy : {static_cast<const RValue*>(&constructed.v), static_cast<const RValue*>(&overString.v), element}) {
+    EXPECT_EQ(RValue_Kind(copy), VALUE_ITERATOR);
+    EXPECT_EQ(copy->ptr, wide);
+  }
+}
+
 TEST_F(ValueStoreTest, StringsShareOneRecord) {
   TestValue a, b;
   RValue_SetString(&a.v, "hello");

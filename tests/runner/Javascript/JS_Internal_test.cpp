@@ -196,6 +196,60 @@ TEST_F(JSInternalTest, AThrownInstanceDeletedSinceIsNotRethrown) {
   EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
 }
 
+// A finally part that the thrown value reached and that returns gives the value up: it no longer
+// waits to be thrown again, so a later try whose finally part is reached without a throw ends
+// quietly instead of throwing the old value.
+TEST_F(JSInternalTest, AReturnOutOfAFinallyGivesTheExceptionUp) {
+  const std::string returnsInFinally = R"(
+      pushint {finally}
+      pushint -1
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+    finally:
+      popz.v
+      push.d 1
+      ret.d)";
+  Held function;
+  RValue_SetObject(&function.v, ScriptFunction(returnsInFinally, 0, 0));
+  GlobalSlot(function.v);
+  const struct {
+    const char* name;
+    std::string text;
+    double result;
+  } kCases[] = {
+      {"on the running level", returnsInFinally, 1},
+      {"in a function the code calls", "push.d 0\nconv.d.v\npushglobal -5:100015\ncall.v 0\npush.d 2\nadd.d.v\nret.v", 3},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Held result;
+    result.v = Run(c.text);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(result.v.val, c.result);
+    EXPECT_FALSE(g_JSException.pending);
+    // A try left without a throw runs its finally part, which has nothing to throw again.
+    Held after;
+    after.v = Run(R"(
+        pushint {finally}
+        pushint -1
+        call.i @@try_hook@@ 2
+        popz.v
+        call.i @@try_unhook@@ 0
+        popz.v
+      finally:
+        call.i @@finish_finally@@ 0
+        popz.v
+        push.d 2
+        ret.d)");
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(after.v.val, 2.0);
+  }
+}
+
 TEST_F(JSInternalTest, FinishFinallyWithoutAnExceptionLeavesTheResult) {
   Held result;
   RValue_SetReal(&result.v, 3);
@@ -523,6 +577,121 @@ TEST_F(JSInternalTest, ForInOverNothingAndOverWrongValues) {
                                      "stack at this point"));
   Call("@@ForInIterator@@", &iterator, {jstest::Kind(VALUE_PTR)});
   EXPECT_THAT(TakeError(), HasSubstr("unhandled type (3) for F_JS_ToObject"));
+}
+
+// A throw out of a for-in loop leaves the loop's iterator on the stack the catch (or the end of
+// the run) gives up: its enumerator goes with it, as the loop's own end would delete it.
+JS_PropertyEnumerator* g_ForInKept = nullptr;
+
+TEST_F(JSInternalTest, AThrowOutOfAForInLoopDeletesItsEnumerator) {
+  RegisterBuiltinFunction("t_keep_iterator", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+    if (argc >= 1 && RValue_Kind(&args[0]) == VALUE_ITERATOR) g_ForInKept = static_cast<JS_PropertyEnumerator*>(args[0].ptr);
+  }, 1);
+  const std::string loop = R"(
+      call.i @@NewObject@@ 0
+      call.i @@ForInIterator@@ 1
+      dup.v 0
+      call.i t_keep_iterator 1
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.d 1
+      ret.d)";
+  const std::string tryHead = "pushint -1\npushint {catch}\ncall.i @@try_hook@@ 2\npopz.v\n";
+  const std::string catchTail = "\ncatch:\ncall.i @@finish_catch@@ 0\npopz.v\nret.v";
+  // The loop in a function of its own: its activation ends under the caller's catch.
+  Held function;
+  RValue_SetObject(&function.v, ScriptFunction(loop, 0, 0));
+  GlobalSlot(function.v);
+  const struct {
+    const char* name;
+    std::string text;
+  } kCases[] = {
+      {"caught on the loop's level", tryHead + loop + catchTail},
+      {"caught by the caller of the loop's function",
+       tryHead + "push.d 0\nconv.d.v\npushglobal -5:100015\ncall.v 0\nret.v" + catchTail},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    g_ForInKept = nullptr;
+    Held result;
+    result.v = Run(c.text);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(result.v.val, 7.0);
+    ASSERT_NE(g_ForInKept, nullptr);
+    EXPECT_FALSE(JS_PropertyEnumerator_IsLive(g_ForInKept));
+  }
+}
+
+// The iterator a loop keeps in a local (the collector on, so the store copies rather than moves)
+// still names its enumerator when the local held a string before.
+TEST_F(JSInternalTest, AnIteratorKeptInALocalStillNamesItsEnumerator) {
+  GC_SetEnabled(true);
+  Held result;
+  result.v = Run(R"(
+      push.d 1
+      conv.d.v
+      call.i @@typeof@@ 1
+      pop.v.v -7:100001
+      call.i @@NewObject@@ 0
+      call.i @@ForInIterator@@ 1
+      pop.v.v -7:100001
+      push.v -7:100001
+      call.i @@ForInIteratorGetNext@@ 1
+      popz.v
+      push.v -7:100001
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.d 1
+      ret.d)");
+  GC_SetEnabled(false);
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 1.0);
+}
+
+// A built-in that goes on after a callback threw (the world performing a second event after the
+// first one threw, say) starts code while the exception travels to the outer catch: that code
+// runs none of its instructions, where it ran its first one alone and stopped.
+vmtest::Program* g_ThrowingRun = nullptr;
+vmtest::Program* g_TickingRun = nullptr;
+int g_Ticks = 0;
+
+TEST_F(JSInternalTest, CodeStartedWhileAnExceptionTravelsRunsNothing) {
+  RegisterBuiltinFunction("t_tick", [](RValue*, CInstance*, CInstance*, int, RValue*) { ++g_Ticks; }, 0);
+  RegisterBuiltinFunction("t_two_runs", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    RValue first = vmtest::Execute(*g_ThrowingRun);
+    RValue_Free(&first);
+    RValue second = vmtest::Execute(*g_TickingRun);
+    RValue_Free(&second);
+  }, 0);
+  g_ThrowingRun = Assemble("push.d 7\nconv.d.v\ncall.i @@throw@@ 1\nret.v");
+  g_TickingRun = Assemble("call.i t_tick 0\npopz.v\ncall.i t_tick 0\npopz.v\npush.d 1\nret.d");
+  g_Ticks = 0;
+  Held result;
+  result.v = Run(R"(
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      call.i t_two_runs 0
+      popz.v
+      push.d 1
+      ret.d
+    catch:
+      call.i @@finish_catch@@ 0
+      popz.v
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 7.0);
+  EXPECT_EQ(g_Ticks, 0);
+  // Once caught, code runs whole again.
+  RValue again = vmtest::Execute(*g_TickingRun);
+  EXPECT_EQ(again.val, 1.0);
+  EXPECT_EQ(g_Ticks, 2);
 }
 
 // ---- the other internal built-ins --------------------------------------------------------------
