@@ -2,6 +2,7 @@
 // or toString, script code that may destroy the layer or element the built-in is working on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,23 @@ namespace {
 // layer or element, given its id.
 const char* g_LayerReentryFree = "layer_destroy";
 int32_t g_LayerReentryId = 0;
+// When set, what valueOf or toString runs instead; it gives the number they answer.
+std::function<double()> g_LayerReentryRun;
 
 void LayerReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_LayerReentryRun) {
+    RValue_SetReal(result, g_LayerReentryRun());
+    return;
+  }
   ::Call(g_LayerReentryFree, {g_LayerReentryId});
   RValue_SetReal(result, 7);
 }
 
 void LayerReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_LayerReentryRun) {
+    RValue_SetString(result, std::to_string(static_cast<long long>(g_LayerReentryRun())).c_str());
+    return;
+  }
   ::Call(g_LayerReentryFree, {g_LayerReentryId});
   RValue_SetString(result, "7");
 }
@@ -39,9 +50,22 @@ class LayerConversionReentryTest : public LayerBuiltinTest {
     ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
+    g_LayerReentryRun = nullptr;
     JS_Reset();
     LayerBuiltinTest::TearDown();
     ScriptObjectTest_ResetAll();
+  }
+  // Two results alike: the same number, or arrays of the same numbers.
+  static void ExpectSame(const RValue* got, const RValue* want, const char* label) {
+    ASSERT_EQ(RValue_Kind(got), RValue_Kind(want)) << label;
+    if (RValue_Kind(want) != VALUE_ARRAY) {
+      EXPECT_EQ(got->val, want->val) << label;
+      return;
+    }
+    const auto& a = got->pArray->rows[0];
+    const auto& b = want->pArray->rows[0];
+    ASSERT_EQ(a.length, b.length) << label;
+    for (int32_t i = 0; i < b.length; ++i) EXPECT_EQ(a.items[i].val, b.items[i].val) << label << " item " << i;
   }
   static Val Converting() {
     TBObjectBase* object = JS_AllocObject(0);
@@ -124,6 +148,50 @@ TEST_F(LayerConversionReentryTest, DestroyingTheElementOrLayerDuringAConversion)
     ClearConsoles();
     Error_ResetAll();
   }
+}
+
+// A layer or element destroyed while layer_depth, layer_element_move or layer_add_instance
+// converts a later argument: the room's layers, the target layer and the instance stay as they
+// were, and the record given back to the pool is left alone.
+TEST_F(LayerConversionReentryTest, DestroyedDuringAConversionOfAStructureMember) {
+  const auto other = static_cast<int32_t>(Number("layer_create", {50.0, std::string("Other")}));
+  const auto target = static_cast<int32_t>(Number("layer_create", {100.0}));
+  std::vector<CLayer*> kept = Layers(room_);
+  std::erase(kept, RoomLayers_FindLayerById(room_, target));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {target});
+    return 300.0;
+  };
+  Run({"layer_depth", "l", "o"}, target, 0);
+  EXPECT_EQ(Layers(room_), kept);
+  EXPECT_EQ(RoomLayers_State(room_)->count, static_cast<int32_t>(kept.size()));
+
+  // The element leaves its layer; the target layer gets nothing.
+  const auto home = static_cast<int32_t>(Number("layer_create", {100.0}));
+  const auto sprite = static_cast<int32_t>(Number("layer_sprite_create", {double(home), 0.0, 0.0, 0.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_sprite_destroy", {sprite});
+    return double(other);
+  };
+  Run({"layer_element_move", "e", "o"}, home, sprite);
+  EXPECT_TRUE(RoomLayers_FindLayerById(room_, other)->elements.first == nullptr);
+  const auto next = static_cast<int32_t>(Number("layer_sprite_create", {double(home), 0.0, 0.0, 0.0}));
+  EXPECT_EQ(Number("layer_get_element_layer", {double(next)}), home);
+  EXPECT_TRUE(RoomLayers_FindLayerById(room_, other)->elements.first == nullptr);
+
+  // The instance stays on its layer when the layer it was to go to is destroyed.
+  CInstance* instance = Spawn(100001, 5);
+  RoomLayers_PlaceInstance(room_, instance);
+  const int32_t own = instance->layer;
+  const auto gone = static_cast<int32_t>(Number("layer_create", {10.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {gone});
+    return 100001.0;
+  };
+  Run({"layer_add_instance", "l", "o"}, gone, 0);
+  EXPECT_TRUE(instance->HasFlag(INSTANCE_ON_LAYER));
+  EXPECT_EQ(instance->layer, own);
+  EXPECT_EQ(RoomLayers_LayerIdOfInstance(room_, 100001), own);
 }
 
 }  // namespace
