@@ -194,4 +194,53 @@ TEST_F(LayerConversionReentryTest, DestroyedDuringAConversionOfAStructureMember)
   EXPECT_EQ(RoomLayers_LayerIdOfInstance(room_, 100001), own);
 }
 
+// A tile or tilemap destroyed while a member that took it converts a later argument, and a new
+// one made in its place (from the record given back): the member finds none, and the new one is
+// left as it was made.
+TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it, "e" the tile or tilemap destroyed
+    const char* getter;             // what the new one is compared on, with `at` after its id
+    std::vector<double> at;
+    double result;                  // what the member gives
+    double answer = 7;              // what the object converts to
+  };
+  const Case cases[] = {
+      {{"layer_tile_region", "e", "o", "1", "1", "1"}, "layer_tile_get_region", {}, -1},
+      {{"tilemap_tileset", "e", "o"}, "tilemap_get_tileset", {}, -1},
+      {{"tilemap_x", "e", "o"}, "tilemap_get_x", {}, -1},
+      {{"tilemap_y", "e", "o"}, "tilemap_get_y", {}, -1},
+      {{"tilemap_set_width", "e", "o"}, "tilemap_get_width", {}, -1},
+      {{"tilemap_set_height", "e", "o"}, "tilemap_get_height", {}, -1},
+      {{"tilemap_clear", "e", "o"}, "tilemap_get", {1.0, 1.0}, -1},
+      {{"tilemap_set", "e", "o", "1", "1"}, "tilemap_get", {1.0, 1.0}, 0},
+      {{"tilemap_get", "e", "o", "1"}, "tilemap_get", {1.0, 1.0}, -1, 1},
+  };
+  const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
+  for (const Case& c : cases) {
+    const bool tile = std::string(c.call[0]).starts_with("layer_tile");
+    const auto make = [&] {
+      return tile ? Number("layer_tile_create", {double(layer), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0})
+                  : Number("layer_tilemap_create", {double(layer), 0.0, 0.0, 0.0, 2.0, 2.0});
+    };
+    const auto control = make();
+    const auto target = static_cast<int32_t>(make());
+    int32_t replaced = -1;
+    g_LayerReentryRun = [&] {
+      ::Call(tile ? "layer_tile_destroy" : "layer_tilemap_destroy", {target});
+      replaced = static_cast<int32_t>(make());
+      return c.answer;
+    };
+    std::vector<LayerArg> controlArgs{control}, replacedArgs;
+    for (double a : c.at) controlArgs.push_back(a);
+    const double result = Run(c.call, layer, target);
+    EXPECT_EQ(result, c.result) << c.call[0];
+    replacedArgs.push_back(double(replaced));
+    for (double a : c.at) replacedArgs.push_back(a);
+    ExpectSame(Call(c.getter, replacedArgs), Call(c.getter, controlArgs), c.call[0]);
+    ClearConsoles();
+    Error_ResetAll();
+  }
+}
+
 }  // namespace
