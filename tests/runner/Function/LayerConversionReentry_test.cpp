@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "runner/Code/Variable_Global.h"
+#include "runner/Function/Function_Particle.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
@@ -241,6 +243,26 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
     ClearConsoles();
     Error_ResetAll();
   }
+}
+
+// The layer part_system_layer is to move the system to, destroyed while it converts the system:
+// the system stays on its own layer, where its element was left alone.
+TEST_F(LayerConversionReentryTest, ParticleSystemLayerDestroyedDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("part_type_create", &index)) Particle_RegisterBuiltins();  // a layer-based game here
+  ASSERT_TRUE(Code_Function_Find("part_system_layer", &index));
+  Particle_InitModule();
+  const auto home = static_cast<int32_t>(Number("layer_create", {100.0}));
+  const int32_t system = ParticleSystem_Create(home, true);
+  ASSERT_EQ(ParticleSystem_GetLayer(system), home);
+  const auto gone = static_cast<int32_t>(Number("layer_create", {200.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {gone});
+    return double(system);
+  };
+  Run({"part_system_layer", "o", "l"}, gone, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(system), home);
+  Particle_InitModule();
 }
 
 }  // namespace
