@@ -228,12 +228,13 @@ KW_BUILTIN(F_layer_has_instance) {
   if (!Layer_CountIs(argc, 2, "layer_has_instance")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t value = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_has_instance() - could not find specified layer in current room\n");
     return;
   }
-  const int32_t value = Arg_GetInt32(args, 1);
   if (value < kInstanceIdBase) {
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
       CInstance* instance = InstanceOf(e);

@@ -144,9 +144,11 @@ KW_BUILTIN(F_layer_tile_exists) {
     if (Layer_ElementFromArg(room, args, 0, nullptr) != nullptr) Real(result, 1);
     return;
   }
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) return;
-  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, Arg_GetInt32(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, id);
   if (e != nullptr && e->kind == eLayerElement_Tile) Real(result, 1);
 }
 
@@ -213,12 +215,14 @@ KW_BUILTIN(F_layer_tilemap_exists) {
   if (!Layer_CountIs(argc, 2, "layer_tilemap_exists")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_tilemap_exists() - specified tilemap not found\n");
     return;
   }
-  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, Arg_GetInt32(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, id);
   if (e != nullptr && e->kind == eLayerElement_Tilemap) Real(result, 1);
 }
 

@@ -265,4 +265,44 @@ TEST_F(LayerConversionReentryTest, ParticleSystemLayerDestroyedDuringAConversion
   Particle_InitModule();
 }
 
+// A layer destroyed while a query that took it converts what it looks for, and a new layer made
+// in its place (from the record given back) that holds it: the query finds no layer.
+TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
+  struct Case {
+    const char* call;
+    const char* made;  // what the new layer is given: "instance" moves the instance there
+    double result;
+  };
+  const Case cases[] = {
+      {"layer_has_instance", "instance", -1},
+      {"layer_sprite_exists", "layer_sprite_create", 0},
+      {"layer_background_exists", "layer_background_create", 0},
+      {"layer_tile_exists", "layer_tile_create", 0},
+      {"layer_tilemap_exists", "layer_tilemap_create", 0},
+  };
+  CInstance* instance = Spawn(100001, 5);
+  RoomLayers_PlaceInstance(room_, instance);
+  for (const Case& c : cases) {
+    const std::string made = c.made;
+    const auto gone = static_cast<int32_t>(Number("layer_create", {10.0}));
+    CLayer* record = RoomLayers_FindLayerById(room_, gone);
+    g_LayerReentryRun = [&] {
+      ::Call("layer_destroy", {gone});
+      const auto fresh = static_cast<int32_t>(Number("layer_create", {20.0}));
+      EXPECT_EQ(RoomLayers_FindLayerById(room_, fresh), record) << c.call;
+      if (made == "instance") {
+        ::Call("layer_add_instance", {fresh, 100001});
+        return 100001.0;
+      }
+      if (made == "layer_tile_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+      if (made == "layer_tilemap_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 2.0, 2.0});
+      if (made == "layer_background_create") return Number(c.made, {double(fresh), 0.0});
+      return Number(c.made, {double(fresh), 0.0, 0.0, 0.0});
+    };
+    EXPECT_EQ(Run({c.call, "l", "o"}, gone, 0), c.result) << c.call;
+    ClearConsoles();
+    Error_ResetAll();
+  }
+}
+
 }  // namespace
