@@ -27,6 +27,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Model3D.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
@@ -40,9 +41,11 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/Paths.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
@@ -594,6 +597,45 @@ TEST_F(ResourceConversionReentryTest, DeletingTheTileDuringAConversion) {
   }
   CurrentRoom = keptRoom;
   g_ErrorState.headless = headless_;
+}
+
+// A model destroyed while a model built-in converts a later argument: the built-in finds no model.
+// The file and the buffer the conversions name exist (a model file saved before, buffer 1).
+TEST_F(ResourceConversionReentryTest, DestroyingTheModelDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("d3d_model_create", &index)) D3D_RegisterFirstGenerationBuiltins();
+  testkit::ScratchDir dir("modelreentry");
+  Paths_SetDataFilePath((dir.path().string() + "/data.win").c_str());
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  g_ResReentryText = "m.txt";
+  Buffer_Create(64, eBuffer_Grow, 1);
+  ASSERT_EQ(Buffer_Create(64, eBuffer_Grow, 1), 1);
+  const std::vector<std::vector<const char*>> calls = {
+      {"d3d_model_draw", "0", "o", "0", "0", "-1"},
+      {"d3d_model_vertex", "0", "o", "0", "0"},
+      {"d3d_model_block", "0", "0", "0", "0", "1", "1", "1", "o", "1"},
+      {"d3d_model_save", "0", "o"},
+      {"d3d_model_load", "0", "o"},
+      {"d3d_model_save_buffer", "0", "o"},
+      {"d3d_model_load_buffer", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Model3D_FreeAll();
+    ASSERT_EQ(Call("d3d_model_create", {}).num(), 0) << call[0];
+    Call("d3d_model_save", {0, "m.txt"});
+    Call("d3d_model_save_buffer", {0, 1});
+    g_ResReentryFree = "d3d_model_destroy";
+    g_ResReentryId = 0;
+    const Val result = Run(call, -1);
+    EXPECT_EQ(Model3D_Get(0), nullptr) << call[0];
+    if (std::string(call[0]) == "d3d_model_load") {
+      EXPECT_EQ(result.num(), 0);
+    }
+    TakeError();
+  }
+  Model3D_FreeAll();
+  Paths_SetSavePrePend("");
+  Paths_SetDataFilePath("");
 }
 
 // The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
