@@ -381,24 +381,30 @@ KW_BUILTIN(F_tilemap_set) {
 KW_BUILTIN(F_tilemap_set_at_pixel) {
   RValue_SetBool(result, false);
   if (!Layer_CountIs(argc, 4, "tilemap_set_at_pixel")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const uint32_t word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
-  const uint32_t word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
-  if (Tilemap_SetAtPixel(layer, p, word, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3))) RValue_SetBool(result, true);
+  if (Tilemap_SetAtPixel(layer, p, word, x, y)) RValue_SetBool(result, true);
 }
 
 KW_BUILTIN(F_tilemap_get_at_pixel) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, "tilemap_get_at_pixel")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
   uint32_t word = 0;
-  if (Tilemap_GetAtPixel(layer, p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), &word)) Unsigned(result, word);
+  if (Tilemap_GetAtPixel(layer, p, x, y, &word)) Unsigned(result, word);
 }
 
 void CellAtPixel(RValue* result, int argc, RValue* args, const char* name, bool column) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, name)) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
   if (p == nullptr || layer == nullptr) {
@@ -415,8 +421,7 @@ void CellAtPixel(RValue* result, int argc, RValue* args, const char* name, bool 
     return;
   }
   int32_t cx = 0, cy = 0;
-  if (!Tilemap_PixelToCell(layer, p, info.tileWidth, info.tileHeight, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                           &cx, &cy)) {
+  if (!Tilemap_PixelToCell(layer, p, info.tileWidth, info.tileHeight, x, y, &cx, &cy)) {
     return;
   }
   Real(result, column ? cx : cy);

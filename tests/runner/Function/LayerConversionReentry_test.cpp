@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Function/Function_Particle.h"
 #include "runner/Javascript/JS_Object.h"
@@ -217,13 +218,24 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
       {{"tilemap_clear", "e", "o"}, "tilemap_get", {1.0, 1.0}, -1},
       {{"tilemap_set", "e", "o", "1", "1"}, "tilemap_get", {1.0, 1.0}, 0},
       {{"tilemap_get", "e", "o", "1"}, "tilemap_get", {1.0, 1.0}, -1, 1},
+      {{"tilemap_set_at_pixel", "e", "o", "1", "1"}, "tilemap_get", {0.0, 0.0}, 0},
+      {{"tilemap_get_at_pixel", "e", "o", "1"}, "tilemap_get", {0.0, 0.0}, -1},
+      {{"tilemap_get_cell_x_at_pixel", "e", "o", "1"}, "tilemap_get", {0.0, 0.0}, -1},
+      {{"tilemap_get_cell_y_at_pixel", "e", "1", "o"}, "tilemap_get", {0.0, 0.0}, -1},
   };
+  // The tile set of the maps: 16 by 16 tiles, ten of them.
+  Background_FreeAll();
+  const int32_t tileset = Background_AddEmpty();
+  CBackground* tiles = Background_Data(tileset);
+  ASSERT_NE(tiles, nullptr);
+  tiles->tileWidth = tiles->tileHeight = 16;
+  tiles->tileCount = 10;
   const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
   for (const Case& c : cases) {
     const bool tile = std::string(c.call[0]).starts_with("layer_tile");
     const auto make = [&] {
       return tile ? Number("layer_tile_create", {double(layer), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0})
-                  : Number("layer_tilemap_create", {double(layer), 0.0, 0.0, 0.0, 2.0, 2.0});
+                  : Number("layer_tilemap_create", {double(layer), 0.0, 0.0, double(tileset), 2.0, 2.0});
     };
     const auto control = make();
     const auto target = static_cast<int32_t>(make());
@@ -243,6 +255,7 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
     ClearConsoles();
     Error_ResetAll();
   }
+  Background_FreeAll();
 }
 
 // The layer part_system_layer is to move the system to, destroyed while it converts the system:
