@@ -174,6 +174,8 @@ TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   DsList_DestroyIndex(list);
 }
 
+namespace {
+
 // The circle's x converted by an object's valueOf, which from its second run destroys the list.
 int g_GeometryCentreReads = 0;
 int32_t g_GeometryList = -1;
@@ -182,6 +184,8 @@ void GeometryCentreValueOf(RValue* result, CInstance*, CInstance*, int, RValue*)
   if (g_GeometryCentreReads++ > 0) DsList_DestroyIndex(g_GeometryList);
   RValue_SetReal(result, 5);
 }
+
+}  // namespace
 
 // collision_circle_list converts its centre once: a second conversion ran the object's script
 // code again, after the list was taken.
