@@ -88,6 +88,8 @@ KW_BUILTIN(F_Ellipsoid) {
 
 // ---- models -------------------------------------------------------------------------------------
 
+// The model members read their other arguments before they take the model: an object's valueOf
+// may destroy it.
 C3DModel* ModelArg(int argc, RValue* args) { return argc >= 1 ? Model3D_Get(Arg_GetInt32(args, 0)) : nullptr; }
 
 KW_BUILTIN(F_ModelCreate) { RValue_SetReal(result, Model3D_Create()); }
@@ -100,7 +102,9 @@ KW_BUILTIN(F_ModelClear) {
 }
 KW_BUILTIN(F_ModelDraw) {
   KW_NEED_ARGS(5);
-  if (C3DModel* m = ModelArg(argc, args)) C3DModel_Draw(m, F(args, 1), F(args, 2), F(args, 3), T(args, 4));
+  const float x = F(args, 1), y = F(args, 2), z = F(args, 3);
+  const auto texture = T(args, 4);
+  if (C3DModel* m = ModelArg(argc, args)) C3DModel_Draw(m, x, y, z, texture);
 }
 
 // Adds an item of the type from the arguments after the id; slots listed as integers are read
@@ -108,8 +112,6 @@ KW_BUILTIN(F_ModelDraw) {
 template <int32_t Type, int N>
 KW_BUILTIN(F_ModelAdd) {
   KW_NEED_ARGS(N + 1);
-  C3DModel* m = ModelArg(argc, args);
-  if (m == nullptr) return;
   ModelItem it;
   it.type = Type;
   for (int k = 0; k < N; ++k) {
@@ -120,13 +122,13 @@ KW_BUILTIN(F_ModelAdd) {
     else
       it.v[k].i = Arg_GetInt32(args, k + 1);
   }
-  C3DModel_AddItem(m, it);
+  if (C3DModel* m = ModelArg(argc, args)) C3DModel_AddItem(m, it);
 }
 
 KW_BUILTIN(F_ModelSave) {
   KW_NEED_ARGS(2);
-  C3DModel* m = ModelArg(argc, args);
   const char* name = Arg_GetString(args, 1);
+  C3DModel* m = ModelArg(argc, args);
   if (m == nullptr || name == nullptr) return;
   std::string path;
   if (File_ResolveSavePath(path, name) != 0 || path.empty()) return;
@@ -136,8 +138,8 @@ KW_BUILTIN(F_ModelSave) {
 KW_BUILTIN(F_ModelLoad) {
   RValue_SetReal(result, 0);
   KW_NEED_ARGS(2);
-  C3DModel* m = ModelArg(argc, args);
   const char* name = Arg_GetString(args, 1);
+  C3DModel* m = ModelArg(argc, args);
   if (m == nullptr || name == nullptr) return;
   const std::string path = File_ResolveReadChoice(name);
   if (path.empty() || !File_CanOpenForReading(path.c_str())) {
@@ -149,14 +151,16 @@ KW_BUILTIN(F_ModelLoad) {
 }
 KW_BUILTIN(F_ModelSaveBuffer) {
   KW_NEED_ARGS(2);
-  if (C3DModel* m = ModelArg(argc, args)) C3DModel_SaveBuffer(m, Arg_GetInt32(args, 1));
+  const int32_t buffer = Arg_GetInt32(args, 1);
+  if (C3DModel* m = ModelArg(argc, args)) C3DModel_SaveBuffer(m, buffer);
 }
 KW_BUILTIN(F_ModelLoadBuffer) {
   KW_NEED_ARGS(2);
+  const int32_t buffer = Arg_GetInt32(args, 1);
   C3DModel* m = ModelArg(argc, args);
   if (m == nullptr) return;
   DebugConsole->Output("Calling d3d_model_load_buffer");
-  C3DModel_LoadBuffer(m, Arg_GetInt32(args, 1));
+  C3DModel_LoadBuffer(m, buffer);
 }
 
 const BuiltinRow kRows[] = {

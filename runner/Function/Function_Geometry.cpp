@@ -61,6 +61,7 @@ int32_t ResolveSelfOther(int32_t obj, CInstance* self, CInstance* other) {
 
 struct Shape {
   float x1, y1, x2, y2;
+  float cx = 0, cy = 0;  // a circle's centre as given
 };
 
 enum QueryKind { kPoint, kRectangle, kCircle, kEllipse, kLine };
@@ -76,7 +77,7 @@ int ReadShape(QueryKind kind, RValue* args, Shape* shape) {
       const float x = Arg_GetFloat(args, 0);
       const float y = Arg_GetFloat(args, 1);
       const float r = Arg_GetFloat(args, 2);
-      *shape = {x - r, y - r, x + r, y + r};
+      *shape = {x - r, y - r, x + r, y + r, x, y};
       return 3;
     }
     default:
@@ -143,8 +144,10 @@ void CollisionListQuery(QueryKind kind, RValue* result, CInstance* self, int arg
     ox = (s.x1 + s.x2) * 0.5f;
     oy = (s.y1 + s.y2) * 0.5f;
   } else if (kind == kCircle) {
-    ox = Arg_GetFloat(args, 0);
-    oy = Arg_GetFloat(args, 1);
+    // As read with the shape: converting again would run an object's script code a second time,
+    // after the list was taken.
+    ox = s.cx;
+    oy = s.cy;
   }
   DsList_AppendInstanceIds(found, target, ox, oy, ordered);
   RValue_SetReal(result, static_cast<double>(found.count));

@@ -89,8 +89,7 @@ void Gif_WriteWhole(GifFileType* gif) {
   CloseRecord(gif);
 }
 
-GifFileType* SlotGif(RValue* args) {
-  const int32_t slot = Arg_GetInt32(args, 0);
+GifFileType* SlotGif(int32_t slot) {
   if (slot < 0 || static_cast<size_t>(slot) >= g_Gifs.size()) return nullptr;
   return g_Gifs[static_cast<size_t>(slot)];
 }
@@ -175,13 +174,14 @@ void AddFrameExtensions(SavedImage* frame, int delay) {
 KW_BUILTIN(F_GifAddSurface) {
   RValue_SetReal(result, -1);
   KW_NEED_ARGS(3);
-  GifFileType* gif = SlotGif(args);
+  // Read before the animation is taken: an object's valueOf may finish it, which frees it.
   const int32_t surface = Arg_GetInt32(args, 1);
-  if (gif == nullptr || !Surface_Exists(surface)) return;
   const int delay = Arg_GetInt32(args, 2);
   int32_t x = 0, y = 0, quality = 2;
   if (argc >= 5) x = Arg_GetInt32(args, 3), y = Arg_GetInt32(args, 4);
   if (argc >= 6) quality = Arg_GetInt32(args, 5);
+  GifFileType* gif = SlotGif(Arg_GetInt32(args, 0));
+  if (gif == nullptr || !Surface_Exists(surface)) return;
   int factor = 10;
   if (quality == 1) factor = 30;
   if (quality == 3) factor = 1;
@@ -262,10 +262,12 @@ KW_BUILTIN(F_GifAddSurface) {
 
 // Writes the whole file into its buffer and empties the slot; the buffer index, or -1.
 int32_t Finish(RValue* args) {
-  GifFileType* gif = SlotGif(args);
+  // Converted once: a second conversion could name another slot than the one written.
+  const int32_t slot = Arg_GetInt32(args, 0);
+  GifFileType* gif = SlotGif(slot);
   if (gif == nullptr) return -1;
   const int32_t buffer = BufferOf(gif);
-  g_Gifs[static_cast<size_t>(Arg_GetInt32(args, 0))] = nullptr;
+  g_Gifs[static_cast<size_t>(slot)] = nullptr;
   Gif_WriteWhole(gif);
   return buffer;
 }

@@ -145,9 +145,11 @@ KW_BUILTIN(F_layer_sprite_create) {
 void ExistsOfKind(RValue* result, int argc, RValue* args, int32_t kind, const char* name) {
   Real(result, 0);
   if (!Layer_CountIs(argc, 2, name)) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(RoomLayers_GetTargetRoom(), args, 0);
   if (layer == nullptr) return;
-  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, Arg_GetInt32(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, id);
   if (e != nullptr && e->kind == kind) Real(result, 1);
 }
 

@@ -72,12 +72,13 @@ KW_BUILTIN(F_layer_depth) {
   if (!CountOr(argc, 2, "layer_depth() - wrong number of parameters")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t depth = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_depth() - can't find specified layer\n");
     return;
   }
-  const int32_t depth = Arg_GetInt32(args, 1);
   if (depth == layer->depth) return;
   RoomLayers_SetLayerDepth(room, layer, depth, false);
   for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
@@ -121,12 +122,14 @@ KW_BUILTIN(F_layer_element_move) {
     Layer_DebugLine("layer_element_move() - room is invalid\n");
     return;
   }
+  // Read before the element is looked up: an object's valueOf may destroy the element.
+  const int32_t targetId = Arg_GetInt32(args, 1);
   CLayerElementBase* element = Layer_ElementFromArg(room, args, 0, nullptr);
   if (element == nullptr) {
     Layer_DebugLine("layer_element_move() - can't find specified element\n");
     return;
   }
-  CLayer* target = RoomLayers_FindLayerById(room, Arg_GetInt32(args, 1));
+  CLayer* target = RoomLayers_FindLayerById(room, targetId);
   if (target == nullptr) {
     Layer_DebugLine("layer_element_move() - can't find target layer\n");
     return;
@@ -190,12 +193,13 @@ KW_BUILTIN(F_layer_add_instance) {
   if (!Layer_CountIs(argc, 2, "layer_add_instance")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Error_ReportRuntime("layer_add_instance() - could not find specified layer in current room", false);
     return;
   }
-  const int32_t id = Arg_GetInt32(args, 1);
   if (room == CurrentRoom) {
     CInstance* instance = InstanceIdMap_Find(id);
     if (instance == nullptr || instance->HasFlag(INSTANCE_DEAD)) {
@@ -224,12 +228,13 @@ KW_BUILTIN(F_layer_has_instance) {
   if (!Layer_CountIs(argc, 2, "layer_has_instance")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t value = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_has_instance() - could not find specified layer in current room\n");
     return;
   }
-  const int32_t value = Arg_GetInt32(args, 1);
   if (value < kInstanceIdBase) {
     for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
       CInstance* instance = InstanceOf(e);

@@ -85,11 +85,14 @@ KW_TILE_GET(F_tile_get_alpha, "layer_tile_get_alpha", 0, p->alpha)
 KW_BUILTIN(F_layer_tile_region) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 5, "layer_tile_region")) return;
+  // Read before the tile is looked up: an object's valueOf may destroy the tile.
+  int32_t region[4];
+  for (int i = 0; i < 4; ++i) region[i] = Arg_GetInt32(args, 1 + i);
   if (CLayerTileElement* p = TileArg(args)) {
-    p->left = Arg_GetInt32(args, 1);
-    p->top = Arg_GetInt32(args, 2);
-    p->width = Arg_GetInt32(args, 3);
-    p->height = Arg_GetInt32(args, 4);
+    p->left = region[0];
+    p->top = region[1];
+    p->width = region[2];
+    p->height = region[3];
   }
 }
 
@@ -141,9 +144,11 @@ KW_BUILTIN(F_layer_tile_exists) {
     if (Layer_ElementFromArg(room, args, 0, nullptr) != nullptr) Real(result, 1);
     return;
   }
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) return;
-  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, Arg_GetInt32(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, id);
   if (e != nullptr && e->kind == eLayerElement_Tile) Real(result, 1);
 }
 
@@ -210,12 +215,14 @@ KW_BUILTIN(F_layer_tilemap_exists) {
   if (!Layer_CountIs(argc, 2, "layer_tilemap_exists")) return;
   CRoomClass* room = RoomLayers_GetTargetRoom();
   if (room == nullptr) return;
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t id = Arg_GetInt32(args, 1);
   CLayer* layer = Layer_FromArg(room, args, 0);
   if (layer == nullptr) {
     Layer_DebugLine("layer_tilemap_exists() - specified tilemap not found\n");
     return;
   }
-  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, Arg_GetInt32(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementInLayer(layer, id);
   if (e != nullptr && e->kind == eLayerElement_Tilemap) Real(result, 1);
 }
 
@@ -301,23 +308,27 @@ KW_BUILTIN(F_tilemap_set_mask) {
   }
 }
 
-#define KW_TILEMAP_SET(fn, name, store)                  \
+// The value is read before the tilemap is looked up: an object's valueOf may destroy it.
+#define KW_TILEMAP_SET(fn, name, field, read)            \
   KW_BUILTIN(fn) {                                       \
     Real(result, -1);                                    \
     if (!Layer_CountIs(argc, 2, name)) return;           \
-    if (CLayerTilemapElement* p = TilemapArg(args)) store; \
+    const auto value = read;                             \
+    if (CLayerTilemapElement* p = TilemapArg(args)) p->field = value; \
   }
-KW_TILEMAP_SET(F_tilemap_tileset, "tilemap_tileset", p->tileset = Arg_GetInt32(args, 1))
-KW_TILEMAP_SET(F_tilemap_x, "tilemap_x", p->x = Arg_GetFloat(args, 1))
-KW_TILEMAP_SET(F_tilemap_y, "tilemap_y", p->y = Arg_GetFloat(args, 1))
+KW_TILEMAP_SET(F_tilemap_tileset, "tilemap_tileset", tileset, Arg_GetInt32(args, 1))
+KW_TILEMAP_SET(F_tilemap_x, "tilemap_x", x, Arg_GetFloat(args, 1))
+KW_TILEMAP_SET(F_tilemap_y, "tilemap_y", y, Arg_GetFloat(args, 1))
 
 void ResizeMember(RValue* result, int argc, RValue* args, const char* name, bool width) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 2, name)) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy or resize it.
+  const int32_t size = Arg_GetInt32(args, 1);
   CLayerTilemapElement* p = TilemapArg(args);
   if (p == nullptr) return;
-  const int32_t w = width ? Arg_GetInt32(args, 1) : p->width;
-  const int32_t h = width ? p->height : Arg_GetInt32(args, 1);
+  const int32_t w = width ? size : p->width;
+  const int32_t h = width ? p->height : size;
   // Checked on the grid the resize makes: sizes below 2 become 1 there.
   if (!TilemapSizeAllowed(name, std::max(w, 1), std::max(h, 1))) return;
   TilemapElement_Resize(p, w, h);
@@ -328,15 +339,19 @@ KW_BUILTIN(F_tilemap_set_height) { ResizeMember(result, argc, args, "tilemap_set
 KW_BUILTIN(F_tilemap_clear) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 2, "tilemap_clear")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const auto word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
   if (p == nullptr || layer == nullptr) return;
-  Tilemap_Clear(p, static_cast<uint32_t>(Arg_GetInt32(args, 1)));
+  Tilemap_Clear(p, word);
 }
 
 KW_BUILTIN(F_tilemap_get) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, "tilemap_get")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const int32_t cx = Arg_GetInt32(args, 1), cy = Arg_GetInt32(args, 2);
   CLayerTilemapElement* p = TilemapArg(args);
   if (p == nullptr) {
     NotFound("tilemap_get");
@@ -347,7 +362,7 @@ KW_BUILTIN(F_tilemap_get) {
     return;
   }
   uint32_t word = 0;
-  if (Tilemap_GetCell(p, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &word)) Unsigned(result, word);
+  if (Tilemap_GetCell(p, cx, cy, &word)) Unsigned(result, word);
 }
 
 KW_BUILTIN(F_tilemap_set) {
@@ -356,32 +371,40 @@ KW_BUILTIN(F_tilemap_set) {
     Layer_CountError("tilemap_set() - wrong number of arguments\n");
     return;
   }
-  CLayerTilemapElement* p = TilemapArg(args);
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
   const uint32_t word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
-  if (Tilemap_Set(p, word, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3))) RValue_SetBool(result, true);
+  const int32_t cx = Arg_GetInt32(args, 2), cy = Arg_GetInt32(args, 3);
+  CLayerTilemapElement* p = TilemapArg(args);
+  if (Tilemap_Set(p, word, cx, cy)) RValue_SetBool(result, true);
 }
 
 KW_BUILTIN(F_tilemap_set_at_pixel) {
   RValue_SetBool(result, false);
   if (!Layer_CountIs(argc, 4, "tilemap_set_at_pixel")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const uint32_t word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+  const float x = Arg_GetFloat(args, 2), y = Arg_GetFloat(args, 3);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
-  const uint32_t word = static_cast<uint32_t>(Arg_GetInt32(args, 1));
-  if (Tilemap_SetAtPixel(layer, p, word, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3))) RValue_SetBool(result, true);
+  if (Tilemap_SetAtPixel(layer, p, word, x, y)) RValue_SetBool(result, true);
 }
 
 KW_BUILTIN(F_tilemap_get_at_pixel) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, "tilemap_get_at_pixel")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
   uint32_t word = 0;
-  if (Tilemap_GetAtPixel(layer, p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), &word)) Unsigned(result, word);
+  if (Tilemap_GetAtPixel(layer, p, x, y, &word)) Unsigned(result, word);
 }
 
 void CellAtPixel(RValue* result, int argc, RValue* args, const char* name, bool column) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, name)) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it.
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayer* layer = nullptr;
   CLayerTilemapElement* p = TilemapArg(args, &layer);
   if (p == nullptr || layer == nullptr) {
@@ -398,8 +421,7 @@ void CellAtPixel(RValue* result, int argc, RValue* args, const char* name, bool 
     return;
   }
   int32_t cx = 0, cy = 0;
-  if (!Tilemap_PixelToCell(layer, p, info.tileWidth, info.tileHeight, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                           &cx, &cy)) {
+  if (!Tilemap_PixelToCell(layer, p, info.tileWidth, info.tileHeight, x, y, &cx, &cy)) {
     return;
   }
   Real(result, column ? cx : cy);

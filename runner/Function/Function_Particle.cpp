@@ -183,8 +183,10 @@ KW_BUILTIN(F_part_system_get_layer) {
 KW_BUILTIN(F_part_system_layer) {
   KW_NEED_ARGS(2);
   RValue_SetReal(result, -1);
+  // Read before the layer is looked up: an object's valueOf may destroy the layer.
+  const int32_t system = I(args, 0);
   CLayer* layer = TargetLayer(args, 1);
-  if (layer != nullptr) ParticleSystem_SetLayer(I(args, 0), layer->id);
+  if (layer != nullptr) ParticleSystem_SetLayer(system, layer->id);
 }
 
 // ---- particles and emitters ---------------------------------------------------------------------

@@ -17,11 +17,13 @@
 
 namespace {
 
+// The room built-ins read their other arguments before they take the room: an object's valueOf
+// may replace the record with room_assign, which frees the old one.
 CRoomClass* RoomArg(RValue* args) { return Room_Get(Arg_GetInt32(args, 0)); }
 
-// The view (or background) index argument, or null outside 0..7.
-RoomView* ViewArg(CRoomClass* room, RValue* args, int i) {
-  const int32_t v = Arg_GetInt32(args, i);
+// The view of the room in argument 0 whose index is v, or null outside 0..7.
+RoomView* ViewOf(RValue* args, int32_t v) {
+  CRoomClass* room = RoomArg(args);
   if (room == nullptr || v < 0 || v >= kRoomViewCount) return nullptr;
   return &room->views[v];
 }
@@ -80,32 +82,29 @@ KW_BUILTIN(F_room_assign) {
 template <int32_t CRoomClass::*Field>
 KW_BUILTIN(F_room_set_number) {
   KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
   const int32_t value = Arg_GetInt32(args, 1);
-  if (room != nullptr) room->*Field = value;
+  if (CRoomClass* room = RoomArg(args)) room->*Field = value;
 }
 
 template <bool CRoomClass::*Field>
 KW_BUILTIN(F_room_set_flag) {
   KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
   const bool value = Arg_GetBool(args, 1);
-  if (room != nullptr) room->*Field = value;
+  if (CRoomClass* room = RoomArg(args)) room->*Field = value;
 }
 
 template <char* CRoomClass::*Field>
 KW_BUILTIN(F_room_set_text) {
   KW_NEED_ARGS(2);
-  CRoomClass* room = RoomArg(args);
   const char* text = Arg_GetString(args, 1);
-  if (room != nullptr) ReplaceText(room->*Field, text);
+  if (CRoomClass* room = RoomArg(args)) ReplaceText(room->*Field, text);
 }
 
 KW_BUILTIN(F_room_set_background_color) {
   KW_NEED_ARGS(3);
-  CRoomClass* room = RoomArg(args);
   const int32_t colour = Arg_GetInt32(args, 1);
   const bool show = Arg_GetBool(args, 2);
+  CRoomClass* room = RoomArg(args);
   if (room == nullptr) return;
   room->backgroundColour = static_cast<uint32_t>(colour);
   room->showBackgroundColour = show;
@@ -113,58 +112,92 @@ KW_BUILTIN(F_room_set_background_color) {
 
 KW_BUILTIN(F_room_set_background) {
   KW_NEED_ARGS(12);
-  CRoomClass* room = RoomArg(args);
   const int32_t b = Arg_GetInt32(args, 1);
-  if (room == nullptr || b < 0 || b >= kRoomBackgroundCount) return;
+  if (b < 0 || b >= kRoomBackgroundCount) {
+    (void)RoomArg(args);  // still read, as the room argument of every member is
+    return;
+  }
+  RoomBackground value;
+  value.visible = Arg_GetBool(args, 2);
+  value.foreground = Arg_GetBool(args, 3);
+  value.index = Arg_GetInt32(args, 4);
+  value.x = Arg_GetFloat(args, 5);
+  value.y = Arg_GetFloat(args, 6);
+  value.htiled = Arg_GetBool(args, 7);
+  value.vtiled = Arg_GetBool(args, 8);
+  value.hspeed = Arg_GetFloat(args, 9);
+  value.vspeed = Arg_GetFloat(args, 10);
+  value.alpha = Arg_GetFloat(args, 11);
+  CRoomClass* room = RoomArg(args);
+  if (room == nullptr) return;
   RoomBackground& back = room->backgrounds[b];
-  back.visible = Arg_GetBool(args, 2);
-  back.foreground = Arg_GetBool(args, 3);
-  back.index = Arg_GetInt32(args, 4);
-  back.x = Arg_GetFloat(args, 5);
-  back.y = Arg_GetFloat(args, 6);
-  back.htiled = Arg_GetBool(args, 7);
-  back.vtiled = Arg_GetBool(args, 8);
+  back.visible = value.visible;
+  back.foreground = value.foreground;
+  back.index = value.index;
+  back.x = value.x;
+  back.y = value.y;
+  back.htiled = value.htiled;
+  back.vtiled = value.vtiled;
   back.xscale = 1.0f;
   back.yscale = 1.0f;
-  back.hspeed = Arg_GetFloat(args, 9);
-  back.vspeed = Arg_GetFloat(args, 10);
-  back.alpha = Arg_GetFloat(args, 11);
+  back.hspeed = value.hspeed;
+  back.vspeed = value.vspeed;
+  back.alpha = value.alpha;
 }
 
 KW_BUILTIN(F_room_set_view) {
   KW_NEED_ARGS(16);
-  RoomView* view = ViewArg(RoomArg(args), args, 1);
+  const int32_t v = Arg_GetInt32(args, 1);
+  RoomView value;
+  value.visible = Arg_GetBool(args, 2);
+  value.x = Arg_GetFloat(args, 3);
+  value.y = Arg_GetFloat(args, 4);
+  value.width = Arg_GetFloat(args, 5);
+  value.height = Arg_GetFloat(args, 6);
+  value.portX = Arg_GetInt32(args, 7);
+  value.portY = Arg_GetInt32(args, 8);
+  value.portWidth = Arg_GetInt32(args, 9);
+  value.portHeight = Arg_GetInt32(args, 10);
+  value.hborder = Arg_GetInt32(args, 11);
+  value.vborder = Arg_GetInt32(args, 12);
+  value.hspeed = Arg_GetInt32(args, 13);
+  value.vspeed = Arg_GetInt32(args, 14);
+  value.object = Arg_GetInt32(args, 15);
+  RoomView* view = ViewOf(args, v);
   if (view == nullptr) return;
-  view->visible = Arg_GetBool(args, 2);
-  view->x = Arg_GetFloat(args, 3);
-  view->y = Arg_GetFloat(args, 4);
-  view->width = Arg_GetFloat(args, 5);
-  view->height = Arg_GetFloat(args, 6);
-  view->portX = Arg_GetInt32(args, 7);
-  view->portY = Arg_GetInt32(args, 8);
-  view->portWidth = Arg_GetInt32(args, 9);
-  view->portHeight = Arg_GetInt32(args, 10);
-  view->hborder = Arg_GetInt32(args, 11);
-  view->vborder = Arg_GetInt32(args, 12);
-  view->hspeed = Arg_GetInt32(args, 13);
-  view->vspeed = Arg_GetInt32(args, 14);
-  view->object = Arg_GetInt32(args, 15);
+  view->visible = value.visible;
+  view->x = value.x;
+  view->y = value.y;
+  view->width = value.width;
+  view->height = value.height;
+  view->portX = value.portX;
+  view->portY = value.portY;
+  view->portWidth = value.portWidth;
+  view->portHeight = value.portHeight;
+  view->hborder = value.hborder;
+  view->vborder = value.vborder;
+  view->hspeed = value.hspeed;
+  view->vspeed = value.vspeed;
+  view->object = value.object;
 }
 
 KW_BUILTIN(F_room_set_viewport) {
   KW_NEED_ARGS(7);
-  RoomView* view = ViewArg(RoomArg(args), args, 1);
+  const int32_t v = Arg_GetInt32(args, 1);
+  const bool visible = Arg_GetBool(args, 2);
+  const int32_t port[4] = {Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6)};
+  RoomView* view = ViewOf(args, v);
   if (view == nullptr) return;
-  view->visible = Arg_GetBool(args, 2);
-  view->portX = Arg_GetInt32(args, 3);
-  view->portY = Arg_GetInt32(args, 4);
-  view->portWidth = Arg_GetInt32(args, 5);
-  view->portHeight = Arg_GetInt32(args, 6);
+  view->visible = visible;
+  view->portX = port[0];
+  view->portY = port[1];
+  view->portWidth = port[2];
+  view->portHeight = port[3];
 }
 
 KW_BUILTIN(F_room_get_viewport) {
   KW_NEED_ARGS(2);
-  const RoomView* view = ViewArg(RoomArg(args), args, 1);
+  const RoomView* view = ViewOf(args, Arg_GetInt32(args, 1));
   double values[5] = {0, 0, 0, 0, 0};
   if (view != nullptr) {
     values[0] = view->visible ? 1 : 0;
@@ -178,23 +211,23 @@ KW_BUILTIN(F_room_get_viewport) {
 
 KW_BUILTIN(F_room_get_camera) {
   KW_NEED_ARGS(2);
-  const RoomView* view = ViewArg(RoomArg(args), args, 1);
+  const RoomView* view = ViewOf(args, Arg_GetInt32(args, 1));
   RValue_SetReal(result, view != nullptr ? view->camera : -1);
 }
 
 KW_BUILTIN(F_room_set_camera) {
   KW_NEED_ARGS(3);
-  RoomView* view = ViewArg(RoomArg(args), args, 1);
+  const int32_t v = Arg_GetInt32(args, 1);
   const int32_t camera = Arg_GetInt32(args, 2);
-  if (view != nullptr) view->camera = camera;
+  if (RoomView* view = ViewOf(args, v)) view->camera = camera;
 }
 
 KW_BUILTIN(F_room_instance_add) {
   KW_NEED_ARGS(4);
-  CRoomClass* room = RoomArg(args);
   const float x = Arg_GetFloat(args, 1);
   const float y = Arg_GetFloat(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
+  CRoomClass* room = RoomArg(args);
   RValue_SetReal(result, room != nullptr ? room->AddInstanceRecord(x, y, object) : -1);
 }
 
@@ -206,7 +239,6 @@ KW_BUILTIN(F_room_instance_clear) {
 
 // Shared by room_tile_add and room_tile_add_ext.
 void AddTile(RValue* result, RValue* args, float xscale, float yscale, uint32_t colour) {
-  CRoomClass* room = RoomArg(args);
   const int32_t back = Arg_GetInt32(args, 1);
   const int32_t left = Arg_GetInt32(args, 2);
   const int32_t top = Arg_GetInt32(args, 3);
@@ -215,6 +247,7 @@ void AddTile(RValue* result, RValue* args, float xscale, float yscale, uint32_t 
   const int32_t x = Arg_GetInt32(args, 6);
   const int32_t y = Arg_GetInt32(args, 7);
   const int32_t depth = Arg_GetInt32(args, 8);
+  CRoomClass* room = RoomArg(args);
   if (!Background_Exists(back)) {
     Error_ReportRuntime("Background does not exist.", false);
     RValue_SetReal(result, -1);

@@ -22,6 +22,7 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Sound/Audio.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
@@ -45,7 +46,13 @@ class ActionMediaTest : public BuiltinTest {
     int index = -1;
     if (!Code_Function_Find("draw_rectangle", &index)) DrawShapes_RegisterBuiltins();
     if (!Code_Function_Find("draw_set_colour", &index)) DrawColour_RegisterBuiltins();
-    if (!Code_Function_Find("part_system_create", &index)) Particle_RegisterBuiltins();
+    if (!Code_Function_Find("part_system_create", &index)) {
+      // With the layer members, as the other particle fixtures register them.
+      const bool secondGeneration = g_GameFile.secondGeneration;
+      g_GameFile.secondGeneration = true;
+      Particle_RegisterBuiltins();
+      g_GameFile.secondGeneration = secondGeneration;
+    }
     if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
     if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
     GR_Draw_InitDefaults();

@@ -6,9 +6,12 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Geometry.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
 
@@ -169,6 +172,55 @@ TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   EXPECT_EQ(l->ItemAt(2)->val, near->id);
   EXPECT_EQ(Real("collision_point_list", nullptr, {15, 5, 0, 0, 0, 9999, 0}), 0) << "no such list: nothing";
   DsList_DestroyIndex(list);
+}
+
+namespace {
+
+// The circle's x converted by an object's valueOf, which from its second run destroys the list.
+int g_GeometryCentreReads = 0;
+int32_t g_GeometryList = -1;
+
+void GeometryCentreValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_GeometryCentreReads++ > 0) DsList_DestroyIndex(g_GeometryList);
+  RValue_SetReal(result, 5);
+}
+
+}  // namespace
+
+// collision_circle_list converts its centre once: a second conversion ran the object's script
+// code again, after the list was taken.
+TEST_F(GeometryTest, CircleListConvertsItsCentreOnce) {
+  ScriptObjectTest_ResetAll();
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* hit = Make(0, 5, 5, s);
+  ScriptObjectTest_StartStandardObjects();
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "valueOf", &GeometryCentreValueOf, 0);
+  g_GeometryCentreReads = 0;
+  g_GeometryList = DsList_Create();
+  std::vector<RValue> values(8);
+  const double numbers[8] = {0, 5, 3, 0, 0, 0, static_cast<double>(g_GeometryList), 0};
+  std::vector<RValue*> pointers;
+  for (size_t i = 0; i < values.size(); ++i) {
+    RValue_SetReal(&values[i], numbers[i]);
+    pointers.push_back(&values[i]);
+  }
+  values[0] = jstest::Obj(object);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("collision_circle_list", &index));
+  RValue result;
+  RValue_InitUnset(&result);
+  CallBuiltinByIndex(nullptr, nullptr, &result, 8, index, pointers.data());
+  EXPECT_EQ(g_GeometryCentreReads, 1);
+  EXPECT_EQ(result.val, 1);
+  CDS_List* list = DsList_Lookup(g_GeometryList);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Size(), 1);
+  EXPECT_EQ(list->ItemAt(0)->val, hit->id);
+  DsList_DestroyIndex(g_GeometryList);
+  JS_Reset();
 }
 
 TEST_F(GeometryTest, PlaceBuiltins) {

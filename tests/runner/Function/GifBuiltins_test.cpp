@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,11 +24,15 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
 
@@ -363,6 +368,46 @@ TEST_F(GifTest, SaveWritesTheFileAndDropsTheBuffer) {
   const std::vector<std::string> lines = PilLines(bytes);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "GIF 4 4 1 0");
+}
+
+// What an object argument's valueOf runs; it gives the number the object converts to.
+std::function<double()> g_GifReentryRun;
+
+void GifReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  RValue_SetReal(result, g_GifReentryRun());
+}
+
+// An animation finished by the script code an argument's conversion runs: gif_add_surface then
+// finds no animation. The slot a finish empties is the one whose animation it wrote, whatever a
+// second conversion of its argument would answer.
+TEST_F(GifTest, FinishedDuringAConversion) {
+  ScriptObjectTest_ResetAll();
+  ScriptObjectTest_StartStandardObjects();
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "valueOf", &GifReentryValueOf, 0);
+  RValue converting = jstest::Obj(object);
+  const auto argument = [&](const std::string& a) { return a == "o" ? Val::Copy(&converting) : ReentryNumber(a); };
+  const int32_t surface = SurfaceOf(4, 4, [](int x, int y) { return Palette(x + 4 * y); });
+  ASSERT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0);
+  g_GifReentryRun = [&] {
+    ::Call("gif_save_buffer", {0});
+    return double(surface);
+  };
+  EXPECT_EQ(ReentryCall({"gif_add_surface", "0", "o", "1"}, argument).num(), -1);
+  EXPECT_EQ(CallReal("gif_save_buffer", {Real(0)}), -1);
+
+  ASSERT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0);
+  ASSERT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 1);
+  int conversions = 0;
+  g_GifReentryRun = [&] { return double(conversions++); };
+  EXPECT_GE(ReentryCall({"gif_save_buffer", "o"}, argument).num(), 0);
+  EXPECT_EQ(conversions, 1);
+  EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(surface), Real(1)}), -1);
+  EXPECT_FALSE(Finish(1).empty());
+  g_GifReentryRun = nullptr;
+  JS_Reset();
+  ScriptObjectTest_ResetAll();
 }
 
 }  // namespace

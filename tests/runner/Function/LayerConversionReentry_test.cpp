@@ -2,11 +2,15 @@
 // or toString, script code that may destroy the layer or element the built-in is working on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/Variable_Global.h"
+#include "runner/Function/Function_Particle.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
@@ -20,13 +24,23 @@ namespace {
 // layer or element, given its id.
 const char* g_LayerReentryFree = "layer_destroy";
 int32_t g_LayerReentryId = 0;
+// When set, what valueOf or toString runs instead; it gives the number they answer.
+std::function<double()> g_LayerReentryRun;
 
 void LayerReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_LayerReentryRun) {
+    RValue_SetReal(result, g_LayerReentryRun());
+    return;
+  }
   ::Call(g_LayerReentryFree, {g_LayerReentryId});
   RValue_SetReal(result, 7);
 }
 
 void LayerReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_LayerReentryRun) {
+    RValue_SetString(result, std::to_string(static_cast<long long>(g_LayerReentryRun())).c_str());
+    return;
+  }
   ::Call(g_LayerReentryFree, {g_LayerReentryId});
   RValue_SetString(result, "7");
 }
@@ -39,9 +53,22 @@ class LayerConversionReentryTest : public LayerBuiltinTest {
     ScriptObjectTest_StartStandardObjects();
   }
   void TearDown() override {
+    g_LayerReentryRun = nullptr;
     JS_Reset();
     LayerBuiltinTest::TearDown();
     ScriptObjectTest_ResetAll();
+  }
+  // Two results alike: the same number, or arrays of the same numbers.
+  static void ExpectSame(const RValue* got, const RValue* want, const char* label) {
+    ASSERT_EQ(RValue_Kind(got), RValue_Kind(want)) << label;
+    if (RValue_Kind(want) != VALUE_ARRAY) {
+      EXPECT_EQ(got->val, want->val) << label;
+      return;
+    }
+    const auto& a = got->pArray->rows[0];
+    const auto& b = want->pArray->rows[0];
+    ASSERT_EQ(a.length, b.length) << label;
+    for (int32_t i = 0; i < b.length; ++i) EXPECT_EQ(a.items[i].val, b.items[i].val) << label << " item " << i;
   }
   static Val Converting() {
     TBObjectBase* object = JS_AllocObject(0);
@@ -121,6 +148,171 @@ TEST_F(LayerConversionReentryTest, DestroyingTheElementOrLayerDuringAConversion)
       const double next = make(destroy, layer);
       EXPECT_EQ(Number(c.getter, {next}), Number(c.getter, {control})) << c.call[0];
     }
+    ClearConsoles();
+    Error_ResetAll();
+  }
+}
+
+// A layer or element destroyed while layer_depth, layer_element_move or layer_add_instance
+// converts a later argument: the room's layers, the target layer and the instance stay as they
+// were, and the record given back to the pool is left alone.
+TEST_F(LayerConversionReentryTest, DestroyedDuringAConversionOfAStructureMember) {
+  const auto other = static_cast<int32_t>(Number("layer_create", {50.0, std::string("Other")}));
+  const auto target = static_cast<int32_t>(Number("layer_create", {100.0}));
+  std::vector<CLayer*> kept = Layers(room_);
+  std::erase(kept, RoomLayers_FindLayerById(room_, target));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {target});
+    return 300.0;
+  };
+  Run({"layer_depth", "l", "o"}, target, 0);
+  EXPECT_EQ(Layers(room_), kept);
+  EXPECT_EQ(RoomLayers_State(room_)->count, static_cast<int32_t>(kept.size()));
+
+  // The element leaves its layer; the target layer gets nothing.
+  const auto home = static_cast<int32_t>(Number("layer_create", {100.0}));
+  const auto sprite = static_cast<int32_t>(Number("layer_sprite_create", {double(home), 0.0, 0.0, 0.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_sprite_destroy", {sprite});
+    return double(other);
+  };
+  Run({"layer_element_move", "e", "o"}, home, sprite);
+  EXPECT_TRUE(RoomLayers_FindLayerById(room_, other)->elements.first == nullptr);
+  const auto next = static_cast<int32_t>(Number("layer_sprite_create", {double(home), 0.0, 0.0, 0.0}));
+  EXPECT_EQ(Number("layer_get_element_layer", {double(next)}), home);
+  EXPECT_TRUE(RoomLayers_FindLayerById(room_, other)->elements.first == nullptr);
+
+  // The instance stays on its layer when the layer it was to go to is destroyed.
+  CInstance* instance = Spawn(100001, 5);
+  RoomLayers_PlaceInstance(room_, instance);
+  const int32_t own = instance->layer;
+  const auto gone = static_cast<int32_t>(Number("layer_create", {10.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {gone});
+    return 100001.0;
+  };
+  Run({"layer_add_instance", "l", "o"}, gone, 0);
+  EXPECT_TRUE(instance->HasFlag(INSTANCE_ON_LAYER));
+  EXPECT_EQ(instance->layer, own);
+  EXPECT_EQ(RoomLayers_LayerIdOfInstance(room_, 100001), own);
+}
+
+// A tile or tilemap destroyed while a member that took it converts a later argument, and a new
+// one made in its place (from the record given back): the member finds none, and the new one is
+// left as it was made.
+TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
+  struct Case {
+    std::vector<const char*> call;  // as Run takes it, "e" the tile or tilemap destroyed
+    const char* getter;             // what the new one is compared on, with `at` after its id
+    std::vector<double> at;
+    double result;                  // what the member gives
+    double answer = 7;              // what the object converts to
+  };
+  const Case cases[] = {
+      {{"layer_tile_region", "e", "o", "1", "1", "1"}, "layer_tile_get_region", {}, -1},
+      {{"tilemap_tileset", "e", "o"}, "tilemap_get_tileset", {}, -1},
+      {{"tilemap_x", "e", "o"}, "tilemap_get_x", {}, -1},
+      {{"tilemap_y", "e", "o"}, "tilemap_get_y", {}, -1},
+      {{"tilemap_set_width", "e", "o"}, "tilemap_get_width", {}, -1},
+      {{"tilemap_set_height", "e", "o"}, "tilemap_get_height", {}, -1},
+      {{"tilemap_clear", "e", "o"}, "tilemap_get", {1.0, 1.0}, -1},
+      {{"tilemap_set", "e", "o", "1", "1"}, "tilemap_get", {1.0, 1.0}, 0},
+      {{"tilemap_get", "e", "o", "1"}, "tilemap_get", {1.0, 1.0}, -1, 1},
+      {{"tilemap_set_at_pixel", "e", "o", "1", "1"}, "tilemap_get", {0.0, 0.0}, 0},
+      {{"tilemap_get_at_pixel", "e", "o", "1"}, "tilemap_get", {0.0, 0.0}, -1},
+      {{"tilemap_get_cell_x_at_pixel", "e", "o", "1"}, "tilemap_get", {0.0, 0.0}, -1},
+      {{"tilemap_get_cell_y_at_pixel", "e", "1", "o"}, "tilemap_get", {0.0, 0.0}, -1},
+  };
+  // The tile set of the maps: 16 by 16 tiles, ten of them.
+  Background_FreeAll();
+  const int32_t tileset = Background_AddEmpty();
+  CBackground* tiles = Background_Data(tileset);
+  ASSERT_NE(tiles, nullptr);
+  tiles->tileWidth = tiles->tileHeight = 16;
+  tiles->tileCount = 10;
+  const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
+  for (const Case& c : cases) {
+    const bool tile = std::string(c.call[0]).starts_with("layer_tile");
+    const auto make = [&] {
+      return tile ? Number("layer_tile_create", {double(layer), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0})
+                  : Number("layer_tilemap_create", {double(layer), 0.0, 0.0, double(tileset), 2.0, 2.0});
+    };
+    const auto control = make();
+    const auto target = static_cast<int32_t>(make());
+    int32_t replaced = -1;
+    g_LayerReentryRun = [&] {
+      ::Call(tile ? "layer_tile_destroy" : "layer_tilemap_destroy", {target});
+      replaced = static_cast<int32_t>(make());
+      return c.answer;
+    };
+    std::vector<LayerArg> controlArgs{control}, replacedArgs;
+    for (double a : c.at) controlArgs.push_back(a);
+    const double result = Run(c.call, layer, target);
+    EXPECT_EQ(result, c.result) << c.call[0];
+    replacedArgs.push_back(double(replaced));
+    for (double a : c.at) replacedArgs.push_back(a);
+    ExpectSame(Call(c.getter, replacedArgs), Call(c.getter, controlArgs), c.call[0]);
+    ClearConsoles();
+    Error_ResetAll();
+  }
+  Background_FreeAll();
+}
+
+// The layer part_system_layer is to move the system to, destroyed while it converts the system:
+// the system stays on its own layer, where its element was left alone.
+TEST_F(LayerConversionReentryTest, ParticleSystemLayerDestroyedDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("part_type_create", &index)) Particle_RegisterBuiltins();  // a layer-based game here
+  ASSERT_TRUE(Code_Function_Find("part_system_layer", &index));
+  Particle_InitModule();
+  const auto home = static_cast<int32_t>(Number("layer_create", {100.0}));
+  const int32_t system = ParticleSystem_Create(home, true);
+  ASSERT_EQ(ParticleSystem_GetLayer(system), home);
+  const auto gone = static_cast<int32_t>(Number("layer_create", {200.0}));
+  g_LayerReentryRun = [=] {
+    ::Call("layer_destroy", {gone});
+    return double(system);
+  };
+  Run({"part_system_layer", "o", "l"}, gone, 0);
+  EXPECT_EQ(ParticleSystem_GetLayer(system), home);
+  Particle_InitModule();
+}
+
+// A layer destroyed while a query that took it converts what it looks for, and a new layer made
+// in its place (from the record given back) that holds it: the query finds no layer.
+TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
+  struct Case {
+    const char* call;
+    const char* made;  // what the new layer is given: "instance" moves the instance there
+    double result;
+  };
+  const Case cases[] = {
+      {"layer_has_instance", "instance", -1},
+      {"layer_sprite_exists", "layer_sprite_create", 0},
+      {"layer_background_exists", "layer_background_create", 0},
+      {"layer_tile_exists", "layer_tile_create", 0},
+      {"layer_tilemap_exists", "layer_tilemap_create", 0},
+  };
+  CInstance* instance = Spawn(100001, 5);
+  RoomLayers_PlaceInstance(room_, instance);
+  for (const Case& c : cases) {
+    const std::string made = c.made;
+    const auto gone = static_cast<int32_t>(Number("layer_create", {10.0}));
+    CLayer* record = RoomLayers_FindLayerById(room_, gone);
+    g_LayerReentryRun = [&] {
+      ::Call("layer_destroy", {gone});
+      const auto fresh = static_cast<int32_t>(Number("layer_create", {20.0}));
+      EXPECT_EQ(RoomLayers_FindLayerById(room_, fresh), record) << c.call;
+      if (made == "instance") {
+        ::Call("layer_add_instance", {fresh, 100001});
+        return 100001.0;
+      }
+      if (made == "layer_tile_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+      if (made == "layer_tilemap_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 2.0, 2.0});
+      if (made == "layer_background_create") return Number(c.made, {double(fresh), 0.0});
+      return Number(c.made, {double(fresh), 0.0, 0.0, 0.0});
+    };
+    EXPECT_EQ(Run({c.call, "l", "o"}, gone, 0), c.result) << c.call;
     ClearConsoles();
     Error_ResetAll();
   }

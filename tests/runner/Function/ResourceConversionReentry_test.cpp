@@ -27,6 +27,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Model3D.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
@@ -40,9 +41,11 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/Paths.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Timeline/Timeline.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
@@ -57,16 +60,25 @@ namespace {
 // g_ResReentryText.
 const char* g_ResReentryFree = "camera_destroy";
 int32_t g_ResReentryId = 0;
+int32_t g_ResReentrySecond = -1;  // when not -1, a second argument of the freeing built-in
 double g_ResReentryNumber = 1;
 std::string g_ResReentryText = "127.0.0.1";
 
+void ResReentryFree() {
+  if (g_ResReentrySecond == -1) {
+    Call(g_ResReentryFree, {g_ResReentryId});
+  } else {
+    Call(g_ResReentryFree, {g_ResReentryId, g_ResReentrySecond});
+  }
+}
+
 void ResReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
-  Call(g_ResReentryFree, {g_ResReentryId});
+  ResReentryFree();
   RValue_SetReal(result, g_ResReentryNumber);
 }
 
 void ResReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
-  Call(g_ResReentryFree, {g_ResReentryId});
+  ResReentryFree();
   RValue_SetString(result, g_ResReentryText.c_str());
 }
 
@@ -75,6 +87,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
   void SetUp() override {
     jstest::JSTest::SetUp();
     g_ResReentryNumber = 1;
+    g_ResReentrySecond = -1;
     g_ResReentryText = "127.0.0.1";
     int index = -1;
     if (!Code_Function_Find("camera_create_view", &index)) Camera_RegisterBuiltins();
@@ -594,6 +607,96 @@ TEST_F(ResourceConversionReentryTest, DeletingTheTileDuringAConversion) {
   }
   CurrentRoom = keptRoom;
   g_ErrorState.headless = headless_;
+}
+
+// A model destroyed while a model built-in converts a later argument: the built-in finds no model.
+// The file and the buffer the conversions name exist (a model file saved before, buffer 1).
+TEST_F(ResourceConversionReentryTest, DestroyingTheModelDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("d3d_model_create", &index)) D3D_RegisterFirstGenerationBuiltins();
+  testkit::ScratchDir dir("modelreentry");
+  Paths_SetDataFilePath((dir.path().string() + "/data.win").c_str());
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  g_ResReentryText = "m.txt";
+  Buffer_Create(64, eBuffer_Grow, 1);
+  ASSERT_EQ(Buffer_Create(64, eBuffer_Grow, 1), 1);
+  const std::vector<std::vector<const char*>> calls = {
+      {"d3d_model_draw", "0", "o", "0", "0", "-1"},
+      {"d3d_model_vertex", "0", "o", "0", "0"},
+      {"d3d_model_block", "0", "0", "0", "0", "1", "1", "1", "o", "1"},
+      {"d3d_model_save", "0", "o"},
+      {"d3d_model_load", "0", "o"},
+      {"d3d_model_save_buffer", "0", "o"},
+      {"d3d_model_load_buffer", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Model3D_FreeAll();
+    ASSERT_EQ(Call("d3d_model_create", {}).num(), 0) << call[0];
+    Call("d3d_model_save", {0, "m.txt"});
+    Call("d3d_model_save_buffer", {0, 1});
+    g_ResReentryFree = "d3d_model_destroy";
+    g_ResReentryId = 0;
+    const Val result = Run(call, -1);
+    EXPECT_EQ(Model3D_Get(0), nullptr) << call[0];
+    if (std::string(call[0]) == "d3d_model_load") {
+      EXPECT_EQ(result.num(), 0);
+    }
+    TakeError();
+  }
+  Model3D_FreeAll();
+  Paths_SetSavePrePend("");
+  Paths_SetDataFilePath("");
+}
+
+// A room record replaced (room_assign frees the one it replaces) while a room built-in converts a
+// later argument: the built-in works on the record now in the slot, a copy of the source.
+TEST_F(ResourceConversionReentryTest, ReplacingTheRoomDuringAConversion) {
+  int index = -1;
+  // Both forms' view members (the rows they share are the same bodies).
+  if (!Code_Function_Find("room_get_camera", &index)) RegisterForNewerDataFiles(RoomResource_RegisterBuiltins);
+  if (!Code_Function_Find("room_set_view", &index)) {
+    const int32_t saved = g_GameFile.header.majorVersion;
+    g_GameFile.header.majorVersion = 1;
+    RoomResource_RegisterBuiltins();
+    g_GameFile.header.majorVersion = saved;
+  }
+  Background_FreeAll();
+  const int32_t background = Background_AddEmpty();
+  const std::string back = std::to_string(background);
+  const std::vector<std::vector<const char*>> calls = {
+      {"room_set_width", "r", "o"},
+      {"room_set_caption", "r", "o"},
+      {"room_set_background_color", "r", "o", "1"},
+      {"room_set_background", "r", "0", "1", "1", "o", "0", "0", "0", "0", "0", "0", "1"},
+      {"room_set_view", "r", "0", "1", "o", "0", "1", "1", "0", "0", "1", "1", "0", "0", "0", "0", "-1"},
+      {"room_set_viewport", "r", "0", "1", "o", "0", "1", "1"},
+      {"room_set_camera", "r", "0", "o"},
+      {"room_get_viewport", "r", "o"},
+      {"room_get_camera", "r", "o"},
+      {"room_instance_add", "r", "o", "0", "0"},
+      {"room_tile_add", "r", back.c_str(), "0", "0", "1", "1", "o", "0", "0"},
+  };
+  g_ResReentryFree = "room_assign";
+  for (const auto& call : calls) {
+    Room_FreeAll();
+    const auto target = static_cast<int32_t>(Call("room_add", {}).num());
+    const auto source = static_cast<int32_t>(Call("room_add", {}).num());
+    CRoomClass* before = Room_Get(target);
+    g_ResReentryId = target;
+    g_ResReentrySecond = source;
+    const std::string room = std::to_string(target);
+    std::vector<const char*> withRoom = call;
+    withRoom[1] = room.c_str();
+    Run(withRoom, -1);
+    EXPECT_NE(Room_Get(target), before) << call[0];
+    if (std::string(call[0]) == "room_set_width") {
+      EXPECT_EQ(Room_Get(target)->width, 1);
+    }
+    TakeError();
+  }
+  g_ResReentrySecond = -1;
+  Room_FreeAll();
+  Background_FreeAll();
 }
 
 // The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
