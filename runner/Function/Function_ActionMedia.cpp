@@ -458,11 +458,13 @@ KW_BUILTIN(F_action_replace_sprite) {
   KW_NEED_ARGS(3);
   const int32_t index = Arg_GetInt32(args, 0);
   const char* file = Arg_GetString(args, 1);
+  // Read before the sprite is taken: an object's valueOf may delete it.
+  const int32_t frames = Arg_GetInt32(args, 2);
   if (!CanReplace(Sprite_Exists(index), file)) return;
   const CSprite* s = Sprite_Data(index);
   int32_t width = 0, height = 0, xOrigin = 0, yOrigin = 0;
   Sprite_GetGeometry(index, &width, &height, &xOrigin, &yOrigin);
-  Sprite_Replace(index, file, Arg_GetInt32(args, 2), s->precise(), s->transparent != 0, s->smooth != 0, s->preload != 0,
+  Sprite_Replace(index, file, frames, s->precise(), s->transparent != 0, s->smooth != 0, s->preload != 0,
                  xOrigin, yOrigin);
   Sprite_RefreshInstanceBBoxes(index);
 }

@@ -96,7 +96,9 @@ KW_BUILTIN(F_file_bin_size) {
 
 KW_BUILTIN(F_file_bin_seek) {
   KW_NEED_ARGS(2);
-  if (BinarySlot* slot = Opened(args, "File is not opened.")) LoadSave_FSeek(slot->file, Arg_GetInt32(args, 1), 0);
+  // Read before the file is looked up: an object's valueOf may close it.
+  const int32_t position = Arg_GetInt32(args, 1);
+  if (BinarySlot* slot = Opened(args, "File is not opened.")) LoadSave_FSeek(slot->file, position, 0);
 }
 
 KW_BUILTIN(F_file_bin_read_byte) {

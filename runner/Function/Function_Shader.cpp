@@ -100,22 +100,25 @@ const ArrayRow* ArrayArg(RValue* v, int32_t least) {
 
 KW_BUILTIN(F_ShaderSetUniformFArray) {
   KW_NEED_ARGS(2);
+  // Read before the array row is taken: an object's valueOf may resize the array.
+  const int32_t uniform = Arg_GetInt32(args, 0);
   const ArrayRow* row = ArrayArg(&args[1], 1);
   if (row == nullptr) return;
   std::vector<float> values(static_cast<size_t>(row->length));
   for (int32_t i = 0; i < row->length; ++i) values[static_cast<size_t>(i)] = static_cast<float>(RValue_ToReal(&row->items[i]));
-  Shader_SetUniformFloatArray(Arg_GetInt32(args, 0), row->length, values.data());
+  Shader_SetUniformFloatArray(uniform, row->length, values.data());
 }
 
 KW_BUILTIN(F_ShaderSetUniformIArray) {
   KW_NEED_ARGS(2);
+  const int32_t uniform = Arg_GetInt32(args, 0);  // before the row is taken, as above
   const ArrayRow* row = ArrayArg(&args[1], 1);
   if (row == nullptr) return;
   std::vector<int32_t> values(static_cast<size_t>(row->length));
   for (int32_t i = 0; i < row->length; ++i) {
     values[static_cast<size_t>(i)] = Real_TruncateOrZero<int32_t>(RValue_ToReal(&row->items[i]));
   }
-  Shader_SetUniformIntArray(Arg_GetInt32(args, 0), row->length, values.data());
+  Shader_SetUniformIntArray(uniform, row->length, values.data());
 }
 
 KW_BUILTIN(F_ShaderSetUniformMatrix) {
@@ -127,12 +130,13 @@ KW_BUILTIN(F_ShaderSetUniformMatrix) {
 
 KW_BUILTIN(F_ShaderSetUniformMatrixArray) {
   KW_NEED_ARGS(2);
+  const int32_t uniform = Arg_GetInt32(args, 0);  // before the row is taken, as above
   const ArrayRow* row = ArrayArg(&args[1], 16);
   if (row == nullptr) return;
   const int32_t matrices = row->length / 16;
   std::vector<float> values(static_cast<size_t>(matrices) * 16);
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(RValue_ToReal(&row->items[i]));
-  Shader_SetUniformMatrices(Arg_GetInt32(args, 0), matrices, values.data());
+  Shader_SetUniformMatrices(uniform, matrices, values.data());
 }
 
 KW_BUILTIN(F_ShadersAreSupported) { RValue_SetReal(result, 1); }
