@@ -158,7 +158,10 @@ void JS_Array_SetLength(RValue*, CInstance* self, CInstance*, int argc, RValue* 
   if (argc < 1 || !IsArray(object)) return;
   TBObjectBase* store = JS_ElementStore(object);
   if (store == nullptr) return;
+  const uint32_t before = JS_ThrowCount();
   const uint32_t length = Arg_GetUInt32(args, 0);
+  // A value whose conversion threw reads as 0: the Array is left as it was, not emptied.
+  if (JS_ThrewSince(before)) return;
   if (length > static_cast<uint32_t>(kJS_MaxElements)) {
     JS_ThrowRangeError("Array length too large");
     return;

@@ -357,6 +357,8 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
   uint32_t length = 0;
   if (!LengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
+  // A start that threw: the end is not converted (its own throw would replace the exception).
+  if (!arguments.Done()) return;
   const RValue* endArg = JS_Arg(argc, args, 1);
   const uint32_t end = RValue_Kind(endArg) == VALUE_UNDEFINED ? length : Relative(IntArg(endArg), length);
   if (!arguments.Done()) return;
@@ -377,6 +379,7 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
   uint32_t length = 0;
   if (!LengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
+  if (!arguments.Done()) return;
   // A missing delete count is ToInteger(undefined): nothing is deleted.
   int64_t count = IntArg(JS_Arg(argc, args, 1));
   if (!arguments.Done()) return;

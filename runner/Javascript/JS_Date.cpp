@@ -22,11 +22,17 @@ double Now() { return static_cast<double>(std::time(nullptr)) * 1000.0; }
 // A year from 0 to 99 means 1900 to 1999.
 double FullYear(double year) { return !std::isnan(year) && year >= 0 && year <= 99 ? year + 1900 : year; }
 
-// The seven fields of the constructor and UTC with their defaults.
-void Fields(int argc, RValue* args, double yearDefault, double out[7]) {
+// The seven fields of the constructor and UTC with their defaults. False when a field's conversion
+// threw: the fields after it are not converted (a second throw would replace the exception).
+bool Fields(int argc, RValue* args, double yearDefault, double out[7]) {
   const double defaults[7] = {yearDefault, 0, 1, 0, 0, 0, 0};
-  for (int i = 0; i < 7; ++i) out[i] = i < argc ? Number(&args[i]) : defaults[i];
+  const uint32_t before = JS_ThrowCount();
+  for (int i = 0; i < 7; ++i) {
+    out[i] = defaults[i];
+    if (i < argc && !JS_ThrewSince(before)) out[i] = Number(&args[i]);
+  }
   out[0] = FullYear(out[0]);
+  return !JS_ThrewSince(before);
 }
 
 void NewDateObject(RValue* result, double time) {
@@ -105,8 +111,11 @@ void Construct(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void Call(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  const uint32_t before = JS_ThrowCount();
   JS_Temp date;
   Construct(&date.v, self, other, argc, args);
+  // A field that threw: that exception goes on, not the one the Date's text would throw over it.
+  if (JS_ThrewSince(before)) return;
   JS_Temp text;
   if (JS_ToString(&text.v, &date.v) == JS_DONE) RValue_Assign(result, &text.v);
 }
@@ -115,7 +124,7 @@ void DateNow(RValue* result, CInstance*, CInstance*, int, RValue*) { RValue_SetR
 
 void DateUTC(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   double f[7];
-  Fields(argc, args, 0, f);
+  if (!Fields(argc, args, 0, f)) return;
   const double day = JS_MakeDay(f[0], f[1], f[2]);
   const double time = JS_MakeTime(f[3], f[4], f[5], f[6]);
   double t = std::nan("");

@@ -172,8 +172,9 @@ KW_BUILTIN(Function_apply) {
       RValue_InitUnset(&values[static_cast<size_t>(i)]);
       JS_Get(list, &values[static_cast<size_t>(i)], name);
       if (RValue_Kind(&values[static_cast<size_t>(i)]) == VALUE_UNSET) SetUndefined(&values[static_cast<size_t>(i)]);
-      // A getter of the list threw: the exception goes on, and the function is not called.
-      if (JS_IsUnwinding()) {
+      // A getter of the list threw (whether or not a handler takes it): the exception goes on,
+      // and the function is not called.
+      if (JS_ThrewSince(throwsBefore)) {
         for (RValue& v : values) RValue_Free(&v);
         RValue_Free(&holder);
         return;

@@ -39,11 +39,14 @@ bool ThisText(CInstance* self, std::string* out) {
   return answer == JS_DONE;
 }
 
-// ToInteger truncated to int32: NaN 0, the infinities and beyond the range INT32_MIN.
-int32_t Position(const RValue* v) {
+// ToInteger truncated to int32: NaN 0, the infinities and beyond the range INT32_MIN. False when
+// the conversion threw: the method ends there, converting nothing more and answering nothing.
+bool Position(const RValue* v, int32_t* out) {
+  const uint32_t before = JS_ThrowCount();
   const double d = JS_ToInteger(v);
-  if (!(d >= -2147483648.0 && d <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(d);
+  if (JS_ThrewSince(before)) return false;
+  *out = d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int32_t>(d) : INT32_MIN;
+  return true;
 }
 
 void SetNumber(RValue* result, double d) {
@@ -75,15 +78,18 @@ void ToStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
 void CharAt(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string text;
   if (!ThisText(self, &text)) return;
+  int32_t i = 0;
+  if (!Position(JS_Arg(argc, args, 0), &i)) return;
   const C_UTF16String units(text.c_str());
-  const int32_t i = Position(JS_Arg(argc, args, 0));
   JS_SetText(result, i >= 0 && i < units.count ? UnitText(units.units[i]) : std::string());
 }
 
 void CharCodeAt(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::string text;
   if (!ThisText(self, &text)) return;
-  SetNumber(result, JS_CodeUnitAt(text.c_str(), Position(JS_Arg(argc, args, 0))));
+  int32_t i = 0;
+  if (!Position(JS_Arg(argc, args, 0), &i)) return;
+  SetNumber(result, JS_CodeUnitAt(text.c_str(), i));
 }
 
 void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -116,7 +122,8 @@ void IndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
   if (!Operands(self, argc, args, &text, &search)) return;
   const C_UTF16String units(text.c_str());
   const C_UTF16String needle(search.c_str());
-  int32_t pos = argc >= 2 ? Position(&args[1]) : 0;
+  int32_t pos = 0;
+  if (argc >= 2 && !Position(&args[1], &pos)) return;
   if (pos < 0) pos = 0;
   if (pos > units.count) pos = units.count;
   SetNumber(result, needle.count == 0 ? pos : units.IndexOf(needle, pos));
@@ -130,7 +137,8 @@ void LastIndexOf(RValue* result, CInstance* self, CInstance*, int argc, RValue* 
   const C_UTF16String needle(search.c_str());
   int32_t start = units.count - needle.count;
   if (argc >= 2) {
-    const int32_t pos = Position(&args[1]);
+    int32_t pos = 0;
+    if (!Position(&args[1], &pos)) return;
     if (pos < start) start = pos;
   }
   int32_t found = -1;
@@ -160,9 +168,15 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
     }
     return v > length ? length : v;
   };
-  const int32_t start = clamp(Position(JS_Arg(argc, args, 0)));
+  int32_t start = 0;
+  if (!Position(JS_Arg(argc, args, 0), &start)) return;
+  start = clamp(start);
   const RValue* endArg = JS_Arg(argc, args, 1);
-  const int32_t end = RValue_Kind(endArg) == VALUE_UNDEFINED ? length : clamp(Position(endArg));
+  int32_t end = length;
+  if (RValue_Kind(endArg) != VALUE_UNDEFINED) {
+    if (!Position(endArg, &end)) return;
+    end = clamp(end);
+  }
   JS_SetText(result, end > start ? JS_UTF16ToUTF8(units.units, start, end - start) : std::string());
 }
 
@@ -172,9 +186,15 @@ void Substring(RValue* result, CInstance* self, CInstance*, int argc, RValue* ar
   const C_UTF16String units(text.c_str());
   const int32_t length = units.count;
   auto clamp = [length](int32_t v) { return v < 0 ? 0 : (v > length ? length : v); };
-  int32_t start = clamp(Position(JS_Arg(argc, args, 0)));
+  int32_t start = 0;
+  if (!Position(JS_Arg(argc, args, 0), &start)) return;
+  start = clamp(start);
   const RValue* endArg = JS_Arg(argc, args, 1);
-  int32_t end = RValue_Kind(endArg) == VALUE_UNDEFINED ? length : clamp(Position(endArg));
+  int32_t end = length;
+  if (RValue_Kind(endArg) != VALUE_UNDEFINED) {
+    if (!Position(endArg, &end)) return;
+    end = clamp(end);
+  }
   if (start > end) std::swap(start, end);
   JS_SetText(result, JS_UTF16ToUTF8(units.units, start, end - start));
 }

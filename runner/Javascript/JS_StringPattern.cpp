@@ -163,8 +163,10 @@ bool CallReplacement(const RValue* function, std::vector<RValue>& args, std::str
   for (RValue& a : args) RValue_Free(&a);
   if (called == JS_EXCEPTION) return false;
   if (runnerText) {
+    // The runner's text of an object runs its toString, which may throw too.
+    const uint32_t before = JS_ThrowCount();
     AppendValue(out, &answer.v);
-    return true;
+    return !JS_ThrewSince(before);
   }
   return TextOf(&answer.v, out);
 }

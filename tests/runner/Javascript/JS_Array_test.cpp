@@ -104,6 +104,24 @@ TEST_F(JSArrayTest, SettingLengthTrimsOrExtends) {
   EXPECT_EQ(GetNumber(b.Object(), "length"), 10.0);
 }
 
+void ArrayLengthThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// A new length whose conversion throws changes nothing: the exception goes on and the elements
+// stay (read as a failed conversion, it was length 0 and emptied the Array).
+TEST_F(JSArrayTest, ALengthWhoseConversionThrowsKeepsTheElements) {
+  Held a;
+  Construct(&a, {Num(1), Num(2), Num(3)});
+  TBObjectBase* length = NewObject();
+  JS_DefineMethod(length, "valueOf", &ArrayLengthThrows, 0);
+  RValue value = jstest::Obj(length);
+  const uint32_t before = JS_ThrowCount();
+  JS_Put(a.Object(), &value, "length", false);
+  EXPECT_EQ(JS_ThrowCount() - before, 1u);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom"));
+  EXPECT_EQ(GetNumber(a.Object(), "length"), 3.0);
+  EXPECT_EQ(GetNumber(a.Object(), "2"), 3.0);
+}
+
 TEST_F(JSArrayTest, IndexNamesStoreElements) {
   Held a;
   JS_NewArrayObject(&a.v, 0);

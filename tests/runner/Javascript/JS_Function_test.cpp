@@ -134,6 +134,24 @@ TEST_F(JSFunctionTest, ApplyBoundsTheArgumentCount) {
   EXPECT_EQ(g_Seen.calls, 0);
 }
 
+void FunctionElementThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
+
+// An element getter of the list that throws ends apply even when no handler takes the exception:
+// the function is not called.
+TEST_F(JSFunctionTest, ApplyStopsAtAThrowingElementWithoutAHandler) {
+  TBObjectBase* list = NewObject();
+  JS_DefineNumber(list, "length", 2, JS_ATTR_ALL);
+  RValue getter = jstest::Obj(JS_NewNativeAccessor(&FunctionElementThrows, nullptr));
+  JS_DefineValue(list, "0", &getter, JS_ATTR_ALL);
+  const uint32_t before = JS_ThrowCount();
+  Held result;
+  CallMethod("apply", record_, &result, {jstest::Undefined(), jstest::Obj(list)});
+  EXPECT_EQ(JS_ThrowCount() - before, 1u);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: boom"));
+  EXPECT_EQ(g_Seen.calls, 0);
+  EXPECT_EQ(result.Kind(), VALUE_UNSET);
+}
+
 TEST_F(JSFunctionTest, ApplyOnSomethingNotAFunction) {
   Held result;
   CallMethod("apply", NewObject(), &result, {});

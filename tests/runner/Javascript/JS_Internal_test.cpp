@@ -340,6 +340,117 @@ TEST_F(JSInternalTest, ApplyStopsWhenReadingTheListLengthThrows) {
   }
 }
 
+// Built-ins called with a first argument whose valueOf throws and a second whose valueOf notes its
+// call and throws again: each stops at the first throw. The catch gets that exception, the second
+// argument is never converted (its throw would skip the catch, already taken, and go unhandled),
+// and nothing is answered.
+std::string g_InternalConversions;
+using InternalArgumentCall = void (*)(RValue* result, RValue* args);
+InternalArgumentCall g_InternalArgumentCall = nullptr;
+
+void InternalFirstThrows(RValue*, CInstance*, CInstance*, int, RValue*) {
+  g_InternalConversions += "first;";
+  JS_ThrowTypeError("boom");
+}
+void InternalSecondThrows(RValue*, CInstance*, CInstance*, int, RValue*) {
+  g_InternalConversions += "second;";
+  JS_ThrowTypeError("second");
+}
+RValue InternalConvertingObject(JS_NativeRoutine body) {
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "valueOf", body, 0);
+  JS_DefineMethod(object, "toString", body, 0);
+  return jstest::Obj(object);
+}
+// self[name](args[0], args[1]) with the answer in result.
+void InternalCallNamed(TBObjectBase* self, const char* name, RValue* result, RValue* args) {
+  Held method;
+  JS_Get(self, &method.v, name);
+  JS_CallFunction(self, result, method.Object(), 2, args);
+}
+TBObjectBase* InternalGlobal(const char* name) {
+  Held h;
+  JS_Get(JS_GlobalObject(), &h.v, name);
+  return h.Object();
+}
+TBObjectBase* InternalText(const char* text) {
+  Str s(text);
+  Held h;
+  JS_String_Construct(&h.v, nullptr, nullptr, 1, &s);
+  return h.Object();
+}
+TBObjectBase* InternalThreeElements() {
+  Held h;
+  JS_NewArrayObject(&h.v, 4);
+  for (double d : {1.0, 2.0, 3.0}) {
+    RValue v = Num(d);
+    JS_Array_Append(h.Object(), &v, JS_ATTR_ALL);
+  }
+  return h.Object();
+}
+
+TEST_F(JSInternalTest, BuiltinsStopAtTheFirstArgumentThatThrows) {
+  RegisterBuiltinFunction("t_two_arguments", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    RValue args[2] = {InternalConvertingObject(&InternalFirstThrows), InternalConvertingObject(&InternalSecondThrows)};
+    RValue_SetUnset(result);
+    g_InternalArgumentCall(result, args);
+    g_Answer = static_cast<int32_t>(RValue_Kind(result));
+  }, 0);
+  struct Case {
+    const char* name;
+    InternalArgumentCall call;
+    bool answers;  // new Date still makes its Date (of time 0) over the exception
+  };
+  const Case cases[] = {
+      {"String charAt", [](RValue* r, RValue* a) { InternalCallNamed(InternalText("hello"), "charAt", r, a); }, false},
+      {"String charCodeAt",
+       [](RValue* r, RValue* a) { InternalCallNamed(InternalText("hello"), "charCodeAt", r, a); }, false},
+      {"String slice", [](RValue* r, RValue* a) { InternalCallNamed(InternalText("hello"), "slice", r, a); }, false},
+      {"String substring",
+       [](RValue* r, RValue* a) { InternalCallNamed(InternalText("hello"), "substring", r, a); }, false},
+      {"String indexOf",
+       [](RValue* r, RValue* a) {
+         Str l("l");
+         RValue args[2] = {*l, a[0]};
+         InternalCallNamed(InternalText("hello"), "indexOf", r, args);
+       },
+       false},
+      {"String lastIndexOf",
+       [](RValue* r, RValue* a) {
+         Str l("l");
+         RValue args[2] = {*l, a[0]};
+         InternalCallNamed(InternalText("hello"), "lastIndexOf", r, args);
+       },
+       false},
+      {"Array slice", [](RValue* r, RValue* a) { InternalCallNamed(InternalThreeElements(), "slice", r, a); }, false},
+      {"Array splice", [](RValue* r, RValue* a) { InternalCallNamed(InternalThreeElements(), "splice", r, a); }, false},
+      {"Date.UTC", [](RValue* r, RValue* a) { InternalCallNamed(InternalGlobal("Date"), "UTC", r, a); }, false},
+      {"Date called", [](RValue* r, RValue* a) { JS_CallFunction(nullptr, r, InternalGlobal("Date"), 2, a); }, false},
+      {"new Date",
+       [](RValue* r, RValue* a) {
+         auto* date = static_cast<CScriptRef*>(InternalGlobal("Date"));
+         date->construct(r, reinterpret_cast<CInstance*>(date), nullptr, 2, a);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_InternalConversions.clear();
+    g_InternalArgumentCall = c.call;
+    g_Answer = -1;
+    Held caught;
+    caught.v = RunCaught("call.i t_two_arguments 0");
+    EXPECT_EQ(TakeError(), "");
+    EXPECT_EQ(g_InternalConversions, "first;");
+    if (!c.answers) {
+      EXPECT_EQ(g_Answer, static_cast<int32_t>(VALUE_UNSET));
+    }
+    EXPECT_EQ(caught.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(caught.Object() != nullptr ? GetText(caught.Object(), "message") : "", "boom");
+  }
+}
+
 TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
   // valueOf is a script function whose code throws: its activation ends, the outer one catches.
   CScriptRef* thrower = ScriptFunction(R"(

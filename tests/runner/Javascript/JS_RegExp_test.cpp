@@ -395,6 +395,29 @@ TEST_F(JSRegExpTest, AThrowingLastIndexEndsExecAndTest) {
   }
 }
 
+// A replacement function whose answer's toString throws ends replace at that match: the
+// function is not called for the later matches and no text is answered.
+int g_ThrowingTextReplacements = 0;
+void ReplacementAnswersAThrowingText(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_ThrowingTextReplacements;
+  TBObjectBase* answer = JS_AllocObject(0);
+  JS_InitStandardObject(answer);
+  JS_DefineMethod(answer, "toString", &RegExpTestThrows, 0);
+  RValue_SetObject(result, answer);
+}
+
+TEST_F(JSRegExpTest, AReplacementWhoseTextThrowsEndsReplace) {
+  g_ThrowingTextReplacements = 0;
+  RValue replacement = Obj(JS_NewNativeFunction(&ReplacementAnswersAThrowingText, 0));
+  const uint32_t before = JS_ThrowCount();
+  Held out;
+  CallMethod(Text("aaa"), "replace", {Obj(Re("a", "g")), replacement}, &out);
+  EXPECT_EQ(JS_ThrowCount() - before, 1u);
+  EXPECT_EQ(g_ThrowingTextReplacements, 1);
+  EXPECT_EQ(out.Kind(), VALUE_UNSET);
+  EXPECT_THAT(TakeError(), HasSubstr("TypeError: inside"));
+}
+
 // Script code that calls match or replace inside a try block whose catch answers the thrown value.
 TBObjectBase* g_TryPattern = nullptr;
 TBObjectBase* g_TrySubject = nullptr;
