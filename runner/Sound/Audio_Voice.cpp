@@ -128,7 +128,11 @@ AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
     if (voice->ogg != 0 && !ogg) continue;
     if (lowest == nullptr || voice->priority < lowest->priority) lowest = voice;
   }
-  if (lowest != nullptr) Audio_StopVoice(lowest, true);
+  if (lowest == nullptr) return nullptr;
+  Audio_StopVoice(lowest, true);
+  // A hard-stopped Ogg voice stays active until the Ogg tick, and so on its emitter: the new
+  // play must not be moved, muted or stopped with that emitter.
+  if (lowest->emitter != nullptr) AudioEmitter_RemoveVoice(lowest->emitter, lowest);
   return lowest;
 }
 
