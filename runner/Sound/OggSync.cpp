@@ -292,7 +292,9 @@ void COggAudio::SyncGroupPlay(int32_t index) {
   OggSyncGroup* group = SyncGroup(index);
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
+  // Of a start and a stop in one cycle of the thread the later one counts, as for the flag.
   group->playRequest = true;
+  group->stopRequest = false;
   group->playing = group->soundCount > 0;
   Mutex_Unlock(group->mutex);
 }
@@ -302,6 +304,7 @@ void COggAudio::SyncGroupStop(int32_t index) {
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
   group->stopRequest = true;
+  group->playRequest = false;
   group->playing = false;
   Mutex_Unlock(group->mutex);
 }

@@ -265,6 +265,51 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
 }
 
+// A start and a stop that the group's thread takes up in the same cycle end as the later of the
+// two asks, as the group's playing flag already says: neither is lost behind the other.
+TEST_F(OggManagerTest, AStartAndAStopTakenUpTogetherEndAsTheLaterOneAsks) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  ASSERT_EQ(ogg_.PlaySound(0, &sound, true, 0.0f, 1, group), 0);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  struct Case {
+    const char* name;
+    bool playingBefore;
+    bool stopLast;
+    ALint state;
+  };
+  const Case cases[] = {
+      {"start then stop while playing", true, true, AL_STOPPED},
+      {"stop then start while stopped", false, false, AL_PLAYING},
+      {"stop then start while playing (the start is ignored)", true, false, AL_PLAYING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.playingBefore) {
+      ogg_.SyncGroupPlay(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PLAYING; }, 3000));
+    } else {
+      ogg_.SyncGroupStop(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_STOPPED; }, 3000));
+    }
+    if (c.stopLast) {
+      ogg_.SyncGroupPlay(group);
+      ogg_.SyncGroupStop(group);
+    } else {
+      ogg_.SyncGroupStop(group);
+      ogg_.SyncGroupPlay(group);
+    }
+    // Several cycles of the thread; without rendering the source stays where they left it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(State(sync->source), c.state);
+    EXPECT_EQ(ogg_.SyncGroupIsPlaying(group), c.state == AL_PLAYING);
+  }
+  ogg_.DestroySyncGroup(group);
+}
+
 // The game thread sets a sound's gain while its group's thread mixes it: once the blocks mixed
 // before the change have played, the group is silent.
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
