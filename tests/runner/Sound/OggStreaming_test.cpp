@@ -265,9 +265,9 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
 }
 
-// A start and a stop that the group's thread takes up in the same cycle end as the later of the
-// two asks, as the group's playing flag already says: neither is lost behind the other.
-TEST_F(OggManagerTest, AStartAndAStopTakenUpTogetherEndAsTheLaterOneAsks) {
+// Two opposite requests that the group's thread takes up in the same cycle end as the later of
+// the two asks (as the group's playing flag already says): neither is lost behind the other.
+TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0);
   ASSERT_FALSE(tone.ogg.empty());
   SoundAsset sound = MemorySound(tone, "tone");
@@ -275,37 +275,43 @@ TEST_F(OggManagerTest, AStartAndAStopTakenUpTogetherEndAsTheLaterOneAsks) {
   const int32_t group = ogg_.CreateSyncGroup(true);
   ASSERT_EQ(ogg_.PlaySound(0, &sound, true, 0.0f, 1, group), 0);
   OggSyncGroup* sync = ogg_.SyncGroup(group);
+  using Request = void (COggAudio::*)(int32_t);
+  const Request start = &COggAudio::SyncGroupPlay, stop = &COggAudio::SyncGroupStop;
+  const Request pause = &COggAudio::SyncGroupPause, resume = &COggAudio::SyncGroupResume;
   struct Case {
     const char* name;
-    bool playingBefore;
-    bool stopLast;
+    ALint before;
+    Request first, second;
     ALint state;
   };
   const Case cases[] = {
-      {"start then stop while playing", true, true, AL_STOPPED},
-      {"stop then start while stopped", false, false, AL_PLAYING},
-      {"stop then start while playing (the start is ignored)", true, false, AL_PLAYING},
+      {"start then stop while playing", AL_PLAYING, start, stop, AL_STOPPED},
+      {"stop then start while stopped", AL_STOPPED, stop, start, AL_PLAYING},
+      {"stop then start while playing (the start is ignored)", AL_PLAYING, stop, start, AL_PLAYING},
+      {"pause then resume while playing", AL_PLAYING, pause, resume, AL_PLAYING},
+      {"resume then pause while paused", AL_PAUSED, resume, pause, AL_PAUSED},
+      // The start is ignored, the pause is not.
+      {"start then pause while playing", AL_PLAYING, start, pause, AL_PAUSED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.playingBefore) {
-      ogg_.SyncGroupPlay(group);
-      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PLAYING; }, 3000));
-    } else {
-      ogg_.SyncGroupStop(group);
-      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_STOPPED; }, 3000));
+    const ALint sounding = c.before == AL_STOPPED ? AL_STOPPED : AL_PLAYING;
+    if (State(sync->source) != sounding) {
+      (ogg_.*(sounding == AL_STOPPED ? stop : start))(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == sounding; }, 3000));
     }
-    if (c.stopLast) {
-      ogg_.SyncGroupPlay(group);
-      ogg_.SyncGroupStop(group);
-    } else {
-      ogg_.SyncGroupStop(group);
-      ogg_.SyncGroupPlay(group);
+    if (c.before == AL_PAUSED) {
+      ogg_.SyncGroupPause(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PAUSED; }, 3000));
     }
+    // The thread has taken up every request of the set-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    (ogg_.*c.first)(group);
+    (ogg_.*c.second)(group);
     // Several cycles of the thread; without rendering the source stays where they left it.
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(State(sync->source), c.state);
-    EXPECT_EQ(ogg_.SyncGroupIsPlaying(group), c.state == AL_PLAYING);
+    EXPECT_EQ(ogg_.SyncGroupIsPlaying(group), c.state != AL_STOPPED);
   }
   ogg_.DestroySyncGroup(group);
 }
