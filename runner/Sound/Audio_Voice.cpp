@@ -261,7 +261,10 @@ void Audio_StopVoice(AudioVoice* voice, bool hard) {
   if (hard) {
     voice->hardStopped = 1;
     const SoundAsset* sound = Audio_GetSound(voice->soundId);
-    if (sound != nullptr && SoundAsset_IsOgg(sound)) {
+    // A destroyed stream is no longer found, but its channel may still stream into the source:
+    // the Ogg tick frees the voice once the channel has ended.
+    const bool ogg = sound != nullptr ? SoundAsset_IsOgg(sound) : voice->active != 0 && voice->ogg != 0;
+    if (ogg) {
       Audio_State().ogg.Stop(voice->sourceIndex);
     } else {
       alSourceStop(source);

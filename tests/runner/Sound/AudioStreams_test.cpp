@@ -423,4 +423,40 @@ TEST_F(AudioStreamsTest, AStreamedVoiceTakenByAHigherPriorityLeavesItsEmitter) {
   }
 }
 
+// A voice of a destroyed stream is freed by the Ogg tick once its channel has ended, also when its
+// own soft stop comes to its hard stop after the stream went, or when it plays on an emitter. A
+// voice freed at once went to the next play while the stream thread had yet to close the channel,
+// and that close stopped the new play on their shared source.
+TEST_F(AudioStreamsTest, AVoiceOfADestroyedStreamIsFreedOnlyOnceItsChannelEnds) {
+  LoadSounds({Sound("snd_tone", 0)}, {Tone()});
+  enum class Then { kOwnStopRunning, kOnEmitter };
+  uint64_t now = 0;
+  for (const Then then : {Then::kOwnStopRunning, Then::kOnEmitter}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const int32_t stream = CreateToneStream(then == Then::kOnEmitter ? "on_emitter.ogg" : "stopping.ogg", 2.0);
+    ASSERT_GE(stream, 300000);
+    const int32_t streamed = then == Then::kOnEmitter ? Audio_PlaySound(AudioEmitter_Create(), stream, 1, 1)
+                                                     : Audio_PlaySimpleSound(stream, 1, 1);
+    ASSERT_GT(streamed, 400000);
+    const ALint source = Audio_SourceOf(Audio_FindVoiceById(streamed));
+    ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+    if (then == Then::kOwnStopRunning) Audio_Stop(streamed);
+    ASSERT_EQ(Audio_DestroyStream(stream), 1);
+    TickAt(now += 1000);
+    TickAt(now += 1000);
+    const int32_t next = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(next, 400000);
+    // Several cycles of the stream thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TickAt(now += 1000);
+    EXPECT_TRUE(Audio_IsPlaying(next));
+    EXPECT_EQ(GetI(Audio_SourceOf(Audio_FindVoiceById(next)), AL_SOURCE_STATE), AL_PLAYING);
+    Audio_StopAll(true);
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 1000);
+      return !Audio_IsPlaying(next) && Audio_State().ogg.PendingDeletions() == 0;
+    }));
+  }
+}
+
 }  // namespace
