@@ -124,7 +124,8 @@ void Audio_Tick() {
       AudioVoice* voice = emitter->voices[i];
       if (voice == nullptr) continue;
       const SoundAsset* sound = voice->active != 0 ? Audio_GetSound(voice->soundId) : nullptr;
-      bool playing = false;
+      // A voice of a destroyed stream stays until the Ogg tick frees it with its channel's end.
+      bool playing = sound == nullptr && voice->active != 0 && voice->ogg != 0;
       if (sound != nullptr) {
         ALint state = 0;
         alGetSourcei(Audio_SourceOf(voice), AL_SOURCE_STATE, &state);

@@ -128,7 +128,11 @@ AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
     if (voice->ogg != 0 && !ogg) continue;
     if (lowest == nullptr || voice->priority < lowest->priority) lowest = voice;
   }
-  if (lowest != nullptr) Audio_StopVoice(lowest, true);
+  if (lowest == nullptr) return nullptr;
+  Audio_StopVoice(lowest, true);
+  // A hard-stopped Ogg voice stays active until the Ogg tick, and so on its emitter: the new
+  // play must not be moved, muted or stopped with that emitter.
+  if (lowest->emitter != nullptr) AudioEmitter_RemoveVoice(lowest->emitter, lowest);
   return lowest;
 }
 
@@ -257,7 +261,10 @@ void Audio_StopVoice(AudioVoice* voice, bool hard) {
   if (hard) {
     voice->hardStopped = 1;
     const SoundAsset* sound = Audio_GetSound(voice->soundId);
-    if (sound != nullptr && SoundAsset_IsOgg(sound)) {
+    // A destroyed stream is no longer found, but its channel may still stream into the source:
+    // the Ogg tick frees the voice once the channel has ended.
+    const bool ogg = sound != nullptr ? SoundAsset_IsOgg(sound) : voice->active != 0 && voice->ogg != 0;
+    if (ogg) {
       Audio_State().ogg.Stop(voice->sourceIndex);
     } else {
       alSourceStop(source);

@@ -125,11 +125,10 @@ int32_t SyncThread(Thread* thread) {
     }
     ALint state = 0;
     alGetSourcei(group->source, AL_SOURCE_STATE, &state);
-    if (play) {
-      if (state == AL_PLAYING) {
-        group->Report("OggSyncThread already playing, ignoring new play request\n");
-        continue;
-      }
+    if (play && state == AL_PLAYING) {
+      // Only the start is ignored: a pause taken up with it still counts.
+      group->Report("OggSyncThread already playing, ignoring new play request\n");
+    } else if (play) {
       if (!StartPlaying(group)) continue;
       alGetSourcei(group->source, AL_SOURCE_STATE, &state);
     }
@@ -292,7 +291,9 @@ void COggAudio::SyncGroupPlay(int32_t index) {
   OggSyncGroup* group = SyncGroup(index);
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
+  // Of opposite requests taken up in one cycle of the thread the later one counts.
   group->playRequest = true;
+  group->stopRequest = false;
   group->playing = group->soundCount > 0;
   Mutex_Unlock(group->mutex);
 }
@@ -302,6 +303,7 @@ void COggAudio::SyncGroupStop(int32_t index) {
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
   group->stopRequest = true;
+  group->playRequest = false;
   group->playing = false;
   Mutex_Unlock(group->mutex);
 }
@@ -311,6 +313,7 @@ void COggAudio::SyncGroupPause(int32_t index) {
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
   group->pauseRequest = true;
+  group->resumeRequest = false;
   Mutex_Unlock(group->mutex);
 }
 
@@ -319,6 +322,7 @@ void COggAudio::SyncGroupResume(int32_t index) {
   if (group == nullptr) return;
   Mutex_Lock(group->mutex);
   group->resumeRequest = true;
+  group->pauseRequest = false;
   Mutex_Unlock(group->mutex);
 }
 

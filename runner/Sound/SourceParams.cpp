@@ -2,6 +2,7 @@
 // attenuation, cone, gain limits and panning.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runner/Sound/MixerDevice.h"
 #include "runner/Sound/MixerRecords.h"
@@ -122,8 +123,15 @@ void CalcSourceParams(const ALsource* source, const ALCcontext* context, const A
     ToListener(listenerVelocity, right, up, at);
   }
 
-  // 2. Distance and the direction towards the listener.
-  const float d = std::sqrt(Dot(position, position));
+  // 2. Distance and the direction towards the listener. A place that is endless or no number
+  // is taken as endlessly far straight ahead: its gains and Doppler factor stay numbers, so the
+  // voice is mixed and moves on in time.
+  float d = std::sqrt(Dot(position, position));
+  if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
+    d = std::numeric_limits<float>::infinity();
+    position[0] = position[1] = 0.0f;
+    position[2] = -1.0f;
+  }
   float toListener[3] = {-position[0], -position[1], -position[2]};
   Normalise(toListener);
 
@@ -153,12 +161,13 @@ void CalcSourceParams(const ALsource* source, const ALCcontext* context, const A
     const float vss = ClampVelocity(Dot(toListener, velocity), limit);
     const float vls = ClampVelocity(Dot(toListener, listenerVelocity), limit);
     pitchFactor = (ss - df * vls) / (ss - df * vss);
+    if (!std::isfinite(pitchFactor)) pitchFactor = 1.0f;  // a velocity that is no number
   }
   gains[9] = pitchFactor;
 
   // 8. Panning row and the directional weight.
   const float len = std::max(d, source->referenceDistance);
-  if (len > 0.0f) {
+  if (len > 0.0f && std::isfinite(len)) {
     position[0] /= len;
     position[1] /= len;
     position[2] /= len;

@@ -379,4 +379,84 @@ TEST_F(AudioStreamsTest, ADestroyedStreamHeldByASyncGroupThatFinishesGoesAtTheTi
   EXPECT_EQ(Audio_State().ogg.PendingDeletions(), 0);
 }
 
+// A busy streamed voice that a higher-priority Ogg play takes is stopped hard, which leaves it
+// active until the Ogg tick: it must still leave the emitter it played on, or that emitter goes
+// on moving, muting and stopping the new play.
+TEST_F(AudioStreamsTest, AStreamedVoiceTakenByAHigherPriorityLeavesItsEmitter) {
+  const int32_t stream = CreateToneStream("taken.ogg", 2.0);
+  ASSERT_GE(stream, 300000);
+  enum class Then { kPlain, kOnEmitter };
+  for (const Then then : {Then::kPlain, Then::kOnEmitter}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    // The Ogg tick releases hard-stopped streamed voices once their channels have ended.
+    Audio_StopAll(true);
+    uint64_t now = 1000;
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 1000);
+      for (int32_t i = 0; i < Audio_VoiceCount(); ++i) {
+        if (Audio_VoiceAt(i)->active != 0) return false;
+      }
+      return true;
+    }));
+    const int32_t old = AudioEmitter_Create();
+    AudioEmitter_SetPosition(old, 500.0f, 0.0f, 0.0f);
+    AudioEmitter_SetGain(old, 0.0f);
+    const int32_t first = Audio_PlaySound(old, stream, 1, 1);
+    ASSERT_GT(first, 400000);
+    ASSERT_EQ(Audio_FindVoiceById(first), Audio_VoiceAt(0));
+    for (int i = 1; i < 128; ++i) ASSERT_GT(Audio_PlaySimpleSound(stream, 5, 1), 400000);
+    const int32_t other = then == Then::kOnEmitter ? AudioEmitter_Create() : -1;
+    const int32_t taken = then == Then::kOnEmitter ? Audio_PlaySound(other, stream, 1, 6)
+                                                   : Audio_PlaySimpleSound(stream, 6, 1);
+    AudioVoice* voice = Audio_FindVoiceById(taken);
+    ASSERT_EQ(voice, Audio_VoiceAt(0));
+    EXPECT_EQ(voice->emitter, then == Then::kOnEmitter ? AudioEmitter_Get(other) : nullptr);
+    TickAt(now += 1000);
+    const ALint source = Audio_SourceOf(voice);
+    EXPECT_EQ(SourceGain(voice), 1.0f);
+    if (then == Then::kPlain) {
+      EXPECT_EQ(Mixer_FindSource(context_, source)->position[0], 0.0f);
+    }
+    // Freeing the emitter of the earlier play leaves the new one playing.
+    AudioEmitter_Free(old);
+    EXPECT_TRUE(Audio_IsPlaying(taken));
+  }
+}
+
+// A voice of a destroyed stream is freed by the Ogg tick once its channel has ended, also when its
+// own soft stop comes to its hard stop after the stream went, or when it plays on an emitter. A
+// voice freed at once went to the next play while the stream thread had yet to close the channel,
+// and that close stopped the new play on their shared source.
+TEST_F(AudioStreamsTest, AVoiceOfADestroyedStreamIsFreedOnlyOnceItsChannelEnds) {
+  LoadSounds({Sound("snd_tone", 0)}, {Tone()});
+  enum class Then { kOwnStopRunning, kOnEmitter };
+  uint64_t now = 0;
+  for (const Then then : {Then::kOwnStopRunning, Then::kOnEmitter}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const int32_t stream = CreateToneStream(then == Then::kOnEmitter ? "on_emitter.ogg" : "stopping.ogg", 2.0);
+    ASSERT_GE(stream, 300000);
+    const int32_t streamed = then == Then::kOnEmitter ? Audio_PlaySound(AudioEmitter_Create(), stream, 1, 1)
+                                                     : Audio_PlaySimpleSound(stream, 1, 1);
+    ASSERT_GT(streamed, 400000);
+    const ALint source = Audio_SourceOf(Audio_FindVoiceById(streamed));
+    ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+    if (then == Then::kOwnStopRunning) Audio_Stop(streamed);
+    ASSERT_EQ(Audio_DestroyStream(stream), 1);
+    TickAt(now += 1000);
+    TickAt(now += 1000);
+    const int32_t next = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(next, 400000);
+    // Several cycles of the stream thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TickAt(now += 1000);
+    EXPECT_TRUE(Audio_IsPlaying(next));
+    EXPECT_EQ(GetI(Audio_SourceOf(Audio_FindVoiceById(next)), AL_SOURCE_STATE), AL_PLAYING);
+    Audio_StopAll(true);
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 1000);
+      return !Audio_IsPlaying(next) && Audio_State().ogg.PendingDeletions() == 0;
+    }));
+  }
+}
+
 }  // namespace

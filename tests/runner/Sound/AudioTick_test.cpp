@@ -2,9 +2,11 @@
 // listener and the falloff models against attenuations worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "AudioFixture.h"
 #include "runner/Sound/MixerInternal.h"
@@ -258,6 +260,43 @@ TEST_F(AudioTickTest, FalloffModelsAgainstHandWorkedAttenuation) {
       ASSERT_GT(reference, 0.0f);
       EXPECT_NEAR(SlotGain(voice) / reference, r.expected, 1e-5)
           << "model " << r.model << " at " << r.distance << (moveListener ? " (listener moved)" : "");
+      AudioEmitter_Free(emitter);
+      TickAt(2000);
+      TickAt(3000);
+    }
+  }
+}
+
+// An emitter at an endless or NaN place, or with a NaN velocity, gives its voice gains and a
+// Doppler factor that are numbers under every falloff model: the voice is mixed and moves on in
+// time (it froze, so that a sound played once never ended), and the mix keeps sounding.
+TEST_F(AudioTickTest, AnEmitterAtAnEndlessOrNaNPlaceStillPlaysOnInTime) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    float place[3];
+    float velocity;
+  };
+  const Row rows[] = {{{inf, 0, 0}, 0}, {{0, -inf, 0}, 0}, {{0, 0, nan}, 0}, {{nan, nan, nan}, 0}, {{0, 0, 50}, nan}};
+  ASSERT_GT(Audio_PlaySimpleSound(0, 1, 1), 0);
+  for (int32_t model = 0; model <= 6; ++model) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(::testing::Message() << "model " << model << " at " << r.place[0] << ", " << r.place[1] << ", "
+                                        << r.place[2] << " moving " << r.velocity);
+      Audio_SetFalloffModel(model);
+      const int32_t emitter = AudioEmitter_Create();
+      AudioEmitter_SetPosition(emitter, r.place[0], r.place[1], r.place[2]);
+      AudioEmitter_SetVelocity(emitter, r.velocity, 0, 0);
+      const AudioVoice* voice = Audio_FindVoiceById(Audio_PlaySound(emitter, 0, 0, 1));
+      ASSERT_NE(voice, nullptr);
+      TickAt(1000);
+      const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(voice));
+      float gains[10];
+      CalcSourceParams(source, context_, device_.get(), 1.0f, gains);
+      for (const float g : gains) EXPECT_TRUE(std::isfinite(g));
+      const std::vector<int16_t> out = Render16(480);
+      EXPECT_GT(std::count_if(out.begin(), out.end(), [](int16_t v) { return v != 0; }), 400);
+      EXPECT_GT(source->frameIndex, 0u);
       AudioEmitter_Free(emitter);
       TickAt(2000);
       TickAt(3000);

@@ -265,6 +265,57 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
 }
 
+// Two opposite requests that the group's thread takes up in the same cycle end as the later of
+// the two asks (as the group's playing flag already says): neither is lost behind the other.
+TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = MemorySound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  ASSERT_EQ(ogg_.PlaySound(0, &sound, true, 0.0f, 1, group), 0);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  using Request = void (COggAudio::*)(int32_t);
+  const Request start = &COggAudio::SyncGroupPlay, stop = &COggAudio::SyncGroupStop;
+  const Request pause = &COggAudio::SyncGroupPause, resume = &COggAudio::SyncGroupResume;
+  struct Case {
+    const char* name;
+    ALint before;
+    Request first, second;
+    ALint state;
+  };
+  const Case cases[] = {
+      {"start then stop while playing", AL_PLAYING, start, stop, AL_STOPPED},
+      {"stop then start while stopped", AL_STOPPED, stop, start, AL_PLAYING},
+      {"stop then start while playing (the start is ignored)", AL_PLAYING, stop, start, AL_PLAYING},
+      {"pause then resume while playing", AL_PLAYING, pause, resume, AL_PLAYING},
+      {"resume then pause while paused", AL_PAUSED, resume, pause, AL_PAUSED},
+      // The start is ignored, the pause is not.
+      {"start then pause while playing", AL_PLAYING, start, pause, AL_PAUSED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ALint sounding = c.before == AL_STOPPED ? AL_STOPPED : AL_PLAYING;
+    if (State(sync->source) != sounding) {
+      (ogg_.*(sounding == AL_STOPPED ? stop : start))(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == sounding; }, 3000));
+    }
+    if (c.before == AL_PAUSED) {
+      ogg_.SyncGroupPause(group);
+      ASSERT_TRUE(RenderUntil([&] { return State(sync->source) == AL_PAUSED; }, 3000));
+    }
+    // The thread has taken up every request of the set-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    (ogg_.*c.first)(group);
+    (ogg_.*c.second)(group);
+    // Several cycles of the thread; without rendering the source stays where they left it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(State(sync->source), c.state);
+    EXPECT_EQ(ogg_.SyncGroupIsPlaying(group), c.state != AL_STOPPED);
+  }
+  ogg_.DestroySyncGroup(group);
+}
+
 // The game thread sets a sound's gain while its group's thread mixes it: once the blocks mixed
 // before the change have played, the group is silent.
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
