@@ -30,6 +30,14 @@ class CollectRely : public RelySink {
   void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
 };
 
+// True when the bytes (fewer than a whole reply) agree with the start of the handshake reply.
+bool IsReplyStart(const uint8_t* data, int32_t length) {
+  uint8_t reply[kNet_ReplySize];
+  Net_Reply(reply);
+  const int32_t fixed = length < 12 ? length : 12;  // the last 4 bytes carry no meaning
+  return length >= 0 && std::memcmp(data, reply, static_cast<size_t>(fixed)) == 0;
+}
+
 }  // namespace
 
 bool ClientTable_Add(ClientTable* table, tbSocket* socket) {
@@ -304,6 +312,18 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     return;
   }
   if (client->m_state == eConn_AwaitReply && !udp) {
+    // A stream may bring the reply in pieces: a start that agrees with it waits for the rest.
+    std::vector<uint8_t> joined;
+    if (!client->m_replyStart.empty()) {
+      joined.swap(client->m_replyStart);
+      joined.insert(joined.end(), data, data + length);
+      data = joined.data();
+      length = static_cast<int32_t>(joined.size());
+    }
+    if (length < kNet_ReplySize && IsReplyStart(data, length)) {
+      client->m_replyStart.assign(data, data + length);
+      return;
+    }
     if (!Net_IsReply(data, length)) {
       DebugConsole->Output("ERROR: login failed\n");
       RemoveClient(client);

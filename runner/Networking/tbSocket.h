@@ -164,6 +164,8 @@ class tbSocket {
   bool m_greetingAnswered = false;
   // The WebSocket upgrade reply gathered so far.
   std::vector<uint8_t> m_wsReply;
+  // Server side: the start of the client's handshake reply, while the rest is on its way.
+  std::vector<uint8_t> m_replyStart;
 
  private:
   friend class BusyScope;

@@ -1,7 +1,7 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
-// servers with and without the engine handshake, refusals, disconnections (and a client read by
-// a nested poll, which is none), non-blocking connects and their events, a socket connected again,
-// UDP, and the event map's life.
+// servers with and without the engine handshake (its reply arriving in pieces), refusals,
+// disconnections (and a client read by a nested poll, which is none), non-blocking connects and
+// their events, a socket connected again, UDP, and the event map's life.
 #include <atomic>
 #include <new>
 #include <string>
@@ -207,6 +207,54 @@ TEST_F(NetTest, AClientWithoutTheReplyIsDroppedWithoutAnEvent) {
   EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
   peer.Receive(300);
   EXPECT_TRUE(peer.ClosedByPeer());
+}
+
+// Over a stream the client's reply to the greeting may arrive in pieces: the client is connected
+// once the whole reply is there, and what follows it in the last piece is its first packet.
+TEST_F(NetTest, AReplyArrivingInPiecesConnectsTheClient) {
+  uint8_t reply[kNet_ReplySize];
+  Net_Reply(reply);
+  const std::string replyText(reinterpret_cast<const char*>(reply), kNet_ReplySize);
+  const std::string behind = FramedText("after");
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+  };
+  std::vector<std::string> bytes;
+  for (char c : replyText) bytes.emplace_back(1, c);
+  bytes.push_back(behind);
+  const Case cases[] = {
+      {"one byte at a time", bytes},
+      {"inside the constants", {replyText.substr(0, 5), replyText.substr(5) + behind}},
+      {"inside the last word", {replyText.substr(0, 13), replyText.substr(13) + behind}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+    RawPeer peer(ServerPort(server));
+    PollFor(30);
+    ASSERT_EQ(peer.Receive(2000, kNet_GreetingSize).size(), static_cast<size_t>(kNet_GreetingSize));
+    size_t sent = 0;
+    for (const std::string& piece : c.pieces) {
+      peer.Send(piece);
+      sent += piece.size();
+      PollFor(20);
+      EXPECT_EQ(OfType(1).size(), sent < replyText.size() ? 0u : 1u);
+    }
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+    EXPECT_EQ(OfType(1).size(), 1u);
+    EXPECT_EQ(OfType(3)[0].Data(), "after");
+    EXPECT_EQ(console.Debug().find("ERROR: login failed"), std::string::npos);
+    Call("network_destroy", {server});
+  }
+  // A start that differs from the reply is refused at once.
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  RawPeer peer(ServerPort(server));
+  PollFor(30);
+  ASSERT_EQ(peer.Receive(2000, kNet_GreetingSize).size(), static_cast<size_t>(kNet_GreetingSize));
+  peer.Send(replyText.substr(0, 3) + "x");
+  ASSERT_TRUE(PollUntil([this] { return console.Debug().find("ERROR: login failed\n") != std::string::npos; }));
 }
 
 TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
