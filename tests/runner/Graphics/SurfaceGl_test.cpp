@@ -252,6 +252,28 @@ TEST_F(SurfaceGlTest, CopyLeavesTheTargetStackAsItFoundIt) {
   }
 }
 
+// A copy made while the script's GPU state stack is full still replaces the pixels, and leaves
+// the script's entries and its blend and depth-test states as they were.
+TEST_F(SurfaceGlTest, CopyLeavesAFullGpuStateStackAlone) {
+  const int32_t src = PatternSurface();
+  const int32_t dest = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+  uint32_t half = 0x80FF0000u;
+  GR_Texture_WritePixels(&half, Texture_GetTexture(Surface_GetTexture(src)), 2, 2, 1, 1);
+  // Every saved entry has blending and depth testing off; the script's own state has them on.
+  RenderState_Set(kRS_BlendEnable, 0);
+  RenderState_Set(kRS_ZTestEnable, 0);
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Push();
+  RenderState_Set(kRS_BlendEnable, 1);
+  RenderState_Set(kRS_ZTestEnable, 1);
+  Call("surface_copy", {Real(dest), Real(0), Real(0), Real(src)});
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(2), Real(2)}), half);
+  EXPECT_EQ(g_RenderState.stackCount, kRenderStateStackSize);
+  EXPECT_EQ(RenderState_Get(kRS_BlendEnable), 1u);
+  EXPECT_EQ(RenderState_Get(kRS_ZTestEnable), 1u);
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Pop();
+  EXPECT_EQ(g_RenderState.stackCount, 0);
+}
+
 // draw_surface is white at the draw alpha; the other draws take the alpha they are given.
 TEST_F(SurfaceGlTest, DrawingASurfacePlainlyTakesTheDrawAlpha) {
   const int32_t id = PatternSurface();
