@@ -187,13 +187,21 @@ void Copy(int32_t dest, float x, float y, int32_t src, float xs, float ys, float
     if (Surface_StackCount() > depth) Surface_ResetTarget();
     return;
   }
-  RenderState_Push();
+  // A full stack saves nothing: popping then would take the script's own top entry, so the two
+  // states the copy changes are put back by hand.
+  const bool pushed = RenderState_Push();
+  const uint32_t blend = RenderState_Get(kRS_BlendEnable), zTest = RenderState_Get(kRS_ZTestEnable);
   RenderState_Set(kRS_BlendEnable, 0);
   RenderState_Set(kRS_ZTestEnable, 0);
   // In the destination's own pixels, whatever world transform or view the caller has set.
   GR_CopyTextureRect(Surface_GetWidth(dest), Surface_GetHeight(dest), Texture_GetTexture(Surface_GetTexture(src)), xs,
                      ys, x, y, ws, hs);
-  RenderState_Pop();
+  if (pushed) {
+    RenderState_Pop();
+  } else {
+    RenderState_Set(kRS_BlendEnable, blend);
+    RenderState_Set(kRS_ZTestEnable, zTest);
+  }
   Surface_ResetTarget();
 }
 

@@ -28,6 +28,7 @@ struct SurfaceStackEntry {
   bool hadCamera;  // second generation with an active camera: the area and matrices are its own
   bool projection2D;
   int32_t targets[4];
+  bool pushedLevel;  // the set took a level of the device target stack, which the reset gives back
 };
 
 struct SurfaceState {
@@ -227,12 +228,14 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     SaveView(e);
     e.projection2D = g_GR_Projection2D;
     std::memcpy(e.targets, s.targets, sizeof e.targets);
+    e.pushedLevel = false;
     if (id != s.targets[0]) {
       if (!GR_PushTargets()) {
         Error_ReportRuntime(
             "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().", false);
         return false;
       }
+      e.pushedLevel = true;
       if (!GR_SetTarget(0, texture)) return false;
       GR_SetViewport(0, 0, r->width, r->height);
       SetSurfaceView(r->width, r->height);
@@ -260,7 +263,14 @@ bool Surface_ResetTarget() {
   if (changed) {
     if (!HaveDevice()) return false;
     FlushVertexBatch();
-    if (!GR_PopTargets()) return false;
+    if (e.pushedLevel) {
+      if (!GR_PopTargets()) return false;
+    } else {
+      // Only slots 1-3 changed since a set of the current target: popping a level here would take
+      // the one an outer set pushed, and drawing would go to the target below it.
+      for (int32_t k = 0; k < 4; ++k)
+        if (e.targets[k] != s.targets[k]) GR_SetTarget(k, TextureOf(Surface_Get(e.targets[k])));
+    }
   }
   --s.count;
   std::memcpy(s.targets, e.targets, sizeof s.targets);

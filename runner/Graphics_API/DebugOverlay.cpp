@@ -48,6 +48,10 @@ struct OverlayState {
   const uint8_t (*glyphs)[4] = nullptr;
   // Remembered across one overlay draw.
   uint32_t savedStates[4] = {};
+  // The script's GPU state stack was full: nothing was pushed, so nothing is popped and the
+  // blend switch is put back by hand.
+  bool pushed = false;
+  uint32_t savedBlend = 0;
   float savedView[16] = {};
   float savedProjection[16] = {};
 };
@@ -171,7 +175,8 @@ void DebugOverlay_BeginFrame() {
 }
 
 void DebugOverlay_BeginDraw() {
-  RenderState_Push();
+  g_Overlay.pushed = RenderState_Push();
+  g_Overlay.savedBlend = RenderState_Get(kRS_BlendEnable);
   for (int i = 0; i < 4; ++i) g_Overlay.savedStates[i] = RenderState_Get(kSavedStateIndex[i]);
   GR_GetMatrix(kMatrixView, g_Overlay.savedView);
   GR_GetMatrix(kMatrixProjection, g_Overlay.savedProjection);
@@ -206,7 +211,10 @@ void DebugOverlay_EndDraw() {
   RenderState_Set(kRS_BlendEnable, 1);
   GR_SetMatrix(kMatrixView, g_Overlay.savedView);
   GR_SetMatrix(kMatrixProjection, g_Overlay.savedProjection);
-  RenderState_Pop();
+  if (g_Overlay.pushed)
+    RenderState_Pop();
+  else
+    RenderState_Set(kRS_BlendEnable, g_Overlay.savedBlend);
 }
 
 void DebugOverlay_FillBar(float x0, float x1, uint32_t colour) {

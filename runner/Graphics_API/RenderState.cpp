@@ -153,15 +153,16 @@ void RenderState_InitDefaults() {
   b.stackCount = 0;
 }
 
-void RenderState_Push() {
+bool RenderState_Push() {
   RenderStateBlock& b = g_RenderState;
   if (b.stackCount >= kRenderStateStackSize) {
     DebugConsole->Output("GPU state stack has run out of space\n");
-    return;
+    return false;
   }
   RenderStateEntry& e = b.stack[b.stackCount++];
   std::memcpy(e.render, b.wantedRender, sizeof e.render);
   std::memcpy(e.sampler, b.wantedSampler, sizeof e.sampler);
+  return true;
 }
 
 void RenderState_Pop() {

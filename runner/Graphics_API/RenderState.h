@@ -73,7 +73,8 @@ bool RenderState_IsDirty();
 void RenderState_Flush();
 void RenderState_ApplyAll();
 void RenderState_InitDefaults();
-void RenderState_Push();
+// False when the stack is full (nothing is saved).
+bool RenderState_Push();
 void RenderState_Pop();
 // The wanted values of states 1..35, 4 bytes each, little-endian (the saved-game form).
 void RenderState_Write(uint8_t out[35 * 4]);

@@ -139,6 +139,39 @@ TEST_F(SurfaceGlTest, TargetStackErrorsAndBalance) {
   EXPECT_EQ(CallReal("surface_get_target", {}), -1);
 }
 
+// A reset of a set of the current target, after which only slot 1 changed, gives slot 1 back and
+// keeps drawing in the surface the outer set made the target (not on the screen below it).
+TEST_F(SurfaceGlTest, AResetAfterASlotOneSetInsideARepeatedSetKeepsTheOuterTarget) {
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  const int32_t a = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  const int32_t b = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  GPUTexture* aTexture = Texture_GetTexture(Surface_GetTexture(a));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+  const int32_t level = GR_TargetLevel();
+  ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(b)}), 1);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_get_target", {}), a);
+  EXPECT_EQ(CallReal("surface_get_target_ext", {Real(1)}), -1);
+  EXPECT_EQ(GR_TargetLevel(), level);
+  EXPECT_EQ(GR_GetTarget(0), aTexture);
+  EXPECT_EQ(GR_GetTarget(1), nullptr);
+
+  std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+  const int32_t tex = Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(white.data()), 64);
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  FlushVertexBatch();
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(a), Real(1), Real(1)}), 0xFFFFFFFFu);
+  const std::vector<uint8_t> screen = Screen();
+  const size_t at = 4u * (kScreen + 1);
+  EXPECT_EQ(screen[at], 0);  // red of screen pixel (1, 1)
+
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+}
+
 TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   const int32_t id = PatternSurface();
   EXPECT_EQ(CallReal("surface_getpixel", {Real(id), Real(1), Real(1)}), 255);
@@ -250,6 +283,28 @@ TEST_F(SurfaceGlTest, CopyLeavesTheTargetStackAsItFoundIt) {
     EXPECT_EQ(GR_TargetLevel(), 0);
     EXPECT_EQ(Surface_GetTarget(), -1);
   }
+}
+
+// A copy made while the script's GPU state stack is full still replaces the pixels, and leaves
+// the script's entries and its blend and depth-test states as they were.
+TEST_F(SurfaceGlTest, CopyLeavesAFullGpuStateStackAlone) {
+  const int32_t src = PatternSurface();
+  const int32_t dest = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+  uint32_t half = 0x80FF0000u;
+  GR_Texture_WritePixels(&half, Texture_GetTexture(Surface_GetTexture(src)), 2, 2, 1, 1);
+  // Every saved entry has blending and depth testing off; the script's own state has them on.
+  RenderState_Set(kRS_BlendEnable, 0);
+  RenderState_Set(kRS_ZTestEnable, 0);
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Push();
+  RenderState_Set(kRS_BlendEnable, 1);
+  RenderState_Set(kRS_ZTestEnable, 1);
+  Call("surface_copy", {Real(dest), Real(0), Real(0), Real(src)});
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(dest), Real(2), Real(2)}), half);
+  EXPECT_EQ(g_RenderState.stackCount, kRenderStateStackSize);
+  EXPECT_EQ(RenderState_Get(kRS_BlendEnable), 1u);
+  EXPECT_EQ(RenderState_Get(kRS_ZTestEnable), 1u);
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Pop();
+  EXPECT_EQ(g_RenderState.stackCount, 0);
 }
 
 // draw_surface is white at the draw alpha; the other draws take the alpha they are given.

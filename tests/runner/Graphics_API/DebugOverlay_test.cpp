@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/os/FakeClock.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/GameFile.h"
@@ -134,6 +135,22 @@ TEST_F(DebugOverlayTest, FpsLineShowsTheFrameBefore) {
   At(30000);
   GR_EndScene();
   EXPECT_FLOAT_EQ(DebugOverlay_FpsReal(), 100.0f);
+}
+
+// The overlay draws between a push and a pop of the GPU state; with the script's stack full it
+// saves nothing there, and the script keeps its entries and gets its own states back.
+TEST_F(DebugOverlayTest, DrawingLeavesAFullGpuStateStackAlone) {
+  ASSERT_TRUE(Init(0, 400, 300));
+  const int states[] = {kRS_ZTestEnable, kRS_CullMode, kRS_FogEnable, kRS_Lighting, kRS_BlendEnable};
+  const uint32_t scripts[] = {1, 2, 1, 1, 0};
+  for (int s : states) RenderState_Set(s, 3);
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Push();
+  for (int i = 0; i < 5; ++i) RenderState_Set(states[i], scripts[i]);
+  DebugOverlay_BeginDraw();
+  DebugOverlay_EndDraw();
+  EXPECT_EQ(g_RenderState.stackCount, kRenderStateStackSize);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(RenderState_Get(states[i]), scripts[i]) << states[i];
+  for (int i = 0; i < kRenderStateStackSize; ++i) RenderState_Pop();
 }
 
 // A bar past the limit is not recorded, and its end closes nothing: the bars around it (and
