@@ -94,8 +94,10 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
     Text_Append(position, start, capacity, "null");
     return;
   }
-  // A toString that prints its own object again prints nothing there.
-  if (PrintsCut(object)) return;
+  // A toString that prints its own object again prints nothing there. Nor does any object while an
+  // exception travels to its handler (a built-in reading its next argument after one threw): a
+  // second throw from its toString would find the handler taken and go unhandled.
+  if (PrintsCut(object) || JS_IsUnwinding()) return;
   RValue result;
   RValue_InitUnset(&result);
   g_PrintPath.push_back(object);
