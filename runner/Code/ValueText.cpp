@@ -13,6 +13,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueBytes.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TextBuffer.h"
@@ -65,13 +66,19 @@ void AppendArray(char** position, char** start, size_t* capacity, const RValue* 
   } else {
     // An item's toString may let go of this array or grow it: hold it, and find rows and items
     // afresh after every item.
+    // An item's toString that throws ends the walk: no later item's toString runs while the
+    // exception is on its way.
     CountedArray_AddRef(array);
     g_PrintPath.push_back(array);
-    for (int32_t r = 0; r < array->rowCount; ++r) {
+    const uint32_t throwsBefore = JS_ThrowCount();
+    bool threw = false;
+    for (int32_t r = 0; r < array->rowCount && !threw; ++r) {
       Text_Append(position, start, capacity, "{ ");
       for (int32_t i = 0; i < array->rows[r].length; ++i) {
         if (i > 0) Text_Append(position, start, capacity, ",");
         RValue_ToText(position, start, capacity, &array->rows[r].items[i]);
+        threw = JS_ThrewSince(throwsBefore);
+        if (threw) break;
       }
       Text_Append(position, start, capacity, " }, ");
     }
@@ -87,8 +94,10 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
     Text_Append(position, start, capacity, "null");
     return;
   }
-  // A toString that prints its own object again prints nothing there.
-  if (PrintsCut(object)) return;
+  // A toString that prints its own object again prints nothing there. Nor does any object while an
+  // exception travels to its handler (a built-in reading its next argument after one threw): a
+  // second throw from its toString would find the handler taken and go unhandled.
+  if (PrintsCut(object) || JS_IsUnwinding()) return;
   RValue result;
   RValue_InitUnset(&result);
   g_PrintPath.push_back(object);

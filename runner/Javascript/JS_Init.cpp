@@ -9,12 +9,16 @@
 namespace {
 
 // Built-in arguments that are objects (or digit-first texts) read as the model reads numbers;
-// a conversion that fails or throws gives NaN.
+// a conversion that fails gives NaN. While an exception travels to its handler (the conversion
+// threw, or one before it did) the answer is 0: the built-in's result is dropped, the exception is
+// the report, and an object is not converted, as a second throw would find the handler taken.
 double ArgumentToNumber(const RValue* value) {
+  if (RValue_Kind(value) == VALUE_OBJECT && JS_IsUnwinding()) return 0.0;
   RValue number;
   RValue_InitUnset(&number);
   const bool done = JS_ToNumber(&number, value) == JS_DONE && RValue_Kind(&number) == VALUE_REAL;
-  const double result = done ? number.val : std::numeric_limits<double>::quiet_NaN();
+  const double result =
+      done ? number.val : (JS_IsUnwinding() ? 0.0 : std::numeric_limits<double>::quiet_NaN());
   RValue_Free(&number);
   return result;
 }

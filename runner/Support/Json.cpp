@@ -68,7 +68,11 @@ json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
 json_object* Json_FromList(const CDS_List* list, JsonWritePath& path) {
   json_object* array = json_object_new_array();
   path.push_back(list);
-  for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(array, Json_FromValue(list->ItemAt(i), path));
+  // Copied first, as a map's entries are: a key's toString in a map inside may destroy the list.
+  std::vector<RValue> items(static_cast<size_t>(list->Size()));
+  for (size_t i = 0; i < items.size(); ++i) RValue_CopyConstruct(&items[i], list->ItemAt(static_cast<int32_t>(i)));
+  for (const RValue& item : items) json_object_array_add(array, Json_FromValue(&item, path));
+  for (RValue& item : items) RValue_Free(&item);
   path.pop_back();
   return array;
 }

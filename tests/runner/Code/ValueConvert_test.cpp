@@ -600,4 +600,47 @@ TEST_F(ValueTextObjectTest, ToStringMayReleaseOrGrowTheArrayBeingPrinted) {
   }
 }
 
+// An item whose toString throws ends the text: no later item is asked for its text, in that row,
+// in later rows or in the arrays around it, and the exception goes on alone.
+int g_ValueTextAsked = 0;
+void ValueTextThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("inside"); }
+void ValueTextCounted(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_ValueTextAsked;
+  RValue_SetString(result, "b");
+}
+
+TEST_F(ValueTextObjectTest, AThrowingToStringEndsTheText) {
+  TBObjectBase* bad = NewObject();
+  JS_DefineMethod(bad, "toString", &ValueTextThrows, 0);
+  TBObjectBase* good = NewObject();
+  JS_DefineMethod(good, "toString", &ValueTextCounted, 0);
+  TestValue sameRow, laterRow, outer;
+  Set(&sameRow.v, 0, bad);
+  Set(&sameRow.v, 1, good);
+  Set(&laterRow.v, 0, bad);
+  Set(&laterRow.v, ARRAY_INDEX_STRIDE, good);
+  RValue_SetIndexed(&outer.v, &sameRow.v, 0);
+  Set(&outer.v, 1, good);
+  Set(&outer.v, ARRAY_INDEX_STRIDE, good);
+  struct Case {
+    const char* name;
+    const RValue* value;
+  } cases[] = {{"same row", &sameRow.v}, {"later row", &laterRow.v}, {"around it", &outer.v}};
+  for (const Case& c : cases) {
+    g_ValueTextAsked = 0;
+    const uint32_t before = JS_ThrowCount();
+    TextOf(c.value);
+    EXPECT_EQ(JS_ThrowCount() - before, 1u) << c.name;
+    EXPECT_EQ(g_ValueTextAsked, 0) << c.name;
+    EXPECT_NE(TakeError().find("TypeError: inside"), std::string::npos) << c.name;
+    JS_FinishCatch();
+  }
+  // Once the exception is over, the good item prints again.
+  TestValue alone;
+  Set(&alone.v, 0, good);
+  g_ValueTextAsked = 0;
+  EXPECT_EQ(TextOf(&alone.v), "{ { b },  }");
+  EXPECT_EQ(g_ValueTextAsked, 1);
+}
+
 }  // namespace value_convert_test

@@ -52,4 +52,31 @@ TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheMapLeavesTheEntriesWritten) {
   EXPECT_NE(text.find("\"other\": 2.000000"), std::string::npos) << text;
 }
 
+// A list is written from a copy of its items: a key's toString in a map inside the list may
+// destroy the list, and the walk went on reading the freed list.
+int32_t g_JsonScriptList = -1;
+void JsonScriptKeyDestroysList(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Call("ds_list_destroy", {g_JsonScriptList});
+  RValue_SetString(result, "k");
+}
+
+TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheOuterListLeavesItsItemsWritten) {
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "toString", &JsonScriptKeyDestroysList, 0);
+  Val key;
+  RValue_SetObject(key.get(), object);
+  const int32_t map = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  const int32_t inner = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {inner, key, 1});
+  g_JsonScriptList = static_cast<int32_t>(Call("ds_list_create", {}).num());
+  Call("ds_list_add", {g_JsonScriptList, inner});
+  Call("ds_list_mark_as_map", {g_JsonScriptList, 0});
+  Call("ds_list_add", {g_JsonScriptList, 7});
+  Call("ds_list_add", {g_JsonScriptList, "eight"});
+  Call("ds_map_add_list", {map, "l", g_JsonScriptList});
+  const std::string text = Call("json_encode", {map}).str();
+  EXPECT_NE(text.find("[ { \"k\": 1.000000 }, 7.000000, \"eight\" ]"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Function/Function_String.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -449,6 +450,52 @@ TEST_F(JSInternalTest, BuiltinsStopAtTheFirstArgumentThatThrows) {
     EXPECT_EQ(caught.Kind(), VALUE_OBJECT);
     EXPECT_EQ(caught.Object() != nullptr ? GetText(caught.Object(), "message") : "", "boom");
   }
+}
+
+// The string built-ins read a text or a number from each argument: the first toString or valueOf
+// that throws ends the call. The next argument is not converted (its throw would skip the catch,
+// already taken, and go unhandled), and a number that could not be read is not reported over the
+// exception.
+TEST_F(JSInternalTest, StringBuiltinsStopAtTheFirstArgumentThatThrows) {
+  // The arguments are "abc", the first thrower, the second thrower and 1; a case starts at 0 or 1.
+  RegisterBuiltinFunction("t_two_arguments", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    Str text("abc");
+    RValue args[4] = {*text, InternalConvertingObject(&InternalFirstThrows),
+                      InternalConvertingObject(&InternalSecondThrows), Num(1)};
+    RValue_SetUnset(result);
+    g_InternalArgumentCall(result, args);
+  }, 0);
+  const struct {
+    const char* name;
+    InternalArgumentCall call;
+  } cases[] = {
+      {"string_insert (texts)", [](RValue* r, RValue* a) { F_string_insert(r, nullptr, nullptr, 3, a + 1); }},
+      {"string_pos (texts)", [](RValue* r, RValue* a) { F_string_pos(r, nullptr, nullptr, 2, a + 1); }},
+      {"string_replace_all (texts)",
+       [](RValue* r, RValue* a) { F_string_replace_all(r, nullptr, nullptr, 3, a + 1); }},
+      {"string_copy (a text, then a number)",
+       [](RValue* r, RValue* a) { F_string_copy(r, nullptr, nullptr, 3, a + 1); }},
+      {"string_copy (numbers)", [](RValue* r, RValue* a) { F_string_copy(r, nullptr, nullptr, 3, a); }},
+      {"string_char_at (a number)", [](RValue* r, RValue* a) { F_string_char_at(r, nullptr, nullptr, 2, a); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_InternalConversions.clear();
+    g_InternalArgumentCall = c.call;
+    Held caught;
+    caught.v = RunCaught("call.i t_two_arguments 0");
+    EXPECT_EQ(TakeError(), "");
+    EXPECT_EQ(g_InternalConversions, "first;");
+    EXPECT_EQ(caught.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(caught.Object() != nullptr ? GetText(caught.Object(), "message") : "", "boom");
+  }
+  // Once caught, the same kind of argument converts again.
+  g_InternalConversions.clear();
+  RValue again = InternalConvertingObject(&InternalSecondThrows);
+  Held text;
+  F_string_length(&text.v, nullptr, nullptr, 1, &again);
+  EXPECT_EQ(g_InternalConversions, "second;");
+  TakeError();
 }
 
 TEST_F(JSInternalTest, AThrowInAnInnerActivationIsCaughtOutside) {
