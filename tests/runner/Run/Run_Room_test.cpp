@@ -601,3 +601,32 @@ TEST_F(RunRoomTest, AnInstanceActivatedAndDestroyedInRoomEndOrRoomStartIsRemoved
     Game_Finish();
   }
 }
+
+// A persistent instance carried into a persistent room that still holds a deactivated instance of
+// the same id (left there deactivated, then made again by a room that places it) merges into that
+// instance and is active there: it was left in the deactivated list while its bit said active and
+// its object listed it, and the next activation update listed it a second time.
+TEST_F(RunRoomTest, ACarriedInstanceMergedIntoADeactivatedOneIsActive) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100002)}), RoomDef("rm_1", {RoomInstance(2, 100003)}, -1, true)});
+  Game_Start();
+  Room_Switch(1);
+  CRoomClass* r1 = CurrentRoom;
+  Instance_SetActive(InstanceIdMap_Find(100002), false);
+  UpdateActiveLists();
+  ASSERT_THAT(Ids(r1->deactivated), ElementsAre(100002));
+  Room_Switch(0);  // rm_0 places 100002 again
+  ASSERT_NE(InstanceIdMap_Find(100002), nullptr);
+  Room_Switch(1);
+  ASSERT_EQ(CurrentRoom, r1);
+  EXPECT_THAT(Ids(r1->active), ::testing::UnorderedElementsAre(100002, 100003));
+  EXPECT_TRUE(Ids(r1->deactivated).empty());
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+  EXPECT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+  // An activation change of another instance runs the update over the room's lists.
+  Instance_SetActive(InstanceIdMap_Find(100003), false);
+  UpdateActiveLists();
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1) << "listed once";
+  EXPECT_THAT(Ids(r1->active), ElementsAre(100002));
+  Game_Finish();
+  PersistentCopies_Free();
+}
