@@ -79,15 +79,26 @@ void PairAppend(const CollisionPair& pair) {
   g_Pairs[g_PairCount++] = pair;
 }
 
+// Depth first, each child before its own children, with a stack of its own: a data file's
+// parent chain may be deeper than the call stack.
 void AddEventForDescendants(CObjectClass* object, CObjectEvent* event, CObjectClass* other) {
-  int32_t cursor = 0;
-  while (ObjectChildSet::Entry* e = other->children.NextEntry(&cursor)) {
+  struct Level {
+    CObjectClass* parent;
+    int32_t cursor;
+  };
+  std::vector<Level> stack{{other, 0}};
+  while (!stack.empty()) {
+    ObjectChildSet::Entry* e = stack.back().parent->children.NextEntry(&stack.back().cursor);
+    if (e == nullptr) {
+      stack.pop_back();
+      continue;
+    }
     CObjectClass* child = e->value;
     const uint64_t key = ObjectEvent_Key(EVENT_COLLISION, child->index);
     if (object->events.FindSlot(key) != nullptr) continue;
     object->events.Insert(key, event);
     ++ObjectEventTablesVersion;
-    AddEventForDescendants(object, event, child);
+    stack.push_back({child, 0});
   }
 }
 
@@ -324,10 +335,17 @@ void CObjectClass::ClearInstanceLists() {
 }
 
 void CObjectClass::MarkInCollisionTree() {
-  if ((flags & (OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE)) != 0) return;
-  flags |= OBJECT_IN_COLLISION_TREE;
-  int32_t cursor = 0;
-  while (ObjectChildSet::Entry* e = children.NextEntry(&cursor)) e->value->MarkInCollisionTree();
+  constexpr uint32_t kMarked = OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLISION_TREE;
+  // A stack of its own: the descendants of a data file's object may be deeper than the call stack.
+  std::vector<CObjectClass*> pending{this};
+  while (!pending.empty()) {
+    CObjectClass* o = pending.back();
+    pending.pop_back();
+    if ((o->flags & kMarked) != 0) continue;
+    o->flags |= OBJECT_IN_COLLISION_TREE;
+    int32_t cursor = 0;
+    while (ObjectChildSet::Entry* e = o->children.NextEntry(&cursor)) pending.push_back(e->value);
+  }
 }
 
 // ---- object table -------------------------------------------------------------------------
@@ -478,11 +496,11 @@ void Object_InheritEvents(CObjectClass* object) {
   }
 }
 
-void Object_SpreadCollisionEvents(CObjectClass* object) {
-  if ((object->flags & OBJECT_COLLISIONS_SPREAD) != 0) return;
-  CObjectClass* parent = object->parent;
-  if (parent != nullptr && (parent->flags & OBJECT_COLLISIONS_SPREAD) == 0) Object_SpreadCollisionEvents(parent);
+namespace {
 
+// One object whose parent has spread already (or that has none).
+void SpreadCollisionEventsOf(CObjectClass* object) {
+  CObjectClass* parent = object->parent;
   struct Collected {
     CObjectEvent* event;
     CObjectClass* other;
@@ -516,6 +534,20 @@ void Object_SpreadCollisionEvents(CObjectClass* object) {
     }
   }
   object->flags |= OBJECT_COLLISIONS_SPREAD;
+}
+
+}  // namespace
+
+void Object_SpreadCollisionEvents(CObjectClass* object) {
+  // The ancestors that have not spread go first, from the top down: walked in a loop, as a data
+  // file's parent chain may be deeper than the call stack.
+  std::vector<CObjectClass*> chain;
+  for (CObjectClass* o = object; o != nullptr && (o->flags & OBJECT_COLLISIONS_SPREAD) == 0 &&
+                                 chain.size() <= static_cast<size_t>(g_ObjectCount);
+       o = o->parent) {
+    chain.push_back(o);
+  }
+  for (auto o = chain.rbegin(); o != chain.rend(); ++o) SpreadCollisionEventsOf(*o);
 }
 
 // ---- per-event lists ----------------------------------------------------------------------

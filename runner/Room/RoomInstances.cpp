@@ -164,7 +164,13 @@ void CRoomClass::ApplyActivation() {
     if (!instance->HasFlag(INSTANCE_DEACTIVATED)) {
       deactivated.Unlink(instance);
       active.InsertByDepth(instance);
-      if (instance->object != nullptr) instance->object->AddInstance(instance);
+      if (instance->HasFlag(INSTANCE_DEAD)) {
+        // Reactivated and destroyed since: a removal may have walked the active list while it was
+        // still here. It goes to the active list for the next one to find, and into no object list.
+        ++PendingRemovalCount;
+      } else if (instance->object != nullptr) {
+        instance->object->AddInstance(instance);
+      }
       if (CurrentRoom != nullptr) RoomLayers_RepositionInstanceElement(CurrentRoom, instance);
     }
     instance = following;

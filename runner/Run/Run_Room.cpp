@@ -107,6 +107,8 @@ void BringCarriedInstances(CRoomClass* room) {
     CLayer* layer = LayerForCarried(room, copy, i);
     CInstance* existing = InstanceIdMap_Find(copy->id);
     if (existing != nullptr) {
+      // Left deactivated in this persistent room: the carried instance it becomes is active.
+      const bool parkedDeactivated = existing->HasFlag(INSTANCE_DEACTIVATED);
       if (Room_SecondGeneration()) {
         existing->depth = copy->depth;
         RoomLayers_RemoveInstance(room, existing);
@@ -115,6 +117,11 @@ void BringCarriedInstances(CRoomClass* room) {
       // would outlive the instance.
       CollisionTree_Remove(existing);
       existing->CopyFrom(copy, true);
+      if (parkedDeactivated) {
+        room->UnlinkInstance(existing);
+        room->active.InsertByDepth(existing);
+        ActiveListStale = DeactivatedListStale = true;
+      }
       existing->RebuildPhysicsBody(room);
       existing->instanceFlags |= INSTANCE_CARRIED_OVER;
       existing->instanceFlags &= ~INSTANCE_ON_LAYER;

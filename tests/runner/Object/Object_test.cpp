@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "runner/Object/ObjectEvent.h"
@@ -113,6 +115,49 @@ TEST_F(ObjectTest, ParentCycleIsRefusedWithALoadError) {
   EXPECT_EQ(Object_Count(), 0);
   EXPECT_FALSE(Load({Obj("self", 0)}));
   EXPECT_NE(loadError.find("parent cycle"), std::string::npos);
+}
+
+namespace {
+// Runs the body on a thread whose stack is far smaller than the main thread's, so that work which
+// grows the call stack with a parent chain's depth runs out of it on a chain of a few thousand.
+void ObjectTest_RunOnSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+}  // namespace
+
+// A data file may chain parents deeper than the call stack goes: linking, spreading a collision
+// event to the other object's descendants and marking them for the collision tree all still
+// reach the bottom of the chain.
+TEST_F(ObjectTest, AParentChainDeeperThanTheCallStackLoadsAndSpreads) {
+  constexpr int kDepth = 3000;
+  // Object i's parent is i + 1, so the first object in table order has every other as ancestor.
+  std::vector<std::optional<datafile::ObjectDef>> objects;
+  for (int i = 0; i < kDepth; ++i) {
+    objects.push_back(Obj("o" + std::to_string(i), i + 1 < kDepth ? i + 1 : -1,
+                          i + 1 < kDepth ? std::vector<datafile::EventDef>{} : std::vector{Ev(EVENT_STEP, 0, 2)}));
+  }
+  objects.push_back(Obj("hitter", -1, {Ev(EVENT_COLLISION, kDepth - 1, 1)}));
+  ObjectTest_RunOnSmallStack([&] {
+    ASSERT_TRUE(Load(objects)) << loadError;
+    Object_FindByIndex(kDepth - 1)->MarkInCollisionTree();
+  });
+  const CObjectEvent* hit = Object_FindByIndex(kDepth)->FindEvent(EVENT_COLLISION, 0);
+  ASSERT_NE(hit, nullptr) << "the event reaches the deepest descendant";
+  EXPECT_EQ(hit->owner, kDepth);
+  const CObjectEvent* step = Object_FindByIndex(0)->FindEvent(EVENT_STEP, 0);
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->owner, kDepth - 1);
+  EXPECT_NE(Object_FindByIndex(0)->flags & OBJECT_IN_COLLISION_TREE, 0u);
 }
 
 TEST_F(ObjectTest, DamagedChunksAreRefused) {

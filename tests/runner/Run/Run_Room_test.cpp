@@ -560,3 +560,73 @@ TEST_F(RunRoomTest, SavingAParkedRoomLeavesItsInstancesOutOfTheRunningTree) {
   g_Options.bits = bits;
   Sprite_SetCollisionLookup(nullptr);
 }
+
+// An instance deactivated in an earlier step that a Room End or Room Start event activates and
+// destroys is removed with the other dead instances and leaves its object's lists and the id map.
+// It was still in the deactivated list when the removal walked the active one; the list update
+// then put it back into the active list and its object's lists, dead and no longer counted, and a
+// persistent room that came back listed it there twice.
+TEST_F(RunRoomTest, AnInstanceActivatedAndDestroyedInRoomEndOrRoomStartIsRemoved) {
+  for (const int32_t eventCode : {static_cast<int32_t>(kRoomEnd), static_cast<int32_t>(kRoomStart)}) {
+    SCOPED_TRACE(eventCode == kRoomEnd ? "Room End" : "Room Start");
+    LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(2, 100002)}, -1, true),
+              RoomDef("rm_1", {RoomInstance(2, 100003)})});
+    Game_Start();
+    CRoomClass* r0 = CurrentRoom;
+    Instance_SetActive(InstanceIdMap_Find(100002), false);
+    UpdateActiveLists();
+    ASSERT_THAT(Ids(r0->deactivated), ElementsAre(100002));
+    actions[eventCode] = [](CInstance* s, CInstance*) {
+      CInstance* parked = InstanceIdMap_Find(100002);
+      if (s->id != 100001 || parked == nullptr) return;
+      Instance_SetActive(parked, true);
+      Instance_DestroyTargets(s, s, 100002, true);
+    };
+    Room_Switch(1);
+    if (eventCode == kRoomStart) {
+      Room_Switch(0);
+      // The next step's first list update, then the removal before drawing.
+      UpdateActiveLists();
+      CurrentRoom->RemoveDeadInstances();
+    }
+    actions[eventCode] = nullptr;
+    EXPECT_EQ(InstanceIdMap_Find(100002), nullptr);
+    EXPECT_EQ(Object_FindByIndex(2)->ownInstances.count, eventCode == kRoomEnd ? 1 : 0);
+    EXPECT_EQ(Object_FindByIndex(2)->allInstances.count, eventCode == kRoomEnd ? 1 : 0);
+    if (eventCode == kRoomEnd) Room_Switch(0);
+    ASSERT_EQ(CurrentRoom, r0);
+    EXPECT_THAT(Ids(r0->active), ElementsAre(100001));
+    EXPECT_TRUE(Ids(r0->deactivated).empty());
+    EXPECT_EQ(Object_FindByIndex(2)->ownInstances.count, 0) << "no instance of rm_0 is left listed";
+    Game_Finish();
+  }
+}
+
+// A persistent instance carried into a persistent room that still holds a deactivated instance of
+// the same id (left there deactivated, then made again by a room that places it) merges into that
+// instance and is active there: it was left in the deactivated list while its bit said active and
+// its object listed it, and the next activation update listed it a second time.
+TEST_F(RunRoomTest, ACarriedInstanceMergedIntoADeactivatedOneIsActive) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100002)}), RoomDef("rm_1", {RoomInstance(2, 100003)}, -1, true)});
+  Game_Start();
+  Room_Switch(1);
+  CRoomClass* r1 = CurrentRoom;
+  Instance_SetActive(InstanceIdMap_Find(100002), false);
+  UpdateActiveLists();
+  ASSERT_THAT(Ids(r1->deactivated), ElementsAre(100002));
+  Room_Switch(0);  // rm_0 places 100002 again
+  ASSERT_NE(InstanceIdMap_Find(100002), nullptr);
+  Room_Switch(1);
+  ASSERT_EQ(CurrentRoom, r1);
+  EXPECT_THAT(Ids(r1->active), ::testing::UnorderedElementsAre(100002, 100003));
+  EXPECT_TRUE(Ids(r1->deactivated).empty());
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+  EXPECT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+  // An activation change of another instance runs the update over the room's lists.
+  Instance_SetActive(InstanceIdMap_Find(100003), false);
+  UpdateActiveLists();
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1) << "listed once";
+  EXPECT_THAT(Ids(r1->active), ElementsAre(100002));
+  Game_Finish();
+  PersistentCopies_Free();
+}
