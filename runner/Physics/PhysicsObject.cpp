@@ -94,14 +94,19 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       // The engine needs every link longer than the slop, a loop's closing link too: a point that
       // repeats the one kept before it (or, closing a loop, the first) is left out.
       const float slop2 = b2_linearSlop * b2_linearSlop;
+      // A point at no place (not finite) has no link to make: kept, it put what touched the
+      // chain at no place, or made the engine abort in the contact's time of impact.
+      size_t placed = 0;
       for (const b2Vec2& v : f->points) {
+        if (!v.IsValid()) continue;
+        ++placed;
         if (links.empty() || b2DistanceSquared(links.back(), v) > slop2) links.push_back(v);
       }
+      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number");
       while (f->chainLoop && links.size() > 1 && !(b2DistanceSquared(links.back(), links.front()) > slop2)) {
         links.pop_back();
       }
-      Physics_Assert(links.size() == f->points.size(),
-                     "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop");
+      Physics_Assert(links.size() == placed, "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop");
       const auto n = static_cast<int32>(links.size());
       if (n < (f->chainLoop ? 3 : 2)) {
         Physics_Assert(false, "chain shape with too few points");

@@ -473,6 +473,11 @@ const CheckCase kCheckCases[] = {
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, 0}, {50, 50}, {0, 0}});
      }},
+    {"ChainPointThatIsNotFinite", "chain point that is not a finite number",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_chain_shape", {0}, 0, {{0, 0}, {INFINITY, 5}, {50, 0}});
+       t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, NAN}, {50, 50}, {0, 50}});
+     }},
     {"MassPropertiesWithAFarCentre", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
@@ -569,6 +574,36 @@ TEST_F(PhysicsTest, ARepeatedChainPointIsLeftOut) {
   // Both are real fixtures (a refused one reads 0).
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {0}), 0.2f);
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {1}), 0.2f);
+  EXPECT_EQ(Errors(), "");
+}
+
+// A chain point at no place is left out: kept, it made the engine abort in the contact's time of
+// impact, or put what touched it at no place.
+TEST_F(PhysicsTest, AChainPointThatIsNotFiniteIsLeftOut) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  std::vector<CInstance*> balls;
+  for (const bool loop : {false, true}) {
+    for (const double bad : {double(INFINITY), double(-INFINITY), double(NAN)}) {
+      const float x0 = 200.0f * static_cast<float>(balls.size());
+      CInstance* floor = Spawn(0, 0, x0, 100);
+      CInstance* ball = Spawn(1, 0, x0, 90);
+      const double f = Real("physics_fixture_create", floor, {});
+      Call("physics_fixture_set_chain_shape", floor, {f, double(loop)});
+      for (auto [x, y] : {std::pair{-20.0, 0.0}, {bad, 5.0}, {20.0, 0.0}, {0.0, 40.0}}) {
+        Call("physics_fixture_add_point", floor, {f, x, y});
+      }
+      EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 0);
+      EXPECT_FLOAT_EQ(Real("physics_get_friction", floor, {0}), 0.2f) << loop << " " << bad;  // a real fixture
+      BindCircle(ball, 5, 1);
+      BindBox(ball, 5, 5, 1);
+      balls.push_back(ball);
+    }
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
+    EXPECT_NEAR(balls[k]->y, 95, 0.5) << k;
+  }
   EXPECT_EQ(Errors(), "");
 }
 
