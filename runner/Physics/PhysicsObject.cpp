@@ -81,6 +81,12 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       def.shape = &f->circle;
       break;
     case b2Shape::e_edge:
+      // An end at no place leaves no edge: kept, it put what touched it at no place or made the
+      // engine abort in the contact.
+      if (!f->edge.m_vertex1.IsValid() || !f->edge.m_vertex2.IsValid()) {
+        Physics_Assert(false, "edge point that is not a finite number");
+        return nullptr;
+      }
       def.shape = &f->edge;
       break;
     case b2Shape::e_polygon:

@@ -478,6 +478,8 @@ const CheckCase kCheckCases[] = {
        t->Bind("physics_fixture_set_chain_shape", {0}, 0, {{0, 0}, {INFINITY, 5}, {50, 0}});
        t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, NAN}, {50, 50}, {0, 50}});
      }},
+    {"EdgeEndThatIsNotFinite", "edge point that is not a finite number",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_edge_shape", {0, 0, 50, INFINITY}, 0); }},
     {"MassPropertiesWithAFarCentre", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
@@ -603,6 +605,33 @@ TEST_F(PhysicsTest, AChainPointThatIsNotFiniteIsLeftOut) {
   for (size_t k = 0; k < balls.size(); ++k) {
     EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
     EXPECT_NEAR(balls[k]->y, 95, 0.5) << k;
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+// An edge with an end at no place cannot be made: kept, it put what touched it at no place or made
+// the engine abort in the contact. The refused fixture still takes its index.
+TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  std::vector<CInstance*> balls;
+  for (const double bad : {double(INFINITY), double(-INFINITY), double(NAN)}) {
+    for (const std::vector<double>& ends : {std::vector<double>{bad, 0, 10, 0}, {-10, 0, 10, bad}, {-10, bad, bad, 0}}) {
+      const float x0 = 200.0f * static_cast<float>(balls.size());
+      CInstance* floor = Spawn(0, 0, x0, 100);
+      CInstance* ball = Spawn(1, 0, x0, 90);
+      const double f = Real("physics_fixture_create", floor, {});
+      Call("physics_fixture_set_edge_shape", floor, {f, ends[0], ends[1], ends[2], ends[3]});
+      EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 0);
+      EXPECT_EQ(Real("physics_get_friction", floor, {0}), 0) << balls.size();  // refused
+      BindCircle(ball, 5, 1);
+      BindBox(ball, 5, 5, 1);
+      balls.push_back(ball);
+    }
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
+    EXPECT_NEAR(balls[k]->y, 102.9, 0.5) << k;  // fell freely
   }
   EXPECT_EQ(Errors(), "");
 }
