@@ -59,6 +59,16 @@ void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
 
 constexpr char kDensityCheck[] = "b2IsValid(density) && density >= 0.0f";
 
+// A dynamic body's mass reset sums its fixtures' masses, mass moments and inertias and aborts when
+// the inertia is not above 0: a shape and density whose mass data overflows a float cannot go on.
+bool MassUsable(const b2Shape* shape, float density) {
+  b2MassData m;
+  shape->ComputeMass(&m, density);
+  return std::isfinite(m.mass) && std::isfinite(m.I) && std::isfinite(m.mass * m.center.x) &&
+         std::isfinite(m.mass * m.center.y);
+}
+constexpr char kInertiaCheck[] = "m_I > 0.0f";
+
 b2BodyType TypeOf(const PhysicsFixture* f) {
   if (f->density > 0) return b2_dynamicBody;
   return f->kinematic ? b2_kinematicBody : b2_staticBody;
@@ -128,6 +138,10 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
     }
     default:
       return nullptr;
+  }
+  if (body->GetType() == b2_dynamicBody && def.density > 0 && !MassUsable(def.shape, def.density)) {
+    Physics_Assert(false, kInertiaCheck);
+    return nullptr;
   }
   if (w->world->IsLocked()) {
     Physics_Assert(false, "IsLocked() == false");
@@ -362,10 +376,16 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
   b2Fixture* f = FixtureAt(inst, index);
   if (f == nullptr) return;
   switch (property) {
-    case kFixtureDensity:
-      f->SetDensity(Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck));
+    case kFixtureDensity: {
+      const float density = Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck);
+      if (f->GetBody()->GetType() == b2_dynamicBody && !MassUsable(f->GetShape(), density)) {
+        Physics_Assert(false, kInertiaCheck);
+        break;
+      }
+      f->SetDensity(density);
       f->GetBody()->ResetMassData();
       break;
+    }
     case kFixtureFriction:
       f->SetFriction(value);
       break;

@@ -480,6 +480,13 @@ const CheckCase kCheckCases[] = {
      }},
     {"EdgeEndThatIsNotFinite", "edge point that is not a finite number",
      [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_edge_shape", {0, 0, 50, INFINITY}, 0); }},
+    {"CircleWhoseMassOverflows", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e38}, 1); }},
+    {"DensityThatMakesTheMassOverflow", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_circle_shape", {1e9}, 1);
+       t->Call("physics_set_density", t->a, {0, 3e38});
+     }},
     {"MassPropertiesWithAFarCentre", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
@@ -633,6 +640,34 @@ TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
     EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
     EXPECT_NEAR(balls[k]->y, 102.9, 0.5) << k;  // fell freely
   }
+  EXPECT_EQ(Errors(), "");
+}
+
+// A fixture whose mass or inertia overflows a float cannot go on a dynamic body: the body's mass
+// reset aborts on it. It is refused (and still takes its index); a density that would make it so
+// is not taken.
+TEST_F(PhysicsTest, AFixtureWhoseMassOverflowsIsRefused) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double huge = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_circle_shape", a, {huge, 1e38});
+  Call("physics_fixture_set_density", a, {huge, 1});
+  EXPECT_EQ(BindBox(a, 50, 50, 1), 0);
+  EXPECT_EQ(Real("physics_fixture_bind", a, {huge, double(a->id)}), 1);
+  EXPECT_EQ(Real("physics_get_density", a, {1}), 0);  // refused
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.mass, 100, 1e-3);  // the box alone: 10 m by 10 m
+  Call("physics_set_density", a, {0, 3e38});  // its mass would overflow
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 1);
+  Call("physics_set_density", a, {0, 2});
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 2);
+  // A static body has no mass to reset: the big circle is kept there.
+  CInstance* wall = Spawn(0, 0, 300, 100);
+  Call("physics_fixture_set_density", wall, {huge, 0});
+  EXPECT_EQ(Real("physics_fixture_bind", wall, {huge, double(wall->id)}), 0);
+  EXPECT_FLOAT_EQ(Real("physics_get_friction", wall, {0}), 0.2f);
+  Update(3);
   EXPECT_EQ(Errors(), "");
 }
 
