@@ -69,12 +69,14 @@ KW_BUILTIN(F_physics_particle_delete_region_poly) {
   if (list == nullptr) return Error_ReportRuntime("Data structure with index does not exist.", false);
   const int32_t n = list->Size() / 2;
   if (n <= 0) return;
-  RValue* items = list->ItemAt(0);
+  // The points are copied out before any is converted: a conversion runs script code, which may
+  // destroy, clear or grow the list under the reading.
+  const int32_t count = 2 * (n < 8 ? n : 8);
+  std::vector<RValue> points(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) RValue_CopyConstruct(&points[static_cast<size_t>(i)], list->ItemAt(i));
   std::vector<float> xy;
-  for (int32_t i = 0; i < n && i < 8; ++i) {
-    xy.push_back(static_cast<float>(Arg_GetReal(items, 2 * i)));
-    xy.push_back(static_cast<float>(Arg_GetReal(items, 2 * i + 1)));
-  }
+  for (int32_t i = 0; i < count; ++i) xy.push_back(static_cast<float>(Arg_GetReal(points.data(), i)));
+  for (RValue& v : points) RValue_Free(&v);
   PhysicsWorld_DestroyParticlesInPolygon(w, xy.data(), static_cast<int32_t>(xy.size() / 2));
 }
 

@@ -59,6 +59,16 @@ void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
 
 constexpr char kDensityCheck[] = "b2IsValid(density) && density >= 0.0f";
 
+// A dynamic body's mass reset sums its fixtures' masses, mass moments and inertias and aborts when
+// the inertia is not above 0: a shape and density whose mass data overflows a float cannot go on.
+bool MassUsable(const b2Shape* shape, float density) {
+  b2MassData m;
+  shape->ComputeMass(&m, density);
+  return std::isfinite(m.mass) && std::isfinite(m.I) && std::isfinite(m.mass * m.center.x) &&
+         std::isfinite(m.mass * m.center.y);
+}
+constexpr char kInertiaCheck[] = "m_I > 0.0f";
+
 b2BodyType TypeOf(const PhysicsFixture* f) {
   if (f->density > 0) return b2_dynamicBody;
   return f->kinematic ? b2_kinematicBody : b2_staticBody;
@@ -81,6 +91,12 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       def.shape = &f->circle;
       break;
     case b2Shape::e_edge:
+      // An end at no place leaves no edge: kept, it put what touched it at no place or made the
+      // engine abort in the contact.
+      if (!f->edge.m_vertex1.IsValid() || !f->edge.m_vertex2.IsValid()) {
+        Physics_Assert(false, "edge point that is not a finite number");
+        return nullptr;
+      }
       def.shape = &f->edge;
       break;
     case b2Shape::e_polygon:
@@ -94,14 +110,19 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       // The engine needs every link longer than the slop, a loop's closing link too: a point that
       // repeats the one kept before it (or, closing a loop, the first) is left out.
       const float slop2 = b2_linearSlop * b2_linearSlop;
+      // A point at no place (not finite) has no link to make: kept, it put what touched the
+      // chain at no place, or made the engine abort in the contact's time of impact.
+      size_t placed = 0;
       for (const b2Vec2& v : f->points) {
+        if (!v.IsValid()) continue;
+        ++placed;
         if (links.empty() || b2DistanceSquared(links.back(), v) > slop2) links.push_back(v);
       }
+      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number");
       while (f->chainLoop && links.size() > 1 && !(b2DistanceSquared(links.back(), links.front()) > slop2)) {
         links.pop_back();
       }
-      Physics_Assert(links.size() == f->points.size(),
-                     "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop");
+      Physics_Assert(links.size() == placed, "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop");
       const auto n = static_cast<int32>(links.size());
       if (n < (f->chainLoop ? 3 : 2)) {
         Physics_Assert(false, "chain shape with too few points");
@@ -117,6 +138,10 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
     }
     default:
       return nullptr;
+  }
+  if (body->GetType() == b2_dynamicBody && def.density > 0 && !MassUsable(def.shape, def.density)) {
+    Physics_Assert(false, kInertiaCheck);
+    return nullptr;
   }
   if (w->world->IsLocked()) {
     Physics_Assert(false, "IsLocked() == false");
@@ -351,10 +376,16 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
   b2Fixture* f = FixtureAt(inst, index);
   if (f == nullptr) return;
   switch (property) {
-    case kFixtureDensity:
-      f->SetDensity(Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck));
+    case kFixtureDensity: {
+      const float density = Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck);
+      if (f->GetBody()->GetType() == b2_dynamicBody && !MassUsable(f->GetShape(), density)) {
+        Physics_Assert(false, kInertiaCheck);
+        break;
+      }
+      f->SetDensity(density);
       f->GetBody()->ResetMassData();
       break;
+    }
     case kFixtureFriction:
       f->SetFriction(value);
       break;

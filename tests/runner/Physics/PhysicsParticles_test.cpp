@@ -8,8 +8,13 @@
 #include <cstring>
 #include <random>
 
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Physics/PhysicsParticles.h"
 #include "runner/Physics/PhysicsTestSupport.h"
+#include "runner/Platform/ScriptObjectTestSupport.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/DS_Registry.h"
+#include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace {
 
@@ -292,6 +297,55 @@ TEST_F(PhysicsParticleTest, RegionsDeleteWhatTheyCover) {
   const float square[] = {55, -5, 75, -5, 75, 5, 55, 5};  // 60 and 70
   PhysicsWorld_DestroyParticlesInPolygon(World(), square, 4);
   EXPECT_EQ(P("physics_particle_count", {}), 4);
+}
+
+// What the first point's valueOf does to the list of points before it answers 55.
+enum class PolyListChange { kDestroy, kClear, kGrow };
+PolyListChange g_PolyListChange = PolyListChange::kDestroy;
+int32_t g_PolyList = -1;
+
+void PolyListValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_PolyListChange == PolyListChange::kDestroy) {
+    DsList_DestroyIndex(g_PolyList);
+  } else if (CDS_List* list = DsList_Lookup(g_PolyList)) {
+    if (g_PolyListChange == PolyListChange::kClear) list->Clear();
+    RValue far;
+    RValue_InitUnset(&far);
+    RValue_SetReal(&far, 1000);
+    for (int i = 0; g_PolyListChange == PolyListChange::kGrow && i < 1000; ++i) list->Add(&far);
+  }
+  RValue_SetReal(result, 55);
+}
+
+// The polygon is the list's points as they stood when the call took them: converting a point
+// runs script code that may destroy, clear or grow the list under the reading.
+TEST_F(PhysicsParticleTest, RegionPolygonReadsItsPointsBeforeConvertingThem) {
+  for (PolyListChange change : {PolyListChange::kDestroy, PolyListChange::kClear, PolyListChange::kGrow}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    ScriptObjectTest_ResetAll();
+    ScriptObjectTest_StartStandardObjects();
+    for (int i = 0; i < 10; ++i) P("physics_particle_create", {0, double(i * 10), 0, 0, 0, 0, 1, 0});
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "valueOf", &PolyListValueOf, 0);
+    g_PolyListChange = change;
+    g_PolyList = DsList_Create();
+    CDS_List* list = DsList_Lookup(g_PolyList);
+    RValue first = jstest::Obj(object);
+    list->Add(&first);
+    const double rest[] = {-5, 75, -5, 75, 5, 55, 5};  // with 55 first: the square over 60 and 70
+    for (double d : rest) {
+      RValue v;
+      RValue_InitUnset(&v);
+      RValue_SetReal(&v, d);
+      list->Add(&v);
+    }
+    Call("physics_particle_delete_region_poly", nullptr, {double(g_PolyList)});
+    EXPECT_EQ(P("physics_particle_count", {}), 8);
+    DsList_DestroyIndex(g_PolyList);
+    Call("physics_particle_delete_region_box", nullptr, {0, 0, 1000, 1000});
+    JS_Reset();
+  }
 }
 
 TEST_F(PhysicsParticleTest, BuiltinsWithoutAWorldNameThemselves) {

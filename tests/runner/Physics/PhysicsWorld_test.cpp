@@ -473,6 +473,20 @@ const CheckCase kCheckCases[] = {
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, 0}, {50, 50}, {0, 0}});
      }},
+    {"ChainPointThatIsNotFinite", "chain point that is not a finite number",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_chain_shape", {0}, 0, {{0, 0}, {INFINITY, 5}, {50, 0}});
+       t->Bind("physics_fixture_set_chain_shape", {1}, 0, {{0, 0}, {50, NAN}, {50, 50}, {0, 50}});
+     }},
+    {"EdgeEndThatIsNotFinite", "edge point that is not a finite number",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_edge_shape", {0, 0, 50, INFINITY}, 0); }},
+    {"CircleWhoseMassOverflows", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e38}, 1); }},
+    {"DensityThatMakesTheMassOverflow", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->Bind("physics_fixture_set_circle_shape", {1e9}, 1);
+       t->Call("physics_set_density", t->a, {0, 3e38});
+     }},
     {"MassPropertiesWithAFarCentre", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
@@ -569,6 +583,91 @@ TEST_F(PhysicsTest, ARepeatedChainPointIsLeftOut) {
   // Both are real fixtures (a refused one reads 0).
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {0}), 0.2f);
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {1}), 0.2f);
+  EXPECT_EQ(Errors(), "");
+}
+
+// A chain point at no place is left out: kept, it made the engine abort in the contact's time of
+// impact, or put what touched it at no place.
+TEST_F(PhysicsTest, AChainPointThatIsNotFiniteIsLeftOut) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  std::vector<CInstance*> balls;
+  for (const bool loop : {false, true}) {
+    for (const double bad : {double(INFINITY), double(-INFINITY), double(NAN)}) {
+      const float x0 = 200.0f * static_cast<float>(balls.size());
+      CInstance* floor = Spawn(0, 0, x0, 100);
+      CInstance* ball = Spawn(1, 0, x0, 90);
+      const double f = Real("physics_fixture_create", floor, {});
+      Call("physics_fixture_set_chain_shape", floor, {f, double(loop)});
+      for (auto [x, y] : {std::pair{-20.0, 0.0}, {bad, 5.0}, {20.0, 0.0}, {0.0, 40.0}}) {
+        Call("physics_fixture_add_point", floor, {f, x, y});
+      }
+      EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 0);
+      EXPECT_FLOAT_EQ(Real("physics_get_friction", floor, {0}), 0.2f) << loop << " " << bad;  // a real fixture
+      BindCircle(ball, 5, 1);
+      BindBox(ball, 5, 5, 1);
+      balls.push_back(ball);
+    }
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
+    EXPECT_NEAR(balls[k]->y, 95, 0.5) << k;
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+// An edge with an end at no place cannot be made: kept, it put what touched it at no place or made
+// the engine abort in the contact. The refused fixture still takes its index.
+TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  std::vector<CInstance*> balls;
+  for (const double bad : {double(INFINITY), double(-INFINITY), double(NAN)}) {
+    for (const std::vector<double>& ends : {std::vector<double>{bad, 0, 10, 0}, {-10, 0, 10, bad}, {-10, bad, bad, 0}}) {
+      const float x0 = 200.0f * static_cast<float>(balls.size());
+      CInstance* floor = Spawn(0, 0, x0, 100);
+      CInstance* ball = Spawn(1, 0, x0, 90);
+      const double f = Real("physics_fixture_create", floor, {});
+      Call("physics_fixture_set_edge_shape", floor, {f, ends[0], ends[1], ends[2], ends[3]});
+      EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 0);
+      EXPECT_EQ(Real("physics_get_friction", floor, {0}), 0) << balls.size();  // refused
+      BindCircle(ball, 5, 1);
+      BindBox(ball, 5, 5, 1);
+      balls.push_back(ball);
+    }
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_NEAR(balls[k]->x, 200.0f * static_cast<float>(k), 0.5) << k;
+    EXPECT_NEAR(balls[k]->y, 102.9, 0.5) << k;  // fell freely
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+// A fixture whose mass or inertia overflows a float cannot go on a dynamic body: the body's mass
+// reset aborts on it. It is refused (and still takes its index); a density that would make it so
+// is not taken.
+TEST_F(PhysicsTest, AFixtureWhoseMassOverflowsIsRefused) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  const double huge = Real("physics_fixture_create", a, {});
+  Call("physics_fixture_set_circle_shape", a, {huge, 1e38});
+  Call("physics_fixture_set_density", a, {huge, 1});
+  EXPECT_EQ(BindBox(a, 50, 50, 1), 0);
+  EXPECT_EQ(Real("physics_fixture_bind", a, {huge, double(a->id)}), 1);
+  EXPECT_EQ(Real("physics_get_density", a, {1}), 0);  // refused
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.mass, 100, 1e-3);  // the box alone: 10 m by 10 m
+  Call("physics_set_density", a, {0, 3e38});  // its mass would overflow
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 1);
+  Call("physics_set_density", a, {0, 2});
+  EXPECT_EQ(Real("physics_get_density", a, {0}), 2);
+  // A static body has no mass to reset: the big circle is kept there.
+  CInstance* wall = Spawn(0, 0, 300, 100);
+  Call("physics_fixture_set_density", wall, {huge, 0});
+  EXPECT_EQ(Real("physics_fixture_bind", wall, {huge, double(wall->id)}), 0);
+  EXPECT_FLOAT_EQ(Real("physics_get_friction", wall, {0}), 0.2f);
+  Update(3);
   EXPECT_EQ(Errors(), "");
 }
 
