@@ -563,7 +563,7 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   const float theta = angle * -0.017453292f;
   const float s = std::sin(theta), c = std::cos(theta);
   const uint8_t* mask =
-      sprite->masksBuilt != 0 ? sprite->MaskForFrame(Real_TruncateSaturating<int32_t>(frame)) : nullptr;
+      sprite->masksBuilt != 0 ? sprite->MaskForFrame(Real_TruncateOrZero<int32_t>(frame)) : nullptr;
   for (int32_t j = top; j <= bottom; ++j)
     for (int32_t i = left; i <= right; ++i) {
       const float dx = static_cast<float>(i) - x, dy = static_cast<float>(j) - y;

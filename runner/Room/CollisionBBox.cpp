@@ -5,6 +5,7 @@
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Code/ProfilerScope.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Sprite/SpriteMask.h"
@@ -52,7 +53,8 @@ void SetBox(CInstance* instance, const CollisionRect& box) {
   instance->bbox_bottom = box.bottom;
 }
 
-int32_t FrameOf(const CInstance* instance) { return Collision_Truncate(instance->image_index); }
+// The frame the instance is drawn with: one without an int32 truncation (NaN, past the range) is 0.
+int32_t FrameOf(const CInstance* instance) { return Real_TruncateOrZero<int32_t>(instance->image_index); }
 
 }  // namespace
 

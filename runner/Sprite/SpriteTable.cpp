@@ -140,11 +140,12 @@ bool ResolveForReading(const char* file, std::string* path) {
 }
 
 // A copy of a data-file sprite gets frames of its own read back from the pages, drawn at the size
-// of the source's frames even when a page holds them scaled down.
+// of the source's frames even when a page holds them scaled down. Frames the source had read back
+// already (for its automatic box) came with the copy and are the same pixels.
 void TakeOwnFrames(CSprite* copy) {
   std::vector<TexturePageItem> shared;
   for (const TexturePageItem* item : copy->pageItems) shared.push_back(item != nullptr ? *item : TexturePageItem{});
-  if (!copy->ReadBackFrames()) return;
+  if (copy->bitmaps.size() != static_cast<size_t>(copy->frameCount) && !copy->ReadBackFrames()) return;
   copy->pageItems.clear();
   copy->CreateTextures();
   copy->BuildOwnPageItems();
@@ -389,7 +390,7 @@ int32_t Sprite_Duplicate(int32_t sprite) {
   // AddSlot may have moved the array: look the source up again.
   CSprite* copy = g_Table.sprites[static_cast<size_t>(index)];
   copy->Assign(*Sprite_Data(sprite));
-  if (copy->bitmaps.empty() && copy->DrawsFromFileItems()) TakeOwnFrames(copy);
+  if (copy->DrawsFromFileItems()) TakeOwnFrames(copy);
   Bind(index);
   return index;
 }

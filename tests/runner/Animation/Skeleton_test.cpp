@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -474,8 +475,9 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
 }
 
 // Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.
-// The other sprite's frame and scales come from script values: a far frame wraps like any other,
-// and a scale so small that a pixel maps past the int range misses the frame.
+// The other sprite's frame and scales come from script values: a far frame is frame 0, the one
+// the instance is drawn with, and a scale so small that a pixel maps past the int range misses
+// the frame.
 TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
   ASSERT_TRUE(LoadOne());
   CSkeletonInstance* si = Skeleton_CreateInstance(0);
@@ -506,6 +508,18 @@ TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
                                      0),
               c.hit);
   }
+  // Three frames of which only frame 0 is solid.
+  CSprite frames3;
+  frames3.frameCount = 3;
+  frames3.width = frames3.height = 4;
+  const std::vector<uint8_t> empty(16, 0);
+  const uint8_t* three[] = {solid.data(), empty.data(), empty.data()};
+  frames3.SetMasks(three, 3);
+  for (const float frame : {1e10f, -1e10f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(frame);
+    EXPECT_TRUE(Skeleton_CollideSprite(si, &frames3, frame, CollisionRect{98, 94, 101, 97}, 98, 94, 1, 1, 0));
+  }
+  EXPECT_FALSE(Skeleton_CollideSprite(si, &frames3, 1, CollisionRect{98, 94, 101, 97}, 98, 94, 1, 1, 0));
   Skeleton_Destroy(si);
 }
 

@@ -316,6 +316,31 @@ TEST_F(BBoxTest, PreciseShapeTestsReadTheMask) {
   EXPECT_TRUE(Instance_CollideLine(a, 11, 10, 13, 10, false));
 }
 
+// An image_index without an int32 truncation (past the range, endless, NaN) is drawn as frame 0,
+// so it collides as frame 0 too: here the only frame with solid pixels.
+TEST_F(BBoxTest, AFrameOutsideTheInt32RangeCollidesAsTheFrameItShows) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddSprite(4, 4, 0, 0, {0, 0, 3, 3}, kSpriteCollision_Precise, 3);
+  SetMasks(s, {{"####", "####", "####", "####"}, {"....", "....", "....", "...."}, {"....", "....", "....", "...."}});
+  const int32_t dot = AddBlock(1, 1, kSpriteCollision_Precise);
+  SetMasks(dot, {{"#"}});
+  CInstance* a = Make(0, 10, 10, s);
+  CInstance* d = Make(0, 11, 12, dot);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float index : {3.0e9f, -3.0e9f, 1.0e20f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.0f}) {
+    SCOPED_TRACE(index);
+    a->image_index = index;
+    EXPECT_TRUE(Instance_ContainsPoint(a, 11, 12, true));
+    EXPECT_TRUE(Instance_CollideRectangle(a, 11, 11, 12, 12, true));
+    EXPECT_TRUE(Instance_CollideLine(a, 9, 9, 15, 13, true));
+    EXPECT_TRUE(Instance_CollideEllipse(a, 10, 10, 13, 13, true));
+    EXPECT_TRUE(Collision_Instance(a, d, true));
+  }
+  a->image_index = 1;
+  EXPECT_FALSE(Instance_ContainsPoint(a, 11, 12, true)) << "frame 1 is empty";
+  EXPECT_FALSE(Collision_Instance(a, d, true));
+}
+
 TEST_F(BBoxTest, TurnedMasksMeetADotWhereverThePointTestFindsThem) {
   LoadAndBuild({Obj("o")});
   const int32_t bar = AddSprite(4, 1, 0, 0, {0, 0, 3, 0}, kSpriteCollision_Precise);

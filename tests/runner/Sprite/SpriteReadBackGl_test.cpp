@@ -145,6 +145,29 @@ TEST_F(SpriteReadBackGlTest, DuplicatesOwnTheirFramesAndDrawAsTheSource) {
   EXPECT_EQ(half->pageItems[0]->targetHeight, 4);
 }
 
+// A source whose frames were read back already (its automatic box needed the pixels) still
+// draws from the file's items: its duplicate owns frames of its own all the same.
+TEST_F(SpriteReadBackGlTest, ADuplicateOfASourceWithReadBackFramesOwnsItsFrames) {
+  for (int32_t sprite : {kFull, kHalf}) {
+    SCOPED_TRACE(sprite);
+    CSprite* source = Sprite_Data(sprite);
+    source->SetBBoxMode(1);
+    source->SetBBoxMode(0);
+    ASSERT_FALSE(source->bitmaps.empty()) << "the box read the frames back";
+    ASSERT_TRUE(source->DrawsFromFileItems());
+    const int32_t copy = Sprite_Duplicate(sprite);
+    ASSERT_GE(copy, 0);
+    const CSprite* c = Sprite_Data(copy);
+    source = Sprite_Data(sprite);
+    EXPECT_TRUE(c->HoldsOwnFrames());
+    ASSERT_EQ(c->pageItems.size(), static_cast<size_t>(source->frameCount));
+    EXPECT_NE(c->pageItems[0], source->pageItems[0]);
+    EXPECT_EQ(c->pageItems[0]->targetWidth, source->pageItems[0]->boundingWidth);
+    EXPECT_EQ(Drawn(copy, 1), Drawn(sprite, 1));
+    EXPECT_EQ(Drawn(copy, 2), Drawn(sprite, 2));
+  }
+}
+
 TEST_F(SpriteReadBackGlTest, TheAutomaticBoxOfAFileSpriteComesFromItsReadBackPixels) {
   CSprite* s = Sprite_Data(kClearEdges);
   EXPECT_EQ(s->bbox.right, 3);
