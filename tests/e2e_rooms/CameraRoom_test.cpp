@@ -216,14 +216,21 @@ TEST_F(CameraRoomE2ETest, AShotShakesTheViewWhichThenSettles) {
   // 6 room pixels are 3 of the picture, and the sampling may round a pixel either way.
   EXPECT_LE(farthest, 4) << "by at most the shake's 6 room pixels:" << trace;
 
-  // The shake falls below a room pixel within 30 steps.
-  std::string settled;
+  // The shake falls below a room pixel within 30 steps, and the view stands still again. The aim
+  // follows the mouse in the shaken view, and the camera stops easing within a room pixel of its
+  // goal, so it may rest half a picture pixel from where it stood (the shake is random).
+  std::vector<std::pair<int, int>> settled;
+  std::string trail;
   for (int step = kShot + 60; step <= kShot + 72; step += 4) {
     ASSERT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     const e2e::Picture p = run.Shot();
-    settled += " " + std::to_string(BlockLeft(p) - rest.first) + "," + std::to_string(BlockTop(p) - rest.second);
+    settled.push_back({BlockLeft(p) - rest.first, BlockTop(p) - rest.second});
+    trail += " " + std::to_string(settled.back().first) + "," + std::to_string(settled.back().second);
   }
-  EXPECT_EQ(settled, " 0,0 0,0 0,0 0,0") << "the view back in its place";
+  for (const auto& s : settled) {
+    EXPECT_EQ(s, settled.front()) << "the view stands still again:" << trail;
+    EXPECT_LE(std::max(std::abs(s.first), std::abs(s.second)), 1) << "the view back in its place:" << trail;
+  }
   EXPECT_EQ(run.Game().Output().find("ERROR"), std::string::npos) << run.Game().Output();
 }
 

@@ -209,6 +209,10 @@ TEST_F(NetTest, APeerThatDoesNotReadGetsNoPongAndTheStreamStaysWhole) {
   ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
   ASSERT_EQ(readExactly(129).size(), 129u);
   tbSocket* accepted = SocketTable_Get(static_cast<int32_t>(OfType(1)[0].Num("socket")))->socket;
+  // A set send buffer does not grow: the kernel's own sizing gave a full socket room again later,
+  // and pongs went out on a loaded machine.
+  int sendBuffer = 65536;
+  ASSERT_EQ(::setsockopt(static_cast<int>(accepted->m_socket), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer), 0);
   // The server's side is filled, in whole frames, until it has no room and gets none back while
   // what is in flight lands in the peer's full receive buffer.
   const std::vector<uint8_t> filler(1000, 'f');
