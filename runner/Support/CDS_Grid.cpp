@@ -74,6 +74,15 @@ DiskBounds DiskOf(const CDS_Grid* grid, double xm, double ym, double r) {
   return d;
 }
 
+bool RegionHoldsObject(const CDS_Grid* grid, const Range& xr, const Range& yr) {
+  for (int32_t x = xr.from; x <= xr.to; ++x) {
+    for (int32_t y = yr.from; y <= yr.to; ++y) {
+      if (RValue_Kind(grid->Cell(x, y)) == VALUE_OBJECT) return true;
+    }
+  }
+  return false;
+}
+
 // Running state of the max / min statistics.
 struct Extreme {
   const RValue* best = nullptr;
@@ -249,6 +258,22 @@ void CDS_Grid::RegionStat(GridStat stat, int32_t x1, int32_t y1, int32_t x2, int
                           const char* name) const {
   const Range xr = ClampRange(x1, x2, width);
   const Range yr = ClampRange(y1, y2, height);
+  if (stat == GRID_STAT_SUM && RegionHoldsObject(this, xr, yr)) {
+    // An object cell converts through its valueOf, script code that may destroy or resize this
+    // grid: the sum runs over copies of the cells taken before the first conversion.
+    const int64_t n = (int64_t{xr.to} - xr.from + 1) * (int64_t{yr.to} - yr.from + 1);
+    auto* copies = static_cast<RValue*>(MemAllocClear(sizeof(RValue) * static_cast<size_t>(n)));
+    int64_t k = 0;
+    for (int32_t x = xr.from; x <= xr.to; ++x) {
+      for (int32_t y = yr.from; y <= yr.to; ++y) RValue_CopyConstruct(&copies[k++], Cell(x, y));
+    }
+    double sum = 0.0;
+    for (int64_t i = 0; i < n; ++i) sum += Arg_GetReal(&copies[i], 0);
+    ReleaseCells(copies, n);
+    MemFree(copies);
+    RValue_SetReal(result, sum);
+    return;
+  }
   if (stat == GRID_STAT_SUM || stat == GRID_STAT_MEAN) {
     double sum = 0.0;
     int64_t n = 0;

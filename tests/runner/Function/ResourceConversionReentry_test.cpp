@@ -507,6 +507,32 @@ TEST_F(ResourceConversionReentryTest, DestroyingTheContainerDuringAConversion) {
   }
 }
 
+// A grid cell holding an object whose valueOf destroys or shrinks the grid while ds_grid_get_sum
+// converts it: the sum goes on over the cells as they were when it started.
+TEST_F(ResourceConversionReentryTest, GridSumOfACellWhoseValueOfChangesTheGrid) {
+  static bool shrink = false;
+  const auto valueOf = [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    if (shrink) {
+      Call("ds_grid_resize", {0, 1, 1});
+    } else {
+      Call("ds_grid_destroy", {0});
+    }
+    RValue_SetReal(result, 5);
+  };
+  for (const bool shrinks : {false, true}) {
+    shrink = shrinks;
+    DS_DestroyAll();
+    ASSERT_EQ(Call("ds_grid_create", {3, 3}).num(), 0);
+    Call("ds_grid_clear", {0, 2});
+    TBObjectBase* object = NewObject();
+    JS_DefineMethod(object, "valueOf", valueOf, 0);
+    RValue value = jstest::Obj(object);
+    Call("ds_grid_set", {0, 1, 0, Val::Copy(&value)});
+    EXPECT_EQ(Call("ds_grid_get_sum", {0, 0, 0, 2, 2}).num(), 5 + 8 * 2) << shrinks;
+    EXPECT_EQ(TakeError(), "") << shrinks;
+  }
+}
+
 // A sprite or background deleted while a built-in that takes it converts a later argument: the
 // built-in finds none (valueOf answers 1, the second one, for the built-ins that take two).
 TEST_F(ResourceConversionReentryTest, DeletingTheSpriteOrBackgroundDuringAConversion) {
