@@ -74,13 +74,22 @@ void IBuffer::AlignPosition() {
   const int64_t mask = static_cast<int64_t>(m_Alignment) - 1;
   const int64_t stream = static_cast<int64_t>(m_Position) + m_WrapPhase;
   const int64_t aligned = ((stream + mask) & ~mask) - m_WrapPhase;
+  // Cutting a wrap buffer's position at 2^31 - 1 would move it off the aligned place.
+  if (aligned > INT32_MAX && Wraps() && m_Size > 0) {
+    ReduceFrom(aligned);
+    return;
+  }
   m_Position = static_cast<int32_t>(std::min<int64_t>(aligned, INT32_MAX));
 }
 
 void IBuffer::ReducePosition() {
   if (!Wraps() || m_Size <= 0 || m_Position < m_Size) return;
-  const int64_t passes = m_Position / m_Size;
-  m_Position = static_cast<int32_t>(m_Position - passes * m_Size);
+  ReduceFrom(m_Position);
+}
+
+void IBuffer::ReduceFrom(int64_t position) {
+  const int64_t passes = position / m_Size;
+  m_Position = static_cast<int32_t>(position - passes * m_Size);
   m_WrapPhase = static_cast<int32_t>((m_WrapPhase + passes % m_Alignment * (m_Size % m_Alignment)) % m_Alignment);
 }
 
@@ -215,9 +224,10 @@ int32_t IBuffer::Seek(int32_t origin, int32_t offset) {
           const int64_t step = m_Alignment - m_Size % m_Alignment;
           m_WrapPhase = static_cast<int32_t>((m_WrapPhase + additions % m_Alignment * step) % m_Alignment);
           m_Position = static_cast<int32_t>(target + additions * m_Size);
+        } else if (target >= m_Size) {
+          ReduceFrom(target);
         } else {
-          m_Position = static_cast<int32_t>(std::min<int64_t>(target, INT32_MAX));
-          ReducePosition();
+          m_Position = static_cast<int32_t>(target);
         }
       } else {
         m_Position = static_cast<int32_t>(std::clamp<int64_t>(target, 0, INT32_MAX));

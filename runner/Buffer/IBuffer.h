@@ -136,6 +136,8 @@ class IBuffer {
   void AlignPosition();
   // Brings a wrap buffer's position below the size, carrying the phase.
   void ReducePosition();
+  // Sets a wrap buffer's position (size above 0) from one at or past the size, carrying the phase.
+  void ReduceFrom(int64_t position);
   void RaiseUsed(int64_t end);
   // A new owned block of capacity bytes (plus the alignment slack) holding the first newSize bytes,
   // the kept ones copied and the rest zero.

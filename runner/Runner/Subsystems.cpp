@@ -10,6 +10,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Base/Crc32.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/BufferAsync.h"
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
@@ -244,10 +245,12 @@ void BufferBuiltins() {
   VertexBuffer_RegisterBuiltins();
 }
 
-// The open GIF animations (each writes into a buffer of its own), the buffers, then the vertex
-// buffers (their device buffers went with the device objects).
+// The open GIF animations (each writes into a buffer of its own), an asynchronous group still
+// open (its files name this game's buffers, and the next game must be able to open its own), the
+// buffers, then the vertex buffers (their device buffers went with the device objects).
 void FreeBuffers() {
   Gif_FreeAll();
+  Buffer_AsyncReset();
   Buffer_FreeAll();
   VertexBuffer_FreeAll();
 }

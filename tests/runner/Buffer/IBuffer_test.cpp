@@ -235,6 +235,21 @@ TEST(IBufferTest, SeekOrigins) {
   EXPECT_EQ(wrap.m_WrapPhase, 2);  // one step back: (4 - 10 mod 4) mod 4
   Buffer_Standard empty(0, eBuffer_Wrap, 1);
   EXPECT_EQ(empty.Seek(eBuffer_SeekRelative, -3), 0);
+  // A wrap buffer's position is reduced from the whole sum, however far past 2^31 - 1 it goes.
+  wrap.Seek(eBuffer_SeekStart, 0x7FFFFFFF);
+  EXPECT_EQ(wrap.Seek(eBuffer_SeekRelative, 3), 0);  // 2147483650 = 214748365 * 10
+  EXPECT_EQ(wrap.m_WrapPhase, 2);                     // 214748365 passes of 10: 2 mod 4
+  wrap.Seek(eBuffer_SeekStart, 0x7FFFFFFF);
+  EXPECT_EQ(wrap.Seek(eBuffer_SeekRelative, 0x7FFFFFFF), 4);  // 4294967294 mod 10
+  // So is an aligned position past 2^31 - 1: 2147483647 rounds up to 2147483648, position 8.
+  wrap.m_pData[7] = 7;
+  wrap.m_pData[8] = 8;
+  wrap.Seek(eBuffer_SeekStart, 0x7FFFFFFF);
+  Val read;
+  ASSERT_EQ(wrap.Read(eBuffer_U8, read.get()), 0);
+  EXPECT_EQ(read.get()->v32, 8);
+  EXPECT_EQ(wrap.m_Position, 9);
+  EXPECT_EQ(wrap.m_WrapPhase, 0);
 }
 
 TEST(IBufferTest, PeekAndPokeAreBoundsChecked) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
@@ -18,6 +19,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/AsyncResults.h"
+#include "runner/Runner/Subsystems.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/Paths.h"
@@ -130,6 +132,35 @@ TEST_F(BufferAsyncTest, ASaveOutsideAGroupGoesToTheFolderDefault) {
   AsyncEvent_Dispatch();
   EXPECT_EQ(Slurp(root + "/save/default/cut.json"), "0.5}");
   EXPECT_EQ(consoles.Main(), "");
+}
+
+// A game that ends with a group open (a game change starts the next one in the same process)
+// leaves nothing behind: the next game's saves start at once and its groups open.
+TEST_F(BufferAsyncTest, TheGameEndClosesAnOpenGroup) {
+  for (const char* queued : {"buffer_save_async", "buffer_load_async"}) {
+    SCOPED_TRACE(queued);
+    Call("buffer_async_group_begin", {"old"});
+    Call(queued, {TextBuffer("old"), "old.json", 0, -1});
+    bool freed = false;
+    for (const RunnerStep& step : Runner_Phase(RunnerPhase::kFreeAll)) {
+      if (std::string_view(step.name) == "Buffers") step.run(), freed = true;
+    }
+    ASSERT_TRUE(freed);
+    const int32_t b = TextBuffer("new");
+    const int id = static_cast<int>(Call("buffer_save_async", {b, "new.json", 0, -1}).num());
+    EXPECT_GE(id, 0);
+    AsyncEvent_Dispatch();
+    EXPECT_EQ(Slurp(root + "/save/default/new.json"), "new");
+    Call("buffer_async_group_begin", {"next"});
+    Call("buffer_save_async", {b, "next.json", 0, -1});
+    EXPECT_GE(Call("buffer_async_group_end", {}).num(), 0);
+    AsyncEvent_Dispatch();
+    EXPECT_EQ(Slurp(root + "/save/next/next.json"), "new");
+    EXPECT_EQ(consoles.Main(), "");
+    Buffer_FreeAll();
+    fs::remove_all(root + "/save/default");
+    fs::remove_all(root + "/save/next");
+  }
 }
 
 TEST_F(BufferAsyncTest, AGroupOfSavesIsOneRequestAndOneEvent) {
