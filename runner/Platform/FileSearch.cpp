@@ -17,20 +17,31 @@ struct Match {
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Past the UTF-8 character at n: its lead byte and the continuation bytes after it.
+const char* NextCharacter(const char* n) {
+  ++n;
+  while ((static_cast<unsigned char>(*n) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
 bool MatchFrom(const char* p, const char* n) {
   // Iterative '*' matching with one backtrack point: linear in practice, never exponential.
+  // '?' and the star's retries step by whole characters, so a name is never split inside one.
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*n != '\0') {
     if (*p == '*') {
       star = p++;
       resume = n;
-    } else if (*p == '?' || (*p != '\0' && Fold(*p) == Fold(*n))) {
+    } else if (*p == '?') {
+      ++p;
+      n = NextCharacter(n);
+    } else if (*p != '\0' && Fold(*p) == Fold(*n)) {
       ++p;
       ++n;
     } else if (star != nullptr) {
       p = star + 1;
-      n = ++resume;
+      n = resume = NextCharacter(resume);
     } else {
       return false;
     }

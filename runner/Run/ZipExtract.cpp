@@ -75,18 +75,25 @@ int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapa
     const size_t size = static_cast<size_t>(stat.size);
     auto* bytes = static_cast<char*>(MemAlloc(size));
     size_t have = 0;
+    bool intact = true;
     while (have < size) {
       const zip_int64_t got = zip_fread(file, bytes + have, size - have);
+      if (got < 0) intact = false;
       if (got <= 0) break;
       if (static_cast<size_t>(got) < size - have) std::printf("read underflow detected\n");
       have += static_cast<size_t>(got);
     }
+    // The library checks an entry's checksum only when a read meets its end: without this read a
+    // damaged entry would be written as if sound. Bytes past the declared size are damage too.
+    char past = 0;
+    if (have < size || zip_fread(file, &past, 1) != 0) intact = false;
     zip_fclose(file);
     // The whole name: cut to a fixed buffer, long names would land on another (shared) file.
     const std::string target = std::string(folder) + "/" + entry;
     // An entry may not climb out of the folder it is unpacked into (the save area alone would
     // still let it land beside the folder); the save area refuses the rest.
-    if (!StaysInsideFolder(entry) || !File_WriteSaveFile(target.c_str(), bytes, have))
+    // A damaged entry is a failed write: the file already at its name is kept.
+    if (!intact || !StaysInsideFolder(entry) || !File_WriteSaveFile(target.c_str(), bytes, have))
       DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
     MemFree(bytes);
   }

@@ -29,6 +29,10 @@ TEST(FileSearch, WildcardMatch) {
       {"*a*b*c", "abcabcab", false},  {"save_??.dat", "save_01.dat", true},
       {"exact", "exact", true},       {"exact", "exactly", false},
       {"", "", true},                 {"", "a", false},
+      // '?' stands for one character, however many bytes it takes.
+      {"?.txt", "\xC3\xA9.txt", true},  {"a?c", "a\xE2\x82\xAC" "c", true},
+      {"??", "\xC3\xA9", false},        {"*?x", "\xC3\xA9x", true},
+      {"s?v*", "s\xC3\xA9ve", true},    {"*\xC3\xA9", "a\xC3\xA9", true},
       // Many stars against a long name that does not match stay quick.
       {"*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
   };

@@ -151,3 +151,54 @@ TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries whose bytes do not survive reading (a checksum that does not match, a deflated stream
+// cut short by damage) are failed writes: the file already at that name is kept, as Python's
+// zipfile refuses them with "Bad CRC-32" or a decompression error.
+TEST(ZipExtract, DamagedEntryDataIsNotWritten) {
+  testkit::ScratchDir scratch("zip_damaged");
+  const fs::path area = scratch.path() / "area";
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* content;  // Python bytes of the one entry
+    const char* damage;   // Python that changes the bytes b of the archive
+  };
+  const Case cases[] = {
+      {"stored entry with a changed byte", "ZIP_STORED", "b'hello world'+bytes(range(256))*16",
+       "i=b.find(b'hello world'); b[i]=ord('j')\n"},
+      {"deflated entry with its stream damaged", "ZIP_DEFLATED", "b'hello world, '*400",
+       "i=b.find(b'PK\\x03\\x04')+30+len('f.txt'); b[i+8:i+40]=bytes(32)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(area);
+    fs::create_directories(area / "unpack");
+    std::ofstream(area / "unpack" / "f.txt") << "kept";
+    const fs::path archive = scratch.path() / "damaged.zip";
+    const std::string script = std::string("import zipfile,sys\n"
+                                           "p=sys.argv[1]\n"
+                                           "z=zipfile.ZipFile(p,'w',zipfile.") + c.method + ")\n"
+                               "z.writestr('f.txt'," + c.content + ")\n"
+                               "z.close()\n"
+                               "b=bytearray(open(p,'rb').read())\n" + std::string(c.damage) +
+                               "open(p,'wb').write(bytes(b))\n";
+    std::ofstream(scratch.path() / "make_damaged.py") << script;
+    const std::string command =
+        "python3 '" + (scratch.path() / "make_damaged.py").string() + "' '" + archive.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Paths_SetSavePrePend((area.string() + "/").c_str());
+    ConsoleCapture consoles;
+    EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 1);
+    Paths_SetSavePrePend(nullptr);
+    std::ifstream in(area / "unpack" / "f.txt");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(consoles.Debug(), "UNZIP: Failed to write compressed file entry :o\n");
+  }
+}
+
+}  // namespace
