@@ -130,19 +130,10 @@ KW_BUILTIN(F_room_set_background) {
   value.alpha = Arg_GetFloat(args, 11);
   CRoomClass* room = RoomArg(args);
   if (room == nullptr) return;
+  // The scales go back to 1 (the value's own); the blend colour stays.
   RoomBackground& back = room->backgrounds[b];
-  back.visible = value.visible;
-  back.foreground = value.foreground;
-  back.index = value.index;
-  back.x = value.x;
-  back.y = value.y;
-  back.htiled = value.htiled;
-  back.vtiled = value.vtiled;
-  back.xscale = 1.0f;
-  back.yscale = 1.0f;
-  back.hspeed = value.hspeed;
-  back.vspeed = value.vspeed;
-  back.alpha = value.alpha;
+  value.blend = back.blend;
+  back = value;
 }
 
 KW_BUILTIN(F_room_set_view) {
@@ -165,20 +156,11 @@ KW_BUILTIN(F_room_set_view) {
   value.object = Arg_GetInt32(args, 15);
   RoomView* view = ViewOf(args, v);
   if (view == nullptr) return;
-  view->visible = value.visible;
-  view->x = value.x;
-  view->y = value.y;
-  view->width = value.width;
-  view->height = value.height;
-  view->portX = value.portX;
-  view->portY = value.portY;
-  view->portWidth = value.portWidth;
-  view->portHeight = value.portHeight;
-  view->hborder = value.hborder;
-  view->vborder = value.vborder;
-  view->hspeed = value.hspeed;
-  view->vspeed = value.vspeed;
-  view->object = value.object;
+  // The angle, surface and camera stay.
+  value.angle = view->angle;
+  value.surface = view->surface;
+  value.camera = view->camera;
+  *view = value;
 }
 
 KW_BUILTIN(F_room_set_viewport) {
