@@ -20,6 +20,16 @@ void JsonScriptKeyDestroysMap(RValue* result, CInstance*, CInstance*, int, RValu
   RValue_SetString(result, "k");
 }
 
+// A key: an object whose toString is the given script routine.
+Val JsonScriptKey(JS_NativeRoutine toString) {
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "toString", toString, 0);
+  Val key;
+  RValue_SetObject(key.get(), object);
+  return key;
+}
+
 class JsonMapScripts : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,11 +49,7 @@ class JsonMapScripts : public ::testing::Test {
 };
 
 TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheMapLeavesTheEntriesWritten) {
-  TBObjectBase* object = JS_AllocObject(0);
-  JS_InitStandardObject(object);
-  JS_DefineMethod(object, "toString", &JsonScriptKeyDestroysMap, 0);
-  Val key;
-  RValue_SetObject(key.get(), object);
+  const Val key = JsonScriptKey(&JsonScriptKeyDestroysMap);
   g_JsonScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {g_JsonScriptMap, key, 1});
   Call("ds_map_add", {g_JsonScriptMap, "other", 2});
@@ -61,11 +67,7 @@ void JsonScriptKeyDestroysList(RValue* result, CInstance*, CInstance*, int, RVal
 }
 
 TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheOuterListLeavesItsItemsWritten) {
-  TBObjectBase* object = JS_AllocObject(0);
-  JS_InitStandardObject(object);
-  JS_DefineMethod(object, "toString", &JsonScriptKeyDestroysList, 0);
-  Val key;
-  RValue_SetObject(key.get(), object);
+  const Val key = JsonScriptKey(&JsonScriptKeyDestroysList);
   const int32_t map = static_cast<int32_t>(Call("ds_map_create", {}).num());
   const int32_t inner = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {inner, key, 1});
