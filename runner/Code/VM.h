@@ -71,13 +71,17 @@ struct VMExceptionState {
   int32_t levels = 0;          // call levels of the catching activation to end first
   int32_t resumeOffset = -1;   // with levels to end: the code offset to resume at afterwards
   int32_t envCount = -1;       // with-records open when the catching try began (-1: not known)
+  int64_t tryDistance = -1;    // the catching level's stack top when the try began, from the block end (-1: not known)
 };
 extern VMExceptionState g_VMException;
 
 // The object model's try records on the running call level: a push (false when no bytecode runs,
-// or an offset is no instruction of the running unit: the frame then faults), a pop.
+// or an offset is no instruction of the running unit: the frame then faults), a pop. `stackTop`
+// is where the level's stack stood when the try began (a hook's arguments end there): what lies
+// below it (a for-in iterator, a with-block marker) goes on under the catch. Null, or a place
+// outside the level's stack: not known, and the catch starts on the emptied level stack.
 struct VMTryRecord;
-bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset);
+bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset, const RValue* stackTop = nullptr);
 void VM_PopTryRecord();
 void VM_FreeTryRecords(VMTryRecord* list);
 // The handler search: the innermost call level with a try record takes the thrown value (its catch

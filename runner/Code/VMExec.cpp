@@ -180,16 +180,27 @@ LoopState Settle(VMFrame* frame, uint8_t* sp) {
       VM_Jump(frame, g_VMException.resumeOffset);
       g_VMException.resumeOffset = -1;
     }
-    // The catch starts on the level's stack as the thrower left it, with the thrown value on top.
-    uint8_t* resume = frame->blockEnd - g_VMException.resumeDistance;
-    if (resume > sp) ReleaseRange(sp, resume);
-    sp = resume;
+    // The catch starts on the level's stack as the try found it, with the thrown value on top: what
+    // the try's body left above that goes (a for-in iterator it opened with its enumerator).
+    uint8_t* base = frame->blockEnd - g_VMException.resumeDistance;
+    uint8_t* resume = base;
+    const bool stackKept = g_VMException.tryDistance >= 0 && frame->blockEnd - g_VMException.tryDistance <= base;
+    if (stackKept) resume = frame->blockEnd - g_VMException.tryDistance;
+    g_VMException.tryDistance = -1;
+    // Code that popped below the try's place left nothing there to keep.
+    if (resume > sp) {
+      ReleaseRange(sp, resume);
+      sp = resume;
+    } else if (!stackKept) {
+      sp = resume;
+    }
     if (g_VMException.envCount >= 0) {
-      // The level's with-blocks that enclose the try go on around the catch.
+      // The level's with-blocks that enclose the try go on around the catch; their markers are
+      // still on a kept stack.
       const int32_t levelStart =
           frame->depth > 0 ? static_cast<int32_t>(reinterpret_cast<VMCallRecord*>(frame->stackBase)->envCount)
                            : frame->envFloor;
-      sp = VM_ResumeEnvRecords(sp, frame, levelStart, g_VMException.envCount);
+      sp = VM_ResumeEnvRecords(sp, frame, stackKept ? g_VMException.envCount : levelStart, g_VMException.envCount);
       g_VMException.envCount = -1;
     }
     sp -= kVMSlot;

@@ -160,6 +160,7 @@ struct VMTryRecord {
   int32_t catchOffset;
   int32_t finallyOffset;
   int32_t envCount;  // with-records open when the try began: those outlive its catch
+  int64_t stackDistance;  // the level's stack top when the try began, from the block end (-1: not known)
 };
 
 // The record below a call level's arguments; positions inside the block are distances from its end.
@@ -301,9 +302,9 @@ const char* VM_DebugString(int32_t index);
 // With-records live beside the VM stack; the stack holds a marker value (kind iterator, the
 // record's id) where the record is. Frees the records above `count`, restoring nothing.
 void VM_FreeEnvRecords(int32_t count);
-// A catch resumes on an emptied level stack inside the with-blocks its try began in: the records
-// above `keep` end (self and other as before the oldest of them), and the markers of records
-// [from, keep) are pushed again below sp, oldest deepest. Returns the new sp.
+// A catch resumes inside the with-blocks its try began in: the records above `keep` end (self and
+// other as before the oldest of them), and the markers of records [from, keep) are pushed again
+// below sp, oldest deepest (from == keep when the stack below the try was kept). Returns the new sp.
 uint8_t* VM_ResumeEnvRecords(uint8_t* sp, VMFrame* frame, int32_t from, int32_t keep);
 // A level that a thrown value was handed to ends: a value its finally part still held (the part
 // was left by a return rather than ending) is given up.

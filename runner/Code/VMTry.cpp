@@ -1,5 +1,6 @@
 // The try records of the object model's try hook and the search for the level that takes a
 // thrown value: every running activation, innermost first, each from its running call level down.
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Code/CCode.h"
@@ -17,7 +18,7 @@ bool ValidOffset(const VMBuffer* buffer, int32_t offset) {
 
 }  // namespace
 
-bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset) {
+bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset, const RValue* stackTop) {
   VMFrame* frame = g_VMCurrentFrame;
   if (frame == nullptr || frame->stackBase == nullptr) return false;
   // The offsets come from the code: one that is not an instruction of the running unit is no place
@@ -28,7 +29,17 @@ bool VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset) {
     return false;
   }
   VMCallRecord* record = RecordAt(frame->stackBase);
-  record->tryList = new VMTryRecord{record->tryList, catchOffset, finallyOffset, VM_EnvRecordCount()};
+  // Compared as addresses: a hook called from outside the bytecode passes arguments of its own.
+  int64_t stackDistance = -1;
+  const auto top = reinterpret_cast<uintptr_t>(stackTop);
+  const auto block = reinterpret_cast<uintptr_t>(frame->block);
+  const auto base = reinterpret_cast<uintptr_t>(frame->stackBase);
+  const auto end = reinterpret_cast<uintptr_t>(frame->blockEnd);
+  if (stackTop != nullptr && top >= block && top <= base && (end - top) % kVMSlot == 0) {
+    stackDistance = static_cast<int64_t>(end - top);
+  }
+  record->tryList =
+      new VMTryRecord{record->tryList, catchOffset, finallyOffset, VM_EnvRecordCount(), stackDistance};
   return true;
 }
 
@@ -60,6 +71,7 @@ bool VM_DispatchToHandler(RValue* thrown) {
       if (VMTryRecord* top = record->tryList) {
         int32_t offset;
         const int32_t envCount = top->envCount;
+        const int64_t stackDistance = top->stackDistance;
         if (top->catchOffset != -1) {
           offset = top->catchOffset;
           // A throw inside the catch goes to the finally part or further out, never back here.
@@ -77,6 +89,7 @@ bool VM_DispatchToHandler(RValue* thrown) {
           g_VMException.levels = levels;
           g_VMException.resumeOffset = levels > 0 ? offset : -1;
           g_VMException.envCount = envCount;
+          g_VMException.tryDistance = stackDistance;
           if (levels == 0) VM_Jump(frame, offset);
           return true;
         }

@@ -90,7 +90,8 @@ KW_BUILTIN(F_JS_try_hook) {
   KW_NEED_ARGS(2);
   const int32_t catchOffset = Arg_GetInt32(args, 0);
   const int32_t finallyOffset = Arg_GetInt32(args, 1);
-  VM_PushTryRecord(catchOffset, finallyOffset);
+  // The hook's arguments were pushed onto the level's stack as the try began.
+  VM_PushTryRecord(catchOffset, finallyOffset, args + argc);
 }
 
 KW_BUILTIN(F_JS_try_unhook) { VM_PopTryRecord(); }

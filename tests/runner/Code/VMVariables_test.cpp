@@ -999,6 +999,10 @@ class VMWithCatchTest : public VMWithTest {
       RValue_SetString(&g_WithCatchThrown, "thrown");
       EXPECT_TRUE(VM_DispatchToHandler(&g_WithCatchThrown));
     }, 0);
+    // The try that notes where the level's stack stood, as the object model's hook does.
+    RegisterBuiltinFunction("t_try_here", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+      VM_PushTryRecord(g_WithCatchOffset, -1, args + argc);
+    }, 0);
     RValue_InitUnset(&g_WithCatchThrown);
   }
   void TearDown() override {
@@ -1056,6 +1060,29 @@ TEST_F(VMWithCatchTest, ACatchInsideTheBodyGoesOnWithTheBlock) {
   }
   EXPECT_EQ(RValue_Kind(World::Slot(outer, 2)), VALUE_UNSET);
   EXPECT_EQ(World::Slot(outer, 3)->val, 4.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+}
+
+TEST_F(VMWithCatchTest, ACatchOnTheKeptStackGoesOnWithTheBlockAndTheValuesBelowIt) {
+  CInstance* outer = world_.Add(100001, 1);
+  CInstance* each[] = {world_.Add(100002, 0), world_.Add(100003, 0), world_.Add(100004, 0)};
+  // The with-block's marker, and the value below it, stay where the try found them: once each.
+  RValue result = RunWithCatch(R"(
+      push.d 5
+      push.e 0
+      pushenv end
+    body:
+      call.i 2 0
+      popz.v
+      call.i 1 0
+      popz.v
+      b end
+)",
+                               "popz.v\npush.d 1\npop.v.d -1:100002\nend:\npopenv body\nret.d", outer);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 5.0);
+  for (CInstance* i : each) EXPECT_EQ(World::Slot(i, 2)->val, 1.0);
+  EXPECT_EQ(RValue_Kind(World::Slot(outer, 2)), VALUE_UNSET);
   EXPECT_EQ(VM_EnvRecordCount(), 0);
 }
 

@@ -785,6 +785,61 @@ TEST_F(JSInternalTest, AThrowOutOfAForInLoopDeletesItsEnumerator) {
   }
 }
 
+// A try inside a for-in loop's body: the catch goes on with the loop's iterator where the loop
+// left it, and the loop goes on to its next name.
+TEST_F(JSInternalTest, ACatchInsideAForInBodyGoesOnWithTheLoop) {
+  RegisterBuiltinFunction("t_named", [](RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
+    RValue_SetBool(result, argc >= 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED);
+  }, 1);
+  TBObjectBase* object = NewObject();
+  JS_DefineNumber(object, "a", 1, JS_ATTR_ALL);
+  JS_DefineNumber(object, "b", 2, JS_ATTR_ALL);
+  JS_DefineNumber(object, "c", 3, JS_ATTR_ALL);
+  GlobalSlot(jstest::Obj(object));
+  Held result;
+  result.v = Run(R"(
+      push.d 0
+      pop.v.d -7:100001
+      pushglobal -5:100015
+      call.i @@ForInIterator@@ 1
+    next:
+      dup.v 0
+      call.i @@ForInIteratorGetNext@@ 1
+      call.i t_named 1
+      conv.v.b
+      bf done
+      pushint -1
+      pushint {catch}
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+      call.i @@try_unhook@@ 0
+      popz.v
+      b next
+    catch:
+      call.i @@finish_catch@@ 0
+      popz.v
+      call.i @@try_unhook@@ 0
+      popz.v
+      popz.v
+      push.v -7:100001
+      push.d 1
+      add.d.v
+      pop.v.v -7:100001
+      b next
+    done:
+      call.i @@ForInIteratorDelete@@ 1
+      popz.v
+      push.v -7:100001
+      ret.v)");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_EQ(result.v.val, 3.0);
+  EXPECT_FALSE(g_JSException.pending);
+}
+
 // The iterator a loop keeps in a local (the collector on, so the store copies rather than moves)
 // still names its enumerator when the local held a string before.
 TEST_F(JSInternalTest, AnIteratorKeptInALocalStillNamesItsEnumerator) {
