@@ -63,13 +63,7 @@ class BufferConversionReentryTest : public jstest::JSTest {
     ReentryCall(call, [](const std::string& a) { return a == "o" ? Converting() : a == "b" ? Val(0) : ReentryNumber(a); });
   }
   // An object whose valueOf and toString first run the step.
-  static Val Converting() {
-    TBObjectBase* object = NewObject();
-    JS_DefineMethod(object, "valueOf", &ReentryValueOf, 0);
-    JS_DefineMethod(object, "toString", &ReentryToString, 0);
-    RValue value = jstest::Obj(object);
-    return Val::Copy(&value);
-  }
+  static Val Converting() { return ReentryObject(&ReentryValueOf, &ReentryToString); }
 };
 
 // The buffer stays while a built-in converts its arguments: deleting it then is refused as for a

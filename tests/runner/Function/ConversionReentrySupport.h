@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Support/DS_TestSupport.h"
 
 // Calls the built-in call[0] with call[1..] as its arguments (self and other `self`) and gives its
@@ -28,6 +29,17 @@ Val ReentryCall(const std::vector<const char*>& call, Argument argument, CInstan
 }
 
 inline Val ReentryNumber(const std::string& token) { return Val(std::stoi(token)); }
+
+// A standard object whose valueOf and toString are these routines (null: the standard one).
+inline Val ReentryObject(JS_NativeRoutine valueOf, JS_NativeRoutine toString) {
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  if (valueOf != nullptr) JS_DefineMethod(object, "valueOf", valueOf, 0);
+  if (toString != nullptr) JS_DefineMethod(object, "toString", toString, 0);
+  Val value;
+  RValue_SetObject(value.get(), object);
+  return value;
+}
 
 // Vertex buffer 0: three positions in a format of their own. Needs the vertex built-ins registered.
 inline void ReentryThreeVertices() {

@@ -7,6 +7,7 @@
 #include "FileBuiltinFixture.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 
 namespace {
 
@@ -66,22 +67,13 @@ class FileArgumentScripts : public FileBuiltinTest {
     ScriptObjectTest_ResetAll();
     FileBuiltinTest::TearDown();
   }
-  // An object whose one method (toString or valueOf) is that routine.
-  static Val ObjectWithMethod(const char* method, JS_NativeRoutine routine) {
-    TBObjectBase* object = JS_AllocObject(0);
-    JS_InitStandardObject(object);
-    JS_DefineMethod(object, method, routine, 0);
-    Val value;
-    RValue_SetObject(value.get(), object);
-    return value;
-  }
   // A name whose toString runs that built-in and gives "outer.txt".
   static Val OpeningName(const char* open) {
     g_NameScriptOpen = open;
     g_NameScriptHandle = 0;
-    return ObjectWithMethod("toString", &NameScriptOpens);
+    return ReentryObject(nullptr, &NameScriptOpens);
   }
-  static Val ReopeningByte() { return ObjectWithMethod("valueOf", &ByteScriptReopens); }
+  static Val ReopeningByte() { return ReentryObject(&ByteScriptReopens, nullptr); }
 };
 
 TEST_F(FileArgumentScripts, AnOpenInsideTheNameGetsAHandleOfItsOwn) {
@@ -164,7 +156,7 @@ TEST_F(FileArgumentScripts, AnIniCallWhoseNameClosesTheDocumentFindsNoneOpen) {
     Call("ini_open_from_string", {"[s]\ns=1\n"});
     console.Clear();
     Val args[3] = {"s", "s", 1};
-    args[c.nameAt] = ObjectWithMethod("toString", &IniNameCloses);
+    args[c.nameAt] = ReentryObject(nullptr, &IniNameCloses);
     if (c.count == 1) Call(c.function, {args[0]});
     if (c.count == 2) Call(c.function, {args[0], args[1]});
     if (c.count == 3) Call(c.function, {args[0], args[1], args[2]});
@@ -174,7 +166,7 @@ TEST_F(FileArgumentScripts, AnIniCallWhoseNameClosesTheDocumentFindsNoneOpen) {
 }
 
 TEST_F(FileArgumentScripts, AnIniTextThatOpensADocumentLeavesOnlyItsOwn) {
-  Call("ini_open_from_string", {ObjectWithMethod("toString", &IniTextOpensAnother)});
+  Call("ini_open_from_string", {ReentryObject(nullptr, &IniTextOpensAnother)});
   EXPECT_EQ(Call("ini_close", {}).str(), "[outer]\r\nk=\"2\"\r\n");
 }
 

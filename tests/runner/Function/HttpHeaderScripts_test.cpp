@@ -14,6 +14,7 @@
 #include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Platform/ScriptObjectTestSupport.h"
 
 namespace {
@@ -57,14 +58,6 @@ class HttpHeaderScripts : public ::testing::Test {
     JS_Reset();
     ScriptObjectTest_ResetAll();
   }
-  static Val Scripted(JS_NativeRoutine routine) {
-    TBObjectBase* object = JS_AllocObject(0);
-    JS_InitStandardObject(object);
-    JS_DefineMethod(object, "toString", routine, 0);
-    Val value;
-    RValue_SetObject(value.get(), object);
-    return value;
-  }
   // The body and header text of the request record with that id.
   static std::string Sent(int id) {
     Http_Lock();
@@ -84,7 +77,7 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent)
   g_HeaderScriptBuffer = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
   Call("buffer_write", {g_HeaderScriptBuffer, eBuffer_Text, "0123456789"});
   const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
-  Call("ds_map_add", {headers, "X-Custom", Scripted(&HeaderScriptDeletesBody)});
+  Call("ds_map_add", {headers, "X-Custom", ReentryObject(nullptr, &HeaderScriptDeletesBody)});
   const int id =
       static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", headers, g_HeaderScriptBuffer}).num());
   ASSERT_GE(id, 0);
@@ -93,7 +86,7 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent)
 
 TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
   g_HeaderScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
-  Call("ds_map_add", {g_HeaderScriptMap, "X-Custom", Scripted(&HeaderScriptDestroysMap)});
+  Call("ds_map_add", {g_HeaderScriptMap, "X-Custom", ReentryObject(nullptr, &HeaderScriptDestroysMap)});
   Call("ds_map_add", {g_HeaderScriptMap, "X-Other", "w"});
   const int id = static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", g_HeaderScriptMap, "body"}).num());
   ASSERT_GE(id, 0);

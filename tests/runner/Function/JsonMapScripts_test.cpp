@@ -9,6 +9,7 @@
 #include "runner/Function/Function_Data.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Platform/ScriptObjectTestSupport.h"
 
 namespace {
@@ -18,16 +19,6 @@ int32_t g_JsonScriptMap = -1;
 void JsonScriptKeyDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call("ds_map_destroy", {g_JsonScriptMap});
   RValue_SetString(result, "k");
-}
-
-// A key: an object whose toString is the given script routine.
-Val JsonScriptKey(JS_NativeRoutine toString) {
-  TBObjectBase* object = JS_AllocObject(0);
-  JS_InitStandardObject(object);
-  JS_DefineMethod(object, "toString", toString, 0);
-  Val key;
-  RValue_SetObject(key.get(), object);
-  return key;
 }
 
 class JsonMapScripts : public ::testing::Test {
@@ -49,7 +40,7 @@ class JsonMapScripts : public ::testing::Test {
 };
 
 TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheMapLeavesTheEntriesWritten) {
-  const Val key = JsonScriptKey(&JsonScriptKeyDestroysMap);
+  const Val key = ReentryObject(nullptr, &JsonScriptKeyDestroysMap);
   g_JsonScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {g_JsonScriptMap, key, 1});
   Call("ds_map_add", {g_JsonScriptMap, "other", 2});
@@ -67,7 +58,7 @@ void JsonScriptKeyDestroysList(RValue* result, CInstance*, CInstance*, int, RVal
 }
 
 TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheOuterListLeavesItsItemsWritten) {
-  const Val key = JsonScriptKey(&JsonScriptKeyDestroysList);
+  const Val key = ReentryObject(nullptr, &JsonScriptKeyDestroysList);
   const int32_t map = static_cast<int32_t>(Call("ds_map_create", {}).num());
   const int32_t inner = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {inner, key, 1});

@@ -70,14 +70,7 @@ class LayerConversionReentryTest : public LayerBuiltinTest {
     ASSERT_EQ(a.length, b.length) << label;
     for (int32_t i = 0; i < b.length; ++i) EXPECT_EQ(a.items[i].val, b.items[i].val) << label << " item " << i;
   }
-  static Val Converting() {
-    TBObjectBase* object = JS_AllocObject(0);
-    JS_InitStandardObject(object);
-    JS_DefineMethod(object, "valueOf", &LayerReentryValueOf, 0);
-    JS_DefineMethod(object, "toString", &LayerReentryToString, 0);
-    RValue value = jstest::Obj(object);
-    return Val::Copy(&value);
-  }
+  static Val Converting() { return ReentryObject(&LayerReentryValueOf, &LayerReentryToString); }
   // Calls the built-in: "o" an object from Converting(), "l" the layer, "e" the element, else the
   // number. Gives the result's number.
   static double Run(const std::vector<const char*>& call, int32_t layer, int32_t element) {

@@ -132,13 +132,7 @@ class ResourceConversionReentryTest : public jstest::JSTest {
     DS_DestroyAll();
     jstest::JSTest::TearDown();
   }
-  static Val Converting() {
-    TBObjectBase* object = NewObject();
-    JS_DefineMethod(object, "valueOf", &ResReentryValueOf, 0);
-    JS_DefineMethod(object, "toString", &ResReentryToString, 0);
-    RValue value = jstest::Obj(object);
-    return Val::Copy(&value);
-  }
+  static Val Converting() { return ReentryObject(&ResReentryValueOf, &ResReentryToString); }
   bool headless_ = false;
   // Calls the built-in: "o" an object from Converting(), "c" the camera, "h" the loopback host,
   // else the number.
@@ -772,12 +766,7 @@ class SkeletonConversionReentryTest : public BuiltinDisplayTest {
         [](const std::string& a) {
           if (a == "s") return Val("walk");
           if (a != "o") return Val(std::stod(a));
-          TBObjectBase* object = JS_AllocObject(0);
-          JS_InitStandardObject(object);
-          JS_DefineMethod(object, "valueOf", &SkelReentryValueOf, 0);
-          JS_DefineMethod(object, "toString", &SkelReentryToString, 0);
-          RValue made = jstest::Obj(object);
-          return Val::Copy(&made);
+          return ReentryObject(&SkelReentryValueOf, &SkelReentryToString);
         },
         &self);
     EXPECT_EQ(self.sprite_index, 1) << call[0];
