@@ -16,6 +16,30 @@ int32_t Ws_HeaderSize(int64_t payloadLength, bool masked) {
   return base + (masked ? 4 : 0);
 }
 
+int64_t Ws_PendingFrameMissing(const WsDecoder& decoder) {
+  const std::vector<uint8_t>& frame = decoder.pending.bytes;
+  const int64_t have = static_cast<int64_t>(frame.size());
+  if (have == 0) return 0;
+  if (have < 2) return -1;
+  int64_t payloadLength = frame[1] & 0x7F;
+  int64_t headerSize = 2;
+  if (payloadLength == 126) {
+    headerSize = 4;
+    if (have < headerSize) return -1;
+    payloadLength = (int64_t{frame[2]} << 8) | frame[3];
+  } else if (payloadLength == 127) {
+    headerSize = 10;
+    if (have < headerSize) return -1;
+    uint64_t wide = 0;
+    for (int i = 0; i < 8; ++i) wide = (wide << 8) | frame[2 + i];
+    // Longer than any frame taken: the decoder refuses it once more bytes come.
+    payloadLength = wide > static_cast<uint64_t>(kNet_MaxPacket) ? kNet_MaxPacket : static_cast<int64_t>(wide);
+  }
+  if ((frame[1] & 0x80) != 0) headerSize += 4;
+  const int64_t missing = headerSize + payloadLength - have;
+  return missing > 0 ? missing : 1;
+}
+
 std::vector<uint8_t> Ws_EncodeFrame(const uint8_t* data, int32_t length, bool withHeader, int32_t opcode, bool masked,
                                     uint32_t maskKey) {
   if (length < 0) length = 0;

@@ -57,6 +57,10 @@ struct WsDecoder {
 // unmasked; pings and pongs are skipped whole after OnPing. An error empties the decoder.
 WsDecodeResult Ws_Decode(WsDecoder* decoder, const uint8_t* data, int32_t length, WsFrameSink* sink);
 
+// The bytes still to come for the frame whose start waits in the decoder: 0 when none waits, -1
+// while its head is not whole.
+int64_t Ws_PendingFrameMissing(const WsDecoder& decoder);
+
 // The bytes a frame header takes before a payload of n bytes from this side (2, 4 or 10; plus 4
 // when masked).
 int32_t Ws_HeaderSize(int64_t payloadLength, bool masked);

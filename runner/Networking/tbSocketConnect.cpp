@@ -22,6 +22,13 @@ int32_t SocketError(host::SOCKET s) {
   return error;
 }
 
+bool IsAcknowledgement(const std::vector<uint8_t>& got) {
+  if (got.size() < static_cast<size_t>(kNet_AckSize)) return false;
+  uint8_t ack[kNet_AckSize];
+  Net_Acknowledgement(ack);
+  return std::memcmp(got.data(), ack, kNet_AckSize) == 0;
+}
+
 }  // namespace
 
 int32_t tbSocket::Connect(const char* host, int32_t port) {
@@ -140,10 +147,8 @@ bool tbSocket::CheckGreeting(int32_t timeoutMs, const uint8_t* data) {
 
 bool tbSocket::CheckAcknowledgement(int32_t timeoutMs) {
   std::vector<uint8_t> got;
-  if (SyncRead(timeoutMs, kNet_AckSize, &got, DecodesFrames(), true) < kNet_AckSize) return false;
-  uint8_t ack[kNet_AckSize];
-  Net_Acknowledgement(ack);
-  return std::memcmp(got.data(), ack, kNet_AckSize) == 0;
+  SyncRead(timeoutMs, kNet_AckSize, &got, DecodesFrames(), true);
+  return IsAcknowledgement(got);
 }
 
 void tbSocket::SendWsRequest() {
@@ -283,14 +288,17 @@ int32_t tbSocket::StepHandshake() {
       const int32_t have = HandshakeBytesHeld();
       const int32_t need = HandshakeBytesNeeded(kNet_GreetingSize);
       DebugConsole->Output("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", m_index, have, need);
-      if (have < need) {
+      std::vector<uint8_t> got;
+      // Over WebSocket the bytes held may be a ping's or a frame's start: no message yet.
+      if (have >= need) SyncRead(0, kNet_GreetingSize, &got, DecodesFrames(), true);
+      if (have < need || (got.empty() && DecodesFrames())) {
         if (!expired) return 1;
         DebugConsole->Output("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", m_index,
                              static_cast<long long>(m_handshakeStart), static_cast<long long>(now));
         Close();
         return 0;
       }
-      if (!CheckGreeting(0, nullptr)) {
+      if (got.size() < static_cast<size_t>(kNet_GreetingSize) || !CheckGreeting(0, got.data())) {
         DebugConsole->Output("Socket(%d): Handshake step 1 failed (format mismatch).\n", m_index);
         Close();
         return 0;
@@ -304,14 +312,17 @@ int32_t tbSocket::StepHandshake() {
       const int32_t have = HandshakeBytesHeld();
       const int32_t need = HandshakeBytesNeeded(kNet_AckSize);
       DebugConsole->Output("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", m_index, have, need);
-      if (have < need) {
+      std::vector<uint8_t> got;
+      // Over WebSocket the bytes held may be a ping's or a frame's start: no message yet.
+      if (have >= need) SyncRead(0, kNet_AckSize, &got, DecodesFrames(), true);
+      if (have < need || (got.empty() && DecodesFrames())) {
         if (!expired) return 1;
         DebugConsole->Output("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", m_index,
                              static_cast<long long>(m_handshakeStart), static_cast<long long>(now));
         Close();
         return 0;
       }
-      if (!CheckAcknowledgement(0)) {
+      if (!IsAcknowledgement(got)) {
         DebugConsole->Output("Socket(%d): Handshake step 2 failed (format mismatch).\n", m_index);
         Close();
         return 0;

@@ -100,10 +100,22 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
                            bool whole) {
   const int64_t start = Net_Now();
   const size_t first = out->size();
+  // Without a time-out only the bytes here now are read, but all of them that the count needs: a
+  // ping or the start of a frame may take the first read.
+  int64_t unread = timeoutMs <= 0 && m_socket != host::INVALID_SOCKET ? Available() : 0;
   for (;;) {
     const int32_t wanted = count - static_cast<int32_t>(out->size() - first);
-    const int32_t ask = decodeFrames ? wanted + Ws_HeaderSize(wanted, false) : wanted;
+    int32_t ask = wanted;
+    if (decodeFrames) {
+      // Never past the frame that has begun, nor past the wanted payload's own frame: what follows
+      // is the stream's, not this read's.
+      const int64_t missing = Ws_PendingFrameMissing(m_ws);
+      const int64_t rest = missing > 0 ? missing
+                                       : int64_t{wanted} + Ws_HeaderSize(wanted, false) - m_ws.pending.length();
+      ask = static_cast<int32_t>(std::clamp<int64_t>(rest, 1, kReadBatchLimit));
+    }
     const int32_t n = wanted > 0 && m_socket != host::INVALID_SOCKET ? ReadUpTo(ask) : 0;
+    unread -= n;
     if (n > 0) {
       if (decodeFrames) {
         std::vector<std::vector<uint8_t>> payloads;
@@ -117,6 +129,7 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
     }
     const int32_t have = static_cast<int32_t>(out->size() - first);
     if (whole ? have >= count : have > 0) break;
+    if (n > 0 && unread > 0) continue;
     if (m_socket == host::INVALID_SOCKET || Net_Now() - start >= int64_t{timeoutMs} * 1000) {
       if (timeoutMs > 0) DebugConsole->Output("Socket(%d): Synchronous read timed out.\n", m_index);
       break;

@@ -3,9 +3,9 @@
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
 // poll never waits on a peer that does not read), a short message that begins like an engine header,
-// a ping in the same read as the upgrade reply, and a real peer written by
-// others (Python's websockets package, the Debian package python3-websockets) as client and as
-// server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
+// a ping in the same read as the upgrade reply, pings during the engine handshake, and a real peer
+// written by others (Python's websockets package, the Debian package python3-websockets) as client
+// and as server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -418,6 +419,64 @@ TEST_F(NetRawPeerTest, ANonBlockingHandshakeWaitsForWholeFramesSentInPieces) {
   ::close(peer);
 }
 
+// Pings from the server during the engine handshake over WebSocket are answered and skipped: they
+// are no part of the greeting or of the acknowledgement, whether they come alone before it or in
+// the same read.
+TEST_F(NetRawPeerTest, PingsDuringTheNonBlockingHandshakeAreNoPartOfIt) {
+  uint8_t greeting[kNet_GreetingSize], ack[kNet_AckSize];
+  Net_Greeting(greeting);
+  Net_Acknowledgement(ack);
+  const std::string greetingFrame = Text(Ws_EncodeFrame(greeting, kNet_GreetingSize, false, kWs_OpBinary, false, 0));
+  const std::string ackFrame = Text(Ws_EncodeFrame(ack, kNet_AckSize, false, kWs_OpBinary, false, 0));
+  const uint8_t shortPing[] = {'p', 'i', 'n', 'g'};
+  const std::vector<uint8_t> longBody(100, 'l');
+  const std::string pingFrame = Text(Ws_EncodeFrame(shortPing, 4, false, kWs_OpPing, false, 0));
+  const std::string longPing = Text(Ws_EncodeFrame(longBody.data(), 100, false, kWs_OpPing, false, 0));
+  const std::string hello = Text(Ws_EncodeFrame(reinterpret_cast<const uint8_t*>("hello"), 5, false, kWs_OpBinary,
+                                                false, 0));
+  struct Case {
+    const char* what;
+    std::vector<std::string> greetingPieces;  // sent one poll apart
+    std::vector<std::string> ackPieces;
+  };
+  const Case cases[] = {
+      {"a ping in the greeting's read", {pingFrame + greetingFrame}, {pingFrame + ackFrame + hello}},
+      {"a long ping alone first", {longPing, greetingFrame}, {longPing, ackFrame + hello}},
+      {"a ping behind half a greeting", {greetingFrame.substr(0, 7), greetingFrame.substr(7) + pingFrame},
+       {ackFrame.substr(0, 5), ackFrame.substr(5) + pingFrame + hello}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int peer = ConnectScriptSocket("network_connect");
+    ASSERT_GE(peer, 0);
+    const auto sendBytes = [&](const std::string& bytes) { ::send(peer, bytes.data(), bytes.size(), 0); };
+    const std::string key = ReceiveUpgradeKey(peer);
+    ASSERT_NE(key, "");
+    sendBytes(Ws_BuildUpgradeReply(Ws_AcceptValue(key)));
+    PollFor(30);
+    for (const std::string& piece : c.greetingPieces) {
+      sendBytes(piece);
+      PollFor(30);
+    }
+    // Pongs for the pings, then the reply in a masked frame.
+    std::string got;
+    Receive(peer, &got, 2 + 4 + kNet_ReplySize);
+    ASSERT_GE(got.size(), static_cast<size_t>(2 + 4 + kNet_ReplySize)) << console.Debug();
+    EXPECT_EQ(static_cast<uint8_t>(got[got.size() - 2 - 4 - kNet_ReplySize]), 0x80 | kWs_OpBinary);
+    for (const std::string& piece : c.ackPieces) {
+      sendBytes(piece);
+      PollFor(30);
+    }
+    ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); })) << console.Debug();
+    EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1) << console.Debug();
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); })) << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Data(), "hello");
+    ::close(peer);
+    Call("network_destroy", {static_cast<int>(OfType(4)[0].Num("id"))});
+  }
+}
+
 // Frames that come in the same read as the server's upgrade reply are handled like any later
 // frames: a ping is answered, a message delivered.
 TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
@@ -508,15 +567,40 @@ async def as_server(port_file):
         await asyncio.wait_for(done, 20)
     print("server ok", flush=True)
 
+async def as_engine_server(port_file, greeting, ack):
+    done = asyncio.get_running_loop().create_future()
+    async def handler(ws, *args):
+        # A long ping alone first, then the greeting behind a short one.
+        await ws.ping(b"x" * 100)
+        await asyncio.sleep(0.2)
+        await ws.ping(b"short")
+        await ws.send(greeting)
+        reply = await ws.recv()
+        assert len(reply) == 16, reply
+        await ws.ping(b"before the ack")
+        await ws.send(ack)
+        await ws.send(b"welcome")
+        assert await ws.recv() == b"thanks"
+        done.set_result(True)
+    async with websockets.serve(handler, "127.0.0.1", 0, compression=None, close_timeout=0.5) as server:
+        port = server.sockets[0].getsockname()[1]
+        with open(port_file, "w") as f:
+            f.write(str(port))
+        await asyncio.wait_for(done, 20)
+    print("engine server ok", flush=True)
+
 if sys.argv[1] == "client":
     asyncio.run(as_client(int(sys.argv[2])))
+elif sys.argv[1] == "engine":
+    asyncio.run(as_engine_server(sys.argv[2], bytes.fromhex(sys.argv[3]), bytes.fromhex(sys.argv[4])))
 else:
     asyncio.run(as_server(sys.argv[2]))
 )PY";
 
 class Peer {
  public:
-  Peer(const testkit::ScratchDir& dir, const std::string& mode, const std::string& argument)
+  Peer(const testkit::ScratchDir& dir, const std::string& mode, const std::string& argument,
+       const std::vector<std::string>& more = {})
       : output_(dir.File("peer.out")) {
     const std::string script = dir.File("peer.py");
     std::ofstream(script) << kPeerScript;
@@ -525,6 +609,7 @@ class Peer {
     posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<std::string> args = {kPython, script, mode, argument};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -624,6 +709,53 @@ TEST_F(NetTest, TheRunnersClientTalksToAPythonWebsocketsServer) {
   EXPECT_NE(console.Debug().find("Socket(" + std::to_string(client) + "): Connection closed, error code 4000.\n"),
             std::string::npos)
       << console.Debug();
+}
+
+// The engine handshake over WebSocket with a server that pings before the greeting and before the
+// acknowledgement: the pings are answered and the handshake completes.
+TEST_F(NetTest, TheRunnersClientHandshakesWithAPythonServerThatPings) {
+  ASSERT_TRUE(PythonHasWebsockets()) << "python3-websockets is missing: scripts/install-deps installs it";
+  uint8_t greeting[kNet_GreetingSize], ack[kNet_AckSize];
+  Net_Greeting(greeting);
+  Net_Acknowledgement(ack);
+  const auto hex = [](const uint8_t* bytes, int32_t n) {
+    std::string out;
+    char two[3];
+    for (int32_t i = 0; i < n; ++i) {
+      std::snprintf(two, sizeof two, "%02x", bytes[i]);
+      out += two;
+    }
+    return out;
+  };
+  for (const bool nonBlocking : {true, false}) {
+    SCOPED_TRACE(nonBlocking ? "non-blocking connect" : "synchronous connect");
+    events.clear();
+    testkit::ScratchDir dir("wsengine");
+    Peer peer(dir, "engine", dir.File("port"), {hex(greeting, kNet_GreetingSize), hex(ack, kNet_AckSize)});
+    ASSERT_TRUE(peer.Started());
+    int port = 0;
+    for (int i = 0; i < 2000 && port == 0; ++i) {
+      std::ifstream in(dir.File("port"));
+      if (!(in >> port)) port = 0;
+      if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(port, 0) << peer.Output();
+    Call("network_set_config", {1, nonBlocking ? 1 : 0});
+    const int32_t client = Num(Call("network_create_socket", {6}));
+    ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", port})), 0) << peer.Output() << console.Debug();
+    if (nonBlocking) {
+      ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); }, 10000)) << peer.Output() << console.Debug();
+      EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1) << peer.Output() << console.Debug();
+    }
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }, 10000)) << peer.Output() << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Data(), "welcome");
+    const int32_t thanks = BufferOf("thanks");
+    Call("network_send_raw", {client, thanks, 6});
+    int code = -1;
+    ASSERT_TRUE(PollUntil([&] { return peer.Ended(&code); }, 10000)) << peer.Output();
+    EXPECT_EQ(code, 0) << peer.Output();
+    Call("network_destroy", {client});
+  }
 }
 
 }  // namespace
