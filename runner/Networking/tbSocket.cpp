@@ -143,6 +143,8 @@ bool tbSocket::WaitReadable(int32_t timeoutMs) {
   return host::WsSelect(&set, nullptr, nullptr, timeoutMs) > 0;
 }
 
+bool tbSocket::StreamEnded() { return WaitReadable(0) && Available() <= 0; }
+
 int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
   if (m_socket == host::INVALID_SOCKET) return -1;
   // A send larger than the socket takes at once goes out in pieces; a partial send would

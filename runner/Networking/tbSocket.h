@@ -77,6 +77,8 @@ class tbSocket {
   // Whether the socket has something to read (bytes, an empty datagram or the peer's end) within
   // the time; false without a socket.
   bool WaitReadable(int32_t timeoutMs);
+  // A stream whose peer has ended it (or that broke): readable, and nothing to read.
+  bool StreamEnded();
   int32_t RecvFrom(uint8_t* area, int32_t size, int32_t flags, char* addressText, int32_t* port);
   int32_t SendTo(const char* host, int32_t port, const uint8_t* data, int32_t length);
   int32_t SendBroadcast(int32_t port, const uint8_t* data, int32_t length);

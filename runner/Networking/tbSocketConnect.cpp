@@ -169,11 +169,11 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
   for (;;) {
     std::vector<uint8_t> got;
     const int32_t room = kWsReplyLimit - static_cast<int32_t>(m_wsReply.size());
-    if (room > 0 && SyncRead(timeoutMs, room, &got, false) > 0) {
-      m_wsReply.insert(m_wsReply.end(), got.begin(), got.end());
-    }
+    const bool came = room > 0 && SyncRead(timeoutMs, room, &got, false) > 0;
+    if (came) m_wsReply.insert(m_wsReply.end(), got.begin(), got.end());
     headEnd = Ws_HeadEnd(m_wsReply.data(), static_cast<int32_t>(m_wsReply.size()));
     if (headEnd >= 0 || room <= 0) break;
+    if (timeoutMs > 0 && !came && StreamEnded()) break;
     if (timeoutMs <= 0) {
       // The step-by-step handshake asks again next step, unless the reply is plainly wrong.
       if (m_wsReply.size() >= 12 && std::memcmp(m_wsReply.data(), "HTTP/1.1 101", 12) != 0) break;

@@ -130,6 +130,8 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
     const int32_t have = static_cast<int32_t>(out->size() - first);
     if (whole ? have >= count : have > 0) break;
     if (n > 0 && unread > 0) continue;
+    // A peer that has gone sends nothing more: waiting out the time would only delay the failure.
+    if (n <= 0 && StreamEnded()) break;
     if (m_socket == host::INVALID_SOCKET || Net_Now() - start >= int64_t{timeoutMs} * 1000) {
       if (timeoutMs > 0) DebugConsole->Output("Socket(%d): Synchronous read timed out.\n", m_index);
       break;

@@ -193,6 +193,34 @@ TEST_F(NetTest, AServerOfOneRefusesTheSecondClient) {
   EXPECT_EQ(OfType(1).size(), 1u);
 }
 
+// A synchronous connect to a full server reads the refusal and the server's end of the connection:
+// it fails then, without waiting out its time for bytes that can no longer come.
+TEST_F(NetTest, ASynchronousConnectToAFullServerFailsOnItsRefusal) {
+  struct Case {
+    int32_t type;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {0, "synchronous handshake step 1 failed.\n"},
+      {6, "synchronous WebSocket handshake failed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    console.Clear();
+    const int32_t server = Num(Call("network_create_server", {c.type, 0, 1}));
+    const int32_t port = ServerPort(server);
+    const int32_t first = Num(Call("network_create_socket", {c.type}));
+    ASSERT_EQ(Num(Call("network_connect", {first, "127.0.0.1", port})), 0) << console.Debug();
+    const int32_t second = Num(Call("network_create_socket", {c.type}));
+    EXPECT_EQ(Num(Call("network_connect", {second, "127.0.0.1", port})), -1);
+    const std::string log = console.Debug();
+    EXPECT_NE(log.find("Client Refused: 127.0.0.1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Socket(" + std::to_string(second) + "): " + c.failure), std::string::npos) << log;
+    EXPECT_EQ(log.find("Synchronous read timed out"), std::string::npos) << log;
+    for (const int32_t index : {first, second, server}) Call("network_destroy", {index});
+  }
+}
+
 TEST_F(NetTest, AClientWithoutTheReplyIsDroppedWithoutAnEvent) {
   const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
   RawPeer peer(ServerPort(server));
