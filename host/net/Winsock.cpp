@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -306,16 +307,21 @@ int WsRecvFrom(SOCKET s, void* data, int length, int flags, WsAddressIn* from) {
     return SOCKET_ERROR;
   }
   sockaddr_in a{};
-  socklen_t size = sizeof a;
-  // MSG_TRUNC makes a datagram socket answer the datagram's real length.
+  iovec area{data, static_cast<size_t>(length)};
+  msghdr message{};
+  // A cut datagram is told by the reply's flags: MSG_TRUNC asked for would make a stream drop
+  // the bytes it reads.
   const ssize_t n = Restarting([&] {
-    size = sizeof a;
-    return ::recvfrom(Fd(s), data, static_cast<size_t>(length), flags | MSG_TRUNC, reinterpret_cast<sockaddr*>(&a),
-                      &size);
+    message = msghdr{};
+    message.msg_name = &a;
+    message.msg_namelen = sizeof a;
+    message.msg_iov = &area;
+    message.msg_iovlen = 1;
+    return ::recvmsg(Fd(s), &message, flags);
   });
   if (n < 0) return Fail();
   FromPosix(a, from);
-  if (n > length) {
+  if ((message.msg_flags & MSG_TRUNC) != 0) {
     t_lastError = WSAEMSGSIZE;
     return SOCKET_ERROR;
   }

@@ -1,11 +1,13 @@
 // The Winsock stand-in over POSIX sockets: Winsock's error codes, a datagram larger than the
-// receive area refused with WSAEMSGSIZE (and consumed), FIONREAD, and select over poll.
+// receive area refused with WSAEMSGSIZE (and consumed), recvfrom on a stream, FIONREAD, and select
+// over poll.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +62,31 @@ TEST(Winsock, OversizedDatagramsAreRefusedAndConsumed) {
   ASSERT_TRUE(Readable(b.s, 1000));
   EXPECT_EQ(WsRecvFrom(b.s, area, sizeof area, 0, &from), 10);
   EXPECT_EQ(area[0], 2);
+}
+
+// On a stream recvfrom reads the bytes as recv does; what does not fit stays for the next call.
+TEST(Winsock, RecvFromOnAStreamReadsItsBytes) {
+  SOCKET listener = WsSocket(WS_AF_INET, WS_SOCK_STREAM, WS_IPPROTO_TCP);
+  WsAddressIn at{};
+  at.family = WS_AF_INET;
+  at.address = 0x0100007Fu;
+  ASSERT_EQ(WsBind(listener, &at), 0);
+  ASSERT_EQ(WsListen(listener, 1), 0);
+  ASSERT_EQ(WsGetSockName(listener, &at), 0);
+  SOCKET client = WsSocket(WS_AF_INET, WS_SOCK_STREAM, WS_IPPROTO_TCP);
+  ASSERT_EQ(WsConnect(client, &at), 0);
+  SOCKET server = WsAccept(listener, nullptr);
+  ASSERT_NE(server, INVALID_SOCKET);
+  ASSERT_EQ(WsSend(client, "hello world", 11, 0), 11);
+  ASSERT_TRUE(Readable(server, 1000));
+  char area[5] = {};
+  WsAddressIn from{};
+  ASSERT_EQ(WsRecvFrom(server, area, sizeof area, 0, &from), 5);
+  EXPECT_EQ(std::string(area, 5), "hello");
+  char rest[16] = {};
+  ASSERT_EQ(WsRecvFrom(server, rest, sizeof rest, 0, &from), 6);
+  EXPECT_EQ(std::string(rest, 6), " world");
+  for (SOCKET s : {client, server, listener}) closesocket(s);
 }
 
 TEST(Winsock, ErrorsUseWinsockCodes) {
