@@ -124,6 +124,7 @@ int32_t tbSocket::Available() {
 }
 
 int32_t tbSocket::Recv(uint8_t* area, int32_t size, int32_t flags) {
+  ++m_receiveCalls;
   return host::WsRecv(m_socket, area, size, flags | m_flags);
 }
 
@@ -170,6 +171,7 @@ int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
 
 int32_t tbSocket::RecvFrom(uint8_t* area, int32_t size, int32_t flags, char* addressText, int32_t* port) {
   host::WsAddressIn from{};
+  ++m_receiveCalls;
   const int32_t n = host::WsRecvFrom(m_socket, area, size, flags | m_flags, &from);
   if (addressText != nullptr) {
     char text[16];

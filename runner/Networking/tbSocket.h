@@ -157,6 +157,8 @@ class tbSocket {
   char m_address[64] = {};
   int32_t m_port = 0;
   int32_t m_otherPort = 0;
+  // Recv and RecvFrom calls made: what reading this socket costs a poll.
+  uint64_t m_receiveCalls = 0;
   int32_t m_receiveTimeout = 120;
   int32_t m_sendTimeout = 120;
   tbServer* m_server = nullptr;

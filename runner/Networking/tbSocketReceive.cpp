@@ -231,7 +231,12 @@ void tbSocket::ReceiveUdp() {
       }
       break;
     }
-    if (n == 0) continue;
+    if (n == 0) {
+      // An empty datagram is taken; on a stream (types 4 and 5) 0 is the peer's end, found
+      // again by every further try.
+      if (m_type != eSocket_UDP) break;
+      continue;
+    }
     std::snprintf(m_address, sizeof m_address, "%s", address);
     m_port = port;
     const std::vector<uint8_t> datagram(m_receive.begin(), m_receive.begin() + n);

@@ -373,6 +373,34 @@ TEST_F(NetTest, UdpServersAndTheServerTypesThatCannotListen) {
   }
 }
 
+// Sockets of types 4 and 5 take their stream read by read; once the peer has ended the
+// connection, a poll finds that with one receive instead of trying again and again.
+TEST_F(NetTest, AnEndedStreamOfTheDatagramTypesCostsAPollOneReceive) {
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  ASSERT_GE(server, 0);
+  for (int type : {4, 5}) {
+    SCOPED_TRACE(type);
+    events.clear();
+    const int32_t client = Num(Call("network_create_socket", {type}));
+    ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ServerPort(server)})), 0);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+    const int32_t accepted = static_cast<int32_t>(OfType(1)[0].Num("socket"));
+    const int32_t buffer = BufferOf("hello");
+    Call("network_send_raw", {accepted, buffer, 5});
+    ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
+    EXPECT_EQ(OfType(3)[0].Num("id"), client);
+    EXPECT_EQ(OfType(3)[0].Data(), "hello");
+    Call("network_destroy", {accepted});
+    tbSocket* socket = SocketTable_Get(client)->socket;
+    ASSERT_TRUE(PollUntil([socket] { return socket->StreamEnded(); }));
+    const uint64_t before = socket->m_receiveCalls;
+    Network_Poll();
+    EXPECT_LE(socket->m_receiveCalls - before, 1u);
+    EXPECT_EQ(OfType(3).size(), 1u);
+    Call("network_destroy", {client});
+  }
+}
+
 TEST_F(NetTest, NetworkDebugDumpsWhatIsSentAndReceived) {
   g_CommandLine.networkDebug = true;
   const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
