@@ -1,5 +1,6 @@
 #include "runner/Networking/NetFraming.h"
 
+#include <cstddef>
 #include <cstring>
 
 uint32_t Net_ReadU32(const uint8_t* p) {
@@ -30,6 +31,22 @@ bool Net_HasDebugHeader(const uint8_t* data, int32_t length) {
          Net_ReadU32(data + 4) == static_cast<uint32_t>(kNet_DebugHeaderSize);
 }
 
+void NetAccumulator::clear() {
+  if (bytes.capacity() > kNet_KeptCapacity) {
+    std::vector<uint8_t>().swap(bytes);
+  } else {
+    bytes.clear();
+  }
+}
+
+void NetAccumulator::Consume(size_t n) {
+  if (n >= bytes.size()) {
+    clear();
+  } else if (n > 0) {
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+}
+
 namespace {
 
 // True when the first `length` (< 12) bytes agree with the start of a header of either kind.
@@ -48,25 +65,30 @@ bool CouldBeHeader(const uint8_t* data, int32_t length) {
 NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data, int32_t length,
                                 NetPacketSink* sink, bool messageEnds) {
   if (length < 0) length = 0;
-  std::vector<uint8_t> work;
-  const uint8_t* buffer = data;
-  int32_t size = length;
-  if (!accumulator->bytes.empty()) {
-    work.swap(accumulator->bytes);
-    if (length > 0) work.insert(work.end(), data, data + length);
-    buffer = work.data();
-    size = static_cast<int32_t>(work.size());
-  }
-  accumulator->clear();
+  // Held bytes take the new ones where they lie, so a packet arriving in many reads is not copied
+  // again on each; without held bytes the new ones are cut where they are.
+  const bool held = !accumulator->bytes.empty();
+  if (held && length > 0) accumulator->bytes.insert(accumulator->bytes.end(), data, data + length);
+  const uint8_t* buffer = held ? accumulator->bytes.data() : data;
+  const int32_t size = held ? accumulator->length() : length;
+  // Keeps the bytes from `from` on for the next call (none when from is size).
+  const auto keep = [&](int32_t from) {
+    if (held) {
+      accumulator->Consume(static_cast<size_t>(from));
+    } else if (from < size) {
+      accumulator->bytes.assign(buffer + from, buffer + size);
+    }
+  };
   int32_t pos = 0;
   while (pos < size) {
     const uint8_t* p = buffer + pos;
     const int32_t left = size - pos;
     if (left < kNet_PacketHeaderSize) {
       if (!messageEnds && CouldBeHeader(p, left)) {
-        accumulator->bytes.assign(p, p + left);
+        keep(pos);
       } else {
         sink->OnPacket(p, left);
+        keep(size);
       }
       return eNetSplit_Ok;
     }
@@ -75,18 +97,26 @@ NetSplitResult Net_SplitPackets(NetAccumulator* accumulator, const uint8_t* data
       total = int64_t{kNet_PacketHeaderSize} + Net_ReadU32(p + 8);
     } else if (Net_HasDebugHeader(p, left)) {
       total = Net_ReadU32(p + 8);
-      if (total < kNet_DebugFrameMinimum) return eNetSplit_Malformed;
+      if (total < kNet_DebugFrameMinimum) {
+        accumulator->clear();
+        return eNetSplit_Malformed;
+      }
     } else {
       sink->OnPacket(p, left);
+      keep(size);
       return eNetSplit_Ok;
     }
-    if (total > kNet_MaxPacket) return eNetSplit_Oversized;
+    if (total > kNet_MaxPacket) {
+      accumulator->clear();
+      return eNetSplit_Oversized;
+    }
     if (total > left) {
-      accumulator->bytes.assign(p, p + left);
+      keep(pos);
       return eNetSplit_Ok;
     }
     sink->OnPacket(p, static_cast<int32_t>(total));
     pos += static_cast<int32_t>(total);
   }
+  keep(size);
   return eNetSplit_Ok;
 }

@@ -3,6 +3,7 @@
 // header size 12, payload length) before each payload, and the debugger link's 44-byte header
 // (magic 0xBE11C0DE, 44, total length). The splitter cuts a stream into packets whatever the
 // boundaries of the reads that brought it; every length from the peer is bounded before use.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,9 @@ constexpr int32_t kNet_DebugFrameMinimum = 12;
 // The largest packet (header included) or WebSocket message taken from a peer: a longer claim
 // is refused rather than buffered.
 constexpr int32_t kNet_MaxPacket = 16 * 1024 * 1024;
+// An accumulator's area up to this size stays for the next packet; a larger one is given back
+// once emptied, so that one large packet does not pin it for the rest of the connection.
+constexpr size_t kNet_KeptCapacity = 64 * 1024;
 
 uint32_t Net_ReadU32(const uint8_t* p);
 void Net_WriteU32(uint8_t* p, uint32_t value);
@@ -28,7 +32,9 @@ bool Net_HasDebugHeader(const uint8_t* data, int32_t length);
 struct NetAccumulator {
   std::vector<uint8_t> bytes;
   int32_t length() const { return static_cast<int32_t>(bytes.size()); }
-  void clear() { bytes.clear(); }
+  void clear();
+  // Drops the first n bytes, the rest moving to the front.
+  void Consume(size_t n);
 };
 
 enum NetSplitResult : int32_t {

@@ -76,8 +76,9 @@ std::vector<uint8_t> Ws_EncodeFrame(const uint8_t* data, int32_t length, bool wi
 
 WsDecodeResult Ws_Decode(WsDecoder* decoder, const uint8_t* data, int32_t length, WsFrameSink* sink) {
   if (length < 0) length = 0;
-  std::vector<uint8_t> work;
-  work.swap(decoder->pending.bytes);
+  // The new bytes join the held ones where they lie: a frame arriving in many reads is not copied
+  // again on each (payloads are unmasked in place, so even a batch of whole frames is copied once).
+  std::vector<uint8_t>& work = decoder->pending.bytes;
   if (length > 0) work.insert(work.end(), data, data + length);
   const int64_t size = static_cast<int64_t>(work.size());
   int64_t pos = 0;
@@ -154,7 +155,7 @@ WsDecodeResult Ws_Decode(WsDecoder* decoder, const uint8_t* data, int32_t length
       sink->OnPayload(message.data(), static_cast<int32_t>(message.size()));
     }
   }
-  if (pos < size) decoder->pending.bytes.assign(work.begin() + pos, work.end());
+  decoder->pending.Consume(static_cast<size_t>(pos));
   return eWsDecode_Ok;
 }
 

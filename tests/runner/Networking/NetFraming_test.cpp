@@ -2,6 +2,7 @@
 // passed on as they came, and lengths from the peer bounded before anything is buffered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,30 @@ TEST(NetFraming, AnIncompletePacketWaitsAtItsStatedSizeOnly) {
   ASSERT_EQ(sink.packets.size(), 1u);
   EXPECT_EQ(sink.packets[0], packet);
   EXPECT_EQ(accumulator.length(), 0);
+}
+
+// A large packet arriving in small reads is kept where it is while it grows: the bytes held are not
+// copied again on each read (counted as the bytes held each time they lie in a new place).
+TEST(NetFraming, APacketArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
+  std::string payload(1 << 20, '\0');
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 13);
+  const Bytes packet = Framed(payload);
+  NetAccumulator accumulator;
+  Collect sink;
+  const uint8_t* at = nullptr;
+  int64_t moved = 0;
+  for (size_t from = 0; from < packet.size(); from += 1024) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(1024, packet.size() - from));
+    ASSERT_EQ(Net_SplitPackets(&accumulator, packet.data() + from, n, &sink), eNetSplit_Ok);
+    if (accumulator.length() > 0 && accumulator.bytes.data() != at) {
+      at = accumulator.bytes.data();
+      moved += accumulator.length();
+    }
+  }
+  ASSERT_EQ(sink.packets.size(), 1u);
+  EXPECT_TRUE(sink.packets[0] == packet);
+  EXPECT_EQ(accumulator.length(), 0);
+  EXPECT_LE(moved, static_cast<int64_t>(4 * packet.size()));
 }
 
 }  // namespace

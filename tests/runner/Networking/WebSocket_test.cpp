@@ -3,6 +3,7 @@
 // the server's reading of the upgrade request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,38 @@ TEST(WebSocket, ClientRequestCarriesTheNonceInBase64) {
   EXPECT_EQ(Ws_BuildUpgradeRequest(nonce),
             "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
             "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+}
+
+// A large frame arriving in small reads is kept where it is while it grows: the bytes held are not
+// copied again on each read (counted as the bytes held each time they lie in a new place).
+TEST(WebSocket, AFrameArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
+  Bytes body(1 << 20);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7);
+  struct Case {
+    const char* what;
+    bool masked;
+  };
+  for (const Case& c : {Case{"masked", true}, Case{"plain", false}}) {
+    SCOPED_TRACE(c.what);
+    const Bytes frame =
+        Ws_EncodeFrame(body.data(), static_cast<int32_t>(body.size()), false, kWs_OpBinary, c.masked, 0x5a6b7c8du);
+    WsDecoder decoder;
+    Record record;
+    const uint8_t* at = nullptr;
+    int64_t moved = 0;
+    for (size_t from = 0; from < frame.size(); from += 1024) {
+      const int32_t n = static_cast<int32_t>(std::min<size_t>(1024, frame.size() - from));
+      ASSERT_EQ(Ws_Decode(&decoder, frame.data() + from, n, &record), eWsDecode_Ok);
+      if (decoder.pending.length() > 0 && decoder.pending.bytes.data() != at) {
+        at = decoder.pending.bytes.data();
+        moved += decoder.pending.length();
+      }
+    }
+    ASSERT_EQ(record.payloads.size(), 1u);
+    EXPECT_TRUE(record.payloads[0] == body);
+    EXPECT_EQ(decoder.pending.length(), 0);
+    EXPECT_LE(moved, static_cast<int64_t>(4 * frame.size()));
+  }
 }
 
 }  // namespace
