@@ -177,8 +177,9 @@ void Start(HTTP_REQ_CONTEXT_WIN32* r) {
   }
 }
 
-// The list holds the newest first, so the oldest waiting request is the last one found.
-void StartOldestWaiting() {
+// The list holds the newest first, so the oldest waiting request is the last one found. False
+// when none waits.
+bool StartOldestWaiting() {
   HTTP_REQ_CONTEXT_WIN32* oldest = nullptr;
   {
     HttpLockGuard lock;
@@ -187,10 +188,11 @@ void StartOldestWaiting() {
         oldest = static_cast<HTTP_REQ_CONTEXT_WIN32*>(r);
       }
     }
-    if (oldest == nullptr) return;
+    if (oldest == nullptr) return false;
     oldest->status = kRequest_Created;
   }
   Http_StartThread(oldest);
+  return true;
 }
 
 }  // namespace
@@ -242,6 +244,7 @@ void Http_StartRequestFull(const char* url, const char* method, const char* head
 }
 
 void Http_ReapFinishedThreads() {
+  bool ended = false;
   int32_t i = 0;
   while (i < g_ThreadCount) {
     ThreadEntry entry = g_Threads[i];
@@ -251,7 +254,7 @@ void Http_ReapFinishedThreads() {
     }
     Thread_Join(entry.thread);
     delete entry.thread;
-    const bool wasFull = g_ThreadCount == kHttpMaxThreads;
+    ended = true;
     {
       HttpLockGuard lock;
       if (entry.request->error != nullptr && HttpRequestsUsed) DebugConsole->Output("HttpError:%s\n", entry.request->error);
@@ -260,7 +263,12 @@ void Http_ReapFinishedThreads() {
     // The last entry moves here and is looked at in the next step.
     g_Threads[i] = g_Threads[--g_ThreadCount];
     ++i;
-    if (wasFull) StartOldestWaiting();
+  }
+  // Every free thread goes to a waiting request: one whose thread could not be made is dropped
+  // and leaves its place to the next.
+  if (ended) {
+    while (g_ThreadCount < kHttpMaxThreads && StartOldestWaiting()) {
+    }
   }
 }
 

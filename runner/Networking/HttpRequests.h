@@ -1,9 +1,10 @@
 #pragma once
 // The HTTP worker: every request runs on a worker thread of its own, at most eight at a time;
 // more wait in creation order (status 9 GET, 8 form POST, 10 general request). The main thread
-// reaps finished threads at every step, marks their records complete (status 7) and starts the
-// oldest waiting request. Records are ordinary request-list records (AsyncRequests.h); the
-// dispatcher turns them into asynchronous events through their process routines.
+// reaps finished threads at every step, marks their records complete (status 7) and gives the
+// freed threads to the oldest waiting requests. Records are ordinary request-list records
+// (AsyncRequests.h); the dispatcher turns them into asynchronous events through their process
+// routines.
 #include <cstdint>
 
 #include "runner/Platform/AsyncRequests.h"

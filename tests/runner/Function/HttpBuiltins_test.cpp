@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "host/net/Http.h"
+#include "host/os/LastError.h"
+#include "host/os/OsThread.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
@@ -29,6 +32,7 @@
 #include "runner/Function/Function_Data.h"
 #include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/Thread.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/AsyncResults.h"
 #include "runner/Support/CDS_Map.h"
@@ -519,6 +523,43 @@ TEST_F(HttpTest, ANinthRequestWaitsForAThread) {
     EXPECT_EQ(Final(ninth)->result, "waited");
     EXPECT_EQ(Http_RunningThreads(), 0);
   }
+}
+
+// The next thread start fails; later ones start as usual.
+std::atomic<int> g_HttpThreadStartsToFail{0};
+host::ThreadHandle* HttpFailingOnceCreate(uint32_t (*entry)(void*), void* parameter, const char* name) {
+  if (g_HttpThreadStartsToFail.fetch_sub(1) > 0) {
+    host::SetLastError(8);
+    return nullptr;
+  }
+  return host::CreateThread(entry, parameter, name);
+}
+
+// A waiting request whose thread cannot be made is dropped, and the ones behind it still get the
+// threads that free up.
+TEST_F(HttpTest, WaitingRequestsStartAfterOneOfThemCouldNotGetAThread) {
+  const std::string wait = Url("/wait");
+  std::vector<int> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(Start("http_get", {wait.c_str()}));
+  ASSERT_EQ(Http_RunningThreads(), 8);
+  const int dropped = Start("http_get", {wait.c_str()});
+  const int second = Start("http_get", {Url("/hello").c_str()});
+  const int third = Start("http_get", {Url("/hello").c_str()});
+  EXPECT_EQ(StatusOf(dropped), kRequest_WaitingGet);
+  g_HttpThreadStartsToFail = 1;
+  Thread_CreateHook = HttpFailingOnceCreate;
+  ids.push_back(second);
+  ids.push_back(third);
+  RunUntilDone(ids);
+  Thread_CreateHook = host::CreateThread;
+  g_HttpThreadStartsToFail = 0;
+  EXPECT_EQ(Final(dropped), nullptr);
+  EXPECT_EQ(StatusOf(dropped), -1);  // gone from the list
+  ASSERT_NE(Final(second), nullptr);
+  EXPECT_EQ(Final(second)->result, "hello world");
+  ASSERT_NE(Final(third), nullptr);
+  EXPECT_EQ(Final(third)->result, "hello world");
+  EXPECT_NE(consoles.Debug().find("Create Http Thread: the thread could not be started\n"), std::string::npos);
 }
 
 TEST_F(HttpTest, FailuresStillCompleteAndAreLogged) {
