@@ -180,12 +180,16 @@ void DLL_Call(int definition, int argc, RValue* args, RValue* result) {
 
 void DLL_Free(const char* path) {
   if (path == nullptr) return;
-  void* freed = nullptr;
+  // Definitions keep the path the name resolved to: the name a script defined with must match too.
+  const std::string resolved = ResolvePath(path);
+  std::vector<void*> closed;
   for (ExternalFunction& f : g_Functions) {
-    if (f.module == nullptr || f.libraryPath != path) continue;
-    if (freed == nullptr) {
-      freed = f.module;
-      host::SharedLibrary_Close(freed);
+    if (f.module == nullptr || (f.libraryPath != path && f.libraryPath != resolved)) continue;
+    bool seen = false;
+    for (void* m : closed) seen = seen || m == f.module;
+    if (!seen) {
+      closed.push_back(f.module);
+      host::SharedLibrary_Close(f.module);
     }
     f.module = nullptr;
     f.entry = nullptr;

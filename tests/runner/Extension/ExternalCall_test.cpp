@@ -191,6 +191,28 @@ TEST_F(ExternalCallTest, OneModuleIsSharedAndFreedOnce) {
   EXPECT_EQ(Call(Define("ext_zero", {}), {}).val, 42.0);
 }
 
+// A library defined by a name the file layer finds (here relative to the game's folder) is
+// recorded under the path it resolved to; freeing it by the name the script gave still frees it.
+TEST_F(ExternalCallTest, FreeingByTheDefiningNameFreesALibraryFoundThroughTheFileLayer) {
+  testkit::ScratchDir scratch("extfree");
+  const std::filesystem::path root = std::filesystem::canonical(scratch.path());
+  std::filesystem::create_directories(root / "lib");
+  std::filesystem::copy_file(kLibrary, root / "lib" / "copy.so");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  bool none[1] = {};
+  const int32_t zero = DLL_Define("lib/copy.so", "ext_zero", 0, 0, none, false);
+  const int32_t calls = DLL_Define("lib/copy.so", "ext_calls", 0, 0, none, false);
+  ASSERT_GE(zero, 0);
+  ASSERT_GE(calls, 0);
+  EXPECT_EQ(Call(zero, {}).val, 42.0);
+  DLL_Free("lib/copy.so");
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(DLL_Loaded(zero));
+  EXPECT_FALSE(DLL_Loaded(calls));
+  EXPECT_EQ(Call(zero, {}).val, 0.0);
+}
+
 TEST_F(ExternalCallTest, TheExtensionsOffSwitchCallsNothing) {
   const int32_t zero = Define("ext_zero", {});
   const double before = Calls();
