@@ -17,6 +17,7 @@
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -60,12 +61,20 @@ extern "C" void Callback_AddReal(int mapIndex, const char* key, double number) {
   DsMap_AddRealByIndex(mapIndex, key, number);
 }
 
+// A map the game has destroyed since is skipped, as the number adder skips it: no script error
+// is raised from a call the library may make on a thread of its own.
 extern "C" void Callback_AddString(int mapIndex, const char* key, const char* text) {
   RValue k{};
   RValue v{};
   RValue_SetString(&k, key);
   RValue_SetString(&v, text);
-  DsMap_AddByIndex(mapIndex, &k, &v);
+  {
+    DsLockGuard lock;
+    if (CDS_Map* map = DsMap_Lookup(mapIndex); map != nullptr) {
+      bool inserted = false;
+      map->Insert(&k, &v, &inserted);
+    }
+  }
   RValue_SetUndefined(&k);
   RValue_SetUndefined(&v);
 }

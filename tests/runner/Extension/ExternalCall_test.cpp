@@ -17,6 +17,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
 
 namespace external_call_test {
@@ -233,6 +234,28 @@ TEST_F(ExternalCallTest, ALibraryNamingRegisterCallbacksGetsTheFourCallbacks) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Size(), 4);
   DsMap_DestroyIndex(map);
+}
+
+// A library may add to a map the game has destroyed since (a late answer): both adders ignore
+// it, as adding a number does; neither raises an error, which would end the game from a call the
+// library may make on a thread of its own.
+TEST_F(ExternalCallTest, TheCallbacksAddToALiveMapAndIgnoreAMissingOne) {
+  ErrorCapture errors;
+  ASSERT_GE(Define("ext_RegisterCallbacks", {false, false, false, false}), 0);
+  const int32_t addTo = Define("ext_add_to", {false});
+  const auto map = static_cast<int32_t>(Call(Define("ext_make_map", {}), {}).val);
+  ASSERT_GE(map, 0);
+  Call(addTo, {Num(map)});
+  ASSERT_NE(DsMap_Get(map), nullptr);
+  EXPECT_EQ(DsMap_Get(map)->Size(), 6);
+  DsMap_DestroyIndex(map);
+  for (const int32_t missing : {map, -1, 1 << 20}) {
+    Call(addTo, {Num(missing)});
+    EXPECT_EQ(DsMap_Get(missing), nullptr);
+  }
+  EXPECT_FALSE(g_ErrorState.reported);
+  EXPECT_TRUE(errors.Dialogs().empty());
+  EXPECT_TRUE(errors.ExitCodes().empty());
 }
 
 TEST_F(ExternalCallTest, ExtensionCodeOfKindTwoLeavesTheResult) {
