@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runner/Base/Utf8.h"
 #include "runner/Code/CodeSeams.h"
@@ -400,9 +401,8 @@ KW_BUILTIN(F_debug_get_callstack) {
     if (r->line < 0) {
       RValue_SetString(item, name);
     } else {
-      char text[320];
-      std::snprintf(text, sizeof text, "%.256s:%d", name, r->line + 1);
-      RValue_SetString(item, text);
+      const std::string text = std::string(name) + ":" + std::to_string(r->line + 1);
+      RValue_SetString(item, text.c_str());
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -60,12 +61,20 @@ extern "C" void Callback_AddReal(int mapIndex, const char* key, double number) {
   DsMap_AddRealByIndex(mapIndex, key, number);
 }
 
+// A map the game has destroyed since is skipped, as the number adder skips it: no script error
+// is raised from a call the library may make on a thread of its own.
 extern "C" void Callback_AddString(int mapIndex, const char* key, const char* text) {
   RValue k{};
   RValue v{};
   RValue_SetString(&k, key);
   RValue_SetString(&v, text);
-  DsMap_AddByIndex(mapIndex, &k, &v);
+  {
+    DsLockGuard lock;
+    if (CDS_Map* map = DsMap_Lookup(mapIndex); map != nullptr) {
+      bool inserted = false;
+      map->Insert(&k, &v, &inserted);
+    }
+  }
   RValue_SetUndefined(&k);
   RValue_SetUndefined(&v);
 }
@@ -180,12 +189,16 @@ void DLL_Call(int definition, int argc, RValue* args, RValue* result) {
 
 void DLL_Free(const char* path) {
   if (path == nullptr) return;
-  void* freed = nullptr;
+  // Definitions keep the path the name resolved to: the name a script defined with must match too.
+  const std::string resolved = ResolvePath(path);
+  std::vector<void*> closed;
   for (ExternalFunction& f : g_Functions) {
-    if (f.module == nullptr || f.libraryPath != path) continue;
-    if (freed == nullptr) {
-      freed = f.module;
-      host::SharedLibrary_Close(freed);
+    if (f.module == nullptr || (f.libraryPath != path && f.libraryPath != resolved)) continue;
+    bool seen = false;
+    for (void* m : closed) seen = seen || m == f.module;
+    if (!seen) {
+      closed.push_back(f.module);
+      host::SharedLibrary_Close(f.module);
     }
     f.module = nullptr;
     f.entry = nullptr;

@@ -74,3 +74,10 @@ double ext_make_map(void) {
   g_addString(map, "d", "four");
   return map;
 }
+/* Adds "r": 5 and "s": "six" to the map given, through the callbacks. */
+double ext_add_to(double map) {
+  if (!g_registered) return -1;
+  g_addReal((int)map, "r", 5.0);
+  g_addString((int)map, "s", "six");
+  return 0;
+}

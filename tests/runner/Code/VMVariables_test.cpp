@@ -262,6 +262,23 @@ TEST_F(VMCallTest, TheCallStackNamesTheBuiltinAndItsCallers) {
   RValue_Free(&result);
 }
 
+// A caller's whole name goes before its line, however long the name is.
+TEST_F(VMCallTest, TheCallStackKeepsLongNamesWhole) {
+  const std::string name = "gml_Script_" + std::string(300, 'n');
+  CompiledStackFrame outer;
+  StackTraceRecord_Push(&outer, name.c_str());
+  outer.line = 41;
+  RValue result = Run("call.i 3 0\nret.v");
+  StackTraceRecord_Pop(&outer);
+  ASSERT_EQ(RValue_Kind(&result), VALUE_ARRAY);
+  RValue item;
+  RValue_InitUnset(&item);
+  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 1));
+  EXPECT_EQ(vmtest::Text(item), name + ":42");
+  RValue_Free(&item);
+  RValue_Free(&result);
+}
+
 TEST_F(VMCallTest, AnUnknownFunctionIndexIsAnError) {
   Run("call.i 77 0\nret.v");
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Bytecode error - call of unknown function index 77"));

@@ -17,6 +17,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
 
 namespace external_call_test {
@@ -191,6 +192,28 @@ TEST_F(ExternalCallTest, OneModuleIsSharedAndFreedOnce) {
   EXPECT_EQ(Call(Define("ext_zero", {}), {}).val, 42.0);
 }
 
+// A library defined by a name the file layer finds (here relative to the game's folder) is
+// recorded under the path it resolved to; freeing it by the name the script gave still frees it.
+TEST_F(ExternalCallTest, FreeingByTheDefiningNameFreesALibraryFoundThroughTheFileLayer) {
+  testkit::ScratchDir scratch("extfree");
+  const std::filesystem::path root = std::filesystem::canonical(scratch.path());
+  std::filesystem::create_directories(root / "lib");
+  std::filesystem::copy_file(kLibrary, root / "lib" / "copy.so");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  bool none[1] = {};
+  const int32_t zero = DLL_Define("lib/copy.so", "ext_zero", 0, 0, none, false);
+  const int32_t calls = DLL_Define("lib/copy.so", "ext_calls", 0, 0, none, false);
+  ASSERT_GE(zero, 0);
+  ASSERT_GE(calls, 0);
+  EXPECT_EQ(Call(zero, {}).val, 42.0);
+  DLL_Free("lib/copy.so");
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(DLL_Loaded(zero));
+  EXPECT_FALSE(DLL_Loaded(calls));
+  EXPECT_EQ(Call(zero, {}).val, 0.0);
+}
+
 TEST_F(ExternalCallTest, TheExtensionsOffSwitchCallsNothing) {
   const int32_t zero = Define("ext_zero", {});
   const double before = Calls();
@@ -211,6 +234,28 @@ TEST_F(ExternalCallTest, ALibraryNamingRegisterCallbacksGetsTheFourCallbacks) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->Size(), 4);
   DsMap_DestroyIndex(map);
+}
+
+// A library may add to a map the game has destroyed since (a late answer): both adders ignore
+// it, as adding a number does; neither raises an error, which would end the game from a call the
+// library may make on a thread of its own.
+TEST_F(ExternalCallTest, TheCallbacksAddToALiveMapAndIgnoreAMissingOne) {
+  ErrorCapture errors;
+  ASSERT_GE(Define("ext_RegisterCallbacks", {false, false, false, false}), 0);
+  const int32_t addTo = Define("ext_add_to", {false});
+  const auto map = static_cast<int32_t>(Call(Define("ext_make_map", {}), {}).val);
+  ASSERT_GE(map, 0);
+  Call(addTo, {Num(map)});
+  ASSERT_NE(DsMap_Get(map), nullptr);
+  EXPECT_EQ(DsMap_Get(map)->Size(), 6);
+  DsMap_DestroyIndex(map);
+  for (const int32_t missing : {map, -1, 1 << 20}) {
+    Call(addTo, {Num(missing)});
+    EXPECT_EQ(DsMap_Get(missing), nullptr);
+  }
+  EXPECT_FALSE(g_ErrorState.reported);
+  EXPECT_TRUE(errors.Dialogs().empty());
+  EXPECT_TRUE(errors.ExitCodes().empty());
 }
 
 TEST_F(ExternalCallTest, ExtensionCodeOfKindTwoLeavesTheResult) {
