@@ -223,4 +223,34 @@ TEST(HostEventPump, OffscreenWindowPumpsInjectedEvents) {
   hw::DestroyWindow(window);
 }
 
+// A size the program sets reaches the procedure before the call returns; the input waiting in
+// the queue stays there, in its order.
+TEST(HostEventPump, TheProgramsOwnResizeIsReportedAtOnce) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window = hw::CreateGameWindow("test", 10, 10, 320, 240, hw::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  hw::RegisterWindowProcedure(&Record);
+  hw::PumpMessages(window);
+  g_seen.clear();
+  for (SDL_Scancode code : {SDL_SCANCODE_A, SDL_SCANCODE_B}) {
+    SDL_Event e = KeyEvent(SDL_KEYDOWN, code, KMOD_NONE);
+    e.key.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+  }
+  hw::SetClientSize(window, 400, 300);
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].message, hw::kMsgSize);
+  EXPECT_EQ(hw::LowUnsigned16(g_seen[0].lParam), 400);
+  EXPECT_EQ(hw::HighUnsigned16(g_seen[0].lParam), 300);
+  EXPECT_FALSE(hw::PumpMessages(window));
+  ASSERT_EQ(g_seen.size(), 3u) << "the size is not reported twice";
+  EXPECT_EQ(g_seen[1].wParam, 65u);
+  EXPECT_EQ(g_seen[2].wParam, 66u);
+
+  hw::RegisterWindowProcedure(nullptr);
+  hw::ClearPostedMessages();
+  hw::DestroyWindow(window);
+}
+
 }  // namespace
