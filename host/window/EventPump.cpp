@@ -213,6 +213,30 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
   }
 }
 
+void SendPendingSizeMessages(WindowHandle window) {
+  if (window == nullptr || !VideoStarted()) return;
+  SDL_PumpEvents();
+  std::vector<SDL_Event> waiting;
+  SDL_Event chunk[64];
+  int got = 0;
+  while ((got = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    waiting.insert(waiting.end(), chunk, chunk + got);
+  }
+  const Uint32 id = SDL_GetWindowID(window);
+  std::vector<SDL_Event> others;
+  std::vector<WindowMessage> sizes;
+  for (const SDL_Event& e : waiting) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == id) {
+      TranslateEvent(e, window, &sizes);
+    } else {
+      others.push_back(e);
+    }
+  }
+  // Back in the queue before the procedure runs, so that nothing it does can miss them.
+  if (!others.empty()) SDL_PeepEvents(others.data(), static_cast<int>(others.size()), SDL_ADDEVENT, 0, 0);
+  for (const WindowMessage& m : sizes) SendWindowMessage(window, m.message, m.wParam, m.lParam);
+}
+
 bool PumpMessages(WindowHandle window) {
   for (;;) {
     WindowMessage m;

@@ -28,4 +28,9 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 // Handles every waiting message; true when the quit message came (the rest stay queued).
 bool PumpMessages(WindowHandle window);
 
+// Hands the window's waiting size reports to the registered procedure at once, every other
+// event staying queued in its order: a size the program gives the window itself is reported
+// before the call that gave it returns, as the platform's window calls do.
+void SendPendingSizeMessages(WindowHandle window);
+
 }  // namespace host::window

@@ -133,9 +133,10 @@ bool DeviceKeyHeld(int key) {
     case vk::kRMenu: return ScancodeHeld(state, count, SDL_SCANCODE_RALT);
     default: break;
   }
-  const Table& table = TheTable();
+  // By the code the key's messages carry now: with NumLock off a keypad digit is its navigation key.
+  const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
   for (int s = 0; s < count && s < SDL_NUM_SCANCODES; ++s) {
-    if (state[s] != 0 && table.codes[s].vk == key) return true;
+    if (state[s] != 0 && ScancodeToKeyCode(s, numLock).vk == key) return true;
   }
   return false;
 }

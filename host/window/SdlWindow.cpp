@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "host/window/EventPump.h"
+
 namespace host::window {
 
 namespace {
@@ -176,7 +178,9 @@ void MoveWindow(WindowHandle window, int x, int y) {
 }
 
 void SetClientSize(WindowHandle window, int width, int height) {
-  if (window != nullptr && width > 0 && height > 0) SDL_SetWindowSize(window, width, height);
+  if (window == nullptr || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window, width, height);
+  SendPendingSizeMessages(window);
 }
 
 void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidth, int maxHeight) {
@@ -206,7 +210,9 @@ void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidt
 
 bool SetFullscreenDesktop(WindowHandle window, bool on) {
   if (window == nullptr) return false;
-  return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  const bool done = SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  SendPendingSizeMessages(window);
+  return done;
 }
 
 void Minimize(WindowHandle window) {

@@ -49,6 +49,7 @@ bool ClientPosition(WindowHandle window, int* x, int* y);
 bool WindowRect(WindowHandle window, Rect* rect);
 // Moves the outer window's top-left corner.
 void MoveWindow(WindowHandle window, int x, int y);
+// Both report the window's new size to the window procedure before they return.
 void SetClientSize(WindowHandle window, int width, int height);
 // Client-size limits for the user's resizing; 0 means none. The window keeps its current size:
 // a limit it lies outside of holds from its current size until the limits are set again.

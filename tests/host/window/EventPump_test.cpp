@@ -54,6 +54,36 @@ TEST(HostKeyCodes, ScancodeTable) {
   EXPECT_EQ(hw::ScancodeToKeyCode(SDL_NUM_SCANCODES, true).vk, 0);
 }
 
+// A key held right now reads by the code its key messages carry: with NumLock off a keypad
+// digit is the navigation key printed on it. (SDL fills its key array only from the system's
+// events; the test writes the array itself.)
+TEST(HostKeyCodes, HeldKeypadKeysFollowNumLock) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  int count = 0;
+  auto* keys = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+  ASSERT_GT(count, SDL_SCANCODE_KP_PERIOD);
+  const SDL_Keymod mods = SDL_GetModState();
+  struct Case {
+    SDL_Scancode code;
+    int digitKey, navigationKey;
+  } cases[] = {
+      {SDL_SCANCODE_KP_8, 104, hw::vk::kUp},     {SDL_SCANCODE_KP_0, 96, hw::vk::kInsert},
+      {SDL_SCANCODE_KP_5, 101, hw::vk::kClear},  {SDL_SCANCODE_KP_PERIOD, hw::vk::kDecimal, hw::vk::kDelete},
+  };
+  for (const Case& c : cases) {
+    keys[c.code] = 1;
+    SDL_SetModState(KMOD_NUM);
+    EXPECT_TRUE(hw::IsKeyHeld(c.digitKey)) << c.code;
+    EXPECT_FALSE(hw::IsKeyHeld(c.navigationKey)) << c.code;
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_FALSE(hw::IsKeyHeld(c.digitKey)) << c.code << " with NumLock off";
+    EXPECT_TRUE(hw::IsKeyHeld(c.navigationKey)) << c.code << " with NumLock off";
+    keys[c.code] = 0;
+  }
+  SDL_SetModState(mods);
+}
+
 TEST(HostEventTranslation, KeysCharsAndSystemKeys) {
   auto m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT));
   ASSERT_EQ(m.size(), 1u);
@@ -187,6 +217,36 @@ TEST(HostEventPump, OffscreenWindowPumpsInjectedEvents) {
   EXPECT_EQ(g_seen[0].message, hw::kMsgDeviceChange);  // posted messages come first
   EXPECT_EQ(g_seen[1].message, hw::kMsgSysKeyDown);
   EXPECT_EQ(g_seen[2].message, hw::kMsgClose);
+
+  hw::RegisterWindowProcedure(nullptr);
+  hw::ClearPostedMessages();
+  hw::DestroyWindow(window);
+}
+
+// A size the program sets reaches the procedure before the call returns; the input waiting in
+// the queue stays there, in its order.
+TEST(HostEventPump, TheProgramsOwnResizeIsReportedAtOnce) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window = hw::CreateGameWindow("test", 10, 10, 320, 240, hw::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  hw::RegisterWindowProcedure(&Record);
+  hw::PumpMessages(window);
+  g_seen.clear();
+  for (SDL_Scancode code : {SDL_SCANCODE_A, SDL_SCANCODE_B}) {
+    SDL_Event e = KeyEvent(SDL_KEYDOWN, code, KMOD_NONE);
+    e.key.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+  }
+  hw::SetClientSize(window, 400, 300);
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].message, hw::kMsgSize);
+  EXPECT_EQ(hw::LowUnsigned16(g_seen[0].lParam), 400);
+  EXPECT_EQ(hw::HighUnsigned16(g_seen[0].lParam), 300);
+  EXPECT_FALSE(hw::PumpMessages(window));
+  ASSERT_EQ(g_seen.size(), 3u) << "the size is not reported twice";
+  EXPECT_EQ(g_seen[1].wParam, 65u);
+  EXPECT_EQ(g_seen[2].wParam, 66u);
 
   hw::RegisterWindowProcedure(nullptr);
   hw::ClearPostedMessages();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdlib>
 
+#include "host/window/EventPump.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
@@ -41,6 +42,46 @@ TEST(WindowPlacementTest, TheClientIsPlacedWhereAskedAndPendingSizeTicksKeepIt) 
   g_WindowState.requestedHeight = -1;
   g_Display.window = nullptr;
   hw::DestroyWindow(window);
+}
+
+// The size the display gives the window itself is the size it resets to: the window's report of
+// that size, which SDL delivers only at the next pump, asks for no second reset.
+TEST(WindowPlacementTest, TheDisplaysOwnPlacementAsksForNoFurtherReset) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window = hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Window_ResetState();
+  Display_ResetSeams();
+  g_WindowState.handle = window;
+  g_WindowState.skipNextSize = false;
+  g_Display.window = window;
+  hw::PumpMessages(window);
+  // Into fullscreen and back, as the reset does it; the reset ends with the countdown at 0.
+  g_WindowState.fullscreenWanted = true;
+  Display_Seams().placeWindow(true, 0, 0, 0, 0);
+  hw::PumpMessages(window);
+  g_WindowState.fullscreenWanted = false;
+  Display_Seams().placeWindow(false, 40, 30, 640, 480);
+  g_WindowState.requestedWidth = g_WindowState.requestedHeight = -1;
+  g_WindowState.DisplayResetCountdown = 0;
+  hw::PumpMessages(window);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 0);
+  EXPECT_EQ(g_WindowState.requestedWidth, -1);
+  // A size the user gives the window still asks for one.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.data1 = 500;
+  e.window.data2 = 400;
+  SDL_PushEvent(&e);
+  hw::PumpMessages(window);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 10);
+  EXPECT_EQ(g_WindowState.requestedWidth, 500);
+  g_Display.window = nullptr;
+  hw::DestroyWindow(window);
+  Window_ResetState();
 }
 
 }  // namespace
